@@ -1,0 +1,38 @@
+/*
+** Helpers shared by the test programs.
+*/
+#ifndef QOR_TEST_SUPPORT_H
+#define QOR_TEST_SUPPORT_H
+
+#include <string>
+
+namespace qor_test {
+
+/* A fresh, empty folder under the system's temporary folder, removed with
+** everything in it when the object goes out of scope. */
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  std::string file(const std::string &name) const { return path + "/" + name; }
+};
+
+/* Reads a whole file; empty when it cannot be read. */
+std::string read_file(const std::string &path);
+/* Writes a whole file, replacing it. */
+void write_file(const std::string &path, const std::string &text);
+/* True when the path names an existing file. */
+bool file_exists(const std::string &path);
+
+/* Runs a shell command; gives its exit status and what it wrote to standard
+** output (and, when stderr_too, to standard error). */
+int run_command(const std::string &command, std::string *output, bool stderr_too = false);
+
+/* The path of a program built by this project, from the build folder. */
+std::string built_program(const std::string &relative_path);
+
+}  // namespace qor_test
+
+#endif

@@ -1,0 +1,63 @@
+/*
+** The one table of error codes and texts of the toolkit substitute.
+** A text may hold one "%s", filled by EMH_store_error_s1.
+*/
+#include "velmora/error_codes.h"
+
+struct ErrorEntry {
+  int code;
+  const char *text;
+};
+
+static const ErrorEntry kErrorTable[] = {
+    {PREF_not_set, "The preference has no value."},
+    {FL_already_in_folder, "The object is already in the folder."},
+    {AOM_object_at_other_site, "The object is owned by another site and cannot be locked."},
+    {AE_unknown_datasettype, "The dataset type %s does not exist."},
+    {AE_named_ref_not_found, "The named reference was not found."},
+    {VM_file_not_deletable, "The file of the reference could not be removed from the volume."},
+    {FORM_delete_error, "The form could not be deleted."},
+    {EPM_already_attached, "The object is already attached to the task."},
+    {PS_note_type_not_found, "No such occurrence note type."},
+    {PS_occurrence_note_not_found, "The occurrence has no such note."},
+    {BOM_duplicate_variant_value, "The option value already exists."},
+    {BOM_variant_cant_find, "The option was not found."},
+    {ITEM_unknown_type, "The type is unknown or is not an item type."},
+    {ITEM_duplicate_id, "The item id is already used (compared without letter case)."},
+    {ITEM_multiple_items, "Several items were found for one item id."},
+    {ITEM_multiple_revs, "Several revisions were found for one revision id."},
+    {RES_already_immune, "The revision sequence is already immune."},
+    {IDFR_id_in_use, "The id is already held by an identifier."},
+    {POM_inst_referenced, "The instance is still referenced and cannot be deleted."},
+    {AOM_save_at_other_site, "The object is owned by another site and cannot be saved."},
+    {VM_invalid_tag, "The tag does not name an object."},
+    {VM_no_such_class, "The class does not exist."},
+    {VM_no_such_attribute, "The attribute does not exist on the class."},
+    {VM_wrong_attr_type, "The attribute has another value type."},
+    {VM_value_too_long, "The value is longer than the attribute allows."},
+    {VM_not_locked, "The object is neither new nor locked for modification."},
+    {VM_locked_elsewhere, "The object is locked by another session."},
+    {VM_store_error, "The object store reported an error."},
+    {VM_store_unavailable, "The object store cannot be opened."},
+    {VM_not_logged_in, "No user is logged in."},
+    {VM_login_failed, "Invalid user, password or group."},
+    {VM_no_privilege, "The user has no privilege for this operation."},
+    {VM_invalid_argument, "An argument is invalid."},
+    {VM_index_out_of_range, "The index is outside the values of the attribute."},
+    {VM_not_loaded, "The object is not loaded."},
+    {VM_wrong_class, "The object is not of the expected class."},
+    {VM_duplicate_name, "The name is already used."},
+    {VM_invalid_puid, "The text is not an object id."},
+    {VM_invalid_date_text, "The text does not match the date format."},
+    {VM_already_logged_in, "A user is already logged in."},
+    {VM_schema_error, "The schema definition is invalid."},
+    {VM_not_an_array, "The attribute does not hold a list of values."},
+    {VM_out_of_memory, "Out of memory."},
+    {VM_unknown_enquiry, "The enquiry does not exist."},
+};
+
+const char *velmora_error_text(int code) {
+  for (const ErrorEntry &entry : kErrorTable)
+    if (entry.code == code) return entry.text;
+  return nullptr;
+}
