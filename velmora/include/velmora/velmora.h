@@ -9,5 +9,11 @@
 #include "velmora/mem.h"
 #include "velmora/emh.h"
 #include "velmora/itk.h"
+#include "velmora/pom.h"
+#include "velmora/aom.h"
+#include "velmora/wsom.h"
+#include "velmora/prop.h"
+#include "velmora/date.h"
+#include "velmora/pref.h"
 
 #endif

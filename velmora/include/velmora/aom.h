@@ -1,0 +1,18 @@
+/*
+** AOM_: application objects: load, lock, save, values by property name.
+*/
+#ifndef VELMORA_AOM_H
+#define VELMORA_AOM_H
+
+#include "velmora/types.h"
+
+int AOM_load(tag_t object);
+int AOM_unload(tag_t object);
+int AOM_refresh(tag_t object, logical lock);
+int AOM_save(tag_t object);
+int AOM_tag_to_string(tag_t object, char **text);
+int AOM_ask_value_int(tag_t object, const char *property, int *value);
+int AOM_ask_value_string(tag_t object, const char *property, char **value);
+int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value);
+
+#endif
