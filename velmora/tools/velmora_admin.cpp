@@ -1,11 +1,143 @@
 /*
 ** velmora_admin: administration of an object store.
+**
+**   velmora_admin [--store=PATH] create <admin-user> [<group> [<role>]]
+**   velmora_admin [--store=PATH] add-user <user> [<group> [<role>]] [--admin] [--name=TEXT]
+**   velmora_admin [--store=PATH] add-group <name>
+**   velmora_admin [--store=PATH] add-role <name>
+**   velmora_admin [--store=PATH] add-member <user> <group> [<role>]
+**   velmora_admin [--store=PATH] add-site <name> <site-id>
+**   velmora_admin [--store=PATH] add-volume <name> <directory>
+**   velmora_admin [--store=PATH] set-pref <name> [<value> ...]
+**   velmora_admin [--store=PATH] load-schema <file>
+**   velmora_admin [--store=PATH] print <class>
+**
+** The store is the file named by --store=, else by VELMORA_STORE, else the
+** default in the working folder. A password is never taken from the command
+** line: it comes from VELMORA_PASSWORD, else from the first line of standard
+** input.
 */
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "velmora/admin.h"
+#include "velmora/emh.h"
+
+static int usage() {
+  std::fprintf(stderr,
+               "usage: velmora_admin [--store=PATH] <command> ...\n"
+               "  create <admin-user> [<group> [<role>]]\n"
+               "  add-user <user> [<group> [<role>]] [--admin] [--name=TEXT]\n"
+               "  add-group <name> | add-role <name>\n"
+               "  add-member <user> <group> [<role>]\n"
+               "  add-site <name> <site-id> | add-volume <name> <directory>\n"
+               "  set-pref <name> [<value> ...]\n"
+               "  load-schema <file> | print <class>\n"
+               "The password comes from VELMORA_PASSWORD or the first line of standard input.\n");
+  return 2;
+}
+
+/* Writes the newest error of the stack and gives exit status 1. */
+static int fail(const char *what) {
+  int n = 0;
+  int *severities = nullptr, *codes = nullptr;
+  char **texts = nullptr;
+  EMH_ask_errors(&n, &severities, &codes, &texts);
+  if (n > 0)
+    std::fprintf(stderr, "velmora_admin: %s failed: %s (%d)\n", what, texts[n - 1], codes[n - 1]);
+  else
+    std::fprintf(stderr, "velmora_admin: %s failed\n", what);
+  return 1;
+}
+
+/* The password of a new user, from the environment or standard input. */
+static bool read_password(std::string *password) {
+  const char *from_env = std::getenv("VELMORA_PASSWORD");
+  if (from_env != nullptr) {
+    *password = from_env;
+  } else if (!std::getline(std::cin, *password)) {
+    return false;
+  }
+  return !password->empty();
+}
 
 int main(int argc, char **argv) {
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "velmora_admin: not built yet\n");
-  return 2;
+  std::string store_path = VELMORA_default_store_path();
+  std::string display_name;
+  bool admin = false;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; i++) {
+    std::string argument = argv[i];
+    if (argument.rfind("--store=", 0) == 0) store_path = argument.substr(8);
+    else if (argument == "--admin") admin = true;
+    else if (argument.rfind("--name=", 0) == 0) display_name = argument.substr(7);
+    else words.push_back(argument);
+  }
+  if (words.empty()) return usage();
+  const std::string &command = words[0];
+  auto word = [&](size_t i, const char *fallback) { return i < words.size() ? words[i].c_str() : fallback; };
+
+  if (command == "create") {
+    if (words.size() < 2) return usage();
+    std::string password;
+    if (!read_password(&password)) {
+      std::fprintf(stderr, "velmora_admin: no password given (VELMORA_PASSWORD or standard input)\n");
+      return 1;
+    }
+    if (VELMORA_create_store(store_path.c_str()) != 0) return fail("create");
+    if (VELMORA_add_user(words[1].c_str(), display_name.empty() ? nullptr : display_name.c_str(),
+                         password.c_str(), word(2, "dba"), word(3, "DBA"), 1, nullptr) != 0)
+      return fail("create");
+    VELMORA_close_store();
+    return 0;
+  }
+
+  if (VELMORA_open_store(store_path.c_str()) != 0) return fail("open");
+  int status = 0;
+  if (command == "add-user" && words.size() >= 2) {
+    std::string password;
+    if (!read_password(&password)) {
+      std::fprintf(stderr, "velmora_admin: no password given (VELMORA_PASSWORD or standard input)\n");
+      return 1;
+    }
+    status = VELMORA_add_user(words[1].c_str(), display_name.empty() ? nullptr : display_name.c_str(),
+                              password.c_str(), word(2, "Engineering"), word(3, nullptr), admin ? 1 : 0, nullptr);
+  } else if (command == "add-group" && words.size() == 2) {
+    status = VELMORA_add_group(words[1].c_str(), nullptr);
+  } else if (command == "add-role" && words.size() == 2) {
+    status = VELMORA_add_role(words[1].c_str(), nullptr);
+  } else if (command == "add-member" && words.size() >= 3) {
+    status = VELMORA_add_member(words[1].c_str(), words[2].c_str(), word(3, nullptr));
+  } else if (command == "add-site" && words.size() == 3) {
+    status = VELMORA_add_site(words[1].c_str(), std::atoi(words[2].c_str()));
+  } else if (command == "add-volume" && words.size() == 3) {
+    status = VELMORA_add_volume(words[1].c_str(), words[2].c_str());
+  } else if (command == "set-pref" && words.size() >= 2) {
+    std::vector<const char *> values;
+    for (size_t i = 2; i < words.size(); i++) values.push_back(words[i].c_str());
+    status = VELMORA_set_preference(words[1].c_str(), (int)values.size(), values.data());
+  } else if (command == "load-schema" && words.size() == 2) {
+    std::ifstream in(words[1]);
+    if (!in) {
+      std::fprintf(stderr, "velmora_admin: cannot read %s\n", words[1].c_str());
+      return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    status = VELMORA_load_schema_text(text.str().c_str());
+  } else if (command == "print" && words.size() == 2) {
+    status = VELMORA_print_class(words[1].c_str(), stdout);
+  } else {
+    VELMORA_close_store();
+    return usage();
+  }
+  if (status != 0) return fail(command.c_str());
+  VELMORA_close_store();
+  return 0;
 }

@@ -1,0 +1,60 @@
+/*
+** A fresh store in a temporary folder with one administrator and one
+** ordinary user, and the process pointed at it through VELMORA_STORE.
+*/
+#ifndef QOR_VELMORA_FIXTURE_H
+#define QOR_VELMORA_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+#include "velmora/admin.h"
+#include "velmora/velmora.h"
+
+namespace qor_test {
+
+/* Passwords of the fixture's users; made up per run, never written down. */
+inline std::string fixture_password(const char *who) {
+  static const std::string run = std::to_string((long)getpid()); /* fixed before any fork */
+  return std::string("pw-") + who + "-" + run;
+}
+
+class StoreFixture : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string store_path;
+
+  void SetUp() override {
+    store_path = dir.file("store.db");
+    setenv("VELMORA_STORE", store_path.c_str(), 1);
+    ASSERT_EQ(VELMORA_create_store(store_path.c_str()), 0);
+    ASSERT_EQ(VELMORA_add_user("admin", "Administrator", fixture_password("admin").c_str(), "dba", "DBA", 1,
+                               nullptr), 0);
+    ASSERT_EQ(VELMORA_add_user("alice", "Alice", fixture_password("alice").c_str(), "Engineering", "Designer",
+                               0, nullptr), 0);
+    VELMORA_close_store();
+    EMH_clear_errors();
+  }
+
+  void TearDown() override {
+    ITK_exit_module(TRUE);
+    EMH_clear_errors();
+  }
+
+  /* Logs in as the user of the fixture. */
+  int login(const char *user = "alice") {
+    return ITK_init_module(user, fixture_password(user).c_str(), nullptr);
+  }
+  /* Logs out and in again: a new session on the same store. */
+  void new_session(const char *user = "alice") {
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(login(user), 0);
+  }
+};
+
+}  // namespace qor_test
+
+#endif

@@ -1,0 +1,109 @@
+/* Login, logout, the command line, bypass, preferences and platform texts. */
+#include <cstring>
+#include <string>
+
+#include "velmora_fixture.h"
+
+using qor_test::fixture_password;
+using qor_test::StoreFixture;
+
+TEST_F(StoreFixture, WrongCredentialsAreRefusedAlike) {
+  struct Case {
+    const char *user;
+    std::string password;
+    const char *group;
+  } cases[] = {
+      {"alice", "wrong", nullptr},
+      {"nobody", fixture_password("alice"), nullptr},
+      {"alice", fixture_password("alice"), "dba"}, /* not a member */
+      {"alice", fixture_password("alice"), "NoSuchGroup"},
+      {"alice", "", nullptr},
+  };
+  for (const Case &c : cases) {
+    EMH_clear_errors();
+    EXPECT_EQ(ITK_init_module(c.user, c.password.c_str(), c.group), VM_login_failed) << c.user;
+    EXPECT_FALSE(ITK__is_logged_in());
+  }
+  EXPECT_EQ(ITK_init_module("alice", fixture_password("alice").c_str(), "Engineering"), 0);
+  EXPECT_TRUE(ITK__is_logged_in());
+  EXPECT_EQ(ITK_exit_module(TRUE), 0);
+  EXPECT_FALSE(ITK__is_logged_in());
+}
+
+TEST_F(StoreFixture, MissingStoreFailsWithAClearError) {
+  setenv("VELMORA_STORE", dir.file("missing.db").c_str(), 1);
+  EXPECT_EQ(login(), VM_store_unavailable);
+  EXPECT_FALSE(qor_test::file_exists(dir.file("missing.db")));
+}
+
+TEST_F(StoreFixture, NoPasswordTextInTheStoreFile) {
+  ASSERT_EQ(login(), 0);
+  ITK_exit_module(TRUE);
+  std::string contents = qor_test::read_file(store_path) + qor_test::read_file(store_path + "-wal");
+  EXPECT_EQ(contents.find(fixture_password("alice")), std::string::npos);
+  EXPECT_EQ(contents.find(fixture_password("admin")), std::string::npos);
+  EXPECT_NE(contents.find("pbkdf2-sha256"), std::string::npos);
+}
+
+TEST_F(StoreFixture, AutoLoginTakesTheCommandLine) {
+  std::string password = "-p=" + fixture_password("alice");
+  char *argv_bad[] = {(char *)"prog", (char *)"-u=alice", nullptr};
+  ITK__store_command_line(2, argv_bad);
+  EXPECT_NE(ITK_auto_login(), 0); /* no password given */
+  char *argv[] = {(char *)"prog", (char *)"-u=alice", password.data(), (char *)"-g=Engineering", nullptr};
+  ITK__store_command_line(4, argv);
+  EXPECT_EQ(ITK_auto_login(), 0);
+  tag_t member = NULLTAG;
+  EXPECT_EQ(POM_ask_member(&member), 0);
+  EXPECT_NE(member, NULLTAG);
+}
+
+TEST(CommandLine, ArgumentsMatchExactly) {
+  char *argv[] = {(char *)"prog", (char *)"-h=bom", (char *)"-v", (char *)"-i=", (char *)"-mode=items", nullptr};
+  ITK__store_command_line(5, argv);
+  EXPECT_EQ(ITK_ask_cli_argument("-h"), nullptr);
+  EXPECT_STREQ(ITK_ask_cli_argument("-h="), "bom");
+  EXPECT_NE(ITK_ask_cli_argument("-v"), nullptr);
+  EXPECT_EQ(ITK_ask_cli_argument("-verbose"), nullptr);
+  EXPECT_STREQ(ITK_ask_cli_argument("-i="), "");
+  EXPECT_EQ(ITK_ask_cli_argument("-m="), nullptr);
+  EXPECT_STREQ(ITK_ask_cli_argument("-mode="), "items");
+}
+
+TEST_F(StoreFixture, BypassIsForAdministratorsOnly) {
+  ASSERT_EQ(login("alice"), 0);
+  logical is_sa = TRUE;
+  EXPECT_EQ(POM_is_user_sa(&is_sa), 0);
+  EXPECT_FALSE(is_sa);
+  EXPECT_EQ(ITK_set_bypass(TRUE), VM_no_privilege);
+  EXPECT_EQ(POM_set_env_info(POM_bypass_access_check, TRUE, 0, 0, NULLTAG, nullptr), VM_no_privilege);
+  new_session("admin");
+  EXPECT_EQ(POM_is_user_sa(&is_sa), 0);
+  EXPECT_TRUE(is_sa);
+  EXPECT_EQ(ITK_set_bypass(TRUE), 0);
+}
+
+TEST_F(StoreFixture, PreferencesAndPlatformTexts) {
+  ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+  const char *values[] = {"Part", "Document"};
+  ASSERT_EQ(VELMORA_set_preference("QOR_IMP_Item_Type", 2, values), 0);
+  VELMORA_close_store();
+  ASSERT_EQ(login(), 0);
+
+  char *value = nullptr;
+  EXPECT_EQ(PREF_ask_char_value("QOR_IMP_Item_Type", 1, &value), 0);
+  EXPECT_STREQ(value, "Document");
+  MEM_free(value);
+  EMH_clear_errors();
+  EXPECT_EQ(PREF_ask_char_value("QOR_IMP_Unset", 0, &value), 0);
+  EXPECT_EQ(value, nullptr);
+  int n = 0, *severities = nullptr, *codes = nullptr;
+  char **texts = nullptr;
+  EMH_ask_errors(&n, &severities, &codes, &texts);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(codes[0], PREF_not_set);
+
+  ASSERT_NE(VX_text("DefaultDateFormat"), nullptr);
+  EXPECT_STREQ(VX_text("DefaultDateFormat"), "%d-%b-%Y %H:%M");
+  EXPECT_EQ(VX_text("NoSuchText"), nullptr);
+}

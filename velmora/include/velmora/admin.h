@@ -1,0 +1,46 @@
+/*
+** Administration of an object store: creating it with the default schema,
+** and adding users, groups, roles, sites, volumes and preferences. Used by
+** the velmora_admin command and by tests; the program never calls it.
+**
+** The functions work in an administration session: the store is open, no
+** user is logged in. Passwords are stored only as salted slow hashes.
+*/
+#ifndef VELMORA_ADMIN_H
+#define VELMORA_ADMIN_H
+
+#include <cstdio>
+
+#include "velmora/types.h"
+
+/* The store file that login and administration use: VELMORA_STORE, else
+** "velmora_store.db" in the working folder. */
+const char *VELMORA_default_store_path(void);
+/* Creates a store file with the default schema and opens it. */
+int VELMORA_create_store(const char *path);
+/* Opens an existing store for administration. */
+int VELMORA_open_store(const char *path);
+void VELMORA_close_store(void);
+/* Loads more schema text (classes, attributes, objects) into the store. */
+int VELMORA_load_schema_text(const char *text);
+
+int VELMORA_add_group(const char *name, tag_t *group);
+int VELMORA_add_role(const char *name, tag_t *role);
+/* Adds a user with a default group (created when missing) and a membership
+** in it with the role (created when missing; null for none). */
+int VELMORA_add_user(const char *user_id, const char *user_name, const char *password,
+                     const char *group, const char *role, logical system_admin, tag_t *user);
+int VELMORA_add_member(const char *user_id, const char *group, const char *role);
+int VELMORA_add_site(const char *name, int site_id);
+int VELMORA_add_volume(const char *name, const char *path);
+/* Sets a preference to the given values, replacing earlier ones. */
+int VELMORA_set_preference(const char *name, int n_values, const char *const *values);
+/* Writes one line per object of the class and its subclasses, sorted:
+** "<Class> <attr>=<value> ...". Password hashes are never written. */
+int VELMORA_print_class(const char *class_name, FILE *out);
+
+/* The password hash in its stored form, and its check (used by login). */
+int VELMORA_hash_password(const char *password, char *hash, int hash_size);
+logical VELMORA_check_password(const char *password, const char *stored_hash);
+
+#endif

@@ -1,0 +1,309 @@
+/*
+** Administration of an object store: creation, organisation objects,
+** preferences, password hashes and a plain-text listing of objects.
+*/
+#include "velmora/admin.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+#include "velmora/error_codes.h"
+
+extern const char velmora_default_schema_text[];
+
+/* PBKDF2-HMAC-SHA256 with a random 16-byte salt. */
+#define PASSWORD_ITERATIONS 60000
+#define PASSWORD_SALT_BYTES 16
+#define PASSWORD_HASH_BYTES 32
+
+static std::string to_hex(const unsigned char *bytes, size_t count) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < count; i++) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
+  }
+  return out;
+}
+
+static bool from_hex(const std::string &text, std::vector<unsigned char> *bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char pair[3] = {text[i], text[i + 1], 0};
+    char *end = nullptr;
+    long value = std::strtol(pair, &end, 16);
+    if (end != pair + 2) return false;
+    bytes->push_back((unsigned char)value);
+  }
+  return true;
+}
+
+static bool derive(const char *password, const unsigned char *salt, size_t salt_size, int iterations,
+                   unsigned char *out, size_t out_size) {
+  return PKCS5_PBKDF2_HMAC(password, (int)std::strlen(password), salt, (int)salt_size, iterations,
+                           EVP_sha256(), (int)out_size, out) == 1;
+}
+
+/* Gives "pbkdf2-sha256$<iterations>$<salt>$<hash>" in hex. */
+int VELMORA_hash_password(const char *password, char *hash, int hash_size) {
+  if (password == nullptr || hash == nullptr || hash_size <= 0) return store_fail(VM_invalid_argument);
+  unsigned char salt[PASSWORD_SALT_BYTES], derived[PASSWORD_HASH_BYTES];
+  if (RAND_bytes(salt, sizeof salt) != 1 || !derive(password, salt, sizeof salt, PASSWORD_ITERATIONS, derived, sizeof derived))
+    return store_fail(VM_store_error);
+  std::string text = "pbkdf2-sha256$" + std::to_string(PASSWORD_ITERATIONS) + "$" +
+                     to_hex(salt, sizeof salt) + "$" + to_hex(derived, sizeof derived);
+  OPENSSL_cleanse(derived, sizeof derived);
+  if ((int)text.size() >= hash_size) return store_fail(VM_value_too_long);
+  std::snprintf(hash, (size_t)hash_size, "%s", text.c_str());
+  return 0;
+}
+
+/* Compares in constant time, so that the time taken tells nothing. */
+logical VELMORA_check_password(const char *password, const char *stored_hash) {
+  if (password == nullptr || stored_hash == nullptr) return FALSE;
+  std::string stored = stored_hash;
+  size_t a = stored.find('$'), b = stored.find('$', a + 1), c = stored.find('$', b + 1);
+  if (a == std::string::npos || b == std::string::npos || c == std::string::npos ||
+      stored.substr(0, a) != "pbkdf2-sha256")
+    return FALSE;
+  int iterations = std::atoi(stored.substr(a + 1, b - a - 1).c_str());
+  std::vector<unsigned char> salt, expected;
+  if (iterations <= 0 || !from_hex(stored.substr(b + 1, c - b - 1), &salt) ||
+      !from_hex(stored.substr(c + 1), &expected) || expected.empty())
+    return FALSE;
+  std::vector<unsigned char> derived(expected.size());
+  if (!derive(password, salt.data(), salt.size(), iterations, derived.data(), derived.size())) return FALSE;
+  bool same = CRYPTO_memcmp(derived.data(), expected.data(), expected.size()) == 0;
+  OPENSSL_cleanse(derived.data(), derived.size());
+  return same ? TRUE : FALSE;
+}
+
+const char *VELMORA_default_store_path(void) {
+  static std::string path;
+  path = store_default_path();
+  return path.c_str();
+}
+
+int VELMORA_create_store(const char *path) {
+  if (path == nullptr || *path == '\0') return store_fail(VM_invalid_argument);
+  return store_create(path, velmora_default_schema_text);
+}
+
+int VELMORA_open_store(const char *path) {
+  if (path == nullptr || *path == '\0') return store_fail(VM_invalid_argument);
+  return store_open(path);
+}
+
+void VELMORA_close_store(void) { store_close(); }
+
+int VELMORA_load_schema_text(const char *text) {
+  if (text == nullptr) return store_fail(VM_invalid_argument);
+  return store_load_schema_text(text);
+}
+
+static StoreValue text_value(const std::string &text) {
+  StoreValue value;
+  value.is_null = false;
+  value.text = text;
+  return value;
+}
+
+static StoreValue number_value(int64_t number) {
+  StoreValue value;
+  value.is_null = false;
+  value.number = number;
+  return value;
+}
+
+/* The one object of the class whose key attribute has the value. */
+static tag_t find_by_key(const char *class_name, const char *attr_name, const std::string &value) {
+  tag_t class_id = store_find_class(class_name);
+  StoreCondition condition;
+  condition.attr = store_find_attr(class_id, attr_name);
+  condition.value = text_value(value);
+  std::vector<tag_t> found;
+  if (condition.attr == NULLTAG || store_query(class_id, {condition}, 0, 0, &found) != 0 || found.empty())
+    return NULLTAG;
+  return found[0];
+}
+
+/* Adds an object of the class with the attribute values by name. */
+static int add_object(const char *class_name, const std::map<std::string, StoreValues> &values, tag_t *object) {
+  *object = NULLTAG;
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  tag_t class_id = store_find_class(class_name);
+  std::map<tag_t, StoreValues> by_attr;
+  for (const auto &entry : values) {
+    tag_t attr = store_find_attr(class_id, entry.first.c_str());
+    if (attr == NULLTAG) return store_fail(VM_no_such_attribute);
+    by_attr[attr] = entry.second;
+  }
+  int status = store_insert_object(class_id, by_attr, object);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* Finds or adds the object of a named class whose "name" is the value. */
+static int named_object(const char *class_name, const char *name, tag_t *object) {
+  *object = NULLTAG;
+  if (name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  *object = find_by_key(class_name, "name", name);
+  if (*object != NULLTAG) return 0;
+  return add_object(class_name, {{"name", {text_value(name)}}}, object);
+}
+
+int VELMORA_add_group(const char *name, tag_t *group) {
+  tag_t unused;
+  return named_object("Group", name, group != nullptr ? group : &unused);
+}
+
+int VELMORA_add_role(const char *name, tag_t *role) {
+  tag_t unused;
+  return named_object("Role", name, role != nullptr ? role : &unused);
+}
+
+int VELMORA_add_member(const char *user_id, const char *group, const char *role) {
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  tag_t user = user_id != nullptr ? find_by_key("User", "user_id", user_id) : NULLTAG;
+  if (user == NULLTAG) return store_fail(VM_invalid_argument);
+  tag_t group_tag = NULLTAG, role_tag = NULLTAG, member = NULLTAG;
+  if (int status = VELMORA_add_group(group, &group_tag)) return status;
+  if (role != nullptr && *role != '\0')
+    if (int status = VELMORA_add_role(role, &role_tag)) return status;
+  std::map<std::string, StoreValues> values = {{"user", {number_value(user)}}, {"group", {number_value(group_tag)}}};
+  if (role_tag != NULLTAG) values["role"] = {number_value(role_tag)};
+  return add_object("GroupMember", values, &member);
+}
+
+int VELMORA_add_user(const char *user_id, const char *user_name, const char *password, const char *group,
+                     const char *role, logical system_admin, tag_t *user) {
+  tag_t unused;
+  tag_t *out = user != nullptr ? user : &unused;
+  *out = NULLTAG;
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (user_id == nullptr || *user_id == '\0' || password == nullptr || group == nullptr)
+    return store_fail(VM_invalid_argument);
+  if (find_by_key("User", "user_id", user_id) != NULLTAG) return store_fail(VM_duplicate_name);
+  tag_t group_tag = NULLTAG;
+  if (int status = VELMORA_add_group(group, &group_tag)) return status;
+  char hash[256];
+  if (int status = VELMORA_hash_password(password, hash, sizeof hash)) return status;
+  std::map<std::string, StoreValues> values = {
+      {"user_id", {text_value(user_id)}},
+      {"user_name", {text_value(user_name != nullptr ? user_name : user_id)}},
+      {"password_hash", {text_value(hash)}},
+      {"default_group", {number_value(group_tag)}},
+      {"system_admin", {number_value(system_admin ? 1 : 0)}}};
+  if (int status = add_object("User", values, out)) return status;
+  return VELMORA_add_member(user_id, group, role);
+}
+
+int VELMORA_add_site(const char *name, int site_id) {
+  if (name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
+  if (store_is_open() && find_by_key("Site", "name", name) != NULLTAG) return store_fail(VM_duplicate_name);
+  tag_t site;
+  return add_object("Site", {{"name", {text_value(name)}}, {"site_id", {number_value(site_id)}}}, &site);
+}
+
+int VELMORA_add_volume(const char *name, const char *path) {
+  if (name == nullptr || *name == '\0' || path == nullptr || *path == '\0') return store_fail(VM_invalid_argument);
+  if (store_is_open() && find_by_key("Volume", "name", name) != NULLTAG) return store_fail(VM_duplicate_name);
+  tag_t volume;
+  return add_object("Volume", {{"name", {text_value(name)}}, {"path", {text_value(path)}}}, &volume);
+}
+
+int VELMORA_set_preference(const char *name, int n_values, const char *const *values) {
+  if (name == nullptr || *name == '\0' || n_values < 0 || (n_values > 0 && values == nullptr))
+    return store_fail(VM_invalid_argument);
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  StoreValues list;
+  for (int i = 0; i < n_values; i++) list.push_back(text_value(values[i] != nullptr ? values[i] : ""));
+  tag_t preference = find_by_key("Preference", "name", name);
+  if (preference == NULLTAG)
+    return add_object("Preference", {{"name", {text_value(name)}}, {"values", list}}, &preference);
+  int status = store_put_committed(preference, "values", list);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* A referenced object as listing text: its class and key ("User:alice"),
+** so that listings of two stores compare; the tag when it has no key. */
+static std::string reference_label(tag_t object) {
+  tag_t class_id = NULLTAG;
+  if (store_class_of(object, &class_id) != 0) return "#" + std::to_string(object);
+  for (const char *key : {"user_id", "item_id", "name", "object_name"}) {
+    StoreValues values;
+    if (store_find_attr(class_id, key) != NULLTAG && store_get_by_name(object, key, &values) == 0 &&
+        !values.empty() && !values[0].is_null)
+      return store_class(class_id)->name + ":" + values[0].text;
+  }
+  return "#" + std::to_string(object);
+}
+
+/* One value as listing text: dates as "YYYY/MM/DD hh:mm:ss" with the month
+** counted from 1, references by class and key, null as "-". */
+static std::string value_text(const StoreAttr &attr, const StoreValue &value) {
+  if (value.is_null) return "-";
+  char buffer[64];
+  switch (attr.type) {
+    case POM_string:
+      return "\"" + value.text + "\"";
+    case POM_double:
+      std::snprintf(buffer, sizeof buffer, "%g", value.real);
+      return buffer;
+    case POM_date: {
+      date_t date = store_unpack_date(value.number);
+      std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", date.year, date.month + 1, date.day,
+                    date.hour, date.minute, date.second);
+      return buffer;
+    }
+    case POM_typed_reference:
+    case POM_untyped_reference:
+      return reference_label((tag_t)value.number);
+    default:
+      return std::to_string(value.number);
+  }
+}
+
+int VELMORA_print_class(const char *class_name, FILE *out) {
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  tag_t class_id = store_find_class(class_name);
+  if (class_id == NULLTAG || out == nullptr) return store_fail(VM_no_such_class);
+  std::vector<tag_t> objects;
+  if (int status = store_query(class_id, {}, 0, 0, &objects)) return store_fail(status);
+  std::vector<std::string> lines;
+  for (tag_t object : objects) {
+    tag_t object_class = NULLTAG;
+    store_class_of(object, &object_class);
+    std::string line = store_class(object_class)->name;
+    for (tag_t attr_id : store_class_all_attrs(object_class)) {
+      const StoreAttr &attr = *store_attr(attr_id);
+      if (attr.name == "password_hash" || attr.name == "creation_date" || attr.name == "last_mod_date") continue;
+      StoreValues values;
+      if (store_get(object, attr_id, &values) != 0) continue;
+      std::string text;
+      if (attr.length < 0) {
+        text = "[";
+        for (size_t i = 0; i < values.size(); i++) text += (i ? "," : "") + value_text(attr, values[i]);
+        text += "]";
+      } else {
+        text = value_text(attr, values[0]);
+      }
+      line += " " + attr.name + "=" + text;
+    }
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string &line : lines) std::fprintf(out, "%s\n", line.c_str());
+  return 0;
+}

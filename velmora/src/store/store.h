@@ -1,0 +1,188 @@
+/*
+** The object store: the one home of every persistent thing of the toolkit
+** substitute, and of the session's view of it.
+**
+** Persistent state lives in one SQLite file: the schema (classes with single
+** inheritance and typed attributes), the objects (tag and class) and their
+** attribute values, and the modify locks that sessions hold. The session
+** keeps loaded copies of objects: a setter changes the copy, a save writes
+** the changed attributes and commits one transaction, an unload or a refresh
+** drops what was not saved. Runtime objects (enquiries, create inputs,
+** property handles ...) take their tags from the same tag space and die with
+** the session.
+**
+** The toolkit families call these functions; the program never does. Every
+** function returns 0 or an error code of error_codes.h; the families push
+** the error on the error stack (store_fail does both).
+*/
+#ifndef VELMORA_STORE_H
+#define VELMORA_STORE_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "velmora/types.h"
+
+/* ---------- values ---------- */
+
+/* One value of an attribute. A string is kept in text; int, logical, date
+** (packed, see store_pack_date) and references in number; a double in real. */
+struct StoreValue {
+  bool is_null = true;
+  int64_t number = 0;
+  double real = 0.0;
+  std::string text;
+};
+typedef std::vector<StoreValue> StoreValues; /* one per position; single = 1 */
+
+int64_t store_pack_date(const date_t &date);
+date_t store_unpack_date(int64_t packed);
+bool store_is_null_date(const date_t &date);
+
+/* ---------- the database ---------- */
+
+/* The default store file, used when VELMORA_STORE is not set. */
+#define VELMORA_DEFAULT_STORE "velmora_store.db"
+
+/* The store file named by VELMORA_STORE, or the default. */
+std::string store_default_path();
+/* Creates a new store file with the schema text loaded; fails when the file
+** exists. */
+int store_create(const std::string &path, const char *schema_text);
+/* Opens an existing store for this process; fails cleanly when it is missing
+** or is not a store. Opening while another store is open closes that one. */
+int store_open(const std::string &path);
+/* Closes the store: releases this session's locks and drops every loaded
+** copy and runtime object. */
+void store_close();
+bool store_is_open();
+/* Pushes code on the error stack and returns it. */
+int store_fail(int code);
+/* Loads more schema and data text into the open store (one transaction). */
+int store_load_schema_text(const char *schema_text);
+
+/* A fresh tag from the persistent tag space. */
+tag_t store_new_tag();
+
+/* ---------- schema ---------- */
+
+struct StoreAttr {
+  tag_t id = NULLTAG;
+  tag_t class_id = NULLTAG; /* the class that defines it */
+  std::string name;
+  int type = 0;             /* POM_string ... POM_untyped_reference */
+  int max_length = 0;       /* strings: most characters; 0 = no limit */
+  tag_t ref_class = NULLTAG;
+  int length = 1;           /* 1 single, -1 variable-length list */
+  bool indexed = false;
+};
+
+struct StoreClass {
+  tag_t id = NULLTAG;
+  std::string name;
+  tag_t parent = NULLTAG;
+  bool runtime = false;      /* instances live in the session only */
+  std::vector<tag_t> attrs;  /* own attributes, in definition order */
+};
+
+/* Class by name, without letter case; NULLTAG when unknown. */
+tag_t store_find_class(const char *name);
+const StoreClass *store_class(tag_t class_id);
+/* True when descendant is ancestor or inherits from it. */
+bool store_class_is_a(tag_t descendant, tag_t ancestor);
+/* The class and all its descendants. */
+std::vector<tag_t> store_class_and_descendants(tag_t class_id);
+/* Attribute by name on the class or an ancestor; NULLTAG when unknown. */
+tag_t store_find_attr(tag_t class_id, const char *attr_name);
+const StoreAttr *store_attr(tag_t attr_id);
+/* Every attribute of the class, inherited ones first. */
+std::vector<tag_t> store_class_all_attrs(tag_t class_id);
+
+/* ---------- instances ---------- */
+
+/* The class of any tag: stored object, new object or runtime object. */
+int store_class_of(tag_t object, tag_t *class_id);
+bool store_tag_exists(tag_t object);
+
+int store_create_instance(tag_t class_id, tag_t *object);
+/* A runtime object of a runtime class, gone at store_close. */
+int store_create_runtime(const char *class_name, tag_t *object);
+void store_delete_runtime(tag_t object);
+
+/* Loads the object (as_class NULLTAG = its own class) and, with lock
+** POM_modify_lock, takes the modify lock. Loading a loaded object keeps its
+** copy and unsaved changes. */
+int store_load(tag_t object, tag_t as_class, int lock);
+/* Drops the loaded copy and its unsaved changes, then reloads and takes
+** (POM_modify_lock) or releases (other values) the lock. */
+int store_refresh(tag_t object, tag_t as_class, int lock);
+/* Drops the loaded copy, unsaved changes and lock; a new unsaved object is
+** discarded. */
+int store_unload(tag_t object);
+/* Writes the loaded copy's changes and commits; with discard, unloads. */
+int store_save(tag_t object, bool discard);
+/* Deletes stored objects in one transaction. */
+int store_delete(const std::vector<tag_t> &objects);
+
+struct StoreLoadState {
+  bool loaded = false;
+  bool is_new = false;
+  bool locked = false;
+  bool dirty = false;
+  tag_t loaded_as = NULLTAG;
+};
+StoreLoadState store_load_state(tag_t object);
+
+/* Reads an attribute's values: the loaded copy when loaded, else the store.
+** A null single attribute gives one null value. */
+int store_get(tag_t object, tag_t attr_id, StoreValues *values);
+/* Replaces an attribute's values in the loaded copy; the object must be new
+** or locked for modify by this session. Checks type, length and references. */
+int store_set(tag_t object, tag_t attr_id, const StoreValues &values);
+/* Convenience for reading one attribute by name. */
+int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values);
+/* Writes attribute values by name straight into the store and commits, for
+** the administration command and the toolkit's own bookkeeping; the object
+** need not be loaded. */
+int store_put_committed(tag_t object, const char *attr_name, const StoreValues &values);
+
+/* Inserts a stored object with the attribute values and commits, for the
+** administration command and the schema loader. */
+int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &values, tag_t *object);
+
+/* ---------- queries ---------- */
+
+/* One condition of a query on attribute values. */
+struct StoreCondition {
+  enum Kind { ATTR_EQUALS, ATTR_LIKE, ATTR_EQUALS_NOCASE, IN_IDS } kind = ATTR_EQUALS;
+  tag_t attr = NULLTAG;
+  StoreValue value;          /* ATTR_*: the value to compare */
+  std::vector<tag_t> ids;    /* IN_IDS */
+};
+
+/* Stored objects of the class (or a descendant) meeting every condition, in
+** creation order. A like pattern uses any_wildcard for any run of characters
+** and one_wildcard (0 = none) for one character; every other character,
+** the database's own wildcards included, stands for itself. */
+int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
+                char one_wildcard, std::vector<tag_t> *found);
+
+/* ---------- session ---------- */
+
+/* Session switches the toolkit families share. */
+struct StoreSession {
+  tag_t user = NULLTAG;
+  tag_t group = NULLTAG;
+  tag_t member = NULLTAG;
+  bool bypass = false;
+  bool bypass_attr_update = false;
+  char wildcard_any = '*';
+  char wildcard_one = 0;
+};
+StoreSession &store_session();
+/* True when the logged-in user is a system administrator. */
+bool store_session_is_admin();
+
+#endif

@@ -1,0 +1,342 @@
+/*
+** The store's database: opening and creating the SQLite file, statements,
+** transactions, the tag space and the modify locks.
+*/
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "store/store_internal.h"
+#include "velmora/emh.h"
+#include "velmora/error_codes.h"
+
+/* The first tag handed out; small numbers are never tags, so that a count or
+** an index passed by mistake is refused. */
+#define STORE_FIRST_TAG 1000
+/* How many tags a session reserves at a time. */
+#define STORE_TAG_BLOCK 256
+
+static const char *kCreateSql =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE classes(tag INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+    "  name_key TEXT NOT NULL UNIQUE, parent INTEGER NOT NULL, runtime INTEGER NOT NULL);"
+    "CREATE TABLE attributes(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL,"
+    "  name TEXT NOT NULL, type INTEGER NOT NULL, max_length INTEGER NOT NULL,"
+    "  ref_class INTEGER NOT NULL, length INTEGER NOT NULL, indexed INTEGER NOT NULL,"
+    "  UNIQUE(class, name));"
+    "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"
+    "CREATE INDEX objects_class ON objects(class, tag);"
+    "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"
+    "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"
+    "CREATE INDEX vals_text ON vals(attr, text);"
+    "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE);"
+    "CREATE INDEX vals_number ON vals(attr, number);"
+    "CREATE TABLE locks(obj INTEGER PRIMARY KEY, owner TEXT NOT NULL);";
+
+static StoreState g_state;
+
+StoreState &store_state() { return g_state; }
+StoreSession &store_session() { return g_state.session; }
+
+int store_fail(int code) { return EMH_store_error(EMH_severity_error, code); }
+
+bool store_is_open() { return g_state.db != nullptr; }
+
+std::string store_default_path() {
+  const char *named = std::getenv("VELMORA_STORE");
+  if (named != nullptr && *named != '\0') return named;
+  return VELMORA_DEFAULT_STORE;
+}
+
+/* ---------- statements and transactions ---------- */
+
+StoreStatement::StoreStatement(const char *sql) {
+  if (g_state.db == nullptr) return;
+  auto found = g_state.statements.find(sql);
+  if (found != g_state.statements.end()) {
+    stmt = found->second;
+    return;
+  }
+  if (sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    stmt = nullptr;
+    return;
+  }
+  g_state.statements.emplace(sql, stmt);
+}
+
+StoreStatement::~StoreStatement() {
+  if (stmt == nullptr) return;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+}
+
+void StoreStatement::bind(int index, int64_t value) { sqlite3_bind_int64(stmt, index, value); }
+
+void StoreStatement::bind(int index, const std::string &text) {
+  sqlite3_bind_text(stmt, index, text.data(), (int)text.size(), SQLITE_TRANSIENT);
+}
+
+/* Binds a value into the column kind its attribute type uses. */
+void StoreStatement::bind_value(int index, const StoreValue &value, int type) {
+  if (value.is_null) {
+    sqlite3_bind_null(stmt, index);
+  } else if (type == POM_string) {
+    bind(index, value.text);
+  } else if (type == POM_double) {
+    sqlite3_bind_double(stmt, index, value.real);
+  } else {
+    bind(index, value.number);
+  }
+}
+
+int StoreStatement::step() { return sqlite3_step(stmt); }
+
+int store_exec(const char *sql) {
+  if (g_state.db == nullptr) return SQLITE_MISUSE;
+  return sqlite3_exec(g_state.db, sql, nullptr, nullptr, nullptr);
+}
+
+/* At the outermost level a transaction takes the write lock at once (BEGIN
+** IMMEDIATE), so that a read followed by a write cannot fail half-way when
+** another session writes; inside an open transaction it is a savepoint. */
+StoreTransaction::StoreTransaction() {
+  if (g_state.db == nullptr) return;
+  outermost = sqlite3_get_autocommit(g_state.db) != 0;
+  open = store_exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
+}
+
+StoreTransaction::~StoreTransaction() {
+  if (!open) return;
+  if (outermost) {
+    store_exec("ROLLBACK");
+  } else {
+    store_exec("ROLLBACK TO velmora_tx");
+    store_exec("RELEASE velmora_tx");
+  }
+}
+
+int StoreTransaction::commit() {
+  if (!open) return VM_store_error;
+  if (store_exec(outermost ? "COMMIT" : "RELEASE velmora_tx") != SQLITE_OK) return VM_store_error;
+  open = false;
+  return 0;
+}
+
+const char *store_value_column(int type) {
+  if (type == POM_string) return "text";
+  if (type == POM_double) return "real";
+  return "number";
+}
+
+StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type) {
+  StoreValue value;
+  if (sqlite3_column_type(stmt, index) == SQLITE_NULL) return value;
+  value.is_null = false;
+  if (type == POM_string) {
+    const unsigned char *text = sqlite3_column_text(stmt, index);
+    value.text.assign(reinterpret_cast<const char *>(text), (size_t)sqlite3_column_bytes(stmt, index));
+  } else if (type == POM_double) {
+    value.real = sqlite3_column_double(stmt, index);
+  } else {
+    value.number = sqlite3_column_int64(stmt, index);
+  }
+  return value;
+}
+
+/* ---------- dates ---------- */
+
+int64_t store_pack_date(const date_t &date) {
+  return (((((int64_t)date.year * 100 + date.month) * 100 + date.day) * 100 + date.hour) * 100 +
+          date.minute) * 100 + date.second;
+}
+
+date_t store_unpack_date(int64_t packed) {
+  date_t date = {};
+  date.second = (uint8_t)(packed % 100);
+  packed /= 100;
+  date.minute = (uint8_t)(packed % 100);
+  packed /= 100;
+  date.hour = (uint8_t)(packed % 100);
+  packed /= 100;
+  date.day = (uint8_t)(packed % 100);
+  packed /= 100;
+  date.month = (uint8_t)(packed % 100);
+  date.year = (int16_t)(packed / 100);
+  return date;
+}
+
+bool store_is_null_date(const date_t &date) {
+  return date.year == 0 && date.month == 0 && date.day == 0 && date.hour == 0 &&
+         date.minute == 0 && date.second == 0;
+}
+
+/* ---------- opening and closing ---------- */
+
+/* Settings every connection uses: write-ahead logging (a committed
+** transaction survives the process being killed), waits for other
+** sessions' writes, and foreign writers are seen at once. */
+static int configure_connection() {
+  sqlite3_busy_timeout(g_state.db, 10000);
+  if (store_exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return VM_store_unavailable;
+  if (store_exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) return VM_store_unavailable;
+  return 0;
+}
+
+static void make_session_id() {
+  std::random_device random;
+  g_state.session_id = std::to_string((long)getpid()) + ":" + std::to_string(random()) +
+                       std::to_string(random());
+}
+
+static void close_connection() {
+  for (auto &entry : g_state.statements) sqlite3_finalize(entry.second);
+  g_state.statements.clear();
+  if (g_state.db != nullptr) sqlite3_close(g_state.db);
+  g_state.db = nullptr;
+}
+
+int store_create(const std::string &path, const char *schema_text) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0) return store_fail(VM_duplicate_name);
+  store_close();
+  if (sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK) {
+    close_connection();
+    return store_fail(VM_store_unavailable);
+  }
+  int status = configure_connection();
+  if (status == 0 && store_exec(kCreateSql) != SQLITE_OK) status = VM_store_error;
+  if (status == 0) {
+    StoreStatement insert("INSERT INTO meta(key, value) VALUES('next_tag', ?)");
+    insert.bind(1, (int64_t)STORE_FIRST_TAG);
+    if (!insert.ok() || insert.step() != SQLITE_DONE) status = VM_store_error;
+  }
+  if (status != 0) {
+    close_connection();
+    unlink(path.c_str());
+    return store_fail(status);
+  }
+  g_state.path = path;
+  make_session_id();
+  store_forget_schema();
+  if (schema_text != nullptr) {
+    status = store_load_schema_text(schema_text);
+    if (status != 0) {
+      store_close();
+      unlink(path.c_str());
+      return status;
+    }
+  }
+  return 0;
+}
+
+int store_open(const std::string &path) {
+  store_close();
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return store_fail(VM_store_unavailable);
+  if (sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    close_connection();
+    return store_fail(VM_store_unavailable);
+  }
+  int status = configure_connection();
+  if (status == 0) status = store_read_schema();
+  if (status != 0) {
+    close_connection();
+    return store_fail(VM_store_unavailable);
+  }
+  g_state.path = path;
+  make_session_id();
+  return 0;
+}
+
+void store_close() {
+  if (g_state.db != nullptr) {
+    StoreStatement release("DELETE FROM locks WHERE owner = ?");
+    if (release.ok()) {
+      release.bind(1, g_state.session_id);
+      release.step();
+    }
+  }
+  g_state.loaded.clear();
+  g_state.runtime.clear();
+  g_state.next_tag = g_state.tag_block_end = NULLTAG;
+  g_state.session = StoreSession();
+  store_forget_schema();
+  close_connection();
+  g_state.path.clear();
+}
+
+/* ---------- tags ---------- */
+
+/* Hands out the next tag of this session's block, reserving a new block
+** from the store (one short transaction) when it is used up. */
+tag_t store_new_tag() {
+  if (g_state.db == nullptr) return NULLTAG;
+  if (g_state.next_tag == NULLTAG || g_state.next_tag >= g_state.tag_block_end) {
+    StoreTransaction tx;
+    if (!tx.ok()) return NULLTAG;
+    int64_t next = 0;
+    {
+      StoreStatement read("SELECT value FROM meta WHERE key = 'next_tag'");
+      if (!read.ok() || read.step() != SQLITE_ROW) return NULLTAG;
+      next = sqlite3_column_int64(read.stmt, 0);
+    }
+    {
+      StoreStatement write("UPDATE meta SET value = ? WHERE key = 'next_tag'");
+      if (!write.ok()) return NULLTAG;
+      write.bind(1, next + STORE_TAG_BLOCK);
+      if (write.step() != SQLITE_DONE) return NULLTAG;
+    }
+    if (tx.commit() != 0 || next + STORE_TAG_BLOCK > 0x7fffffff) return NULLTAG;
+    g_state.next_tag = (tag_t)next;
+    g_state.tag_block_end = (tag_t)(next + STORE_TAG_BLOCK);
+  }
+  return g_state.next_tag++;
+}
+
+/* ---------- locks ---------- */
+
+/* True when the session that owns a lock is still running: its process
+** exists. A lock of a process that ended without logging out is stale. */
+static bool lock_owner_alive(const std::string &owner) {
+  long pid = std::strtol(owner.c_str(), nullptr, 10);
+  if (pid <= 0) return false;
+  if (pid == (long)getpid()) return owner == g_state.session_id;
+  return kill((pid_t)pid, 0) == 0 || errno == EPERM;
+}
+
+int store_take_lock(tag_t object) {
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  std::string owner;
+  {
+    StoreStatement read("SELECT owner FROM locks WHERE obj = ?");
+    if (!read.ok()) return VM_store_error;
+    read.bind(1, (int64_t)object);
+    if (read.step() == SQLITE_ROW)
+      owner.assign(reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 0)));
+  }
+  if (owner == g_state.session_id) return 0;
+  if (!owner.empty() && lock_owner_alive(owner)) return VM_locked_elsewhere;
+  {
+    StoreStatement write("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
+    if (!write.ok()) return VM_store_error;
+    write.bind(1, (int64_t)object);
+    write.bind(2, g_state.session_id);
+    if (write.step() != SQLITE_DONE) return VM_store_error;
+  }
+  return tx.commit();
+}
+
+void store_release_lock(tag_t object) {
+  StoreStatement release("DELETE FROM locks WHERE obj = ? AND owner = ?");
+  if (!release.ok()) return;
+  release.bind(1, (int64_t)object);
+  release.bind(2, g_state.session_id);
+  release.step();
+}

@@ -1,0 +1,87 @@
+/*
+** State shared by the store's own source files; nothing outside
+** velmora/src/store includes this.
+*/
+#ifndef VELMORA_STORE_INTERNAL_H
+#define VELMORA_STORE_INTERNAL_H
+
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/store.h"
+
+/* A session's loaded copy of one object. */
+struct LoadedObject {
+  tag_t class_id = NULLTAG;
+  tag_t loaded_as = NULLTAG;
+  bool is_new = false;
+  bool locked = false;
+  std::unordered_map<tag_t, StoreValues> values; /* every attribute of the class */
+  std::set<tag_t> changed;                       /* attributes set since the load */
+};
+
+struct StoreState {
+  sqlite3 *db = nullptr;
+  std::string path;
+  std::string session_id; /* owner text of this session's locks */
+  std::unordered_map<std::string, sqlite3_stmt *> statements;
+  /* schema, loaded from the database at open */
+  std::map<tag_t, StoreClass> classes;
+  std::map<tag_t, StoreAttr> attrs;
+  std::unordered_map<std::string, tag_t> class_by_key; /* lower-case name */
+  /* tags reserved for this session: next to hand out, end of the block */
+  tag_t next_tag = NULLTAG;
+  tag_t tag_block_end = NULLTAG;
+  /* session view */
+  std::unordered_map<tag_t, LoadedObject> loaded;
+  std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
+  StoreSession session;
+};
+
+StoreState &store_state();
+
+/* A cached prepared statement, reset and cleared of bindings when the
+** holder goes out of scope. */
+struct StoreStatement {
+  sqlite3_stmt *stmt = nullptr;
+  explicit StoreStatement(const char *sql);
+  ~StoreStatement();
+  StoreStatement(const StoreStatement &) = delete;
+  StoreStatement &operator=(const StoreStatement &) = delete;
+  bool ok() const { return stmt != nullptr; }
+  void bind(int index, int64_t value);
+  void bind(int index, const std::string &text);
+  void bind_value(int index, const StoreValue &value, int type);
+  /* SQLITE_ROW, SQLITE_DONE or an error code */
+  int step();
+};
+
+/* A savepoint that rolls back unless committed; the outermost commits the
+** transaction. */
+struct StoreTransaction {
+  bool open = false;
+  bool outermost = false;
+  StoreTransaction();
+  ~StoreTransaction();
+  bool ok() const { return open; }
+  int commit();
+};
+
+/* Runs SQL that takes no parameters; returns the SQLite result code. */
+int store_exec(const char *sql);
+/* The column a value of the type is stored in: "text", "number" or "real". */
+const char *store_value_column(int type);
+/* Reads a value of the type from result column index of the statement. */
+StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type);
+/* Takes this session's modify lock on a stored object. */
+int store_take_lock(tag_t object);
+void store_release_lock(tag_t object);
+void store_forget_schema();
+int store_read_schema();
+
+#endif

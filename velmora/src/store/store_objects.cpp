@@ -1,0 +1,484 @@
+/*
+** Instances: stored objects, the session's loaded copies of them, new
+** unsaved objects and runtime objects; loading, locking, setting, saving,
+** unloading and deleting.
+*/
+#include <ctime>
+
+#include "store/store_internal.h"
+#include "velmora/error_codes.h"
+
+/* The class of a stored object, read from the store; NULLTAG when there is
+** no such object. */
+static tag_t stored_class_of(tag_t object) {
+  StoreStatement read("SELECT class FROM objects WHERE tag = ?");
+  if (!read.ok()) return NULLTAG;
+  read.bind(1, (int64_t)object);
+  if (read.step() != SQLITE_ROW) return NULLTAG;
+  return (tag_t)sqlite3_column_int64(read.stmt, 0);
+}
+
+int store_class_of(tag_t object, tag_t *class_id) {
+  *class_id = NULLTAG;
+  if (!store_is_open()) return VM_store_unavailable;
+  StoreState &st = store_state();
+  auto loaded = st.loaded.find(object);
+  if (loaded != st.loaded.end()) {
+    *class_id = loaded->second.class_id;
+    return 0;
+  }
+  auto runtime = st.runtime.find(object);
+  if (runtime != st.runtime.end()) {
+    *class_id = runtime->second;
+    return 0;
+  }
+  if (object == NULLTAG) return VM_invalid_tag;
+  *class_id = stored_class_of(object);
+  return *class_id == NULLTAG ? VM_invalid_tag : 0;
+}
+
+bool store_tag_exists(tag_t object) {
+  tag_t class_id = NULLTAG;
+  return store_class_of(object, &class_id) == 0;
+}
+
+StoreLoadState store_load_state(tag_t object) {
+  StoreLoadState state;
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found == st.loaded.end()) return state;
+  state.loaded = true;
+  state.is_new = found->second.is_new;
+  state.locked = found->second.locked;
+  state.dirty = !found->second.changed.empty();
+  state.loaded_as = found->second.loaded_as;
+  return state;
+}
+
+/* The null value set of an attribute: one null value for a single
+** attribute, no values for a list. */
+static StoreValues null_values(const StoreAttr &attr) {
+  return attr.length < 0 ? StoreValues() : StoreValues(1);
+}
+
+int store_create_instance(tag_t class_id, tag_t *object) {
+  *object = NULLTAG;
+  if (!store_is_open()) return VM_store_unavailable;
+  const StoreClass *cls = store_class(class_id);
+  if (cls == nullptr || cls->runtime) return VM_no_such_class;
+  tag_t tag = store_new_tag();
+  if (tag == NULLTAG) return VM_store_error;
+  LoadedObject copy;
+  copy.class_id = copy.loaded_as = class_id;
+  copy.is_new = true;
+  for (tag_t attr_id : store_class_all_attrs(class_id)) {
+    copy.values[attr_id] = null_values(*store_attr(attr_id));
+    copy.changed.insert(attr_id);
+  }
+  store_state().loaded.emplace(tag, std::move(copy));
+  *object = tag;
+  return 0;
+}
+
+int store_create_runtime(const char *class_name, tag_t *object) {
+  *object = NULLTAG;
+  if (!store_is_open()) return VM_store_unavailable;
+  tag_t class_id = store_find_class(class_name);
+  const StoreClass *cls = store_class(class_id);
+  if (cls == nullptr || !cls->runtime) return VM_no_such_class;
+  tag_t tag = store_new_tag();
+  if (tag == NULLTAG) return VM_store_error;
+  store_state().runtime[tag] = class_id;
+  *object = tag;
+  return 0;
+}
+
+void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
+
+/* Reads every attribute value of a stored object into a loaded copy. */
+static int read_stored_values(tag_t object, tag_t class_id, LoadedObject *copy) {
+  copy->values.clear();
+  for (tag_t attr_id : store_class_all_attrs(class_id))
+    copy->values[attr_id] = null_values(*store_attr(attr_id));
+  StoreStatement read(
+      "SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos");
+  if (!read.ok()) return VM_store_error;
+  read.bind(1, (int64_t)object);
+  std::unordered_map<tag_t, bool> started;
+  int step;
+  while ((step = read.step()) == SQLITE_ROW) {
+    tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
+    const StoreAttr *attr = store_attr(attr_id);
+    if (attr == nullptr || copy->values.count(attr_id) == 0) continue;
+    int column = attr->type == POM_string ? 4 : attr->type == POM_double ? 3 : 2;
+    StoreValue value = store_read_value(read.stmt, column, attr->type);
+    StoreValues &values = copy->values[attr_id];
+    if (!started[attr_id]) {
+      values.clear();
+      started[attr_id] = true;
+    }
+    values.push_back(value);
+  }
+  return step == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+int store_load(tag_t object, tag_t as_class, int lock) {
+  if (!store_is_open()) return VM_store_unavailable;
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found != st.loaded.end()) {
+    if (as_class != NULLTAG && !store_class_is_a(found->second.class_id, as_class))
+      return VM_wrong_class;
+    if (as_class != NULLTAG) found->second.loaded_as = as_class;
+    if (lock == POM_modify_lock && !found->second.locked && !found->second.is_new) {
+      int status = store_take_lock(object);
+      if (status != 0) return status;
+      found->second.locked = true;
+    }
+    return 0;
+  }
+  if (st.runtime.count(object) != 0) return VM_wrong_class;
+  tag_t class_id = stored_class_of(object);
+  if (class_id == NULLTAG) return VM_invalid_tag;
+  if (as_class != NULLTAG && !store_class_is_a(class_id, as_class)) return VM_wrong_class;
+  if (lock == POM_modify_lock) {
+    int status = store_take_lock(object);
+    if (status != 0) return status;
+  }
+  LoadedObject copy;
+  copy.class_id = class_id;
+  copy.loaded_as = as_class != NULLTAG ? as_class : class_id;
+  copy.locked = lock == POM_modify_lock;
+  int status = read_stored_values(object, class_id, &copy);
+  if (status != 0) {
+    if (copy.locked) store_release_lock(object);
+    return status;
+  }
+  st.loaded.emplace(object, std::move(copy));
+  return 0;
+}
+
+int store_unload(tag_t object) {
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found == st.loaded.end()) return st.runtime.count(object) || store_tag_exists(object) ? 0 : VM_invalid_tag;
+  if (found->second.locked) store_release_lock(object);
+  st.loaded.erase(found);
+  return 0;
+}
+
+int store_refresh(tag_t object, tag_t as_class, int lock) {
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found != st.loaded.end() && found->second.is_new) {
+    /* Nothing stored to reload: a new object keeps its copy. */
+    return 0;
+  }
+  bool was_locked = found != st.loaded.end() && found->second.locked;
+  if (found != st.loaded.end()) st.loaded.erase(found);
+  int status = store_load(object, as_class, lock);
+  if (status == 0 && was_locked && lock != POM_modify_lock) store_release_lock(object);
+  if (status != 0 && was_locked) store_release_lock(object);
+  return status;
+}
+
+/* The current time as a date record, local time. */
+static date_t now_date() {
+  std::time_t now = std::time(nullptr);
+  std::tm local = {};
+  localtime_r(&now, &local);
+  date_t date = {};
+  date.year = (int16_t)(local.tm_year + 1900);
+  date.month = (uint8_t)local.tm_mon;
+  date.day = (uint8_t)local.tm_mday;
+  date.hour = (uint8_t)local.tm_hour;
+  date.minute = (uint8_t)local.tm_min;
+  date.second = (uint8_t)local.tm_sec;
+  return date;
+}
+
+/* Sets an attribute by name on a loaded copy, when the class has it and it
+** was not set explicitly since the load. */
+static void stamp(LoadedObject &copy, const char *attr_name, const StoreValue &value) {
+  tag_t attr_id = store_find_attr(copy.class_id, attr_name);
+  if (attr_id == NULLTAG || (copy.changed.count(attr_id) != 0 && !copy.values[attr_id][0].is_null))
+    return;
+  copy.values[attr_id] = StoreValues{value};
+  copy.changed.insert(attr_id);
+}
+
+/* Writes the attributes named in changed of one object (no transaction). */
+static int write_values(tag_t object, const LoadedObject &copy, const std::set<tag_t> &changed) {
+  for (tag_t attr_id : changed) {
+    const StoreAttr &attr = *store_attr(attr_id);
+    {
+      StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
+      if (!erase.ok()) return VM_store_error;
+      erase.bind(1, (int64_t)object);
+      erase.bind(2, (int64_t)attr_id);
+      if (erase.step() != SQLITE_DONE) return VM_store_error;
+    }
+    const StoreValues &values = copy.values.at(attr_id);
+    for (size_t pos = 0; pos < values.size(); pos++) {
+      if (attr.length > 0 && values[pos].is_null) continue; /* a null single value: no row */
+      const char *sql = attr.type == POM_string   ? "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, ?, ?)"
+                        : attr.type == POM_double ? "INSERT INTO vals(obj, attr, pos, real) VALUES(?, ?, ?, ?)"
+                                                  : "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, ?, ?)";
+      StoreStatement insert(sql);
+      if (!insert.ok()) return VM_store_error;
+      insert.bind(1, (int64_t)object);
+      insert.bind(2, (int64_t)attr_id);
+      insert.bind(3, (int64_t)pos);
+      insert.bind_value(4, values[pos], attr.type);
+      if (insert.step() != SQLITE_DONE) return VM_store_error;
+    }
+  }
+  return 0;
+}
+
+int store_save(tag_t object, bool discard) {
+  if (!store_is_open()) return VM_store_unavailable;
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found == st.loaded.end()) return st.runtime.count(object) ? VM_wrong_class : VM_not_loaded;
+  LoadedObject &copy = found->second;
+  if (!copy.is_new && !copy.locked) return VM_not_locked;
+  if (!copy.is_new && copy.changed.empty()) {
+    if (discard) return store_unload(object);
+    return 0; /* nothing changed: nothing to write */
+  }
+
+  /* Stamp on a copy first, so that a failed save leaves the loaded copy as
+  ** it was. */
+  LoadedObject stamped = copy;
+  StoreValue now, user, group;
+  now.is_null = user.is_null = group.is_null = false;
+  now.number = store_pack_date(now_date());
+  if (!st.session.bypass_attr_update) stamp(stamped, "last_mod_date", now);
+  if (st.session.user != NULLTAG) {
+    user.number = st.session.user;
+    if (!st.session.bypass_attr_update) stamp(stamped, "last_mod_user", user);
+  }
+  if (copy.is_new) {
+    stamp(stamped, "creation_date", now);
+    if (st.session.user != NULLTAG) stamp(stamped, "owning_user", user);
+    if (st.session.group != NULLTAG) {
+      group.number = st.session.group;
+      stamp(stamped, "owning_group", group);
+    }
+  }
+
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  if (copy.is_new) {
+    StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
+    if (!insert.ok()) return VM_store_error;
+    insert.bind(1, (int64_t)object);
+    insert.bind(2, (int64_t)copy.class_id);
+    if (insert.step() != SQLITE_DONE) return VM_store_error;
+  }
+  int status = write_values(object, stamped, stamped.changed);
+  if (status == 0 && copy.is_new && !discard) {
+    /* A saved new object stays loaded and locked by this session. */
+    StoreStatement lock("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
+    if (!lock.ok()) return VM_store_error;
+    lock.bind(1, (int64_t)object);
+    lock.bind(2, st.session_id);
+    if (lock.step() != SQLITE_DONE) status = VM_store_error;
+  }
+  if (status == 0) status = tx.commit();
+  if (status != 0) return status;
+
+  stamped.changed.clear();
+  if (stamped.is_new) stamped.locked = true;
+  stamped.is_new = false;
+  copy = std::move(stamped);
+  if (discard) return store_unload(object);
+  return 0;
+}
+
+/* True when some stored object other than one of the given ones refers to
+** the object through a reference attribute. */
+static bool is_referenced(tag_t object, const std::vector<tag_t> &deleting) {
+  for (const auto &entry : store_state().attrs) {
+    const StoreAttr &attr = entry.second;
+    if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) continue;
+    StoreStatement read("SELECT obj FROM vals WHERE attr = ? AND number = ?");
+    if (!read.ok()) return true;
+    read.bind(1, (int64_t)attr.id);
+    read.bind(2, (int64_t)object);
+    while (read.step() == SQLITE_ROW) {
+      tag_t referrer = (tag_t)sqlite3_column_int64(read.stmt, 0);
+      bool also_deleted = false;
+      for (tag_t tag : deleting) also_deleted = also_deleted || tag == referrer;
+      if (!also_deleted) return true;
+    }
+  }
+  return false;
+}
+
+int store_delete(const std::vector<tag_t> &objects) {
+  if (!store_is_open()) return VM_store_unavailable;
+  StoreState &st = store_state();
+  std::vector<tag_t> stored;
+  for (tag_t object : objects) {
+    auto found = st.loaded.find(object);
+    if (found != st.loaded.end() && found->second.is_new) continue; /* just discarded below */
+    if (stored_class_of(object) == NULLTAG) return VM_invalid_tag;
+    stored.push_back(object);
+  }
+  {
+    StoreTransaction tx;
+    if (!tx.ok()) return VM_store_error;
+    for (tag_t object : stored) {
+      if (is_referenced(object, stored)) return POM_inst_referenced;
+      int status = store_take_lock(object); /* fails while another session holds it */
+      if (status != 0) return status;
+    }
+    for (tag_t object : stored) {
+      for (const char *sql : {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?",
+                              "DELETE FROM locks WHERE obj = ?"}) {
+        StoreStatement erase(sql);
+        if (!erase.ok()) return VM_store_error;
+        erase.bind(1, (int64_t)object);
+        if (erase.step() != SQLITE_DONE) return VM_store_error;
+      }
+    }
+    int status = tx.commit();
+    if (status != 0) return status;
+  }
+  for (tag_t object : objects) st.loaded.erase(object);
+  return 0;
+}
+
+/* Reads an attribute's values from the loaded copy, else from the store. */
+int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
+  values->clear();
+  if (!store_is_open()) return VM_store_unavailable;
+  const StoreAttr *attr = store_attr(attr_id);
+  if (attr == nullptr) return VM_no_such_attribute;
+  tag_t class_id = NULLTAG;
+  int status = store_class_of(object, &class_id);
+  if (status != 0) return status;
+  if (!store_class_is_a(class_id, attr->class_id)) return VM_no_such_attribute;
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found != st.loaded.end()) {
+    *values = found->second.values[attr_id];
+    return 0;
+  }
+  StoreStatement read("SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
+  if (!read.ok()) return VM_store_error;
+  read.bind(1, (int64_t)object);
+  read.bind(2, (int64_t)attr_id);
+  int column = attr->type == POM_string ? 2 : attr->type == POM_double ? 1 : 0;
+  int step;
+  while ((step = read.step()) == SQLITE_ROW) values->push_back(store_read_value(read.stmt, column, attr->type));
+  if (step != SQLITE_DONE) return VM_store_error;
+  if (values->empty() && attr->length > 0) *values = null_values(*attr);
+  return 0;
+}
+
+int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) {
+  values->clear();
+  tag_t class_id = NULLTAG;
+  int status = store_class_of(object, &class_id);
+  if (status != 0) return status;
+  tag_t attr_id = store_find_attr(class_id, attr_name);
+  if (attr_id == NULLTAG) return VM_no_such_attribute;
+  return store_get(object, attr_id, values);
+}
+
+/* Checks values against the attribute: the length of texts and the class of
+** referenced objects. */
+static int check_values(const StoreAttr &attr, const StoreValues &values) {
+  if (attr.length > 0 && values.size() != (size_t)attr.length) return VM_invalid_argument;
+  for (const StoreValue &value : values) {
+    if (value.is_null) continue;
+    if (attr.type == POM_string && attr.max_length > 0 && value.text.size() > (size_t)attr.max_length)
+      return VM_value_too_long;
+    if (attr.type == POM_typed_reference || attr.type == POM_untyped_reference) {
+      tag_t class_id = NULLTAG;
+      if (store_class_of((tag_t)value.number, &class_id) != 0) return VM_invalid_tag;
+      if (attr.ref_class != NULLTAG && !store_class_is_a(class_id, attr.ref_class))
+        return VM_wrong_class;
+    }
+  }
+  return 0;
+}
+
+int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
+  if (!store_is_open()) return VM_store_unavailable;
+  const StoreAttr *attr = store_attr(attr_id);
+  if (attr == nullptr) return VM_no_such_attribute;
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found == st.loaded.end()) return store_tag_exists(object) ? VM_not_locked : VM_invalid_tag;
+  LoadedObject &copy = found->second;
+  if (!copy.is_new && !copy.locked) return VM_not_locked;
+  if (!store_class_is_a(copy.class_id, attr->class_id)) return VM_no_such_attribute;
+  int status = check_values(*attr, values);
+  if (status != 0) return status;
+  copy.values[attr_id] = values;
+  copy.changed.insert(attr_id);
+  return 0;
+}
+
+int store_put_committed(tag_t object, const char *attr_name, const StoreValues &values) {
+  tag_t class_id = NULLTAG;
+  int status = store_class_of(object, &class_id);
+  if (status != 0) return status;
+  tag_t attr_id = store_find_attr(class_id, attr_name);
+  if (attr_id == NULLTAG) return VM_no_such_attribute;
+  const StoreAttr &attr = *store_attr(attr_id);
+  status = check_values(attr, values);
+  if (status != 0) return status;
+  LoadedObject copy;
+  copy.class_id = class_id;
+  copy.values[attr_id] = values;
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  status = write_values(object, copy, {attr_id});
+  if (status == 0) status = tx.commit();
+  if (status != 0) return status;
+  auto found = store_state().loaded.find(object);
+  if (found != store_state().loaded.end()) found->second.values[attr_id] = values;
+  return 0;
+}
+
+int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &values, tag_t *object) {
+  *object = NULLTAG;
+  const StoreClass *cls = store_class(class_id);
+  if (cls == nullptr || cls->runtime) return VM_no_such_class;
+  tag_t tag = store_new_tag();
+  if (tag == NULLTAG) return VM_store_error;
+  LoadedObject copy;
+  copy.class_id = class_id;
+  std::set<tag_t> changed;
+  for (const auto &entry : values) {
+    int status = check_values(*store_attr(entry.first), entry.second);
+    if (status != 0) return status;
+    copy.values[entry.first] = entry.second;
+    changed.insert(entry.first);
+  }
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
+  if (!insert.ok()) return VM_store_error;
+  insert.bind(1, (int64_t)tag);
+  insert.bind(2, (int64_t)class_id);
+  if (insert.step() != SQLITE_DONE) return VM_store_error;
+  int status = write_values(tag, copy, changed);
+  if (status == 0) status = tx.commit();
+  if (status != 0) return status;
+  *object = tag;
+  return 0;
+}
+
+bool store_session_is_admin() {
+  tag_t user = store_session().user;
+  if (user == NULLTAG) return false;
+  StoreValues values;
+  if (store_get_by_name(user, "system_admin", &values) != 0 || values.empty()) return false;
+  return !values[0].is_null && values[0].number != 0;
+}

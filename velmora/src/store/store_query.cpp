@@ -1,0 +1,158 @@
+/*
+** Queries on stored objects by attribute values.
+**
+** A query is one SQL statement over the value table: the most selective
+** condition drives it through an index, every other condition is checked
+** per candidate through the primary key, so that the cost of a lookup by
+** key does not grow with the store. Values are always bound, never pasted;
+** class and attribute ids come from the schema.
+*/
+#include <algorithm>
+#include <string>
+
+#include "store/store_internal.h"
+#include "velmora/error_codes.h"
+
+/* Turns a pattern whose wildcards are any_wildcard and one_wildcard into a
+** GLOB pattern in which every other character stands for itself. */
+static std::string glob_pattern(const std::string &pattern, char any_wildcard, char one_wildcard) {
+  std::string glob;
+  for (char c : pattern) {
+    if (any_wildcard != 0 && c == any_wildcard) {
+      glob += '*';
+    } else if (one_wildcard != 0 && c == one_wildcard) {
+      glob += '?';
+    } else if (c == '*' || c == '?' || c == '[') {
+      glob += '[';
+      glob += c;
+      glob += ']';
+    } else {
+      glob += c;
+    }
+  }
+  return glob;
+}
+
+/* How well a condition narrows the candidates: lower drives the query. */
+static int selectivity_rank(const StoreCondition &condition) {
+  switch (condition.kind) {
+    case StoreCondition::IN_IDS:
+      return 0;
+    case StoreCondition::ATTR_EQUALS:
+      return store_attr(condition.attr)->type == POM_string ? 2 : 1;
+    case StoreCondition::ATTR_EQUALS_NOCASE:
+      return 3;
+    case StoreCondition::ATTR_LIKE:
+      return 4;
+  }
+  return 5;
+}
+
+/* The SQL comparison of a value condition on column "alias.column". */
+static std::string comparison(const StoreCondition &condition, const std::string &alias) {
+  const StoreAttr &attr = *store_attr(condition.attr);
+  std::string column = alias + "." + store_value_column(attr.type);
+  switch (condition.kind) {
+    case StoreCondition::ATTR_LIKE:
+      return column + " GLOB ?";
+    case StoreCondition::ATTR_EQUALS_NOCASE:
+      return column + " = ? COLLATE NOCASE";
+    default:
+      return column + " = ?";
+  }
+}
+
+static std::string placeholders(size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; i++) out += i == 0 ? "?" : ",?";
+  return out;
+}
+
+int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
+                char one_wildcard, std::vector<tag_t> *found) {
+  found->clear();
+  if (!store_is_open()) return VM_store_unavailable;
+  if (store_class(class_id) == nullptr) return VM_no_such_class;
+  std::vector<tag_t> classes = store_class_and_descendants(class_id);
+
+  /* The driving condition first. */
+  std::vector<const StoreCondition *> order;
+  for (const StoreCondition &condition : conditions) {
+    if (condition.kind != StoreCondition::IN_IDS) {
+      const StoreAttr *attr = store_attr(condition.attr);
+      if (attr == nullptr) return VM_no_such_attribute;
+      if (condition.kind != StoreCondition::ATTR_EQUALS && attr->type != POM_string)
+        return VM_wrong_attr_type;
+    }
+    order.push_back(&condition);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const StoreCondition *a, const StoreCondition *b) {
+    return selectivity_rank(*a) < selectivity_rank(*b);
+  });
+
+  /* Bound values, in placeholder order. */
+  struct Binding {
+    const StoreValue *value;
+    std::string text; /* used when value is null */
+    int64_t number;
+    int type;
+  };
+  std::vector<Binding> bindings;
+  auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, "", number, POM_int}); };
+  auto bind_condition_value = [&](const StoreCondition &condition) {
+    int type = store_attr(condition.attr)->type;
+    if (condition.kind == StoreCondition::ATTR_LIKE)
+      bindings.push_back({nullptr, glob_pattern(condition.value.text, any_wildcard, one_wildcard), 0, POM_string});
+    else
+      bindings.push_back({&condition.value, "", 0, type});
+  };
+
+  std::string sql;
+  size_t first = 0;
+  if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS) {
+    sql = "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND " +
+          comparison(*order[0], "d");
+    bind_number(order[0]->attr);
+    bind_condition_value(*order[0]);
+    first = 1;
+  } else {
+    sql = "SELECT o.tag FROM objects AS o WHERE 1";
+  }
+  sql += " AND o.class IN (" + placeholders(classes.size()) + ")";
+  for (tag_t cls : classes) bind_number(cls);
+  for (size_t i = first; i < order.size(); i++) {
+    const StoreCondition &condition = *order[i];
+    if (condition.kind == StoreCondition::IN_IDS) {
+      sql += " AND o.tag IN (" + placeholders(condition.ids.size()) + ")";
+      for (tag_t id : condition.ids) bind_number(id);
+      if (condition.ids.empty()) sql += " AND 0";
+      continue;
+    }
+    std::string alias = "c" + std::to_string(i);
+    sql += " AND EXISTS (SELECT 1 FROM vals AS " + alias + " WHERE " + alias + ".obj = o.tag AND " +
+           alias + ".attr = ? AND " + comparison(condition, alias) + ")";
+    bind_number(condition.attr);
+    bind_condition_value(condition);
+  }
+  sql += " ORDER BY o.tag";
+
+  StoreStatement query(sql.c_str());
+  if (!query.ok()) return VM_store_error;
+  for (size_t i = 0; i < bindings.size(); i++) {
+    const Binding &binding = bindings[i];
+    if (binding.value != nullptr) {
+      query.bind_value((int)i + 1, *binding.value, binding.type);
+    } else if (binding.type == POM_string) {
+      query.bind((int)i + 1, binding.text);
+    } else {
+      query.bind((int)i + 1, binding.number);
+    }
+  }
+  int step;
+  while ((step = query.step()) == SQLITE_ROW) found->push_back((tag_t)sqlite3_column_int64(query.stmt, 0));
+  if (step != SQLITE_DONE) {
+    found->clear();
+    return VM_store_error;
+  }
+  return 0;
+}

@@ -1,0 +1,353 @@
+/*
+** The store's schema: classes with single inheritance and typed attributes,
+** held in memory while the store is open, and the loader of schema text.
+**
+** Schema text, one statement per line ("#" starts a comment line):
+**   class <Name> <Parent or -> [runtime]
+**   attr <Class> <name> <string|int|double|logical|date|ref|uref>
+**        [max=<characters>] [ref=<Class>] [list] [index]
+**   object <Class> | <attr>=<value> | ...
+** An object value is taken as the attribute's type; a list attribute takes
+** "[a,b,c]"; a reference takes "@<Class>:<attr>=<value>", the one object of
+** that class whose attribute has that value.
+*/
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "store/store_internal.h"
+#include "velmora/error_codes.h"
+
+static std::string lower(const std::string &text) {
+  std::string out = text;
+  for (char &c : out) c = (char)std::tolower((unsigned char)c);
+  return out;
+}
+
+void store_forget_schema() {
+  StoreState &st = store_state();
+  st.classes.clear();
+  st.attrs.clear();
+  st.class_by_key.clear();
+}
+
+/* Reads the classes and attributes of the open database into memory. */
+int store_read_schema() {
+  StoreState &st = store_state();
+  store_forget_schema();
+  {
+    StoreStatement read("SELECT tag, name, parent, runtime FROM classes ORDER BY tag");
+    if (!read.ok()) return VM_store_error;
+    while (read.step() == SQLITE_ROW) {
+      StoreClass cls;
+      cls.id = (tag_t)sqlite3_column_int64(read.stmt, 0);
+      cls.name = reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 1));
+      cls.parent = (tag_t)sqlite3_column_int64(read.stmt, 2);
+      cls.runtime = sqlite3_column_int(read.stmt, 3) != 0;
+      st.class_by_key[lower(cls.name)] = cls.id;
+      st.classes[cls.id] = cls;
+    }
+  }
+  StoreStatement read(
+      "SELECT tag, class, name, type, max_length, ref_class, length, indexed FROM attributes "
+      "ORDER BY tag");
+  if (!read.ok()) return VM_store_error;
+  while (read.step() == SQLITE_ROW) {
+    StoreAttr attr;
+    attr.id = (tag_t)sqlite3_column_int64(read.stmt, 0);
+    attr.class_id = (tag_t)sqlite3_column_int64(read.stmt, 1);
+    attr.name = reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 2));
+    attr.type = sqlite3_column_int(read.stmt, 3);
+    attr.max_length = sqlite3_column_int(read.stmt, 4);
+    attr.ref_class = (tag_t)sqlite3_column_int64(read.stmt, 5);
+    attr.length = sqlite3_column_int(read.stmt, 6);
+    attr.indexed = sqlite3_column_int(read.stmt, 7) != 0;
+    auto cls = st.classes.find(attr.class_id);
+    if (cls == st.classes.end()) return VM_schema_error;
+    cls->second.attrs.push_back(attr.id);
+    st.attrs[attr.id] = attr;
+  }
+  return 0;
+}
+
+tag_t store_find_class(const char *name) {
+  if (name == nullptr) return NULLTAG;
+  StoreState &st = store_state();
+  auto found = st.class_by_key.find(lower(name));
+  return found == st.class_by_key.end() ? NULLTAG : found->second;
+}
+
+const StoreClass *store_class(tag_t class_id) {
+  StoreState &st = store_state();
+  auto found = st.classes.find(class_id);
+  return found == st.classes.end() ? nullptr : &found->second;
+}
+
+const StoreAttr *store_attr(tag_t attr_id) {
+  StoreState &st = store_state();
+  auto found = st.attrs.find(attr_id);
+  return found == st.attrs.end() ? nullptr : &found->second;
+}
+
+bool store_class_is_a(tag_t descendant, tag_t ancestor) {
+  for (const StoreClass *cls = store_class(descendant); cls != nullptr;
+       cls = store_class(cls->parent)) {
+    if (cls->id == ancestor) return true;
+  }
+  return false;
+}
+
+std::vector<tag_t> store_class_and_descendants(tag_t class_id) {
+  std::vector<tag_t> out;
+  for (const auto &entry : store_state().classes)
+    if (store_class_is_a(entry.first, class_id)) out.push_back(entry.first);
+  return out;
+}
+
+tag_t store_find_attr(tag_t class_id, const char *attr_name) {
+  if (attr_name == nullptr) return NULLTAG;
+  for (const StoreClass *cls = store_class(class_id); cls != nullptr;
+       cls = store_class(cls->parent)) {
+    for (tag_t attr_id : cls->attrs)
+      if (store_attr(attr_id)->name == attr_name) return attr_id;
+  }
+  return NULLTAG;
+}
+
+std::vector<tag_t> store_class_all_attrs(tag_t class_id) {
+  std::vector<const StoreClass *> chain;
+  for (const StoreClass *cls = store_class(class_id); cls != nullptr;
+       cls = store_class(cls->parent))
+    chain.push_back(cls);
+  std::vector<tag_t> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    out.insert(out.end(), (*it)->attrs.begin(), (*it)->attrs.end());
+  return out;
+}
+
+/* ---------- the schema text loader ---------- */
+
+static std::vector<std::string> split_words(const std::string &line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+static std::string trim(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+static int attr_type_of_word(const std::string &word) {
+  if (word == "string") return POM_string;
+  if (word == "int") return POM_int;
+  if (word == "double") return POM_double;
+  if (word == "logical") return POM_logical;
+  if (word == "date") return POM_date;
+  if (word == "ref") return POM_typed_reference;
+  if (word == "uref") return POM_untyped_reference;
+  return 0;
+}
+
+static int define_class(const std::vector<std::string> &words) {
+  StoreState &st = store_state();
+  if (words.size() < 3 || store_find_class(words[1].c_str()) != NULLTAG) return VM_schema_error;
+  tag_t parent = NULLTAG;
+  if (words[2] != "-") {
+    parent = store_find_class(words[2].c_str());
+    if (parent == NULLTAG) return VM_schema_error;
+  }
+  bool runtime = words.size() > 3 && words[3] == "runtime";
+  StoreClass cls;
+  cls.id = store_new_tag();
+  cls.name = words[1];
+  cls.parent = parent;
+  cls.runtime = runtime;
+  if (cls.id == NULLTAG) return VM_store_error;
+  StoreStatement insert(
+      "INSERT INTO classes(tag, name, name_key, parent, runtime) VALUES(?, ?, ?, ?, ?)");
+  if (!insert.ok()) return VM_store_error;
+  insert.bind(1, (int64_t)cls.id);
+  insert.bind(2, cls.name);
+  insert.bind(3, lower(cls.name));
+  insert.bind(4, (int64_t)cls.parent);
+  insert.bind(5, (int64_t)(runtime ? 1 : 0));
+  if (insert.step() != SQLITE_DONE) return VM_store_error;
+  st.class_by_key[lower(cls.name)] = cls.id;
+  st.classes[cls.id] = cls;
+  return 0;
+}
+
+static int define_attr(const std::vector<std::string> &words) {
+  StoreState &st = store_state();
+  if (words.size() < 4) return VM_schema_error;
+  tag_t class_id = store_find_class(words[1].c_str());
+  if (class_id == NULLTAG || store_find_attr(class_id, words[2].c_str()) != NULLTAG)
+    return VM_schema_error;
+  StoreAttr attr;
+  attr.class_id = class_id;
+  attr.name = words[2];
+  attr.type = attr_type_of_word(words[3]);
+  if (attr.type == 0) return VM_schema_error;
+  for (size_t i = 4; i < words.size(); i++) {
+    const std::string &word = words[i];
+    if (word.rfind("max=", 0) == 0) {
+      attr.max_length = std::atoi(word.c_str() + 4);
+    } else if (word.rfind("ref=", 0) == 0) {
+      attr.ref_class = store_find_class(word.c_str() + 4);
+      if (attr.ref_class == NULLTAG) return VM_schema_error;
+    } else if (word == "list") {
+      attr.length = -1;
+    } else if (word == "index") {
+      attr.indexed = true;
+    } else {
+      return VM_schema_error;
+    }
+  }
+  attr.id = store_new_tag();
+  if (attr.id == NULLTAG) return VM_store_error;
+  StoreStatement insert(
+      "INSERT INTO attributes(tag, class, name, type, max_length, ref_class, length, indexed) "
+      "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+  if (!insert.ok()) return VM_store_error;
+  insert.bind(1, (int64_t)attr.id);
+  insert.bind(2, (int64_t)attr.class_id);
+  insert.bind(3, attr.name);
+  insert.bind(4, (int64_t)attr.type);
+  insert.bind(5, (int64_t)attr.max_length);
+  insert.bind(6, (int64_t)attr.ref_class);
+  insert.bind(7, (int64_t)attr.length);
+  insert.bind(8, (int64_t)(attr.indexed ? 1 : 0));
+  if (insert.step() != SQLITE_DONE) return VM_store_error;
+  st.classes[class_id].attrs.push_back(attr.id);
+  st.attrs[attr.id] = attr;
+  return 0;
+}
+
+/* Converts one schema-text value into a value of the attribute's type. */
+static int parse_object_value(const StoreAttr &attr, const std::string &text, StoreValue *value) {
+  value->is_null = false;
+  switch (attr.type) {
+    case POM_string:
+      value->text = text;
+      return 0;
+    case POM_int:
+      value->number = std::strtoll(text.c_str(), nullptr, 10);
+      return 0;
+    case POM_logical:
+      value->number = (text == "true" || text == "1") ? 1 : 0;
+      return 0;
+    case POM_double:
+      value->real = std::strtod(text.c_str(), nullptr);
+      return 0;
+    case POM_typed_reference:
+    case POM_untyped_reference: {
+      /* @Class:attr=value */
+      size_t colon = text.find(':'), equals = text.find('=');
+      if (text.empty() || text[0] != '@' || colon == std::string::npos ||
+          equals == std::string::npos || equals < colon)
+        return VM_schema_error;
+      tag_t class_id = store_find_class(text.substr(1, colon - 1).c_str());
+      tag_t key_attr = store_find_attr(class_id, text.substr(colon + 1, equals - colon - 1).c_str());
+      if (class_id == NULLTAG || key_attr == NULLTAG) return VM_schema_error;
+      StoreCondition condition;
+      condition.attr = key_attr;
+      condition.value.is_null = false;
+      condition.value.text = text.substr(equals + 1);
+      std::vector<tag_t> found;
+      if (store_query(class_id, {condition}, 0, 0, &found) != 0 || found.size() != 1)
+        return VM_schema_error;
+      value->number = found[0];
+      return 0;
+    }
+    default:
+      return VM_schema_error;
+  }
+}
+
+static int define_object(const std::string &line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    size_t bar = line.find('|', start);
+    fields.push_back(trim(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::vector<std::string> head = split_words(fields[0]);
+  if (head.size() != 2) return VM_schema_error;
+  tag_t class_id = store_find_class(head[1].c_str());
+  if (class_id == NULLTAG) return VM_schema_error;
+  std::map<tag_t, StoreValues> values;
+  for (size_t i = 1; i < fields.size(); i++) {
+    size_t equals = fields[i].find('=');
+    if (equals == std::string::npos) return VM_schema_error;
+    tag_t attr_id = store_find_attr(class_id, trim(fields[i].substr(0, equals)).c_str());
+    if (attr_id == NULLTAG) return VM_schema_error;
+    const StoreAttr &attr = *store_attr(attr_id);
+    std::string text = trim(fields[i].substr(equals + 1));
+    StoreValues list;
+    if (attr.length < 0) {
+      if (text.size() < 2 || text.front() != '[' || text.back() != ']') return VM_schema_error;
+      std::string inner = text.substr(1, text.size() - 2);
+      size_t at = 0;
+      while (!inner.empty()) {
+        size_t comma = inner.find(',', at);
+        StoreValue value;
+        int status = parse_object_value(
+            attr, trim(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at)),
+            &value);
+        if (status != 0) return status;
+        list.push_back(value);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+    } else {
+      StoreValue value;
+      int status = parse_object_value(attr, text, &value);
+      if (status != 0) return status;
+      list.push_back(value);
+    }
+    values[attr_id] = list;
+  }
+  tag_t object = NULLTAG;
+  return store_insert_object(class_id, values, &object);
+}
+
+/* Loads every statement of the text in one transaction: either all of it
+** is defined, or nothing is. */
+int store_load_schema_text(const char *schema_text) {
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  int status = 0;
+  {
+    StoreTransaction tx;
+    if (!tx.ok()) return store_fail(VM_store_error);
+    std::istringstream in(schema_text);
+    std::string line;
+    while (status == 0 && std::getline(in, line)) {
+      line = trim(line);
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> words = split_words(line);
+      if (words[0] == "class") {
+        status = define_class(words);
+      } else if (words[0] == "attr") {
+        status = define_attr(words);
+      } else if (words[0] == "object") {
+        status = define_object(line);
+      } else {
+        status = VM_schema_error;
+      }
+    }
+    if (status == 0) status = tx.commit();
+  }
+  if (status != 0) {
+    store_read_schema(); /* forget the definitions that were rolled back */
+    return store_fail(status);
+  }
+  return 0;
+}
