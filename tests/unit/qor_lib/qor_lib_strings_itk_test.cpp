@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qor_lib_strings_itk.h"
+#include "qor_trace.h"
 #include "velmora/mem.h"
 
 namespace {
@@ -70,6 +71,26 @@ TEST(SplitString, FieldsKeepEmptyMiddlesAndDropAnEmptyLast) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(array, sentinel);
   }
+}
+
+TEST(SplitString, TraceShowsEachPass) {
+  giTraceOn = 1;
+  testing::internal::CaptureStderr();
+  int count = 0;
+  char **array = nullptr;
+  QOR_split_string("a,b", ",", &count, &array);
+  QOR_split_string("", ",", &count, &array);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "    InString = [a,b], Seperator = [,]\n"
+            "    Count = [1]: String being searched = [a,b]\n"
+            "    Found seperator. Substring length = [1]\n"
+            "    Copied string = [a]\n"
+            "    Count = [2]: String being searched = [b]\n"
+            "    Copied string = [b]\n"
+            "    InString = [], Seperator = [,]\n"
+            "    NULL input string - skipping\n");
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(take_array(2, array), (Strings{"a", "b"}));
 }
 
 TEST(ArrayAddString, AppendsCopiesOfSpansAndSkipsNothing) {
