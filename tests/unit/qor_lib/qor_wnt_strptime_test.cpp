@@ -1,9 +1,8 @@
-/* strptime over the toolkit's date parser. */
+/* qor_wnt_strptime over the toolkit's date parser. */
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -47,13 +46,11 @@ bool contains(const std::string &text, const std::string &part) {
 
 }  // namespace
 
-TEST(Strptime, FillsTheTimeRecordAndTraces) {
+TEST(QorWntStrptime, FillsTheTimeRecordAndTraces) {
   use_time_zone("UTC0");
   TraceCapture trace;
   struct tm record = {};
-  const char *text = "05-mar-2024 14:07";
-  char *end = strptime(text, "%d-%b-%Y %H:%M", &record);
-  ASSERT_EQ(end, text + std::strlen(text));
+  ASSERT_EQ(qor_wnt_strptime("05-mar-2024 14:07", "%d-%b-%Y %H:%M", &record), 0);
   EXPECT_EQ(giLastRetCode, 0);
   EXPECT_EQ(record.tm_year, 124);
   EXPECT_EQ(record.tm_mon, 2);
@@ -71,14 +68,15 @@ TEST(Strptime, FillsTheTimeRecordAndTraces) {
   EXPECT_TRUE(contains(lines, "Year reset to [124]\n"));
 }
 
-TEST(Strptime, PassesTheParserFailureOnAndLeavesTheRecord) {
+TEST(QorWntStrptime, PassesTheParserFailureOnAndLeavesTheRecord) {
   use_time_zone("UTC0");
   TraceCapture trace;
   EMH_clear_errors();
   struct tm record = {};
   record.tm_year = 77;
   record.tm_mday = 9;
-  EXPECT_EQ(strptime("05-Xyz-2024 14:07", "%d-%b-%Y %H:%M", &record), nullptr);
+  EXPECT_EQ(qor_wnt_strptime("05-Xyz-2024 14:07", "%d-%b-%Y %H:%M", &record),
+            VM_invalid_date_text);
   EXPECT_EQ(giLastRetCode, VM_invalid_date_text);
   EXPECT_EQ(record.tm_year, 77);
   EXPECT_EQ(record.tm_mday, 9);
@@ -90,25 +88,26 @@ TEST(Strptime, PassesTheParserFailureOnAndLeavesTheRecord) {
   EXPECT_TRUE(contains(lines, "Function: DATE_string_to_date("));
   EXPECT_FALSE(contains(lines, "Month = ["));
 
-  EXPECT_EQ(strptime("05-Mar-2024 14:07 and more", "%d-%b-%Y %H:%M", &record), nullptr);
+  EXPECT_EQ(qor_wnt_strptime("05-Mar-2024 14:07 and more", "%d-%b-%Y %H:%M", &record),
+            VM_invalid_date_text);
   EXPECT_EQ(giLastRetCode, VM_invalid_date_text);
   EXPECT_EQ(record.tm_year, 77);
   EMH_clear_errors();
 }
 
-TEST(Strptime, YearsUpToNineteenHundredAndSummerDates) {
+TEST(QorWntStrptime, YearsUpToNineteenHundredAndSummerDates) {
   use_time_zone("CET-1CEST,M3.5.0,M10.5.0/3");
   struct tm record = {};
-  ASSERT_NE(strptime("01-Jul-1850 10:00", "%d-%b-%Y %H:%M", &record), nullptr);
+  ASSERT_EQ(qor_wnt_strptime("01-Jul-1850 10:00", "%d-%b-%Y %H:%M", &record), 0);
   EXPECT_EQ(record.tm_year, -50);
   EXPECT_EQ(record.tm_mon, 6);
 
   /* A date in summer time keeps the hour of its text. */
-  ASSERT_NE(strptime("05-Jul-2024 14:07", "%d-%b-%Y %H:%M", &record), nullptr);
+  ASSERT_EQ(qor_wnt_strptime("05-Jul-2024 14:07", "%d-%b-%Y %H:%M", &record), 0);
   EXPECT_EQ(record.tm_hour, 14);
   EXPECT_EQ(record.tm_mday, 5);
   EXPECT_GT(record.tm_isdst, 0);
-  ASSERT_NE(strptime("05-Jan-2024 14:07", "%d-%b-%Y %H:%M", &record), nullptr);
+  ASSERT_EQ(qor_wnt_strptime("05-Jan-2024 14:07", "%d-%b-%Y %H:%M", &record), 0);
   EXPECT_EQ(record.tm_hour, 14);
   EXPECT_EQ(record.tm_isdst, 0);
 }
