@@ -54,7 +54,8 @@ void clock_civil_from_days(long long days, long long *year, int *month, int *day
   const long long day_of_era = days - era * 146097;
   const long long year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const long long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const long long day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const long long shifted_month = (5 * day_of_year + 2) / 153;
   *day = (int)(day_of_year - (153 * shifted_month + 2) / 5 + 1);
   *month = (int)(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
@@ -133,7 +134,8 @@ int clock_scan(const char *pszText, const char *pszFormat, ClockScanItem *psItem
     if (*f == '3' && f[1] == 's') {
       f++;
       int n = 0;
-      while (n < 3 && *at != '\0' && !std::isspace((unsigned char)*at)) psItems[iItems].szWord[n++] = *at++;
+      while (n < 3 && *at != '\0' && !std::isspace((unsigned char)*at))
+        psItems[iItems].szWord[n++] = *at++;
       if (n == 0) return iItems;
       psItems[iItems].szWord[n] = '\0';
       iItems++;
@@ -329,7 +331,8 @@ char *CLOCK_format_date(const date_t *pdDate, int iTimeCode, int iDateCode) {
 /* True when the record is a real calendar date and time. */
 logical CLOCK_is_valid_date(const date_t *pdDate) {
   if (pdDate == nullptr || pdDate->year == 0 || pdDate->month > 11) return FALSE;
-  if (pdDate->day < 1 || pdDate->day > clock_month_length(pdDate->year, pdDate->month)) return FALSE;
+  if (pdDate->day < 1 || pdDate->day > clock_month_length(pdDate->year, pdDate->month))
+    return FALSE;
   return pdDate->hour <= 23 && pdDate->minute <= 59 && pdDate->second <= 59 ? TRUE : FALSE;
 }
 
@@ -345,7 +348,8 @@ int CLOCK_expand_year(int iYear) {
   if (iYear < 0) return iCurrent;
   const int iRest = iCurrent % 100;
   const int iCentury = iCurrent / 100;
-  if (iRest < 50) return iYear <= iRest + 50 ? 100 * iCentury + iYear : 100 * (iCentury - 1) + iYear;
+  if (iRest < 50)
+    return iYear <= iRest + 50 ? 100 * iCentury + iYear : 100 * (iCentury - 1) + iYear;
   return iYear <= iRest - 50 ? 100 * (iCentury + 1) + iYear : 100 * iCentury + iYear;
 }
 

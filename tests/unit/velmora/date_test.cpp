@@ -69,7 +69,8 @@ TEST(Date, StringToDateByFormat) {
     SCOPED_TRACE(std::string(c.text) + " | " + c.format);
     EMH_clear_errors();
     int month = -1, day = -1, year = -1, hour = -1, minute = -1, second = -1;
-    int status = DATE_string_to_date(c.text, c.format, &month, &day, &year, &hour, &minute, &second);
+    int status =
+        DATE_string_to_date(c.text, c.format, &month, &day, &year, &hour, &minute, &second);
     if (!c.ok) {
       EXPECT_EQ(status, VM_invalid_date_text);
       EXPECT_EQ(last_error_code(), VM_invalid_date_text);
