@@ -1,0 +1,43 @@
+/*
+** String copies over the platform allocator and the plain string functions.
+**
+** Every string a copy function returns is a block of the platform allocator
+** (MEM_alloc) and belongs to the caller, who frees it with MEM_free (as a
+** rule through QOR_FREE). The plain functions work in place on the caller's
+** text and allocate nothing. Nothing here writes to the trace.
+*/
+#ifndef QOR_LIB_STRINGS_H
+#define QOR_LIB_STRINGS_H
+
+/* A new copy of the text; a null text gives a new empty string. */
+char *qor_strdup(const char *pszText);
+/* A new string of the first min(n, length) characters; the block has
+** n + 1 bytes. A null text or n <= 0 gives a new empty string. */
+char *qor_strndup(const char *pszText, int n);
+/* A new string a followed by b (null taken as empty). */
+char *qor_strcat_new(const char *pszA, const char *pszB);
+/* As qor_strcat_new, with at most n characters of b. */
+char *qor_strncat_new(const char *pszA, const char *pszB, int n);
+void *qor_alloc(int iSize);
+void *qor_realloc(void *pBlock, int iSize);
+void qor_free(void *pBlock);
+
+/* Removes trailing blanks, tabs and newlines; gives the index of the last
+** other character, -1 when none is left. */
+int QOR_STR_trim_right(char *pszText);
+void QOR_STR_to_upper(char *pszText);
+void QOR_STR_to_lower(char *pszText);
+/* Copies the text into out (length + 1 bytes at least) with every first
+** character of from replaced by the first character of to; gives the
+** number of characters replaced. */
+int QOR_STR_replace_char(const char *pszText, const char *pszFrom, const char *pszTo,
+                         char *pszOut);
+/* Trims the end in place and gives the text from its first character that
+** is neither blank nor tab; null gives null. */
+char *QOR_STR_trim(char *pszText);
+/* The next token of the text at the cursor up to the separator, trimmed;
+** the separator is cut off the text and the cursor moves past it. At the
+** end the cursor rests on an empty text and every call gives "". */
+char *QOR_STR_next_token(char **ppszCursor, const char *pszSeparator);
+
+#endif

@@ -1,0 +1,91 @@
+/*
+** User messages, the settings echo and the summary rows.
+*/
+#include "qor_upl_messages.h"
+
+#include <cstring>
+
+#include "qor_trace.h"
+
+char gszMsg[QOR_UPL_MSG_SIZE] = "";
+FILE *gfpLog = nullptr;
+int giLogOpen = 0;
+
+static bool log_is_open(void) { return giLogOpen == 1 && gfpLog != nullptr; }
+
+static const char *text_or_null(const char *pszText) {
+  return pszText != nullptr ? pszText : "NULL";
+}
+
+/* Nothing is added to the message: it carries its own line ends. */
+void write_msg(void) {
+  QOR_TRACE_ENTER("write_msg");
+  gszMsg[QOR_UPL_MSG_SIZE - 1] = '\0';
+  std::fputs(gszMsg, stdout);
+  if (log_is_open()) std::fputs(gszMsg, gfpLog);
+  QOR_TRACE("[MSG] %s", gszMsg);
+  QOR_TRACE_LEAVE();
+}
+
+void write_log_msg(void) {
+  gszMsg[QOR_UPL_MSG_SIZE - 1] = '\0';
+  if (log_is_open()) std::fputs(gszMsg, gfpLog);
+  QOR_TRACE("[MSG] %s", gszMsg);
+}
+
+/* With a tag: "[tag] label  =  [value]" on standard output (and in the log
+** for "CLA"). Without one: a line of the settings report in the log, a
+** label alone for an empty value and a continuation line without "=" for
+** an empty label. */
+void QOR_UPL_write_cfg_option(const char *pszTag, const char *pszLabel, const char *pszValue) {
+  const char *pszShownLabel = text_or_null(pszLabel);
+  bool bHasValue = pszValue != nullptr && *pszValue != '\0';
+
+  if (pszTag != nullptr && *pszTag != '\0') {
+    if (!bHasValue) {
+      QOR_TRACE("QOR_UPL_write_cfg_option: %s is empty.\n", pszShownLabel);
+      return;
+    }
+    std::printf("[%s] %-*s  =  [%s]\n", pszTag, QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel, pszValue);
+    QOR_TRACE("[MSG][%s] %-*s  =  [%s]\n", pszTag, QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel,
+              pszValue);
+    if (gfpLog != nullptr && std::strcmp(pszTag, "CLA") == 0) {
+      std::fprintf(gfpLog, "[%s] %-*s  =  [%s]\n", pszTag, QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel,
+                   pszValue);
+    }
+    return;
+  }
+
+  QOR_TRACE("[MSG]     %-*s  =  [%s]\n", QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel,
+            text_or_null(pszValue));
+  if (!log_is_open()) return;
+  if (!bHasValue) {
+    std::fprintf(gfpLog, "     %-*s\n", QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel);
+  } else if (pszLabel != nullptr && *pszLabel != '\0') {
+    std::fprintf(gfpLog, "     %-*s  =  [%s]\n", QOR_UPL_CFG_LABEL_WIDTH, pszLabel, pszValue);
+  } else {
+    std::fprintf(gfpLog, "     %-*s     [%s]\n", QOR_UPL_CFG_LABEL_WIDTH, "", pszValue);
+  }
+}
+
+/* The row goes to the trace, the log and standard output, in that order. */
+void print_summary(const char *pszLabel, const char *pszAction, int iFirst, int iSecond,
+                   int iThird) {
+  char szRow[256];
+  pszLabel = text_or_null(pszLabel);
+  pszAction = text_or_null(pszAction);
+  if (iSecond < 0) {
+    std::snprintf(szRow, sizeof szRow, "%-16s %-16s -                    \tFailed: [%d]\n",
+                  pszLabel, pszAction, iFirst);
+  } else if (iThird < 0) {
+    std::snprintf(szRow, sizeof szRow, "%-16s %-16s - Successfully: [%d], \tFailed: [%d]\n",
+                  pszLabel, pszAction, iFirst, iSecond);
+  } else {
+    std::snprintf(szRow, sizeof szRow,
+                  "%-16s %-16s - Successfully: [%d], \tFailed: [%d], Errors: [%d]\n", pszLabel,
+                  pszAction, iFirst, iSecond, iThird);
+  }
+  QOR_TRACE("print_summary: %s", szRow);
+  if (log_is_open()) std::fputs(szRow, gfpLog);
+  std::fputs(szRow, stdout);
+}

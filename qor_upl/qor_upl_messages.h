@@ -1,0 +1,40 @@
+/*
+** User messages, the settings echo and the summary rows.
+**
+** A caller formats a message into gszMsg (with snprintf, so it never runs
+** over) and then calls write_msg (standard output and the output log) or
+** write_log_msg (the output log only). Both copy the text into the trace.
+** The text is always written with "%s": data in a message is never a format.
+*/
+#ifndef QOR_UPL_MESSAGES_H
+#define QOR_UPL_MESSAGES_H
+
+#include <cstdio>
+
+#define QOR_UPL_MSG_SIZE 1024
+
+/* Width of the setting's name in the settings echo. */
+#define QOR_UPL_CFG_LABEL_WIDTH 34
+
+extern char gszMsg[QOR_UPL_MSG_SIZE]; /* the message buffer of every caller */
+extern FILE *gfpLog;                  /* the output log, once start-up has opened it */
+extern int giLogOpen;                 /* 1 while the output log is in use */
+
+/* Writes gszMsg to standard output, the output log and the trace. */
+void write_msg(void);
+/* Writes gszMsg to the output log and the trace. */
+void write_log_msg(void);
+
+/* Echoes one setting with its source tag ("CLA" command line, "DEF"
+** default, "CFG" configuration file, "DAT" data file, "PRF" preference) on
+** standard output; only "CLA" lines also reach the output log, and an empty
+** value is not echoed. An empty tag writes a line of the settings report
+** into the output log instead. */
+void QOR_UPL_write_cfg_option(const char *pszTag, const char *pszLabel, const char *pszValue);
+
+/* One row of the summary table: a figure below 0 is one the row does not
+** have (second < 0: failures only; third < 0: successes and failures). */
+void print_summary(const char *pszLabel, const char *pszAction, int iFirst, int iSecond,
+                   int iThird);
+
+#endif

@@ -1,0 +1,106 @@
+/* String copies over the platform allocator and the plain string functions. */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "qor_lib_strings.h"
+#include "velmora/mem.h"
+
+namespace {
+/* Takes a copy's text and frees the copy. */
+std::string take(char *pszCopy) {
+  EXPECT_NE(pszCopy, nullptr);
+  std::string text = pszCopy != nullptr ? pszCopy : "<null>";
+  MEM_free(pszCopy);
+  return text;
+}
+}  // namespace
+
+TEST(StringCopies, CopiesAreNeverNullAndCutWhereAsked) {
+  struct Case {
+    const char *text;
+    int n;
+    const char *expected;
+  };
+  const Case ndup[] = {{"abcdef", 3, "abc"}, {"ab", 5, "ab"},    {"abc", 0, ""},
+                       {"abc", -2, ""},      {nullptr, 4, ""},   {"abc", 3, "abc"}};
+  for (const Case &c : ndup) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(take(qor_strndup(c.text, c.n)), c.expected);
+  }
+  EXPECT_EQ(take(qor_strdup(nullptr)), "");
+  EXPECT_EQ(take(qor_strdup("x y")), "x y");
+  EXPECT_EQ(take(qor_strcat_new("ab", "cd")), "abcd");
+  EXPECT_EQ(take(qor_strcat_new(nullptr, "cd")), "cd");
+  EXPECT_EQ(take(qor_strcat_new("ab", nullptr)), "ab");
+  EXPECT_EQ(take(qor_strncat_new("ab", "cdef", 2)), "abcd");
+  EXPECT_EQ(take(qor_strncat_new("ab", "cd", 9)), "abcd");
+
+  /* The block of qor_strndup holds n characters and the terminator. */
+  char *pszRoom = qor_strndup("ab", 6);
+  std::strcpy(pszRoom, "abcdef");
+  EXPECT_EQ(take(pszRoom), "abcdef");
+}
+
+TEST(PlainStrings, TrimKeepsLeadingNewlineAndCarriageReturn) {
+  struct Case {
+    const char *text;
+    const char *trimmed;
+  };
+  const Case cases[] = {{"  \tabc \t\n", "abc"}, {"\n abc", "\n abc"}, {"abc\r", "abc\r"},
+                        {"   ", ""},             {"", ""},             {"a b", "a b"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string buffer = c.text;
+    EXPECT_STREQ(QOR_STR_trim(buffer.data()), c.trimmed);
+  }
+  EXPECT_EQ(QOR_STR_trim(nullptr), nullptr);
+
+  char szBlanks[] = "   ";
+  EXPECT_EQ(QOR_STR_trim_right(szBlanks), -1);
+  EXPECT_STREQ(szBlanks, "");
+  char szText[] = "ab \n";
+  EXPECT_EQ(QOR_STR_trim_right(szText), 1);
+  EXPECT_STREQ(szText, "ab");
+}
+
+TEST(PlainStrings, NextTokenWalksTheTextAndRestsAtTheEnd) {
+  char szLine[] = "A~ B ~~C";
+  char *pszCursor = szLine;
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "~"), "A");
+  EXPECT_STREQ(pszCursor, " B ~~C");
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "~"), "B");
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "~"), "");
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "~"), "C");
+  EXPECT_STREQ(pszCursor, "");
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "~"), "");
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "~"), "");
+
+  /* A separator of several characters is skipped whole. */
+  char szPair[] = "a::b";
+  pszCursor = szPair;
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "::"), "a");
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, "::"), "b");
+
+  /* An empty separator is never found: the rest is one token. */
+  char szWhole[] = "a b ";
+  pszCursor = szWhole;
+  EXPECT_STREQ(QOR_STR_next_token(&pszCursor, ""), "a b");
+  EXPECT_STREQ(pszCursor, "");
+}
+
+TEST(PlainStrings, CaseAndCharacterReplacement) {
+  char szText[] = "Abc-1z";
+  QOR_STR_to_upper(szText);
+  EXPECT_STREQ(szText, "ABC-1Z");
+  QOR_STR_to_lower(szText);
+  EXPECT_STREQ(szText, "abc-1z");
+  QOR_STR_to_upper(nullptr);
+
+  char szOut[16];
+  EXPECT_EQ(QOR_STR_replace_char("a.b.c", ".x", "/y", szOut), 2);
+  EXPECT_STREQ(szOut, "a/b/c");
+  EXPECT_EQ(QOR_STR_replace_char("abc", "", "/", szOut), 0);
+  EXPECT_STREQ(szOut, "abc");
+}
