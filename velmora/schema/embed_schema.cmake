@@ -1,6 +1,12 @@
-# Turns the schema text into a C++ source that holds it as one string.
-file(READ ${IN} SCHEMA_TEXT HEX)
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," SCHEMA_BYTES "${SCHEMA_TEXT}")
-file(WRITE ${OUT} "// Generated from default_schema.txt; do not edit.\n"
+# Turns the schema files (IN, a list, in order) into a C++ source that holds
+# their text as one string.
+set(SCHEMA_BYTES "")
+foreach(file ${IN})
+  file(READ ${file} text HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${text}")
+  # a line end between files, so that one file's last line never joins the next
+  string(APPEND SCHEMA_BYTES "${bytes}0x0a,")
+endforeach()
+file(WRITE ${OUT} "// Generated from the schema files; do not edit.\n"
   "extern const char velmora_default_schema_text[];\n"
   "const char velmora_default_schema_text[] = {${SCHEMA_BYTES} 0x00};\n")
