@@ -290,3 +290,15 @@ void QOR_trace_call_exit(int iStatus, const char *pszCallText, const char *pszFi
   std::printf("EXIT_ON_ERROR: Exiting...\n\n");
   std::exit(2);
 }
+
+/* A failed call that ends the run: the error lines, a logout without the
+** logout flag file, exit code 2. */
+void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText, const char *pszFile,
+                                    int iLine) {
+  QOR_trace_report_failure(iStatus, 1, pszCallText, pszFile, iLine);
+  std::printf("LOGOUT_ON_ERROR: Logging out...");
+  std::fflush(stdout);
+  ITK_exit_module(TRUE);
+  std::printf(" and Exiting...\n\n");
+  std::exit(2);
+}

@@ -1,15 +1,12 @@
 /*
-** The parts of the trace facility that reach into the object and login
-** families of the toolkit: the object dump of QOR_TRACE_OBJECT and the
-** logout of LOGOUT_ON_ERROR. They live apart from qor_trace.cpp so that a
-** program that only traces does not link those families.
+** The object dump of QOR_TRACE_OBJECT: the part of the trace facility that
+** reads objects through the toolkit's object families.
 */
 #include <cstdlib>
 #include <cstring>
 
 #include "qor_trace.h"
 #include "velmora/aom.h"
-#include "velmora/itk.h"
 #include "velmora/pom.h"
 #include "velmora/prop.h"
 #include "velmora/wsom.h"
@@ -116,16 +113,4 @@ void QOR_trace_object(tag_t tObject) {
   std::fprintf(fp, "%s\n\n", DASHES);
   std::fflush(fp);
   QOR_FREE(pszIdString);
-}
-
-/* A failed call that ends the run: the error lines, a logout without the
-** logout flag file, exit code 2. */
-void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText, const char *pszFile,
-                                    int iLine) {
-  QOR_trace_report_failure(iStatus, 1, pszCallText, pszFile, iLine);
-  std::printf("LOGOUT_ON_ERROR: Logging out...");
-  std::fflush(stdout);
-  ITK_exit_module(TRUE);
-  std::printf(" and Exiting...\n\n");
-  std::exit(2);
 }

@@ -9,6 +9,7 @@
 
 #include "qor_trace.h"
 #include "test_support.h"
+#include "velmora_fixture.h"
 #include "velmora/error_codes.h"
 #include "velmora/itk.h"
 
@@ -423,4 +424,31 @@ TEST(TraceCalls, ExitOnErrorEndsTheRunWithCodeTwo) {
       },
       testing::ExitedWithCode(2), "ERROR: 48043 ERROR MSG:.*\nFunction: fail_with\\(ITEM_duplicate_id\\) FILE: qor_trace_test.cpp");
   EXPECT_EQ(read_file(out_path), "EXIT_ON_ERROR: Exiting...\n\n");
+}
+
+namespace {
+/* Registered in the dying process: tells whether the session ended. */
+void report_session_at_exit() { std::printf("logged in at exit: %d\n", (int)ITK__is_logged_in()); }
+
+using LogoutOnError = qor_test::StoreFixture;
+}  // namespace
+
+TEST_F(LogoutOnError, FailedCallLogsOutAndEndsTheRunWithCodeTwo) {
+  std::string out_path = dir.file("stdout.txt");
+  set_command_line({});
+  QOR_TRACE_setup();
+  ASSERT_EQ(login(), 0);
+  ASSERT_TRUE(ITK__is_logged_in());
+  EXPECT_EQ(LOGOUT_ON_ERROR(succeed()), 0);
+  EXPECT_EXIT(
+      {
+        if (freopen(out_path.c_str(), "w", stdout) == nullptr) std::exit(99);
+        std::atexit(report_session_at_exit);
+        LOGOUT_ON_ERROR(fail_with(ITEM_duplicate_id));
+      },
+      testing::ExitedWithCode(2),
+      "ERROR: 48043 ERROR MSG:.*\nFunction: fail_with\\(ITEM_duplicate_id\\) FILE: "
+      "qor_trace_test.cpp");
+  EXPECT_EQ(read_file(out_path),
+            "LOGOUT_ON_ERROR: Logging out... and Exiting...\n\nlogged in at exit: 0\n");
 }
