@@ -18,22 +18,9 @@
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
+#include "toolkit_util.h"
 
 /* ---------- helpers shared by the calls ---------- */
-
-static char *mem_text(const std::string &text) {
-  char *copy = static_cast<char *>(MEM_alloc((int)text.size() + 1));
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
-}
-
-template <typename T>
-static T *mem_array(const std::vector<T> &values) {
-  if (values.empty()) return nullptr;
-  T *array = static_cast<T *>(MEM_alloc((int)(values.size() * sizeof(T))));
-  for (size_t i = 0; i < values.size(); i++) array[i] = values[i];
-  return array;
-}
 
 /* Fails with the code (pushed on the error stack) unless it is 0. */
 static int check(int status) { return status == 0 ? 0 : store_fail(status); }

@@ -1,0 +1,133 @@
+/*
+** AOM_: application objects: loading, locking with access and site checks,
+** saving, and values by property name.
+*/
+#include "velmora/aom.h"
+
+#include <vector>
+
+#include "store/store.h"
+#include "toolkit_util.h"
+#include "velmora/error_codes.h"
+#include "velmora/pom.h"
+
+/* The object's single reference value of the named attribute, NULLTAG when
+** it is null or the class has no such attribute. */
+static tag_t ref_attr(tag_t object, const char *attr_name) {
+  StoreValues values;
+  if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return NULLTAG;
+  return (tag_t)values[0].number;
+}
+
+/* True when the session's user is a member of the group. */
+static bool user_in_group(tag_t user, tag_t group) {
+  tag_t class_id = store_find_class("GroupMember");
+  StoreCondition by_user, by_group;
+  by_user.attr = store_find_attr(class_id, "user");
+  by_user.value.is_null = false;
+  by_user.value.number = user;
+  by_group.attr = store_find_attr(class_id, "group");
+  by_group.value.is_null = false;
+  by_group.value.number = group;
+  std::vector<tag_t> found;
+  return store_query(class_id, {by_user, by_group}, 0, 0, &found) == 0 && !found.empty();
+}
+
+/* WRITE access: bypass, an administrator, the owner, or a member of the
+** owning group. An object nobody owns may be written by anyone. */
+static bool aom_may_write(tag_t object) {
+  const StoreSession &session = store_session();
+  if (session.bypass || store_session_is_admin()) return true;
+  tag_t owner = ref_attr(object, "owning_user"), group = ref_attr(object, "owning_group");
+  if (owner == NULLTAG && group == NULLTAG) return true;
+  if (owner != NULLTAG && owner == session.user) return true;
+  return group != NULLTAG && session.user != NULLTAG && user_in_group(session.user, group);
+}
+
+static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
+
+int AOM_load(tag_t object) {
+  if (int status = need_store()) return status;
+  if (store_load_state(object).loaded) return 0;
+  int status = store_load(object, NULLTAG, POM_no_lock);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int AOM_unload(tag_t object) {
+  if (int status = need_store()) return status;
+  int status = store_unload(object);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* With lock: reload and take the modify lock, refused for an object owned
+** by another site or without WRITE access. Without: reload and release,
+** dropping unsaved changes. */
+int AOM_refresh(tag_t object, logical lock) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (lock) {
+    if (ref_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
+    if (!aom_may_write(object)) return store_fail(VM_no_privilege);
+  }
+  int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* Stores and commits; the object stays loaded and locked. */
+int AOM_save(tag_t object) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (ref_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  int status = store_save(object, false);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int AOM_tag_to_string(tag_t object, char **text) { return POM_tag_to_string(object, text); }
+
+/* The attribute of a property name on the object's class. */
+static int property_attr(tag_t object, const char *property, const StoreAttr **attr) {
+  *attr = nullptr;
+  if (int status = need_store()) return status;
+  tag_t class_id = NULLTAG;
+  if (property == nullptr) return store_fail(VM_invalid_argument);
+  if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
+  *attr = store_attr(store_find_attr(class_id, property));
+  return *attr == nullptr ? store_fail(VM_no_such_attribute) : 0;
+}
+
+/* The single value of a property of one of the types. */
+static int property_value(tag_t object, const char *property, std::initializer_list<int> types, StoreValue *value) {
+  const StoreAttr *attr = nullptr;
+  if (int status = property_attr(object, property, &attr)) return status;
+  bool type_ok = false;
+  for (int type : types) type_ok = type_ok || attr->type == type;
+  if (!type_ok || attr->length != 1) return store_fail(VM_wrong_attr_type);
+  StoreValues values;
+  if (int status = store_get(object, attr->id, &values)) return store_fail(status);
+  *value = values.empty() ? StoreValue() : values[0];
+  return 0;
+}
+
+int AOM_ask_value_int(tag_t object, const char *property, int *value) {
+  if (value) *value = 0;
+  StoreValue stored;
+  int status = property_value(object, property, {POM_int, POM_logical}, &stored);
+  if (status == 0 && value) *value = (int)stored.number;
+  return status;
+}
+
+int AOM_ask_value_string(tag_t object, const char *property, char **value) {
+  if (value) *value = nullptr;
+  StoreValue stored;
+  int status = property_value(object, property, {POM_string}, &stored);
+  if (status == 0 && value && !stored.is_null && !stored.text.empty()) *value = mem_text(stored.text);
+  return status;
+}
+
+int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value) {
+  if (value) *value = NULLTAG;
+  StoreValue stored;
+  int status = property_value(object, property, {POM_typed_reference, POM_untyped_reference}, &stored);
+  if (status == 0 && value && !stored.is_null) *value = (tag_t)stored.number;
+  return status;
+}

@@ -1,0 +1,50 @@
+/*
+** Small helpers shared by the toolkit families: MEM_ copies of texts and
+** arrays, and property values as display text.
+*/
+#ifndef VELMORA_TOOLKIT_UTIL_H
+#define VELMORA_TOOLKIT_UTIL_H
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "store/store.h"
+#include "velmora/mem.h"
+
+/* A MEM_ copy of a text. */
+inline char *mem_text(const std::string &text) {
+  char *copy = static_cast<char *>(MEM_alloc((int)text.size() + 1));
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+/* A MEM_ copy of an array; null for an empty one. */
+template <typename T>
+inline T *mem_array(const std::vector<T> &values) {
+  if (values.empty()) return nullptr;
+  T *array = static_cast<T *>(MEM_alloc((int)(values.size() * sizeof(T))));
+  for (size_t i = 0; i < values.size(); i++) array[i] = values[i];
+  return array;
+}
+
+/* Copies a text into a caller's buffer of size bytes; fails (no copy) when
+** it does not fit, so that nothing is ever cut. */
+inline bool copy_to_buffer(const std::string &text, char *buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return false;
+  buffer[0] = '\0';
+  if (text.size() >= size) return false;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
+/* The display text of an attribute value of an object: texts as they are,
+** numbers in decimal, logicals "True"/"False", dates in the platform's
+** default date format, references by the referenced object's display name,
+** and lists joined by ",". Empty for null. */
+std::string display_text(tag_t object, tag_t attr_id);
+/* The display name of an object: a user's id, a group's or other named
+** object's name, an item's id, a revision's "id/rev", else its object name. */
+std::string display_name(tag_t object);
+
+#endif
