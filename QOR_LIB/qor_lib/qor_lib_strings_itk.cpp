@@ -170,7 +170,7 @@ void QOR_STR_ITK_join_array(int n, char **ppszArray, const char *pszSeparator,
   QOR_TRACE_LEAVE();
 }
 
-/* 'ZANO*' matches "ZANO_specification" and also 'MyZANOType'; what follows
+/* 'ZANO*' matches "ZANO_drawing" and also 'MyZANOType'; what follows
 ** the first "*" is ignored. */
 int QOR_STR_ITK_strcmp(const char *pszString, const char *pszPattern) {
   QOR_TRACE_ENTER("QOR_STR_ITK_strcmp");

@@ -1,20 +1,23 @@
 /*
 ** The trace facility: set-up from -debug= and the DEBUG_ variables, the
-** ENTER and LEAVE lines with the function lists, trace lines and the
-** reports of failed platform calls.
+** ENTER and LEAVE lines with the function lists, trace lines, the reports
+** of failed platform calls and the object dump.
 **
 ** Everything written to the trace is flushed at once, so that the trace is
 ** complete up to its last line when the process ends abruptly.
 */
 #include "qor_trace.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "velmora/aom.h"
 #include "velmora/itk.h"
+#include "velmora/pom.h"
+#include "velmora/prop.h"
+#include "velmora/wsom.h"
 
 int giTraceFunctions = 0;
 int giTraceOn = 0;
@@ -46,6 +49,11 @@ static const char *trace_file_name(const char *pszFile) {
   return pszName;
 }
 
+/* How a missing text shows in the trace. */
+static const char *text_or_null(const char *pszText) {
+  return pszText != nullptr ? pszText : "NULL";
+}
+
 /* Two blanks per unit. */
 static void trace_indent(FILE *fp, int iUnits) {
   for (int i = 0; i < iUnits; i++) std::fputs("  ", fp);
@@ -61,7 +69,6 @@ static int env_set(const char *pszName) { return std::getenv(pszName) != nullptr
 
 /* The leading number of a text as atoi reads it, kept inside int. */
 static int leading_number(const char *pszText) {
-  errno = 0;
   long lValue = std::strtol(pszText, nullptr, 10);
   if (lValue > INT_MAX) return INT_MAX;
   if (lValue < INT_MIN) return INT_MIN;
@@ -271,7 +278,7 @@ void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *psz
     EMH_ask_error_text(iStatus, &err_str);
   }
   FILE *fp = QOR_trace_stream();
-  std::fprintf(fp, "ERROR: %d ERROR MSG:%s.\n", iStatus, err_str != nullptr ? err_str : "NULL");
+  std::fprintf(fp, "ERROR: %d ERROR MSG:%s.\n", iStatus, text_or_null(err_str));
   std::fprintf(fp, "Function: %s FILE: %s, LINE: %d\n", pszCallText, trace_file_name(pszFile),
                iLine);
   std::fflush(fp);
@@ -289,4 +296,116 @@ void QOR_trace_call_exit(int iStatus, const char *pszCallText, const char *pszFi
   QOR_trace_report_failure(iStatus, 1, pszCallText, pszFile, iLine);
   std::printf("EXIT_ON_ERROR: Exiting...\n\n");
   std::exit(2);
+}
+
+/* A failed call that ends the run: the error lines, a logout without the
+** logout flag file, exit code 2. */
+void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText, const char *pszFile,
+                                    int iLine) {
+  QOR_trace_report_failure(iStatus, 1, pszCallText, pszFile, iLine);
+  std::printf("LOGOUT_ON_ERROR: Logging out...");
+  std::fflush(stdout);
+  ITK_exit_module(TRUE);
+  std::printf(" and Exiting...\n\n");
+  std::exit(2);
+}
+
+static const char DASHES[] = "--------------------------------------------------";
+
+/* Blanks before each dashed line and each "|" line of a dump. */
+static void dump_margin(FILE *fp) {
+  for (int i = 0; i < 2 * giTraceDepth + 2; i++) std::fputc(' ', fp);
+}
+
+/* The properties of a full dump: every property whose name occurs in
+** DEBUG_OBJECT_PROPS (every one when it is unset), with its display value. */
+static void dump_properties(FILE *fp, tag_t tObject) {
+  int iCount = 0;
+  tag_t *ptProps = nullptr;
+  if (PROP_list_properties(tObject, &iCount, &ptProps) != 0) iCount = 0;
+  for (int i = 0; i < iCount; i++) {
+    char *pszName = nullptr;
+    if (PROP_ask_name(ptProps[i], &pszName) != 0 || pszName == nullptr) {
+      MEM_free(pszName);
+      continue;
+    }
+    if (gpszDebugObjectProps == nullptr || std::strstr(gpszDebugObjectProps, pszName) != nullptr) {
+      char *pszValue = nullptr;
+      if (PROP_UIF_ask_value(ptProps[i], &pszValue) != 0) pszValue = nullptr;
+      dump_margin(fp);
+      std::fprintf(fp, "| %-24s [%s]\n", pszName, text_or_null(pszValue));
+      MEM_free(pszValue);
+    }
+    MEM_free(pszName);
+  }
+  MEM_free(ptProps);
+}
+
+/* The object's description, as the short dump shows it. */
+static void dump_description(FILE *fp, tag_t tObject) {
+  WSOM_description_t dDesc;
+  std::memset(&dDesc, 0, sizeof dDesc);
+  WSOM_describe(tObject, &dDesc);
+  const char *apszLabels[] = {"object_name", "object_type", "id_string", "revision_id",
+                              "owners_name", "owning_group_name", "description"};
+  const char *apszValues[] = {dDesc.object_name, dDesc.object_type, dDesc.id_string,
+                              dDesc.revision_id, dDesc.owners_name, dDesc.owning_group_name,
+                              dDesc.description};
+  for (int i = 0; i < 7; i++) {
+    dump_margin(fp);
+    std::fprintf(fp, "| %-24s [%s]\n", apszLabels[i], apszValues[i]);
+  }
+}
+
+/* Dumps one object into the trace: its tag and id string, then its
+** description, or with DEBUG_OBJECT_MAX its properties. An object that was
+** not loaded is loaded for the dump and unloaded afterwards. */
+void QOR_trace_object(tag_t tObject) {
+  FILE *fp = QOR_trace_stream();
+  if (tObject == NULLTAG) {
+    dump_margin(fp);
+    std::fprintf(fp, "%s\n", DASHES);
+    dump_margin(fp);
+    std::fputs("| DEBUG OBJECT [NULLTAG]\n", fp);
+    dump_margin(fp);
+    std::fprintf(fp, "%s\n", DASHES);
+    std::fflush(fp);
+    return;
+  }
+
+  logical lLoaded = FALSE;
+  if (POM_is_loaded(tObject, &lLoaded) != 0) lLoaded = FALSE;
+  std::fputs("\n", fp);
+  dump_margin(fp);
+  std::fprintf(fp, "%s(%d)\n", DASHES, giDebugObjectMax);
+  if (!lLoaded) {
+    QOR_CALL(AOM_load(tObject));
+    std::fputs("\n", fp);
+  }
+
+  dump_margin(fp);
+  if (giDebugObjectMax == 1) {
+    std::fprintf(fp, "| DEBUG OBJECT [%d] MAX\n", tObject);
+  } else {
+    std::fprintf(fp, "| DEBUG OBJECT [%d]\n", tObject);
+  }
+  char *pszIdString = nullptr;
+  if (WSOM_ask_object_id_string(tObject, &pszIdString) != 0) pszIdString = nullptr;
+  dump_margin(fp);
+  std::fprintf(fp, "| object_id_string         [%s]\n", text_or_null(pszIdString));
+
+  if (giDebugObjectMax == 1) {
+    dump_properties(fp, tObject);
+  } else {
+    dump_description(fp, tObject);
+  }
+
+  if (!lLoaded) {
+    std::fputs("\n", fp);
+    QOR_CALL(AOM_unload(tObject));
+  }
+  dump_margin(fp);
+  std::fprintf(fp, "%s\n\n", DASHES);
+  std::fflush(fp);
+  QOR_FREE(pszIdString);
 }

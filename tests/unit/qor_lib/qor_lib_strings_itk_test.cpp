@@ -150,7 +150,7 @@ TEST(PatternCompare, StarMatchesSubstringElseByteOrder) {
   const Case cases[] = {
       {"ABC", "*", 0},     {"ABC", "B*", 0},     {"ABC", "D*", 1},
       {"ABC", "ABD", -1},  {"ABC", "AB", 1},     {"AB", "ABC", -1},
-      {"ABC", "ABC", 0},   {"ZANO_specification", "ZANO*", 0},
+      {"ABC", "ABC", 0},   {"ZANO_drawing", "ZANO*", 0},
       {"MyZANOType", "ZANO*xyz", 0},              {"x", "*abc", 0},
       {"abc", "ABC", 1},   {"\xe9", "a", 1}, /* bytes compare unsigned */
   };

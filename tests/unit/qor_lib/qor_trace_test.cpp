@@ -9,6 +9,7 @@
 
 #include "qor_trace.h"
 #include "test_support.h"
+#include "velmora_fixture.h"
 #include "velmora/error_codes.h"
 #include "velmora/itk.h"
 
@@ -423,4 +424,133 @@ TEST(TraceCalls, ExitOnErrorEndsTheRunWithCodeTwo) {
       },
       testing::ExitedWithCode(2), "ERROR: 48043 ERROR MSG:.*\nFunction: fail_with\\(ITEM_duplicate_id\\) FILE: qor_trace_test.cpp");
   EXPECT_EQ(read_file(out_path), "EXIT_ON_ERROR: Exiting...\n\n");
+}
+
+namespace {
+/* Registered in the dying process: tells whether the session ended. */
+void report_session_at_exit() { std::printf("logged in at exit: %d\n", (int)ITK__is_logged_in()); }
+
+using LogoutOnError = qor_test::StoreFixture;
+}  // namespace
+
+TEST_F(LogoutOnError, FailedCallLogsOutAndEndsTheRunWithCodeTwo) {
+  std::string out_path = dir.file("stdout.txt");
+  set_command_line({});
+  QOR_TRACE_setup();
+  ASSERT_EQ(login(), 0);
+  ASSERT_TRUE(ITK__is_logged_in());
+  EXPECT_EQ(LOGOUT_ON_ERROR(succeed()), 0);
+  EXPECT_EXIT(
+      {
+        if (freopen(out_path.c_str(), "w", stdout) == nullptr) std::exit(99);
+        std::atexit(report_session_at_exit);
+        LOGOUT_ON_ERROR(fail_with(ITEM_duplicate_id));
+      },
+      testing::ExitedWithCode(2),
+      "ERROR: 48043 ERROR MSG:.*\nFunction: fail_with\\(ITEM_duplicate_id\\) FILE: "
+      "qor_trace_test.cpp");
+  EXPECT_EQ(read_file(out_path),
+            "LOGOUT_ON_ERROR: Logging out... and Exiting...\n\nlogged in at exit: 0\n");
+}
+
+namespace {
+/* A store with a saved item and its revision, and tracing into a file. */
+class TraceObject : public qor_test::StoreFixture {
+ protected:
+  std::string trace_path;
+  tag_t item = NULLTAG, rev = NULLTAG;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    trace_path = dir.file("trace.log");
+    ASSERT_EQ(login(), 0);
+    tag_t item_class = NULLTAG, rev_class = NULLTAG;
+    ASSERT_EQ(POM_class_id_of_class("Item", &item_class), 0);
+    ASSERT_EQ(POM_class_id_of_class("ItemRevision", &rev_class), 0);
+    ASSERT_EQ(POM_create_instance(item_class, &item), 0);
+    set_text(item, "Item", "item_id", "W-3");
+    set_text(item, "Item", "object_name", "Axle");
+    set_text(item, "Item", "object_type", "Item");
+    ASSERT_EQ(AOM_save(item), 0);
+    ASSERT_EQ(POM_create_instance(rev_class, &rev), 0);
+    tag_t attr = NULLTAG;
+    ASSERT_EQ(POM_attr_id_of_attr("items_tag", "ItemRevision", &attr), 0);
+    ASSERT_EQ(POM_set_attr_tag(1, &rev, attr, item), 0);
+    set_text(rev, "ItemRevision", "item_revision_id", "A");
+    set_text(rev, "ItemRevision", "object_name", "Axle");
+    set_text(rev, "ItemRevision", "object_type", "ItemRevision");
+    set_text(rev, "ItemRevision", "object_desc", "Front axle %s");
+    ASSERT_EQ(AOM_save(rev), 0);
+  }
+
+  void set_text(tag_t object, const char *class_name, const char *attr_name, const char *value) {
+    tag_t attr = NULLTAG;
+    ASSERT_EQ(POM_attr_id_of_attr(attr_name, class_name, &attr), 0);
+    ASSERT_EQ(POM_set_attr_string(1, &object, attr, value), 0);
+  }
+
+  /* Trace lines on (-debug=2) into the trace file; full dumps of the
+  ** properties named in the filter when one is given. */
+  void trace_into_file(const char *object_props = nullptr) {
+    set_command_line({"-debug=2"});
+    if (object_props != nullptr) {
+      setenv("DEBUG_OBJECT_MAX", "", 1);
+      setenv("DEBUG_OBJECT_PROPS", object_props, 1);
+    }
+    setenv("DEBUG_FILE_NAME", trace_path.c_str(), 1);
+    setenv("DEBUG_FILE_REPLACE", "", 1);
+    testing::internal::CaptureStdout();
+    QOR_TRACE_setup();
+    testing::internal::GetCapturedStdout();
+  }
+};
+
+const std::string kDashes(50, '-');
+}  // namespace
+
+TEST_F(TraceObject, ShortDumpLoadsAndUnloadsAnObjectNotLoaded) {
+  new_session(); /* the revision is no longer loaded */
+  trace_into_file();
+  logical loaded = TRUE;
+  ASSERT_EQ(POM_is_loaded(rev, &loaded), 0);
+  ASSERT_FALSE(loaded);
+  QOR_TRACE_OBJECT(rev);
+  ASSERT_EQ(POM_is_loaded(rev, &loaded), 0);
+  EXPECT_FALSE(loaded);
+
+  std::string m = indent(1); /* margin at depth 0 */
+  std::string expected = std::string(kLogStarted) + "\n" + m + kDashes + "(0)\n" + "\n" + m +
+                         format("| DEBUG OBJECT [%d]\n", rev) + m +
+                         "| object_id_string         [W-3/A]\n" + m +
+                         "| object_name              [Axle]\n" + m +
+                         "| object_type              [ItemRevision]\n" + m +
+                         "| id_string                [W-3/A]\n" + m +
+                         "| revision_id              [A]\n" + m +
+                         "| owners_name              [alice]\n" + m +
+                         "| owning_group_name        [Engineering]\n" + m +
+                         "| description              [Front axle %s]\n" + "\n" + m + kDashes +
+                         "\n\n" + trace_line(0, "QOR_FREE: [pszIdString]\n");
+  EXPECT_EQ(read_file(trace_path), expected);
+}
+
+TEST_F(TraceObject, FullDumpListsTheFilteredPropertiesOfALoadedObject) {
+  trace_into_file("item_id");
+  {
+    QOR_TRACE_ENTER("caller");
+    QOR_TRACE_OBJECT(item);
+    QOR_TRACE_OBJECT(NULLTAG);
+  }
+  std::string m = indent(2); /* margin at depth 1 */
+  std::string expected = std::string(kLogStarted) + "\n" + m + kDashes + "(1)\n" + m +
+                         format("| DEBUG OBJECT [%d] MAX\n", item) + m +
+                         "| object_id_string         [W-3]\n" + m +
+                         "| item_id                  [W-3]\n" + m + kDashes + "\n\n" +
+                         trace_line(1, "QOR_FREE: [pszIdString]\n") + m + kDashes + "\n" + m +
+                         "| DEBUG OBJECT [NULLTAG]\n" + m + kDashes + "\n";
+  EXPECT_EQ(read_file(trace_path), expected);
+
+  /* Without trace lines the dump writes nothing. */
+  giTraceOn = 0;
+  QOR_TRACE_OBJECT(item);
+  EXPECT_EQ(read_file(trace_path), expected);
 }
