@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,30 @@ int run_command(const std::string &command, std::string *output, bool stderr_too
 
 std::string built_program(const std::string &relative_path) {
   return std::string(QOR_TEST_BIN_DIR) + "/" + relative_path;
+}
+
+E2eStore make_e2e_store(const TempDir &dir) {
+  E2eStore store;
+  store.path = dir.file("store.db");
+  store.password = "e2e-" + std::to_string((long)getpid());
+  std::string admin = built_program("velmora/velmora_admin");
+  std::string environment = "VELMORA_STORE='" + store.path + "' VELMORA_PASSWORD='" + store.password + "' ";
+  std::string output;
+  if (run_command(environment + "'" + admin + "' create admin", &output, true) != 0 ||
+      run_command(environment + "'" + admin + "' add-user alice Engineering Designer", &output, true) != 0)
+    throw std::runtime_error("cannot make the store: " + output);
+  return store;
+}
+
+int run_program(const std::string &program, const std::string &arguments, const E2eStore &store,
+                const TempDir &dir, std::string *output, std::string *error) {
+  std::string error_file = dir.file(".stderr");
+  std::string command = "cd '" + dir.path + "' && VELMORA_STORE='" + store.path + "' VELMORA_ERROR_LOG='" +
+                        dir.file("velmora_error.log") + "' '" + built_program(program) + "' " + arguments +
+                        " 2>'" + error_file + "' </dev/null";
+  int status = run_command(command, output, false);
+  if (error) *error = read_file(error_file);
+  return status;
 }
 
 }  // namespace qor_test

@@ -33,6 +33,21 @@ int run_command(const std::string &command, std::string *output, bool stderr_too
 /* The path of a program built by this project, from the build folder. */
 std::string built_program(const std::string &relative_path);
 
+/* A store made by the administration command in the folder, with the
+** administrator "admin" (group dba) and the user "alice" (group Engineering);
+** the password of both is given back, made up for this run. */
+struct E2eStore {
+  std::string path;
+  std::string password;
+};
+E2eStore make_e2e_store(const TempDir &dir);
+
+/* Runs a built program of the project with the store of the test, in the
+** folder (its working folder). Gives the exit status; output gets standard
+** output and error gets standard error. */
+int run_program(const std::string &program, const std::string &arguments, const E2eStore &store,
+                const TempDir &dir, std::string *output, std::string *error);
+
 }  // namespace qor_test
 
 #endif
