@@ -54,6 +54,7 @@ static const ErrorEntry kErrorTable[] = {
     {VM_not_an_array, "The attribute does not hold a list of values."},
     {VM_out_of_memory, "Out of memory."},
     {VM_unknown_enquiry, "The enquiry does not exist."},
+    {VM_mandatory_value_missing, "A mandatory value of the new object is missing."},
 };
 
 const char *velmora_error_text(int code) {

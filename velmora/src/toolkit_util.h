@@ -38,6 +38,23 @@ inline bool copy_to_buffer(const std::string &text, char *buffer, size_t size) {
   return true;
 }
 
+/* The first text value of the named attribute of an object; "" when it is
+** null or the class has no such attribute. */
+std::string text_attr(tag_t object, const char *attr_name);
+/* The first reference value of the named attribute; NULLTAG when null or
+** missing. */
+tag_t tag_attr(tag_t object, const char *attr_name);
+/* The business type of exactly that name; NULLTAG when there is none. A
+** store failure is a status, never "none". */
+int find_business_type(const char *name, tag_t *type);
+
+/* The text id (PUID) of a tag: "V", eight hex digits and a two-digit check,
+** so that a mistyped id is refused instead of naming another object. */
+std::string puid_of_tag(tag_t object);
+/* The tag of a PUID text: false for a malformed text; true with NULLTAG for
+** a well-formed text that names no object of the store or the session. */
+bool puid_to_tag(const char *text, tag_t *object);
+
 /* The display text of an attribute value of an object: texts as they are,
 ** numbers in decimal, logicals "True"/"False", dates in the platform's
 ** default date format, references by the referenced object's display name,

@@ -56,6 +56,7 @@
 #define VM_not_an_array                910022
 #define VM_out_of_memory               910023
 #define VM_unknown_enquiry             910024
+#define VM_mandatory_value_missing     910025
 
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */

@@ -15,5 +15,7 @@
 #include "velmora/prop.h"
 #include "velmora/date.h"
 #include "velmora/pref.h"
+#include "velmora/item.h"
+#include "velmora/vxtype.h"
 
 #endif

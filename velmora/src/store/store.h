@@ -123,6 +123,9 @@ int store_refresh(tag_t object, tag_t as_class, int lock);
 int store_unload(tag_t object);
 /* Writes the loaded copy's changes and commits; with discard, unloads. */
 int store_save(tag_t object, bool discard);
+/* Saves several objects in one transaction: all of them are stored, or
+** none is and every loaded copy stays as it was. */
+int store_save_objects(const std::vector<tag_t> &objects, bool discard);
 /* Deletes stored objects in one transaction. */
 int store_delete(const std::vector<tag_t> &objects);
 
