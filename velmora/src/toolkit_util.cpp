@@ -37,6 +37,32 @@ int find_business_type(const char *name, tag_t *type) {
   return status;
 }
 
+bool object_is_a(tag_t object, const char *class_name) {
+  tag_t class_id = NULLTAG, wanted = store_find_class(class_name);
+  return object != NULLTAG && wanted != NULLTAG && store_class_of(object, &class_id) == 0 &&
+         store_class_is_a(class_id, wanted);
+}
+
+StoreValue value_of_number(int64_t number) {
+  StoreValue value;
+  value.is_null = false;
+  value.number = number;
+  return value;
+}
+
+StoreValue value_of_text(const std::string &text) {
+  StoreValue value;
+  value.is_null = false;
+  value.text = text;
+  return value;
+}
+
+char **mem_text_array(const std::vector<std::string> &texts) {
+  std::vector<char *> copies;
+  for (const std::string &text : texts) copies.push_back(mem_text(text));
+  return mem_array(copies);
+}
+
 std::string display_name(tag_t object) {
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return "";

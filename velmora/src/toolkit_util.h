@@ -47,6 +47,15 @@ tag_t tag_attr(tag_t object, const char *attr_name);
 /* The business type of exactly that name; NULLTAG when there is none. A
 ** store failure is a status, never "none". */
 int find_business_type(const char *name, tag_t *type);
+/* True when the tag names an object (stored, new or runtime) whose class is
+** the named class or below it. */
+bool object_is_a(tag_t object, const char *class_name);
+/* A StoreValue holding a number (a reference, an int or a logical). */
+StoreValue value_of_number(int64_t number);
+/* A StoreValue holding a text. */
+StoreValue value_of_text(const std::string &text);
+/* MEM_ copies of texts: the array and each text separately; null for none. */
+char **mem_text_array(const std::vector<std::string> &texts);
 
 /* The text id (PUID) of a tag: "V", eight hex digits and a two-digit check,
 ** so that a mistyped id is refused instead of naming another object. */

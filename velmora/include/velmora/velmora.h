@@ -17,5 +17,10 @@
 #include "velmora/pref.h"
 #include "velmora/item.h"
 #include "velmora/vxtype.h"
+#include "velmora/grm.h"
+#include "velmora/fl.h"
+#include "velmora/ae.h"
+#include "velmora/imf.h"
+#include "velmora/user_exits.h"
 
 #endif

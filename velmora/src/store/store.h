@@ -66,6 +66,23 @@ int store_load_schema_text(const char *schema_text);
 /* A fresh tag from the persistent tag space. */
 tag_t store_new_tag();
 
+/* A savepoint that rolls back unless committed; the outermost commits the
+** transaction. A family that must store several objects as one change opens
+** one around the saves, inserts and puts: they join it and reach the store
+** together or not at all. A loaded copy that a save inside it wrote keeps
+** its saved state even when the transaction rolls back later, so such a
+** family saves its loaded object last. */
+struct StoreTransaction {
+  bool open = false;
+  bool outermost = false;
+  StoreTransaction();
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction &) = delete;
+  StoreTransaction &operator=(const StoreTransaction &) = delete;
+  bool ok() const { return open; }
+  int commit();
+};
+
 /* ---------- schema ---------- */
 
 struct StoreAttr {
@@ -154,6 +171,10 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
 /* Inserts a stored object with the attribute values and commits, for the
 ** administration command and the schema loader. */
 int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &values, tag_t *object);
+/* Inserts a new stored object of the object's class holding the values the
+** store has for the object (a loaded copy's unsaved changes left out) and
+** commits: the frozen copy of an object's stored state. */
+int store_insert_copy(tag_t object, tag_t *copy);
 
 /* ---------- queries ---------- */
 

@@ -494,6 +494,37 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   return 0;
 }
 
+int store_insert_copy(tag_t object, tag_t *copy) {
+  *copy = NULLTAG;
+  if (!store_is_open()) return VM_store_unavailable;
+  tag_t class_id = stored_class_of(object);
+  if (class_id == NULLTAG) return VM_invalid_tag;
+  tag_t tag = store_new_tag();
+  if (tag == NULLTAG) return VM_store_error;
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  {
+    StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
+    if (!insert.ok()) return VM_store_error;
+    insert.bind(1, (int64_t)tag);
+    insert.bind(2, (int64_t)class_id);
+    if (insert.step() != SQLITE_DONE) return VM_store_error;
+  }
+  {
+    StoreStatement values(
+        "INSERT INTO vals(obj, attr, pos, number, real, text) "
+        "SELECT ?, attr, pos, number, real, text FROM vals WHERE obj = ?");
+    if (!values.ok()) return VM_store_error;
+    values.bind(1, (int64_t)tag);
+    values.bind(2, (int64_t)object);
+    if (values.step() != SQLITE_DONE) return VM_store_error;
+  }
+  int status = tx.commit();
+  if (status != 0) return status;
+  *copy = tag;
+  return 0;
+}
+
 bool store_session_is_admin() {
   tag_t user = store_session().user;
   if (user == NULLTAG) return false;
