@@ -101,6 +101,7 @@ TEST_F(VolumeStore, DatasetTypesGiveTheirToolFormatsAndReferenceFormats) {
   EXPECT_EQ(texts(n, templates), (std::vector<std::string>{"*.txt"}));
   EXPECT_EQ(texts(n, formats), (std::vector<std::string>{"TEXT"}));
   ASSERT_EQ(AE_ask_datasettype_file_refs(type, "FormData", &n, &templates, &formats), 0);
+  EXPECT_EQ(texts(n, templates), (std::vector<std::string>{"*"}));
   EXPECT_EQ(texts(n, formats), (std::vector<std::string>{"OBJECT"}));
   ASSERT_EQ(AE_ask_datasettype_file_refs(type, "BinaryData", &n, &templates, &formats), 0);
   EXPECT_EQ(n, 0);
