@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "imf_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
@@ -148,4 +149,28 @@ int IMF_ask_original_file_name(tag_t file, char name[IMF_filename_size_c + 1]) {
   if (!object_is_a(file, "StoredFile")) return store_fail(store_tag_exists(file) ? VM_wrong_class : VM_invalid_tag);
   std::string original = text_attr(file, "original_file_name");
   return copy_to_buffer(original, name, IMF_filename_size_c + 1) ? 0 : store_fail(VM_value_too_long);
+}
+
+int imf_delete_objects(const std::vector<tag_t> &objects) {
+  struct VolumeFile {
+    std::string directory, name;
+  };
+  std::vector<VolumeFile> files;
+  for (tag_t object : objects) {
+    if (!object_is_a(object, "StoredFile")) continue;
+    std::string name = text_attr(object, "stored_name");
+    if (is_plain_file_name(name.c_str())) files.push_back({text_attr(tag_attr(object, "volume"), "path"), name});
+  }
+  int status = store_delete(objects);
+  if (status != 0) return status;
+  /* A file already gone, or a volume directory gone with it, is removed. */
+  for (const VolumeFile &file : files) {
+    OpenFile directory(open(file.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd < 0) {
+      if (errno != ENOENT) status = VM_file_not_deletable;
+    } else if (unlinkat(directory.fd, file.name.c_str(), 0) != 0 && errno != ENOENT) {
+      status = VM_file_not_deletable;
+    }
+  }
+  return status;
 }

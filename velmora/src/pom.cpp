@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imf_internal.h"
 #include "store/store.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -250,7 +251,8 @@ int POM_unload_instances(int n, const tag_t *objects) {
 int POM_delete_instances(int n, const tag_t *objects) {
   if (int status = need_store()) return status;
   if (n < 0 || (n > 0 && objects == nullptr)) return store_fail(VM_invalid_argument);
-  return check(store_delete(std::vector<tag_t>(objects, objects + n)));
+  /* The volume files of deleted file objects go with them. */
+  return check(imf_delete_objects(std::vector<tag_t>(objects, objects + n)));
 }
 
 int POM_ask_instance_state(tag_t object, int *state) {

@@ -412,6 +412,7 @@ TEST_F(ReferenceStore, RemovalWithDeleteDeletesEachObjectAndReportsAnObjectStill
   EXPECT_FALSE(valid);
   ASSERT_EQ(POM_is_tag_valid(other, &valid), 0);
   EXPECT_TRUE(valid); /* its delete failed at index 1 and was overwritten by later steps */
+  EXPECT_EQ(volume_files().size(), 1u); /* the deleted files left the volume */
 
   /* The object of the reference visited last (index 0) cannot be deleted:
   ** its code is the result, the removal stays saved and the dataset is

@@ -1,6 +1,7 @@
 /* Datasets, their types, named references and versions; files imported into
 ** a volume; generated file names. */
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -279,6 +280,30 @@ TEST_F(VolumeStore, ImportRefusesStoredNamesThatLeaveTheVolumeAndUnreadableFiles
   EXPECT_EQ(IMF_import_file(source.c_str(), "k.txt", 5, &file, &descriptor), VM_invalid_argument);
   EXPECT_FALSE(file_exists(volume + "/m.txt"));
   EXPECT_FALSE(file_exists(volume + "/d.txt"));
+}
+
+TEST_F(VolumeStore, DeletingAFileObjectRemovesItsVolumeFile) {
+  ASSERT_EQ(login(), 0);
+  tag_t kept = import("kept", "kept.txt", "kept.txt"), gone = import("gone", "gone.txt", "gone.txt");
+  tag_t dataset = make_dataset("TextDoc", "Holder");
+  ASSERT_EQ(AE_add_dataset_named_ref(dataset, "TextData", AE_ref_type_object, kept), 0);
+  ASSERT_EQ(AE_save_myself(dataset), 0);
+
+  ASSERT_EQ(POM_delete_instances(1, &gone), 0);
+  EXPECT_FALSE(file_exists(volume + "/gone.txt"));
+  /* Still referenced: neither the object nor its file goes. */
+  EXPECT_EQ(POM_delete_instances(1, &kept), POM_inst_referenced);
+  EXPECT_EQ(read_file(volume + "/kept.txt"), "kept");
+
+  /* A file that cannot be removed: the object is deleted, the code tells. */
+  tag_t stuck = import("stuck", "stuck.txt", "stuck.txt");
+  ASSERT_EQ(unlink((volume + "/stuck.txt").c_str()), 0);
+  ASSERT_EQ(mkdir((volume + "/stuck.txt").c_str(), 0755), 0);
+  write_file(volume + "/stuck.txt/inside", "x");
+  EXPECT_EQ(POM_delete_instances(1, &stuck), VM_file_not_deletable);
+  logical valid = TRUE;
+  ASSERT_EQ(POM_is_tag_valid(stuck, &valid), 0);
+  EXPECT_FALSE(valid);
 }
 
 TEST_F(StoreFixture, ImportWithoutAVolumeIsRefused) {
