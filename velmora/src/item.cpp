@@ -25,9 +25,6 @@ static int check_class(tag_t object, const char *class_name) {
   return store_class_is_a(class_id, store_find_class(class_name)) ? 0 : VM_wrong_class;
 }
 
-/* True when the object exists and is of the class or below. */
-static bool is_of_class(tag_t object, const char *class_name) { return check_class(object, class_name) == 0; }
-
 /* The one value of a single attribute of an object of the class. */
 static int ask_value(tag_t object, const char *class_name, const char *attr_name, StoreValue *value) {
   *value = StoreValue();
@@ -121,7 +118,7 @@ int item_id_in_use(const char *item_id, bool *in_use) {
   prune_unsaved_sets();
   for (const std::vector<tag_t> &set : g_unsaved_sets)
     for (tag_t tag : set)
-      if (is_of_class(tag, "Item") && same_id(text_attr(tag, "item_id"), item_id)) *in_use = true;
+      if (object_is_a(tag, "Item") && same_id(text_attr(tag, "item_id"), item_id)) *in_use = true;
   return 0;
 }
 
@@ -153,7 +150,7 @@ int ITEM_ask_latest_rev(tag_t item, tag_t *rev) {
   prune_unsaved_sets();
   for (const std::vector<tag_t> &set : g_unsaved_sets)
     for (tag_t tag : set)
-      if (is_of_class(tag, "ItemRevision") && tag_attr(tag, "items_tag") == item) *rev = tag;
+      if (object_is_a(tag, "ItemRevision") && tag_attr(tag, "items_tag") == item) *rev = tag;
   if (*rev != NULLTAG) return 0;
 
   tag_t class_id = store_find_class("ItemRevision");

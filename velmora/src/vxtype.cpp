@@ -42,11 +42,7 @@ static const char kRevMasterLink[] = "ZANO_master_form_rev";
 
 static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
-static bool is_business_type(tag_t type) {
-  tag_t class_id = NULLTAG;
-  return type != NULLTAG && store_class_of(type, &class_id) == 0 &&
-         store_class_is_a(class_id, store_find_class("BusinessType"));
-}
+static bool is_business_type(tag_t type) { return object_is_a(type, "BusinessType"); }
 
 /* The create input of a tag of this session; null for any other tag. */
 static CreateInput *find_create_input(tag_t tag) {
@@ -156,13 +152,6 @@ struct CreateRun {
 
 static int make_object(tag_t create_input, tag_t parent_item, CreateRun *run, int depth, tag_t *object);
 
-static StoreValue number_value(int64_t number) {
-  StoreValue value;
-  value.is_null = false;
-  value.number = number;
-  return value;
-}
-
 /* Converts one display text into a value of the attribute's type. Numbers
 ** and logicals must be whole texts; dates follow the platform's default
 ** date format; a reference is a text id, of an object or of another create
@@ -183,7 +172,7 @@ static int value_from_text(const StoreAttr &attr, const std::string &text, Creat
     case POM_int: {
       long number = std::strtol(text.c_str(), &end, 10);
       if (*end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX) return VM_invalid_argument;
-      *value = number_value(number);
+      *value = value_of_number(number);
       return 0;
     }
     case POM_double: {
@@ -196,8 +185,8 @@ static int value_from_text(const StoreAttr &attr, const std::string &text, Creat
     case POM_logical: {
       std::string word;
       for (char c : text) word += (char)std::tolower((unsigned char)c);
-      if (word == "true" || word == "1") *value = number_value(1);
-      else if (word == "false" || word == "0") *value = number_value(0);
+      if (word == "true" || word == "1") *value = value_of_number(1);
+      else if (word == "false" || word == "0") *value = value_of_number(0);
       else return VM_invalid_argument;
       return 0;
     }
@@ -210,7 +199,7 @@ static int value_from_text(const StoreAttr &attr, const std::string &text, Creat
         return status;
       }
       date_t date = {(int16_t)year, (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute, (uint8_t)second};
-      if (!store_is_null_date(date)) *value = number_value(store_pack_date(date));
+      if (!store_is_null_date(date)) *value = value_of_number(store_pack_date(date));
       return 0;
     }
     case POM_typed_reference:
@@ -222,7 +211,7 @@ static int value_from_text(const StoreAttr &attr, const std::string &text, Creat
         int status = make_object(tag, NULLTAG, run, depth + 1, &tag);
         if (status != 0) return status;
       }
-      *value = number_value(tag);
+      *value = value_of_number(tag);
       return 0;
     }
     default:
@@ -262,7 +251,7 @@ static int complete_item(tag_t item) {
 ** with, and the first sequence, current. */
 static int complete_revision(tag_t rev, tag_t parent_item) {
   if (parent_item != NULLTAG && value_by_name(rev, "items_tag").is_null) {
-    int status = set_by_name(rev, "items_tag", number_value(parent_item));
+    int status = set_by_name(rev, "items_tag", value_of_number(parent_item));
     if (status != 0) return status;
   }
   StoreValue item = value_by_name(rev, "items_tag");
@@ -283,7 +272,7 @@ static int complete_revision(tag_t rev, tag_t parent_item) {
 
   for (const char *attr_name : {"sequence_id", "active_seq"}) {
     if (!value_by_name(rev, attr_name).is_null) continue;
-    status = set_by_name(rev, attr_name, number_value(1));
+    status = set_by_name(rev, attr_name, value_of_number(1));
     if (status != 0) return status;
   }
   return 0;
@@ -310,9 +299,9 @@ static int make_linked(tag_t owner, const std::string &link, tag_t target, Creat
   status = store_create_instance(store_find_class(text_attr(relation_type, "storage_class").c_str()), &relation);
   if (status != 0) return status;
   run->made.push_back(relation);
-  status = set_by_name(relation, "primary_object", number_value(owner));
-  if (status == 0) status = set_by_name(relation, "secondary_object", number_value(linked));
-  if (status == 0) status = set_by_name(relation, "relation_type", number_value(relation_type));
+  status = set_by_name(relation, "primary_object", value_of_number(owner));
+  if (status == 0) status = set_by_name(relation, "secondary_object", value_of_number(linked));
+  if (status == 0) status = set_by_name(relation, "relation_type", value_of_number(relation_type));
   return status;
 }
 
@@ -337,10 +326,7 @@ static int make_object(tag_t create_input, tag_t parent_item, CreateRun *run, in
   run->made.push_back(*object);
   run->object_of_input[create_input] = *object;
   if (store_find_attr(storage->id, "object_type") != NULLTAG) {
-    StoreValue type_name;
-    type_name.is_null = false;
-    type_name.text = text_attr(input->type, "name");
-    status = set_by_name(*object, "object_type", type_name);
+    status = set_by_name(*object, "object_type", value_of_text(text_attr(input->type, "name")));
     if (status != 0) return status;
   }
 
