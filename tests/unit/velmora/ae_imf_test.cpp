@@ -221,6 +221,33 @@ TEST_F(VolumeStore, SaveOfALockedStoredDatasetWritesItsNextVersion) {
   EXPECT_EQ(description(versions[1]), "first");
   EXPECT_EQ(description(versions[2]), "first");
 
+  /* One series: the current version first, then the older ones from the
+  ** newest down. */
+  tag_t anchor_class = NULLTAG, versions_attr = NULLTAG, highest_attr = NULLTAG, enquiry = NULLTAG;
+  ASSERT_EQ(POM_class_id_of_class("DatasetAnchor", &anchor_class), 0);
+  ASSERT_EQ(POM_attr_id_of_attr("versions", "DatasetAnchor", &versions_attr), 0);
+  ASSERT_EQ(POM_attr_id_of_attr("highest_revision", "DatasetAnchor", &highest_attr), 0);
+  tag_t wanted = versions[2];
+  ASSERT_EQ(POM_create_enquiry_on_tag(anchor_class, versions_attr, POM_is_equal_to, &wanted, &enquiry), 0);
+  int n = 0;
+  tag_t *anchors = nullptr;
+  ASSERT_EQ(POM_execute_enquiry(enquiry, &n, &anchors), 0);
+  ASSERT_EQ(n, 1);
+  tag_t anchor = anchors[0];
+  MEM_free(anchors);
+  tag_t *series = nullptr;
+  logical *is_null = nullptr, *is_empty = nullptr;
+  int length = 0, highest = 0;
+  ASSERT_EQ(POM_length_of_attr(anchor, versions_attr, &length), 0);
+  ASSERT_EQ(POM_ask_attr_tags(anchor, versions_attr, 0, length, &series, &is_null, &is_empty), 0);
+  EXPECT_EQ(std::vector<tag_t>(series, series + length), (std::vector<tag_t>{dataset, versions[2], versions[1]}));
+  MEM_free(series);
+  MEM_free(is_null);
+  MEM_free(is_empty);
+  logical null_value = FALSE, empty_value = FALSE;
+  ASSERT_EQ(POM_ask_attr_int(anchor, highest_attr, &highest, &null_value, &empty_value), 0);
+  EXPECT_EQ(highest, 3);
+
   /* A save in place makes none. */
   ASSERT_EQ(AOM_refresh(dataset, TRUE), 0);
   ASSERT_EQ(POM_set_attr_string(1, &dataset, desc_attr, "third"), 0);
