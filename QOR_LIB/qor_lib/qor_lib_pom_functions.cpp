@@ -6,7 +6,6 @@
 */
 #include "qor_lib_pom_functions.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -614,7 +613,6 @@ int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_at
 /* The leading decimal integer of a text as atoi reads it, held to the
 ** range of an int; 0 when there is none. */
 static int leading_int(const char *pszText) {
-  errno = 0;
   long lValue = std::strtol(pszText, nullptr, 10);
   if (lValue > INT_MAX) return INT_MAX;
   if (lValue < INT_MIN) return INT_MIN;
