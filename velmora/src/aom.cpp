@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "ae_internal.h"
+#include "item_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
@@ -73,12 +75,14 @@ int AOM_refresh(tag_t object, logical lock) {
   return status == 0 ? 0 : store_fail(status);
 }
 
-/* Stores and commits; the object stays loaded and locked. */
+/* Stores and commits; the object stays loaded and locked. A new object of a
+** compound create is stored with the rest of its set. */
 int AOM_save(tag_t object) {
   if (int status = need_store()) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (ref_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
-  int status = store_save(object, false);
+  /* A stored dataset that the session holds locked gets its next version. */
+  int status = ae_is_versioned_save(object) ? ae_save_new_version(object) : item_save(object);
   return status == 0 ? 0 : store_fail(status);
 }
 

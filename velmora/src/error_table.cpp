@@ -54,6 +54,14 @@ static const ErrorEntry kErrorTable[] = {
     {VM_not_an_array, "The attribute does not hold a list of values."},
     {VM_out_of_memory, "Out of memory."},
     {VM_unknown_enquiry, "The enquiry does not exist."},
+    {VM_mandatory_value_missing, "A mandatory value of the new object is missing."},
+    {VM_relation_exists, "The two objects already have a relation of that type."},
+    {VM_bad_stored_file_name, "The stored file name is empty, too long, or holds a separator or \"..\"."},
+    {VM_no_volume, "No volume is defined for new files."},
+    {VM_volume_unavailable, "The directory of the volume cannot be used."},
+    {VM_file_unreadable, "The file to import cannot be read."},
+    {VM_stored_file_exists, "A file of that stored name already exists in the volume."},
+    {VM_file_write_failed, "The file could not be written into the volume."},
 };
 
 const char *velmora_error_text(int code) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imf_internal.h"
 #include "store/store.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -250,7 +251,8 @@ int POM_unload_instances(int n, const tag_t *objects) {
 int POM_delete_instances(int n, const tag_t *objects) {
   if (int status = need_store()) return status;
   if (n < 0 || (n > 0 && objects == nullptr)) return store_fail(VM_invalid_argument);
-  return check(store_delete(std::vector<tag_t>(objects, objects + n)));
+  /* The volume files of deleted file objects go with them. */
+  return check(imf_delete_objects(std::vector<tag_t>(objects, objects + n)));
 }
 
 int POM_ask_instance_state(tag_t object, int *state) {
@@ -282,42 +284,18 @@ int POM_is_tag_valid(tag_t object, logical *valid) {
   return 0;
 }
 
-/* The text id of a tag: "V", eight hex digits and a two-digit check, so
-** that a mistyped id is refused instead of naming another object. */
-static unsigned puid_check(tag_t object) {
-  unsigned value = (unsigned)object, check = 0x5a;
-  for (int i = 0; i < 4; i++) check = (check * 31 + ((value >> (8 * i)) & 0xff)) & 0xff;
-  return check;
-}
-
 int POM_tag_to_string(tag_t object, char **text) {
   if (text) *text = nullptr;
   if (int status = need_store()) return status;
   if (text == nullptr || object == NULLTAG || !store_tag_exists(object)) return store_fail(VM_invalid_tag);
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "V%08X%02X", (unsigned)object, puid_check(object));
-  *text = mem_text(buffer);
+  *text = mem_text(puid_of_tag(object));
   return 0;
 }
 
 int POM_string_to_tag(const char *text, tag_t *object) {
   if (object) *object = NULLTAG;
   if (int status = need_store()) return status;
-  if (text == nullptr || object == nullptr || std::strlen(text) != 11 || text[0] != 'V')
-    return store_fail(VM_invalid_puid);
-  unsigned value = 0, check = 0;
-  for (int i = 1; i < 11; i++) {
-    char c = text[i];
-    unsigned digit;
-    if (c >= '0' && c <= '9') digit = (unsigned)(c - '0');
-    else if (c >= 'A' && c <= 'F') digit = (unsigned)(c - 'A' + 10);
-    else return store_fail(VM_invalid_puid);
-    if (i <= 8) value = value * 16 + digit;
-    else check = check * 16 + digit;
-  }
-  if (value == 0 || value > 0x7fffffff || check != puid_check((tag_t)value))
-    return store_fail(VM_invalid_puid);
-  if (store_tag_exists((tag_t)value)) *object = (tag_t)value;
+  if (object == nullptr || !puid_to_tag(text, object)) return store_fail(VM_invalid_puid);
   return 0;
 }
 

@@ -1,19 +1,66 @@
 /*
-** Display texts of property values, shared by the families that answer
-** them (PROP_, AOM_, WSOM_).
+** Helpers shared by the toolkit families: display texts of property values
+** (PROP_, AOM_, WSOM_), attribute values by name, business types by name and
+** the text ids of tags.
 */
 #include "toolkit_util.h"
 
 #include <cstdio>
 
 #include "velmora/date.h"
+#include "velmora/error_codes.h"
 #include "velmora/pref.h"
 
-/* The first stored text of the named attribute, "" when there is none. */
-static std::string text_attr(tag_t object, const char *attr_name) {
+std::string text_attr(tag_t object, const char *attr_name) {
   StoreValues values;
   if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return "";
   return values[0].text;
+}
+
+tag_t tag_attr(tag_t object, const char *attr_name) {
+  StoreValues values;
+  if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return NULLTAG;
+  return (tag_t)values[0].number;
+}
+
+int find_business_type(const char *name, tag_t *type) {
+  *type = NULLTAG;
+  tag_t class_id = store_find_class("BusinessType");
+  StoreCondition condition;
+  condition.attr = store_find_attr(class_id, "name");
+  if (condition.attr == NULLTAG) return VM_no_such_class;
+  condition.value.is_null = false;
+  condition.value.text = name != nullptr ? name : "";
+  std::vector<tag_t> found;
+  int status = store_query(class_id, {condition}, 0, 0, &found);
+  if (status == 0 && !found.empty()) *type = found[0];
+  return status;
+}
+
+bool object_is_a(tag_t object, const char *class_name) {
+  tag_t class_id = NULLTAG, wanted = store_find_class(class_name);
+  return object != NULLTAG && wanted != NULLTAG && store_class_of(object, &class_id) == 0 &&
+         store_class_is_a(class_id, wanted);
+}
+
+StoreValue value_of_number(int64_t number) {
+  StoreValue value;
+  value.is_null = false;
+  value.number = number;
+  return value;
+}
+
+StoreValue value_of_text(const std::string &text) {
+  StoreValue value;
+  value.is_null = false;
+  value.text = text;
+  return value;
+}
+
+char **mem_text_array(const std::vector<std::string> &texts) {
+  std::vector<char *> copies;
+  for (const std::string &text : texts) copies.push_back(mem_text(text));
+  return mem_array(copies);
 }
 
 std::string display_name(tag_t object) {
@@ -69,4 +116,34 @@ std::string display_text(tag_t object, tag_t attr_id) {
   std::string out;
   for (size_t i = 0; i < values.size(); i++) out += (i ? "," : "") + value_display(*attr, values[i]);
   return out;
+}
+
+static unsigned puid_check(tag_t object) {
+  unsigned value = (unsigned)object, check = 0x5a;
+  for (int i = 0; i < 4; i++) check = (check * 31 + ((value >> (8 * i)) & 0xff)) & 0xff;
+  return check;
+}
+
+std::string puid_of_tag(tag_t object) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "V%08X%02X", (unsigned)object, puid_check(object));
+  return buffer;
+}
+
+bool puid_to_tag(const char *text, tag_t *object) {
+  *object = NULLTAG;
+  if (text == nullptr || std::strlen(text) != 11 || text[0] != 'V') return false;
+  unsigned value = 0, check = 0;
+  for (int i = 1; i < 11; i++) {
+    char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = (unsigned)(c - '0');
+    else if (c >= 'A' && c <= 'F') digit = (unsigned)(c - 'A' + 10);
+    else return false;
+    if (i <= 8) value = value * 16 + digit;
+    else check = check * 16 + digit;
+  }
+  if (value == 0 || value > 0x7fffffff || check != puid_check((tag_t)value)) return false;
+  if (store_tag_exists((tag_t)value)) *object = (tag_t)value;
+  return true;
 }

@@ -38,6 +38,32 @@ inline bool copy_to_buffer(const std::string &text, char *buffer, size_t size) {
   return true;
 }
 
+/* The first text value of the named attribute of an object; "" when it is
+** null or the class has no such attribute. */
+std::string text_attr(tag_t object, const char *attr_name);
+/* The first reference value of the named attribute; NULLTAG when null or
+** missing. */
+tag_t tag_attr(tag_t object, const char *attr_name);
+/* The business type of exactly that name; NULLTAG when there is none. A
+** store failure is a status, never "none". */
+int find_business_type(const char *name, tag_t *type);
+/* True when the tag names an object (stored, new or runtime) whose class is
+** the named class or below it. */
+bool object_is_a(tag_t object, const char *class_name);
+/* A StoreValue holding a number (a reference, an int or a logical). */
+StoreValue value_of_number(int64_t number);
+/* A StoreValue holding a text. */
+StoreValue value_of_text(const std::string &text);
+/* MEM_ copies of texts: the array and each text separately; null for none. */
+char **mem_text_array(const std::vector<std::string> &texts);
+
+/* The text id (PUID) of a tag: "V", eight hex digits and a two-digit check,
+** so that a mistyped id is refused instead of naming another object. */
+std::string puid_of_tag(tag_t object);
+/* The tag of a PUID text: false for a malformed text; true with NULLTAG for
+** a well-formed text that names no object of the store or the session. */
+bool puid_to_tag(const char *text, tag_t *object);
+
 /* The display text of an attribute value of an object: texts as they are,
 ** numbers in decimal, logicals "True"/"False", dates in the platform's
 ** default date format, references by the referenced object's display name,

@@ -56,6 +56,16 @@
 #define VM_not_an_array                910022
 #define VM_out_of_memory               910023
 #define VM_unknown_enquiry             910024
+#define VM_mandatory_value_missing     910025
+
+/* The substitute's own codes of relations, datasets, files and volumes. */
+#define VM_relation_exists             910101
+#define VM_bad_stored_file_name        910102
+#define VM_no_volume                   910103
+#define VM_volume_unavailable          910104
+#define VM_file_unreadable             910105
+#define VM_stored_file_exists          910106
+#define VM_file_write_failed           910107
 
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */

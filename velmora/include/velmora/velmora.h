@@ -15,5 +15,12 @@
 #include "velmora/prop.h"
 #include "velmora/date.h"
 #include "velmora/pref.h"
+#include "velmora/item.h"
+#include "velmora/vxtype.h"
+#include "velmora/grm.h"
+#include "velmora/fl.h"
+#include "velmora/ae.h"
+#include "velmora/imf.h"
+#include "velmora/user_exits.h"
 
 #endif

@@ -66,6 +66,23 @@ int store_load_schema_text(const char *schema_text);
 /* A fresh tag from the persistent tag space. */
 tag_t store_new_tag();
 
+/* A savepoint that rolls back unless committed; the outermost commits the
+** transaction. A family that must store several objects as one change opens
+** one around the saves, inserts and puts: they join it and reach the store
+** together or not at all. A loaded copy that a save inside it wrote keeps
+** its saved state even when the transaction rolls back later, so such a
+** family saves its loaded object last. */
+struct StoreTransaction {
+  bool open = false;
+  bool outermost = false;
+  StoreTransaction();
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction &) = delete;
+  StoreTransaction &operator=(const StoreTransaction &) = delete;
+  bool ok() const { return open; }
+  int commit();
+};
+
 /* ---------- schema ---------- */
 
 struct StoreAttr {
@@ -123,6 +140,9 @@ int store_refresh(tag_t object, tag_t as_class, int lock);
 int store_unload(tag_t object);
 /* Writes the loaded copy's changes and commits; with discard, unloads. */
 int store_save(tag_t object, bool discard);
+/* Saves several objects in one transaction: all of them are stored, or
+** none is and every loaded copy stays as it was. */
+int store_save_objects(const std::vector<tag_t> &objects, bool discard);
 /* Deletes stored objects in one transaction. */
 int store_delete(const std::vector<tag_t> &objects);
 
@@ -151,6 +171,10 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
 /* Inserts a stored object with the attribute values and commits, for the
 ** administration command and the schema loader. */
 int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &values, tag_t *object);
+/* Inserts a new stored object of the object's class holding the values the
+** store has for the object (a loaded copy's unsaved changes left out) and
+** commits: the frozen copy of an object's stored state. */
+int store_insert_copy(tag_t object, tag_t *copy);
 
 /* ---------- queries ---------- */
 

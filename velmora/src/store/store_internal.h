@@ -61,17 +61,6 @@ struct StoreStatement {
   int step();
 };
 
-/* A savepoint that rolls back unless committed; the outermost commits the
-** transaction. */
-struct StoreTransaction {
-  bool open = false;
-  bool outermost = false;
-  StoreTransaction();
-  ~StoreTransaction();
-  bool ok() const { return open; }
-  int commit();
-};
-
 /* Runs SQL that takes no parameters; returns the SQLite result code. */
 int store_exec(const char *sql);
 /* The column a value of the type is stored in: "text", "number" or "real". */

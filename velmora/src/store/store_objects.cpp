@@ -236,48 +236,35 @@ static int write_values(tag_t object, const LoadedObject &copy, const std::set<t
   return 0;
 }
 
-int store_save(tag_t object, bool discard) {
-  if (!store_is_open()) return VM_store_unavailable;
-  StoreState &st = store_state();
-  auto found = st.loaded.find(object);
-  if (found == st.loaded.end()) return st.runtime.count(object) ? VM_wrong_class : VM_not_loaded;
-  LoadedObject &copy = found->second;
-  if (!copy.is_new && !copy.locked) return VM_not_locked;
-  if (!copy.is_new && copy.changed.empty()) {
-    if (discard) return store_unload(object);
-    return 0; /* nothing changed: nothing to write */
-  }
+int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
 
-  /* Stamp on a copy first, so that a failed save leaves the loaded copy as
-  ** it was. */
-  LoadedObject stamped = copy;
+/* Stamps a copy of one loaded object (modification, and for a new object
+** creation and ownership) and writes it inside the caller's transaction. */
+static int write_object(tag_t object, const LoadedObject &copy, bool discard, LoadedObject *stamped) {
+  StoreState &st = store_state();
+  *stamped = copy;
   StoreValue now, user, group;
   now.is_null = user.is_null = group.is_null = false;
   now.number = store_pack_date(now_date());
-  if (!st.session.bypass_attr_update) stamp(stamped, "last_mod_date", now);
+  if (!st.session.bypass_attr_update) stamp(*stamped, "last_mod_date", now);
   if (st.session.user != NULLTAG) {
     user.number = st.session.user;
-    if (!st.session.bypass_attr_update) stamp(stamped, "last_mod_user", user);
+    if (!st.session.bypass_attr_update) stamp(*stamped, "last_mod_user", user);
   }
   if (copy.is_new) {
-    stamp(stamped, "creation_date", now);
-    if (st.session.user != NULLTAG) stamp(stamped, "owning_user", user);
+    stamp(*stamped, "creation_date", now);
+    if (st.session.user != NULLTAG) stamp(*stamped, "owning_user", user);
     if (st.session.group != NULLTAG) {
       group.number = st.session.group;
-      stamp(stamped, "owning_group", group);
+      stamp(*stamped, "owning_group", group);
     }
-  }
-
-  StoreTransaction tx;
-  if (!tx.ok()) return VM_store_error;
-  if (copy.is_new) {
     StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
     if (!insert.ok()) return VM_store_error;
     insert.bind(1, (int64_t)object);
     insert.bind(2, (int64_t)copy.class_id);
     if (insert.step() != SQLITE_DONE) return VM_store_error;
   }
-  int status = write_values(object, stamped, stamped.changed);
+  int status = write_values(object, *stamped, stamped->changed);
   if (status == 0 && copy.is_new && !discard) {
     /* A saved new object stays loaded and locked by this session. */
     StoreStatement lock("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
@@ -286,14 +273,46 @@ int store_save(tag_t object, bool discard) {
     lock.bind(2, st.session_id);
     if (lock.step() != SQLITE_DONE) status = VM_store_error;
   }
-  if (status == 0) status = tx.commit();
-  if (status != 0) return status;
+  return status;
+}
 
-  stamped.changed.clear();
-  if (stamped.is_new) stamped.locked = true;
-  stamped.is_new = false;
-  copy = std::move(stamped);
-  if (discard) return store_unload(object);
+/* The stamped copies are kept only after the commit, so that a failed save
+** leaves every loaded copy as it was. */
+int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
+  if (!store_is_open()) return VM_store_unavailable;
+  StoreState &st = store_state();
+  std::vector<tag_t> to_write;
+  for (size_t i = 0; i < objects.size(); i++) {
+    tag_t object = objects[i];
+    bool repeated = false;
+    for (size_t j = 0; j < i; j++) repeated = repeated || objects[j] == object;
+    if (repeated) continue;
+    auto found = st.loaded.find(object);
+    if (found == st.loaded.end()) return st.runtime.count(object) ? VM_wrong_class : VM_not_loaded;
+    if (!found->second.is_new && !found->second.locked) return VM_not_locked;
+    if (found->second.is_new || !found->second.changed.empty()) to_write.push_back(object);
+  }
+
+  std::vector<LoadedObject> stamped(to_write.size());
+  if (!to_write.empty()) {
+    StoreTransaction tx;
+    if (!tx.ok()) return VM_store_error;
+    for (size_t i = 0; i < to_write.size(); i++) {
+      int status = write_object(to_write[i], st.loaded.at(to_write[i]), discard, &stamped[i]);
+      if (status != 0) return status;
+    }
+    int status = tx.commit();
+    if (status != 0) return status;
+  }
+
+  for (size_t i = 0; i < to_write.size(); i++) {
+    stamped[i].changed.clear();
+    if (stamped[i].is_new) stamped[i].locked = true;
+    stamped[i].is_new = false;
+    st.loaded.at(to_write[i]) = std::move(stamped[i]);
+  }
+  if (discard)
+    for (tag_t object : objects) store_unload(object);
   return 0;
 }
 
@@ -472,6 +491,37 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *object = tag;
+  return 0;
+}
+
+int store_insert_copy(tag_t object, tag_t *copy) {
+  *copy = NULLTAG;
+  if (!store_is_open()) return VM_store_unavailable;
+  tag_t class_id = stored_class_of(object);
+  if (class_id == NULLTAG) return VM_invalid_tag;
+  tag_t tag = store_new_tag();
+  if (tag == NULLTAG) return VM_store_error;
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  {
+    StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
+    if (!insert.ok()) return VM_store_error;
+    insert.bind(1, (int64_t)tag);
+    insert.bind(2, (int64_t)class_id);
+    if (insert.step() != SQLITE_DONE) return VM_store_error;
+  }
+  {
+    StoreStatement values(
+        "INSERT INTO vals(obj, attr, pos, number, real, text) "
+        "SELECT ?, attr, pos, number, real, text FROM vals WHERE obj = ?");
+    if (!values.ok()) return VM_store_error;
+    values.bind(1, (int64_t)tag);
+    values.bind(2, (int64_t)object);
+    if (values.step() != SQLITE_DONE) return VM_store_error;
+  }
+  int status = tx.commit();
+  if (status != 0) return status;
+  *copy = tag;
   return 0;
 }
 

@@ -1,0 +1,346 @@
+/*
+** Relation functions over the toolkit's relation (GRM_) and folder (FL_)
+** calls: relation types by name with a one-entry cache, relations created
+** and deleted under the parent's lock, listings, and the filters of related
+** objects and folder contents.
+*/
+#include "qor_lib_relation_functions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_status.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "velmora/aom.h"
+#include "velmora/fl.h"
+#include "velmora/grm.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+#include "velmora/vxtype.h"
+#include "velmora/wsom.h"
+
+/* The type-name query, under the name that the call echoes of the trace
+** show for it. */
+#define ZANOTYPE_ask_name VXTYPE_ask_name
+
+/* The last relation name asked for, exactly as passed, and the type its
+** lookup gave; kept for the whole run. Only a lookup that succeeded is
+** kept, so a failure is asked again rather than answered from here. */
+static char gszCachedRelName[QOR_REL_NAME_SIZE + 1] = "";
+static tag_t gtCachedRelType = NULLTAG;
+
+/* Short names of relation types, compared after upper-casing the name. */
+static const struct {
+  const char *pszShortName;
+  const char *pszTypeName;
+} gaShortRelNames[] = {
+    {"SPEC", "ZANO_specification"}, {"MANIF", "ZANO_manifestation"}, {"REF", "ZANO_reference"},
+    {"REQ", "ZANO_requirement"},    {"BASED", "ZANO_based_on"},
+};
+
+/* The relation type name of an upper-cased short name; null for none. */
+static const char *short_rel_type_name(const char *pszUpperRel) {
+  for (const auto &entry : gaShortRelNames)
+    if (std::strcmp(pszUpperRel, entry.pszShortName) == 0) return entry.pszTypeName;
+  return nullptr;
+}
+
+int QOR_REL_find_relation_type(const char *pszRelName, tag_t *ptRelType) {
+  QOR_TRACE_ENTER("QOR_REL_find_relation_type");
+  if (pszRelName == nullptr) pszRelName = "";
+  QOR_TRACE("Look for relation [%s]\n", pszRelName);
+  if (std::strcmp(pszRelName, gszCachedRelName) == 0) {
+    QOR_TRACE("Got same relation [%s] = [%s]\n", pszRelName, gszCachedRelName);
+    *ptRelType = gtCachedRelType;
+    QOR_TRACE_LEAVE("QOR_REL_find_relation_type (Same relation)");
+    return 0;
+  }
+  *ptRelType = NULLTAG;
+  size_t nLength = std::strlen(pszRelName);
+  if (nLength > QOR_REL_NAME_SIZE) {
+    QOR_TRACE("Relation name longer than [%d] characters\n", QOR_REL_NAME_SIZE);
+    QOR_TRACE_LEAVE("QOR_REL_find_relation_type (Name too long)");
+    return QOR_LIB_value_too_long;
+  }
+
+  QOR_CALL(GRM_find_relation_type ( pszRelName, ptRelType));
+  if (*ptRelType == NULLTAG) {
+    char szUpperRel[QOR_REL_NAME_SIZE + 1];
+    std::memcpy(szUpperRel, pszRelName, nLength + 1);
+    QOR_STR_to_upper(szUpperRel);
+    const char *pszTypeName = short_rel_type_name(szUpperRel);
+    if (pszTypeName != nullptr) {
+      std::snprintf(szUpperRel, sizeof szUpperRel, "%s", pszTypeName);
+      QOR_TRACE("Relation Type Val = [%s]\n", szUpperRel);
+      QOR_CALL(GRM_find_relation_type ( szUpperRel, ptRelType));
+    } else {
+      QOR_TRACE("Unknown Relation Type [%s]\n", szUpperRel);
+    }
+  }
+
+  if (giLastRetCode == 0) {
+    std::memcpy(gszCachedRelName, pszRelName, nLength + 1);
+    gtCachedRelType = *ptRelType;
+  } else {
+    gszCachedRelName[0] = '\0';
+    gtCachedRelType = NULLTAG;
+  }
+  QOR_TRACE_LEAVE();
+  return giLastRetCode;
+}
+
+/* Traces the parent, the child and the relation type. The queries only feed
+** the trace, so they are made only while trace lines are on. */
+static void trace_relation_ends(tag_t tParent, tag_t tChild, tag_t tRelType) {
+  if (giTraceOn != 1) return;
+  char szName[QOR_REL_NAME_SIZE + 1] = "", szType[QOR_REL_NAME_SIZE + 1] = "";
+  QOR_CALL(WSOM_ask_name( tParent, szName ));
+  QOR_CALL(WSOM_ask_object_type( tParent, szType ));
+  QOR_TRACE("PARENT: [%s] (%s)\n", szName, szType);
+  szName[0] = szType[0] = '\0';
+  QOR_CALL(WSOM_ask_name( tChild, szName ));
+  QOR_CALL(WSOM_ask_object_type( tChild, szType ));
+  QOR_TRACE("CHILD:  [%s] (%s)\n", szName, szType);
+  szType[0] = '\0';
+  QOR_CALL(ZANOTYPE_ask_name( tRelType, szType ));
+  QOR_TRACE("RELATION: (%s)\n", szType);
+}
+
+/* Releases the parent's lock after a failed step, dropping what was not
+** saved, and keeps the failed step's status as the result. */
+static int unlock_parent_after_failure(tag_t tParent, int iStatus) {
+  QOR_CALL(AOM_refresh ( tParent, 0 ));
+  giLastRetCode = iStatus;
+  return iStatus;
+}
+
+int QOR_REL_create_relation(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t *ptRelation) {
+  QOR_TRACE_ENTER("QOR_REL_create_relation");
+  trace_relation_ends(tParent, tChild, tRelType);
+  if (QOR_CALL(AOM_refresh ( tParent, 1 )) != 0) {
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
+  /* Not wrapped: a failure writes no error lines, its status is the result. */
+  tag_t tUserData = NULLTAG;
+  QOR_TRACE("GRM_create_relation( tParent, tChild, tRelType, tUserData, ptRelation\n");
+  giLastRetCode = GRM_create_relation(tParent, tChild, tRelType, tUserData, ptRelation);
+  if (giLastRetCode == 0) QOR_CALL(AOM_save ( *ptRelation ));
+  if (giLastRetCode == 0) QOR_CALL(AOM_save ( tParent ));
+  if (giLastRetCode != 0) {
+    unlock_parent_after_failure(tParent, giLastRetCode);
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
+  QOR_CALL(AOM_refresh ( tParent, 0 ));
+  QOR_TRACE_LEAVE();
+  return giLastRetCode;
+}
+
+int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType) {
+  QOR_TRACE_ENTER("QOR_REL_delete_relation");
+  trace_relation_ends(tParent, tChild, tRelType);
+  tag_t tRelation = NULLTAG;
+  QOR_CALL(GRM_find_relation( tParent, tChild, tRelType, &tRelation ));
+  QOR_TRACE(" tRelation = [%d]\n", tRelation);
+  if (giLastRetCode != 0) {
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
+  if (tRelation == NULLTAG) {
+    QOR_TRACE("Relation does not exist.\n");
+    giLastRetCode = -1;
+    QOR_TRACE_LEAVE();
+    return -1;
+  }
+  if (QOR_CALL(AOM_refresh ( tParent, 1 )) != 0) {
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
+  if (QOR_CALL(GRM_delete_relation( tRelation )) == 0) QOR_CALL(AOM_save ( tParent ));
+  if (giLastRetCode != 0) {
+    unlock_parent_after_failure(tParent, giLastRetCode);
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
+  QOR_CALL(AOM_refresh ( tParent, 0 ));
+  QOR_TRACE_LEAVE();
+  return giLastRetCode;
+}
+
+int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount,
+                          tag_t **pptRelations) {
+  QOR_TRACE_ENTER("QOR_REL_get_relations");
+  QOR_TRACE(" tParent = [%d]\n", tParent);
+  tag_t tRelTypeLocal = tRelType;
+  if (tRelTypeLocal == NULLTAG) {
+    int iStatus = QOR_REL_find_relation_type(pszRelName, &tRelTypeLocal);
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE();
+      return iStatus;
+    }
+    /* Without a type the listing would take every relation of the parent. */
+    if (tRelTypeLocal == NULLTAG) {
+      QOR_TRACE_LEAVE("QOR_REL_get_relations (No relation type)");
+      return -1;
+    }
+  }
+  char szZanoRel[VXTYPE_name_size_c + 1] = "";
+  if (QOR_CALL(ZANOTYPE_ask_name ( tRelTypeLocal, szZanoRel )) != 0) {
+    QOR_TRACE_LEAVE();
+    return giLastRetCode;
+  }
+  QOR_CALL(GRM_list_secondary_objects_only ( tParent, tRelTypeLocal, piCount, pptRelations ));
+  QOR_TRACE("Found [%d] relations of type [%s]\n", *piCount, szZanoRel);
+  QOR_TRACE_LEAVE();
+  return giLastRetCode;
+}
+
+static bool is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
+
+static const char *text_or_null(const char *pszText) { return pszText != nullptr ? pszText : "NULL"; }
+
+/* Whether a candidate's type and name pass the type and name filters; a
+** candidate whose queries fail is not taken. */
+static bool type_and_name_match(const tag_t *ptRelations, int i, const char *pszObjectType,
+                                const char *pszObjectName) {
+  char szObjectType[QOR_REL_NAME_SIZE + 1] = "", szObjectName[QOR_REL_NAME_SIZE + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type( ptRelations[i], szObjectType )) != 0) return false;
+  QOR_TRACE("szObjectType= [%s]\n", szObjectType);
+  if (QOR_CALL(WSOM_ask_name( ptRelations[i], szObjectName )) != 0) return false;
+  QOR_TRACE("szObjectName= [%s]\n", szObjectName);
+  bool bTypeMatch = false, bNameMatch = false;
+  if (!is_empty(pszObjectType) && std::strcmp(szObjectType, pszObjectType) == 0) {
+    QOR_TRACE("Type matched!\n");
+    bTypeMatch = true;
+  } else if (is_empty(pszObjectType) || std::strcmp(pszObjectType, "*") == 0) {
+    QOR_TRACE("Type matched '' or '*'!\n");
+    bTypeMatch = true;
+  }
+  if (!is_empty(pszObjectName) && std::strcmp(szObjectName, pszObjectName) == 0) {
+    QOR_TRACE("Name matched!\n");
+    bNameMatch = true;
+  } else if (is_empty(pszObjectName) || std::strcmp(pszObjectName, "*") == 0) {
+    QOR_TRACE("Name matched '' or '*'!\n");
+    bNameMatch = true;
+  }
+  return bTypeMatch && bNameMatch;
+}
+
+/* Whether a candidate is an item of the item id; a failed query takes it
+** not. */
+static bool item_matches(const tag_t *ptRelations, int i, const char *pszItemID) {
+  if (!QOR_UPL_is_descended_from(ptRelations[i], "Item")) return false;
+  tag_t tItem = ptRelations[i];
+  char szItemID[QOR_REL_NAME_SIZE + 1] = "";
+  if (QOR_CALL(ITEM_ask_id( tItem, szItemID )) != 0) return false;
+  QOR_TRACE("szItemID      = [%s]\n", szItemID);
+  return std::strcmp(szItemID, pszItemID) == 0;
+}
+
+/* Whether a candidate is the revision of the revision id of an item of the
+** item id; a failed query takes it not. */
+static bool revision_matches(const tag_t *ptRelations, int i, const char *pszItemID, const char *pszRevID) {
+  if (!QOR_UPL_is_descended_from(ptRelations[i], "ItemRevision")) return false;
+  tag_t tItem = NULLTAG;
+  char szItemID[QOR_REL_NAME_SIZE + 1] = "", szRevID[QOR_REL_NAME_SIZE + 1] = "";
+  if (QOR_CALL(ITEM_ask_item_of_rev( ptRelations[i], &tItem )) != 0) return false;
+  if (QOR_CALL(ITEM_ask_id( tItem, szItemID )) != 0) return false;
+  QOR_TRACE("szItemID      = [%s]\n", szItemID);
+  if (QOR_CALL(ITEM_ask_rev_id( ptRelations[i], szRevID )) != 0) return false;
+  QOR_TRACE("szRevID       = [%s]\n", szRevID);
+  return std::strcmp(szItemID, pszItemID) == 0 && std::strcmp(szRevID, pszRevID) == 0;
+}
+
+/* Traces the filters, one line each. */
+static void trace_filters(const char *pszObjectType, const char *pszObjectName, const char *pszItemID,
+                          const char *pszRevID) {
+  QOR_TRACE("pszObjectType  = [%s]\n", text_or_null(pszObjectType));
+  QOR_TRACE("pszObjectName  = [%s]\n", text_or_null(pszObjectName));
+  QOR_TRACE("pszItemID      = [%s]\n", text_or_null(pszItemID));
+  QOR_TRACE("pszRevID       = [%s]\n", text_or_null(pszRevID));
+}
+
+/* Tests each candidate in turn and appends those taken to the found array,
+** one tag at a time; frees the candidates' array. Gives the number taken. */
+static int filter_candidates(int iCount, tag_t *ptRelations, const char *pszObjectType,
+                             const char *pszObjectName, const char *pszItemID, const char *pszRevID,
+                             tag_t **pptFound) {
+  int iFound = 0;
+  for (int i = 0; i < iCount; i++) {
+    bool bTaken;
+    if (is_empty(pszItemID)) {
+      bTaken = type_and_name_match(ptRelations, i, pszObjectType, pszObjectName);
+    } else if (is_empty(pszRevID)) {
+      bTaken = item_matches(ptRelations, i, pszItemID);
+    } else {
+      bTaken = revision_matches(ptRelations, i, pszItemID, pszRevID);
+    }
+    if (!bTaken) continue;
+    QOR_TRACE("MATCHED!\n");
+    *pptFound = static_cast<tag_t *>(MEM_realloc(*pptFound, (int)((iFound + 1) * sizeof(tag_t))));
+    (*pptFound)[iFound++] = ptRelations[i];
+    QOR_TRACE("MEM_LIST_ADD_TAG: New count = [%d]\n", iFound);
+  }
+  if (iCount > 0) QOR_FREE(ptRelations);
+  QOR_TRACE(" Found [%d] required relations\n", iFound);
+  return iFound;
+}
+
+int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType,
+                           const char *pszObjectType, const char *pszObjectName,
+                           const char *pszItemID, const char *pszRevID, int *piCount,
+                           tag_t **pptRelations) {
+  QOR_TRACE_ENTER("QOR_REL_find_relations");
+  *pptRelations = nullptr;
+  *piCount = 0;
+  QOR_TRACE("pszRelType     = [%s]\n", text_or_null(pszRelType));
+  trace_filters(pszObjectType, pszObjectName, pszItemID, pszRevID);
+  int iCount = 0;
+  tag_t *ptRelations = nullptr;
+  int iStatus = QOR_REL_get_relations(tParent, pszRelType, tRelType, &iCount, &ptRelations);
+  QOR_TRACE("Attachments Found = [%d]\n", iCount);
+  if (iStatus != 0) {
+    /* A failed listing is not "nothing related". */
+    if (iCount > 0) QOR_FREE(ptRelations);
+    QOR_TRACE_LEAVE("QOR_REL_find_relations (Listing failed)");
+    return iStatus;
+  }
+  tag_t *ptFound = nullptr;
+  int iFound = filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, &ptFound);
+  if (iFound > 0) {
+    *piCount = iFound;
+    *pptRelations = ptFound;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszObjectType,
+                                 const char *pszObjectName, const char *pszItemID,
+                                 const char *pszRevID, int *piCount, tag_t **pptRelations) {
+  QOR_TRACE_ENTER("QOR_REL_find_folder_contents");
+  (void)tRelType;
+  *pptRelations = nullptr;
+  trace_filters(pszObjectType, pszObjectName, pszItemID, pszRevID);
+  int iCount = 0;
+  tag_t *ptRelations = nullptr;
+  int fscFolerSortCriteria = FL_fsc_as_ordered;
+  int iStatus = QOR_CALL(FL_ask_references( tParent, fscFolerSortCriteria, &iCount, &ptRelations ));
+  QOR_TRACE("Attachments Found = [%d]\n", iCount);
+  if (iStatus != 0) {
+    /* A failed listing is not an empty folder. */
+    if (iCount > 0) QOR_FREE(ptRelations);
+    QOR_TRACE_LEAVE("QOR_REL_find_folder_contents (Listing failed)");
+    return iStatus;
+  }
+  tag_t *ptFound = nullptr;
+  int iFound = filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, &ptFound);
+  if (iFound > 0) {
+    *piCount = iFound;
+    *pptRelations = ptFound;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}

@@ -1,0 +1,141 @@
+/* Relations and relation types; folder contents. */
+#include <string>
+#include <vector>
+
+#include "velmora_fixture.h"
+
+using qor_test::StoreFixture;
+
+namespace {
+
+tag_t attr_of(const char *attr, const char *class_name) {
+  tag_t attr_id = NULLTAG;
+  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
+  return attr_id;
+}
+
+/* A saved item with the id, named like it. */
+tag_t make_item(const char *id) {
+  tag_t item_class = NULLTAG, item = NULLTAG;
+  EXPECT_EQ(POM_class_id_of_class("Item", &item_class), 0);
+  EXPECT_EQ(POM_create_instance(item_class, &item), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), id), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), id), 0);
+  EXPECT_EQ(AOM_save(item), 0);
+  return item;
+}
+
+tag_t relation_type(const char *name) {
+  tag_t type = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type(name, &type), 0);
+  return type;
+}
+
+std::vector<tag_t> secondaries(tag_t primary, tag_t type) {
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(GRM_list_secondary_objects_only(primary, type, &n, &found), 0);
+  std::vector<tag_t> out(found, found + n);
+  MEM_free(found);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(StoreFixture, RelationTypesAreFoundByTheirExactNameOnly) {
+  ASSERT_EQ(login(), 0);
+  for (const char *name : {"ZANO_specification", "ZANO_manifestation", "ZANO_reference", "ZANO_requirement",
+                           "ZANO_based_on", "ZANO_master_form"}) {
+    tag_t type = relation_type(name);
+    ASSERT_NE(type, NULLTAG) << name;
+    char type_name[VXTYPE_name_size_c + 1];
+    ASSERT_EQ(VXTYPE_ask_name(type, type_name), 0);
+    EXPECT_STREQ(type_name, name);
+  }
+  /* Another letter case, a short name, a business type of another kind and
+  ** a keyword are no relation types: 0 and NULLTAG, nothing on the stack. */
+  for (const char *name : {"zano_specification", "SPEC", "Item", "Specification", ""}) {
+    EXPECT_EQ(relation_type(name), NULLTAG) << name;
+  }
+  int n_errors = 0;
+  EMH_ask_errors(&n_errors, nullptr, nullptr, nullptr);
+  EXPECT_EQ(n_errors, 0);
+}
+
+TEST_F(StoreFixture, RelationsAreStoredBySaveListedInCreationOrderAndDeleted) {
+  ASSERT_EQ(login(), 0);
+  tag_t parent = make_item("P-1"), first = make_item("C-1"), second = make_item("C-2");
+  tag_t spec = relation_type("ZANO_specification"), ref = relation_type("ZANO_reference");
+
+  tag_t relation = NULLTAG, found = NULLTAG;
+  ASSERT_EQ(GRM_create_relation(parent, second, spec, NULLTAG, &relation), 0);
+  ASSERT_NE(relation, NULLTAG);
+  ASSERT_EQ(GRM_find_relation(parent, second, spec, &found), 0);
+  EXPECT_EQ(found, NULLTAG); /* not stored before its save */
+  ASSERT_EQ(AOM_save(relation), 0);
+  ASSERT_EQ(GRM_find_relation(parent, second, spec, &found), 0);
+  EXPECT_EQ(found, relation);
+
+  tag_t other = NULLTAG;
+  EXPECT_EQ(GRM_create_relation(parent, second, spec, NULLTAG, &other), VM_relation_exists);
+  EXPECT_EQ(other, NULLTAG);
+  ASSERT_EQ(GRM_create_relation(parent, first, spec, NULLTAG, &other), 0);
+  ASSERT_EQ(AOM_save(other), 0);
+  ASSERT_EQ(GRM_create_relation(parent, first, ref, NULLTAG, &other), 0);
+  ASSERT_EQ(AOM_save(other), 0);
+
+  new_session();
+  EXPECT_EQ(secondaries(parent, spec), (std::vector<tag_t>{second, first}));
+  EXPECT_EQ(secondaries(parent, ref), (std::vector<tag_t>{first}));
+  EXPECT_EQ(secondaries(parent, NULLTAG), (std::vector<tag_t>{second, first, first}));
+  EXPECT_TRUE(secondaries(first, spec).empty());
+
+  ASSERT_EQ(GRM_delete_relation(relation), 0);
+  new_session();
+  ASSERT_EQ(GRM_find_relation(parent, second, spec, &found), 0);
+  EXPECT_EQ(found, NULLTAG);
+  EXPECT_EQ(secondaries(parent, spec), (std::vector<tag_t>{first}));
+}
+
+TEST_F(StoreFixture, RelationCallsRefuseWhatIsNoRelationType) {
+  ASSERT_EQ(login(), 0);
+  tag_t parent = make_item("P-2"), child = make_item("C-3");
+  tag_t item_type = NULLTAG, relation = NULLTAG;
+  ASSERT_EQ(VXTYPE_find_type("Item", nullptr, &item_type), 0);
+  ASSERT_NE(item_type, NULLTAG);
+  EXPECT_NE(GRM_create_relation(parent, child, item_type, NULLTAG, &relation), 0);
+  EXPECT_NE(GRM_create_relation(parent, child, NULLTAG, NULLTAG, &relation), 0);
+  EXPECT_NE(GRM_find_relation(parent, child, NULLTAG, &relation), 0);
+  EXPECT_EQ(relation, NULLTAG);
+  int n = -1;
+  tag_t *found = nullptr;
+  EXPECT_NE(GRM_list_secondary_objects_only(parent, item_type, &n, &found), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(GRM_delete_relation(parent), VM_invalid_tag);
+}
+
+TEST_F(StoreFixture, FolderContentsComeInStoredOrder) {
+  ASSERT_EQ(login(), 0);
+  tag_t a = make_item("F-1"), b = make_item("F-2");
+  tag_t folder_class = NULLTAG, folder = NULLTAG;
+  ASSERT_EQ(POM_class_id_of_class("Folder", &folder_class), 0);
+  ASSERT_EQ(POM_create_instance(folder_class, &folder), 0);
+  const tag_t contents[] = {b, a};
+  ASSERT_EQ(POM_set_attr_tags(1, &folder, attr_of("contents", "Folder"), 0, 2, contents), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+
+  int n = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(FL_ask_references(folder, FL_fsc_as_ordered, &n, &found), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(found[0], b);
+  EXPECT_EQ(found[1], a);
+  MEM_free(found);
+
+  tag_t empty = NULLTAG;
+  ASSERT_EQ(POM_create_instance(folder_class, &empty), 0);
+  ASSERT_EQ(FL_ask_references(empty, FL_fsc_as_ordered, &n, &found), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(FL_ask_references(a, FL_fsc_as_ordered, &n, &found), VM_wrong_class);
+}

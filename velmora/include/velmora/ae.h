@@ -1,0 +1,58 @@
+/*
+** AE_: datasets, their types and tools, and their named references.
+**
+** A dataset type (a business type of kind "dataset") names its default tool
+** and the named references a dataset of the type may hold, each with a name
+** template and a storage format ("TEXT", "BINARY" or "OBJECT"). A tool lists
+** its output formats. A dataset holds its named references in the order they
+** were added: a name, a reference type and the referenced object (a stored
+** file or another object, such as a form).
+**
+** Versions: AOM_save of a stored dataset that the session holds locked
+** writes the dataset's next version, even when nothing changed: the tag
+** keeps standing for the current version, and the state stored before the
+** save is kept as an older version, an object of its own in the dataset's
+** version series. AE_save_myself saves in place, without a new version.
+*/
+#ifndef VELMORA_AE_H
+#define VELMORA_AE_H
+
+#include "velmora/types.h"
+
+/* Reference type of a named reference to an object. */
+#define AE_ref_type_object 2
+
+/* The dataset type of exactly that name; none: 0 and NULLTAG (no error). */
+int AE_find_datasettype(const char *name, tag_t *ds_type);
+/* The default tool of a dataset type. */
+int AE_ask_datasettype_def_tool(tag_t ds_type, tag_t *tool);
+/* The output formats of a tool: MEM texts in a MEM array, null for none. */
+int AE_ask_tool_output_formats(tag_t tool, int *n, char ***formats);
+/* The name templates and storage formats that the dataset type defines for
+** the reference name, in definition order; n = 0 for a name the type does
+** not define. MEM texts in MEM arrays. */
+int AE_ask_datasettype_file_refs(tag_t ds_type, const char *ref_name, int *n, char ***templates,
+                                 char ***formats);
+
+/* A new, unsaved dataset of the type with name, description, dataset id and
+** revision; AOM_save stores it as the first version of a new series. */
+int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc, const char *id,
+                              const char *rev, tag_t *dataset);
+/* Set the tool and the format of a new or locked dataset. */
+int AE_set_dataset_tool(tag_t dataset, tag_t tool);
+int AE_set_dataset_format(tag_t dataset, const char *format);
+/* Saves a new or locked dataset in place (no new version) and commits. */
+int AE_save_myself(tag_t dataset);
+
+/* Named references. */
+int AE_ask_dataset_ref_count(tag_t dataset, int *n);
+/* The reference at the index (from 0, in stored order). */
+int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_reference_size_c + 1],
+                              int *ref_type, tag_t *ref_object);
+/* Adds a reference to a new or locked dataset; stored by its save. */
+int AE_add_dataset_named_ref(tag_t dataset, const char *ref_name, int ref_type, tag_t ref_object);
+/* Removes the first reference of that name to that object from a new or
+** locked dataset; AE_named_ref_not_found when it has none. */
+int AE_remove_dataset_named_ref_by_tag(tag_t dataset, const char *ref_name, tag_t ref_object);
+
+#endif

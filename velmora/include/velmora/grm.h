@@ -1,0 +1,31 @@
+/*
+** GRM_: relations between a primary and a secondary object.
+**
+** A relation type is a business type of kind "relation"; a relation is an
+** object of the type's storage class (ZanoRelation or below) that names the
+** primary, the secondary and the type. A new relation stays unsaved until
+** AOM_save stores it; a delete commits at once.
+*/
+#ifndef VELMORA_GRM_H
+#define VELMORA_GRM_H
+
+#include "velmora/types.h"
+
+/* The relation type of exactly that name; none: 0 and NULLTAG. */
+int GRM_find_relation_type(const char *name, tag_t *rel_type);
+/* The stored relation of the type between the two objects; none: 0 and
+** NULLTAG. */
+int GRM_find_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t *relation);
+/* A new, unsaved relation of the type from primary to secondary. Refused
+** with VM_relation_exists when the two already have a stored relation of
+** that type. */
+int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data,
+                        tag_t *relation);
+/* Deletes the relation and commits. */
+int GRM_delete_relation(tag_t relation);
+/* The secondary objects of the primary's stored relations of the type
+** (NULLTAG: of every type), in the order the relations were created; a MEM
+** array, null when there are none. */
+int GRM_list_secondary_objects_only(tag_t primary, tag_t rel_type, int *n, tag_t **secondaries);
+
+#endif

@@ -1,0 +1,28 @@
+/*
+** ITEM_: items and their revisions.
+**
+** An item is found by its id; ids are unique without regard to letter case.
+** Its revisions point at it ("items_tag"); the latest revision is the last
+** one created whose sequence is current.
+*/
+#ifndef VELMORA_ITEM_H
+#define VELMORA_ITEM_H
+
+#include "velmora/types.h"
+
+/* The id of an item and the revision id of a revision, as stored. */
+int ITEM_ask_id(tag_t item, char id[ITEM_id_size_c + 1]);
+int ITEM_ask_rev_id(tag_t rev, char rev_id[ITEM_id_size_c + 1]);
+int ITEM_ask_item_of_rev(tag_t rev, tag_t *item);
+/* The last created current revision of the item, an unsaved one from a
+** compound create included; NULLTAG when it has none. */
+int ITEM_ask_latest_rev(tag_t item, tag_t *rev);
+/* The item whose id equals item_id without regard to letter case; NULLTAG
+** when there is none. */
+int ITEM_find_item(const char *item_id, tag_t *item);
+/* The names of the master form types of an item type (MEM texts); an
+** unknown or non-item type is refused with ITEM_unknown_type. */
+int ITEM_ask_master_form_type(const char *item_type, char **form_type);
+int ITEM_ask_rev_master_form_type(const char *item_type, char **form_type);
+
+#endif

@@ -1,0 +1,18 @@
+/*
+** Dataset versions, shared by the families that save datasets (AE_, AOM_);
+** nothing outside velmora/src includes this.
+*/
+#ifndef VELMORA_AE_INTERNAL_H
+#define VELMORA_AE_INTERNAL_H
+
+#include "velmora/types.h"
+
+/* Whether a save of the object writes a new dataset version: a stored
+** dataset that this session holds locked. */
+bool ae_is_versioned_save(tag_t object);
+/* Saves such a dataset as its next version: the state stored so far becomes
+** an older version of the series, the dataset's tag the current one; all in
+** one transaction. The store's status. */
+int ae_save_new_version(tag_t dataset);
+
+#endif

@@ -1,0 +1,176 @@
+/*
+** IMF_: files imported into volumes.
+**
+** A volume is a directory named by the Volume object's path. An import opens
+** that directory once and creates the new file inside it by a plain name
+** (openat with O_CREAT | O_EXCL | O_NOFOLLOW), so that the name given can
+** neither leave the directory nor overwrite a file, even one put there
+** meanwhile by another process.
+*/
+#include "velmora/imf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imf_internal.h"
+#include "store/store.h"
+#include "toolkit_util.h"
+#include "velmora/error_codes.h"
+
+/* Most characters of a stored file name. */
+#define IMF_STORED_NAME_MAX 128
+
+/* A file descriptor that closes itself. */
+struct OpenFile {
+  int fd = -1;
+  explicit OpenFile(int opened) : fd(opened) {}
+  ~OpenFile() {
+    if (fd >= 0) close(fd);
+  }
+  OpenFile(const OpenFile &) = delete;
+  OpenFile &operator=(const OpenFile &) = delete;
+};
+
+/* A stored name is one plain file name: not empty, not too long, no
+** separator of either kind and no "..". */
+static bool is_plain_file_name(const char *name) {
+  if (name == nullptr) return false;
+  std::string text = name;
+  return !text.empty() && text.size() <= IMF_STORED_NAME_MAX && text != "." &&
+         text.find_first_of("/\\") == std::string::npos && text.find("..") == std::string::npos;
+}
+
+/* The last component of a path, after its last "/" or "\". */
+static std::string base_name(const std::string &path) {
+  size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+/* The session's current volume: the user's default volume, else the first
+** volume of the store; NULLTAG when the store has none. */
+static int current_volume(tag_t *volume) {
+  *volume = tag_attr(store_session().user, "default_volume");
+  if (*volume != NULLTAG) return 0;
+  std::vector<tag_t> volumes;
+  int status = store_query(store_find_class("Volume"), {}, 0, 0, &volumes);
+  if (status == 0 && !volumes.empty()) *volume = volumes[0];
+  return status;
+}
+
+/* Copies everything from one open file to another. */
+static int copy_contents(int from, int to) {
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    ssize_t got = read(from, buffer.data(), buffer.size());
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return VM_file_unreadable;
+    }
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(to, buffer.data() + done, (size_t)(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return VM_file_write_failed;
+      }
+      done += put;
+    }
+  }
+  return fsync(to) == 0 ? 0 : VM_file_write_failed;
+}
+
+/* Makes the unsaved file object of an imported file. */
+static int make_file_object(const std::string &original, const char *stored_name, tag_t volume, int kind,
+                            tag_t *file) {
+  tag_t class_id = store_find_class("StoredFile");
+  int status = store_create_instance(class_id, file);
+  if (status != 0) return status;
+  std::vector<std::pair<const char *, StoreValue>> values = {{"original_file_name", value_of_text(original)},
+                                                             {"stored_name", value_of_text(stored_name)},
+                                                             {"volume", value_of_number(volume)},
+                                                             {"file_format", value_of_number(kind)}};
+  for (const auto &value : values) {
+    if (status == 0) status = store_set(*file, store_find_attr(class_id, value.first), {value.second});
+  }
+  if (status != 0) {
+    store_unload(*file); /* discards the new object */
+    *file = NULLTAG;
+  }
+  return status;
+}
+
+int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_t *file, IMF_file_t *fd) {
+  if (file) *file = NULLTAG;
+  if (fd) *fd = nullptr;
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (os_path == nullptr || *os_path == '\0' || file == nullptr ||
+      (kind != IMF_file_kind_other && kind != IMF_file_kind_text && kind != IMF_file_kind_binary))
+    return store_fail(VM_invalid_argument);
+  if (!is_plain_file_name(stored_name)) return store_fail(VM_bad_stored_file_name);
+  std::string original = base_name(os_path);
+  if (original.empty()) return store_fail(VM_file_unreadable);
+  if (original.size() > IMF_filename_size_c) return store_fail(VM_value_too_long);
+
+  tag_t volume = NULLTAG;
+  if (int status = current_volume(&volume)) return store_fail(status);
+  if (volume == NULLTAG) return store_fail(VM_no_volume);
+  OpenFile directory(open(text_attr(volume, "path").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd < 0) return store_fail(VM_volume_unavailable);
+
+  OpenFile source(open(os_path, O_RDONLY | O_CLOEXEC));
+  struct stat info;
+  if (source.fd < 0 || fstat(source.fd, &info) != 0 || !S_ISREG(info.st_mode)) return store_fail(VM_file_unreadable);
+
+  int created = openat(directory.fd, stored_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (created < 0) return store_fail(errno == EEXIST ? VM_stored_file_exists : VM_volume_unavailable);
+  int status = 0;
+  {
+    OpenFile target(created);
+    status = copy_contents(source.fd, target.fd);
+  }
+  if (status == 0) status = make_file_object(original, stored_name, volume, kind, file);
+  if (status != 0) {
+    unlinkat(directory.fd, stored_name, 0);
+    return store_fail(status);
+  }
+  return 0;
+}
+
+int IMF_ask_original_file_name(tag_t file, char name[IMF_filename_size_c + 1]) {
+  if (name != nullptr) name[0] = '\0';
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (name == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(file, "StoredFile")) return store_fail(store_tag_exists(file) ? VM_wrong_class : VM_invalid_tag);
+  std::string original = text_attr(file, "original_file_name");
+  return copy_to_buffer(original, name, IMF_filename_size_c + 1) ? 0 : store_fail(VM_value_too_long);
+}
+
+int imf_delete_objects(const std::vector<tag_t> &objects) {
+  struct VolumeFile {
+    std::string directory, name;
+  };
+  std::vector<VolumeFile> files;
+  for (tag_t object : objects) {
+    if (!object_is_a(object, "StoredFile")) continue;
+    std::string name = text_attr(object, "stored_name");
+    if (is_plain_file_name(name.c_str())) files.push_back({text_attr(tag_attr(object, "volume"), "path"), name});
+  }
+  int status = store_delete(objects);
+  if (status != 0) return status;
+  /* A file already gone, or a volume directory gone with it, is removed. */
+  for (const VolumeFile &file : files) {
+    OpenFile directory(open(file.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd < 0) {
+      if (errno != ENOENT) status = VM_file_not_deletable;
+    } else if (unlinkat(directory.fd, file.name.c_str(), 0) != 0 && errno != ENOENT) {
+      status = VM_file_not_deletable;
+    }
+  }
+  return status;
+}

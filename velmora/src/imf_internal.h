@@ -1,0 +1,18 @@
+/*
+** Files of deleted objects, shared by the families that delete objects
+** (POM_); nothing outside velmora/src includes this.
+*/
+#ifndef VELMORA_IMF_INTERNAL_H
+#define VELMORA_IMF_INTERNAL_H
+
+#include <vector>
+
+#include "velmora/types.h"
+
+/* Deletes the objects in one transaction (store_delete) and then removes
+** the volume file of every stored file among them. The store's status, or
+** VM_file_not_deletable when the objects are deleted but a file could not
+** be removed from its volume. */
+int imf_delete_objects(const std::vector<tag_t> &objects);
+
+#endif

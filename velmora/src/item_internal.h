@@ -1,0 +1,27 @@
+/*
+** The unsaved sets of compound creates, shared by the families that make,
+** save and read them (VXTYPE_, AOM_, ITEM_); nothing outside velmora/src
+** includes this.
+**
+** One VXTYPE_create_object on an item's create input makes the item, its
+** revision, master forms and their relations as new objects of the session.
+** They form one set: saving any of them stores the whole set in one
+** transaction, so that no item is ever stored without its revision.
+*/
+#ifndef VELMORA_ITEM_INTERNAL_H
+#define VELMORA_ITEM_INTERNAL_H
+
+#include <vector>
+
+#include "velmora/types.h"
+
+/* Records the new objects of one compound create, the root object first. */
+void item_add_unsaved_set(const std::vector<tag_t> &objects);
+/* Saves the object, and with it the unsaved set it belongs to; the store's
+** status. AOM_save stores through this. */
+int item_save(tag_t object);
+/* Whether an item, stored or made unsaved in this session, has the id
+** without regard to letter case. */
+int item_id_in_use(const char *item_id, bool *in_use);
+
+#endif
