@@ -15,5 +15,6 @@
 #include "velmora/prop.h"
 #include "velmora/date.h"
 #include "velmora/pref.h"
+#include "velmora/grm.h"
 
 #endif
