@@ -229,4 +229,19 @@ void QOR_UPL_set_cfg_option(char *pszLine, int iSource);
 ** QOR_UPL_set_cfg_option, and closes it. */
 void read_config_file(void);
 
+/* Reads the open option file to its end into the line buffer and hands
+** every line to QOR_UPL_set_cfg_option with source 1: a line whose first
+** character is "#" or that is empty is skipped; blanks and tabs around the
+** line and a final carriage return are cut. A line longer than
+** QOR_UPL_CFG_LINE_MAX characters ends the run. The name is for messages;
+** the caller closes the file. */
+void QOR_UPL_read_cfg_lines(FILE *fp, const char *pszFileName);
+
+/* The on and off words of option values (whole words, letter case not
+** counting, blanks and tabs around them ignored): 1 when the value is ON,
+** YES, Y or 1 (on) or OFF, NO, N or 0 (off), else 0. An empty or null value
+** is neither. */
+int QOR_UPL_is_on_word(const char *pszValue);
+int QOR_UPL_is_off_word(const char *pszValue);
+
 #endif
