@@ -16,4 +16,34 @@
 void QOR_UPL_modules_read_cfg(const char *pszName, const char *pszValue, const char *pszTag,
                               int *piUsed);
 
+/* ---- The mode table, the usage table and the current module ----
+** Until the modules are registered the mode table is empty, so only the
+** built-in modes (ITEMS and its aliases, BOM, BOM_ADD) can be selected, and
+** the usage table names the twelve mode families without their printers. */
+
+/* A callback of a module that takes no arguments. */
+typedef void (*QOR_UPL_module_fn_t)(void);
+
+/* The module of the current mode; null for the built-in modes. */
+extern const char *gpszCurrentModule;
+/* The current module's check_args callback; null when it has none. */
+extern QOR_UPL_module_fn_t gfnCheckArgs;
+
+/* Installs the registry tables and empties the current module's slots. */
+void QOR_UPL_register_functions(void);
+/* Runs the init callback of every module. */
+void QOR_UPL_modules_init(void);
+/* 0 when the mode word is a mode of the mode table (exact), else 1. */
+int QOR_UPL_find_mode(const char *pszMode);
+/* Installs the callbacks of the module that serves the mode, if any. */
+void QOR_UPL_get_functions(const char *pszMode);
+/* Prints the usage of every mode family whose name contains the text (all
+** for null); a text that matches none, other than "ARGS", gives the HELP
+** ERROR lines with the list of families. */
+void QOR_UPL_module_usage(const char *pszText);
+/* Runs the read_preferences callback of every module. */
+void QOR_UPL_modules_read_prefs(void);
+/* Runs the set_defaults callback of every module. */
+void QOR_UPL_modules_set_defaults(void);
+
 #endif

@@ -1,0 +1,6 @@
+/*
+** Run defaults.
+*/
+#include "qor_upl_defaults.h"
+
+int giProcessID = 0;
