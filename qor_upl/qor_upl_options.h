@@ -50,7 +50,7 @@ extern int giSetBypassCfgFlag;         /* 0 not given, 1 on, 2 any other value *
 extern int giTruncateNames;            /* TRUNCATE NAMES */
 extern char *gpszNewlineTok;           /* NEWLINE TOK (also -nt=) */
 extern char *gpszLogFileFormats;       /* LOG FILE FORMATS */
-extern char *gpszDelimFormatSep;       /* DELIM FORMAT SEP; null: the field separator */
+extern char *gpszDelimFormatSep;       /* DELIM FORMAT SEP; starts as the field separator */
 extern char *gpszWildCardCharMulti;    /* WILDCARD CHAR MULTI */
 extern char *gpszWildCardCharSingle;   /* WILDCARD CHAR SINGLE */
 extern int giUpdateModifyDates;        /* UPDATE MODIFY DATES */
@@ -237,11 +237,9 @@ void read_config_file(void);
 ** the caller closes the file. */
 void QOR_UPL_read_cfg_lines(FILE *fp, const char *pszFileName);
 
-/* The on and off words of option values (whole words, letter case not
-** counting, blanks and tabs around them ignored): 1 when the value is ON,
-** YES, Y or 1 (on) or OFF, NO, N or 0 (off), else 0. An empty or null value
-** is neither. */
-int QOR_UPL_is_on_word(const char *pszValue);
-int QOR_UPL_is_off_word(const char *pszValue);
+/* *piFlag = 1 when the value is an OFF word (OFF, NO, N or 0, any letter
+** case, blanks and tabs around it ignored), else 0; the counterpart of
+** QOR_UPL_is_on_value for the options that also switch off. */
+void QOR_UPL_is_off_value(const char *pszValue, int *piFlag);
 
 #endif
