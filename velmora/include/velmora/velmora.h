@@ -15,6 +15,7 @@
 #include "velmora/prop.h"
 #include "velmora/date.h"
 #include "velmora/pref.h"
+#include "velmora/cfm.h"
 #include "velmora/grm.h"
 
 #endif
