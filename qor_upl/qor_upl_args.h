@@ -27,4 +27,17 @@ extern int giReportMode;     /* 1 with -report_file= */
 extern char *gpszNewItemIDsFile; /* path of the new-item-ids log */
 extern char *gpszNoAutoLogin;    /* -noautologin: non-null logs in with -u=, -p=, -g= */
 
+/* Reads the arguments and opens the start-up files; returns with all of
+** them open or ends the process (exit code 1 for a file that cannot be
+** opened, 2 without -i=, 0 after -h). */
+void check_args(void);
+/* The late arguments at the header line (-t=, -d=, -df=, -folder=,
+** -update_latest, -nt=), the BOM arguments in the BOM-like modes and the
+** current module's own arguments. */
+void QOR_UPL_check_optional_args(void);
+/* The BOM arguments -bf= and -vt=. */
+void check_args_bom(void);
+/* With -report_file=, switches every create and update setting off. */
+void QOR_UPL_report_mode_setup(void);
+
 #endif

@@ -66,7 +66,9 @@ static void local_time_text(char *pszText, size_t iSize) {
 void QOR_UPL_create_logout_file(void) {
   QOR_TRACE_ENTER("QOR_UPL_create_logout_file");
   FILE *fp = nullptr;
-  if (QOR_UPL_derive_path(gpszInputFile, ".LOGOUT", sszLogoutFlagFile,
+  sszLogoutFlagFile[0] = '\0';
+  if (gpszInputFile != nullptr && *gpszInputFile != '\0' &&
+      QOR_UPL_derive_path(gpszInputFile, ".LOGOUT", sszLogoutFlagFile,
                           sizeof sszLogoutFlagFile) == 0) {
     fp = QOR_UPL_open_output_file(sszLogoutFlagFile);
   }
