@@ -296,12 +296,12 @@ void check_args(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* Keeps a copy of a late argument in the setting (the settings hold
-** platform-allocated texts); echoes it when a label is given. */
+/* Points the setting at a late argument's text; echoes it when a label is
+** given. */
 static bool take_late_argument(const char *pszName, char **ppszSetting, const char *pszLabel) {
-  const char *pszValue = ITK_ask_cli_argument(pszName);
+  char *pszValue = ITK_ask_cli_argument(pszName);
   if (pszValue == nullptr) return false;
-  *ppszSetting = qor_strdup(pszValue);
+  *ppszSetting = pszValue;
   if (pszLabel != nullptr) QOR_UPL_write_cfg_option("CLA", pszLabel, pszValue);
   return true;
 }
@@ -374,6 +374,7 @@ void QOR_UPL_report_mode_setup(void) {
       &giCreateLegacyVariantOption, &giUpdateLegacyVariantOption,
   };
   for (int *piSwitch : apiSwitches) *piSwitch = 0;
-  gpszUpdateCICO = qor_strdup("OFF");
+  static char sszOff[] = "OFF";
+  gpszUpdateCICO = sszOff;
   QOR_TRACE_LEAVE();
 }

@@ -35,38 +35,55 @@ void get_pref(const char *pszPref, char **ppszValue) {
 
 static bool is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
 
-/* Reads the preference; a non-empty value replaces the setting, gives 1
-** and, with a label, is echoed with the tag "PRF". */
-static int fill_from_pref(const char *pszPref, char **ppszSetting, bool bEcho) {
-  char *pszValue = nullptr;
-  get_pref(pszPref, &pszValue);
-  if (is_empty(pszValue)) {
-    QOR_FREE(pszValue);
-    return 0;
-  }
-  *ppszSetting = pszValue;
-  if (bEcho) QOR_UPL_write_cfg_option("PRF", pszPref, pszValue);
-  return 1;
-}
+/* One preference that fills a core setting: read while the setting is
+** empty, or, for a setting with a given-flag, while the flag is 0 (the flag
+** then tells whether the preference gave a value). */
+typedef struct pref_setting_s {
+  const char *pszName;
+  char **ppszSetting;
+  int *piGiven;  /* null: read while the setting is empty */
+  int iBomOnly;  /* 1: only in the BOM-like modes */
+  int iEcho;     /* 1: a value is echoed with the tag "PRF" */
+} pref_setting_t;
+
+static const pref_setting_t saPrefSettings[] = {
+    {"QOR_IMP_Default_Rev", &gpszDefaultRev, nullptr, 0, 1},
+    {"QOR_IMP_Item_Type", &gpszItemType, nullptr, 0, 1},
+    {"QOR_IMP_Date_Format", &gpszDateInFormat, &giDateInFormat, 0, 1},
+    {"QOR_IMP_Folder_Name", &gpszFolderName, &giFolderName, 0, 1},
+    {"QOR_IMP_Bom_Format", &gpszBomFormat, nullptr, 1, 0},
+    {"QOR_IMP_View_Type", &gpszViewType, nullptr, 1, 1},
+};
+
+/* The texts the preferences gave, one per row, kept for the whole run
+** (a later argument may take the setting's place). */
+static char *sapszPrefValues[sizeof saPrefSettings / sizeof saPrefSettings[0]];
 
 /* Runs after the configuration and the option lines and before the late
 ** arguments, so a preference fills only what those left empty and -t=,
-** -d=, -df= and -folder= still override it. */
+** -d=, -df= and -folder= still override it. An empty preference leaves the
+** setting as it is. */
 void read_preferences(void) {
   QOR_TRACE_ENTER("read_preferences");
-  if (is_empty(gpszDefaultRev)) fill_from_pref("QOR_IMP_Default_Rev", &gpszDefaultRev, true);
-  if (is_empty(gpszItemType)) fill_from_pref("QOR_IMP_Item_Type", &gpszItemType, true);
-  if (giDateInFormat == 0) {
-    giDateInFormat = fill_from_pref("QOR_IMP_Date_Format", &gpszDateInFormat, true);
-  }
-  if (giFolderName == 0) {
-    giFolderName = fill_from_pref("QOR_IMP_Folder_Name", &gpszFolderName, true);
-  }
-  if (giBomLikeMode == 1 && is_empty(gpszBomFormat)) {
-    fill_from_pref("QOR_IMP_Bom_Format", &gpszBomFormat, false);
-  }
-  if (giBomLikeMode == 1 && is_empty(gpszViewType)) {
-    fill_from_pref("QOR_IMP_View_Type", &gpszViewType, true);
+  int iRows = (int)(sizeof saPrefSettings / sizeof saPrefSettings[0]);
+  for (int i = 0; i < iRows; i++) {
+    const pref_setting_t *pRow = &saPrefSettings[i];
+    if (pRow->iBomOnly && giBomLikeMode != 1) continue;
+    bool bWanted = pRow->piGiven != nullptr ? *pRow->piGiven == 0 : is_empty(*pRow->ppszSetting);
+    if (!bWanted) continue;
+    char *pszValue = nullptr;
+    get_pref(pRow->pszName, &pszValue);
+    if (pRow->piGiven != nullptr) *pRow->piGiven = is_empty(pszValue) ? 0 : 1;
+    if (is_empty(pszValue)) {
+      QOR_FREE(pszValue);
+      continue;
+    }
+    if (sapszPrefValues[i] != nullptr && *pRow->ppszSetting != sapszPrefValues[i]) {
+      QOR_FREE(sapszPrefValues[i]);
+    }
+    sapszPrefValues[i] = pszValue;
+    *pRow->ppszSetting = pszValue;
+    if (pRow->iEcho) QOR_UPL_write_cfg_option("PRF", pRow->pszName, pszValue);
   }
   QOR_UPL_modules_read_prefs();
   QOR_TRACE("Bom Format = [%s]\n", gpszBomFormat != nullptr ? gpszBomFormat : "NULL");
