@@ -22,5 +22,6 @@
 #include "velmora/ae.h"
 #include "velmora/imf.h"
 #include "velmora/user_exits.h"
+#include "velmora/cfm.h"
 
 #endif

@@ -1,0 +1,27 @@
+/*
+** qor_data_upload: the entry of the upload program and the state of the
+** data file that the whole run shares.
+**
+** gszLine is the one line buffer of the run: the readers of the data file,
+** the configuration file and the include files all read into it, and the
+** error store copies a failed data line from it into the repeat file. The
+** main loop counts every line it reads in giLineCount.
+*/
+#ifndef QOR_DATA_UPLOAD_H
+#define QOR_DATA_UPLOAD_H
+
+/* Size of the line buffer: a line holds at most 19,999 characters. */
+#define QOR_UPL_LINE_SIZE 20000
+
+extern char gszLine[QOR_UPL_LINE_SIZE]; /* the current line of the data file */
+extern int giLineCount;                 /* lines read from the data file, every kind */
+extern int giDataLineCount;             /* data lines processed, from 1 */
+
+/* The header's field separator: a one-character text (empty before the
+** header line). */
+extern char gszFieldSeparator[2];
+/* The header's field names joined by the field separator, built by the
+** header reader while data validation is on. */
+extern char gszValidationHeader[QOR_UPL_LINE_SIZE];
+
+#endif

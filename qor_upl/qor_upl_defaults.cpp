@@ -1,0 +1,169 @@
+/*
+** Run defaults.
+*/
+#include "qor_upl_defaults.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_strings.h"
+#include "qor_register_modules.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_result_files.h"
+#include "qor_upl_usage.h"
+#include "velmora/cfm.h"
+#include "velmora/pref.h"
+
+int giProcessID = 0;
+int giFolderType = 0;
+tag_t gtItemRevRule = NULLTAG;
+int giBomFormat = 0;
+tag_t gtRevRule = NULLTAG;
+
+/* The run's own state; the option settings start at their own values. */
+void qor_data_upload_init(void) {
+  giProcessID = (int)getpid();
+  giLineCount = 0;
+  giDataLineCount = 0;
+  gszFieldSeparator[0] = '\0';
+  giErrorCount = 0;
+  giWarningCount = 0;
+  giRepeatLineCount = 1;
+  giLineRepeated = 0;
+  giOutputRowCount = 1;
+  giIndentResetOnNewLine = 1;
+  giOutputDisabled = 0;
+  giDisableStoreValue = 0;
+  gszLastStoredValue[0] = '\0';
+  gszLastRowObjName[0] = '\0';
+  gpszValidationFile[0] = '\0';
+  QOR_UPL_init_output_lines();
+  gpszMode = nullptr;
+  geMode = 0;
+  giBomLikeMode = 0;
+  giModeSelected = 0;
+  gpszCurrentModule = nullptr;
+  gfnCheckArgs = nullptr;
+  gpszLogoutFlagFile = nullptr;
+  giFolderType = 0;
+  gtItemRevRule = NULLTAG;
+  giBomFormat = 0;
+  gtRevRule = NULLTAG;
+}
+
+static bool is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
+
+/* Fills an empty text setting with a copy of the default, echoed with the
+** tag "DEF" when a label is given. */
+static void default_text(char **ppszSetting, const char *pszDefault, const char *pszLabel) {
+  if (!is_empty(*ppszSetting)) return;
+  *ppszSetting = qor_strdup(pszDefault);
+  if (pszLabel != nullptr) QOR_UPL_write_cfg_option("DEF", pszLabel, *ppszSetting);
+}
+
+/* Looks a revision rule up by name; NULLTAG when the platform has none. */
+static tag_t find_rev_rule(const char *pszName) {
+  tag_t tRule = NULLTAG;
+  if (QOR_CALL(CFM_find(pszName, &tRule)) != 0) tRule = NULLTAG;
+  return tRule;
+}
+
+/* A BOM format that cannot be used ends the run with the usage hint. */
+[[noreturn]] static void bom_format_stop(const char *pszFormat, const char *pszValue) {
+  std::snprintf(gszMsg, sizeof gszMsg, pszFormat, pszValue);
+  write_msg();
+  QOR_UPL_exit_with_usage_hint();
+}
+
+/* In this order: item type and default revision, the platform's date
+** format, the input date format, the folder and latest-revision flags, the
+** item revision rule, the BOM format and BOM revision rule, BOM_ADD, the
+** newline token and UPDATE CICO, then every module's defaults. */
+void QOR_UPL_set_defaults(void) {
+  QOR_TRACE_ENTER("QOR_UPL_set_defaults");
+  default_text(&gpszItemType, "Item", "Item Type");
+  default_text(&gpszDefaultRev, "A", "Default Rev");
+
+  if (gpszVxDateFormat == nullptr) {
+    const char *pszPlatformFormat = VX_text("DefaultDateFormat");
+    if (is_empty(pszPlatformFormat)) {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\n** ERROR: Could not read 'DefaultDateFormat' setting from "
+                    "timelocal_locale.xml. **\n          Try setting with cfg option %s = "
+                    "%%d-%%b-%%Y %%H:%%M.\n",
+                    "VX DATE FORMAT");
+      write_msg();
+      QOR_TRACE_LEAVE("QOR_UPL_set_defaults( No date format )");
+      QOR_UPL_logout_and_exit();
+    }
+    gpszVxDateFormat = qor_strdup(pszPlatformFormat);
+  }
+  default_text(&gpszDateInFormat, gpszVxDateFormat, nullptr);
+  giDateInFormat = 1;
+
+  giFolderName = is_empty(gpszFolderName) ? 0 : 1;
+  giFolderType = is_empty(gpszFolderType) ? 0 : 1;
+  if (gpszUpdateLatestRev == nullptr) giUpdateLatestRev = 0;
+
+  if (!is_empty(gpszItemRevRule)) {
+    gtItemRevRule = find_rev_rule(gpszItemRevRule);
+    if (gtItemRevRule == NULLTAG) {
+      std::snprintf(gszMsg, sizeof gszMsg, "\nItem rev rule '%s' not found!\n\n", gpszItemRevRule);
+      write_msg();
+      QOR_TRACE_LEAVE("QOR_UPL_set_defaults( Item Rev Rule Not Found! )");
+      QOR_UPL_logout_and_exit();
+    }
+  } else {
+    QOR_TRACE("%s\n", "No item rev rule defined.");
+  }
+
+  if (giBomLikeMode == 1) {
+    if (is_empty(gpszBomFormat)) {
+      bom_format_stop("\nERROR: You must specify a Bom Format ( -bf= ) when using \"%s\" mode\n",
+                      gpszMode != nullptr ? gpszMode : "");
+    }
+    if (std::strcmp(gpszBomFormat, "parent_child") == 0) {
+      giBomFormat = 0;
+      if (!is_empty(gpszRevRule)) {
+        gtRevRule = find_rev_rule(gpszRevRule);
+        if (gtRevRule == NULLTAG) {
+          std::snprintf(gszMsg, sizeof gszMsg, "\nBOM rev rule '%s' not found!\n\n", gpszRevRule);
+          write_msg();
+          QOR_TRACE_LEAVE("QOR_UPL_set_defaults( Supplied BOM Rev Rule Not Found! )");
+          QOR_UPL_logout_and_exit();
+        }
+      } else {
+        default_text(&gpszRevRule, "Latest Working", "Revision Rule(For Abs Occ ID)");
+      }
+    } else if (std::strcmp(gpszBomFormat, "indented") == 0 ||
+               std::strcmp(gpszBomFormat, "levels") == 0) {
+      giBomFormat = std::strcmp(gpszBomFormat, "indented") == 0 ? 1 : 2;
+      bom_format_stop("\nSORRY: The bom format [%s] is currently unavailable\n", gpszBomFormat);
+    } else {
+      bom_format_stop("\nERROR: Invalid bom format [%s]\n", gpszBomFormat);
+    }
+  }
+
+  if (gpszMode != nullptr && std::strcmp(gpszMode, "BOM_ADD") == 0) {
+    QOR_TRACE("%s\n", "Mode is BOM_ADD!  Setting BOM update on in add_occs mode");
+    giUpdateBoms = 1;
+    geBomUpdateMode = 0;
+  }
+
+  default_text(&gpszNewlineTok, "%#10;", nullptr);
+  if (is_empty(gpszUpdateCICO)) {
+    default_text(&gpszUpdateCICO, "OFF", "Update CICO");
+    giUpdateCICO = 0;
+  }
+  QOR_UPL_modules_set_defaults();
+  QOR_TRACE_LEAVE();
+}

@@ -1,0 +1,74 @@
+/*
+** Errors and warnings of a data line, and the repeat file.
+**
+** A failure while a data line is processed does not stop the run: it is
+** recorded as an error of the line (a message in the current output line,
+** written after the line's result row), counted in the run's totals, and
+** the data line itself is copied once into the repeat file. The repeat file
+** holds the header line and every data line that failed, in the data
+** file's own format, so that the failed lines can be corrected and loaded
+** again. Warnings are counted apart and never copy the line.
+**
+** Recorders: QOR_UPL_store_error (an error named by a text),
+** QOR_UPL_store_itk_errors (a failed platform call with the platform's
+** error stack), and the inline macros QOR_CALL_STORE (a platform call whose
+** failure is recorded), CHECK (ends a function on a failed status) and
+** QOR_STORE_WARNING (records a warning).
+**
+** A line copied into the repeat file always has an error counted: a CHECK
+** that is the first to copy its line records an error for it.
+*/
+#ifndef QOR_UPL_ERRORS_H
+#define QOR_UPL_ERRORS_H
+
+#include <cstdio>
+
+#include "qor_trace.h"
+
+#define QOR_UPL_ERROR_TEXT_SIZE 2048
+
+extern int giErrorCount;      /* errors recorded in the run */
+extern int giWarningCount;    /* warnings recorded in the run */
+extern int giRepFile;         /* 1 while the repeat file is open */
+extern FILE *gfpRepeat;       /* the repeat file, unbuffered */
+extern char *gpszRepeatFile;  /* its path */
+extern int giRepeatLineCount; /* repeat-file line of the last copied line; 1 is the header */
+extern int giLineRepeated;    /* 1 once the current data line has been copied */
+/* Shared text buffer: CHECK formats its text here, callers of
+** QOR_STORE_WARNING often format their warning here. */
+extern char gszErrorText[QOR_UPL_ERROR_TEXT_SIZE];
+
+/* Records one error of the current data line with the caller's text. */
+void QOR_UPL_store_error(const char *pszText);
+/* Records a failed platform call: one message for the status, then one per
+** entry of the platform's error stack (newest first), or the platform's
+** text for the status when the stack is empty; then clears the stack. */
+void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine);
+
+/* The workers behind the macros; use the macros. */
+int QOR_UPL_store_call_failure(int iStatus, const char *pszMessage, const char *pszFile,
+                               int iLine);
+int QOR_UPL_check_status(int iStatus, const char *pszFunction, const char *pszStatusName,
+                         const char *pszFile, int iLine);
+void QOR_UPL_record_warning(const char *pszText);
+
+/* A platform call as QOR_CALL; a non-zero status is also recorded for the
+** current data line with the message. The value is the call's status. */
+#define QOR_CALL_STORE(call, message)                                                        \
+  QOR_UPL_store_call_failure(                                                                \
+      QOR_trace_call_status((QOR_TRACE_CALL_ECHO_(#call), (call)), #call, __FILE__, __LINE__), \
+      (message), __FILE__, __LINE__)
+
+/* In a traced function: a non-zero status copies the line to the repeat
+** file and returns the status from the function. */
+#define CHECK(status)                                                                 \
+  do {                                                                                \
+    if (QOR_UPL_check_status((status), __func__, #status, __FILE__, __LINE__) != 0) { \
+      return (status);                                                                \
+    }                                                                                 \
+  } while (0)
+
+/* Records one warning of the current data line. */
+#define QOR_STORE_WARNING(text) QOR_UPL_record_warning(text)
+
+#endif

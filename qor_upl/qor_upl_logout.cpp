@@ -1,0 +1,122 @@
+/*
+** Login and logout.
+*/
+#include "qor_upl_logout.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "qor_trace.h"
+#include "qor_upl_args.h"
+#include "qor_upl_defaults.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_paths.h"
+#include "qor_upl_result_files.h"
+#include "velmora/itk.h"
+
+char *gpszLogoutFlagFile = nullptr;
+
+/* The flag file's path buffer. */
+static char sszLogoutFlagFile[QOR_UPL_PATH_SIZE] = "";
+
+/* Only the status of ITK_init_module or ITK_auto_login decides; the text
+** services are prepared first and a failure there is only traced. A failed
+** login is recorded like a data line's error, so its platform texts reach
+** the log, and ends the run without a logout. */
+void login(void) {
+  QOR_TRACE_ENTER("login");
+  int iStatus;
+  std::printf("Logging in ...\n");
+  if (gpszNoAutoLogin != nullptr) {
+    QOR_TRACE("NOT using auto login!\n");
+    iStatus = QOR_CALL(ITK_init_module(gpszUser, gpszPassword, gpszGroup));
+  } else {
+    QOR_TRACE("Using auto login!\n");
+    QOR_CALL(ITK_initialize_text_services(0));
+    iStatus = QOR_CALL(ITK_auto_login());
+  }
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Login failed!", __FILE__, __LINE__);
+    std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Could not login for user '%s' and group '%s'\n\n",
+                  gpszUser != nullptr ? gpszUser : "NULL", gpszGroup != nullptr ? gpszGroup : "");
+    write_msg();
+    QOR_UPL_write_line_errors();
+    std::snprintf(gszMsg, sizeof gszMsg, "%s", "Exiting...\n\n");
+    write_msg();
+    QOR_TRACE_LEAVE("login(Login failed!)");
+    std::exit(1);
+  }
+  QOR_TRACE_LEAVE();
+}
+
+/* The local time in the runtime's asctime form, ending in a newline. */
+static void local_time_text(char *pszText, size_t iSize) {
+  std::time_t tNow = std::time(nullptr);
+  std::tm tmNow = {};
+  localtime_r(&tNow, &tmNow);
+  if (std::strftime(pszText, iSize, "%a %b %e %H:%M:%S %Y\n", &tmNow) == 0 && iSize > 0) {
+    pszText[0] = '\0';
+  }
+}
+
+/* The flag file is the data file's path with ".LOGOUT" for its extension;
+** it is never the data file or the configuration file itself. */
+void QOR_UPL_create_logout_file(void) {
+  QOR_TRACE_ENTER("QOR_UPL_create_logout_file");
+  FILE *fp = nullptr;
+  sszLogoutFlagFile[0] = '\0';
+  if (gpszInputFile != nullptr && *gpszInputFile != '\0' &&
+      QOR_UPL_derive_path(gpszInputFile, ".LOGOUT", sszLogoutFlagFile,
+                          sizeof sszLogoutFlagFile) == 0) {
+    fp = QOR_UPL_open_output_file(sszLogoutFlagFile);
+  }
+  gpszLogoutFlagFile = sszLogoutFlagFile;
+  if (fp == nullptr) {
+    std::printf("\n** ERROR: Could not open LOGOUT flag file '%s' for writing! **\n\n",
+                sszLogoutFlagFile);
+    QOR_TRACE("\n** ERROR: Could not open LOGOUT flag file '%s' for writing! **\n\n",
+              sszLogoutFlagFile);
+    gpszLogoutFlagFile = nullptr;
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  char szTime[64];
+  local_time_text(szTime, sizeof szTime);
+  std::fprintf(fp, "PID=%d\n", giProcessID);
+  QOR_TRACE("PID=%d\n", giProcessID);
+  std::fprintf(fp, "START LOGOUT=%s\n", szTime);
+  QOR_TRACE("START LOGOUT=%s\n", szTime);
+  std::fclose(fp);
+  QOR_TRACE_LEAVE();
+}
+
+/* With BYPASS LOGOUT on, the platform's start-up code logs out after the
+** program has returned. A failed logout ends the run at once, leaving the
+** flag file in place. */
+void QOR_UPL_logout(void) {
+  QOR_TRACE_ENTER("QOR_UPL_logout");
+  std::printf("Logging out...\n");
+  if (giBypassLogout != 0) {
+    std::printf("Bypassed ITK_exit_module.\n");
+    QOR_TRACE("%s\n", "Bypassed ITK_exit_module!");
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  QOR_UPL_create_logout_file();
+  EXIT_ON_ERROR(ITK_exit_module(TRUE));
+  std::printf("Logged out.\n");
+  if (gpszLogoutFlagFile != nullptr) {
+    QOR_TRACE("Removing logging flag file [%s]\n", gpszLogoutFlagFile);
+    std::remove(gpszLogoutFlagFile);
+    gpszLogoutFlagFile = nullptr;
+  }
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_logout_and_exit(void) {
+  QOR_UPL_logout();
+  std::printf("and Exiting...\n");
+  std::exit(2);
+}

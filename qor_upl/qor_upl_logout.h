@@ -1,0 +1,32 @@
+/*
+** Login and logout.
+**
+** The program logs in once, after its arguments and start-up files are in
+** place, and logs out once at the end of the run or on a fatal stop. Around
+** the logout it writes a flag file beside the data file (the data file's
+** path with ".LOGOUT" for its extension, holding the process id and the
+** time the logout started), so that an outside watcher can see which
+** process is logging out and since when; the file is removed once the
+** logout has succeeded.
+*/
+#ifndef QOR_UPL_LOGOUT_H
+#define QOR_UPL_LOGOUT_H
+
+/* The flag file's path while the file exists; null when it could not be
+** created. */
+extern char *gpszLogoutFlagFile;
+
+/* Logs in: automatically, or with -u=, -p= and -g= under -noautologin.
+** Returns only on success; a failed login ends the process with exit
+** code 1. */
+void login(void);
+/* Logs out (unless BYPASS LOGOUT is on), with the flag file around the
+** logout. */
+void QOR_UPL_logout(void);
+/* Logs out, prints "and Exiting..." and ends the process with exit code 2:
+** the end of every fatal stop after the login. */
+[[noreturn]] void QOR_UPL_logout_and_exit(void);
+/* Writes the flag file and sets gpszLogoutFlagFile. */
+void QOR_UPL_create_logout_file(void);
+
+#endif

@@ -1,0 +1,318 @@
+/*
+** Output lines and result rows.
+**
+** A store touches only the fixed 1,024-byte column, and a row is formatted
+** once into a fixed buffer and written from there: nothing is allocated
+** per store or per row. Every text that goes into a column or a row is cut
+** at the buffer's size, so nothing is ever written beyond it.
+*/
+#include "qor_upl_output.h"
+
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_result_files.h"
+
+QOR_LST_ptr_list_t gplOutputLines = {0, 0, nullptr};
+int giCurrentOutputLine = 0;
+int giOutputLineCount = 0;
+QOR_UPL_output_line_t *gpolOutputLine = nullptr;
+char *gpszOutputColumns[QOR_UPL_COLUMN_COUNT] = {nullptr};
+int *gpiLineErrorCount = nullptr;
+int *gpiLineWarningCount = nullptr;
+char *gpaszErrorMessages[QOR_UPL_MAX_MESSAGES] = {nullptr};
+char *gpaszWarningMessages[QOR_UPL_MAX_MESSAGES] = {nullptr};
+char *gpaszErrorMessagesCSV[QOR_UPL_MAX_MESSAGES] = {nullptr};
+int giDisableStoreValue = 0;
+char gszLastStoredValue[QOR_UPL_COLUMN_SIZE] = "";
+
+int giOutputDisabled = 0;
+int giIndentResetOnNewLine = 1;
+int giOutputRowCount = 1;
+char gszLastRowObjName[QOR_UPL_COLUMN_SIZE] = "";
+
+/* The data-file line number of the last row written; 0 before the first. */
+static int siLastRowLineNumber = 0;
+
+/* The start-up line: where errors recorded before output line 0 is made
+** current land (a failed login). */
+static QOR_UPL_output_line_t sStartupLine;
+
+/* The function's own holder of QOR_UPL_write_line_store. */
+static char **sppszStoredValues = nullptr;
+
+/* Points every current-line reference at the record. */
+static void point_at_line(QOR_UPL_output_line_t *polLine) {
+  gpolOutputLine = polLine;
+  for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) gpszOutputColumns[i] = polLine->aszColumns[i];
+  gpiLineErrorCount = &polLine->iErrorCount;
+  gpiLineWarningCount = &polLine->iWarningCount;
+  for (int i = 0; i < QOR_UPL_MAX_MESSAGES; i++) {
+    gpaszErrorMessages[i] = polLine->aszErrorMessages[i];
+    gpaszWarningMessages[i] = polLine->aszWarningMessages[i];
+    gpaszErrorMessagesCSV[i] = polLine->aszErrorMessagesCSV[i];
+  }
+}
+
+void QOR_UPL_init_output_lines(void) {
+  std::memset(&sStartupLine, 0, sizeof sStartupLine);
+  point_at_line(&sStartupLine);
+}
+
+/* The references are valid from the start of the process. */
+[[maybe_unused]] static const int siStartupSet = (QOR_UPL_init_output_lines(), 1);
+
+void QOR_UPL_set_output_line(int n) {
+  QOR_TRACE("QOR_UPL_set_output_line( %d )\n", n);
+  if (n < 0 || n > gplOutputLines.count) {
+    QOR_TRACE("QOR_UPL_set_output_line: no line [%d] to make current (lines = %d)\n", n,
+              gplOutputLines.count);
+    return;
+  }
+  giCurrentOutputLine = n;
+  if (n == 0 && gplOutputLines.count == 0) {
+    QOR_LST_ptr_init(&gplOutputLines, (int)sizeof(QOR_UPL_output_line_t));
+  }
+  QOR_UPL_output_line_t *polLines;
+  if (gplOutputLines.count < n + 1) {
+    QOR_LST_ptr_add(&gplOutputLines);
+    polLines = static_cast<QOR_UPL_output_line_t *>(gplOutputLines.list);
+    std::memset(&polLines[n], 0, sizeof polLines[n]);
+  }
+  if (giOutputLineCount < n + 1) {
+    giOutputLineCount++;
+    QOR_TRACE("giOutputLineCount = [%d]\n", giOutputLineCount);
+  }
+  polLines = static_cast<QOR_UPL_output_line_t *>(gplOutputLines.list);
+  point_at_line(&polLines[n]);
+}
+
+/* Appends the text to the column, cut at the column's size. */
+static void append_to_column(char *pszColumn, const char *pszText) {
+  size_t iUsed = strnlen(pszColumn, QOR_UPL_COLUMN_SIZE - 1);
+  size_t iRoom = QOR_UPL_COLUMN_SIZE - 1 - iUsed;
+  size_t iText = strnlen(pszText, iRoom);
+  std::memcpy(pszColumn + iUsed, pszText, iText);
+  pszColumn[iUsed + iText] = '\0';
+}
+
+/* Puts the text in front of the column's content, cut at the column's size. */
+static void insert_into_column(char *pszColumn, const char *pszText) {
+  char szOld[QOR_UPL_COLUMN_SIZE];
+  std::snprintf(szOld, sizeof szOld, "%s", pszColumn);
+  std::snprintf(pszColumn, QOR_UPL_COLUMN_SIZE, "%s", pszText);
+  append_to_column(pszColumn, szOld);
+}
+
+void QOR_UPL_store_column(int iColumn, const char *pszText, int iKind) {
+  if (pszText == nullptr) pszText = "";
+  std::snprintf(gszLastStoredValue, sizeof gszLastStoredValue, "%s", pszText);
+  if (giDisableStoreValue) {
+    QOR_TRACE("STORE DISABLED: Col [%d] = [%s]\n", iColumn, pszText);
+    return;
+  }
+  if (iColumn < 0 || iColumn >= QOR_UPL_COLUMN_COUNT || gpszOutputColumns[iColumn] == nullptr) {
+    QOR_TRACE("STORE REFUSED: no column [%d]\n", iColumn);
+    return;
+  }
+  QOR_TRACE("STORE LINE [%d] - ", giCurrentOutputLine);
+  char *pszColumn = gpszOutputColumns[iColumn];
+  switch (iKind) {
+    case QOR_UPL_STORE_REPLACE:
+      std::snprintf(pszColumn, QOR_UPL_COLUMN_SIZE, "%s", pszText);
+      QOR_TRACE("STORE NEW: Col [%d] = [%s]\n", iColumn, pszColumn);
+      break;
+    case QOR_UPL_STORE_IF_EMPTY:
+      if (pszColumn[0] == '\0') {
+        std::snprintf(pszColumn, QOR_UPL_COLUMN_SIZE, "%s", pszText);
+        QOR_TRACE("STORE FROM NULL: Col [%d] = [%s]\n", iColumn, pszColumn);
+      }
+      break;
+    case QOR_UPL_STORE_LIST:
+      if (pszColumn[0] != '\0') append_to_column(pszColumn, ", ");
+      append_to_column(pszColumn, pszText);
+      QOR_TRACE("STORE ADD: Col [%d] = [%s]\n", iColumn, pszColumn);
+      break;
+    case QOR_UPL_STORE_INSERT:
+      insert_into_column(pszColumn, pszText);
+      QOR_TRACE("STORE INSERT: Col [%d] = [%s]\n", iColumn, pszColumn);
+      break;
+    default: /* kind 2, and any unknown kind */
+      append_to_column(pszColumn, pszText);
+      QOR_TRACE("STORE ADD: Col [%d] = [%s]\n", iColumn, pszColumn);
+      break;
+  }
+}
+
+/* Columns 5, 4, 0, 1, 2, 3 in this order, through the store: while storing
+** is switched off, clearing does nothing either. */
+void QOR_UPL_clear_line(void) {
+  QOR_TRACE_ENTER("QOR_UPL_clear_line");
+  static const int aiOrder[QOR_UPL_COLUMN_COUNT] = {5, 4, 0, 1, 2, 3};
+  for (int iColumn : aiOrder) QOR_UPL_store_column(iColumn, "", QOR_UPL_STORE_REPLACE);
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
+  QOR_TRACE_ENTER("QOR_UPL_write_line_store");
+  if (iStore != 0) {
+    QOR_TRACE("Storing output values...\n");
+    char **ppszHolder =
+        static_cast<char **>(qor_alloc((int)(QOR_UPL_COLUMN_COUNT * sizeof(char *))));
+    for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
+      const char *pszColumn = gpszOutputColumns[i] != nullptr ? gpszOutputColumns[i] : "";
+      QOR_TRACE("Store [%d] = [%s]\n", i, pszColumn);
+      ppszHolder[i] = qor_strdup(pszColumn);
+    }
+    QOR_UPL_clear_line();
+    if (ppszValues != nullptr) {
+      QOR_TRACE("Using supplied array.\n");
+      *ppszValues = ppszHolder;
+    } else {
+      QOR_TRACE("Using own stored array.\n");
+      if (sppszStoredValues != nullptr) {
+        for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) QOR_FREE(sppszStoredValues[i]);
+        QOR_FREE(sppszStoredValues);
+      }
+      sppszStoredValues = ppszHolder;
+    }
+    QOR_TRACE_LEAVE();
+    return;
+  }
+
+  QOR_TRACE("Re-storing output values...\n");
+  char ***pppszHolder = &sppszStoredValues;
+  if (ppszValues != nullptr) {
+    QOR_TRACE("Using supplied array.\n");
+    pppszHolder = ppszValues;
+  } else {
+    QOR_TRACE("Using own stored array.\n");
+  }
+  if (*pppszHolder == nullptr) {
+    QOR_TRACE_LEAVE("QOR_UPL_write_line_store( Nothing to restore! )");
+    return;
+  }
+  char **ppszValuesHeld = *pppszHolder;
+  QOR_UPL_clear_line();
+  for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
+    QOR_UPL_store_column(i, ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "",
+                         QOR_UPL_STORE_REPLACE);
+    QOR_FREE(ppszValuesHeld[i]);
+  }
+  QOR_FREE(ppszValuesHeld);
+  *pppszHolder = nullptr;
+  QOR_TRACE_LEAVE();
+}
+
+/* Writes one line of the console format to standard output, the output
+** log, the field report and the trace. */
+static void write_console_line(const char *pszText) {
+  std::printf("%s\n", pszText);
+  if (giLogOpen == 1 && gfpLog != nullptr) std::fprintf(gfpLog, "%s\n", pszText);
+  if (gfpValidation != nullptr) std::fprintf(gfpValidation, "%s\n", pszText);
+  QOR_TRACE("[MSG] %s\n", pszText);
+}
+
+/* The heading row and the rule of "=" before the first row of the run. */
+static void write_table_heading(void) {
+  char szText[QOR_UPL_ROW_SIZE];
+  const int *w = giOutputColSizes;
+  std::snprintf(szText, sizeof szText, "%-*s%-*s %-*s %-*s %-*s - %s", w[5], "Line", w[4],
+                "Action", w[0], "Obj Type", w[1], "Obj Name", w[2], "Status", "Notes");
+  write_console_line(szText);
+  long lRule = (long)w[4] + w[5] + w[0] + w[1] + w[2] + 12;
+  if (lRule < 0) lRule = 0;
+  if (lRule > (long)sizeof szText - 1) lRule = (long)sizeof szText - 1;
+  std::memset(szText, '=', (size_t)lRule);
+  szText[lRule] = '\0';
+  write_console_line(szText);
+  QOR_UPL_write_result_files_heading();
+}
+
+/* Puts 2 x indent blanks in front of a column, within its size. */
+static void indent_column(char *pszColumn, int iIndent) {
+  if (iIndent <= 0) return;
+  char szBlanks[QOR_UPL_COLUMN_SIZE];
+  long lBlanks = 2L * iIndent;
+  if (lBlanks > QOR_UPL_COLUMN_SIZE - 1) lBlanks = QOR_UPL_COLUMN_SIZE - 1;
+  std::memset(szBlanks, ' ', (size_t)lBlanks);
+  szBlanks[lBlanks] = '\0';
+  insert_into_column(pszColumn, szBlanks);
+}
+
+void QOR_UPL_write_line(void) {
+  QOR_TRACE_ENTER("QOR_UPL_write_line");
+  if (giOutputDisabled != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_write_line(Output disabled)");
+    return;
+  }
+  char **col = gpszOutputColumns;
+  if (col[0] == nullptr || (col[0][0] == '\0' && col[1][0] == '\0' && col[2][0] == '\0' &&
+                            col[3][0] == '\0')) {
+    QOR_TRACE("Blank output line: nothing written.\n");
+    QOR_TRACE_LEAVE("QOR_UPL_write_line(Blank line)");
+    return;
+  }
+  if (siLastRowLineNumber == 0) write_table_heading();
+
+  const int *w = giOutputColSizes;
+  if (giLineCount != siLastRowLineNumber) {
+    std::snprintf(col[5], QOR_UPL_COLUMN_SIZE, "(%0*d)", w[5] - 2, giLineCount);
+    if (giIndentResetOnNewLine != 0) {
+      gpolOutputLine->iIndent = 0;
+      QOR_TRACE("Output Line Indent RESET!\n");
+    }
+  } else {
+    int iBlanks = w[5] < 0 ? 0 : w[5] > QOR_UPL_COLUMN_SIZE - 1 ? QOR_UPL_COLUMN_SIZE - 1 : w[5];
+    std::memset(col[5], ' ', (size_t)iBlanks);
+    col[5][iBlanks] = '\0';
+  }
+
+  char szSuffix[64];
+  if (*gpiLineErrorCount != 0) {
+    std::snprintf(szSuffix, sizeof szSuffix, " (Errno %d)", giErrorCount);
+    append_to_column(col[3], szSuffix);
+  }
+  if (*gpiLineWarningCount != 0) {
+    std::snprintf(szSuffix, sizeof szSuffix, " (Warning %d)", giWarningCount);
+    append_to_column(col[3], szSuffix);
+  }
+  indent_column(col[0], gpolOutputLine->iIndent);
+  indent_column(col[1], gpolOutputLine->iIndent);
+
+  char szRow[QOR_UPL_ROW_SIZE];
+  std::snprintf(szRow, sizeof szRow, "%s[%0*d] %-*s %-*s %-*s - %s", col[5], w[4] - 2,
+                giOutputRowCount, w[0], col[0], w[1], col[1], w[2], col[2], col[3]);
+  QOR_UPL_write_result_files_row(col[5], w[4] - 2, giOutputRowCount, col[0], col[1], col[2],
+                                 col[3]);
+  giOutputRowCount++;
+  write_console_line(szRow);
+
+  siLastRowLineNumber = giLineCount;
+  std::snprintf(gszLastRowObjName, sizeof gszLastRowObjName, "%s", col[1]);
+  QOR_UPL_clear_line();
+  QOR_UPL_write_line_errors();
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_new_output_line(void) {
+  QOR_TRACE_ENTER("QOR_UPL_new_output_line");
+  QOR_UPL_set_output_line(0);
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_write_stored_lines(void) {
+  QOR_TRACE_ENTER("QOR_UPL_write_stored_lines");
+  int iCount = giOutputLineCount;
+  QOR_TRACE("There are [%d] output lines to write.\n", iCount);
+  for (int n = 0; n < iCount; n++) {
+    QOR_UPL_set_output_line(n);
+    QOR_UPL_write_line();
+  }
+  QOR_TRACE_LEAVE();
+}

@@ -1,0 +1,255 @@
+/* Output lines and result rows. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "qor_data_upload.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "test_support.h"
+
+using qor_test::read_file;
+using qor_test::TempDir;
+
+namespace {
+/* The output log in a temporary folder, open for the test's writes. */
+struct Log {
+  TempDir dir;
+  std::string path = dir.file("run.log");
+  Log() {
+    gfpLog = std::fopen(path.c_str(), "w");
+    giLogOpen = 1;
+  }
+  std::string close() {
+    std::fclose(gfpLog);
+    gfpLog = nullptr;
+    giLogOpen = 0;
+    return read_file(path);
+  }
+};
+
+std::string column(int i) { return gpszOutputColumns[i]; }
+}  // namespace
+
+TEST(OutputLines, StoreKinds) {
+  struct Case {
+    const char *before;
+    const char *text;
+    int kind;
+    const char *after;
+  } cases[] = {
+      {"", "ITEM CREATE", 0, "ITEM CREATE"},
+      {"old", "new", 0, "new"},
+      {"old", "new", 1, "old"},  /* fill only when empty */
+      {"", "new", 1, "new"},
+      {"old", "new", 2, "oldnew"},
+      {"", "one", 3, "one"},     /* no ", " before the first word */
+      {"one", "two", 3, "one, two"},
+      {"old", "new", 4, "newold"}, /* prepend, nothing between */
+      {"old", "new", 7, "oldnew"}, /* an unknown kind appends */
+  };
+  QOR_UPL_set_output_line(0);
+  for (const Case &c : cases) {
+    QOR_UPL_store_column(3, c.before, 0);
+    QOR_UPL_store_column(3, c.text, c.kind);
+    EXPECT_EQ(column(3), c.after) << "kind " << c.kind << " on '" << c.before << "'";
+    EXPECT_STREQ(gszLastStoredValue, c.text);
+  }
+}
+
+TEST(OutputLines, DisabledStoringChangesNoColumnButKeepsTheLastValue) {
+  QOR_UPL_set_output_line(0);
+  QOR_UPL_store_column(0, "Item", 0);
+  QOR_UPL_store_column(2, "ITEM EXISTS", 0);
+  giDisableStoreValue = 1;
+  QOR_UPL_store_column(2, "REV NOT FOUND", 0);
+  EXPECT_EQ(column(2), "ITEM EXISTS");
+  EXPECT_STREQ(gszLastStoredValue, "REV NOT FOUND");
+  QOR_UPL_clear_line();
+  EXPECT_EQ(column(0), "Item");
+  EXPECT_EQ(column(2), "ITEM EXISTS");
+
+  giDisableStoreValue = 0;
+  QOR_UPL_clear_line();
+  for (int i = 0; i < 6; i++) EXPECT_EQ(column(i), "") << "column " << i;
+  EXPECT_STREQ(gszLastStoredValue, "");
+}
+
+TEST(OutputLines, SetOutputLineCreatesOneRecordAtATime) {
+  /* Before line 0 is current the counts point at the start-up line. */
+  (*gpiLineErrorCount)++;
+  EXPECT_EQ(gplOutputLines.count, 0);
+
+  QOR_UPL_set_output_line(0);
+  EXPECT_EQ(gplOutputLines.count, 1);
+  EXPECT_EQ(giOutputLineCount, 1);
+  EXPECT_EQ(gpolOutputLine->iIndent, 0);
+  EXPECT_EQ(*gpiLineErrorCount, 0);
+  EXPECT_EQ(*gpiLineWarningCount, 0);
+
+  *gpiLineWarningCount = 2;
+  QOR_UPL_set_output_line(0);
+  EXPECT_EQ(gplOutputLines.count, 1);
+  EXPECT_EQ(*gpiLineWarningCount, 2);
+
+  QOR_UPL_set_output_line(1);
+  EXPECT_EQ(gplOutputLines.count, 2);
+  EXPECT_EQ(giOutputLineCount, 2);
+  EXPECT_EQ(giCurrentOutputLine, 1);
+  EXPECT_EQ(*gpiLineWarningCount, 0);
+  EXPECT_EQ(column(0), "");
+
+  /* A line beyond the next one does not exist: nothing changes. */
+  QOR_UPL_set_output_line(5);
+  EXPECT_EQ(gplOutputLines.count, 2);
+  EXPECT_EQ(giCurrentOutputLine, 1);
+}
+
+TEST(OutputLines, SaveAndRestoreTheColumns) {
+  QOR_UPL_set_output_line(0);
+  const char *values[] = {"Item", "P-1", "ITEM CREATE", "notes", "action", "(0003)"};
+  for (int i = 0; i < 6; i++) QOR_UPL_store_column(i, values[i], 0);
+
+  char **ppszHolder = nullptr;
+  QOR_UPL_write_line_store(&ppszHolder, 1);
+  ASSERT_NE(ppszHolder, nullptr);
+  for (int i = 0; i < 6; i++) EXPECT_EQ(column(i), "");
+  QOR_UPL_store_column(1, "nested", 0);
+  QOR_UPL_write_line_store(&ppszHolder, 0);
+  EXPECT_EQ(ppszHolder, nullptr);
+  for (int i = 0; i < 6; i++) EXPECT_EQ(column(i), values[i]);
+
+  /* The function's own holder; a second restore finds nothing. */
+  QOR_UPL_write_line_store(nullptr, 1);
+  QOR_UPL_store_column(2, "REV CREATE", 0);
+  QOR_UPL_write_line_store(nullptr, 0);
+  EXPECT_EQ(column(2), "ITEM CREATE");
+  QOR_UPL_store_column(2, "kept", 0);
+  QOR_UPL_write_line_store(nullptr, 0);
+  EXPECT_EQ(column(2), "kept");
+}
+
+/* Values of 20,000 bytes in every column and message stay within the fixed
+** buffers (run under the sanitizers). */
+TEST(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
+  Log log;
+  std::string huge(20000, 'x');
+  giLineCount = 3;
+  QOR_UPL_set_output_line(0);
+  for (int kind = 0; kind <= 4; kind++) {
+    for (int i = 0; i < 6; i++) {
+      QOR_UPL_store_column(i, huge.c_str(), kind);
+      EXPECT_EQ(column(i).size(), 1023u);
+    }
+  }
+  EXPECT_EQ(std::string(gszLastStoredValue).size(), 1023u);
+  for (int i = 0; i < 45; i++) {
+    QOR_UPL_store_error(huge.c_str());
+    QOR_STORE_WARNING(huge.c_str());
+  }
+  QOR_UPL_store_itk_errors(910011, huge.c_str(), huge.c_str(), 1);
+  EXPECT_EQ(giErrorCount, 46);
+  EXPECT_EQ(giWarningCount, 45);
+  EXPECT_EQ(*gpiLineErrorCount, 40);
+  EXPECT_EQ(*gpiLineWarningCount, 40);
+  EXPECT_EQ(std::string(gpaszErrorMessages[39]).size(), 511u);
+
+  gpolOutputLine->iIndent = 5000;
+  giIndentResetOnNewLine = 0;
+  testing::internal::CaptureStdout();
+  QOR_UPL_write_line();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("(0003)[0001] "), std::string::npos);
+  EXPECT_EQ(std::string(gszLastRowObjName).size(), 1023u);
+  EXPECT_EQ(*gpiLineErrorCount, 0);
+  std::string text = log.close();
+  EXPECT_NE(text.find("\tERROR (40): [3, 1] xxx"), std::string::npos);
+}
+
+TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
+  Log log;
+  giLineCount = 7;
+  QOR_UPL_set_output_line(0);
+  QOR_UPL_store_column(0, "Item", 0);
+  QOR_UPL_store_column(1, "P-100", 0);
+  QOR_UPL_store_column(2, "ITEM CREATE", 0);
+  QOR_UPL_store_column(3, "created", 0);
+  QOR_UPL_store_error("no owner");
+  QOR_UPL_store_error("no group");
+  testing::internal::CaptureStdout();
+  QOR_UPL_write_line();
+
+  QOR_UPL_store_column(0, "ItemRevision", 0);
+  QOR_UPL_store_column(1, "P-100/A", 0);
+  QOR_UPL_store_column(2, "REV CREATE", 0);
+  QOR_STORE_WARNING("check the name");
+  QOR_UPL_write_line();
+
+  giLineCount = 8;
+  gpolOutputLine->iIndent = 2;
+  QOR_UPL_store_column(0, "Item", 0);
+  QOR_UPL_store_column(1, "P-101", 0);
+  giIndentResetOnNewLine = 0;
+  QOR_UPL_write_line();
+  std::string out = testing::internal::GetCapturedStdout();
+
+  std::string heading =
+      "Line  Action Obj Type                  Obj Name                  Status                    - Notes\n"
+      "===================================================================================================\n";
+  std::string row1 =
+      "(0007)[0001] Item                      P-100                     ITEM CREATE               - created (Errno 2)\n";
+  std::string row2 =
+      "      [0002] ItemRevision              P-100/A                   REV CREATE                -  (Warning 1)\n";
+  std::string row3 =
+      "(0008)[0003]     Item                      P-101                                           - \n";
+  EXPECT_EQ(out, heading + row1 + row2 + row3);
+  EXPECT_EQ(giOutputRowCount, 4);
+  EXPECT_STREQ(gszLastRowObjName, "    P-101");
+
+  /* The log has the rows and, after each, the row's messages. */
+  std::string frame = "\t--------------------------------------------------\n";
+  EXPECT_EQ(log.close(), heading + row1 + frame + "\tERROR (1): [7, 1] no owner\n" +
+                             "\tERROR (2): [7, 1] no group\n" + frame + "\n" + row2 + frame +
+                             "\tWARNING (1): [7] check the name\n" + frame + "\n" + row3);
+}
+
+TEST(ResultRows, BlankOrDisabledLinesWriteNothing) {
+  giLineCount = 2;
+  QOR_UPL_set_output_line(0);
+  QOR_UPL_store_column(4, "action only", 0);
+  QOR_UPL_store_column(5, "label", 0);
+  testing::internal::CaptureStdout();
+  QOR_UPL_write_line();
+  QOR_UPL_store_column(0, "Item", 0);
+  giOutputDisabled = 1;
+  QOR_UPL_write_line();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(giOutputRowCount, 1);
+  EXPECT_EQ(column(0), "Item");
+}
+
+TEST(ResultRows, StoredLinesWriteOnlyTheLinesFilledAgain) {
+  giLineCount = 4;
+  testing::internal::CaptureStdout();
+  QOR_UPL_new_output_line();
+  for (int n = 0; n < 3; n++) {
+    QOR_UPL_set_output_line(n);
+    QOR_UPL_store_column(1, ("obj" + std::to_string(n)).c_str(), 0);
+  }
+  QOR_UPL_write_stored_lines();
+  giLineCount = 5;
+  QOR_UPL_new_output_line();
+  QOR_UPL_store_column(1, "again0", 0);
+  QOR_UPL_set_output_line(1);
+  QOR_UPL_store_column(1, "again1", 0);
+  QOR_UPL_write_stored_lines();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(giOutputRowCount, 6);
+  EXPECT_EQ(giCurrentOutputLine, 2);
+  EXPECT_NE(out.find("[0004]                           again0"), std::string::npos);
+  EXPECT_NE(out.find("[0005]                           again1"), std::string::npos);
+  EXPECT_EQ(out.find("[0006]"), std::string::npos);
+}

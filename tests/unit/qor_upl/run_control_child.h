@@ -1,0 +1,64 @@
+/*
+** Runs a piece of run control in a child process, so that a test can see
+** the exit code and everything written to standard output and standard
+** error of a step that ends the process.
+*/
+#ifndef QOR_RUN_CONTROL_CHILD_H
+#define QOR_RUN_CONTROL_CHILD_H
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "velmora/itk.h"
+
+namespace qor_test {
+
+struct ChildResult {
+  int code = -1; /* the exit code; -1 when the child did not exit */
+  std::string out;
+  std::string err;
+};
+
+/* Calls fn in a child; a child that returns from fn exits with 0. */
+template <class F>
+ChildResult run_in_child(F fn) {
+  TempDir dir;
+  std::string out_path = dir.file("stdout"), err_path = dir.file("stderr");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (std::freopen(out_path.c_str(), "w", stdout) == nullptr) _exit(99);
+    if (std::freopen(err_path.c_str(), "w", stderr) == nullptr) _exit(99);
+    fn();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ChildResult result;
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+/* Keeps a command line for ITK_ask_cli_argument, program name first. */
+inline void command_line(const std::vector<std::string> &arguments) {
+  std::vector<char *> argv;
+  static std::string program = "qor_data_upload";
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string &argument : copies) argv.push_back(argument.data());
+  ITK__store_command_line((int)argv.size(), argv.data());
+}
+
+}  // namespace qor_test
+
+#endif
