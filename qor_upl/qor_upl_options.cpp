@@ -555,20 +555,6 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
 static char *gapszOwnText[QOR_CFG_OPTION_COUNT];
 static int gaiSetByOption[QOR_CFG_OPTION_COUNT];
 
-/* ================= off words ================= */
-
-void QOR_UPL_is_off_value(const char *pszValue, int *piFlag) {
-  static const char *const apszOff[] = {"OFF", "NO", "N", "0"};
-  *piFlag = 0;
-  if (pszValue == nullptr) return;
-  while (*pszValue == ' ' || *pszValue == '\t') pszValue++;
-  size_t iLength = std::strlen(pszValue);
-  while (iLength > 0 && (pszValue[iLength - 1] == ' ' || pszValue[iLength - 1] == '\t')) iLength--;
-  for (const char *pszWord : apszOff) {
-    if (std::strlen(pszWord) == iLength && strncasecmp(pszValue, pszWord, iLength) == 0) *piFlag = 1;
-  }
-}
-
 /* ================= applying one option ================= */
 
 /* Stores a new copy of the text in the row's setting, upper-cased when the

@@ -237,9 +237,5 @@ void read_config_file(void);
 ** the caller closes the file. */
 void QOR_UPL_read_cfg_lines(FILE *fp, const char *pszFileName);
 
-/* *piFlag = 1 when the value is an OFF word (OFF, NO, N or 0, any letter
-** case, blanks and tabs around it ignored), else 0; the counterpart of
-** QOR_UPL_is_on_value for the options that also switch off. */
-void QOR_UPL_is_off_value(const char *pszValue, int *piFlag);
 
 #endif

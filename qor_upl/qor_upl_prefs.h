@@ -29,5 +29,9 @@ void QOR_UPL_read_include_config_file(const char *pszFileName);
 /* *piFlag = 1 when the value is an ON word (ON, YES, Y or 1, any letter
 ** case, blanks around it ignored), else 0. */
 void QOR_UPL_is_on_value(const char *pszValue, int *piFlag);
+/* *piFlag = 1 when the value is an OFF word (OFF, NO, N or 0, any letter
+** case, blanks and tabs around it ignored), else 0; the counterpart of
+** QOR_UPL_is_on_value for the options that also switch off. */
+void QOR_UPL_is_off_value(const char *pszValue, int *piFlag);
 
 #endif
