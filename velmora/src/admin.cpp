@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "store/store.h"
+#include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
 extern const char velmora_default_schema_text[];
@@ -112,30 +113,13 @@ int VELMORA_load_schema_text(const char *text) {
   return store_load_schema_text(text);
 }
 
-static StoreValue text_value(const std::string &text) {
-  StoreValue value;
-  value.is_null = false;
-  value.text = text;
-  return value;
-}
 
-static StoreValue number_value(int64_t number) {
-  StoreValue value;
-  value.is_null = false;
-  value.number = number;
-  return value;
-}
 
-/* The one object of the class whose key attribute has the value. */
+/* The first object of the class whose key attribute has the value. */
 static tag_t find_by_key(const char *class_name, const char *attr_name, const std::string &value) {
-  tag_t class_id = store_find_class(class_name);
-  StoreCondition condition;
-  condition.attr = store_find_attr(class_id, attr_name);
-  condition.value = text_value(value);
-  std::vector<tag_t> found;
-  if (condition.attr == NULLTAG || store_query(class_id, {condition}, 0, 0, &found) != 0 || found.empty())
-    return NULLTAG;
-  return found[0];
+  tag_t object = NULLTAG;
+  find_first_by_text(class_name, attr_name, value.c_str(), &object);
+  return object;
 }
 
 /* Adds an object of the class with the attribute values by name. */
@@ -160,7 +144,7 @@ static int named_object(const char *class_name, const char *name, tag_t *object)
   if (!store_is_open()) return store_fail(VM_store_unavailable);
   *object = find_by_key(class_name, "name", name);
   if (*object != NULLTAG) return 0;
-  return add_object(class_name, {{"name", {text_value(name)}}}, object);
+  return add_object(class_name, {{"name", {value_of_text(name)}}}, object);
 }
 
 int VELMORA_add_group(const char *name, tag_t *group) {
@@ -181,8 +165,8 @@ int VELMORA_add_member(const char *user_id, const char *group, const char *role)
   if (int status = VELMORA_add_group(group, &group_tag)) return status;
   if (role != nullptr && *role != '\0')
     if (int status = VELMORA_add_role(role, &role_tag)) return status;
-  std::map<std::string, StoreValues> values = {{"user", {number_value(user)}}, {"group", {number_value(group_tag)}}};
-  if (role_tag != NULLTAG) values["role"] = {number_value(role_tag)};
+  std::map<std::string, StoreValues> values = {{"user", {value_of_number(user)}}, {"group", {value_of_number(group_tag)}}};
+  if (role_tag != NULLTAG) values["role"] = {value_of_number(role_tag)};
   return add_object("GroupMember", values, &member);
 }
 
@@ -200,11 +184,11 @@ int VELMORA_add_user(const char *user_id, const char *user_name, const char *pas
   char hash[256];
   if (int status = VELMORA_hash_password(password, hash, sizeof hash)) return status;
   std::map<std::string, StoreValues> values = {
-      {"user_id", {text_value(user_id)}},
-      {"user_name", {text_value(user_name != nullptr ? user_name : user_id)}},
-      {"password_hash", {text_value(hash)}},
-      {"default_group", {number_value(group_tag)}},
-      {"system_admin", {number_value(system_admin ? 1 : 0)}}};
+      {"user_id", {value_of_text(user_id)}},
+      {"user_name", {value_of_text(user_name != nullptr ? user_name : user_id)}},
+      {"password_hash", {value_of_text(hash)}},
+      {"default_group", {value_of_number(group_tag)}},
+      {"system_admin", {value_of_number(system_admin ? 1 : 0)}}};
   if (int status = add_object("User", values, out)) return status;
   return VELMORA_add_member(user_id, group, role);
 }
@@ -213,14 +197,14 @@ int VELMORA_add_site(const char *name, int site_id) {
   if (name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
   if (store_is_open() && find_by_key("Site", "name", name) != NULLTAG) return store_fail(VM_duplicate_name);
   tag_t site;
-  return add_object("Site", {{"name", {text_value(name)}}, {"site_id", {number_value(site_id)}}}, &site);
+  return add_object("Site", {{"name", {value_of_text(name)}}, {"site_id", {value_of_number(site_id)}}}, &site);
 }
 
 int VELMORA_add_volume(const char *name, const char *path) {
   if (name == nullptr || *name == '\0' || path == nullptr || *path == '\0') return store_fail(VM_invalid_argument);
   if (store_is_open() && find_by_key("Volume", "name", name) != NULLTAG) return store_fail(VM_duplicate_name);
   tag_t volume;
-  return add_object("Volume", {{"name", {text_value(name)}}, {"path", {text_value(path)}}}, &volume);
+  return add_object("Volume", {{"name", {value_of_text(name)}}, {"path", {value_of_text(path)}}}, &volume);
 }
 
 int VELMORA_set_preference(const char *name, int n_values, const char *const *values) {
@@ -228,10 +212,10 @@ int VELMORA_set_preference(const char *name, int n_values, const char *const *va
     return store_fail(VM_invalid_argument);
   if (!store_is_open()) return store_fail(VM_store_unavailable);
   StoreValues list;
-  for (int i = 0; i < n_values; i++) list.push_back(text_value(values[i] != nullptr ? values[i] : ""));
+  for (int i = 0; i < n_values; i++) list.push_back(value_of_text(values[i] != nullptr ? values[i] : ""));
   tag_t preference = find_by_key("Preference", "name", name);
   if (preference == NULLTAG)
-    return add_object("Preference", {{"name", {text_value(name)}}, {"values", list}}, &preference);
+    return add_object("Preference", {{"name", {value_of_text(name)}}, {"values", list}}, &preference);
   int status = store_put_committed(preference, "values", list);
   return status == 0 ? 0 : store_fail(status);
 }

@@ -13,37 +13,15 @@
 #include "velmora/error_codes.h"
 #include "velmora/pom.h"
 
-/* The object's single reference value of the named attribute, NULLTAG when
-** it is null or the class has no such attribute. */
-static tag_t ref_attr(tag_t object, const char *attr_name) {
-  StoreValues values;
-  if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return NULLTAG;
-  return (tag_t)values[0].number;
-}
-
-/* True when the session's user is a member of the group. */
-static bool user_in_group(tag_t user, tag_t group) {
-  tag_t class_id = store_find_class("GroupMember");
-  StoreCondition by_user, by_group;
-  by_user.attr = store_find_attr(class_id, "user");
-  by_user.value.is_null = false;
-  by_user.value.number = user;
-  by_group.attr = store_find_attr(class_id, "group");
-  by_group.value.is_null = false;
-  by_group.value.number = group;
-  std::vector<tag_t> found;
-  return store_query(class_id, {by_user, by_group}, 0, 0, &found) == 0 && !found.empty();
-}
-
 /* WRITE access: bypass, an administrator, the owner, or a member of the
 ** owning group. An object nobody owns may be written by anyone. */
 static bool aom_may_write(tag_t object) {
   const StoreSession &session = store_session();
   if (session.bypass || store_session_is_admin()) return true;
-  tag_t owner = ref_attr(object, "owning_user"), group = ref_attr(object, "owning_group");
+  tag_t owner = tag_attr(object, "owning_user"), group = tag_attr(object, "owning_group");
   if (owner == NULLTAG && group == NULLTAG) return true;
   if (owner != NULLTAG && owner == session.user) return true;
-  return group != NULLTAG && session.user != NULLTAG && user_in_group(session.user, group);
+  return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
 }
 
 static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
@@ -68,7 +46,7 @@ int AOM_refresh(tag_t object, logical lock) {
   if (int status = need_store()) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (lock) {
-    if (ref_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
+    if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
     if (!aom_may_write(object)) return store_fail(VM_no_privilege);
   }
   int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
@@ -80,7 +58,7 @@ int AOM_refresh(tag_t object, logical lock) {
 int AOM_save(tag_t object) {
   if (int status = need_store()) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
-  if (ref_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   /* A stored dataset that the session holds locked gets its next version. */
   int status = ae_is_versioned_save(object) ? ae_save_new_version(object) : item_save(object);
   return status == 0 ? 0 : store_fail(status);

@@ -12,43 +12,9 @@
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
+#include "toolkit_util.h"
 
 static bool g_in_ic_context = false;
-
-/* The one stored object of the class whose string attribute has the value;
-** NULLTAG when there is none. */
-static tag_t find_by_text(const char *class_name, const char *attr_name, const char *value) {
-  tag_t class_id = store_find_class(class_name);
-  StoreCondition condition;
-  condition.attr = store_find_attr(class_id, attr_name);
-  condition.value.is_null = false;
-  condition.value.text = value;
-  std::vector<tag_t> found;
-  if (condition.attr == NULLTAG || store_query(class_id, {condition}, 0, 0, &found) != 0 || found.empty())
-    return NULLTAG;
-  return found[0];
-}
-
-/* The membership of the user in the group; NULLTAG when there is none. */
-static tag_t find_member(tag_t user, tag_t group) {
-  tag_t class_id = store_find_class("GroupMember");
-  StoreCondition by_user, by_group;
-  by_user.attr = store_find_attr(class_id, "user");
-  by_user.value.is_null = false;
-  by_user.value.number = user;
-  by_group.attr = store_find_attr(class_id, "group");
-  by_group.value.is_null = false;
-  by_group.value.number = group;
-  std::vector<tag_t> found;
-  if (store_query(class_id, {by_user, by_group}, 0, 0, &found) != 0 || found.empty()) return NULLTAG;
-  return found[0];
-}
-
-static std::string text_of(tag_t object, const char *attr_name) {
-  StoreValues values;
-  if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return "";
-  return values[0].text;
-}
 
 /* Logs in to the store named by VELMORA_STORE: the user must exist, the
 ** password match its stored hash, and the user be a member of the group
@@ -61,19 +27,18 @@ int ITK_init_module(const char *user, const char *password, const char *group) {
     if (status != 0) return status;
   }
   if (user == nullptr || *user == '\0' || password == nullptr) return store_fail(VM_login_failed);
-  tag_t user_tag = find_by_text("User", "user_id", user);
+  tag_t user_tag = NULLTAG;
+  if (find_first_by_text("User", "user_id", user, &user_tag) != 0) return store_fail(VM_store_error);
   if (user_tag == NULLTAG) return store_fail(VM_login_failed);
-  std::string hash = text_of(user_tag, "password_hash");
+  std::string hash = text_attr(user_tag, "password_hash");
   if (!VELMORA_check_password(password, hash.c_str())) return store_fail(VM_login_failed);
   tag_t group_tag = NULLTAG;
   if (group != nullptr && *group != '\0') {
-    group_tag = find_by_text("Group", "name", group);
+    if (find_first_by_text("Group", "name", group, &group_tag) != 0) return store_fail(VM_store_error);
   } else {
-    StoreValues values;
-    if (store_get_by_name(user_tag, "default_group", &values) == 0 && !values.empty() && !values[0].is_null)
-      group_tag = (tag_t)values[0].number;
+    group_tag = tag_attr(user_tag, "default_group");
   }
-  tag_t member = group_tag != NULLTAG ? find_member(user_tag, group_tag) : NULLTAG;
+  tag_t member = group_tag != NULLTAG ? find_group_member(user_tag, group_tag) : NULLTAG;
   if (member == NULLTAG) return store_fail(VM_login_failed);
   StoreSession &session = store_session();
   session.user = user_tag;

@@ -12,21 +12,7 @@
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
-
-/* The one object of the class whose "name" is the value; NULLTAG when there
-** is none. A failing store is a status, not "none". */
-static int find_named(const char *class_name, const char *name, tag_t *object) {
-  *object = NULLTAG;
-  tag_t class_id = store_find_class(class_name);
-  StoreCondition condition;
-  condition.attr = store_find_attr(class_id, "name");
-  condition.value.is_null = false;
-  condition.value.text = name;
-  std::vector<tag_t> found;
-  int status = store_query(class_id, {condition}, 0, 0, &found);
-  if (status == 0 && !found.empty()) *object = found[0];
-  return status;
-}
+#include "toolkit_util.h"
 
 /* The value at index of a preference, as a MEM copy. An unset preference
 ** answers 0 with a null value and leaves error 1700 on the stack. */
@@ -35,7 +21,7 @@ int PREF_ask_char_value(const char *name, int index, char **value) {
   if (!store_is_open()) return store_fail(VM_store_unavailable);
   if (name == nullptr || value == nullptr || index < 0) return store_fail(VM_invalid_argument);
   tag_t preference = NULLTAG;
-  if (int status = find_named("Preference", name, &preference)) return store_fail(status);
+  if (int status = find_first_by_text("Preference", "name", name, &preference)) return store_fail(status);
   StoreValues values;
   if (preference != NULLTAG) {
     if (int status = store_get_by_name(preference, "values", &values)) return store_fail(status);
@@ -56,7 +42,7 @@ char *VX_text(const char *key) {
   static std::map<std::string, std::string> texts;
   if (key == nullptr || !store_is_open()) return nullptr;
   tag_t entry = NULLTAG;
-  if (find_named("PlatformText", key, &entry) != 0 || entry == NULLTAG) return nullptr;
+  if (find_first_by_text("PlatformText", "name", key, &entry) != 0 || entry == NULLTAG) return nullptr;
   StoreValues values;
   if (store_get_by_name(entry, "text", &values) != 0 || values.empty() || values[0].is_null) return nullptr;
   std::string &kept = texts[key];

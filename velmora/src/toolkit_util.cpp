@@ -23,18 +23,33 @@ tag_t tag_attr(tag_t object, const char *attr_name) {
   return (tag_t)values[0].number;
 }
 
-int find_business_type(const char *name, tag_t *type) {
-  *type = NULLTAG;
-  tag_t class_id = store_find_class("BusinessType");
+int find_first_by_text(const char *class_name, const char *attr_name, const char *value, tag_t *object) {
+  *object = NULLTAG;
+  tag_t class_id = store_find_class(class_name);
   StoreCondition condition;
-  condition.attr = store_find_attr(class_id, "name");
+  condition.attr = store_find_attr(class_id, attr_name);
   if (condition.attr == NULLTAG) return VM_no_such_class;
-  condition.value.is_null = false;
-  condition.value.text = name != nullptr ? name : "";
+  condition.value = value_of_text(value != nullptr ? value : "");
   std::vector<tag_t> found;
   int status = store_query(class_id, {condition}, 0, 0, &found);
-  if (status == 0 && !found.empty()) *type = found[0];
+  if (status == 0 && !found.empty()) *object = found[0];
   return status;
+}
+
+int find_business_type(const char *name, tag_t *type) {
+  return find_first_by_text("BusinessType", "name", name, type);
+}
+
+tag_t find_group_member(tag_t user, tag_t group) {
+  tag_t class_id = store_find_class("GroupMember");
+  StoreCondition by_user, by_group;
+  by_user.attr = store_find_attr(class_id, "user");
+  by_user.value = value_of_number(user);
+  by_group.attr = store_find_attr(class_id, "group");
+  by_group.value = value_of_number(group);
+  std::vector<tag_t> found;
+  if (store_query(class_id, {by_user, by_group}, 0, 0, &found) != 0 || found.empty()) return NULLTAG;
+  return found[0];
 }
 
 bool object_is_a(tag_t object, const char *class_name) {

@@ -44,6 +44,13 @@ std::string text_attr(tag_t object, const char *attr_name);
 /* The first reference value of the named attribute; NULLTAG when null or
 ** missing. */
 tag_t tag_attr(tag_t object, const char *attr_name);
+/* The first stored object (in creation order) of the class whose string
+** attribute equals the value; NULLTAG and 0 when there is none, a status
+** when the store fails. */
+int find_first_by_text(const char *class_name, const char *attr_name, const char *value, tag_t *object);
+/* The group membership of the user in the group; NULLTAG when none (or when
+** the store fails: the callers refuse in both cases). */
+tag_t find_group_member(tag_t user, tag_t group);
 /* The business type of exactly that name; NULLTAG when there is none. A
 ** store failure is a status, never "none". */
 int find_business_type(const char *name, tag_t *type);
