@@ -23,5 +23,6 @@
 #include "velmora/imf.h"
 #include "velmora/user_exits.h"
 #include "velmora/cfm.h"
+#include "velmora/ps.h"
 
 #endif
