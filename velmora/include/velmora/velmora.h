@@ -24,5 +24,6 @@
 #include "velmora/user_exits.h"
 #include "velmora/cfm.h"
 #include "velmora/ps.h"
+#include "velmora/sa.h"
 
 #endif
