@@ -169,6 +169,7 @@ TEST_F(Setup, ViewType) {
   EXPECT_STREQ(gpszViewType, "view");
 
   ASSERT_EQ(VELMORA_load_schema_text("object ViewType | name=Assembly\n"), 0);
+  MEM_free(gpszViewType); /* the default's name, kept by the run until now */
   gpszViewType = text(0, "Assembly");
   get_view_type();
   tag_t assembly = NULLTAG;
