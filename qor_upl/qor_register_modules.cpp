@@ -177,8 +177,9 @@ void QOR_UPL_module_usage(const char *pszText) {
 
 /* ---- the fan-outs ---- */
 
-/* The start values of settings that several modules share are set after
-** every init, so that no module's init can undo them. */
+/* Settings that several modules share get their start values here, after
+** every init, so that no module's init can undo them; the modules in the
+** table have no such setting. */
 void QOR_UPL_modules_init(void) {
   QOR_TRACE_ENTER("QOR_UPL_modules_init");
   QOR_TRACE("[%d] module init functions to run\n", giModuleCount);

@@ -109,7 +109,8 @@ void QOR_UPL_module_usage(const char *pszText);
 
 /* ---- the fan-outs, in table order ---- */
 
-/* Runs every module's init, then sets the start values that modules share. */
+/* Runs every module's init in table order, then sets the start values of
+** the settings that modules share. */
 void QOR_UPL_modules_init(void);
 /* Runs every module's read_preferences. */
 void QOR_UPL_modules_read_prefs(void);
