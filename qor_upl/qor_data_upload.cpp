@@ -48,6 +48,7 @@ char gszLine[QOR_UPL_LINE_SIZE] = "";
 int giLineCount = 0;
 int giDataLineCount = 0;
 int giHeaderFound = 0;
+char *gpszLineFolderName = nullptr;
 char gszFieldSeparator[2] = "";
 char gszValidationHeader[QOR_UPL_LINE_SIZE] = "";
 long gclkProgramStartClock = 0;
@@ -449,6 +450,7 @@ void process_line(void) {
   }
 
   giLineRepeated = 0;
+  gpszLineFolderName = nullptr;
   if (gfnCreate != nullptr) {
     gfnCreate();
   } else if (giBomLikeMode == 1) {

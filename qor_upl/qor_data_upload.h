@@ -17,6 +17,10 @@ extern char gszLine[QOR_UPL_LINE_SIZE]; /* the current line of the data file */
 extern int giLineCount;                 /* lines read from the data file, every kind */
 extern int giDataLineCount;             /* data lines processed, from 1 */
 extern int giHeaderFound;               /* 1 once the header line has been met */
+/* The folder the current data line's object was put in: the folder code
+** points it at the cell or setting it used (never a copy of its own); it
+** is emptied at the start of every data line. */
+extern char *gpszLineFolderName;
 /* The runtime clock (milliseconds) at entry, and once the header is handled. */
 extern long gclkProgramStartClock;
 extern long gclkDataStartClock;
