@@ -176,6 +176,19 @@ TEST(ColonColumns, SetColonPropsWithPom) {
   }
 }
 
+TEST(ColonColumns, PomFromTheOptionGivesNoMandWarning) {
+  ChildResult r = run_in_child([] {
+    char szOption[] = "SET COLON PROPS WITH POM = ALL";
+    QOR_UPL_set_cfg_option(szOption, 1);
+    std::snprintf(gszLine, sizeof gszLine, "!~ItemID~I:object_desc.MAND~I:object_name.UPPER");
+    int iErrors = process_header();
+    std::printf("errors=%d pom=%d%d mand=%d\n", iErrors, gapfpFieldProps[2]->iPomField,
+                gapfpFieldProps[3]->iPomField, gapfpFieldProps[2]->iIsMandatory);
+  });
+  EXPECT_NE(r.out.find("errors=0 pom=11 mand=1\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+}
+
 TEST(NewlineToken, ReplacedInPlace) {
   struct Case {
     const char *text;
