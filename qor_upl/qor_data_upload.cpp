@@ -232,7 +232,7 @@ static void find_user_and_group(void) {
 void qor_data_upload(void) {
   QOR_TRACE_ENTER("qor_data_upload");
   find_user_and_group();
-  if (giTraceTime != 0) QOR_TRACE("TIME macro not available on NT.\n");
+  if (giTraceTime != 0) QOR_trace_printf("TIME macro not available on NT.\n");
   std::printf("\n");
   if (giBomLikeMode == 1) {
     giOutputColSizes[1] = 24;
@@ -313,7 +313,7 @@ void qor_data_upload(void) {
                 gpszUser != nullptr ? gpszUser : "", szTime);
   write_log_msg();
   QOR_TRACE_LEAVE();
-  if (giTraceTime != 0) QOR_TRACE("TIME macro not available on NT.\n");
+  if (giTraceTime != 0) QOR_trace_printf("TIME macro not available on NT.\n");
 }
 
 /* The first header line: the set-up, the field model, the header checks,

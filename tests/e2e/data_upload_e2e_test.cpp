@@ -196,6 +196,32 @@ TEST_F(Upload, HeaderErrorsStopTheRun) {
       << out;
 }
 
+TEST_F(Upload, DataValidation) {
+  /* Without import: the lines are listed in the field report, nothing is
+  ** dispatched, and the run ends after the validation line count. */
+  write("check.txt", "DATA VALIDATION IMPORT = OFF\n!~ItemID~Name\nA~a\nB~b\nC~c\n");
+  EXPECT_EQ(run("-i=check.txt -validation=2"), 0) << out;
+  EXPECT_TRUE(has(out, "\nVALIDATION: Validating field values without import!\n\n")) << out;
+  EXPECT_TRUE(has(out, "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
+                       "VALIDATION: See validation file 'check_field_report.txt'\n\n"))
+      << out;
+  EXPECT_TRUE(has(out, "Logged out.\nand Exiting...\n")) << out;
+  EXPECT_FALSE(has(out, "Finished")) << out;
+  std::string report = read("check_field_report.txt");
+  EXPECT_TRUE(has(report, "DATA LINE 2\nB~b\n")) << report;
+  EXPECT_FALSE(has(report, "C~c")) << report;
+  EXPECT_FALSE(has(read("check.log"), "not available")) << "no line was dispatched";
+
+  /* With import (the default): the first lines are dispatched, then the
+  ** input ends and the run finishes. */
+  write("import.txt", "!~ItemID~Name\nA~a\nB~b\nC~c\n");
+  EXPECT_EQ(run("-i=import.txt -validation=2"), 0) << out;
+  EXPECT_TRUE(has(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n")) << out;
+  EXPECT_TRUE(has(out, "\n[3] total lines read\n")) << out;
+  EXPECT_TRUE(has(out, "\nFinished with [2] error(s)!\n")) << out;
+  EXPECT_EQ(read("import.rep"), "!~ItemID~Name\nA~a\nB~b\n");
+}
+
 TEST_F(Upload, HelpAndStartUpFailures) {
   EXPECT_EQ(run_bare("-h"), 0);
   EXPECT_TRUE(has(out, "Usage:   -u=<user-id> -p=<password> -g=<group>")) << out;
