@@ -1,21 +1,498 @@
 /*
-** qor_data_upload: the entry of the upload program.
+** qor_data_upload: the entry of the upload program, the main loop over the
+** data file and the dispatch of each line.
 **
-** Run control is built step by step; until its entry stands, the program
-** does nothing and ends with success.
+** ITK_user_main runs the start-up steps (defaults, arguments and start-up
+** files, login, mode), the main loop and the closing steps (totals, files,
+** logout). The main loop reads the data file line by line into gszLine and
+** sorts each line by its first character: empty and "#" lines are skipped,
+** lines before the header are option lines, the "!" line is the header,
+** and every later line is a data line, split into gaszFields and handed to
+** the mode. A line that starts with "END-OF-FILE" ends the input.
+**
+** A line longer than the line buffer is never split into two lines: a data
+** line is refused whole, as an error of that line, and copied whole into
+** the repeat file; an over-long option or header line stops the run.
 */
 #include "qor_data_upload.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "qor_lib_strings.h"
+#include "qor_register_modules.h"
+#include "qor_trace.h"
+#include "qor_upl_args.h"
+#include "qor_upl_bypass.h"
+#include "qor_upl_defaults.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_result_files.h"
+#include "qor_upl_setup.h"
+#include "qor_upl_summary.h"
 #include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/sa.h"
 
 char gszLine[QOR_UPL_LINE_SIZE] = "";
 int giLineCount = 0;
 int giDataLineCount = 0;
+int giHeaderFound = 0;
+char *gpszLineFolderName = nullptr;
 char gszFieldSeparator[2] = "";
 char gszValidationHeader[QOR_UPL_LINE_SIZE] = "";
+long gclkProgramStartClock = 0;
+long gclkDataStartClock = 0;
 
+/* The marker that ends the input, at the very start of a line. */
+static const char END_OF_FILE_MARKER[] = "END-OF-FILE";
+/* Option lines are read only within the first lines of the file. */
+#define MAX_LINES_BEFORE_HEADER 50
+
+/* How a read left the line. */
+enum line_read_e { LINE_NONE, LINE_WHOLE, LINE_TOO_LONG };
+
+/* The runtime clock: milliseconds of a steady clock. */
+static long clock_ms(void) {
+  return (long)std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+/* Seconds between two readings of the clock. */
+static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - lStart) / 1000.0; }
+
+/* The local date and time in the runtime's asctime form (with its newline). */
+static void local_time_text(char *pszText, size_t iSize) {
+  std::time_t tNow = std::time(nullptr);
+  std::tm tmNow = {};
+  localtime_r(&tNow, &tmNow);
+  if (std::strftime(pszText, iSize, "%a %b %e %H:%M:%S %Y\n", &tmNow) == 0) pszText[0] = '\0';
+}
+
+/* A stop of the main loop that is the normal end of a validation run: the
+** logout, then exit code 0. */
+[[noreturn]] static void end_validation_run(void) {
+  std::snprintf(gszMsg, sizeof gszMsg, "VALIDATION: See validation file '%s'\n\n",
+                gpszValidationFile);
+  write_msg();
+  QOR_UPL_logout();
+  std::printf("and Exiting...\n");
+  std::exit(0);
+}
+
+/* 1 when read_line has taken a carriage return of the rest of an
+** over-long line out of the file. */
+static int siPendingCarriageReturn = 0;
+
+/* Reads the next line of the data file into gszLine, at most 19,999
+** characters. A line whose end does not fit is LINE_TOO_LONG: its first
+** part is in gszLine, the rest still in the file. */
+static int read_line(FILE *fp) {
+  if (std::fgets(gszLine, QOR_UPL_LINE_SIZE, fp) == nullptr) return LINE_NONE;
+  size_t iLength = std::strlen(gszLine);
+  if (iLength > 0 && gszLine[iLength - 1] == '\n') return LINE_WHOLE;
+  int c = std::fgetc(fp);
+  if (c == EOF || c == '\n') return LINE_WHOLE;
+  if (c == '\r') {
+    int cNext = std::fgetc(fp);
+    if (cNext == EOF || cNext == '\n') return LINE_WHOLE;
+    /* The carriage return is part of the rest of the line. */
+    std::ungetc(cNext, fp);
+    siPendingCarriageReturn = 1;
+    return LINE_TOO_LONG;
+  }
+  std::ungetc(c, fp);
+  return LINE_TOO_LONG;
+}
+
+/* Reads the rest of an over-long line, up to and without its line end;
+** copies it to fpCopy when one is given. */
+static void finish_long_line(FILE *fp, FILE *fpCopy) {
+  if (siPendingCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+  siPendingCarriageReturn = 0;
+  char szChunk[4096];
+  while (std::fgets(szChunk, sizeof szChunk, fp) != nullptr) {
+    size_t iLength = std::strlen(szChunk);
+    bool bEnd = iLength > 0 && szChunk[iLength - 1] == '\n';
+    if (bEnd) {
+      szChunk[--iLength] = '\0';
+      if (iLength > 0 && szChunk[iLength - 1] == '\r') szChunk[--iLength] = '\0';
+    }
+    if (fpCopy != nullptr) std::fputs(szChunk, fpCopy);
+    if (bEnd) return;
+  }
+}
+
+/* The first character of the line after leading blanks and tabs. */
+static char first_character(const char *pszLine) {
+  while (*pszLine == ' ' || *pszLine == '\t') pszLine++;
+  return *pszLine;
+}
+
+/* An over-long data line: refused as an error of the line and copied whole
+** (as read, without its line end) into the repeat file. */
+static void refuse_long_data_line(void) {
+  QOR_TRACE_ENTER("refuse_long_data_line");
+  *gpiLineErrorCount = 0;
+  *gpiLineWarningCount = 0;
+  giDataLineCount++;
+  QOR_UPL_clear_line();
+  giLineRepeated = 0;
+  FILE *fpCopy = giRepFile == 1 ? gfpRepeat : nullptr;
+  if (fpCopy != nullptr) std::fputs(gszLine, fpCopy);
+  finish_long_line(gfpInput, fpCopy);
+  if (fpCopy != nullptr) {
+    std::fputc('\n', fpCopy);
+    giRepeatLineCount++;
+    giLineRepeated = 1;
+  }
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "Line longer than %d characters - not processed", QOR_UPL_LINE_SIZE - 1);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line_errors();
+  QOR_TRACE_LEAVE();
+}
+
+/* A line that does not fit the buffer: by its kind, a refused data line, a
+** skipped comment, an ignored second header, or a stop of the run. */
+static void handle_long_line(void) {
+  QOR_TRACE_ENTER("handle_long_line");
+  char cFirst = first_character(gszLine);
+  QOR_TRACE("      Line (%d):\t[%.60s...] is too long\n", giLineCount, gszLine);
+  if (cFirst == '#') {
+    finish_long_line(gfpInput, nullptr);
+  } else if (cFirst == '!' && giHeaderFound == 1) {
+    finish_long_line(gfpInput, nullptr);
+    process_header();
+  } else if (cFirst == '!') {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Header line %d is longer than %d characters - exiting **\n\n",
+                  giLineCount, QOR_UPL_LINE_SIZE - 1);
+    write_msg();
+    QOR_TRACE_LEAVE("handle_long_line(Header too long)");
+    QOR_UPL_logout_and_exit();
+  } else if (giHeaderFound == 1) {
+    refuse_long_data_line();
+  } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Read [%d] lines. No header string found, unable to process rest of "
+                  "file - exiting **\n",
+                  giLineCount);
+    write_msg();
+    QOR_TRACE_LEAVE("handle_long_line(No header)");
+    QOR_UPL_logout_and_exit();
+  } else {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Option line %d is longer than %d characters - exiting **\n\n",
+                  giLineCount, QOR_UPL_LINE_SIZE - 1);
+    write_msg();
+    QOR_TRACE_LEAVE("handle_long_line(Option line too long)");
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_TRACE_LEAVE();
+}
+
+/* Without a user or group name from the command line, the session's own
+** are asked of the platform; a failure is traced and the run goes on. */
+static void find_user_and_group(void) {
+  if (gpszUser == nullptr || *gpszUser == '\0') {
+    char *pszUserID = nullptr;
+    tag_t tUser = NULLTAG;
+    if (QOR_CALL(POM_get_user(&pszUserID, &tUser)) == 0) {
+      gpszUser = pszUserID;
+    } else {
+      QOR_FREE(pszUserID);
+    }
+  }
+  if (gpszGroup == nullptr || *gpszGroup == '\0') {
+    tag_t tMember = NULLTAG, tGroup = NULLTAG;
+    char szGroupName[SA_group_name_size_c + 1] = "";
+    QOR_CALL(POM_ask_member(&tMember));
+    QOR_CALL(SA_ask_groupmember_group(tMember, &tGroup));
+    QOR_CALL(SA_ask_group_name(tGroup, szGroupName));
+    gpszGroup = qor_strdup(szGroupName);
+  }
+  EMH_clear_errors();
+}
+
+/* The main loop: the configuration file, then every line of the data file
+** up to its end or END-OF-FILE, then the timing lines, the repeat file and
+** the summary. */
+void qor_data_upload(void) {
+  QOR_TRACE_ENTER("qor_data_upload");
+  find_user_and_group();
+  if (giTraceTime != 0) QOR_trace_printf("TIME macro not available on NT.\n");
+  std::printf("\n");
+  if (giBomLikeMode == 1) {
+    giOutputColSizes[1] = 24;
+    giOutputColSizes[2] = 30;
+  }
+  read_config_file();
+  QOR_UPL_set_output_line(0);
+  QOR_UPL_clear_line();
+
+  int iRead;
+  while ((iRead = read_line(gfpInput)) != LINE_NONE) {
+    giLineCount++;
+    if (std::strncmp(gszLine, END_OF_FILE_MARKER, sizeof END_OF_FILE_MARKER - 1) == 0) {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\nFound 'END-OF-FILE' marker!  Stopping processing on line %d!\n\n",
+                    giLineCount);
+      write_msg();
+      if (giDataValidation > 0 && giDataValidationImport == 0) end_validation_run();
+      break;
+    }
+    if (iRead == LINE_TOO_LONG) {
+      handle_long_line();
+    } else {
+      evaluate_line();
+    }
+    if (giDataValidation > 0 && giDataLineCount == giDataValidationLineCount) {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\nVALIDATION: Reached max validation data line %d!  Stopping processing!\n\n",
+                    giDataValidationLineCount);
+      write_msg();
+      if (giDataValidationImport == 0) end_validation_run();
+      std::snprintf(gszMsg, sizeof gszMsg, "VALIDATION: See validation file '%s'\n\n",
+                    gpszValidationFile);
+      write_msg();
+      break;
+    }
+  }
+  long lEndClock = clock_ms();
+
+  /* The BOM modes' last parent and their shared window are completed by
+  ** the BOM code, which this build does not have: no BOM data line is
+  ** processed, so no parent is pending and no window is open. */
+
+  std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);
+  write_msg();
+  double dSeconds = seconds_between(gclkDataStartClock, lEndClock);
+  std::snprintf(gszMsg, sizeof gszMsg, "TIMING: Total data lines read     : %d\n", giDataLineCount);
+  write_msg();
+  std::snprintf(gszMsg, sizeof gszMsg, "TIMING: Total seconds import time : %.2f\n",
+                giHeaderFound == 1 ? dSeconds : 0.0);
+  write_msg();
+  std::snprintf(gszMsg, sizeof gszMsg, "TIMING: Seconds per data line     : %.2f\n",
+                giDataLineCount > 0 ? dSeconds / giDataLineCount : 0.0);
+  write_msg();
+
+  std::fclose(gfpInput);
+  gfpInput = nullptr;
+  if (giHeaderFound == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Read [%d] lines. No header string found  **\n",
+                  giLineCount);
+    write_msg();
+    QOR_TRACE_LEAVE("qor_data_upload(No header)");
+    QOR_UPL_logout_and_exit();
+  }
+
+  if (gfpRepeat != nullptr) std::fclose(gfpRepeat);
+  gfpRepeat = nullptr;
+  giRepFile = 0;
+  if (giRepeatLineCount == 1 && gpszRepeatFile != nullptr) {
+    QOR_TRACE("No repeat lines written.  Removing repeat file [%s]\n", gpszRepeatFile);
+    std::remove(gpszRepeatFile);
+  }
+  QOR_UPL_modules_print_summary();
+
+  char szTime[64];
+  local_time_text(szTime, sizeof szTime);
+  std::snprintf(gszMsg, sizeof gszMsg, "\nLog file for user '%s' finished on %s\n",
+                gpszUser != nullptr ? gpszUser : "", szTime);
+  write_log_msg();
+  QOR_TRACE_LEAVE();
+  if (giTraceTime != 0) QOR_trace_printf("TIME macro not available on NT.\n");
+}
+
+/* The first header line: the set-up, the field model, the header checks,
+** the bypass and the start of the data clock. */
+static void handle_header_line(void) {
+  QOR_TRACE_ENTER("handle_header_line");
+  QOR_UPL_setup();
+  if (process_header() != 0) {
+    if (giDataValidation <= 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "%s",
+                    "\n** ERROR: Exiting due to problems in header line!\n\n");
+      write_msg();
+      QOR_TRACE_LEAVE("handle_header_line(Header errors)");
+      QOR_UPL_logout_and_exit();
+    }
+    QOR_TRACE("Got header field problems, but not exiting with validation on.");
+  }
+  giHeaderFound = 1;
+  if (gfnCheckFields != nullptr) {
+    gfnCheckFields();
+  } else if (item_pos.ID == 0) {
+    std::printf("\nThe input file must include an 'ItemID' field !\n\n");
+    QOR_TRACE_LEAVE("handle_header_line(No ItemID)");
+    QOR_UPL_logout_and_exit();
+  }
+  if (giBomLikeMode == 1 && (gpszMode == nullptr || std::strcmp(gpszMode, "MFG") != 0) &&
+      fld_pos.ChildID == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s",
+                  "\nThe input file must include a 'ChildID' field for PARENT_CHILD mode!\n\n");
+    write_msg();
+    QOR_TRACE_LEAVE("handle_header_line(No ChildID)");
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_UPL_set_bypass();
+  gclkDataStartClock = clock_ms();
+  std::snprintf(gszMsg, sizeof gszMsg, "\nTIMING: Seconds to Initialise     : %.2f\n\n",
+                seconds_between(gclkProgramStartClock, gclkDataStartClock));
+  write_msg();
+  QOR_TRACE_LEAVE();
+}
+
+/* Sorts the line in gszLine by its first character, once it is trimmed. */
+void evaluate_line(void) {
+  QOR_TRACE_ENTER("evaluate_line");
+  char *pszTrimmed = QOR_STR_trim(gszLine);
+  std::memmove(gszLine, pszTrimmed, std::strlen(pszTrimmed) + 1);
+  size_t iLength = std::strlen(gszLine);
+  if (iLength > 0 && gszLine[iLength - 1] == '\r') gszLine[iLength - 1] = '\0';
+  QOR_TRACE("      Line (%d):\t[%s]\n", giLineCount, gszLine);
+
+  if (gszLine[0] == '\0' || gszLine[0] == '#') {
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  if (gszLine[0] == '!') {
+    if (giHeaderFound == 0) {
+      handle_header_line();
+    } else {
+      process_header();
+    }
+  } else if (giHeaderFound == 1) {
+    *gpiLineErrorCount = 0;
+    *gpiLineWarningCount = 0;
+    giDataLineCount++;
+    process_line();
+    QOR_UPL_write_line_errors();
+  } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Read [%d] lines. No header string found, unable to process rest of "
+                  "file - exiting **\n",
+                  giLineCount);
+    write_msg();
+    QOR_TRACE_LEAVE("evaluate_line(No header)");
+    QOR_UPL_logout_and_exit();
+  } else {
+    QOR_TRACE("Check if line is a cfg option...");
+    QOR_UPL_set_cfg_option(gszLine, 0);
+  }
+  QOR_TRACE_LEAVE();
+}
+
+/* The items and BOM entries are built by their own subsystems; until this
+** build has them, a line for them is refused as an error of the line (and
+** so copied into the repeat file), never reported as done. */
+static void mode_not_available(const char *pszWhat) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s mode is not available in this build - line not processed", pszWhat);
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* Splits the data line into gaszFields, writes the validation listing and
+** hands the line to the mode. gszLine keeps the whole line: the error store
+** copies it from there into the repeat file. */
+void process_line(void) {
+  QOR_TRACE_ENTER("process_line");
+  static char szLineCopy[QOR_UPL_LINE_SIZE];
+  std::memcpy(szLineCopy, gszLine, sizeof szLineCopy);
+  gaszFields[0][0] = '\0';
+  QOR_TRACE("        Line to process: [%s]\n", gszLine);
+  QOR_UPL_clear_line();
+
+  char *pszCursor = szLineCopy;
+  for (int i = 1; i <= iFieldCount && i < QOR_UPL_MAX_FIELDS; i++) {
+    char *pszValue = QOR_STR_next_token(&pszCursor, gszFieldSeparator);
+    QOR_UPL_replace_newline_token(pszValue, gpszNewlineTok);
+    std::snprintf(gaszFields[i], sizeof gaszFields[i], "%s", pszValue);
+    QOR_TRACE("        Array location: [%d] \tValue: [%s]\n", i, gaszFields[i]);
+  }
+
+  if (giDataValidation > 0) {
+    QOR_UPL_write_validation_report();
+    if (giDataValidationImport == 0) {
+      if (giDataLineCount == 1) {
+        std::snprintf(gszMsg, sizeof gszMsg, "%s",
+                      "\nVALIDATION: Validating field values without import!\n\n");
+        write_msg();
+      }
+      QOR_TRACE_LEAVE("process_line(Validation only)");
+      return;
+    }
+    if (giDataLineCount == 1) {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\nVALIDATION: Validating field values with import of %d lines!\n\n",
+                    giDataValidationLineCount);
+      write_msg();
+      if (gpszDataValidationImportFolder != nullptr && *gpszDataValidationImportFolder != '\0') {
+        std::snprintf(gszMsg, sizeof gszMsg, "VALIDATION: Validation folder = '%s'\n\n",
+                      gpszDataValidationImportFolder);
+        write_msg();
+        gpszFolderName = gpszDataValidationImportFolder;
+        giFolderName = 1;
+      }
+    }
+  }
+
+  giLineRepeated = 0;
+  gpszLineFolderName = nullptr;
+  if (gfnCreate != nullptr) {
+    gfnCreate();
+  } else if (giBomLikeMode == 1) {
+    mode_not_available("BOM");
+  } else {
+    gpolOutputLine->iIndent = 0;
+    mode_not_available("items");
+  }
+  QOR_TRACE_LEAVE();
+}
+
+/* The entry: start-up, the main loop, the totals and the logout. */
 int ITK_user_main(int argc, char **argv) {
   (void)argc;
   (void)argv;
+  gclkProgramStartClock = clock_ms();
+  qor_data_upload_init();
+  check_args();
+  login();
+  std::printf("Logged in.\n");
+  QOR_UPL_set_mode();
+  QOR_TRACE("Mode = [%s]\n", gpszMode != nullptr ? gpszMode : "");
+  qor_data_upload();
+
+  if (giErrorCount == 0 && giWarningCount == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s", "\nFinished Successfully.\n");
+    write_msg();
+  } else {
+    std::snprintf(gszMsg, sizeof gszMsg, "\nFinished with [%d] error(s)!\n", giErrorCount);
+    write_msg();
+    std::snprintf(gszMsg, sizeof gszMsg, "Finished with [%d] warnings(s)!\n", giWarningCount);
+    write_msg();
+  }
+  if (gfpLog != nullptr) std::fclose(gfpLog);
+  gfpLog = nullptr;
+  giLogOpen = 0;
+  if (gfpCSVLog != nullptr) std::fclose(gfpCSVLog);
+  gfpCSVLog = nullptr;
+  giCSVLogOpen = 0;
+  if (gfpDelimLog != nullptr) std::fclose(gfpDelimLog);
+  gfpDelimLog = nullptr;
+  giDelimLogOpen = 0;
+  QOR_UPL_logout();
   return 0;
 }

@@ -16,6 +16,14 @@
 extern char gszLine[QOR_UPL_LINE_SIZE]; /* the current line of the data file */
 extern int giLineCount;                 /* lines read from the data file, every kind */
 extern int giDataLineCount;             /* data lines processed, from 1 */
+extern int giHeaderFound;               /* 1 once the header line has been met */
+/* The folder the current data line's object was put in: the folder code
+** points it at the cell or setting it used (never a copy of its own); it
+** is emptied at the start of every data line. */
+extern char *gpszLineFolderName;
+/* The runtime clock (milliseconds) at entry, and once the header is handled. */
+extern long gclkProgramStartClock;
+extern long gclkDataStartClock;
 
 /* The header's field separator: a one-character text (empty before the
 ** header line). */
@@ -23,5 +31,15 @@ extern char gszFieldSeparator[2];
 /* The header's field names joined by the field separator, built by the
 ** header reader while data validation is on. */
 extern char gszValidationHeader[QOR_UPL_LINE_SIZE];
+
+/* The main loop over the data file: the configuration file, every line up
+** to the end or END-OF-FILE, the timing lines, the repeat file and the
+** summary. Stops of the run end the process from within. */
+void qor_data_upload(void);
+/* Sorts the line in gszLine (trimmed in place) into a comment, an option
+** line, the header or a data line, and handles it. */
+void evaluate_line(void);
+/* Splits the data line in gszLine into gaszFields and hands it to the mode. */
+void process_line(void);
 
 #endif

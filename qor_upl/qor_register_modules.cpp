@@ -5,88 +5,160 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_trace.h"
 #include "qor_upl_messages.h"
 
-/* With no module registered nobody takes the option: *piUsed stays 0. */
-void QOR_UPL_modules_read_cfg(const char *pszName, const char *pszValue, const char *pszTag,
-                              int *piUsed) {
-  QOR_TRACE_ENTER("QOR_UPL_modules_read_cfg");
-  (void)pszName;
-  (void)pszValue;
-  (void)pszTag;
-  (void)piUsed;
-  QOR_TRACE("[%d] read_cfg functions to run\n", 0);
-  QOR_TRACE_LEAVE();
-}
+/* ---- the tables ----
+** A module adds its rows here: its record to the module table, its mode
+** words to the mode table and its family's help printer to the usage
+** table, each in the order of the other rows. */
 
-/* ---- The mode table, the usage table and the current module ---- */
+/* The mode families and their help printers. */
+static const std::vector<QOR_UPL_usage_t> saUsageTable = {};
 
-/* One mode family of the help text and its printer (null until the
-** family's module registers it). */
-typedef struct QOR_UPL_usage_s {
-  const char *pszModeName;
-  QOR_UPL_module_fn_t usage;
-} QOR_UPL_usage_t;
+/* The modules, in the order in which the fan-outs call them. */
+static const std::vector<QOR_UPL_module_t> saModuleTable = {};
 
-static const QOR_UPL_usage_t saUsageTable[] = {
-    {"ITEMS", nullptr},    {"BOM", nullptr},      {"FORMS", nullptr},       {"RELATIONS", nullptr},
-    {"FOLDERS", nullptr},  {"DATASETS", nullptr}, {"KIVRA", nullptr},       {"PROJECTS", nullptr},
-    {"IDENTIFIERS", nullptr}, {"MFG", nullptr},   {"WORKFLOW", nullptr},    {"POM", nullptr},
+/* The mode words that select a module. */
+static const std::vector<QOR_UPL_mode_t> saModeTable = {};
+
+/* The modules whose settings the settings report of a module's mode also
+** shows, after the module's own, because the module uses their code. */
+typedef struct extra_settings_s {
+  const char *pszModuleName;
+  const char *apszAlsoShown[3]; /* module names, null after the last */
+} extra_settings_t;
+
+static const extra_settings_t saExtraSettings[] = {
+    {"Datasets", {"Forms", "Relations", nullptr}},
+    {"Forms", {"Relations", nullptr, nullptr}},
+    {"Mfg", {"Datasets", "Forms", "Relations"}},
 };
+
+/* ---- the registry state ---- */
+
+const QOR_UPL_usage_t *gpUsageTable = nullptr;
+int giUsageCount = 0;
+const QOR_UPL_module_t *gpModuleTable = nullptr;
+int giModuleCount = 0;
+const QOR_UPL_mode_t *gpModeTable = nullptr;
+int giModeCount = 0;
 
 const char *gpszCurrentModule = nullptr;
 QOR_UPL_module_fn_t gfnCheckArgs = nullptr;
+QOR_UPL_module_fn_t gfnReadPreferences = nullptr;
+QOR_UPL_module_fn_t gfnRecordSettings = nullptr;
+QOR_UPL_module_fn_t gfnCheckFields = nullptr;
+QOR_UPL_read_cfg_fn_t gfnReadCfg = nullptr;
+QOR_UPL_process_fld_fn_t gfnProcessFld = nullptr;
+QOR_UPL_module_fn_t gfnCreate = nullptr;
+QOR_UPL_module_fn_t gfnPrintSummary = nullptr;
+QOR_UPL_module_fn_t gfnSetDefaults = nullptr;
 
-static const QOR_UPL_usage_t *gpUsageTable = nullptr;
-static int giUsageCount = 0;
-static int giModuleCount = 0;
-static int giModeCount = 0;
+int QOR_UPL_module_no_init(void) {
+  QOR_TRACE_ENTER("QOR_UPL_module_no_init");
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Empties the nine current-callback slots. */
+static void clear_current_callbacks(void) {
+  gfnCheckArgs = nullptr;
+  gfnReadPreferences = nullptr;
+  gfnRecordSettings = nullptr;
+  gfnCheckFields = nullptr;
+  gfnReadCfg = nullptr;
+  gfnProcessFld = nullptr;
+  gfnCreate = nullptr;
+  gfnPrintSummary = nullptr;
+  gfnSetDefaults = nullptr;
+}
 
 void QOR_UPL_register_functions(void) {
   QOR_TRACE_ENTER("QOR_UPL_register_functions");
-  gpszCurrentModule = nullptr;
-  gfnCheckArgs = nullptr;
-  gpUsageTable = saUsageTable;
-  giUsageCount = (int)(sizeof saUsageTable / sizeof saUsageTable[0]);
-  giModuleCount = 0;
-  giModeCount = 0;
+  gpUsageTable = nullptr;
+  gpModuleTable = nullptr;
+  gpModeTable = nullptr;
+  clear_current_callbacks();
+
+  gpUsageTable = saUsageTable.data();
+  giUsageCount = (int)saUsageTable.size();
+  gpModuleTable = saModuleTable.data();
+  giModuleCount = (int)saModuleTable.size();
+  gpModeTable = saModeTable.data();
+  giModeCount = (int)saModeTable.size();
   QOR_TRACE("Number of Usage functions registered = [%d]\n", giUsageCount);
   QOR_TRACE("Number of Module functions registered = [%d]\n", giModuleCount);
   QOR_TRACE("Number of Module modes registered = [%d]\n", giModeCount);
   QOR_TRACE_LEAVE();
 }
 
-void QOR_UPL_modules_init(void) {
-  QOR_TRACE_ENTER("QOR_UPL_modules_init");
-  QOR_TRACE("[%d] module init functions to run\n", giModuleCount);
-  QOR_TRACE_LEAVE();
+/* The first row of the mode table with exactly the word; null when none. */
+static const QOR_UPL_mode_t *find_mode_row(const char *pszMode) {
+  if (pszMode == nullptr) return nullptr;
+  for (int i = 0; i < giModeCount; i++) {
+    if (std::strcmp(gpModeTable[i].pszModeName, pszMode) == 0) return &gpModeTable[i];
+  }
+  return nullptr;
 }
 
-/* No mode of the mode table yet: every word that is not built in is unknown. */
+/* The first record of the module table with exactly the name; null when
+** none. */
+static const QOR_UPL_module_t *find_module(const char *pszModuleName) {
+  if (pszModuleName == nullptr) return nullptr;
+  for (int i = 0; i < giModuleCount; i++) {
+    if (std::strcmp(gpModuleTable[i].pszModuleName, pszModuleName) == 0) return &gpModuleTable[i];
+  }
+  return nullptr;
+}
+
 int QOR_UPL_find_mode(const char *pszMode) {
   QOR_TRACE_ENTER("QOR_UPL_find_mode");
-  (void)pszMode;
-  gpszCurrentModule = nullptr;
+  const QOR_UPL_mode_t *pMode = find_mode_row(pszMode);
+  gpszCurrentModule = pMode != nullptr ? pMode->pszModuleName : nullptr;
+  QOR_TRACE("Mode [%s] module = [%s]\n", pszMode != nullptr ? pszMode : "NULL",
+            gpszCurrentModule != nullptr ? gpszCurrentModule : "NULL");
   QOR_TRACE_LEAVE();
-  return 1;
+  return pMode != nullptr ? 0 : 1;
 }
 
+/* The current module is set only together with its callbacks, so that a
+** current module always has them. */
 void QOR_UPL_get_functions(const char *pszMode) {
   QOR_TRACE_ENTER("QOR_UPL_get_functions");
   gpszCurrentModule = nullptr;
-  QOR_TRACE("NO MODULE Found for mode [%s]\n", pszMode != nullptr ? pszMode : "NULL");
+  const QOR_UPL_mode_t *pMode = find_mode_row(pszMode);
+  const QOR_UPL_module_t *pModule = pMode != nullptr ? find_module(pMode->pszModuleName) : nullptr;
+  if (pModule == nullptr) {
+    QOR_TRACE("NO MODULE Found for mode [%s]\n", pszMode != nullptr ? pszMode : "NULL");
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  gpszCurrentModule = pModule->pszModuleName;
+  gfnCheckArgs = pModule->check_args;
+  gfnReadPreferences = pModule->read_preferences;
+  gfnRecordSettings = pModule->record_settings;
+  gfnCheckFields = pModule->check_fields;
+  gfnReadCfg = pModule->read_cfg;
+  gfnProcessFld = pModule->process_fld;
+  gfnCreate = pModule->create;
+  gfnPrintSummary = pModule->print_summary;
+  gfnSetDefaults = pModule->set_defaults;
+  QOR_TRACE("Module [%s] found for mode [%s]\n", gpszCurrentModule, pszMode);
   QOR_TRACE_LEAVE();
 }
 
-/* The family names are matched by a case-sensitive substring search. */
+/* The family names are matched by a case-sensitive substring search, so
+** "M" matches every family with an M in its name. */
 void QOR_UPL_module_usage(const char *pszText) {
   QOR_TRACE_ENTER("QOR_UPL_module_usage");
   int iMatched = 0;
   for (int i = 0; i < giUsageCount; i++) {
-    if (pszText != nullptr && std::strstr(gpUsageTable[i].pszModeName, pszText) == nullptr) continue;
-    if (gpUsageTable[i].usage != nullptr) gpUsageTable[i].usage();
+    if (pszText != nullptr && std::strstr(gpUsageTable[i].pszModeName, pszText) == nullptr)
+      continue;
+    gpUsageTable[i].usage();
     iMatched = 1;
   }
   if (pszText != nullptr && std::strcmp(pszText, "ARGS") != 0 && iMatched == 0) {
@@ -103,14 +175,77 @@ void QOR_UPL_module_usage(const char *pszText) {
   QOR_TRACE_LEAVE();
 }
 
+/* ---- the fan-outs ---- */
+
+/* Settings that several modules share get their start values here, after
+** every init, so that no module's init can undo them; the modules in the
+** table have no such setting. */
+void QOR_UPL_modules_init(void) {
+  QOR_TRACE_ENTER("QOR_UPL_modules_init");
+  QOR_TRACE("[%d] module init functions to run\n", giModuleCount);
+  for (int i = 0; i < giModuleCount; i++) gpModuleTable[i].init();
+  QOR_TRACE_LEAVE();
+}
+
 void QOR_UPL_modules_read_prefs(void) {
   QOR_TRACE_ENTER("QOR_UPL_modules_read_prefs");
   QOR_TRACE("[%d] read prefs functions to run\n", giModuleCount);
+  for (int i = 0; i < giModuleCount; i++) gpModuleTable[i].read_preferences();
   QOR_TRACE_LEAVE();
 }
 
 void QOR_UPL_modules_set_defaults(void) {
   QOR_TRACE_ENTER("QOR_UPL_modules_set_defaults");
   QOR_TRACE("[%d] set defaults functions to run\n", giModuleCount);
+  for (int i = 0; i < giModuleCount; i++) gpModuleTable[i].set_defaults();
+  QOR_TRACE_LEAVE();
+}
+
+/* Modules are asked whatever the mode: an option of another mode's module
+** is still taken and echoed. */
+void QOR_UPL_modules_read_cfg(const char *pszName, const char *pszValue, const char *pszTag,
+                              int *piUsed) {
+  QOR_TRACE_ENTER("QOR_UPL_modules_read_cfg");
+  QOR_TRACE("[%d] read_cfg functions to run\n", giModuleCount);
+  for (int i = 0; i < giModuleCount; i++) {
+    *piUsed = gpModuleTable[i].read_cfg(pszName, pszValue, pszTag);
+    if (*piUsed != 0) {
+      QOR_TRACE("Used.\n");
+      break;
+    }
+  }
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_modules_process_fld(const char *pszFieldName, int iPosition, int *piClaimed) {
+  QOR_TRACE_ENTER("QOR_UPL_modules_process_fld");
+  QOR_TRACE("[%d] process field functions to run\n", giModuleCount);
+  for (int i = 0; i < giModuleCount && *piClaimed == 0; i++) {
+    gpModuleTable[i].process_fld(pszFieldName, iPosition, piClaimed);
+  }
+  QOR_TRACE_LEAVE();
+}
+
+/* The current module's settings, then those of the modules whose code it
+** uses, as far as those modules are in the table. */
+void QOR_UPL_modules_record_settings(void) {
+  QOR_TRACE_ENTER("QOR_UPL_modules_record_settings");
+  QOR_TRACE("[%d] record settings functions to run\n", giModuleCount);
+  if (gpszCurrentModule == nullptr) {
+    QOR_TRACE_LEAVE("QOR_UPL_modules_record_settings( No module )");
+    return;
+  }
+  for (int i = 0; i < giModuleCount; i++) {
+    if (std::strcmp(gpModuleTable[i].pszModuleName, gpszCurrentModule) == 0) {
+      gpModuleTable[i].record_settings();
+    }
+  }
+  for (const extra_settings_t &extra : saExtraSettings) {
+    if (std::strcmp(extra.pszModuleName, gpszCurrentModule) != 0) continue;
+    for (const char *pszOther : extra.apszAlsoShown) {
+      const QOR_UPL_module_t *pOther = find_module(pszOther);
+      if (pOther != nullptr) pOther->record_settings();
+    }
+  }
   QOR_TRACE_LEAVE();
 }

@@ -3,13 +3,241 @@
 */
 #include "qor_upl_object_helpers.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "qor_lib_lists.h"
+#include "qor_lib_relation_functions.h"
 #include "qor_trace.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "velmora/aom.h"
 #include "velmora/grm.h"
+#include "velmora/item.h"
+#include "velmora/pom.h"
+#include "velmora/wsom.h"
+
+/* ---- the object-data record ---- */
+
+void QOR_UPL_init_object_data(QOR_UPL_object_data_t *podData) {
+  QOR_TRACE_ENTER("QOR_UPL_init_object_data");
+  podData->tItem = NULLTAG;
+  podData->szItemID[0] = '\0';
+  podData->szRevID[0] = '\0';
+  podData->szName[0] = '\0';
+  podData->szType[0] = '\0';
+  podData->szClassName[0] = '\0';
+  podData->lIsWSOM = 1;
+  podData->lIsItem = 0;
+  podData->lIsRev = 0;
+  QOR_TRACE_LEAVE();
+}
+
+/* The classes every object is tested against, looked up once per run (and
+** again while the first lookup has not succeeded). */
+static tag_t stWSOMClassTag = NULLTAG;
+static tag_t stItemClassTag = NULLTAG;
+static tag_t stRevClassTag = NULLTAG;
+
+static void find_object_classes(void) {
+  if (stWSOMClassTag != NULLTAG) return;
+  QOR_CALL(POM_class_id_of_class("WorkspaceObject", &stWSOMClassTag));
+  QOR_CALL(POM_class_id_of_class("Item", &stItemClassTag));
+  QOR_CALL(POM_class_id_of_class("ItemRevision", &stRevClassTag));
+}
+
+/* Sets *piFlag to whether the class descends from the ancestor; a failed
+** question leaves the flag as it was. */
+static void set_descent_flag(tag_t tAncestor, tag_t tClass, int *piFlag) {
+  logical lAnswer = FALSE;
+  if (QOR_CALL(POM_is_descendant(tAncestor, tClass, &lAnswer)) == 0) *piFlag = lAnswer ? 1 : 0;
+}
+
+/* The access record before the object-details layer's access check has
+** looked at the object: no site, and no write access granted. */
+static void clear_access_data(QOR_UPL_access_data_t *pAccessData) {
+  pAccessData->szSiteName[0] = '\0';
+  pAccessData->iWriteAccess = 0;
+  pAccessData->iSiteID = 0;
+}
+
+/* A failed call leaves its text empty and the run goes on: the record
+** describes as much of the object as could be read. */
+int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
+  QOR_TRACE_ENTER("QOR_UPL_get_object_data");
+  find_object_classes();
+  QOR_UPL_init_object_data(podData);
+  if (podData->tObject == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_get_object_data(sent NULLTAG)");
+    return 0;
+  }
+
+  tag_t tClass = NULLTAG;
+  char *pszClass = nullptr;
+  if (QOR_CALL(POM_class_of_instance(podData->tObject, &tClass)) == 0 &&
+      QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0) {
+    std::snprintf(podData->szClassName, sizeof podData->szClassName, "%s", pszClass);
+  }
+  QOR_FREE(pszClass);
+  QOR_TRACE("Class   = [%s]\n", podData->szClassName);
+  set_descent_flag(stWSOMClassTag, tClass, &podData->lIsWSOM);
+  QOR_TRACE("Is WSOM = [%d]\n", podData->lIsWSOM);
+
+  if (podData->lIsWSOM) {
+    QOR_CALL(WSOM_ask_object_type(podData->tObject, podData->szType));
+    QOR_TRACE("Type    = [%s]\n", podData->szType);
+    if (iStoreColumns)
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, podData->szType, QOR_UPL_STORE_REPLACE);
+    QOR_CALL(WSOM_ask_name(podData->tObject, podData->szName));
+    QOR_TRACE("Name    = [%s]\n", podData->szName);
+    set_descent_flag(stItemClassTag, tClass, &podData->lIsItem);
+    QOR_TRACE("Is Item = [%d]\n", podData->lIsItem);
+    if (podData->lIsItem) {
+      QOR_CALL(ITEM_ask_id(podData->tObject, podData->szItemID));
+      if (iStoreColumns) {
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, podData->szItemID, QOR_UPL_STORE_REPLACE);
+      }
+    } else {
+      set_descent_flag(stRevClassTag, tClass, &podData->lIsRev);
+      QOR_TRACE("Is Rev  = [%d]\n", podData->lIsRev);
+      if (podData->lIsRev) {
+        if (QOR_CALL(ITEM_ask_item_of_rev(podData->tObject, &podData->tItem)) == 0) {
+          QOR_CALL(ITEM_ask_id(podData->tItem, podData->szItemID));
+        }
+        QOR_CALL(ITEM_ask_rev_id(podData->tObject, podData->szRevID));
+        if (iStoreColumns) {
+          std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", podData->szItemID, podData->szRevID);
+          QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+        }
+      } else if (iStoreColumns) {
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, podData->szName, QOR_UPL_STORE_REPLACE);
+      }
+    }
+  } else if (iStoreColumns) {
+    std::snprintf(gszMsg, sizeof gszMsg, "(%s)", podData->szClassName);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, gszMsg, QOR_UPL_STORE_REPLACE);
+  }
+
+  clear_access_data(&podData->adAccessData);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- class descent ---- */
+
+/* Drops the error stack entry of a failed call whose failure the caller
+** handles itself, so that it does not show up with a later error of the
+** line. */
+static void forget_failure(int iStatus) {
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+}
+
+/* The name of the object's class serves the trace only; an object whose
+** class cannot be read descends from nothing. An unknown class is recorded
+** with this function's own text. */
+logical QOR_UPL_is_descended_from(tag_t tObject, const char *pszClassName) {
+  QOR_TRACE_ENTER("QOR_UPL_is_descended_from");
+  tag_t tClass = NULLTAG, tParentClass = NULLTAG;
+  char *pszChildClass = nullptr;
+  forget_failure(POM_class_of_instance(tObject, &tClass));
+  if (tClass != NULLTAG) forget_failure(POM_name_of_class(tClass, &pszChildClass));
+  QOR_TRACE("QOR_UPL_is_descended_from: Child class = [%s]\n",
+            pszChildClass != nullptr ? pszChildClass : "");
+  QOR_FREE(pszChildClass);
+
+  if (QOR_CALL(POM_class_id_of_class(pszClassName, &tParentClass)) != 0 ||
+      tParentClass == NULLTAG) {
+    forget_failure(giLastRetCode);
+    char szError[QOR_UPL_MESSAGE_SIZE];
+    std::snprintf(szError, sizeof szError,
+                  "QOR_UPL_is_descended_from: Error checking for parent class '%s'!",
+                  pszClassName != nullptr ? pszClassName : "");
+    QOR_UPL_store_error(szError);
+    QOR_TRACE_LEAVE("QOR_UPL_is_descended_from( Unknown class )");
+    return FALSE;
+  }
+  logical lAnswer = FALSE;
+  if (tClass != NULLTAG) forget_failure(POM_is_descendant(tParentClass, tClass, &lAnswer));
+  QOR_TRACE("QOR_UPL_is_descended_from: Is Descended from [%s] = [%d]\n", pszClassName,
+            (int)lAnswer);
+  QOR_TRACE_LEAVE();
+  return lAnswer;
+}
+
+int QOR_UPL_is_descended_from_class(const char *pszChildClass, const char *pszParentClass) {
+  QOR_TRACE_ENTER("QOR_UPL_is_descended_from_class");
+  tag_t tChildClass = NULLTAG, tParentClass = NULLTAG;
+  logical lAnswer = FALSE;
+  giLastRetCode = POM_class_id_of_class(pszChildClass, &tChildClass);
+  QOR_TRACE("QOR_UPL_is_descended_from_class: Child class = [%s]\n",
+            pszChildClass != nullptr ? pszChildClass : "");
+  if (QOR_CALL(POM_class_id_of_class(pszParentClass, &tParentClass)) == 0 &&
+      tParentClass != NULLTAG) {
+    POM_is_descendant(tParentClass, tChildClass, &lAnswer);
+  }
+  QOR_TRACE("QOR_UPL_is_descended_from_class: Is Descended from [%s] = [%d]\n",
+            pszParentClass != nullptr ? pszParentClass : "", (int)lAnswer);
+  QOR_TRACE_LEAVE();
+  return lAnswer ? 1 : 0;
+}
+
+/* ---- description and unloading ---- */
+
+int describe_obj(tag_t *ptObject) {
+  QOR_TRACE_ENTER("describe_obj");
+  if (giTraceOn != 1) {
+    QOR_TRACE_LEAVE();
+    return 0;
+  }
+  WSOM_description_t description;
+  int iStatus = QOR_CALL_STORE(WSOM_describe(*ptObject, &description), "WSOM_describe failed!");
+  CHECK(iStatus);
+  QOR_TRACE("\n");
+  QOR_TRACE("object_type   = [%s]\n", description.object_type);
+  QOR_TRACE("id_string     = [%s]\n", description.id_string);
+  QOR_TRACE("object_name   = [%s]\n", description.object_name);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Nothing is reported to the caller: an object that cannot be unloaded
+** stays loaded. */
+void QOR_UPL_unload_object(tag_t tObject) {
+  QOR_TRACE_ENTER("QOR_UPL_unload_object");
+  if (tObject == NULLTAG) {
+    QOR_TRACE("QOR_UPL_unload_object: NULLTAG\n");
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  logical lLoaded = FALSE;
+  giLastRetCode = POM_is_loaded(tObject, &lLoaded);
+  if (!lLoaded) {
+    QOR_TRACE("QOR_UPL_unload_object: Object is not loaded\n");
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  if (giTraceOn == 1) {
+    tag_t tClass = NULLTAG;
+    char *pszClass = nullptr;
+    POM_class_of_instance(tObject, &tClass);
+    POM_name_of_class(tClass, &pszClass);
+    QOR_TRACE("QOR_UPL_unload_object: Unload [%s]\n", pszClass != nullptr ? pszClass : "");
+    QOR_FREE(pszClass);
+  }
+  AOM_unload(tObject);
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects) {
+  QOR_TRACE_ENTER("QOR_UPL_unload_objects");
+  QOR_TRACE("Unload [%d] objects...\n", iCount);
+  for (int i = 0; i < iCount; i++) QOR_UPL_unload_object(ptObjects[i]);
+  QOR_TRACE_LEAVE();
+}
+
+/* ---- relation-type lists ---- */
 
 /* Every name is looked up before the run is stopped, so that the user sees
 ** all the bad names of the list at once. */
@@ -37,8 +265,8 @@ void QOR_UPL_get_relation_types(int iCount, char **ppszNames, const char *pszOpt
       QOR_LST_add_unique_tag(&tType, 1, pptTypes, &iTagCount);
     } else {
       std::snprintf(gszMsg, sizeof gszMsg,
-                    "\nERROR: Invalid relation type '%s' defined in option '%s'!\n\n",
-                    ppszNames[i], pszOptionName);
+                    "\nERROR: Invalid relation type '%s' defined in option '%s'!\n\n", ppszNames[i],
+                    pszOptionName);
       write_msg();
       iInvalid++;
     }

@@ -1,10 +1,74 @@
 /*
-** Object helpers shared by the modes and the object-details layer.
+** Object helpers shared by the modes and the object-details layer: the
+** object-data record that describes an object for its result row and its
+** update, class-descent tests, the trace description of an object, the
+** unloading of objects that a mode is done with (so that a long run does
+** not keep every object it touched loaded), and the relation-type lists of
+** the attachment options.
 */
 #ifndef QOR_UPL_OBJECT_HELPERS_H
 #define QOR_UPL_OBJECT_HELPERS_H
 
 #include "velmora/types.h"
+
+/* Longest text of the object-data record: 128 characters. */
+#define QOR_UPL_OBJECT_TEXT_SIZE 129
+/* Longest owning-site name of the access record: 131 characters. */
+#define QOR_UPL_SITE_NAME_SIZE 132
+
+/* Whether the program may update an object, and which remote site owns
+** it: filled by the object-details layer's access check. */
+typedef struct QOR_UPL_access_data_s {
+  char szSiteName[QOR_UPL_SITE_NAME_SIZE]; /* "" for a local object */
+  int iWriteAccess;                        /* 1 when the object may be updated */
+  int iSiteID;                             /* 0 for a local object */
+} QOR_UPL_access_data_t;
+
+/* What the modes know of one object. The user owns the record (a local or
+** a member of a mode's record); it holds nothing allocated. */
+typedef struct QOR_UPL_object_data_s {
+  tag_t tObject;                              /* the object described; the caller sets it */
+  tag_t tItem;                                /* the item of a revision; else NULLTAG */
+  char szItemID[QOR_UPL_OBJECT_TEXT_SIZE];    /* of an item, or of a revision's item */
+  char szRevID[QOR_UPL_OBJECT_TEXT_SIZE];     /* of a revision */
+  char szName[QOR_UPL_OBJECT_TEXT_SIZE];      /* of a workspace object */
+  char szType[QOR_UPL_OBJECT_TEXT_SIZE];      /* of a workspace object */
+  char szClassName[QOR_UPL_OBJECT_TEXT_SIZE]; /* the object's class */
+  int lIsWSOM;                                /* 1 when the class descends from WorkspaceObject */
+  int lIsItem;                                /* 1 when the class descends from Item */
+  int lIsRev;                                 /* 1 when the class descends from ItemRevision */
+  QOR_UPL_access_data_t adAccessData;
+} QOR_UPL_object_data_t;
+
+/* Resets the record before a new object: no item, the texts empty, a
+** workspace object that is neither item nor revision. tObject and the
+** access record are left as they are. */
+void QOR_UPL_init_object_data(QOR_UPL_object_data_t *podData);
+/* Fills the record from its tObject: class, type, name, item and revision
+** ids, the three flags and the access record. With iStoreColumns set, the
+** object's type and name (or ids) also go into columns 0 and 1 of the
+** current output line. A failed platform call leaves its text empty and its
+** status in giLastRetCode; the result is always 0. */
+int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns);
+
+/* True when the object's class is the named class or descends from it. A
+** class the platform does not know is an error of the current data line,
+** and the answer is false. */
+logical QOR_UPL_is_descended_from(tag_t tObject, const char *pszClassName);
+/* 1 when the child class is the parent class or descends from it, else 0;
+** silent (also for a class the platform does not know). */
+int QOR_UPL_is_descended_from_class(const char *pszChildClass, const char *pszParentClass);
+
+/* With trace lines on, writes the object's type, id and name into the
+** trace; a failed description is an error of the current data line and
+** its status the result. With trace lines off it asks nothing: 0. */
+int describe_obj(tag_t *ptObject);
+
+/* Unloads the object when it is loaded; NULLTAG or an object that is not
+** loaded only traces. */
+void QOR_UPL_unload_object(tag_t tObject);
+/* Unloads each object of the array, first to last. */
+void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects);
 
 /* Turns the names of an option's relation-type list into relation types,
 ** appended to *pptTypes once each in the order of the names. A list whose

@@ -68,10 +68,12 @@ E2eStore make_e2e_store(const TempDir &dir) {
 }
 
 int run_program(const std::string &program, const std::string &arguments, const E2eStore &store,
-                const TempDir &dir, std::string *output, std::string *error) {
+                const TempDir &dir, std::string *output, std::string *error,
+                const std::string &environment) {
   std::string error_file = dir.file(".stderr");
   std::string command = "cd '" + dir.path + "' && VELMORA_STORE='" + store.path + "' VELMORA_ERROR_LOG='" +
-                        dir.file("velmora_error.log") + "' '" + built_program(program) + "' " + arguments +
+                        dir.file("velmora_error.log") + "' " + environment + " '" +
+                        built_program(program) + "' " + arguments +
                         " 2>'" + error_file + "' </dev/null";
   int status = run_command(command, output, false);
   if (error) *error = read_file(error_file);

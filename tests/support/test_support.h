@@ -44,9 +44,11 @@ E2eStore make_e2e_store(const TempDir &dir);
 
 /* Runs a built program of the project with the store of the test, in the
 ** folder (its working folder). Gives the exit status; output gets standard
-** output and error gets standard error. */
+** output and error gets standard error. environment holds further
+** variables as shell words ("NAME='value' ..."), set for the program only. */
 int run_program(const std::string &program, const std::string &arguments, const E2eStore &store,
-                const TempDir &dir, std::string *output, std::string *error);
+                const TempDir &dir, std::string *output, std::string *error,
+                const std::string &environment = "");
 
 }  // namespace qor_test
 

@@ -62,6 +62,7 @@ static const ErrorEntry kErrorTable[] = {
     {VM_file_unreadable, "The file to import cannot be read."},
     {VM_stored_file_exists, "A file of that stored name already exists in the volume."},
     {VM_file_write_failed, "The file could not be written into the volume."},
+    {VM_no_default_view_type, "The site has no default view type."},
 };
 
 const char *velmora_error_text(int code) {

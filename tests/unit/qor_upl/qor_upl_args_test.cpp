@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qor_register_modules.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
@@ -67,11 +68,15 @@ TEST(Usage, HelpPrintsTheUsageAndEndsWithZero) {
     EXPECT_NE(result.out.find("       [ -h=<mode>|args    ],  displays <mode> specific help or "
                               "just arguments.\n"),
               std::string::npos);
+    /* the families offered are those of the usage table */
+    QOR_UPL_register_functions();
+    std::string families;
+    for (int i = 0; i < giUsageCount; i++) {
+      families += "\t\t" + std::string(gpUsageTable[i].pszModeName) + "\n";
+    }
     size_t help_error = result.out.find("\nHELP ERROR: No specific help found for [XYZ]!\n"
-                                        "            Try one of the following...\n\n"
-                                        "\t\tITEMS\n\t\tBOM\n\t\tFORMS\n\t\tRELATIONS\n"
-                                        "\t\tFOLDERS\n\t\tDATASETS\n\t\tKIVRA\n\t\tPROJECTS\n"
-                                        "\t\tIDENTIFIERS\n\t\tMFG\n\t\tWORKFLOW\n\t\tPOM\n");
+                                        "            Try one of the following...\n\n" +
+                                        families);
     EXPECT_EQ(help_error != std::string::npos, c.help_error);
   }
 }

@@ -67,6 +67,9 @@
 #define VM_stored_file_exists          910106
 #define VM_file_write_failed           910107
 
+/* The substitute's own codes of product structure. */
+#define VM_no_default_view_type        910201
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

@@ -23,5 +23,7 @@
 #include "velmora/imf.h"
 #include "velmora/user_exits.h"
 #include "velmora/cfm.h"
+#include "velmora/ps.h"
+#include "velmora/sa.h"
 
 #endif

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs an example upload on a fresh embedded store and shows its results.
+#
+#   bash examples/run_example.sh [build-folder] [data-file] [out-folder]
+#
+# The build folder defaults to build/ (as scripts/test.sh makes it), the
+# data file to examples/items.txt. Everything the run makes goes into the
+# out folder, examples/out/ unless given, which is emptied first: the
+# store, the data file's copy, the output log, the repeat file. The administrator's password is made up
+# for this run and handed to the store's administration command through
+# the environment; it is never printed or written down.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$(cd "${1:-$here/../build}" && pwd)"
+data="$(cd "$(dirname "${2:-$here/items.txt}")" && pwd)/$(basename "${2:-$here/items.txt}")"
+admin="$build/velmora/velmora_admin"
+upload="$build/qor_upl/qor_data_upload"
+for program in "$admin" "$upload"; do
+  if [ ! -x "$program" ]; then
+    echo "Missing $program: build the project first (bash scripts/test.sh)." >&2
+    exit 1
+  fi
+done
+
+out="${3:-$here/out}"
+rm -rf "$out"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+name="$(basename "$data")"
+cp "$data" "$out/$name"
+
+export VELMORA_STORE="$out/example.db"
+export VELMORA_ERROR_LOG="$out/velmora_error.log"
+password="$(od -An -N18 -tx1 /dev/urandom | tr -d ' \n')"
+VELMORA_PASSWORD="$password" "$admin" create admin >/dev/null
+
+echo "=== Upload of $name (standard output: settings, result rows, summary, totals)"
+status=0
+(cd "$out" && "$upload" -u=admin -p="$password" -i="$name") || status=$?
+echo
+echo "=== Exit code: $status"
+
+base="${name%.*}"
+echo
+echo "=== Output log: $out/$base.log"
+cat "$out/$base.log"
+if [ -f "$out/$base.rep" ]; then
+  echo
+  echo "=== Repeat file (the lines that failed): $out/$base.rep"
+  cat "$out/$base.rep"
+fi
+exit "$status"

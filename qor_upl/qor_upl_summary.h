@@ -1,0 +1,140 @@
+/*
+** The summary report: at the end of a run, the number of data lines copied
+** into the repeat file and one row per kind of object and action that the
+** run touched, with its successes, failures and errors.
+**
+** The figures are the summary counters below, process-wide and 0 at start;
+** the modes and the object-details layer raise them while they work, under
+** these names everywhere. The report only reads them: a counter that
+** nothing raises keeps its row out of the report.
+*/
+#ifndef QOR_UPL_SUMMARY_H
+#define QOR_UPL_SUMMARY_H
+
+/* Prints the summary report on standard output and into the output log. */
+void QOR_UPL_modules_print_summary(void);
+
+/* ---- the summary counters, in the order of the report's rows ---- */
+extern int giItemsCreated, giItemsCreatedFailed, giItemsCreatedErrors;
+extern int giItemsUpdated, giItemsUpdatedFailed;
+extern int giItemsNotFound;
+extern int giRevsCreated, giRevsCreatedFailed, giRevsCreatedErrors;
+extern int giRevsUpdated, giRevsUpdatedFailed;
+extern int giRevsNotFound;
+extern int giItemAttachUpdated, giItemAttachFailed;
+extern int giRevAttachUpdated, giRevAttachFailed;
+extern int giBadParents;
+extern int giBadParentOccs;
+extern int giBadChildren;
+extern int giBvsCreated, giBvsCreatedFailed;
+extern int giBvrsCreated, giBvrsCreatedFailed;
+extern int giBvrsUpdated, giBvrsUpdatedErrors;
+extern int giOccsCreated, giOccsCreatedFailed, giOccsCreatedErrors;
+extern int giOccsUpdated, giOccsUpdatedFailed;
+extern int giOccsDeleted, giOccsDeletedFailed;
+extern int giOccsNotFound;
+extern int giAltsAdded, giAltsAddedFailed;
+extern int giAltsRemoved, giAltsRemovedFailed;
+extern int giICxtAbsOccSetData, giICxtAbsOccSetDataFailed;
+extern int giICxtAbsOccNotFound;
+extern int giMfgTargetLinkRoot, giMfgTargetLinkRootFailed;
+extern int giMfgTargetNotFound;
+extern int giLVRulesCreated, giLVRulesCreatedFailed, giLVRulesCreatedErrors;
+extern int giLVRulesUpdated, giLVRulesUpdatedFailed;
+extern int giBomLinksCreated, giBomLinksCreatedFailed, giBomLinksCreatedErrors;
+extern int giBomLinksUpdated, giBomLinksUpdatedFailed;
+extern int giBomLinkParentItemNotFound;
+extern int giBomLinkParentRevNotFound;
+extern int giBomLinkParentBvrNotFound;
+extern int giBomLinkChildBlNotFound;
+extern int giOccEffCreated, giOccEffCreatedFailed, giOccEffCreatedErrors;
+extern int giOccEffUpdated, giOccEffUpdatedFailed;
+extern int giOccEffAttached, giOccEffAttachedFailed;
+extern int giOccEffAlreadyExisted;
+extern int giOccEffAlreadyAttached;
+extern int giWorkflowCreated, giWorkflowCreatedFailed;
+extern int giWFProcessCreated, giWFProcessCreatedFailed, giWFProcessCreatedErrors;
+extern int giWFProcessUpdated, giWFProcessUpdatedFailed;
+extern int giWFProcessAttachments, giWFProcessAttachmentsFailed;
+extern int giWFProcessNotFound;
+extern int giItemsInserted, giItemsInsertedFailed;
+extern int giFoldersCreated, giFoldersCreatedFailed, giFoldersCreatedErrors;
+extern int giFoldersInserted, giFoldersInsertedFailed;
+extern int giAlreadyInserted;
+extern int giAddedToNewstuff;
+extern int giDatasetsCreated, giDatasetsCreatedFailed, giDatasetsCreatedErrors;
+extern int giDatasetsUpdated, giDatasetsUpdatedFailed;
+extern int giDatasetsRevised, giDatasetsRevisedFailed;
+extern int giDatasetsNotFound;
+extern int giFilesImported, giFilesImportedFailed, giFilesImportedErrors;
+extern int giRefsCreated, giRefsCreatedFailed;
+extern int giRefsRemoved, giRefsRemovedFailed;
+extern int giFormsCreated, giFormsCreatedFailed, giFormsCreatedErrors;
+extern int giFormsUpdated, giFormsUpdatedFailed;
+extern int giFormsNotFound;
+extern int giFormsBadType;
+extern int giRelationsCut, giRelationsCutFailed;
+extern int giRelationsPasted, giRelationsPastedFailed;
+extern int giRelationsExisting;
+extern int giParentsNotFound;
+extern int giChildrenNotFound;
+extern int giRelTypesNotFound;
+extern int giProjectsCreated, giProjectsCreatedFailed;
+extern int giProjectsUpdated, giProjectsUpdatedFailed;
+extern int giProjectsNotFound;
+extern int giProjectsObjsAssigned, giProjectsObjsAssignedFailed;
+extern int giProjectsTeamAssigned, giProjectsTeamAssignedFailed;
+extern int giIdentifiersCreated, giIdentifiersCreatedFailed, giIdentifiersCreatedErrors;
+extern int giIdentifierRevsCreated, giIdentifierRevsCreatedFailed, giIdentifierRevsCreatedErrors;
+extern int giIdentifiersUpdated, giIdentifiersUpdatedFailed;
+extern int giIdentifierRevsUpdated, giIdentifierRevsUpdatedFailed;
+extern int giIdentifiersRevised, giIdentifiersRevisedFailed, giIdentifiersRevisedErrors;
+extern int giIdentifiersNotFound;
+extern int giProcessesCreated, giProcessesCreatedFailed, giProcessesCreatedErrors;
+extern int giProcessesUpdated, giProcessesUpdatedFailed;
+extern int giProcessesNotFound;
+extern int giProcRevsCreated, giProcRevsCreatedFailed, giProcRevsCreatedErrors;
+extern int giProcRevsUpdated, giProcRevsUpdatedFailed;
+extern int giProcRevsNotFound;
+extern int giMEOPsCreated, giMEOPsCreatedFailed, giMEOPsCreatedErrors;
+extern int giMEOPsUpdated, giMEOPsUpdatedFailed;
+extern int giMEOPsNotFound;
+extern int giMEOPRevsCreated, giMEOPRevsCreatedFailed, giMEOPRevsCreatedErrors;
+extern int giMEOPRevsUpdated, giMEOPRevsUpdatedFailed;
+extern int giMEOPRevsNotFound;
+extern int giWorkAreasCreated, giWorkAreasCreatedFailed, giWorkAreasCreatedErrors;
+extern int giWorkAreasUpdated, giWorkAreasUpdatedFailed;
+extern int giWorkAreasNotFound;
+extern int giWorkAreaRevsCreated, giWorkAreaRevsCreatedFailed, giWorkAreaRevsCreatedErrors;
+extern int giWorkAreaRevsUpdated, giWorkAreaRevsUpdatedFailed;
+extern int giWorkAreaRevsNotFound;
+extern int giActivitiesCreated, giActivitiesCreatedFailed, giActivitiesCreatedErrors;
+extern int giActivitiesUpdated, giActivitiesUpdatedFailed;
+extern int giActivitiesNotFound;
+extern int giActivitiesInserted, giActivitiesInsertedFailed;
+extern int giActFormsAttached, giActFormsAttachedFailed;
+extern int giActDsetsAttached, giActDsetsAttachedFailed;
+extern int giCCCreated, giCCCreatedFailed, giCCCreatedErrors;
+extern int giCCUpdated, giCCUpdatedFailed;
+extern int giCCNotFound;
+extern int giSCCreated, giSCCreatedFailed, giSCCreatedErrors;
+extern int giSCUpdated, giSCUpdatedFailed;
+extern int giSCNotFound;
+extern int giCCToSCAttach, giCCToSCAttachFailed;
+extern int giCfgContextCreated, giCfgContextCreatedFailed, giCfgContextCreatedErrors;
+extern int giCfgContextUpdated, giCfgContextUpdatedFailed;
+extern int giCCToCfgAttach, giCCToCfgAttachFailed;
+extern int giSCToCfgAttach, giSCToCfgAttachFailed;
+extern int giSCToObjAttach, giSCToObjAttachFailed;
+extern int giLogicalAssignCreated, giLogicalAssignCreatedFailed;
+extern int giKivraICOCreated, giKivraICOCreatedFailed, giKivraICOCreatedErrors;
+extern int giKivraICOUpdated, giKivraICOUpdatedFailed;
+extern int giKivraICONotFound;
+extern int giKivraClassNotFound;
+extern int giKivraICOObjsClassified, giKivraICOObjsClassifiedFailed;
+extern int giKivraICODeleted, giKivraICODeletedFailed;
+extern int giPomObjsCreated, giPomObjsCreatedFailed, giPomObjsCreatedErrors;
+extern int giPomObjsUpdated, giPomObjsUpdatedFailed;
+extern int giPomObjsNotFound;
+
+#endif

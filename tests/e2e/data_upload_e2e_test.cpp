@@ -1,0 +1,350 @@
+/* The upload program run as a process on a fresh store: the lines of the
+** data file, the header, the totals and exit codes, and the command line,
+** login, logout and configuration file as the real binary handles them.
+**
+** The items and BOM modes are built by later work: a data line handed to
+** them is refused as an error of the line, which is what the totals and
+** the repeat file show here. */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using namespace qor_test;
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+/* The trace line of one value of a data line. */
+std::string value_trace(int position, const std::string &value) {
+  return "Array location: [" + std::to_string(position) + "] \tValue: [" + value + "]\n";
+}
+
+/* The trace without the indent at the start of its lines. */
+std::string unindented(const std::string &trace) {
+  std::string text;
+  bool at_start = true;
+  for (char c : trace) {
+    if (at_start && c == ' ') continue;
+    at_start = c == '\n';
+    text += c;
+  }
+  return text;
+}
+
+/* One line of the settings echo: "[%s] %-34s  =  [%s]\n". */
+std::string echo(const std::string &tag, const std::string &label, const std::string &value) {
+  return "[" + tag + "] " + label + std::string(label.size() < 34 ? 34 - label.size() : 0, ' ') +
+         "  =  [" + value + "]\n";
+}
+
+class Upload : public ::testing::Test {
+ protected:
+  TempDir dir;
+  E2eStore store;
+  std::string out, err;
+
+  void SetUp() override { store = make_e2e_store(dir); }
+
+  /* Runs the program as admin with the arguments; extra environment
+  ** variables as shell words. */
+  int run(const std::string &arguments, const std::string &environment = "") {
+    return run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' " + arguments,
+                       store, dir, &out, &err, environment);
+  }
+  /* Runs the program with exactly these arguments. */
+  int run_bare(const std::string &arguments, const std::string &environment = "") {
+    return run_program("qor_upl/qor_data_upload", arguments, store, dir, &out, &err, environment);
+  }
+  void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
+  std::string read(const std::string &name) { return read_file(dir.file(name)); }
+};
+
+}  // namespace
+
+TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
+  write("data.txt",
+        "# a comment\n"
+        "\n"
+        "ITEM TYPE = Part\n"
+        "!~ItemID~RevID~Name\n"
+        "a~~c\n"
+        " a ~ b \r\n"
+        "a~b~c~d\n"
+        "x%#10;y~B~C\n"
+        " END-OF-FILE\n"
+        "END-OF-FILE and the rest\n"
+        "never~read~line\n");
+  ASSERT_EQ(run("-i=data.txt -debug=2"), 0) << out << err;
+  err = unindented(err);
+
+  EXPECT_TRUE(has(out, echo("DAT", "ITEM TYPE", "Part"))) << out;
+  EXPECT_TRUE(has(out, "Logged in.\n")) << out;
+  EXPECT_TRUE(has(out, "Field seperator set to '~'\n\n")) << out;
+  /* "a~~c" keeps its empty middle value; missing values are empty, extra
+  ** ones dropped; blanks around values are cut; the newline token becomes
+  ** a line feed. */
+  EXPECT_TRUE(has(err, value_trace(1, "a") + value_trace(2, "") + value_trace(3, "c"))) << err;
+  EXPECT_TRUE(has(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, ""))) << err;
+  EXPECT_TRUE(has(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, "c"))) << err;
+  EXPECT_TRUE(has(err, value_trace(1, "x\ny"))) << err;
+  /* A blank before END-OF-FILE makes it a data line. */
+  EXPECT_TRUE(has(err, value_trace(1, "END-OF-FILE"))) << err;
+  EXPECT_FALSE(has(err, "never")) << err;
+
+  EXPECT_TRUE(has(out, "\nFound 'END-OF-FILE' marker!  Stopping processing on line 10!\n\n")) << out;
+  EXPECT_TRUE(has(out, "\n[10] total lines read\nTIMING: Total data lines read     : 5\n")) << out;
+  EXPECT_TRUE(has(out, "TIMING: Total seconds import time : ")) << out;
+  EXPECT_TRUE(has(out, "TIMING: Seconds per data line     : ")) << out;
+
+  /* Every data line went to the items mode, which this build refuses. */
+  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Name\na~~c\na ~ b \na~b~c~d\nx%#10;y~B~C\nEND-OF-FILE\n");
+  std::string log = read("data.log");
+  EXPECT_TRUE(has(log, "ERROR (1): [5, 2] The items mode is not available in this build")) << log;
+  EXPECT_TRUE(has(log, "ERROR (5): [9, 6] ")) << log;
+  EXPECT_TRUE(has(out, "\nFinished with [5] error(s)!\nFinished with [0] warnings(s)!\n")) << out;
+  EXPECT_FALSE(has(out, "Finished Successfully")) << out;
+  EXPECT_TRUE(has(log, "\nLog file for user 'admin' finished on ")) << log;
+  EXPECT_FALSE(file_exists(dir.file("velmora_error.log")));
+}
+
+TEST_F(Upload, CommaSeparatorAndACleanRun) {
+  write("parts.txt", "!,ItemID,RevID\n# only a comment\n\n");
+  ASSERT_EQ(run("-i=parts.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "Field seperator set to ','\n\n")) << out;
+  EXPECT_TRUE(has(out, "TIMING: Total data lines read     : 0\n")) << out;
+  EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_FALSE(has(out, "Finished with")) << out;
+  EXPECT_TRUE(has(out, "Logged out.\n")) << out;
+  /* No failed line: the repeat file is removed. */
+  EXPECT_FALSE(file_exists(dir.file("parts.rep")));
+  EXPECT_TRUE(has(read("parts.log"), "\nFinished Successfully.\n"));
+
+  write("values.txt", "!,ItemID,RevID\nP1, A\n");
+  ASSERT_EQ(run("-i=values.txt -debug=2"), 0) << out << err;
+  EXPECT_TRUE(has(unindented(err), value_trace(1, "P1") + value_trace(2, "A"))) << err;
+}
+
+TEST_F(Upload, FiftyLinesBeforeTheHeader) {
+  std::string comments;
+  for (int i = 0; i < 50; i++) comments += "# comment " + std::to_string(i + 1) + "\n";
+  write("fifty.txt", comments + "!~ItemID\n");
+  EXPECT_EQ(run("-i=fifty.txt"), 0) << out;
+  EXPECT_TRUE(has(out, "Finished Successfully.")) << out;
+
+  std::string lines;
+  for (int i = 0; i < 45; i++) lines += "#\n";
+  for (int i = 0; i < 6; i++) lines += "ITEM TYPE = Part\n";
+  write("late.txt", lines + "!~ItemID\n");
+  EXPECT_EQ(run("-i=late.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "\n** ERROR: Read [51] lines. No header string found, unable to process rest "
+                       "of file - exiting **\nLogging out...\nLogged out.\nand Exiting...\n"))
+      << out;
+  EXPECT_FALSE(has(out, "Finished")) << out;
+
+  std::string options;
+  for (int i = 0; i < 10; i++) options += "ITEM TYPE = Part\n";
+  write("noheader.txt", options);
+  EXPECT_EQ(run("-i=noheader.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "\n[10] total lines read\nTIMING: Total data lines read     : 0\n")) << out;
+  EXPECT_TRUE(has(out, "\n** ERROR: Read [10] lines. No header string found  **\n")) << out;
+}
+
+TEST_F(Upload, OverLongLinesAreRefusedWhole) {
+  std::string too_long = "X~" + std::string(19999, 'y');  /* 20,001 characters */
+  std::string longest = "W~" + std::string(19997, 'w');   /* 19,999 characters */
+  write("long.txt", "!~ItemID~RevID\n" + too_long + "\n" + longest + "\r\nZ~A\n");
+  ASSERT_EQ(run("-i=long.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
+  std::string log = read("long.log");
+  EXPECT_TRUE(has(log, "ERROR (1): [2, 2] Line longer than 19999 characters - not processed")) << log;
+  /* The longest line that fits is a data line like any other. */
+  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
+  EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  EXPECT_EQ(read("long.rep"), "!~ItemID~RevID\n" + too_long + "\n" + longest + "\nZ~A\n");
+
+  /* Before the header an over-long line stops the run. */
+  write("longopt.txt", "ITEM TYPE = " + std::string(20000, 'P') + "\n!~ItemID\n");
+  EXPECT_EQ(run("-i=longopt.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "Option line 1 is longer than 19999 characters - exiting")) << out;
+  write("longhead.txt", "!~ItemID~" + std::string(20000, 'N') + "\n");
+  EXPECT_EQ(run("-i=longhead.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "Header line 1 is longer than 19999 characters - exiting")) << out;
+}
+
+TEST_F(Upload, HeaderErrorsStopTheRun) {
+  write("unknown.txt", "!~ItemID~NoSuchField\nA~B\n");
+  EXPECT_EQ(run("-i=unknown.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "\n** ERROR: Unknown identifier 'NoSuchField' in header at position 2 - "
+                       "ignored **\n\n"))
+      << out;
+  EXPECT_TRUE(has(out, "\n** ERROR: Exiting due to problems in header line!\n\nLogging out...\n"))
+      << out;
+
+  write("noitem.txt", "!~RevID~Name\nA~B\n");
+  EXPECT_EQ(run("-i=noitem.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "\nThe input file must include an 'ItemID' field !\n\n")) << out;
+  EXPECT_FALSE(has(read("noitem.log"), "must include")) << "standard output only";
+
+  write("bom.txt", "!~ItemID~RevID\nA~B\n");
+  EXPECT_EQ(run("-i=bom.txt -m=bom -bf=parent_child"), 2) << out;
+  EXPECT_TRUE(has(out, "\nThe input file must include a 'ChildID' field for PARENT_CHILD mode!\n\n"))
+      << out;
+}
+
+TEST_F(Upload, DataValidation) {
+  /* Without import: the lines are listed in the field report, nothing is
+  ** dispatched, and the run ends after the validation line count. */
+  write("check.txt", "DATA VALIDATION IMPORT = OFF\n!~ItemID~Name\nA~a\nB~b\nC~c\n");
+  EXPECT_EQ(run("-i=check.txt -validation=2"), 0) << out;
+  EXPECT_TRUE(has(out, "\nVALIDATION: Validating field values without import!\n\n")) << out;
+  EXPECT_TRUE(has(out, "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
+                       "VALIDATION: See validation file 'check_field_report.txt'\n\n"))
+      << out;
+  EXPECT_TRUE(has(out, "Logged out.\nand Exiting...\n")) << out;
+  EXPECT_FALSE(has(out, "Finished")) << out;
+  std::string report = read("check_field_report.txt");
+  EXPECT_TRUE(has(report, "DATA LINE 2\nB~b\n")) << report;
+  EXPECT_FALSE(has(report, "C~c")) << report;
+  EXPECT_FALSE(has(read("check.log"), "not available")) << "no line was dispatched";
+
+  /* With import (the default): the first lines are dispatched, then the
+  ** input ends and the run finishes. */
+  write("import.txt", "!~ItemID~Name\nA~a\nB~b\nC~c\n");
+  EXPECT_EQ(run("-i=import.txt -validation=2"), 0) << out;
+  EXPECT_TRUE(has(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n")) << out;
+  EXPECT_TRUE(has(out, "\n[3] total lines read\n")) << out;
+  EXPECT_TRUE(has(out, "\nFinished with [2] error(s)!\n")) << out;
+  EXPECT_EQ(read("import.rep"), "!~ItemID~Name\nA~a\nB~b\n");
+}
+
+TEST_F(Upload, HelpAndStartUpFailures) {
+  EXPECT_EQ(run_bare("-h"), 0);
+  EXPECT_TRUE(has(out, "Usage:   -u=<user-id> -p=<password> -g=<group>")) << out;
+  EXPECT_FALSE(has(out, "Logging in")) << out;
+  EXPECT_EQ(run_bare("-h=args"), 0);
+  EXPECT_TRUE(has(out, "-i=<data_file>")) << out;
+  EXPECT_FALSE(has(out, "HELP ERROR")) << out;
+  EXPECT_EQ(run_bare("-h=xyz"), 0);
+  EXPECT_TRUE(has(out, "\nHELP ERROR: No specific help found for [XYZ]!\n"
+                       "            Try one of the following...\n\n"))
+      << out;
+
+  EXPECT_EQ(run(""), 2);
+  EXPECT_TRUE(has(out, "\n** ERROR: No input file specified - exiting **\n\n")) << out;
+  EXPECT_TRUE(has(out, "Use the '-h' argument to display program usage.")) << out;
+
+  EXPECT_EQ(run("-i=missing.txt"), 1);
+  EXPECT_TRUE(has(out, "\n** ERROR: Cannot open missing.txt for reading - exiting **\n\n")) << out;
+  EXPECT_FALSE(has(out, "Logging in")) << out;
+
+  write("data.txt", "!~ItemID\nA\n");
+  EXPECT_EQ(run("-i=data.txt -m=nosuch"), 2);
+  EXPECT_TRUE(has(out, "\nInvalid program mode 'NOSUCH'!\n\n")) << out;
+
+  /* -r= naming the data file: refused, the data file stays as it was. */
+  EXPECT_EQ(run("-i=data.txt -r=./data.txt"), 1);
+  EXPECT_TRUE(has(out, "Could not open file ./data.txt for writing - exiting")) << out;
+  EXPECT_EQ(read("data.txt"), "!~ItemID\nA\n");
+
+  EXPECT_EQ(run("-i=data.txt -cfg=missing.cfg"), 1);
+  EXPECT_TRUE(has(out, "\n** ERROR: Cannot open config file missing.cfg for reading - exiting **\n"))
+      << out;
+}
+
+TEST_F(Upload, DefaultOutputNames) {
+  write("parts.v1.txt", "!~ItemID\nA\n");
+  ASSERT_EQ(run("-i=parts.v1.txt"), 0) << out;
+  EXPECT_TRUE(has(out, echo("DEF", "Output file", "parts.v1.log"))) << out;
+  EXPECT_TRUE(has(out, echo("DEF", "Repeat file", "parts.v1.rep"))) << out;
+  EXPECT_TRUE(has(out, echo("DEF", "New Item IDs file", "parts.v1_new_ids.log"))) << out;
+  EXPECT_TRUE(file_exists(dir.file("parts.v1.log")));
+  EXPECT_EQ(read("parts.v1.rep"), "!~ItemID\nA\n");
+}
+
+TEST_F(Upload, FailedLoginEndsWithOne) {
+  write("data.txt", "!~ItemID\nA\n");
+  EXPECT_EQ(run_bare("-u=admin -p=wrong -i=data.txt"), 1);
+  EXPECT_TRUE(has(out, "\nERROR: Could not login for user 'admin' and group ''\n\n")) << out;
+  EXPECT_FALSE(has(out, "Logged in.")) << out;
+  std::string log = read("data.log");
+  EXPECT_TRUE(has(log, "ERROR (1)[ITK ")) << log;
+  EXPECT_TRUE(has(log, "Login failed!")) << log;
+  EXPECT_FALSE(has(out + err + log, "wrong"));
+}
+
+TEST_F(Upload, FullTraceKeepsThePasswordOut) {
+  write("data.txt", "!~ItemID\nA\n");
+  ASSERT_EQ(run("-i=data.txt -debug=MAX", "DEBUG_FILE_NAME=trace.txt"), 0) << out << err;
+  std::string trace = read("trace.txt");
+  EXPECT_TRUE(has(trace, "ENTER Function \"qor_data_upload()\"")) << trace.substr(0, 2000);
+  EXPECT_TRUE(has(unindented(trace), value_trace(1, "A")));
+  for (const std::string &text : {out, err, trace, read("data.log"), read("data.rep")}) {
+    EXPECT_FALSE(has(text, store.password));
+  }
+}
+
+TEST_F(Upload, LogoutFlagFile) {
+  write("data.txt", "!~ItemID\n");
+  ASSERT_EQ(run("-i=data.txt -debug=2"), 0) << out;
+  /* Written around the logout, removed once it succeeded. */
+  EXPECT_TRUE(has(err, "START LOGOUT=")) << err;
+  EXPECT_TRUE(has(out, "Logging out...\nLogged out.\n")) << out;
+  EXPECT_FALSE(file_exists(dir.file("data.LOGOUT")));
+
+  write("bypass.txt", "BYPASS LOGOUT = ON\n!~ItemID\n");
+  ASSERT_EQ(run("-i=bypass.txt -debug=2"), 0) << out;
+  EXPECT_TRUE(has(out, "Logging out...\nBypassed ITK_exit_module.\n")) << out;
+  EXPECT_FALSE(has(err, "START LOGOUT=")) << err;
+  EXPECT_FALSE(file_exists(dir.file("bypass.LOGOUT")));
+  /* The start-up code logged out after the program returned. */
+  EXPECT_TRUE(has(read("velmora_error.log"), "returned without logging out"));
+}
+
+TEST_F(Upload, ConfigurationFileAndIncludeFiles) {
+  write("run.cfg",
+        "# settings of the run\n"
+        "ITEM TYPE = Widget\n"
+        "NEWLINE TOK = <br>\n"
+        "INCLUDE = more.cfg\n"
+        "NO SUCH OPTION = 1\n");
+  write("more.cfg", "DEFAULT REV = 01\n");
+  write("data.txt", "DEFAULT REV = 02\n!~ItemID~Name\nA~one<br>two\n");
+  ASSERT_EQ(run("-i=data.txt -cfg=run.cfg -debug=2"), 0) << out << err;
+  EXPECT_TRUE(has(out, echo("CLA", "-cfg=<Config File>", "run.cfg"))) << out;
+  EXPECT_TRUE(has(out, echo("CFG", "ITEM TYPE", "Widget"))) << out;
+  EXPECT_TRUE(has(out, echo("CFG", "DEFAULT REV", "01"))) << out;
+  EXPECT_TRUE(has(out, "[CFG] Unknown config option [NO SUCH OPTION]\n")) << out;
+  /* The data file's option line comes after the configuration file. */
+  EXPECT_TRUE(has(out, echo("DAT", "DEFAULT REV", "02"))) << out;
+  std::string log = read("data.log");
+  EXPECT_TRUE(has(log, "     " + echo("", "DEFAULT REV", "02").substr(3))) << log;
+  EXPECT_TRUE(has(log, "     " + echo("", "ITEM TYPE", "Widget").substr(3))) << log;
+  EXPECT_TRUE(has(unindented(err), value_trace(2, "one\ntwo"))) << err;
+
+  write("self.cfg", "INCLUDE = self.cfg\n");
+  EXPECT_EQ(run("-i=data.txt -cfg=self.cfg"), 2) << out;
+  EXPECT_TRUE(has(out, "Include config file self.cfg is already being read - exiting")) << out;
+}
+
+TEST(ExampleScript, RunsOnAFreshStore) {
+  TempDir dir;
+  /* The source tree: the fixtures folder is its tests/fixtures. */
+  std::string source = QOR_TEST_FIXTURES_DIR;
+  source = source.substr(0, source.rfind("/tests/fixtures"));
+  std::string output;
+  int status = run_command("bash '" + source + "/examples/run_example.sh' '" + QOR_TEST_BIN_DIR +
+                               "' '" + source + "/examples/items.txt' '" + dir.file("out") + "'",
+                           &output, true);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(has(output, "Logged in.\n")) << output;
+  EXPECT_TRUE(has(output, "Summary Report\n")) << output;
+  EXPECT_TRUE(has(output, "=== Output log: ")) << output;
+  EXPECT_TRUE(has(output, "Log file for user 'admin' finished on ")) << output;
+  EXPECT_TRUE(file_exists(dir.file("out/example.db")));
+  EXPECT_FALSE(has(output, "-p=")) << output;
+}
