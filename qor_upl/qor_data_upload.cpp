@@ -164,6 +164,16 @@ static void refuse_long_data_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+/* Stops the run when too many lines came before the header. */
+[[noreturn]] static void stop_without_header(void) {
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: Read [%d] lines. No header string found, unable to process rest of "
+                "file - exiting **\n",
+                giLineCount);
+  write_msg();
+  QOR_UPL_logout_and_exit();
+}
+
 /* A line that does not fit the buffer: by its kind, a refused data line, a
 ** skipped comment, an ignored second header, or a stop of the run. */
 static void handle_long_line(void) {
@@ -185,13 +195,8 @@ static void handle_long_line(void) {
   } else if (giHeaderFound == 1) {
     refuse_long_data_line();
   } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: Read [%d] lines. No header string found, unable to process rest of "
-                  "file - exiting **\n",
-                  giLineCount);
-    write_msg();
     QOR_TRACE_LEAVE("handle_long_line(No header)");
-    QOR_UPL_logout_and_exit();
+    stop_without_header();
   } else {
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: Option line %d is longer than %d characters - exiting **\n\n",
@@ -381,13 +386,8 @@ void evaluate_line(void) {
     process_line();
     QOR_UPL_write_line_errors();
   } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: Read [%d] lines. No header string found, unable to process rest of "
-                  "file - exiting **\n",
-                  giLineCount);
-    write_msg();
     QOR_TRACE_LEAVE("evaluate_line(No header)");
-    QOR_UPL_logout_and_exit();
+    stop_without_header();
   } else {
     QOR_TRACE("Check if line is a cfg option...");
     QOR_UPL_set_cfg_option(gszLine, 0);

@@ -263,11 +263,14 @@ static void trace_filters(const char *pszObjectType, const char *pszObjectName, 
 }
 
 /* Tests each candidate in turn and appends those taken to the found array,
-** one tag at a time; frees the candidates' array. Gives the number taken. */
-static int filter_candidates(int iCount, tag_t *ptRelations, const char *pszObjectType,
-                             const char *pszObjectName, const char *pszItemID, const char *pszRevID,
-                             tag_t **pptFound) {
+** one tag at a time; frees the candidates' array. The found array and its
+** count go to the caller's outputs (null and 0 when none was taken). */
+static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObjectType,
+                              const char *pszObjectName, const char *pszItemID, const char *pszRevID,
+                              int *piFound, tag_t **pptFound) {
   int iFound = 0;
+  *piFound = 0;
+  *pptFound = nullptr;
   for (int i = 0; i < iCount; i++) {
     bool bTaken;
     if (is_empty(pszItemID)) {
@@ -285,7 +288,7 @@ static int filter_candidates(int iCount, tag_t *ptRelations, const char *pszObje
   }
   if (iCount > 0) QOR_FREE(ptRelations);
   QOR_TRACE(" Found [%d] required relations\n", iFound);
-  return iFound;
+  *piFound = iFound;
 }
 
 int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType,
@@ -307,12 +310,8 @@ int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType
     QOR_TRACE_LEAVE("QOR_REL_find_relations (Listing failed)");
     return iStatus;
   }
-  tag_t *ptFound = nullptr;
-  int iFound = filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, &ptFound);
-  if (iFound > 0) {
-    *piCount = iFound;
-    *pptRelations = ptFound;
-  }
+  filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount,
+                    pptRelations);
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -323,6 +322,7 @@ int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszO
   QOR_TRACE_ENTER("QOR_REL_find_folder_contents");
   (void)tRelType;
   *pptRelations = nullptr;
+  *piCount = 0;
   trace_filters(pszObjectType, pszObjectName, pszItemID, pszRevID);
   int iCount = 0;
   tag_t *ptRelations = nullptr;
@@ -335,12 +335,8 @@ int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszO
     QOR_TRACE_LEAVE("QOR_REL_find_folder_contents (Listing failed)");
     return iStatus;
   }
-  tag_t *ptFound = nullptr;
-  int iFound = filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, &ptFound);
-  if (iFound > 0) {
-    *piCount = iFound;
-    *pptRelations = ptFound;
-  }
+  filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount,
+                    pptRelations);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -32,9 +32,7 @@ int PS_find_view_type(const char *name, tag_t *view_type) {
   if (view_type) *view_type = NULLTAG;
   if (int status = need_store()) return status;
   if (name == nullptr || view_type == nullptr) return store_fail(VM_invalid_argument);
-  std::vector<tag_t> found;
-  if (int status = query_view_types("name", value_of_text(name), &found)) return store_fail(status);
-  if (!found.empty()) *view_type = found[0];
+  if (int status = find_first_by_text(PS_VIEW_TYPE_CLASS, "name", name, view_type)) return store_fail(status);
   return 0;
 }
 
