@@ -2,6 +2,7 @@
 ** saves across sessions, locks and enquiries. */
 #include <signal.h>
 #include <sys/wait.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -342,6 +343,33 @@ TEST_F(StoreFixture, SavedObjectSurvivesAKilledProcessAndUnsavedDoesNot) {
                                          &enquiry), 0);
   slot = const_cast<char *>("K-*");
   EXPECT_EQ(execute(enquiry), std::vector<tag_t>{tags[0]});
+}
+
+/* Tags are reserved from the store in blocks. A block reserved inside a
+** transaction that is rolled back (here a schema text that fails after
+** hundreds of definitions) must stay reserved: another session must never
+** be handed the tags this session goes on using. */
+TEST_F(StoreFixture, TagsReservedInARolledBackTransactionStayReserved) {
+  ASSERT_EQ(login("admin"), 0);
+  std::string schema;
+  for (int i = 0; i < 600; i++) schema += "class TagFiller" + std::to_string(i) + " POM_object\n";
+  schema += "class Broken NoSuchParent\n";
+  EXPECT_NE(VELMORA_load_schema_text(schema.c_str()), 0);
+  tag_t filler = NULLTAG;
+  EXPECT_NE(POM_class_id_of_class("TagFiller0", &filler), 0); /* nothing of the text stays */
+  EMH_clear_errors();
+  tag_t item = save_item("T-1", "after the rollback");
+  ASSERT_NE(item, NULLTAG);
+
+  sqlite3 *db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt *read = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'next_tag'", -1, &read,
+                               nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+  EXPECT_GT(sqlite3_column_int64(read, 0), (sqlite3_int64)item);
+  sqlite3_finalize(read);
+  sqlite3_close(db);
 }
 
 TEST_F(StoreFixture, DeleteIsRefusedWhileReferenced) {

@@ -110,6 +110,17 @@ StoreTransaction::StoreTransaction() {
   open = store_exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
 }
 
+/* Writes the end of this session's tag block back into the store after a
+** rollback undid its reservation, so that no other session is handed the
+** tags this session already gave out. */
+static void keep_tag_block(bool outermost) {
+  StoreStatement keep(
+      "UPDATE meta SET value = max(CAST(value AS INTEGER), ?) WHERE key = 'next_tag'");
+  if (!keep.ok()) return;
+  keep.bind(1, (int64_t)g_state.tag_block_end);
+  if (keep.step() == SQLITE_DONE && outermost) g_state.tag_block_uncommitted = false;
+}
+
 StoreTransaction::~StoreTransaction() {
   if (!open) return;
   if (outermost) {
@@ -118,12 +129,14 @@ StoreTransaction::~StoreTransaction() {
     store_exec("ROLLBACK TO velmora_tx");
     store_exec("RELEASE velmora_tx");
   }
+  if (g_state.tag_block_uncommitted) keep_tag_block(outermost);
 }
 
 int StoreTransaction::commit() {
   if (!open) return VM_store_error;
   if (store_exec(outermost ? "COMMIT" : "RELEASE velmora_tx") != SQLITE_OK) return VM_store_error;
   open = false;
+  if (outermost) g_state.tag_block_uncommitted = false;
   return 0;
 }
 
@@ -265,6 +278,7 @@ void store_close() {
   g_state.loaded.clear();
   g_state.runtime.clear();
   g_state.next_tag = g_state.tag_block_end = NULLTAG;
+  g_state.tag_block_uncommitted = false;
   g_state.session = StoreSession();
   store_forget_schema();
   close_connection();
@@ -292,9 +306,11 @@ tag_t store_new_tag() {
       write.bind(1, next + STORE_TAG_BLOCK);
       if (write.step() != SQLITE_DONE) return NULLTAG;
     }
+    bool nested = !tx.outermost;
     if (tx.commit() != 0 || next + STORE_TAG_BLOCK > 0x7fffffff) return NULLTAG;
     g_state.next_tag = (tag_t)next;
     g_state.tag_block_end = (tag_t)(next + STORE_TAG_BLOCK);
+    if (nested) g_state.tag_block_uncommitted = true;
   }
   return g_state.next_tag++;
 }

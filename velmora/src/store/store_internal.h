@@ -37,6 +37,9 @@ struct StoreState {
   /* tags reserved for this session: next to hand out, end of the block */
   tag_t next_tag = NULLTAG;
   tag_t tag_block_end = NULLTAG;
+  /* The block was reserved inside a transaction not yet committed: a
+  ** rollback would give it back to the store while this session uses it. */
+  bool tag_block_uncommitted = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
