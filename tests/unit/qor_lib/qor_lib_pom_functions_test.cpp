@@ -1,6 +1,8 @@
 /* The persistent-object layer against a fresh store: records, the load
 ** check, typed setters and value texts, defaults of new workspace objects
 ** and relations made through the layer. */
+#include <sqlite3.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,6 +248,42 @@ TEST_F(PomFixture, LoadCheckTakesAndReleasesWhatItLoaded) {
   ASSERT_EQ(QOR_POM_init_object_data(&nothing, "TestValues", NULLTAG), 0);
   EXPECT_NE(QOR_POM_check_if_loaded(&nothing, FALSE), 0);
   EXPECT_FALSE(nothing.lLoadedHere);
+}
+
+/* An object loaded as another class with unsaved changes is stored before
+** it is reloaded; when that save fails the check stops there, and the
+** changes stay loaded instead of being dropped by the reload. */
+TEST_F(PomFixture, LoadCheckKeepsUnsavedChangesWhenTheirSaveFails) {
+  tag_t object = stored("TestValues");
+  QOR_POM_object_data_t od;
+  QOR_POM_attr_data_t ad;
+  describe(&od, &ad, "TestValues", object, "a_int");
+  ASSERT_EQ(POM_load_instances(1, &object, od.tClass, POM_modify_lock), 0);
+  ASSERT_EQ(POM_set_attr_int(1, &object, ad.tAttrID, 666), 0);
+
+  /* The store refuses to write the value 666. */
+  sqlite3 *db = nullptr;
+  ASSERT_EQ(sqlite3_open(store_path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse_666 BEFORE INSERT ON vals WHEN NEW.number = 666 "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  QOR_POM_object_data_t as_wso;
+  ASSERT_EQ(QOR_POM_init_object_data(&as_wso, "WorkspaceObject", object), 0);
+  EXPECT_NE(QOR_POM_check_if_loaded(&as_wso, FALSE), 0);
+  EXPECT_NE(giLastRetCode, 0);
+  EXPECT_FALSE(as_wso.lLoadedHere);
+  EXPECT_TRUE(is_loaded(object));
+  tag_t loaded_as = NULLTAG;
+  ASSERT_EQ(POM_loaded_class_of_instance(object, &loaded_as), 0);
+  EXPECT_EQ(loaded_as, od.tClass); /* not reloaded */
+  logical required = FALSE;
+  ASSERT_EQ(POM_save_required(object, &required), 0);
+  EXPECT_TRUE(required);
+  EXPECT_EQ(int_of(object, "a_int"), 666);
 }
 
 /* Every type code from a value text, on an object that is not loaded: it is
