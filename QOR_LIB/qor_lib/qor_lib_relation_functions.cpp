@@ -286,7 +286,7 @@ static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObj
     (*pptFound)[iFound++] = ptRelations[i];
     QOR_TRACE("MEM_LIST_ADD_TAG: New count = [%d]\n", iFound);
   }
-  if (iCount > 0) QOR_FREE(ptRelations);
+  QOR_FREE(ptRelations);
   QOR_TRACE(" Found [%d] required relations\n", iFound);
   *piFound = iFound;
 }
@@ -306,7 +306,7 @@ int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType
   QOR_TRACE("Attachments Found = [%d]\n", iCount);
   if (iStatus != 0) {
     /* A failed listing is not "nothing related". */
-    if (iCount > 0) QOR_FREE(ptRelations);
+    QOR_FREE(ptRelations);
     QOR_TRACE_LEAVE("QOR_REL_find_relations (Listing failed)");
     return iStatus;
   }
@@ -331,7 +331,7 @@ int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszO
   QOR_TRACE("Attachments Found = [%d]\n", iCount);
   if (iStatus != 0) {
     /* A failed listing is not an empty folder. */
-    if (iCount > 0) QOR_FREE(ptRelations);
+    QOR_FREE(ptRelations);
     QOR_TRACE_LEAVE("QOR_REL_find_folder_contents (Listing failed)");
     return iStatus;
   }
