@@ -256,14 +256,29 @@ TEST_F(Upload, HelpAndStartUpFailures) {
       << out;
 }
 
+/* Derived names replace the extension of the last path component only;
+** the data file itself is never written. */
 TEST_F(Upload, DefaultOutputNames) {
-  write("parts.v1.txt", "!~ItemID\nA\n");
-  ASSERT_EQ(run("-i=parts.v1.txt"), 0) << out;
-  EXPECT_TRUE(has(out, echo("DEF", "Output file", "parts.v1.log"))) << out;
-  EXPECT_TRUE(has(out, echo("DEF", "Repeat file", "parts.v1.rep"))) << out;
-  EXPECT_TRUE(has(out, echo("DEF", "New Item IDs file", "parts.v1_new_ids.log"))) << out;
-  EXPECT_TRUE(file_exists(dir.file("parts.v1.log")));
-  EXPECT_EQ(read("parts.v1.rep"), "!~ItemID\nA\n");
+  ASSERT_EQ(run_command("mkdir '" + dir.file("load.v2") + "'", nullptr), 0);
+  struct Case {
+    std::string data, log, repeat, ids;
+  } cases[] = {
+      {"parts.txt", "parts.log", "parts.rep", "parts_new_ids.log"},
+      {"parts.v1.txt", "parts.v1.log", "parts.v1.rep", "parts.v1_new_ids.log"},
+      {"load.v2/parts", "load.v2/parts.log", "load.v2/parts.rep", "load.v2/parts_new_ids.log"},
+      {"parts.rep", "parts.log", "parts.rep.rep", "parts_new_ids.log"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.data);
+    write(c.data, "!~ItemID\nA\n");
+    ASSERT_EQ(run("-i=" + c.data), 0) << out;
+    EXPECT_TRUE(has(out, echo("DEF", "Output file", c.log))) << out;
+    EXPECT_TRUE(has(out, echo("DEF", "Repeat file", c.repeat))) << out;
+    EXPECT_TRUE(has(out, echo("DEF", "New Item IDs file", c.ids))) << out;
+    EXPECT_TRUE(has(read(c.log), "Log file for user 'admin' finished on "));
+    EXPECT_EQ(read(c.repeat), "!~ItemID\nA\n");
+    EXPECT_EQ(read(c.data), "!~ItemID\nA\n");
+  }
 }
 
 TEST_F(Upload, FailedLoginEndsWithOne) {
