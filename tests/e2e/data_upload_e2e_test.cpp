@@ -167,6 +167,17 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
   EXPECT_EQ(read("long.rep"), "!~ItemID~RevID\n" + too_long + "\n" + longest + "\nZ~A\n");
 
+  /* A NUL character does not hide the line end: the line is refused whole
+  ** and the next line stays a line of its own. */
+  std::string with_nul("N\0rest~x", 8);
+  write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\nZ~A\n");
+  ASSERT_EQ(run("-i=nul.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "\n[3] total lines read\nTIMING: Total data lines read     : 2\n")) << out;
+  log = read("nul.log");
+  EXPECT_TRUE(has(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
+  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
+  EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\nZ~A\n");
+
   /* Before the header an over-long line stops the run. */
   write("longopt.txt", "ITEM TYPE = " + std::string(20000, 'P') + "\n!~ItemID\n");
   EXPECT_EQ(run("-i=longopt.txt"), 2) << out;
@@ -174,6 +185,9 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   write("longhead.txt", "!~ItemID~" + std::string(20000, 'N') + "\n");
   EXPECT_EQ(run("-i=longhead.txt"), 2) << out;
   EXPECT_TRUE(has(out, "Header line 1 is longer than 19999 characters - exiting")) << out;
+  write("nulhead.txt", std::string("!~ItemID\0~Name\n", 15) + "A~b\n");
+  EXPECT_EQ(run("-i=nulhead.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "Header line 1 holds a NUL character - exiting")) << out;
 }
 
 TEST_F(Upload, HeaderErrorsStopTheRun) {
