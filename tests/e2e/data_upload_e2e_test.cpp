@@ -304,6 +304,8 @@ TEST_F(Upload, FailedLoginEndsWithOne) {
   EXPECT_TRUE(has(log, "ERROR (1)[ITK ")) << log;
   EXPECT_TRUE(has(log, "Login failed!")) << log;
   EXPECT_FALSE(has(out + err + log, "wrong"));
+  /* The login's error copies no line into the repeat file. */
+  EXPECT_EQ(read("data.rep"), "");
 }
 
 TEST_F(Upload, FullTraceKeepsThePasswordOut) {
