@@ -133,21 +133,19 @@ static int read_line(FILE *fp) {
 }
 
 /* Reads the rest of an over-long line, up to and without its line end;
-** copies it to fpCopy when one is given. */
+** copies it to fpCopy when one is given. A carriage return just before the
+** line end belongs to the line end. Read one character at a time, so that
+** a NUL character in the rest does not hide the line end. */
 static void finish_long_line(FILE *fp, FILE *fpCopy) {
-  if (siPendingCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+  int iHeldCarriageReturn = siPendingCarriageReturn;
   siPendingCarriageReturn = 0;
-  char szChunk[4096];
-  while (std::fgets(szChunk, sizeof szChunk, fp) != nullptr) {
-    size_t iLength = std::strlen(szChunk);
-    bool bEnd = iLength > 0 && szChunk[iLength - 1] == '\n';
-    if (bEnd) {
-      szChunk[--iLength] = '\0';
-      if (iLength > 0 && szChunk[iLength - 1] == '\r') szChunk[--iLength] = '\0';
-    }
-    if (fpCopy != nullptr) std::fputs(szChunk, fpCopy);
-    if (bEnd) return;
+  int c;
+  while ((c = std::getc(fp)) != EOF && c != '\n') {
+    if (iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+    iHeldCarriageReturn = c == '\r';
+    if (iHeldCarriageReturn == 0 && fpCopy != nullptr) std::fputc(c, fpCopy);
   }
+  if (c == EOF && iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
 }
 
 /* The first character of the line after leading blanks and tabs. */

@@ -170,13 +170,15 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   /* A NUL character does not hide the line end: the line is refused whole
   ** and the next line stays a line of its own. */
   std::string with_nul("N\0rest~x", 8);
-  write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\nZ~A\n");
+  std::string long_with_nul = too_long + std::string("\0z\r", 3);
+  write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\n" + long_with_nul + "\r\nZ~A\n");
   ASSERT_EQ(run("-i=nul.txt"), 0) << out << err;
-  EXPECT_TRUE(has(out, "\n[3] total lines read\nTIMING: Total data lines read     : 2\n")) << out;
+  EXPECT_TRUE(has(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
   log = read("nul.log");
   EXPECT_TRUE(has(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
-  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
-  EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\nZ~A\n");
+  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed")) << log;
+  EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\n" + long_with_nul + "\nZ~A\n");
 
   /* Before the header an over-long line stops the run. */
   write("longopt.txt", "ITEM TYPE = " + std::string(20000, 'P') + "\n!~ItemID\n");
