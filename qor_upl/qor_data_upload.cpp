@@ -12,7 +12,9 @@
 **
 ** A line longer than the line buffer is never split into two lines: a data
 ** line is refused whole, as an error of that line, and copied whole into
-** the repeat file; an over-long option or header line stops the run.
+** the repeat file; an over-long option or header line stops the run. A
+** line that holds a NUL character is handled the same way: its text cannot
+** be read as one string, and it is never merged with the next line.
 */
 #include "qor_data_upload.h"
 
@@ -60,7 +62,11 @@ static const char END_OF_FILE_MARKER[] = "END-OF-FILE";
 #define MAX_LINES_BEFORE_HEADER 50
 
 /* How a read left the line. */
-enum line_read_e { LINE_NONE, LINE_WHOLE, LINE_TOO_LONG };
+enum line_read_e { LINE_NONE, LINE_WHOLE, LINE_TOO_LONG, LINE_HAS_NUL };
+
+/* The number of characters the last read put into gszLine, NUL characters
+** and the line end included. */
+static size_t siLineLength = 0;
 
 /* The runtime clock: milliseconds of a steady clock. */
 static long clock_ms(void) {
@@ -97,16 +103,26 @@ static int siPendingCarriageReturn = 0;
 
 /* Reads the next line of the data file into gszLine, at most 19,999
 ** characters. A line whose end does not fit is LINE_TOO_LONG: its first
-** part is in gszLine, the rest still in the file. */
+** part is in gszLine, the rest still in the file. A whole line that holds
+** a NUL character is LINE_HAS_NUL. The characters are counted as they are
+** read, so a NUL character never hides where the line ends. */
 static int read_line(FILE *fp) {
-  if (std::fgets(gszLine, QOR_UPL_LINE_SIZE, fp) == nullptr) return LINE_NONE;
-  size_t iLength = std::strlen(gszLine);
-  if (iLength > 0 && gszLine[iLength - 1] == '\n') return LINE_WHOLE;
-  int c = std::fgetc(fp);
-  if (c == EOF || c == '\n') return LINE_WHOLE;
+  size_t iLength = 0;
+  int c = EOF;
+  while (iLength < QOR_UPL_LINE_SIZE - 1 && (c = std::getc(fp)) != EOF) {
+    gszLine[iLength++] = (char)c;
+    if (c == '\n') break;
+  }
+  gszLine[iLength] = '\0';
+  siLineLength = iLength;
+  if (iLength == 0) return LINE_NONE;
+  int iWhole = std::memchr(gszLine, '\0', iLength) != nullptr ? LINE_HAS_NUL : LINE_WHOLE;
+  if (c == '\n' || c == EOF) return iWhole;
+  c = std::fgetc(fp);
+  if (c == EOF || c == '\n') return iWhole;
   if (c == '\r') {
     int cNext = std::fgetc(fp);
-    if (cNext == EOF || cNext == '\n') return LINE_WHOLE;
+    if (cNext == EOF || cNext == '\n') return iWhole;
     /* The carriage return is part of the rest of the line. */
     std::ungetc(cNext, fp);
     siPendingCarriageReturn = 1;
@@ -117,21 +133,19 @@ static int read_line(FILE *fp) {
 }
 
 /* Reads the rest of an over-long line, up to and without its line end;
-** copies it to fpCopy when one is given. */
+** copies it to fpCopy when one is given. A carriage return just before the
+** line end belongs to the line end. Read one character at a time, so that
+** a NUL character in the rest does not hide the line end. */
 static void finish_long_line(FILE *fp, FILE *fpCopy) {
-  if (siPendingCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+  int iHeldCarriageReturn = siPendingCarriageReturn;
   siPendingCarriageReturn = 0;
-  char szChunk[4096];
-  while (std::fgets(szChunk, sizeof szChunk, fp) != nullptr) {
-    size_t iLength = std::strlen(szChunk);
-    bool bEnd = iLength > 0 && szChunk[iLength - 1] == '\n';
-    if (bEnd) {
-      szChunk[--iLength] = '\0';
-      if (iLength > 0 && szChunk[iLength - 1] == '\r') szChunk[--iLength] = '\0';
-    }
-    if (fpCopy != nullptr) std::fputs(szChunk, fpCopy);
-    if (bEnd) return;
+  int c;
+  while ((c = std::getc(fp)) != EOF && c != '\n') {
+    if (iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+    iHeldCarriageReturn = c == '\r';
+    if (iHeldCarriageReturn == 0 && fpCopy != nullptr) std::fputc(c, fpCopy);
   }
+  if (c == EOF && iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
 }
 
 /* The first character of the line after leading blanks and tabs. */
@@ -140,9 +154,10 @@ static char first_character(const char *pszLine) {
   return *pszLine;
 }
 
-/* An over-long data line: refused as an error of the line and copied whole
-** (as read, without its line end) into the repeat file. */
-static void refuse_long_data_line(void) {
+/* An over-long data line, or one that holds a NUL character: refused as an
+** error of the line and copied whole (as read, without its line end) into
+** the repeat file. */
+static void refuse_long_data_line(int iRead) {
   QOR_TRACE_ENTER("refuse_long_data_line");
   *gpiLineErrorCount = 0;
   *gpiLineWarningCount = 0;
@@ -150,15 +165,25 @@ static void refuse_long_data_line(void) {
   QOR_UPL_clear_line();
   giLineRepeated = 0;
   FILE *fpCopy = giRepFile == 1 ? gfpRepeat : nullptr;
-  if (fpCopy != nullptr) std::fputs(gszLine, fpCopy);
-  finish_long_line(gfpInput, fpCopy);
+  size_t iLength = siLineLength;
+  if (iRead == LINE_HAS_NUL) {
+    if (iLength > 0 && gszLine[iLength - 1] == '\n') iLength--;
+    if (iLength > 0 && gszLine[iLength - 1] == '\r') iLength--;
+  }
+  if (fpCopy != nullptr) std::fwrite(gszLine, 1, iLength, fpCopy);
+  if (iRead == LINE_TOO_LONG) finish_long_line(gfpInput, fpCopy);
   if (fpCopy != nullptr) {
     std::fputc('\n', fpCopy);
     giRepeatLineCount++;
     giLineRepeated = 1;
   }
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "Line longer than %d characters - not processed", QOR_UPL_LINE_SIZE - 1);
+  if (iRead == LINE_TOO_LONG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Line longer than %d characters - not processed", QOR_UPL_LINE_SIZE - 1);
+  } else {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "%s",
+                  "Line holds a NUL character - not processed");
+  }
   QOR_UPL_store_error(gszErrorText);
   QOR_UPL_write_line_errors();
   QOR_TRACE_LEAVE();
@@ -174,33 +199,38 @@ static void refuse_long_data_line(void) {
   QOR_UPL_logout_and_exit();
 }
 
-/* A line that does not fit the buffer: by its kind, a refused data line, a
-** skipped comment, an ignored second header, or a stop of the run. */
-static void handle_long_line(void) {
+/* A line that does not fit the buffer or holds a NUL character: by its
+** kind, a refused data line, a skipped comment, an ignored second header,
+** or a stop of the run. */
+static void handle_long_line(int iRead) {
   QOR_TRACE_ENTER("handle_long_line");
   char cFirst = first_character(gszLine);
-  QOR_TRACE("      Line (%d):\t[%.60s...] is too long\n", giLineCount, gszLine);
+  char szWhy[64];
+  if (iRead == LINE_TOO_LONG) {
+    std::snprintf(szWhy, sizeof szWhy, "is longer than %d characters", QOR_UPL_LINE_SIZE - 1);
+  } else {
+    std::snprintf(szWhy, sizeof szWhy, "%s", "holds a NUL character");
+  }
+  QOR_TRACE("      Line (%d):\t[%.60s...] %s\n", giLineCount, gszLine, szWhy);
   if (cFirst == '#') {
-    finish_long_line(gfpInput, nullptr);
+    if (iRead == LINE_TOO_LONG) finish_long_line(gfpInput, nullptr);
   } else if (cFirst == '!' && giHeaderFound == 1) {
-    finish_long_line(gfpInput, nullptr);
+    if (iRead == LINE_TOO_LONG) finish_long_line(gfpInput, nullptr);
     process_header();
   } else if (cFirst == '!') {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: Header line %d is longer than %d characters - exiting **\n\n",
-                  giLineCount, QOR_UPL_LINE_SIZE - 1);
+    std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Header line %d %s - exiting **\n\n",
+                  giLineCount, szWhy);
     write_msg();
     QOR_TRACE_LEAVE("handle_long_line(Header too long)");
     QOR_UPL_logout_and_exit();
   } else if (giHeaderFound == 1) {
-    refuse_long_data_line();
+    refuse_long_data_line(iRead);
   } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
     QOR_TRACE_LEAVE("handle_long_line(No header)");
     stop_without_header();
   } else {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: Option line %d is longer than %d characters - exiting **\n\n",
-                  giLineCount, QOR_UPL_LINE_SIZE - 1);
+    std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Option line %d %s - exiting **\n\n",
+                  giLineCount, szWhy);
     write_msg();
     QOR_TRACE_LEAVE("handle_long_line(Option line too long)");
     QOR_UPL_logout_and_exit();
@@ -258,8 +288,8 @@ void qor_data_upload(void) {
       if (giDataValidation > 0 && giDataValidationImport == 0) end_validation_run();
       break;
     }
-    if (iRead == LINE_TOO_LONG) {
-      handle_long_line();
+    if (iRead == LINE_TOO_LONG || iRead == LINE_HAS_NUL) {
+      handle_long_line(iRead);
     } else {
       evaluate_line();
     }

@@ -167,6 +167,19 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
   EXPECT_EQ(read("long.rep"), "!~ItemID~RevID\n" + too_long + "\n" + longest + "\nZ~A\n");
 
+  /* A NUL character does not hide the line end: the line is refused whole
+  ** and the next line stays a line of its own. */
+  std::string with_nul("N\0rest~x", 8);
+  std::string long_with_nul = too_long + std::string("\0z\r", 3);
+  write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\n" + long_with_nul + "\r\nZ~A\n");
+  ASSERT_EQ(run("-i=nul.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
+  log = read("nul.log");
+  EXPECT_TRUE(has(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
+  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed")) << log;
+  EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\n" + long_with_nul + "\nZ~A\n");
+
   /* Before the header an over-long line stops the run. */
   write("longopt.txt", "ITEM TYPE = " + std::string(20000, 'P') + "\n!~ItemID\n");
   EXPECT_EQ(run("-i=longopt.txt"), 2) << out;
@@ -174,6 +187,9 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   write("longhead.txt", "!~ItemID~" + std::string(20000, 'N') + "\n");
   EXPECT_EQ(run("-i=longhead.txt"), 2) << out;
   EXPECT_TRUE(has(out, "Header line 1 is longer than 19999 characters - exiting")) << out;
+  write("nulhead.txt", std::string("!~ItemID\0~Name\n", 15) + "A~b\n");
+  EXPECT_EQ(run("-i=nulhead.txt"), 2) << out;
+  EXPECT_TRUE(has(out, "Header line 1 holds a NUL character - exiting")) << out;
 }
 
 TEST_F(Upload, HeaderErrorsStopTheRun) {
@@ -256,14 +272,29 @@ TEST_F(Upload, HelpAndStartUpFailures) {
       << out;
 }
 
+/* Derived names replace the extension of the last path component only;
+** the data file itself is never written. */
 TEST_F(Upload, DefaultOutputNames) {
-  write("parts.v1.txt", "!~ItemID\nA\n");
-  ASSERT_EQ(run("-i=parts.v1.txt"), 0) << out;
-  EXPECT_TRUE(has(out, echo("DEF", "Output file", "parts.v1.log"))) << out;
-  EXPECT_TRUE(has(out, echo("DEF", "Repeat file", "parts.v1.rep"))) << out;
-  EXPECT_TRUE(has(out, echo("DEF", "New Item IDs file", "parts.v1_new_ids.log"))) << out;
-  EXPECT_TRUE(file_exists(dir.file("parts.v1.log")));
-  EXPECT_EQ(read("parts.v1.rep"), "!~ItemID\nA\n");
+  ASSERT_EQ(run_command("mkdir '" + dir.file("load.v2") + "'", nullptr), 0);
+  struct Case {
+    std::string data, log, repeat, ids;
+  } cases[] = {
+      {"parts.txt", "parts.log", "parts.rep", "parts_new_ids.log"},
+      {"parts.v1.txt", "parts.v1.log", "parts.v1.rep", "parts.v1_new_ids.log"},
+      {"load.v2/parts", "load.v2/parts.log", "load.v2/parts.rep", "load.v2/parts_new_ids.log"},
+      {"parts.rep", "parts.log", "parts.rep.rep", "parts_new_ids.log"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.data);
+    write(c.data, "!~ItemID\nA\n");
+    ASSERT_EQ(run("-i=" + c.data), 0) << out;
+    EXPECT_TRUE(has(out, echo("DEF", "Output file", c.log))) << out;
+    EXPECT_TRUE(has(out, echo("DEF", "Repeat file", c.repeat))) << out;
+    EXPECT_TRUE(has(out, echo("DEF", "New Item IDs file", c.ids))) << out;
+    EXPECT_TRUE(has(read(c.log), "Log file for user 'admin' finished on "));
+    EXPECT_EQ(read(c.repeat), "!~ItemID\nA\n");
+    EXPECT_EQ(read(c.data), "!~ItemID\nA\n");
+  }
 }
 
 TEST_F(Upload, FailedLoginEndsWithOne) {
@@ -275,6 +306,8 @@ TEST_F(Upload, FailedLoginEndsWithOne) {
   EXPECT_TRUE(has(log, "ERROR (1)[ITK ")) << log;
   EXPECT_TRUE(has(log, "Login failed!")) << log;
   EXPECT_FALSE(has(out + err + log, "wrong"));
+  /* The login's error copies no line into the repeat file. */
+  EXPECT_EQ(read("data.rep"), "");
 }
 
 TEST_F(Upload, FullTraceKeepsThePasswordOut) {
