@@ -180,6 +180,9 @@ static void open_repeat_file(void) {
   }
   gpszRepeatFile = sszRepeatFile;
   giRepFile = 1;
+  /* The output log is open already: a repeat file that is the log would
+  ** empty it and mix the two. */
+  if (iFits == 0 && QOR_UPL_is_same_file(sszRepeatFile, sszOutputFile)) iFits = -1;
   gfpRepeat = iFits == 0 ? QOR_UPL_open_output_file(sszRepeatFile) : nullptr;
   if (gfpRepeat == nullptr) {
     giRepFile = 0;
@@ -255,7 +258,10 @@ void check_args(void) {
   giReportMode = 0;
   if (gpszReportFile != nullptr) {
     giReportMode = 1;
-    gfpReport = QOR_UPL_open_output_file(gpszReportFile);
+    /* Nor may the report file be the log or the repeat file. */
+    bool bTaken = QOR_UPL_is_same_file(gpszReportFile, sszOutputFile) ||
+                  QOR_UPL_is_same_file(gpszReportFile, sszRepeatFile);
+    gfpReport = bTaken ? nullptr : QOR_UPL_open_output_file(gpszReportFile);
     if (gfpReport == nullptr) {
       open_failed("\n** ERROR: Cannot open report file %s for writing - exiting **\n\n",
                   gpszReportFile, true);

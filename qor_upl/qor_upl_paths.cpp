@@ -38,8 +38,7 @@ int QOR_UPL_derive_path(const char *pszPath, const char *pszSuffix, char *pszOut
   return 0;
 }
 
-/* Same device and inode: the same file whatever the path's spelling. */
-static bool same_file(const char *pszPath, const char *pszOther) {
+bool QOR_UPL_is_same_file(const char *pszPath, const char *pszOther) {
   if (pszPath == nullptr || pszOther == nullptr) return false;
   struct stat stPath, stOther;
   if (stat(pszPath, &stPath) != 0 || stat(pszOther, &stOther) != 0) return false;
@@ -47,7 +46,7 @@ static bool same_file(const char *pszPath, const char *pszOther) {
 }
 
 bool QOR_UPL_is_input_file(const char *pszPath) {
-  return same_file(pszPath, gpszInputFile) || same_file(pszPath, gpszConfigFile);
+  return QOR_UPL_is_same_file(pszPath, gpszInputFile) || QOR_UPL_is_same_file(pszPath, gpszConfigFile);
 }
 
 FILE *QOR_UPL_open_output_file(const char *pszPath) {

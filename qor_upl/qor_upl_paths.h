@@ -21,6 +21,10 @@
 ** empty). */
 int QOR_UPL_derive_path(const char *pszPath, const char *pszSuffix, char *pszOut, size_t iOutSize);
 
+/* True when both paths name one existing file (same device and inode),
+** whatever their spelling. */
+bool QOR_UPL_is_same_file(const char *pszPath, const char *pszOther);
+
 /* True when the path names the same existing file as the data file or the
 ** configuration file of the run. */
 bool QOR_UPL_is_input_file(const char *pszPath);

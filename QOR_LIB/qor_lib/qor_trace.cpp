@@ -8,10 +8,13 @@
 */
 #include "qor_trace.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "velmora/aom.h"
 #include "velmora/itk.h"
@@ -89,6 +92,20 @@ static void trace_reset(void) {
   gfpTrace = nullptr;
 }
 
+/* True when the path names the same existing file as the run's data file
+** (-i=) or configuration file (-cfg=). */
+static bool names_run_input(const char *pszPath) {
+  struct stat stPath, stInput;
+  if (stat(pszPath, &stPath) != 0) return false;
+  for (const char *pszArgument : {"-i=", "-cfg="}) {
+    const char *pszInput = ITK_ask_cli_argument(pszArgument);
+    if (pszInput != nullptr && stat(pszInput, &stInput) == 0 && stInput.st_dev == stPath.st_dev &&
+        stInput.st_ino == stPath.st_ino)
+      return true;
+  }
+  return false;
+}
+
 /* Sets up tracing from -debug=<level> and the DEBUG_ environment variables.
 ** The level is a sum of bits (1 functions, 2 trace lines, 4 time, 8 spy,
 ** 16 platform calls, 32 accepted) or "MAX"; the variables only switch flags
@@ -125,6 +142,11 @@ void QOR_TRACE_setup(void) {
   }
 
   const char *pszFileName = std::getenv("DEBUG_FILE_NAME");
+  if (pszFileName != nullptr && names_run_input(pszFileName)) {
+    /* Tracing into the file the run reads would grow it without end. */
+    std::fputs("DEBUG_FILE_NAME names an input file of the run: tracing to standard error.\n", stderr);
+    pszFileName = nullptr;
+  }
   if (pszFileName != nullptr) {
     gfpTrace = std::fopen(pszFileName, env_set("DEBUG_FILE_REPLACE") ? "w" : "a");
     if (gfpTrace != nullptr) {

@@ -381,3 +381,21 @@ TEST(ExampleScript, RunsOnAFreshStore) {
   EXPECT_TRUE(file_exists(dir.file("out/example.db")));
   EXPECT_FALSE(has(output, "-p=")) << output;
 }
+
+/* No output of the run may be a file the run reads or another of its
+** outputs: the data file would grow without end, the log would be emptied. */
+TEST_F(Upload, OutputsNeverOverwriteInputsOrEachOther) {
+  const std::string data = "!~ItemID\nA\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -debug=3", "DEBUG_FILE_NAME=data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.txt"), data);
+  EXPECT_TRUE(has(err, "ENTER Function")); /* the trace went to standard error */
+
+  EXPECT_EQ(run("-i=data.txt -o=same.txt -r=same.txt"), 1);
+  EXPECT_TRUE(has(out, "\n** ERROR: Could not open file same.txt for writing - exiting **\n\n")) << out;
+  EXPECT_TRUE(has(read("same.txt"), "Log file for user 'admin' started on ")); /* the log stays */
+
+  EXPECT_EQ(run("-i=data.txt -report_file=data.log"), 1);
+  EXPECT_TRUE(has(out, "\n** ERROR: Cannot open report file data.log for writing - exiting **\n\n")) << out;
+  EXPECT_EQ(read("data.txt"), data);
+}
