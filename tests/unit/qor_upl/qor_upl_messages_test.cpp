@@ -6,28 +6,13 @@
 
 #include "qor_trace.h"
 #include "qor_upl_messages.h"
+#include "run_control_log.h"
 #include "test_support.h"
 
 using qor_test::read_file;
 using qor_test::TempDir;
 
 namespace {
-/* An output log in a temporary folder, open for the test's writes. */
-struct Log {
-  TempDir dir;
-  std::string path = dir.file("run.log");
-  Log() {
-    gfpLog = std::fopen(path.c_str(), "w");
-    giLogOpen = 1;
-  }
-  /* Closes the log and gives what it holds. */
-  std::string close() {
-    std::fclose(gfpLog);
-    gfpLog = nullptr;
-    giLogOpen = 0;
-    return read_file(path);
-  }
-};
 
 /* The label padded to the echo's width. */
 std::string padded(const std::string &label) {

@@ -9,27 +9,13 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "run_control_log.h"
 #include "test_support.h"
 
 using qor_test::read_file;
 using qor_test::TempDir;
 
 namespace {
-/* The output log in a temporary folder, open for the test's writes. */
-struct Log {
-  TempDir dir;
-  std::string path = dir.file("run.log");
-  Log() {
-    gfpLog = std::fopen(path.c_str(), "w");
-    giLogOpen = 1;
-  }
-  std::string close() {
-    std::fclose(gfpLog);
-    gfpLog = nullptr;
-    giLogOpen = 0;
-    return read_file(path);
-  }
-};
 
 std::string column(int i) { return gpszOutputColumns[i]; }
 }  // namespace
