@@ -60,12 +60,14 @@ void QOR_UPL_record_warning(const char *pszText);
       (message), __FILE__, __LINE__)
 
 /* In a traced function: a non-zero status copies the line to the repeat
-** file and returns the status from the function. */
-#define CHECK(status)                                                                 \
-  do {                                                                                \
-    if (QOR_UPL_check_status((status), __func__, #status, __FILE__, __LINE__) != 0) { \
-      return (status);                                                                \
-    }                                                                                 \
+** file and returns the status from the function. The argument is evaluated
+** once, so CHECK(AOM_save(tag)) saves once. */
+#define CHECK(status)                                                                             \
+  do {                                                                                            \
+    const int iCheckedStatus_ = (status);                                                         \
+    if (QOR_UPL_check_status(iCheckedStatus_, __func__, #status, __FILE__, __LINE__) != 0) {      \
+      return iCheckedStatus_;                                                                     \
+    }                                                                                             \
   } while (0)
 
 /* Records one warning of the current data line. */

@@ -56,6 +56,20 @@ int step_with_check(int iStatus, int *piReached) {
   QOR_TRACE_LEAVE();
   return 0;
 }
+
+/* A call with a side effect: counts how often it runs. */
+int counted_call(int iStatus, int *piCalls) {
+  (*piCalls)++;
+  return iStatus;
+}
+
+/* A traced function whose CHECK holds the call itself. */
+int step_checking_a_call(int iStatus, int *piCalls) {
+  QOR_TRACE_ENTER("step_checking_a_call");
+  CHECK(counted_call(iStatus, piCalls));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
 }  // namespace
 
 /* Three errors on one line: the line stands once in the repeat file and its
@@ -139,6 +153,18 @@ TEST_F(RunErrors, FailedCheckCopiesTheLineAndCountsAnError) {
   EXPECT_EQ(step_with_check(7027, &reached), 7027);
   EXPECT_EQ(giErrorCount, 1);
   EXPECT_EQ(read_file(repeat_path), "!~ItemID~Name\nP-6~x\n");
+}
+
+/* CHECK runs the call it is given once, whether it succeeds or fails, and
+** returns the status that call gave. */
+TEST_F(RunErrors, CheckRunsItsCallOnce) {
+  data_line(7, "P-7~x");
+  for (int status : {0, 515001}) {
+    int calls = 0;
+    EXPECT_EQ(step_checking_a_call(status, &calls), status);
+    EXPECT_EQ(calls, 1) << "status " << status;
+  }
+  EXPECT_EQ(giErrorCount, 1);
 }
 
 TEST_F(RunErrors, WarningsAreCountedApartAndNeverCopyTheLine) {
