@@ -10,14 +10,11 @@
 #include <string>
 
 #include "test_support.h"
+#include "upload_run.h"
 
 using namespace qor_test;
 
 namespace {
-
-bool has(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
 
 /* The trace line of one value of a data line. */
 std::string value_trace(int position, const std::string &value) {
@@ -42,27 +39,7 @@ std::string echo(const std::string &tag, const std::string &label, const std::st
          "  =  [" + value + "]\n";
 }
 
-class Upload : public ::testing::Test {
- protected:
-  TempDir dir;
-  E2eStore store;
-  std::string out, err;
-
-  void SetUp() override { store = make_e2e_store(dir); }
-
-  /* Runs the program as admin with the arguments; extra environment
-  ** variables as shell words. */
-  int run(const std::string &arguments, const std::string &environment = "") {
-    return run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' " + arguments,
-                       store, dir, &out, &err, environment);
-  }
-  /* Runs the program with exactly these arguments. */
-  int run_bare(const std::string &arguments, const std::string &environment = "") {
-    return run_program("qor_upl/qor_data_upload", arguments, store, dir, &out, &err, environment);
-  }
-  void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
-  std::string read(const std::string &name) { return read_file(dir.file(name)); }
-};
+class Upload : public UploadRun {};
 
 }  // namespace
 
@@ -82,51 +59,51 @@ TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
   ASSERT_EQ(run("-i=data.txt -debug=2"), 0) << out << err;
   err = unindented(err);
 
-  EXPECT_TRUE(has(out, echo("DAT", "ITEM TYPE", "Part"))) << out;
-  EXPECT_TRUE(has(out, "Logged in.\n")) << out;
-  EXPECT_TRUE(has(out, "Field seperator set to '~'\n\n")) << out;
+  EXPECT_TRUE(contains(out, echo("DAT", "ITEM TYPE", "Part"))) << out;
+  EXPECT_TRUE(contains(out, "Logged in.\n")) << out;
+  EXPECT_TRUE(contains(out, "Field seperator set to '~'\n\n")) << out;
   /* "a~~c" keeps its empty middle value; missing values are empty, extra
   ** ones dropped; blanks around values are cut; the newline token becomes
   ** a line feed. */
-  EXPECT_TRUE(has(err, value_trace(1, "a") + value_trace(2, "") + value_trace(3, "c"))) << err;
-  EXPECT_TRUE(has(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, ""))) << err;
-  EXPECT_TRUE(has(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, "c"))) << err;
-  EXPECT_TRUE(has(err, value_trace(1, "x\ny"))) << err;
+  EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "") + value_trace(3, "c"))) << err;
+  EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, ""))) << err;
+  EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, "c"))) << err;
+  EXPECT_TRUE(contains(err, value_trace(1, "x\ny"))) << err;
   /* A blank before END-OF-FILE makes it a data line. */
-  EXPECT_TRUE(has(err, value_trace(1, "END-OF-FILE"))) << err;
-  EXPECT_FALSE(has(err, "never")) << err;
+  EXPECT_TRUE(contains(err, value_trace(1, "END-OF-FILE"))) << err;
+  EXPECT_FALSE(contains(err, "never")) << err;
 
-  EXPECT_TRUE(has(out, "\nFound 'END-OF-FILE' marker!  Stopping processing on line 10!\n\n")) << out;
-  EXPECT_TRUE(has(out, "\n[10] total lines read\nTIMING: Total data lines read     : 5\n")) << out;
-  EXPECT_TRUE(has(out, "TIMING: Total seconds import time : ")) << out;
-  EXPECT_TRUE(has(out, "TIMING: Seconds per data line     : ")) << out;
+  EXPECT_TRUE(contains(out, "\nFound 'END-OF-FILE' marker!  Stopping processing on line 10!\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[10] total lines read\nTIMING: Total data lines read     : 5\n")) << out;
+  EXPECT_TRUE(contains(out, "TIMING: Total seconds import time : ")) << out;
+  EXPECT_TRUE(contains(out, "TIMING: Seconds per data line     : ")) << out;
 
   /* Every data line went to the items mode, which this build refuses. */
   EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Name\na~~c\na ~ b \na~b~c~d\nx%#10;y~B~C\nEND-OF-FILE\n");
   std::string log = read("data.log");
-  EXPECT_TRUE(has(log, "ERROR (1): [5, 2] The items mode is not available in this build")) << log;
-  EXPECT_TRUE(has(log, "ERROR (5): [9, 6] ")) << log;
-  EXPECT_TRUE(has(out, "\nFinished with [5] error(s)!\nFinished with [0] warnings(s)!\n")) << out;
-  EXPECT_FALSE(has(out, "Finished Successfully")) << out;
-  EXPECT_TRUE(has(log, "\nLog file for user 'admin' finished on ")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (1): [5, 2] The items mode is not available in this build")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (5): [9, 6] ")) << log;
+  EXPECT_TRUE(contains(out, "\nFinished with [5] error(s)!\nFinished with [0] warnings(s)!\n")) << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully")) << out;
+  EXPECT_TRUE(contains(log, "\nLog file for user 'admin' finished on ")) << log;
   EXPECT_FALSE(file_exists(dir.file("velmora_error.log")));
 }
 
 TEST_F(Upload, CommaSeparatorAndACleanRun) {
   write("parts.txt", "!,ItemID,RevID\n# only a comment\n\n");
   ASSERT_EQ(run("-i=parts.txt"), 0) << out << err;
-  EXPECT_TRUE(has(out, "Field seperator set to ','\n\n")) << out;
-  EXPECT_TRUE(has(out, "TIMING: Total data lines read     : 0\n")) << out;
-  EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
-  EXPECT_FALSE(has(out, "Finished with")) << out;
-  EXPECT_TRUE(has(out, "Logged out.\n")) << out;
+  EXPECT_TRUE(contains(out, "Field seperator set to ','\n\n")) << out;
+  EXPECT_TRUE(contains(out, "TIMING: Total data lines read     : 0\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_FALSE(contains(out, "Finished with")) << out;
+  EXPECT_TRUE(contains(out, "Logged out.\n")) << out;
   /* No failed line: the repeat file is removed. */
   EXPECT_FALSE(file_exists(dir.file("parts.rep")));
-  EXPECT_TRUE(has(read("parts.log"), "\nFinished Successfully.\n"));
+  EXPECT_TRUE(contains(read("parts.log"), "\nFinished Successfully.\n"));
 
   write("values.txt", "!,ItemID,RevID\nP1, A\n");
   ASSERT_EQ(run("-i=values.txt -debug=2"), 0) << out << err;
-  EXPECT_TRUE(has(unindented(err), value_trace(1, "P1") + value_trace(2, "A"))) << err;
+  EXPECT_TRUE(contains(unindented(err), value_trace(1, "P1") + value_trace(2, "A"))) << err;
 }
 
 TEST_F(Upload, FiftyLinesBeforeTheHeader) {
@@ -134,24 +111,24 @@ TEST_F(Upload, FiftyLinesBeforeTheHeader) {
   for (int i = 0; i < 50; i++) comments += "# comment " + std::to_string(i + 1) + "\n";
   write("fifty.txt", comments + "!~ItemID\n");
   EXPECT_EQ(run("-i=fifty.txt"), 0) << out;
-  EXPECT_TRUE(has(out, "Finished Successfully.")) << out;
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
 
   std::string lines;
   for (int i = 0; i < 45; i++) lines += "#\n";
   for (int i = 0; i < 6; i++) lines += "ITEM TYPE = Part\n";
   write("late.txt", lines + "!~ItemID\n");
   EXPECT_EQ(run("-i=late.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "\n** ERROR: Read [51] lines. No header string found, unable to process rest "
+  EXPECT_TRUE(contains(out, "\n** ERROR: Read [51] lines. No header string found, unable to process rest "
                        "of file - exiting **\nLogging out...\nLogged out.\nand Exiting...\n"))
       << out;
-  EXPECT_FALSE(has(out, "Finished")) << out;
+  EXPECT_FALSE(contains(out, "Finished")) << out;
 
   std::string options;
   for (int i = 0; i < 10; i++) options += "ITEM TYPE = Part\n";
   write("noheader.txt", options);
   EXPECT_EQ(run("-i=noheader.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "\n[10] total lines read\nTIMING: Total data lines read     : 0\n")) << out;
-  EXPECT_TRUE(has(out, "\n** ERROR: Read [10] lines. No header string found  **\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[10] total lines read\nTIMING: Total data lines read     : 0\n")) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Read [10] lines. No header string found  **\n")) << out;
 }
 
 TEST_F(Upload, OverLongLinesAreRefusedWhole) {
@@ -159,12 +136,12 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   std::string longest = "W~" + std::string(19997, 'w');   /* 19,999 characters */
   write("long.txt", "!~ItemID~RevID\n" + too_long + "\n" + longest + "\r\nZ~A\n");
   ASSERT_EQ(run("-i=long.txt"), 0) << out << err;
-  EXPECT_TRUE(has(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
   std::string log = read("long.log");
-  EXPECT_TRUE(has(log, "ERROR (1): [2, 2] Line longer than 19999 characters - not processed")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line longer than 19999 characters - not processed")) << log;
   /* The longest line that fits is a data line like any other. */
-  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
-  EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
   EXPECT_EQ(read("long.rep"), "!~ItemID~RevID\n" + too_long + "\n" + longest + "\nZ~A\n");
 
   /* A NUL character does not hide the line end: the line is refused whole
@@ -173,42 +150,42 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   std::string long_with_nul = too_long + std::string("\0z\r", 3);
   write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\n" + long_with_nul + "\r\nZ~A\n");
   ASSERT_EQ(run("-i=nul.txt"), 0) << out << err;
-  EXPECT_TRUE(has(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
   log = read("nul.log");
-  EXPECT_TRUE(has(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
-  EXPECT_TRUE(has(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed")) << log;
-  EXPECT_TRUE(has(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
   EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\n" + long_with_nul + "\nZ~A\n");
 
   /* Before the header an over-long line stops the run. */
   write("longopt.txt", "ITEM TYPE = " + std::string(20000, 'P') + "\n!~ItemID\n");
   EXPECT_EQ(run("-i=longopt.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "Option line 1 is longer than 19999 characters - exiting")) << out;
+  EXPECT_TRUE(contains(out, "Option line 1 is longer than 19999 characters - exiting")) << out;
   write("longhead.txt", "!~ItemID~" + std::string(20000, 'N') + "\n");
   EXPECT_EQ(run("-i=longhead.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "Header line 1 is longer than 19999 characters - exiting")) << out;
+  EXPECT_TRUE(contains(out, "Header line 1 is longer than 19999 characters - exiting")) << out;
   write("nulhead.txt", std::string("!~ItemID\0~Name\n", 15) + "A~b\n");
   EXPECT_EQ(run("-i=nulhead.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "Header line 1 holds a NUL character - exiting")) << out;
+  EXPECT_TRUE(contains(out, "Header line 1 holds a NUL character - exiting")) << out;
 }
 
 TEST_F(Upload, HeaderErrorsStopTheRun) {
   write("unknown.txt", "!~ItemID~NoSuchField\nA~B\n");
   EXPECT_EQ(run("-i=unknown.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "\n** ERROR: Unknown identifier 'NoSuchField' in header at position 2 - "
+  EXPECT_TRUE(contains(out, "\n** ERROR: Unknown identifier 'NoSuchField' in header at position 2 - "
                        "ignored **\n\n"))
       << out;
-  EXPECT_TRUE(has(out, "\n** ERROR: Exiting due to problems in header line!\n\nLogging out...\n"))
+  EXPECT_TRUE(contains(out, "\n** ERROR: Exiting due to problems in header line!\n\nLogging out...\n"))
       << out;
 
   write("noitem.txt", "!~RevID~Name\nA~B\n");
   EXPECT_EQ(run("-i=noitem.txt"), 2) << out;
-  EXPECT_TRUE(has(out, "\nThe input file must include an 'ItemID' field !\n\n")) << out;
-  EXPECT_FALSE(has(read("noitem.log"), "must include")) << "standard output only";
+  EXPECT_TRUE(contains(out, "\nThe input file must include an 'ItemID' field !\n\n")) << out;
+  EXPECT_FALSE(contains(read("noitem.log"), "must include")) << "standard output only";
 
   write("bom.txt", "!~ItemID~RevID\nA~B\n");
   EXPECT_EQ(run("-i=bom.txt -m=bom -bf=parent_child"), 2) << out;
-  EXPECT_TRUE(has(out, "\nThe input file must include a 'ChildID' field for PARENT_CHILD mode!\n\n"))
+  EXPECT_TRUE(contains(out, "\nThe input file must include a 'ChildID' field for PARENT_CHILD mode!\n\n"))
       << out;
 }
 
@@ -217,58 +194,58 @@ TEST_F(Upload, DataValidation) {
   ** dispatched, and the run ends after the validation line count. */
   write("check.txt", "DATA VALIDATION IMPORT = OFF\n!~ItemID~Name\nA~a\nB~b\nC~c\n");
   EXPECT_EQ(run("-i=check.txt -validation=2"), 0) << out;
-  EXPECT_TRUE(has(out, "\nVALIDATION: Validating field values without import!\n\n")) << out;
-  EXPECT_TRUE(has(out, "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
+  EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values without import!\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
                        "VALIDATION: See validation file 'check_field_report.txt'\n\n"))
       << out;
-  EXPECT_TRUE(has(out, "Logged out.\nand Exiting...\n")) << out;
-  EXPECT_FALSE(has(out, "Finished")) << out;
+  EXPECT_TRUE(contains(out, "Logged out.\nand Exiting...\n")) << out;
+  EXPECT_FALSE(contains(out, "Finished")) << out;
   std::string report = read("check_field_report.txt");
-  EXPECT_TRUE(has(report, "DATA LINE 2\nB~b\n")) << report;
-  EXPECT_FALSE(has(report, "C~c")) << report;
-  EXPECT_FALSE(has(read("check.log"), "not available")) << "no line was dispatched";
+  EXPECT_TRUE(contains(report, "DATA LINE 2\nB~b\n")) << report;
+  EXPECT_FALSE(contains(report, "C~c")) << report;
+  EXPECT_FALSE(contains(read("check.log"), "not available")) << "no line was dispatched";
 
   /* With import (the default): the first lines are dispatched, then the
   ** input ends and the run finishes. */
   write("import.txt", "!~ItemID~Name\nA~a\nB~b\nC~c\n");
   EXPECT_EQ(run("-i=import.txt -validation=2"), 0) << out;
-  EXPECT_TRUE(has(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n")) << out;
-  EXPECT_TRUE(has(out, "\n[3] total lines read\n")) << out;
-  EXPECT_TRUE(has(out, "\nFinished with [2] error(s)!\n")) << out;
+  EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[3] total lines read\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
   EXPECT_EQ(read("import.rep"), "!~ItemID~Name\nA~a\nB~b\n");
 }
 
 TEST_F(Upload, HelpAndStartUpFailures) {
   EXPECT_EQ(run_bare("-h"), 0);
-  EXPECT_TRUE(has(out, "Usage:   -u=<user-id> -p=<password> -g=<group>")) << out;
-  EXPECT_FALSE(has(out, "Logging in")) << out;
+  EXPECT_TRUE(contains(out, "Usage:   -u=<user-id> -p=<password> -g=<group>")) << out;
+  EXPECT_FALSE(contains(out, "Logging in")) << out;
   EXPECT_EQ(run_bare("-h=args"), 0);
-  EXPECT_TRUE(has(out, "-i=<data_file>")) << out;
-  EXPECT_FALSE(has(out, "HELP ERROR")) << out;
+  EXPECT_TRUE(contains(out, "-i=<data_file>")) << out;
+  EXPECT_FALSE(contains(out, "HELP ERROR")) << out;
   EXPECT_EQ(run_bare("-h=xyz"), 0);
-  EXPECT_TRUE(has(out, "\nHELP ERROR: No specific help found for [XYZ]!\n"
+  EXPECT_TRUE(contains(out, "\nHELP ERROR: No specific help found for [XYZ]!\n"
                        "            Try one of the following...\n\n"))
       << out;
 
   EXPECT_EQ(run(""), 2);
-  EXPECT_TRUE(has(out, "\n** ERROR: No input file specified - exiting **\n\n")) << out;
-  EXPECT_TRUE(has(out, "Use the '-h' argument to display program usage.")) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: No input file specified - exiting **\n\n")) << out;
+  EXPECT_TRUE(contains(out, "Use the '-h' argument to display program usage.")) << out;
 
   EXPECT_EQ(run("-i=missing.txt"), 1);
-  EXPECT_TRUE(has(out, "\n** ERROR: Cannot open missing.txt for reading - exiting **\n\n")) << out;
-  EXPECT_FALSE(has(out, "Logging in")) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open missing.txt for reading - exiting **\n\n")) << out;
+  EXPECT_FALSE(contains(out, "Logging in")) << out;
 
   write("data.txt", "!~ItemID\nA\n");
   EXPECT_EQ(run("-i=data.txt -m=nosuch"), 2);
-  EXPECT_TRUE(has(out, "\nInvalid program mode 'NOSUCH'!\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\nInvalid program mode 'NOSUCH'!\n\n")) << out;
 
   /* -r= naming the data file: refused, the data file stays as it was. */
   EXPECT_EQ(run("-i=data.txt -r=./data.txt"), 1);
-  EXPECT_TRUE(has(out, "Could not open file ./data.txt for writing - exiting")) << out;
+  EXPECT_TRUE(contains(out, "Could not open file ./data.txt for writing - exiting")) << out;
   EXPECT_EQ(read("data.txt"), "!~ItemID\nA\n");
 
   EXPECT_EQ(run("-i=data.txt -cfg=missing.cfg"), 1);
-  EXPECT_TRUE(has(out, "\n** ERROR: Cannot open config file missing.cfg for reading - exiting **\n"))
+  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open config file missing.cfg for reading - exiting **\n"))
       << out;
 }
 
@@ -288,10 +265,10 @@ TEST_F(Upload, DefaultOutputNames) {
     SCOPED_TRACE(c.data);
     write(c.data, "!~ItemID\nA\n");
     ASSERT_EQ(run("-i=" + c.data), 0) << out;
-    EXPECT_TRUE(has(out, echo("DEF", "Output file", c.log))) << out;
-    EXPECT_TRUE(has(out, echo("DEF", "Repeat file", c.repeat))) << out;
-    EXPECT_TRUE(has(out, echo("DEF", "New Item IDs file", c.ids))) << out;
-    EXPECT_TRUE(has(read(c.log), "Log file for user 'admin' finished on "));
+    EXPECT_TRUE(contains(out, echo("DEF", "Output file", c.log))) << out;
+    EXPECT_TRUE(contains(out, echo("DEF", "Repeat file", c.repeat))) << out;
+    EXPECT_TRUE(contains(out, echo("DEF", "New Item IDs file", c.ids))) << out;
+    EXPECT_TRUE(contains(read(c.log), "Log file for user 'admin' finished on "));
     EXPECT_EQ(read(c.repeat), "!~ItemID\nA\n");
     EXPECT_EQ(read(c.data), "!~ItemID\nA\n");
   }
@@ -300,12 +277,12 @@ TEST_F(Upload, DefaultOutputNames) {
 TEST_F(Upload, FailedLoginEndsWithOne) {
   write("data.txt", "!~ItemID\nA\n");
   EXPECT_EQ(run_bare("-u=admin -p=wrong -i=data.txt"), 1);
-  EXPECT_TRUE(has(out, "\nERROR: Could not login for user 'admin' and group ''\n\n")) << out;
-  EXPECT_FALSE(has(out, "Logged in.")) << out;
+  EXPECT_TRUE(contains(out, "\nERROR: Could not login for user 'admin' and group ''\n\n")) << out;
+  EXPECT_FALSE(contains(out, "Logged in.")) << out;
   std::string log = read("data.log");
-  EXPECT_TRUE(has(log, "ERROR (1)[ITK ")) << log;
-  EXPECT_TRUE(has(log, "Login failed!")) << log;
-  EXPECT_FALSE(has(out + err + log, "wrong"));
+  EXPECT_TRUE(contains(log, "ERROR (1)[ITK ")) << log;
+  EXPECT_TRUE(contains(log, "Login failed!")) << log;
+  EXPECT_FALSE(contains(out + err + log, "wrong"));
   /* The login's error copies no line into the repeat file. */
   EXPECT_EQ(read("data.rep"), "");
 }
@@ -314,10 +291,10 @@ TEST_F(Upload, FullTraceKeepsThePasswordOut) {
   write("data.txt", "!~ItemID\nA\n");
   ASSERT_EQ(run("-i=data.txt -debug=MAX", "DEBUG_FILE_NAME=trace.txt"), 0) << out << err;
   std::string trace = read("trace.txt");
-  EXPECT_TRUE(has(trace, "ENTER Function \"qor_data_upload()\"")) << trace.substr(0, 2000);
-  EXPECT_TRUE(has(unindented(trace), value_trace(1, "A")));
+  EXPECT_TRUE(contains(trace, "ENTER Function \"qor_data_upload()\"")) << trace.substr(0, 2000);
+  EXPECT_TRUE(contains(unindented(trace), value_trace(1, "A")));
   for (const std::string &text : {out, err, trace, read("data.log"), read("data.rep")}) {
-    EXPECT_FALSE(has(text, store.password));
+    EXPECT_FALSE(contains(text, store.password));
   }
 }
 
@@ -325,17 +302,17 @@ TEST_F(Upload, LogoutFlagFile) {
   write("data.txt", "!~ItemID\n");
   ASSERT_EQ(run("-i=data.txt -debug=2"), 0) << out;
   /* Written around the logout, removed once it succeeded. */
-  EXPECT_TRUE(has(err, "START LOGOUT=")) << err;
-  EXPECT_TRUE(has(out, "Logging out...\nLogged out.\n")) << out;
+  EXPECT_TRUE(contains(err, "START LOGOUT=")) << err;
+  EXPECT_TRUE(contains(out, "Logging out...\nLogged out.\n")) << out;
   EXPECT_FALSE(file_exists(dir.file("data.LOGOUT")));
 
   write("bypass.txt", "BYPASS LOGOUT = ON\n!~ItemID\n");
   ASSERT_EQ(run("-i=bypass.txt -debug=2"), 0) << out;
-  EXPECT_TRUE(has(out, "Logging out...\nBypassed ITK_exit_module.\n")) << out;
-  EXPECT_FALSE(has(err, "START LOGOUT=")) << err;
+  EXPECT_TRUE(contains(out, "Logging out...\nBypassed ITK_exit_module.\n")) << out;
+  EXPECT_FALSE(contains(err, "START LOGOUT=")) << err;
   EXPECT_FALSE(file_exists(dir.file("bypass.LOGOUT")));
   /* The start-up code logged out after the program returned. */
-  EXPECT_TRUE(has(read("velmora_error.log"), "returned without logging out"));
+  EXPECT_TRUE(contains(read("velmora_error.log"), "returned without logging out"));
 }
 
 TEST_F(Upload, ConfigurationFileAndIncludeFiles) {
@@ -348,38 +325,36 @@ TEST_F(Upload, ConfigurationFileAndIncludeFiles) {
   write("more.cfg", "DEFAULT REV = 01\n");
   write("data.txt", "DEFAULT REV = 02\n!~ItemID~Name\nA~one<br>two\n");
   ASSERT_EQ(run("-i=data.txt -cfg=run.cfg -debug=2"), 0) << out << err;
-  EXPECT_TRUE(has(out, echo("CLA", "-cfg=<Config File>", "run.cfg"))) << out;
-  EXPECT_TRUE(has(out, echo("CFG", "ITEM TYPE", "Widget"))) << out;
-  EXPECT_TRUE(has(out, echo("CFG", "DEFAULT REV", "01"))) << out;
-  EXPECT_TRUE(has(out, "[CFG] Unknown config option [NO SUCH OPTION]\n")) << out;
+  EXPECT_TRUE(contains(out, echo("CLA", "-cfg=<Config File>", "run.cfg"))) << out;
+  EXPECT_TRUE(contains(out, echo("CFG", "ITEM TYPE", "Widget"))) << out;
+  EXPECT_TRUE(contains(out, echo("CFG", "DEFAULT REV", "01"))) << out;
+  EXPECT_TRUE(contains(out, "[CFG] Unknown config option [NO SUCH OPTION]\n")) << out;
   /* The data file's option line comes after the configuration file. */
-  EXPECT_TRUE(has(out, echo("DAT", "DEFAULT REV", "02"))) << out;
+  EXPECT_TRUE(contains(out, echo("DAT", "DEFAULT REV", "02"))) << out;
   std::string log = read("data.log");
-  EXPECT_TRUE(has(log, "     " + echo("", "DEFAULT REV", "02").substr(3))) << log;
-  EXPECT_TRUE(has(log, "     " + echo("", "ITEM TYPE", "Widget").substr(3))) << log;
-  EXPECT_TRUE(has(unindented(err), value_trace(2, "one\ntwo"))) << err;
+  EXPECT_TRUE(contains(log, "     " + echo("", "DEFAULT REV", "02").substr(3))) << log;
+  EXPECT_TRUE(contains(log, "     " + echo("", "ITEM TYPE", "Widget").substr(3))) << log;
+  EXPECT_TRUE(contains(unindented(err), value_trace(2, "one\ntwo"))) << err;
 
   write("self.cfg", "INCLUDE = self.cfg\n");
   EXPECT_EQ(run("-i=data.txt -cfg=self.cfg"), 2) << out;
-  EXPECT_TRUE(has(out, "Include config file self.cfg is already being read - exiting")) << out;
+  EXPECT_TRUE(contains(out, "Include config file self.cfg is already being read - exiting")) << out;
 }
 
 TEST(ExampleScript, RunsOnAFreshStore) {
   TempDir dir;
-  /* The source tree: the fixtures folder is its tests/fixtures. */
-  std::string source = QOR_TEST_FIXTURES_DIR;
-  source = source.substr(0, source.rfind("/tests/fixtures"));
   std::string output;
-  int status = run_command("bash '" + source + "/examples/run_example.sh' '" + QOR_TEST_BIN_DIR +
-                               "' '" + source + "/examples/items.txt' '" + dir.file("out") + "'",
+  int status = run_command("bash '" + source_path("examples/run_example.sh") + "' '" +
+                               QOR_TEST_BIN_DIR + "' '" + source_path("examples/items.txt") +
+                               "' '" + dir.file("out") + "'",
                            &output, true);
   EXPECT_EQ(status, 0) << output;
-  EXPECT_TRUE(has(output, "Logged in.\n")) << output;
-  EXPECT_TRUE(has(output, "Summary Report\n")) << output;
-  EXPECT_TRUE(has(output, "=== Output log: ")) << output;
-  EXPECT_TRUE(has(output, "Log file for user 'admin' finished on ")) << output;
+  EXPECT_TRUE(contains(output, "Logged in.\n")) << output;
+  EXPECT_TRUE(contains(output, "Summary Report\n")) << output;
+  EXPECT_TRUE(contains(output, "=== Output log: ")) << output;
+  EXPECT_TRUE(contains(output, "Log file for user 'admin' finished on ")) << output;
   EXPECT_TRUE(file_exists(dir.file("out/example.db")));
-  EXPECT_FALSE(has(output, "-p=")) << output;
+  EXPECT_FALSE(contains(output, "-p=")) << output;
 }
 
 /* No output of the run may be a file the run reads or another of its
@@ -389,13 +364,13 @@ TEST_F(Upload, OutputsNeverOverwriteInputsOrEachOther) {
   write("data.txt", data);
   ASSERT_EQ(run("-i=data.txt -debug=3", "DEBUG_FILE_NAME=data.txt"), 0) << out << err;
   EXPECT_EQ(read("data.txt"), data);
-  EXPECT_TRUE(has(err, "ENTER Function")); /* the trace went to standard error */
+  EXPECT_TRUE(contains(err, "ENTER Function")); /* the trace went to standard error */
 
   EXPECT_EQ(run("-i=data.txt -o=same.txt -r=same.txt"), 1);
-  EXPECT_TRUE(has(out, "\n** ERROR: Could not open file same.txt for writing - exiting **\n\n")) << out;
-  EXPECT_TRUE(has(read("same.txt"), "Log file for user 'admin' started on ")); /* the log stays */
+  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open file same.txt for writing - exiting **\n\n")) << out;
+  EXPECT_TRUE(contains(read("same.txt"), "Log file for user 'admin' started on ")); /* the log stays */
 
   EXPECT_EQ(run("-i=data.txt -report_file=data.log"), 1);
-  EXPECT_TRUE(has(out, "\n** ERROR: Cannot open report file data.log for writing - exiting **\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open report file data.log for writing - exiting **\n\n")) << out;
   EXPECT_EQ(read("data.txt"), data);
 }

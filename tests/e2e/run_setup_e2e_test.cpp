@@ -5,32 +5,23 @@
 #include <string>
 
 #include "test_support.h"
+#include "upload_run.h"
 
 using namespace qor_test;
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
-
-class RunSetup : public ::testing::Test {
+class RunSetup : public UploadRun {
  protected:
-  TempDir dir;
-  E2eStore store;
-  std::string out, err;
-
   void SetUp() override {
-    store = make_e2e_store(dir);
+    UploadRun::SetUp();
     /* an Owner column changes system data: the run asks for bypass */
-    write_file(dir.file("data.txt"), "!~ItemID~RevID~Owner\nP-1~A~alice\n");
+    write("data.txt", "!~ItemID~RevID~Owner\nP-1~A~alice\n");
   }
-  int run_as(const std::string &user, const std::string &data = "data.txt") {
-    return run_program("qor_upl/qor_data_upload",
-                       "-u=" + user + " -p='" + store.password + "' -i=" + data, store, dir, &out,
-                       &err);
+  int upload_as(const std::string &user, const std::string &data = "data.txt") {
+    return run_as(user, "-i=" + data);
   }
-  std::string log() { return read_file(dir.file("data.log")); }
+  std::string log() { return read("data.log"); }
 };
 
 }  // namespace
@@ -38,33 +29,33 @@ class RunSetup : public ::testing::Test {
 /* An ordinary user cannot have the bypass: the run stops before any data
 ** line, as a fatal error, after the settings report was written. */
 TEST_F(RunSetup, BypassRefusedForAnOrdinaryUser) {
-  EXPECT_EQ(run_as("alice"), 2);
-  EXPECT_TRUE(has(out,
+  EXPECT_EQ(upload_as("alice"), 2);
+  EXPECT_TRUE(contains(out,
                   "\n** ERROR: Unable to activate bypass for ITEMS (Set Owner.).\n"
                   "          Run program as user with SA/DBA privelage - exiting **\n\n"
                   "Logging out...\nLogged out.\nand Exiting...\n"));
-  EXPECT_FALSE(has(out, "Summary Report"));
+  EXPECT_FALSE(contains(out, "Summary Report"));
   std::string text = log();
-  EXPECT_TRUE(has(text, "\nConfiguration settings:\n\n  << GENERAL Settings >>\n\n"));
-  EXPECT_FALSE(has(text, "Turning on bypass"));
+  EXPECT_TRUE(contains(text, "\nConfiguration settings:\n\n  << GENERAL Settings >>\n\n"));
+  EXPECT_FALSE(contains(text, "Turning on bypass"));
 }
 
 /* SET BYPASS = OFF wins over the column's request: the run goes on. */
 TEST_F(RunSetup, BypassTurnedOffByAnOptionLine) {
-  write_file(dir.file("off.txt"), "SET BYPASS = OFF\n!~ItemID~RevID~Owner\nP-1~A~alice\n");
-  EXPECT_EQ(run_as("alice", "off.txt"), 0);
-  EXPECT_TRUE(has(out, "Bypass turned OFF in config file!\n\n"));
+  write("off.txt", "SET BYPASS = OFF\n!~ItemID~RevID~Owner\nP-1~A~alice\n");
+  EXPECT_EQ(upload_as("alice", "off.txt"), 0);
+  EXPECT_TRUE(contains(out, "Bypass turned OFF in config file!\n\n"));
   EXPECT_TRUE(
-      has(read_file(dir.file("off.log")), "     SET BYPASS (ON|OFF)                 =  [OFF]\n"));
+      contains(read("off.log"), "     SET BYPASS (ON|OFF)                 =  [OFF]\n"));
 }
 
 /* An administrator gets it, announced in the log; the run ends with the
 ** summary report on standard output and in the log. */
 TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
-  EXPECT_EQ(run_as("admin"), 0);
+  EXPECT_EQ(upload_as("admin"), 0);
   std::string text = log();
-  EXPECT_TRUE(has(text, "Turning on bypass for ITEMS and Set Owner.... (for user admin)\n\n"));
-  EXPECT_FALSE(has(out, "Turning on bypass"));
+  EXPECT_TRUE(contains(text, "Turning on bypass for ITEMS and Set Owner.... (for user admin)\n\n"));
+  EXPECT_FALSE(contains(out, "Turning on bypass"));
   /* the items mode's create rows are printed whatever their counts */
   for (const std::string &report : {out, text}) {
     size_t heading = report.find("\nSummary Report\n==============\n");

@@ -54,6 +54,14 @@ std::string built_program(const std::string &relative_path) {
   return std::string(QOR_TEST_BIN_DIR) + "/" + relative_path;
 }
 
+std::string fixture_path(const std::string &relative_path) {
+  return std::string(QOR_TEST_FIXTURES_DIR) + "/" + relative_path;
+}
+
+std::string source_path(const std::string &relative_path) {
+  return std::string(QOR_TEST_SOURCE_DIR) + "/" + relative_path;
+}
+
 E2eStore make_e2e_store(const TempDir &dir) {
   E2eStore store;
   store.path = dir.file("store.db");

@@ -26,6 +26,17 @@ void write_file(const std::string &path, const std::string &text);
 /* True when the path names an existing file. */
 bool file_exists(const std::string &path);
 
+/* True when the text holds the part somewhere. */
+inline bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+/* The path of a file under tests/fixtures/ of the source tree, as
+** "<mode>/<file>". */
+std::string fixture_path(const std::string &relative_path);
+/* The path of a file of the source tree, from its top folder. */
+std::string source_path(const std::string &relative_path);
+
 /* Runs a shell command; gives its exit status and what it wrote to standard
 ** output (and, when stderr_too, to standard error). */
 int run_command(const std::string &command, std::string *output, bool stderr_too = false);

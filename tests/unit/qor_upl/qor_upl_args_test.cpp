@@ -13,7 +13,7 @@
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_usage.h"
-#include "run_control_child.h"
+#include "child_process.h"
 #include "test_support.h"
 
 using qor_test::ChildResult;

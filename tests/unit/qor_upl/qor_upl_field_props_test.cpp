@@ -11,17 +11,15 @@
 #include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
-#include "run_control_child.h"
+#include "child_process.h"
 #include "velmora_fixture.h"
 
+using qor_test::contains;
 using qor_test::ChildResult;
 using qor_test::run_in_child;
 
 namespace {
 
-bool has(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
 
 const char *text(const char *value) { return value != nullptr ? value : "(null)"; }
 
@@ -183,22 +181,22 @@ TEST_F(FieldModifiers, TableOfHeadings) {
   for (const Case &c : cases) {
     ChildResult r = parse(c.heading, c.separator);
     ASSERT_EQ(r.code, 0) << c.heading << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.heading << "\n" << r.out;
-    EXPECT_TRUE(has(r.out, c.record)) << c.heading << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.heading << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, c.record)) << c.heading << "\n" << r.out;
     if (!c.message.empty()) {
-      EXPECT_TRUE(has(r.out, c.message)) << c.heading << "\n" << r.out;
+      EXPECT_TRUE(contains(r.out, c.message)) << c.heading << "\n" << r.out;
     }
     if (c.errors == 0) {
-      EXPECT_FALSE(has(r.out, "ERROR")) << c.heading << "\n" << r.out;
+      EXPECT_FALSE(contains(r.out, "ERROR")) << c.heading << "\n" << r.out;
     }
   }
 }
 
 TEST_F(FieldModifiers, TwoFailingModifiersGiveTwoMessages) {
   ChildResult r = parse("I:x.ONE.TWO");
-  EXPECT_TRUE(has(r.out, "Unknown field property 'ONE'")) << r.out;
-  EXPECT_TRUE(has(r.out, "Unknown field property 'TWO'")) << r.out;
-  EXPECT_TRUE(has(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Unknown field property 'ONE'")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Unknown field property 'TWO'")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n")) << r.out;
 }
 
 TEST_F(FieldModifiers, KeyColumnsAndColonRecords) {
@@ -219,10 +217,10 @@ TEST_F(FieldModifiers, KeyColumnsAndColonRecords) {
     std::fflush(stdout);
     ITK_exit_module(TRUE);
   });
-  EXPECT_TRUE(has(r.out, "errors=0 keys=1:2 used=1\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=0 keys=1:2 used=1\n")) << r.out;
   /* Dotted colon columns have one record in both places; a colon column
   ** without dots has its record in gapfpFieldProps only. */
-  EXPECT_TRUE(has(r.out, "2:I:item_id:item_id:1 3:-:-:ChildID:1 4:I:object_desc:object_desc:1 "
+  EXPECT_TRUE(contains(r.out, "2:I:item_id:item_id:1 3:-:-:ChildID:1 4:I:object_desc:object_desc:1 "
                          "5:R:object_name:object_name:0 \n"))
       << r.out;
 }
@@ -230,10 +228,10 @@ TEST_F(FieldModifiers, KeyColumnsAndColonRecords) {
 TEST_F(FieldModifiers, UnknownOnClassStopsTheRun) {
   ChildResult r = parse("X:attr.ON_CLASS=NoSuchClass");
   EXPECT_EQ(r.code, 2) << r.out;
-  EXPECT_TRUE(has(r.out, "\n** ERROR: Invalid class name 'NoSuchClass' for .ON_CLASS modifier in "
+  EXPECT_TRUE(contains(r.out, "\n** ERROR: Invalid class name 'NoSuchClass' for .ON_CLASS modifier in "
                          "field 'X:attr.ON_CLASS=NoSuchClass'! **\n"))
       << r.out;
-  EXPECT_TRUE(has(r.out, "Logging out...\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "Logged out.\nand Exiting...\n")) << r.out;
-  EXPECT_FALSE(has(r.out, "errors=")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Logging out...\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Logged out.\nand Exiting...\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "errors=")) << r.out;
 }

@@ -12,7 +12,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "run_control_child.h"
+#include "child_process.h"
 #include "velmora/mem.h"
 
 using qor_test::ChildResult;

@@ -13,9 +13,10 @@
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
-#include "run_control_child.h"
+#include "child_process.h"
 
 using qor_test::ChildResult;
+using qor_test::contains;
 using qor_test::read_file;
 using qor_test::run_in_child;
 using qor_test::TempDir;
@@ -52,9 +53,6 @@ void print_columns() {
   std::printf(" sep=%s\n", gszFieldSeparator);
 }
 
-bool has(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
 
 }  // namespace
 
@@ -78,15 +76,15 @@ TEST(HeaderParser, SeparatorsColumnsAndIgnoredColumns) {
   for (const Case &c : cases) {
     ChildResult r = parse(c.line, print_columns);
     ASSERT_EQ(r.code, 0) << c.line << r.out;
-    EXPECT_TRUE(has(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.line << r.out;
-    EXPECT_TRUE(has(r.out, c.expected)) << c.line << r.out;
+    EXPECT_TRUE(contains(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.line << r.out;
+    EXPECT_TRUE(contains(r.out, c.expected)) << c.line << r.out;
   }
   ChildResult r = parse("!~ItemID~ignore", [] {});
-  EXPECT_TRUE(has(r.out, "Field seperator set to '~'\n\n")) << r.out;
-  EXPECT_TRUE(has(r.out, "\n** ERROR: Unknown identifier 'ignore' in header at position 2 - "
+  EXPECT_TRUE(contains(r.out, "Field seperator set to '~'\n\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n** ERROR: Unknown identifier 'ignore' in header at position 2 - "
                          "ignored **\n\n"))
       << r.out;
-  EXPECT_TRUE(has(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n"))
+  EXPECT_TRUE(contains(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n"))
       << r.out;
 }
 
@@ -107,8 +105,8 @@ TEST(HeaderParser, PositionRecords) {
                   rev_pos.Desc);
     });
     ASSERT_EQ(r.code, 0) << c.line;
-    EXPECT_TRUE(has(r.out, "errors=0\n")) << c.line << r.out;
-    EXPECT_TRUE(has(r.out, c.expected)) << c.line << r.out;
+    EXPECT_TRUE(contains(r.out, "errors=0\n")) << c.line << r.out;
+    EXPECT_TRUE(contains(r.out, c.expected)) << c.line << r.out;
   }
 
   ChildResult r = parse(
@@ -119,7 +117,7 @@ TEST(HeaderParser, PositionRecords) {
                     item_pos.NewID, fld_pos.SeqNo, fld_pos.MVarOptCond, folder_pos.FolderPath,
                     fld_pos.ChildID, fld_pos.ChildRev, item_pos.Site);
       });
-  EXPECT_TRUE(has(r.out, "errors=0\nNewID=2 SeqNo=4 MVarOptCond=5 FolderPath=6 ChildID=7 "
+  EXPECT_TRUE(contains(r.out, "errors=0\nNewID=2 SeqNo=4 MVarOptCond=5 FolderPath=6 ChildID=7 "
                          "ChildRev=8 Site=9\n"))
       << r.out;
 }
@@ -145,17 +143,17 @@ TEST(HeaderParser, BypassRequestsAndEffectivityColumns) {
           std::printf("required=%d reason=[%s] repeat=%d\n", giBypassRequired, gszBypassReason,
                       giAllowRepeatedItemAndRevLines);
         });
-    EXPECT_TRUE(has(r.out, "errors=0\n")) << c.line << r.out;
-    EXPECT_TRUE(has(r.out, c.expected)) << c.line << r.out;
+    EXPECT_TRUE(contains(r.out, "errors=0\n")) << c.line << r.out;
+    EXPECT_TRUE(contains(r.out, c.expected)) << c.line << r.out;
   }
   /* EffID also reports the occurrence effectivity mode of the platform
   ** (not set here: shown empty). */
   ChildResult r = parse("!~ItemID~EffID", [] { std::printf("EffID=%d\n", fld_pos.EffID); });
-  EXPECT_TRUE(has(r.out, "[INFO] Found EffID field.  For info, the preference CMFOccEffMode is "
+  EXPECT_TRUE(contains(r.out, "[INFO] Found EffID field.  For info, the preference CMFOccEffMode is "
                          "set to ''.\n       This allows for legacy and unified style "
                          "effectivities.\n\n"))
       << r.out;
-  EXPECT_TRUE(has(r.out, "errors=0\nEffID=2\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=0\nEffID=2\n")) << r.out;
 }
 
 TEST(HeaderParser, MasterAttributeNoteAndGeneralColonColumns) {
@@ -171,19 +169,19 @@ TEST(HeaderParser, MasterAttributeNoteAndGeneralColonColumns) {
                 pcf ? pcf->obj_type_code : "-", pcf ? pcf->prop_name : "-", pcf ? pcf->pos : 0,
                 gfdFieldData[5].szPropName, gapfpFieldProps[5] != nullptr ? 1 : 0);
   });
-  EXPECT_TRUE(has(r.out, "errors=0\nIM object_desc 2 0\nIM release_date 3 1\nRM rev_note 4 0\n"
+  EXPECT_TRUE(contains(r.out, "errors=0\nIM object_desc 2 0\nIM release_date 3 1\nRM rev_note 4 0\n"
                          "colon=1 IX:object_desc@5 prop=object_desc props=1\n"))
       << r.out;
 
   /* Occurrence note types are looked up by the BOM code, which this build
   ** does not have: an ON column is a header error. */
   r = parse("!~ItemID~ON:Remark", [] { std::printf("notes=%d\n", giOccNotesAttCount); });
-  EXPECT_TRUE(has(r.out, "errors=1\nnotes=0\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=1\nnotes=0\n")) << r.out;
 
   /* A master-form attribute name that does not fit its record is refused. */
   r = parse("!~ItemID~IM:" + std::string(80, 'a'),
             [] { std::printf("masters=%d\n", giItemMasterAttCount); });
-  EXPECT_TRUE(has(r.out, "errors=1\nmasters=0\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=1\nmasters=0\n")) << r.out;
 }
 
 TEST(HeaderParser, UpdateIdentificationColumns) {
@@ -208,29 +206,29 @@ TEST(HeaderParser, UpdateIdentificationColumns) {
           std::printf(" %d/%s", gaiPredUpdateFieldIDs[i], gaszPredUpdateFieldNames[i]);
         std::printf(" delete=%d\n", giBomUpdateDeleteFieldID);
       });
-  EXPECT_TRUE(has(r.out, "errors=0\nseq=3 bom=2: 2/SeqNo 4/OccType pred=1: 2/SeqNo delete=5\n"))
+  EXPECT_TRUE(contains(r.out, "errors=0\nseq=3 bom=2: 2/SeqNo 4/OccType pred=1: 2/SeqNo delete=5\n"))
       << r.out;
 
   /* Without the option the delete position stays -1. */
   r = parse("!~ItemID", [] { std::printf("delete=%d\n", giBomUpdateDeleteFieldID); });
-  EXPECT_TRUE(has(r.out, "errors=0\ndelete=-1\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=0\ndelete=-1\n")) << r.out;
 }
 
 TEST(HeaderParser, LimitsAreHeaderErrors) {
   std::string many = "!~ItemID";
   for (int i = 2; i <= 200; i++) many += "~Name";
   ChildResult r = parse(many, [] { std::printf("count=%d\n", iFieldCount); });
-  EXPECT_TRUE(has(r.out, "The header has 200 fields; at most 199 are allowed")) << r.out;
-  EXPECT_TRUE(has(r.out, "errors=1\ncount=199\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "The header has 200 fields; at most 199 are allowed")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=1\ncount=199\n")) << r.out;
 
   std::string exact = "!~ItemID";
   for (int i = 2; i <= 199; i++) exact += "~Name";
   r = parse(exact, [] { std::printf("count=%d\n", iFieldCount); });
-  EXPECT_TRUE(has(r.out, "errors=0\ncount=199\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=0\ncount=199\n")) << r.out;
 
   r = parse("!~ItemID~" + std::string(200, 'N'), [] {});
-  EXPECT_TRUE(has(r.out, "Header field at position 2 is longer than 199 characters")) << r.out;
-  EXPECT_TRUE(has(r.out, "errors=1\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Header field at position 2 is longer than 199 characters")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=1\n")) << r.out;
 
   std::string seventeen = "!~ItemID";
   for (int i = 0; i < 17; i++) seventeen += "~SeqNo";
@@ -241,8 +239,8 @@ TEST(HeaderParser, LimitsAreHeaderErrors) {
         gpszBomUpdateIdFields = szBomUpdateIdFields;
       },
       [] { std::printf("bom=%d\n", giBomUpdateFieldCount); });
-  EXPECT_TRUE(has(r.out, "More than 16 header fields for BOM UPDATE ID FIELDS")) << r.out;
-  EXPECT_TRUE(has(r.out, "errors=1\nbom=16\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "More than 16 header fields for BOM UPDATE ID FIELDS")) << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=1\nbom=16\n")) << r.out;
 }
 
 TEST(HeaderParser, RepeatFileValidationCopyAndSecondHeader) {
@@ -266,11 +264,11 @@ TEST(HeaderParser, RepeatFileValidationCopyAndSecondHeader) {
         std::fclose(gfpRepeat);
         std::fclose(gfpLog);
       });
-  EXPECT_TRUE(has(r.out, "errors=0\nvalidation=[ItemID~RevID~Name]\nsecond=0 count=3 sep=~\n"))
+  EXPECT_TRUE(contains(r.out, "errors=0\nvalidation=[ItemID~RevID~Name]\nsecond=0 count=3 sep=~\n"))
       << r.out;
   EXPECT_EQ(read_file(repeat), "!~ItemID~RevID~Name\n");
-  EXPECT_TRUE(has(read_file(log),
+  EXPECT_TRUE(contains(read_file(log),
                   "\n** WARNING: Additional header identifier found on line 7 - ignored **\n\n"));
   /* The warning goes to the log only. */
-  EXPECT_FALSE(has(r.out, "Additional header")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Additional header")) << r.out;
 }

@@ -13,7 +13,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
-#include "run_control_child.h"
+#include "child_process.h"
 #include "test_support.h"
 #include "velmora_fixture.h"
 

@@ -6,9 +6,10 @@
 
 #include "qor_trace.h"
 #include "qor_upl_messages.h"
-#include "run_control_log.h"
+#include "output_log.h"
 #include "test_support.h"
 
+using qor_test::OutputLog;
 using qor_test::read_file;
 using qor_test::TempDir;
 
@@ -21,7 +22,7 @@ std::string padded(const std::string &label) {
 }  // namespace
 
 TEST(Messages, WriteMsgAndWriteLogMsgPrintTheBufferAsIs) {
-  Log log;
+  OutputLog log;
   testing::internal::CaptureStdout();
   std::snprintf(gszMsg, sizeof gszMsg, "%s", "no line end %s %n");
   write_msg();
@@ -42,7 +43,7 @@ TEST(Messages, WriteMsgAndWriteLogMsgPrintTheBufferAsIs) {
 }
 
 TEST(SettingsEcho, EveryTagEchoesButOnlyCommandLineLinesReachTheLog) {
-  Log log;
+  OutputLog log;
   testing::internal::CaptureStdout();
   const char *tags[] = {"CLA", "DEF", "CFG", "DAT", "PRF"};
   std::string expected;
@@ -58,7 +59,7 @@ TEST(SettingsEcho, EveryTagEchoesButOnlyCommandLineLinesReachTheLog) {
 }
 
 TEST(SettingsEcho, SettingsReportLinesGoToTheLogOnly) {
-  Log log;
+  OutputLog log;
   testing::internal::CaptureStdout();
   QOR_UPL_write_cfg_option("", "UPDATE ITEMS", "ON");
   QOR_UPL_write_cfg_option("", "", "second value");
@@ -71,7 +72,7 @@ TEST(SettingsEcho, SettingsReportLinesGoToTheLogOnly) {
 }
 
 TEST(SummaryRows, RowShapeFollowsTheFiguresGiven) {
-  Log log;
+  OutputLog log;
   testing::internal::CaptureStdout();
   print_summary("Items", "UPDATED", 5, 2, -1);
   print_summary("Items", "NOT FOUND", 3, -1, -1);

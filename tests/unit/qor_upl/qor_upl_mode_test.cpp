@@ -8,7 +8,7 @@
 #include "qor_upl_defaults.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
-#include "run_control_child.h"
+#include "child_process.h"
 
 using qor_test::ChildResult;
 using qor_test::run_in_child;

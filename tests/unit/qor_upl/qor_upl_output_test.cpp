@@ -9,9 +9,10 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "run_control_log.h"
+#include "output_log.h"
 #include "test_support.h"
 
+using qor_test::OutputLog;
 using qor_test::read_file;
 using qor_test::TempDir;
 
@@ -121,7 +122,7 @@ TEST(OutputLines, SaveAndRestoreTheColumns) {
 /* Values of 20,000 bytes in every column and message stay within the fixed
 ** buffers (run under the sanitizers). */
 TEST(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
-  Log log;
+  OutputLog log;
   std::string huge(20000, 'x');
   giLineCount = 3;
   QOR_UPL_set_output_line(0);
@@ -156,7 +157,7 @@ TEST(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
 }
 
 TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
-  Log log;
+  OutputLog log;
   giLineCount = 7;
   QOR_UPL_set_output_line(0);
   QOR_UPL_store_column(0, "Item", 0);

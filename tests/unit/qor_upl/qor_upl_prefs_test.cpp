@@ -15,7 +15,7 @@
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
-#include "run_control_child.h"
+#include "child_process.h"
 #include "test_support.h"
 #include "velmora_fixture.h"
 

@@ -1,10 +1,11 @@
 /*
-** Runs a piece of run control in a child process, so that a test can see
+** Runs a piece of the program in a child process, so that a test can see
 ** the exit code and everything written to standard output and standard
-** error of a step that ends the process.
+** error of a step that ends the process (a fatal stop, a logout and exit).
+** Also keeps a command line for the steps that read it.
 */
-#ifndef QOR_RUN_CONTROL_CHILD_H
-#define QOR_RUN_CONTROL_CHILD_H
+#ifndef QOR_TEST_CHILD_PROCESS_H
+#define QOR_TEST_CHILD_PROCESS_H
 
 #include <sys/wait.h>
 #include <unistd.h>

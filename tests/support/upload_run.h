@@ -1,0 +1,54 @@
+/*
+** The base of the end-to-end tests of the upload program: a fresh store in
+** a temporary folder (made by the administration command, with "admin" and
+** "alice", see make_e2e_store), the real qor_data_upload run in that
+** folder, and what it printed.
+**
+**   class ItemsUpload : public qor_test::UploadRun {};
+**   TEST_F(ItemsUpload, CreatesAnItem) {
+**     write("data.txt", "!~ItemID~RevID\nP-1~A\n");
+**     ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+**     EXPECT_EQ(read("data.rep"), "");
+**   }
+*/
+#ifndef QOR_TEST_UPLOAD_RUN_H
+#define QOR_TEST_UPLOAD_RUN_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace qor_test {
+
+class UploadRun : public ::testing::Test {
+ protected:
+  TempDir dir;
+  E2eStore store;
+  std::string out, err; /* standard output and standard error of the last run */
+
+  void SetUp() override { store = make_e2e_store(dir); }
+
+  /* Runs the program as admin with the arguments; extra environment
+  ** variables as shell words ("NAME='value' ..."). Gives the exit code. */
+  int run(const std::string &arguments, const std::string &environment = "") {
+    return run_as("admin", arguments, environment);
+  }
+  /* The same as another user of the store. */
+  int run_as(const std::string &user, const std::string &arguments,
+             const std::string &environment = "") {
+    return run_bare("-u=" + user + " -p='" + store.password + "' " + arguments, environment);
+  }
+  /* Runs the program with exactly these arguments. */
+  int run_bare(const std::string &arguments, const std::string &environment = "") {
+    return run_program("qor_upl/qor_data_upload", arguments, store, dir, &out, &err, environment);
+  }
+  /* Writes and reads files of the run's folder. */
+  void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
+  std::string read(const std::string &name) const { return read_file(dir.file(name)); }
+};
+
+}  // namespace qor_test
+
+#endif
