@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qor_lib_pom_functions.h"
 #include "qor_lib_status.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -231,7 +232,7 @@ static bool type_and_name_match(const tag_t *ptRelations, int i, const char *psz
 /* Whether a candidate is an item of the item id; a failed query takes it
 ** not. */
 static bool item_matches(const tag_t *ptRelations, int i, const char *pszItemID) {
-  if (!QOR_UPL_is_descended_from(ptRelations[i], "Item")) return false;
+  if (!QOR_POM_is_descended_from(ptRelations[i], "Item")) return false;
   tag_t tItem = ptRelations[i];
   char szItemID[QOR_REL_NAME_SIZE + 1] = "";
   if (QOR_CALL(ITEM_ask_id( tItem, szItemID )) != 0) return false;
@@ -242,7 +243,7 @@ static bool item_matches(const tag_t *ptRelations, int i, const char *pszItemID)
 /* Whether a candidate is the revision of the revision id of an item of the
 ** item id; a failed query takes it not. */
 static bool revision_matches(const tag_t *ptRelations, int i, const char *pszItemID, const char *pszRevID) {
-  if (!QOR_UPL_is_descended_from(ptRelations[i], "ItemRevision")) return false;
+  if (!QOR_POM_is_descended_from(ptRelations[i], "ItemRevision")) return false;
   tag_t tItem = NULLTAG;
   char szItemID[QOR_REL_NAME_SIZE + 1] = "", szRevID[QOR_REL_NAME_SIZE + 1] = "";
   if (QOR_CALL(ITEM_ask_item_of_rev( ptRelations[i], &tItem )) != 0) return false;

@@ -5,8 +5,9 @@
 ** type, and the filters that pick related objects or a folder's contents by
 ** object type, name, item id and revision id.
 **
-** The operations answer the platform's status; apart from the class test of
-** the filters, none records an error for the data line. Arrays handed out
+** The operations answer the platform's status and record no error for the
+** data line: callers decide. The filters test a candidate's class with the
+** library's own class test (QOR_POM_is_descended_from). Arrays handed out
 ** belong to the caller, who frees them with MEM_free.
 */
 #ifndef QOR_LIB_RELATION_FUNCTIONS_H
@@ -53,10 +54,5 @@ int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType
 int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszObjectType,
                                  const char *pszObjectName, const char *pszItemID,
                                  const char *pszRevID, int *piCount, tag_t **pptRelations);
-
-/* Run control's class test, defined with its object helpers: true when the
-** object's class is the named class or descends from it; a class the
-** platform does not know records an error for the current data line. */
-logical QOR_UPL_is_descended_from(tag_t tObject, const char *pszClassName);
 
 #endif
