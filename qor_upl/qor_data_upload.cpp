@@ -78,14 +78,6 @@ static long clock_ms(void) {
 /* Seconds between two readings of the clock. */
 static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - lStart) / 1000.0; }
 
-/* The local date and time in the runtime's asctime form (with its newline). */
-static void local_time_text(char *pszText, size_t iSize) {
-  std::time_t tNow = std::time(nullptr);
-  std::tm tmNow = {};
-  localtime_r(&tNow, &tmNow);
-  if (std::strftime(pszText, iSize, "%a %b %e %H:%M:%S %Y\n", &tmNow) == 0) pszText[0] = '\0';
-}
-
 /* A stop of the main loop that is the normal end of a validation run: the
 ** logout, then exit code 0. */
 [[noreturn]] static void end_validation_run(void) {
@@ -343,7 +335,7 @@ void qor_data_upload(void) {
   QOR_UPL_modules_print_summary();
 
   char szTime[64];
-  local_time_text(szTime, sizeof szTime);
+  QOR_UPL_local_time_text(szTime, sizeof szTime);
   std::snprintf(gszMsg, sizeof gszMsg, "\nLog file for user '%s' finished on %s\n",
                 gpszUser != nullptr ? gpszUser : "", szTime);
   write_log_msg();

@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -51,15 +50,6 @@ static char sszNewItemIDsFile[QOR_UPL_PATH_SIZE] = "";
 
 /* The group when -g= is absent. */
 static char sszNoGroup[] = "";
-
-/* The leading decimal number of a text as atoi reads it, kept inside int. */
-static int leading_number(const char *pszText) {
-  errno = 0;
-  long lValue = std::strtol(pszText, nullptr, 10);
-  if (lValue > INT_MAX) return INT_MAX;
-  if (lValue < INT_MIN) return INT_MIN;
-  return (int)lValue;
-}
 
 /* Copies a path into a path buffer; -1 (and an empty buffer) when it does
 ** not fit. */
@@ -121,10 +111,7 @@ static void open_output_log(void) {
 /* The head of the output log, written to the log only. */
 static void write_log_head(void) {
   char szTime[64] = "";
-  std::time_t tNow = std::time(nullptr);
-  std::tm tmNow = {};
-  localtime_r(&tNow, &tmNow);
-  std::strftime(szTime, sizeof szTime, "%a %b %e %H:%M:%S %Y\n", &tmNow);
+  QOR_UPL_local_time_text(szTime, sizeof szTime);
   std::snprintf(gszMsg, sizeof gszMsg, "Log file for user '%s' started on %s\n",
                 gpszUser != nullptr ? gpszUser : "NULL", szTime);
   write_log_msg();
@@ -271,7 +258,7 @@ void check_args(void) {
 
   const char *pszValidation = ITK_ask_cli_argument("-validation=");
   if (pszValidation != nullptr) {
-    giDataValidationLineCount = leading_number(pszValidation);
+    giDataValidationLineCount = qor_leading_int(pszValidation);
     if (giDataValidationLineCount < 1) {
       giDataValidation = 0;
       QOR_UPL_write_cfg_option("CLA", "-validation", "OFF");

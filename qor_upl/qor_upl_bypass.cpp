@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
 #include "qor_upl_logout.h"
@@ -29,8 +30,6 @@ void QOR_UPL_request_bypass(const char *pszReason) {
   QOR_TRACE_LEAVE();
 }
 
-static const char *text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
-
 /* Decides from SET BYPASS and the requests, then checks the user's rights
 ** before it switches anything: the bypass is never on for a user who is no
 ** system administrator, and a failed check counts as no rights. */
@@ -52,8 +51,8 @@ void QOR_UPL_set_bypass(void) {
     return;
   }
 
-  QOR_TRACE("BYPASS: User   = [%s]\n", text_or_empty(gpszUser));
-  QOR_TRACE("BYPASS: Mode   = [%s][%d]\n", text_or_empty(gpszMode), geMode);
+  QOR_TRACE("BYPASS: User   = [%s]\n", qor_text_or_empty(gpszUser));
+  QOR_TRACE("BYPASS: Mode   = [%s][%d]\n", qor_text_or_empty(gpszMode), geMode);
   QOR_TRACE("BYPASS: reason = [%s]\n", gszBypassReason);
 
   logical lIsSystemAdmin = FALSE;
@@ -62,7 +61,7 @@ void QOR_UPL_set_bypass(void) {
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: Unable to activate bypass for %s (%s).\n          Run program as "
                   "user with SA/DBA privelage - exiting **\n\n",
-                  text_or_empty(gpszMode), gszBypassReason);
+                  qor_text_or_empty(gpszMode), gszBypassReason);
     write_msg();
     QOR_TRACE_LEAVE("QOR_UPL_set_bypass ( No SA rights )");
     QOR_UPL_logout_and_exit();
@@ -70,7 +69,7 @@ void QOR_UPL_set_bypass(void) {
 
   if (giSetBypassCfgFlag != 3) {
     std::snprintf(gszMsg, sizeof gszMsg, "Turning on bypass for %s and %s... (for user %s)\n\n",
-                  text_or_empty(gpszMode), gszBypassReason, text_or_empty(gpszUser));
+                  qor_text_or_empty(gpszMode), gszBypassReason, qor_text_or_empty(gpszUser));
     write_log_msg();
   }
   if (giUpdateModifyDates == 0) {

@@ -60,12 +60,10 @@ void qor_data_upload_init(void) {
   gtRevRule = NULLTAG;
 }
 
-static bool is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
-
 /* Fills an empty text setting with a copy of the default, echoed with the
 ** tag "DEF" when a label is given. */
 static void default_text(char **ppszSetting, const char *pszDefault, const char *pszLabel) {
-  if (!is_empty(*ppszSetting)) return;
+  if (!qor_is_empty(*ppszSetting)) return;
   *ppszSetting = qor_strdup(pszDefault);
   if (pszLabel != nullptr) QOR_UPL_write_cfg_option("DEF", pszLabel, *ppszSetting);
 }
@@ -95,7 +93,7 @@ void QOR_UPL_set_defaults(void) {
 
   if (gpszVxDateFormat == nullptr) {
     const char *pszPlatformFormat = VX_text("DefaultDateFormat");
-    if (is_empty(pszPlatformFormat)) {
+    if (qor_is_empty(pszPlatformFormat)) {
       std::snprintf(gszMsg, sizeof gszMsg,
                     "\n** ERROR: Could not read 'DefaultDateFormat' setting from "
                     "timelocal_locale.xml. **\n          Try setting with cfg option %s = "
@@ -110,11 +108,11 @@ void QOR_UPL_set_defaults(void) {
   default_text(&gpszDateInFormat, gpszVxDateFormat, nullptr);
   giDateInFormat = 1;
 
-  giFolderName = is_empty(gpszFolderName) ? 0 : 1;
-  giFolderType = is_empty(gpszFolderType) ? 0 : 1;
+  giFolderName = qor_is_empty(gpszFolderName) ? 0 : 1;
+  giFolderType = qor_is_empty(gpszFolderType) ? 0 : 1;
   if (gpszUpdateLatestRev == nullptr) giUpdateLatestRev = 0;
 
-  if (!is_empty(gpszItemRevRule)) {
+  if (!qor_is_empty(gpszItemRevRule)) {
     gtItemRevRule = find_rev_rule(gpszItemRevRule);
     if (gtItemRevRule == NULLTAG) {
       std::snprintf(gszMsg, sizeof gszMsg, "\nItem rev rule '%s' not found!\n\n", gpszItemRevRule);
@@ -127,13 +125,13 @@ void QOR_UPL_set_defaults(void) {
   }
 
   if (giBomLikeMode == 1) {
-    if (is_empty(gpszBomFormat)) {
+    if (qor_is_empty(gpszBomFormat)) {
       bom_format_stop("\nERROR: You must specify a Bom Format ( -bf= ) when using \"%s\" mode\n",
                       gpszMode != nullptr ? gpszMode : "");
     }
     if (std::strcmp(gpszBomFormat, "parent_child") == 0) {
       giBomFormat = 0;
-      if (!is_empty(gpszRevRule)) {
+      if (!qor_is_empty(gpszRevRule)) {
         gtRevRule = find_rev_rule(gpszRevRule);
         if (gtRevRule == NULLTAG) {
           std::snprintf(gszMsg, sizeof gszMsg, "\nBOM rev rule '%s' not found!\n\n", gpszRevRule);
@@ -160,7 +158,7 @@ void QOR_UPL_set_defaults(void) {
   }
 
   default_text(&gpszNewlineTok, "%#10;", nullptr);
-  if (is_empty(gpszUpdateCICO)) {
+  if (qor_is_empty(gpszUpdateCICO)) {
     default_text(&gpszUpdateCICO, "OFF", "Update CICO");
     giUpdateCICO = 0;
   }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "qor_data_upload.h"
+#include "qor_lib_strings.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_result_files.h"
@@ -29,16 +30,6 @@ char gszErrorText[QOR_UPL_ERROR_TEXT_SIZE] = "";
 /* Room for a caller's text inside a CSV message, so that the closing quote
 ** and the fields after it always fit in the slot. */
 #define CSV_TEXT_SIZE 384
-
-/* The source file's name without its folders. */
-static const char *source_name(const char *pszFile) {
-  if (pszFile == nullptr) return "";
-  const char *pszName = pszFile;
-  for (const char *p = pszFile; *p != '\0'; p++) {
-    if (*p == '/' || *p == '\\') pszName = p + 1;
-  }
-  return pszName;
-}
 
 /* Copies the current data line into the repeat file once per line. Gives 1
 ** when this call copied it. An empty line buffer (errors before the first
@@ -93,7 +84,7 @@ void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszF
   char szLog[QOR_UPL_MESSAGE_SIZE];
   char szCSV[QOR_UPL_MESSAGE_SIZE] = "";
   char szQuoted[CSV_TEXT_SIZE];
-  const char *pszSource = source_name(pszFile);
+  const char *pszSource = qor_path_file_name(pszFile);
   bool bCSV = QOR_UPL_csv_log_is_open();
 
   if (pszText == nullptr) pszText = "";
@@ -176,7 +167,7 @@ int QOR_UPL_check_status(int iStatus, const char *pszFunction, const char *pszSt
             giRepFile, giLineRepeated);
   int iCopied = copy_line_to_repeat_file("Line written to repeat file");
   std::snprintf(gszErrorText, sizeof gszErrorText, "[%d] in [%s] line [%d] file [%s]", iStatus,
-                pszFunction, iLine, source_name(pszFile));
+                pszFunction, iLine, qor_path_file_name(pszFile));
   QOR_TRACE("\n** ITK_ERROR: [%d, %d] %s **\n\n", giLineCount, giRepeatLineCount, gszErrorText);
   if (iCopied) QOR_UPL_store_error(gszErrorText);
   return iStatus;

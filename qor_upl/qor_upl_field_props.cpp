@@ -31,12 +31,6 @@
 QOR_LST_ptr_list_t gplColonFieldsList = {0, 0, nullptr};
 char giKeyFieldsUsed = 0;
 
-/* Frees a string array of the splitter. */
-static void free_strings(int iCount, char **ppszStrings) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszStrings[i]);
-  if (ppszStrings != nullptr) MEM_free(ppszStrings);
-}
-
 /* How a modifier name is compared with the upper-cased piece. */
 enum match_kind_e {
   MATCH_WHOLE, /* the whole piece, "=value" included */
@@ -171,7 +165,7 @@ int QOR_UPL_process_dot_field_header(const char *pszFieldText, int iPosition) {
     }
     QOR_FREE(pszCompared);
   }
-  free_strings(iPieces, ppszPieces);
+  qor_free_string_array(iPieces, ppszPieces);
 
   if (pfpFieldProps->iIsMandatory == 1 && pfpFieldProps->iPomField == 1) {
     std::snprintf(gszMsg, sizeof gszMsg,

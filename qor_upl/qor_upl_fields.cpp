@@ -19,12 +19,6 @@
 /* True for a position that has a slot in the per-column tables. */
 static bool is_slot(int iPosition) { return iPosition >= 0 && iPosition < QOR_UPL_MAX_FIELDS; }
 
-/* Frees a string array of the splitter. */
-static void free_strings(int iCount, char **ppszStrings) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszStrings[i]);
-  if (ppszStrings != nullptr) MEM_free(ppszStrings);
-}
-
 /* True when the text equals one of the names. */
 static bool is_one_of(const char *pszText, int iCount, char **ppszNames) {
   for (int i = 0; i < iCount; i++) {
@@ -210,7 +204,7 @@ static bool column_has_modifiers(int iPosition, int iFilterCount, char **ppszFil
       }
     }
   }
-  free_strings(iModCount, ppszMods);
+  qor_free_string_array(iModCount, ppszMods);
   if (iMatches == iFilterCount) {
     QOR_TRACE(" Mods Filter - ALL MATCHED\n");
     return true;
@@ -274,9 +268,9 @@ int QOR_UPL_find_fields(const char *pszCodeFilter, const char *pszPropFilter,
   }
   QOR_TRACE("iFieldsFound = [%d]\n", iFound);
   *piCount += iFound;
-  free_strings(iCodes, ppszCodes);
-  free_strings(iProps, ppszProps);
-  free_strings(iMods, ppszMods);
+  qor_free_string_array(iCodes, ppszCodes);
+  qor_free_string_array(iProps, ppszProps);
+  qor_free_string_array(iMods, ppszMods);
   QOR_TRACE_LEAVE();
   return iFound;
 }

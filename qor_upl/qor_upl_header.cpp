@@ -139,12 +139,6 @@ static const known_field_t saKnownFields[] = {
 static const char *const saOwnNewNames[] = {"NewItemID",   "NewRevID",  "NewDsetName",
                                             "NewCCName",   "NewSCName", "NewRelation"};
 
-/* Frees a string array of the splitter. */
-static void free_strings(int iCount, char **ppszStrings) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszStrings[i]);
-  if (ppszStrings != nullptr) MEM_free(ppszStrings);
-}
-
 /* Appends text to a fixed buffer as far as it fits. */
 static void append_bounded(char *pszBuffer, size_t iSize, const char *pszText) {
   size_t iUsed = strnlen(pszBuffer, iSize - 1);
@@ -272,7 +266,7 @@ static int add_update_id_field(const char *pszOption, const char *pszOptionName,
     QOR_STR_ITK_array_add_string(pppszNames, piCount, pszName, nullptr);
     QOR_TRACE("%s: field [%s] at position [%d]\n", pszOptionName, pszName, iPosition);
   }
-  free_strings(iPieces, ppszPieces);
+  qor_free_string_array(iPieces, ppszPieces);
   return iErrors;
 }
 
@@ -439,7 +433,7 @@ int process_header(void) {
     }
     iErrors += process_column(pszText, p);
   }
-  free_strings(iColumns, ppszColumns);
+  qor_free_string_array(iColumns, ppszColumns);
   iFieldCount = iLast;
 
   if (iErrors > 0) {

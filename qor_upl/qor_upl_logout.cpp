@@ -51,16 +51,6 @@ void login(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* The local time in the runtime's asctime form, ending in a newline. */
-static void local_time_text(char *pszText, size_t iSize) {
-  std::time_t tNow = std::time(nullptr);
-  std::tm tmNow = {};
-  localtime_r(&tNow, &tmNow);
-  if (std::strftime(pszText, iSize, "%a %b %e %H:%M:%S %Y\n", &tmNow) == 0 && iSize > 0) {
-    pszText[0] = '\0';
-  }
-}
-
 /* The flag file is the data file's path with ".LOGOUT" for its extension;
 ** it is never the data file or the configuration file itself. */
 void QOR_UPL_create_logout_file(void) {
@@ -83,7 +73,7 @@ void QOR_UPL_create_logout_file(void) {
     return;
   }
   char szTime[64];
-  local_time_text(szTime, sizeof szTime);
+  QOR_UPL_local_time_text(szTime, sizeof szTime);
   std::fprintf(fp, "PID=%d\n", giProcessID);
   QOR_TRACE("PID=%d\n", giProcessID);
   std::fprintf(fp, "START LOGOUT=%s\n", szTime);

@@ -4,7 +4,9 @@
 #include "qor_upl_messages.h"
 
 #include <cstring>
+#include <ctime>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 
 char gszMsg[QOR_UPL_MSG_SIZE] = "";
@@ -12,10 +14,6 @@ FILE *gfpLog = nullptr;
 int giLogOpen = 0;
 
 static bool log_is_open(void) { return giLogOpen == 1 && gfpLog != nullptr; }
-
-static const char *text_or_null(const char *pszText) {
-  return pszText != nullptr ? pszText : "NULL";
-}
 
 /* Nothing is added to the message: it carries its own line ends. */
 void write_msg(void) {
@@ -33,12 +31,21 @@ void write_log_msg(void) {
   QOR_TRACE("[MSG] %s", gszMsg);
 }
 
+/* The runtime's asctime form, in local time. */
+void QOR_UPL_local_time_text(char *pszText, size_t iSize) {
+  if (pszText == nullptr || iSize == 0) return;
+  std::time_t tNow = std::time(nullptr);
+  std::tm tmNow = {};
+  localtime_r(&tNow, &tmNow);
+  if (std::strftime(pszText, iSize, "%a %b %e %H:%M:%S %Y\n", &tmNow) == 0) pszText[0] = '\0';
+}
+
 /* With a tag: "[tag] label  =  [value]" on standard output (and in the log
 ** for "CLA"). Without one: a line of the settings report in the log, a
 ** label alone for an empty value and a continuation line without "=" for
 ** an empty label. */
 void QOR_UPL_write_cfg_option(const char *pszTag, const char *pszLabel, const char *pszValue) {
-  const char *pszShownLabel = text_or_null(pszLabel);
+  const char *pszShownLabel = qor_text_or_null(pszLabel);
   bool bHasValue = pszValue != nullptr && *pszValue != '\0';
 
   if (pszTag != nullptr && *pszTag != '\0') {
@@ -57,7 +64,7 @@ void QOR_UPL_write_cfg_option(const char *pszTag, const char *pszLabel, const ch
   }
 
   QOR_TRACE("[MSG]     %-*s  =  [%s]\n", QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel,
-            text_or_null(pszValue));
+            qor_text_or_null(pszValue));
   if (!log_is_open()) return;
   if (!bHasValue) {
     std::fprintf(gfpLog, "     %-*s\n", QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel);
@@ -72,8 +79,8 @@ void QOR_UPL_write_cfg_option(const char *pszTag, const char *pszLabel, const ch
 void print_summary(const char *pszLabel, const char *pszAction, int iFirst, int iSecond,
                    int iThird) {
   char szRow[256];
-  pszLabel = text_or_null(pszLabel);
-  pszAction = text_or_null(pszAction);
+  pszLabel = qor_text_or_null(pszLabel);
+  pszAction = qor_text_or_null(pszAction);
   if (iSecond < 0) {
     std::snprintf(szRow, sizeof szRow, "%-16s %-16s -                    \tFailed: [%d]\n",
                   pszLabel, pszAction, iFirst);

@@ -9,6 +9,7 @@
 #ifndef QOR_UPL_MESSAGES_H
 #define QOR_UPL_MESSAGES_H
 
+#include <cstddef>
 #include <cstdio>
 
 #define QOR_UPL_MSG_SIZE 1024
@@ -24,6 +25,10 @@ extern int giLogOpen;                 /* 1 while the output log is in use */
 void write_msg(void);
 /* Writes gszMsg to the output log and the trace. */
 void write_log_msg(void);
+
+/* The local date and time as the log's first and last lines show them,
+** "Sat Dec 12 09:05:01 2026" and a newline; empty when it does not fit. */
+void QOR_UPL_local_time_text(char *pszText, size_t iSize);
 
 /* Echoes one setting with its source tag ("CLA" command line, "DEF"
 ** default, "CFG" configuration file, "DAT" data file, "PRF" preference) on

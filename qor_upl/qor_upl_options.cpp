@@ -15,7 +15,6 @@
 #include "qor_upl_options.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -571,22 +570,6 @@ static void store_text(int iRow, const char *pszValue) {
   gapszOwnText[iRow] = pszCopy;
 }
 
-/* Frees a string array and each of its strings. */
-static void free_string_array(int iCount, char **ppszArray) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszArray[i]);
-  MEM_free(ppszArray);
-}
-
-/* The value's leading decimal integer, 0 without one; a number beyond the
-** integer range gives the nearest integer. */
-static int leading_number(const char *pszValue) {
-  errno = 0;
-  long lNumber = std::strtol(pszValue, nullptr, 10);
-  if (lNumber > INT_MAX) return INT_MAX;
-  if (lNumber < INT_MIN) return INT_MIN;
-  return (int)lNumber;
-}
-
 /* An attachment list: the names (each kept once), echoed, then turned into
 ** relation types, which ends the run when a name is none; the record, when
 ** the row has one, then holds the names and types in place of the old. */
@@ -615,11 +598,11 @@ static void apply_attachments(const QOR_UPL_cfg_option_t *pRow, const char *pszV
 
   QOR_UPL_att_data_t *patData = pRow->patData;
   if (patData == nullptr) {
-    free_string_array(iCount, ppszNames);
+    qor_free_string_array(iCount, ppszNames);
     MEM_free(ptTypes);
     return;
   }
-  free_string_array(patData->iRelationTypeCount, patData->ppszRelationTypeNames);
+  qor_free_string_array(patData->iRelationTypeCount, patData->ppszRelationTypeNames);
   MEM_free(patData->ptRelationTypesList);
   patData->iRelationTypeCount = iCount;
   patData->ppszRelationTypeNames = ppszNames;
@@ -661,7 +644,7 @@ static void apply_option(int iRow, const char *pszValue, const char *pszTag) {
       if (pRow->iRules & QOR_CFG_ECHO_UPPER) pszEcho = *pRow->ppszText;
       break;
     case QOR_CFG_NUMBER:
-      *pRow->piValue = leading_number(pszValue);
+      *pRow->piValue = qor_leading_int(pszValue);
       break;
     case QOR_CFG_ON:
       *pRow->piValue = bOn ? 1 : 0;
@@ -695,7 +678,7 @@ static void apply_option(int iRow, const char *pszValue, const char *pszTag) {
     }
     case QOR_CFG_LIST:
       store_text(iRow, pszValue);
-      free_string_array(*pRow->piFlag, *pRow->pppszList);
+      qor_free_string_array(*pRow->piFlag, *pRow->pppszList);
       *pRow->piFlag = 0;
       *pRow->pppszList = nullptr;
       QOR_split_string(pszValue, ",", pRow->piFlag, pRow->pppszList);

@@ -7,17 +7,9 @@
 
 #include <cstring>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
-
-/* Start of the last path component; both "/" and "\" separate folders. */
-static const char *last_component(const char *pszPath) {
-  const char *pszStart = pszPath;
-  for (const char *p = pszPath; *p != '\0'; p++) {
-    if (*p == '/' || *p == '\\') pszStart = p + 1;
-  }
-  return pszStart;
-}
 
 /* The extension is everything from the last "." of the last component; a
 ** component that starts with its only "." (".profile") has none. */
@@ -27,7 +19,7 @@ int QOR_UPL_derive_path(const char *pszPath, const char *pszSuffix, char *pszOut
   pszOut[0] = '\0';
   if (pszPath == nullptr) pszPath = "";
   if (pszSuffix == nullptr) pszSuffix = "";
-  const char *pszName = last_component(pszPath);
+  const char *pszName = qor_path_file_name(pszPath);
   const char *pszDot = std::strrchr(pszName, '.');
   size_t iKeep = (pszDot != nullptr && pszDot != pszName) ? (size_t)(pszDot - pszPath)
                                                             : std::strlen(pszPath);

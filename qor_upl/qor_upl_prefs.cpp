@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "qor_lib_strings.h"
 #include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
@@ -32,8 +33,6 @@ void get_pref(const char *pszPref, char **ppszValue) {
   EMH_clear_last_error(iStatus != 0 ? iStatus : PREF_not_set);
   QOR_TRACE_LEAVE();
 }
-
-static bool is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
 
 /* One preference that fills a core setting: read while the setting is
 ** empty, or, for a setting with a given-flag, while the flag is 0 (the flag
@@ -69,12 +68,12 @@ void read_preferences(void) {
   for (int i = 0; i < iRows; i++) {
     const pref_setting_t *pRow = &saPrefSettings[i];
     if (pRow->iBomOnly && giBomLikeMode != 1) continue;
-    bool bWanted = pRow->piGiven != nullptr ? *pRow->piGiven == 0 : is_empty(*pRow->ppszSetting);
+    bool bWanted = pRow->piGiven != nullptr ? *pRow->piGiven == 0 : qor_is_empty(*pRow->ppszSetting);
     if (!bWanted) continue;
     char *pszValue = nullptr;
     get_pref(pRow->pszName, &pszValue);
-    if (pRow->piGiven != nullptr) *pRow->piGiven = is_empty(pszValue) ? 0 : 1;
-    if (is_empty(pszValue)) {
+    if (pRow->piGiven != nullptr) *pRow->piGiven = qor_is_empty(pszValue) ? 0 : 1;
+    if (qor_is_empty(pszValue)) {
       QOR_FREE(pszValue);
       continue;
     }

@@ -180,12 +180,6 @@ void QOR_UPL_write_line_errors(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* Frees a string array of the splitter. */
-static void free_strings(int iCount, char **ppszStrings) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszStrings[i]);
-  if (ppszStrings != nullptr) MEM_free(ppszStrings);
-}
-
 /* The header's names and the line's values are split afresh for every
 ** listing; a value slot past the last name is a value without a field. */
 void QOR_UPL_write_validation_report(void) {
@@ -225,8 +219,8 @@ void QOR_UPL_write_validation_report(void) {
     }
   }
   std::fprintf(fp, "\n%s", REPORT_RULE);
-  free_strings(iNames, ppszNames);
-  free_strings(iValues, ppszValues);
+  qor_free_string_array(iNames, ppszNames);
+  qor_free_string_array(iValues, ppszValues);
   QOR_TRACE_LEAVE();
 }
 

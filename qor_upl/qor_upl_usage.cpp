@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "qor_lib_strings.h"
 #include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "velmora/itk.h"
@@ -118,15 +119,11 @@ void QOR_UPL_exit_with_usage_hint(void) {
   std::exit(2);
 }
 
-static const char *text_or_null(const char *pszText) {
-  return pszText != nullptr ? pszText : "NULL";
-}
-
 void QOR_UPL_usage_option(const char *pszOption, const char *pszValues, const char *pszLine1,
                           const char *pszLine2, const char *pszLine3) {
   std::printf("\n");
-  std::printf("%-*s%-*s = %s\n", 10, "", 24, text_or_null(pszOption), text_or_null(pszValues));
-  std::printf("%-*s%-*s   %s\n", 10, "", 24, "", text_or_null(pszLine1));
+  std::printf("%-*s%-*s = %s\n", 10, "", 24, qor_text_or_null(pszOption), qor_text_or_null(pszValues));
+  std::printf("%-*s%-*s   %s\n", 10, "", 24, "", qor_text_or_null(pszLine1));
   if (pszLine2 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine2);
   if (pszLine3 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine3);
 }
@@ -134,7 +131,7 @@ void QOR_UPL_usage_option(const char *pszOption, const char *pszValues, const ch
 void QOR_UPL_usage_field(const char *pszField, const char *pszLine1, const char *pszLine2,
                          const char *pszLine3) {
   std::printf("\n");
-  std::printf("%-*s%-*s   %s\n", 10, "", 24, text_or_null(pszField), text_or_null(pszLine1));
+  std::printf("%-*s%-*s   %s\n", 10, "", 24, qor_text_or_null(pszField), qor_text_or_null(pszLine1));
   if (pszLine2 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine2);
   if (pszLine3 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine3);
 }

@@ -364,9 +364,7 @@ int QOR_DS_import_file(QOR_DS_dataset_data_t *piddDSData) {
   QOR_TRACE_ENTER("QOR_DS_import_file");
   /* The extension is the last component's, from its last "."; a "." in a
   ** directory name is no extension of the file. */
-  const char *pszBaseName = piddDSData->FileName;
-  for (const char *c = piddDSData->FileName; *c != '\0'; c++)
-    if (*c == '/' || *c == '\\') pszBaseName = c + 1;
+  const char *pszBaseName = qor_path_file_name(piddDSData->FileName);
   const char *pszExtension = std::strrchr(pszBaseName, '.');
   if (pszExtension == nullptr) pszExtension = piddDSData->FileExt[0] != '\0' ? piddDSData->FileExt : ".txt";
   QOR_TRACE("File extension = [%s]\n", pszExtension);

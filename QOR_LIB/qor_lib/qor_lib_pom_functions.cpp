@@ -20,10 +20,6 @@
 
 char *pszDefaultDateFormat = nullptr;
 
-/* A text for the trace: the empty text for null. */
-static const char *text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
-static const char *text_or_null(const char *pszText) { return pszText != nullptr ? pszText : "NULL"; }
-
 /* ---------- records and object operations ---------- */
 
 int QOR_POM_init_object_data(QOR_POM_object_data_t *ppodData, const char *pszClassName, tag_t tObject) {
@@ -150,11 +146,11 @@ logical QOR_POM_is_descended_from(tag_t tObject, const char *pszClassName) {
   logical lAnswer = FALSE;
   POM_class_of_instance(tObject, &tChildClass);
   POM_name_of_class(tChildClass, &pszChildClass);
-  QOR_TRACE("QOR_POM_is_descended_from: Child class = [%s]\n", text_or_empty(pszChildClass));
+  QOR_TRACE("QOR_POM_is_descended_from: Child class = [%s]\n", qor_text_or_empty(pszChildClass));
   QOR_FREE(pszChildClass);
   if (QOR_CALL(POM_class_id_of_class(pszClassName, &tParentClass)) == 0)
     POM_is_descendant(tParentClass, tChildClass, &lAnswer);
-  QOR_TRACE("QOR_POM_is_descended_from: Is Descended from [%s] = [%d]\n", text_or_empty(pszClassName), lAnswer);
+  QOR_TRACE("QOR_POM_is_descended_from: Is Descended from [%s] = [%d]\n", qor_text_or_empty(pszClassName), lAnswer);
   return lAnswer;
 }
 
@@ -163,8 +159,8 @@ logical QOR_POM_is_descended_from(tag_t tObject, const char *pszClassName) {
 int QOR_POM_ask_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int *piCount,
                           tag_t **pptTags) {
   QOR_TRACE_ENTER("QOR_POM_ask_attr_tags");
-  QOR_TRACE("Class Name = [%s]\n", text_or_empty(ppodData->pszClassName));
-  QOR_TRACE("Attr  Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Class Name = [%s]\n", qor_text_or_empty(ppodData->pszClassName));
+  QOR_TRACE("Attr  Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   int iCount = 0;
   giLastRetCode = 0;
   if (ppadAttrData->iLength == 1) {
@@ -203,7 +199,7 @@ int QOR_POM_ask_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
 
 int QOR_POM_append_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
                              const tag_t *ptTags) {
-  QOR_TRACE("QOR_POM_append_attr_tags( Attr Name = [%s], Tag 1 = [%x])\n", text_or_empty(ppadAttrData->pszAttrName),
+  QOR_TRACE("QOR_POM_append_attr_tags( Attr Name = [%s], Tag 1 = [%x])\n", qor_text_or_empty(ppadAttrData->pszAttrName),
             (unsigned)(iValCount > 0 && ptTags != nullptr ? ptTags[0] : NULLTAG));
   return QOR_CALL(POM_append_attr_tags(1, &ppodData->tObject, ppadAttrData->tAttrID, iValCount, ptTags));
 }
@@ -221,7 +217,7 @@ int QOR_POM_refresh(QOR_POM_object_data_t *ppodData, logical lLock) {
 
 int QOR_POM_get_object_from_puid(const char *pszPUID, tag_t *ptObject, char **ppszClassName) {
   QOR_TRACE_ENTER("QOR_POM_get_object_from_puid");
-  QOR_TRACE("PUID = [%s]\n", text_or_empty(pszPUID));
+  QOR_TRACE("PUID = [%s]\n", qor_text_or_empty(pszPUID));
   *ptObject = NULLTAG;
   tag_t tTag = NULLTAG;
   QOR_CALL(POM_string_to_tag(pszPUID, &tTag));
@@ -233,7 +229,7 @@ int QOR_POM_get_object_from_puid(const char *pszPUID, tag_t *ptObject, char **pp
       char *pszClass = nullptr;
       POM_class_of_instance(tTag, &tClass);
       POM_name_of_class(tClass, &pszClass);
-      QOR_TRACE("CLASS = [%s]\n", text_or_empty(pszClass));
+      QOR_TRACE("CLASS = [%s]\n", qor_text_or_empty(pszClass));
       *ptObject = tTag;
       *ppszClassName = pszClass;
     }
@@ -281,7 +277,7 @@ static int reload_as_record_class(QOR_POM_object_data_t *ppodData) {
 
 int QOR_POM_check_if_loaded(QOR_POM_object_data_t *ppodData, logical lSave) {
   QOR_TRACE_ENTER("QOR_POM_check_if_loaded");
-  QOR_TRACE("Class name = [%s]\n", text_or_empty(ppodData->pszClassName));
+  QOR_TRACE("Class name = [%s]\n", qor_text_or_empty(ppodData->pszClassName));
   if (ppodData->lNewObject) {
     QOR_TRACE_LEAVE("QOR_POM_check_if_loaded(Got a new object!)");
     return 0;
@@ -323,8 +319,8 @@ void QOR_POM_debug_class_attrs(QOR_POM_object_data_t *ppodData) {
   int iDescriptor = 0, iAttrCount = 0;
   tag_t *ptAttrIDs = nullptr;
   QOR_CALL(POM_describe_class(ppodData->tClass, &pszApplicationName, &iDescriptor, &iAttrCount, &ptAttrIDs));
-  QOR_TRACE("class name       = [%s]\n", text_or_empty(ppodData->pszClassName));
-  QOR_TRACE("application_name = [%s]\n", text_or_empty(pszApplicationName));
+  QOR_TRACE("class name       = [%s]\n", qor_text_or_empty(ppodData->pszClassName));
+  QOR_TRACE("application_name = [%s]\n", qor_text_or_empty(pszApplicationName));
   QOR_TRACE("n_attrs          = [%d]\n", iAttrCount);
   for (int i = 0; i < iAttrCount; i++) {
     QOR_POM_attr_data_t adAttrData;
@@ -343,7 +339,7 @@ void QOR_POM_debug_class_attrs(QOR_POM_object_data_t *ppodData) {
   for (int i = 0; i < iSuperCount; i++) {
     char *pszSuperName = nullptr;
     QOR_CALL(POM_name_of_class(ptSuperClasses[i], &pszSuperName));
-    QOR_TRACE("%d : %s\n", i + 1, text_or_empty(pszSuperName));
+    QOR_TRACE("%d : %s\n", i + 1, qor_text_or_empty(pszSuperName));
     QOR_FREE(pszSuperName);
   }
   QOR_FREE(ptSuperClasses);
@@ -456,8 +452,8 @@ int QOR_POM_set_attr_strings(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_
     QOR_TRACE_LEAVE("QOR_POM_set_attr_strings(no values)");
     return -1;
   }
-  QOR_TRACE("Attr Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
-  QOR_TRACE("Value 1   = [%s]\n", text_or_empty(ppszValues[0]));
+  QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Value 1   = [%s]\n", qor_text_or_empty(ppszValues[0]));
   bool bCheckFailed = false;
   int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
     return bAll ? QOR_CALL(POM_set_attr_strings(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
@@ -476,7 +472,7 @@ int QOR_POM_set_attr_dates(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
     QOR_TRACE_LEAVE("QOR_POM_set_attr_dates(no values)");
     return -1;
   }
-  QOR_TRACE("Attr Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Val Count = [%d]\n", iValCount);
   bool bCheckFailed = false;
   int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
@@ -495,7 +491,7 @@ int QOR_POM_set_attr_ints(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
     QOR_TRACE_LEAVE("QOR_POM_set_attr_ints(no values)");
     return -1;
   }
-  QOR_TRACE("Attr Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Val Count = [%d]\n", iValCount);
   bool bCheckFailed = false;
   int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
@@ -514,7 +510,7 @@ int QOR_POM_set_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
     QOR_TRACE_LEAVE("QOR_POM_set_attr_tags(no values)");
     return -1;
   }
-  QOR_TRACE("Attr Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Tag 1     = [%x]\n", (unsigned)ptTags[0]);
   bool bCheckFailed = false;
   int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
@@ -533,7 +529,7 @@ int QOR_POM_set_attr_logicals(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data
     QOR_TRACE_LEAVE("QOR_POM_set_attr_logicals(no values)");
     return -1;
   }
-  QOR_TRACE("Attr Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Value 1   = [%d]\n", plValues[0] ? 1 : 0);
   bool bCheckFailed = false;
   int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
@@ -553,7 +549,7 @@ int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_
     QOR_TRACE_LEAVE("QOR_POM_set_attr_doubles(no values)");
     return -1;
   }
-  QOR_TRACE("Attr Name = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Value 1   = [%f]\n", pdValues[0]);
   bool bCheckFailed = false;
   int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
@@ -571,7 +567,7 @@ int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_at
   QOR_TRACE_ENTER("QOR_POM_set_attr_dates_by_string");
   if (pszDefaultDateFormat == nullptr) {
     pszDefaultDateFormat = VX_text("DefaultDateFormat");
-    QOR_TRACE("VX Default Date Format = [%s]\n", text_or_empty(pszDefaultDateFormat));
+    QOR_TRACE("VX Default Date Format = [%s]\n", qor_text_or_empty(pszDefaultDateFormat));
   }
   if (iValCount < 1 || iValCount > INT_MAX / (int)sizeof(date_t) || ppszDates == nullptr) {
     QOR_TRACE_LEAVE("QOR_POM_set_attr_dates_by_string(no values)");
@@ -579,7 +575,7 @@ int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_at
   }
   const char *pszDateFormatToUse =
       pszDateFormat != nullptr && *pszDateFormat != '\0' ? pszDateFormat : pszDefaultDateFormat;
-  QOR_TRACE("Using date format [%s]\n", text_or_empty(pszDateFormatToUse));
+  QOR_TRACE("Using date format [%s]\n", qor_text_or_empty(pszDateFormatToUse));
 
   date_t *pdDates = static_cast<date_t *>(qor_alloc(iValCount * (int)sizeof(date_t)));
   for (int i = 0; i < iValCount; i++) {
@@ -610,26 +606,17 @@ int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_at
   return iStatus;
 }
 
-/* The leading decimal integer of a text as atoi reads it, held to the
-** range of an int; 0 when there is none. */
-static int leading_int(const char *pszText) {
-  long lValue = std::strtol(pszText, nullptr, 10);
-  if (lValue > INT_MAX) return INT_MAX;
-  if (lValue < INT_MIN) return INT_MIN;
-  return (int)lValue;
-}
-
 int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
                            char *pszValue, const char *pszDateFormat) {
   QOR_TRACE_ENTER("QOR_POM_set_attr_value");
-  QOR_TRACE("Class name = [%s]\n", text_or_empty(ppodData->pszClassName));
-  QOR_TRACE("Attr name  = [%s]\n", text_or_empty(ppadAttrData->pszAttrName));
+  QOR_TRACE("Class name = [%s]\n", qor_text_or_empty(ppodData->pszClassName));
+  QOR_TRACE("Attr name  = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Attr type  = [%d]\n", ppadAttrData->iType);
-  QOR_TRACE("Attr value = [%s]\n", text_or_null(pszValue));
+  QOR_TRACE("Attr value = [%s]\n", qor_text_or_null(pszValue));
   int iStatus = 0;
   switch (ppadAttrData->iType) {
     case POM_date: {
-      const char *apszDates[1] = {text_or_empty(pszValue)};
+      const char *apszDates[1] = {qor_text_or_empty(pszValue)};
       iStatus = QOR_POM_set_attr_dates_by_string(ppodData, ppadAttrData, 1, apszDates, pszDateFormat);
       break;
     }
@@ -639,7 +626,7 @@ int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
       break;
     }
     case POM_int: {
-      int iValue = pszValue != nullptr ? leading_int(pszValue) : 0;
+      int iValue = pszValue != nullptr ? qor_leading_int(pszValue) : 0;
       iStatus = QOR_POM_set_attr_ints(ppodData, ppadAttrData, 1, &iValue);
       break;
     }
@@ -653,7 +640,7 @@ int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
       break;
     }
     case POM_string: {
-      const char *apszValues[1] = {text_or_empty(pszValue)};
+      const char *apszValues[1] = {qor_text_or_empty(pszValue)};
       iStatus = QOR_POM_set_attr_strings(ppodData, ppadAttrData, 1, apszValues);
       break;
     }
@@ -692,13 +679,13 @@ int QOR_POM_set_class_attr_values(QOR_POM_object_data_t *ppodData, QOR_POM_attr_
   QOR_TRACE("ppomAttrList->iAttrCount = [%d]\n", ppomAttrList->iAttrCount);
   for (int i = 0; i < ppomAttrList->iAttrCount; i++) {
     QOR_POM_attr_data_t *padAttr = &ppomAttrList->padAttrs[i];
-    QOR_TRACE("  Attr  [%d] = [%s][%d], def val [%s]\n", i + 1, text_or_empty(padAttr->pszAttrName), padAttr->iType,
-              text_or_null(padAttr->pszDefValue));
+    QOR_TRACE("  Attr  [%d] = [%s][%d], def val [%s]\n", i + 1, qor_text_or_empty(padAttr->pszAttrName), padAttr->iType,
+              qor_text_or_null(padAttr->pszDefValue));
     int iStatus = QOR_POM_set_attr_value(ppodData, padAttr, padAttr->pszDefValue, ppomAttrList->pszDateFormat);
     if (iStatus != 0) {
       QOR_TRACE("Error setting default value '%s' for attribute '%s' in class '%s'!\n",
-                text_or_null(padAttr->pszDefValue), text_or_empty(padAttr->pszAttrName),
-                text_or_empty(ppodData->pszClassName));
+                qor_text_or_null(padAttr->pszDefValue), qor_text_or_empty(padAttr->pszAttrName),
+                qor_text_or_empty(ppodData->pszClassName));
       QOR_TRACE_LEAVE("QOR_POM_set_class_attr_values(Error setting attr)");
       return iStatus;
     }
@@ -741,9 +728,9 @@ int QOR_POM_create_grm_relation_with_class(tag_t tPrimary, tag_t tSecondary, con
                                            tag_t tRelType, QOR_POM_object_data_t *ppodData,
                                            QOR_POM_attr_list_t *ppomAttrList, tag_t *ptRelation) {
   QOR_TRACE_ENTER("QOR_POM_create_grm_relation_with_class");
-  QOR_TRACE("pszRelClassName = [%s]\n", text_or_empty(pszRelClassName));
+  QOR_TRACE("pszRelClassName = [%s]\n", qor_text_or_empty(pszRelClassName));
   *ptRelation = NULLTAG;
-  int iStatus = find_relation_class_ids(text_or_empty(pszRelClassName));
+  int iStatus = find_relation_class_ids(qor_text_or_empty(pszRelClassName));
   if (iStatus != 0) {
     QOR_TRACE_LEAVE();
     return iStatus;

@@ -34,10 +34,8 @@ static QOR_PSRCH_cached_t gcsFindRevision = {NULLTAG, nullptr, NULLTAG};
 static QOR_PSRCH_cached_t gcsFindRevisionSequences = {NULLTAG, nullptr, NULLTAG};
 static QOR_PSRCH_cached_t gcsFindRevisionSequence = {NULLTAG, nullptr, NULLTAG};
 
-static const char *text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
-
 /* True when the text fits a buffer of the size with its terminator. */
-static bool fits(const char *pszText, size_t uSize) { return std::strlen(text_or_empty(pszText)) < uSize; }
+static bool fits(const char *pszText, size_t uSize) { return std::strlen(qor_text_or_empty(pszText)) < uSize; }
 
 /* The search's value buffer, allocated at its first use. */
 static void ensure_buffer(QOR_PSRCH_cached_t *pcsSearch) {
@@ -73,7 +71,7 @@ static void build_revision_search(QOR_PSRCH_cached_t *pcsSearch) {
 
 /* Copies the value (which fits) into the buffer and executes the search. */
 static int run_search(QOR_PSRCH_cached_t *pcsSearch, const char *pszValue, int *piCount, tag_t **pptFound) {
-  std::memcpy(pcsSearch->pszValue, text_or_empty(pszValue), std::strlen(text_or_empty(pszValue)) + 1);
+  std::memcpy(pcsSearch->pszValue, qor_text_or_empty(pszValue), std::strlen(qor_text_or_empty(pszValue)) + 1);
   return QOR_CALL(POM_execute_enquiry(pcsSearch->tEnq, piCount, pptFound));
 }
 
@@ -83,7 +81,7 @@ static int run_revision_search(QOR_PSRCH_cached_t *pcsSearch, tag_t tItem, const
   if (pcsSearch->tEnq == NULLTAG) build_revision_search(pcsSearch);
   pcsSearch->tItem = tItem;
   int iStatus = run_search(pcsSearch, pszRevID, piCount, pptFound);
-  QOR_TRACE("Found [%d] revs for [%s]\n", *piCount, text_or_empty(pszRevID));
+  QOR_TRACE("Found [%d] revs for [%s]\n", *piCount, qor_text_or_empty(pszRevID));
   return iStatus;
 }
 
@@ -101,7 +99,7 @@ int QOR_PSRCH_find_item(const char *pszItemID, tag_t *ptItem) {
   int iCount = 0;
   tag_t *ptFound = nullptr;
   int iStatus = run_search(&gcsFindItem, pszItemID, &iCount, &ptFound);
-  QOR_TRACE("Found [%d] items for [%s]\n", iCount, text_or_empty(pszItemID));
+  QOR_TRACE("Found [%d] items for [%s]\n", iCount, qor_text_or_empty(pszItemID));
   if (iStatus == 0 && iCount == 1) *ptItem = ptFound[0];
   if (iCount > 1) {
     QOR_TRACE("Find item found more than one (%d) result given \"%s\" as input.\n", iCount, pszItemID);
@@ -127,7 +125,7 @@ int QOR_PSRCH_find_items_by_name(const char *pszName, int *piItemCount, tag_t **
     build_text_search(&gcsFindItemsByName, "item", "object_name");
   }
   int iStatus = run_search(&gcsFindItemsByName, pszName, piItemCount, pptItemTags);
-  QOR_TRACE("Found [%d] items with Name = [%s]\n", *piItemCount, text_or_empty(pszName));
+  QOR_TRACE("Found [%d] items with Name = [%s]\n", *piItemCount, qor_text_or_empty(pszName));
   if (*piItemCount > 0) QOR_TRACE("First tag = [%d]\n", (*pptItemTags)[0]);
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -192,10 +190,10 @@ int QOR_PSRCH_find_revision(tag_t tItem, const char *pszRevID, tag_t *ptRev) {
     QOR_TRACE("%s\n", "Taking the last revision of the list unless one is the active sequence.");
     for (int i = 0; i < iCount && *ptRev == NULLTAG; i++) {
       char *pszSeqID = property_display(ptFound[i], "sequence_id");
-      QOR_TRACE("SeqID (%d) = %s\n", i, text_or_empty(pszSeqID));
+      QOR_TRACE("SeqID (%d) = %s\n", i, qor_text_or_empty(pszSeqID));
       QOR_FREE(pszSeqID);
       char *pszActive = property_display(ptFound[i], "active_seq");
-      QOR_TRACE("Active Seq (%d) = %s\n", i, text_or_empty(pszActive));
+      QOR_TRACE("Active Seq (%d) = %s\n", i, qor_text_or_empty(pszActive));
       if (pszActive != nullptr && std::strcmp(pszActive, "1") == 0) {
         QOR_TRACE("%s\n", "Found active seq!");
         *ptRev = ptFound[i];
@@ -275,7 +273,7 @@ int QOR_PSRCH_find_datasets(const char *pszName, const char *pszType, int *piDSs
   POM_combine_enquiries(atEnqs[0], POM_and, atEnqs[1], &atEnqs[2]);
 
   const char *pszTypeValue = bAnyType ? "*" : pszType;
-  std::memcpy(pszNameBuffer, text_or_empty(pszName), std::strlen(text_or_empty(pszName)) + 1);
+  std::memcpy(pszNameBuffer, qor_text_or_empty(pszName), std::strlen(qor_text_or_empty(pszName)) + 1);
   std::memcpy(pszTypeBuffer, pszTypeValue, std::strlen(pszTypeValue) + 1);
   QOR_TRACE("Search on DS Name = [%s]\n", pszNameBuffer);
   QOR_TRACE("Search on DS Type = [%s]\n", pszTypeBuffer);
@@ -310,7 +308,7 @@ int QOR_PSRCH_enq_init_data(QOR_PSRCH_enq_data_t *pedEnqData, const char *pszCla
 ** them yet and written back. */
 static int find_attr(QOR_PSRCH_enq_data_t *pedEnqData, const char *pszAttrName, int *piAttrType,
                      tag_t *ptAttrID) {
-  QOR_TRACE("Class: %s\n", text_or_empty(pedEnqData->pszClassName));
+  QOR_TRACE("Class: %s\n", qor_text_or_empty(pedEnqData->pszClassName));
   int iStatus = 0;
   if (*ptAttrID == NULLTAG) iStatus = QOR_CALL(POM_attr_id_of_attr(pszAttrName, pedEnqData->pszClassName, ptAttrID));
   if (iStatus == 0 && *piAttrType == 0) iStatus = QOR_CALL(POM_type_of_att(pedEnqData->tClass, *ptAttrID, piAttrType));
@@ -334,8 +332,8 @@ int QOR_PSRCH_enq_add_attr_string(QOR_PSRCH_enq_data_t *pedEnqData, const char *
   int iStatus = find_attr(pedEnqData, pszAttrName, piAttrType, ptAttrID);
   if (iStatus == 0) {
     const char *pszValue = *ppszValue;
-    QOR_TRACE("Attr '%s', tag [%d], type [%d], value = [%s]\n", text_or_empty(pszAttrName), *ptAttrID, *piAttrType,
-              text_or_empty(pszValue));
+    QOR_TRACE("Attr '%s', tag [%d], type [%d], value = [%s]\n", qor_text_or_empty(pszAttrName), *ptAttrID, *piAttrType,
+              qor_text_or_empty(pszValue));
     int iRelation = pszValue != nullptr && std::strchr(pszValue, '*') != nullptr ? POM_is_like : POM_is_equal_to;
     iStatus = QOR_CALL(
         POM_create_enquiry_on_string(pedEnqData->tClass, *ptAttrID, iRelation, ppszValue, &pedEnqData->tEnq));
@@ -350,7 +348,7 @@ int QOR_PSRCH_enq_add_attr_tag(QOR_PSRCH_enq_data_t *pedEnqData, const char *psz
   QOR_TRACE_ENTER("QOR_PSRCH_enq_add_attr_tag");
   int iStatus = find_attr(pedEnqData, pszAttrName, piAttrType, ptAttrID);
   if (iStatus == 0) {
-    QOR_TRACE("Attr '%s', tag [%d], type [%d], value = [%d]\n", text_or_empty(pszAttrName), *ptAttrID, *piAttrType,
+    QOR_TRACE("Attr '%s', tag [%d], type [%d], value = [%d]\n", qor_text_or_empty(pszAttrName), *ptAttrID, *piAttrType,
               *ptValue);
     iStatus = QOR_CALL(
         POM_create_enquiry_on_tag(pedEnqData->tClass, *ptAttrID, POM_is_equal_to, ptValue, &pedEnqData->tEnq));

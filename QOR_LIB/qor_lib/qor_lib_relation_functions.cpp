@@ -198,10 +198,6 @@ int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType,
   return giLastRetCode;
 }
 
-static bool is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
-
-static const char *text_or_null(const char *pszText) { return pszText != nullptr ? pszText : "NULL"; }
-
 /* Whether a candidate's type and name pass the type and name filters; a
 ** candidate whose queries fail is not taken. */
 static bool type_and_name_match(const tag_t *ptRelations, int i, const char *pszObjectType,
@@ -212,17 +208,17 @@ static bool type_and_name_match(const tag_t *ptRelations, int i, const char *psz
   if (QOR_CALL(WSOM_ask_name( ptRelations[i], szObjectName )) != 0) return false;
   QOR_TRACE("szObjectName= [%s]\n", szObjectName);
   bool bTypeMatch = false, bNameMatch = false;
-  if (!is_empty(pszObjectType) && std::strcmp(szObjectType, pszObjectType) == 0) {
+  if (!qor_is_empty(pszObjectType) && std::strcmp(szObjectType, pszObjectType) == 0) {
     QOR_TRACE("Type matched!\n");
     bTypeMatch = true;
-  } else if (is_empty(pszObjectType) || std::strcmp(pszObjectType, "*") == 0) {
+  } else if (qor_is_empty(pszObjectType) || std::strcmp(pszObjectType, "*") == 0) {
     QOR_TRACE("Type matched '' or '*'!\n");
     bTypeMatch = true;
   }
-  if (!is_empty(pszObjectName) && std::strcmp(szObjectName, pszObjectName) == 0) {
+  if (!qor_is_empty(pszObjectName) && std::strcmp(szObjectName, pszObjectName) == 0) {
     QOR_TRACE("Name matched!\n");
     bNameMatch = true;
-  } else if (is_empty(pszObjectName) || std::strcmp(pszObjectName, "*") == 0) {
+  } else if (qor_is_empty(pszObjectName) || std::strcmp(pszObjectName, "*") == 0) {
     QOR_TRACE("Name matched '' or '*'!\n");
     bNameMatch = true;
   }
@@ -257,10 +253,10 @@ static bool revision_matches(const tag_t *ptRelations, int i, const char *pszIte
 /* Traces the filters, one line each. */
 static void trace_filters(const char *pszObjectType, const char *pszObjectName, const char *pszItemID,
                           const char *pszRevID) {
-  QOR_TRACE("pszObjectType  = [%s]\n", text_or_null(pszObjectType));
-  QOR_TRACE("pszObjectName  = [%s]\n", text_or_null(pszObjectName));
-  QOR_TRACE("pszItemID      = [%s]\n", text_or_null(pszItemID));
-  QOR_TRACE("pszRevID       = [%s]\n", text_or_null(pszRevID));
+  QOR_TRACE("pszObjectType  = [%s]\n", qor_text_or_null(pszObjectType));
+  QOR_TRACE("pszObjectName  = [%s]\n", qor_text_or_null(pszObjectName));
+  QOR_TRACE("pszItemID      = [%s]\n", qor_text_or_null(pszItemID));
+  QOR_TRACE("pszRevID       = [%s]\n", qor_text_or_null(pszRevID));
 }
 
 /* Tests each candidate in turn and appends those taken to the found array,
@@ -274,9 +270,9 @@ static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObj
   *pptFound = nullptr;
   for (int i = 0; i < iCount; i++) {
     bool bTaken;
-    if (is_empty(pszItemID)) {
+    if (qor_is_empty(pszItemID)) {
       bTaken = type_and_name_match(ptRelations, i, pszObjectType, pszObjectName);
-    } else if (is_empty(pszRevID)) {
+    } else if (qor_is_empty(pszRevID)) {
       bTaken = item_matches(ptRelations, i, pszItemID);
     } else {
       bTaken = revision_matches(ptRelations, i, pszItemID, pszRevID);
@@ -299,7 +295,7 @@ int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType
   QOR_TRACE_ENTER("QOR_REL_find_relations");
   *pptRelations = nullptr;
   *piCount = 0;
-  QOR_TRACE("pszRelType     = [%s]\n", text_or_null(pszRelType));
+  QOR_TRACE("pszRelType     = [%s]\n", qor_text_or_null(pszRelType));
   trace_filters(pszObjectType, pszObjectName, pszItemID, pszRevID);
   int iCount = 0;
   tag_t *ptRelations = nullptr;

@@ -12,6 +12,34 @@
 
 #include "velmora/mem.h"
 
+const char *qor_text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
+
+const char *qor_text_or_null(const char *pszText) { return pszText != nullptr ? pszText : "NULL"; }
+
+bool qor_is_empty(const char *pszText) { return pszText == nullptr || *pszText == '\0'; }
+
+int qor_leading_int(const char *pszText) {
+  long lValue = std::strtol(pszText, nullptr, 10);
+  if (lValue > INT_MAX) return INT_MAX;
+  if (lValue < INT_MIN) return INT_MIN;
+  return (int)lValue;
+}
+
+const char *qor_path_file_name(const char *pszPath) {
+  if (pszPath == nullptr) return "";
+  const char *pszName = pszPath;
+  for (const char *p = pszPath; *p != '\0'; p++) {
+    if (*p == '/' || *p == '\\') pszName = p + 1;
+  }
+  return pszName;
+}
+
+void qor_free_string_array(int iCount, char **ppszArray) {
+  if (ppszArray == nullptr) return;
+  for (int i = 0; i < iCount; i++) MEM_free(ppszArray[i]);
+  MEM_free(ppszArray);
+}
+
 /* A block for a text of the given length and its terminator. The platform
 ** allocator takes 32-bit sizes; a longer text cannot be held, which ends the
 ** process as running out of memory does. */

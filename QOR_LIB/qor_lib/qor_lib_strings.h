@@ -9,6 +9,22 @@
 #ifndef QOR_LIB_STRINGS_H
 #define QOR_LIB_STRINGS_H
 
+/* Texts that may be null, as traces and messages show them: the text, or
+** "" (qor_text_or_empty) or "NULL" (qor_text_or_null) for null. */
+const char *qor_text_or_empty(const char *pszText);
+const char *qor_text_or_null(const char *pszText);
+/* True for a null or empty text. */
+bool qor_is_empty(const char *pszText);
+/* The text's leading decimal integer as atoi reads it (blanks and a sign
+** first), held inside the range of an int; 0 when there is none. */
+int qor_leading_int(const char *pszText);
+/* The last component of a path: the text after its last "/" or "\" (both
+** separate folders), the whole text without one, "" for null. */
+const char *qor_path_file_name(const char *pszPath);
+/* Frees a string array (of the splitter, or built by appending): each of
+** its iCount strings, then the block; a null block is nothing to free. */
+void qor_free_string_array(int iCount, char **ppszArray);
+
 /* A new copy of the text; a null text gives a new empty string. */
 char *qor_strdup(const char *pszText);
 /* A new string of the first min(n, length) characters; the block has

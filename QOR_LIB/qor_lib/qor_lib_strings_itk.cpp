@@ -16,19 +16,6 @@
 #include "qor_trace.h"
 #include "velmora/mem.h"
 
-/* How a missing text shows in the trace. */
-static const char *text_or_null(const char *pszText) {
-  return pszText != nullptr ? pszText : "NULL";
-}
-
-/* The leading number of a text as atoi reads it, kept inside int. */
-static int text_to_int(const char *pszText) {
-  long lValue = std::strtol(pszText, nullptr, 10);
-  if (lValue > INT_MAX) return INT_MAX;
-  if (lValue < INT_MIN) return INT_MIN;
-  return (int)lValue;
-}
-
 /* Appends a string (which the array takes over) by growing the block by
 ** exactly one slot. When the block cannot grow, the string is freed and the
 ** array and its count stay as they were. */
@@ -48,20 +35,14 @@ static void array_append(char ***pppszArray, int *piCount, char *pszString) {
   (*piCount)++;
 }
 
-/* Frees every element of an array and then its block. */
-static void array_free(char **ppszArray, int iCount) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszArray[i]);
-  MEM_free(ppszArray);
-}
-
 /* A separator of several characters is skipped whole; an empty one is never
 ** found, so the whole text is one field. */
 void QOR_split_string(const char *pszInString, const char *pszSeparator, int *piCount,
                       char ***pppszArray) {
   QOR_TRACE_ENTER("QOR_split_string");
   *piCount = 0;
-  QOR_TRACE("InString = [%s], Seperator = [%s]\n", text_or_null(pszInString),
-            text_or_null(pszSeparator));
+  QOR_TRACE("InString = [%s], Seperator = [%s]\n", qor_text_or_null(pszInString),
+            qor_text_or_null(pszSeparator));
   if (pszInString == nullptr || *pszInString == '\0') {
     QOR_TRACE("%s\n", "NULL input string - skipping");
     QOR_TRACE_LEAVE();
@@ -101,8 +82,8 @@ void QOR_STR_ITK_array_add_string(char ***pppszArray, int *piCount, const char *
                                   const char *pszEnd) {
   QOR_TRACE_ENTER("QOR_STR_ITK_array_add_string");
   QOR_TRACE("Current list count   = [%d]\n", *piCount);
-  QOR_TRACE("String at start      = [%s]\n", text_or_null(pszStart));
-  QOR_TRACE("String at end        = [%s]\n", text_or_null(pszEnd));
+  QOR_TRACE("String at start      = [%s]\n", qor_text_or_null(pszStart));
+  QOR_TRACE("String at end        = [%s]\n", qor_text_or_null(pszEnd));
   if (pszStart == nullptr) {
     QOR_TRACE("%s\n", "Start string is NULL!");
     QOR_TRACE_LEAVE("QOR_STR_ITK_array_add_string(Nothing to add)");
@@ -132,7 +113,7 @@ int QOR_STR_ITK_extract_bracket_value(const char *pszInString, char **ppszPrefix
   QOR_TRACE_ENTER("QOR_STR_ITK_extract_bracket_value");
   *ppszPrefix = nullptr;
   *ppszValue = nullptr;
-  QOR_TRACE("InString = [%s]\n", text_or_null(pszInString));
+  QOR_TRACE("InString = [%s]\n", qor_text_or_null(pszInString));
   const char *pszBracket = pszInString != nullptr ? std::strchr(pszInString, '(') : nullptr;
   if (pszBracket == nullptr) {
     QOR_TRACE("Returning Prefix = [%s], Value = [%s], Found = [%d]\n", "NULL", "NULL", 0);
@@ -158,11 +139,11 @@ void QOR_STR_ITK_join_array(int n, char **ppszArray, const char *pszSeparator,
                             char **ppszOutString) {
   QOR_TRACE_ENTER("QOR_STR_ITK_join_array");
   if (*ppszOutString != nullptr) QOR_TRACE("%s\n", "ppszOutString not null");
-  QOR_TRACE("Elements = [%d], Seperator = [%s]\n", n, text_or_null(pszSeparator));
+  QOR_TRACE("Elements = [%d], Seperator = [%s]\n", n, qor_text_or_null(pszSeparator));
   std::string sJoined;
   for (int i = 0; i < n && ppszArray != nullptr; i++) {
     if (i > 0 && pszSeparator != nullptr) sJoined += pszSeparator;
-    QOR_TRACE("String [%d] of [%d] - [%s]\n", i + 1, n, text_or_null(ppszArray[i]));
+    QOR_TRACE("String [%d] of [%d] - [%s]\n", i + 1, n, qor_text_or_null(ppszArray[i]));
     if (ppszArray[i] != nullptr) sJoined += ppszArray[i];
   }
   *ppszOutString = qor_strdup(sJoined.c_str());
@@ -178,7 +159,7 @@ int QOR_STR_ITK_strcmp(const char *pszString, const char *pszPattern) {
   if (pszPattern == nullptr) pszPattern = "";
   const char *pszStar = std::strchr(pszPattern, '*');
   QOR_TRACE("String = [%s], Pattern = [%s], Star = [%s]\n", pszString, pszPattern,
-            text_or_null(pszStar));
+            qor_text_or_null(pszStar));
   int iResult;
   if (pszStar != nullptr) {
     std::string_view svPart(pszPattern, (size_t)(pszStar - pszPattern));
@@ -200,7 +181,7 @@ void QOR_STR_ITK_find_values_by_ident(int *piFullCount, char ***ppaszFullArray,
                                       int iModify, int *piSubCount, char ***ppaszSubArray) {
   QOR_TRACE_ENTER("QOR_STR_ITK_find_values_by_ident");
   QOR_TRACE("Ident = [%s], Separator = [%s], Modify = [%d], Count = [%d]\n",
-            text_or_null(pszIdent), text_or_null(pszSeparator), iModify, *piFullCount);
+            qor_text_or_null(pszIdent), qor_text_or_null(pszSeparator), iModify, *piFullCount);
   if (pszIdent == nullptr || *pszIdent == '\0' || pszSeparator == nullptr ||
       *pszSeparator == '\0') {
     QOR_TRACE_LEAVE();
@@ -224,7 +205,7 @@ void QOR_STR_ITK_find_values_by_ident(int *piFullCount, char ***ppaszFullArray,
   }
   if (iModify) {
     QOR_TRACE("%s\n", "Replacing original array with reduced one");
-    array_free(*ppaszFullArray, *piFullCount);
+    qor_free_string_array(*piFullCount, *ppaszFullArray);
     *ppaszFullArray = ppszReduced;
     *piFullCount = iReducedCount;
   }
@@ -237,15 +218,15 @@ int QOR_STR_ITK_substr(const char *pszString, const char *pszStart, const char *
                        char **ppszField) {
   QOR_TRACE_ENTER("QOR_STR_ITK_substr");
   *ppszField = nullptr;
-  QOR_TRACE("String = [%s], Start = [%s], Length = [%s]\n", text_or_null(pszString),
-            text_or_null(pszStart), text_or_null(pszLength));
+  QOR_TRACE("String = [%s], Start = [%s], Length = [%s]\n", qor_text_or_null(pszString),
+            qor_text_or_null(pszStart), qor_text_or_null(pszLength));
   if (pszString == nullptr || *pszString == '\0') {
     QOR_TRACE_LEAVE();
     return 0;
   }
 
-  long lOffset = (pszStart != nullptr && *pszStart != '\0') ? (long)text_to_int(pszStart) - 1 : 0;
-  int iLength = (pszLength != nullptr && *pszLength != '\0') ? text_to_int(pszLength) : 0;
+  long lOffset = (pszStart != nullptr && *pszStart != '\0') ? (long)qor_leading_int(pszStart) - 1 : 0;
+  int iLength = (pszLength != nullptr && *pszLength != '\0') ? qor_leading_int(pszLength) : 0;
   size_t uTextLength = std::strlen(pszString);
   if (lOffset < 0 || (size_t)lOffset >= uTextLength || iLength < 0) {
     QOR_TRACE("Nothing at offset [%ld] of length [%d]\n", lOffset, iLength);
@@ -266,16 +247,16 @@ int QOR_STR_ITK_split(const char *pszString, const char *pszSeparator, const cha
                       char **ppszField) {
   QOR_TRACE_ENTER("QOR_STR_ITK_split");
   *ppszField = nullptr;
-  QOR_TRACE("String = [%s], Separator = [%s], Field = [%s]\n", text_or_null(pszString),
-            text_or_null(pszSeparator), text_or_null(pszField));
+  QOR_TRACE("String = [%s], Separator = [%s], Field = [%s]\n", qor_text_or_null(pszString),
+            qor_text_or_null(pszSeparator), qor_text_or_null(pszField));
   if (pszString == nullptr || *pszString == '\0' || pszSeparator == nullptr ||
       *pszSeparator == '\0' || pszField == nullptr || *pszField == '\0' ||
-      text_to_int(pszField) < 1) {
+      qor_leading_int(pszField) < 1) {
     QOR_TRACE_LEAVE();
     return -1;
   }
 
-  int iField = text_to_int(pszField);
+  int iField = qor_leading_int(pszField);
   int iCount = 0;
   char **ppszFields = nullptr;
   QOR_split_string(pszString, pszSeparator, &iCount, &ppszFields);
@@ -285,8 +266,8 @@ int QOR_STR_ITK_split(const char *pszString, const char *pszSeparator, const cha
   for (int i = 0; i < iBefore; i++) {
     lPosition += (long)(std::strlen(ppszFields[i]) + std::strlen(pszSeparator));
   }
-  array_free(ppszFields, iCount);
-  QOR_TRACE("Returning field [%s], position [%ld]\n", text_or_null(*ppszField), lPosition);
+  qor_free_string_array(iCount, ppszFields);
+  QOR_TRACE("Returning field [%s], position [%ld]\n", qor_text_or_null(*ppszField), lPosition);
   QOR_TRACE_LEAVE();
   return (int)lPosition;
 }
@@ -298,7 +279,7 @@ int QOR_STR_ITK_split(const char *pszString, const char *pszSeparator, const cha
 int QOR_STR_ITK_increment_string(const char *pszString, char **ppszOut) {
   QOR_TRACE_ENTER("QOR_STR_ITK_increment_string");
   *ppszOut = nullptr;
-  QOR_TRACE("String = [%s]\n", text_or_null(pszString));
+  QOR_TRACE("String = [%s]\n", qor_text_or_null(pszString));
   if (pszString == nullptr || *pszString == '\0') {
     QOR_TRACE_LEAVE();
     return 0;
@@ -330,7 +311,7 @@ int QOR_STR_ITK_increment_string(const char *pszString, char **ppszOut) {
     }
   }
   if (iChanged) *ppszOut = qor_strdup(sWork.c_str());
-  QOR_TRACE("Returning Changed = [%d], Out string = [%s]\n", iChanged, text_or_null(*ppszOut));
+  QOR_TRACE("Returning Changed = [%d], Out string = [%s]\n", iChanged, qor_text_or_null(*ppszOut));
   QOR_TRACE_LEAVE();
   return iChanged;
 }
@@ -386,7 +367,7 @@ int QOR_STR_ITK_split_by_mask(const char *pszString, const char *pszMask, int *p
   }
   if (iError != 0) {
     QOR_TRACE("%s\n", "Had an error - cleaning up");
-    array_free(ppszRuns, iCount);
+    qor_free_string_array(iCount, ppszRuns);
     ppszRuns = nullptr;
     iCount = 0;
   }
@@ -409,8 +390,8 @@ int QOR_find_error_message(const char *pszString, char **ppszError) {
     *ppszError = qor_strdup(ppszFields[1]);
     iFound = 1;
   }
-  array_free(ppszFields, iCount);
-  QOR_TRACE("Returning Found = [%d], Error = [%s]\n", iFound, text_or_null(*ppszError));
+  qor_free_string_array(iCount, ppszFields);
+  QOR_TRACE("Returning Found = [%d], Error = [%s]\n", iFound, qor_text_or_null(*ppszError));
   QOR_TRACE_LEAVE();
   return iFound;
 }
@@ -422,8 +403,8 @@ int QOR_STR_ITK_strsubst(const char *pszString, const char *pszSearch, const cha
                          char **ppszField) {
   QOR_TRACE_ENTER("QOR_STR_ITK_strsubst");
   *ppszField = nullptr;
-  QOR_TRACE("String = [%s], Search = [%s], Replace = [%s]\n", text_or_null(pszString),
-            text_or_null(pszSearch), text_or_null(pszReplace));
+  QOR_TRACE("String = [%s], Search = [%s], Replace = [%s]\n", qor_text_or_null(pszString),
+            qor_text_or_null(pszSearch), qor_text_or_null(pszReplace));
   if (pszString == nullptr || *pszString == '\0') {
     QOR_TRACE_LEAVE();
     return -1;
@@ -461,7 +442,7 @@ void QOR_STR_ITK_strsum(const char *pszA, const char *pszB, const char *pszOpera
     cOperator = pszOperator[0];
   }
   if (cOperator == '\0') {
-    QOR_TRACE("Invalid Arithmetic Operator supplied = [%s]\n", text_or_null(pszOperator));
+    QOR_TRACE("Invalid Arithmetic Operator supplied = [%s]\n", qor_text_or_null(pszOperator));
     QOR_TRACE_LEAVE("QOR_STR_ITK_strsum(Invalid Operator!)");
     return;
   }

@@ -7,21 +7,20 @@
 #include <cstring>
 #include <string>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "velmora/aom.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/vxtype.h"
 
-static const char *text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
-
 /* Copies a type name into a record's name buffer; a name that does not fit
 ** is refused and the buffer left as it was. Source and target may be the
 ** same text. */
 static bool copy_type_name(char *pszTarget, const char *pszName) {
-  size_t uLength = std::strlen(text_or_empty(pszName));
+  size_t uLength = std::strlen(qor_text_or_empty(pszName));
   if (uLength > VXTYPE_name_size_c) return false;
-  std::memmove(pszTarget, text_or_empty(pszName), uLength + 1);
+  std::memmove(pszTarget, qor_text_or_empty(pszName), uLength + 1);
   return true;
 }
 
@@ -35,7 +34,7 @@ int QOR_VXO_init_co_struct(CREATE_INPUT_object_data_t *pciodCreateData) {
 }
 
 int QOR_VXO_create_input_object(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszType) {
-  QOR_TRACE("QOR_VXO_create_input_object( Type = '%s' )\n", text_or_empty(pszType));
+  QOR_TRACE("QOR_VXO_create_input_object( Type = '%s' )\n", qor_text_or_empty(pszType));
   if (!copy_type_name(pciodCreateData->szTypeName, pszType)) return QOR_LIB_value_too_long;
   int iStatus = QOR_CALL(VXTYPE_find_type(pciodCreateData->szTypeName, nullptr, &pciodCreateData->tType));
   if (iStatus != 0) return iStatus;
@@ -44,13 +43,13 @@ int QOR_VXO_create_input_object(CREATE_INPUT_object_data_t *pciodCreateData, con
 
 int QOR_VXO_add_property_string(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszProp,
                                 const char *pszValue) {
-  QOR_TRACE("QOR_VXO_add_property_string( '%s' = '%s' )\n", text_or_empty(pszProp), text_or_empty(pszValue));
-  const char *pszText = text_or_empty(pszValue);
+  QOR_TRACE("QOR_VXO_add_property_string( '%s' = '%s' )\n", qor_text_or_empty(pszProp), qor_text_or_empty(pszValue));
+  const char *pszText = qor_text_or_empty(pszValue);
   return QOR_CALL(VXTYPE_set_create_display_value(pciodCreateData->tCreateInput, pszProp, 1, &pszText));
 }
 
 int QOR_VXO_add_property_tag(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszProp, tag_t tObject) {
-  QOR_TRACE("QOR_VXO_add_property_tag( '%s' = '%d' )\n", text_or_empty(pszProp), tObject);
+  QOR_TRACE("QOR_VXO_add_property_tag( '%s' = '%d' )\n", qor_text_or_empty(pszProp), tObject);
   char *pszTagText = nullptr;
   int iStatus = QOR_CALL(AOM_tag_to_string(tObject, &pszTagText));
   if (iStatus != 0) return iStatus;
@@ -77,7 +76,7 @@ static bool find_revision_type(const std::string &sName, tag_t *ptType) {
 int QOR_VXO_create_item_init(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemType) {
   QOR_TRACE_ENTER("QOR_VXO_create_item_init");
   tag_t tItemType = NULLTAG;
-  if (QOR_CALL(VXTYPE_find_type(text_or_empty(pszItemType), "Item", &tItemType)) != 0 || tItemType == NULLTAG ||
+  if (QOR_CALL(VXTYPE_find_type(qor_text_or_empty(pszItemType), "Item", &tItemType)) != 0 || tItemType == NULLTAG ||
       std::strlen(pszItemType) > VXTYPE_name_size_c) {
     QOR_TRACE_LEAVE("QOR_VXO_create_item_init( Item type not find! )");
     return -1;
@@ -158,10 +157,10 @@ int QOR_VXO_create_item_input_objects(QOR_VXO_item_create_data_t *pciidItemData)
 int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID, const char *pszRevID,
                         const char *pszName, const char *pszDesc) {
   QOR_TRACE_ENTER("QOR_VXO_create_item");
-  QOR_TRACE("Item ID = [%s]\n", text_or_empty(pszItemID));
-  QOR_TRACE("Rev ID  = [%s]\n", text_or_empty(pszRevID));
-  QOR_TRACE("Name    = [%s]\n", text_or_empty(pszName));
-  QOR_TRACE("Desc    = [%s]\n", text_or_empty(pszDesc));
+  QOR_TRACE("Item ID = [%s]\n", qor_text_or_empty(pszItemID));
+  QOR_TRACE("Rev ID  = [%s]\n", qor_text_or_empty(pszRevID));
+  QOR_TRACE("Name    = [%s]\n", qor_text_or_empty(pszName));
+  QOR_TRACE("Desc    = [%s]\n", qor_text_or_empty(pszDesc));
   trace_type_names(pciidItemData);
   CREATE_INPUT_object_data_t *pciodItem = &pciidItemData->ciodItemData;
   CREATE_INPUT_object_data_t *pciodRev = &pciidItemData->ciodRevData;
@@ -196,7 +195,7 @@ int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *p
     iStatus = QOR_VXO_add_property_string(pciodItemMaster, "object_name", pszName);
     /* "<item id>/<rev id>"; a name longer than the platform takes is
     ** refused by the create call, never cut. */
-    std::string sRevMasterName = std::string(text_or_empty(pszItemID)) + "/" + text_or_empty(pszRevID);
+    std::string sRevMasterName = std::string(qor_text_or_empty(pszItemID)) + "/" + qor_text_or_empty(pszRevID);
     if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRevMaster, "object_name", sRevMasterName.c_str());
   }
   if (iStatus == 0) iStatus = QOR_VXO_create_object(pciodItem);
@@ -214,9 +213,9 @@ int QOR_VXO_create_rev(QOR_VXO_item_create_data_t *pciidItemData, tag_t tItem, c
     return iStatus;
   }
   QOR_TRACE("Item ID = [%s]\n", szItemID);
-  QOR_TRACE("Rev ID  = [%s]\n", text_or_empty(pszRevID));
-  QOR_TRACE("Name    = [%s]\n", text_or_empty(pszName));
-  QOR_TRACE("Desc    = [%s]\n", text_or_empty(pszDesc));
+  QOR_TRACE("Rev ID  = [%s]\n", qor_text_or_empty(pszRevID));
+  QOR_TRACE("Name    = [%s]\n", qor_text_or_empty(pszName));
+  QOR_TRACE("Desc    = [%s]\n", qor_text_or_empty(pszDesc));
   CREATE_INPUT_object_data_t *pciodRev = &pciidItemData->ciodRevData;
   CREATE_INPUT_object_data_t *pciodRevMaster = &pciidItemData->ciodRevMasterData;
 
@@ -235,7 +234,7 @@ int QOR_VXO_create_rev(QOR_VXO_item_create_data_t *pciidItemData, tag_t tItem, c
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_name", pszName);
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_desc", pszDesc);
   if (iStatus == 0 && pciidItemData->lMasterForms) {
-    std::string sRevMasterName = std::string(szItemID) + "/" + text_or_empty(pszRevID);
+    std::string sRevMasterName = std::string(szItemID) + "/" + qor_text_or_empty(pszRevID);
     iStatus = QOR_VXO_add_property_string(pciodRevMaster, "object_name", sRevMasterName.c_str());
   }
   if (iStatus == 0) iStatus = QOR_VXO_create_object(pciodRev);

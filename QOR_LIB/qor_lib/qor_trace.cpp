@@ -10,12 +10,12 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
+#include "qor_lib_strings.h"
 #include "velmora/aom.h"
 #include "velmora/itk.h"
 #include "velmora/pom.h"
@@ -42,21 +42,6 @@ int giLastRetCode = 0;
 /* The stream the trace goes to: the trace file, else standard error. */
 FILE *QOR_trace_stream(void) { return gfpTrace != nullptr ? gfpTrace : stderr; }
 
-/* The source file's name without its folders, as the trace shows it. */
-static const char *trace_file_name(const char *pszFile) {
-  if (pszFile == nullptr) return "";
-  const char *pszName = pszFile;
-  for (const char *p = pszFile; *p != '\0'; p++) {
-    if (*p == '/' || *p == '\\') pszName = p + 1;
-  }
-  return pszName;
-}
-
-/* How a missing text shows in the trace. */
-static const char *text_or_null(const char *pszText) {
-  return pszText != nullptr ? pszText : "NULL";
-}
-
 /* Two blanks per unit. */
 static void trace_indent(FILE *fp, int iUnits) {
   for (int i = 0; i < iUnits; i++) std::fputs("  ", fp);
@@ -69,14 +54,6 @@ static char *env_copy(const char *pszName) {
 }
 
 static int env_set(const char *pszName) { return std::getenv(pszName) != nullptr; }
-
-/* The leading number of a text as atoi reads it, kept inside int. */
-static int leading_number(const char *pszText) {
-  long lValue = std::strtol(pszText, nullptr, 10);
-  if (lValue > INT_MAX) return INT_MAX;
-  if (lValue < INT_MIN) return INT_MIN;
-  return (int)lValue;
-}
 
 /* Puts every setting back to its start value (closing a trace file). */
 static void trace_reset(void) {
@@ -116,7 +93,7 @@ void QOR_TRACE_setup(void) {
 
   const char *pszDebug = ITK_ask_cli_argument("-debug=");
   if (pszDebug != nullptr) {
-    int iLevel = std::strcmp(pszDebug, "MAX") == 0 ? 63 : leading_number(pszDebug);
+    int iLevel = std::strcmp(pszDebug, "MAX") == 0 ? 63 : qor_leading_int(pszDebug);
     std::printf("DEBUG is ON (%d)\n", iLevel);
     if (iLevel != 0) std::printf("TRACE_ON(%d)\n", iLevel);
     int *apiFlags[] = {&giTraceUF, &giTraceITK, &giTraceSpy, &giTraceTime, &giTraceOn};
@@ -229,7 +206,7 @@ void QOR_trace_enter(const char *pszName, const char *pszFile, int iLine) {
     trace_indent(fp, iDepth);
     const char *pszTail = iMark == -1 ? "  -  TURNED OFF!\n" : iMark == 1 ? "  -  TURNED ON!\n\n" : "\n\n";
     std::fprintf(fp, "--> (%02d) ENTER Function \"%s()\"  { %s [%d]%s", iDepth, pszName,
-                 trace_file_name(pszFile), iLine, pszTail);
+                 qor_path_file_name(pszFile), iLine, pszTail);
   }
   if (iMark == -1) giTraceFunctions = 0;
   std::fflush(fp);
@@ -300,8 +277,8 @@ void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *psz
     EMH_ask_error_text(iStatus, &err_str);
   }
   FILE *fp = QOR_trace_stream();
-  std::fprintf(fp, "ERROR: %d ERROR MSG:%s.\n", iStatus, text_or_null(err_str));
-  std::fprintf(fp, "Function: %s FILE: %s, LINE: %d\n", pszCallText, trace_file_name(pszFile),
+  std::fprintf(fp, "ERROR: %d ERROR MSG:%s.\n", iStatus, qor_text_or_null(err_str));
+  std::fprintf(fp, "Function: %s FILE: %s, LINE: %d\n", pszCallText, qor_path_file_name(pszFile),
                iLine);
   std::fflush(fp);
   QOR_FREE(err_str);
@@ -355,7 +332,7 @@ static void dump_properties(FILE *fp, tag_t tObject) {
       char *pszValue = nullptr;
       if (PROP_UIF_ask_value(ptProps[i], &pszValue) != 0) pszValue = nullptr;
       dump_margin(fp);
-      std::fprintf(fp, "| %-24s [%s]\n", pszName, text_or_null(pszValue));
+      std::fprintf(fp, "| %-24s [%s]\n", pszName, qor_text_or_null(pszValue));
       MEM_free(pszValue);
     }
     MEM_free(pszName);
@@ -414,7 +391,7 @@ void QOR_trace_object(tag_t tObject) {
   char *pszIdString = nullptr;
   if (WSOM_ask_object_id_string(tObject, &pszIdString) != 0) pszIdString = nullptr;
   dump_margin(fp);
-  std::fprintf(fp, "| object_id_string         [%s]\n", text_or_null(pszIdString));
+  std::fprintf(fp, "| object_id_string         [%s]\n", qor_text_or_null(pszIdString));
 
   if (giDebugObjectMax == 1) {
     dump_properties(fp, tObject);

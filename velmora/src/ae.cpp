@@ -20,7 +20,6 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 /* Fails unless the tag is an object of the class: VM_invalid_tag for no
 ** object, VM_wrong_class for an object of another class. */

@@ -24,7 +24,6 @@ static bool aom_may_write(tag_t object) {
   return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
 }
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 int AOM_load(tag_t object) {
   if (int status = need_store()) return status;

@@ -13,7 +13,7 @@
 int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects) {
   if (n) *n = 0;
   if (objects) *objects = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (n == nullptr || objects == nullptr || sort != FL_fsc_as_ordered) return store_fail(VM_invalid_argument);
   if (!object_is_a(folder, "Folder")) return store_fail(store_tag_exists(folder) ? VM_wrong_class : VM_invalid_tag);
   StoreValues values;

@@ -15,7 +15,6 @@
 
 #define GRM_RELATION_CLASS "ZanoRelation"
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 /* True when the tag is a business type of kind "relation". */
 static bool is_relation_type(tag_t rel_type) {

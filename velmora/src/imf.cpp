@@ -108,7 +108,7 @@ static int make_file_object(const std::string &original, const char *stored_name
 int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_t *file, IMF_file_t *fd) {
   if (file) *file = NULLTAG;
   if (fd) *fd = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (os_path == nullptr || *os_path == '\0' || file == nullptr ||
       (kind != IMF_file_kind_other && kind != IMF_file_kind_text && kind != IMF_file_kind_binary))
     return store_fail(VM_invalid_argument);
@@ -144,7 +144,7 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
 
 int IMF_ask_original_file_name(tag_t file, char name[IMF_filename_size_c + 1]) {
   if (name != nullptr) name[0] = '\0';
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (name == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(file, "StoredFile")) return store_fail(store_tag_exists(file) ? VM_wrong_class : VM_invalid_tag);
   std::string original = text_attr(file, "original_file_name");

@@ -26,7 +26,6 @@
 /* Fails with the code (pushed on the error stack) unless it is 0. */
 static int check(int status) { return status == 0 ? 0 : store_fail(status); }
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 /* The attribute, when it exists and has one of the value types. */
 static int typed_attr(tag_t attr_id, std::initializer_list<int> types, const StoreAttr **attr) {

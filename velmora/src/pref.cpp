@@ -18,7 +18,7 @@
 ** answers 0 with a null value and leaves error 1700 on the stack. */
 int PREF_ask_char_value(const char *name, int index, char **value) {
   if (value) *value = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (name == nullptr || value == nullptr || index < 0) return store_fail(VM_invalid_argument);
   tag_t preference = NULLTAG;
   if (int status = find_first_by_text("Preference", "name", name, &preference)) return store_fail(status);

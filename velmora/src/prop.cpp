@@ -36,7 +36,7 @@ static bool find_handle(tag_t handle, tag_t *object, tag_t *attr_id) {
 
 int PROP_ask_property_by_name(tag_t object, const char *property, tag_t *property_tag) {
   if (property_tag) *property_tag = NULLTAG;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t class_id = NULLTAG;
   if (property_tag == nullptr || property == nullptr) return store_fail(VM_invalid_argument);
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
@@ -58,7 +58,7 @@ int PROP_UIF_ask_value(tag_t property_tag, char **text) {
 int PROP_list_properties(tag_t object, int *n_properties, tag_t **properties) {
   if (n_properties) *n_properties = 0;
   if (properties) *properties = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t class_id = NULLTAG;
   if (n_properties == nullptr || properties == nullptr) return store_fail(VM_invalid_argument);
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);

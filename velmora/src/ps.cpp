@@ -15,7 +15,6 @@
 
 #define PS_VIEW_TYPE_CLASS "ViewType"
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 /* The stored view types whose attribute holds the value, oldest first. */
 static int query_view_types(const char *attr_name, const StoreValue &value,

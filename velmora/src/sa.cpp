@@ -8,7 +8,6 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 int SA_ask_groupmember_group(tag_t group_member, tag_t *group) {
   if (group) *group = NULLTAG;

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "store/store.h"
+#include "velmora/error_codes.h"
 #include "velmora/mem.h"
+
+/* The check every toolkit call makes first: 0 while a store is open, else
+** VM_store_unavailable, also pushed on the error stack. */
+inline int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 /* A MEM_ copy of a text. */
 inline char *mem_text(const std::string &text) {

@@ -40,7 +40,6 @@ static const char kRevMasterLink[] = "ZANO_master_form_rev";
 /* Objects that cross-referencing inputs nest no deeper than this. */
 #define CREATE_INPUT_MAX_DEPTH 16
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
 static bool is_business_type(tag_t type) { return object_is_a(type, "BusinessType"); }
 

@@ -10,7 +10,7 @@
 /* A workspace object's text attribute, failing for other objects. */
 static int wso_text(tag_t object, const char *attr_name, std::string *text) {
   text->clear();
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
   if (!store_class_is_a(class_id, store_find_class("WorkspaceObject"))) return store_fail(VM_wrong_class);

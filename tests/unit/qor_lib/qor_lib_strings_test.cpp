@@ -1,6 +1,7 @@
 /* String copies over the platform allocator and the plain string functions. */
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -103,4 +104,38 @@ TEST(PlainStrings, CaseAndCharacterReplacement) {
   EXPECT_STREQ(szOut, "a/b/c");
   EXPECT_EQ(QOR_STR_replace_char("abc", "", "/", szOut), 0);
   EXPECT_STREQ(szOut, "abc");
+}
+
+/* A number setting or argument is read as atoi reads it, but a figure past
+** the int range is held at its end instead of wrapping. */
+TEST(PlainStrings, LeadingIntReadsAsAtoiWithinTheIntRange) {
+  struct Case {
+    const char *text;
+    int expected;
+  };
+  const Case cases[] = {{"42", 42},           {"  -7 lines", -7},        {"+3", 3},
+                        {"12abc", 12},        {"abc", 0},                {"", 0},
+                        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"0x10", 0}};
+  for (const Case &c : cases) EXPECT_EQ(qor_leading_int(c.text), c.expected) << c.text;
+}
+
+TEST(PlainStrings, TextsThatMayBeNullFileNamesAndFreeingAStringArray) {
+  EXPECT_STREQ(qor_text_or_empty(nullptr), "");
+  EXPECT_STREQ(qor_text_or_null(nullptr), "NULL");
+  EXPECT_STREQ(qor_text_or_null("x"), "x");
+  EXPECT_TRUE(qor_is_empty(nullptr));
+  EXPECT_TRUE(qor_is_empty(""));
+  EXPECT_FALSE(qor_is_empty(" "));
+  EXPECT_STREQ(qor_path_file_name("src/upl/items.cpp"), "items.cpp");
+  EXPECT_STREQ(qor_path_file_name("C:\\data\\parts.txt"), "parts.txt");
+  EXPECT_STREQ(qor_path_file_name("folder/"), "");
+  EXPECT_STREQ(qor_path_file_name(nullptr), "");
+
+  /* Every string and the block are freed (the sanitizer build sees a leak
+  ** otherwise); a null block is nothing to free. */
+  char **ppszArray = static_cast<char **>(MEM_alloc(2 * sizeof(char *)));
+  ppszArray[0] = qor_strdup("a");
+  ppszArray[1] = qor_strdup("b");
+  qor_free_string_array(2, ppszArray);
+  qor_free_string_array(0, nullptr);
 }
