@@ -36,3 +36,37 @@ TEST(StartUp, TheProgramRunsAndEndsWithItsEntrysStatus) {
   EXPECT_EQ(run_program("qor_upl/qor_data_upload", "-h", store, dir, &output, &error), 0);
   EXPECT_FALSE(file_exists(dir.file("velmora_error.log")));
 }
+
+/* The listing line of the object whose text contains the key. */
+static std::string line_with(const std::string &listing, const std::string &key) {
+  size_t at = listing.find(key);
+  if (at == std::string::npos) return "";
+  size_t start = listing.rfind('\n', at), end = listing.find('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  return listing.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(AdminCommand, AddsSitesAndUnitsAndSetsAnObjectsOwningSite) {
+  TempDir dir;
+  E2eStore store = make_e2e_store(dir);
+  std::string output, error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "add-site Remote1 101", store, dir, &output, &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "add-unit kg kilogram", store, dir, &output, &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site Group name=Engineering Remote1", store, dir, &output,
+                        &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print Group", store, dir, &output, &error), 0) << error;
+  EXPECT_NE(line_with(output, "name=\"Engineering\"").find("owning_site=Site:Remote1"), std::string::npos) << output;
+  EXPECT_EQ(line_with(output, "name=\"dba\"").find("owning_site=Site:"), std::string::npos) << output;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print UnitOfMeasure", store, dir, &output, &error), 0);
+  EXPECT_NE(output.find("symbol=\"kg\""), std::string::npos) << output;
+
+  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site Group name=Engineering LOCAL", store, dir, &output,
+                        &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print Group", store, dir, &output, &error), 0);
+  EXPECT_EQ(output.find("Site:Remote1"), std::string::npos) << output;
+
+  /* An unknown object or site, and a second unit of one symbol, are refused. */
+  EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=Nobody Remote1", store, dir, &output, &error), 0);
+  EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=dba Remote9", store, dir, &output, &error), 0);
+  EXPECT_NE(run_program("velmora/velmora_admin", "add-unit kg", store, dir, &output, &error), 0);
+}

@@ -207,6 +207,38 @@ int VELMORA_add_volume(const char *name, const char *path) {
   return add_object("Volume", {{"name", {value_of_text(name)}}, {"path", {value_of_text(path)}}}, &volume);
 }
 
+int VELMORA_add_unit(const char *symbol, const char *name) {
+  if (symbol == nullptr || *symbol == '\0') return store_fail(VM_invalid_argument);
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (find_by_key("UnitOfMeasure", "symbol", symbol) != NULLTAG) return store_fail(VM_duplicate_name);
+  tag_t unit;
+  return add_object("UnitOfMeasure",
+                    {{"symbol", {value_of_text(symbol)}}, {"name", {value_of_text(name != nullptr ? name : symbol)}}},
+                    &unit);
+}
+
+int VELMORA_set_owning_site(tag_t object, const char *site_name) {
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  StoreValue site;
+  if (site_name != nullptr && *site_name != '\0' && std::strcmp(site_name, "LOCAL") != 0) {
+    tag_t site_tag = find_by_key("Site", "name", site_name);
+    if (site_tag == NULLTAG) return store_fail(VM_invalid_argument);
+    site = value_of_number(site_tag);
+  }
+  int status = store_put_committed(object, "owning_site", {site});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int VELMORA_find_object(const char *class_name, const char *attr_name, const char *value, tag_t *object) {
+  if (object == nullptr) return store_fail(VM_invalid_argument);
+  *object = NULLTAG;
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (class_name == nullptr || attr_name == nullptr || value == nullptr) return store_fail(VM_invalid_argument);
+  int status = find_first_by_text(class_name, attr_name, value, object);
+  return status == 0 ? 0 : store_fail(status);
+}
+
 int VELMORA_set_preference(const char *name, int n_values, const char *const *values) {
   if (name == nullptr || *name == '\0' || n_values < 0 || (n_values > 0 && values == nullptr))
     return store_fail(VM_invalid_argument);

@@ -803,6 +803,20 @@ int POM_is_user_sa(logical *is_sa) {
   return 0;
 }
 
+int POM_set_instance_location(tag_t object, tag_t site) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (site != NULLTAG && !object_is_a(site, "Site")) return store_fail(VM_wrong_class);
+  if (!store_session().bypass && !store_session_is_admin()) return store_fail(VM_no_privilege);
+  StoreValues value{tag_value(site)};
+  if (store_load_state(object).is_new) {
+    tag_t class_id = NULLTAG;
+    store_class_of(object, &class_id);
+    return check(store_set(object, store_find_attr(class_id, "owning_site"), value));
+  }
+  return check(store_put_committed(object, "owning_site", value));
+}
+
 /* Session switches. The bypass switches are for administrators only; the
 ** wildcard characters of like enquiries may be set by anyone. */
 int POM_set_env_info(int what, logical lvalue, int ivalue, double dvalue, tag_t tvalue, const char *svalue) {

@@ -8,6 +8,8 @@
 **   velmora_admin [--store=PATH] add-member <user> <group> [<role>]
 **   velmora_admin [--store=PATH] add-site <name> <site-id>
 **   velmora_admin [--store=PATH] add-volume <name> <directory>
+**   velmora_admin [--store=PATH] add-unit <symbol> [<name>]
+**   velmora_admin [--store=PATH] set-site <class> <attr>=<value> <site>|LOCAL
 **   velmora_admin [--store=PATH] set-pref <name> [<value> ...]
 **   velmora_admin [--store=PATH] load-schema <file>
 **   velmora_admin [--store=PATH] print <class>
@@ -37,6 +39,8 @@ static int usage() {
                "  add-group <name> | add-role <name>\n"
                "  add-member <user> <group> [<role>]\n"
                "  add-site <name> <site-id> | add-volume <name> <directory>\n"
+               "  add-unit <symbol> [<name>]\n"
+               "  set-site <class> <attr>=<value> <site>|LOCAL   (the object's owning site)\n"
                "  set-pref <name> [<value> ...]\n"
                "  load-schema <file> | print <class>\n"
                "The password comes from VELMORA_PASSWORD or the first line of standard input.\n");
@@ -118,6 +122,18 @@ int main(int argc, char **argv) {
     status = VELMORA_add_site(words[1].c_str(), std::atoi(words[2].c_str()));
   } else if (command == "add-volume" && words.size() == 3) {
     status = VELMORA_add_volume(words[1].c_str(), words[2].c_str());
+  } else if (command == "add-unit" && (words.size() == 2 || words.size() == 3)) {
+    status = VELMORA_add_unit(words[1].c_str(), word(2, nullptr));
+  } else if (command == "set-site" && words.size() == 4 && words[2].find('=') != std::string::npos) {
+    std::string attr = words[2].substr(0, words[2].find('=')), value = words[2].substr(words[2].find('=') + 1);
+    tag_t object = NULLTAG;
+    status = VELMORA_find_object(words[1].c_str(), attr.c_str(), value.c_str(), &object);
+    if (status == 0 && object == NULLTAG) {
+      std::fprintf(stderr, "velmora_admin: no %s with %s\n", words[1].c_str(), words[2].c_str());
+      VELMORA_close_store();
+      return 1;
+    }
+    if (status == 0) status = VELMORA_set_owning_site(object, words[3].c_str());
   } else if (command == "set-pref" && words.size() >= 2) {
     std::vector<const char *> values;
     for (size_t i = 2; i < words.size(); i++) values.push_back(words[i].c_str());

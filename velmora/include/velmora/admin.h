@@ -33,6 +33,14 @@ int VELMORA_add_user(const char *user_id, const char *user_name, const char *pas
 int VELMORA_add_member(const char *user_id, const char *group, const char *role);
 int VELMORA_add_site(const char *name, int site_id);
 int VELMORA_add_volume(const char *name, const char *path);
+/* Adds a unit of measure, found by its symbol (exact). */
+int VELMORA_add_unit(const char *symbol, const char *name);
+/* Makes the object another site's: the site of that name; a null or empty
+** name, or "LOCAL", makes it local again. Committed at once. */
+int VELMORA_set_owning_site(tag_t object, const char *site_name);
+/* The first stored object of the class (or below it) whose string
+** attribute equals the value; NULLTAG when none. */
+int VELMORA_find_object(const char *class_name, const char *attr_name, const char *value, tag_t *object);
 /* Sets a preference to the given values, replacing earlier ones. */
 int VELMORA_set_preference(const char *name, int n_values, const char *const *values);
 /* Writes one line per object of the class and its subclasses, sorted:

@@ -99,6 +99,11 @@ int POM_combine_enquiries(tag_t enquiry1, int operation, tag_t enquiry2, tag_t *
 int POM_execute_enquiry(tag_t enquiry, int *n_found, tag_t **found);
 int POM_delete_enquiries(int n, const tag_t *enquiries);
 
+/* Owning site: another site's object holds the site; NULLTAG makes it
+** local. Administrators or bypass only; committed at once, with no lock
+** and no save (a new object keeps it until its first save). */
+int POM_set_instance_location(tag_t object, tag_t site);
+
 /* Session and users. */
 int POM_get_user(char **user_id, tag_t *user);
 int POM_ask_member(tag_t *group_member);

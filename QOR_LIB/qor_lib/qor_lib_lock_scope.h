@@ -1,0 +1,45 @@
+/*
+** The lock scope: one object's modify lock, and the owning site taken off
+** it for an update, given back on every way out of a block.
+**
+**     QOR_lock_scope_t lock(tObject);
+**     int iStatus = QOR_UPL_refresh_this(tObject, TRUE, &lock.tSite);
+**     lock.lLocked = iStatus == 0;
+**     if (iStatus != 0) return iStatus;          // a blanked site is put back
+**     ...change the object...
+**     iStatus = QOR_UPL_save_this(tObject, lock.tSite);
+**     lock.tSite = NULLTAG;                      // the save gave it back
+**     return iStatus;                            // the lock is released
+**
+** At the end of the scope (or at release()) the site still held goes back
+** onto the object (POM_set_instance_location), then a lock still held is
+** released with an unlocking refresh, which also throws away whatever was
+** changed and not saved, so that no later save of the object writes half
+** an update. A failed put-back or unlock is traced (and taken off the
+** platform's error stack); release() answers its status for a caller that
+** records it, the end of the scope cannot. Neither changes giLastRetCode.
+**
+** The scope owns nothing else: a lock the caller held before it stays the
+** caller's (leave lLocked false), and the object itself is not unloaded.
+*/
+#ifndef QOR_LIB_LOCK_SCOPE_H
+#define QOR_LIB_LOCK_SCOPE_H
+
+#include "velmora/types.h"
+
+struct QOR_lock_scope_t {
+  tag_t tObject;   /* the object locked for the update */
+  logical lLocked; /* TRUE while this scope holds the object's lock */
+  tag_t tSite;     /* the owning site to put back; NULLTAG for none */
+
+  explicit QOR_lock_scope_t(tag_t object) : tObject(object), lLocked(FALSE), tSite(NULLTAG) {}
+  ~QOR_lock_scope_t() { release(); }
+  QOR_lock_scope_t(const QOR_lock_scope_t &) = delete;
+  QOR_lock_scope_t &operator=(const QOR_lock_scope_t &) = delete;
+
+  /* Puts the site back and releases the lock now; afterwards the scope
+  ** holds neither. The first failure is the result, else 0. */
+  int release();
+};
+
+#endif

@@ -1,0 +1,96 @@
+/*
+** A fresh store built in a few lines, for the tests that work on objects
+** (object details, release statuses, items ...):
+**
+**     qor_test::TempDir dir;
+**     qor_test::StoreBuilder store(dir);      // administrator "admin" (dba, DBA)
+**     store.user("alice", "Engineering", "Designer").site("Remote1", 101);
+**     qor_test::ItemSet part = store.item("alice", "1000", "A", "Bracket");
+**     tag_t doc = store.dataset("alice", "notes", "TextDoc", part.rev, "ZANO_specification");
+**     store.owning_site(part.item, "Remote1");
+**     ASSERT_EQ(store.login("alice"), 0);    // the test's own session
+**
+** The store lives in dir/store.db and VELMORA_STORE points at it. Users,
+** groups, roles, sites and units are added by administration; items,
+** revisions (with their master forms) and datasets are created and saved by
+** their owner, logged in for it, so that they carry that user's ownership.
+** Every object a builder call made is saved and no longer loaded by the time
+** the test logs in. A failing step is a test failure (ADD_FAILURE) and gives
+** NULLTAG. Passwords are made up per run and never written down.
+*/
+#ifndef QOR_STORE_FIXTURE_H
+#define QOR_STORE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+#include "velmora/types.h"
+
+namespace qor_test {
+
+/* An item with its latest revision and their two master forms. */
+struct ItemSet {
+  tag_t item = NULLTAG;
+  tag_t rev = NULLTAG;
+  tag_t item_master = NULLTAG;
+  tag_t rev_master = NULLTAG;
+};
+
+class StoreBuilder {
+ public:
+  /* Creates the store with the administrator "admin" (group dba, role DBA). */
+  explicit StoreBuilder(const TempDir &dir);
+  /* Logs out. */
+  ~StoreBuilder();
+  StoreBuilder(const StoreBuilder &) = delete;
+  StoreBuilder &operator=(const StoreBuilder &) = delete;
+
+  std::string path;
+
+  /* Organisation. A user gets its default group (made when missing) and a
+  ** membership in it with the role; administrator: a system administrator. */
+  StoreBuilder &user(const char *user_id, const char *group, const char *role = nullptr,
+                     bool administrator = false);
+  StoreBuilder &member(const char *user_id, const char *group, const char *role = nullptr);
+  StoreBuilder &group(const char *name);
+  StoreBuilder &role(const char *name);
+  StoreBuilder &site(const char *name, int site_id);
+  StoreBuilder &unit(const char *symbol, const char *name = nullptr);
+
+  /* An item of the type with one revision and both master forms, made and
+  ** saved by the owner. */
+  ItemSet item(const char *owner, const char *item_id, const char *rev_id = "A",
+               const char *name = nullptr, const char *type = "Item");
+  /* A dataset of the type, made and saved by the owner; with attach_to, also
+  ** a relation of the relation type from that object to it. */
+  tag_t dataset(const char *owner, const char *name, const char *type = "TextDoc",
+                tag_t attach_to = NULLTAG, const char *relation = "ZANO_specification");
+  /* Makes the object another site's (site name) or local again (null),
+  ** committed at once. */
+  void owning_site(tag_t object, const char *site);
+
+  /* The password of a user of this store. */
+  static std::string password(const char *user_id);
+  /* Logs in as the user (in the group, else the user's default group),
+  ** ending any earlier session: the new session has nothing loaded. */
+  int login(const char *user_id, const char *group = nullptr);
+  /* Ends the session, if any. */
+  void logout();
+
+ private:
+  std::string session_user_;
+  bool session_as(const char *user_id);
+};
+
+/* A test with a fresh builder store of its own. */
+class BuilderStoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  StoreBuilder store{dir};
+};
+
+}  // namespace qor_test
+
+#endif
