@@ -37,12 +37,10 @@ void QOR_UPL_set_bypass(void) {
   QOR_TRACE_ENTER("QOR_UPL_set_bypass");
   QOR_TRACE("giSetBypassCfgFlag = [%d]\n", giSetBypassCfgFlag);
   if (giSetBypassCfgFlag == 1) {
-    std::snprintf(gszMsg, sizeof gszMsg, "%s", "Bypass turned ON in config file!\n\n");
-    write_msg();
+    write_msgf("Bypass turned ON in config file!\n\n");
     giBypassRequired = 1;
   } else if (giSetBypassCfgFlag == 2) {
-    std::snprintf(gszMsg, sizeof gszMsg, "%s", "Bypass turned OFF in config file!\n\n");
-    write_msg();
+    write_msgf("Bypass turned OFF in config file!\n\n");
     giBypassRequired = 0;
     QOR_TRACE_LEAVE("QOR_UPL_set_bypass ( Turned OFF )");
     return;
@@ -58,19 +56,16 @@ void QOR_UPL_set_bypass(void) {
   logical lIsSystemAdmin = FALSE;
   if (QOR_CALL(POM_is_user_sa(&lIsSystemAdmin)) != 0) lIsSystemAdmin = FALSE;
   if (!lIsSystemAdmin) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: Unable to activate bypass for %s (%s).\n          Run program as "
-                  "user with SA/DBA privelage - exiting **\n\n",
-                  qor_text_or_empty(gpszMode), gszBypassReason);
-    write_msg();
+    write_msgf("\n** ERROR: Unable to activate bypass for %s (%s).\n          Run program as "
+               "user with SA/DBA privelage - exiting **\n\n",
+               qor_text_or_empty(gpszMode), gszBypassReason);
     QOR_TRACE_LEAVE("QOR_UPL_set_bypass ( No SA rights )");
     QOR_UPL_logout_and_exit();
   }
 
   if (giSetBypassCfgFlag != 3) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Turning on bypass for %s and %s... (for user %s)\n\n",
-                  qor_text_or_empty(gpszMode), gszBypassReason, qor_text_or_empty(gpszUser));
-    write_log_msg();
+    write_log_msgf("Turning on bypass for %s and %s... (for user %s)\n\n",
+                   qor_text_or_empty(gpszMode), gszBypassReason, qor_text_or_empty(gpszUser));
   }
   if (giUpdateModifyDates == 0) {
     LOGOUT_ON_ERROR(POM_set_env_info(POM_bypass_attr_update, FALSE, 0, 0.0, NULLTAG, nullptr));

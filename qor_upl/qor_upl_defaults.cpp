@@ -75,13 +75,6 @@ static tag_t find_rev_rule(const char *pszName) {
   return tRule;
 }
 
-/* A BOM format that cannot be used ends the run with the usage hint. */
-[[noreturn]] static void bom_format_stop(const char *pszFormat, const char *pszValue) {
-  std::snprintf(gszMsg, sizeof gszMsg, pszFormat, pszValue);
-  write_msg();
-  QOR_UPL_exit_with_usage_hint();
-}
-
 /* In this order: item type and default revision, the platform's date
 ** format, the input date format, the folder and latest-revision flags, the
 ** item revision rule, the BOM format and BOM revision rule, BOM_ADD, the
@@ -94,12 +87,10 @@ void QOR_UPL_set_defaults(void) {
   if (gpszVxDateFormat == nullptr) {
     const char *pszPlatformFormat = VX_text("DefaultDateFormat");
     if (qor_is_empty(pszPlatformFormat)) {
-      std::snprintf(gszMsg, sizeof gszMsg,
-                    "\n** ERROR: Could not read 'DefaultDateFormat' setting from "
-                    "timelocal_locale.xml. **\n          Try setting with cfg option %s = "
-                    "%%d-%%b-%%Y %%H:%%M.\n",
-                    "VX DATE FORMAT");
-      write_msg();
+      write_msgf("\n** ERROR: Could not read 'DefaultDateFormat' setting from "
+                 "timelocal_locale.xml. **\n          Try setting with cfg option %s = "
+                 "%%d-%%b-%%Y %%H:%%M.\n",
+                 "VX DATE FORMAT");
       QOR_TRACE_LEAVE("QOR_UPL_set_defaults( No date format )");
       QOR_UPL_logout_and_exit();
     }
@@ -115,8 +106,7 @@ void QOR_UPL_set_defaults(void) {
   if (!qor_is_empty(gpszItemRevRule)) {
     gtItemRevRule = find_rev_rule(gpszItemRevRule);
     if (gtItemRevRule == NULLTAG) {
-      std::snprintf(gszMsg, sizeof gszMsg, "\nItem rev rule '%s' not found!\n\n", gpszItemRevRule);
-      write_msg();
+      write_msgf("\nItem rev rule '%s' not found!\n\n", gpszItemRevRule);
       QOR_TRACE_LEAVE("QOR_UPL_set_defaults( Item Rev Rule Not Found! )");
       QOR_UPL_logout_and_exit();
     }
@@ -126,16 +116,17 @@ void QOR_UPL_set_defaults(void) {
 
   if (giBomLikeMode == 1) {
     if (qor_is_empty(gpszBomFormat)) {
-      bom_format_stop("\nERROR: You must specify a Bom Format ( -bf= ) when using \"%s\" mode\n",
-                      gpszMode != nullptr ? gpszMode : "");
+      /* A BOM format that cannot be used ends the run with the usage hint. */
+      write_msgf("\nERROR: You must specify a Bom Format ( -bf= ) when using \"%s\" mode\n",
+                 qor_text_or_empty(gpszMode));
+      QOR_UPL_exit_with_usage_hint();
     }
     if (std::strcmp(gpszBomFormat, "parent_child") == 0) {
       giBomFormat = 0;
       if (!qor_is_empty(gpszRevRule)) {
         gtRevRule = find_rev_rule(gpszRevRule);
         if (gtRevRule == NULLTAG) {
-          std::snprintf(gszMsg, sizeof gszMsg, "\nBOM rev rule '%s' not found!\n\n", gpszRevRule);
-          write_msg();
+          write_msgf("\nBOM rev rule '%s' not found!\n\n", gpszRevRule);
           QOR_TRACE_LEAVE("QOR_UPL_set_defaults( Supplied BOM Rev Rule Not Found! )");
           QOR_UPL_logout_and_exit();
         }
@@ -145,9 +136,11 @@ void QOR_UPL_set_defaults(void) {
     } else if (std::strcmp(gpszBomFormat, "indented") == 0 ||
                std::strcmp(gpszBomFormat, "levels") == 0) {
       giBomFormat = std::strcmp(gpszBomFormat, "indented") == 0 ? 1 : 2;
-      bom_format_stop("\nSORRY: The bom format [%s] is currently unavailable\n", gpszBomFormat);
+      write_msgf("\nSORRY: The bom format [%s] is currently unavailable\n", gpszBomFormat);
+      QOR_UPL_exit_with_usage_hint();
     } else {
-      bom_format_stop("\nERROR: Invalid bom format [%s]\n", gpszBomFormat);
+      write_msgf("\nERROR: Invalid bom format [%s]\n", gpszBomFormat);
+      QOR_UPL_exit_with_usage_hint();
     }
   }
 

@@ -3,6 +3,7 @@
 */
 #include "qor_upl_messages.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 
@@ -29,6 +30,31 @@ void write_log_msg(void) {
   gszMsg[QOR_UPL_MSG_SIZE - 1] = '\0';
   if (log_is_open()) std::fputs(gszMsg, gfpLog);
   QOR_TRACE("[MSG] %s", gszMsg);
+}
+
+/* Formats into a buffer of its own first, so that an argument may be the
+** text gszMsg holds. */
+static void format_msg(const char *pszFormat, va_list vaArgs) {
+  char szText[QOR_UPL_MSG_SIZE];
+  if (std::vsnprintf(szText, sizeof szText, pszFormat != nullptr ? pszFormat : "", vaArgs) < 0)
+    szText[0] = '\0';
+  std::memcpy(gszMsg, szText, std::strlen(szText) + 1);
+}
+
+void write_msgf(const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  format_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
+  write_msg();
+}
+
+void write_log_msgf(const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  format_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
+  write_log_msg();
 }
 
 /* The runtime's asctime form, in local time. */

@@ -3,8 +3,9 @@
 **
 ** A caller formats a message into gszMsg (with snprintf, so it never runs
 ** over) and then calls write_msg (standard output and the output log) or
-** write_log_msg (the output log only). Both copy the text into the trace.
-** The text is always written with "%s": data in a message is never a format.
+** write_log_msg (the output log only); write_msgf and write_log_msgf do both
+** steps in one call. Every writer copies the text into the trace. The text
+** is always written with "%s": data in a message is never a format.
 */
 #ifndef QOR_UPL_MESSAGES_H
 #define QOR_UPL_MESSAGES_H
@@ -25,6 +26,14 @@ extern int giLogOpen;                 /* 1 while the output log is in use */
 void write_msg(void);
 /* Writes gszMsg to the output log and the trace. */
 void write_log_msg(void);
+
+/* Format and write in one call: the message is formatted into gszMsg, cut
+** at its size (never run over), then written as write_msg or write_log_msg
+** write it. The compiler checks the format against the arguments; an
+** argument may be gszMsg itself. Data never goes in the format: write it
+** with "%s". */
+void write_msgf(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+void write_log_msgf(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 /* The local date and time as the log's first and last lines show them,
 ** "Sat Dec 12 09:05:01 2026" and a newline; empty when it does not fit. */

@@ -42,6 +42,22 @@ TEST(Messages, WriteMsgAndWriteLogMsgPrintTheBufferAsIs) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "    [MSG] hello\n  [MSG] hello\n");
 }
 
+/* Formatting and writing in one call: the same places as the two writers,
+** a message cut at the buffer's size, and gszMsg as one of its arguments. */
+TEST(Messages, FormattedMessagesAreBoundedAndMayQuoteTheBuffer) {
+  OutputLog log;
+  testing::internal::CaptureStdout();
+  write_msgf("Item '%s' line %d\n", "P-1%s", 7);
+  write_log_msgf("[%s]\n", gszMsg);
+  const std::string long_value(3000, 'x');
+  write_msgf("%s|", long_value.c_str());
+  EXPECT_EQ(std::string(gszMsg), long_value.substr(0, QOR_UPL_MSG_SIZE - 1));
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Item 'P-1%s' line 7\n" + long_value.substr(0, QOR_UPL_MSG_SIZE - 1));
+  EXPECT_EQ(log.close(), "Item 'P-1%s' line 7\n[Item 'P-1%s' line 7\n]\n" +
+                             long_value.substr(0, QOR_UPL_MSG_SIZE - 1));
+}
+
 TEST(SettingsEcho, EveryTagEchoesButOnlyCommandLineLinesReachTheLog) {
   OutputLog log;
   testing::internal::CaptureStdout();
