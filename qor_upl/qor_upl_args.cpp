@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -64,8 +64,12 @@ static int copy_path(const char *pszPath, char *pszBuffer) {
 
 /* Ends the run on a start-up file that cannot be opened. The message goes
 ** to standard output, and also to the log when the Part's table says so. */
-[[noreturn]] static void open_failed(const char *pszFormat, const char *pszPath, bool bToLog) {
-  std::snprintf(gszMsg, sizeof gszMsg, pszFormat, pszPath);
+[[noreturn, gnu::format(printf, 2, 3)]] static void open_failed(bool bToLog, const char *pszFormat,
+                                                                ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vformat_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
   if (bToLog) {
     write_msg();
   } else {
@@ -83,7 +87,7 @@ static void open_data_file(void) {
     gfpInput = nullptr;
   }
   if (gfpInput == nullptr) {
-    open_failed("\n** ERROR: Cannot open %s for reading - exiting **\n\n", gpszInputFile, false);
+    open_failed(false, "\n** ERROR: Cannot open %s for reading - exiting **\n\n", gpszInputFile);
   }
 }
 
@@ -103,8 +107,8 @@ static void open_output_log(void) {
   gfpLog = iFits == 0 ? QOR_UPL_open_output_file(sszOutputFile) : nullptr;
   if (gfpLog == nullptr) {
     giLogOpen = 0;
-    open_failed("\n** ERROR: Could not open file %s for writing - exiting **\n\n",
-                pszGiven != nullptr ? pszGiven : sszOutputFile, false);
+    open_failed(false, "\n** ERROR: Could not open file %s for writing - exiting **\n\n",
+                pszGiven != nullptr ? pszGiven : sszOutputFile);
   }
 }
 
@@ -173,8 +177,8 @@ static void open_repeat_file(void) {
   gfpRepeat = iFits == 0 ? QOR_UPL_open_output_file(sszRepeatFile) : nullptr;
   if (gfpRepeat == nullptr) {
     giRepFile = 0;
-    open_failed("\n** ERROR: Could not open file %s for writing - exiting **\n\n",
-                pszGiven != nullptr ? pszGiven : sszRepeatFile, false);
+    open_failed(false, "\n** ERROR: Could not open file %s for writing - exiting **\n\n",
+                pszGiven != nullptr ? pszGiven : sszRepeatFile);
   }
 }
 
@@ -226,8 +230,8 @@ void check_args(void) {
   if (gpszConfigFile != nullptr) {
     gfpConfig = std::fopen(gpszConfigFile, "r");
     if (gfpConfig == nullptr) {
-      open_failed("\n** ERROR: Cannot open config file %s for reading - exiting **\n\n",
-                  gpszConfigFile, true);
+      open_failed(true, "\n** ERROR: Cannot open config file %s for reading - exiting **\n\n",
+                  gpszConfigFile);
     }
     QOR_UPL_write_cfg_option("CLA", "-cfg=<Config File>", gpszConfigFile);
   } else {
@@ -250,8 +254,8 @@ void check_args(void) {
                   QOR_UPL_is_same_file(gpszReportFile, sszRepeatFile);
     gfpReport = bTaken ? nullptr : QOR_UPL_open_output_file(gpszReportFile);
     if (gfpReport == nullptr) {
-      open_failed("\n** ERROR: Cannot open report file %s for writing - exiting **\n\n",
-                  gpszReportFile, true);
+      open_failed(true, "\n** ERROR: Cannot open report file %s for writing - exiting **\n\n",
+                  gpszReportFile);
     }
     QOR_UPL_write_cfg_option("CLA", "-report_file=<ReportFile>", gpszReportFile);
   }

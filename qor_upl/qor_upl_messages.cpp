@@ -34,7 +34,7 @@ void write_log_msg(void) {
 
 /* Formats into a buffer of its own first, so that an argument may be the
 ** text gszMsg holds. */
-static void format_msg(const char *pszFormat, va_list vaArgs) {
+void vformat_msg(const char *pszFormat, va_list vaArgs) {
   char szText[QOR_UPL_MSG_SIZE];
   if (std::vsnprintf(szText, sizeof szText, pszFormat != nullptr ? pszFormat : "", vaArgs) < 0)
     szText[0] = '\0';
@@ -44,7 +44,7 @@ static void format_msg(const char *pszFormat, va_list vaArgs) {
 void write_msgf(const char *pszFormat, ...) {
   va_list vaArgs;
   va_start(vaArgs, pszFormat);
-  format_msg(pszFormat, vaArgs);
+  vformat_msg(pszFormat, vaArgs);
   va_end(vaArgs);
   write_msg();
 }
@@ -52,7 +52,7 @@ void write_msgf(const char *pszFormat, ...) {
 void write_log_msgf(const char *pszFormat, ...) {
   va_list vaArgs;
   va_start(vaArgs, pszFormat);
-  format_msg(pszFormat, vaArgs);
+  vformat_msg(pszFormat, vaArgs);
   va_end(vaArgs);
   write_log_msg();
 }

@@ -10,6 +10,7 @@
 #ifndef QOR_UPL_MESSAGES_H
 #define QOR_UPL_MESSAGES_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
@@ -34,6 +35,10 @@ void write_log_msg(void);
 ** with "%s". */
 void write_msgf(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
 void write_log_msgf(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+/* Formats into gszMsg only, cut at its size: for a helper that takes a
+** format and arguments of its own (marked with the format attribute, so
+** that its callers' formats are checked too) and writes the message itself. */
+void vformat_msg(const char *pszFormat, va_list vaArgs) __attribute__((format(printf, 1, 0)));
 
 /* The local date and time as the log's first and last lines show them,
 ** "Sat Dec 12 09:05:01 2026" and a newline; empty when it does not fit. */

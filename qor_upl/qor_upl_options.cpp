@@ -14,7 +14,6 @@
 */
 #include "qor_upl_options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -289,7 +288,8 @@ typedef struct QOR_UPL_cfg_option_s {
   const QOR_UPL_cfg_word_t *pWords = nullptr; /* WORDS: the words, up to a null word */
   int iNumber = 0;            /* WILDCARD: the platform switch; WHILE_UNSET: the unset value */
   const char *pszNote = nullptr; /* ATTACHMENTS and PARENT_CHILD: the word of the trace lines;
-                                    WHILE_UNSET: the trace line when the line is not taken */
+                                    WHILE_UNSET: the setting's name in the trace line when
+                                    the line is not taken */
 } QOR_UPL_cfg_option_t;
 
 static const QOR_UPL_cfg_word_t gaBomUpdateOptionWords[] = {
@@ -324,15 +324,15 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     {.pszName = "SET POM ATTR CALLBACKS", .eKind = QOR_CFG_ON, .piValue = &giSetPomAttrCallbacks},
     {.pszName = "DATA VALIDATION", .eKind = QOR_CFG_ON, .iRules = QOR_CFG_WHILE_UNSET,
      .piValue = &giDataValidation, .iNumber = -1,
-     .pszNote = "Validation is already defined as %d\n"},
+     .pszNote = "Validation"},
     {.pszName = "DATA VALIDATION IMPORT", .eKind = QOR_CFG_ON, .iRules = QOR_CFG_WHILE_UNSET,
      .piValue = &giDataValidationImport, .iNumber = -1,
-     .pszNote = "Validation Import is already defined as %d\n"},
+     .pszNote = "Validation Import"},
     {.pszName = "DATA VALIDATION IMPORT FOLDER", .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszDataValidationImportFolder},
     {.pszName = "DATA VALIDATION LINE COUNT", .eKind = QOR_CFG_NUMBER,
      .iRules = QOR_CFG_WHILE_UNSET, .piValue = &giDataValidationLineCount, .iNumber = 0,
-     .pszNote = "Validation Line Count is already defined as %d\n"},
+     .pszNote = "Validation Line Count"},
     {.pszName = "BYPASS LOGOUT", .eKind = QOR_CFG_ON, .piValue = &giBypassLogout},
     {.pszName = "SET COLON PROPS WITH POM", .eKind = QOR_CFG_LIST,
      .ppszText = &gpszSetColonPropsWithPom, .piFlag = &giColonPropsWithPomCount,
@@ -785,7 +785,7 @@ void QOR_UPL_set_cfg_option(char *pszLine, int iSource) {
     }
     if ((pRow->iRules & QOR_CFG_WHILE_UNSET) && *pRow->piValue != pRow->iNumber &&
         !gaiSetByOption[iRow]) {
-      QOR_TRACE(pRow->pszNote, *pRow->piValue);
+      QOR_TRACE("%s is already defined as %d\n", pRow->pszNote, *pRow->piValue);
       QOR_TRACE_LEAVE();
       return;
     }

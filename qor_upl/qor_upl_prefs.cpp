@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <cstdarg>
 #include <cstring>
 
 #include "qor_lib_strings.h"
@@ -185,8 +186,11 @@ static bool in_include_chain(const file_id_t *pId) {
 }
 
 /* Ends the run on an include file that cannot be read. */
-[[noreturn]] static void include_failed(const char *pszFormat, const char *pszPath) {
-  std::snprintf(gszMsg, sizeof gszMsg, pszFormat, pszPath);
+[[noreturn, gnu::format(printf, 1, 2)]] static void include_failed(const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vformat_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
   write_msg();
   QOR_UPL_logout_and_exit();
 }

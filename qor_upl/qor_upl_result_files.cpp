@@ -94,11 +94,12 @@ static int result_file_name(const char *pszSuffix, char *pszName) {
   return -1;
 }
 
-/* Opens a result file; one that cannot be opened ends the run. */
-static FILE *open_result_file(int iNameFits, const char *pszName, const char *pszFailFormat) {
+/* Opens a result file; one that cannot be opened ends the run, with a
+** message that names the kind of file (pszWhat) and its path. */
+static FILE *open_result_file(int iNameFits, const char *pszName, const char *pszWhat) {
   FILE *fp = iNameFits == 0 ? QOR_UPL_open_output_file(pszName) : nullptr;
   if (fp == nullptr) {
-    std::printf(pszFailFormat, pszName);
+    std::printf("\n** ERROR: Could not open %s '%s' for writing - exiting **\n\n", pszWhat, pszName);
     std::exit(1);
   }
   return fp;
@@ -111,12 +112,9 @@ void QOR_UPL_open_extra_output_files(void) {
 
   if (giDataValidation != 0) {
     int iFits = result_file_name("_field_report.txt", gpszValidationFile);
-    gfpValidation = open_result_file(
-        iFits, gpszValidationFile,
-        "\n** ERROR: Could not open field validation report file '%s' for writing - exiting **\n\n");
+    gfpValidation = open_result_file(iFits, gpszValidationFile, "field validation report file");
     QOR_TRACE("Validation file name = [%s]\n", gpszValidationFile);
   } else if (gpszLogFileFormats != nullptr && *gpszLogFileFormats != '\0') {
-    const char *pszOpenFailed = "\n** ERROR: Could not open file '%s' for writing - exiting **\n\n";
     char szBase[QOR_UPL_PATH_SIZE];
     giCSVLogOpen = 0;
     result_file_name("_out", szBase);
@@ -125,13 +123,13 @@ void QOR_UPL_open_extra_output_files(void) {
       int iFits = result_file_name("_out.csv", gpszCSVLogFile);
       QOR_UPL_write_cfg_option("DEF", "Output file - CSV", gpszCSVLogFile);
       giCSVLogOpen = 1;
-      gfpCSVLog = open_result_file(iFits, gpszCSVLogFile, pszOpenFailed);
+      gfpCSVLog = open_result_file(iFits, gpszCSVLogFile, "file");
     }
     if (std::strstr(gpszLogFileFormats, "DELIM") != nullptr) {
       int iFits = result_file_name("_out.txt", gpszDelimLogFile);
       QOR_UPL_write_cfg_option("DEF", "Output file - DELIM", gpszDelimLogFile);
       giDelimLogOpen = 1;
-      gfpDelimLog = open_result_file(iFits, gpszDelimLogFile, pszOpenFailed);
+      gfpDelimLog = open_result_file(iFits, gpszDelimLogFile, "file");
     }
   }
   QOR_TRACE_LEAVE();

@@ -322,9 +322,14 @@ char *CLOCK_format_date(const date_t *pdDate, int iTimeCode, int iDateCode) {
                   iDateCode != 0 && iTimeCode != 0 ? " " : "", pszTimePart);
   }
 
+  /* The format is assembled above from this function's own fixed pieces
+  ** and the month names, which hold no "%". */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   if (szFormat[0] != '\0' &&
       std::strftime(pszText, CLOCK_FORMAT_DATE_SIZE, szFormat, &tmDate) == 0)
     pszText[0] = '\0';
+#pragma GCC diagnostic pop
   return pszText;
 }
 

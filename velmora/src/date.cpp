@@ -189,10 +189,11 @@ bool is_real_date(const date_t &date) {
   return date.hour <= 23 && date.minute <= 59 && date.second <= 59;
 }
 
-/* Appends a number with a printf format of one "%d". */
-void append_number(std::string *out, const char *number_format, int value) {
+/* Appends a number at least width characters wide, padded with zeros or,
+** when zero_pad is false, with blanks. */
+void append_number(std::string *out, int width, bool zero_pad, int value) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, number_format, value);
+  std::snprintf(digits, sizeof digits, zero_pad ? "%0*d" : "%*d", width, value);
   out->append(digits);
 }
 
@@ -206,17 +207,17 @@ bool format_by_format(const date_t &date, const char *format, std::string *out) 
     }
     f++;
     switch (*f) {
-      case 'd': append_number(out, "%02d", date.day); break;
-      case 'e': append_number(out, "%2d", date.day); break;
-      case 'm': append_number(out, "%02d", date.month + 1); break;
+      case 'd': append_number(out, 2, true, date.day); break;
+      case 'e': append_number(out, 2, false, date.day); break;
+      case 'm': append_number(out, 2, true, date.month + 1); break;
       case 'b':
       case 'h': out->append(kMonthNames[date.month], 3); break;
       case 'B': out->append(kMonthNames[date.month]); break;
-      case 'y': append_number(out, "%02d", (date.year % 100 + 100) % 100); break;
-      case 'Y': append_number(out, "%04d", date.year); break;
-      case 'H': append_number(out, "%02d", date.hour); break;
-      case 'M': append_number(out, "%02d", date.minute); break;
-      case 'S': append_number(out, "%02d", date.second); break;
+      case 'y': append_number(out, 2, true, (date.year % 100 + 100) % 100); break;
+      case 'Y': append_number(out, 4, true, date.year); break;
+      case 'H': append_number(out, 2, true, date.hour); break;
+      case 'M': append_number(out, 2, true, date.minute); break;
+      case 'S': append_number(out, 2, true, date.second); break;
       case 'T': format_by_format(date, "%H:%M:%S", out); break;
       case 'R': format_by_format(date, "%H:%M", out); break;
       case '%': out->push_back('%'); break;
