@@ -13,6 +13,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
 #include "velmora/aom.h"
 #include "velmora/grm.h"
 #include "velmora/item.h"
@@ -53,14 +54,6 @@ static void find_object_classes(void) {
 static void set_descent_flag(tag_t tAncestor, tag_t tClass, int *piFlag) {
   logical lAnswer = FALSE;
   if (QOR_CALL(POM_is_descendant(tAncestor, tClass, &lAnswer)) == 0) *piFlag = lAnswer ? 1 : 0;
-}
-
-/* The access record before the object-details layer's access check has
-** looked at the object: no site, and no write access granted. */
-static void clear_access_data(QOR_UPL_access_data_t *pAccessData) {
-  pAccessData->szSiteName[0] = '\0';
-  pAccessData->iWriteAccess = 0;
-  pAccessData->iSiteID = 0;
 }
 
 /* A failed call leaves its text empty and the run goes on: the record
@@ -120,7 +113,7 @@ int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, gszMsg, QOR_UPL_STORE_REPLACE);
   }
 
-  clear_access_data(&podData->adAccessData);
+  QOR_UPL_get_access_data(podData->tObject, &podData->adAccessData);
   QOR_TRACE_LEAVE();
   return 0;
 }

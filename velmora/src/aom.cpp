@@ -13,18 +13,6 @@
 #include "velmora/error_codes.h"
 #include "velmora/pom.h"
 
-/* WRITE access: bypass, an administrator, the owner, or a member of the
-** owning group. An object nobody owns may be written by anyone. */
-static bool aom_may_write(tag_t object) {
-  const StoreSession &session = store_session();
-  if (session.bypass || store_session_is_admin()) return true;
-  tag_t owner = tag_attr(object, "owning_user"), group = tag_attr(object, "owning_group");
-  if (owner == NULLTAG && group == NULLTAG) return true;
-  if (owner != NULLTAG && owner == session.user) return true;
-  return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
-}
-
-
 int AOM_load(tag_t object) {
   if (int status = need_store()) return status;
   if (store_load_state(object).loaded) return 0;
@@ -46,7 +34,7 @@ int AOM_refresh(tag_t object, logical lock) {
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (lock) {
     if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
-    if (!aom_may_write(object)) return store_fail(VM_no_privilege);
+    if (!session_may_write(object)) return store_fail(VM_no_privilege);
   }
   int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
   return status == 0 ? 0 : store_fail(status);
@@ -112,3 +100,38 @@ int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value) {
   if (status == 0 && value && !stored.is_null) *value = (tag_t)stored.number;
   return status;
 }
+
+/* ---- locks and ownership ---- */
+
+/* Takes the modify lock and keeps the loaded copy with its changes; the
+** same refusals as a locking AOM_refresh. */
+int AOM_lock(tag_t object) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
+  if (!session_may_write(object)) return store_fail(VM_no_privilege);
+  int status = store_load(object, NULLTAG, POM_modify_lock);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* Only the bypass, an administrator or the current owner may give an
+** object away; the change is stored by the object's next save. */
+int AOM_set_ownership(tag_t object, tag_t user, tag_t group) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (!object_is_a(user, "User") || (group != NULLTAG && !object_is_a(group, "Group")))
+    return store_fail(VM_invalid_argument);
+  const StoreSession &session = store_session();
+  if (!session.bypass && !store_session_is_admin() && tag_attr(object, "owning_user") != session.user)
+    return store_fail(VM_no_privilege);
+  tag_t class_id = NULLTAG;
+  store_class_of(object, &class_id);
+  StoreValue group_value = group != NULLTAG ? value_of_number(group) : StoreValue();
+  int status = store_set(object, store_find_attr(class_id, "owning_user"), {value_of_number(user)});
+  if (status == 0) status = store_set(object, store_find_attr(class_id, "owning_group"), {group_value});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int AOM_ask_owner(tag_t object, tag_t *user) { return AOM_ask_value_tag(object, "owning_user", user); }
+
+int AOM_ask_group(tag_t object, tag_t *group) { return AOM_ask_value_tag(object, "owning_group", group); }

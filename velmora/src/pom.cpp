@@ -195,13 +195,26 @@ static int each_object(int n, const tag_t *objects, const std::function<int(tag_
   return 0;
 }
 
+/* A modify lock needs WRITE access (the persistent-object layer does not
+** look at the owning site). */
+static int lock_allowed(tag_t object, int lock) {
+  if (lock != POM_modify_lock || !store_tag_exists(object)) return 0;
+  return session_may_write(object) ? 0 : VM_no_privilege;
+}
+
 int POM_load_instances(int n, const tag_t *objects, tag_t class_id, int lock) {
   if (store_is_open() && store_class(class_id) == nullptr) return store_fail(VM_no_such_class);
-  return each_object(n, objects, [&](tag_t object) { return store_load(object, class_id, lock); });
+  return each_object(n, objects, [&](tag_t object) {
+    int status = lock_allowed(object, lock);
+    return status != 0 ? status : store_load(object, class_id, lock);
+  });
 }
 
 int POM_load_instances_any_class(int n, const tag_t *objects, int lock) {
-  return each_object(n, objects, [&](tag_t object) { return store_load(object, NULLTAG, lock); });
+  return each_object(n, objects, [&](tag_t object) {
+    int status = lock_allowed(object, lock);
+    return status != 0 ? status : store_load(object, NULLTAG, lock);
+  });
 }
 
 int POM_loaded_class_of_instance(tag_t object, tag_t *class_id) {
@@ -223,11 +236,17 @@ int POM_is_loaded(tag_t object, logical *loaded) {
 
 int POM_refresh_instances(int n, const tag_t *objects, tag_t class_id, int lock) {
   if (store_is_open() && store_class(class_id) == nullptr) return store_fail(VM_no_such_class);
-  return each_object(n, objects, [&](tag_t object) { return store_refresh(object, class_id, lock); });
+  return each_object(n, objects, [&](tag_t object) {
+    int status = lock_allowed(object, lock);
+    return status != 0 ? status : store_refresh(object, class_id, lock);
+  });
 }
 
 int POM_refresh_instances_any_class(int n, const tag_t *objects, int lock) {
-  return each_object(n, objects, [&](tag_t object) { return store_refresh(object, NULLTAG, lock); });
+  return each_object(n, objects, [&](tag_t object) {
+    int status = lock_allowed(object, lock);
+    return status != 0 ? status : store_refresh(object, NULLTAG, lock);
+  });
 }
 
 int POM_save_instances(int n, const tag_t *objects, logical discard) {
@@ -801,6 +820,45 @@ int POM_is_user_sa(logical *is_sa) {
   if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
   *is_sa = store_session_is_admin() ? TRUE : FALSE;
   return 0;
+}
+
+/* ---- system attributes: owner, dates, last modifier, owning site ---- */
+
+int POM_ask_owner(tag_t object, tag_t *user, tag_t *group) {
+  if (user) *user = NULLTAG;
+  if (group) *group = NULLTAG;
+  if (int status = need_store()) return status;
+  if (user == nullptr || group == nullptr) return store_fail(VM_invalid_argument);
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  *user = tag_attr(object, "owning_user");
+  *group = tag_attr(object, "owning_group");
+  return 0;
+}
+
+/* Sets a system attribute of a new or locked object; bypass only. */
+static int set_system_attr(tag_t object, const char *attr_name, const StoreValue &value) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (!store_session().bypass) return store_fail(VM_no_privilege);
+  tag_t class_id = NULLTAG;
+  store_class_of(object, &class_id);
+  return check(store_set(object, store_find_attr(class_id, attr_name), {value}));
+}
+
+int POM_set_creation_date(tag_t object, date_t date) {
+  if (store_is_null_date(date)) return store_fail(VM_invalid_argument);
+  return set_system_attr(object, "creation_date", date_value(date));
+}
+
+/* The next save keeps this date instead of stamping the time of the save. */
+int POM_set_modification_date(tag_t object, date_t date) {
+  if (store_is_null_date(date)) return store_fail(VM_invalid_argument);
+  return set_system_attr(object, "last_mod_date", date_value(date));
+}
+
+int POM_set_modification_user(tag_t object, tag_t user) {
+  if (store_is_open() && !object_is_a(user, "User")) return store_fail(VM_invalid_argument);
+  return set_system_attr(object, "last_mod_user", tag_value(user));
 }
 
 int POM_set_instance_location(tag_t object, tag_t site) {

@@ -1,6 +1,6 @@
 /*
-** SA_: the organisation over the store's User, Group and GroupMember
-** objects.
+** SA_: the organisation over the store's User, Group, GroupMember, Role and
+** Site objects.
 */
 #include "velmora/sa.h"
 
@@ -26,5 +26,55 @@ int SA_ask_group_name(tag_t group, char name[SA_group_name_size_c + 1]) {
   if (!object_is_a(group, "Group")) return store_fail(VM_invalid_tag);
   if (!copy_to_buffer(text_attr(group, "name"), name, SA_group_name_size_c + 1))
     return store_fail(VM_value_too_long);
+  return 0;
+}
+
+/* ---- lookups of users, groups, roles and sites ---- */
+
+/* The object of the class whose key attribute is exactly the name. */
+static int find_named(const char *class_name, const char *key, const char *name, tag_t *object) {
+  if (object) *object = NULLTAG;
+  if (int status = need_store()) return status;
+  if (name == nullptr || object == nullptr) return store_fail(VM_invalid_argument);
+  int status = find_first_by_text(class_name, key, name, object);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int SA_find_user(const char *user_id, tag_t *user) { return find_named("User", "user_id", user_id, user); }
+
+int SA_find_group(const char *name, tag_t *group) { return find_named("Group", "name", name, group); }
+
+int SA_find_role(const char *name, tag_t *role) { return find_named("Role", "name", name, role); }
+
+int SA_find_site(const char *name, tag_t *site) { return find_named("Site", "name", name, site); }
+
+int SA_ask_user_identifier(tag_t user, char user_id[SA_user_size_c + 1]) {
+  if (user_id) user_id[0] = '\0';
+  if (int status = need_store()) return status;
+  if (user_id == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(user, "User")) return store_fail(VM_invalid_tag);
+  if (!copy_to_buffer(text_attr(user, "user_id"), user_id, SA_user_size_c + 1)) return store_fail(VM_value_too_long);
+  return 0;
+}
+
+int SA_ask_user_login_group(tag_t user, tag_t *group) {
+  if (group) *group = NULLTAG;
+  if (int status = need_store()) return status;
+  if (group == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(user, "User")) return store_fail(VM_invalid_tag);
+  *group = tag_attr(user, "default_group");
+  return 0;
+}
+
+int SA_ask_site_info(tag_t site, char name[SA_site_name_size_c + 1], int *site_id) {
+  if (name) name[0] = '\0';
+  if (site_id) *site_id = 0;
+  if (int status = need_store()) return status;
+  if (name == nullptr || site_id == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(site, "Site")) return store_fail(VM_invalid_tag);
+  if (!copy_to_buffer(text_attr(site, "name"), name, SA_site_name_size_c + 1)) return store_fail(VM_value_too_long);
+  StoreValues id;
+  if (int status = store_get_by_name(site, "site_id", &id)) return store_fail(status);
+  *site_id = id.empty() || id[0].is_null ? 0 : (int)id[0].number;
   return 0;
 }

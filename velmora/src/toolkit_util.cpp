@@ -36,6 +36,15 @@ int find_first_by_text(const char *class_name, const char *attr_name, const char
   return status;
 }
 
+bool session_may_write(tag_t object) {
+  const StoreSession &session = store_session();
+  if (session.bypass || store_session_is_admin()) return true;
+  tag_t owner = tag_attr(object, "owning_user"), group = tag_attr(object, "owning_group");
+  if (owner == NULLTAG && group == NULLTAG) return true;
+  if (owner != NULLTAG && owner == session.user) return true;
+  return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
+}
+
 int find_business_type(const char *name, tag_t *type) {
   return find_first_by_text("BusinessType", "name", name, type);
 }

@@ -56,6 +56,10 @@ int find_first_by_text(const char *class_name, const char *attr_name, const char
 /* The group membership of the user in the group; NULLTAG when none (or when
 ** the store fails: the callers refuse in both cases). */
 tag_t find_group_member(tag_t user, tag_t group);
+/* WRITE access of the session to a stored or new object: bypass, an
+** administrator, the owner, or a member of the owning group. An object
+** nobody owns may be written by anyone. */
+bool session_may_write(tag_t object);
 /* The business type of exactly that name; NULLTAG when there is none. A
 ** store failure is a status, never "none". */
 int find_business_type(const char *name, tag_t *type);

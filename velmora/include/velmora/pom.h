@@ -99,9 +99,16 @@ int POM_combine_enquiries(tag_t enquiry1, int operation, tag_t enquiry2, tag_t *
 int POM_execute_enquiry(tag_t enquiry, int *n_found, tag_t **found);
 int POM_delete_enquiries(int n, const tag_t *enquiries);
 
-/* Owning site: another site's object holds the site; NULLTAG makes it
-** local. Administrators or bypass only; committed at once, with no lock
-** and no save (a new object keeps it until its first save). */
+/* System attributes. The owner is read from the loaded copy or the store.
+** Creation and modification dates and the last modifier are set on a new
+** or locked object under bypass only, and kept by the next save instead of
+** being stamped. The owning site: another site's object holds the site,
+** NULLTAG makes it local; administrators or bypass only; committed at once,
+** with no lock and no save (a new object keeps it until its first save). */
+int POM_ask_owner(tag_t object, tag_t *user, tag_t *group);
+int POM_set_creation_date(tag_t object, date_t date);
+int POM_set_modification_date(tag_t object, date_t date);
+int POM_set_modification_user(tag_t object, tag_t user);
 int POM_set_instance_location(tag_t object, tag_t site);
 
 /* Session and users. */

@@ -1,5 +1,6 @@
 /*
-** SA_: the organisation: users, groups and their memberships.
+** SA_: the organisation: users, groups and their memberships, roles and
+** sites.
 */
 #ifndef VELMORA_SA_H
 #define VELMORA_SA_H
@@ -10,5 +11,19 @@
 int SA_ask_groupmember_group(tag_t group_member, tag_t *group);
 /* The name of a group, into a buffer of SA_group_name_size_c + 1 bytes. */
 int SA_ask_group_name(tag_t group, char name[SA_group_name_size_c + 1]);
+
+/* ---- lookups of users, groups, roles and sites ----
+** By exact name (user id, group, role or site name); a name that names
+** nothing gives 0 and NULLTAG. A failure of the store is a status. */
+int SA_find_user(const char *user_id, tag_t *user);
+int SA_find_group(const char *name, tag_t *group);
+int SA_find_role(const char *name, tag_t *role);
+int SA_find_site(const char *name, tag_t *site);
+/* The user's id, into a buffer of SA_user_size_c + 1 bytes. */
+int SA_ask_user_identifier(tag_t user, char user_id[SA_user_size_c + 1]);
+/* The group a user logs in to when none is named: the default group. */
+int SA_ask_user_login_group(tag_t user, tag_t *group);
+/* A site's name (buffer of SA_site_name_size_c + 1 bytes) and numeric id. */
+int SA_ask_site_info(tag_t site, char name[SA_site_name_size_c + 1], int *site_id);
 
 #endif

@@ -25,5 +25,7 @@
 #include "velmora/cfm.h"
 #include "velmora/ps.h"
 #include "velmora/sa.h"
+#include "velmora/am.h"
+#include "velmora/uom.h"
 
 #endif

@@ -1,0 +1,147 @@
+/*
+** Object details: what every mode does to a platform object it has found or
+** created. This header owns the lock, refresh and save operations (also for
+** objects owned by another site), the owning-site operations, the access
+** decision, the system-data record, the unit of measure, owner, group, last
+** modifier and owning site from the line or the defaults, and the date
+** columns. The sources are qor_upl_set_details.cpp (lock, save, sites,
+** access) and its companions qor_upl_set_details_owner.cpp,
+** qor_upl_set_details_dates.cpp and qor_upl_set_details_sys_data.cpp.
+**
+** Lock protocol: a caller locks an object before it changes it
+** (QOR_UPL_refresh_this, with a site tag it set to NULLTAG), saves it
+** (QOR_UPL_save_this, with the site the lock gave back) and unlocks it itself;
+** the saves never unlock, and a failed save leaves the object locked. Hold
+** the lock in a QOR_lock_scope_t (qor_lib_lock_scope.h) so that every way
+** out of the caller releases it and puts a blanked site back.
+**
+** Results: every operation answers an integer status, 0 for success; a
+** failure is already recorded for the current data line when the
+** operation returns (except the failures documented as traced only). The
+** setters of owner, group, last modifier, owning site and dates answer
+** above 0 for a recorded failure, 0 for done and -1 for nothing to do.
+**
+** State written here: the remembered owning site of QOR_UPL_get_or_set_site,
+** the remembered lookups of users, groups and sites, the per-line date
+** memories, the unit of measure last set and giOwnerSet; all process-wide,
+** written by these operations only.
+*/
+#ifndef QOR_UPL_SET_DETAILS_H
+#define QOR_UPL_SET_DETAILS_H
+
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_sys_data.h"
+#include "velmora/types.h"
+
+/* Status codes of the program's own. */
+#define QOR_UPL_GROUP_NOT_FOUND 10005
+#define QOR_UPL_USER_NOT_FOUND 10011
+#define QOR_UPL_SITE_NOT_FOUND 10017
+#define QOR_UPL_UOM_NOT_FOUND 45001
+#define QOR_UPL_NO_WRITE_ACCESS 515001 /* no WRITE privilege, or no bypass */
+#define QOR_UPL_REMOTE_NOT_UPDATED 515177 /* remote object, UPDATE REMOTE OBJECTS off */
+
+/* Converted date texts hold at most 31 characters. */
+#define QOR_UPL_DATE_TEXT_SIZE 32
+
+/* ---- lock, refresh and save ---- */
+
+/* Locks (lLock TRUE) or unlocks an object. NULLTAG: an error of the line
+** and -1. */
+int QOR_UPL_refresh(tag_t tObject, logical lLock);
+/* The lock of forms and datasets: with UPDATE REMOTE OBJECTS on, a remote
+** object's site comes back in *ptSite and the object is made local until
+** the save that is handed the site puts it back. */
+int QOR_UPL_refresh_object(tag_t tObject, logical lLock, tag_t *ptSite);
+/* Forms and datasets through QOR_UPL_refresh_object, any other object
+** through QOR_UPL_refresh; the result is also left in giLastRetCode. */
+int QOR_UPL_refresh_this(tag_t tObject, logical lLock, tag_t *ptSite);
+/* The general save. */
+int QOR_UPL_save(tag_t tObject);
+/* The save of the objects the general-property update (forms) and the pom
+** mode change; puts tSite back when it is not NULLTAG. The count of failed
+** steps, 0 to 2. */
+int QOR_UPL_save_object(tag_t tObject, tag_t tSite);
+/* The save of forms; puts tSite back. The count of failed steps, 0 to 2. */
+int QOR_UPL_save_form(tag_t tObject, tag_t tSite);
+/* The save of datasets, in place; puts tSite back. A failed save switches
+** SET BYPASS to 3 and applies the bypass again. */
+int QOR_UPL_save_dataset(tag_t tObject, tag_t tSite);
+/* Datasets, forms and other objects by their save; the result is also left
+** in giLastRetCode. */
+int QOR_UPL_save_this(tag_t tObject, tag_t tSite);
+
+/* ---- owning sites ---- */
+
+/* Sets the object's owning site at once (no lock, no save); NULLTAG makes
+** it local. */
+int set_owning_site_on_object(tag_t tObject, tag_t tSite);
+/* Reads the object's owning site (NULLTAG for a local object); NULLTAG
+** object: 0 and *ptSite untouched. Failures are traced only. */
+int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite);
+/* With UPDATE REMOTE OBJECTS on: lGet non-zero remembers the object and its
+** site and makes it local; lGet 0 puts the remembered site back onto
+** tObject, or onto the remembered object for NULLTAG. Always 0. */
+int QOR_UPL_get_or_set_site(tag_t tObject, int lGet);
+/* Copies a remote source's owning site onto the object. Always 0. */
+int set_site_by_object(tag_t tSourceObject, tag_t tObject);
+
+/* ---- access ---- */
+
+/* 0 when the user has the WRITE privilege on the object, 515001 when not,
+** else the platform's status. */
+int qor_upl_check_access(tag_t tObject);
+/* Fills the access record: 0 writable, 515001 no WRITE privilege, 515177
+** owned by a remote site while UPDATE REMOTE OBJECTS is off, else the
+** platform's status. */
+int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData);
+/* Whether a described object may be updated: 0 yes, 1 not a workspace
+** object, 2 an item or revision refused (lIgnoreItemRevs), 3 no write
+** access (errors recorded). */
+int QOR_UPL_check_object(QOR_UPL_object_data_t *podData, int lIgnoreItemRevs);
+
+/* ---- system-data record, unit of measure ---- */
+
+/* Every column 0, StatusFld -1, iFieldsSet 0. */
+void init_object_system_data(QOR_UPL_sys_data_t *psdSysData);
+/* Gives the item the unit of measure of the Uom column and saves it: 0,
+** 45001 when no unit has that symbol, else the save's status. */
+int set_uom(tag_t tItem);
+
+/* ---- owner, group, last modifier, owning site ---- */
+
+/* 1 when the last set_owner call changed the ownership. */
+extern int giOwnerSet;
+
+int set_owner_on_object(tag_t *ptObject, tag_t tOwner, tag_t tGroup);
+/* Gives the object the source's owning user and group. */
+int set_owner_by_object(tag_t tSourceObject, tag_t tObject);
+/* Owner and group from the columns (0: no column) or DEFAULT OWNER and
+** DEFAULT GROUP: 0 (changed, or nothing to do), 10011, 10005 or the
+** platform's status. */
+int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos);
+/* Last modifier from the column: -1, 0, 515001 (no bypass), 10011 or the
+** platform's status. */
+int set_last_mod_user(tag_t *ptObject, int iModByPos);
+/* Owning site from the OwningSite column or DEFAULT OWNING SITE ("LOCAL"
+** makes the object local): -1, 0, 10017 or the platform's status. */
+int set_owning_site(tag_t *ptObject);
+
+/* ---- dates ---- */
+
+/* Parses a date text in DATE FORMAT into *pdDate and writes it back in VX
+** DATE FORMAT into szNewDate: 0 or the failing status (error recorded). */
+int QOR_UPL_reformat_date_string(const char *pszOldDateStr, char szNewDate[QOR_UPL_DATE_TEXT_SIZE],
+                                 date_t *pdDate);
+/* Reads the column's date of the current line: 0 with a date, or with day
+** 0 for an empty value; else the conversion's status. */
+int read_date_field(int iPos, date_t *pdDate);
+/* A date text turned into VX DATE FORMAT, in a new platform-allocated text
+** (the caller's); 0 without output for an empty text; -1 on failure. */
+int QOR_UPL_format_date_field(const char *pszDate, char **ppszNewDate);
+/* Creation and modification dates from the column, read once per line:
+** -1, 0, (modification: 515001 without bypass) or the platform's status. */
+int set_create_date(tag_t *ptObject, int iPos);
+int set_mod_date(tag_t *ptObject, int iPos);
+
+#endif
