@@ -72,8 +72,8 @@ static void report_unknown(const char *pszMessage, const char *pszNote, const st
   }
 }
 
-/* Looks a name up through the memory. A name over its width is refused as
-** not found, without a lookup and without being remembered. A remembered
+/* Looks a name up through the memory. A name over its width names nothing:
+** it is not looked up, and is remembered as not found. A remembered
 ** name that was not found is reported again only when the report mark
 ** differs from iMark. Gives 0 with *ptTag, iNotFound, or the platform's
 ** status (recorded with pszFailText). */
@@ -82,10 +82,6 @@ static int find_remembered(name_memory_t *pmMemory, const std::string &name, siz
                            const char *pszNotFound, const char *pszNote, int *piMark, int iMark,
                            int iNotFound, tag_t *ptTag) {
   *ptTag = NULLTAG;
-  if (name.size() > iMaxLength) {
-    report_unknown(pszNotFound, pszNote, name);
-    return iNotFound;
-  }
   if (name == pmMemory->name) {
     if (pmMemory->tag != NULLTAG) {
       *ptTag = pmMemory->tag;
@@ -96,7 +92,7 @@ static int find_remembered(name_memory_t *pmMemory, const std::string &name, siz
     return iNotFound;
   }
   tag_t tFound = NULLTAG;
-  int iStatus = QOR_CALL(pfnFind(name.c_str(), &tFound));
+  int iStatus = name.size() > iMaxLength ? 0 : QOR_CALL(pfnFind(name.c_str(), &tFound));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
     forget(pmMemory);

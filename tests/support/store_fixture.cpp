@@ -52,6 +52,20 @@ tag_t secondary_of(tag_t primary, const char *relation) {
 
 }  // namespace
 
+std::string text_value(tag_t object, const char *property) {
+  char *value = nullptr;
+  EXPECT_EQ(AOM_ask_value_string(object, property, &value), 0) << property;
+  std::string text = value != nullptr ? value : "";
+  MEM_free(value);
+  return text;
+}
+
+tag_t tag_value(tag_t object, const char *property) {
+  tag_t value = NULLTAG;
+  EXPECT_EQ(AOM_ask_value_tag(object, property, &value), 0) << property;
+  return value;
+}
+
 StoreBuilder::StoreBuilder(const TempDir &dir) : path(dir.file("store.db")) {
   setenv("VELMORA_STORE", path.c_str(), 1);
   ok(VELMORA_create_store(path.c_str()), "VELMORA_create_store");

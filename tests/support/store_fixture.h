@@ -84,6 +84,11 @@ class StoreBuilder {
   bool session_as(const char *user_id);
 };
 
+/* A property of an object as the session reads it: a text ("" for none)
+** or a reference (NULLTAG for none); a failed read is a test failure. */
+std::string text_value(tag_t object, const char *property);
+tag_t tag_value(tag_t object, const char *property);
+
 /* A test with a fresh builder store of its own. */
 class BuilderStoreTest : public ::testing::Test {
  protected:
