@@ -61,13 +61,26 @@ static const char *column_value(int iPos) {
   return iPos > 0 && iPos < QOR_UPL_MAX_FIELDS ? gaszFields[iPos] : "";
 }
 
+/* A message around a name: the text before it and the text after it. */
+typedef struct {
+  const char *pszBefore;
+  const char *pszAfter;
+} name_text_t;
+
+static const name_text_t USER_NOT_FOUND = {"Cannot find user [", "]"};
+static const name_text_t USER_NOTE = {"UNKNOWN USER '", "'"};
+static const name_text_t GROUP_NOT_FOUND = {"Cannot find group [", "]"};
+static const name_text_t GROUP_NOTE = {"UNKNOWN GROUP '", "'"};
+static const name_text_t MOD_USER_NOT_FOUND = {"Cannot find ZANO user [", "]"};
+static const name_text_t SITE_NOT_FOUND = {"Cannot find ZANO site [", "]"};
+
 /* Records the not-found message (and, with VERBOSE OUTPUT, the note) of
 ** a name. */
-static void report_unknown(const char *pszMessage, const char *pszNote, const std::string &name) {
-  std::snprintf(gszMsg, sizeof gszMsg, pszMessage, name.c_str());
+static void report_unknown(const name_text_t *pMessage, const name_text_t *pNote, const std::string &name) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%s%s%s", pMessage->pszBefore, name.c_str(), pMessage->pszAfter);
   QOR_UPL_store_error(gszMsg);
-  if (pszNote != nullptr && giVerboseOutput) {
-    std::snprintf(gszMsg, sizeof gszMsg, pszNote, name.c_str());
+  if (pNote != nullptr && giVerboseOutput) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s%s%s", pNote->pszBefore, name.c_str(), pNote->pszAfter);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
   }
 }
@@ -79,7 +92,7 @@ static void report_unknown(const char *pszMessage, const char *pszNote, const st
 ** status (recorded with pszFailText). */
 static int find_remembered(name_memory_t *pmMemory, const std::string &name, size_t iMaxLength,
                            int (*pfnFind)(const char *, tag_t *), const char *pszFailText,
-                           const char *pszNotFound, const char *pszNote, int *piMark, int iMark,
+                           const name_text_t *pNotFound, const name_text_t *pNote, int *piMark, int iMark,
                            int iNotFound, tag_t *ptTag) {
   *ptTag = NULLTAG;
   if (name == pmMemory->name) {
@@ -87,7 +100,7 @@ static int find_remembered(name_memory_t *pmMemory, const std::string &name, siz
       *ptTag = pmMemory->tag;
       return 0;
     }
-    if (*piMark != iMark) report_unknown(pszNotFound, pszNote, name);
+    if (*piMark != iMark) report_unknown(pNotFound, pNote, name);
     *piMark = iMark;
     return iNotFound;
   }
@@ -101,7 +114,7 @@ static int find_remembered(name_memory_t *pmMemory, const std::string &name, siz
   pmMemory->name = name;
   pmMemory->tag = tFound;
   if (tFound == NULLTAG) {
-    report_unknown(pszNotFound, pszNote, name);
+    report_unknown(pNotFound, pNote, name);
     *piMark = iMark;
     return iNotFound;
   }
@@ -172,7 +185,7 @@ int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos) {
 
   tag_t tOwner = NULLTAG, tGroup = NULLTAG;
   int iStatus = find_remembered(&smOwner, owner, OWNER_NAME_MAX, SA_find_user, "SA_find_user failed!",
-                                "Cannot find user [%s]", "UNKNOWN USER '%s'", &siOwnerGroupMark,
+                                &USER_NOT_FOUND, &USER_NOTE, &siOwnerGroupMark,
                                 giOutputRowCount, QOR_UPL_USER_NOT_FOUND, &tOwner);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("set_owner( no owner )");
@@ -188,7 +201,7 @@ int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos) {
     }
   } else {
     iStatus = find_remembered(&smGroup, group, GROUP_NAME_MAX, SA_find_group, "SA_find_group failed!",
-                              "Cannot find group [%s]", "UNKNOWN GROUP '%s'", &siOwnerGroupMark,
+                              &GROUP_NOT_FOUND, &GROUP_NOTE, &siOwnerGroupMark,
                               giOutputRowCount, QOR_UPL_GROUP_NOT_FOUND, &tGroup);
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("set_owner( no group )");
@@ -218,7 +231,7 @@ int set_last_mod_user(tag_t *ptObject, int iModByPos) {
   }
   tag_t tLastModBy = NULLTAG;
   int iStatus = find_remembered(&smLastModBy, name, OWNER_NAME_MAX, SA_find_user, "SA_find_user failed!",
-                                "Cannot find ZANO user [%s]", nullptr, &siLastModByMark, giLineCount,
+                                &MOD_USER_NOT_FOUND, nullptr, &siLastModByMark, giLineCount,
                                 QOR_UPL_USER_NOT_FOUND, &tLastModBy);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("set_last_mod_user( no user )");
@@ -243,7 +256,7 @@ int set_owning_site(tag_t *ptObject) {
   tag_t tSite = NULLTAG; /* "LOCAL" (exactly): the object becomes local */
   if (name != "LOCAL") {
     int iStatus = find_remembered(&smSite, name, SITE_NAME_MAX, SA_find_site, "SA_find_site failed!",
-                                  "Cannot find ZANO site [%s]", nullptr, &siSiteMark, giLineCount,
+                                  &SITE_NOT_FOUND, nullptr, &siSiteMark, giLineCount,
                                   QOR_UPL_SITE_NOT_FOUND, &tSite);
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("set_owning_site( no site )");
