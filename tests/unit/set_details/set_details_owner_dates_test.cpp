@@ -222,3 +222,67 @@ TEST_F(SetDetails, UnitOfMeasureOfAnItem) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Date texts of property columns turned into the platform's display
+** format. */
+TEST_F(SetDetails, DateTextsAreConvertedIntoTheDisplayFormat) {
+  struct Case {
+    const char *text, *vx_format;
+    int result;
+    const char *converted; /* null: no text handed out */
+    const char *error;
+  } cases[] = {
+      {"", "%d-%b-%Y %H:%M", 0, nullptr, nullptr},
+      {"07-Mar-2022 09:05", "%Y/%m/%d %H:%M", 0, "2022/03/07 09:05", nullptr},
+      {"07-Mar-2022 09:05", "%d-%b-%Y %H:", 0, "07-Mar-2022 09 0:0", nullptr},
+      {"NULL", "%d-%b-%Y %H:%M", -1, nullptr, "does not match the format '%d-%b-%Y %H:%M'"},
+      {"07-Mar-2022 09:05", "%d-%b-%Y %H:%M and %d-%b-%Y %H:%M", -1, nullptr,
+       "Error re-formatting date to Vx format"},
+  };
+  login_as("admin");
+  int line = 10;
+  for (const Case &c : cases) {
+    data_line(line++);
+    QOR_FREE(gpszVxDateFormat);
+    gpszVxDateFormat = qor_strdup(c.vx_format);
+    char *converted = nullptr;
+    EXPECT_EQ(QOR_UPL_format_date_field(c.text, &converted), c.result) << c.text << " " << c.vx_format;
+    EXPECT_EQ(std::string(converted != nullptr ? converted : "(none)"), c.converted ? c.converted : "(none)");
+    EXPECT_EQ(count_of(errors(), c.error ? c.error : "ERROR"), c.error ? 1u : 0u) << errors();
+    QOR_FREE(converted);
+  }
+}
+
+/* Ownership copied from another object, and the access test of a remote
+** object that UPDATE REMOTE OBJECTS leaves alone: two errors, and the
+** columns with VERBOSE OUTPUT. */
+TEST_F(SetDetails, OwnershipCopiedAndARemoteObjectRefusedWithItsSite) {
+  store.owning_site(admins.rev, "Remote1");
+  login_as("admin");
+  tag_t target = alices.item_master;
+  ASSERT_EQ(AOM_refresh(target, TRUE), 0);
+  EXPECT_EQ(set_owner_by_object(admins.item, target), 0);
+  ASSERT_EQ(AOM_save(target), 0);
+  EXPECT_EQ(tag_of(target, "owning_user"), user("admin"));
+  EXPECT_EQ(tag_of(target, "owning_group"), group("dba"));
+  logical loaded = TRUE;
+  ASSERT_EQ(POM_is_loaded(admins.item, &loaded), 0);
+  EXPECT_FALSE(loaded); /* loaded for the read only */
+
+  giVerboseOutput = 1;
+  QOR_UPL_object_data_t data;
+  data.tObject = admins.rev;
+  QOR_UPL_get_object_data(&data, 0);
+  EXPECT_EQ(data.adAccessData.iWriteAccess, 0);
+  EXPECT_EQ(QOR_UPL_check_object(&data, 0), 3);
+  EXPECT_EQ(count_of(errors(), "ACCESS DENIED on ItemRevision 'Admin part'!"), 1u) << errors();
+  EXPECT_EQ(count_of(errors(), "OWNING SITE = 'Remote1'"), 1u) << errors();
+  EXPECT_EQ(column(QOR_UPL_COL_STATUS), "NO WRITE ACCESS");
+  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "OWNING SITE = 'Remote1'");
+  EXPECT_EQ(QOR_UPL_check_object(&data, 1), 2); /* a revision passed over */
+  giVerboseOutput = 0;
+}
+
+}  // namespace
