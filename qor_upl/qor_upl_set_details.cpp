@@ -143,6 +143,12 @@ int QOR_UPL_refresh_this(tag_t tObject, logical lLock, tag_t *ptSite) {
   return iStatus;
 }
 
+int QOR_UPL_lock_in_scope(QOR_lock_scope_t *pLock) {
+  int iStatus = QOR_UPL_refresh_this(pLock->tObject, TRUE, &pLock->tSite);
+  pLock->lLocked = iStatus == 0 ? TRUE : FALSE;
+  return iStatus;
+}
+
 /* ---- saves ---- */
 
 int QOR_UPL_save(tag_t tObject) {
@@ -246,6 +252,12 @@ int QOR_UPL_save_this(tag_t tObject, tag_t tSite) {
   if (iStatus != 0) QOR_TRACE("QOR_UPL_save_this: save failed [%d]\n", iStatus);
   giLastRetCode = iStatus;
   QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_save_in_scope(QOR_lock_scope_t *pLock) {
+  int iStatus = QOR_UPL_save_this(pLock->tObject, pLock->tSite);
+  pLock->tSite = NULLTAG;
   return iStatus;
 }
 

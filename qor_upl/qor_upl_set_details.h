@@ -13,7 +13,14 @@
 ** (QOR_UPL_save_this, with the site the lock gave back) and unlocks it itself;
 ** the saves never unlock, and a failed save leaves the object locked. Hold
 ** the lock in a QOR_lock_scope_t (qor_lib_lock_scope.h) so that every way
-** out of the caller releases it and puts a blanked site back.
+** out of the caller releases it, throws away an unsaved change and puts a
+** blanked site back:
+**
+**     QOR_lock_scope_t lock(tObject);
+**     int iStatus = QOR_UPL_lock_in_scope(&lock);
+**     if (iStatus != 0) return iStatus;
+**     ...change the object...
+**     return QOR_UPL_save_in_scope(&lock);
 **
 ** Results: every operation answers an integer status, 0 for success; a
 ** failure is already recorded for the current data line when the
@@ -29,6 +36,7 @@
 #ifndef QOR_UPL_SET_DETAILS_H
 #define QOR_UPL_SET_DETAILS_H
 
+#include "qor_lib_lock_scope.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_sys_data.h"
 #include "velmora/types.h"
@@ -70,6 +78,14 @@ int QOR_UPL_save_dataset(tag_t tObject, tag_t tSite);
 /* Datasets, forms and other objects by their save; the result is also left
 ** in giLastRetCode. */
 int QOR_UPL_save_this(tag_t tObject, tag_t tSite);
+
+/* The lock of a caller's lock scope: QOR_UPL_refresh_this on the scope's
+** object; the scope then holds the lock (when it was taken) and the site
+** taken off, which go back at the end of the scope. */
+int QOR_UPL_lock_in_scope(QOR_lock_scope_t *pLock);
+/* QOR_UPL_save_this with the scope's site, which the save puts back: the
+** scope keeps only the lock. */
+int QOR_UPL_save_in_scope(QOR_lock_scope_t *pLock);
 
 /* ---- owning sites ---- */
 

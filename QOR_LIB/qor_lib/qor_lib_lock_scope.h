@@ -3,13 +3,12 @@
 ** it for an update, given back on every way out of a block.
 **
 **     QOR_lock_scope_t lock(tObject);
-**     int iStatus = QOR_UPL_refresh_this(tObject, TRUE, &lock.tSite);
-**     lock.lLocked = iStatus == 0;
-**     if (iStatus != 0) return iStatus;          // a blanked site is put back
+**     if (QOR_UPL_lock_in_scope(&lock) != 0) return ...;   // a lock, and a site taken off
 **     ...change the object...
-**     iStatus = QOR_UPL_save_this(tObject, lock.tSite);
-**     lock.tSite = NULLTAG;                      // the save gave it back
-**     return iStatus;                            // the lock is released
+**     return QOR_UPL_save_in_scope(&lock);                  // the save gives the site back
+**
+** (the object-details layer's helpers fill tSite and lLocked; a caller that
+** locks by other means sets them itself).
 **
 ** At the end of the scope (or at release()) the site still held goes back
 ** onto the object (POM_set_instance_location), then a lock still held is

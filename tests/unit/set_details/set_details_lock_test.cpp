@@ -67,8 +67,8 @@ TEST_F(SetDetails, RemoteFormsAndDatasetsGetTheirSiteBackOnEveryWayOut) {
     int result = -99;
     {
       QOR_lock_scope_t lock(object);
-      ASSERT_EQ(QOR_UPL_refresh_this(object, TRUE, &lock.tSite), 0) << c.what << errors();
-      lock.lLocked = TRUE;
+      ASSERT_EQ(QOR_UPL_lock_in_scope(&lock), 0) << c.what << errors();
+      EXPECT_TRUE(lock.lLocked);
       EXPECT_EQ(lock.tSite, site()) << c.what;
       EXPECT_EQ(tag_of(object, "owning_site"), NULLTAG) << c.what; /* local for the update */
       ASSERT_EQ(rename(object, c.what), 0);
@@ -76,8 +76,8 @@ TEST_F(SetDetails, RemoteFormsAndDatasetsGetTheirSiteBackOnEveryWayOut) {
         if (c.save_fails) {
           ASSERT_EQ(AOM_unload(object), 0); /* the save finds nothing to store */
         }
-        result = QOR_UPL_save_this(object, lock.tSite);
-        lock.tSite = NULLTAG;
+        result = QOR_UPL_save_in_scope(&lock);
+        EXPECT_EQ(lock.tSite, NULLTAG); /* the save gave it back */
       }
     }
     EXPECT_EQ(tag_of(object, "owning_site"), site()) << c.what;
