@@ -320,7 +320,8 @@ int POM_string_to_tag(const char *text, tag_t *object) {
 /* ---------- values ---------- */
 
 /* Writes values produced for each object into attribute attr_id, checking
-** first that the attribute has one of the types. */
+** first that the attribute has one of the types and, for a system
+** attribute, that the session may write it. */
 static int set_each(int n, const tag_t *objects, tag_t attr_id, std::initializer_list<int> types,
                     const std::function<int(tag_t, const StoreAttr &, StoreValues *)> &produce) {
   if (int status = need_store()) return status;
@@ -328,7 +329,8 @@ static int set_each(int n, const tag_t *objects, tag_t attr_id, std::initializer
   if (int status = typed_attr(attr_id, types, &attr)) return status;
   return each_object(n, objects, [&](tag_t object) {
     StoreValues values;
-    int status = produce(object, *attr, &values);
+    int status = system_attr_write_allowed(object, *attr);
+    if (status == 0) status = produce(object, *attr, &values);
     return status != 0 ? status : store_set(object, attr_id, values);
   });
 }

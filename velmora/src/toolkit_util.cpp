@@ -45,6 +45,20 @@ bool session_may_write(tag_t object) {
   return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
 }
 
+int system_attr_write_allowed(tag_t object, const StoreAttr &attr) {
+  const StoreSession &session = store_session();
+  const std::string &name = attr.name;
+  bool allowed = true;
+  if (name == "creation_date" || name == "last_mod_date" || name == "last_mod_user") {
+    allowed = session.bypass;
+  } else if (name == "owning_site") {
+    allowed = session.bypass || store_session_is_admin();
+  } else if (name == "owning_user" || name == "owning_group") {
+    allowed = session.bypass || store_session_is_admin() || tag_attr(object, "owning_user") == session.user;
+  }
+  return allowed ? 0 : VM_no_privilege;
+}
+
 int find_business_type(const char *name, tag_t *type) {
   return find_first_by_text("BusinessType", "name", name, type);
 }

@@ -60,6 +60,12 @@ tag_t find_group_member(tag_t user, tag_t group);
 ** administrator, the owner, or a member of the owning group. An object
 ** nobody owns may be written by anyone. */
 bool session_may_write(tag_t object);
+/* Whether the session may write the attribute through a general setter:
+** the system attributes need the bypass (dates and the last modifier), the
+** bypass or an administrator (the owning site), or the bypass, an
+** administrator or the current owner (owning user and group); every other
+** attribute 0. VM_no_privilege when refused. */
+int system_attr_write_allowed(tag_t object, const StoreAttr &attr);
 /* The business type of exactly that name; NULLTAG when there is none. A
 ** store failure is a status, never "none". */
 int find_business_type(const char *name, tag_t *type);

@@ -104,6 +104,14 @@ TEST_F(Organisation, OwnershipSystemAttributesAndSites) {
   EXPECT_NE(POM_set_modification_date(alices.item, date), 0);
   EXPECT_NE(POM_set_modification_user(alices.item, carol), 0);
   EXPECT_NE(POM_set_instance_location(alices.item, site), 0);
+  /* nor through the general setters */
+  tag_t site_attr = NULLTAG, created_attr = NULLTAG, user_attr = NULLTAG;
+  ASSERT_EQ(POM_attr_id_of_attr("owning_site", "POM_object", &site_attr), 0);
+  ASSERT_EQ(POM_attr_id_of_attr("creation_date", "POM_object", &created_attr), 0);
+  ASSERT_EQ(POM_attr_id_of_attr("owning_user", "POM_object", &user_attr), 0);
+  EXPECT_EQ(POM_set_attr_tag(1, &alices.item, site_attr, site), VM_no_privilege);
+  EXPECT_EQ(POM_set_attr_date(1, &alices.item, created_attr, date), VM_no_privilege);
+  EXPECT_EQ(POM_set_attr_tag(1, &alices.item, user_attr, find("User", "user_id", "alice")), 0); /* hers */
   EXPECT_EQ(AOM_set_ownership(alices.item, carol, sales), 0); /* hers to give away */
   ASSERT_EQ(AOM_save(alices.item), 0);
   tag_t user = NULLTAG, group = NULLTAG;
