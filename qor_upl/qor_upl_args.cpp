@@ -63,7 +63,8 @@ static int copy_path(const char *pszPath, char *pszBuffer) {
 }
 
 /* Ends the run on a start-up file that cannot be opened. The message goes
-** to standard output, and also to the log when the Part's table says so. */
+** to standard output, and also to the log (bToLog) for the files opened
+** once the log is: the configuration file and the report file. */
 [[noreturn, gnu::format(printf, 2, 3)]] static void open_failed(bool bToLog, const char *pszFormat,
                                                                 ...) {
   va_list vaArgs;

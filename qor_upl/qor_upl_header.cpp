@@ -280,7 +280,10 @@ static bool check_delete_field(const char *pszName, int iPosition) {
   return true;
 }
 
-/* Steps 5 to 10 for the column at the position; gives its header errors. */
+/* One column of the header at its position: its field record, then the
+** ignore and length checks, the modifiers, a "New" name, the known name,
+** colon or module column it is, and the update-identification lists that
+** name it. Gives its header errors. */
 static int process_column(char *pszText, int iPosition) {
   QOR_UPL_field_data_t *pfdField = &gfdFieldData[iPosition];
   const char *pszColon = std::strchr(pszText, ':');

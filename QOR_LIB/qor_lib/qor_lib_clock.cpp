@@ -322,7 +322,7 @@ char *CLOCK_format_date(const date_t *pdDate, int iTimeCode, int iDateCode) {
                   iDateCode != 0 && iTimeCode != 0 ? " " : "", pszTimePart);
   }
 
-  /* The format is assembled above from this function's own fixed pieces
+  /* The format is assembled above from this function's own fixed formats
   ** and the month names, which hold no "%". */
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"

@@ -1,5 +1,5 @@
 /*
-** Runs a piece of the program in a child process, so that a test can see
+** Runs a step of the program in a child process, so that a test can see
 ** the exit code and everything written to standard output and standard
 ** error of a step that ends the process (a fatal stop, a logout and exit).
 ** Also keeps a command line for the steps that read it.
