@@ -3,22 +3,30 @@
 #
 #   bash examples/run_example.sh [build-folder] [data-file] [out-folder]
 #
-# The build folder defaults to build/ (as scripts/test.sh makes it), the
-# data file to examples/items.txt. Everything the run makes goes into the
-# out folder, examples/out/ unless given, which is emptied first: the
-# store, the data file's copy, the output log, the repeat file. The administrator's password is made up
-# for this run and handed to the store's administration command through
-# the environment; it is never printed or written down.
+# Without a build folder it uses build/ and first brings it up to date with
+# scripts/build.sh, which installs missing packages and builds when needed;
+# a build folder given is used as it is. The data file defaults to
+# examples/items.txt. Everything the run makes goes into the out folder,
+# examples/out/ unless given, which is emptied first: the store, the data
+# file's copy, the output log, the repeat file. The administrator's
+# password is made up for this run and handed to the store's
+# administration command through the environment; it is never printed or
+# written down.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ -z "${1:-}" ]; then
+  echo "=== Build (scripts/build.sh)"
+  bash "$here/../scripts/build.sh"
+  echo
+fi
 build="$(cd "${1:-$here/../build}" && pwd)"
 data="$(cd "$(dirname "${2:-$here/items.txt}")" && pwd)/$(basename "${2:-$here/items.txt}")"
 admin="$build/velmora/velmora_admin"
 upload="$build/qor_upl/qor_data_upload"
 for program in "$admin" "$upload"; do
   if [ ! -x "$program" ]; then
-    echo "Missing $program: build the project first (bash scripts/test.sh)." >&2
+    echo "Missing $program: build that folder first (bash scripts/build.sh)." >&2
     exit 1
   fi
 done
