@@ -186,3 +186,46 @@ int ITEM_ask_master_form_type(const char *item_type, char **form_type) {
 int ITEM_ask_rev_master_form_type(const char *item_type, char **form_type) {
   return ask_item_type_text(item_type, "rev_master_form_type", "RevisionMaster", form_type);
 }
+
+/* ---------- workflow participants of an object ---------- */
+
+/* The object's participants list, after the checks of the arguments. */
+static int participants_of(tag_t object, int n, const tag_t *participants, tag_t *attr_id, StoreValues *values) {
+  if (int status = need_store()) return status;
+  if (n < 0 || (n > 0 && participants == nullptr)) return store_fail(VM_invalid_argument);
+  for (int i = 0; i < n; i++)
+    if (!object_is_a(participants[i], "Participant")) return store_fail(VM_invalid_tag);
+  tag_t class_id = NULLTAG;
+  if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
+  *attr_id = store_find_attr(class_id, "participants");
+  if (*attr_id == NULLTAG) return store_fail(VM_no_such_attribute);
+  int status = store_get(object, *attr_id, values);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int ITEM_rev_set_participants(tag_t object, int n, const tag_t *participants) {
+  tag_t attr_id = NULLTAG;
+  StoreValues old;
+  if (int status = participants_of(object, n, participants, &attr_id, &old)) return status;
+  std::vector<tag_t> replaced_types;
+  for (int i = 0; i < n; i++) replaced_types.push_back(tag_attr(participants[i], "participant_type"));
+  StoreValues now;
+  for (const StoreValue &value : old) {
+    tag_t type = value.is_null ? NULLTAG : tag_attr((tag_t)value.number, "participant_type");
+    bool replaced = false;
+    for (tag_t replaced_type : replaced_types) replaced = replaced || replaced_type == type;
+    if (!value.is_null && !replaced) now.push_back(value);
+  }
+  for (int i = 0; i < n; i++) now.push_back(value_of_number(participants[i]));
+  int status = store_set(object, attr_id, now);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int ITEM_rev_add_participant(tag_t object, tag_t participant) {
+  tag_t attr_id = NULLTAG;
+  StoreValues values;
+  if (int status = participants_of(object, 1, &participant, &attr_id, &values)) return status;
+  values.push_back(value_of_number(participant));
+  int status = store_set(object, attr_id, values);
+  return status == 0 ? 0 : store_fail(status);
+}

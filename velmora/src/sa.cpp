@@ -4,10 +4,13 @@
 */
 #include "velmora/sa.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
-
 
 int SA_ask_groupmember_group(tag_t group_member, tag_t *group) {
   if (group) *group = NULLTAG;
@@ -76,5 +79,45 @@ int SA_ask_site_info(tag_t site, char name[SA_site_name_size_c + 1], int *site_i
   StoreValues id;
   if (int status = store_get_by_name(site, "site_id", &id)) return store_fail(status);
   *site_id = id.empty() || id[0].is_null ? 0 : (int)id[0].number;
+  return 0;
+}
+
+/* ---- group members ---- */
+
+static bool is_any(const char *part) { return part == nullptr || *part == '\0' || std::strcmp(part, "*") == 0; }
+
+int SA_find_groupmember_by_rolename(const char *role, const char *group, const char *user, int *n_members,
+                                    tag_t **members) {
+  if (n_members) *n_members = 0;
+  if (members) *members = nullptr;
+  if (int status = need_store()) return status;
+  if (n_members == nullptr || members == nullptr) return store_fail(VM_invalid_argument);
+  /* Each given part becomes the object it names; one naming nothing
+  ** matches no member. */
+  static const struct {
+    const char *class_name, *key, *member_attr;
+  } kParts[] = {{"Role", "name", "role"}, {"Group", "name", "group"}, {"User", "user_id", "user"}};
+  const char *names[] = {role, group, user};
+  tag_t member_class = store_find_class("GroupMember");
+  std::vector<StoreCondition> conditions;
+  std::vector<std::pair<tag_t, tag_t>> wanted; /* member attribute, object */
+  for (int i = 0; i < 3; i++) {
+    if (is_any(names[i])) continue;
+    tag_t object = NULLTAG;
+    if (int status = find_first_by_text(kParts[i].class_name, kParts[i].key, names[i], &object))
+      return store_fail(status);
+    if (object == NULLTAG) return 0;
+    wanted.emplace_back(store_find_attr(member_class, kParts[i].member_attr), object);
+  }
+  for (const auto &part : wanted) {
+    StoreCondition condition;
+    condition.attr = part.first;
+    condition.value = value_of_number(part.second);
+    conditions.push_back(condition);
+  }
+  std::vector<tag_t> found;
+  if (int status = store_query(member_class, conditions, 0, 0, &found)) return store_fail(status);
+  *n_members = (int)found.size();
+  *members = mem_array(found);
   return 0;
 }

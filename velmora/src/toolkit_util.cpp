@@ -5,9 +5,14 @@
 */
 #include "toolkit_util.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "velmora/date.h"
+#include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/pref.h"
 
@@ -99,6 +104,54 @@ char **mem_text_array(const std::vector<std::string> &texts) {
   std::vector<char *> copies;
   for (const std::string &text : texts) copies.push_back(mem_text(text));
   return mem_array(copies);
+}
+
+int value_from_display_text(const StoreAttr &attr, const std::string &text, StoreValue *value) {
+  *value = StoreValue();
+  if (attr.type == POM_string) {
+    *value = value_of_text(text);
+    return 0;
+  }
+  if (text.empty()) return 0;
+  char *end = nullptr;
+  errno = 0;
+  switch (attr.type) {
+    case POM_int: {
+      long number = std::strtol(text.c_str(), &end, 10);
+      if (*end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX) return VM_invalid_argument;
+      *value = value_of_number(number);
+      return 0;
+    }
+    case POM_double: {
+      double real = std::strtod(text.c_str(), &end);
+      if (*end != '\0' || errno != 0) return VM_invalid_argument;
+      value->is_null = false;
+      value->real = real;
+      return 0;
+    }
+    case POM_logical: {
+      std::string word;
+      for (char c : text) word += (char)std::tolower((unsigned char)c);
+      if (word == "true" || word == "1") *value = value_of_number(1);
+      else if (word == "false" || word == "0") *value = value_of_number(0);
+      else return VM_invalid_argument;
+      return 0;
+    }
+    case POM_date: {
+      const char *format = VX_text("DefaultDateFormat");
+      int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+      int status = DATE_string_to_date(text.c_str(), format, &month, &day, &year, &hour, &minute, &second);
+      if (status != 0) {
+        EMH_clear_last_error(status); /* pushed once, by the caller */
+        return status;
+      }
+      date_t date = {(int16_t)year, (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute, (uint8_t)second};
+      if (!store_is_null_date(date)) *value = value_of_number(store_pack_date(date));
+      return 0;
+    }
+    default:
+      return VM_wrong_attr_type;
+  }
 }
 
 std::string display_name(tag_t object) {

@@ -91,6 +91,12 @@ bool puid_to_tag(const char *text, tag_t *object);
 ** default date format, references by the referenced object's display name,
 ** and lists joined by ",". Empty for null. */
 std::string display_text(tag_t object, tag_t attr_id);
+/* Converts a display text into a value of a string, int, double, logical
+** or date attribute: a string as it is; numbers and logicals ("true",
+** "false", "1", "0" in any case) as whole texts; dates in the platform's
+** default date format. An empty text is the null value of a non-string
+** attribute. References are the caller's business (VM_wrong_attr_type). */
+int value_from_display_text(const StoreAttr &attr, const std::string &text, StoreValue *value);
 /* The display name of an object: a user's id, a group's or other named
 ** object's name, an item's id, a revision's "id/rev", else its object name. */
 std::string display_name(tag_t object);

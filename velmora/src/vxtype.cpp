@@ -5,9 +5,6 @@
 */
 #include "velmora/vxtype.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,10 +13,7 @@
 #include "item_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
-#include "velmora/date.h"
-#include "velmora/emh.h"
 #include "velmora/error_codes.h"
-#include "velmora/pref.h"
 
 /* One create input: its type and its display texts by property, in the
 ** order the properties were first set. */
@@ -151,71 +145,23 @@ struct CreateRun {
 
 static int make_object(tag_t create_input, tag_t parent_item, CreateRun *run, int depth, tag_t *object);
 
-/* Converts one display text into a value of the attribute's type. Numbers
-** and logicals must be whole texts; dates follow the platform's default
-** date format; a reference is a text id, of an object or of another create
-** input, which is created on the way. An empty text is the null value of a
-** non-text attribute. */
+/* Converts one display text into a value of the attribute's type (see
+** value_from_display_text); a reference is a text id, of an object or of
+** another create input, which is created on the way. */
 static int value_from_text(const StoreAttr &attr, const std::string &text, CreateRun *run, int depth,
                            StoreValue *value) {
   *value = StoreValue();
-  if (attr.type == POM_string) {
-    value->is_null = false;
-    value->text = text;
-    return 0;
+  if ((attr.type != POM_typed_reference && attr.type != POM_untyped_reference) || text.empty())
+    return value_from_display_text(attr, text, value);
+  tag_t tag = NULLTAG;
+  if (!puid_to_tag(text.c_str(), &tag)) return VM_invalid_puid;
+  if (tag == NULLTAG) return VM_invalid_tag;
+  if (find_create_input(tag) != nullptr) {
+    int status = make_object(tag, NULLTAG, run, depth + 1, &tag);
+    if (status != 0) return status;
   }
-  if (text.empty()) return 0;
-  char *end = nullptr;
-  errno = 0;
-  switch (attr.type) {
-    case POM_int: {
-      long number = std::strtol(text.c_str(), &end, 10);
-      if (*end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX) return VM_invalid_argument;
-      *value = value_of_number(number);
-      return 0;
-    }
-    case POM_double: {
-      double real = std::strtod(text.c_str(), &end);
-      if (*end != '\0' || errno != 0) return VM_invalid_argument;
-      value->is_null = false;
-      value->real = real;
-      return 0;
-    }
-    case POM_logical: {
-      std::string word;
-      for (char c : text) word += (char)std::tolower((unsigned char)c);
-      if (word == "true" || word == "1") *value = value_of_number(1);
-      else if (word == "false" || word == "0") *value = value_of_number(0);
-      else return VM_invalid_argument;
-      return 0;
-    }
-    case POM_date: {
-      const char *format = VX_text("DefaultDateFormat");
-      int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-      int status = DATE_string_to_date(text.c_str(), format, &month, &day, &year, &hour, &minute, &second);
-      if (status != 0) {
-        EMH_clear_last_error(status); /* pushed once, by the caller */
-        return status;
-      }
-      date_t date = {(int16_t)year, (uint8_t)month, (uint8_t)day, (uint8_t)hour, (uint8_t)minute, (uint8_t)second};
-      if (!store_is_null_date(date)) *value = value_of_number(store_pack_date(date));
-      return 0;
-    }
-    case POM_typed_reference:
-    case POM_untyped_reference: {
-      tag_t tag = NULLTAG;
-      if (!puid_to_tag(text.c_str(), &tag)) return VM_invalid_puid;
-      if (tag == NULLTAG) return VM_invalid_tag;
-      if (find_create_input(tag) != nullptr) {
-        int status = make_object(tag, NULLTAG, run, depth + 1, &tag);
-        if (status != 0) return status;
-      }
-      *value = value_of_number(tag);
-      return 0;
-    }
-    default:
-      return VM_wrong_attr_type;
-  }
+  *value = value_of_number(tag);
+  return 0;
 }
 
 /* Sets an attribute by name on a new object. */

@@ -24,4 +24,58 @@ int AOM_set_ownership(tag_t object, tag_t user, tag_t group);
 int AOM_ask_owner(tag_t object, tag_t *user);
 int AOM_ask_group(tag_t object, tag_t *group);
 
+/* ---- property values: descriptions, lists, display texts, languages ----
+** A property is an attribute of the object's class. The setters need the
+** object new or locked for modification by the session; a save stores
+** what they set. */
+
+/* The value type as text: "String", "Integer", "Double", "Logical",
+** "Date", "Typed_Reference" or "Untyped_Reference"; type_code is the
+** attribute's type code. */
+int AOM_ask_value_type(tag_t object, const char *property, int *type_code, char **type_text);
+/* 1 for a single value, -1 for a list without a fixed size. */
+int AOM_ask_max_num_elements(tag_t object, const char *property, int *max_elements);
+/* The most characters of a string property; 0 when it has no limit or is
+** no string. */
+int AOM_ask_max_string_length(tag_t object, const char *property, int *max_length);
+/* The list of values attached to the property of the object's class (or
+** of a class above it); NULLTAG when none is. */
+int AOM_ask_lov(tag_t object, const char *property, tag_t *lov);
+
+int AOM_ask_value_double(tag_t object, const char *property, double *value);
+int AOM_ask_value_logical(tag_t object, const char *property, logical *value);
+int AOM_ask_value_date(tag_t object, const char *property, date_t *value);
+int AOM_ask_value_strings(tag_t object, const char *property, int *n, char ***values);
+int AOM_ask_value_tags(tag_t object, const char *property, int *n, tag_t **values);
+
+/* A value longer than the property allows is refused, never cut. */
+int AOM_set_value_string(tag_t object, const char *property, const char *value);
+int AOM_set_value_strings(tag_t object, const char *property, int n, const char *const *values);
+/* A reference must name an existing object of the property's class;
+** NULLTAG clears it. */
+int AOM_set_value_tag(tag_t object, const char *property, tag_t value);
+int AOM_set_value_tags(tag_t object, const char *property, int n, const tag_t *values);
+
+/* The value as display text: dates in the platform's default date format,
+** references by display name (a user's id, a group's name ...), lists
+** joined by ","; "" when it has no value. */
+int AOM_UIF_ask_value(tag_t object, const char *property, char **text);
+/* Sets the property from a display text by its type: a date in the
+** platform's default date format, a logical as true/false/1/0, a reference
+** as an object's text id, a user's id, a group's name or a display value
+** of the property's list of values; a list property takes the texts
+** between ","; the empty text blanks the property. */
+int AOM_UIF_set_value(tag_t object, const char *property, const char *text);
+/* The value of a string property in a language, with its status
+** character; master also makes it the property's own value. */
+int AOM_UIF_set_localized_value_string(tag_t object, const char *property, const char *language,
+                                       const char *text, char status, logical master);
+int AOM_UIF_set_localized_value_strings(tag_t object, const char *property, const char *language,
+                                        int n, const char *const *texts, const char *statuses,
+                                        logical master);
+/* The values of the property in the language and their status characters
+** (a text of n characters); none: 0 and null. */
+int AOM_UIF_ask_localized_value_strings(tag_t object, const char *property, const char *language,
+                                        int *n, char ***texts, char **statuses);
+
 #endif

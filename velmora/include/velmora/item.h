@@ -25,4 +25,12 @@ int ITEM_find_item(const char *item_id, tag_t *item);
 int ITEM_ask_master_form_type(const char *item_type, char **form_type);
 int ITEM_ask_rev_master_form_type(const char *item_type, char **form_type);
 
+/* ---- workflow participants of an object ---- */
+
+/* Replaces the object's participants of the types that the given
+** participants have by these, in order; participants of other types stay. */
+int ITEM_rev_set_participants(tag_t object, int n, const tag_t *participants);
+/* Adds one participant to the object's participants. */
+int ITEM_rev_add_participant(tag_t object, tag_t participant);
+
 #endif

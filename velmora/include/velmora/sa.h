@@ -25,5 +25,10 @@ int SA_ask_user_identifier(tag_t user, char user_id[SA_user_size_c + 1]);
 int SA_ask_user_login_group(tag_t user, tag_t *group);
 /* A site's name (buffer of SA_site_name_size_c + 1 bytes) and numeric id. */
 int SA_ask_site_info(tag_t site, char name[SA_site_name_size_c + 1], int *site_id);
+/* The group members with the role, in the group, of the user (ids and
+** names compared exactly); a null, empty or "*" part matches any. A part
+** that names nothing matches no member: 0 and a count of 0. */
+int SA_find_groupmember_by_rolename(const char *role, const char *group, const char *user, int *n_members,
+                                    tag_t **members);
 
 #endif

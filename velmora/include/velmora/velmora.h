@@ -27,5 +27,7 @@
 #include "velmora/sa.h"
 #include "velmora/am.h"
 #include "velmora/uom.h"
+#include "velmora/lov.h"
+#include "velmora/epm.h"
 
 #endif
