@@ -327,7 +327,8 @@ int AOM_UIF_ask_value(tag_t object, const char *property, char **text) {
 
 /* The object that a display text names for a reference property: a text
 ** id, a user's id or group's name where the property refers to users or
-** groups, or a display value of the property's list of values. */
+** groups (or to any object), or a display value of the property's list of
+** values. */
 static int reference_from_display_text(tag_t object, const char *property, const StoreAttr &attr,
                                        const std::string &text, StoreValue *value) {
   *value = StoreValue();
@@ -343,7 +344,7 @@ static int reference_from_display_text(tag_t object, const char *property, const
   } kNamedClasses[] = {{"User", "user_id"}, {"Group", "name"}};
   for (const auto &named : kNamedClasses) {
     tag_t class_id = store_find_class(named.class_name);
-    if (attr.ref_class == NULLTAG || !store_class_is_a(attr.ref_class, class_id)) continue;
+    if (attr.ref_class != NULLTAG && !store_class_is_a(attr.ref_class, class_id)) continue;
     if (int status = find_first_by_text(named.class_name, named.key, text.c_str(), &found)) return status;
     if (found != NULLTAG) {
       *value = value_of_number(found);

@@ -1,0 +1,168 @@
+/*
+** The general properties of one object: the colon columns that belong to
+** it, written through the general property setter, with the object locked
+** before and saved and unlocked after when the caller asks.
+**
+** A column belongs to the object by the caller's code ("I:", "R:", "DSET:"
+** ...), by the object's type name, by its class name, or, written as
+** "(Class):", by the class and every class below it. Each column is tried
+** once; a failure is counted once, whichever step it came from.
+*/
+#include <cstring>
+
+#include "qor_lib_strings_itk.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_set_details_props.h"
+#include "qor_upl_set_details_values.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+/* Lock and save of the object-details layer, referred to weakly until that
+** code is linked in: without them an object cannot be locked here. */
+__attribute__((weak)) int QOR_UPL_refresh_this(tag_t tObject, int iLock, tag_t *ptSite);
+__attribute__((weak)) int QOR_UPL_save_dataset(tag_t tObject, tag_t tSite);
+__attribute__((weak)) int QOR_UPL_save_object(tag_t tObject, tag_t tSite);
+__attribute__((weak)) int QOR_UPL_save(tag_t tObject);
+
+/* Locks the object for the writes; 0, or the failure (recorded). */
+static int lock_for_properties(const QOR_UPL_object_data_t *podData, tag_t *ptSite) {
+  if (podData->adAccessData.iWriteAccess == 0) {
+    QOR_TRACE("NO WRITE ACCESS...\n");
+    QOR_UPL_GEN_PROP_format_msg("ACCESS DENIED on %s '%s'!", podData->szType, podData->szName);
+    QOR_UPL_store_error(gszMsg);
+    if (podData->adAccessData.iSiteID != 0) {
+      QOR_UPL_GEN_PROP_format_msg("OWNING SITE = '%s'", podData->adAccessData.szSiteName);
+      QOR_UPL_store_error(gszMsg);
+    }
+    return 1;
+  }
+  giLastRetCode = QOR_UPL_refresh_this != nullptr ? QOR_UPL_refresh_this(podData->tObject, 1, ptSite) : -1;
+  if (giLastRetCode != 0) {
+    QOR_UPL_GEN_PROP_format_msg("Error refreshing object of class '%s' to set '%s' general properties!",
+                                podData->szClassName, podData->szType);
+    QOR_UPL_store_error(gszMsg);
+    return giLastRetCode;
+  }
+  return 0;
+}
+
+/* Saves the object by its class and unlocks it, also after a failed save;
+** the number of failures counted (the save's; the unlock's is left in
+** giLastRetCode). */
+static int save_and_unlock(const QOR_UPL_object_data_t *podData, tag_t tSite) {
+  tag_t tObject = podData->tObject;
+  int iFailures = 0, iStatus = -1;
+  if (QOR_UPL_is_descended_from_class(podData->szClassName, "Dataset")) {
+    if (QOR_UPL_save_dataset != nullptr) iStatus = QOR_UPL_save_dataset(tObject, tSite);
+  } else if (QOR_UPL_is_descended_from_class(podData->szClassName, "Form")) {
+    if (QOR_UPL_save_object != nullptr) iStatus = QOR_UPL_save_object(tObject, tSite);
+  } else if (QOR_UPL_save != nullptr) {
+    iStatus = QOR_UPL_save(tObject);
+  }
+  if (iStatus != 0) {
+    QOR_UPL_GEN_PROP_format_msg("Error saving object of class '%s' to set '%s' general properties!",
+                                podData->szClassName, podData->szType);
+    QOR_UPL_store_error(gszMsg);
+    iFailures++;
+  }
+  if (std::strcmp(podData->szClassName, "Form") != 0 && giUpdateRemoteObjects == 1) {
+    QOR_TRACE("Using POM for [%s]\n", podData->szClassName);
+    if (QOR_CALL(POM_refresh_instances_any_class(1, &tObject, POM_no_lock)) == 0)
+      QOR_CALL(POM_unload_instances(1, &tObject));
+  } else {
+    QOR_TRACE("Using AOM for [%s]\n", podData->szClassName);
+    QOR_CALL(AOM_refresh(tObject, FALSE));
+  }
+  if (giLastRetCode != 0) EMH_clear_errors(); /* traced, counted by the caller */
+  return iFailures;
+}
+
+/* The code to hand the setter when the colon column belongs to the object;
+** null when it does not. */
+static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const char *pszObjTypeCode,
+                                 const QOR_UPL_object_data_t *podData) {
+  const char *pszCode = pcfField->obj_type_code;
+  if (pszCode[0] == '(') {
+    char *pszPrefix = nullptr, *pszClass = nullptr;
+    QOR_STR_ITK_extract_bracket_value(pszCode, &pszPrefix, &pszClass);
+    bool bMatch = false;
+    if (pszClass == nullptr || *pszClass == '\0') {
+      QOR_TRACE("Bracket value is blank.\n");
+    } else {
+      bMatch = podData->tObject != NULLTAG && QOR_UPL_is_descended_from(podData->tObject, pszClass);
+    }
+    QOR_FREE(pszPrefix);
+    QOR_FREE(pszClass);
+    return bMatch ? podData->szClassName : nullptr;
+  }
+  if (pszObjTypeCode != nullptr && *pszObjTypeCode != '\0' && std::strcmp(pszCode, pszObjTypeCode) == 0) {
+    QOR_TRACE("Set prop by Code\n");
+    return pszObjTypeCode;
+  }
+  if (std::strcmp(pszCode, podData->szType) == 0) {
+    QOR_TRACE("Set prop by Type\n");
+    return podData->szType;
+  }
+  if (std::strcmp(pszCode, podData->szClassName) == 0) {
+    QOR_TRACE("Set prop by Class\n");
+    return podData->szClassName;
+  }
+  return nullptr;
+}
+
+int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
+                                       int iLockAndSave) {
+  QOR_TRACE_ENTER("QOR_UPL_process_general_properties");
+  if (gplColonFieldsList.count == 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_process_general_properties(No colon fields)!");
+    return 0;
+  }
+  QOR_TRACE("Looking for properties for object type code [%s]\n", pszObjTypeCode != nullptr ? pszObjTypeCode : "");
+  QOR_TRACE("There are [%d] property fields defined.\n", gplColonFieldsList.count);
+  QOR_UPL_object_data_t odData;
+  std::memset(&odData, 0, sizeof odData);
+  odData.tObject = tObject;
+  QOR_UPL_get_object_data(&odData, 0);
+  QOR_TRACE("Object class = [%s]\n", odData.szClassName);
+  QOR_TRACE("Object type  = [%s]\n", odData.szType);
+
+  tag_t tSite = NULLTAG;
+  if (iLockAndSave) {
+    int iStatus = lock_for_properties(&odData, &tSite);
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE(iStatus == 1 && odData.adAccessData.iWriteAccess == 0
+                          ? "QOR_UPL_process_general_properties( No write access )"
+                          : "QOR_UPL_process_general_properties( Refresh object failed )");
+      return iStatus;
+    }
+  }
+
+  int iFailures = 0;
+  int iLastCounted = 0; /* the last matched column failed and was counted */
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    /* Copied: the setter may not move the list, but the record stays ours. */
+    QOR_UPL_colon_field_t cfField = static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
+    QOR_TRACE("Field [%d] = [%s][%s] at pos [%d]\n", i + 1, cfField.obj_type_code, cfField.prop_name, cfField.pos);
+    const char *pszCode = matching_code(&cfField, pszObjTypeCode, &odData);
+    if (pszCode == nullptr) continue;
+    iLastCounted = QOR_UPL_set_object_property(tObject, tParent, cfField.prop_name, pszCode, cfField.pos) != 0;
+    iFailures += iLastCounted;
+  }
+
+  if (iLockAndSave) {
+    iFailures += save_and_unlock(&odData, tSite);
+    iLastCounted = 0; /* giLastRetCode is now the unlock's */
+  }
+  /* A failure the last step left unreported, counted once. */
+  if (giLastRetCode != 0 && !iLastCounted) iFailures++;
+  QOR_TRACE("Failures = [%d]\n", iFailures);
+  QOR_TRACE_LEAVE();
+  return iFailures;
+}

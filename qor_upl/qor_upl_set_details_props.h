@@ -1,0 +1,56 @@
+/*
+** The general property setter and the general properties of an object.
+**
+** Every colon column of the header ("code:property", with its dot
+** modifiers) reaches the platform through QOR_UPL_set_object_property:
+** the cell of the current data line becomes a value as the column's
+** modifiers say (read from a value file, split into a list, upper- or
+** lower-cased, converted as a date, resolved into objects, copied from a
+** parent object, handed to projects or workflow participants) and is
+** written to one property of one object, or into a create input.
+** QOR_UPL_process_general_properties applies all colon columns that belong
+** to one object, by code, type or class, and can lock and save it around
+** the writes.
+**
+** The setter keeps nothing between calls. It reads the field model
+** (gaszFields, gfdFieldData, gaiPropLengths, which it fills once per
+** column) and the run's options; the cell is changed in place by UPPER and
+** LOWER. Failures are errors of the current data line, recorded before the
+** setter returns. Locking and saving around a single setter call is the
+** caller's business.
+*/
+#ifndef QOR_UPL_SET_DETAILS_PROPS_H
+#define QOR_UPL_SET_DETAILS_PROPS_H
+
+#include "velmora/types.h"
+
+/* The setter's result for a value it refused after recording why: a
+** value longer than the property allows, a text that names no object, a
+** .PARTICIPANT column that does not say what its texts name, a list with
+** no values. Such a column is a failure of the line like a failed write. */
+#define QOR_UPL_PROP_REFUSED 1
+
+/* Writes the value of the column (header position) into the property of
+** tObject, or into tCreateInput when one is given. tParent is the object a
+** PARENT copy or "$PARENT" reads, and the BOM line for the codes "BL" and
+** "BLCTXT". 0 when the column was written or has nothing to write (an
+** empty cell, a KEY column of an existing object, a blank for a create
+** input, a .FIND that found nothing); QOR_UPL_PROP_REFUSED or the failing
+** status otherwise, the failure recorded for the line. */
+int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInput, tag_t tParent,
+                                                 const char *pszProp, const char *pszObjTypeCode,
+                                                 int iColumn);
+/* The same without a create input. */
+int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszProp,
+                                const char *pszObjTypeCode, int iColumn);
+
+/* Writes every colon column that belongs to the object: by the caller's
+** code, by the object's type name, by its class name, or by "(Class)" for
+** the class and those below it. With iLockAndSave the object is locked
+** first (refused without write access) and saved and unlocked after. The
+** number of failures (each failed column, save or unlock once), or the
+** status of a failed lock; 0 when the header has no colon column. */
+int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
+                                       int iLockAndSave);
+
+#endif
