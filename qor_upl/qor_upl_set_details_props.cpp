@@ -97,8 +97,6 @@ typedef enum stage_e { STAGE_GO_ON, STAGE_WRITE, STAGE_DONE } stage_t;
 
 static char s_szEmpty[1] = "";
 
-static const char *text_or_null(const char *pszText) { return pszText != nullptr ? pszText : "NULL"; }
-static const char *text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
 
 static bool is_one_of(const char *pszText, const char *const *ppszWords) {
   for (; pszText != nullptr && *ppszWords != nullptr; ppszWords++)
@@ -112,8 +110,8 @@ static bool is_bom_line_code(const char *pszCode) {
 }
 
 static void free_list(prop_call_t *pc) {
-  for (int i = 0; i < pc->iFileValuesCount; i++) MEM_free(pc->ppaszFileValuesArray[i]);
-  QOR_FREE(pc->ppaszFileValuesArray);
+  qor_free_string_array(pc->iFileValuesCount, pc->ppaszFileValuesArray);
+  pc->ppaszFileValuesArray = nullptr;
   pc->iFileValuesCount = 0;
 }
 
@@ -418,7 +416,7 @@ static const char *language_of(const prop_call_t *pc) {
   if (gpszDefaultLanguage != nullptr && *gpszDefaultLanguage != '\0') return gpszDefaultLanguage;
   std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Field (%d) '%s' is a .LANG field, but no language is defined! **\n",
                 pc->pfp != nullptr ? pc->pfp->iFieldPos : pc->iColumn,
-                pc->pfp != nullptr ? text_or_empty(pc->pfp->pszFieldText) : "");
+                pc->pfp != nullptr ? qor_text_or_empty(pc->pfp->pszFieldText) : "");
   write_msg();
   QOR_UPL_logout_and_exit();
 }
@@ -439,7 +437,7 @@ static void write_parent_copy(prop_call_t *pc) {
   }
   char *pszParentValue = nullptr;
   if (QOR_CALL(AOM_UIF_ask_value(pc->tParent, pc->pszProp, &pszParentValue)) != 0) return;
-  const char *apszValues[1] = {text_or_empty(pszParentValue)};
+  const char *apszValues[1] = {qor_text_or_empty(pszParentValue)};
   if (pc->tCreateInput != NULLTAG) {
     QOR_CALL(VXTYPE_set_create_display_value(pc->tCreateInput, pc->pszProp, 1, apszValues));
   } else if (pc->iPom == 1) {
@@ -738,12 +736,12 @@ int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInp
   pc.tCreateInput = tCreateInput;
   pc.tParent = tParent;
   pc.pszProp = pszProp;
-  pc.pszCode = text_or_empty(pszObjTypeCode);
+  pc.pszCode = qor_text_or_empty(pszObjTypeCode);
   pc.iColumn = iColumn;
   pc.pfp = gfdFieldData[iColumn].pfpFieldProps != nullptr ? gfdFieldData[iColumn].pfpFieldProps
                                                           : gapfpFieldProps[iColumn];
   pc.pszValue = gaszFields[iColumn];
-  QOR_TRACE("Prop: [%s][%s][%d] = [%s]\n", text_or_null(pszObjTypeCode), pszProp, iColumn, pc.pszValue);
+  QOR_TRACE("Prop: [%s][%s][%d] = [%s]\n", qor_text_or_null(pszObjTypeCode), pszProp, iColumn, pc.pszValue);
 
   int iResult = 0;
   if (prepare_value(&pc, &iResult) == STAGE_WRITE) iResult = write_value(&pc);

@@ -58,13 +58,6 @@ void QOR_UPL_GEN_PROP_format_msg(const char *pszFormat, ...) {
   va_end(args);
 }
 
-static const char *text_or_empty(const char *pszText) { return pszText != nullptr ? pszText : ""; }
-
-static void free_texts(int iCount, char **ppszTexts) {
-  for (int i = 0; i < iCount; i++) MEM_free(ppszTexts[i]);
-  if (ppszTexts != nullptr) MEM_free(ppszTexts);
-}
-
 /* Records the message in gszMsg for a lookup that failed: with the
 ** platform's errors when the call failed, alone when it found nothing. */
 static void store_lookup_failure(int iStatus) {
@@ -85,10 +78,10 @@ int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *ps
                               int *piValueLen) {
   QOR_TRACE_ENTER("QOR_UPL_check_prop_length");
   if (*piPropLen == 0 && QOR_CALL(AOM_ask_max_string_length(tObject, pszProp, piPropLen)) != 0) {
-    QOR_TRACE("Could not ask the maximum length of [%s]\n", text_or_empty(pszProp));
+    QOR_TRACE("Could not ask the maximum length of [%s]\n", qor_text_or_empty(pszProp));
   }
-  *piValueLen = (int)std::strlen(text_or_empty(pszValue));
-  QOR_TRACE("Prop [%s] max length [%d], value length [%d]\n", text_or_empty(pszProp), *piPropLen, *piValueLen);
+  *piValueLen = (int)std::strlen(qor_text_or_empty(pszValue));
+  QOR_TRACE("Prop [%s] max length [%d], value length [%d]\n", qor_text_or_empty(pszProp), *piPropLen, *piValueLen);
   return *piPropLen < *piValueLen ? 0 : 1;
 }
 
@@ -139,7 +132,7 @@ static FILE *open_regular_file(const std::string &path) {
 int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppszEntries, char **ppszValue) {
   QOR_TRACE_ENTER("QOR_UPL_read_value_file");
   *piCount = 0;
-  const char *pszName = text_or_empty(pszFileName);
+  const char *pszName = qor_text_or_empty(pszFileName);
   bool bRooted = gpszValueFilesRootDir != nullptr && *gpszValueFilesRootDir != '\0';
   if (bRooted && !stays_below_root(pszName)) {
     QOR_TRACE("Value file '%s' is not below the root!\n", pszName);
@@ -179,7 +172,7 @@ int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppsz
 
 /* Forgets the list of values read last. */
 static void forget_lov_values(void) {
-  free_texts(siLovValuesCount, sppszLovValues);
+  qor_free_string_array(siLovValuesCount, sppszLovValues);
   QOR_FREE(sptLovValues);
   sppszLovValues = nullptr;
   siLovValuesCount = 0;
@@ -193,7 +186,7 @@ int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const ch
   if (QOR_CALL(AOM_ask_lov(tObject, pszProp, &tLov)) != 0 || tLov == NULLTAG) {
     EMH_clear_errors();
     QOR_UPL_GEN_PROP_format_msg("No LOV defined for property '%s'!  Cannot search for referenced object!",
-                                text_or_empty(pszProp));
+                                qor_text_or_empty(pszProp));
     QOR_UPL_store_error(gszMsg);
     QOR_TRACE_LEAVE("QOR_UPL_find_refd_object_by_val(No LOV)");
     return -1;
@@ -212,12 +205,12 @@ int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const ch
     }
   }
   for (int i = 0; i < siLovValuesCount; i++) {
-    if (std::strcmp(sppszLovValues[i], text_or_empty(pszValue)) == 0) {
+    if (std::strcmp(sppszLovValues[i], qor_text_or_empty(pszValue)) == 0) {
       *ptTag = sptLovValues[i];
       break;
     }
   }
-  QOR_TRACE("Value [%s] gives tag [%d]\n", text_or_empty(pszValue), *ptTag);
+  QOR_TRACE("Value [%s] gives tag [%d]\n", qor_text_or_empty(pszValue), *ptTag);
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -239,7 +232,7 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
   int iStatus = QOR_PSRCH_enq_init_data(&edEnq, pffData->pszClassName);
   int iValues = 0;
   char **ppszValues = nullptr;
-  QOR_split_string(pszValue, text_or_empty(gpszFindFieldDataSeparator), &iValues, &ppszValues);
+  QOR_split_string(pszValue, qor_text_or_empty(gpszFindFieldDataSeparator), &iValues, &ppszValues);
   std::vector<tag_t> vtEnquiries;
   int iValuesSearchedOn = 0;
   for (int i = 0; iStatus == 0 && i < pffData->iAttrCount && i < iValues; i++) {
@@ -266,7 +259,7 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
   /* The enquiries served this cell only; the session need not keep them. */
   if (!vtEnquiries.empty() && QOR_CALL(POM_delete_enquiries((int)vtEnquiries.size(), vtEnquiries.data())) != 0)
     EMH_clear_errors();
-  free_texts(iValues, ppszValues);
+  qor_free_string_array(iValues, ppszValues);
   if (iStatus != 0) {
     QOR_FREE(edEnq.ptObjects);
     QOR_TRACE_LEAVE("QOR_UPL_find_objects_for_find_field(Search failed)");
@@ -301,7 +294,7 @@ static int find_named(const named_finder_t &finder, const char *pszProp, char **
       add_tag(tFound, pptTags, piTagCount);
       continue;
     }
-    QOR_UPL_GEN_PROP_format_msg(finder.pszMessage, ppszNames[i], text_or_empty(pszProp));
+    QOR_UPL_GEN_PROP_format_msg(finder.pszMessage, ppszNames[i], qor_text_or_empty(pszProp));
     store_lookup_failure(iStatus);
     iFailed++;
   }
@@ -324,7 +317,7 @@ int QOR_UPL_GEN_PROP_find_groups(const char *pszProp, char **ppszGroupIDs, int i
 
 /* A part of a group-member entry as a list; an empty part is "*". */
 static void split_member_part(const char *pszPart, int *piCount, char ***pppszList) {
-  QOR_split_string(pszPart, text_or_empty(gpszGroupMemberMultiValueSeparator), piCount, pppszList);
+  QOR_split_string(pszPart, qor_text_or_empty(gpszGroupMemberMultiValueSeparator), piCount, pppszList);
   if (*piCount == 0) QOR_STR_ITK_array_add_string(pppszList, piCount, "*", nullptr);
 }
 
@@ -340,13 +333,13 @@ int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries,
   for (int e = 0; e < iCount; e++) {
     int iBits = 0;
     char **ppszBits = nullptr;
-    QOR_split_string(ppszEntries[e], text_or_empty(gpszGroupMemberMainSeparator), &iBits, &ppszBits);
+    QOR_split_string(ppszEntries[e], qor_text_or_empty(gpszGroupMemberMainSeparator), &iBits, &ppszBits);
     if (iBits != 3) {
       QOR_UPL_GEN_PROP_format_msg(
           "Incorrectly formatted group member string '%s' in field '%s'!  Should be <group>/<role>/<user>.",
-          ppszEntries[e], text_or_empty(pszProp));
+          ppszEntries[e], qor_text_or_empty(pszProp));
       QOR_UPL_store_error(gszMsg);
-      free_texts(iBits, ppszBits);
+      qor_free_string_array(iBits, ppszBits);
       continue;
     }
     bool bAllEmpty = true;
@@ -356,9 +349,9 @@ int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries,
     }
     if (bAllEmpty) {
       QOR_UPL_GEN_PROP_format_msg("An empty group member string '%s' is not permitted in field '%s'!", ppszEntries[e],
-                 text_or_empty(pszProp));
+                 qor_text_or_empty(pszProp));
       QOR_UPL_store_error(gszMsg);
-      free_texts(iBits, ppszBits);
+      qor_free_string_array(iBits, ppszBits);
       continue;
     }
     int aiCounts[3] = {0, 0, 0};
@@ -377,7 +370,7 @@ int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries,
             QOR_LST_add_unique_tag(ptMembers, iMembers, pptTags, piTagCount);
           } else {
             QOR_UPL_GEN_PROP_format_msg("Cannot find group member '%s/%s/%s' for property '%s'!", pszGroup, pszRole,
-                                        pszUser, text_or_empty(pszProp));
+                                        pszUser, qor_text_or_empty(pszProp));
             store_lookup_failure(iStatus);
             iFailed++;
           }
@@ -385,8 +378,8 @@ int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries,
         }
       }
     }
-    for (int b = 0; b < 3; b++) free_texts(aiCounts[b], appszLists[b]);
-    free_texts(iBits, ppszBits);
+    for (int b = 0; b < 3; b++) qor_free_string_array(aiCounts[b], appszLists[b]);
+    qor_free_string_array(iBits, ppszBits);
   }
   QOR_TRACE("Failed lookups = [%d], members = [%d]\n", iFailed, *piTagCount);
   return iFailed;
@@ -416,8 +409,8 @@ static int find_one_resource_pool(const char *pszProp, const char *pszGroup, con
     QOR_LST_add_unique_tag(&tPool, 1, pptTags, piTagCount);
     return 0;
   }
-  QOR_UPL_GEN_PROP_format_msg("Cannot find resource pool  '%s/%s' for property '%s'!", text_or_empty(pszGroup),
-             text_or_empty(pszRole), pszProp);
+  QOR_UPL_GEN_PROP_format_msg("Cannot find resource pool  '%s/%s' for property '%s'!", qor_text_or_empty(pszGroup),
+             qor_text_or_empty(pszRole), pszProp);
   QOR_UPL_store_itk_errors(giLastRetCode, gszMsg, __FILE__, __LINE__);
   return 1;
 }
@@ -429,19 +422,19 @@ int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries
   for (int e = 0; e < iCount; e++) {
     int iParts = 0;
     char **ppszParts = nullptr;
-    QOR_split_string(ppszEntries[e], text_or_empty(gpszResourcePoolMainSeparator), &iParts, &ppszParts);
+    QOR_split_string(ppszEntries[e], qor_text_or_empty(gpszResourcePoolMainSeparator), &iParts, &ppszParts);
     if (iParts < 1 || iParts > 3) {
       QOR_UPL_GEN_PROP_format_msg("Incorrectly formatted resource pool string '%s' in field '%s'!  Should be "
                  "<group>/[<role[/NO_SUB_GROUPS]].",
-                 ppszEntries[e], text_or_empty(pszProp));
+                 ppszEntries[e], qor_text_or_empty(pszProp));
       QOR_UPL_store_error(gszMsg);
     } else {
       logical lAllowSubGroups = giResourcePoolAllowSubGroups != 0 ? TRUE : FALSE;
       if (iParts == 3 && std::strcmp(ppszParts[2], "NO_SUB_GROUPS") == 0) lAllowSubGroups = FALSE;
-      iFailed += find_one_resource_pool(text_or_empty(pszProp), ppszParts[0], iParts > 1 ? ppszParts[1] : nullptr,
+      iFailed += find_one_resource_pool(qor_text_or_empty(pszProp), ppszParts[0], iParts > 1 ? ppszParts[1] : nullptr,
                                         lAllowSubGroups, pptTags, piTagCount);
     }
-    free_texts(iParts, ppszParts);
+    qor_free_string_array(iParts, ppszParts);
   }
   return iFailed;
 }
@@ -457,7 +450,7 @@ static void store_participant_failure(int iStatus, const char *pszFormat, const 
 int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, const tag_t *ptAssignees,
                                          int iAssigneesCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_create_participants");
-  const char *pszType = text_or_empty(pszProp);
+  const char *pszType = qor_text_or_empty(pszProp);
   tag_t tParticipantType = NULLTAG;
   int iStatus = QOR_CALL(EPM_get_participanttype(pszType, &tParticipantType));
   if (iStatus != 0 || tParticipantType == NULLTAG) {
@@ -493,5 +486,5 @@ int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, con
 
 int set_object_property(tag_t tObject, const char *pszProp, const char *pszValue) {
   QOR_TRACE_ENTER("set_object_property");
-  return QOR_CALL(AOM_set_value_string(tObject, pszProp, text_or_empty(pszValue)));
+  return QOR_CALL(AOM_set_value_string(tObject, pszProp, qor_text_or_empty(pszValue)));
 }

@@ -13,8 +13,6 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-static int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
-
 /* One condition "attribute equals value" of a query on the class. */
 static StoreCondition condition_on(tag_t class_id, const char *attr_name, const StoreValue &value) {
   StoreCondition condition;
