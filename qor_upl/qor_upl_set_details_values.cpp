@@ -54,7 +54,7 @@ static tag_t stLastParticipantObject = NULLTAG;
 void QOR_UPL_GEN_PROP_format_msg(const char *pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
-  std::vsnprintf(gszMsg, sizeof gszMsg, pszFormat, args);
+  vformat_msg(pszFormat, args);
   va_end(args);
 }
 
@@ -278,23 +278,20 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
 
 /* ---------- users, groups, group members, resource pools ---------- */
 
-/* One finder of users or groups. */
-typedef struct named_finder_s {
-  int (*pfnFind)(const char *, tag_t *);
-  const char *pszMessage; /* "%s" the entry, then the property */
-} named_finder_t;
-
-static int find_named(const named_finder_t &finder, const char *pszProp, char **ppszNames, int iCount,
-                      tag_t **pptTags, int *piTagCount) {
+/* Users or groups: each name looked up by the finder; "kind" names them
+** in the message. */
+static int find_named(int (*pfnFind)(const char *, tag_t *), const char *pszKind, const char *pszProp,
+                      char **ppszNames, int iCount, tag_t **pptTags, int *piTagCount) {
   int iFailed = 0;
   for (int i = 0; i < iCount; i++) {
     tag_t tFound = NULLTAG;
-    int iStatus = QOR_CALL(finder.pfnFind(ppszNames[i], &tFound));
+    int iStatus = QOR_CALL(pfnFind(ppszNames[i], &tFound));
     if (iStatus == 0 && tFound != NULLTAG) {
       add_tag(tFound, pptTags, piTagCount);
       continue;
     }
-    QOR_UPL_GEN_PROP_format_msg(finder.pszMessage, ppszNames[i], qor_text_or_empty(pszProp));
+    QOR_UPL_GEN_PROP_format_msg("Cannot find %s '%s' for property '%s'!", pszKind, ppszNames[i],
+                                qor_text_or_empty(pszProp));
     store_lookup_failure(iStatus);
     iFailed++;
   }
@@ -304,15 +301,13 @@ static int find_named(const named_finder_t &finder, const char *pszProp, char **
 int QOR_UPL_GEN_PROP_find_users(const char *pszProp, char **ppszUserIDs, int iCount, tag_t **pptTags,
                                 int *piTagCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_find_users");
-  static const named_finder_t kUsers = {SA_find_user, "Cannot find user '%s' for property '%s'!"};
-  return find_named(kUsers, pszProp, ppszUserIDs, iCount, pptTags, piTagCount);
+  return find_named(SA_find_user, "user", pszProp, ppszUserIDs, iCount, pptTags, piTagCount);
 }
 
 int QOR_UPL_GEN_PROP_find_groups(const char *pszProp, char **ppszGroupIDs, int iCount, tag_t **pptTags,
                                  int *piTagCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_find_groups");
-  static const named_finder_t kGroups = {SA_find_group, "Cannot find group '%s' for property '%s'!"};
-  return find_named(kGroups, pszProp, ppszGroupIDs, iCount, pptTags, piTagCount);
+  return find_named(SA_find_group, "group", pszProp, ppszGroupIDs, iCount, pptTags, piTagCount);
 }
 
 /* A part of a group-member entry as a list; an empty part is "*". */
@@ -441,11 +436,6 @@ int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries
 
 /* ---------- participants ---------- */
 
-/* Records a failed participant step (see store_lookup_failure). */
-static void store_participant_failure(int iStatus, const char *pszFormat, const char *pszProp) {
-  QOR_UPL_GEN_PROP_format_msg(pszFormat, pszProp);
-  store_lookup_failure(iStatus);
-}
 
 int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, const tag_t *ptAssignees,
                                          int iAssigneesCount) {
@@ -454,7 +444,8 @@ int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, con
   tag_t tParticipantType = NULLTAG;
   int iStatus = QOR_CALL(EPM_get_participanttype(pszType, &tParticipantType));
   if (iStatus != 0 || tParticipantType == NULLTAG) {
-    store_participant_failure(iStatus, "Cannot find Participant Type '%s'!", pszType);
+    QOR_UPL_GEN_PROP_format_msg("Cannot find Participant Type '%s'!", pszType);
+    store_lookup_failure(iStatus);
     QOR_TRACE_LEAVE("QOR_UPL_GEN_PROP_create_participants(No participant type)");
     return 1;
   }
@@ -463,7 +454,8 @@ int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, con
     tag_t tParticipant = NULLTAG;
     iStatus = QOR_CALL(EPM_create_participant(ptAssignees[i], tParticipantType, &tParticipant));
     if (iStatus != 0 || tParticipant == NULLTAG) {
-      store_participant_failure(iStatus, "Cannot create Participant of Type '%s'!", pszType);
+      QOR_UPL_GEN_PROP_format_msg("Cannot create Participant of Type '%s'!", pszType);
+      store_lookup_failure(iStatus);
       iFailed++;
       continue;
     }
@@ -473,7 +465,8 @@ int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, con
       iStatus = QOR_CALL(ITEM_rev_add_participant(tObject, tParticipant));
     }
     if (iStatus != 0) {
-      store_participant_failure(iStatus, "Cannot add Participant of Type '%s'!", pszType);
+      QOR_UPL_GEN_PROP_format_msg("Cannot add Participant of Type '%s'!", pszType);
+      store_lookup_failure(iStatus);
       iFailed++;
     }
     QOR_UPL_unload_object(tParticipant);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "props_fixture.h"
+#include "qor_lib_strings.h"
 #include "qor_upl_options.h"
 #include "qor_upl_set_details_props.h"
 
@@ -207,4 +209,26 @@ TEST_F(PropsFixture, CreateInputsTakeDisplayTextsButNoBlanks) {
   } expected[] = {{"text_1", "keyed"}, {"object_type", "ItemMaster"}, {"text_2", "pom value"},
                   {"text_3", ""},      {"text_list", "a,b"},          {"user_1", "alice"}};
   for (const auto &e : expected) EXPECT_EQ(stored(form, e.property), e.expected) << e.property;
+}
+
+/* A .LANG column without a language, when DEFAULT LANGUAGE is not set
+** either, ends the run at the first line that reaches the write. */
+TEST_F(PropsFixture, LanguageColumnWithoutALanguageEndsTheRun) {
+  header("!~FORM:text_3.LANG");
+  tag_t form = make_object();
+  new_line();
+  cell(1, "Hallo");
+  qor_test::ChildResult r = qor_test::run_in_child([&] {
+    QOR_UPL_set_object_property(form, NULLTAG, "text_3", "FORM", 1);
+    std::printf("went on\n");
+  });
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.out.find("** ERROR: Field (1) 'FORM:text_3.LANG' is a .LANG field, but no language is defined! **"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("went on"), std::string::npos);
+
+  gpszDefaultLanguage = qor_strdup("en");
+  EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_3", "FORM", 1), 0);
+  QOR_FREE(gpszDefaultLanguage);
 }
