@@ -10,6 +10,7 @@
 */
 #include <cstring>
 
+#include "qor_lib_lock_scope.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -17,19 +18,13 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_values.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
-
-/* Lock and save of the object-details layer, referred to weakly until that
-** code is linked in: without them an object cannot be locked here. */
-__attribute__((weak)) int QOR_UPL_refresh_this(tag_t tObject, int iLock, tag_t *ptSite);
-__attribute__((weak)) int QOR_UPL_save_dataset(tag_t tObject, tag_t tSite);
-__attribute__((weak)) int QOR_UPL_save_object(tag_t tObject, tag_t tSite);
-__attribute__((weak)) int QOR_UPL_save(tag_t tObject);
 
 /* Locks the object for the writes; 0, or the failure (recorded). */
 static int lock_for_properties(const QOR_UPL_object_data_t *podData, tag_t *ptSite) {
@@ -43,12 +38,12 @@ static int lock_for_properties(const QOR_UPL_object_data_t *podData, tag_t *ptSi
     }
     return 1;
   }
-  giLastRetCode = QOR_UPL_refresh_this != nullptr ? QOR_UPL_refresh_this(podData->tObject, 1, ptSite) : -1;
-  if (giLastRetCode != 0) {
+  int iStatus = QOR_UPL_refresh_this(podData->tObject, TRUE, ptSite);
+  if (iStatus != 0) {
     QOR_UPL_GEN_PROP_format_msg("Error refreshing object of class '%s' to set '%s' general properties!",
                                 podData->szClassName, podData->szType);
     QOR_UPL_store_error(gszMsg);
-    return giLastRetCode;
+    return iStatus;
   }
   return 0;
 }
@@ -58,12 +53,12 @@ static int lock_for_properties(const QOR_UPL_object_data_t *podData, tag_t *ptSi
 ** giLastRetCode). */
 static int save_and_unlock(const QOR_UPL_object_data_t *podData, tag_t tSite) {
   tag_t tObject = podData->tObject;
-  int iFailures = 0, iStatus = -1;
+  int iFailures = 0, iStatus = 0;
   if (QOR_UPL_is_descended_from_class(podData->szClassName, "Dataset")) {
-    if (QOR_UPL_save_dataset != nullptr) iStatus = QOR_UPL_save_dataset(tObject, tSite);
+    iStatus = QOR_UPL_save_dataset(tObject, tSite);
   } else if (QOR_UPL_is_descended_from_class(podData->szClassName, "Form")) {
-    if (QOR_UPL_save_object != nullptr) iStatus = QOR_UPL_save_object(tObject, tSite);
-  } else if (QOR_UPL_save != nullptr) {
+    iStatus = QOR_UPL_save_object(tObject, tSite);
+  } else {
     iStatus = QOR_UPL_save(tObject);
   }
   if (iStatus != 0) {
@@ -133,15 +128,18 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
   QOR_TRACE("Object class = [%s]\n", odData.szClassName);
   QOR_TRACE("Object type  = [%s]\n", odData.szType);
 
-  tag_t tSite = NULLTAG;
+  /* Whatever way the call ends, a lock it took is released and a site it
+  ** took off is put back; the save and the unlock below normally do both. */
+  QOR_lock_scope_t lock(tObject);
   if (iLockAndSave) {
-    int iStatus = lock_for_properties(&odData, &tSite);
+    int iStatus = lock_for_properties(&odData, &lock.tSite);
     if (iStatus != 0) {
       QOR_TRACE_LEAVE(iStatus == 1 && odData.adAccessData.iWriteAccess == 0
                           ? "QOR_UPL_process_general_properties( No write access )"
                           : "QOR_UPL_process_general_properties( Refresh object failed )");
       return iStatus;
     }
+    lock.lLocked = TRUE;
   }
 
   int iFailures = 0;
@@ -157,7 +155,9 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
   }
 
   if (iLockAndSave) {
-    iFailures += save_and_unlock(&odData, tSite);
+    iFailures += save_and_unlock(&odData, lock.tSite);
+    lock.tSite = NULLTAG; /* the save put it back */
+    lock.lLocked = FALSE;
     iLastCounted = 0; /* giLastRetCode is now the unlock's */
   }
   /* A failure the last step left unreported, counted once. */

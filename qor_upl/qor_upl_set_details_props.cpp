@@ -31,6 +31,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_set_details_values.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
@@ -38,12 +39,10 @@
 #include "velmora/pom.h"
 #include "velmora/vxtype.h"
 
-/* Services of the items, date, BOM and projects code. They are referred to
-** weakly: until that code is linked in, a column that needs one of them is
-** an error of the line (a date or a BOM-line or project column), or, for
-** the new-item flag, no item counts as new. */
+/* Services of the items, BOM and projects code. They are referred to
+** weakly: until that code is linked in, a BOM-line or project column is an
+** error of the line, and no item counts as new on its line. */
 extern int giNewItem __attribute__((weak));
-__attribute__((weak)) int QOR_UPL_format_date_field(const char *pszDate, char **ppszNewDate);
 __attribute__((weak)) int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
                                                        tag_t tBomLine);
 __attribute__((weak)) int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIds, tag_t tObject);
@@ -262,13 +261,6 @@ static stage_t convert_dates(prop_call_t *pc, int *piResult) {
   if (gpszDateInFormat == nullptr) {
     QOR_TRACE("Got a date field, but no date format defined|\n");
     return STAGE_GO_ON;
-  }
-  if (QOR_UPL_format_date_field == nullptr) {
-    if (giDateInFormat == 0) return STAGE_GO_ON; /* the dates are in the platform's format already */
-    QOR_UPL_GEN_PROP_format_msg("Error formatting date for '%s'!", pc->pszProp);
-    QOR_UPL_store_error(gszMsg);
-    *piResult = -1;
-    return STAGE_DONE;
   }
   if (pc->iFileValuesCount != 0) {
     for (int i = 0; i < pc->iFileValuesCount; i++) {

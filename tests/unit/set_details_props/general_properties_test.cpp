@@ -4,6 +4,7 @@
 
 #include "props_fixture.h"
 #include "qor_upl_field_props.h"
+#include "qor_upl_options.h"
 #include "qor_upl_set_details_props.h"
 
 using qor_test::PropsFixture;
@@ -87,4 +88,69 @@ TEST_F(PropsFixture, ObjectsWithoutWriteAccessAreRefusedWhole) {
   ASSERT_EQ(AOM_ask_value_string(form, "text_1", &text), 0);
   EXPECT_STREQ(text, "admin's");
   MEM_free(text);
+}
+
+/* With lock and save, the columns that worked are stored, the failed one
+** counts once, and the object is left unlocked. */
+TEST_F(PropsFixture, LockAndSaveStoresTheColumnsAndReleasesTheLock) {
+  tag_t form = make_object("ItemMaster", "MyForm");
+  ASSERT_EQ(AOM_refresh(form, FALSE), 0); /* as a mode hands it over */
+  header("!~FORM:text_1~FORM:number_1~MyForm:text_2");
+  new_line();
+  cell(1, "saved");
+  cell(2, "4x");
+  cell(3, "by type");
+  EXPECT_EQ(QOR_UPL_process_general_properties("FORM", form, NULLTAG, 1), 1);
+  EXPECT_TRUE(has_error("Error setting property 'number_1' = '4x'!"));
+  int lock = -1;
+  ASSERT_EQ(POM_ask_instance_lock(form, &lock), 0);
+  EXPECT_NE(lock, POM_modify_lock);
+  new_session();
+  const struct {
+    const char *property, *expected;
+  } cases[] = {{"text_1", "saved"}, {"text_2", "by type"}, {"number_1", ""}};
+  for (const auto &c : cases) {
+    char *text = nullptr;
+    ASSERT_EQ(AOM_UIF_ask_value(form, c.property, &text), 0);
+    EXPECT_STREQ(text, c.expected) << c.property;
+    MEM_free(text);
+  }
+}
+
+/* Another site's form: refused while UPDATE REMOTE OBJECTS is off; with it
+** on, updated and still that site's afterwards. */
+TEST_F(PropsFixture, RemoteFormsAreUpdatedOnlyWhenAskedAndKeepTheirSite) {
+  new_session("admin");
+  tag_t form = make_object("ItemMaster", "MyForm");
+  ASSERT_EQ(AOM_refresh(form, FALSE), 0);
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+  ASSERT_EQ(VELMORA_add_site("Remote1", 101), 0);
+  ASSERT_EQ(VELMORA_set_owning_site(form, "Remote1"), 0);
+  VELMORA_close_store();
+  ASSERT_EQ(login("admin"), 0);
+  header("!~FORM:text_1");
+  const struct {
+    int update_remote, result;
+    const char *error, *stored;
+  } cases[] = {{0, 1, "OWNING SITE = 'Remote1'", ""}, {1, 0, nullptr, "remote value"}};
+  for (const auto &c : cases) {
+    giUpdateRemoteObjects = c.update_remote;
+    new_line();
+    cell(1, "remote value");
+    EXPECT_EQ(QOR_UPL_process_general_properties("FORM", form, NULLTAG, 1), c.result);
+    if (c.error != nullptr) {
+      EXPECT_TRUE(has_error(c.error));
+    } else {
+      EXPECT_TRUE(errors().empty()) << errors()[0];
+    }
+    new_session("admin");
+    char *text = nullptr;
+    ASSERT_EQ(AOM_UIF_ask_value(form, "text_1", &text), 0);
+    EXPECT_STREQ(text, c.stored);
+    MEM_free(text);
+    tag_t site = NULLTAG;
+    ASSERT_EQ(AOM_ask_value_tag(form, "owning_site", &site), 0);
+    EXPECT_NE(site, NULLTAG);
+  }
 }
