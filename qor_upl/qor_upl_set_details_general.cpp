@@ -40,8 +40,9 @@ static int lock_for_properties(const QOR_UPL_object_data_t *podData, tag_t *ptSi
   }
   int iStatus = QOR_UPL_refresh_this(podData->tObject, TRUE, ptSite);
   if (iStatus != 0) {
-    QOR_UPL_GEN_PROP_format_msg("Error refreshing object of class '%s' to set '%s' general properties!",
-                                podData->szClassName, podData->szType);
+    QOR_UPL_GEN_PROP_format_msg(
+        "Error refreshing object of class '%s' to set '%s' general properties!",
+        podData->szClassName, podData->szType);
     QOR_UPL_store_error(gszMsg);
     return iStatus;
   }
@@ -97,7 +98,8 @@ static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const ch
     QOR_FREE(pszClass);
     return bMatch ? podData->szClassName : nullptr;
   }
-  if (pszObjTypeCode != nullptr && *pszObjTypeCode != '\0' && std::strcmp(pszCode, pszObjTypeCode) == 0) {
+  if (pszObjTypeCode != nullptr && *pszObjTypeCode != '\0' &&
+      std::strcmp(pszCode, pszObjTypeCode) == 0) {
     QOR_TRACE("Set prop by Code\n");
     return pszObjTypeCode;
   }
@@ -119,7 +121,8 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
     QOR_TRACE_LEAVE("QOR_UPL_process_general_properties(No colon fields)!");
     return 0;
   }
-  QOR_TRACE("Looking for properties for object type code [%s]\n", pszObjTypeCode != nullptr ? pszObjTypeCode : "");
+  QOR_TRACE("Looking for properties for object type code [%s]\n",
+            pszObjTypeCode != nullptr ? pszObjTypeCode : "");
   QOR_TRACE("There are [%d] property fields defined.\n", gplColonFieldsList.count);
   QOR_UPL_object_data_t odData;
   std::memset(&odData, 0, sizeof odData);
@@ -146,11 +149,14 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
   int iLastCounted = 0; /* the last matched column failed and was counted */
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     /* Copied: the setter may not move the list, but the record stays ours. */
-    QOR_UPL_colon_field_t cfField = static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
-    QOR_TRACE("Field [%d] = [%s][%s] at pos [%d]\n", i + 1, cfField.obj_type_code, cfField.prop_name, cfField.pos);
+    QOR_UPL_colon_field_t cfField =
+        static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
+    QOR_TRACE("Field [%d] = [%s][%s] at pos [%d]\n", i + 1, cfField.obj_type_code,
+              cfField.prop_name, cfField.pos);
     const char *pszCode = matching_code(&cfField, pszObjTypeCode, &odData);
     if (pszCode == nullptr) continue;
-    iLastCounted = QOR_UPL_set_object_property(tObject, tParent, cfField.prop_name, pszCode, cfField.pos) != 0;
+    iLastCounted =
+        QOR_UPL_set_object_property(tObject, tParent, cfField.prop_name, pszCode, cfField.pos) != 0;
     iFailures += iLastCounted;
   }
 

@@ -43,12 +43,19 @@
 ** weakly: until that code is linked in, a BOM-line or project column is an
 ** error of the line, and no item counts as new on its line. */
 extern int giNewItem __attribute__((weak));
-__attribute__((weak)) int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
-                                                       tag_t tBomLine);
-__attribute__((weak)) int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIds, tag_t tObject);
+__attribute__((weak)) int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue,
+                                                       tag_t tValue, tag_t tBomLine);
+__attribute__((weak)) int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIds,
+                                                           tag_t tObject);
 
 /* The one reference kind a column resolves, in order of precedence. */
-typedef enum ref_kind_e { REF_NONE, REF_USER, REF_GROUP, REF_GROUP_MEMBER, REF_RESOURCE_POOL } ref_kind_t;
+typedef enum ref_kind_e {
+  REF_NONE,
+  REF_USER,
+  REF_GROUP,
+  REF_GROUP_MEMBER,
+  REF_RESOURCE_POOL
+} ref_kind_t;
 
 /* The working values of one setter call. */
 typedef struct prop_call_s {
@@ -60,16 +67,16 @@ typedef struct prop_call_s {
   int iColumn;
   QOR_UPL_field_props_t *pfp; /* may be null */
 
-  char *pszValue;             /* the value under work (not owned) */
-  char *pszValueType;         /* the property's value type, when asked */
-  char **ppaszFileValuesArray;/* the list: file lines or split value */
+  char *pszValue;              /* the value under work (not owned) */
+  char *pszValueType;          /* the property's value type, when asked */
+  char **ppaszFileValuesArray; /* the list: file lines or split value */
   int iFileValuesCount;
-  char *pszFileValue;         /* a value file's whole text */
-  tag_t *ptTagValues;         /* resolved tags */
+  char *pszFileValue; /* a value file's whole text */
+  tag_t *ptTagValues; /* resolved tags */
   int iTagValueCount;
-  tag_t tValueTag;            /* the one tag of a single-value column */
-  char *pszNewDate;           /* a converted date */
-  char *pszJoined;            /* the list joined with "," */
+  tag_t tValueTag;  /* the one tag of a single-value column */
+  char *pszNewDate; /* a converted date */
+  char *pszJoined;  /* the list joined with "," */
 
   int iBlankValue;
   int iArray;
@@ -88,14 +95,13 @@ typedef struct prop_call_s {
 
   QOR_POM_object_data_t podObject;
   QOR_POM_attr_data_t padAttrData;
-  int iPomClassOwned;         /* podObject's class name is a platform copy */
+  int iPomClassOwned; /* podObject's class name is a platform copy */
 } prop_call_t;
 
 /* The result of a stage: go on, or end the call with a result. */
 typedef enum stage_e { STAGE_GO_ON, STAGE_WRITE, STAGE_DONE } stage_t;
 
 static char s_szEmpty[1] = "";
-
 
 static bool is_one_of(const char *pszText, const char *const *ppszWords) {
   for (; pszText != nullptr && *ppszWords != nullptr; ppszWords++)
@@ -127,7 +133,8 @@ static void free_call(prop_call_t *pc) {
 
 /* Appends a tag to the call's tag list. */
 static void add_tag_value(prop_call_t *pc, tag_t tTag) {
-  pc->ptTagValues = static_cast<tag_t *>(qor_realloc(pc->ptTagValues, (int)sizeof(tag_t) * (pc->iTagValueCount + 1)));
+  pc->ptTagValues = static_cast<tag_t *>(
+      qor_realloc(pc->ptTagValues, (int)sizeof(tag_t) * (pc->iTagValueCount + 1)));
   pc->ptTagValues[pc->iTagValueCount++] = tTag;
 }
 
@@ -143,7 +150,8 @@ static void set_up_pom(prop_call_t *pc) {
   }
   const char *pszOnClass = pc->pfp->iOnClassField == 1 ? pc->pfp->pszOnClassName : nullptr;
   QOR_POM_init_object_data(&pc->podObject, pszOnClass, pc->tObject);
-  pc->iPomClassOwned = (pszOnClass == nullptr || *pszOnClass == '\0') && pc->podObject.pszClassName != nullptr;
+  pc->iPomClassOwned =
+      (pszOnClass == nullptr || *pszOnClass == '\0') && pc->podObject.pszClassName != nullptr;
   QOR_POM_init_attr_data(&pc->padAttrData);
   QOR_POM_get_attr_data(&pc->podObject, &pc->padAttrData, pc->pszProp);
   EMH_clear_errors(); /* a missing attribute shows as a failed write */
@@ -153,7 +161,8 @@ static void set_up_pom(prop_call_t *pc) {
 ** size. STAGE_DONE with the result when the type cannot be asked. */
 static stage_t ask_value_type(prop_call_t *pc, int *piResult) {
   int iTypeCode = 0;
-  int iStatus = QOR_CALL(AOM_ask_value_type(pc->tObject, pc->pszProp, &iTypeCode, &pc->pszValueType));
+  int iStatus =
+      QOR_CALL(AOM_ask_value_type(pc->tObject, pc->pszProp, &iTypeCode, &pc->pszValueType));
   if (iStatus != 0 || pc->pszValueType == nullptr) {
     QOR_UPL_GEN_PROP_format_msg("Could not get type for property '%s'!", pc->pszProp);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
@@ -161,8 +170,8 @@ static stage_t ask_value_type(prop_call_t *pc, int *piResult) {
     return STAGE_DONE;
   }
   QOR_TRACE("Value type of [%s] = [%s]\n", pc->pszProp, pc->pszValueType);
-  static const char *const kCountedTypes[] = {"String", "Date", "Typed_Reference", "Untyped_Reference",
-                                              "External_Reference", nullptr};
+  static const char *const kCountedTypes[] = {
+      "String", "Date", "Typed_Reference", "Untyped_Reference", "External_Reference", nullptr};
   if (is_one_of(pc->pszValueType, kCountedTypes)) {
     int iAttrLen = 0;
     if (QOR_CALL(AOM_ask_max_num_elements(pc->tObject, pc->pszProp, &iAttrLen)) != 0) {
@@ -180,17 +189,20 @@ static stage_t ask_value_type(prop_call_t *pc, int *piResult) {
 static stage_t read_file_value(prop_call_t *pc, int *piResult) {
   char **ppszEntries = nullptr;
   int iStatus = QOR_UPL_read_value_file(pc->pszValue, &pc->iFileValuesCount,
-                                        pc->pfp->iArrayField == 1 ? &ppszEntries : nullptr, &pc->pszFileValue);
+                                        pc->pfp->iArrayField == 1 ? &ppszEntries : nullptr,
+                                        &pc->pszFileValue);
   if (iStatus != 0) {
     const char *pszRoot = gpszValueFilesRootDir;
     if (pszRoot == nullptr || *pszRoot == '\0') {
-      QOR_UPL_GEN_PROP_format_msg("Unable to open value file '%s' for property '%s'!", pc->pszValue, pc->pszProp);
-    } else if (pszRoot[std::strlen(pszRoot) - 1] == '\\' || pszRoot[std::strlen(pszRoot) - 1] == '/') {
-      QOR_UPL_GEN_PROP_format_msg("Unable to open value file '%s%s' for property '%s'!", pszRoot, pc->pszValue,
+      QOR_UPL_GEN_PROP_format_msg("Unable to open value file '%s' for property '%s'!", pc->pszValue,
                                   pc->pszProp);
-    } else {
-      QOR_UPL_GEN_PROP_format_msg("Unable to open value file '%s%s%s' for property '%s'!", pszRoot, "\\",
+    } else if (pszRoot[std::strlen(pszRoot) - 1] == '\\' ||
+               pszRoot[std::strlen(pszRoot) - 1] == '/') {
+      QOR_UPL_GEN_PROP_format_msg("Unable to open value file '%s%s' for property '%s'!", pszRoot,
                                   pc->pszValue, pc->pszProp);
+    } else {
+      QOR_UPL_GEN_PROP_format_msg("Unable to open value file '%s%s%s' for property '%s'!", pszRoot,
+                                  "\\", pc->pszValue, pc->pszProp);
     }
     QOR_UPL_store_error(gszMsg);
     *piResult = iStatus;
@@ -232,7 +244,8 @@ static stage_t apply_modifiers(prop_call_t *pc, int *piResult) {
   if (pfp->iPomField == 1) pc->iPom = 1;
   if (pfp->iParticipantField == 1) pc->iParticipant = 1;
   if (pfp->iLangField == 1) pc->iLang = 1;
-  if (pfp->iIsMandatory == 1 && pc->tCreateInput == NULLTAG && &giNewItem != nullptr && giNewItem == 1) {
+  if (pfp->iIsMandatory == 1 && pc->tCreateInput == NULLTAG && &giNewItem != nullptr &&
+      giNewItem == 1) {
     QOR_TRACE("MAND field of a new item: set through its create input\n");
     *piResult = 0;
     return STAGE_DONE;
@@ -247,8 +260,9 @@ static void split_list(prop_call_t *pc) {
   if (pc->iArray == 0 || pc->iFileValuesCount != 0) return;
   free_list(pc);
   const char *pszSeparator =
-      gpszMultiValueSeparatorString != nullptr && *gpszMultiValueSeparatorString != '\0' ? gpszMultiValueSeparatorString
-                                                                                          : ",";
+      gpszMultiValueSeparatorString != nullptr && *gpszMultiValueSeparatorString != '\0'
+          ? gpszMultiValueSeparatorString
+          : ",";
   QOR_split_string(pc->pszValue, pszSeparator, &pc->iFileValuesCount, &pc->ppaszFileValuesArray);
   QOR_TRACE("\nA R R A Y: [%d] values\n", pc->iFileValuesCount);
 }
@@ -256,7 +270,8 @@ static void split_list(prop_call_t *pc) {
 /* Dates of a Date property or a DATE column, when a DATE FORMAT is set.
 ** STAGE_DONE with the converter's status when a date does not convert. */
 static stage_t convert_dates(prop_call_t *pc, int *piResult) {
-  bool bDate = pc->iDate == 1 || (pc->pszValueType != nullptr && std::strcmp(pc->pszValueType, "Date") == 0);
+  bool bDate =
+      pc->iDate == 1 || (pc->pszValueType != nullptr && std::strcmp(pc->pszValueType, "Date") == 0);
   if (!bDate) return STAGE_GO_ON;
   if (gpszDateInFormat == nullptr) {
     QOR_TRACE("Got a date field, but no date format defined|\n");
@@ -302,8 +317,8 @@ static int tag_of_text(const prop_call_t *pc, const char *pszText, tag_t *ptTag)
   int iStatus = POM_string_to_tag(pszText, ptTag);
   if (iStatus != 0) {
     EMH_clear_last_error(iStatus);
-    QOR_UPL_GEN_PROP_format_msg("Supplied tag value '%s' for prop '%s' is not a valid tag string!", pszText,
-                                pc->pszProp);
+    QOR_UPL_GEN_PROP_format_msg("Supplied tag value '%s' for prop '%s' is not a valid tag string!",
+                                pszText, pc->pszProp);
     QOR_UPL_store_error(gszMsg);
     return 1;
   }
@@ -311,8 +326,8 @@ static int tag_of_text(const prop_call_t *pc, const char *pszText, tag_t *ptTag)
   if (*ptTag == NULLTAG || QOR_CALL(POM_is_tag_valid(*ptTag, &lValid)) != 0 || !lValid) {
     EMH_clear_errors();
     *ptTag = NULLTAG;
-    QOR_UPL_GEN_PROP_format_msg("Supplied tag value '%s' for prop '%s' is not an existing object!", pszText,
-                                pc->pszProp);
+    QOR_UPL_GEN_PROP_format_msg("Supplied tag value '%s' for prop '%s' is not an existing object!",
+                                pszText, pc->pszProp);
     QOR_UPL_store_error(gszMsg);
     return 1;
   }
@@ -321,7 +336,8 @@ static int tag_of_text(const prop_call_t *pc, const char *pszText, tag_t *ptTag)
 
 /* Resolves the list's texts, or the one value, with the resolver of the
 ** kind (0 with a tag, 1 after recording a text that names nothing). */
-static void resolve_texts(prop_call_t *pc, int (*pfnResolve)(const prop_call_t *, const char *, tag_t *)) {
+static void resolve_texts(prop_call_t *pc,
+                          int (*pfnResolve)(const prop_call_t *, const char *, tag_t *)) {
   if (pc->iArray == 0) {
     if (pfnResolve(pc, pc->pszValue, &pc->tValueTag) != 0) pc->iErrorCount = 1;
     return;
@@ -340,12 +356,14 @@ static void resolve_texts(prop_call_t *pc, int (*pfnResolve)(const prop_call_t *
 /* USER, GROUP, GROUP_MEMBER, RESOURCE_POOL: the finder of the kind. */
 static void resolve_named(prop_call_t *pc) {
   typedef int (*finder_t)(const char *, char **, int, tag_t **, int *);
-  static const finder_t kFinders[] = {nullptr, QOR_UPL_GEN_PROP_find_users, QOR_UPL_GEN_PROP_find_groups,
-                                      QOR_UPL_GEN_PROP_find_group_members, QOR_UPL_GEN_PROP_find_resource_pools};
+  static const finder_t kFinders[] = {
+      nullptr, QOR_UPL_GEN_PROP_find_users, QOR_UPL_GEN_PROP_find_groups,
+      QOR_UPL_GEN_PROP_find_group_members, QOR_UPL_GEN_PROP_find_resource_pools};
   char *apszOne[1] = {pc->pszValue};
   char **ppszTexts = pc->iArray == 1 ? pc->ppaszFileValuesArray : apszOne;
   int iTexts = pc->iArray == 1 ? pc->iFileValuesCount : 1;
-  int iFailed = kFinders[pc->eRefKind](pc->pszProp, ppszTexts, iTexts, &pc->ptTagValues, &pc->iTagValueCount);
+  int iFailed =
+      kFinders[pc->eRefKind](pc->pszProp, ppszTexts, iTexts, &pc->ptTagValues, &pc->iTagValueCount);
   giLastRetCode = iFailed;
   if (pc->iArray == 0 && pc->iTagValueCount > 0) pc->tValueTag = pc->ptTagValues[0];
   if (iFailed != 0) pc->iErrorCount = 1;
@@ -355,7 +373,8 @@ static void resolve_named(prop_call_t *pc) {
 static int by_value_of_text(const prop_call_t *pc, const char *pszText, tag_t *ptTag) {
   int iStatus = QOR_UPL_find_refd_object_by_val(pc->tObject, pc->pszProp, pszText, ptTag);
   if (iStatus == 0 && *ptTag != NULLTAG) return 0;
-  QOR_UPL_GEN_PROP_format_msg("Could not find a ref'd value '%s' for prop '%s'!", pszText, pc->pszProp);
+  QOR_UPL_GEN_PROP_format_msg("Could not find a ref'd value '%s' for prop '%s'!", pszText,
+                              pc->pszProp);
   QOR_UPL_store_error(gszMsg);
   return 1;
 }
@@ -387,7 +406,8 @@ static stage_t resolve_references(prop_call_t *pc, int *piResult) {
   }
   if (pc->iParticipant == 1 && pc->eRefKind == REF_NONE) {
     QOR_UPL_GEN_PROP_format_msg(
-        "The .PARTICIPANT field for prop '%s' must include .USER, .GROUP, .GROUP_MEMBER or .RESOURCE_POOL!",
+        "The .PARTICIPANT field for prop '%s' must include .USER, .GROUP, .GROUP_MEMBER or "
+        ".RESOURCE_POOL!",
         pc->pszProp);
     QOR_UPL_store_error(gszMsg);
     QOR_TRACE("(Missing field modifier for PARTICIPANT)\n");
@@ -404,9 +424,11 @@ static stage_t resolve_references(prop_call_t *pc, int *piResult) {
 /* The language of a localized write; a column without one, when DEFAULT
 ** LANGUAGE is not set either, ends the run. */
 static const char *language_of(const prop_call_t *pc) {
-  if (pc->pfp != nullptr && pc->pfp->pszLangID != nullptr && *pc->pfp->pszLangID != '\0') return pc->pfp->pszLangID;
+  if (pc->pfp != nullptr && pc->pfp->pszLangID != nullptr && *pc->pfp->pszLangID != '\0')
+    return pc->pfp->pszLangID;
   if (gpszDefaultLanguage != nullptr && *gpszDefaultLanguage != '\0') return gpszDefaultLanguage;
-  std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Field (%d) '%s' is a .LANG field, but no language is defined! **\n",
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: Field (%d) '%s' is a .LANG field, but no language is defined! **\n",
                 pc->pfp != nullptr ? pc->pfp->iFieldPos : pc->iColumn,
                 pc->pfp != nullptr ? qor_text_or_empty(pc->pfp->pszFieldText) : "");
   write_msg();
@@ -414,8 +436,9 @@ static const char *language_of(const prop_call_t *pc) {
 }
 
 static char language_status(void) {
-  return gpszDefaultLanguageStatus != nullptr && *gpszDefaultLanguageStatus != '\0' ? gpszDefaultLanguageStatus[0]
-                                                                                      : 'A';
+  return gpszDefaultLanguageStatus != nullptr && *gpszDefaultLanguageStatus != '\0'
+             ? gpszDefaultLanguageStatus[0]
+             : 'A';
 }
 
 /* A copy of the parent object's value of the property. */
@@ -433,7 +456,8 @@ static void write_parent_copy(prop_call_t *pc) {
   if (pc->tCreateInput != NULLTAG) {
     QOR_CALL(VXTYPE_set_create_display_value(pc->tCreateInput, pc->pszProp, 1, apszValues));
   } else if (pc->iPom == 1) {
-    QOR_CALL(QOR_POM_set_attr_value(&pc->podObject, &pc->padAttrData, pszParentValue, gpszDateInFormat));
+    QOR_CALL(
+        QOR_POM_set_attr_value(&pc->podObject, &pc->padAttrData, pszParentValue, gpszDateInFormat));
   } else {
     QOR_CALL(AOM_UIF_set_value(pc->tObject, pc->pszProp, apszValues[0]));
   }
@@ -473,7 +497,8 @@ static void write_create_input(prop_call_t *pc) {
       QOR_FREE(pszTagString);
     }
     QOR_TRACE("Set tag attr array '%s'\n", pc->pszProp);
-    QOR_CALL(VXTYPE_set_create_display_value(pc->tCreateInput, pc->pszProp, iTagStrListCount, ppszTagList));
+    QOR_CALL(VXTYPE_set_create_display_value(pc->tCreateInput, pc->pszProp, iTagStrListCount,
+                                             ppszTagList));
     for (int i = 0; i < iTagStrListCount; i++) MEM_free(ppszTagList[i]);
     QOR_FREE(ppszTagList);
   } else if (pc->iArray == 1) {
@@ -503,27 +528,32 @@ static stage_t write_string(prop_call_t *pc) {
       QOR_UPL_store_error(gszMsg);
       return STAGE_DONE;
     } else if (pc->iPom == 1) {
-      QOR_POM_set_attr_strings(&pc->podObject, &pc->padAttrData, pc->iFileValuesCount, pc->ppaszFileValuesArray);
+      QOR_POM_set_attr_strings(&pc->podObject, &pc->padAttrData, pc->iFileValuesCount,
+                               pc->ppaszFileValuesArray);
     } else if (pc->iLang == 1) {
       const char *pszLang = language_of(pc);
       char *pszLangStatuses = static_cast<char *>(qor_alloc(pc->iFileValuesCount + 1));
       std::memset(pszLangStatuses, language_status(), (size_t)pc->iFileValuesCount);
       pszLangStatuses[pc->iFileValuesCount] = '\0';
-      QOR_CALL(AOM_UIF_set_localized_value_strings(pc->tObject, pc->pszProp, pszLang, pc->iFileValuesCount,
-                                                   pc->ppaszFileValuesArray, pszLangStatuses, FALSE));
+      QOR_CALL(AOM_UIF_set_localized_value_strings(pc->tObject, pc->pszProp, pszLang,
+                                                   pc->iFileValuesCount, pc->ppaszFileValuesArray,
+                                                   pszLangStatuses, FALSE));
       QOR_FREE(pszLangStatuses);
     } else {
-      QOR_CALL(AOM_set_value_strings(pc->tObject, pc->pszProp, pc->iFileValuesCount, pc->ppaszFileValuesArray));
+      QOR_CALL(AOM_set_value_strings(pc->tObject, pc->pszProp, pc->iFileValuesCount,
+                                     pc->ppaszFileValuesArray));
     }
     return STAGE_GO_ON;
   }
   int *piPropLen = &gaiPropLengths[pc->iColumn];
   if (giCheckPropLengths == 1) {
     int iValueLen = 0;
-    if (QOR_UPL_check_prop_length(pc->tObject, pc->pszProp, pc->pszValue, piPropLen, &iValueLen) == 0 &&
+    if (QOR_UPL_check_prop_length(pc->tObject, pc->pszProp, pc->pszValue, piPropLen, &iValueLen) ==
+            0 &&
         *piPropLen > 0) {
-      QOR_UPL_GEN_PROP_format_msg("The value '%50.50s...' is too long, with %d chars, for property '%s'!",
-                                  pc->pszValue, iValueLen, pc->pszProp);
+      QOR_UPL_GEN_PROP_format_msg(
+          "The value '%50.50s...' is too long, with %d chars, for property '%s'!", pc->pszValue,
+          iValueLen, pc->pszProp);
       QOR_UPL_store_error(gszMsg);
       QOR_UPL_GEN_PROP_format_msg("The maximum allowed length is '%d'!", *piPropLen);
       QOR_UPL_store_error(gszMsg);
@@ -537,8 +567,8 @@ static stage_t write_string(prop_call_t *pc) {
     QOR_CALL(POM_set_attr_string(1, &pc->tObject, pc->padAttrData.tAttrID, pc->pszValue));
   } else if (pc->iLang == 1) {
     const char *pszLang = language_of(pc);
-    QOR_CALL(AOM_UIF_set_localized_value_string(pc->tObject, pc->pszProp, pszLang, pc->pszValue, language_status(),
-                                                FALSE));
+    QOR_CALL(AOM_UIF_set_localized_value_string(pc->tObject, pc->pszProp, pszLang, pc->pszValue,
+                                                language_status(), FALSE));
   } else if (*piPropLen > 0) {
     QOR_CALL(AOM_set_value_string(pc->tObject, pc->pszProp, pc->pszValue));
   } else {
@@ -554,7 +584,8 @@ static void write_tags(prop_call_t *pc) {
     QOR_TRACE("Got [%d] tags to set in array\n", pc->iTagValueCount);
     if (pc->iTagValueCount == 0) return;
     if (pc->iPom == 1) {
-      QOR_CALL(POM_set_attr_tags(1, &pc->tObject, pc->padAttrData.tAttrID, 0, pc->iTagValueCount, pc->ptTagValues));
+      QOR_CALL(POM_set_attr_tags(1, &pc->tObject, pc->padAttrData.tAttrID, 0, pc->iTagValueCount,
+                                 pc->ptTagValues));
     } else {
       QOR_CALL(AOM_set_value_tags(pc->tObject, pc->pszProp, pc->iTagValueCount, pc->ptTagValues));
     }
@@ -569,8 +600,8 @@ static void write_tags(prop_call_t *pc) {
 }
 
 static bool is_reference_type(const char *pszValueType) {
-  static const char *const kReferenceTypes[] = {"Typed_Reference", "Untyped_Reference", "External_Reference",
-                                                nullptr};
+  static const char *const kReferenceTypes[] = {"Typed_Reference", "Untyped_Reference",
+                                                "External_Reference", nullptr};
   return is_one_of(pszValueType, kReferenceTypes);
 }
 
@@ -591,8 +622,10 @@ static int write_value(prop_call_t *pc) {
         giLastRetCode = -1;
         QOR_UPL_store_error("BOM line properties cannot be set in this program!");
       } else {
-        giLastRetCode = pc->iTag == 1 ? QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, nullptr, pc->tValueTag, pc->tParent)
-                                      : QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, pc->pszValue, NULLTAG, pc->tParent);
+        giLastRetCode =
+            pc->iTag == 1
+                ? QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, nullptr, pc->tValueTag, pc->tParent)
+                : QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, pc->pszValue, NULLTAG, pc->tParent);
       }
     } else if (pc->iProjectList == 1) {
       if (QOR_UPL_project_assign_obj_by_id == nullptr) {
@@ -603,8 +636,8 @@ static int write_value(prop_call_t *pc) {
       giLastRetCode = 0;
       return 0;
     } else if (pc->iParticipant == 1) {
-      giLastRetCode = QOR_UPL_GEN_PROP_create_participants(pc->tObject, pc->pszProp, pc->ptTagValues,
-                                                           pc->iTagValueCount);
+      giLastRetCode = QOR_UPL_GEN_PROP_create_participants(pc->tObject, pc->pszProp,
+                                                           pc->ptTagValues, pc->iTagValueCount);
     } else {
       bool bString = pc->pszValueType != nullptr && std::strcmp(pc->pszValueType, "String") == 0;
       if (!bString && pc->iFileValuesCount > 0) {
@@ -613,7 +646,8 @@ static int write_value(prop_call_t *pc) {
       }
       if (pc->iBlankValue == 1) {
         if (pc->iPom == 1) {
-          QOR_CALL(QOR_POM_set_attr_value(&pc->podObject, &pc->padAttrData, s_szEmpty, gpszDateInFormat));
+          QOR_CALL(QOR_POM_set_attr_value(&pc->podObject, &pc->padAttrData, s_szEmpty,
+                                          gpszDateInFormat));
         } else {
           QOR_CALL(AOM_UIF_set_value(pc->tObject, pc->pszProp, ""));
         }
@@ -624,7 +658,8 @@ static int write_value(prop_call_t *pc) {
       } else if (is_reference_type(pc->pszValueType) && pc->iTag == 1) {
         write_tags(pc);
       } else if (pc->iPom == 1) {
-        QOR_CALL(QOR_POM_set_attr_value(&pc->podObject, &pc->padAttrData, pc->pszValue, gpszDateInFormat));
+        QOR_CALL(QOR_POM_set_attr_value(&pc->podObject, &pc->padAttrData, pc->pszValue,
+                                        gpszDateInFormat));
       } else {
         QOR_CALL(AOM_UIF_set_value(pc->tObject, pc->pszProp, pc->pszValue));
       }
@@ -677,7 +712,8 @@ static stage_t prepare_value(prop_call_t *pc, int *piResult) {
   if (pfp != nullptr && pfp->iArrayField == 1) pc->iArray = 1;
   if (pfp != nullptr && pfp->iPomField == 1) set_up_pom(pc);
 
-  static const char *const kProjectLists[] = {"project_ids", "project_list", "projects_list", nullptr};
+  static const char *const kProjectLists[] = {"project_ids", "project_list", "projects_list",
+                                              nullptr};
   if (is_one_of(pc->pszProp, kProjectLists)) {
     if (pfp != nullptr && pfp->iFindField == 1) {
       QOR_TRACE("But it's also a FIND field so don't treat as special!\n");
@@ -733,7 +769,8 @@ int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInp
   pc.pfp = gfdFieldData[iColumn].pfpFieldProps != nullptr ? gfdFieldData[iColumn].pfpFieldProps
                                                           : gapfpFieldProps[iColumn];
   pc.pszValue = gaszFields[iColumn];
-  QOR_TRACE("Prop: [%s][%s][%d] = [%s]\n", qor_text_or_null(pszObjTypeCode), pszProp, iColumn, pc.pszValue);
+  QOR_TRACE("Prop: [%s][%s][%d] = [%s]\n", qor_text_or_null(pszObjTypeCode), pszProp, iColumn,
+            pc.pszValue);
 
   int iResult = 0;
   if (prepare_value(&pc, &iResult) == STAGE_WRITE) iResult = write_value(&pc);
@@ -743,10 +780,11 @@ int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInp
   return iResult;
 }
 
-int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszProp, const char *pszObjTypeCode,
-                                int iColumn) {
+int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszProp,
+                                const char *pszObjTypeCode, int iColumn) {
   QOR_TRACE_ENTER("QOR_UPL_set_object_property");
-  QOR_TRACE("QOR_UPL_set_object_property(...) to QOR_UPL_set_object_property_inc_create_input...\n");
-  return QOR_UPL_set_object_property_inc_create_input(tObject, NULLTAG, tParent, pszProp, pszObjTypeCode,
-                                                      iColumn);
+  QOR_TRACE(
+      "QOR_UPL_set_object_property(...) to QOR_UPL_set_object_property_inc_create_input...\n");
+  return QOR_UPL_set_object_property_inc_create_input(tObject, NULLTAG, tParent, pszProp,
+                                                      pszObjTypeCode, iColumn);
 }

@@ -74,14 +74,15 @@ static void add_tag(tag_t tTag, tag_t **pptTags, int *piCount) {
   (*pptTags)[(*piCount)++] = tTag;
 }
 
-int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *pszValue, int *piPropLen,
-                              int *piValueLen) {
+int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *pszValue,
+                              int *piPropLen, int *piValueLen) {
   QOR_TRACE_ENTER("QOR_UPL_check_prop_length");
   if (*piPropLen == 0 && QOR_CALL(AOM_ask_max_string_length(tObject, pszProp, piPropLen)) != 0) {
     QOR_TRACE("Could not ask the maximum length of [%s]\n", qor_text_or_empty(pszProp));
   }
   *piValueLen = (int)std::strlen(qor_text_or_empty(pszValue));
-  QOR_TRACE("Prop [%s] max length [%d], value length [%d]\n", qor_text_or_empty(pszProp), *piPropLen, *piValueLen);
+  QOR_TRACE("Prop [%s] max length [%d], value length [%d]\n", qor_text_or_empty(pszProp),
+            *piPropLen, *piValueLen);
   return *piPropLen < *piValueLen ? 0 : 1;
 }
 
@@ -129,7 +130,8 @@ static FILE *open_regular_file(const std::string &path) {
   return fp;
 }
 
-int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppszEntries, char **ppszValue) {
+int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppszEntries,
+                            char **ppszValue) {
   QOR_TRACE_ENTER("QOR_UPL_read_value_file");
   *piCount = 0;
   const char *pszName = qor_text_or_empty(pszFileName);
@@ -154,7 +156,8 @@ int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppsz
     value += buffer.data();
     if (pppszEntries == nullptr) continue;
     size_t iLength = std::strlen(buffer.data());
-    if (iLength > 0 && (buffer[iLength - 1] == '\n' || buffer[iLength - 1] == '\r')) buffer[iLength - 1] = '\0';
+    if (iLength > 0 && (buffer[iLength - 1] == '\n' || buffer[iLength - 1] == '\r'))
+      buffer[iLength - 1] = '\0';
     QOR_STR_ITK_array_add_string(&ppszEntries, &iEntries, buffer.data(), nullptr);
   }
   std::fclose(fp);
@@ -179,14 +182,16 @@ static void forget_lov_values(void) {
   stLastLov = NULLTAG;
 }
 
-int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const char *pszValue, tag_t *ptTag) {
+int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const char *pszValue,
+                                    tag_t *ptTag) {
   QOR_TRACE_ENTER("QOR_UPL_find_refd_object_by_val");
   *ptTag = NULLTAG;
   tag_t tLov = NULLTAG;
   if (QOR_CALL(AOM_ask_lov(tObject, pszProp, &tLov)) != 0 || tLov == NULLTAG) {
     EMH_clear_errors();
-    QOR_UPL_GEN_PROP_format_msg("No LOV defined for property '%s'!  Cannot search for referenced object!",
-                                qor_text_or_empty(pszProp));
+    QOR_UPL_GEN_PROP_format_msg(
+        "No LOV defined for property '%s'!  Cannot search for referenced object!",
+        qor_text_or_empty(pszProp));
     QOR_UPL_store_error(gszMsg);
     QOR_TRACE_LEAVE("QOR_UPL_find_refd_object_by_val(No LOV)");
     return -1;
@@ -196,8 +201,8 @@ int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const ch
   } else {
     forget_lov_values();
     int iUsage = 0;
-    if (QOR_CALL(LOV_ask_values_display_tag(tLov, &iUsage, &siLovValuesCount, &sppszLovValues, &sptLovValues)) ==
-        0) {
+    if (QOR_CALL(LOV_ask_values_display_tag(tLov, &iUsage, &siLovValuesCount, &sppszLovValues,
+                                            &sptLovValues)) == 0) {
       stLastLov = tLov;
     } else {
       EMH_clear_errors();
@@ -222,7 +227,8 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
   QOR_TRACE_ENTER("QOR_UPL_find_objects_for_find_field");
   *piCount = 0;
   *pptTags = nullptr;
-  QOR_UPL_find_field_data_t *pffData = pfpFieldProps != nullptr ? pfpFieldProps->pffFindFieldData : nullptr;
+  QOR_UPL_find_field_data_t *pffData =
+      pfpFieldProps != nullptr ? pfpFieldProps->pffFindFieldData : nullptr;
   if (pffData == nullptr || pffData->pszClassName == nullptr || *pffData->pszClassName == '\0' ||
       pszValue == nullptr || *pszValue == '\0') {
     QOR_TRACE_LEAVE("QOR_UPL_find_objects_for_find_field(Nothing to find)");
@@ -237,11 +243,13 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
   int iValuesSearchedOn = 0;
   for (int i = 0; iStatus == 0 && i < pffData->iAttrCount && i < iValues; i++) {
     if (*ppszValues[i] == '\0') continue;
-    iStatus = QOR_PSRCH_enq_add_attr_string(&edEnq, pffData->ppszAttrNames[i], &ppszValues[i],
-                                            &pffData->piAttrFieldTypes[i], &pffData->ptAttrFieldIDs[i]);
+    iStatus =
+        QOR_PSRCH_enq_add_attr_string(&edEnq, pffData->ppszAttrNames[i], &ppszValues[i],
+                                      &pffData->piAttrFieldTypes[i], &pffData->ptAttrFieldIDs[i]);
     if (iStatus != 0) {
-      QOR_UPL_GEN_PROP_format_msg("Failed to add value '%s' = '%s' to .FIND field query for class '%s'",
-                                  pffData->ppszAttrNames[i], ppszValues[i], pffData->pszClassName);
+      QOR_UPL_GEN_PROP_format_msg(
+          "Failed to add value '%s' = '%s' to .FIND field query for class '%s'",
+          pffData->ppszAttrNames[i], ppszValues[i], pffData->pszClassName);
       QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
       break;
     }
@@ -252,12 +260,14 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
   if (iStatus == 0 && iValuesSearchedOn > 0) {
     iStatus = QOR_PSRCH_enq_run(&edEnq);
     if (iStatus != 0) {
-      QOR_UPL_GEN_PROP_format_msg("Failed to run query for .FIND field for class '%s'", pffData->pszClassName);
+      QOR_UPL_GEN_PROP_format_msg("Failed to run query for .FIND field for class '%s'",
+                                  pffData->pszClassName);
       QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
     }
   }
   /* The enquiries served this cell only; the session need not keep them. */
-  if (!vtEnquiries.empty() && QOR_CALL(POM_delete_enquiries((int)vtEnquiries.size(), vtEnquiries.data())) != 0)
+  if (!vtEnquiries.empty() &&
+      QOR_CALL(POM_delete_enquiries((int)vtEnquiries.size(), vtEnquiries.data())) != 0)
     EMH_clear_errors();
   qor_free_string_array(iValues, ppszValues);
   if (iStatus != 0) {
@@ -280,8 +290,9 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
 
 /* Users or groups: each name looked up by the finder; "kind" names them
 ** in the message. */
-static int find_named(int (*pfnFind)(const char *, tag_t *), const char *pszKind, const char *pszProp,
-                      char **ppszNames, int iCount, tag_t **pptTags, int *piTagCount) {
+static int find_named(int (*pfnFind)(const char *, tag_t *), const char *pszKind,
+                      const char *pszProp, char **ppszNames, int iCount, tag_t **pptTags,
+                      int *piTagCount) {
   int iFailed = 0;
   for (int i = 0; i < iCount; i++) {
     tag_t tFound = NULLTAG;
@@ -298,21 +309,22 @@ static int find_named(int (*pfnFind)(const char *, tag_t *), const char *pszKind
   return iFailed;
 }
 
-int QOR_UPL_GEN_PROP_find_users(const char *pszProp, char **ppszUserIDs, int iCount, tag_t **pptTags,
-                                int *piTagCount) {
+int QOR_UPL_GEN_PROP_find_users(const char *pszProp, char **ppszUserIDs, int iCount,
+                                tag_t **pptTags, int *piTagCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_find_users");
   return find_named(SA_find_user, "user", pszProp, ppszUserIDs, iCount, pptTags, piTagCount);
 }
 
-int QOR_UPL_GEN_PROP_find_groups(const char *pszProp, char **ppszGroupIDs, int iCount, tag_t **pptTags,
-                                 int *piTagCount) {
+int QOR_UPL_GEN_PROP_find_groups(const char *pszProp, char **ppszGroupIDs, int iCount,
+                                 tag_t **pptTags, int *piTagCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_find_groups");
   return find_named(SA_find_group, "group", pszProp, ppszGroupIDs, iCount, pptTags, piTagCount);
 }
 
 /* A part of a group-member entry as a list; an empty part is "*". */
 static void split_member_part(const char *pszPart, int *piCount, char ***pppszList) {
-  QOR_split_string(pszPart, qor_text_or_empty(gpszGroupMemberMultiValueSeparator), piCount, pppszList);
+  QOR_split_string(pszPart, qor_text_or_empty(gpszGroupMemberMultiValueSeparator), piCount,
+                   pppszList);
   if (*piCount == 0) QOR_STR_ITK_array_add_string(pppszList, piCount, "*", nullptr);
 }
 
@@ -321,17 +333,19 @@ static const char *member_value(const char *pszEntry) {
   return std::strcmp(pszEntry, "*") == 0 ? "" : pszEntry;
 }
 
-int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries, int iCount, tag_t **pptTags,
-                                        int *piTagCount) {
+int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries, int iCount,
+                                        tag_t **pptTags, int *piTagCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_find_group_members");
   int iFailed = 0;
   for (int e = 0; e < iCount; e++) {
     int iBits = 0;
     char **ppszBits = nullptr;
-    QOR_split_string(ppszEntries[e], qor_text_or_empty(gpszGroupMemberMainSeparator), &iBits, &ppszBits);
+    QOR_split_string(ppszEntries[e], qor_text_or_empty(gpszGroupMemberMainSeparator), &iBits,
+                     &ppszBits);
     if (iBits != 3) {
       QOR_UPL_GEN_PROP_format_msg(
-          "Incorrectly formatted group member string '%s' in field '%s'!  Should be <group>/<role>/<user>.",
+          "Incorrectly formatted group member string '%s' in field '%s'!  Should be "
+          "<group>/<role>/<user>.",
           ppszEntries[e], qor_text_or_empty(pszProp));
       QOR_UPL_store_error(gszMsg);
       qor_free_string_array(iBits, ppszBits);
@@ -343,8 +357,9 @@ int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries,
       bAllEmpty = ppszBits[b][std::strspn(ppszBits[b], " \t")] == '\0';
     }
     if (bAllEmpty) {
-      QOR_UPL_GEN_PROP_format_msg("An empty group member string '%s' is not permitted in field '%s'!", ppszEntries[e],
-                 qor_text_or_empty(pszProp));
+      QOR_UPL_GEN_PROP_format_msg(
+          "An empty group member string '%s' is not permitted in field '%s'!", ppszEntries[e],
+          qor_text_or_empty(pszProp));
       QOR_UPL_store_error(gszMsg);
       qor_free_string_array(iBits, ppszBits);
       continue;
@@ -360,12 +375,13 @@ int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries,
           const char *pszUser = member_value(appszLists[2][u]);
           int iMembers = 0;
           tag_t *ptMembers = nullptr;
-          int iStatus = QOR_CALL(SA_find_groupmember_by_rolename(pszRole, pszGroup, pszUser, &iMembers, &ptMembers));
+          int iStatus = QOR_CALL(
+              SA_find_groupmember_by_rolename(pszRole, pszGroup, pszUser, &iMembers, &ptMembers));
           if (iStatus == 0 && iMembers > 0) {
             QOR_LST_add_unique_tag(ptMembers, iMembers, pptTags, piTagCount);
           } else {
-            QOR_UPL_GEN_PROP_format_msg("Cannot find group member '%s/%s/%s' for property '%s'!", pszGroup, pszRole,
-                                        pszUser, qor_text_or_empty(pszProp));
+            QOR_UPL_GEN_PROP_format_msg("Cannot find group member '%s/%s/%s' for property '%s'!",
+                                        pszGroup, pszRole, pszUser, qor_text_or_empty(pszProp));
             store_lookup_failure(iStatus);
             iFailed++;
           }
@@ -390,7 +406,8 @@ static bool names_none(const char *pszPart) {
 static int find_one_resource_pool(const char *pszProp, const char *pszGroup, const char *pszRole,
                                   logical lAllowSubGroups, tag_t **pptTags, int *piTagCount) {
   tag_t tGroup = NULLTAG, tRole = NULLTAG, tPool = NULLTAG;
-  if (!names_none(pszGroup) && (QOR_CALL(SA_find_group(pszGroup, &tGroup)) != 0 || tGroup == NULLTAG)) {
+  if (!names_none(pszGroup) &&
+      (QOR_CALL(SA_find_group(pszGroup, &tGroup)) != 0 || tGroup == NULLTAG)) {
     QOR_UPL_GEN_PROP_format_msg("Cannot find group  '%s' for property '%s'!", pszGroup, pszProp);
     QOR_UPL_store_itk_errors(giLastRetCode, gszMsg, __FILE__, __LINE__);
     return 1;
@@ -400,34 +417,38 @@ static int find_one_resource_pool(const char *pszProp, const char *pszGroup, con
     QOR_UPL_store_itk_errors(giLastRetCode, gszMsg, __FILE__, __LINE__);
     return 1;
   }
-  if (QOR_CALL(EPM_get_resource_pool(tGroup, tRole, lAllowSubGroups, &tPool)) == 0 && tPool != NULLTAG) {
+  if (QOR_CALL(EPM_get_resource_pool(tGroup, tRole, lAllowSubGroups, &tPool)) == 0 &&
+      tPool != NULLTAG) {
     QOR_LST_add_unique_tag(&tPool, 1, pptTags, piTagCount);
     return 0;
   }
-  QOR_UPL_GEN_PROP_format_msg("Cannot find resource pool  '%s/%s' for property '%s'!", qor_text_or_empty(pszGroup),
-             qor_text_or_empty(pszRole), pszProp);
+  QOR_UPL_GEN_PROP_format_msg("Cannot find resource pool  '%s/%s' for property '%s'!",
+                              qor_text_or_empty(pszGroup), qor_text_or_empty(pszRole), pszProp);
   QOR_UPL_store_itk_errors(giLastRetCode, gszMsg, __FILE__, __LINE__);
   return 1;
 }
 
-int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries, int iCount, tag_t **pptTags,
-                                         int *piTagCount) {
+int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries, int iCount,
+                                         tag_t **pptTags, int *piTagCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_find_resource_pools");
   int iFailed = 0;
   for (int e = 0; e < iCount; e++) {
     int iParts = 0;
     char **ppszParts = nullptr;
-    QOR_split_string(ppszEntries[e], qor_text_or_empty(gpszResourcePoolMainSeparator), &iParts, &ppszParts);
+    QOR_split_string(ppszEntries[e], qor_text_or_empty(gpszResourcePoolMainSeparator), &iParts,
+                     &ppszParts);
     if (iParts < 1 || iParts > 3) {
-      QOR_UPL_GEN_PROP_format_msg("Incorrectly formatted resource pool string '%s' in field '%s'!  Should be "
-                 "<group>/[<role[/NO_SUB_GROUPS]].",
-                 ppszEntries[e], qor_text_or_empty(pszProp));
+      QOR_UPL_GEN_PROP_format_msg(
+          "Incorrectly formatted resource pool string '%s' in field '%s'!  Should be "
+          "<group>/[<role[/NO_SUB_GROUPS]].",
+          ppszEntries[e], qor_text_or_empty(pszProp));
       QOR_UPL_store_error(gszMsg);
     } else {
       logical lAllowSubGroups = giResourcePoolAllowSubGroups != 0 ? TRUE : FALSE;
       if (iParts == 3 && std::strcmp(ppszParts[2], "NO_SUB_GROUPS") == 0) lAllowSubGroups = FALSE;
-      iFailed += find_one_resource_pool(qor_text_or_empty(pszProp), ppszParts[0], iParts > 1 ? ppszParts[1] : nullptr,
-                                        lAllowSubGroups, pptTags, piTagCount);
+      iFailed += find_one_resource_pool(qor_text_or_empty(pszProp), ppszParts[0],
+                                        iParts > 1 ? ppszParts[1] : nullptr, lAllowSubGroups,
+                                        pptTags, piTagCount);
     }
     qor_free_string_array(iParts, ppszParts);
   }
@@ -436,9 +457,8 @@ int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries
 
 /* ---------- participants ---------- */
 
-
-int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, const tag_t *ptAssignees,
-                                         int iAssigneesCount) {
+int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp,
+                                         const tag_t *ptAssignees, int iAssigneesCount) {
   QOR_TRACE_ENTER("QOR_UPL_GEN_PROP_create_participants");
   const char *pszType = qor_text_or_empty(pszProp);
   tag_t tParticipantType = NULLTAG;

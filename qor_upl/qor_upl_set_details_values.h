@@ -30,8 +30,8 @@
 ** *piPropLen holds the maximum; 0 means not yet known, and it is then asked
 ** of the object's property and kept there (a failed ask leaves it as the
 ** platform left it). *piValueLen receives the value's length in bytes. */
-int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *pszValue, int *piPropLen,
-                              int *piValueLen);
+int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *pszValue,
+                              int *piPropLen, int *piValueLen);
 
 /* Reads a value file: the whole text into *ppszValue and, when pppszEntries
 ** is given, one entry per non-empty line (without its last character when
@@ -40,14 +40,16 @@ int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *ps
 ** drive letter or a ".." part is refused ("/" and "\" both separate). Only
 ** a regular file is read. 0, or -1 when the file cannot be (or may not be)
 ** opened; then nothing is handed out and nothing is recorded. */
-int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppszEntries, char **ppszValue);
+int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppszEntries,
+                            char **ppszValue);
 
 /* The object whose display value in the property's list of values equals
 ** the text byte for byte: 0 with the tag (NULLTAG when none matches), -1
 ** when the property has no list of values (recorded). The values of a list
 ** are read once and kept while the same list comes again; a failed read is
 ** not kept. */
-int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const char *pszValue, tag_t *ptTag);
+int QOR_UPL_find_refd_object_by_val(tag_t tObject, const char *pszProp, const char *pszValue,
+                                    tag_t *ptTag);
 
 /* The objects that a .FIND column's class and attributes select with the
 ** cell's values (split at FIND FIELD DATA SEPARATOR; an empty value leaves
@@ -59,27 +61,27 @@ int QOR_UPL_find_objects_for_find_field(QOR_UPL_field_props_t *pfpFieldProps, co
 
 /* Users or groups by id or name, each entry looked up as it stands; the
 ** tags found are appended in order. The number of entries not found. */
-int QOR_UPL_GEN_PROP_find_users(const char *pszProp, char **ppszUserIDs, int iCount, tag_t **pptTags,
-                                int *piTagCount);
-int QOR_UPL_GEN_PROP_find_groups(const char *pszProp, char **ppszGroupIDs, int iCount, tag_t **pptTags,
-                                 int *piTagCount);
+int QOR_UPL_GEN_PROP_find_users(const char *pszProp, char **ppszUserIDs, int iCount,
+                                tag_t **pptTags, int *piTagCount);
+int QOR_UPL_GEN_PROP_find_groups(const char *pszProp, char **ppszGroupIDs, int iCount,
+                                 tag_t **pptTags, int *piTagCount);
 /* Group members of entries "<group>/<role>/<user>" (the option separators;
 ** each part a list, empty or "*" for any); each member once. The number of
 ** lookups that failed or found none; a malformed entry is recorded but not
 ** counted. */
-int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries, int iCount, tag_t **pptTags,
-                                        int *piTagCount);
+int QOR_UPL_GEN_PROP_find_group_members(const char *pszProp, char **ppszEntries, int iCount,
+                                        tag_t **pptTags, int *piTagCount);
 /* Resource pools of entries "<group>[/<role>[/NO_SUB_GROUPS]]"; each pool
 ** once. The number of entries whose group, role or pool was not found; a
 ** malformed entry is recorded but not counted. */
-int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries, int iCount, tag_t **pptTags,
-                                         int *piTagCount);
+int QOR_UPL_GEN_PROP_find_resource_pools(const char *pszProp, char **ppszEntries, int iCount,
+                                         tag_t **pptTags, int *piTagCount);
 /* Makes the assignees participants of the type named like the property and
 ** puts them on the object: the first replaces that type's participants
 ** unless the object is the one of the call before, the others are added.
 ** The number of assignees that failed, or 1 when the type does not exist. */
-int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp, const tag_t *ptAssignees,
-                                         int iAssigneesCount);
+int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp,
+                                         const tag_t *ptAssignees, int iAssigneesCount);
 
 /* Formats a message of the property code into gszMsg, cut to its size. */
 void QOR_UPL_GEN_PROP_format_msg(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));

@@ -34,10 +34,10 @@ int EPM_get_resource_pool(tag_t group, tag_t role, logical allow_subgroups, tag_
   /* Pools are few per group or role: found by the one given, then matched
   ** on the rest. */
   std::vector<tag_t> found;
-  int status = store_query(
-      class_id, {group != NULLTAG ? condition_on(class_id, "group", value_of_number(group))
-                                  : condition_on(class_id, "role", value_of_number(role))},
-      0, 0, &found);
+  int status = store_query(class_id,
+                           {group != NULLTAG ? condition_on(class_id, "group", value_of_number(group))
+                                             : condition_on(class_id, "role", value_of_number(role))},
+                           0, 0, &found);
   if (status != 0) return store_fail(status);
   for (tag_t candidate : found) {
     StoreValues sub_groups;
@@ -48,10 +48,9 @@ int EPM_get_resource_pool(tag_t group, tag_t role, logical allow_subgroups, tag_
       return 0;
     }
   }
-  std::map<tag_t, StoreValues> values = {
-      {store_find_attr(class_id, "group"), {optional_tag(group)}},
-      {store_find_attr(class_id, "role"), {optional_tag(role)}},
-      {store_find_attr(class_id, "allow_subgroups"), {allow}}};
+  std::map<tag_t, StoreValues> values = {{store_find_attr(class_id, "group"), {optional_tag(group)}},
+                                         {store_find_attr(class_id, "role"), {optional_tag(role)}},
+                                         {store_find_attr(class_id, "allow_subgroups"), {allow}}};
   status = store_insert_object(class_id, values, pool);
   return status == 0 ? 0 : store_fail(status);
 }

@@ -11,15 +11,13 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-int LOV_ask_values_display_tag(tag_t lov, int *usage, int *n_values, char ***display_values,
-                               tag_t **value_tags) {
+int LOV_ask_values_display_tag(tag_t lov, int *usage, int *n_values, char ***display_values, tag_t **value_tags) {
   if (usage) *usage = 0;
   if (n_values) *n_values = 0;
   if (display_values) *display_values = nullptr;
   if (value_tags) *value_tags = nullptr;
   if (!store_is_open()) return store_fail(VM_store_unavailable);
-  if (n_values == nullptr || display_values == nullptr || value_tags == nullptr)
-    return store_fail(VM_invalid_argument);
+  if (n_values == nullptr || display_values == nullptr || value_tags == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(lov, "ListOfValues")) return store_fail(VM_invalid_tag);
   StoreValues displays, targets;
   if (int status = store_get_by_name(lov, "display_values", &displays)) return store_fail(status);

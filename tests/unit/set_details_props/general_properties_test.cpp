@@ -10,8 +10,9 @@
 using qor_test::PropsFixture;
 
 TEST_F(PropsFixture, ColumnsBelongByCodeTypeClassOrAncestorClass) {
-  header("!~FORM:text_1~ItemMaster:text_2~(Form):text_3~(NoSuchClass):number_1~():real_1~(:flag_1~"
-         "(Dataset):text_1~Item:text_2~MyForm:text_list");
+  header(
+      "!~FORM:text_1~ItemMaster:text_2~(Form):text_3~(NoSuchClass):number_1~():real_1~(:flag_1~"
+      "(Dataset):text_1~Item:text_2~MyForm:text_list");
   const struct {
     const char *code;
     const char *text_1, *text_2, *text_3, *text_list;
@@ -25,17 +26,19 @@ TEST_F(PropsFixture, ColumnsBelongByCodeTypeClassOrAncestorClass) {
     SCOPED_TRACE(c.code != nullptr ? c.code : "(null)");
     tag_t form = make_object("ItemMaster", "MyForm");
     new_line();
-    const char *cells[] = {"by code", "by class", "by ancestor", "1", "2.5", "true", "not a dataset", "not an item",
-                           "by,type"};
+    const char *cells[] = {"by code", "by class",      "by ancestor", "1",      "2.5",
+                           "true",    "not a dataset", "not an item", "by,type"};
     for (int i = 0; i < 9; i++) cell(i + 1, cells[i]);
     EXPECT_EQ(QOR_UPL_process_general_properties(c.code, form, NULLTAG, 0), 0);
     EXPECT_EQ(stored(form, "text_1"), c.text_1);
     EXPECT_EQ(stored(form, "text_2"), c.text_2);
     EXPECT_EQ(stored(form, "text_3"), c.text_3);
     EXPECT_EQ(stored(form, "text_list"), c.text_list);
-    for (const char *untouched : {"number_1", "real_1", "flag_1"}) EXPECT_EQ(stored(form, untouched), "") << untouched;
+    for (const char *untouched : {"number_1", "real_1", "flag_1"})
+      EXPECT_EQ(stored(form, untouched), "") << untouched;
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_TRUE(has_error("QOR_UPL_is_descended_from: Error checking for parent class 'NoSuchClass'!"));
+    EXPECT_TRUE(
+        has_error("QOR_UPL_is_descended_from: Error checking for parent class 'NoSuchClass'!"));
   }
 }
 
@@ -45,11 +48,9 @@ TEST_F(PropsFixture, EachFailedColumnCountsOnce) {
     const char *number, *real;
     int failures;
   } cases[] = {
-      {"1", "2.5", 0},
-      {"4x", "2.5", 1},
+      {"1", "2.5", 0}, {"4x", "2.5", 1},
       {"1", "x", 1}, /* the last matched column failed: once, not again for the last status */
-      {"4x", "x", 2},
-      {"", "", 0},
+      {"4x", "x", 2},  {"", "", 0},
   };
   for (const auto &c : cases) {
     tag_t form = make_object();

@@ -15,7 +15,8 @@ using qor_test::PropsFixture;
 namespace {
 
 /* Replaces each "$NAME" of the text by its value. */
-std::string expand(std::string text, const std::vector<std::pair<std::string, std::string>> &names) {
+std::string expand(std::string text,
+                   const std::vector<std::pair<std::string, std::string>> &names) {
   for (const auto &name : names) {
     for (size_t at; (at = text.find(name.first)) != std::string::npos;)
       text.replace(at, name.first.size(), name.second);
@@ -48,7 +49,8 @@ TEST_F(PropsFixture, CellsAndModifiersOnTypedProperties) {
       {"FORM:user_1.TAG", "NULL", "user_1", "alice", "", nullptr},
       /* the length: 128 fits, 129 is refused and nothing changes */
       {"FORM:text_2", "$LONG", "text_2", nullptr, "$LONG", nullptr},
-      {"FORM:text_2", "$LONGy", "text_2", "kept", "kept", "is too long, with 129 chars, for property 'text_2'!"},
+      {"FORM:text_2", "$LONGy", "text_2", "kept", "kept",
+       "is too long, with 129 chars, for property 'text_2'!"},
       {"FORM:text_2", "$LONGy", "text_2", "kept", "kept", "The maximum allowed length is '128'!"},
       /* other types by display text */
       {"FORM:number_1", "42", "number_1", nullptr, "42", nullptr},
@@ -60,10 +62,12 @@ TEST_F(PropsFixture, CellsAndModifiersOnTypedProperties) {
       /* lists: a property without a fixed size splits without ARRAY */
       {"FORM:text_list", "a,b,,c", "text_list", nullptr, "a,b,,c", nullptr},
       {"FORM:text_list", "NULL,b", "text_list", "x,y", "", nullptr},
-      {"FORM:text_1.ARRAY", "a,b", "text_1", "kept", "kept", "Error setting property 'text_1' = 'a,b'!"},
+      {"FORM:text_1.ARRAY", "a,b", "text_1", "kept", "kept",
+       "Error setting property 'text_1' = 'a,b'!"},
       /* users by id: written by name without PARTICIPANT */
       {"FORM:user_1.USER", "alice", "user_1", nullptr, "alice", nullptr},
-      {"FORM:user_1.USER", "nobody", "user_1", "alice", "alice", "Cannot find user 'nobody' for property 'user_1'!"},
+      {"FORM:user_1.USER", "nobody", "user_1", "alice", "alice",
+       "Cannot find user 'nobody' for property 'user_1'!"},
       {"FORM:user_1", "admin", "user_1", nullptr, "admin", nullptr},
       /* tag texts: strict, existing, of the property's class */
       {"FORM:user_1.TAG", "$ALICE", "user_1", nullptr, "alice", nullptr},
@@ -71,7 +75,8 @@ TEST_F(PropsFixture, CellsAndModifiersOnTypedProperties) {
       {"FORM:user_1.TAG", "alice", "user_1", nullptr, "",
        "Supplied tag value 'alice' for prop 'user_1' is not a valid tag string!"},
       {"FORM:user_1.TAG", "$ALICEx", "user_1", nullptr, "", "is not a valid tag string!"},
-      {"FORM:user_1.TAG", "$OTHER", "user_1", "admin", "admin", "Error setting property 'user_1' = '$OTHER'!"},
+      {"FORM:user_1.TAG", "$OTHER", "user_1", "admin", "admin",
+       "Error setting property 'user_1' = '$OTHER'!"},
       {"FORM:ref_list.TAG", "$ALICE,$OTHER", "ref_list", nullptr, "alice,$OTHERNAME", nullptr},
       {"FORM:ref_list.TAG", "$ALICE,bad", "ref_list", nullptr, "",
        "Supplied tag value 'bad' for prop 'ref_list' is not a valid tag string!"},
@@ -85,7 +90,8 @@ TEST_F(PropsFixture, CellsAndModifiersOnTypedProperties) {
       {"FORM:text_1.KEY", "keyed", "text_1", "kept", "kept", nullptr},
       /* participants need to know what their texts name */
       {"FORM:text_1.PARTICIPANT", "alice", "text_1", "kept", "kept",
-       "The .PARTICIPANT field for prop 'text_1' must include .USER, .GROUP, .GROUP_MEMBER or .RESOURCE_POOL!"},
+       "The .PARTICIPANT field for prop 'text_1' must include .USER, .GROUP, .GROUP_MEMBER or "
+       ".RESOURCE_POOL!"},
       /* through the persistent-object layer, and in another language */
       {"FORM:text_3.POM", "via pom", "text_3", nullptr, "via pom", nullptr},
       {"FORM:text_3.LANG=de", "Hallo", "text_3", "master", "master", nullptr},
@@ -102,8 +108,10 @@ TEST_F(PropsFixture, CellsAndModifiersOnTypedProperties) {
   char *other_name = nullptr;
   std::string other_puid = puid(other);
   ASSERT_EQ(AOM_UIF_ask_value(other, "object_name", &other_name), 0);
-  const std::vector<std::pair<std::string, std::string>> names = {
-      {"$ALICE", puid(alice)}, {"$OTHERNAME", other_name}, {"$OTHER", other_puid}, {"$LONG", long_value}};
+  const std::vector<std::pair<std::string, std::string>> names = {{"$ALICE", puid(alice)},
+                                                                  {"$OTHERNAME", other_name},
+                                                                  {"$OTHER", other_puid},
+                                                                  {"$LONG", long_value}};
   MEM_free(other_name);
 
   std::string line = "!~";
@@ -128,7 +136,8 @@ TEST_F(PropsFixture, CellsAndModifiersOnTypedProperties) {
       EXPECT_TRUE(errors().empty()) << errors()[0];
     } else {
       EXPECT_NE(result, 0);
-      EXPECT_TRUE(has_error(expand(c.error, names))) << (errors().empty() ? "no error" : errors()[0]);
+      EXPECT_TRUE(has_error(expand(c.error, names)))
+          << (errors().empty() ? "no error" : errors()[0]);
     }
   }
 }
@@ -151,9 +160,12 @@ TEST_F(PropsFixture, LanguageColumnsWriteTheLanguagesValue) {
   for (const auto &c : cases) {
     int n = 0;
     char **texts = nullptr, *statuses = nullptr;
-    ASSERT_EQ(AOM_UIF_ask_localized_value_strings(form, c.property, c.language, &n, &texts, &statuses), 0);
+    ASSERT_EQ(
+        AOM_UIF_ask_localized_value_strings(form, c.property, c.language, &n, &texts, &statuses),
+        0);
     EXPECT_EQ(std::vector<std::string>(texts, texts + n), c.texts);
-    EXPECT_EQ(std::string(statuses), std::string((size_t)n, 'A')); /* DEFAULT LANGUAGE STATUS "APPROVED" */
+    EXPECT_EQ(std::string(statuses),
+              std::string((size_t)n, 'A')); /* DEFAULT LANGUAGE STATUS "APPROVED" */
     for (int i = 0; i < n; i++) MEM_free(texts[i]);
     MEM_free(texts);
     MEM_free(statuses);
@@ -174,7 +186,8 @@ TEST_F(PropsFixture, HugeCellsAreQuotedInBoundedMessages) {
     new_line();
     cell(position, huge);
     const char *property = position == 1 ? "text_1" : position == 2 ? "number_1" : "user_1";
-    EXPECT_NE(QOR_UPL_set_object_property(form, NULLTAG, property, "FORM", position), 0) << property;
+    EXPECT_NE(QOR_UPL_set_object_property(form, NULLTAG, property, "FORM", position), 0)
+        << property;
     ASSERT_FALSE(errors().empty());
     for (const std::string &error : errors()) EXPECT_LT(error.size(), (size_t)QOR_UPL_MESSAGE_SIZE);
   }
@@ -182,7 +195,9 @@ TEST_F(PropsFixture, HugeCellsAreQuotedInBoundedMessages) {
 
 /* Into a create input: display texts, KEY columns, and never a blank. */
 TEST_F(PropsFixture, CreateInputsTakeDisplayTextsButNoBlanks) {
-  header("!~FORM:text_1.KEY~FORM:object_type.KEY~FORM:text_2.POM~FORM:text_3~FORM:text_list.ARRAY~FORM:user_1.TAG");
+  header(
+      "!~FORM:text_1.KEY~FORM:object_type.KEY~FORM:text_2.POM~FORM:text_3~FORM:text_list.ARRAY~"
+      "FORM:user_1.TAG");
   tag_t type = NULLTAG, input = NULLTAG, alice = NULLTAG;
   ASSERT_EQ(VXTYPE_find_type("ItemMaster", "Form", &type), 0);
   ASSERT_EQ(VXTYPE_construct_create_input(type, &input), 0);
@@ -196,8 +211,8 @@ TEST_F(PropsFixture, CreateInputsTakeDisplayTextsButNoBlanks) {
   cell(6, puid(alice));
   const char *properties[] = {"text_1", "object_type", "text_2", "text_3", "text_list", "user_1"};
   for (int position = 1; position <= 6; position++)
-    EXPECT_EQ(QOR_UPL_set_object_property_inc_create_input(NULLTAG, input, NULLTAG, properties[position - 1], "",
-                                                           position),
+    EXPECT_EQ(QOR_UPL_set_object_property_inc_create_input(NULLTAG, input, NULLTAG,
+                                                           properties[position - 1], "", position),
               0)
         << properties[position - 1];
   EXPECT_TRUE(has_error("Cannot process a MANDatory field as a POM field!"));
@@ -223,7 +238,8 @@ TEST_F(PropsFixture, LanguageColumnWithoutALanguageEndsTheRun) {
     std::printf("went on\n");
   });
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.out.find("** ERROR: Field (1) 'FORM:text_3.LANG' is a .LANG field, but no language is defined! **"),
+  EXPECT_NE(r.out.find("** ERROR: Field (1) 'FORM:text_3.LANG' is a .LANG field, but no language "
+                       "is defined! **"),
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("went on"), std::string::npos);
@@ -231,4 +247,38 @@ TEST_F(PropsFixture, LanguageColumnWithoutALanguageEndsTheRun) {
   gpszDefaultLanguage = qor_strdup("en");
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_3", "FORM", 1), 0);
   QOR_FREE(gpszDefaultLanguage);
+}
+
+/* With a DATE FORMAT given, the dates of Date properties and of DATE
+** columns are converted into the platform's format; a date that does not
+** match is an error and nothing is written. */
+TEST_F(PropsFixture, DatesAreConvertedFromTheDataFilesFormat) {
+  gpszDateInFormat = qor_strdup("%Y-%m-%d");
+  gpszVxDateFormat = qor_strdup("%d-%b-%Y %H:%M");
+  giDateInFormat = 1;
+  header("!~FORM:date_1~FORM:text_1.DATE~FORM:text_list.DATE~FORM:text_2");
+  const struct {
+    int position;
+    const char *property, *cell, *expected, *error;
+  } cases[] = {
+      {1, "date_1", "2024-03-05", "05-Mar-2024 00:00", nullptr},
+      {1, "date_1", "05/03/2024", "", "Error formatting date for 'date_1'!"},
+      {2, "text_1", "2024-12-31", "31-Dec-2024 00:00", nullptr},
+      {3, "text_list", "2024-01-02,2024-02-03", "02-Jan-2024 00:00,03-Feb-2024 00:00", nullptr},
+      {3, "text_list", "2024-01-02,bad", "", "Error formatting date for 'text_list'!"},
+      {4, "text_2", "2024-03-05", "2024-03-05", nullptr}, /* a string without DATE stays as it is */
+  };
+  for (const auto &c : cases) {
+    tag_t form = make_object();
+    new_line();
+    cell(c.position, c.cell);
+    int result = QOR_UPL_set_object_property(form, NULLTAG, c.property, "FORM", c.position);
+    EXPECT_EQ(stored(form, c.property), c.expected) << c.cell;
+    if (c.error == nullptr) {
+      EXPECT_EQ(result, 0) << c.cell;
+    } else {
+      EXPECT_NE(result, 0) << c.cell;
+      EXPECT_TRUE(has_error(c.error)) << c.cell;
+    }
+  }
 }

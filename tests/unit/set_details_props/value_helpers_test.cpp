@@ -96,7 +96,8 @@ TEST_F(PropsFixture, ValueFilesStayBelowTheRoot) {
   cell(2, "a.txt");
   cell(3, "sub\\b.txt");
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_1", "FORM", 1), -1);
-  EXPECT_TRUE(has_error("Unable to open value file '" + root + "\\../outside.txt' for property 'text_1'!"));
+  EXPECT_TRUE(
+      has_error("Unable to open value file '" + root + "\\../outside.txt' for property 'text_1'!"));
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_list", "FORM", 2), 0);
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_2", "FORM", 3), 0);
   EXPECT_EQ(stored(form, "text_1"), "");
@@ -124,7 +125,9 @@ TEST_F(PropsFixture, FindSearchesMatchTheirValuesLiterally) {
     ASSERT_EQ(POM_set_attr_string(1, &material, name_attr, name), 0);
     ASSERT_EQ(AOM_save(material), 0);
   }
-  administer([] { ASSERT_EQ(VELMORA_add_user("bob", "Alice", "pw-bob-x", "Engineering", nullptr, 0, nullptr), 0); });
+  administer([] {
+    ASSERT_EQ(VELMORA_add_user("bob", "Alice", "pw-bob-x", "Engineering", nullptr, 0, nullptr), 0);
+  });
   header("!~FORM:material.FIND=Material,name~FORM:user_1.FIND=User,user_id,user_name");
   const struct {
     int position;
@@ -148,7 +151,8 @@ TEST_F(PropsFixture, FindSearchesMatchTheirValuesLiterally) {
     new_line();
     int count = -1;
     tag_t *found = nullptr;
-    ASSERT_EQ(QOR_UPL_find_objects_for_find_field(gapfpFieldProps[c.position], c.cell, &found, &count), 0)
+    ASSERT_EQ(
+        QOR_UPL_find_objects_for_find_field(gapfpFieldProps[c.position], c.cell, &found, &count), 0)
         << c.cell;
     std::vector<std::string> names;
     for (int i = 0; i < count; i++) {
@@ -187,11 +191,11 @@ TEST_F(PropsFixture, GroupMembersAndResourcePoolsFromTheirEntries) {
     int failed, found, errors;
   } members[] = {
       {"Engineering/Designer/alice", 0, 1, 0},
-      {"Engineering/Designer/", 0, 0, 1},       /* the user part is missing: malformed */
+      {"Engineering/Designer/", 0, 0, 1}, /* the user part is missing: malformed */
       {"Engineering/Designer/*", 0, 1, 0},
       {"Engineering,QA/*/*", 0, 3, 0},
-      {"Engineering/*/*|*/*/alice", 0, 3, 0},   /* each member once */
-      {" / /\t", 0, 0, 1},                      /* empty */
+      {"Engineering/*/*|*/*/alice", 0, 3, 0}, /* each member once */
+      {" / /\t", 0, 0, 1},                    /* empty */
       {"Engineering/Nobody/alice", 1, 0, 1},
       {"Engineering,NoGroup/*/*", 1, 2, 1},
       {"Engineering/Designer/alice/x", 0, 0, 1},
@@ -199,14 +203,17 @@ TEST_F(PropsFixture, GroupMembersAndResourcePoolsFromTheirEntries) {
   for (const auto &c : members) {
     new_line();
     std::vector<tag_t> found;
-    EXPECT_EQ(lookup(QOR_UPL_GEN_PROP_find_group_members, "approvers", c.entries, &found), c.failed) << c.entries;
+    EXPECT_EQ(lookup(QOR_UPL_GEN_PROP_find_group_members, "approvers", c.entries, &found), c.failed)
+        << c.entries;
     EXPECT_EQ((int)found.size(), c.found) << c.entries;
     EXPECT_EQ((int)errors().size(), c.errors) << c.entries;
   }
-  EXPECT_TRUE(has_error("Incorrectly formatted group member string 'Engineering/Designer/alice/x' in field "
-                        "'approvers'!  Should be <group>/<role>/<user>."));
+  EXPECT_TRUE(
+      has_error("Incorrectly formatted group member string 'Engineering/Designer/alice/x' in field "
+                "'approvers'!  Should be <group>/<role>/<user>."));
 
-  tag_t engineering = NULLTAG, designer = NULLTAG, narrow = NULLTAG, wide = NULLTAG, group_pool = NULLTAG;
+  tag_t engineering = NULLTAG, designer = NULLTAG, narrow = NULLTAG, wide = NULLTAG,
+        group_pool = NULLTAG;
   ASSERT_EQ(SA_find_group("Engineering", &engineering), 0);
   ASSERT_EQ(SA_find_role("Designer", &designer), 0);
   ASSERT_EQ(EPM_get_resource_pool(engineering, designer, FALSE, &narrow), 0);
@@ -229,7 +236,8 @@ TEST_F(PropsFixture, GroupMembersAndResourcePoolsFromTheirEntries) {
   for (const auto &c : pools) {
     new_line();
     std::vector<tag_t> found;
-    EXPECT_EQ(lookup(QOR_UPL_GEN_PROP_find_resource_pools, "pool", c.entries, &found), c.failed) << c.entries;
+    EXPECT_EQ(lookup(QOR_UPL_GEN_PROP_find_resource_pools, "pool", c.entries, &found), c.failed)
+        << c.entries;
     EXPECT_EQ(found, c.pools) << c.entries;
     if (c.error != nullptr) {
       EXPECT_TRUE(has_error(c.error)) << c.entries;
@@ -252,7 +260,8 @@ TEST_F(PropsFixture, UsersByIdAsOneEntryOrAsAList) {
 }
 
 TEST_F(PropsFixture, ParticipantsAreSetThenAdded) {
-  header("!~R:Reviewer.PARTICIPANT.USER.ARRAY~R:Approver.PARTICIPANT.GROUP~R:Nobody.PARTICIPANT.USER");
+  header(
+      "!~R:Reviewer.PARTICIPANT.USER.ARRAY~R:Approver.PARTICIPANT.GROUP~R:Nobody.PARTICIPANT.USER");
   tag_t rev_class = NULLTAG, rev = NULLTAG;
   ASSERT_EQ(POM_class_id_of_class("ItemRevision", &rev_class), 0);
   ASSERT_EQ(POM_create_instance(rev_class, &rev), 0);
@@ -281,8 +290,8 @@ TEST_F(PropsFixture, ParticipantsAreSetThenAdded) {
   cell(3, "alice");
   EXPECT_EQ(QOR_UPL_set_object_property(rev, NULLTAG, "Reviewer", "R", 1), 0);
   EXPECT_EQ(QOR_UPL_set_object_property(rev, NULLTAG, "Approver", "R", 2), 0);
-  EXPECT_EQ(participants(), (std::vector<std::string>{"Reviewer:alice", "Reviewer:admin", "Reviewer:alice",
-                                                      "Approver:Engineering"}));
+  EXPECT_EQ(participants(), (std::vector<std::string>{"Reviewer:alice", "Reviewer:admin",
+                                                      "Reviewer:alice", "Approver:Engineering"}));
   EXPECT_NE(QOR_UPL_set_object_property(rev, NULLTAG, "Nobody", "R", 3), 0);
   EXPECT_TRUE(has_error("Cannot find Participant Type 'Nobody'!"));
   EXPECT_TRUE(has_error("Error setting property 'Nobody' = 'alice'!"));
@@ -314,7 +323,8 @@ TEST_F(PropsFixture, LengthCheckCountsBytesAndAsksOncePerColumn) {
   int max_length = 0;
   for (const auto &c : cases) {
     int length = -1;
-    EXPECT_EQ(QOR_UPL_check_prop_length(form, "text_1", c.value.c_str(), &max_length, &length), c.fits);
+    EXPECT_EQ(QOR_UPL_check_prop_length(form, "text_1", c.value.c_str(), &max_length, &length),
+              c.fits);
     EXPECT_EQ(length, (int)c.value.size());
     EXPECT_EQ(max_length, 128);
   }

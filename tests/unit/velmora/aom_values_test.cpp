@@ -52,10 +52,14 @@ TEST_F(StoreFixture, PropertyDescriptionsOfTheTypedFields) {
     const char *property, *type;
     int elements, max_length;
   } cases[] = {
-      {"text_1", "String", 1, 128},           {"number_1", "Integer", 1, 0},
-      {"real_1", "Double", 1, 0},             {"flag_1", "Logical", 1, 0},
-      {"date_1", "Date", 1, 0},               {"user_1", "Typed_Reference", 1, 0},
-      {"ref_1", "Untyped_Reference", 1, 0},   {"text_list", "String", -1, 32},
+      {"text_1", "String", 1, 128},
+      {"number_1", "Integer", 1, 0},
+      {"real_1", "Double", 1, 0},
+      {"flag_1", "Logical", 1, 0},
+      {"date_1", "Date", 1, 0},
+      {"user_1", "Typed_Reference", 1, 0},
+      {"ref_1", "Untyped_Reference", 1, 0},
+      {"text_list", "String", -1, 32},
       {"ref_list", "Untyped_Reference", -1, 0},
   };
   for (const auto &c : cases) {
@@ -178,12 +182,14 @@ TEST_F(StoreFixture, LocalizedValuesKeepEachLanguageApart) {
   ASSERT_EQ(AOM_set_value_string(form, "text_1", "master"), 0);
   ASSERT_EQ(AOM_UIF_set_localized_value_string(form, "text_1", "de", "Meister", 'A', FALSE), 0);
   const char *french[] = {"un", "deux"};
-  ASSERT_EQ(AOM_UIF_set_localized_value_strings(form, "text_list", "fr", 2, french, "AP", FALSE), 0);
+  ASSERT_EQ(AOM_UIF_set_localized_value_strings(form, "text_list", "fr", 2, french, "AP", FALSE),
+            0);
   ASSERT_EQ(AOM_UIF_set_localized_value_string(form, "text_1", "de", "Meisterin", 'A', FALSE), 0);
-  EXPECT_EQ(AOM_UIF_set_localized_value_string(form, "text_1", "de", std::string(129, 'x').c_str(), 'A',
-                                               FALSE),
+  EXPECT_EQ(AOM_UIF_set_localized_value_string(form, "text_1", "de", std::string(129, 'x').c_str(),
+                                               'A', FALSE),
             VM_value_too_long);
-  EXPECT_EQ(AOM_UIF_set_localized_value_string(form, "number_1", "de", "1", 'A', FALSE), VM_wrong_attr_type);
+  EXPECT_EQ(AOM_UIF_set_localized_value_string(form, "number_1", "de", "1", 'A', FALSE),
+            VM_wrong_attr_type);
   ASSERT_EQ(AOM_save(form), 0);
   new_session();
 
@@ -197,7 +203,9 @@ TEST_F(StoreFixture, LocalizedValuesKeepEachLanguageApart) {
   for (const auto &c : cases) {
     int n = 0;
     char **texts = nullptr, *statuses = nullptr;
-    ASSERT_EQ(AOM_UIF_ask_localized_value_strings(form, c.property, c.language, &n, &texts, &statuses), 0);
+    ASSERT_EQ(
+        AOM_UIF_ask_localized_value_strings(form, c.property, c.language, &n, &texts, &statuses),
+        0);
     std::vector<std::string> got(texts, texts + n);
     EXPECT_EQ(got, c.texts) << c.property << " " << c.language;
     if (c.statuses != nullptr) {
@@ -220,15 +228,20 @@ TEST_F(StoreFixture, GroupMembersByRoleGroupAndUser) {
     const char *role, *group, *user;
     int found;
   } cases[] = {
-      {"Designer", "Engineering", "alice", 1}, {"*", "Engineering", "*", 2}, {"Designer", nullptr, "", 2},
-      {"", "", "alice", 2},                    {"Reviewer", "QA", "*", 0},  {"Designer", "NoGroup", "*", 0},
+      {"Designer", "Engineering", "alice", 1},
+      {"*", "Engineering", "*", 2},
+      {"Designer", nullptr, "", 2},
+      {"", "", "alice", 2},
+      {"Reviewer", "QA", "*", 0},
+      {"Designer", "NoGroup", "*", 0},
       {"*", "*", "nobody", 0},
   };
   for (const auto &c : cases) {
     int n = -1;
     tag_t *members = nullptr;
     ASSERT_EQ(SA_find_groupmember_by_rolename(c.role, c.group, c.user, &n, &members), 0);
-    EXPECT_EQ(n, c.found) << (c.role ? c.role : "null") << "/" << (c.group ? c.group : "null") << "/" << c.user;
+    EXPECT_EQ(n, c.found) << (c.role ? c.role : "null") << "/" << (c.group ? c.group : "null")
+                          << "/" << c.user;
     MEM_free(members);
   }
   tag_t none = 1;
@@ -238,7 +251,8 @@ TEST_F(StoreFixture, GroupMembersByRoleGroupAndUser) {
 
 TEST_F(StoreFixture, ResourcePoolsAndParticipantsOnARevision) {
   ASSERT_EQ(login(), 0);
-  tag_t group = NULLTAG, role = NULLTAG, user = NULLTAG, pool = NULLTAG, again = NULLTAG, wide = NULLTAG;
+  tag_t group = NULLTAG, role = NULLTAG, user = NULLTAG, pool = NULLTAG, again = NULLTAG,
+        wide = NULLTAG;
   ASSERT_EQ(SA_find_group("Engineering", &group), 0);
   ASSERT_EQ(SA_find_role("Designer", &role), 0);
   ASSERT_EQ(SA_find_user("alice", &user), 0);

@@ -9,7 +9,6 @@
 
 /* The display values and the object each stands for, in list order; usage
 ** is 0 (the texts are the only values offered). */
-int LOV_ask_values_display_tag(tag_t lov, int *usage, int *n_values, char ***display_values,
-                               tag_t **value_tags);
+int LOV_ask_values_display_tag(tag_t lov, int *usage, int *n_values, char ***display_values, tag_t **value_tags);
 
 #endif
