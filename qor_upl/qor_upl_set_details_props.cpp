@@ -628,11 +628,13 @@ static int write_value(prop_call_t *pc) {
                 : QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, pc->pszValue, NULLTAG, pc->tParent);
       }
     } else if (pc->iProjectList == 1) {
+      giLastRetCode = 0;
       if (QOR_UPL_project_assign_obj_by_id == nullptr) {
         QOR_UPL_store_error("Project lists cannot be set in this program!");
-      } else {
-        QOR_UPL_project_assign_obj_by_id(pc->iBlankValue == 1 ? "NULL" : pc->pszValue, pc->tObject);
+        return QOR_UPL_PROP_REFUSED;
       }
+      /* The project code reports its own failures; the column never fails. */
+      QOR_UPL_project_assign_obj_by_id(pc->iBlankValue == 1 ? "NULL" : pc->pszValue, pc->tObject);
       giLastRetCode = 0;
       return 0;
     } else if (pc->iParticipant == 1) {
