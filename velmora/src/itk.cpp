@@ -103,3 +103,18 @@ int ITK_ask_in_ic_context(logical *on) {
   *on = g_in_ic_context ? TRUE : FALSE;
   return 0;
 }
+
+/* The files of the store this process logs in to: the store file, then the
+** files the database keeps beside it while it works (write-ahead log,
+** shared-memory index, rollback journal). A program that writes files of
+** its own must not write any of them. */
+int ITK__ask_store_files(int *count, char ***paths) {
+  if (count == nullptr || paths == nullptr) return store_fail(VM_invalid_argument);
+  std::string store = store_default_path();
+  std::vector<std::string> files = {store, store + "-wal", store + "-shm", store + "-journal"};
+  std::vector<char *> copies;
+  for (const std::string &file : files) copies.push_back(mem_text(file));
+  *count = (int)copies.size();
+  *paths = mem_array(copies);
+  return 0;
+}

@@ -12,10 +12,20 @@ namespace {
 std::vector<std::string> g_arguments; /* argv[1..] as given */
 }
 
-/* Keeps a copy of the arguments; the program's own argv is not touched. */
+/* The argument that carries the password. */
+static const char PASSWORD_ARGUMENT[] = "-p=";
+
+/* Keeps a copy of the arguments, then blanks the password in the process's
+** own argument memory, which the process list shows to every user of the
+** machine: from here on only the copy holds it. */
 void ITK__store_command_line(int argc, char **argv) {
   g_arguments.clear();
   for (int i = 1; i < argc; i++) g_arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  size_t prefix = sizeof PASSWORD_ARGUMENT - 1;
+  for (int i = 1; i < argc; i++) {
+    if (argv[i] == nullptr || std::strncmp(argv[i], PASSWORD_ARGUMENT, prefix) != 0) continue;
+    std::memset(argv[i] + prefix, '\0', std::strlen(argv[i] + prefix));
+  }
 }
 
 /* For a name ending in "=" ("-u="), the text after it of the first argument

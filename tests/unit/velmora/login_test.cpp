@@ -107,3 +107,16 @@ TEST_F(StoreFixture, PreferencesAndPlatformTexts) {
   EXPECT_STREQ(VX_text("DefaultDateFormat"), "%d-%b-%Y %H:%M");
   EXPECT_EQ(VX_text("NoSuchText"), nullptr);
 }
+
+/* The kept copy holds the password; the process's own arguments, which the
+** process list shows, no longer do. Other arguments are left as they are. */
+TEST(CommandLine, PasswordIsBlankedInTheArguments) {
+  std::string password = "-p=secret", again = "-p=other", user = "-u=alice", near = "-pw=x";
+  char *argv[] = {(char *)"prog", user.data(), password.data(), near.data(), again.data(), nullptr};
+  ITK__store_command_line(5, argv);
+  EXPECT_STREQ(ITK_ask_cli_argument("-p="), "secret");
+  EXPECT_EQ(password, std::string("-p=\0\0\0\0\0\0", 9));
+  EXPECT_EQ(again, std::string("-p=\0\0\0\0\0", 8));
+  EXPECT_EQ(user, "-u=alice");
+  EXPECT_EQ(near, "-pw=x");
+}

@@ -19,8 +19,12 @@ int ITK_set_bypass(logical on);
 int ITK_set_in_ic_context(logical on);
 int ITK_ask_in_ic_context(logical *on);
 
-/* Start-up code only: keeps the command line for ITK_ask_cli_argument. */
+/* Start-up code only: keeps the command line for ITK_ask_cli_argument and
+** blanks the password of "-p=" in argv. */
 void ITK__store_command_line(int argc, char **argv);
+/* The store file the login uses and the files kept beside it (MEM_ texts
+** and array, freed by the caller), so that a program never writes them. */
+int ITK__ask_store_files(int *count, char ***paths);
 /* True while a user is logged in. */
 logical ITK__is_logged_in(void);
 
