@@ -33,11 +33,13 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_line_reader.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
 #include "qor_upl_setup.h"
 #include "qor_upl_summary.h"
@@ -61,12 +63,8 @@ static const char END_OF_FILE_MARKER[] = "END-OF-FILE";
 /* Option lines are read only within the first lines of the file. */
 #define MAX_LINES_BEFORE_HEADER 50
 
-/* How a read left the line. */
-enum line_read_e { LINE_NONE, LINE_WHOLE, LINE_TOO_LONG, LINE_HAS_NUL };
-
-/* The number of characters the last read put into gszLine, NUL characters
-** and the line end included. */
-static size_t siLineLength = 0;
+/* The data file's reader; reset when the main loop starts. */
+static QOR_UPL_line_reader_t srdInput;
 
 /* The runtime clock: milliseconds of a steady clock. */
 static long clock_ms(void) {
@@ -84,60 +82,10 @@ static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - l
   std::snprintf(gszMsg, sizeof gszMsg, "VALIDATION: See validation file '%s'\n\n",
                 gpszValidationFile);
   write_msg();
+  QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
-  std::exit(0);
-}
-
-/* 1 when read_line has taken a carriage return of the rest of an
-** over-long line out of the file. */
-static int siPendingCarriageReturn = 0;
-
-/* Reads the next line of the data file into gszLine, at most 19,999
-** characters. A line whose end does not fit is LINE_TOO_LONG: its first
-** part is in gszLine, the rest still in the file. A whole line that holds
-** a NUL character is LINE_HAS_NUL. The characters are counted as they are
-** read, so a NUL character never hides where the line ends. */
-static int read_line(FILE *fp) {
-  size_t iLength = 0;
-  int c = EOF;
-  while (iLength < QOR_UPL_LINE_SIZE - 1 && (c = std::getc(fp)) != EOF) {
-    gszLine[iLength++] = (char)c;
-    if (c == '\n') break;
-  }
-  gszLine[iLength] = '\0';
-  siLineLength = iLength;
-  if (iLength == 0) return LINE_NONE;
-  int iWhole = std::memchr(gszLine, '\0', iLength) != nullptr ? LINE_HAS_NUL : LINE_WHOLE;
-  if (c == '\n' || c == EOF) return iWhole;
-  c = std::fgetc(fp);
-  if (c == EOF || c == '\n') return iWhole;
-  if (c == '\r') {
-    int cNext = std::fgetc(fp);
-    if (cNext == EOF || cNext == '\n') return iWhole;
-    /* The carriage return is part of the rest of the line. */
-    std::ungetc(cNext, fp);
-    siPendingCarriageReturn = 1;
-    return LINE_TOO_LONG;
-  }
-  std::ungetc(c, fp);
-  return LINE_TOO_LONG;
-}
-
-/* Reads the rest of an over-long line, up to and without its line end;
-** copies it to fpCopy when one is given. A carriage return just before the
-** line end belongs to the line end. Read one character at a time, so that
-** a NUL character in the rest does not hide the line end. */
-static void finish_long_line(FILE *fp, FILE *fpCopy) {
-  int iHeldCarriageReturn = siPendingCarriageReturn;
-  siPendingCarriageReturn = 0;
-  int c;
-  while ((c = std::getc(fp)) != EOF && c != '\n') {
-    if (iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
-    iHeldCarriageReturn = c == '\r';
-    if (iHeldCarriageReturn == 0 && fpCopy != nullptr) std::fputc(c, fpCopy);
-  }
-  if (c == EOF && iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+  std::exit(giWriteFailed != 0 ? 1 : 0);
 }
 
 /* The first character of the line after leading blanks and tabs. */
@@ -157,19 +105,19 @@ static void refuse_long_data_line(int iRead) {
   QOR_UPL_clear_line();
   giLineRepeated = 0;
   FILE *fpCopy = giRepFile == 1 ? gfpRepeat : nullptr;
-  size_t iLength = siLineLength;
-  if (iRead == LINE_HAS_NUL) {
+  size_t iLength = srdInput.iLength;
+  if (iRead == QOR_UPL_LINE_HAS_NUL) {
     if (iLength > 0 && gszLine[iLength - 1] == '\n') iLength--;
     if (iLength > 0 && gszLine[iLength - 1] == '\r') iLength--;
   }
   if (fpCopy != nullptr) std::fwrite(gszLine, 1, iLength, fpCopy);
-  if (iRead == LINE_TOO_LONG) finish_long_line(gfpInput, fpCopy);
+  if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line(gfpInput, fpCopy, &srdInput);
   if (fpCopy != nullptr) {
     std::fputc('\n', fpCopy);
     giRepeatLineCount++;
     giLineRepeated = 1;
   }
-  if (iRead == LINE_TOO_LONG) {
+  if (iRead == QOR_UPL_LINE_TOO_LONG) {
     std::snprintf(gszErrorText, sizeof gszErrorText,
                   "Line longer than %d characters - not processed", QOR_UPL_LINE_SIZE - 1);
   } else {
@@ -198,16 +146,16 @@ static void handle_long_line(int iRead) {
   QOR_TRACE_ENTER("handle_long_line");
   char cFirst = first_character(gszLine);
   char szWhy[64];
-  if (iRead == LINE_TOO_LONG) {
+  if (iRead == QOR_UPL_LINE_TOO_LONG) {
     std::snprintf(szWhy, sizeof szWhy, "is longer than %d characters", QOR_UPL_LINE_SIZE - 1);
   } else {
     std::snprintf(szWhy, sizeof szWhy, "%s", "holds a NUL character");
   }
   QOR_TRACE("      Line (%d):\t[%.60s...] %s\n", giLineCount, gszLine, szWhy);
   if (cFirst == '#') {
-    if (iRead == LINE_TOO_LONG) finish_long_line(gfpInput, nullptr);
+    if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line(gfpInput, nullptr, &srdInput);
   } else if (cFirst == '!' && giHeaderFound == 1) {
-    if (iRead == LINE_TOO_LONG) finish_long_line(gfpInput, nullptr);
+    if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line(gfpInput, nullptr, &srdInput);
     process_header();
   } else if (cFirst == '!') {
     std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Header line %d %s - exiting **\n\n",
@@ -269,8 +217,10 @@ void qor_data_upload(void) {
   QOR_UPL_set_output_line(0);
   QOR_UPL_clear_line();
 
+  srdInput = QOR_UPL_line_reader_t{};
   int iRead;
-  while ((iRead = read_line(gfpInput)) != LINE_NONE) {
+  while ((iRead = QOR_UPL_read_line(gfpInput, gszLine, sizeof gszLine, &srdInput)) !=
+         QOR_UPL_LINE_NONE) {
     giLineCount++;
     if (std::strncmp(gszLine, END_OF_FILE_MARKER, sizeof END_OF_FILE_MARKER - 1) == 0) {
       std::snprintf(gszMsg, sizeof gszMsg,
@@ -280,7 +230,7 @@ void qor_data_upload(void) {
       if (giDataValidation > 0 && giDataValidationImport == 0) end_validation_run();
       break;
     }
-    if (iRead == LINE_TOO_LONG || iRead == LINE_HAS_NUL) {
+    if (iRead == QOR_UPL_LINE_TOO_LONG || iRead == QOR_UPL_LINE_HAS_NUL) {
       handle_long_line(iRead);
     } else {
       evaluate_line();
@@ -325,10 +275,11 @@ void qor_data_upload(void) {
     QOR_UPL_logout_and_exit();
   }
 
-  if (gfpRepeat != nullptr) std::fclose(gfpRepeat);
-  gfpRepeat = nullptr;
+  bool bRegular = QOR_UPL_is_regular_stream(gfpRepeat);
   giRepFile = 0;
-  if (giRepeatLineCount == 1 && gpszRepeatFile != nullptr) {
+  QOR_UPL_close_output_file(&gfpRepeat, gpszRepeatFile);
+  /* A device given as the repeat file (such as /dev/null) is never removed. */
+  if (giRepeatLineCount == 1 && gpszRepeatFile != nullptr && bRegular) {
     QOR_TRACE("No repeat lines written.  Removing repeat file [%s]\n", gpszRepeatFile);
     std::remove(gpszRepeatFile);
   }
@@ -506,15 +457,8 @@ int ITK_user_main(int argc, char **argv) {
     std::snprintf(gszMsg, sizeof gszMsg, "Finished with [%d] warnings(s)!\n", giWarningCount);
     write_msg();
   }
-  if (gfpLog != nullptr) std::fclose(gfpLog);
-  gfpLog = nullptr;
-  giLogOpen = 0;
-  if (gfpCSVLog != nullptr) std::fclose(gfpCSVLog);
-  gfpCSVLog = nullptr;
-  giCSVLogOpen = 0;
-  if (gfpDelimLog != nullptr) std::fclose(gfpDelimLog);
-  gfpDelimLog = nullptr;
-  giDelimLogOpen = 0;
+  QOR_UPL_close_output_files();
   QOR_UPL_logout();
-  return 0;
+  /* A file that lost writes fails the run even when every line succeeded. */
+  return giWriteFailed != 0 ? 1 : 0;
 }

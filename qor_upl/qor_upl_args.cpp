@@ -9,8 +9,6 @@
 */
 #include "qor_upl_args.h"
 
-#include <sys/stat.h>
-
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +19,15 @@
 #include "qor_trace.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_paths.h"
+#include "qor_upl_result_files.h"
 #include "qor_upl_usage.h"
 #include "velmora/itk.h"
+#include "velmora/mem.h"
 
 char *gpszUser = nullptr;
 char *gpszPassword = nullptr;
@@ -47,6 +48,29 @@ char *gpszNoAutoLogin = nullptr;
 static char sszOutputFile[QOR_UPL_PATH_SIZE] = "";
 static char sszRepeatFile[QOR_UPL_PATH_SIZE] = "";
 static char sszNewItemIDsFile[QOR_UPL_PATH_SIZE] = "";
+
+/* Whether each name fits its path buffer (0) or not (-1), and whether the
+** repeat file's default name was the data file's own. */
+static int siOutputFits = -1;
+static int siRepeatFits = -1;
+static int siRepeatIsInputName = 0;
+static int siNewItemIDsFits = -1;
+
+/* What a file the run writes is, for the message that refuses it. */
+enum written_file_e {
+  WRITES_OUTPUT = 1,   /* the trace, the output log, the repeat file */
+  WRITES_REPORT,       /* -report_file= */
+  WRITES_NEW_IDS,      /* the new-item-ids log */
+  WRITES_LOGOUT_FLAG,  /* the logout flag file */
+  WRITES_RESULT_FILE,  /* the CSV and delimited logs */
+  WRITES_FIELD_REPORT  /* the field validation report */
+};
+
+/* The messages of the start-up files that cannot be opened. */
+#define MSG_CANNOT_READ "\n** ERROR: Cannot open %s for reading - exiting **\n\n"
+#define MSG_CANNOT_READ_CONFIG "\n** ERROR: Cannot open config file %s for reading - exiting **\n\n"
+#define MSG_CANNOT_WRITE "\n** ERROR: Could not open file %s for writing - exiting **\n\n"
+#define MSG_CANNOT_WRITE_REPORT "\n** ERROR: Cannot open report file %s for writing - exiting **\n\n"
 
 /* The group when -g= is absent. */
 static char sszNoGroup[] = "";
@@ -79,37 +103,30 @@ static int copy_path(const char *pszPath, char *pszBuffer) {
   std::exit(1);
 }
 
-/* Opens the data file; a folder or a file that cannot be read ends the run. */
+/* Opens the data file; anything but a regular file that can be read ends
+** the run. */
 static void open_data_file(void) {
-  gfpInput = std::fopen(gpszInputFile, "r");
-  struct stat stData;
-  if (gfpInput != nullptr && (fstat(fileno(gfpInput), &stData) != 0 || S_ISDIR(stData.st_mode))) {
-    std::fclose(gfpInput);
-    gfpInput = nullptr;
-  }
+  gfpInput = QOR_UPL_open_input_file(gpszInputFile);
   if (gfpInput == nullptr) {
-    open_failed(false, "\n** ERROR: Cannot open %s for reading - exiting **\n\n", gpszInputFile);
+    open_failed(false, MSG_CANNOT_READ, gpszInputFile);
   }
 }
 
-/* The output log: -o=, else the data file's path with ".log". */
+/* The output log: -o=, else the data file's path with ".log" (the name is
+** found by name_run_files). */
 static void open_output_log(void) {
   const char *pszGiven = ITK_ask_cli_argument("-o=");
-  int iFits;
   if (pszGiven != nullptr) {
-    iFits = copy_path(pszGiven, sszOutputFile);
     QOR_UPL_write_cfg_option("CLA", "-o=<Output file>", pszGiven);
   } else {
-    iFits = QOR_UPL_derive_path(gpszInputFile, ".log", sszOutputFile, sizeof sszOutputFile);
     QOR_UPL_write_cfg_option("DEF", "Output file", sszOutputFile);
   }
   gpszOutputFile = sszOutputFile;
   giLogOpen = 1;
-  gfpLog = iFits == 0 ? QOR_UPL_open_output_file(sszOutputFile) : nullptr;
+  gfpLog = siOutputFits == 0 ? QOR_UPL_open_output_file(sszOutputFile) : nullptr;
   if (gfpLog == nullptr) {
     giLogOpen = 0;
-    open_failed(false, "\n** ERROR: Could not open file %s for writing - exiting **\n\n",
-                pszGiven != nullptr ? pszGiven : sszOutputFile);
+    open_failed(false, MSG_CANNOT_WRITE, pszGiven != nullptr ? pszGiven : sszOutputFile);
   }
 }
 
@@ -123,7 +140,7 @@ static void write_log_head(void) {
   std::snprintf(gszMsg, sizeof gszMsg, "%s\n", QOR_UPL_TITLE);
   write_log_msg();
   std::snprintf(gszMsg, sizeof gszMsg, "  VERSION   %s   (Compiled %s %s)\n\n", QOR_UPL_VERSION,
-                __DATE__, __TIME__);
+                gszCompileDate, gszCompileTime);
   write_log_msg();
   char *pszVersion = nullptr;
   QOR_CALL(ITK_ask_version_string(&pszVersion));
@@ -151,35 +168,108 @@ static void select_mode(void) {
   QOR_UPL_write_cfg_option("CLA", pszLabel, gpszMode);
 }
 
-/* The repeat file: -r=, else the data file's path with ".rep", and ".rep"
-** once more when that would be the data file (or the configuration file). */
+/* The repeat file: -r=, else the data file's path with ".rep" (the name is
+** found by name_run_files). */
 static void open_repeat_file(void) {
   const char *pszGiven = ITK_ask_cli_argument("-r=");
-  int iFits;
   if (pszGiven != nullptr) {
     QOR_UPL_write_cfg_option("CLA", "-r=<Repeat file>", pszGiven);
-    iFits = copy_path(pszGiven, sszRepeatFile);
   } else {
-    iFits = QOR_UPL_derive_path(gpszInputFile, ".rep", sszRepeatFile, sizeof sszRepeatFile);
-    if (iFits == 0 && (std::strcmp(sszRepeatFile, gpszInputFile) == 0 ||
-                       QOR_UPL_is_input_file(sszRepeatFile))) {
-      QOR_TRACE("Got repeat file as input file, so add extra .rep...\n");
-      size_t iLength = std::strlen(sszRepeatFile);
-      iFits = iLength + 4 < sizeof sszRepeatFile ? 0 : -1;
-      if (iFits == 0) std::memcpy(sszRepeatFile + iLength, ".rep", 5);
-    }
+    if (siRepeatIsInputName != 0) QOR_TRACE("Got repeat file as input file, so add extra .rep...\n");
     QOR_UPL_write_cfg_option("DEF", "Repeat file", sszRepeatFile);
   }
   gpszRepeatFile = sszRepeatFile;
   giRepFile = 1;
-  /* The output log is open already: a repeat file that is the log would
-  ** empty it and mix the two. */
-  if (iFits == 0 && QOR_UPL_is_same_file(sszRepeatFile, sszOutputFile)) iFits = -1;
-  gfpRepeat = iFits == 0 ? QOR_UPL_open_output_file(sszRepeatFile) : nullptr;
+  gfpRepeat = siRepeatFits == 0 ? QOR_UPL_open_output_file(sszRepeatFile) : nullptr;
   if (gfpRepeat == nullptr) {
     giRepFile = 0;
-    open_failed(false, "\n** ERROR: Could not open file %s for writing - exiting **\n\n",
-                pszGiven != nullptr ? pszGiven : sszRepeatFile);
+    open_failed(false, MSG_CANNOT_WRITE, pszGiven != nullptr ? pszGiven : sszRepeatFile);
+  }
+}
+
+/* The names of the files the run writes, as the steps below open them: the
+** output log, the repeat file (".rep" once more when that would be the data
+** file or the configuration file) and the new-item-ids log. A name that
+** does not fit its path buffer is refused when its file is opened. */
+static void name_run_files(void) {
+  const char *pszGiven = ITK_ask_cli_argument("-o=");
+  siOutputFits = pszGiven != nullptr
+                     ? copy_path(pszGiven, sszOutputFile)
+                     : QOR_UPL_derive_path(gpszInputFile, ".log", sszOutputFile, sizeof sszOutputFile);
+
+  pszGiven = ITK_ask_cli_argument("-r=");
+  siRepeatIsInputName = 0;
+  if (pszGiven != nullptr) {
+    siRepeatFits = copy_path(pszGiven, sszRepeatFile);
+  } else {
+    siRepeatFits = QOR_UPL_derive_path(gpszInputFile, ".rep", sszRepeatFile, sizeof sszRepeatFile);
+    if (siRepeatFits == 0 && (std::strcmp(sszRepeatFile, gpszInputFile) == 0 ||
+                              QOR_UPL_is_input_file(sszRepeatFile))) {
+      siRepeatIsInputName = 1;
+      size_t iLength = std::strlen(sszRepeatFile);
+      siRepeatFits = iLength + 4 < sizeof sszRepeatFile ? 0 : -1;
+      if (siRepeatFits == 0) std::memcpy(sszRepeatFile + iLength, ".rep", 5);
+    }
+  }
+
+  pszGiven = ITK_ask_cli_argument("-new_items_ids_log=");
+  siNewItemIDsFits = pszGiven != nullptr ? copy_path(pszGiven, sszNewItemIDsFile)
+                                         : QOR_UPL_derive_path(gpszInputFile, "_new_ids.log",
+                                                               sszNewItemIDsFile,
+                                                               sizeof sszNewItemIDsFile);
+}
+
+/* Every file of the run, the files read first, then the files written in
+** the order the run opens them; a written file that is a file before it
+** ends the run before anything is written, with the message of the file
+** that cannot be opened. The result files opened at the header line are
+** named beside the output log already, and the logout flag file beside the
+** data file. */
+static void check_run_files(void) {
+  QOR_UPL_clear_run_files();
+  QOR_UPL_add_run_file(gpszInputFile, QOR_UPL_READ_ONLY);
+  QOR_UPL_add_run_file(gpszConfigFile, QOR_UPL_READ_ONLY);
+  int iStoreFiles = 0;
+  char **ppszStoreFiles = nullptr;
+  if (ITK__ask_store_files(&iStoreFiles, &ppszStoreFiles) == 0) {
+    for (int i = 0; i < iStoreFiles; i++) QOR_UPL_add_run_file(ppszStoreFiles[i], QOR_UPL_READ_ONLY);
+  }
+  for (int i = 0; i < iStoreFiles; i++) MEM_free(ppszStoreFiles[i]);
+  MEM_free(ppszStoreFiles);
+
+  char szLogout[QOR_UPL_PATH_SIZE] = "", szCSV[QOR_UPL_PATH_SIZE] = "";
+  char szDelim[QOR_UPL_PATH_SIZE] = "", szReport[QOR_UPL_PATH_SIZE] = "";
+  QOR_UPL_derive_path(gpszInputFile, QOR_UPL_LOGOUT_FLAG_SUFFIX, szLogout, sizeof szLogout);
+  QOR_UPL_derive_path(sszOutputFile, QOR_UPL_CSV_LOG_SUFFIX, szCSV, sizeof szCSV);
+  QOR_UPL_derive_path(sszOutputFile, QOR_UPL_DELIM_LOG_SUFFIX, szDelim, sizeof szDelim);
+  QOR_UPL_derive_path(sszOutputFile, QOR_UPL_FIELD_REPORT_SUFFIX, szReport, sizeof szReport);
+
+  QOR_UPL_add_run_file(std::getenv("DEBUG_FILE_NAME"), WRITES_OUTPUT);
+  QOR_UPL_add_run_file(sszOutputFile, WRITES_OUTPUT);
+  QOR_UPL_add_run_file(sszRepeatFile, WRITES_OUTPUT);
+  QOR_UPL_add_run_file(ITK_ask_cli_argument("-report_file="), WRITES_REPORT);
+  QOR_UPL_add_run_file(sszNewItemIDsFile, WRITES_NEW_IDS);
+  QOR_UPL_add_run_file(szLogout, WRITES_LOGOUT_FLAG);
+  QOR_UPL_add_run_file(szCSV, WRITES_RESULT_FILE);
+  QOR_UPL_add_run_file(szDelim, WRITES_RESULT_FILE);
+  QOR_UPL_add_run_file(szReport, WRITES_FIELD_REPORT);
+
+  const char *pszPath = nullptr;
+  switch (QOR_UPL_find_run_file_clash(&pszPath)) {
+    case QOR_UPL_READ_ONLY:
+      break;
+    case WRITES_OUTPUT:
+      open_failed(false, MSG_CANNOT_WRITE, pszPath);
+    case WRITES_REPORT:
+      open_failed(false, MSG_CANNOT_WRITE_REPORT, pszPath);
+    case WRITES_NEW_IDS:
+      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_NEW_IDS, pszPath);
+    case WRITES_LOGOUT_FLAG:
+      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_LOGOUT_FLAG, pszPath);
+    case WRITES_RESULT_FILE:
+      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_RESULT_FILE, pszPath);
+    default:
+      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_FIELD_REPORT, pszPath);
   }
 }
 
@@ -188,6 +278,13 @@ static void open_repeat_file(void) {
 ** help, credentials, data file, log, mode, configuration, repeat file and
 ** the rest. */
 void check_args(void) {
+  gpszInputFile = ITK_ask_cli_argument("-i=");
+  gpszConfigFile = ITK_ask_cli_argument("-cfg=");
+  bool bHelp = ITK_ask_cli_argument("-h=") != nullptr || ITK_ask_cli_argument("-h") != nullptr;
+  if (gpszInputFile != nullptr && !bHelp) {
+    name_run_files();
+    check_run_files();
+  }
   QOR_TRACE_setup();
   QOR_TRACE_ENTER("check_args (after setting debug)");
   QOR_UPL_print_banner();
@@ -206,9 +303,7 @@ void check_args(void) {
   gpszGroup = ITK_ask_cli_argument("-g=");
   if (gpszGroup == nullptr) gpszGroup = sszNoGroup;
   gpszPassword = ITK_ask_cli_argument("-p=");
-  gpszConfigFile = ITK_ask_cli_argument("-cfg=");
 
-  gpszInputFile = ITK_ask_cli_argument("-i=");
   if (gpszInputFile == nullptr) {
     std::printf("\n** ERROR: No input file specified - exiting **\n\n");
     QOR_TRACE_LEAVE("check_args(No input file)");
@@ -229,10 +324,9 @@ void check_args(void) {
   select_mode();
 
   if (gpszConfigFile != nullptr) {
-    gfpConfig = std::fopen(gpszConfigFile, "r");
+    gfpConfig = QOR_UPL_open_input_file(gpszConfigFile);
     if (gfpConfig == nullptr) {
-      open_failed(true, "\n** ERROR: Cannot open config file %s for reading - exiting **\n\n",
-                  gpszConfigFile);
+      open_failed(true, MSG_CANNOT_READ_CONFIG, gpszConfigFile);
     }
     QOR_UPL_write_cfg_option("CLA", "-cfg=<Config File>", gpszConfigFile);
   } else {
@@ -250,14 +344,8 @@ void check_args(void) {
   giReportMode = 0;
   if (gpszReportFile != nullptr) {
     giReportMode = 1;
-    /* Nor may the report file be the log or the repeat file. */
-    bool bTaken = QOR_UPL_is_same_file(gpszReportFile, sszOutputFile) ||
-                  QOR_UPL_is_same_file(gpszReportFile, sszRepeatFile);
-    gfpReport = bTaken ? nullptr : QOR_UPL_open_output_file(gpszReportFile);
-    if (gfpReport == nullptr) {
-      open_failed(true, "\n** ERROR: Cannot open report file %s for writing - exiting **\n\n",
-                  gpszReportFile);
-    }
+    gfpReport = QOR_UPL_open_output_file(gpszReportFile);
+    if (gfpReport == nullptr) open_failed(true, MSG_CANNOT_WRITE_REPORT, gpszReportFile);
     QOR_UPL_write_cfg_option("CLA", "-report_file=<ReportFile>", gpszReportFile);
   }
 
@@ -278,16 +366,12 @@ void check_args(void) {
   }
 
   const char *pszIdsLog = ITK_ask_cli_argument("-new_items_ids_log=");
-  int iFits;
   if (pszIdsLog != nullptr) {
-    iFits = copy_path(pszIdsLog, sszNewItemIDsFile);
     QOR_UPL_write_cfg_option("CLA", "-new_items_ids_log=<New Item IDs file>", pszIdsLog);
   } else {
-    iFits = QOR_UPL_derive_path(gpszInputFile, "_new_ids.log", sszNewItemIDsFile,
-                                sizeof sszNewItemIDsFile);
     QOR_UPL_write_cfg_option("DEF", "New Item IDs file", sszNewItemIDsFile);
   }
-  gpszNewItemIDsFile = iFits == 0 ? sszNewItemIDsFile : nullptr;
+  gpszNewItemIDsFile = siNewItemIDsFits == 0 ? sszNewItemIDsFile : nullptr;
   fNewItemIDsFile = nullptr;
 
   std::printf("\n");
@@ -372,7 +456,9 @@ void QOR_UPL_report_mode_setup(void) {
       &giCreateLegacyVariantOption, &giUpdateLegacyVariantOption,
   };
   for (int *piSwitch : apiSwitches) *piSwitch = 0;
+  /* The defaults have set UPDATE CICO to a copy of "OFF" already when
+  ** nothing else set it; that copy is kept, not dropped. */
   static char sszOff[] = "OFF";
-  gpszUpdateCICO = sszOff;
+  if (gpszUpdateCICO == nullptr || std::strcmp(gpszUpdateCICO, "OFF") != 0) gpszUpdateCICO = sszOff;
   QOR_TRACE_LEAVE();
 }

@@ -31,6 +31,16 @@
 QOR_LST_ptr_list_t gplColonFieldsList = {0, 0, nullptr};
 char giKeyFieldsUsed = 0;
 
+/* Frees a column's .FIND data record with everything it holds. */
+static void free_find_field_data(QOR_UPL_find_field_data_t *pffData) {
+  if (pffData == nullptr) return;
+  MEM_free(pffData->pszClassName);
+  qor_free_string_array(pffData->iAttrCount, pffData->ppszAttrNames);
+  MEM_free(pffData->ptAttrFieldIDs);
+  MEM_free(pffData->piAttrFieldTypes);
+  MEM_free(pffData);
+}
+
 /* How a modifier name is compared with the upper-cased piece. */
 enum match_kind_e {
   MATCH_WHOLE, /* the whole piece, "=value" included */
@@ -186,6 +196,8 @@ int QOR_UPL_process_dot_field_header(const char *pszFieldText, int iPosition) {
 
 int QOR_UPL_process_a_find_field(QOR_UPL_field_props_t *pfpFieldProps) {
   QOR_TRACE_ENTER("QOR_UPL_process_a_find_field");
+  /* A later .FIND of the same column replaces the data of an earlier one. */
+  free_find_field_data(pfpFieldProps->pffFindFieldData);
   QOR_UPL_find_field_data_t *pffData = static_cast<QOR_UPL_find_field_data_t *>(
       qor_alloc((int)sizeof(QOR_UPL_find_field_data_t)));
   std::memset(pffData, 0, sizeof *pffData);

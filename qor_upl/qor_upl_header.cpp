@@ -389,14 +389,16 @@ static void link_colon_fields(void) {
 }
 
 /* The first header line builds the model; a later one only draws a
-** warning. */
+** warning, counted in the run's warnings and shown like every other
+** message of the run. */
 int process_header(void) {
   QOR_TRACE_ENTER("process_header");
   if (siHeaderParsed != 0) {
+    giWarningCount++;
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** WARNING: Additional header identifier found on line %d - ignored **\n\n",
                   giLineCount);
-    write_log_msg();
+    write_msg();
     QOR_TRACE_LEAVE("process_header(Additional header)");
     return 0;
   }

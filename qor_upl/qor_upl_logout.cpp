@@ -58,16 +58,14 @@ void QOR_UPL_create_logout_file(void) {
   FILE *fp = nullptr;
   sszLogoutFlagFile[0] = '\0';
   if (gpszInputFile != nullptr && *gpszInputFile != '\0' &&
-      QOR_UPL_derive_path(gpszInputFile, ".LOGOUT", sszLogoutFlagFile,
+      QOR_UPL_derive_path(gpszInputFile, QOR_UPL_LOGOUT_FLAG_SUFFIX, sszLogoutFlagFile,
                           sizeof sszLogoutFlagFile) == 0) {
     fp = QOR_UPL_open_output_file(sszLogoutFlagFile);
   }
   gpszLogoutFlagFile = sszLogoutFlagFile;
   if (fp == nullptr) {
-    std::printf("\n** ERROR: Could not open LOGOUT flag file '%s' for writing! **\n\n",
-                sszLogoutFlagFile);
-    QOR_TRACE("\n** ERROR: Could not open LOGOUT flag file '%s' for writing! **\n\n",
-              sszLogoutFlagFile);
+    std::printf(QOR_UPL_MSG_CANNOT_WRITE_LOGOUT_FLAG, sszLogoutFlagFile);
+    QOR_TRACE(QOR_UPL_MSG_CANNOT_WRITE_LOGOUT_FLAG, sszLogoutFlagFile);
     gpszLogoutFlagFile = nullptr;
     QOR_TRACE_LEAVE();
     return;
@@ -106,7 +104,8 @@ void QOR_UPL_logout(void) {
 }
 
 void QOR_UPL_logout_and_exit(void) {
+  QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
-  std::exit(2);
+  std::exit(giWriteFailed != 0 ? 1 : 2);
 }

@@ -12,6 +12,12 @@
 #ifndef QOR_UPL_LOGOUT_H
 #define QOR_UPL_LOGOUT_H
 
+/* The flag file's name: the data file's path with this for its extension. */
+#define QOR_UPL_LOGOUT_FLAG_SUFFIX ".LOGOUT"
+/* The message when the flag file cannot be written. */
+#define QOR_UPL_MSG_CANNOT_WRITE_LOGOUT_FLAG \
+  "\n** ERROR: Could not open LOGOUT flag file '%s' for writing! **\n\n"
+
 /* The flag file's path while the file exists; null when it could not be
 ** created. */
 extern char *gpszLogoutFlagFile;
@@ -23,8 +29,9 @@ void login(void);
 /* Logs out (unless BYPASS LOGOUT is on), with the flag file around the
 ** logout. */
 void QOR_UPL_logout(void);
-/* Logs out, prints "and Exiting..." and ends the process with exit code 2:
-** the end of every fatal stop after the login. */
+/* Closes the run's output files, logs out, prints "and Exiting..." and ends
+** the process with exit code 2 (1 when an output file lost writes): the end
+** of every fatal stop after the login. */
 [[noreturn]] void QOR_UPL_logout_and_exit(void);
 /* Writes the flag file and sets gpszLogoutFlagFile. */
 void QOR_UPL_create_logout_file(void);

@@ -5,7 +5,11 @@
 ** (-cfg=), of the files it includes (INCLUDE) and of the top of the data
 ** file, above the header. QOR_UPL_set_cfg_option takes one such line apart,
 ** applies it to the setting that the option names and echoes it;
-** read_config_file feeds it the lines of the configuration file.
+** read_config_file feeds it the lines of the configuration file, and
+** QOR_UPL_read_include_config_file those of every file an INCLUDE line
+** names. The parser and the readers of option files live together: an
+** INCLUDE line reads its file through the parser again, and nothing they
+** call calls back into them.
 **
 ** Every core option sets one of the process-wide settings below. They start
 ** at the values given with them, may be changed by the command line, then by
@@ -24,6 +28,8 @@
 
 /* Longest option line, without its end. */
 #define QOR_UPL_CFG_LINE_MAX 19999
+/* The deepest nesting of include files. */
+#define QOR_UPL_MAX_INCLUDE_DEPTH 16
 
 /* The widths of the six result columns: type, name, status, notes, counter,
 ** line number (-1 = no limit). */
@@ -72,6 +78,9 @@ extern int giUpdateItemAttachments;    /* UPDATE ITEM ATTACHMENTS; starts 1 */
 extern int giUpdateRevAttachments;     /* UPDATE REV ATTACHMENTS; starts 1 */
 extern int giAutoGenerateItemId;       /* AUTO GENERATE ITEM ID */
 extern FILE *fNewItemIDsFile;          /* the new-item-ids log, opened by that option */
+/* The message when the new-item-ids log cannot be created. */
+#define QOR_UPL_MSG_CANNOT_WRITE_NEW_IDS \
+  "\n** ERROR: Could not open new item IDs file %s for writing - exiting **\n\n"
 extern int giAutoGenerateBasicItemId;  /* AUTO GENERATE BASIC ITEM ID */
 extern char *gpszItemRevRule;          /* ITEM REV RULE */
 extern int giCreateItems;              /* CREATE ITEMS (the mode sets it first) */
@@ -233,9 +242,22 @@ void read_config_file(void);
 ** every line to QOR_UPL_set_cfg_option with source 1: a line whose first
 ** character is "#" or that is empty is skipped; blanks and tabs around the
 ** line and a final carriage return are cut. A line longer than
-** QOR_UPL_CFG_LINE_MAX characters ends the run. The name is for messages;
-** the caller closes the file. */
+** QOR_UPL_CFG_LINE_MAX characters, or one that holds a NUL character, ends
+** the run. The name is for messages; the caller closes the file. */
 void QOR_UPL_read_cfg_lines(FILE *fp, const char *pszFileName);
 
+/* Reads an INCLUDE file line by line into the option parser. A name with a
+** path separator is opened as written, a bare name in the folder of the
+** -cfg= file. A file that cannot be read, one already being read, or a
+** nesting deeper than QOR_UPL_MAX_INCLUDE_DEPTH files ends the run. */
+void QOR_UPL_read_include_config_file(const char *pszFileName);
 
+/* *piFlag = 1 when the value is an ON word (ON, YES, Y or 1, any letter
+** case, blanks around it ignored), else 0. The modules' option readers use
+** it too. */
+void QOR_UPL_is_on_value(const char *pszValue, int *piFlag);
+/* *piFlag = 1 when the value is an OFF word (OFF, NO, N or 0, any letter
+** case, blanks and tabs around it ignored), else 0; the counterpart of
+** QOR_UPL_is_on_value for the options that also switch off. */
+void QOR_UPL_is_off_value(const char *pszValue, int *piFlag);
 #endif

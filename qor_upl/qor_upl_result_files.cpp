@@ -16,6 +16,7 @@
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -111,7 +112,7 @@ void QOR_UPL_open_extra_output_files(void) {
   QOR_TRACE("giDataValidation = [%d]\n", giDataValidation);
 
   if (giDataValidation != 0) {
-    int iFits = result_file_name("_field_report.txt", gpszValidationFile);
+    int iFits = result_file_name(QOR_UPL_FIELD_REPORT_SUFFIX, gpszValidationFile);
     gfpValidation = open_result_file(iFits, gpszValidationFile, "field validation report file");
     QOR_TRACE("Validation file name = [%s]\n", gpszValidationFile);
   } else if (gpszLogFileFormats != nullptr && *gpszLogFileFormats != '\0') {
@@ -120,19 +121,37 @@ void QOR_UPL_open_extra_output_files(void) {
     result_file_name("_out", szBase);
     QOR_TRACE("Base file name = [%s]\n", szBase);
     if (std::strstr(gpszLogFileFormats, "CSV") != nullptr) {
-      int iFits = result_file_name("_out.csv", gpszCSVLogFile);
+      int iFits = result_file_name(QOR_UPL_CSV_LOG_SUFFIX, gpszCSVLogFile);
       QOR_UPL_write_cfg_option("DEF", "Output file - CSV", gpszCSVLogFile);
       giCSVLogOpen = 1;
       gfpCSVLog = open_result_file(iFits, gpszCSVLogFile, "file");
     }
     if (std::strstr(gpszLogFileFormats, "DELIM") != nullptr) {
-      int iFits = result_file_name("_out.txt", gpszDelimLogFile);
+      int iFits = result_file_name(QOR_UPL_DELIM_LOG_SUFFIX, gpszDelimLogFile);
       QOR_UPL_write_cfg_option("DEF", "Output file - DELIM", gpszDelimLogFile);
       giDelimLogOpen = 1;
       gfpDelimLog = open_result_file(iFits, gpszDelimLogFile, "file");
     }
   }
   QOR_TRACE_LEAVE();
+}
+
+int QOR_UPL_close_output_files(void) {
+  QOR_TRACE_ENTER("QOR_UPL_close_output_files");
+  int iFailed = 0;
+  giRepFile = 0;
+  if (QOR_UPL_close_output_file(&gfpRepeat, gpszRepeatFile) != 0) iFailed = 1;
+  giLogOpen = 0;
+  if (QOR_UPL_close_output_file(&gfpLog, gpszOutputFile) != 0) iFailed = 1;
+  giCSVLogOpen = 0;
+  if (QOR_UPL_close_output_file(&gfpCSVLog, gpszCSVLogFile) != 0) iFailed = 1;
+  giDelimLogOpen = 0;
+  if (QOR_UPL_close_output_file(&gfpDelimLog, gpszDelimLogFile) != 0) iFailed = 1;
+  if (QOR_UPL_close_output_file(&gfpValidation, gpszValidationFile) != 0) iFailed = 1;
+  if (QOR_UPL_close_output_file(&gfpReport, gpszReportFile) != 0) iFailed = 1;
+  if (QOR_UPL_close_output_file(&fNewItemIDsFile, gpszNewItemIDsFile) != 0) iFailed = 1;
+  QOR_TRACE_LEAVE();
+  return iFailed;
 }
 
 /* Errors go to the log (framed), the validation report, the CSV log (with

@@ -17,6 +17,17 @@
 
 #include "qor_upl_paths.h"
 
+/* The result files' names: the output log's path, without its extension,
+** followed by these. */
+#define QOR_UPL_CSV_LOG_SUFFIX "_out.csv"
+#define QOR_UPL_DELIM_LOG_SUFFIX "_out.txt"
+#define QOR_UPL_FIELD_REPORT_SUFFIX "_field_report.txt"
+/* The messages when a result file cannot be opened. */
+#define QOR_UPL_MSG_CANNOT_WRITE_RESULT_FILE \
+  "\n** ERROR: Could not open file '%s' for writing - exiting **\n\n"
+#define QOR_UPL_MSG_CANNOT_WRITE_FIELD_REPORT \
+  "\n** ERROR: Could not open field validation report file '%s' for writing - exiting **\n\n"
+
 extern FILE *gfpValidation;                          /* the field validation report */
 extern char gpszValidationFile[QOR_UPL_PATH_SIZE];   /* its path; empty when not opened */
 extern int giCSVLogOpen;                             /* 1 once the CSV log is open */
@@ -29,6 +40,11 @@ extern char gpszDelimLogFile[QOR_UPL_PATH_SIZE];
 /* Opens the result files that validation and LOG FILE FORMATS ask for; a
 ** file that cannot be opened ends the process with exit code 1. */
 void QOR_UPL_open_extra_output_files(void);
+/* Closes every output file of the run still open: the repeat file, the
+** output log, the CSV, delimited and validation files, the report file and
+** the new-item-ids log, each checked for lost writes (see
+** QOR_UPL_close_output_file). Gives 0 when every file was written whole. */
+int QOR_UPL_close_output_files(void);
 /* Writes the current output line's errors, then its warnings, and sets
 ** both of its counts to 0. */
 void QOR_UPL_write_line_errors(void);

@@ -12,6 +12,9 @@
 #include "velmora/itk.h"
 
 /* A line of "=" to underline the title with. */
+const char gszCompileDate[] = __DATE__;
+const char gszCompileTime[] = __TIME__;
+
 static const char sszRule[] =
     "========================================================================================"
     "================================";
@@ -30,7 +33,7 @@ void QOR_UPL_print_banner(void) {
   std::printf("%s\n", QOR_UPL_TITLE);
   std::printf("%*.*s\n", 45, 45, sszRule);
   std::printf("\n       V E R S I O N   %s (64bit)\n", QOR_UPL_VERSION);
-  std::printf("\n       (Compiled %s, %s)\n", __DATE__, __TIME__);
+  std::printf("\n       (Compiled %s, %s)\n", gszCompileDate, gszCompileTime);
   std::printf("\n");
   for (const char *pszLine : sapszDataKinds) std::printf("%s", pszLine);
   std::printf("\n\n");
@@ -38,8 +41,8 @@ void QOR_UPL_print_banner(void) {
   if (giTraceOn == 1) {
     QOR_TRACE("%s\n", QOR_UPL_TITLE);
     QOR_TRACE("%*.*s\n", 45, 45, sszRule);
-    QOR_TRACE("V E R S I O N   %s (64bit)   (Compiled %s, %s)\n", QOR_UPL_VERSION, __DATE__,
-              __TIME__);
+    QOR_TRACE("V E R S I O N   %s (64bit)   (Compiled %s, %s)\n", QOR_UPL_VERSION,
+              gszCompileDate, gszCompileTime);
     for (const char *pszLine : sapszDataKinds) QOR_TRACE("%s", pszLine);
     char *pszVersion = nullptr;
     if (ITK_ask_version_string(&pszVersion) == 0) {

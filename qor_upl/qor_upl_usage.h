@@ -18,6 +18,11 @@
 /* The program's title, as the banner and the log head show it. */
 #define QOR_UPL_TITLE "Q O R   G E N E R I C   D A T A   U P L O A D"
 
+/* The date and time this program was built, taken once for the banner and
+** the log head alike. */
+extern const char gszCompileDate[];
+extern const char gszCompileTime[];
+
 void QOR_UPL_print_banner(void);
 /* The general usage, then the usage of the mode families for the text (all
 ** for null); ends the process with exit code 0. */

@@ -7,7 +7,13 @@
 ** the repeat file show here. */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "upload_run.h"
@@ -358,19 +364,303 @@ TEST(ExampleScript, RunsOnAFreshStore) {
 }
 
 /* No output of the run may be a file the run reads or another of its
-** outputs: the data file would grow without end, the log would be emptied. */
+** outputs: the data file would grow without end, the log would be emptied.
+** Such a run stops before it writes anything. */
 TEST_F(Upload, OutputsNeverOverwriteInputsOrEachOther) {
   const std::string data = "!~ItemID\nA\n";
   write("data.txt", data);
-  ASSERT_EQ(run("-i=data.txt -debug=3", "DEBUG_FILE_NAME=data.txt"), 0) << out << err;
+  EXPECT_EQ(run("-i=data.txt -debug=3", "DEBUG_FILE_NAME=data.txt"), 1) << out << err;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open file data.txt for writing - exiting **\n\n")) << out;
   EXPECT_EQ(read("data.txt"), data);
-  EXPECT_TRUE(contains(err, "ENTER Function")); /* the trace went to standard error */
+  EXPECT_FALSE(contains(err, "ENTER Function")) << err; /* not even the trace began */
 
   EXPECT_EQ(run("-i=data.txt -o=same.txt -r=same.txt"), 1);
   EXPECT_TRUE(contains(out, "\n** ERROR: Could not open file same.txt for writing - exiting **\n\n")) << out;
-  EXPECT_TRUE(contains(read("same.txt"), "Log file for user 'admin' started on ")); /* the log stays */
+  EXPECT_FALSE(file_exists(dir.file("same.txt")));
 
   EXPECT_EQ(run("-i=data.txt -report_file=data.log"), 1);
   EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open report file data.log for writing - exiting **\n\n")) << out;
   EXPECT_EQ(read("data.txt"), data);
+}
+
+/* ---- The files of a run: files of the wrong kind, text files with a
+** byte-order mark or a NUL character, a second header line, outputs that
+** would share a file, lost writes, the password in the process list. ---- */
+
+/* Only regular files are read, and nothing is written into a folder or a
+** FIFO: each is refused at once as a file that cannot be opened, never
+** read as an empty file and never waited on. */
+TEST_F(Upload, FoldersAndFifosAreFilesThatCannotBeOpened) {
+  write("data.txt", "!~ItemID\nA\n");
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+  struct Case {
+    std::string arguments;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"-i=pipe", 1, "\n** ERROR: Cannot open pipe for reading - exiting **\n\n"},
+      {"-i=folder", 1, "\n** ERROR: Cannot open folder for reading - exiting **\n\n"},
+      {"-i=data.txt -o=pipe", 1, "\n** ERROR: Could not open file pipe for writing - exiting **\n\n"},
+      {"-i=data.txt -o=folder", 1,
+       "\n** ERROR: Could not open file folder for writing - exiting **\n\n"},
+      {"-i=data.txt -r=pipe", 1, "\n** ERROR: Could not open file pipe for writing - exiting **\n\n"},
+      {"-i=data.txt -cfg=pipe", 1,
+       "\n** ERROR: Cannot open config file pipe for reading - exiting **\n\n"},
+      {"-i=data.txt -cfg=folder", 1,
+       "\n** ERROR: Cannot open config file folder for reading - exiting **\n\n"},
+      {"-i=data.txt -cfg=pipe.cfg", 2,
+       "\n** ERROR: Cannot open include config file pipe for reading - exiting **\n\n"},
+      {"-i=data.txt -cfg=folder.cfg", 2,
+       "\n** ERROR: Cannot open include config file folder for reading - exiting **\n\n"},
+  };
+  write("pipe.cfg", "INCLUDE = pipe\n");
+  write("folder.cfg", "INCLUDE = folder\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run(c.arguments), c.code) << out;
+    EXPECT_TRUE(contains(out, c.message)) << out;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+/* A UTF-8 byte-order mark before the first line of the data file or of the
+** configuration file is not part of that line. */
+TEST_F(Upload, ByteOrderMarkAtTheStartOfAFile) {
+  const std::string mark = "\xEF\xBB\xBF";
+  write("data.txt", mark + "!~ItemID~Name\n");
+  write("options.txt", mark + "ITEM TYPE = Part\n!~ItemID\n");
+  write("run.cfg", mark + "DEFAULT REV = 07\n");
+  write("inner.txt", "!~ItemID~Name\nA~" + mark + "x\n");
+
+  EXPECT_EQ(run("-i=data.txt"), 0) << out;
+  EXPECT_TRUE(contains(out, "Field seperator set to '~'\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+
+  EXPECT_EQ(run("-i=options.txt -cfg=run.cfg"), 0) << out;
+  EXPECT_TRUE(contains(out, echo("DAT", "ITEM TYPE", "Part"))) << out;
+  EXPECT_TRUE(contains(out, echo("CFG", "DEFAULT REV", "07"))) << out;
+  EXPECT_FALSE(contains(out, "Unknown config option")) << out;
+
+  /* Only at the very start: inside a line the bytes are data. */
+  EXPECT_EQ(run("-i=inner.txt"), 0) << out;
+  EXPECT_EQ(read("inner.rep"), "!~ItemID~Name\nA~" + mark + "x\n");
+}
+
+/* A NUL character in a line of the configuration file or of an include
+** file stops the run with its own reason; the value is never cut at it. */
+TEST_F(Upload, NulCharacterInAnOptionFileLine) {
+  write("data.txt", "!~ItemID\n");
+  write("nul.cfg", std::string("ITEM TYPE = Pa\0rt\n", 18));
+  write("outer.cfg", "INCLUDE = inner.cfg\n");
+  write("inner.cfg", std::string("DEFAULT REV = A\nITEM TYPE = B\0\n", 31));
+  struct Case {
+    std::string config, file;
+  } cases[] = {{"nul.cfg", "nul.cfg"}, {"outer.cfg", "inner.cfg"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.config);
+    EXPECT_EQ(run("-i=data.txt -cfg=" + c.config), 2) << out;
+    EXPECT_TRUE(contains(out, "\n** ERROR: Line holds a NUL character in config file " + c.file +
+                             " - exiting **\n\n"))
+        << out;
+    EXPECT_FALSE(contains(out, "longer than")) << out;
+    EXPECT_FALSE(contains(out, echo("CFG", "ITEM TYPE", "Pa"))) << out;
+    EXPECT_TRUE(contains(out, "Logged out.\nand Exiting...\n")) << out;
+  }
+}
+
+/* A second header line is a warning of the run: counted in the totals and
+** shown on standard output as well as in the log. */
+TEST_F(Upload, SecondHeaderLineIsACountedWarning) {
+  write("data.txt", "!~ItemID\n!~Other\n");
+  EXPECT_EQ(run("-i=data.txt"), 0) << out;
+  const std::string warning = "\n** WARNING: Additional header identifier found on line 2 - ignored **\n\n";
+  EXPECT_TRUE(contains(out, warning)) << out;
+  EXPECT_TRUE(contains(read("data.log"), warning));
+  EXPECT_TRUE(contains(out, "\nFinished with [0] error(s)!\nFinished with [1] warnings(s)!\n")) << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully")) << out;
+}
+
+/* The banner and the head of the log show one build stamp. */
+TEST_F(Upload, BannerAndLogShowOneBuildStamp) {
+  write("data.txt", "!~ItemID\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out;
+  size_t banner = out.find("(Compiled ");
+  ASSERT_NE(banner, std::string::npos) << out;
+  std::string stamp = out.substr(banner + 10, out.find(')', banner) - banner - 10);
+  size_t comma = stamp.find(", ");
+  ASSERT_NE(comma, std::string::npos) << stamp;
+  /* The banner writes "date, time", the log head "date time". */
+  std::string log_stamp = stamp.substr(0, comma) + " " + stamp.substr(comma + 2);
+  EXPECT_TRUE(contains(read("data.log"), "  VERSION   11_2_0   (Compiled " + log_stamp + ")\n"))
+      << read("data.log");
+}
+
+/* While the run goes on, the process list shows no password: the start-up
+** code blanks it in the process's arguments once it has its own copy. */
+TEST_F(Upload, PasswordIsNotInTheProcessList) {
+  std::string lines = "!~ItemID~Name\n";
+  for (int i = 0; i < 50; i++) lines += "P" + std::to_string(i) + "~name\n";
+  write("data.txt", lines);
+  std::string program = built_program("qor_upl/qor_data_upload");
+  std::vector<std::string> arguments = {program, "-u=admin", "-p=" + store.password,
+                                        "-i=data.txt", "-debug=MAX"};
+  int trace[2];
+  ASSERT_EQ(pipe(trace), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path.c_str()) != 0) _exit(99);
+    setenv("VELMORA_STORE", store.path.c_str(), 1);
+    setenv("VELMORA_ERROR_LOG", dir.file("velmora_error.log").c_str(), 1);
+    int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(trace[1], 2);
+    close(trace[0]);
+    std::vector<char *> argv;
+    for (std::string &argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(99);
+  }
+  close(trace[1]);
+  /* The trace starts after the start-up code; the rest of it (far more
+  ** than a pipe holds) keeps the program waiting until it is read. */
+  char first = 0;
+  ASSERT_EQ(::read(trace[0], &first, 1), 1);
+  std::string command_line = read_file("/proc/" + std::to_string(pid) + "/cmdline");
+  char buffer[4096];
+  size_t trace_size = 1;
+  ssize_t got;
+  while ((got = ::read(trace[0], buffer, sizeof buffer)) > 0) trace_size += (size_t)got;
+  close(trace[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_GT(trace_size, 65536u) << "the program could have ended before its arguments were read";
+  EXPECT_TRUE(contains(command_line, std::string("-u=admin\0-p=", 12))) << command_line;
+  EXPECT_TRUE(contains(command_line, "-i=data.txt")) << command_line;
+  EXPECT_FALSE(contains(command_line, store.password)) << command_line;
+}
+
+/* An output named like the object store, or one of the files the store
+** keeps beside it, is refused before anything is written: the store stays
+** byte for byte as it was, and the next run logs in as before. */
+TEST_F(Upload, TheStoreIsNeverAnOutput) {
+  write("data.txt", "!~ItemID\n");
+  const std::string before = read_file(store.path);
+  ASSERT_FALSE(before.empty());
+  struct Case {
+    std::string arguments, environment, message;
+  } cases[] = {
+      {"-o=store.db", "", "\n** ERROR: Could not open file store.db for writing - exiting **\n\n"},
+      {"-r=" + store.path, "",
+       "\n** ERROR: Could not open file " + store.path + " for writing - exiting **\n\n"},
+      {"-report_file=./store.db", "",
+       "\n** ERROR: Cannot open report file ./store.db for writing - exiting **\n\n"},
+      {"-new_items_ids_log=store.db", "",
+       "\n** ERROR: Could not open new item IDs file store.db for writing - exiting **\n\n"},
+      {"-o=store.db-wal", "", "\n** ERROR: Could not open file store.db-wal for writing - exiting **\n\n"},
+      {"", "DEBUG_FILE_NAME=store.db",
+       "\n** ERROR: Could not open file store.db for writing - exiting **\n\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments + c.environment);
+    EXPECT_EQ(run("-i=data.txt " + c.arguments, c.environment), 1) << out;
+    EXPECT_TRUE(contains(out, c.message)) << out;
+    EXPECT_FALSE(contains(out, "Logging in")) << out;
+    EXPECT_EQ(read_file(store.path), before);
+    EXPECT_FALSE(file_exists(dir.file("data.log")));
+  }
+  EXPECT_FALSE(file_exists(store.path + "-wal"));
+  EXPECT_EQ(run("-i=data.txt"), 0) << out;
+  EXPECT_TRUE(contains(out, "Logged in.\n")) << out;
+}
+
+/* Every pair of files of one run is checked before anything is written:
+** outputs that would share a file are refused with the message of the file
+** opened later, and no file is created. */
+TEST_F(Upload, OutputsOfOneRunNeverShareAFile) {
+  write("data.txt", "!~ItemID\nA\n");
+  struct Case {
+    std::string arguments, environment, message;
+  } cases[] = {
+      {"-r=data_out.csv", "", "\n** ERROR: Could not open file 'data_out.csv' for writing - exiting **\n\n"},
+      {"-r=data_out.txt", "", "\n** ERROR: Could not open file 'data_out.txt' for writing - exiting **\n\n"},
+      {"-r=data_field_report.txt", "",
+       "\n** ERROR: Could not open field validation report file 'data_field_report.txt' for writing - "
+       "exiting **\n\n"},
+      {"-report_file=data_out.csv", "",
+       "\n** ERROR: Could not open file 'data_out.csv' for writing - exiting **\n\n"},
+      {"-new_items_ids_log=data.log", "",
+       "\n** ERROR: Could not open new item IDs file data.log for writing - exiting **\n\n"},
+      {"-new_items_ids_log=data.rep", "",
+       "\n** ERROR: Could not open new item IDs file data.rep for writing - exiting **\n\n"},
+      {"", "DEBUG_FILE_NAME=data.rep", "\n** ERROR: Could not open file data.rep for writing - exiting **\n\n"},
+      {"", "DEBUG_FILE_NAME=data.log", "\n** ERROR: Could not open file data.log for writing - exiting **\n\n"},
+      {"-o=x.log -r=./x.log", "", "\n** ERROR: Could not open file ./x.log for writing - exiting **\n\n"},
+      {"-o=data.LOGOUT", "", "\n** ERROR: Could not open LOGOUT flag file 'data.LOGOUT' for writing! **\n\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments + c.environment);
+    EXPECT_EQ(run("-i=data.txt " + c.arguments, c.environment), 1) << out;
+    EXPECT_TRUE(contains(out, c.message)) << out;
+    for (const char *name : {"data.log", "data.rep", "x.log", "data.LOGOUT"}) {
+      EXPECT_FALSE(file_exists(dir.file(name))) << name;
+    }
+  }
+  EXPECT_EQ(read("data.txt"), "!~ItemID\nA\n");
+
+  /* A data file whose logout flag file would be the data file itself. */
+  write("load.LOGOUT", "!~ItemID\nA\n");
+  EXPECT_EQ(run("-i=load.LOGOUT"), 1) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open LOGOUT flag file 'load.LOGOUT' for writing! **\n\n"))
+      << out;
+  EXPECT_EQ(read("load.LOGOUT"), "!~ItemID\nA\n");
+
+  /* An include file that is an output of the run is not read. */
+  write("log.cfg", "INCLUDE = data.log\n");
+  EXPECT_EQ(run("-i=data.txt -cfg=log.cfg"), 2) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open include config file data.log for reading - exiting **\n\n"))
+      << out;
+}
+
+/* A write that does not reach its file is never silent: the file is named
+** on standard error and the run ends with 1. A device given as the repeat
+** file is written but never removed. The devices are reached through links
+** in the test's folder, so that a run that removed its repeat file would
+** remove a link, never a device of the machine. */
+TEST_F(Upload, LostWritesEndTheRunWithOne) {
+  ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", dir.file("null").c_str()), 0);
+  write("data.txt", "!~ItemID\nA\nB\n");
+  EXPECT_EQ(run("-i=data.txt -r=full"), 1) << out << err;
+  EXPECT_TRUE(contains(err, "Could not write to file full")) << err;
+  EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
+
+  EXPECT_EQ(run("-i=data.txt -o=full"), 1) << out << err;
+  EXPECT_TRUE(contains(err, "Could not write to file full")) << err;
+
+  write("clean.txt", "!~ItemID\n");
+  EXPECT_EQ(run("-i=clean.txt -r=null"), 0) << out << err;
+  EXPECT_EQ(err, "");
+  struct stat st;
+  for (const char *link : {"full", "null"}) {
+    ASSERT_EQ(lstat(dir.file(link).c_str(), &st), 0) << link;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+}
+
+/* Runs that lost memory under the sanitizer (which then ended them with 1):
+** report mode, and a column with two .FIND modifiers. */
+TEST_F(Upload, ReportModeAndRepeatedFindRunToTheEnd) {
+  write("data.txt", "!~ItemID\n");
+  EXPECT_EQ(run("-i=data.txt -report_file=report.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "*** Running in Report Mode.  Report file = 'report.txt'\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+
+  write("find.txt", "!~ItemID~I:owning_item.FIND=Item,item_id.FIND=Item,object_name\n");
+  EXPECT_EQ(run("-i=find.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
 }

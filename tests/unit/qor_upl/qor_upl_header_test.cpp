@@ -261,14 +261,16 @@ TEST(HeaderParser, RepeatFileValidationCopyAndSecondHeader) {
         std::snprintf(gszLine, sizeof gszLine, "!|Other");
         std::printf("second=%d count=%d sep=%s\n", process_header(), iFieldCount,
                     gszFieldSeparator);
+        std::printf("warnings=%d\n", giWarningCount);
         std::fclose(gfpRepeat);
         std::fclose(gfpLog);
       });
-  EXPECT_TRUE(contains(r.out, "errors=0\nvalidation=[ItemID~RevID~Name]\nsecond=0 count=3 sep=~\n"))
-      << r.out;
+  EXPECT_TRUE(contains(r.out, "errors=0\nvalidation=[ItemID~RevID~Name]\n")) << r.out;
   EXPECT_EQ(read_file(repeat), "!~ItemID~RevID~Name\n");
   EXPECT_TRUE(contains(read_file(log),
                   "\n** WARNING: Additional header identifier found on line 7 - ignored **\n\n"));
-  /* The warning goes to the log only. */
-  EXPECT_FALSE(contains(r.out, "Additional header")) << r.out;
+  /* The warning is counted and shown on standard output as well. */
+  EXPECT_TRUE(contains(r.out, "\n** WARNING: Additional header identifier found on line 7 - ignored "
+                         "**\n\nsecond=0 count=3 sep=~\nwarnings=1\n"))
+      << r.out;
 }
