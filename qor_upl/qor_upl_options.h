@@ -24,6 +24,7 @@
 
 #include <cstdio>
 
+#include "qor_upl_sys_data.h"
 #include "velmora/types.h"
 
 /* Longest option line, without its end. */
@@ -39,11 +40,14 @@
 ** updated with an item or a revision. The count and names come from the
 ** option's comma list; the types are found when the option is read (none
 ** when the first name is "All", "ALL" or "*": every relation type). Names
-** and types are one to one: a name given twice is kept once. */
+** and types are one to one: a name given twice is kept once. The update
+** record is what the items mode applies to each attached object; its kind
+** label ("ITEM", "REV") picks the summary counters. */
 typedef struct QOR_UPL_att_data_s {
   int iRelationTypeCount;
   char **ppszRelationTypeNames;
   tag_t *ptRelationTypesList;
+  QOR_UPL_obj_prop_info_t opiObjPropInfo;
 } QOR_UPL_att_data_t;
 
 /* ---- run and output ---- */

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "velmora/types.h"
+
 typedef struct QOR_UPL_sys_data_s {
   int32_t OwnerFld;   /* Owner */
   int32_t GroupFld;   /* Group */
@@ -22,5 +24,22 @@ typedef struct QOR_UPL_sys_data_s {
   int32_t DescFld;    /* Desc */
   int32_t iFieldsSet; /* system fields the system-data step set */
 } QOR_UPL_sys_data_t;
+
+/* What the object update sequence applies to one object: the object (its
+** description, filled before the call; not owned), the columns of its
+** system data, whether the sequence locks, saves and releases it itself,
+** the code that selects its general property columns (empty: taken from
+** its class), its kind as an attachment ("ITEM" or "REV") and its parent
+** (NULLTAG for none). */
+struct QOR_UPL_object_data_s;
+#define QOR_UPL_OBJ_CODE_SIZE 129
+typedef struct QOR_UPL_obj_prop_info_s {
+  struct QOR_UPL_object_data_s *podObjData;
+  QOR_UPL_sys_data_t sysDetails;
+  int32_t lLockAndSave;
+  char szObjTypeCode[QOR_UPL_OBJ_CODE_SIZE];
+  char szObjKind[QOR_UPL_OBJ_CODE_SIZE];
+  tag_t tParent;
+} QOR_UPL_obj_prop_info_t;
 
 #endif

@@ -119,3 +119,22 @@ int GRM_list_secondary_objects_only(tag_t primary, tag_t rel_type, int *n, tag_t
   *secondaries = mem_array(found);
   return 0;
 }
+
+int GRM_list_secondary_objects(tag_t primary, tag_t rel_type, int *n, GRM_relation_t **relations) {
+  if (n) *n = 0;
+  if (relations) *relations = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || relations == nullptr) return store_fail(VM_invalid_argument);
+  if (!store_tag_exists(primary) || (rel_type != NULLTAG && !is_relation_type(rel_type)))
+    return store_fail(VM_invalid_tag);
+  std::vector<tag_t> stored;
+  if (int status = query_relations(primary, NULLTAG, rel_type, &stored)) return store_fail(status);
+  std::vector<GRM_relation_t> found;
+  for (tag_t relation : stored) {
+    found.push_back({relation, primary, tag_attr(relation, "secondary_object"), tag_attr(relation, "relation_type"),
+                     tag_attr(relation, "user_data")});
+  }
+  *n = (int)found.size();
+  *relations = mem_array(found);
+  return 0;
+}

@@ -12,6 +12,8 @@
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
+#include "velmora/grm.h"
+#include "velmora/mem.h"
 
 /* The new objects of each compound create not yet saved, root first. */
 static std::vector<std::vector<tag_t>> g_unsaved_sets;
@@ -228,4 +230,29 @@ int ITEM_rev_add_participant(tag_t object, tag_t participant) {
   values.push_back(value_of_number(participant));
   int status = store_set(object, attr_id, values);
   return status == 0 ? 0 : store_fail(status);
+}
+
+/* Master forms hang below items over "ZANO_master_form" and below
+** revisions over "ZANO_master_form_rev"; either list serves both. */
+int ITEM_list_attachs_of_type(tag_t item_or_rev, int type, int *n, tag_t **objects) {
+  if (n) *n = 0;
+  if (objects) *objects = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || objects == nullptr || type != ITEM_item_master_atth) return store_fail(VM_invalid_argument);
+  if (check_class(item_or_rev, "Item") != 0 && check_class(item_or_rev, "ItemRevision") != 0)
+    return store_fail(VM_wrong_class);
+  std::vector<tag_t> found;
+  for (const char *name : {"ZANO_master_form", "ZANO_master_form_rev"}) {
+    tag_t rel_type = NULLTAG;
+    if (int status = GRM_find_relation_type(name, &rel_type)) return status;
+    if (rel_type == NULLTAG) continue;
+    int count = 0;
+    tag_t *forms = nullptr;
+    if (int status = GRM_list_secondary_objects_only(item_or_rev, rel_type, &count, &forms)) return status;
+    found.insert(found.end(), forms, forms + count);
+    MEM_free(forms);
+  }
+  *n = (int)found.size();
+  *objects = mem_array(found);
+  return 0;
 }

@@ -28,4 +28,17 @@ int GRM_delete_relation(tag_t relation);
 ** array, null when there are none. */
 int GRM_list_secondary_objects_only(tag_t primary, tag_t rel_type, int *n, tag_t **secondaries);
 
+/* One stored relation, as the full listing answers it. */
+typedef struct GRM_relation_s {
+  tag_t the_relation;
+  tag_t primary;
+  tag_t secondary;
+  tag_t relation_type;
+  tag_t user_data;
+} GRM_relation_t;
+
+/* The primary's stored relations of the type (NULLTAG: of every type), in
+** the order they were created; a MEM array, null when there are none. */
+int GRM_list_secondary_objects(tag_t primary, tag_t rel_type, int *n, GRM_relation_t **relations);
+
 #endif

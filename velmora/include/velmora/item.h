@@ -25,6 +25,15 @@ int ITEM_find_item(const char *item_id, tag_t *item);
 int ITEM_ask_master_form_type(const char *item_type, char **form_type);
 int ITEM_ask_rev_master_form_type(const char *item_type, char **form_type);
 
+/* Attachment types of ITEM_list_attachs_of_type. */
+#define ITEM_item_master_atth 0
+
+/* The objects attached to an item or a revision as the type says
+** (ITEM_item_master_atth: its master forms, over the relation types
+** "ZANO_master_form" and "ZANO_master_form_rev", oldest first); a MEM
+** array, null when there are none. Another attachment type is refused. */
+int ITEM_list_attachs_of_type(tag_t item_or_rev, int type, int *n, tag_t **objects);
+
 /* ---- workflow participants of an object ---- */
 
 /* Replaces the object's participants of the types that the given
