@@ -111,12 +111,16 @@ TEST_F(UpdateTest, ItemGetsTheLineAndKeepsItsLockState) {
     SCOPED_TRACE(caller_locks ? "locked by the caller" : "not locked");
     tag_t item = caller_locks ? locked.item : free.item;
     line({caller_locks ? "1000" : "1001", "New name", "New desc", "a form's, not the item's"});
-    if (caller_locks) ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+    if (caller_locks) {
+      ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+    }
     giLastRetCode = 7;
     EXPECT_EQ(set_item_attributes(item), 0);
     EXPECT_EQ(*gpiLineErrorCount, 0);
     EXPECT_EQ(held(item), caller_locks);
-    if (caller_locks) ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+    if (caller_locks) {
+      ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+    }
     EXPECT_EQ(qor_test::text_value(item, "object_name"), "New name");
     EXPECT_EQ(qor_test::text_value(item, "object_desc"), "New desc");
   }
@@ -169,7 +173,9 @@ TEST_F(UpdateTest, SystemDataOfOneObject) {
     EXPECT_EQ(held(form), c.new_object);
     EXPECT_EQ(*gpiLineErrorCount, (int)c.errors.size());
     for (const std::string &error : c.errors) EXPECT_TRUE(has_error(error)) << error;
-    if (c.new_object) ASSERT_EQ(AOM_refresh(form, FALSE), 0);
+    if (c.new_object) {
+      ASSERT_EQ(AOM_refresh(form, FALSE), 0);
+    }
     EXPECT_EQ(qor_test::text_value(form, "object_name"), c.name ? "New name" : (c.new_object ? "" : "Old"));
     EXPECT_EQ(qor_test::tag_value(form, "owning_user") == bob, std::string(c.owner) == "bob");
   }
