@@ -82,9 +82,11 @@ int giUpdateRevs = 0;
 char *gpszItemRevIdSeparatorList = nullptr;
 char *gpszItemRevIdNewSeparator = nullptr;
 char *gpszUpdateItemAttachmentRelations = nullptr;
-QOR_UPL_att_data_t gattItemAttData = {0, nullptr, nullptr, {nullptr, {0, 0, 0, 0, 0, -1, 0, 0, 0}, 0, "", "ITEM", NULLTAG}};
+QOR_UPL_att_data_t gattItemAttData = {
+    0, nullptr, nullptr, {nullptr, {0, 0, 0, 0, 0, -1, 0, 0, 0}, 0, "", "ITEM", NULLTAG}};
 char *gpszUpdateRevAttachmentRelations = nullptr;
-QOR_UPL_att_data_t gattRevAttData = {0, nullptr, nullptr, {nullptr, {0, 0, 0, 0, 0, -1, 0, 0, 0}, 0, "", "REV", NULLTAG}};
+QOR_UPL_att_data_t gattRevAttData = {
+    0, nullptr, nullptr, {nullptr, {0, 0, 0, 0, 0, -1, 0, 0, 0}, 0, "", "REV", NULLTAG}};
 int giUseItemsWithDiffCase = 1;
 int giAllowRepeatedItemAndRevLines = 0;
 char *gpszSearchForItemsBy = nullptr;

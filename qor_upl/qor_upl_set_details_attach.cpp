@@ -41,13 +41,14 @@ static bool nothing_to_apply(const QOR_UPL_sys_data_t *psd) {
   return psd->OwnerFld == 0 && psd->GroupFld == 0 && psd->CrtDateFld == 0 && psd->ModDateFld == 0 &&
          psd->ModByFld == 0 && psd->NameFld == 0 && psd->DescFld == 0 && psd->StatusFld == -1 &&
          !set(gpszDefaultOwningSite) && !set(gpszDefaultOwner) && !set(gpszDefaultGroup) &&
-         !set(gpszDefReleaseStatus) && giUseParentStatus == 0 && giSetOwnerByParent == 0 && giUpdateCICO == 0 &&
-         giCreateCICO == 0 && gplColonFieldsList.count == 0;
+         !set(gpszDefReleaseStatus) && giUseParentStatus == 0 && giSetOwnerByParent == 0 &&
+         giUpdateCICO == 0 && giCreateCICO == 0 && gplColonFieldsList.count == 0;
 }
 
 /* One attached object; its failure status (update result, or no write
 ** access), 0 when updated or passed over. */
-static int update_one_attachment(QOR_UPL_att_data_t *pattData, tag_t tObject, const char *pszRelation) {
+static int update_one_attachment(QOR_UPL_att_data_t *pattData, tag_t tObject,
+                                 const char *pszRelation) {
   QOR_UPL_object_data_t *pod = pattData->opiObjPropInfo.podObjData;
   pod->tObject = tObject;
   QOR_UPL_init_object_data(pod);
@@ -60,7 +61,8 @@ static int update_one_attachment(QOR_UPL_att_data_t *pattData, tag_t tObject, co
     case 0:
       iResult = QOR_UPL_update_object_data(&pattData->opiObjPropInfo);
       if (giVerboseOutput)
-        QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult == 0 ? "ATTACHMENT UPDATED" : "ATTACHMENT UPDATE FAILED",
+        QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                             iResult == 0 ? "ATTACHMENT UPDATED" : "ATTACHMENT UPDATE FAILED",
                              QOR_UPL_STORE_LIST);
       count_attachment(pszKind, iResult == 0);
       break;
@@ -68,10 +70,8 @@ static int update_one_attachment(QOR_UPL_att_data_t *pattData, tag_t tObject, co
       count_attachment(pszKind, false);
       iResult = QOR_UPL_NO_WRITE_ACCESS;
       break;
-    case 2:
-      return 0; /* the check wrote its row */
-    default:
-      break;
+    case 2: return 0; /* the check wrote its row */
+    default: break;
   }
   if (giVerboseOutput) QOR_UPL_write_line();
   return iResult;
@@ -101,14 +101,16 @@ int QOR_UPL_update_attachments(QOR_UPL_att_data_t *pattData) {
       QOR_TRACE("\n%s...\n", pszName);
       int iCount = 0;
       tag_t *ptObjects = nullptr;
-      int iStatus = QOR_CALL_STORE(
-          GRM_list_secondary_objects_only(tParent, pattData->ptRelationTypesList[i], &iCount, &ptObjects),
-          "GRM_list_secondary_objects_only failed!");
+      int iStatus =
+          QOR_CALL_STORE(GRM_list_secondary_objects_only(tParent, pattData->ptRelationTypesList[i],
+                                                         &iCount, &ptObjects),
+                         "GRM_list_secondary_objects_only failed!");
       if (iStatus != 0) {
         keep_first(iStatus);
         continue;
       }
-      for (int j = 0; j < iCount; j++) keep_first(update_one_attachment(pattData, ptObjects[j], pszName));
+      for (int j = 0; j < iCount; j++)
+        keep_first(update_one_attachment(pattData, ptObjects[j], pszName));
       MEM_free(ptObjects);
     }
   } else {

@@ -16,8 +16,9 @@
 
 /* The code a mandatory colon column is written with when it applies to the
 ** object (code, type or class; "(Class)" by descent), else null. */
-static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField, const char *pszObjTypeCode,
-                                    const char *pszClassName, const char *pszTypeName) {
+static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField,
+                                    const char *pszObjTypeCode, const char *pszClassName,
+                                    const char *pszTypeName) {
   const char *pszCode = pcfField->obj_type_code;
   if (pszCode[0] == '(') {
     char *pszPrefix = nullptr, *pszClass = nullptr;
@@ -33,7 +34,8 @@ static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField, const
     QOR_FREE(pszClass);
     return bMatch ? pszClassName : nullptr;
   }
-  if (pszObjTypeCode != nullptr && *pszObjTypeCode != '\0' && std::strcmp(pszCode, pszObjTypeCode) == 0) {
+  if (pszObjTypeCode != nullptr && *pszObjTypeCode != '\0' &&
+      std::strcmp(pszCode, pszObjTypeCode) == 0) {
     QOR_TRACE("Set prop by Code\n");
     return pszObjTypeCode;
   }
@@ -49,7 +51,8 @@ static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField, const
 }
 
 int QOR_UPL_process_new_obj_mand_properties(const char *pszObjTypeCode, const char *pszClassName,
-                                            const char *pszTypeName, tag_t tCreateInput, tag_t tParent) {
+                                            const char *pszTypeName, tag_t tCreateInput,
+                                            tag_t tParent) {
   QOR_TRACE_ENTER("QOR_UPL_process_new_obj_mand_properties");
   if (gplColonFieldsList.count == 0) {
     QOR_TRACE_LEAVE("QOR_UPL_process_new_obj_mand_properties(No colon fields)!");
@@ -57,11 +60,13 @@ int QOR_UPL_process_new_obj_mand_properties(const char *pszObjTypeCode, const ch
   }
   giLastRetCode = 0; /* an earlier call's failure is not this one's */
   int iFailures = 0;
-  QOR_TRACE("Looking for properties for object type code [%s]\n", pszObjTypeCode != nullptr ? pszObjTypeCode : "");
+  QOR_TRACE("Looking for properties for object type code [%s]\n",
+            pszObjTypeCode != nullptr ? pszObjTypeCode : "");
   QOR_TRACE("There are [%d] property fields defined.\n", gplColonFieldsList.count);
   QOR_TRACE("Class = [%s], Type = [%s]\n", pszClassName, pszTypeName);
   for (int i = 0; i < gplColonFieldsList.count; i++) {
-    const QOR_UPL_colon_field_t cfField = static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
+    const QOR_UPL_colon_field_t cfField =
+        static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
     const QOR_UPL_field_props_t *pfpProps = gapfpFieldProps[cfField.pos];
     if (pfpProps == nullptr || pfpProps->iIsMandatory != 1) {
       QOR_TRACE("Not a mandatory field!  Next...\n");
@@ -69,8 +74,8 @@ int QOR_UPL_process_new_obj_mand_properties(const char *pszObjTypeCode, const ch
     }
     const char *pszCode = mand_column_code(&cfField, pszObjTypeCode, pszClassName, pszTypeName);
     if (pszCode == nullptr) continue;
-    if (QOR_UPL_set_object_property_inc_create_input(NULLTAG, tCreateInput, tParent, cfField.prop_name, pszCode,
-                                                     cfField.pos) != 0)
+    if (QOR_UPL_set_object_property_inc_create_input(NULLTAG, tCreateInput, tParent,
+                                                     cfField.prop_name, pszCode, cfField.pos) != 0)
       iFailures++;
   }
   QOR_TRACE("Failures = [%d]\n", iFailures);

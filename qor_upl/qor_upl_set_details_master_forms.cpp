@@ -39,8 +39,9 @@ int set_rev_master_attributes(tag_t *ptRev) {
 static tag_t first_master_form(tag_t tObject) {
   int iCount = 0;
   tag_t *ptForms = nullptr;
-  int iStatus = QOR_CALL_STORE(ITEM_list_attachs_of_type(tObject, ITEM_item_master_atth, &iCount, &ptForms),
-                               "ITEM_list_attachs_of_type failed!");
+  int iStatus =
+      QOR_CALL_STORE(ITEM_list_attachs_of_type(tObject, ITEM_item_master_atth, &iCount, &ptForms),
+                     "ITEM_list_attachs_of_type failed!");
   tag_t tForm = iCount > 0 ? ptForms[0] : NULLTAG;
   MEM_free(ptForms);
   if (iStatus == 0 && tForm == NULLTAG) QOR_UPL_store_error("Master Form NOT found!\n");
@@ -75,7 +76,8 @@ static int write_master_column(tag_t tForm, const QOR_UPL_master_attr_field_t *p
       if (iStatus != 0) return iStatus;
     }
   }
-  return QOR_UPL_set_object_property_inc_create_input(tForm, NULLTAG, NULLTAG, pAttr->name, "", pAttr->pos);
+  return QOR_UPL_set_object_property_inc_create_input(tForm, NULLTAG, NULLTAG, pAttr->name, "",
+                                                      pAttr->pos);
 }
 
 int set_master_attributes(tag_t *ptObject, QOR_UPL_master_attr_field_t *pTable, int iCount) {
@@ -103,13 +105,14 @@ int set_master_attributes(tag_t *ptObject, QOR_UPL_master_attr_field_t *pTable, 
   int iBad = 0;
   for (int i = 0; i < iCount; i++) {
     if (write_master_column(tForm, &pTable[i]) == 0) continue;
-    std::snprintf(gszMsg, sizeof gszMsg, "Failed to write [%.900s] to master field [%s]", gaszFields[pTable[i].pos],
-                  pTable[i].name);
+    std::snprintf(gszMsg, sizeof gszMsg, "Failed to write [%.900s] to master field [%s]",
+                  gaszFields[pTable[i].pos], pTable[i].name);
     QOR_UPL_store_error(gszMsg);
     iBad++;
   }
   if (giVerboseOutput && iBad > 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, iBad == 1 ? "%d BAD MASTER ATTR" : "%d BAD MASTER ATTRS", iBad);
+    std::snprintf(gszMsg, sizeof gszMsg, iBad == 1 ? "%d BAD MASTER ATTR" : "%d BAD MASTER ATTRS",
+                  iBad);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
   }
 

@@ -55,31 +55,36 @@ int QOR_UPL_cico_hook(tag_t tObject) {
 static bool no_system_data(const QOR_UPL_sys_data_t *psd) {
   return psd->OwnerFld == 0 && psd->GroupFld == 0 && psd->CrtDateFld == 0 && psd->ModDateFld == 0 &&
          psd->ModByFld == 0 && psd->NameFld == 0 && psd->DescFld == 0 && psd->StatusFld == -1 &&
-         !has_text(gpszDefaultOwningSite) && !has_text(gpszDefaultOwner) && !has_text(gpszDefaultGroup) &&
-         !has_text(gpszDefReleaseStatus) && giUseParentStatus == 0 && giSetOwnerByParent == 0;
+         !has_text(gpszDefaultOwningSite) && !has_text(gpszDefaultOwner) &&
+         !has_text(gpszDefaultGroup) && !has_text(gpszDefReleaseStatus) && giUseParentStatus == 0 &&
+         giSetOwnerByParent == 0;
 }
 
 /* True when the object is new or modify-locked by this session. */
 static bool is_held(tag_t tObject) {
   int iState = 0;
   traced_only(QOR_CALL(POM_ask_instance_state(tObject, &iState)));
-  return iState == POM_inst_is_new || iState == POM_inst_locked || iState == POM_inst_locked_changed;
+  return iState == POM_inst_is_new || iState == POM_inst_locked ||
+         iState == POM_inst_locked_changed;
 }
 
 /* Puts the object back into the lock state it had on entry; an object
 ** already in that state is left alone. */
 static int restore_lock_state(tag_t tObject, bool bHeldOnEntry) {
   if (is_held(tObject) == bHeldOnEntry) return 0;
-  QOR_TRACE(bHeldOnEntry ? "Resetting original locked status.\n" : "Resetting original unlocked status.\n");
-  return traced_only(
-      QOR_CALL(POM_refresh_instances_any_class(1, &tObject, bHeldOnEntry ? POM_modify_lock : POM_no_lock)));
+  QOR_TRACE(bHeldOnEntry ? "Resetting original locked status.\n"
+                         : "Resetting original unlocked status.\n");
+  return traced_only(QOR_CALL(
+      POM_refresh_instances_any_class(1, &tObject, bHeldOnEntry ? POM_modify_lock : POM_no_lock)));
 }
 
 static int set_name_step(tag_t *ptObject, const QOR_UPL_sys_data_t *psd) {
-  return QOR_UPL_set_object_property_inc_create_input(*ptObject, NULLTAG, NULLTAG, "object_name", "", psd->NameFld);
+  return QOR_UPL_set_object_property_inc_create_input(*ptObject, NULLTAG, NULLTAG, "object_name",
+                                                      "", psd->NameFld);
 }
 static int set_desc_step(tag_t *ptObject, const QOR_UPL_sys_data_t *psd) {
-  return QOR_UPL_set_object_property_inc_create_input(*ptObject, NULLTAG, NULLTAG, "object_desc", "", psd->DescFld);
+  return QOR_UPL_set_object_property_inc_create_input(*ptObject, NULLTAG, NULLTAG, "object_desc",
+                                                      "", psd->DescFld);
 }
 static int set_create_date_step(tag_t *ptObject, const QOR_UPL_sys_data_t *psd) {
   return set_create_date(ptObject, psd->CrtDateFld);
@@ -106,7 +111,8 @@ static const struct {
     {[](const QOR_UPL_sys_data_t *psd) { return psd->ModDateFld != 0; }, set_mod_date_step},
     {[](const QOR_UPL_sys_data_t *psd) { return psd->ModByFld != 0; }, set_mod_user_step},
     {[](const QOR_UPL_sys_data_t *psd) {
-       return psd->OwnerFld != 0 || psd->GroupFld != 0 || has_text(gpszDefaultOwner) || has_text(gpszDefaultGroup);
+       return psd->OwnerFld != 0 || psd->GroupFld != 0 || has_text(gpszDefaultOwner) ||
+              has_text(gpszDefaultGroup);
      },
      set_owner_step},
 };
@@ -123,7 +129,8 @@ int set_object_system_data(tag_t tObject, QOR_UPL_sys_data_t *psdSysData, int *p
   if (bHeldOnEntry) {
     QOR_TRACE("Object already locked or is new.\n");
   } else {
-    iLastStatus = traced_only(QOR_CALL(POM_refresh_instances_any_class(1, &tObject, POM_modify_lock)));
+    iLastStatus =
+        traced_only(QOR_CALL(POM_refresh_instances_any_class(1, &tObject, POM_modify_lock)));
   }
 
   int iErrors = 0;
@@ -135,7 +142,8 @@ int set_object_system_data(tag_t tObject, QOR_UPL_sys_data_t *psdSysData, int *p
   }
 
   if (*piFieldsSet > 0)
-    iLastStatus = QOR_CALL_STORE(POM_save_instances(1, &tObject, FALSE), "POM_save_instances failed!");
+    iLastStatus =
+        QOR_CALL_STORE(POM_save_instances(1, &tObject, FALSE), "POM_save_instances failed!");
   /* Also throws away what a failed save left unsaved. */
   restore_lock_state(tObject, bHeldOnEntry);
   if (iLastStatus != 0) {
@@ -183,9 +191,11 @@ static const char *code_from_class(const char *pszClassName) {
 
 /* Counts a step's result: above 0 one failure; 0 a save when the sequence
 ** saves (a failed save one failure); below 0 nothing. */
-static int count_step(int iResult, const QOR_UPL_obj_prop_info_t *popi, tag_t tObject, tag_t tSite) {
+static int count_step(int iResult, const QOR_UPL_obj_prop_info_t *popi, tag_t tObject,
+                      tag_t tSite) {
   if (iResult > 0) return 1;
-  if (iResult == 0 && popi->lLockAndSave == 1) return QOR_UPL_save_this(tObject, tSite) != 0 ? 1 : 0;
+  if (iResult == 0 && popi->lLockAndSave == 1)
+    return QOR_UPL_save_this(tObject, tSite) != 0 ? 1 : 0;
   return 0;
 }
 
@@ -221,12 +231,16 @@ int QOR_UPL_update_object_data(QOR_UPL_obj_prop_info_t *popiObjPropInfo) {
   }
 
   int iFailures = 0;
-  const char *pszCode = popi->szObjTypeCode[0] != '\0' ? popi->szObjTypeCode : code_from_class(pszClassName);
-  if (pszCode != nullptr && QOR_UPL_process_general_properties(pszCode, tObject, popi->tParent, 0) > 0) iFailures++;
+  const char *pszCode =
+      popi->szObjTypeCode[0] != '\0' ? popi->szObjTypeCode : code_from_class(pszClassName);
+  if (pszCode != nullptr &&
+      QOR_UPL_process_general_properties(pszCode, tObject, popi->tParent, 0) > 0)
+    iFailures++;
   if (popi->lLockAndSave == 1 && QOR_UPL_save_this(tObject, lock.tSite) != 0) iFailures++;
 
-  iFailures += count_step(set_object_system_data(tObject, &popi->sysDetails, &popi->sysDetails.iFieldsSet), popi,
-                          tObject, lock.tSite);
+  iFailures +=
+      count_step(set_object_system_data(tObject, &popi->sysDetails, &popi->sysDetails.iFieldsSet),
+                 popi, tObject, lock.tSite);
   if (popi->sysDetails.OwnerFld == 0 && popi->sysDetails.GroupFld == 0 && giSetOwnerByParent != 0 &&
       popi->tParent != NULLTAG)
     iFailures += count_step(set_owner_by_object(popi->tParent, tObject), popi, tObject, lock.tSite);

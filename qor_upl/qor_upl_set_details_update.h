@@ -35,9 +35,11 @@ extern int giNewRev;
 /* Writes every mandatory (MAND or KEY) colon column that applies to the
 ** object into its create input: by the type code (when not empty), the
 ** type name, the class name, or "(Class)" for that class and those below
-** it (KEY columns included). Blank cells never reach a create input. The number of columns that failed. */
+** it (KEY columns included). Blank cells never reach a create input. The number of columns that
+*failed. */
 int QOR_UPL_process_new_obj_mand_properties(const char *pszObjTypeCode, const char *pszClassName,
-                                            const char *pszTypeName, tag_t tCreateInput, tag_t tParent);
+                                            const char *pszTypeName, tag_t tCreateInput,
+                                            tag_t tParent);
 
 /* ---- system data and the update sequence ---- */
 

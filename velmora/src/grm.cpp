@@ -15,7 +15,6 @@
 
 #define GRM_RELATION_CLASS "ZanoRelation"
 
-
 /* True when the tag is a business type of kind "relation". */
 static bool is_relation_type(tag_t rel_type) {
   return object_is_a(rel_type, "BusinessType") && text_attr(rel_type, "kind") == "relation";
@@ -66,8 +65,7 @@ static int set_reference(tag_t relation, const char *attr_name, tag_t object) {
   return store_set(relation, store_find_attr(class_id, attr_name), {value_of_number(object)});
 }
 
-int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data,
-                        tag_t *relation) {
+int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data, tag_t *relation) {
   if (relation) *relation = NULLTAG;
   if (int status = need_store()) return status;
   if (relation == nullptr) return store_fail(VM_invalid_argument);

@@ -18,7 +18,6 @@
 /* The new objects of each compound create not yet saved, root first. */
 static std::vector<std::vector<tag_t>> g_unsaved_sets;
 
-
 /* 0 when the object exists and is of the class or below. */
 static int check_class(tag_t object, const char *class_name) {
   tag_t class_id = NULLTAG;

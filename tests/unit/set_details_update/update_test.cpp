@@ -74,8 +74,9 @@ class UpdateTest : public qor_test::BuilderStoreTest {
 ** an earlier value; columns of other codes and plain columns stay out. */
 TEST_F(UpdateTest, MandatoryAndKeyColumnsFillTheCreateInputButNeverABlank) {
   start();
-  header("!~I:object_desc.MAND~(Item):object_desc.MAND~I:item_id.KEY~R:object_desc.MAND~I:object_name~"
-         "(WorkspaceObject):object_name.MAND");
+  header(
+      "!~I:object_desc.MAND~(Item):object_desc.MAND~I:item_id.KEY~R:object_desc.MAND~I:object_name~"
+      "(WorkspaceObject):object_name.MAND");
   const struct {
     const char *second, *id, *desc;
   } cases[] = {
@@ -137,13 +138,23 @@ TEST_F(UpdateTest, SystemDataOfOneObject) {
     std::vector<std::string> errors;
   } cases[] = {
       {"default owner alone", "bob", false, false, false, false, 0, 1, "bob", {}},
-      {"modification without bypass", nullptr, true, true, false, false, 2, 1, "alice",
-       {"Cannot set Mod Date without bypass privilege", "Cannot set Last Mod User without bypass privilege"}},
+      {"modification without bypass",
+       nullptr,
+       true,
+       true,
+       false,
+       false,
+       2,
+       1,
+       "alice",
+       {"Cannot set Mod Date without bypass privilege",
+        "Cannot set Last Mod User without bypass privilege"}},
       {"a new object stays held", nullptr, true, false, false, true, 0, 1, "alice", {}},
       {"status only", nullptr, false, false, true, false, 0, 0, "alice", {}},
   };
   tag_t forms[4];
-  for (int i = 0; i < 4; i++) forms[i] = store.item("alice", std::to_string(4000 + i).c_str(), "A", "Old").item_master;
+  for (int i = 0; i < 4; i++)
+    forms[i] = store.item("alice", std::to_string(4000 + i).c_str(), "A", "Old").item_master;
   start();
   header("!~Name~ModifyDate~LastModBy");
   giBypassRequired = 0; /* as with SET BYPASS off: the header asked for it */
@@ -176,7 +187,8 @@ TEST_F(UpdateTest, SystemDataOfOneObject) {
     if (c.new_object) {
       ASSERT_EQ(AOM_refresh(form, FALSE), 0);
     }
-    EXPECT_EQ(qor_test::text_value(form, "object_name"), c.name ? "New name" : (c.new_object ? "" : "Old"));
+    EXPECT_EQ(qor_test::text_value(form, "object_name"),
+              c.name ? "New name" : (c.new_object ? "" : "Old"));
     EXPECT_EQ(qor_test::tag_value(form, "owning_user") == bob, std::string(c.owner) == "bob");
   }
 }
@@ -194,7 +206,8 @@ TEST_F(UpdateTest, AFailingAttachmentInTheMiddleFailsTheResultOnly) {
   for (Case &c : cases) {
     c.rev = store.item("alice", c.item_id).rev;
     const char *owners[] = {"alice", "bob", "alice"};
-    for (int i = 0; i < 3; i++) c.datasets[i] = store.dataset(owners[i], owners[i], "TextDoc", c.rev);
+    for (int i = 0; i < 3; i++)
+      c.datasets[i] = store.dataset(owners[i], owners[i], "TextDoc", c.rev);
   }
   start();
   header("!~ItemID~ATTACHMENT:object_desc");
@@ -210,7 +223,8 @@ TEST_F(UpdateTest, AFailingAttachmentInTheMiddleFailsTheResultOnly) {
     att.ptRelationTypesList = c.all ? nullptr : &spec;
     init_object_system_data(&att.opiObjPropInfo.sysDetails);
     att.opiObjPropInfo.lLockAndSave = 1;
-    std::snprintf(att.opiObjPropInfo.szObjTypeCode, sizeof att.opiObjPropInfo.szObjTypeCode, "ATTACHMENT");
+    std::snprintf(att.opiObjPropInfo.szObjTypeCode, sizeof att.opiObjPropInfo.szObjTypeCode,
+                  "ATTACHMENT");
     att.opiObjPropInfo.tParent = c.rev;
     giRevAttachUpdated = giRevAttachFailed = 0;
 

@@ -40,7 +40,9 @@ TEST_F(RelationListing, RelationsWithTheirTypesAndMasterForms) {
       EXPECT_EQ(relations[i].secondary, c.expected[i].first) << i;
       EXPECT_EQ(relations[i].relation_type, c.expected[i].second) << i;
       tag_t found = NULLTAG;
-      ASSERT_EQ(GRM_find_relation(part.rev, relations[i].secondary, relations[i].relation_type, &found), 0);
+      ASSERT_EQ(
+          GRM_find_relation(part.rev, relations[i].secondary, relations[i].relation_type, &found),
+          0);
       EXPECT_EQ(relations[i].the_relation, found);
     }
     MEM_free(relations);
@@ -60,8 +62,9 @@ TEST_F(RelationListing, RelationsWithTheirTypesAndMasterForms) {
   }
   int n = 0;
   tag_t *forms = nullptr;
-  EXPECT_NE(ITEM_list_attachs_of_type(spec_doc, ITEM_item_master_atth, &n, &forms), 0); /* not an item */
-  EXPECT_NE(ITEM_list_attachs_of_type(part.item, 1, &n, &forms), 0);                    /* unknown kind */
+  EXPECT_NE(ITEM_list_attachs_of_type(spec_doc, ITEM_item_master_atth, &n, &forms),
+            0);                                                      /* not an item */
+  EXPECT_NE(ITEM_list_attachs_of_type(part.item, 1, &n, &forms), 0); /* unknown kind */
   EXPECT_NE(GRM_list_secondary_objects(part.rev, part.item, &n, nullptr), 0);
   EXPECT_EQ(forms, nullptr);
 }

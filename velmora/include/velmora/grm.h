@@ -19,8 +19,7 @@ int GRM_find_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t *rel
 /* A new, unsaved relation of the type from primary to secondary. Refused
 ** with VM_relation_exists when the two already have a stored relation of
 ** that type. */
-int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data,
-                        tag_t *relation);
+int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data, tag_t *relation);
 /* Deletes the relation and commits. */
 int GRM_delete_relation(tag_t relation);
 /* The secondary objects of the primary's stored relations of the type
