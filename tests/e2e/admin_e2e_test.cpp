@@ -1,6 +1,11 @@
 /* The store's administration command and the start-up code, run as
 ** programs. */
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
 
 #include "test_support.h"
 
@@ -69,4 +74,124 @@ TEST(AdminCommand, AddsSitesAndUnitsAndSetsAnObjectsOwningSite) {
   EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=Nobody Remote1", store, dir, &output, &error), 0);
   EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=dba Remote9", store, dir, &output, &error), 0);
   EXPECT_NE(run_program("velmora/velmora_admin", "add-unit kg", store, dir, &output, &error), 0);
+}
+
+namespace {
+
+/* Runs SQL on a database file with SQLite itself, as another program
+** would; the connection is closed (and its log folded in) on return. */
+void run_sql(const std::string &path, const std::string &sql) {
+  sqlite3 *db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char *message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+      << (message != nullptr ? message : "") << "\n" << sql;
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+/* The companion files SQLite may leave beside a database. */
+bool has_companions(const std::string &path) {
+  for (const char *suffix : {"-wal", "-shm", "-journal"})
+    if (file_exists(path + suffix)) return true;
+  return false;
+}
+
+}  // namespace
+
+/* Every program that opens the store refuses a file that is not a store of
+** this version, or whose schema is damaged: exit code 1, a message that
+** says what is wrong, and the file left exactly as it was. */
+TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
+  struct Case {
+    const char *name;
+    const char *damage; /* SQL run on a good store; null for the files below */
+    const char *file;   /* "empty" or "foreign" when not a damaged store */
+    const char *message;
+  } cases[] = {
+      {"self-descending class", "UPDATE classes SET parent = tag WHERE name = 'Item'", nullptr,
+       "class \"Item\" descends from itself"},
+      {"class loop of two", "UPDATE classes SET parent = (SELECT tag FROM classes WHERE name = 'Item') "
+                            "WHERE name = 'WorkspaceObject'", nullptr, "descends from itself"},
+      {"class without a name", "UPDATE classes SET name = '' WHERE name = 'Item'", nullptr, "has no name"},
+      {"absurd hash cost",
+       "UPDATE vals SET text = 'pbkdf2-sha256$2000000000$' || substr(text, instr(substr(text, 15), '$') + 15) "
+       "WHERE attr IN (SELECT tag FROM attributes WHERE name = 'password_hash')", nullptr,
+       "of an unknown form or cost"},
+      {"unknown version", "PRAGMA user_version = 99", nullptr, "version 99"},
+      {"extra table", "CREATE TABLE notes(text TEXT)", nullptr, "unknown table notes"},
+      {"extra column", "ALTER TABLE objects ADD COLUMN note TEXT", nullptr, "table objects"},
+      {"foreign database", nullptr, "foreign", "a database of another program"},
+      {"empty file", nullptr, "empty", "an empty file"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    E2eStore store = make_e2e_store(dir);
+    if (c.damage != nullptr) {
+      run_sql(store.path, c.damage);
+    } else {
+      std::remove(store.path.c_str());
+      if (std::string(c.file) == "empty") write_file(store.path, "");
+      else run_sql(store.path, "CREATE TABLE parts(id TEXT); INSERT INTO parts VALUES('P-1')");
+    }
+    write_file(dir.file("data.txt"), "!~ItemID\nA\n");
+    std::string before = read_file(store.path);
+    ASSERT_FALSE(has_companions(store.path));
+
+    std::string output, error;
+    EXPECT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 1);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' -i=data.txt", store,
+                          dir, &output, &error), 1);
+    EXPECT_NE(read_file(dir.file("data.log")).find(c.message), std::string::npos) << output;
+    EXPECT_EQ(read_file(store.path), before);
+    EXPECT_FALSE(has_companions(store.path));
+  }
+}
+
+/* A path that is no regular file is refused before anything opens it, and
+** nothing appears beside it. */
+TEST(StoreCheck, ANonFileIsRefused) {
+  TempDir dir;
+  E2eStore store = make_e2e_store(dir);
+  for (const std::string &path : {std::string("/dev/null"), dir.path}) {
+    E2eStore other = store;
+    other.path = path;
+    std::string output, error;
+    EXPECT_EQ(run_program("velmora/velmora_admin", "print User", other, dir, &output, &error), 1) << path;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(has_companions(path)) << path;
+  }
+}
+
+/* Of several creations of one new store at once exactly one succeeds, and
+** its store is the one that stays: its administrator is the only user. The
+** store is readable and writable by its owner only, whatever the umask. */
+TEST(StoreCheck, ConcurrentCreationsHaveOneWinnerAndAPrivateStore) {
+  TempDir dir;
+  std::string admin = built_program("velmora/velmora_admin");
+  std::string path = dir.file("store.db");
+  std::string script = "umask 000; for i in 0 1 2 3 4 5 6 7; do (VELMORA_PASSWORD=pw '" + admin + "' --store='" +
+                       path + "' create admin$i >/dev/null 2>&1; echo \"$i $?\") & done; wait";
+  std::string output;
+  ASSERT_EQ(run_command(script, &output), 0);
+  int winners = 0;
+  std::string winner;
+  for (size_t at = 0; at + 3 <= output.size(); at = output.find('\n', at) + 1) {
+    if (output.compare(at + 2, 1, "0") == 0) {
+      winners++;
+      winner = "admin" + output.substr(at, 1);
+    }
+    if (output.find('\n', at) == std::string::npos) break;
+  }
+  ASSERT_EQ(winners, 1) << output;
+
+  std::string users;
+  ASSERT_EQ(run_command("'" + admin + "' --store='" + path + "' print User", &users, true), 0) << users;
+  EXPECT_NE(users.find("user_id=\"" + winner + "\""), std::string::npos) << users;
+  EXPECT_EQ(users.find("User", users.find('\n')), std::string::npos) << users; /* one line: one user */
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

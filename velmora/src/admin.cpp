@@ -18,14 +18,22 @@
 
 #include "store/store.h"
 #include "toolkit_util.h"
+#include "velmora/emh.h"
 #include "velmora/error_codes.h"
 
 extern const char velmora_default_schema_text[];
 
-/* PBKDF2-HMAC-SHA256 with a random 16-byte salt. */
+/* PBKDF2-HMAC-SHA256 with a random 16-byte salt. A stored hash whose
+** iteration count lies outside the bounds is damage, never worked through:
+** a count of billions would hold a login for hours. */
 #define PASSWORD_ITERATIONS 60000
+#define PASSWORD_ITERATIONS_MIN 1000
+#define PASSWORD_ITERATIONS_MAX 1000000
 #define PASSWORD_SALT_BYTES 16
 #define PASSWORD_HASH_BYTES 32
+
+/* Iterations of password hashing done by this process. */
+static long long g_password_rounds = 0;
 
 static std::string to_hex(const unsigned char *bytes, size_t count) {
   static const char digits[] = "0123456789abcdef";
@@ -52,8 +60,31 @@ static bool from_hex(const std::string &text, std::vector<unsigned char> *bytes)
 
 static bool derive(const char *password, const unsigned char *salt, size_t salt_size, int iterations,
                    unsigned char *out, size_t out_size) {
+  g_password_rounds += iterations;
   return PKCS5_PBKDF2_HMAC(password, (int)std::strlen(password), salt, (int)salt_size, iterations,
                            EVP_sha256(), (int)out_size, out) == 1;
+}
+
+/* The parts of a stored hash "pbkdf2-sha256$<iterations>$<salt>$<hash>";
+** false unless every part is well formed and the cost within bounds. */
+struct PasswordHash {
+  int iterations = 0;
+  std::vector<unsigned char> salt, expected;
+};
+
+static bool parse_password_hash(const char *stored_hash, PasswordHash *parsed) {
+  if (stored_hash == nullptr) return false;
+  std::string stored = stored_hash;
+  size_t a = stored.find('$');
+  size_t b = a == std::string::npos ? a : stored.find('$', a + 1);
+  size_t c = b == std::string::npos ? b : stored.find('$', b + 1);
+  if (c == std::string::npos || stored.substr(0, a) != "pbkdf2-sha256") return false;
+  std::string count = stored.substr(a + 1, b - a - 1);
+  if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos) return false;
+  parsed->iterations = std::atoi(count.c_str());
+  return parsed->iterations >= PASSWORD_ITERATIONS_MIN && parsed->iterations <= PASSWORD_ITERATIONS_MAX &&
+         from_hex(stored.substr(b + 1, c - b - 1), &parsed->salt) && !parsed->salt.empty() &&
+         from_hex(stored.substr(c + 1), &parsed->expected) && parsed->expected.size() == PASSWORD_HASH_BYTES;
 }
 
 /* Gives "pbkdf2-sha256$<iterations>$<salt>$<hash>" in hex. */
@@ -70,25 +101,26 @@ int VELMORA_hash_password(const char *password, char *hash, int hash_size) {
   return 0;
 }
 
-/* Compares in constant time, so that the time taken tells nothing. */
+/* Compares in constant time, so that the time taken tells nothing. A
+** missing or unusable stored hash (an unknown user's, say) costs the work
+** of a standard one all the same, so that every refusal takes alike. */
 logical VELMORA_check_password(const char *password, const char *stored_hash) {
-  if (password == nullptr || stored_hash == nullptr) return FALSE;
-  std::string stored = stored_hash;
-  size_t a = stored.find('$'), b = stored.find('$', a + 1), c = stored.find('$', b + 1);
-  if (a == std::string::npos || b == std::string::npos || c == std::string::npos ||
-      stored.substr(0, a) != "pbkdf2-sha256")
-    return FALSE;
-  int iterations = std::atoi(stored.substr(a + 1, b - a - 1).c_str());
-  std::vector<unsigned char> salt, expected;
-  if (iterations <= 0 || !from_hex(stored.substr(b + 1, c - b - 1), &salt) ||
-      !from_hex(stored.substr(c + 1), &expected) || expected.empty())
-    return FALSE;
-  std::vector<unsigned char> derived(expected.size());
-  if (!derive(password, salt.data(), salt.size(), iterations, derived.data(), derived.size())) return FALSE;
-  bool same = CRYPTO_memcmp(derived.data(), expected.data(), expected.size()) == 0;
+  PasswordHash parsed;
+  bool usable = password != nullptr && parse_password_hash(stored_hash, &parsed);
+  if (!usable) {
+    parsed.iterations = PASSWORD_ITERATIONS;
+    parsed.salt.assign(PASSWORD_SALT_BYTES, 0);
+    parsed.expected.assign(PASSWORD_HASH_BYTES, 0);
+  }
+  std::vector<unsigned char> derived(parsed.expected.size());
+  bool same = derive(password != nullptr ? password : "", parsed.salt.data(), parsed.salt.size(), parsed.iterations,
+                     derived.data(), derived.size()) &&
+              CRYPTO_memcmp(derived.data(), parsed.expected.data(), parsed.expected.size()) == 0;
   OPENSSL_cleanse(derived.data(), derived.size());
-  return same ? TRUE : FALSE;
+  return usable && same ? TRUE : FALSE;
 }
+
+long long VELMORA_password_rounds(void) { return g_password_rounds; }
 
 const char *VELMORA_default_store_path(void) {
   static std::string path;
@@ -101,9 +133,30 @@ int VELMORA_create_store(const char *path) {
   return store_create(path, velmora_default_schema_text);
 }
 
+/* Every stored password hash must be well formed and of a bounded cost;
+** one that is not is damage of the store. */
+static int check_password_hashes(const char *path) {
+  tag_t user_class = store_find_class("User");
+  std::vector<tag_t> users;
+  if (user_class == NULLTAG) return 0;
+  if (int status = store_query(user_class, {}, 0, 0, &users)) return store_fail(status);
+  for (tag_t user : users) {
+    std::string hash = text_attr(user, "password_hash");
+    PasswordHash parsed;
+    if (hash.empty() || parse_password_hash(hash.c_str(), &parsed)) continue;
+    std::string detail = ": " + std::string(path) + " (the password hash of user \"" + text_attr(user, "user_id") +
+                         "\" is of an unknown form or cost)";
+    return EMH_store_error_s1(EMH_severity_error, VM_store_damaged, detail.c_str());
+  }
+  return 0;
+}
+
 int VELMORA_open_store(const char *path) {
   if (path == nullptr || *path == '\0') return store_fail(VM_invalid_argument);
-  return store_open(path);
+  int status = store_open(path);
+  if (status == 0) status = check_password_hashes(path);
+  if (status != 0) store_close();
+  return status;
 }
 
 void VELMORA_close_store(void) { store_close(); }

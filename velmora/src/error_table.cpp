@@ -63,6 +63,9 @@ static const ErrorEntry kErrorTable[] = {
     {VM_stored_file_exists, "A file of that stored name already exists in the volume."},
     {VM_file_write_failed, "The file could not be written into the volume."},
     {VM_no_default_view_type, "The site has no default view type."},
+    {VM_not_a_store, "The file is not an object store%s."},
+    {VM_store_version_unknown, "The object store has a schema version this program does not know%s."},
+    {VM_store_damaged, "The object store is damaged%s."},
 };
 
 const char *velmora_error_text(int code) {

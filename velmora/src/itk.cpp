@@ -19,19 +19,20 @@ static bool g_in_ic_context = false;
 /* Logs in to the store named by VELMORA_STORE: the user must exist, the
 ** password match its stored hash, and the user be a member of the group
 ** (the user's default group when none is given). Every refusal gives the
-** same error, so that a caller learns nothing about which part was wrong. */
+** same error after the same hash work, so that a caller learns nothing
+** about which part was wrong, not even from the time taken. */
 int ITK_init_module(const char *user, const char *password, const char *group) {
   if (ITK__is_logged_in()) return store_fail(VM_already_logged_in);
   if (!store_is_open()) {
-    int status = store_open(store_default_path());
+    int status = VELMORA_open_store(store_default_path().c_str());
     if (status != 0) return status;
   }
-  if (user == nullptr || *user == '\0' || password == nullptr) return store_fail(VM_login_failed);
   tag_t user_tag = NULLTAG;
-  if (find_first_by_text("User", "user_id", user, &user_tag) != 0) return store_fail(VM_store_error);
-  if (user_tag == NULLTAG) return store_fail(VM_login_failed);
-  std::string hash = text_attr(user_tag, "password_hash");
-  if (!VELMORA_check_password(password, hash.c_str())) return store_fail(VM_login_failed);
+  if (user != nullptr && *user != '\0' && find_first_by_text("User", "user_id", user, &user_tag) != 0)
+    return store_fail(VM_store_error);
+  std::string hash = user_tag != NULLTAG ? text_attr(user_tag, "password_hash") : "";
+  bool password_ok = VELMORA_check_password(password, hash.c_str()) && user_tag != NULLTAG;
+  if (!password_ok) return store_fail(VM_login_failed);
   tag_t group_tag = NULLTAG;
   if (group != nullptr && *group != '\0') {
     if (find_first_by_text("Group", "name", group, &group_tag) != 0) return store_fail(VM_store_error);
@@ -54,7 +55,10 @@ int ITK_auto_login(void) {
   const char *password = ITK_ask_cli_argument("-p=");
   const char *group = ITK_ask_cli_argument("-g=");
   if (user == nullptr || password == nullptr) {
-    if (!store_is_open() && store_open(store_default_path()) != 0) return VM_store_unavailable;
+    if (!store_is_open()) {
+      int status = VELMORA_open_store(store_default_path().c_str());
+      if (status != 0) return status;
+    }
     return store_fail(VM_login_failed);
   }
   return ITK_init_module(user, password, group);

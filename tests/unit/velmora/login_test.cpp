@@ -1,4 +1,6 @@
 /* Login, logout, the command line, bypass, preferences and platform texts. */
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -7,6 +9,8 @@
 using qor_test::fixture_password;
 using qor_test::StoreFixture;
 
+/* Refused alike: the same error, and the same password hash work whether
+** the user is unknown, the password wrong or the group not the user's. */
 TEST_F(StoreFixture, WrongCredentialsAreRefusedAlike) {
   struct Case {
     const char *user;
@@ -18,16 +22,61 @@ TEST_F(StoreFixture, WrongCredentialsAreRefusedAlike) {
       {"alice", fixture_password("alice"), "dba"}, /* not a member */
       {"alice", fixture_password("alice"), "NoSuchGroup"},
       {"alice", "", nullptr},
+      {"", "", nullptr},
   };
+  long long first_work = -1;
   for (const Case &c : cases) {
     EMH_clear_errors();
+    long long before = VELMORA_password_rounds();
     EXPECT_EQ(ITK_init_module(c.user, c.password.c_str(), c.group), VM_login_failed) << c.user;
+    long long work = VELMORA_password_rounds() - before;
+    if (first_work < 0) first_work = work;
+    EXPECT_GT(work, 0) << c.user;
+    EXPECT_EQ(work, first_work) << c.user;
     EXPECT_FALSE(ITK__is_logged_in());
   }
+  long long before = VELMORA_password_rounds();
+  EXPECT_NE(ITK_init_module("alice", nullptr, nullptr), 0);
+  EXPECT_EQ(VELMORA_password_rounds() - before, first_work);
   EXPECT_EQ(ITK_init_module("alice", fixture_password("alice").c_str(), "Engineering"), 0);
   EXPECT_TRUE(ITK__is_logged_in());
   EXPECT_EQ(ITK_exit_module(TRUE), 0);
   EXPECT_FALSE(ITK__is_logged_in());
+}
+
+/* A stored hash of unknown form or of an absurd cost is never worked
+** through: the check refuses it after the work of a standard hash. */
+TEST(PasswordCheck, UnusableHashesAreRefusedAtTheStandardCost) {
+  char good[256];
+  ASSERT_EQ(VELMORA_hash_password("secret", good, sizeof good), 0);
+  long long before = VELMORA_password_rounds();
+  EXPECT_TRUE(VELMORA_check_password("secret", good));
+  long long standard = VELMORA_password_rounds() - before;
+  std::string text = good;
+  std::string tail = text.substr(text.find('$', 14)); /* "$<salt>$<hash>" */
+  const std::string unusable[] = {
+      "pbkdf2-sha256$2000000000" + tail, "pbkdf2-sha256$99999999999999" + tail, "pbkdf2-sha256$-5" + tail,
+      "pbkdf2-sha256$0" + tail,          "md5$60000" + tail,                    "pbkdf2-sha256$60000$zz$00",
+      "",                                "pbkdf2-sha256",
+  };
+  for (const std::string &hash : unusable) {
+    before = VELMORA_password_rounds();
+    EXPECT_FALSE(VELMORA_check_password("secret", hash.c_str())) << hash;
+    EXPECT_EQ(VELMORA_password_rounds() - before, standard) << hash;
+  }
+}
+
+/* The store file and the files SQLite keeps beside it while a session
+** runs are readable and writable by the owner only. */
+TEST_F(StoreFixture, StoreFilesArePrivate) {
+  mode_t old_mask = umask(0);
+  ASSERT_EQ(login(), 0);
+  umask(old_mask);
+  for (const std::string &path : {store_path, store_path + "-wal", store_path + "-shm"}) {
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+  }
 }
 
 TEST_F(StoreFixture, MissingStoreFailsWithAClearError) {

@@ -18,7 +18,9 @@
 const char *VELMORA_default_store_path(void);
 /* Creates a store file with the default schema and opens it. */
 int VELMORA_create_store(const char *path);
-/* Opens an existing store for administration. */
+/* Opens an existing store for administration (and for login): a file that
+** is not a store of this version, or a damaged one (its schema, or a
+** password hash of unknown form or cost), is refused and left unwritten. */
 int VELMORA_open_store(const char *path);
 void VELMORA_close_store(void);
 /* Loads more schema text (classes, attributes, objects) into the store. */
@@ -50,5 +52,8 @@ int VELMORA_print_class(const char *class_name, FILE *out);
 /* The password hash in its stored form, and its check (used by login). */
 int VELMORA_hash_password(const char *password, char *hash, int hash_size);
 logical VELMORA_check_password(const char *password, const char *stored_hash);
+/* Iterations of password hashing this process has done, so that a test can
+** see that every refused login costs the same work. */
+long long VELMORA_password_rounds(void);
 
 #endif

@@ -70,6 +70,11 @@
 /* The substitute's own codes of product structure. */
 #define VM_no_default_view_type        910201
 
+/* The substitute's own codes of the store file and its schema. */
+#define VM_not_a_store                 910301
+#define VM_store_version_unknown       910302
+#define VM_store_damaged               910303
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

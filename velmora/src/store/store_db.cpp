@@ -2,10 +2,12 @@
 ** The store's database: opening and creating the SQLite file, statements,
 ** transactions, the tag space and the modify locks.
 */
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,17 @@
 #include "store/store_internal.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
+
+/* The version of the store's table layout (kCreateSql), recorded in the
+** file as SQLite's user_version. Bump it whenever the layout changes: a store
+** of any other version is refused when opened, never used as it is. */
+#define STORE_SCHEMA_VERSION 1
+/* Marks a SQLite file as an object store of this system (SQLite's
+** application_id, "VlmS"), so that another program's database is told apart
+** from the file header alone, before SQLite opens it. */
+#define STORE_APPLICATION_ID 0x566c6d53
+/* Bytes of the SQLite file header that the checks before opening read. */
+#define STORE_HEADER_BYTES 100
 
 /* The first tag handed out; small numbers are never tags, so that a count or
 ** an index passed by mistake is refused. */
@@ -190,9 +203,10 @@ bool store_is_null_date(const date_t &date) {
 
 /* ---------- opening and closing ---------- */
 
-/* Settings every connection uses: write-ahead logging (a committed
-** transaction survives the process being killed), waits for other
-** sessions' writes, and foreign writers are seen at once. */
+/* Settings every connection uses once the store is known good:
+** write-ahead logging (a committed transaction survives the process being
+** killed), waits for other sessions' writes, and foreign writers are seen
+** at once. */
 static int configure_connection() {
   sqlite3_busy_timeout(g_state.db, 10000);
   if (store_exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return VM_store_unavailable;
@@ -213,17 +227,148 @@ static void close_connection() {
   g_state.db = nullptr;
 }
 
-int store_create(const std::string &path, const char *schema_text) {
+/* Pushes a refusal of the store file whose text names the file and what is
+** wrong with it, and returns the code. */
+static int refuse_store(int code, const std::string &path, const std::string &why) {
+  std::string detail = ": " + path + " (" + why + ")";
+  return EMH_store_error_s1(EMH_severity_error, code, detail.c_str());
+}
+
+/* A big-endian 32-bit field of the SQLite file header. */
+static uint32_t header_field(const unsigned char *header, int offset) {
+  return ((uint32_t)header[offset] << 24) | ((uint32_t)header[offset + 1] << 16) |
+         ((uint32_t)header[offset + 2] << 8) | (uint32_t)header[offset + 3];
+}
+
+/* Checks, without SQLite and without writing anything, that the path is a
+** regular file holding a store of this version: the SQLite header, this
+** system's mark and the layout version. 0, or the refusal pushed. */
+static int check_store_file(const std::string &path) {
   struct stat info;
-  if (stat(path.c_str(), &info) == 0) return store_fail(VM_duplicate_name);
-  store_close();
-  if (sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
-    close_connection();
-    return store_fail(VM_store_unavailable);
+  if (stat(path.c_str(), &info) != 0) return store_fail(VM_store_unavailable);
+  if (!S_ISREG(info.st_mode)) return refuse_store(VM_not_a_store, path, "not a regular file");
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return store_fail(VM_store_unavailable);
+  unsigned char header[STORE_HEADER_BYTES];
+  ssize_t got = read(fd, header, sizeof header);
+  close(fd);
+  if (got == 0) return refuse_store(VM_not_a_store, path, "an empty file");
+  if (got != (ssize_t)sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return refuse_store(VM_not_a_store, path, "not a database");
+  if (header_field(header, 68) != STORE_APPLICATION_ID)
+    return refuse_store(VM_not_a_store, path, "a database of another program");
+  uint32_t version = header_field(header, 60);
+  if (version != STORE_SCHEMA_VERSION)
+    return refuse_store(VM_store_version_unknown, path,
+                        "version " + std::to_string(version) + ", this program reads version " +
+                            std::to_string(STORE_SCHEMA_VERSION));
+  return 0;
+}
+
+/* One integer answered by a PRAGMA of the open connection; -1 on failure. */
+static int64_t pragma_number(const char *sql) {
+  sqlite3_stmt *stmt = nullptr;
+  int64_t value = -1;
+  if (sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+/* The tables, indexes and other schema entries of a database, each as one
+** text, sorted. SQLite's statistics tables are left out: they hold no data
+** of the store. */
+static bool read_layout(sqlite3 *db, std::vector<std::string> *layout) {
+  layout->clear();
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '') "
+                         "FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' "
+                         "ORDER BY 1",
+                         -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return false;
   }
-  int status = configure_connection();
-  if (status == 0 && store_exec(kCreateSql) != SQLITE_OK) status = VM_store_error;
+  int step;
+  while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char *text = sqlite3_column_text(stmt, 0);
+    layout->push_back(text != nullptr ? reinterpret_cast<const char *>(text) : "");
+  }
+  sqlite3_finalize(stmt);
+  return step == SQLITE_DONE;
+}
+
+/* Compares the open database's layout with the one kCreateSql makes, built
+** in a private in-memory database: a table, column, index or trigger added
+** or missing is found without a list to keep up to date. The first entry
+** that differs goes to *difference. */
+static bool layout_matches(std::string *difference) {
+  sqlite3 *expected_db = nullptr;
+  std::vector<std::string> expected, found;
+  bool built = sqlite3_open_v2(":memory:", &expected_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+               sqlite3_exec(expected_db, kCreateSql, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               read_layout(expected_db, &expected);
+  sqlite3_close(expected_db);
+  if (!built || !read_layout(g_state.db, &found)) {
+    *difference = "its tables cannot be read";
+    return false;
+  }
+  for (const std::string &entry : found) {
+    if (std::find(expected.begin(), expected.end(), entry) == expected.end()) {
+      *difference = "unknown " + entry.substr(0, entry.find(' ', entry.find(' ') + 1));
+      return false;
+    }
+  }
+  for (const std::string &entry : expected) {
+    if (std::find(found.begin(), found.end(), entry) == found.end()) {
+      *difference = "missing " + entry.substr(0, entry.find(' ', entry.find(' ') + 1));
+      return false;
+    }
+  }
+  return true;
+}
+
+/* Checks the opened database before anything is written to it: the mark
+** and version as SQLite sees them (a header change still in the log
+** included), the layout, and the schema of classes and attributes. */
+static int check_open_store(const std::string &path) {
+  if (pragma_number("PRAGMA application_id") != STORE_APPLICATION_ID)
+    return refuse_store(VM_not_a_store, path, "a database of another program");
+  int64_t version = pragma_number("PRAGMA user_version");
+  if (version != STORE_SCHEMA_VERSION)
+    return refuse_store(VM_store_version_unknown, path,
+                        "version " + std::to_string(version) + ", this program reads version " +
+                            std::to_string(STORE_SCHEMA_VERSION));
+  std::string problem;
+  if (!layout_matches(&problem)) return refuse_store(VM_store_damaged, path, problem);
+  if (store_read_schema() != 0) return refuse_store(VM_store_damaged, path, "its schema cannot be read");
+  if (!store_check_schema(&problem)) return refuse_store(VM_store_damaged, path, problem);
+  return 0;
+}
+
+/* The store file is made here and nowhere else: exclusively, so that of two
+** creations on one path exactly one wins and the other touches nothing,
+** and readable and writable by its owner only (SQLite gives its log and
+** journal files the store file's mode). The mark, version and tables are
+** written in one transaction before the switch to write-ahead logging, so
+** that the file header holds them from the start. */
+int store_create(const std::string &path, const char *schema_text) {
+  store_close();
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return store_fail(errno == EEXIST ? VM_duplicate_name : VM_store_unavailable);
+  int status = fchmod(fd, 0600) == 0 ? 0 : VM_store_unavailable;
+  close(fd);
+  if (status == 0 &&
+      sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    status = VM_store_unavailable;
+  if (status == 0) {
+    sqlite3_busy_timeout(g_state.db, 10000);
+    std::string create = "BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
+                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" +
+                         kCreateSql + "COMMIT;";
+    if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
+  }
+  if (status == 0) status = configure_connection();
   if (status == 0) {
     StoreStatement insert("INSERT INTO meta(key, value) VALUES('next_tag', ?)");
     insert.bind(1, (int64_t)STORE_FIRST_TAG);
@@ -248,19 +393,23 @@ int store_create(const std::string &path, const char *schema_text) {
   return 0;
 }
 
+/* Opens a store only after checking it: a file that is not a store of this
+** version, or whose schema is damaged, is refused with a text that says why,
+** and nothing is written to it. */
 int store_open(const std::string &path) {
   store_close();
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return store_fail(VM_store_unavailable);
+  if (int status = check_store_file(path)) return status;
   if (sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     close_connection();
     return store_fail(VM_store_unavailable);
   }
-  int status = configure_connection();
-  if (status == 0) status = store_read_schema();
+  sqlite3_busy_timeout(g_state.db, 10000);
+  int status = check_open_store(path);
+  if (status == 0 && configure_connection() != 0) status = store_fail(VM_store_unavailable);
   if (status != 0) {
+    store_forget_schema();
     close_connection();
-    return store_fail(VM_store_unavailable);
+    return status;
   }
   g_state.path = path;
   make_session_id();

@@ -75,5 +75,10 @@ int store_take_lock(tag_t object);
 void store_release_lock(tag_t object);
 void store_forget_schema();
 int store_read_schema();
+/* Checks the schema read from the store: every class named, names unique
+** without letter case, parents that exist and no class among its own
+** ancestors, attributes of known types on known classes. False with the
+** first problem in *problem. */
+bool store_check_schema(std::string *problem);
 
 #endif

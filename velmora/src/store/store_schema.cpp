@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "store/store_internal.h"
@@ -23,6 +24,12 @@ static std::string lower(const std::string &text) {
   std::string out = text;
   for (char &c : out) c = (char)std::tolower((unsigned char)c);
   return out;
+}
+
+/* A text column; "" for a null. */
+static std::string column_text(sqlite3_stmt *stmt, int index) {
+  const unsigned char *text = sqlite3_column_text(stmt, index);
+  return text != nullptr ? reinterpret_cast<const char *>(text) : "";
 }
 
 void store_forget_schema() {
@@ -42,7 +49,7 @@ int store_read_schema() {
     while (read.step() == SQLITE_ROW) {
       StoreClass cls;
       cls.id = (tag_t)sqlite3_column_int64(read.stmt, 0);
-      cls.name = reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 1));
+      cls.name = column_text(read.stmt, 1);
       cls.parent = (tag_t)sqlite3_column_int64(read.stmt, 2);
       cls.runtime = sqlite3_column_int(read.stmt, 3) != 0;
       st.class_by_key[lower(cls.name)] = cls.id;
@@ -57,18 +64,73 @@ int store_read_schema() {
     StoreAttr attr;
     attr.id = (tag_t)sqlite3_column_int64(read.stmt, 0);
     attr.class_id = (tag_t)sqlite3_column_int64(read.stmt, 1);
-    attr.name = reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 2));
+    attr.name = column_text(read.stmt, 2);
     attr.type = sqlite3_column_int(read.stmt, 3);
     attr.max_length = sqlite3_column_int(read.stmt, 4);
     attr.ref_class = (tag_t)sqlite3_column_int64(read.stmt, 5);
     attr.length = sqlite3_column_int(read.stmt, 6);
     attr.indexed = sqlite3_column_int(read.stmt, 7) != 0;
     auto cls = st.classes.find(attr.class_id);
-    if (cls == st.classes.end()) return VM_schema_error;
-    cls->second.attrs.push_back(attr.id);
+    if (cls != st.classes.end()) cls->second.attrs.push_back(attr.id); /* else refused by the check */
     st.attrs[attr.id] = attr;
   }
   return 0;
+}
+
+/* The attribute types a schema may hold. */
+static bool is_attr_type(int type) {
+  for (int known : {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference,
+                    POM_untyped_reference})
+    if (type == known) return true;
+  return false;
+}
+
+bool store_check_schema(std::string *problem) {
+  StoreState &st = store_state();
+  std::set<std::string> keys;
+  for (const auto &entry : st.classes) {
+    const StoreClass &cls = entry.second;
+    std::string label = "class " + std::to_string(cls.id);
+    if (cls.name.empty()) {
+      *problem = label + " has no name";
+      return false;
+    }
+    label = "class \"" + cls.name + "\"";
+    if (!keys.insert(lower(cls.name)).second) {
+      *problem = label + " is defined twice";
+      return false;
+    }
+    /* A walk up that is longer than the number of classes has met a class twice. */
+    size_t steps = 0;
+    for (tag_t parent = cls.parent; parent != NULLTAG; parent = st.classes.at(parent).parent) {
+      if (st.classes.count(parent) == 0) {
+        *problem = label + " descends from a class that does not exist";
+        return false;
+      }
+      if (parent == cls.id || ++steps > st.classes.size()) {
+        *problem = label + " descends from itself";
+        return false;
+      }
+    }
+  }
+  for (const auto &entry : st.attrs) {
+    const StoreAttr &attr = entry.second;
+    std::string label = "attribute \"" + attr.name + "\"";
+    if (attr.name.empty()) {
+      *problem = "attribute " + std::to_string(attr.id) + " has no name";
+      return false;
+    }
+    if (st.classes.count(attr.class_id) == 0) {
+      *problem = label + " belongs to no class";
+      return false;
+    }
+    if (!is_attr_type(attr.type) || (attr.length != 1 && attr.length != -1) || attr.max_length < 0 ||
+        (attr.ref_class != NULLTAG && st.classes.count(attr.ref_class) == 0)) {
+      *problem = label + " has an unknown type, length or referenced class";
+      return false;
+    }
+  }
+  return true;
 }
 
 tag_t store_find_class(const char *name) {
