@@ -195,3 +195,42 @@ TEST(StoreCheck, ConcurrentCreationsHaveOneWinnerAndAPrivateStore) {
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
+
+/* The command refuses input it cannot use, with a message and exit code 1,
+** before touching the store; good input of the same commands is taken. */
+TEST(AdminCommand, RefusesSiteIdsFoldersAndSchemaFilesItCannotUse) {
+  TempDir dir;
+  E2eStore store = make_e2e_store(dir);
+  write_file(dir.file("plain.txt"), "class Gadget POM_object\n");
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string arguments;
+    const char *message;
+  } cases[] = {
+      {"add-site s1 12abc", "site id \"12abc\" is not a whole number"},
+      {"add-site s1 -1", "site id \"-1\" is not a whole number"},
+      {"add-site s1 2147483648", "is not a whole number from 0 to 2147483647"},
+      {"add-site s1 ''", "site id \"\" is not"},
+      {"add-volume v1 '" + dir.file("missing") + "'", "does not exist or is not a folder"},
+      {"add-volume v1 '" + dir.file("plain.txt") + "'", "does not exist or is not a folder"},
+      {"load-schema '" + dir.path + "'", "is not a regular file"},
+      {"load-schema /dev/zero", "is not a regular file"},
+      {"load-schema '" + dir.file("pipe") + "'", "is not a regular file"},
+      {"load-schema '" + dir.file("missing.txt") + "'", "is not a regular file"},
+  };
+  std::string output, error, before;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print POM_object", store, dir, &before, &error), 0);
+  for (const Case &c : cases) {
+    EXPECT_EQ(run_program("velmora/velmora_admin", c.arguments, store, dir, &output, &error), 1) << c.arguments;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.arguments << ": " << error;
+  }
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print POM_object", store, dir, &output, &error), 0);
+  EXPECT_EQ(output, before);
+
+  EXPECT_EQ(run_program("velmora/velmora_admin", "add-site s1 2147483647", store, dir, &output, &error), 0) << error;
+  EXPECT_EQ(run_program("velmora/velmora_admin", "add-volume v1 '" + dir.path + "'", store, dir, &output, &error), 0)
+      << error;
+  EXPECT_EQ(run_program("velmora/velmora_admin", "load-schema plain.txt", store, dir, &output, &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print Site", store, dir, &output, &error), 0);
+  EXPECT_NE(output.find("site_id=2147483647"), std::string::npos) << output;
+}

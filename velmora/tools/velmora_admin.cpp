@@ -6,12 +6,12 @@
 **   velmora_admin [--store=PATH] add-group <name>
 **   velmora_admin [--store=PATH] add-role <name>
 **   velmora_admin [--store=PATH] add-member <user> <group> [<role>]
-**   velmora_admin [--store=PATH] add-site <name> <site-id>
-**   velmora_admin [--store=PATH] add-volume <name> <directory>
+**   velmora_admin [--store=PATH] add-site <name> <site-id 0..2147483647>
+**   velmora_admin [--store=PATH] add-volume <name> <existing directory>
 **   velmora_admin [--store=PATH] add-unit <symbol> [<name>]
 **   velmora_admin [--store=PATH] set-site <class> <attr>=<value> <site>|LOCAL
 **   velmora_admin [--store=PATH] set-pref <name> [<value> ...]
-**   velmora_admin [--store=PATH] load-schema <file>
+**   velmora_admin [--store=PATH] load-schema <regular file>
 **   velmora_admin [--store=PATH] print <class>
 **
 ** The store is the file named by --store=, else by VELMORA_STORE, else the
@@ -19,6 +19,9 @@
 ** line: it comes from VELMORA_PASSWORD, else from the first line of standard
 ** input.
 */
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +60,42 @@ static int fail(const char *what) {
     std::fprintf(stderr, "velmora_admin: %s failed: %s (%d)\n", what, texts[n - 1], codes[n - 1]);
   else
     std::fprintf(stderr, "velmora_admin: %s failed\n", what);
+  return 1;
+}
+
+/* A site id: a whole decimal number from 0 to the largest int; false for
+** any other text, so that "12abc" or "-1" never becomes a site. */
+static bool parse_site_id(const std::string &text, int *site_id) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  long long value = std::stoll(text);
+  if (value > INT_MAX) return false;
+  *site_id = (int)value;
+  return true;
+}
+
+/* True when the path names an existing folder (after following links). */
+static bool is_folder(const std::string &path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+/* Reads a schema file whole. Only a regular file is opened, so that a
+** folder, a device or a pipe is refused instead of read as empty or for
+** ever. */
+static bool read_schema_file(const std::string &path, std::string *text) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream contents;
+  contents << in.rdbuf();
+  *text = contents.str();
+  return !in.bad();
+}
+
+/* Writes a refusal of the command's input and gives exit status 1. */
+static int refuse(const std::string &message) {
+  std::fprintf(stderr, "velmora_admin: %s\n", message.c_str());
   return 1;
 }
 
@@ -102,6 +141,16 @@ int main(int argc, char **argv) {
     return 0;
   }
 
+  /* The command's own input is checked before the store is opened. */
+  int site_id = 0;
+  std::string schema_text;
+  if (command == "add-site" && words.size() == 3 && !parse_site_id(words[2], &site_id))
+    return refuse("site id \"" + words[2] + "\" is not a whole number from 0 to " + std::to_string(INT_MAX));
+  if (command == "add-volume" && words.size() == 3 && !is_folder(words[2]))
+    return refuse("volume folder \"" + words[2] + "\" does not exist or is not a folder");
+  if (command == "load-schema" && words.size() == 2 && !read_schema_file(words[1], &schema_text))
+    return refuse("schema file \"" + words[1] + "\" is not a regular file that can be read");
+
   if (VELMORA_open_store(store_path.c_str()) != 0) return fail("open");
   int status = 0;
   if (command == "add-user" && words.size() >= 2) {
@@ -119,7 +168,7 @@ int main(int argc, char **argv) {
   } else if (command == "add-member" && words.size() >= 3) {
     status = VELMORA_add_member(words[1].c_str(), words[2].c_str(), word(3, nullptr));
   } else if (command == "add-site" && words.size() == 3) {
-    status = VELMORA_add_site(words[1].c_str(), std::atoi(words[2].c_str()));
+    status = VELMORA_add_site(words[1].c_str(), site_id);
   } else if (command == "add-volume" && words.size() == 3) {
     status = VELMORA_add_volume(words[1].c_str(), words[2].c_str());
   } else if (command == "add-unit" && (words.size() == 2 || words.size() == 3)) {
@@ -139,14 +188,7 @@ int main(int argc, char **argv) {
     for (size_t i = 2; i < words.size(); i++) values.push_back(words[i].c_str());
     status = VELMORA_set_preference(words[1].c_str(), (int)values.size(), values.data());
   } else if (command == "load-schema" && words.size() == 2) {
-    std::ifstream in(words[1]);
-    if (!in) {
-      std::fprintf(stderr, "velmora_admin: cannot read %s\n", words[1].c_str());
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    status = VELMORA_load_schema_text(text.str().c_str());
+    status = VELMORA_load_schema_text(schema_text.c_str());
   } else if (command == "print" && words.size() == 2) {
     status = VELMORA_print_class(words[1].c_str(), stdout);
   } else {
