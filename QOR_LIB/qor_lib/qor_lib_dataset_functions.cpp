@@ -379,11 +379,20 @@ int QOR_DS_import_file(QOR_DS_dataset_data_t *piddDSData) {
     QOR_TRACE_LEAVE("QOR_DS_import_file ( QOR_DS_get_ref_format failed )");
     return iStatus;
   }
+  /* A file object whose save fails is discarded, and its copy in the
+  ** volume with it: a failed import leaves nothing behind. */
   IMF_file_t ifFileDescriptor = nullptr;
   if (QOR_CALL(IMF_import_file ( piddDSData->FileName, pszGenFile, piddDSData->FileType, &piddDSData->FileTag,
-                                 &ifFileDescriptor )) == 0 &&
-      QOR_CALL(AOM_save ( piddDSData->FileTag )) == 0)
-    QOR_CALL(AOM_refresh ( piddDSData->FileTag, 0 ));
+                                 &ifFileDescriptor )) == 0) {
+    if (QOR_CALL(AOM_save ( piddDSData->FileTag )) == 0) {
+      QOR_CALL(AOM_refresh ( piddDSData->FileTag, 0 ));
+    } else {
+      int iStatus = giLastRetCode;
+      AOM_unload(piddDSData->FileTag);
+      piddDSData->FileTag = NULLTAG;
+      giLastRetCode = iStatus;
+    }
+  }
   QOR_FREE(pszGenFile);
   QOR_TRACE_LEAVE();
   return giLastRetCode;

@@ -6,6 +6,7 @@
 #define QOR_VELMORA_FIXTURE_H
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,27 @@ inline std::string fixture_password(const char *who) {
   static const std::string run = std::to_string((long)getpid()); /* fixed before any fork */
   return std::string("pw-") + who + "-" + run;
 }
+
+/* While it lives, the store file refuses every new object: another
+** connection adds a trigger that fails each insert, so that a save of a new
+** object fails as a full disk or a broken store would make it fail. */
+struct RefusedInserts {
+  std::string path;
+  explicit RefusedInserts(const std::string &store_path) : path(store_path) {
+    run("CREATE TRIGGER refuse_inserts BEFORE INSERT ON objects BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  ~RefusedInserts() { run("DROP TRIGGER refuse_inserts"); }
+  RefusedInserts(const RefusedInserts &) = delete;
+  RefusedInserts &operator=(const RefusedInserts &) = delete;
+  void run(const char *sql) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 10000);
+      EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+  }
+};
 
 class StoreFixture : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ae_internal.h"
+#include "imf_internal.h"
 #include "item_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
@@ -23,8 +24,11 @@ int AOM_load(tag_t object) {
   return status == 0 ? 0 : store_fail(status);
 }
 
+/* Drops the loaded copy; a new object is discarded, an imported file's
+** volume file with it. */
 int AOM_unload(tag_t object) {
   if (int status = need_store()) return status;
+  imf_discard_file(object);
   int status = store_unload(object);
   return status == 0 ? 0 : store_fail(status);
 }

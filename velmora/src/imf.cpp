@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -85,6 +86,54 @@ static int copy_contents(int from, int to) {
   return fsync(to) == 0 ? 0 : VM_file_write_failed;
 }
 
+/* The volume files of imported files whose objects are not saved yet: an
+** object that is discarded, or that the session ends without saving, takes
+** its volume file with it, so that no file is left in a volume that no
+** object names. */
+struct PendingFile {
+  tag_t file = NULLTAG;
+  std::string directory, name;
+};
+static std::vector<PendingFile> g_pending_files;
+/* The list is pruned of saved files when it reaches this size. */
+static size_t g_pending_prune_at = 64;
+
+/* Removes a file from a volume directory; a file already gone is no
+** failure. */
+static void remove_volume_file(const std::string &directory, const std::string &name) {
+  OpenFile folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd >= 0) unlinkat(folder.fd, name.c_str(), 0);
+}
+
+/* Forgets the files whose objects were saved; with discard_unsaved, also
+** removes the volume files of those still unsaved (or, for only_file, of
+** that one file). */
+static void settle_pending_files(bool discard_unsaved, tag_t only_file) {
+  std::vector<PendingFile> kept;
+  for (const PendingFile &pending : g_pending_files) {
+    if (!store_load_state(pending.file).is_new) continue; /* saved, or discarded already */
+    if (discard_unsaved && (only_file == NULLTAG || pending.file == only_file)) {
+      remove_volume_file(pending.directory, pending.name);
+      continue;
+    }
+    kept.push_back(pending);
+  }
+  g_pending_files.swap(kept);
+}
+
+void imf_discard_file(tag_t object) {
+  for (const PendingFile &pending : g_pending_files) {
+    if (pending.file != object) continue;
+    settle_pending_files(true, object);
+    return;
+  }
+}
+
+void imf_end_session() {
+  if (store_is_open()) settle_pending_files(true, NULLTAG);
+  g_pending_files.clear();
+}
+
 /* Makes the unsaved file object of an imported file. */
 static int make_file_object(const std::string &original, const char *stored_name, tag_t volume, int kind,
                             tag_t *file) {
@@ -123,8 +172,11 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
   OpenFile directory(open(text_attr(volume, "path").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.fd < 0) return store_fail(VM_volume_unavailable);
 
-  OpenFile source(open(os_path, O_RDONLY | O_CLOEXEC));
+  /* Only a regular file is opened: opening a pipe would wait for a writer.
+  ** The open file is checked again, in case the path changed meanwhile. */
   struct stat info;
+  if (stat(os_path, &info) != 0 || !S_ISREG(info.st_mode)) return store_fail(VM_file_unreadable);
+  OpenFile source(open(os_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (source.fd < 0 || fstat(source.fd, &info) != 0 || !S_ISREG(info.st_mode)) return store_fail(VM_file_unreadable);
 
   int created = openat(directory.fd, stored_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -139,6 +191,11 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
     unlinkat(directory.fd, stored_name, 0);
     return store_fail(status);
   }
+  if (g_pending_files.size() >= g_pending_prune_at) {
+    settle_pending_files(false, NULLTAG);
+    g_pending_prune_at = std::max<size_t>(64, 2 * g_pending_files.size());
+  }
+  g_pending_files.push_back({*file, text_attr(volume, "path"), stored_name});
   return 0;
 }
 

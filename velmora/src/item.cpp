@@ -83,8 +83,12 @@ int item_save(tag_t object) {
     std::vector<tag_t> unsaved;
     for (tag_t tag : set)
       if (store_load_state(tag).is_new) unsaved.push_back(tag);
+    /* Stored whole, or discarded whole: a set whose save failed leaves no
+    ** new object behind to hold its item id or be saved later in part. */
     int status = store_save_objects(unsaved, false);
-    if (status == 0) g_unsaved_sets.erase(g_unsaved_sets.begin() + i);
+    if (status != 0)
+      for (tag_t tag : unsaved) store_unload(tag);
+    g_unsaved_sets.erase(g_unsaved_sets.begin() + (long)i);
     return status;
   }
   return store_save(object, false);

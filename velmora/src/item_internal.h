@@ -18,7 +18,8 @@
 /* Records the new objects of one compound create, the root object first. */
 void item_add_unsaved_set(const std::vector<tag_t> &objects);
 /* Saves the object, and with it the unsaved set it belongs to; the store's
-** status. AOM_save stores through this. */
+** status. When the save of a set fails, the set's new objects are
+** discarded. AOM_save stores through this. */
 int item_save(tag_t object);
 /* Whether an item, stored or made unsaved in this session, has the id
 ** without regard to letter case. */

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imf_internal.h"
 #include "store/store.h"
 #include "velmora/admin.h"
 #include "velmora/emh.h"
@@ -64,9 +65,11 @@ int ITK_auto_login(void) {
   return ITK_init_module(user, password, group);
 }
 
-/* Logs out: the session's locks, unsaved changes and runtime objects go. */
+/* Logs out: the session's locks, unsaved changes and runtime objects go,
+** and the volume files of files imported but never saved. */
 int ITK_exit_module(logical ignored) {
   (void)ignored;
+  imf_end_session();
   store_close();
   g_in_ic_context = false;
   return 0;

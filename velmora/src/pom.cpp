@@ -263,7 +263,10 @@ int POM_save_required(tag_t object, logical *required) {
 }
 
 int POM_unload_instances(int n, const tag_t *objects) {
-  return each_object(n, objects, [&](tag_t object) { return store_unload(object); });
+  return each_object(n, objects, [&](tag_t object) {
+    imf_discard_file(object);
+    return store_unload(object);
+  });
 }
 
 int POM_delete_instances(int n, const tag_t *objects) {

@@ -261,6 +261,21 @@ TEST_F(DatasetStore, ImportedFilesGetDistinctPlainNamesInsideTheVolume) {
   EXPECT_EQ(log, 1);
 }
 
+/* An import whose file object cannot be saved fails and leaves neither the
+** object nor a file in the volume. */
+TEST_F(DatasetStore, AFailedImportLeavesNothingBehind) {
+  write_file(dir.file("sheet.txt"), "sheet");
+  QOR_DS_dataset_data_t data = request("TextDoc", "Sheet");
+  std::snprintf(data.FileRefName, sizeof data.FileRefName, "%s", "TextData");
+  std::snprintf(data.FileName, sizeof data.FileName, "%s", dir.file("sheet.txt").c_str());
+  {
+    qor_test::RefusedInserts refused(store_path);
+    EXPECT_NE(QOR_DS_import_file(&data), 0);
+  }
+  EXPECT_EQ(data.FileTag, NULLTAG);
+  EXPECT_TRUE(volume_files().empty());
+}
+
 TEST_F(DatasetStore, NamesAndPathsWithDotsCannotPlaceAFileOutsideTheVolume) {
   std::string source = dir.file("sub/..weird..name");
   std::filesystem::create_directories(dir.file("sub"));

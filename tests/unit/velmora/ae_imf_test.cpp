@@ -309,6 +309,47 @@ TEST_F(VolumeStore, ImportRefusesStoredNamesThatLeaveTheVolumeAndUnreadableFiles
   EXPECT_FALSE(file_exists(volume + "/d.txt"));
 }
 
+/* An imported file whose object is discarded, or never saved before the
+** session ends, leaves no file in the volume; a retry under the same
+** stored name works. A saved one keeps its file. */
+TEST_F(VolumeStore, UnsavedImportsLeaveNoVolumeFile) {
+  ASSERT_EQ(login(), 0);
+  std::string source = dir.file("sheet.txt");
+  write_file(source, "sheet");
+  tag_t file = NULLTAG, kept = NULLTAG;
+  IMF_file_t descriptor = nullptr;
+  ASSERT_EQ(IMF_import_file(source.c_str(), "s1.txt", IMF_file_kind_text, &file, &descriptor), 0);
+  {
+    qor_test::RefusedInserts refused(store_path);
+    EXPECT_NE(AOM_save(file), 0);
+  }
+  ASSERT_EQ(AOM_unload(file), 0);
+  EXPECT_FALSE(file_exists(volume + "/s1.txt"));
+  ASSERT_EQ(IMF_import_file(source.c_str(), "s1.txt", IMF_file_kind_text, &file, &descriptor), 0);
+  ASSERT_EQ(POM_unload_instances(1, &file), 0);
+  EXPECT_FALSE(file_exists(volume + "/s1.txt"));
+
+  ASSERT_EQ(IMF_import_file(source.c_str(), "s1.txt", IMF_file_kind_text, &kept, &descriptor), 0);
+  ASSERT_EQ(AOM_save(kept), 0);
+  ASSERT_EQ(AOM_unload(kept), 0);
+  ASSERT_EQ(IMF_import_file(source.c_str(), "s2.txt", IMF_file_kind_text, &file, &descriptor), 0);
+  ITK_exit_module(TRUE);
+  EXPECT_EQ(read_file(volume + "/s1.txt"), "sheet");
+  EXPECT_FALSE(file_exists(volume + "/s2.txt"));
+}
+
+/* A path that is no regular file is refused before it is opened: a pipe
+** without a writer would otherwise hold the import for ever. */
+TEST_F(VolumeStore, ImportRefusesAPipeWithoutOpeningIt) {
+  ASSERT_EQ(login(), 0);
+  std::string pipe = dir.file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  tag_t file = NULLTAG;
+  IMF_file_t descriptor = nullptr;
+  EXPECT_EQ(IMF_import_file(pipe.c_str(), "p.txt", IMF_file_kind_text, &file, &descriptor), VM_file_unreadable);
+  EXPECT_FALSE(file_exists(volume + "/p.txt"));
+}
+
 TEST_F(VolumeStore, DeletingAFileObjectRemovesItsVolumeFile) {
   ASSERT_EQ(login(), 0);
   tag_t kept = import("kept", "kept.txt", "kept.txt"), gone = import("gone", "gone.txt", "gone.txt");

@@ -240,6 +240,36 @@ TEST_F(StoreFixture, CompoundCreateRefusesAndMakesNothing) {
   EXPECT_EQ(related(second, "ZANO_master_form").size(), 1u);
 }
 
+/* A compound create whose save fails leaves nothing behind: no new object
+** holds the item id, so the same create succeeds once the store takes it. */
+TEST_F(StoreFixture, FailedSaveOfACompoundCreateDiscardsTheSet) {
+  ASSERT_EQ(login(), 0);
+  ItemInputs first = item_inputs("Item", "ItemRevision", "F-1", "A", "First");
+  tag_t item = NULLTAG, rev = NULLTAG;
+  ASSERT_EQ(VXTYPE_create_object(first.item, &item), 0);
+  ASSERT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+  {
+    qor_test::RefusedInserts refused(store_path);
+    EXPECT_NE(AOM_save(item), 0);
+  }
+  logical valid = TRUE;
+  for (tag_t object : {item, rev}) {
+    ASSERT_EQ(POM_is_tag_valid(object, &valid), 0);
+    EXPECT_FALSE(valid);
+  }
+  ItemInputs retry = item_inputs("Item", "ItemRevision", "F-1", "A", "Retry");
+  tag_t again = NULLTAG;
+  ASSERT_EQ(VXTYPE_create_object(retry.item, &again), 0);
+  ASSERT_EQ(AOM_save(again), 0);
+  new_session();
+  tag_t found = NULLTAG, latest = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("F-1", &found), 0);
+  EXPECT_EQ(found, again);
+  ASSERT_EQ(ITEM_ask_latest_rev(again, &latest), 0);
+  EXPECT_NE(latest, NULLTAG);
+  EXPECT_EQ(text_of(again, "object_name"), "Retry");
+}
+
 TEST_F(StoreFixture, LatestRevisionSkipsOlderSequencesAndIdsAreReadWhole) {
   ASSERT_EQ(login(), 0);
   ItemInputs in = item_inputs("Item", "ItemRevision", std::string(128, 'x').c_str(), "A", "Long id");
