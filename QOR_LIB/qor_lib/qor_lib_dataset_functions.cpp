@@ -185,6 +185,7 @@ int QOR_DS_find_refs(tag_t tDataset, const char *pszRefName, const char *pszRefT
     QOR_TRACE_LEAVE("QOR_DS_find_refs (no refs)");
     return -1;
   }
+  int iMark = QOR_error_mark(); /* references that cannot be read are skipped */
   for (int i = 0; i < iRefCount; i++) {
     QOR_TRACE("Ref [%d]...\n", i + 1);
     char szInstanceRefName[AE_reference_size_c + 1] = "";
@@ -213,6 +214,7 @@ int QOR_DS_find_refs(tag_t tDataset, const char *pszRefName, const char *pszRefT
     QOR_TRACE_LEAVE();
     return -1;
   }
+  if (giLastRetCode == 0) QOR_drop_errors_since(iMark);
   QOR_TRACE_LEAVE();
   return giLastRetCode;
 }
@@ -261,6 +263,7 @@ int QOR_DS_remove_refs(tag_t tDataset, const char *pszRefName, const char *pszRe
     QOR_TRACE("FILE 2: Look for file [%s] without path\n", sInfo.c_str());
   }
 
+  int iMark = QOR_error_mark(); /* references that cannot be read are skipped */
   for (int i = iRefCount - 1; i >= 0; i--) {
     QOR_TRACE("Ref [%d]...\n", i + 1);
     char szInstanceRefName[AE_reference_size_c + 1] = "";
@@ -338,6 +341,7 @@ int QOR_DS_remove_refs(tag_t tDataset, const char *pszRefName, const char *pszRe
     QOR_TRACE_LEAVE();
     return -1;
   }
+  if (giLastRetCode == 0) QOR_drop_errors_since(iMark);
   QOR_TRACE_LEAVE();
   return giLastRetCode;
 }

@@ -20,19 +20,24 @@
 #define QOR_PSRCH_DS_VALUE_SIZE 128
 
 /* One cached search: its enquiry, the buffer whose address the enquiry
-** holds and, for a revision search, the cell of the item's tag. */
+** holds, for a revision search the cell of the item's tag, and for a text
+** search the class and attribute it compares. The enquiries live in the
+** session that built them: after a logout and a new login the search is
+** built again. */
 typedef struct {
   tag_t tEnq;
   char *pszValue;
   tag_t tItem;
+  const char *pszClassName; /* null: a revision search */
+  const char *pszAttrName;
 } QOR_PSRCH_cached_t;
 
-static QOR_PSRCH_cached_t gcsFindItem = {NULLTAG, nullptr, NULLTAG};
-static QOR_PSRCH_cached_t gcsFindItemsByName = {NULLTAG, nullptr, NULLTAG};
-static QOR_PSRCH_cached_t gcsFindRev = {NULLTAG, nullptr, NULLTAG};
-static QOR_PSRCH_cached_t gcsFindRevision = {NULLTAG, nullptr, NULLTAG};
-static QOR_PSRCH_cached_t gcsFindRevisionSequences = {NULLTAG, nullptr, NULLTAG};
-static QOR_PSRCH_cached_t gcsFindRevisionSequence = {NULLTAG, nullptr, NULLTAG};
+static QOR_PSRCH_cached_t gcsFindItem = {NULLTAG, nullptr, NULLTAG, "item", "item_id"};
+static QOR_PSRCH_cached_t gcsFindItemsByName = {NULLTAG, nullptr, NULLTAG, "item", "object_name"};
+static QOR_PSRCH_cached_t gcsFindRev = {NULLTAG, nullptr, NULLTAG, nullptr, nullptr};
+static QOR_PSRCH_cached_t gcsFindRevision = {NULLTAG, nullptr, NULLTAG, nullptr, nullptr};
+static QOR_PSRCH_cached_t gcsFindRevisionSequences = {NULLTAG, nullptr, NULLTAG, nullptr, nullptr};
+static QOR_PSRCH_cached_t gcsFindRevisionSequence = {NULLTAG, nullptr, NULLTAG, nullptr, nullptr};
 
 /* True when the text fits a buffer of the size with its terminator. */
 static bool fits(const char *pszText, size_t uSize) { return std::strlen(qor_text_or_empty(pszText)) < uSize; }
@@ -47,11 +52,11 @@ static void ensure_buffer(QOR_PSRCH_cached_t *pcsSearch) {
 /* Builds "attribute equals the buffer" on the class. The build calls are
 ** not checked: a build that failed leaves the enquiry NULLTAG, shows as a
 ** failing execution, and is built again at the next call. */
-static void build_text_search(QOR_PSRCH_cached_t *pcsSearch, const char *pszClassName, const char *pszAttrName) {
+static void build_text_search(QOR_PSRCH_cached_t *pcsSearch) {
   ensure_buffer(pcsSearch);
   tag_t tClass = NULLTAG, tAttr = NULLTAG;
-  POM_class_id_of_class(pszClassName, &tClass);
-  POM_attr_id_of_attr(pszAttrName, pszClassName, &tAttr);
+  POM_class_id_of_class(pcsSearch->pszClassName, &tClass);
+  POM_attr_id_of_attr(pcsSearch->pszAttrName, pcsSearch->pszClassName, &tAttr);
   POM_create_enquiry_on_string(tClass, tAttr, POM_is_equal_to, &pcsSearch->pszValue, &pcsSearch->tEnq);
 }
 
@@ -69,16 +74,37 @@ static void build_revision_search(QOR_PSRCH_cached_t *pcsSearch) {
   POM_combine_enquiries(tItemEnq, POM_and, tRevEnq, &pcsSearch->tEnq);
 }
 
-/* Copies the value (which fits) into the buffer and executes the search. */
+static void build_search(QOR_PSRCH_cached_t *pcsSearch) {
+  if (pcsSearch->pszClassName != nullptr) {
+    build_text_search(pcsSearch);
+  } else {
+    build_revision_search(pcsSearch);
+  }
+}
+
+/* Copies the value (which fits) into the buffer and executes the search
+** as a wrapped call, built first when it is not yet. A search built in an
+** earlier session is unknown to this one: it is built again and executed
+** once more, and the refusal of the old one leaves the error stack. */
 static int run_search(QOR_PSRCH_cached_t *pcsSearch, const char *pszValue, int *piCount, tag_t **pptFound) {
+  static const char szCall[] = "POM_execute_enquiry(pcsSearch->tEnq, piCount, pptFound)";
+  if (pcsSearch->tEnq == NULLTAG) build_search(pcsSearch);
   std::memcpy(pcsSearch->pszValue, qor_text_or_empty(pszValue), std::strlen(qor_text_or_empty(pszValue)) + 1);
-  return QOR_CALL(POM_execute_enquiry(pcsSearch->tEnq, piCount, pptFound));
+  QOR_TRACE_CALL_ECHO_(szCall);
+  int iMark = QOR_error_mark();
+  int iStatus = POM_execute_enquiry(pcsSearch->tEnq, piCount, pptFound);
+  if (iStatus == VM_unknown_enquiry) {
+    QOR_TRACE("%s\n", "The search was built in an earlier session: built again.");
+    QOR_drop_errors_since(iMark);
+    build_search(pcsSearch);
+    iStatus = POM_execute_enquiry(pcsSearch->tEnq, piCount, pptFound);
+  }
+  return QOR_trace_call_status(iStatus, szCall, __FILE__, __LINE__);
 }
 
 /* The revisions of the item with the revision id, through the search. */
 static int run_revision_search(QOR_PSRCH_cached_t *pcsSearch, tag_t tItem, const char *pszRevID, int *piCount,
                                tag_t **pptFound) {
-  if (pcsSearch->tEnq == NULLTAG) build_revision_search(pcsSearch);
   pcsSearch->tItem = tItem;
   int iStatus = run_search(pcsSearch, pszRevID, piCount, pptFound);
   QOR_TRACE("Found [%d] revs for [%s]\n", *piCount, qor_text_or_empty(pszRevID));
@@ -92,10 +118,7 @@ int QOR_PSRCH_find_item(const char *pszItemID, tag_t *ptItem) {
     QOR_TRACE_LEAVE("QOR_PSRCH_find_item ( Item ID too long! )");
     return QOR_LIB_value_too_long;
   }
-  if (gcsFindItem.tEnq == NULLTAG) {
-    QOR_TRACE("ITEM_id_size_c = [%d]\n", ITEM_id_size_c);
-    build_text_search(&gcsFindItem, "item", "item_id");
-  }
+  if (gcsFindItem.tEnq == NULLTAG) QOR_TRACE("ITEM_id_size_c = [%d]\n", ITEM_id_size_c);
   int iCount = 0;
   tag_t *ptFound = nullptr;
   int iStatus = run_search(&gcsFindItem, pszItemID, &iCount, &ptFound);
@@ -120,10 +143,7 @@ int QOR_PSRCH_find_items_by_name(const char *pszName, int *piItemCount, tag_t **
     QOR_TRACE_LEAVE("QOR_PSRCH_find_items_by_name ( Name too long! )");
     return QOR_LIB_value_too_long;
   }
-  if (gcsFindItemsByName.tEnq == NULLTAG) {
-    QOR_TRACE("ITEM_name_size_c = [%d]\n", ITEM_name_size_c);
-    build_text_search(&gcsFindItemsByName, "item", "object_name");
-  }
+  if (gcsFindItemsByName.tEnq == NULLTAG) QOR_TRACE("ITEM_name_size_c = [%d]\n", ITEM_name_size_c);
   int iStatus = run_search(&gcsFindItemsByName, pszName, piItemCount, pptItemTags);
   QOR_TRACE("Found [%d] items with Name = [%s]\n", *piItemCount, qor_text_or_empty(pszName));
   if (*piItemCount > 0) QOR_TRACE("First tag = [%d]\n", (*pptItemTags)[0]);
@@ -182,6 +202,7 @@ int QOR_PSRCH_find_revision(tag_t tItem, const char *pszRevID, tag_t *ptRev) {
   }
   int iCount = 0;
   tag_t *ptFound = nullptr;
+  int iMark = QOR_error_mark();
   int iStatus = run_revision_search(&gcsFindRevision, tItem, pszRevID, &iCount, &ptFound);
   if (iCount == 1) *ptRev = ptFound[0];
   if (iCount > 1) {
@@ -203,6 +224,7 @@ int QOR_PSRCH_find_revision(tag_t tItem, const char *pszRevID, tag_t *ptRev) {
     if (*ptRev == NULLTAG) *ptRev = ptFound[iCount - 1];
   }
   QOR_FREE(ptFound);
+  if (iStatus == 0) QOR_drop_errors_since(iMark); /* sequence values it could not read */
   if (iStatus == 0 && *ptRev == NULLTAG) QOR_TRACE_LEAVE("QOR_PSRCH_find_revision ( Rev ID not found! )");
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -230,6 +252,7 @@ int QOR_PSRCH_find_revision_sequence(tag_t tItem, const char *pszRevID, int iSeq
   }
   int iCount = 0;
   tag_t *ptFound = nullptr;
+  int iMark = QOR_error_mark();
   int iStatus = run_revision_search(&gcsFindRevisionSequence, tItem, pszRevID, &iCount, &ptFound);
   if (iCount > 1)
     QOR_TRACE("Find item rev found more than one (%d) result given \"%s\" as input.\n", iCount, pszRevID);
@@ -243,6 +266,7 @@ int QOR_PSRCH_find_revision_sequence(tag_t tItem, const char *pszRevID, int iSeq
     }
   }
   QOR_FREE(ptFound);
+  if (iStatus == 0) QOR_drop_errors_since(iMark); /* sequence ids it could not read */
   if (iStatus == 0 && *ptRev == NULLTAG) QOR_TRACE_LEAVE("QOR_PSRCH_find_revision_sequence ( Rev ID not found! )");
   QOR_TRACE_LEAVE();
   return iStatus;

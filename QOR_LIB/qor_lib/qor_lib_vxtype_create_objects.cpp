@@ -104,7 +104,8 @@ int QOR_VXO_create_item_init(QOR_VXO_item_create_data_t *pciidItemData, const ch
   pciidItemData->lMasterForms = 1;
 
   /* The master form types the platform names for the item type; their
-  ** lookups are only traced. */
+  ** lookups are only traced, and what they fail at leaves the stack. */
+  int iMark = QOR_error_mark();
   std::string sItemMasterType = std::string(pszItemType) + "Master";
   char *pszFormType = nullptr;
   if (QOR_CALL(ITEM_ask_master_form_type(pszItemType, &pszFormType)) == 0 && pszFormType != nullptr)
@@ -129,6 +130,7 @@ int QOR_VXO_create_item_init(QOR_VXO_item_create_data_t *pciidItemData, const ch
     QOR_CALL(VXTYPE_find_type(sRevMasterType.c_str(), sRevMasterType.c_str(),
                               &pciidItemData->ciodRevMasterData.tType));
   }
+  QOR_drop_errors_since(iMark);
   QOR_TRACE_LEAVE();
   return 0;
 }

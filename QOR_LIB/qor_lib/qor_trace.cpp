@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "velmora/aom.h"
@@ -371,6 +372,7 @@ void QOR_trace_object(tag_t tObject) {
     std::fflush(fp);
     return;
   }
+  int iMark = QOR_error_mark(); /* what the dump fails at is only traced */
 
   logical lLoaded = FALSE;
   if (POM_is_loaded(tObject, &lLoaded) != 0) lLoaded = FALSE;
@@ -407,4 +409,18 @@ void QOR_trace_object(tag_t tObject) {
   std::fprintf(fp, "%s\n\n", DASHES);
   std::fflush(fp);
   QOR_FREE(pszIdString);
+  QOR_drop_errors_since(iMark);
+}
+
+int QOR_error_mark(void) {
+  int iCount = 0;
+  EMH_ask_errors(&iCount, nullptr, nullptr, nullptr);
+  return iCount;
+}
+
+void QOR_drop_errors_since(int iMark) {
+  int iCount = 0, *piCodes = nullptr;
+  EMH_ask_errors(&iCount, nullptr, &piCodes, nullptr);
+  std::vector<int> aiCodes(piCodes, piCodes + iCount); /* the arrays change as entries go */
+  for (int i = iCount - 1; i >= iMark && i >= 0; i--) EMH_clear_last_error(aiCodes[(size_t)i]);
 }

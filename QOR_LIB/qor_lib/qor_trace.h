@@ -82,6 +82,14 @@ void QOR_trace_call_failed(int iStatus, const char *pszCallText, const char *psz
                                       int iLine);
 void QOR_trace_object(tag_t tObject);
 
+/* The number of errors on the platform's error stack now: a mark that
+** QOR_drop_errors_since goes back to. */
+int QOR_error_mark(void);
+/* Drops the errors pushed since the mark, newest first. A function that
+** tolerates a failure and still succeeds calls it, so that no later
+** failure of the line reports an error that did not stop anything. */
+void QOR_drop_errors_since(int iMark);
+
 /* The scope of one traced function: ENTER at its start, LEAVE at the first
 ** QOR_TRACE_LEAVE or, failing that, at the end of the scope. */
 struct QOR_trace_scope_t {

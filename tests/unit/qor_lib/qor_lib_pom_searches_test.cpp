@@ -192,16 +192,36 @@ TEST_F(SearchFixture, DatasetsAreFoundByNameWithOrWithoutType) {
 
 /* The searches' enquiries live as long as the login; a search run after
 ** them reports the failed execution instead of "not found". */
-TEST_F(SearchFixture, AFailedExecutionIsNotNothingFound) {
+/* The cached searches fail without a session, and that failure is not
+** "nothing found"; after a logout and a new login they are built again and
+** find, leaving nothing of the old searches on the error stack. */
+TEST_F(SearchFixture, AFailedExecutionIsNotNothingFoundAndANewSessionBuildsTheSearchesAgain) {
   tag_t one = item("E-1");
+  tag_t rev = revision(one, "A", 1, 1);
   tag_t found = NULLTAG;
   ASSERT_EQ(QOR_PSRCH_find_item("E-1", &found), 0);
   ASSERT_EQ(found, one);
   ASSERT_EQ(QOR_PSRCH_find_revision(one, "A", &found), 0);
-  new_session();
+  ITK_exit_module(TRUE);
   EXPECT_NE(QOR_PSRCH_find_item("E-1", &found), 0);
   EXPECT_EQ(found, NULLTAG);
   EXPECT_NE(QOR_PSRCH_find_revision(one, "A", &found), 0);
+  EXPECT_EQ(found, NULLTAG);
+
+  ASSERT_EQ(login(), 0);
+  EMH_clear_errors();
+  ASSERT_EQ(QOR_PSRCH_find_item("E-1", &found), 0);
+  EXPECT_EQ(found, one);
+  ASSERT_EQ(QOR_PSRCH_find_revision(one, "A", &found), 0);
+  EXPECT_EQ(found, rev);
+  ASSERT_EQ(QOR_PSRCH_find_rev("E-1", "A", &found), 0);
+  EXPECT_EQ(found, rev);
+  int n = 0;
+  tag_t *items = nullptr;
+  ASSERT_EQ(QOR_PSRCH_find_items_by_name("Part", &n, &items), 0);
+  EXPECT_EQ(n, 1);
+  MEM_free(items);
+  EXPECT_EQ(QOR_error_mark(), 0);
 }
 
 TEST_F(SearchFixture, EnquiryBuilderComparesOrMatchesByStar) {

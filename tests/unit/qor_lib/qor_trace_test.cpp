@@ -554,3 +554,22 @@ TEST_F(TraceObject, FullDumpListsTheFilteredPropertiesOfALoadedObject) {
   QOR_TRACE_OBJECT(item);
   EXPECT_EQ(read_file(trace_path), expected);
 }
+
+/* Errors pushed after a mark go, newest first, and those before it stay. */
+TEST(ErrorMark, DropsOnlyWhatWasPushedSinceTheMark) {
+  EMH_clear_errors();
+  EMH_store_error(EMH_severity_error, VM_invalid_tag);
+  int iMark = QOR_error_mark();
+  EXPECT_EQ(iMark, 1);
+  EMH_store_error(EMH_severity_error, VM_invalid_tag);
+  EMH_store_error(EMH_severity_error, VM_no_such_class);
+  QOR_drop_errors_since(iMark);
+  int n = 0, *severities = nullptr, *codes = nullptr;
+  char **texts = nullptr;
+  EMH_ask_errors(&n, &severities, &codes, &texts);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(codes[0], VM_invalid_tag);
+  QOR_drop_errors_since(5); /* a mark above the stack drops nothing */
+  EXPECT_EQ(QOR_error_mark(), 1);
+  EMH_clear_errors();
+}
