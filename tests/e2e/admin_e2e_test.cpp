@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -151,11 +152,16 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
 }
 
 /* A path that is no regular file is refused before anything opens it, and
-** nothing appears beside it. */
+** nothing appears beside it. The null device is tried only while it is one:
+** other programs on the machine share it. */
 TEST(StoreCheck, ANonFileIsRefused) {
   TempDir dir;
   E2eStore store = make_e2e_store(dir);
-  for (const std::string &path : {std::string("/dev/null"), dir.path}) {
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  std::vector<std::string> paths = {dir.path, dir.file("pipe")};
+  struct stat info;
+  if (stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode)) paths.push_back("/dev/null");
+  for (const std::string &path : paths) {
     E2eStore other = store;
     other.path = path;
     std::string output, error;
