@@ -391,10 +391,10 @@ int QOR_DS_import_file(QOR_DS_dataset_data_t *piddDSData) {
     if (QOR_CALL(AOM_save ( piddDSData->FileTag )) == 0) {
       QOR_CALL(AOM_refresh ( piddDSData->FileTag, 0 ));
     } else {
-      int iStatus = giLastRetCode;
+      int iSaveStatus = giLastRetCode;
       AOM_unload(piddDSData->FileTag);
       piddDSData->FileTag = NULLTAG;
-      giLastRetCode = iStatus;
+      giLastRetCode = iSaveStatus;
     }
   }
   QOR_FREE(pszGenFile);
