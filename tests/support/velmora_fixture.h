@@ -44,6 +44,15 @@ struct RefusedInserts {
   }
 };
 
+/* A string property of an object as text ("" when empty). */
+inline std::string property_text(tag_t object, const char *property) {
+  char *value = nullptr;
+  EXPECT_EQ(AOM_ask_value_string(object, property, &value), 0) << property;
+  std::string text = value != nullptr ? value : "";
+  MEM_free(value);
+  return text;
+}
+
 class StoreFixture : public ::testing::Test {
  protected:
   TempDir dir;

@@ -5,6 +5,8 @@
 #include "velmora/item.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,4 +260,161 @@ int ITEM_list_attachs_of_type(tag_t item_or_rev, int type, int *n, tag_t **objec
   *n = (int)found.size();
   *objects = mem_array(found);
   return 0;
+}
+
+int ITEM_ask_type(tag_t item, char type[ITEM_id_size_c + 1]) { return ask_id_text(item, "Item", "object_type", type); }
+
+/* Refused unless the session may change the object: a new object, or one
+** that the session holds locked (taking the lock checks access and site). */
+static int need_changeable(tag_t object) {
+  StoreLoadState state = store_load_state(object);
+  return state.is_new || state.locked ? 0 : VM_not_locked;
+}
+
+/* The business type that an item type names in the attribute, with the
+** class its objects are stored in. */
+static int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storage) {
+  *type = *storage = NULLTAG;
+  tag_t item_type = NULLTAG;
+  if (int status = find_business_type(text_attr(item, "object_type").c_str(), &item_type)) return status;
+  if (item_type == NULLTAG) return ITEM_unknown_type;
+  if (int status = find_business_type(text_attr(item_type, attr_name).c_str(), type)) return status;
+  if (*type == NULLTAG) return ITEM_unknown_type;
+  *storage = store_find_class(text_attr(*type, "storage_class").c_str());
+  return *storage == NULLTAG ? ITEM_unknown_type : 0;
+}
+
+/* Sets attributes by name on a new object. */
+static int set_values(tag_t object, const std::vector<std::pair<const char *, StoreValue>> &values) {
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(object, &class_id)) return status;
+  for (const auto &entry : values) {
+    tag_t attr_id = store_find_attr(class_id, entry.first);
+    if (attr_id == NULLTAG) return VM_no_such_attribute;
+    if (int status = store_set(object, attr_id, StoreValues{entry.second})) return status;
+  }
+  return 0;
+}
+
+/* A new revision of a locked item: of the item type's revision type, named
+** like the item, with its own master form named "<item id>/<rev id>",
+** current and the item's latest. Revision, form and their relation are
+** stored at once. */
+int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
+  if (rev) *rev = NULLTAG;
+  if (int status = need_store()) return status;
+  if (rev_id == nullptr || *rev_id == '\0' || rev == nullptr) return store_fail(VM_invalid_argument);
+  if (std::strlen(rev_id) > ITEM_id_size_c) return store_fail(VM_value_too_long);
+  if (int status = check_class(item, "Item")) return store_fail(status);
+  if (tag_attr(item, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
+  if (int status = need_changeable(item)) return store_fail(status);
+
+  std::vector<tag_t> revs;
+  if (int status = find_all_by_ref("ItemRevision", "items_tag", item, &revs)) return store_fail(status);
+  for (tag_t other : revs)
+    if (is_current_sequence(other) && text_attr(other, "item_revision_id") == rev_id) return store_fail(VM_duplicate_name);
+
+  tag_t rev_type = NULLTAG, rev_class = NULLTAG, form_type = NULLTAG, form_class = NULLTAG, relation_type = NULLTAG;
+  int status = item_type_part(item, "revision_type", &rev_type, &rev_class);
+  if (status == 0) status = item_type_part(item, "rev_master_form_type", &form_type, &form_class);
+  if (status == 0) status = find_business_type("ZANO_master_form_rev", &relation_type);
+  if (status == 0 && relation_type == NULLTAG) status = ITEM_unknown_type;
+  if (status != 0) return store_fail(status);
+
+  std::vector<tag_t> made;
+  tag_t new_rev = NULLTAG, form = NULLTAG, relation = NULLTAG;
+  status = store_create_instance(rev_class, &new_rev);
+  if (status == 0) made.push_back(new_rev), status = store_create_instance(form_class, &form);
+  if (status == 0) made.push_back(form), status = store_create_instance(store_find_class("ZanoRelation"), &relation);
+  if (status == 0) made.push_back(relation);
+  std::string item_id = text_attr(item, "item_id");
+  if (status == 0)
+    status = set_values(new_rev, {{"items_tag", value_of_number(item)},
+                                  {"item_revision_id", value_of_text(rev_id)},
+                                  {"object_type", value_of_text(text_attr(rev_type, "name"))},
+                                  {"object_name", value_of_text(text_attr(item, "object_name"))},
+                                  {"sequence_id", value_of_number(1)},
+                                  {"active_seq", value_of_number(1)}});
+  if (status == 0)
+    status = set_values(form, {{"object_type", value_of_text(text_attr(form_type, "name"))},
+                               {"object_name", value_of_text(item_id + "/" + rev_id)}});
+  if (status == 0)
+    status = set_values(relation, {{"primary_object", value_of_number(new_rev)},
+                                   {"secondary_object", value_of_number(form)},
+                                   {"relation_type", value_of_number(relation_type)}});
+  if (status == 0) status = store_save_objects(made, false);
+  if (status != 0) {
+    for (tag_t tag : made) store_unload(tag); /* discards the new objects */
+    return store_fail(status);
+  }
+  *rev = new_rev;
+  return 0;
+}
+
+/* Saves an item or revision (with the rest of its compound create); an
+** object owned by another site is refused. */
+static int save_item_or_rev(tag_t object, const char *class_name) {
+  if (int status = need_store()) return status;
+  if (int status = check_class(object, class_name)) return store_fail(status);
+  if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  int status = item_save(object);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int ITEM_save_item(tag_t item) { return save_item_or_rev(item, "Item"); }
+
+int ITEM_save_rev(tag_t rev) { return save_item_or_rev(rev, "ItemRevision"); }
+
+/* The stored objects of the class that point at the object of the owner's
+** class through the attribute, as a MEM array. */
+static int list_by_ref(tag_t owner, const char *owner_class, const char *class_name, const char *attr_name, int *n,
+                       tag_t **objects) {
+  if (n) *n = 0;
+  if (objects) *objects = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || objects == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = check_class(owner, owner_class)) return store_fail(status);
+  std::vector<tag_t> found;
+  if (int status = find_all_by_ref(class_name, attr_name, owner, &found)) return store_fail(status);
+  *n = (int)found.size();
+  *objects = mem_array(found);
+  return 0;
+}
+
+int ITEM_list_bom_views(tag_t item, int *n, tag_t **bom_views) {
+  return list_by_ref(item, "Item", "PSBOMView", "item", n, bom_views);
+}
+
+int ITEM_rev_list_bom_view_revs(tag_t rev, int *n, tag_t **bvrs) {
+  return list_by_ref(rev, "ItemRevision", "PSBOMViewRevision", "revision", n, bvrs);
+}
+
+/* Values tried before a counter gives up finding an id no item holds. */
+#define COUNTER_MAX_TRIES 100000
+
+int next_counter_id(tag_t counter, std::string *id) {
+  id->clear();
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  StoreValues next_values, digit_values;
+  if (int status = store_get_by_name(counter, "next_value", &next_values)) return status;
+  if (int status = store_get_by_name(counter, "digits", &digit_values)) return status;
+  int64_t next = next_values.empty() || next_values[0].is_null ? 1 : next_values[0].number;
+  int digits = digit_values.empty() || digit_values[0].is_null ? 0 : (int)digit_values[0].number;
+  if (next < 0 || digits < 0 || digits > ITEM_id_size_c) return VM_invalid_argument;
+  std::string prefix = text_attr(counter, "prefix");
+  for (int tries = 0;; tries++, next++) {
+    if (tries == COUNTER_MAX_TRIES) return VM_duplicate_name;
+    char number[ITEM_id_size_c + 32];
+    std::snprintf(number, sizeof number, "%0*lld", digits, (long long)next);
+    std::string candidate = prefix + number;
+    if (candidate.size() > ITEM_id_size_c) return VM_value_too_long;
+    bool in_use = false;
+    if (int status = item_id_in_use(candidate.c_str(), &in_use)) return status;
+    if (in_use) continue;
+    if (int status = store_put_committed(counter, "next_value", StoreValues{value_of_number(next + 1)})) return status;
+    if (int status = tx.commit()) return status;
+    *id = candidate;
+    return 0;
+  }
 }

@@ -11,6 +11,7 @@
 #ifndef VELMORA_ITEM_INTERNAL_H
 #define VELMORA_ITEM_INTERNAL_H
 
+#include <string>
 #include <vector>
 
 #include "velmora/types.h"
@@ -24,5 +25,13 @@ int item_save(tag_t object);
 /* Whether an item, stored or made unsaved in this session, has the id
 ** without regard to letter case. */
 int item_id_in_use(const char *item_id, bool *in_use);
+
+/* The stored identifiers that hold the id without regard to letter case, in
+** the context (NULLTAG: any). */
+int identifiers_holding(const char *id, tag_t context, std::vector<tag_t> *found);
+/* The next id of a counter object (a NamingRule or an ItemIdCounter): its
+** prefix and next value, passing over values whose id an item holds; the
+** counter moves past the value given, committed at once. */
+int next_counter_id(tag_t counter, std::string *id);
 
 #endif

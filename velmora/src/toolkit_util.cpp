@@ -41,6 +41,16 @@ int find_first_by_text(const char *class_name, const char *attr_name, const char
   return status;
 }
 
+int find_all_by_ref(const char *class_name, const char *attr_name, tag_t object, std::vector<tag_t> *found) {
+  found->clear();
+  tag_t class_id = store_find_class(class_name);
+  StoreCondition condition;
+  condition.attr = store_find_attr(class_id, attr_name);
+  if (condition.attr == NULLTAG) return VM_no_such_class;
+  condition.value = value_of_number(object);
+  return store_query(class_id, {condition}, 0, 0, found);
+}
+
 bool session_may_write(tag_t object) {
   const StoreSession &session = store_session();
   if (session.bypass || store_session_is_admin()) return true;

@@ -53,6 +53,9 @@ tag_t tag_attr(tag_t object, const char *attr_name);
 ** attribute equals the value; NULLTAG and 0 when there is none, a status
 ** when the store fails. */
 int find_first_by_text(const char *class_name, const char *attr_name, const char *value, tag_t *object);
+/* The stored objects of the class (or a descendant) whose reference
+** attribute holds the object, in creation order. */
+int find_all_by_ref(const char *class_name, const char *attr_name, tag_t object, std::vector<tag_t> *found);
 /* The group membership of the user in the group; NULLTAG when none (or when
 ** the store fails: the callers refuse in both cases). */
 tag_t find_group_member(tag_t user, tag_t group);

@@ -7,7 +7,10 @@
 #include <random>
 #include <string>
 
+#include "item_internal.h"
+#include "store/store.h"
 #include "toolkit_util.h"
+#include "velmora/error_codes.h"
 
 /* Longest parts of a generated file name, so that the whole stays within
 ** the 128 characters of a stored name. */
@@ -41,4 +44,27 @@ char *USER_new_file_name(const char *dataset_name, const char *ref_name, const c
   std::string extension = name_part(ext, EXT_PART_MAX);
   if (!extension.empty()) name += "." + extension;
   return mem_text(name);
+}
+
+/* The counter named after the item type when there is one, else "basic". */
+int USER_new_item_id(tag_t old_item, tag_t item_type, logical *modifiable, char **new_id) {
+  (void)old_item;
+  if (modifiable) *modifiable = FALSE;
+  if (new_id) *new_id = nullptr;
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (new_id == nullptr) return store_fail(VM_invalid_argument);
+  tag_t counter = NULLTAG;
+  if (item_type != NULLTAG && object_is_a(item_type, "BusinessType")) {
+    if (int status = find_first_by_text("ItemIdCounter", "name", text_attr(item_type, "name").c_str(), &counter))
+      return store_fail(status);
+  }
+  if (counter == NULLTAG) {
+    if (int status = find_first_by_text("ItemIdCounter", "name", "basic", &counter)) return store_fail(status);
+  }
+  if (counter == NULLTAG) return store_fail(NR_no_rule);
+  std::string id;
+  if (int status = next_counter_id(counter, &id)) return store_fail(status);
+  if (modifiable) *modifiable = TRUE;
+  *new_id = mem_text(id);
+  return 0;
 }

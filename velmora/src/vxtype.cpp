@@ -180,15 +180,19 @@ static StoreValue value_by_name(tag_t object, const char *attr_name) {
   return values[0];
 }
 
-/* The checks and start values of an item: an id that no other item has,
-** without regard to letter case. */
+/* The checks and start values of an item: an id that no other item and no
+** identifier holds, without regard to letter case. */
 static int complete_item(tag_t item) {
   std::string id = value_by_name(item, "item_id").text;
   if (id.empty()) return VM_mandatory_value_missing;
   bool in_use = false;
   int status = item_id_in_use(id.c_str(), &in_use);
   if (status != 0) return status;
-  return in_use ? ITEM_duplicate_id : 0;
+  if (in_use) return ITEM_duplicate_id;
+  std::vector<tag_t> identifiers;
+  status = identifiers_holding(id.c_str(), NULLTAG, &identifiers);
+  if (status != 0) return status;
+  return identifiers.empty() ? 0 : IDFR_id_in_use;
 }
 
 /* The checks and start values of a revision: its item (the parent item of

@@ -69,6 +69,11 @@
 
 /* The substitute's own codes of product structure. */
 #define VM_no_default_view_type        910201
+#define VM_no_top_line                 910202
+#define VM_wrong_view_type             910203
+
+/* The substitute's own codes of new ids. */
+#define NR_no_rule                     910301
 
 /* The substitute's own codes of the store file and its schema. */
 #define VM_not_a_store                 910301

@@ -42,4 +42,20 @@ int ITEM_rev_set_participants(tag_t object, int n, const tag_t *participants);
 /* Adds one participant to the object's participants. */
 int ITEM_rev_add_participant(tag_t object, tag_t participant);
 
+/* The type name of an item. */
+int ITEM_ask_type(tag_t item, char type[ITEM_id_size_c + 1]);
+/* A new revision of an item that the session holds locked: of the item
+** type's revision type, named like the item, with its own revision master
+** form, current and the item's latest; stored at once. A revision id the
+** item already has is refused. */
+int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev);
+/* Save an item (with the revision and master forms of its compound create)
+** or a revision; an object owned by another site is refused. */
+int ITEM_save_item(tag_t item);
+int ITEM_save_rev(tag_t rev);
+/* The stored BOM views of an item, and BOM view revisions of a revision,
+** in creation order (MEM arrays). */
+int ITEM_list_bom_views(tag_t item, int *n, tag_t **bom_views);
+int ITEM_rev_list_bom_view_revs(tag_t rev, int *n, tag_t **bvrs);
+
 #endif
