@@ -9,6 +9,8 @@
 
 #include "qor_trace.h"
 #include "qor_upl_messages.h"
+#include "upload_boms.h"
+#include "upload_items.h"
 
 /* ---- the tables ----
 ** A module adds its rows here: its record to the module table, its mode
@@ -16,7 +18,10 @@
 ** table, each in the order of the other rows. */
 
 /* The mode families and their help printers. */
-static const std::vector<QOR_UPL_usage_t> saUsageTable = {};
+static const std::vector<QOR_UPL_usage_t> saUsageTable = {
+    {"ITEMS", usage_items},
+    {"BOM", usage_bom},
+};
 
 /* The modules, in the order in which the fan-outs call them. */
 static const std::vector<QOR_UPL_module_t> saModuleTable = {};

@@ -26,6 +26,7 @@
 #include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
 #include "qor_upl_usage.h"
+#include "upload_boms.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 
@@ -405,14 +406,6 @@ void QOR_UPL_check_optional_args(void) {
   } else {
     QOR_TRACE("No module argument defined\n");
   }
-  QOR_TRACE_LEAVE();
-}
-
-/* The BOM arguments of the BOM-like modes. */
-void check_args_bom(void) {
-  QOR_TRACE_ENTER("check_args_bom");
-  take_late_argument("-bf=", &gpszBomFormat, "-bf=<Bom Format>");
-  take_late_argument("-vt=", &gpszViewType, "-vt=<View Type>");
   QOR_TRACE_LEAVE();
 }
 

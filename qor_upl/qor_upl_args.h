@@ -35,8 +35,6 @@ void check_args(void);
 ** -update_latest, -nt=), the BOM arguments in the BOM-like modes and the
 ** current module's own arguments. */
 void QOR_UPL_check_optional_args(void);
-/* The BOM arguments -bf= and -vt=. */
-void check_args_bom(void);
 /* With -report_file=, switches every create and update setting off. */
 void QOR_UPL_report_mode_setup(void);
 

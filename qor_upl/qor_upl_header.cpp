@@ -28,6 +28,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
+#include "upload_items.h"
 #include "velmora/mem.h"
 
 char gaszFields[QOR_UPL_MAX_FIELDS][QOR_UPL_LINE_SIZE];
@@ -447,6 +448,7 @@ int process_header(void) {
     write_msg();
   }
   link_colon_fields();
+  QOR_UPL_ITEMS_take_key_fields(gaiItemKeyFields);
   QOR_TRACE("Header fields = [%d], errors = [%d]\n", iFieldCount, iErrors);
   QOR_TRACE_LEAVE();
   return iErrors;

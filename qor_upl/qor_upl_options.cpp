@@ -28,6 +28,7 @@
 #include "qor_upl_args.h"
 #include "qor_upl_line_reader.h"
 #include "qor_upl_logout.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
@@ -268,6 +269,7 @@ typedef enum QOR_UPL_cfg_kind_e {
 #define QOR_CFG_TRACE_VALUE 0x10   /* the new value is traced */
 #define QOR_CFG_ON_WORDS 0x20      /* WORDS: an on word gives 1 */
 #define QOR_CFG_STOP_ON_OTHER 0x40 /* WORDS: any other value stops the run */
+#define QOR_CFG_WARN_OTHER 0x80    /* ON_OFF: any other value is a warning */
 
 /* One word of a WORDS row and the number it stands for. */
 typedef struct QOR_UPL_cfg_word_s {
@@ -419,7 +421,8 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     {.pszName = "BOM FORMAT", .eKind = QOR_CFG_TEXT, .ppszText = &gpszBomFormat},
     {.pszName = "VIEW TYPE", .eKind = QOR_CFG_TEXT, .iRules = QOR_CFG_BOM_LIKE_ONLY,
      .ppszText = &gpszViewType},
-    {.pszName = "SET BOMS PRECISE", .eKind = QOR_CFG_ON, .piValue = &giPreciseBomFlag},
+    {.pszName = "SET BOMS PRECISE", .eKind = QOR_CFG_ON_OFF, .iRules = QOR_CFG_WARN_OTHER,
+     .piValue = &giPreciseBomFlag},
     {.pszName = "CREATE BOMS", .eKind = QOR_CFG_ON, .piValue = &giCreateBoms},
     {.pszName = "UPDATE BOMS", .eKind = QOR_CFG_ON, .piValue = &giUpdateBoms},
     {.pszName = "BOM UPDATE OPTION", .eKind = QOR_CFG_WORDS, .piValue = &geBomUpdateMode,
@@ -677,8 +680,17 @@ static void apply_option(int iRow, const char *pszValue, const char *pszTag) {
       *pRow->piValue = bOn ? 1 : 0;
       break;
     case QOR_CFG_ON_OFF:
-      if (bOn) *pRow->piValue = 1;
-      else if (bOff) *pRow->piValue = 0;
+      if (bOn) {
+        *pRow->piValue = 1;
+      } else if (bOff) {
+        *pRow->piValue = 0;
+      } else if (pRow->iRules & QOR_CFG_WARN_OTHER) {
+        std::snprintf(gszMsg, sizeof gszMsg,
+                      "\n** WARNING: Unknown %s option '%s' - setting left unchanged.  Use ON or OFF  **\n",
+                      pRow->pszName, pszValue);
+        write_msg();
+        giWarningCount++;
+      }
       break;
     case QOR_CFG_BYTE_ON:
       *pRow->pcValue = bOn ? 1 : 0;

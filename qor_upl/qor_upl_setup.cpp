@@ -15,7 +15,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
-#include "qor_upl_view_type.h"
+#include "upload_boms.h"
 
 /* The order matters: preferences fill only what the configuration left
 ** empty, the late arguments override both, the defaults fill the rest, and

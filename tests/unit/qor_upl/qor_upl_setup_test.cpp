@@ -12,7 +12,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
-#include "qor_upl_view_type.h"
+#include "upload_boms.h"
 #include "child_process.h"
 #include "test_support.h"
 #include "velmora_fixture.h"

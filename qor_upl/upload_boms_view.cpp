@@ -1,0 +1,441 @@
+/*
+** BOM arguments, the help text of the BOM modes, the run's view type, and
+** the BOM views and BOM view revisions of assemblies: found by view type,
+** created, emptied, and made precise or imprecise.
+**
+** Every step that locks an object releases it again: after its save, and
+** on every failure, when the pending change is dropped so that no later
+** save stores half of it.
+*/
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_boms.h"
+#include "qor_upl_set_details.h"
+#include "upload_items_hooks.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+
+tag_t gtViewType = NULLTAG;
+int giParentBvrsCreated = 0, giParentBvrErrors = 0, giParentBvrChanges = 0;
+int giNewBvr = 0;
+
+/* ---------- help, arguments, view type ---------- */
+
+static const char *const sapszBomUsage[] = {
+    "\n",
+    "       BOMS\n",
+    "       ====\n",
+    "\n",
+    " (bom)   -bf=BomFormat      ,  where BomFormat  = parent_child | indented | levels\n",
+    "                               (NOTE: Only parent_child currently available)\n",
+    "                               Only required in bom mode\n",
+    "            ZANO PREF          QOR_IMP_Bom_Format\n",
+    "            CFG OPTION         BOM FORMAT\n",
+    "\n",
+    " (bom) [ -vt=ViewType      ],  where ViewType   = BOM View Type for new BOM Views\n",
+    "                               Only required in bom mode\n",
+    "            ZANO PREF          QOR_IMP_View_Type\n",
+    "            CFG OPTION         VIEW TYPE\n",
+    "\n",
+    " (bom)      CFG OPTION         SET BOMS PRECISE, to upload precise BOMS\n",
+};
+
+void usage_bom(void) {
+  for (const char *pszLine : sapszBomUsage) std::fputs(pszLine, stdout);
+}
+
+/* The value of a late argument, kept as the platform returns it, and its
+** echo (an empty value is not echoed). */
+static void take_bom_argument(const char *pszName, char **ppszSetting, const char *pszLabel) {
+  char *pszValue = ITK_ask_cli_argument(pszName);
+  if (pszValue == nullptr) return;
+  *ppszSetting = pszValue;
+  QOR_UPL_write_cfg_option("CLA", pszLabel, pszValue);
+}
+
+void check_args_bom(void) {
+  QOR_TRACE_ENTER("check_args_bom");
+  take_bom_argument("-bf=", &gpszBomFormat, "Bom Format");
+  take_bom_argument("-vt=", &gpszViewType, "VIEW TYPE");
+  QOR_TRACE_LEAVE();
+}
+
+/* The name when the default type's name cannot be read: it matches no BOM
+** view, where an unset name would count as "no view type given". */
+static char sszUnreadableName[] = "";
+
+/* A named view type keeps its name exactly as given, so that later
+** comparisons of BOM view types use the user's spelling. The default
+** type's name is the platform's text, kept for the run. */
+void get_view_type(void) {
+  QOR_TRACE_ENTER("get_view_type");
+  gtViewType = NULLTAG;
+  if (gpszViewType != nullptr && *gpszViewType != '\0') {
+    if (QOR_CALL(PS_find_view_type(gpszViewType, &gtViewType)) != 0 || gtViewType == NULLTAG) {
+      std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Cannot find View Type [%s]!\n\n", gpszViewType);
+      write_msg();
+      QOR_TRACE_LEAVE("get_view_type( View type not found )");
+      QOR_UPL_logout_and_exit();
+    }
+    QOR_TRACE("View Type = [%s]\n", gpszViewType);
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  if (QOR_CALL(PS_ask_default_view_type(&gtViewType)) != 0 || gtViewType == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s", "ERROR: Failed to get default view type!\n");
+    write_msg();
+    QOR_TRACE_LEAVE("get_view_type( No default view type )");
+    QOR_UPL_logout_and_exit();
+  }
+  char *pszName = nullptr;
+  gpszViewType = QOR_CALL(PS_ask_view_type_name(gtViewType, &pszName)) == 0 ? pszName : sszUnreadableName;
+  QOR_TRACE("Default View Type = [%s]\n", gpszViewType);
+  QOR_TRACE_LEAVE();
+}
+
+/* ---------- helpers ---------- */
+
+/* Gives a step up: the line goes to the repeat file with an error counted
+** (when it has none yet), and the status is the caller's result. */
+static int abandon(int iStatus, const char *pszFunction) {
+  QOR_UPL_check_status(iStatus, pszFunction, "abandoned", __FILE__, __LINE__);
+  return iStatus;
+}
+
+/* Releases the locks taken, newest first, dropping unsaved changes; a BOM
+** view made here and never stored is discarded. Failures show in the trace
+** only. */
+static void release(tag_t tFirst, tag_t tSecond = NULLTAG, tag_t tThird = NULLTAG, tag_t tFourth = NULLTAG) {
+  for (tag_t tObject : {tFourth, tThird, tSecond, tFirst})
+    if (tObject != NULLTAG) QOR_UPL_refresh(tObject, 0);
+}
+
+/* True when the view type of the BOM view has the run's view type name
+** exactly (a name too long for the record never matches); its name is
+** copied into pszName (of the record's size) when given. */
+static bool is_view_of_run_type(tag_t tBv, char *pszName) {
+  tag_t tType = NULLTAG;
+  char *pszTypeName = nullptr;
+  if (QOR_CALL(PS_ask_bom_view_type(tBv, &tType)) != 0 || QOR_CALL(PS_ask_view_type_name(tType, &pszTypeName)) != 0) {
+    EMH_clear_errors(); /* such a view does not match */
+    return false;
+  }
+  bool bMatch = gpszViewType != nullptr && std::strcmp(pszTypeName, gpszViewType) == 0 &&
+                std::strlen(pszTypeName) < QOR_UPL_ITEM_TEXT_SIZE;
+  if (bMatch && pszName != nullptr) std::snprintf(pszName, QOR_UPL_ITEM_TEXT_SIZE, "%s", pszTypeName);
+  MEM_free(pszTypeName);
+  return bMatch;
+}
+
+/* Records the failed save of a BOM view revision. */
+static void report_failed_save(int iStatus, const char *pszText) {
+  QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAVE BVR Failed", QOR_UPL_STORE_LIST);
+}
+
+/* ---------- finding ---------- */
+
+int qor_upl_bom_find_bvr(QOR_UPL_item_data_t *pidItem) {
+  QOR_TRACE_ENTER("qor_upl_bom_find_bvr");
+  int iStatus = QOR_UPL_refresh(pidItem->RevTag, 0);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("qor_upl_bom_find_bvr( revision not refreshed )");
+    return abandon(iStatus, "qor_upl_bom_find_bvr");
+  }
+  int iCount = 0;
+  tag_t *ptBvrs = nullptr;
+  iStatus = QOR_CALL(ITEM_rev_list_bom_view_revs(pidItem->RevTag, &iCount, &ptBvrs));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ITEM_rev_list_bom_view_revs failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("qor_upl_bom_find_bvr( listing failed )");
+    return iStatus;
+  }
+  for (int i = 0; i < iCount; i++) {
+    tag_t tBv = NULLTAG;
+    if (QOR_CALL(PS_ask_bom_view_of_bvr(ptBvrs[i], &tBv)) != 0) {
+      EMH_clear_errors();
+      continue;
+    }
+    char szName[QOR_UPL_ITEM_TEXT_SIZE] = "";
+    if (!is_view_of_run_type(tBv, szName)) continue;
+    pidItem->BvTag = tBv;
+    pidItem->BvrTag = ptBvrs[i];
+    std::snprintf(pidItem->ViewType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szName);
+    break;
+  }
+  MEM_free(ptBvrs);
+  QOR_CALL(AOM_refresh(pidItem->RevTag, FALSE));
+  QOR_TRACE("BvTag = [%d], BvrTag = [%d]\n", pidItem->BvTag, pidItem->BvrTag);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---------- emptying ---------- */
+
+int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem) {
+  QOR_TRACE_ENTER("qor_upl_bom_remove_occurrences");
+  int iStatus = QOR_UPL_refresh(pidItem->BvrTag, 1);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("qor_upl_bom_remove_occurrences( not locked )");
+    return abandon(iStatus, "qor_upl_bom_remove_occurrences");
+  }
+  int iCount = 0;
+  tag_t *ptOccs = nullptr;
+  iStatus = QOR_CALL(PS_list_occurrences_of_bvr(pidItem->BvrTag, &iCount, &ptOccs));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "PS_list_occurrences_of_bvr failed!", __FILE__, __LINE__);
+    release(pidItem->BvrTag);
+    QOR_TRACE_LEAVE("qor_upl_bom_remove_occurrences( listing failed )");
+    return abandon(iStatus, "qor_upl_bom_remove_occurrences");
+  }
+  int iDeleted = 0, iNotDeleted = 0;
+  for (int i = 0; i < iCount; i++) {
+    int iDelete = QOR_CALL(PS_delete_occurrence(pidItem->BvrTag, ptOccs[i]));
+    if (iDelete == 0) {
+      iDeleted++;
+      giOccsDeleted++;
+    } else {
+      EMH_clear_last_error(iDelete); /* a failed delete is counted, not recorded */
+      iNotDeleted++;
+      giOccsDeletedFailed++;
+    }
+  }
+  MEM_free(ptOccs);
+  iStatus = QOR_CALL(AOM_save(pidItem->BvrTag));
+  if (iStatus != 0) {
+    report_failed_save(iStatus, "AOM_save failed!");
+    release(pidItem->BvrTag);
+    QOR_TRACE_LEAVE("qor_upl_bom_remove_occurrences( save failed )");
+    return abandon(iStatus, "qor_upl_bom_remove_occurrences");
+  }
+  release(pidItem->BvrTag);
+
+  int iResult = 0;
+  if (iNotDeleted > 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "[%d] Occs NOT Deleted", iNotDeleted);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+    giParentBvrErrors++;
+    iResult = -1;
+  } else {
+    giParentBvrChanges++;
+  }
+  if (iDeleted > 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "[%d] Occs Deleted", iDeleted);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  }
+  QOR_TRACE("Occurrences deleted = [%d], not deleted = [%d]\n", iDeleted, iNotDeleted);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* ---------- creating ---------- */
+
+/* The item's first BOM view of the run's view type into BvTag; a failed
+** listing is an error of the line. */
+static int find_item_bom_view(QOR_UPL_item_data_t *pidItem) {
+  int iCount = 0;
+  tag_t *ptBvs = nullptr;
+  int iStatus = QOR_CALL(ITEM_list_bom_views(pidItem->ItemTag, &iCount, &ptBvs));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ITEM_list_bom_views failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  for (int i = 0; i < iCount && pidItem->BvTag == NULLTAG; i++)
+    if (is_view_of_run_type(ptBvs[i], nullptr)) pidItem->BvTag = ptBvs[i];
+  MEM_free(ptBvs);
+  return 0;
+}
+
+/* Drops what create_bv made and did not store, and every lock it took. */
+static void undo_create_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated) {
+  if (pidItem->BvrTag != NULLTAG) QOR_CALL(AOM_unload(pidItem->BvrTag));
+  release(pidItem->ItemTag, bBvCreated ? NULLTAG : pidItem->BvTag, pidItem->RevTag);
+  if (bBvCreated) {
+    QOR_CALL(AOM_unload(pidItem->BvTag));
+    pidItem->BvTag = NULLTAG;
+  }
+  pidItem->BvrTag = NULLTAG;
+}
+
+/* Owner and group (from the parent with SET OWNER BY PARENT, else from the
+** line's item columns), owning site (with UPDATE REMOTE OBJECTS), last
+** modifier, dates and check-out of the new BOM view and then the BOM view
+** revision. Each setter records its own errors; none stops the creation. */
+static void set_new_bv_details(QOR_UPL_item_data_t *pidItem) {
+  struct {
+    tag_t *ptObject;
+    tag_t tParent;
+  } aNew[] = {{&pidItem->BvTag, pidItem->ItemTag}, {&pidItem->BvrTag, pidItem->RevTag}};
+  for (const auto &entry : aNew) {
+    if (giSetOwnerByParent) set_owner_by_object(entry.tParent, *entry.ptObject);
+    else set_owner(entry.ptObject, item_pos.Owner, item_pos.Group);
+  }
+  if (giUpdateRemoteObjects)
+    for (const auto &entry : aNew) set_site_by_object(entry.tParent, *entry.ptObject);
+  for (const auto &entry : aNew) {
+    set_last_mod_user(entry.ptObject, item_pos.LastModBy);
+    set_create_date(entry.ptObject, item_pos.CrtDate);
+    set_mod_date(entry.ptObject, item_pos.ModDate);
+  }
+  for (const auto &entry : aNew) QOR_UPL_ITEMS_cico_hook(*entry.ptObject);
+}
+
+/* Saves the BOM view, the BOM view revision, the revision and, when the BOM
+** view is new, the item; the status of the last save that failed. */
+static int save_new_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated) {
+  int iFailed = 0;
+  tag_t atObjects[] = {pidItem->BvTag, pidItem->BvrTag, pidItem->RevTag, bBvCreated ? pidItem->ItemTag : NULLTAG};
+  for (tag_t tObject : atObjects) {
+    if (tObject == NULLTAG) continue;
+    int iStatus = QOR_UPL_save(tObject);
+    if (iStatus != 0) iFailed = iStatus;
+  }
+  return iFailed;
+}
+
+int create_bv(QOR_UPL_item_data_t *pidItem) {
+  QOR_TRACE_ENTER("create_bv");
+  int iStatus = QOR_UPL_refresh(pidItem->ItemTag, 1);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("create_bv( item not locked )");
+    return abandon(iStatus, "create_bv");
+  }
+  pidItem->BvTag = NULLTAG;
+  pidItem->BvrTag = NULLTAG;
+  if ((iStatus = find_item_bom_view(pidItem)) != 0) {
+    release(pidItem->ItemTag);
+    QOR_TRACE_LEAVE("create_bv( BOM views not listed )");
+    return iStatus;
+  }
+  int bBvCreated = pidItem->BvTag == NULLTAG;
+  if (!bBvCreated && (iStatus = QOR_UPL_refresh(pidItem->BvTag, 1)) != 0) {
+    release(pidItem->ItemTag);
+    QOR_TRACE_LEAVE("create_bv( BOM view not locked )");
+    return abandon(iStatus, "create_bv");
+  }
+  if (bBvCreated) {
+    iStatus = QOR_CALL(PS_create_bom_view(gtViewType, "", "", pidItem->ItemTag, &pidItem->BvTag));
+    if (iStatus != 0) {
+      giBvsCreatedFailed++;
+      std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BV for \"%s/%s\"", pidItem->ItemID, pidItem->RevID);
+      QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE BV Failed", QOR_UPL_STORE_LIST);
+      pidItem->BvTag = NULLTAG;
+      release(pidItem->ItemTag);
+      QOR_TRACE_LEAVE("create_bv( BOM view not created )");
+      return iStatus;
+    }
+  }
+  if ((iStatus = QOR_UPL_refresh(pidItem->RevTag, 1)) != 0) {
+    undo_create_bv(pidItem, bBvCreated);
+    QOR_TRACE_LEAVE("create_bv( revision not locked )");
+    return abandon(iStatus, "create_bv");
+  }
+  logical lPrecise = giPreciseBomFlag > 0 ? TRUE : FALSE;
+  iStatus = QOR_CALL(PS_create_bvr(pidItem->BvTag, "", "", lPrecise, pidItem->RevTag, &pidItem->BvrTag));
+  if (iStatus != 0) {
+    giBvrsCreatedFailed++;
+    std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BVR for \"%s/%s\"", pidItem->ItemID, pidItem->RevID);
+    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE BVR Failed", QOR_UPL_STORE_APPEND);
+    undo_create_bv(pidItem, bBvCreated);
+    QOR_TRACE_LEAVE("create_bv( BVR not created )");
+    return iStatus;
+  }
+
+  set_new_bv_details(pidItem);
+  iStatus = save_new_bv(pidItem, bBvCreated);
+  if (iStatus != 0) {
+    giBvsCreatedFailed++;
+    giBvrsCreatedFailed++;
+    std::snprintf(gszMsg, sizeof gszMsg, "Failed to save BVR for assembly \"%s/%s\"", pidItem->ItemID, pidItem->RevID);
+    report_failed_save(iStatus, gszMsg);
+    undo_create_bv(pidItem, bBvCreated);
+    QOR_TRACE_LEAVE("create_bv( save failed )");
+    return iStatus;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR CREATED", QOR_UPL_STORE_APPEND);
+  if (bBvCreated) {
+    giBvsCreated++;
+    giParentBvrsCreated++;
+  }
+  giBvrsCreated++;
+  giNewBvr = 1;
+  pidItem->BvrIsPrecise = lPrecise;
+  std::snprintf(pidItem->ViewType, QOR_UPL_ITEM_TEXT_SIZE, "%s", gpszViewType != nullptr ? gpszViewType : "");
+  release(pidItem->ItemTag, pidItem->BvTag, pidItem->RevTag, pidItem->BvrTag);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---------- precise and imprecise ---------- */
+
+/* The words of one direction of the switch. */
+typedef struct precise_switch_s {
+  const char *pszWord; /* "imprecise" or "precise" */
+  int (*pfnSet)(tag_t);
+  const char *pszNote;
+  logical lNewValue;
+} precise_switch_t;
+
+static const precise_switch_t saSwitches[] = {
+    {"imprecise", PS_set_bvr_imprecise, "BVR NOW IMPRECISE", FALSE},
+    {"precise", PS_set_bvr_precise, "BVR NOW PRECISE", TRUE},
+};
+
+static void switch_precision(QOR_UPL_item_data_t *pidItem, const precise_switch_t *pSwitch) {
+  int iStatus = QOR_UPL_refresh(pidItem->BvrTag, 1);
+  if (iStatus != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not refresh BVR for '%s / %s' to set %s", pidItem->ItemID,
+                  pidItem->RevID, pSwitch->pszWord);
+    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    return;
+  }
+  iStatus = QOR_CALL(pSwitch->pfnSet(pidItem->BvrTag));
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_update_pse(pidItem->BvrTag));
+  if (iStatus != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not toggle BVR for '%s / %s' to %s", pidItem->ItemID, pidItem->RevID,
+                  pSwitch->pszWord);
+    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    release(pidItem->BvrTag);
+    return;
+  }
+  iStatus = QOR_CALL(AOM_save(pidItem->BvrTag));
+  if (iStatus != 0) {
+    report_failed_save(iStatus, "AOM_save failed!");
+    release(pidItem->BvrTag);
+    return;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pSwitch->pszNote, QOR_UPL_STORE_LIST);
+  release(pidItem->BvrTag);
+  pidItem->BvrIsPrecise = pSwitch->lNewValue;
+}
+
+void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem) {
+  QOR_TRACE_ENTER("qor_upl_bom_check_if_bvr_is_precise");
+  logical lPrecise = FALSE;
+  if (QOR_CALL(PS_ask_is_bvr_precise(pidItem->BvrTag, &lPrecise)) == 0) {
+    pidItem->BvrIsPrecise = lPrecise;
+  } else {
+    EMH_clear_errors(); /* the record keeps what it held */
+  }
+  if (pidItem->BvrIsPrecise && giPreciseBomFlag == 0) switch_precision(pidItem, &saSwitches[0]);
+  else if (!pidItem->BvrIsPrecise && giPreciseBomFlag == 1) switch_precision(pidItem, &saSwitches[1]);
+  QOR_TRACE("BvrIsPrecise = [%d]\n", (int)pidItem->BvrIsPrecise);
+  QOR_TRACE_LEAVE();
+}

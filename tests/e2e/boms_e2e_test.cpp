@@ -1,0 +1,33 @@
+/* The BOM modes as the real program runs them on a fresh store: the view
+** type of the run. */
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using namespace qor_test;
+
+/* A -vt= naming no view type stops the run at the header with exit code 2,
+** before any data line; the site's default and a named type that exists
+** let it go on. */
+TEST(BomViewType, UnknownViewTypeStopsTheRun) {
+  TempDir dir;
+  E2eStore store = make_e2e_store(dir);
+  write_file(dir.file("bom.txt"), "!~ItemID~RevID~ChildID\nP100~A~C100\n");
+  std::string out, err;
+  std::string login = "-u=admin -p='" + store.password + "' -i=bom.txt -m=bom -bf=parent_child ";
+
+  EXPECT_EQ(run_program("qor_upl/qor_data_upload", login + "-vt=NoSuchView", store, dir, &out, &err), 2) << out;
+  EXPECT_NE(out.find("[CLA] VIEW TYPE                           =  [NoSuchView]\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nERROR: Cannot find View Type [NoSuchView]!\n\nLogging out...\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("and Exiting...\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("P100"), std::string::npos) << "no data line is processed";
+
+  for (const std::string &view_type : {std::string(""), std::string("-vt=view")}) {
+    run_program("qor_upl/qor_data_upload", login + view_type, store, dir, &out, &err);
+    EXPECT_EQ(out.find("Cannot find View Type"), std::string::npos) << view_type << out;
+    EXPECT_EQ(out.find("Failed to get default view type"), std::string::npos) << view_type << out;
+  }
+}
