@@ -20,6 +20,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
+#include "qor_upl_set_details_props.h"
 #include "upload_items.h"
 #include "upload_items_hooks.h"
 #include "velmora/aom.h"
@@ -156,9 +157,9 @@ static int report_identifier_clash(QOR_UPL_item_data_t *pidItem) {
 ** the save; a failed save leaves the item created but not as the line
 ** wants it, which the notes column says. */
 static int complete_new_item(QOR_UPL_item_data_t *pidItem) {
-  if (QOR_UPL_ITEMS_general_properties_hook("I", pidItem->ItemTag, NULLTAG, 0) != 0)
+  if (QOR_UPL_process_general_properties("I", pidItem->ItemTag, NULLTAG, 0) != 0)
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET ITEM PROPS Error(s)", QOR_UPL_STORE_APPEND);
-  if (QOR_UPL_ITEMS_general_properties_hook("R", pidItem->RevTag, NULLTAG, 0) != 0)
+  if (QOR_UPL_process_general_properties("R", pidItem->RevTag, NULLTAG, 0) != 0)
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET REV PROPS Error(s)", QOR_UPL_STORE_APPEND);
   int iStatus = QOR_CALL(ITEM_save_item(pidItem->ItemTag));
   if (iStatus != 0) {

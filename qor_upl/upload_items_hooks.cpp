@@ -5,12 +5,6 @@
 
 #include "qor_trace.h"
 
-int QOR_UPL_ITEMS_general_properties_hook(const char *pszCode, tag_t tObject, tag_t tParent, int lLockAndSave) {
-  QOR_TRACE("General properties of code [%s] not set yet (object %d, parent %d, lock %d)\n", pszCode, tObject,
-            tParent, lLockAndSave);
-  return 0;
-}
-
 int QOR_UPL_ITEMS_mand_properties_hook(const char *pszCode, const char *pszClass, const char *pszType,
                                        tag_t tCreateInput, tag_t tParent) {
   QOR_TRACE("Mandatory properties of code [%s] (%s/%s) not set yet (input %d, parent %d)\n", pszCode, pszClass,

@@ -13,8 +13,6 @@
 #include "upload_items.h"
 #include "velmora/types.h"
 
-/* QOR_UPL_process_general_properties: the colon columns of the code. */
-int QOR_UPL_ITEMS_general_properties_hook(const char *pszCode, tag_t tObject, tag_t tParent, int lLockAndSave);
 /* QOR_UPL_process_new_obj_mand_properties: the MAND colon columns. */
 int QOR_UPL_ITEMS_mand_properties_hook(const char *pszCode, const char *pszClass, const char *pszType,
                                        tag_t tCreateInput, tag_t tParent);

@@ -18,6 +18,7 @@
 #include "qor_upl_summary.h"
 #include "upload_items.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
 #include "upload_items_hooks.h"
 #include "velmora/cfm.h"
 #include "velmora/item.h"
@@ -225,7 +226,7 @@ int create_new_rev(QOR_UPL_item_data_t *pidItem) {
     QOR_TRACE_LEAVE("create_new_rev( create failed )");
     return iStatus;
   }
-  if (QOR_UPL_ITEMS_general_properties_hook("R", pidItem->RevTag, NULLTAG, 0) != 0)
+  if (QOR_UPL_process_general_properties("R", pidItem->RevTag, NULLTAG, 0) != 0)
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET REV PROPS Error(s)", QOR_UPL_STORE_APPEND);
   iStatus = QOR_CALL(ITEM_save_rev(pidItem->RevTag));
   if (iStatus != 0) {
