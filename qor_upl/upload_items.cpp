@@ -18,8 +18,8 @@
 #include "velmora/mem.h"
 
 QOR_UPL_create_options_t coOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
-int giNewItem = 0;
-int giNewRev = 0;
+/* giNewItem and giNewRev are defined with the object-details update, which
+** reads them; the item steps here set them. */
 char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE] = "";
 char gszBOReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE] = "";
 
