@@ -43,6 +43,8 @@
 #include "qor_upl_result_files.h"
 #include "qor_upl_setup.h"
 #include "qor_upl_summary.h"
+#include "velmora/batch.h"
+#include "velmora/emh.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -333,6 +335,29 @@ static void handle_header_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+/* Hands a data line to process_line inside one store transaction: the
+** line's saves reach the store together when it ends, so a run killed
+** within a line leaves nothing of it half-made. Without the transaction
+** (the store refused it) every save commits on its own. A line whose
+** changes cannot be committed stops the run: its outcome could not be
+** reported truly. */
+static void process_data_line(void) {
+  int iStatus = VELMORA_begin_line();
+  bool bLineOpen = iStatus == 0;
+  if (!bLineOpen) {
+    EMH_clear_last_error(iStatus); /* tolerated: not an error of the line */
+    QOR_TRACE("%s\n", "No store transaction for this line: each save commits alone");
+  }
+  process_line();
+  if (bLineOpen && VELMORA_end_line() != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The changes of data line %d could not be stored!  Stopping!\n\n",
+                  giLineCount);
+    write_msg();
+    QOR_UPL_logout_and_exit();
+  }
+}
+
 /* Sorts the line in gszLine by its first character, once it is trimmed. */
 void evaluate_line(void) {
   QOR_TRACE_ENTER("evaluate_line");
@@ -356,7 +381,7 @@ void evaluate_line(void) {
     *gpiLineErrorCount = 0;
     *gpiLineWarningCount = 0;
     giDataLineCount++;
-    process_line();
+    process_data_line();
     QOR_UPL_write_line_errors();
   } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
     QOR_TRACE_LEAVE("evaluate_line(No header)");

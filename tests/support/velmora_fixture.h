@@ -53,6 +53,19 @@ inline std::string property_text(tag_t object, const char *property) {
   return text;
 }
 
+/* The class and the attribute of a name, expected to exist. */
+inline tag_t class_of(const char *name) {
+  tag_t class_id = NULLTAG;
+  EXPECT_EQ(POM_class_id_of_class(name, &class_id), 0) << name;
+  return class_id;
+}
+
+inline tag_t attr_of(const char *attr, const char *class_name) {
+  tag_t attr_id = NULLTAG;
+  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
+  return attr_id;
+}
+
 class StoreFixture : public ::testing::Test {
  protected:
   TempDir dir;

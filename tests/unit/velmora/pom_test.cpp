@@ -11,21 +11,11 @@
 
 #include "velmora_fixture.h"
 
+using qor_test::attr_of;
+using qor_test::class_of;
 using qor_test::StoreFixture;
 
 namespace {
-
-tag_t class_of(const char *name) {
-  tag_t class_id = NULLTAG;
-  EXPECT_EQ(POM_class_id_of_class(name, &class_id), 0) << name;
-  return class_id;
-}
-
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
 
 /* Creates and saves an item with the id and name. */
 tag_t save_item(const char *id, const char *name) {

@@ -83,6 +83,18 @@ struct StoreTransaction {
   int commit();
 };
 
+/* Opens the transaction of a data line; every save, insert and put until
+** store_end_line joins it as a savepoint, and the line's changes reach the
+** store together at its end: a process killed within the line leaves none
+** of them, a line that ended is whole. Fails inside another transaction.
+** Opening an open line does nothing. */
+int store_begin_line();
+/* Commits the line's transaction (nothing when none is open). On failure
+** the line's changes are rolled back and an error returned. store_close
+** ends an open line first. */
+int store_end_line();
+bool store_line_is_open();
+
 /* ---------- schema ---------- */
 
 struct StoreAttr {
@@ -109,8 +121,8 @@ tag_t store_find_class(const char *name);
 const StoreClass *store_class(tag_t class_id);
 /* True when descendant is ancestor or inherits from it. */
 bool store_class_is_a(tag_t descendant, tag_t ancestor);
-/* The class and all its descendants. */
-std::vector<tag_t> store_class_and_descendants(tag_t class_id);
+/* The class and all its descendants (valid until the schema changes). */
+const std::vector<tag_t> &store_class_and_descendants(tag_t class_id);
 /* Attribute by name on the class or an ancestor; NULLTAG when unknown. */
 tag_t store_find_attr(tag_t class_id, const char *attr_name);
 const StoreAttr *store_attr(tag_t attr_id);

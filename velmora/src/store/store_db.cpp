@@ -20,7 +20,7 @@
 /* The version of the store's table layout (kCreateSql), recorded in the
 ** file as SQLite's user_version. Bump it whenever the layout changes: a store
 ** of any other version is refused when opened, never used as it is. */
-#define STORE_SCHEMA_VERSION 1
+#define STORE_SCHEMA_VERSION 2
 /* Marks a SQLite file as an object store of this system (SQLite's
 ** application_id, "VlmS"), so that another program's database is told apart
 ** from the file header alone, before SQLite opens it. */
@@ -31,8 +31,25 @@
 /* The first tag handed out; small numbers are never tags, so that a count or
 ** an index passed by mistake is refused. */
 #define STORE_FIRST_TAG 1000
+/* Pages the write-ahead log may hold before it is copied into the store
+** file (16 MB of 1 KB pages): each checkpoint flushes the disk twice. */
+#define STORE_CHECKPOINT_PAGES 16384
 /* How many tags a session reserves at a time. */
 #define STORE_TAG_BLOCK 256
+
+/* The tables of objects and their values, with their indexes. */
+#define STORE_OBJECT_TABLES_SQL                                                                       \
+  "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                            \
+  "CREATE INDEX objects_class ON objects(class, tag);"                                                \
+  "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"              \
+  "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"              \
+  /* A value row enters only the indexes of its own kind: text values the                         \
+  ** two text indexes, numbers, dates and references the number index,                            \
+  ** doubles none (nothing looks doubles up). Queries name the index's                             \
+  ** condition ("text IS NOT NULL") so that the index is used. */                                  \
+  "CREATE INDEX vals_text ON vals(attr, text) WHERE text IS NOT NULL;"                                \
+  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"          \
+  "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
 
 static const char *kCreateSql =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -42,14 +59,10 @@ static const char *kCreateSql =
     "  name TEXT NOT NULL, type INTEGER NOT NULL, max_length INTEGER NOT NULL,"
     "  ref_class INTEGER NOT NULL, length INTEGER NOT NULL, indexed INTEGER NOT NULL,"
     "  UNIQUE(class, name));"
-    "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"
-    "CREATE INDEX objects_class ON objects(class, tag);"
-    "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"
-    "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"
-    "CREATE INDEX vals_text ON vals(attr, text);"
-    "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE);"
-    "CREATE INDEX vals_number ON vals(attr, number);"
+    STORE_OBJECT_TABLES_SQL
     "CREATE TABLE locks(obj INTEGER PRIMARY KEY, owner TEXT NOT NULL);";
+
+const char *const kStoreObjectTablesSql = STORE_OBJECT_TABLES_SQL;
 
 static StoreState g_state;
 
@@ -114,13 +127,22 @@ int store_exec(const char *sql) {
   return sqlite3_exec(g_state.db, sql, nullptr, nullptr, nullptr);
 }
 
+/* Runs a statement without parameters through the statement cache: the
+** transaction statements of every save are prepared once. */
+static int run_cached(const char *sql) {
+  StoreStatement statement(sql);
+  if (!statement.ok()) return SQLITE_ERROR;
+  int step = statement.step();
+  return step == SQLITE_DONE ? SQLITE_OK : step;
+}
+
 /* At the outermost level a transaction takes the write lock at once (BEGIN
 ** IMMEDIATE), so that a read followed by a write cannot fail half-way when
 ** another session writes; inside an open transaction it is a savepoint. */
 StoreTransaction::StoreTransaction() {
   if (g_state.db == nullptr) return;
   outermost = sqlite3_get_autocommit(g_state.db) != 0;
-  open = store_exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
+  open = run_cached(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
 }
 
 /* Writes the end of this session's tag block back into the store after a
@@ -137,21 +159,48 @@ static void keep_tag_block(bool outermost) {
 StoreTransaction::~StoreTransaction() {
   if (!open) return;
   if (outermost) {
-    store_exec("ROLLBACK");
+    run_cached("ROLLBACK");
   } else {
-    store_exec("ROLLBACK TO velmora_tx");
-    store_exec("RELEASE velmora_tx");
+    run_cached("ROLLBACK TO velmora_tx");
+    run_cached("RELEASE velmora_tx");
   }
   if (g_state.tag_block_uncommitted) keep_tag_block(outermost);
 }
 
 int StoreTransaction::commit() {
   if (!open) return VM_store_error;
-  if (store_exec(outermost ? "COMMIT" : "RELEASE velmora_tx") != SQLITE_OK) return VM_store_error;
+  if (run_cached(outermost ? "COMMIT" : "RELEASE velmora_tx") != SQLITE_OK) return VM_store_error;
   open = false;
   if (outermost) g_state.tag_block_uncommitted = false;
   return 0;
 }
+
+/* A data line is one transaction: the saves of the line are savepoints in
+** it and reach the disk together when the line ends, so a line that a
+** killed process left half-done leaves nothing behind, and the store pays
+** one commit per line instead of one per save. */
+int store_begin_line() {
+  if (g_state.db == nullptr) return VM_store_unavailable;
+  if (g_state.line_open) return 0;
+  if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
+  if (run_cached("BEGIN IMMEDIATE") != SQLITE_OK) return VM_store_error;
+  g_state.line_open = true;
+  return 0;
+}
+
+int store_end_line() {
+  if (g_state.db == nullptr || !g_state.line_open) return 0;
+  g_state.line_open = false;
+  if (run_cached("COMMIT") == SQLITE_OK) {
+    g_state.tag_block_uncommitted = false;
+    return 0;
+  }
+  run_cached("ROLLBACK");
+  if (g_state.tag_block_uncommitted) keep_tag_block(true);
+  return VM_store_error;
+}
+
+bool store_line_is_open() { return g_state.line_open; }
 
 const char *store_value_column(int type) {
   if (type == POM_string) return "text";
@@ -203,14 +252,16 @@ bool store_is_null_date(const date_t &date) {
 
 /* ---------- opening and closing ---------- */
 
-/* Settings every connection uses once the store is known good:
-** write-ahead logging (a committed transaction survives the process being
-** killed), waits for other sessions' writes, and foreign writers are seen
-** at once. */
+/* Settings every connection uses: write-ahead logging (a committed
+** transaction survives the process being killed; the disk is flushed at
+** checkpoints, which run once the log holds STORE_CHECKPOINT_PAGES pages),
+** savepoints kept in memory, and waits for other sessions' writes. */
 static int configure_connection() {
   sqlite3_busy_timeout(g_state.db, 10000);
   if (store_exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return VM_store_unavailable;
   if (store_exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) return VM_store_unavailable;
+  sqlite3_wal_autocheckpoint(g_state.db, STORE_CHECKPOINT_PAGES);
+  if (store_exec("PRAGMA temp_store=MEMORY") != SQLITE_OK) return VM_store_unavailable;
   return 0;
 }
 
@@ -363,7 +414,9 @@ int store_create(const std::string &path, const char *schema_text) {
     status = VM_store_unavailable;
   if (status == 0) {
     sqlite3_busy_timeout(g_state.db, 10000);
-    std::string create = "BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
+    /* Small pages: a save changes a few rows in each of several indexes,
+    ** and every page it touches is written whole to the log. */
+    std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
                          ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" +
                          kCreateSql + "COMMIT;";
     if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
@@ -417,6 +470,7 @@ int store_open(const std::string &path) {
 }
 
 void store_close() {
+  store_end_line(); /* what the line saved so far is kept, as saves promise */
   if (g_state.db != nullptr) {
     StoreStatement release("DELETE FROM locks WHERE owner = ?");
     if (release.ok()) {

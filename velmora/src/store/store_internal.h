@@ -34,12 +34,16 @@ struct StoreState {
   std::map<tag_t, StoreClass> classes;
   std::map<tag_t, StoreAttr> attrs;
   std::unordered_map<std::string, tag_t> class_by_key; /* lower-case name */
+  /* each class and its descendants, filled as queries ask for them */
+  std::unordered_map<tag_t, std::vector<tag_t>> descendants;
   /* tags reserved for this session: next to hand out, end of the block */
   tag_t next_tag = NULLTAG;
   tag_t tag_block_end = NULLTAG;
   /* The block was reserved inside a transaction not yet committed: a
   ** rollback would give it back to the store while this session uses it. */
   bool tag_block_uncommitted = false;
+  /* A data line's transaction is open (store_begin_line). */
+  bool line_open = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
@@ -47,6 +51,10 @@ struct StoreState {
 };
 
 StoreState &store_state();
+
+/* The tables of objects and their values, with their indexes (the bench
+** builds raw SQLite with the same ones). */
+extern const char *const kStoreObjectTablesSql;
 
 /* A cached prepared statement, reset and cleared of bindings when the
 ** holder goes out of scope. */

@@ -197,30 +197,38 @@ static date_t now_date() {
   return date;
 }
 
-/* Sets an attribute by name on a loaded copy, when the class has it and it
-** was not set explicitly since the load. */
-static void stamp(LoadedObject &copy, const char *attr_name, const StoreValue &value) {
+/* Values a save writes on top of the loaded copy's own. */
+typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
+
+/* Stamps an attribute by name, when the class has it and the caller did
+** not set it since the load. */
+static void stamp(const LoadedObject &copy, const char *attr_name, const StoreValue &value, StoreStamps *stamps) {
   tag_t attr_id = store_find_attr(copy.class_id, attr_name);
-  if (attr_id == NULLTAG || (copy.changed.count(attr_id) != 0 && !copy.values[attr_id][0].is_null))
-    return;
-  copy.values[attr_id] = StoreValues{value};
-  copy.changed.insert(attr_id);
+  if (attr_id == NULLTAG) return;
+  if (copy.changed.count(attr_id) != 0 && !copy.values.at(attr_id)[0].is_null) return;
+  stamps->emplace_back(attr_id, value);
 }
 
-/* Writes the attributes named in changed of one object (no transaction). */
-static int write_values(tag_t object, const LoadedObject &copy, const std::set<tag_t> &changed) {
+/* Writes the attributes of one object named in changed (no transaction),
+** a stamped value in place of the copy's. A new object has no rows to
+** replace, and its null values need none. */
+static int write_values(tag_t object, const LoadedObject &copy, const std::set<tag_t> &changed, bool is_new,
+                        const StoreStamps &stamps) {
   for (tag_t attr_id : changed) {
     const StoreAttr &attr = *store_attr(attr_id);
-    {
+    if (!is_new) {
       StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
       if (!erase.ok()) return VM_store_error;
       erase.bind(1, (int64_t)object);
       erase.bind(2, (int64_t)attr_id);
       if (erase.step() != SQLITE_DONE) return VM_store_error;
     }
-    const StoreValues &values = copy.values.at(attr_id);
-    for (size_t pos = 0; pos < values.size(); pos++) {
-      if (attr.length > 0 && values[pos].is_null) continue; /* a null single value: no row */
+    StoreValues stamped;
+    const StoreValues *values = &copy.values.at(attr_id);
+    for (const auto &entry : stamps)
+      if (entry.first == attr_id) values = &(stamped = StoreValues{entry.second});
+    for (size_t pos = 0; pos < values->size(); pos++) {
+      if (attr.length > 0 && (*values)[pos].is_null) continue; /* a null single value: no row */
       const char *sql = attr.type == POM_string   ? "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, ?, ?)"
                         : attr.type == POM_double ? "INSERT INTO vals(obj, attr, pos, real) VALUES(?, ?, ?, ?)"
                                                   : "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, ?, ?)";
@@ -229,7 +237,7 @@ static int write_values(tag_t object, const LoadedObject &copy, const std::set<t
       insert.bind(1, (int64_t)object);
       insert.bind(2, (int64_t)attr_id);
       insert.bind(3, (int64_t)pos);
-      insert.bind_value(4, values[pos], attr.type);
+      insert.bind_value(4, (*values)[pos], attr.type);
       if (insert.step() != SQLITE_DONE) return VM_store_error;
     }
   }
@@ -238,25 +246,25 @@ static int write_values(tag_t object, const LoadedObject &copy, const std::set<t
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
 
-/* Stamps a copy of one loaded object (modification, and for a new object
-** creation and ownership) and writes it inside the caller's transaction. */
-static int write_object(tag_t object, const LoadedObject &copy, bool discard, LoadedObject *stamped) {
+/* Stamps one loaded object (modification, and for a new object creation
+** and ownership) and writes it inside the caller's transaction; the
+** stamps are kept in the loaded copy only once the save has committed. */
+static int write_object(tag_t object, const LoadedObject &copy, bool discard, StoreStamps *stamps) {
   StoreState &st = store_state();
-  *stamped = copy;
   StoreValue now, user, group;
   now.is_null = user.is_null = group.is_null = false;
   now.number = store_pack_date(now_date());
-  if (!st.session.bypass_attr_update) stamp(*stamped, "last_mod_date", now);
+  if (!st.session.bypass_attr_update) stamp(copy, "last_mod_date", now, stamps);
   if (st.session.user != NULLTAG) {
     user.number = st.session.user;
-    if (!st.session.bypass_attr_update) stamp(*stamped, "last_mod_user", user);
+    if (!st.session.bypass_attr_update) stamp(copy, "last_mod_user", user, stamps);
   }
   if (copy.is_new) {
-    stamp(*stamped, "creation_date", now);
-    if (st.session.user != NULLTAG) stamp(*stamped, "owning_user", user);
+    stamp(copy, "creation_date", now, stamps);
+    if (st.session.user != NULLTAG) stamp(copy, "owning_user", user, stamps);
     if (st.session.group != NULLTAG) {
       group.number = st.session.group;
-      stamp(*stamped, "owning_group", group);
+      stamp(copy, "owning_group", group, stamps);
     }
     StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
     if (!insert.ok()) return VM_store_error;
@@ -264,7 +272,9 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, Lo
     insert.bind(2, (int64_t)copy.class_id);
     if (insert.step() != SQLITE_DONE) return VM_store_error;
   }
-  int status = write_values(object, *stamped, stamped->changed);
+  std::set<tag_t> written = copy.changed;
+  for (const auto &entry : *stamps) written.insert(entry.first);
+  int status = write_values(object, copy, written, copy.is_new, *stamps);
   if (status == 0 && copy.is_new && !discard) {
     /* A saved new object stays loaded and locked by this session. */
     StoreStatement lock("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
@@ -276,8 +286,8 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, Lo
   return status;
 }
 
-/* The stamped copies are kept only after the commit, so that a failed save
-** leaves every loaded copy as it was. */
+/* The stamps are kept only after the commit, so that a failed save leaves
+** every loaded copy as it was. */
 int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   if (!store_is_open()) return VM_store_unavailable;
   StoreState &st = store_state();
@@ -293,12 +303,12 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     if (found->second.is_new || !found->second.changed.empty()) to_write.push_back(object);
   }
 
-  std::vector<LoadedObject> stamped(to_write.size());
+  std::vector<StoreStamps> stamps(to_write.size());
   if (!to_write.empty()) {
     StoreTransaction tx;
     if (!tx.ok()) return VM_store_error;
     for (size_t i = 0; i < to_write.size(); i++) {
-      int status = write_object(to_write[i], st.loaded.at(to_write[i]), discard, &stamped[i]);
+      int status = write_object(to_write[i], st.loaded.at(to_write[i]), discard, &stamps[i]);
       if (status != 0) return status;
     }
     int status = tx.commit();
@@ -306,10 +316,11 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   }
 
   for (size_t i = 0; i < to_write.size(); i++) {
-    stamped[i].changed.clear();
-    if (stamped[i].is_new) stamped[i].locked = true;
-    stamped[i].is_new = false;
-    st.loaded.at(to_write[i]) = std::move(stamped[i]);
+    LoadedObject &copy = st.loaded.at(to_write[i]);
+    for (const auto &entry : stamps[i]) copy.values[entry.first] = StoreValues{entry.second};
+    copy.changed.clear();
+    if (copy.is_new) copy.locked = true;
+    copy.is_new = false;
   }
   if (discard)
     for (tag_t object : objects) store_unload(object);
@@ -322,7 +333,7 @@ static bool is_referenced(tag_t object, const std::vector<tag_t> &deleting) {
   for (const auto &entry : store_state().attrs) {
     const StoreAttr &attr = entry.second;
     if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) continue;
-    StoreStatement read("SELECT obj FROM vals WHERE attr = ? AND number = ?");
+    StoreStatement read("SELECT obj FROM vals WHERE attr = ? AND number IS NOT NULL AND number = ?");
     if (!read.ok()) return true;
     read.bind(1, (int64_t)attr.id);
     read.bind(2, (int64_t)object);
@@ -457,7 +468,7 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   copy.values[attr_id] = values;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  status = write_values(object, copy, {attr_id});
+  status = write_values(object, copy, {attr_id}, false, {});
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   auto found = store_state().loaded.find(object);
@@ -487,7 +498,7 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   insert.bind(1, (int64_t)tag);
   insert.bind(2, (int64_t)class_id);
   if (insert.step() != SQLITE_DONE) return VM_store_error;
-  int status = write_values(tag, copy, changed);
+  int status = write_values(tag, copy, changed, true, {});
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *object = tag;

@@ -52,13 +52,15 @@ static int selectivity_rank(const StoreCondition &condition) {
 static std::string comparison(const StoreCondition &condition, const std::string &alias) {
   const StoreAttr &attr = *store_attr(condition.attr);
   std::string column = alias + "." + store_value_column(attr.type);
+  /* The value indexes hold only rows that have a value of their kind. */
+  std::string indexed = column + " IS NOT NULL AND ";
   switch (condition.kind) {
     case StoreCondition::ATTR_LIKE:
-      return column + " GLOB ?";
+      return indexed + column + " GLOB ?";
     case StoreCondition::ATTR_EQUALS_NOCASE:
-      return column + " = ? COLLATE NOCASE";
+      return indexed + column + " = ? COLLATE NOCASE";
     default:
-      return column + " = ?";
+      return indexed + column + " = ?";
   }
 }
 
@@ -73,7 +75,7 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
   found->clear();
   if (!store_is_open()) return VM_store_unavailable;
   if (store_class(class_id) == nullptr) return VM_no_such_class;
-  std::vector<tag_t> classes = store_class_and_descendants(class_id);
+  const std::vector<tag_t> &classes = store_class_and_descendants(class_id);
 
   /* The driving condition first. */
   std::vector<const StoreCondition *> order;

@@ -37,6 +37,7 @@ void store_forget_schema() {
   st.classes.clear();
   st.attrs.clear();
   st.class_by_key.clear();
+  st.descendants.clear();
 }
 
 /* Reads the classes and attributes of the open database into memory. */
@@ -160,11 +161,15 @@ bool store_class_is_a(tag_t descendant, tag_t ancestor) {
   return false;
 }
 
-std::vector<tag_t> store_class_and_descendants(tag_t class_id) {
+/* Walked once per class: a query names the classes of every lookup. */
+const std::vector<tag_t> &store_class_and_descendants(tag_t class_id) {
+  StoreState &st = store_state();
+  auto known = st.descendants.find(class_id);
+  if (known != st.descendants.end()) return known->second;
   std::vector<tag_t> out;
-  for (const auto &entry : store_state().classes)
+  for (const auto &entry : st.classes)
     if (store_class_is_a(entry.first, class_id)) out.push_back(entry.first);
-  return out;
+  return st.descendants.emplace(class_id, std::move(out)).first->second;
 }
 
 tag_t store_find_attr(tag_t class_id, const char *attr_name) {
@@ -242,6 +247,7 @@ static int define_class(const std::vector<std::string> &words) {
   if (insert.step() != SQLITE_DONE) return VM_store_error;
   st.class_by_key[lower(cls.name)] = cls.id;
   st.classes[cls.id] = cls;
+  st.descendants.clear();
   return 0;
 }
 

@@ -1,0 +1,306 @@
+/* The store's data-line transactions and what a killed process leaves
+** behind, and the query plans of lookups by key. */
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/store_internal.h"
+#include "velmora/batch.h"
+#include "velmora_fixture.h"
+
+using qor_test::attr_of;
+using qor_test::class_of;
+using qor_test::StoreFixture;
+
+namespace {
+
+using StoreLineTest = StoreFixture;
+
+const int kObjectsPerLine = 3;
+
+/* Creates and saves (and unloads) an item; 0 when every call succeeded. */
+int save_item(const std::string &id) {
+  tag_t item = NULLTAG;
+  tag_t item_class = NULLTAG, id_attr = NULLTAG;
+  if (POM_class_id_of_class("Item", &item_class) != 0 || POM_attr_id_of_attr("item_id", "Item", &id_attr) != 0)
+    return -1;
+  if (POM_create_instance(item_class, &item) != 0) return -1;
+  if (POM_set_attr_string(1, &item, id_attr, id.c_str()) != 0) return -1;
+  return POM_save_instances(1, &item, TRUE);
+}
+
+std::string line_item_id(int line, int k) { return "L" + std::to_string(line) + "-" + std::to_string(k); }
+
+/* The ids of every stored item, read in a new session. */
+std::set<std::string> stored_item_ids() {
+  char *slot = const_cast<char *>("*");
+  tag_t enquiry = NULLTAG;
+  EXPECT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like, &slot, &enquiry),
+            0);
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
+  std::set<std::string> ids;
+  for (int i = 0; i < n; i++) {
+    char *id = nullptr;
+    logical is_null = FALSE, is_empty = FALSE;
+    EXPECT_EQ(POM_ask_attr_string(found[i], attr_of("item_id", "Item"), &id, &is_null, &is_empty), 0);
+    ids.insert(id != nullptr ? id : "");
+    MEM_free(id);
+  }
+  MEM_free(found);
+  return ids;
+}
+
+/* The answer of PRAGMA integrity_check on the store file. */
+std::string integrity_of(const std::string &path) {
+  sqlite3 *db = nullptr;
+  std::string answer;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt *check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK)
+      while (sqlite3_step(check) == SQLITE_ROW) answer += reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return answer;
+}
+
+/* Runs lines of kObjectsPerLine saves in a child that reports each line
+** number once the line has ended (and, with stop_within_line, the number
+** of the line it stops in after its first save), until it is killed:
+** within that line, or kill_after_ms after its first line. The
+** first line is first_line; with plain_saves every other line saves
+** without a line transaction. Gives the reported numbers. */
+std::vector<int> run_and_kill(int first_line, bool plain_saves, bool stop_within_line, int kill_after_ms,
+                              int *stopped_line) {
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  pid_t child = fork();
+  EXPECT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    if (ITK_init_module("alice", qor_test::fixture_password("alice").c_str(), nullptr) != 0) _exit(3);
+    for (int line = first_line;; line++) {
+      bool in_line = !(plain_saves && line % 2 == 0);
+      if (in_line && VELMORA_begin_line() != 0) _exit(3);
+      for (int k = 0; k < kObjectsPerLine; k++) {
+        if (save_item(line_item_id(line, k)) != 0) _exit(3);
+        if (stop_within_line && k == 0 && line == first_line + 5) {
+          int stopped = -line;
+          if (write(report[1], &stopped, sizeof stopped) != (ssize_t)sizeof stopped) _exit(3);
+          pause();
+        }
+      }
+      if (in_line && VELMORA_end_line() != 0) _exit(3);
+      if (write(report[1], &line, sizeof line) != (ssize_t)sizeof line) _exit(3);
+    }
+  }
+  close(report[1]);
+  std::vector<int> ended;
+  if (stop_within_line) {
+    int number = 0;
+    while (read(report[0], &number, sizeof number) == (ssize_t)sizeof number && number > 0) ended.push_back(number);
+    *stopped_line = -number;
+  } else {
+    int number = 0; /* the child has logged in and saved */
+    if (read(report[0], &number, sizeof number) == (ssize_t)sizeof number) ended.push_back(number);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kill_after_ms));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+  int number = 0;
+  while (read(report[0], &number, sizeof number) == (ssize_t)sizeof number)
+    if (number > 0) ended.push_back(number);
+  close(report[0]);
+  return ended;
+}
+
+/* Every line reported as ended holds all its objects, and no line that
+** was one transaction (with plain_saves, the odd ones) holds only some of
+** them. Gives the highest line number stored. */
+int expect_whole_lines(const std::set<std::string> &ids, const std::vector<int> &ended, int first_line,
+                       bool plain_saves) {
+  for (int line : ended)
+    for (int k = 0; k < kObjectsPerLine; k++) EXPECT_EQ(ids.count(line_item_id(line, k)), 1u) << line_item_id(line, k);
+  int highest = first_line - 1;
+  for (int line = first_line; line < first_line + 100000; line++) {
+    int present = 0;
+    for (int k = 0; k < kObjectsPerLine; k++) present += (int)ids.count(line_item_id(line, k));
+    if (present == 0) break;
+    highest = line;
+  }
+  for (int line = first_line; line <= highest + 2; line++) {
+    if (plain_saves && line % 2 == 0) continue;
+    int present = 0;
+    for (int k = 0; k < kObjectsPerLine; k++) present += (int)ids.count(line_item_id(line, k));
+    EXPECT_TRUE(present == 0 || present == kObjectsPerLine) << "line " << line << " holds " << present;
+  }
+  return highest;
+}
+
+}  // namespace
+
+/* A process killed within a line leaves nothing of that line, and every
+** line before it whole. */
+TEST_F(StoreLineTest, LineKilledHalfwayLeavesNothingOfIt) {
+  int stopped = 0;
+  std::vector<int> ended = run_and_kill(1, false, true, 0, &stopped);
+  ASSERT_EQ(stopped, 6);
+  ASSERT_EQ(ended, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(integrity_of(store_path), "ok");
+  ASSERT_EQ(login(), 0);
+  std::set<std::string> ids = stored_item_ids();
+  EXPECT_EQ(expect_whole_lines(ids, ended, 1, false), 5);
+  EXPECT_EQ(ids.count(line_item_id(6, 0)), 0u); /* saved, but its line never ended */
+}
+
+/* Saves killed at random points, with and without line transactions, on
+** the same store: each time the store passes the integrity check, every
+** save reported as returned is there and no line is half-made. */
+TEST_F(StoreLineTest, SavesKilledAtRandomPointsKeepEveryReturnedSave) {
+  std::mt19937 random((unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
+  int first_line = 1;
+  for (int round = 0; round < 4; round++) {
+    int kill_after_ms = (int)(random() % 100);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(kill_after_ms) + " ms");
+    std::vector<int> ended = run_and_kill(first_line, true, false, kill_after_ms, nullptr);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(integrity_of(store_path), "ok");
+    ASSERT_EQ(login(), 0);
+    int highest = expect_whole_lines(stored_item_ids(), ended, first_line, true);
+    ITK_exit_module(TRUE);
+    first_line = highest + 10;
+  }
+}
+
+/* Within a line a failed save undoes only itself; a logout keeps what the
+** open line saved; a line cannot open inside another transaction. */
+TEST_F(StoreLineTest, SavesInsideALineAreSavepoints) {
+  ASSERT_EQ(login(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(VELMORA_begin_line(), 0); /* already open: nothing more */
+  ASSERT_EQ(save_item("IN-1"), 0);
+  tag_t item = NULLTAG;
+  ASSERT_EQ(POM_create_instance(class_of("Item"), &item), 0);
+  std::string too_long(400, 'x');
+  EXPECT_NE(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), too_long.c_str()), 0);
+  ASSERT_EQ(POM_unload_instances(1, &item), 0);
+  ASSERT_EQ(save_item("IN-2"), 0);
+  ITK_exit_module(TRUE); /* logout within the line */
+  EMH_clear_errors();
+
+  ASSERT_EQ(login(), 0);
+  EXPECT_EQ(stored_item_ids(), (std::set<std::string>{"IN-1", "IN-2"}));
+  EXPECT_EQ(VELMORA_end_line(), 0); /* no line open: nothing to do */
+  {
+    StoreTransaction tx;
+    ASSERT_TRUE(tx.ok());
+    EXPECT_NE(VELMORA_begin_line(), 0);
+    EMH_clear_errors();
+  }
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("IN-3"), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  new_session();
+  EXPECT_EQ(stored_item_ids().count("IN-3"), 1u);
+}
+
+namespace {
+
+/* The statements that the store prepared while a lookup ran. */
+std::vector<std::string> *g_traced = nullptr;
+
+int trace_statement(unsigned, void *, void *statement, void *) {
+  if (g_traced != nullptr) g_traced->push_back(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+  return 0;
+}
+
+/* Runs an enquiry for its status, dropping what it found. */
+int run_enquiry(tag_t enquiry) {
+  int n = 0;
+  tag_t *found = nullptr;
+  int status = POM_execute_enquiry(enquiry, &n, &found);
+  MEM_free(found);
+  return status;
+}
+
+/* The query plan of a statement as one text, a step per line. */
+std::string plan_of(sqlite3 *db, const std::string &sql) {
+  sqlite3_stmt *explain = nullptr;
+  std::string plan;
+  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &explain, nullptr) != SQLITE_OK)
+    return "cannot explain: " + sql;
+  while (sqlite3_step(explain) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3))) + "\n";
+  sqlite3_finalize(explain);
+  return plan;
+}
+
+}  // namespace
+
+/* Every lookup by key reads the value table through an index: no step of
+** its plan scans the value or object table. */
+TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
+  ASSERT_EQ(login(), 0);
+  ASSERT_EQ(save_item("PLAN-1"), 0);
+  tag_t item = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("PLAN-1", &item), 0);
+  ASSERT_NE(item, NULLTAG);
+  tag_t spec = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &spec), 0);
+
+  char *text_slot = nullptr;
+  tag_t tag_slot = item;
+  tag_t by_id = NULLTAG, by_pattern = NULLTAG, by_item = NULLTAG;
+  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_equal_to, &text_slot,
+                                         &by_id), 0);
+  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like, &text_slot,
+                                         &by_pattern), 0);
+  ASSERT_EQ(POM_create_enquiry_on_tag(class_of("ItemRevision"), attr_of("items_tag", "ItemRevision"),
+                                      POM_is_equal_to, &tag_slot, &by_item), 0);
+  struct Lookup {
+    const char *what;
+    std::function<int()> run;
+  } lookups[] = {
+      {"item id without letter case", [&] { tag_t found = NULLTAG; return ITEM_find_item("plan-1", &found); }},
+      {"text equality", [&] { text_slot = const_cast<char *>("PLAN-1"); return run_enquiry(by_id); }},
+      {"text prefix", [&] { text_slot = const_cast<char *>("PLAN*"); return run_enquiry(by_pattern); }},
+      {"reference", [&] { return run_enquiry(by_item); }},
+      {"relation of two objects", [&] { tag_t found = NULLTAG; return GRM_find_relation(item, item, spec, &found); }},
+      {"values of one object", [&] {
+         char *id = nullptr;
+         logical is_null = FALSE, is_empty = FALSE;
+         int status = POM_ask_attr_string(item, attr_of("item_id", "Item"), &id, &is_null, &is_empty);
+         MEM_free(id);
+         return status;
+       }},
+  };
+  sqlite3 *db = store_state().db;
+  for (const Lookup &lookup : lookups) {
+    std::vector<std::string> traced;
+    g_traced = &traced;
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace_statement, nullptr);
+    EXPECT_EQ(lookup.run(), 0) << lookup.what;
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    g_traced = nullptr;
+    int value_reads = 0;
+    for (const std::string &sql : traced) {
+      if (sql.find("FROM vals") == std::string::npos) continue;
+      value_reads++;
+      std::string plan = plan_of(db, sql);
+      EXPECT_EQ(plan.find("SCAN"), std::string::npos) << lookup.what << "\n" << sql << "\n" << plan;
+    }
+    EXPECT_GT(value_reads, 0) << lookup.what;
+  }
+}

@@ -1,0 +1,21 @@
+/*
+** VELMORA_ data lines of batch programs: one transaction per line of input.
+**
+** A batch program that opens a line before handling it and ends it after
+** gets each line's changes into the store together: every save within the
+** line returns as usual and is kept as a savepoint, and the line's changes
+** reach the disk when the line ends. A process killed within a line leaves
+** nothing of that line; every line that ended is whole. A logout ends an
+** open line and keeps its changes. Without an open line every save commits
+** on its own.
+*/
+#ifndef VELMORA_BATCH_H
+#define VELMORA_BATCH_H
+
+/* Opens the transaction of a data line; fails (and pushes the error) when
+** the store is not open or is inside another transaction. */
+int VELMORA_begin_line(void);
+/* Commits the line's changes. On failure none of them is kept. */
+int VELMORA_end_line(void);
+
+#endif
