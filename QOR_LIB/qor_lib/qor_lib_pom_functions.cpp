@@ -253,7 +253,12 @@ static int reload_as_record_class(QOR_POM_object_data_t *ppodData) {
     QOR_TRACE("Loaded class = [%s]\n", pszLoadedClass);
     QOR_TRACE("Stored class = [%s]\n", pszStoredClass);
   }
-  if (iStatus == 0 && std::strcmp(pszLoadedClass, ppodData->pszClassName) != 0) {
+  int iState = 0;
+  if (iStatus == 0 && tLoadedClass != ppodData->tClass && QOR_CALL(POM_ask_instance_state(ppodData->tObject, &iState)) == 0 &&
+      iState == POM_inst_is_new) {
+    /* Nothing of it is stored to reload, and only its creator saves it. */
+    QOR_TRACE("%s\n", "Not loaded as required class, but a new object: left as it is");
+  } else if (iStatus == 0 && tLoadedClass != ppodData->tClass) {
     QOR_TRACE("%s\n", "Not loaded as required class!  Re-loading!");
     logical lSaveRequired = FALSE;
     iStatus = QOR_CALL(POM_save_required(ppodData->tObject, &lSaveRequired));

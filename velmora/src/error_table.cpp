@@ -56,6 +56,7 @@ static const ErrorEntry kErrorTable[] = {
     {VM_unknown_enquiry, "The enquiry does not exist."},
     {VM_mandatory_value_missing, "A mandatory value of the new object is missing."},
     {VM_relation_exists, "The two objects already have a relation of that type."},
+    {VM_reference_not_stored, "A reference names an object that is not in the store."},
     {VM_bad_stored_file_name, "The stored file name is empty, too long, or holds a separator or \"..\"."},
     {VM_no_volume, "No volume is defined for new files."},
     {VM_volume_unavailable, "The directory of the volume cannot be used."},

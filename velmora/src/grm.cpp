@@ -65,6 +65,16 @@ static int set_reference(tag_t relation, const char *attr_name, tag_t object) {
   return store_set(relation, store_find_attr(class_id, attr_name), {value_of_number(object)});
 }
 
+/* True when a relation of the type between the two objects was created in
+** this session and not saved yet: saving both would store it twice. */
+static bool unsaved_relation_exists(tag_t primary, tag_t secondary, tag_t rel_type) {
+  for (tag_t relation : store_new_objects_of(store_find_class(GRM_RELATION_CLASS)))
+    if (tag_attr(relation, "primary_object") == primary && tag_attr(relation, "secondary_object") == secondary &&
+        tag_attr(relation, "relation_type") == rel_type)
+      return true;
+  return false;
+}
+
 int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data, tag_t *relation) {
   if (relation) *relation = NULLTAG;
   if (int status = need_store()) return status;
@@ -74,7 +84,7 @@ int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t us
     return store_fail(VM_invalid_tag);
   std::vector<tag_t> found;
   if (int status = query_relations(primary, secondary, rel_type, &found)) return store_fail(status);
-  if (!found.empty()) return store_fail(VM_relation_exists);
+  if (!found.empty() || unsaved_relation_exists(primary, secondary, rel_type)) return store_fail(VM_relation_exists);
 
   /* The type's storage class when it is a relation class, else the base. */
   tag_t relation_class = store_find_class(GRM_RELATION_CLASS);

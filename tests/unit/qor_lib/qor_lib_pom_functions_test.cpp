@@ -522,3 +522,30 @@ TEST_F(PomFixture, RelationsAreMadeAsInstancesOfTheRelationClass) {
   ASSERT_EQ(POM_is_tag_valid(relation, &valid), 0);
   EXPECT_FALSE(valid); /* discarded, never stored */
 }
+
+/* A new object that the record names in another letter case, or handles as
+** another class, is never stored by the setters' load check: only its
+** creator saves it. */
+TEST_F(PomFixture, LoadCheckNeverStoresANewObject) {
+  for (const char *record_class : {"testvalues", "TESTVALUES", "WorkspaceObject"}) {
+    SCOPED_TRACE(record_class);
+    tag_t test_class = NULLTAG, object = NULLTAG;
+    ASSERT_EQ(POM_class_id_of_class("TestValues", &test_class), 0);
+    ASSERT_EQ(POM_create_instance(test_class, &object), 0);
+    QOR_POM_object_data_t od;
+    QOR_POM_attr_data_t ad;
+    describe(&od, &ad, record_class, object, "object_desc");
+    const char *texts[] = {"first"};
+    EXPECT_EQ(QOR_POM_set_attr_strings(&od, &ad, 1, texts), 0);
+    texts[0] = "second";
+    EXPECT_EQ(QOR_POM_set_attr_strings(&od, &ad, 1, texts), 0);
+    int state = 0;
+    ASSERT_EQ(POM_ask_instance_state(object, &state), 0);
+    EXPECT_EQ(state, POM_inst_is_new);
+    EXPECT_EQ(text_of(object, "object_desc"), "second");
+    ASSERT_EQ(POM_unload_instances(1, &object), 0); /* thrown away: nothing of it stays */
+    logical valid = TRUE;
+    EXPECT_EQ(POM_is_tag_valid(object, &valid), 0);
+    EXPECT_FALSE(valid);
+  }
+}

@@ -60,6 +60,7 @@
 
 /* The substitute's own codes of relations, datasets, files and volumes. */
 #define VM_relation_exists             910101
+#define VM_reference_not_stored        910108
 #define VM_bad_stored_file_name        910102
 #define VM_no_volume                   910103
 #define VM_volume_unavailable          910104

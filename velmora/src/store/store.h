@@ -166,6 +166,8 @@ struct StoreLoadState {
   tag_t loaded_as = NULLTAG;
 };
 StoreLoadState store_load_state(tag_t object);
+/* The new, unsaved objects of this session of the class or below it. */
+std::vector<tag_t> store_new_objects_of(tag_t class_id);
 
 /* Reads an attribute's values: the loaded copy when loaded, else the store.
 ** A null single attribute gives one null value. */

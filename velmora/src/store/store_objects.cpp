@@ -55,6 +55,13 @@ StoreLoadState store_load_state(tag_t object) {
   return state;
 }
 
+std::vector<tag_t> store_new_objects_of(tag_t class_id) {
+  std::vector<tag_t> found;
+  for (const auto &entry : store_state().loaded)
+    if (entry.second.is_new && store_class_is_a(entry.second.class_id, class_id)) found.push_back(entry.first);
+  return found;
+}
+
 /* The null value set of an attribute: one null value for a single
 ** attribute, no values for a list. */
 static StoreValues null_values(const StoreAttr &attr) {
@@ -286,6 +293,26 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, St
   return status;
 }
 
+/* True when the tag names a stored object, or a new one saved with it. */
+static bool is_stored_or_saved_with(tag_t tag, const std::vector<tag_t> &saving) {
+  for (tag_t object : saving)
+    if (object == tag) return true;
+  return stored_class_of(tag) != NULLTAG;
+}
+
+/* A save never stores a reference to an object that is not in the store
+** (an unsaved object that may be thrown away, a runtime object, a deleted
+** one), unless that object is saved in the same transaction. */
+static int check_references(const LoadedObject &copy, const std::vector<tag_t> &saving) {
+  for (tag_t attr_id : copy.changed) {
+    const StoreAttr &attr = *store_attr(attr_id);
+    if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) continue;
+    for (const StoreValue &value : copy.values.at(attr_id))
+      if (!value.is_null && !is_stored_or_saved_with((tag_t)value.number, saving)) return VM_reference_not_stored;
+  }
+  return 0;
+}
+
 /* The stamps are kept only after the commit, so that a failed save leaves
 ** every loaded copy as it was. */
 int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
@@ -308,7 +335,8 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     StoreTransaction tx;
     if (!tx.ok()) return VM_store_error;
     for (size_t i = 0; i < to_write.size(); i++) {
-      int status = write_object(to_write[i], st.loaded.at(to_write[i]), discard, &stamps[i]);
+      int status = check_references(st.loaded.at(to_write[i]), to_write);
+      if (status == 0) status = write_object(to_write[i], st.loaded.at(to_write[i]), discard, &stamps[i]);
       if (status != 0) return status;
     }
     int status = tx.commit();
