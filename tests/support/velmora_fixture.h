@@ -60,10 +60,23 @@ inline tag_t class_of(const char *name) {
   return class_id;
 }
 
+/* The id of an attribute of a class (a failed lookup fails the test). */
 inline tag_t attr_of(const char *attr, const char *class_name) {
   tag_t attr_id = NULLTAG;
   EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
   return attr_id;
+}
+
+/* A saved item of type Item with the id, named like it. */
+inline tag_t saved_item(const char *id) {
+  tag_t item_class = NULLTAG, item = NULLTAG;
+  EXPECT_EQ(POM_class_id_of_class("Item", &item_class), 0);
+  EXPECT_EQ(POM_create_instance(item_class, &item), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), id), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), id), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_type", "Item"), "Item"), 0);
+  EXPECT_EQ(AOM_save(item), 0);
+  return item;
 }
 
 class StoreFixture : public ::testing::Test {

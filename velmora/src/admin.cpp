@@ -305,6 +305,16 @@ int VELMORA_set_preference(const char *name, int n_values, const char *const *va
   return status == 0 ? 0 : store_fail(status);
 }
 
+int VELMORA_set_store_setting(const char *name, const char *value) {
+  if (name == nullptr || *name == '\0' || value == nullptr) return store_fail(VM_invalid_argument);
+  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  tag_t setting = find_by_key("StoreSetting", "name", name);
+  if (setting == NULLTAG)
+    return add_object("StoreSetting", {{"name", {value_of_text(name)}}, {"value", {value_of_text(value)}}}, &setting);
+  int status = store_put_committed(setting, "value", {value_of_text(value)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
 /* A referenced object as listing text: its class and key ("User:alice"),
 ** so that listings of two stores compare; the tag when it has no key. */
 static std::string reference_label(tag_t object) {

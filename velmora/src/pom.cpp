@@ -636,6 +636,18 @@ int POM_ask_attr_tags(tag_t object, tag_t attr_id, int start, int count, tag_t *
   return status;
 }
 
+int POM_ask_attr_dates(tag_t object, tag_t attr_id, int start, int count, date_t **values, logical **is_null,
+                       logical **is_empty) {
+  if (values) *values = nullptr;
+  StoreValues stored;
+  int status = ask_range(object, attr_id, {POM_date}, start, count, &stored, is_null, is_empty);
+  std::vector<date_t> dates;
+  for (const StoreValue &value : stored)
+    dates.push_back(value.is_null ? POM_null_date() : store_unpack_date(value.number));
+  if (status == 0 && values) *values = mem_array(dates);
+  return status;
+}
+
 /* ---------- enquiries ---------- */
 
 /* An enquiry of the session. A leaf compares one attribute with the value

@@ -4,26 +4,11 @@
 
 #include "velmora_fixture.h"
 
+using qor_test::attr_of;
+using qor_test::saved_item;
 using qor_test::StoreFixture;
 
 namespace {
-
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
-
-/* A saved item with the id, named like it. */
-tag_t make_item(const char *id) {
-  tag_t item_class = NULLTAG, item = NULLTAG;
-  EXPECT_EQ(POM_class_id_of_class("Item", &item_class), 0);
-  EXPECT_EQ(POM_create_instance(item_class, &item), 0);
-  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), id), 0);
-  EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), id), 0);
-  EXPECT_EQ(AOM_save(item), 0);
-  return item;
-}
 
 tag_t relation_type(const char *name) {
   tag_t type = NULLTAG;
@@ -64,7 +49,7 @@ TEST_F(StoreFixture, RelationTypesAreFoundByTheirExactNameOnly) {
 
 TEST_F(StoreFixture, RelationsAreStoredBySaveListedInCreationOrderAndDeleted) {
   ASSERT_EQ(login(), 0);
-  tag_t parent = make_item("P-1"), first = make_item("C-1"), second = make_item("C-2");
+  tag_t parent = saved_item("P-1"), first = saved_item("C-1"), second = saved_item("C-2");
   tag_t spec = relation_type("ZANO_specification"), ref = relation_type("ZANO_reference");
 
   tag_t relation = NULLTAG, found = NULLTAG;
@@ -99,7 +84,7 @@ TEST_F(StoreFixture, RelationsAreStoredBySaveListedInCreationOrderAndDeleted) {
 
 TEST_F(StoreFixture, RelationCallsRefuseWhatIsNoRelationType) {
   ASSERT_EQ(login(), 0);
-  tag_t parent = make_item("P-2"), child = make_item("C-3");
+  tag_t parent = saved_item("P-2"), child = saved_item("C-3");
   tag_t item_type = NULLTAG, relation = NULLTAG;
   ASSERT_EQ(VXTYPE_find_type("Item", nullptr, &item_type), 0);
   ASSERT_NE(item_type, NULLTAG);
@@ -116,7 +101,7 @@ TEST_F(StoreFixture, RelationCallsRefuseWhatIsNoRelationType) {
 
 TEST_F(StoreFixture, FolderContentsComeInStoredOrder) {
   ASSERT_EQ(login(), 0);
-  tag_t a = make_item("F-1"), b = make_item("F-2");
+  tag_t a = saved_item("F-1"), b = saved_item("F-2");
   tag_t folder_class = NULLTAG, folder = NULLTAG;
   ASSERT_EQ(POM_class_id_of_class("Folder", &folder_class), 0);
   ASSERT_EQ(POM_create_instance(folder_class, &folder), 0);

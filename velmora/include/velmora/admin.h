@@ -45,6 +45,9 @@ int VELMORA_set_owning_site(tag_t object, const char *site_name);
 int VELMORA_find_object(const char *class_name, const char *attr_name, const char *value, tag_t *object);
 /* Sets a preference to the given values, replacing earlier ones. */
 int VELMORA_set_preference(const char *name, int n_values, const char *const *values);
+/* Sets a setting of the store itself ("v7_effectivity_mode": "true" or
+** "false"), replacing its earlier value. */
+int VELMORA_set_store_setting(const char *name, const char *value);
 /* Writes one line per object of the class and its subclasses, sorted:
 ** "<Class> <attr>=<value> ...". Password hashes are never written. */
 int VELMORA_print_class(const char *class_name, FILE *out);

@@ -81,6 +81,11 @@
 #define VM_store_version_unknown       910302
 #define VM_store_damaged               910303
 
+/* The substitute's own codes of release statuses and effectivities. */
+#define VM_bad_unit_text               910401
+#define VM_bad_effectivity_range       910402
+#define VM_effectivity_not_on_status   910403
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

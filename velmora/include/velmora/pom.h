@@ -87,6 +87,8 @@ int POM_ask_attr_ints(tag_t object, tag_t attr_id, int start, int count, int **v
                       logical **is_null, logical **is_empty);
 int POM_ask_attr_tags(tag_t object, tag_t attr_id, int start, int count, tag_t **values,
                       logical **is_null, logical **is_empty);
+int POM_ask_attr_dates(tag_t object, tag_t attr_id, int start, int count, date_t **values,
+                       logical **is_null, logical **is_empty);
 
 /* Enquiries. The string and tag forms keep the ADDRESS of the caller's value
 ** cell and read it at every execution, so one enquiry serves a whole run. */
