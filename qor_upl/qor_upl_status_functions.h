@@ -1,0 +1,209 @@
+/*
+** The release-status engine: its records and its data layer.
+**
+** A release request travels through the engine in two records: the status
+** details of one request (QOR_STATUS_details_t: the name, release date and
+** effectivity that are to be written into a status, with one set-flag per
+** item) and the process-wide update record (QOR_STATUS_update_data_t: the
+** run's status options, the statuses being worked on, the action message).
+** The status hand-off of the object-details layer fills both and calls the
+** release entry; this layer gives the entry what it works with:
+**
+**   - the records, their start values and their clean-up;
+**   - attribute access: a status' name, an object's status list, the
+**     statuses of a name, the latest status' name, an object's release date;
+**   - status effectivities: reading them, turning the line's dates or units
+**     into a range, writing new or extended effectivities, and resetting the
+**     four effectivity attributes that an older status holds itself;
+**   - writing a status' details, and the platform's effectivity mode;
+**   - creating a status, writing status lists onto objects and taking them
+**     off, deleting statuses.
+**
+** State: the attribute and class ids of each operation, the effectivity
+** mode and the two stored effectivity records live for the whole run, each
+** written only by its own operations (qor_upl_status_functions*.cpp). No
+** operation here records anything in the output row; the effectivity writer
+** and the unit reader record errors for the data line as told below, the
+** others leave that to their callers and answer the platform's status.
+**
+** The release entry, the walk by class, UPDATE STATUS on an object that has
+** statuses and the un-release build on this layer and are declared beside
+** it, at the end of this header.
+*/
+#ifndef QOR_UPL_STATUS_FUNCTIONS_H
+#define QOR_UPL_STATUS_FUNCTIONS_H
+
+#include "velmora/types.h"
+#include "velmora/wsom.h"
+
+/* Class and attribute names that the engine addresses. */
+#define QOR_STATUS_CLASS_REL_STATUS     "ReleaseStatus"
+#define QOR_CLASS_WORKSPACEOBJECT       "WorkspaceObject"
+#define QOR_STATUS_RS_ATTR_NAME         "name"
+#define QOR_STATUS_RS_ATTR_RELEASEDATE  "date_released"
+#define QOR_STATUS_RS_ATTR_AUTHORIZE    "authorization"
+#define QOR_STATUS_RS_ATTR_SN_START     "start_serial_number"
+#define QOR_STATUS_RS_ATTR_SN_END       "end_serial_number"
+#define QOR_STATUS_RS_ATTR_START_DATE   "start_date"
+#define QOR_STATUS_RS_ATTR_END_DATE     "end_date"
+#define QOR_STATUS_WSO_ATTR_STATUS_LIST "release_status_list"
+#define QOR_STATUS_WSO_ATTR_RELEASEDATE "date_released"
+
+/* A unit column whose text is not a whole number from 0 up (the program's
+** own code; the line gets an error naming the text). */
+#define QOR_STATUS_unit_text_invalid 10031
+
+/* How a v7 effectivity is written to a status: added to those it carries,
+** or replacing them (EFFECTIVITY UPDATE OPTION "ADD" or "REPLACE"). */
+typedef enum QOR_STATUS_eff_update_option_e {
+  QOR_STATUS_EFF_UPDATE_ADD = 0,
+  QOR_STATUS_EFF_UPDATE_REPLACE = 1
+} QOR_STATUS_eff_update_option_t;
+
+/* The details of one release request. Owned texts are platform-allocated
+** and belong to the record; pszEffID points into the current data line. A
+** date is taken as set when its day is not 0; a unit of -1 means none. */
+typedef struct QOR_STATUS_details_s {
+  char *Name;              /* owned: the status name */
+  int UnitStart;           /* first unit, -1 none */
+  int UnitEnd;             /* last unit, -1 none */
+  tag_t AuditFileTag;      /* written to "authorization" */
+  date_t EffStartDate;
+  char *EffStartDateStr;   /* owned: the column's text when not empty */
+  date_t EffEndDate;
+  char *EffEndDateStr;     /* owned */
+  date_t ReleaseDate;
+  char *ReleaseDateStr;    /* owned; nothing fills it */
+  int NoOfRanges;          /* ranges read back; trace only */
+  int wrtRangeType;        /* EFFECTIVITY_range_none, _units or _date */
+  /* Set-flags: 1 makes the details writer write the matching attribute. */
+  int iSetName;
+  int iSetReleaseDate;
+  int iSetUnitStart;
+  int iSetUnitEnd;
+  int iSetAuditFile;
+  int iSetEffStartDate;
+  int iSetEffEndDate;
+  int iSetAll;             /* every attribute, set by status creation */
+  int iSetEndItem;
+  tag_t EffEndItemTag;
+  int iEffCount;           /* the effectivities the status carries ... */
+  tag_t *ptEffTags;        /* ... platform-allocated, freed by the clean-up */
+  QOR_STATUS_eff_update_option_t euoEffUpdateOption;
+  const char *pszEffID;    /* not owned: the line's EffID text */
+  /* The value list of the platform's effectivity calls. */
+  int iNoOfValues;         /* 1 or 2 */
+  int aiUnits[2];
+  date_t adDates[2];
+  WSOM_open_ended_status_t woesOEStatus;
+} QOR_STATUS_details_t;
+
+/* The update record of the run. Texts that are not owned point at the
+** run's option values. */
+typedef struct QOR_STATUS_update_data_s {
+  tag_t tNewStatus;              /* the status just created */
+  tag_t *ptStatusList;           /* the released object's statuses, oldest first */
+  tag_t *ptParentStatusList;     /* the parent statuses (USE PARENT STATUS) */
+  int iStatusCount;
+  int iParentStatusCount;
+  const char *pszNewStatusName;  /* the status name of the current release */
+  const char *pszOldStatusName;  /* UPDATE STATUS NAME */
+  const char *pszObjectTypeList; /* RELEASE OBJECTS FILTER */
+  const char *pszItemRelationTypeList;
+  char *pszRevRelationTypeList;  /* REV RELEASE RELATIONS, or a text kept for the run */
+  const char *pszDatasetRelationTypeList;
+  const char *pszUpdateStatusOption; /* UPDATE STATUS */
+  int iCreateStatus;
+  int iUseParentStatus;
+  int iClearStatus;
+  int iKeepLastStatus;
+  int iUpdateItems;              /* the switches below are the hand-off's; */
+  int iUpdateItemsRels;          /* the engine reads iUpdateDatasetsRefs only */
+  int iUpdateRevs;
+  int iUpdateRevRels;
+  int iUpdateDatasets;
+  int iUpdateDatasetsRefs;       /* RELEASE NAMED REFERENCES */
+  int iUpdateDatasetsRels;
+  int iUpdateForms;
+  char *pszActionMessage;        /* owned: what the release did */
+  QOR_STATUS_details_t *psdDetails;
+} QOR_STATUS_update_data_t;
+
+/* The system's null date: every field 0. */
+extern const date_t null_date;
+
+/* ---------- records ---------- */
+
+/* Start values: no texts, units -1, null dates, flags 0, REPLACE. */
+void QOR_STATUS_init_details(QOR_STATUS_details_t *psDetails);
+/* Frees the owned texts and the effectivity list; units become 0, dates
+** null; the set-flags and the range members stay. */
+void QOR_STATUS_clear_details(QOR_STATUS_details_t *psDetails);
+/* Zero-fills the record; 0. */
+int QOR_STATUS_init_update_data(QOR_STATUS_update_data_t *pudData);
+
+/* ---------- attribute access ---------- */
+
+/* A status' name (the caller frees it), or null when none was read. */
+int QOR_STATUS_ask_status_name(tag_t tStatusObject, char **ppszName);
+/* An object's statuses in list order (the caller frees the array). */
+int QOR_STATUS_get_object_status(tag_t tObject, int *piStatusCount, tag_t **pptStatusList);
+/* The object's statuses whose names match the wanted name: exactly, or,
+** with "*", containing the text before the first "*" anywhere. A null
+** wanted name matches nothing. */
+int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusName, int *piStatusCount,
+                                         tag_t **pptStatusList);
+/* 1 when the latest status of the record's list has exactly that name. */
+int QOR_STATUS_check_last_status_name(QOR_STATUS_update_data_t *pudData, const char *pszName);
+/* Writes the object's release date, or clears it for the text "CLEAR", in
+** one lock and save; a failed write is not saved and is the result. */
+int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate, const char *pszReleaseDate);
+/* The access hook of a status-list write; changes nothing, 0. */
+int QOR_STATUS_clear_access(int iCount, const tag_t *ptTargets);
+
+/* ---------- effectivities ---------- */
+
+/* Reads the status' effectivities into iEffCount and ptEffTags. */
+int QOR_STATUS_EFF_get_effectivities(tag_t tStatusTag, QOR_STATUS_details_t *psDetails);
+/* Lays the line's dates (first) or units out as the value list. */
+void QOR_STATUS_EFF_get_field_ranges(QOR_STATUS_details_t *psDetails);
+/* Resets the status' four own effectivity attributes to none. */
+int QOR_STATUS_EFF_clear_pre_v7_data(tag_t tStatusTag);
+/* Reads a unit column's text into the unit and its set-flag: blank text
+** sets nothing; a whole number from 0 up sets both; any other text is an
+** error of the line (QOR_STATUS_unit_text_invalid) and sets nothing. */
+int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *piUnit, int *piSet);
+/* Writes the record's effectivity to the status (loaded for modify): under
+** an effectivity ID as a new shared effectivity, else by extending the last
+** one the record lists, else as a new one from the dates or units. */
+int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *psDetails);
+int QOR_STATUS_EFF_create_new_eff(tag_t *ptEffTag, QOR_STATUS_details_t *psDetails);
+int QOR_STATUS_EFF_append_eff_to_status(tag_t tStatus, tag_t tEffTag);
+int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, tag_t tEffTag, logical iAppend);
+int QOR_STATUS_EFF_update_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, int iIndex,
+                                      logical iAppend);
+
+/* ---------- writing a status' details ---------- */
+
+/* Writes the flagged details into the status, saves it and releases it;
+** lLock locks it first (an existing status). */
+int QOR_STATUS_set_status_details(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, logical lLock);
+/* True in the platform's v7 effectivity mode (asked once per run). */
+logical QOR_STATUS_v7_effectivity_is_set(void);
+
+/* ---------- status creation and status lists ---------- */
+
+/* A new status with every detail of the record written. */
+int QOR_STATUS_create_status(QOR_STATUS_details_t *psDetails, tag_t *ptStatusTag);
+/* Gives the object a new status (or the parent statuses) and writes its
+** list and release date. */
+int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+/* Writes exactly the list and the release date onto the object. */
+int QOR_STATUS_attach_status_list_to_object(tag_t tObject, int iStatusCount, const tag_t *ptStatusList,
+                                            date_t sdRelDate);
+/* Removes the first entries of the object's status list. */
+int QOR_STATUS_dettach_status_list_from_object(tag_t tObject, int iStatusCount);
+/* Deletes the statuses; a refused deletion is no error; 0. */
+int QOR_STATUS_delete_status_list(int iStatusCount, const tag_t *ptStatusList);
+
+#endif

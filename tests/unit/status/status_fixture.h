@@ -1,0 +1,74 @@
+/*
+** A store holding an item whose release statuses are A, B, C and AB, in
+** that order (AB the latest), for the tests of the release-status engine.
+*/
+#ifndef QOR_STATUS_FIXTURE_H
+#define QOR_STATUS_FIXTURE_H
+
+#include <string>
+#include <vector>
+
+#include "qor_upl_status_functions.h"
+#include "velmora_fixture.h"
+
+namespace qor_test {
+
+/* A saved release status with the name and no effectivity. */
+inline tag_t saved_status(const char *name) {
+  tag_t status_class = NULLTAG, status = NULLTAG;
+  EXPECT_EQ(POM_class_id_of_class("ReleaseStatus", &status_class), 0);
+  EXPECT_EQ(POM_create_instance(status_class, &status), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &status, attr_of("name", "ReleaseStatus"), name), 0);
+  for (const char *unit : {"start_serial_number", "end_serial_number"})
+    EXPECT_EQ(POM_set_attr_int(1, &status, attr_of(unit, "ReleaseStatus"), -1), 0);
+  EXPECT_EQ(AOM_save(status), 0);
+  EXPECT_EQ(AOM_refresh(status, FALSE), 0);
+  return status;
+}
+
+/* Makes the object list exactly these statuses, saved. */
+inline void list_statuses(tag_t object, const std::vector<tag_t> &statuses) {
+  EXPECT_EQ(AOM_refresh(object, TRUE), 0);
+  EXPECT_EQ(POM_set_attr_tags(1, &object, attr_of("release_status_list", "WorkspaceObject"), 0,
+                              (int)statuses.size(), statuses.data()),
+            0);
+  EXPECT_EQ(AOM_save(object), 0);
+  EXPECT_EQ(AOM_refresh(object, FALSE), 0);
+}
+
+/* The names of statuses, joined by ","; "-" for a name that cannot be read. */
+inline std::string status_names(int n, const tag_t *statuses) {
+  std::string names;
+  for (int i = 0; i < n; i++) {
+    char *name = nullptr;
+    logical is_null = FALSE, is_empty = FALSE;
+    int failed = POM_ask_attr_string(statuses[i], attr_of("name", "ReleaseStatus"), &name, &is_null, &is_empty);
+    names += (i > 0 ? "," : "") + std::string(failed == 0 && name != nullptr ? name : "-");
+    MEM_free(name);
+  }
+  return names;
+}
+
+class StatusStore : public StoreFixture {
+ protected:
+  tag_t item = NULLTAG, bare_item = NULLTAG;
+  tag_t status_a = NULLTAG, status_b = NULLTAG, status_c = NULLTAG, status_ab = NULLTAG;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    ASSERT_EQ(login(), 0);
+    item = saved_item("S-1");
+    bare_item = saved_item("S-2");
+    ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+    ASSERT_EQ(AOM_refresh(bare_item, FALSE), 0);
+    status_a = saved_status("A");
+    status_b = saved_status("B");
+    status_c = saved_status("C");
+    status_ab = saved_status("AB");
+    list_statuses(item, {status_a, status_b, status_c, status_ab});
+  }
+};
+
+}  // namespace qor_test
+
+#endif
