@@ -79,6 +79,54 @@ inline tag_t saved_item(const char *id) {
   return item;
 }
 
+/* A date as day.month.year; "0" for the null date. */
+inline std::string date_text(const date_t &date) {
+  if (date.day == 0) return "0";
+  return std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year);
+}
+
+/* An effectivity's ranges as text: "kind:start-end/open;..." with units as
+** numbers and dates as day.month.year. */
+inline std::string effectivity_ranges(tag_t eff) {
+  int kind = 0, n_units = 0, n_dates = 0, n_opens = 0;
+  logical is_null = FALSE, is_empty = FALSE;
+  EXPECT_EQ(POM_ask_attr_int(eff, attr_of("range_kind", "Effectivity"), &kind, &is_null, &is_empty), 0);
+  EXPECT_EQ(POM_length_of_attr(eff, attr_of("unit_values", "Effectivity"), &n_units), 0);
+  EXPECT_EQ(POM_length_of_attr(eff, attr_of("date_values", "Effectivity"), &n_dates), 0);
+  EXPECT_EQ(POM_length_of_attr(eff, attr_of("open_ends", "Effectivity"), &n_opens), 0);
+  std::string text = std::to_string(kind) + ":";
+  int *units = nullptr;
+  date_t *dates = nullptr;
+  char **opens = nullptr;
+  logical *nulls = nullptr, *empties = nullptr;
+  if (n_units > 0) {
+    EXPECT_EQ(POM_ask_attr_ints(eff, attr_of("unit_values", "Effectivity"), 0, n_units, &units, &nulls, &empties), 0);
+    MEM_free(nulls);
+    MEM_free(empties);
+  }
+  if (n_dates > 0) {
+    EXPECT_EQ(POM_ask_attr_dates(eff, attr_of("date_values", "Effectivity"), 0, n_dates, &dates, &nulls, &empties), 0);
+    MEM_free(nulls);
+    MEM_free(empties);
+  }
+  EXPECT_EQ(POM_ask_attr_strings(eff, attr_of("open_ends", "Effectivity"), 0, n_opens, &opens, &nulls, &empties), 0);
+  MEM_free(nulls);
+  MEM_free(empties);
+  for (int i = 0; i < n_opens; i++) {
+    if (kind == EFFECTIVITY_range_units) {
+      text += std::to_string(units[2 * i]) + "-" + std::to_string(units[2 * i + 1]);
+    } else {
+      text += date_text(dates[2 * i]) + "-" + date_text(dates[2 * i + 1]);
+    }
+    text += std::string("/") + opens[i] + ";";
+    MEM_free(opens[i]);
+  }
+  MEM_free(opens);
+  MEM_free(units);
+  MEM_free(dates);
+  return text;
+}
+
 class StoreFixture : public ::testing::Test {
  protected:
   TempDir dir;

@@ -65,10 +65,7 @@ TEST_F(StatusStore, AnObjectsStatusesInListOrderAndNoneForABareObject) {
   ASSERT_EQ(QOR_STATUS_get_object_status_by_name(bare_item, "*", &n, &statuses), 0);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(statuses, nullptr);
-  char *name = nullptr;
-  ASSERT_EQ(QOR_STATUS_ask_status_name(status_c, &name), 0);
-  EXPECT_STREQ(name, "C");
-  MEM_free(name);
+  EXPECT_EQ(qor_test::status_name(status_c), "C");
 }
 
 TEST_F(StatusStore, StatusesByNameMatchExactlyOrByTheTextBeforeTheFirstStar) {

@@ -49,6 +49,15 @@ inline std::string status_names(int n, const tag_t *statuses) {
   return names;
 }
 
+/* A status' name as the engine reads it; "-" when none was read. */
+inline std::string status_name(tag_t status) {
+  char *name = nullptr;
+  EXPECT_EQ(QOR_STATUS_ask_status_name(status, &name), 0);
+  std::string text = name != nullptr ? name : "-";
+  MEM_free(name);
+  return text;
+}
+
 class StatusStore : public StoreFixture {
  protected:
   tag_t item = NULLTAG, bare_item = NULLTAG;

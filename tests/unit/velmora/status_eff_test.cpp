@@ -5,6 +5,7 @@
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
+using qor_test::effectivity_ranges;
 using qor_test::saved_item;
 using qor_test::StoreFixture;
 
@@ -17,54 +18,6 @@ tag_t new_status(const char *name) {
   EXPECT_EQ(POM_create_instance(status_class, &status), 0);
   EXPECT_EQ(POM_set_attr_string(1, &status, attr_of("name", "ReleaseStatus"), name), 0);
   return status;
-}
-
-/* A date as day.month.year; "0" for the null date. */
-std::string date_text(const date_t &date) {
-  if (date.day == 0) return "0";
-  return std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year);
-}
-
-/* An effectivity's ranges as text: "kind:start-end/open;..." with units as
-** numbers and dates as day.month.year. */
-std::string ranges_of(tag_t eff) {
-  int kind = 0, n_units = 0, n_dates = 0, n_opens = 0;
-  logical is_null = FALSE, is_empty = FALSE;
-  EXPECT_EQ(POM_ask_attr_int(eff, attr_of("range_kind", "Effectivity"), &kind, &is_null, &is_empty), 0);
-  EXPECT_EQ(POM_length_of_attr(eff, attr_of("unit_values", "Effectivity"), &n_units), 0);
-  EXPECT_EQ(POM_length_of_attr(eff, attr_of("date_values", "Effectivity"), &n_dates), 0);
-  EXPECT_EQ(POM_length_of_attr(eff, attr_of("open_ends", "Effectivity"), &n_opens), 0);
-  std::string text = std::to_string(kind) + ":";
-  int *units = nullptr;
-  date_t *dates = nullptr;
-  char **opens = nullptr;
-  logical *nulls = nullptr, *empties = nullptr;
-  if (n_units > 0) {
-    EXPECT_EQ(POM_ask_attr_ints(eff, attr_of("unit_values", "Effectivity"), 0, n_units, &units, &nulls, &empties), 0);
-    MEM_free(nulls);
-    MEM_free(empties);
-  }
-  if (n_dates > 0) {
-    EXPECT_EQ(POM_ask_attr_dates(eff, attr_of("date_values", "Effectivity"), 0, n_dates, &dates, &nulls, &empties), 0);
-    MEM_free(nulls);
-    MEM_free(empties);
-  }
-  EXPECT_EQ(POM_ask_attr_strings(eff, attr_of("open_ends", "Effectivity"), 0, n_opens, &opens, &nulls, &empties), 0);
-  MEM_free(nulls);
-  MEM_free(empties);
-  for (int i = 0; i < n_opens; i++) {
-    if (kind == EFFECTIVITY_range_units) {
-      text += std::to_string(units[2 * i]) + "-" + std::to_string(units[2 * i + 1]);
-    } else {
-      text += date_text(dates[2 * i]) + "-" + date_text(dates[2 * i + 1]);
-    }
-    text += std::string("/") + opens[i] + ";";
-    MEM_free(opens[i]);
-  }
-  MEM_free(opens);
-  MEM_free(units);
-  MEM_free(dates);
-  return text;
 }
 
 date_t day(int d, int month, int year) {
@@ -108,7 +61,7 @@ TEST_F(StoreFixture, UnitTextsBecomeRangesWithOpenEndsAndBadTextsAreRefused) {
     if (c.code == 0) {
       ASSERT_EQ(n, 1) << c.text;
       EXPECT_EQ(effs[0], eff);
-      EXPECT_EQ(ranges_of(eff), c.ranges) << c.text;
+      EXPECT_EQ(effectivity_ranges(eff), c.ranges) << c.text;
     } else {
       EXPECT_EQ(n, 0) << c.text;
       EXPECT_EQ(eff, NULLTAG);
@@ -129,16 +82,16 @@ TEST_F(StoreFixture, DateRangesAreOpenOrClosedAndAddedOnlyToRangesOfTheirKind) {
   EXPECT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 2, backwards, EFFECTIVITY_closed, &eff),
             VM_bad_effectivity_range);
   ASSERT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 1, two, EFFECTIVITY_open_ended, &eff), 0);
-  EXPECT_EQ(ranges_of(eff), "2:1.0.2026-0/UP;");
+  EXPECT_EQ(effectivity_ranges(eff), "2:1.0.2026-0/UP;");
   ASSERT_EQ(WSOM_eff_set_dates(status, eff, 2, two, EFFECTIVITY_closed, TRUE), 0);
-  EXPECT_EQ(ranges_of(eff), "2:1.0.2026-0/UP;1.0.2026-31.11.2026/;");
+  EXPECT_EQ(effectivity_ranges(eff), "2:1.0.2026-0/UP;1.0.2026-31.11.2026/;");
   int units[] = {3, 4};
   EXPECT_EQ(WSOM_eff_set_units(status, eff, 2, units, EFFECTIVITY_closed, TRUE), VM_bad_effectivity_range);
-  EXPECT_EQ(ranges_of(eff), "2:1.0.2026-0/UP;1.0.2026-31.11.2026/;");
+  EXPECT_EQ(effectivity_ranges(eff), "2:1.0.2026-0/UP;1.0.2026-31.11.2026/;");
   ASSERT_EQ(WSOM_eff_set_units(status, eff, 2, units, EFFECTIVITY_closed, FALSE), 0);
-  EXPECT_EQ(ranges_of(eff), "1:3-4/;");
+  EXPECT_EQ(effectivity_ranges(eff), "1:3-4/;");
   ASSERT_EQ(WSOM_eff_set_units(status, eff, 1, units, EFFECTIVITY_open_ended, TRUE), 0);
-  EXPECT_EQ(ranges_of(eff), "1:3-4/;3-0/UP;");
+  EXPECT_EQ(effectivity_ranges(eff), "1:3-4/;3-0/UP;");
 }
 
 TEST_F(StoreFixture, EffectivitiesOfAStatusAreStoredWithItsSaveAndReadInANewSession) {
@@ -161,8 +114,8 @@ TEST_F(StoreFixture, EffectivitiesOfAStatusAreStoredWithItsSaveAndReadInANewSess
   EXPECT_EQ(effs[0], first);
   EXPECT_EQ(effs[1], second);
   MEM_free(effs);
-  EXPECT_EQ(ranges_of(first), "1:5-10/;");
-  EXPECT_EQ(ranges_of(second), "2:15.5.2027-0/UP;");
+  EXPECT_EQ(effectivity_ranges(first), "1:5-10/;");
+  EXPECT_EQ(effectivity_ranges(second), "2:15.5.2027-0/UP;");
   ASSERT_EQ(WSOM_eff_ask_end_item(status, second, &end_item), 0);
   EXPECT_EQ(end_item, item);
 }
@@ -185,7 +138,7 @@ TEST_F(StoreFixture, AStatusMustBeNewOrLockedAndAnEffectivityOneOfItsOwn) {
   EXPECT_EQ(WSOM_eff_set_units(status, foreign, 1, units, EFFECTIVITY_open_ended, FALSE),
             VM_effectivity_not_on_status);
   EXPECT_EQ(WSOM_eff_set_end_item(status, eff, status), VM_wrong_class);
-  EXPECT_EQ(ranges_of(foreign), "1:2-0/UP;");
+  EXPECT_EQ(effectivity_ranges(foreign), "1:2-0/UP;");
   EMH_clear_errors();
 }
 
