@@ -100,7 +100,7 @@ int QOR_STATUS_ask_status_name(tag_t tStatusObject, char **ppszName) {
     logical lPOMNull = FALSE, lPOMEmpty = FALSE;
     QOR_CALL(AOM_refresh(tStatusObject, 0));
     iStatus = QOR_CALL(POM_ask_attr_string(tStatusObject, stStatusNameAttrID, &pszName, &lPOMNull, &lPOMEmpty));
-    QOR_TRACE("Status Name = [%s]\n", pszName != nullptr ? pszName : "NULL");
+    QOR_TRACE("Status Name = [%s]\n", qor_text_or_null(pszName));
   }
   *ppszName = pszName;
   return iStatus;
@@ -145,7 +145,7 @@ int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusNam
                                          tag_t **pptStatusList) {
   QOR_TRACE_ENTER("QOR_STATUS_get_object_status_by_name");
   static tag_t stStatusListAttrID = NULLTAG;
-  QOR_TRACE("Object tag = [%d], Status Name = [%s]\n", tObject, pszStatusName != nullptr ? pszStatusName : "NULL");
+  QOR_TRACE("Object tag = [%d], Status Name = [%s]\n", tObject, qor_text_or_null(pszStatusName));
   *piStatusCount = 0;
   *pptStatusList = nullptr;
   look_up_attr(&stStatusListAttrID, QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT,
@@ -173,7 +173,7 @@ int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusNam
     QOR_TRACE("Checking Status [%d] of [%d] - [%d]\n", i + 1, iStatusCount, ptStatusListTags[i]);
     char *pszName = nullptr;
     iStatus = QOR_STATUS_ask_status_name(ptStatusListTags[i], &pszName);
-    if (QOR_STR_ITK_strcmp(pszName != nullptr ? pszName : "", pszStatusName) == 0) {
+    if (QOR_STR_ITK_strcmp(qor_text_or_empty(pszName), pszStatusName) == 0) {
       QOR_TRACE("Copying tag [%d]\n", ptStatusListTags[i]);
       ptMatches = static_cast<tag_t *>(qor_realloc(ptMatches, (int)sizeof(tag_t) * (iMatches + 1)));
       ptMatches[iMatches] = ptStatusListTags[i];
@@ -195,7 +195,7 @@ int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusNam
 
 int QOR_STATUS_check_last_status_name(QOR_STATUS_update_data_t *pudData, const char *pszName) {
   QOR_TRACE_ENTER("QOR_STATUS_check_last_status_name");
-  QOR_TRACE("Look for latest status with name = [%s]\n", pszName != nullptr ? pszName : "NULL");
+  QOR_TRACE("Look for latest status with name = [%s]\n", qor_text_or_null(pszName));
   if (pudData->iStatusCount < 1 || pudData->ptStatusList == nullptr || pszName == nullptr) return 0;
   char *pszLastStatus = nullptr;
   QOR_STATUS_ask_status_name(pudData->ptStatusList[pudData->iStatusCount - 1], &pszLastStatus);

@@ -16,6 +16,7 @@
 */
 #include <cstdlib>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_status_functions.h"
 #include "velmora/aom.h"
@@ -40,17 +41,15 @@ static bool v7_handling(void) {
   return QOR_STATUS_v7_effectivity_is_set() && std::getenv("QOR_UPLOAD_SAVE_PRE_V7_EFF") == nullptr;
 }
 
-static const char *text_or_null(const char *pszText) { return pszText != nullptr ? pszText : "NULL"; }
-
 static void trace_request(tag_t tStatusTag, const QOR_STATUS_details_t *psDetails) {
   if (giTraceOn != 1) return;
   QOR_TRACE("Status Object Tag = [%d]\n", tStatusTag);
-  QOR_TRACE("Name         [%d] = [%s]\n", psDetails->iSetName, text_or_null(psDetails->Name));
-  QOR_TRACE("ReleaseDate  [%d] = [%s]\n", psDetails->iSetReleaseDate, text_or_null(psDetails->ReleaseDateStr));
+  QOR_TRACE("Name         [%d] = [%s]\n", psDetails->iSetName, qor_text_or_null(psDetails->Name));
+  QOR_TRACE("ReleaseDate  [%d] = [%s]\n", psDetails->iSetReleaseDate, qor_text_or_null(psDetails->ReleaseDateStr));
   QOR_TRACE("UnitStart    [%d] = [%d]\n", psDetails->iSetUnitStart, psDetails->UnitStart);
   QOR_TRACE("UnitEnd      [%d] = [%d]\n", psDetails->iSetUnitEnd, psDetails->UnitEnd);
-  QOR_TRACE("EffStartDate [%d] = [%s]\n", psDetails->iSetEffStartDate, text_or_null(psDetails->EffStartDateStr));
-  QOR_TRACE("EffEndDate   [%d] = [%s]\n", psDetails->iSetEffEndDate, text_or_null(psDetails->EffEndDateStr));
+  QOR_TRACE("EffStartDate [%d] = [%s]\n", psDetails->iSetEffStartDate, qor_text_or_null(psDetails->EffStartDateStr));
+  QOR_TRACE("EffEndDate   [%d] = [%s]\n", psDetails->iSetEffEndDate, qor_text_or_null(psDetails->EffEndDateStr));
   QOR_TRACE("EndItem      [%d] = [%u]\n", psDetails->iSetEndItem, (unsigned)psDetails->EffEndItemTag);
   QOR_TRACE("AuditFileTag [%d] = [%d]\n", psDetails->iSetAuditFile, psDetails->AuditFileTag);
   QOR_TRACE("SET ALL = [%d]\n", psDetails->iSetAll);
@@ -154,7 +153,7 @@ static void discard_status_change(tag_t tStatusTag) {
 static bool has_effectivity_data(const QOR_STATUS_details_t *psDetails) {
   return psDetails->iSetUnitStart || psDetails->iSetUnitEnd || psDetails->iSetEffStartDate ||
          psDetails->iSetEffEndDate || psDetails->iSetEndItem ||
-         (psDetails->pszEffID != nullptr && psDetails->pszEffID[0] != '\0');
+         !qor_is_empty(psDetails->pszEffID);
 }
 
 static bool nothing_to_set(const QOR_STATUS_details_t *psDetails) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "qor_lib_pom_functions.h"
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
@@ -51,7 +52,7 @@ void QOR_STATUS_EFF_get_field_ranges(QOR_STATUS_details_t *psDetails) {
     psDetails->wrtRangeType = EFFECTIVITY_range_date;
     psDetails->adDates[0] = psDetails->EffStartDate;
     QOR_TRACE("Eff Start Date = [%s](%d/%d/%d)\n",
-              psDetails->EffStartDateStr != nullptr ? psDetails->EffStartDateStr : "", psDetails->EffStartDate.day,
+              qor_text_or_empty(psDetails->EffStartDateStr), psDetails->EffStartDate.day,
               psDetails->EffStartDate.month, psDetails->EffStartDate.year);
     if (psDetails->EffEndDate.day == 0) {
       QOR_TRACE("End date is null_date.  EFFECTIVITY_open_ended.");
@@ -64,7 +65,7 @@ void QOR_STATUS_EFF_get_field_ranges(QOR_STATUS_details_t *psDetails) {
       psDetails->iNoOfValues = 2;
       psDetails->adDates[1] = psDetails->EffEndDate;
       QOR_TRACE("Eff End   Date = [%s][%d/%d/%d]\n",
-                psDetails->EffEndDateStr != nullptr ? psDetails->EffEndDateStr : "", psDetails->EffEndDate.day,
+                qor_text_or_empty(psDetails->EffEndDateStr), psDetails->EffEndDate.day,
                 psDetails->EffEndDate.month, psDetails->EffEndDate.year);
     }
   } else if (psDetails->iSetUnitStart) {
@@ -112,7 +113,7 @@ static bool is_open_unit_end(const std::string &text) { return text == "UP" || t
 int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *piUnit, int *piSet) {
   *piUnit = -1;
   *piSet = 0;
-  std::string text = pszText != nullptr ? pszText : "";
+  std::string text = qor_text_or_empty(pszText);
   size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return 0;
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -123,7 +124,7 @@ int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *pi
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || errno != 0 ||
       lUnit > INT_MAX) {
     snprintf(gszMsg, sizeof gszMsg, "Invalid unit '%s' in column '%s'!  A unit is a whole number from 0 up.",
-             pszText, pszColumn != nullptr ? pszColumn : "");
+             pszText, qor_text_or_empty(pszColumn));
     QOR_UPL_store_error(gszMsg);
     return QOR_STATUS_unit_text_invalid;
   }
@@ -136,13 +137,11 @@ int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *pi
 
 /* Records a failed step of the effectivity ID path for the line. */
 static void store_eff_failure(int iStatus, const char *pszFormat, const char *pszEffID, int iLine) {
-  snprintf(gszMsg, sizeof gszMsg, pszFormat, pszEffID != nullptr ? pszEffID : "");
+  snprintf(gszMsg, sizeof gszMsg, pszFormat, qor_text_or_empty(pszEffID));
   QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, iLine);
 }
 
-static bool has_eff_id(const QOR_STATUS_details_t *psDetails) {
-  return psDetails->pszEffID != nullptr && psDetails->pszEffID[0] != '\0';
-}
+static bool has_eff_id(const QOR_STATUS_details_t *psDetails) { return !qor_is_empty(psDetails->pszEffID); }
 
 /* The stored record of new Effectivity objects and its four attributes. */
 static QOR_POM_object_data_t spodEffectivity;
@@ -346,7 +345,7 @@ int QOR_STATUS_EFF_update_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
 
 int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *psDetails) {
   QOR_TRACE_ENTER("QOR_STATUS_EFF_create_effectivity");
-  QOR_TRACE("Eff ID = [%s]\n", psDetails->pszEffID != nullptr ? psDetails->pszEffID : "");
+  QOR_TRACE("Eff ID = [%s]\n", qor_text_or_empty(psDetails->pszEffID));
   tag_t tEffTag = NULLTAG;
   if (has_eff_id(psDetails)) {
     /* Every line with an ID makes a new shared effectivity. */

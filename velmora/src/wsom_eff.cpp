@@ -24,8 +24,6 @@
 
 namespace {
 
-int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
-
 /* The tags of a reference list attribute. */
 int read_tags(tag_t object, const char *attr_name, std::vector<tag_t> *tags) {
   tags->clear();
