@@ -129,15 +129,15 @@ TEST(StatusRanges, DatesComeFirstAndAnEndWithoutAStartGivesNoRange) {
       {"start unit only", null_date, null_date, 1, 5, 0, -1, EFFECTIVITY_range_units, 1, EFFECTIVITY_open_ended, 5,
        77},
       {"start unit 0", null_date, null_date, 1, 0, 0, -1, EFFECTIVITY_range_units, 1, EFFECTIVITY_open_ended, 0, 77},
-      {"end date only", null_date, end, 0, -1, 0, -1, EFFECTIVITY_range_none, 9, 7, 77, 77},
-      {"end unit only", null_date, null_date, 0, -1, 1, 10, EFFECTIVITY_range_none, 9, 7, 77, 77},
+      {"end date only", null_date, end, 0, -1, 0, -1, EFFECTIVITY_range_none, 9, EFFECTIVITY_closed, 77, 77},
+      {"end unit only", null_date, null_date, 0, -1, 1, 10, EFFECTIVITY_range_none, 9, EFFECTIVITY_closed, 77, 77},
   };
   for (const auto &c : cases) {
     QOR_STATUS_details_t details;
     QOR_STATUS_init_details(&details);
     /* what an earlier range left behind */
     details.iNoOfValues = 9;
-    details.woesOEStatus = static_cast<WSOM_open_ended_status_t>(7);
+    details.woesOEStatus = EFFECTIVITY_closed;
     details.aiUnits[0] = details.aiUnits[1] = 77;
     details.adDates[0] = details.adDates[1] = {2020, 1, 77, 0, 0, 0};
     details.EffStartDate = c.start;
