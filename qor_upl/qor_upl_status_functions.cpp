@@ -82,10 +82,10 @@ int QOR_STATUS_init_update_data(QOR_STATUS_update_data_t *pudData) {
 
 /* Looks the attribute id up when it is still unset; a failed lookup leaves
 ** it unset for the next call to try again. */
-static void look_up_attr(tag_t *ptAttrID, const char *pszAttr, const char *pszClass, const char *pszTraceFormat) {
+static void look_up_attr(tag_t *ptAttrID, const char *pszAttr, const char *pszClass, const char *pszTraceLabel) {
   if (*ptAttrID != NULLTAG) return;
   QOR_CALL(POM_attr_id_of_attr(pszAttr, pszClass, ptAttrID));
-  QOR_TRACE(pszTraceFormat, *ptAttrID);
+  QOR_TRACE("%s = [%d]\n", pszTraceLabel, *ptAttrID);
 }
 
 int QOR_STATUS_ask_status_name(tag_t tStatusObject, char **ppszName) {
@@ -95,7 +95,7 @@ int QOR_STATUS_ask_status_name(tag_t tStatusObject, char **ppszName) {
   int iStatus = 0;
   QOR_TRACE("Status Object = [%d]\n", tStatusObject);
   look_up_attr(&stStatusNameAttrID, QOR_STATUS_RS_ATTR_NAME, QOR_STATUS_CLASS_REL_STATUS,
-               "Status Name attrbute tag = [%d]\n");
+               "Status Name attrbute tag");
   if (tStatusObject != NULLTAG) {
     logical lPOMNull = FALSE, lPOMEmpty = FALSE;
     QOR_CALL(AOM_refresh(tStatusObject, 0));
@@ -123,7 +123,7 @@ int QOR_STATUS_get_object_status(tag_t tObject, int *piStatusCount, tag_t **pptS
   *piStatusCount = 0;
   *pptStatusList = nullptr;
   look_up_attr(&stStatusListAttrID, QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT,
-               "Status List Attribute tag = [%d]\n");
+               "Status List Attribute tag");
   if (tObject == NULLTAG) return giLastRetCode;
   QOR_CALL(AOM_refresh(tObject, 0));
   int iStatusCount = 0;
@@ -149,7 +149,7 @@ int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusNam
   *piStatusCount = 0;
   *pptStatusList = nullptr;
   look_up_attr(&stStatusListAttrID, QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT,
-               "Status List Attribute tag = [%d]\n");
+               "Status List Attribute tag");
   if (tObject == NULLTAG) return giLastRetCode;
   if (pszStatusName == nullptr) {
     QOR_TRACE_LEAVE("QOR_STATUS_get_object_status_by_name(No name!)");

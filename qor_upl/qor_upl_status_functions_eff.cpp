@@ -12,6 +12,7 @@
 ** data line as told below and always answer the first failure.
 */
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -136,8 +137,12 @@ int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *pi
 /* ---------- writing ---------- */
 
 /* Records a failed step of the effectivity ID path for the line. */
-static void store_eff_failure(int iStatus, const char *pszFormat, const char *pszEffID, int iLine) {
-  snprintf(gszMsg, sizeof gszMsg, pszFormat, qor_text_or_empty(pszEffID));
+static void store_eff_failure(int iStatus, int iLine, const char *pszFormat, ...) __attribute__((format(printf, 3, 4)));
+static void store_eff_failure(int iStatus, int iLine, const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vsnprintf(gszMsg, sizeof gszMsg, pszFormat, vaArgs);
+  va_end(vaArgs);
   QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, iLine);
 }
 
@@ -184,7 +189,8 @@ int QOR_STATUS_EFF_create_new_eff(tag_t *ptEffTag, QOR_STATUS_details_t *psDetai
   if (has_eff_id(psDetails)) {
     const char *apszID[] = {psDetails->pszEffID};
     iStatus = QOR_POM_set_attr_strings(&spodEffectivity, &spadEffID, 1, apszID);
-    if (iStatus != 0) store_eff_failure(iStatus, "Failed to set effectivity ID '%s'!", psDetails->pszEffID, __LINE__);
+    if (iStatus != 0) store_eff_failure(iStatus, __LINE__, "Failed to set effectivity ID '%s'!",
+                      qor_text_or_empty(psDetails->pszEffID));
     if (iFirst == 0) iFirst = iStatus;
   }
   tag_t tEndItem = psDetails->EffEndItemTag, tNoRev = NULLTAG;
@@ -200,7 +206,8 @@ int QOR_STATUS_EFF_create_new_eff(tag_t *ptEffTag, QOR_STATUS_details_t *psDetai
   if (iFirst == 0) iFirst = iStatus;
   if (iFirst == 0) {
     iFirst = QOR_POM_save(&spodEffectivity);
-    if (iFirst != 0) store_eff_failure(iFirst, "Failed to save effectivity with ID '%s'!", psDetails->pszEffID, __LINE__);
+    if (iFirst != 0) store_eff_failure(iFirst, __LINE__, "Failed to save effectivity with ID '%s'!",
+                      qor_text_or_empty(psDetails->pszEffID));
   }
   if (iFirst != 0) {
     QOR_CALL(POM_unload_instances(1, &spodEffectivity.tObject));
@@ -257,8 +264,8 @@ int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetai
     iStatus = QOR_CALL(WSOM_eff_set_dates(tStatusTag, tEffTag, psDetails->iNoOfValues, psDetails->adDates,
                                           psDetails->woesOEStatus, iAppend));
     if (iStatus != 0) {
-      store_eff_failure(iStatus, "Failed to set date range for effectivity with ID '%s'!", psDetails->pszEffID,
-                        __LINE__);
+      store_eff_failure(iStatus, __LINE__, "Failed to set date range for effectivity with ID '%s'!",
+                        qor_text_or_empty(psDetails->pszEffID));
       QOR_TRACE_LEAVE("QOR_STATUS_EFF_set_eff_range(set dates failed)");
       return iStatus;
     }
@@ -266,8 +273,8 @@ int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetai
     iStatus = QOR_CALL(WSOM_eff_set_units(tStatusTag, tEffTag, psDetails->iNoOfValues, psDetails->aiUnits,
                                           psDetails->woesOEStatus, iAppend));
     if (iStatus != 0) {
-      store_eff_failure(iStatus, "Failed to set unit range for effectivity with ID '%s'!", psDetails->pszEffID,
-                        __LINE__);
+      store_eff_failure(iStatus, __LINE__, "Failed to set unit range for effectivity with ID '%s'!",
+                        qor_text_or_empty(psDetails->pszEffID));
       QOR_TRACE_LEAVE("QOR_STATUS_EFF_set_eff_range(set units failed)");
       return iStatus;
     }
@@ -351,20 +358,23 @@ int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
     /* Every line with an ID makes a new shared effectivity. */
     int iStatus = QOR_STATUS_EFF_create_new_eff(&tEffTag, psDetails);
     if (iStatus != 0) {
-      store_eff_failure(iStatus, "Failed to create effectivity ID '%s'!", psDetails->pszEffID, __LINE__);
+      store_eff_failure(iStatus, __LINE__, "Failed to create effectivity ID '%s'!",
+                        qor_text_or_empty(psDetails->pszEffID));
       QOR_TRACE_LEAVE("QOR_STATUS_EFF_create_effectivity(create eff failed)");
       return iStatus;
     }
     iStatus = QOR_STATUS_EFF_append_eff_to_status(tStatusTag, tEffTag);
     if (iStatus != 0) {
-      store_eff_failure(iStatus, "Failed to append effectivity ID '%s' to status!", psDetails->pszEffID, __LINE__);
+      store_eff_failure(iStatus, __LINE__, "Failed to append effectivity ID '%s' to status!",
+                        qor_text_or_empty(psDetails->pszEffID));
       drop_new_eff(tStatusTag, tEffTag, false);
       QOR_TRACE_LEAVE("QOR_STATUS_EFF_create_effectivity(append eff to status failed)");
       return iStatus;
     }
     iStatus = QOR_STATUS_EFF_set_eff_range(tStatusTag, psDetails, tEffTag, FALSE);
     if (iStatus != 0) {
-      store_eff_failure(iStatus, "Failed to set ranges on effectivity ID '%s'!", psDetails->pszEffID, __LINE__);
+      store_eff_failure(iStatus, __LINE__, "Failed to set ranges on effectivity ID '%s'!",
+                        qor_text_or_empty(psDetails->pszEffID));
       drop_new_eff(tStatusTag, tEffTag, true);
     }
     return iStatus;
