@@ -79,6 +79,7 @@ class StatusLists : public qor_test::BuilderStoreTest {
   void hold(const std::vector<tag_t> &statuses) {
     QOR_FREE(update.ptStatusList);
     update.iStatusCount = (int)statuses.size();
+    if (statuses.empty()) return;
     update.ptStatusList = static_cast<tag_t *>(MEM_alloc((int)(sizeof(tag_t) * statuses.size())));
     std::memcpy(update.ptStatusList, statuses.data(), sizeof(tag_t) * statuses.size());
   }
