@@ -82,7 +82,8 @@ int QOR_STATUS_init_update_data(QOR_STATUS_update_data_t *pudData) {
 
 /* Looks the attribute id up when it is still unset; a failed lookup leaves
 ** it unset for the next call to try again. */
-static void look_up_attr(tag_t *ptAttrID, const char *pszAttr, const char *pszClass, const char *pszTraceLabel) {
+static void look_up_attr(tag_t *ptAttrID, const char *pszAttr, const char *pszClass,
+                         const char *pszTraceLabel) {
   if (*ptAttrID != NULLTAG) return;
   QOR_CALL(POM_attr_id_of_attr(pszAttr, pszClass, ptAttrID));
   QOR_TRACE("%s = [%d]\n", pszTraceLabel, *ptAttrID);
@@ -99,7 +100,8 @@ int QOR_STATUS_ask_status_name(tag_t tStatusObject, char **ppszName) {
   if (tStatusObject != NULLTAG) {
     logical lPOMNull = FALSE, lPOMEmpty = FALSE;
     QOR_CALL(AOM_refresh(tStatusObject, 0));
-    iStatus = QOR_CALL(POM_ask_attr_string(tStatusObject, stStatusNameAttrID, &pszName, &lPOMNull, &lPOMEmpty));
+    iStatus = QOR_CALL(
+        POM_ask_attr_string(tStatusObject, stStatusNameAttrID, &pszName, &lPOMNull, &lPOMEmpty));
     QOR_TRACE("Status Name = [%s]\n", qor_text_or_null(pszName));
   }
   *ppszName = pszName;
@@ -108,10 +110,11 @@ int QOR_STATUS_ask_status_name(tag_t tStatusObject, char **ppszName) {
 
 /* Reads the whole status list of an object whose length is known; the
 ** flag arrays are freed at once. */
-static int read_status_list(tag_t tObject, tag_t tAttrID, int iStatusCount, tag_t **pptStatusListTags) {
+static int read_status_list(tag_t tObject, tag_t tAttrID, int iStatusCount,
+                            tag_t **pptStatusListTags) {
   logical *plPOMNulls = nullptr, *plPOMEmpties = nullptr;
-  int iStatus =
-      QOR_CALL(POM_ask_attr_tags(tObject, tAttrID, 0, iStatusCount, pptStatusListTags, &plPOMNulls, &plPOMEmpties));
+  int iStatus = QOR_CALL(POM_ask_attr_tags(tObject, tAttrID, 0, iStatusCount, pptStatusListTags,
+                                           &plPOMNulls, &plPOMEmpties));
   QOR_FREE(plPOMNulls);
   QOR_FREE(plPOMEmpties);
   return iStatus;
@@ -141,8 +144,8 @@ int QOR_STATUS_get_object_status(tag_t tObject, int *piStatusCount, tag_t **pptS
   return 0;
 }
 
-int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusName, int *piStatusCount,
-                                         tag_t **pptStatusList) {
+int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusName,
+                                         int *piStatusCount, tag_t **pptStatusList) {
   QOR_TRACE_ENTER("QOR_STATUS_get_object_status_by_name");
   static tag_t stStatusListAttrID = NULLTAG;
   QOR_TRACE("Object tag = [%d], Status Name = [%s]\n", tObject, qor_text_or_null(pszStatusName));

@@ -37,15 +37,15 @@
 #include "velmora/wsom.h"
 
 /* Class and attribute names that the engine addresses. */
-#define QOR_STATUS_CLASS_REL_STATUS     "ReleaseStatus"
-#define QOR_CLASS_WORKSPACEOBJECT       "WorkspaceObject"
-#define QOR_STATUS_RS_ATTR_NAME         "name"
-#define QOR_STATUS_RS_ATTR_RELEASEDATE  "date_released"
-#define QOR_STATUS_RS_ATTR_AUTHORIZE    "authorization"
-#define QOR_STATUS_RS_ATTR_SN_START     "start_serial_number"
-#define QOR_STATUS_RS_ATTR_SN_END       "end_serial_number"
-#define QOR_STATUS_RS_ATTR_START_DATE   "start_date"
-#define QOR_STATUS_RS_ATTR_END_DATE     "end_date"
+#define QOR_STATUS_CLASS_REL_STATUS "ReleaseStatus"
+#define QOR_CLASS_WORKSPACEOBJECT "WorkspaceObject"
+#define QOR_STATUS_RS_ATTR_NAME "name"
+#define QOR_STATUS_RS_ATTR_RELEASEDATE "date_released"
+#define QOR_STATUS_RS_ATTR_AUTHORIZE "authorization"
+#define QOR_STATUS_RS_ATTR_SN_START "start_serial_number"
+#define QOR_STATUS_RS_ATTR_SN_END "end_serial_number"
+#define QOR_STATUS_RS_ATTR_START_DATE "start_date"
+#define QOR_STATUS_RS_ATTR_END_DATE "end_date"
 #define QOR_STATUS_WSO_ATTR_STATUS_LIST "release_status_list"
 #define QOR_STATUS_WSO_ATTR_RELEASEDATE "date_released"
 
@@ -64,18 +64,18 @@ typedef enum QOR_STATUS_eff_update_option_e {
 ** and belong to the record; pszEffID points into the current data line. A
 ** date is taken as set when its day is not 0; a unit of -1 means none. */
 typedef struct QOR_STATUS_details_s {
-  char *Name;              /* owned: the status name */
-  int UnitStart;           /* first unit, -1 none */
-  int UnitEnd;             /* last unit, -1 none */
-  tag_t AuditFileTag;      /* written to "authorization" */
+  char *Name;         /* owned: the status name */
+  int UnitStart;      /* first unit, -1 none */
+  int UnitEnd;        /* last unit, -1 none */
+  tag_t AuditFileTag; /* written to "authorization" */
   date_t EffStartDate;
-  char *EffStartDateStr;   /* owned: the column's text when not empty */
+  char *EffStartDateStr; /* owned: the column's text when not empty */
   date_t EffEndDate;
-  char *EffEndDateStr;     /* owned */
+  char *EffEndDateStr; /* owned */
   date_t ReleaseDate;
-  char *ReleaseDateStr;    /* owned; nothing fills it */
-  int NoOfRanges;          /* ranges read back; trace only */
-  int wrtRangeType;        /* EFFECTIVITY_range_none, _units or _date */
+  char *ReleaseDateStr; /* owned; nothing fills it */
+  int NoOfRanges;       /* ranges read back; trace only */
+  int wrtRangeType;     /* EFFECTIVITY_range_none, _units or _date */
   /* Set-flags: 1 makes the details writer write the matching attribute. */
   int iSetName;
   int iSetReleaseDate;
@@ -84,15 +84,15 @@ typedef struct QOR_STATUS_details_s {
   int iSetAuditFile;
   int iSetEffStartDate;
   int iSetEffEndDate;
-  int iSetAll;             /* every attribute, set by status creation */
+  int iSetAll; /* every attribute, set by status creation */
   int iSetEndItem;
   tag_t EffEndItemTag;
-  int iEffCount;           /* the effectivities the status carries ... */
-  tag_t *ptEffTags;        /* ... platform-allocated, freed by the clean-up */
+  int iEffCount;    /* the effectivities the status carries ... */
+  tag_t *ptEffTags; /* ... platform-allocated, freed by the clean-up */
   QOR_STATUS_eff_update_option_t euoEffUpdateOption;
-  const char *pszEffID;    /* not owned: the line's EffID text */
+  const char *pszEffID; /* not owned: the line's EffID text */
   /* The value list of the platform's effectivity calls. */
-  int iNoOfValues;         /* 1 or 2 */
+  int iNoOfValues; /* 1 or 2 */
   int aiUnits[2];
   date_t adDates[2];
   WSOM_open_ended_status_t woesOEStatus;
@@ -101,31 +101,31 @@ typedef struct QOR_STATUS_details_s {
 /* The update record of the run. Texts that are not owned point at the
 ** run's option values. */
 typedef struct QOR_STATUS_update_data_s {
-  tag_t tNewStatus;              /* the status just created */
-  tag_t *ptStatusList;           /* the released object's statuses, oldest first */
-  tag_t *ptParentStatusList;     /* the parent statuses (USE PARENT STATUS) */
+  tag_t tNewStatus;          /* the status just created */
+  tag_t *ptStatusList;       /* the released object's statuses, oldest first */
+  tag_t *ptParentStatusList; /* the parent statuses (USE PARENT STATUS) */
   int iStatusCount;
   int iParentStatusCount;
   const char *pszNewStatusName;  /* the status name of the current release */
   const char *pszOldStatusName;  /* UPDATE STATUS NAME */
   const char *pszObjectTypeList; /* RELEASE OBJECTS FILTER */
   const char *pszItemRelationTypeList;
-  char *pszRevRelationTypeList;  /* REV RELEASE RELATIONS, or a text kept for the run */
+  char *pszRevRelationTypeList; /* REV RELEASE RELATIONS, or a text kept for the run */
   const char *pszDatasetRelationTypeList;
   const char *pszUpdateStatusOption; /* UPDATE STATUS */
   int iCreateStatus;
   int iUseParentStatus;
   int iClearStatus;
   int iKeepLastStatus;
-  int iUpdateItems;              /* the switches below are the hand-off's; */
-  int iUpdateItemsRels;          /* the engine reads iUpdateDatasetsRefs only */
+  int iUpdateItems;     /* the switches below are the hand-off's; */
+  int iUpdateItemsRels; /* the engine reads iUpdateDatasetsRefs only */
   int iUpdateRevs;
   int iUpdateRevRels;
   int iUpdateDatasets;
-  int iUpdateDatasetsRefs;       /* RELEASE NAMED REFERENCES */
+  int iUpdateDatasetsRefs; /* RELEASE NAMED REFERENCES */
   int iUpdateDatasetsRels;
   int iUpdateForms;
-  char *pszActionMessage;        /* owned: what the release did */
+  char *pszActionMessage; /* owned: what the release did */
   QOR_STATUS_details_t *psdDetails;
 } QOR_STATUS_update_data_t;
 
@@ -151,13 +151,14 @@ int QOR_STATUS_get_object_status(tag_t tObject, int *piStatusCount, tag_t **pptS
 /* The object's statuses whose names match the wanted name: exactly, or,
 ** with "*", containing the text before the first "*" anywhere. A null
 ** wanted name matches nothing. */
-int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusName, int *piStatusCount,
-                                         tag_t **pptStatusList);
+int QOR_STATUS_get_object_status_by_name(tag_t tObject, const char *pszStatusName,
+                                         int *piStatusCount, tag_t **pptStatusList);
 /* 1 when the latest status of the record's list has exactly that name. */
 int QOR_STATUS_check_last_status_name(QOR_STATUS_update_data_t *pudData, const char *pszName);
 /* Writes the object's release date, or clears it for the text "CLEAR", in
 ** one lock and save; a failed write is not saved and is the result. */
-int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate, const char *pszReleaseDate);
+int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate,
+                                       const char *pszReleaseDate);
 /* The access hook of a status-list write; changes nothing, 0. */
 int QOR_STATUS_clear_access(int iCount, const tag_t *ptTargets);
 
@@ -179,7 +180,8 @@ int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *pi
 int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *psDetails);
 int QOR_STATUS_EFF_create_new_eff(tag_t *ptEffTag, QOR_STATUS_details_t *psDetails);
 int QOR_STATUS_EFF_append_eff_to_status(tag_t tStatus, tag_t tEffTag);
-int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, tag_t tEffTag, logical iAppend);
+int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, tag_t tEffTag,
+                                 logical iAppend);
 int QOR_STATUS_EFF_update_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, int iIndex,
                                       logical iAppend);
 
@@ -199,8 +201,8 @@ int QOR_STATUS_create_status(QOR_STATUS_details_t *psDetails, tag_t *ptStatusTag
 ** list and release date. */
 int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *pudData);
 /* Writes exactly the list and the release date onto the object. */
-int QOR_STATUS_attach_status_list_to_object(tag_t tObject, int iStatusCount, const tag_t *ptStatusList,
-                                            date_t sdRelDate);
+int QOR_STATUS_attach_status_list_to_object(tag_t tObject, int iStatusCount,
+                                            const tag_t *ptStatusList, date_t sdRelDate);
 /* Removes the first entries of the object's status list. */
 int QOR_STATUS_dettach_status_list_from_object(tag_t tObject, int iStatusCount);
 /* Deletes the statuses; a refused deletion is no error; 0. */

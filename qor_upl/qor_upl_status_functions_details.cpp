@@ -45,20 +45,24 @@ static void trace_request(tag_t tStatusTag, const QOR_STATUS_details_t *psDetail
   if (giTraceOn != 1) return;
   QOR_TRACE("Status Object Tag = [%d]\n", tStatusTag);
   QOR_TRACE("Name         [%d] = [%s]\n", psDetails->iSetName, qor_text_or_null(psDetails->Name));
-  QOR_TRACE("ReleaseDate  [%d] = [%s]\n", psDetails->iSetReleaseDate, qor_text_or_null(psDetails->ReleaseDateStr));
+  QOR_TRACE("ReleaseDate  [%d] = [%s]\n", psDetails->iSetReleaseDate,
+            qor_text_or_null(psDetails->ReleaseDateStr));
   QOR_TRACE("UnitStart    [%d] = [%d]\n", psDetails->iSetUnitStart, psDetails->UnitStart);
   QOR_TRACE("UnitEnd      [%d] = [%d]\n", psDetails->iSetUnitEnd, psDetails->UnitEnd);
-  QOR_TRACE("EffStartDate [%d] = [%s]\n", psDetails->iSetEffStartDate, qor_text_or_null(psDetails->EffStartDateStr));
-  QOR_TRACE("EffEndDate   [%d] = [%s]\n", psDetails->iSetEffEndDate, qor_text_or_null(psDetails->EffEndDateStr));
-  QOR_TRACE("EndItem      [%d] = [%u]\n", psDetails->iSetEndItem, (unsigned)psDetails->EffEndItemTag);
+  QOR_TRACE("EffStartDate [%d] = [%s]\n", psDetails->iSetEffStartDate,
+            qor_text_or_null(psDetails->EffStartDateStr));
+  QOR_TRACE("EffEndDate   [%d] = [%s]\n", psDetails->iSetEffEndDate,
+            qor_text_or_null(psDetails->EffEndDateStr));
+  QOR_TRACE("EndItem      [%d] = [%u]\n", psDetails->iSetEndItem,
+            (unsigned)psDetails->EffEndItemTag);
   QOR_TRACE("AuditFileTag [%d] = [%d]\n", psDetails->iSetAuditFile, psDetails->AuditFileTag);
   QOR_TRACE("SET ALL = [%d]\n", psDetails->iSetAll);
-  QOR_TRACE("EffStartDate = [%d][%d][%d]\n", psDetails->EffStartDate.day, psDetails->EffStartDate.month,
-            psDetails->EffStartDate.year);
+  QOR_TRACE("EffStartDate = [%d][%d][%d]\n", psDetails->EffStartDate.day,
+            psDetails->EffStartDate.month, psDetails->EffStartDate.year);
   QOR_TRACE("EffEndDate   = [%d][%d][%d]\n", psDetails->EffEndDate.day, psDetails->EffEndDate.month,
             psDetails->EffEndDate.year);
-  QOR_TRACE("ReleaseDate  = [%d][%d][%d]\n", psDetails->ReleaseDate.day, psDetails->ReleaseDate.month,
-            psDetails->ReleaseDate.year);
+  QOR_TRACE("ReleaseDate  = [%d][%d][%d]\n", psDetails->ReleaseDate.day,
+            psDetails->ReleaseDate.month, psDetails->ReleaseDate.year);
 }
 
 /* The status' attribute ids, looked up together by the first call that
@@ -117,7 +121,8 @@ static int write_status_attrs(tag_t tStatusTag, const QOR_STATUS_details_t *psDe
   if (psDetails->iSetAuditFile || iAll)
     note(QOR_CALL(POM_set_attr_tag(1, &tStatusTag, stStatusAuthID, psDetails->AuditFileTag)));
   if (psDetails->iSetReleaseDate || iAll)
-    note(QOR_CALL(POM_set_attr_date(1, &tStatusTag, stStatusReleaseDateID, psDetails->ReleaseDate)));
+    note(
+        QOR_CALL(POM_set_attr_date(1, &tStatusTag, stStatusReleaseDateID, psDetails->ReleaseDate)));
   note(write_pre_v7_attrs(tStatusTag, psDetails));
   return iFirst;
 }
@@ -152,8 +157,7 @@ static void discard_status_change(tag_t tStatusTag) {
 ** a status has are kept as they are. */
 static bool has_effectivity_data(const QOR_STATUS_details_t *psDetails) {
   return psDetails->iSetUnitStart || psDetails->iSetUnitEnd || psDetails->iSetEffStartDate ||
-         psDetails->iSetEffEndDate || psDetails->iSetEndItem ||
-         !qor_is_empty(psDetails->pszEffID);
+         psDetails->iSetEffEndDate || psDetails->iSetEndItem || !qor_is_empty(psDetails->pszEffID);
 }
 
 static bool nothing_to_set(const QOR_STATUS_details_t *psDetails) {
@@ -162,7 +166,8 @@ static bool nothing_to_set(const QOR_STATUS_details_t *psDetails) {
            psDetails->iSetEffEndDate || psDetails->iSetAll || psDetails->iSetEndItem);
 }
 
-int QOR_STATUS_set_status_details(tag_t tStatusTag, QOR_STATUS_details_t *psDetails, logical lLock) {
+int QOR_STATUS_set_status_details(tag_t tStatusTag, QOR_STATUS_details_t *psDetails,
+                                  logical lLock) {
   QOR_TRACE_ENTER("QOR_STATUS_set_status_details");
   trace_request(tStatusTag, psDetails);
   if (nothing_to_set(psDetails)) {
@@ -178,7 +183,8 @@ int QOR_STATUS_set_status_details(tag_t tStatusTag, QOR_STATUS_details_t *psDeta
   bool bV7 = v7_handling();
   int iStatus = write_status_attrs(tStatusTag, psDetails);
   if (iStatus == 0)
-    iStatus = bV7 ? QOR_CALL(POM_save_instances(1, &tStatusTag, 0)) : QOR_CALL(AOM_save(tStatusTag));
+    iStatus =
+        bV7 ? QOR_CALL(POM_save_instances(1, &tStatusTag, 0)) : QOR_CALL(AOM_save(tStatusTag));
   if (iStatus == 0 && bV7) {
     if (has_effectivity_data(psDetails)) iStatus = write_v7_effectivity(tStatusTag, psDetails);
     if (iStatus == 0) iStatus = QOR_CALL(POM_save_instances(1, &tStatusTag, 0));

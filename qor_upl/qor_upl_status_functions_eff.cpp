@@ -12,8 +12,8 @@
 ** data line as told below and always answer the first failure.
 */
 #include <cerrno>
-#include <cstdarg>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +36,8 @@ int QOR_STATUS_EFF_get_effectivities(tag_t tStatusTag, QOR_STATUS_details_t *psD
   /* The list read replaces the one held before, which is freed. */
   QOR_FREE(psDetails->ptEffTags);
   psDetails->iEffCount = 0;
-  int iStatus =
-      QOR_CALL(WSOM_status_ask_effectivities(tStatusTag, &psDetails->iEffCount, &psDetails->ptEffTags));
+  int iStatus = QOR_CALL(
+      WSOM_status_ask_effectivities(tStatusTag, &psDetails->iEffCount, &psDetails->ptEffTags));
   QOR_TRACE("Found [%d] effectivities on status object\n", psDetails->iEffCount);
   psDetails->NoOfRanges = 0;
   psDetails->wrtRangeType = EFFECTIVITY_range_none;
@@ -52,9 +52,9 @@ void QOR_STATUS_EFF_get_field_ranges(QOR_STATUS_details_t *psDetails) {
   if (psDetails->EffStartDate.day != 0) {
     psDetails->wrtRangeType = EFFECTIVITY_range_date;
     psDetails->adDates[0] = psDetails->EffStartDate;
-    QOR_TRACE("Eff Start Date = [%s](%d/%d/%d)\n",
-              qor_text_or_empty(psDetails->EffStartDateStr), psDetails->EffStartDate.day,
-              psDetails->EffStartDate.month, psDetails->EffStartDate.year);
+    QOR_TRACE("Eff Start Date = [%s](%d/%d/%d)\n", qor_text_or_empty(psDetails->EffStartDateStr),
+              psDetails->EffStartDate.day, psDetails->EffStartDate.month,
+              psDetails->EffStartDate.year);
     if (psDetails->EffEndDate.day == 0) {
       QOR_TRACE("End date is null_date.  EFFECTIVITY_open_ended.");
       psDetails->woesOEStatus = EFFECTIVITY_open_ended;
@@ -65,9 +65,8 @@ void QOR_STATUS_EFF_get_field_ranges(QOR_STATUS_details_t *psDetails) {
       psDetails->woesOEStatus = EFFECTIVITY_closed;
       psDetails->iNoOfValues = 2;
       psDetails->adDates[1] = psDetails->EffEndDate;
-      QOR_TRACE("Eff End   Date = [%s][%d/%d/%d]\n",
-                qor_text_or_empty(psDetails->EffEndDateStr), psDetails->EffEndDate.day,
-                psDetails->EffEndDate.month, psDetails->EffEndDate.year);
+      QOR_TRACE("Eff End   Date = [%s][%d/%d/%d]\n", qor_text_or_empty(psDetails->EffEndDateStr),
+                psDetails->EffEndDate.day, psDetails->EffEndDate.month, psDetails->EffEndDate.year);
     }
   } else if (psDetails->iSetUnitStart) {
     psDetails->wrtRangeType = EFFECTIVITY_range_units;
@@ -90,13 +89,17 @@ int QOR_STATUS_EFF_clear_pre_v7_data(tag_t tStatusTag) {
   static tag_t stStatusStartSNID = NULLTAG, stStatusEndSNID = NULLTAG;
   static tag_t stStatusStartDateID = NULLTAG, stStatusEndDateID = NULLTAG;
   if (stStatusStartSNID == NULLTAG) {
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_SN_START, QOR_STATUS_CLASS_REL_STATUS, &stStatusStartSNID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_SN_START, QOR_STATUS_CLASS_REL_STATUS,
+                                 &stStatusStartSNID));
     QOR_TRACE("POM attr ID of start_serial_number is [%d]\n", stStatusStartSNID);
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_SN_END, QOR_STATUS_CLASS_REL_STATUS, &stStatusEndSNID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_SN_END, QOR_STATUS_CLASS_REL_STATUS,
+                                 &stStatusEndSNID));
     QOR_TRACE("POM attr ID of end_serial_number is [%d]\n", stStatusEndSNID);
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_START_DATE, QOR_STATUS_CLASS_REL_STATUS, &stStatusStartDateID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_START_DATE, QOR_STATUS_CLASS_REL_STATUS,
+                                 &stStatusStartDateID));
     QOR_TRACE("POM attr ID of start_date is [%d]\n", stStatusStartDateID);
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_END_DATE, QOR_STATUS_CLASS_REL_STATUS, &stStatusEndDateID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_RS_ATTR_END_DATE, QOR_STATUS_CLASS_REL_STATUS,
+                                 &stStatusEndDateID));
     QOR_TRACE("POM attr ID of end_date is [%d]\n", stStatusEndDateID);
   }
   int iFirst = QOR_CALL(POM_set_attr_int(1, &tStatusTag, stStatusStartSNID, -1));
@@ -124,8 +127,9 @@ int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *pi
   long lUnit = digits.empty() ? -1 : std::strtol(digits.c_str(), nullptr, 10);
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || errno != 0 ||
       lUnit > INT_MAX) {
-    snprintf(gszMsg, sizeof gszMsg, "Invalid unit '%s' in column '%s'!  A unit is a whole number from 0 up.",
-             pszText, qor_text_or_empty(pszColumn));
+    snprintf(gszMsg, sizeof gszMsg,
+             "Invalid unit '%s' in column '%s'!  A unit is a whole number from 0 up.", pszText,
+             qor_text_or_empty(pszColumn));
     QOR_UPL_store_error(gszMsg);
     return QOR_STATUS_unit_text_invalid;
   }
@@ -137,7 +141,8 @@ int QOR_STATUS_EFF_read_unit(const char *pszText, const char *pszColumn, int *pi
 /* ---------- writing ---------- */
 
 /* Records a failed step of the effectivity ID path for the line. */
-static void store_eff_failure(int iStatus, int iLine, const char *pszFormat, ...) __attribute__((format(printf, 3, 4)));
+static void store_eff_failure(int iStatus, int iLine, const char *pszFormat, ...)
+    __attribute__((format(printf, 3, 4)));
 static void store_eff_failure(int iStatus, int iLine, const char *pszFormat, ...) {
   va_list vaArgs;
   va_start(vaArgs, pszFormat);
@@ -146,7 +151,9 @@ static void store_eff_failure(int iStatus, int iLine, const char *pszFormat, ...
   QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, iLine);
 }
 
-static bool has_eff_id(const QOR_STATUS_details_t *psDetails) { return !qor_is_empty(psDetails->pszEffID); }
+static bool has_eff_id(const QOR_STATUS_details_t *psDetails) {
+  return !qor_is_empty(psDetails->pszEffID);
+}
 
 /* The stored record of new Effectivity objects and its four attributes. */
 static QOR_POM_object_data_t spodEffectivity;
@@ -189,25 +196,30 @@ int QOR_STATUS_EFF_create_new_eff(tag_t *ptEffTag, QOR_STATUS_details_t *psDetai
   if (has_eff_id(psDetails)) {
     const char *apszID[] = {psDetails->pszEffID};
     iStatus = QOR_POM_set_attr_strings(&spodEffectivity, &spadEffID, 1, apszID);
-    if (iStatus != 0) store_eff_failure(iStatus, __LINE__, "Failed to set effectivity ID '%s'!",
-                      qor_text_or_empty(psDetails->pszEffID));
+    if (iStatus != 0)
+      store_eff_failure(iStatus, __LINE__, "Failed to set effectivity ID '%s'!",
+                        qor_text_or_empty(psDetails->pszEffID));
     if (iFirst == 0) iFirst = iStatus;
   }
   tag_t tEndItem = psDetails->EffEndItemTag, tNoRev = NULLTAG;
   iStatus = QOR_POM_set_attr_tags(&spodEffectivity, &spadEndItem, 1, &tEndItem);
-  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "Failed to set end item tag!", __FILE__, __LINE__);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Failed to set end item tag!", __FILE__, __LINE__);
   if (iFirst == 0) iFirst = iStatus;
   iStatus = QOR_POM_set_attr_tags(&spodEffectivity, &spadEndItemRev, 1, &tNoRev);
-  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "Failed to set end item rev tag!", __FILE__, __LINE__);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Failed to set end item rev tag!", __FILE__, __LINE__);
   if (iFirst == 0) iFirst = iStatus;
   logical lProtection = FALSE;
   iStatus = QOR_POM_set_attr_logicals(&spodEffectivity, &spadProtection, 1, &lProtection);
-  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "Failed to set protection!", __FILE__, __LINE__);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Failed to set protection!", __FILE__, __LINE__);
   if (iFirst == 0) iFirst = iStatus;
   if (iFirst == 0) {
     iFirst = QOR_POM_save(&spodEffectivity);
-    if (iFirst != 0) store_eff_failure(iFirst, __LINE__, "Failed to save effectivity with ID '%s'!",
-                      qor_text_or_empty(psDetails->pszEffID));
+    if (iFirst != 0)
+      store_eff_failure(iFirst, __LINE__, "Failed to save effectivity with ID '%s'!",
+                        qor_text_or_empty(psDetails->pszEffID));
   }
   if (iFirst != 0) {
     QOR_CALL(POM_unload_instances(1, &spodEffectivity.tObject));
@@ -244,7 +256,8 @@ int QOR_STATUS_EFF_append_eff_to_status(tag_t tStatus, tag_t tEffTag) {
     iStatus = QOR_POM_refresh(&spodStatus, TRUE);
     bLockedHere = iStatus == 0;
   }
-  if (iStatus == 0) iStatus = QOR_POM_append_attr_tags(&spodStatus, &spadEffectivities, 1, &tEffTag);
+  if (iStatus == 0)
+    iStatus = QOR_POM_append_attr_tags(&spodStatus, &spadEffectivities, 1, &tEffTag);
   if (iStatus == 0) iStatus = QOR_POM_save(&spodStatus);
   /* A lock taken here is given back on every way out; after a failure the
   ** unlocking refresh also drops the half-made change. */
@@ -261,8 +274,8 @@ int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetai
   QOR_STATUS_EFF_get_field_ranges(psDetails);
   int iStatus = 0;
   if (psDetails->wrtRangeType == EFFECTIVITY_range_date) {
-    iStatus = QOR_CALL(WSOM_eff_set_dates(tStatusTag, tEffTag, psDetails->iNoOfValues, psDetails->adDates,
-                                          psDetails->woesOEStatus, iAppend));
+    iStatus = QOR_CALL(WSOM_eff_set_dates(tStatusTag, tEffTag, psDetails->iNoOfValues,
+                                          psDetails->adDates, psDetails->woesOEStatus, iAppend));
     if (iStatus != 0) {
       store_eff_failure(iStatus, __LINE__, "Failed to set date range for effectivity with ID '%s'!",
                         qor_text_or_empty(psDetails->pszEffID));
@@ -270,8 +283,8 @@ int QOR_STATUS_EFF_set_eff_range(tag_t tStatusTag, QOR_STATUS_details_t *psDetai
       return iStatus;
     }
   } else if (psDetails->wrtRangeType == EFFECTIVITY_range_units) {
-    iStatus = QOR_CALL(WSOM_eff_set_units(tStatusTag, tEffTag, psDetails->iNoOfValues, psDetails->aiUnits,
-                                          psDetails->woesOEStatus, iAppend));
+    iStatus = QOR_CALL(WSOM_eff_set_units(tStatusTag, tEffTag, psDetails->iNoOfValues,
+                                          psDetails->aiUnits, psDetails->woesOEStatus, iAppend));
     if (iStatus != 0) {
       store_eff_failure(iStatus, __LINE__, "Failed to set unit range for effectivity with ID '%s'!",
                         qor_text_or_empty(psDetails->pszEffID));
@@ -325,11 +338,11 @@ int QOR_STATUS_EFF_update_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
   QOR_STATUS_EFF_get_field_ranges(psDetails);
   int iFirst = 0;
   if (psDetails->wrtRangeType == EFFECTIVITY_range_date) {
-    iFirst = QOR_CALL(WSOM_eff_set_dates(tStatusTag, tEffTag, psDetails->iNoOfValues, psDetails->adDates,
-                                         psDetails->woesOEStatus, iAppend));
+    iFirst = QOR_CALL(WSOM_eff_set_dates(tStatusTag, tEffTag, psDetails->iNoOfValues,
+                                         psDetails->adDates, psDetails->woesOEStatus, iAppend));
   } else if (psDetails->wrtRangeType == EFFECTIVITY_range_units) {
-    iFirst = QOR_CALL(WSOM_eff_set_units(tStatusTag, tEffTag, psDetails->iNoOfValues, psDetails->aiUnits,
-                                         psDetails->woesOEStatus, iAppend));
+    iFirst = QOR_CALL(WSOM_eff_set_units(tStatusTag, tEffTag, psDetails->iNoOfValues,
+                                         psDetails->aiUnits, psDetails->woesOEStatus, iAppend));
   }
   int iStatus = 0;
   if (psDetails->iSetEndItem) {
@@ -393,8 +406,8 @@ int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
       QOR_TRACE("EFFECTIVITY_closed.");
     }
     QOR_TRACE("**** WSOM_effectivity_create_with_dates(...)");
-    int iStatus = QOR_CALL(
-        WSOM_effectivity_create_with_dates(tStatusTag, NULLTAG, iNoOfValues, adDates, woesOEStatus, &tEffTag));
+    int iStatus = QOR_CALL(WSOM_effectivity_create_with_dates(tStatusTag, NULLTAG, iNoOfValues,
+                                                              adDates, woesOEStatus, &tEffTag));
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("QOR_STATUS_EFF_create_effectivity(date create failed)");
       return iStatus;
@@ -410,10 +423,10 @@ int QOR_STATUS_EFF_create_effectivity(tag_t tStatusTag, QOR_STATUS_details_t *ps
   char szTemp[32];
   if (psDetails->iSetUnitEnd)
     snprintf(szTemp, sizeof szTemp, "%d-%d", psDetails->UnitStart, psDetails->UnitEnd);
-  else
-    snprintf(szTemp, sizeof szTemp, "%d", psDetails->UnitStart);
+  else snprintf(szTemp, sizeof szTemp, "%d", psDetails->UnitStart);
   QOR_TRACE("**** WSOM_eff_create_with_unit_text( %s )", szTemp);
-  int iStatus = QOR_CALL(WSOM_eff_create_with_unit_text(tStatusTag, psDetails->EffEndItemTag, szTemp, &tEffTag));
+  int iStatus = QOR_CALL(
+      WSOM_eff_create_with_unit_text(tStatusTag, psDetails->EffEndItemTag, szTemp, &tEffTag));
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("QOR_STATUS_EFF_create_effectivity(unit create failed)");
     return iStatus;

@@ -63,7 +63,8 @@ int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *
   if (pudData->iUseParentStatus && pudData->iParentStatusCount != 0) {
     QOR_TRACE("Using parent status!");
     pudData->iStatusCount = 0;
-    QOR_TRACE("MEM_LIST_ADD_TAGS: Add [%d] objects to [%d] objects\n", pudData->iParentStatusCount, 0);
+    QOR_TRACE("MEM_LIST_ADD_TAGS: Add [%d] objects to [%d] objects\n", pudData->iParentStatusCount,
+              0);
     add_tags(&pudData->ptStatusList, &pudData->iStatusCount, pudData->iParentStatusCount,
              pudData->ptParentStatusList);
   } else {
@@ -78,28 +79,33 @@ int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *
     QOR_TRACE("MEM_LIST_ADD_TAG: New count = [%d]\n", pudData->iStatusCount);
   }
   if (pudData->iStatusCount == 0) return 0;
-  int iStatus = QOR_STATUS_attach_status_list_to_object(tObject, pudData->iStatusCount, pudData->ptStatusList,
-                                                         psDetails != nullptr ? psDetails->ReleaseDate : null_date);
+  int iStatus = QOR_STATUS_attach_status_list_to_object(
+      tObject, pudData->iStatusCount, pudData->ptStatusList,
+      psDetails != nullptr ? psDetails->ReleaseDate : null_date);
   if (iStatus == 0 && pudData->pszActionMessage == nullptr)
     pudData->pszActionMessage = qor_strdup(psDetails != nullptr ? psDetails->Name : nullptr);
   return iStatus;
 }
 
-int QOR_STATUS_attach_status_list_to_object(tag_t tObject, int iStatusCount, const tag_t *ptStatusList,
-                                            date_t sdRelDate) {
+int QOR_STATUS_attach_status_list_to_object(tag_t tObject, int iStatusCount,
+                                            const tag_t *ptStatusList, date_t sdRelDate) {
   QOR_TRACE_ENTER("QOR_STATUS_attach_status_list_to_object");
   static tag_t stStatusListAttrID = NULLTAG, stDateReleaseAttrID = NULLTAG;
   if (stStatusListAttrID == NULLTAG || stDateReleaseAttrID == NULLTAG) {
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT, &stStatusListAttrID));
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_RELEASEDATE, QOR_CLASS_WORKSPACEOBJECT, &stDateReleaseAttrID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT,
+                                 &stStatusListAttrID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_RELEASEDATE, QOR_CLASS_WORKSPACEOBJECT,
+                                 &stDateReleaseAttrID));
   }
   QOR_lock_scope_t lock(tObject);
   int iStatus = QOR_UPL_refresh_this(tObject, TRUE, &lock.tSite);
   if (iStatus != 0) return iStatus;
   lock.lLocked = TRUE;
   /* From index 0 the list becomes exactly the given statuses. */
-  iStatus = QOR_CALL(POM_set_attr_tags(1, &tObject, stStatusListAttrID, 0, iStatusCount, ptStatusList));
-  if (iStatus == 0) iStatus = QOR_CALL(POM_set_attr_date(1, &tObject, stDateReleaseAttrID, sdRelDate));
+  iStatus =
+      QOR_CALL(POM_set_attr_tags(1, &tObject, stStatusListAttrID, 0, iStatusCount, ptStatusList));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(POM_set_attr_date(1, &tObject, stDateReleaseAttrID, sdRelDate));
   if (iStatus != 0) return iStatus;
   QOR_STATUS_clear_access(1, &tObject);
   iStatus = QOR_UPL_save_this(tObject, lock.tSite);
@@ -112,7 +118,8 @@ int QOR_STATUS_dettach_status_list_from_object(tag_t tObject, int iStatusCount) 
   static tag_t stStatusListAttrID = NULLTAG;
   QOR_TRACE("Status Count = [%d]\n", iStatusCount);
   if (stStatusListAttrID == NULLTAG)
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT, &stStatusListAttrID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_STATUS_LIST, QOR_CLASS_WORKSPACEOBJECT,
+                                 &stStatusListAttrID));
   QOR_lock_scope_t lock(tObject);
   int iStatus = QOR_UPL_refresh_this(tObject, TRUE, &lock.tSite);
   if (iStatus != 0) return iStatus;
@@ -140,13 +147,16 @@ int QOR_STATUS_delete_status_list(int iStatusCount, const tag_t *ptStatusList) {
   return 0;
 }
 
-int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate, const char *pszReleaseDate) {
+int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate,
+                                       const char *pszReleaseDate) {
   QOR_TRACE_ENTER("QOR_STATUS_set_object_release_date");
   static tag_t stReleaseDateID = NULLTAG;
   QOR_TRACE("Object = [%d], Release Date = [%s]\n", tObject, qor_text_or_null(pszReleaseDate));
-  QOR_TRACE("ReleaseDate   = [%d][%d][%d]\n", dReleaseDate.day, dReleaseDate.month, dReleaseDate.year);
+  QOR_TRACE("ReleaseDate   = [%d][%d][%d]\n", dReleaseDate.day, dReleaseDate.month,
+            dReleaseDate.year);
   if (stReleaseDateID == NULLTAG) {
-    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_RELEASEDATE, QOR_CLASS_WORKSPACEOBJECT, &stReleaseDateID));
+    QOR_CALL(POM_attr_id_of_attr(QOR_STATUS_WSO_ATTR_RELEASEDATE, QOR_CLASS_WORKSPACEOBJECT,
+                                 &stReleaseDateID));
     QOR_TRACE("Release Date attribute tag = [%d]\n", stReleaseDateID);
   }
   if (tObject == NULLTAG) return giLastRetCode;
@@ -156,8 +166,7 @@ int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate, const
   lock.lLocked = TRUE;
   if (pszReleaseDate != nullptr && std::strcmp(pszReleaseDate, "CLEAR") == 0)
     iStatus = QOR_CALL(POM_set_attr_null(1, &tObject, stReleaseDateID));
-  else
-    iStatus = QOR_CALL(POM_set_attr_date(1, &tObject, stReleaseDateID, dReleaseDate));
+  else iStatus = QOR_CALL(POM_set_attr_date(1, &tObject, stReleaseDateID, dReleaseDate));
   if (iStatus != 0) return iStatus;
   iStatus = QOR_UPL_save_this(tObject, lock.tSite);
   lock.tSite = NULLTAG;

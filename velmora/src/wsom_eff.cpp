@@ -184,7 +184,8 @@ int create_effectivity(tag_t status, tag_t end_item, const Range &range, tag_t *
   if (int code = store_create_instance(store_find_class("Effectivity"), &created)) return code;
   int code = put_range(created, range, false);
   if (code == 0) code = store_set(created, attr_of(created, "effectivity_protection"), {value_of_number(0)});
-  if (code == 0 && end_item != NULLTAG) code = store_set(created, attr_of(created, "end_item"), {value_of_number(end_item)});
+  if (code == 0 && end_item != NULLTAG)
+    code = store_set(created, attr_of(created, "end_item"), {value_of_number(end_item)});
   if (code == 0) code = store_save(created, false);
   if (code != 0) {
     store_unload(created);
@@ -265,15 +266,15 @@ static int set_range(tag_t status, tag_t eff, const Range &range, int range_code
   return code == 0 ? 0 : store_fail(code);
 }
 
-int WSOM_eff_set_dates(tag_t status, tag_t eff, int n_dates, const date_t *dates,
-                       WSOM_open_ended_status_t open_ended, logical append) {
+int WSOM_eff_set_dates(tag_t status, tag_t eff, int n_dates, const date_t *dates, WSOM_open_ended_status_t open_ended,
+                       logical append) {
   int code = 0;
   Range range = date_range(n_dates, dates, open_ended, &code);
   return set_range(status, eff, range, code, append);
 }
 
-int WSOM_eff_set_units(tag_t status, tag_t eff, int n_units, const int *units,
-                       WSOM_open_ended_status_t open_ended, logical append) {
+int WSOM_eff_set_units(tag_t status, tag_t eff, int n_units, const int *units, WSOM_open_ended_status_t open_ended,
+                       logical append) {
   int code = 0;
   Range range = unit_range(n_units, units, open_ended, "UP", &code);
   return set_range(status, eff, range, code, append);

@@ -74,17 +74,13 @@ TEST_F(StatusStore, StatusesByNameMatchExactlyOrByTheTextBeforeTheFirstStar) {
     const char *pattern;
     const char *found;
   } cases[] = {
-      {"A", "A,A"},       /* exact, both entries of that name, in list order */
-      {"a", ""},          /* letter case counts */
-      {"AB", "AB"},
-      {"A*", "A,AB,A"},   /* contains "A" */
-      {"B*", "B,AB"},     /* anywhere in the name, not only at its start */
-      {"C*whatever", "C"}, /* what follows the first star is ignored */
-      {"*", "A,B,C,AB,A"},
-      {"*zz", "A,B,C,AB,A"},
-      {"", ""},
-      {"D", ""},
-      {nullptr, ""},      /* no wanted name: nothing matches */
+      {"A", "A,A"},                          /* exact, both entries of that name, in list order */
+      {"a", ""},                             /* letter case counts */
+      {"AB", "AB"},        {"A*", "A,AB,A"}, /* contains "A" */
+      {"B*", "B,AB"},                        /* anywhere in the name, not only at its start */
+      {"C*whatever", "C"},                   /* what follows the first star is ignored */
+      {"*", "A,B,C,AB,A"}, {"*zz", "A,B,C,AB,A"}, {"", ""},
+      {"D", ""},           {nullptr, ""}, /* no wanted name: nothing matches */
   };
   for (const auto &c : cases) {
     int n = -1;
@@ -107,7 +103,8 @@ TEST_F(StatusStore, TheLatestStatusNameIsComparedCharacterForCharacter) {
     const char *name;
     int found;
   } cases[] = {{"AB", 1}, {"A", 0}, {"A*", 0}, {"ab", 0}, {"C", 0}};
-  for (const auto &c : cases) EXPECT_EQ(QOR_STATUS_check_last_status_name(&update, c.name), c.found) << c.name;
+  for (const auto &c : cases)
+    EXPECT_EQ(QOR_STATUS_check_last_status_name(&update, c.name), c.found) << c.name;
   update.iStatusCount = 3; /* C is the latest of a shorter list */
   EXPECT_EQ(QOR_STATUS_check_last_status_name(&update, "C"), 1);
   MEM_free(statuses);
@@ -122,15 +119,22 @@ TEST(StatusRanges, DatesComeFirstAndAnEndWithoutAStartGivesNoRange) {
     int range_type, values, open_ended;
     int first, second; /* units, or the days of the dates */
   } cases[] = {
-      {"start date only", start, null_date, 0, -1, 0, -1, EFFECTIVITY_range_date, 1, EFFECTIVITY_open_ended, 10, 77},
-      {"both dates", start, end, 0, -1, 0, -1, EFFECTIVITY_range_date, 2, EFFECTIVITY_closed, 10, 30},
-      {"dates and units", start, end, 1, 5, 1, 10, EFFECTIVITY_range_date, 2, EFFECTIVITY_closed, 10, 30},
-      {"units 5 to 10", null_date, null_date, 1, 5, 1, 10, EFFECTIVITY_range_units, 2, EFFECTIVITY_closed, 5, 10},
-      {"start unit only", null_date, null_date, 1, 5, 0, -1, EFFECTIVITY_range_units, 1, EFFECTIVITY_open_ended, 5,
-       77},
-      {"start unit 0", null_date, null_date, 1, 0, 0, -1, EFFECTIVITY_range_units, 1, EFFECTIVITY_open_ended, 0, 77},
-      {"end date only", null_date, end, 0, -1, 0, -1, EFFECTIVITY_range_none, 9, EFFECTIVITY_closed, 77, 77},
-      {"end unit only", null_date, null_date, 0, -1, 1, 10, EFFECTIVITY_range_none, 9, EFFECTIVITY_closed, 77, 77},
+      {"start date only", start, null_date, 0, -1, 0, -1, EFFECTIVITY_range_date, 1,
+       EFFECTIVITY_open_ended, 10, 77},
+      {"both dates", start, end, 0, -1, 0, -1, EFFECTIVITY_range_date, 2, EFFECTIVITY_closed, 10,
+       30},
+      {"dates and units", start, end, 1, 5, 1, 10, EFFECTIVITY_range_date, 2, EFFECTIVITY_closed,
+       10, 30},
+      {"units 5 to 10", null_date, null_date, 1, 5, 1, 10, EFFECTIVITY_range_units, 2,
+       EFFECTIVITY_closed, 5, 10},
+      {"start unit only", null_date, null_date, 1, 5, 0, -1, EFFECTIVITY_range_units, 1,
+       EFFECTIVITY_open_ended, 5, 77},
+      {"start unit 0", null_date, null_date, 1, 0, 0, -1, EFFECTIVITY_range_units, 1,
+       EFFECTIVITY_open_ended, 0, 77},
+      {"end date only", null_date, end, 0, -1, 0, -1, EFFECTIVITY_range_none, 9, EFFECTIVITY_closed,
+       77, 77},
+      {"end unit only", null_date, null_date, 0, -1, 1, 10, EFFECTIVITY_range_none, 9,
+       EFFECTIVITY_closed, 77, 77},
   };
   for (const auto &c : cases) {
     QOR_STATUS_details_t details;

@@ -36,10 +36,14 @@ void fill_details(QOR_STATUS_details_t *details, const char *name, const Line &l
   details->EffEndDate = line.end;
   details->iSetEffEndDate = line.end.day != 0;
   if (line.unit_start != nullptr) {
-    EXPECT_EQ(QOR_STATUS_EFF_read_unit(line.unit_start, "UnitStart", &details->UnitStart, &details->iSetUnitStart), 0);
+    EXPECT_EQ(QOR_STATUS_EFF_read_unit(line.unit_start, "UnitStart", &details->UnitStart,
+                                       &details->iSetUnitStart),
+              0);
   }
   if (line.unit_end != nullptr) {
-    EXPECT_EQ(QOR_STATUS_EFF_read_unit(line.unit_end, "UnitEnd", &details->UnitEnd, &details->iSetUnitEnd), 0);
+    EXPECT_EQ(QOR_STATUS_EFF_read_unit(line.unit_end, "UnitEnd", &details->UnitEnd,
+                                       &details->iSetUnitEnd),
+              0);
   }
   details->pszEffID = line.eff_id;
   details->EffEndItemTag = line.end_item;
@@ -73,7 +77,8 @@ std::string status_ranges(tag_t status) {
 int int_attr(tag_t object, const char *attr) {
   int value = 0;
   logical is_null = FALSE, is_empty = FALSE;
-  EXPECT_EQ(POM_ask_attr_int(object, attr_of(attr, "ReleaseStatus"), &value, &is_null, &is_empty), 0);
+  EXPECT_EQ(POM_ask_attr_int(object, attr_of(attr, "ReleaseStatus"), &value, &is_null, &is_empty),
+            0);
   return value;
 }
 
@@ -90,8 +95,8 @@ int effectivities_with_id(const char *id) {
   char *value = const_cast<char *>(id);
   int n = 0;
   EXPECT_EQ(POM_class_id_of_class("Effectivity", &eff_class), 0);
-  EXPECT_EQ(POM_create_enquiry_on_string(eff_class, attr_of("effectivity_id", "Effectivity"), POM_is_equal_to,
-                                         &value, &enquiry),
+  EXPECT_EQ(POM_create_enquiry_on_string(eff_class, attr_of("effectivity_id", "Effectivity"),
+                                         POM_is_equal_to, &value, &enquiry),
             0);
   EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
   MEM_free(found);
@@ -196,10 +201,8 @@ TEST_F(StatusStore, TheOlderFormIsWrittenWhenThePlatformAsksOrTheEnvironmentSays
     int start_unit;
   } cases[] = {{false, 1, -1}, {true, 0, 5}};
   for (const auto &c : cases) {
-    if (c.environment)
-      setenv("QOR_UPLOAD_SAVE_PRE_V7_EFF", "", 1); /* defined, also when empty */
-    else
-      unsetenv("QOR_UPLOAD_SAVE_PRE_V7_EFF");
+    if (c.environment) setenv("QOR_UPLOAD_SAVE_PRE_V7_EFF", "", 1); /* defined, also when empty */
+    else unsetenv("QOR_UPLOAD_SAVE_PRE_V7_EFF");
     Line line;
     line.unit_start = "5";
     line.unit_end = "10";
@@ -213,17 +216,16 @@ TEST_F(StatusStore, TheOlderFormIsWrittenWhenThePlatformAsksOrTheEnvironmentSays
     EXPECT_EQ(n, c.effectivities) << c.environment;
     EXPECT_EQ(int_attr(status, "start_serial_number"), c.start_unit) << c.environment;
     EXPECT_EQ(int_attr(status, "end_serial_number"), c.effectivities ? -1 : 10) << c.environment;
-    EXPECT_EQ(date_attr(status, "start_date", "ReleaseStatus").year, c.effectivities ? 0 : 2027) << c.environment;
+    EXPECT_EQ(date_attr(status, "start_date", "ReleaseStatus").year, c.effectivities ? 0 : 2027)
+        << c.environment;
   }
   unsetenv("QOR_UPLOAD_SAVE_PRE_V7_EFF");
 }
 
 TEST_F(StatusStore, ARewriteFromALineWithoutEffectivityKeepsTheStatusEffectivity) {
   for (bool older_form : {false, true}) {
-    if (older_form)
-      setenv("QOR_UPLOAD_SAVE_PRE_V7_EFF", "1", 1);
-    else
-      unsetenv("QOR_UPLOAD_SAVE_PRE_V7_EFF");
+    if (older_form) setenv("QOR_UPLOAD_SAVE_PRE_V7_EFF", "1", 1);
+    else unsetenv("QOR_UPLOAD_SAVE_PRE_V7_EFF");
     Line with_units;
     with_units.unit_start = "5";
     with_units.unit_end = "10";

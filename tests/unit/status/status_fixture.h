@@ -42,7 +42,8 @@ inline std::string status_names(int n, const tag_t *statuses) {
   for (int i = 0; i < n; i++) {
     char *name = nullptr;
     logical is_null = FALSE, is_empty = FALSE;
-    int failed = POM_ask_attr_string(statuses[i], attr_of("name", "ReleaseStatus"), &name, &is_null, &is_empty);
+    int failed = POM_ask_attr_string(statuses[i], attr_of("name", "ReleaseStatus"), &name, &is_null,
+                                     &is_empty);
     names += (i > 0 ? "," : "") + std::string(failed == 0 && name != nullptr ? name : "-");
     MEM_free(name);
   }

@@ -73,7 +73,9 @@ class StatusLists : public qor_test::BuilderStoreTest {
   date_t released(tag_t object, const char *class_name = "WorkspaceObject") {
     date_t date = null_date;
     logical is_null = FALSE, is_empty = FALSE;
-    EXPECT_EQ(POM_ask_attr_date(object, attr_of("date_released", class_name), &date, &is_null, &is_empty), 0);
+    EXPECT_EQ(
+        POM_ask_attr_date(object, attr_of("date_released", class_name), &date, &is_null, &is_empty),
+        0);
     return date;
   }
   void hold(const std::vector<tag_t> &statuses) {
@@ -96,7 +98,8 @@ TEST_F(StatusLists, AnObjectWithoutStatusesGetsOneNewStatusWithItsReleaseDate) {
   ASSERT_EQ(update.iStatusCount, 1);
   EXPECT_EQ(update.ptStatusList[0], update.tNewStatus);
   EXPECT_EQ(details.iSetAll, 1);
-  EXPECT_EQ(released(update.tNewStatus, "ReleaseStatus").year, 2026); /* the status' own release date */
+  EXPECT_EQ(released(update.tNewStatus, "ReleaseStatus").year,
+            2026); /* the status' own release date */
   int lock = -1;
   ASSERT_EQ(POM_ask_instance_lock(alices.rev, &lock), 0);
   EXPECT_EQ(lock, POM_no_lock);
@@ -159,7 +162,9 @@ TEST_F(StatusLists, ARemoteFormKeepsItsOwningSiteWhenItsListIsWritten) {
   ASSERT_EQ(store.login("admin"), 0);
   EXPECT_EQ(listed(admins.item_master), "F");
   logical is_null = FALSE, is_empty = FALSE;
-  ASSERT_EQ(POM_ask_attr_tag(admins.item_master, attr_of("owning_site", "POM_object"), &owning, &is_null, &is_empty), 0);
+  ASSERT_EQ(POM_ask_attr_tag(admins.item_master, attr_of("owning_site", "POM_object"), &owning,
+                             &is_null, &is_empty),
+            0);
   EXPECT_EQ(owning, site);
 }
 

@@ -79,14 +79,17 @@ TEST_F(StoreFixture, DateRangesAreOpenOrClosedAndAddedOnlyToRangesOfTheirKind) {
   tag_t eff = NULLTAG;
   EXPECT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 1, two, EFFECTIVITY_closed, &eff),
             VM_bad_effectivity_range);
-  EXPECT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 2, backwards, EFFECTIVITY_closed, &eff),
-            VM_bad_effectivity_range);
-  ASSERT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 1, two, EFFECTIVITY_open_ended, &eff), 0);
+  EXPECT_EQ(
+      WSOM_effectivity_create_with_dates(status, NULLTAG, 2, backwards, EFFECTIVITY_closed, &eff),
+      VM_bad_effectivity_range);
+  ASSERT_EQ(
+      WSOM_effectivity_create_with_dates(status, NULLTAG, 1, two, EFFECTIVITY_open_ended, &eff), 0);
   EXPECT_EQ(effectivity_ranges(eff), "2:1.0.2026-0/UP;");
   ASSERT_EQ(WSOM_eff_set_dates(status, eff, 2, two, EFFECTIVITY_closed, TRUE), 0);
   EXPECT_EQ(effectivity_ranges(eff), "2:1.0.2026-0/UP;1.0.2026-31.11.2026/;");
   int units[] = {3, 4};
-  EXPECT_EQ(WSOM_eff_set_units(status, eff, 2, units, EFFECTIVITY_closed, TRUE), VM_bad_effectivity_range);
+  EXPECT_EQ(WSOM_eff_set_units(status, eff, 2, units, EFFECTIVITY_closed, TRUE),
+            VM_bad_effectivity_range);
   EXPECT_EQ(effectivity_ranges(eff), "2:1.0.2026-0/UP;1.0.2026-31.11.2026/;");
   ASSERT_EQ(WSOM_eff_set_units(status, eff, 2, units, EFFECTIVITY_closed, FALSE), 0);
   EXPECT_EQ(effectivity_ranges(eff), "1:3-4/;");
@@ -101,7 +104,9 @@ TEST_F(StoreFixture, EffectivitiesOfAStatusAreStoredWithItsSaveAndReadInANewSess
   tag_t first = NULLTAG, second = NULLTAG, end_item = NULLTAG;
   ASSERT_EQ(WSOM_eff_create_with_unit_text(status, item, "5-10", &first), 0);
   date_t start[] = {day(15, 5, 2027)};
-  ASSERT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 1, start, EFFECTIVITY_open_ended, &second), 0);
+  ASSERT_EQ(WSOM_effectivity_create_with_dates(status, NULLTAG, 1, start, EFFECTIVITY_open_ended,
+                                               &second),
+            0);
   ASSERT_EQ(WSOM_eff_ask_end_item(status, first, &end_item), 0);
   EXPECT_EQ(end_item, item);
   ASSERT_EQ(WSOM_eff_set_end_item(status, second, item), 0);
@@ -130,7 +135,8 @@ TEST_F(StoreFixture, AStatusMustBeNewOrLockedAndAnEffectivityOneOfItsOwn) {
   ASSERT_EQ(AOM_refresh(status, FALSE), 0);
   int units[] = {7};
   /* a stored status that the session does not hold locked */
-  EXPECT_EQ(WSOM_eff_set_units(status, eff, 1, units, EFFECTIVITY_open_ended, FALSE), VM_not_locked);
+  EXPECT_EQ(WSOM_eff_set_units(status, eff, 1, units, EFFECTIVITY_open_ended, FALSE),
+            VM_not_locked);
   EXPECT_EQ(WSOM_status_clear_effectivities(status), VM_not_locked);
   tag_t made = NULLTAG;
   EXPECT_EQ(WSOM_eff_create_with_unit_text(status, NULLTAG, "3", &made), VM_not_locked);
@@ -169,12 +175,15 @@ TEST_F(StoreFixture, AStatusThatAnObjectStillListsCannotBeDeleted) {
   ASSERT_EQ(AOM_save(listed), 0);
   ASSERT_EQ(AOM_save(unlisted), 0);
   ASSERT_EQ(AOM_refresh(item, TRUE), 0);
-  ASSERT_EQ(POM_set_attr_tags(1, &item, attr_of("release_status_list", "WorkspaceObject"), 0, 1, &listed), 0);
+  ASSERT_EQ(
+      POM_set_attr_tags(1, &item, attr_of("release_status_list", "WorkspaceObject"), 0, 1, &listed),
+      0);
   ASSERT_EQ(AOM_save(item), 0);
   EXPECT_EQ(POM_delete_instances(1, &listed), POM_inst_referenced);
   EXPECT_EQ(POM_delete_instances(1, &unlisted), 0);
   EMH_clear_errors();
-  ASSERT_EQ(POM_remove_from_attr(1, &item, attr_of("release_status_list", "WorkspaceObject"), 0, 1), 0);
+  ASSERT_EQ(POM_remove_from_attr(1, &item, attr_of("release_status_list", "WorkspaceObject"), 0, 1),
+            0);
   ASSERT_EQ(AOM_save(item), 0);
   EXPECT_EQ(POM_delete_instances(1, &listed), 0);
 }
