@@ -140,6 +140,11 @@ extern char *gpszViewType;             /* VIEW TYPE (BOM-like modes; also -vt=) 
 extern int giPreciseBomFlag;           /* SET BOMS PRECISE; -1 not given */
 extern int giCreateBoms;               /* CREATE BOMS; starts 1 */
 extern int giUpdateBoms;               /* UPDATE BOMS */
+/* The switches of the datasets' and forms' options UPDATE DATASET (starts
+** 0) and UPDATE FORMS (starts 1), which those modes set; the check-in and
+** check-out class test and the status options read them. */
+extern int giUpdateDataset;
+extern int giUpdateForms;
 extern int geBomUpdateMode;            /* BOM UPDATE OPTION: 0 add, 1 replace all,
                                           2 update, 3 update all occurrences */
 extern char *gpszAlternatesListSeparator; /* ALTERNATES LIST SEPARATOR; starts "," */

@@ -160,4 +160,42 @@ int QOR_UPL_format_date_field(const char *pszDate, char **ppszNewDate);
 int set_create_date(tag_t *ptObject, int iPos);
 int set_mod_date(tag_t *ptObject, int iPos);
 
+/* ---- check-in and check-out (qor_upl_set_details_cico.cpp) ---- */
+
+/* Modes of UPDATE CICO, from its text compared exactly. */
+#define QOR_UPL_CICO_CHECK_IN 0
+#define QOR_UPL_CICO_CHECK_OUT 1
+#define QOR_UPL_CICO_CANCEL 2
+#define QOR_UPL_CICO_OFF 3
+#define QOR_UPL_CICO_OTHER 4
+
+/* The check-in and check-out options, copied from CREATE CICO and UPDATE
+** CICO at the first QOR_UPL_CICO_set_details call of the run. */
+typedef struct QOR_UPL_CICO_options_s {
+  int iCICOMode;   /* QOR_UPL_CICO_CHECK_IN ... QOR_UPL_CICO_OTHER */
+  int iCreateCICO; /* CREATE CICO */
+  int iUpdateCICO; /* the switch of UPDATE CICO */
+} QOR_UPL_CICO_options_t;
+
+extern QOR_UPL_CICO_options_t gcoCICOOptions;
+
+/* Applies the run's check-in and check-out policy to the object: the
+** status of the check-out, check-in or cancel it made (its failure
+** recorded for the line), or 0 when it made none. */
+int QOR_UPL_CICO_set_details(tag_t tObject);
+/* Fills gcoCICOOptions from the options. */
+void QOR_UPL_CICO_init_options(void);
+/* Empties gcoCICOOptions so that the next QOR_UPL_CICO_set_details reads
+** the options again (a new run in the same process). */
+void QOR_UPL_CICO_reset(void);
+/* Whether the update switch of the object's class is on; a null class
+** name gives false. */
+logical QOR_UPL_CICO_ask_object_update_status(tag_t tObject, const char *pszClass);
+/* Whether the object is checked out; the reservation goes to the trace. */
+logical QOR_UPL_CICO_get_details(tag_t tObject);
+/* One reservation call each, its failure recorded for the line: the status. */
+int QOR_UPL_CICO_set_checkout(tag_t tObject);
+int QOR_UPL_CICO_set_checkin(tag_t tObject);
+int QOR_UPL_CICO_set_cancel_checkout(tag_t tObject);
+
 #endif

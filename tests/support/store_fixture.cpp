@@ -60,6 +60,16 @@ std::string text_value(tag_t object, const char *property) {
   return text;
 }
 
+std::string reservation_holder(tag_t object) {
+  tag_t reservation = NULLTAG, user = NULLTAG;
+  EXPECT_EQ(RES_ask_reservation_object(object, &reservation), 0);
+  if (reservation == NULLTAG) return "";
+  EXPECT_EQ(RES_ask_user(reservation, &user), 0);
+  char id[SA_user_size_c + 1] = "";
+  EXPECT_EQ(SA_ask_user_identifier(user, id), 0);
+  return id;
+}
+
 tag_t tag_value(tag_t object, const char *property) {
   tag_t value = NULLTAG;
   EXPECT_EQ(AOM_ask_value_tag(object, property, &value), 0) << property;

@@ -88,6 +88,8 @@ class StoreBuilder {
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
 tag_t tag_value(tag_t object, const char *property);
+/* The user id of whoever has the object checked out, "" when nobody. */
+std::string reservation_holder(tag_t object);
 
 /* A test with a fresh builder store of its own. */
 class BuilderStoreTest : public ::testing::Test {

@@ -79,3 +79,36 @@ int EPM_create_participant(tag_t assignee, tag_t participant_type, tag_t *partic
   int status = store_insert_object(class_id, values, participant);
   return status == 0 ? 0 : store_fail(status);
 }
+
+/* Trims blanks from both ends of a text. */
+static std::string trimmed(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+int EPM__obj_check_type(tag_t object, const char *type_list, int *match) {
+  if (match) *match = 0;
+  if (int status = need_store()) return status;
+  if (type_list == nullptr || match == nullptr) return store_fail(VM_invalid_argument);
+  tag_t class_id = NULLTAG;
+  if (object == NULLTAG || store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
+  std::string object_type = text_attr(object, "object_type");
+  std::string list = type_list;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    std::string name = trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!name.empty()) {
+      tag_t named_class = store_find_class(name.c_str());
+      if (name == object_type || (named_class != NULLTAG && store_class_is_a(class_id, named_class))) {
+        *match = 1;
+        return 0;
+      }
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return 0;
+}

@@ -73,6 +73,9 @@ static const ErrorEntry kErrorTable[] = {
     {VM_bad_unit_text, "The unit text is not a unit or a range of units."},
     {VM_bad_effectivity_range, "The effectivity range is invalid or of another kind than the effectivity's ranges."},
     {VM_effectivity_not_on_status, "The effectivity is not one of the status's effectivities."},
+    {VM_already_reserved, "The object is already checked out."},
+    {VM_not_reserved, "The object is not checked out."},
+    {VM_reserved_by_other, "The object is checked out by another user."},
 };
 
 const char *velmora_error_text(int code) {

@@ -15,4 +15,9 @@ int EPM_get_participanttype(const char *name, tag_t *participant_type);
 ** member or resource pool), stored at once. */
 int EPM_create_participant(tag_t assignee, tag_t participant_type, tag_t *participant);
 
+/* Whether the object is of one of the types of a comma list (blanks around
+** a name ignored): *match 1 when its business type, its class or a class
+** it descends from is named, else 0. */
+int EPM__obj_check_type(tag_t object, const char *type_list, int *match);
+
 #endif

@@ -74,7 +74,7 @@
 #define VM_wrong_view_type             910203
 
 /* The substitute's own codes of new ids. */
-#define NR_no_rule                     910301
+#define NR_no_rule                     910601
 
 /* The substitute's own codes of the store file and its schema. */
 #define VM_not_a_store                 910301
@@ -85,6 +85,11 @@
 #define VM_bad_unit_text               910401
 #define VM_bad_effectivity_range       910402
 #define VM_effectivity_not_on_status   910403
+
+/* The substitute's own codes of reservations. */
+#define VM_already_reserved            910501
+#define VM_not_reserved                910502
+#define VM_reserved_by_other           910503
 
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */

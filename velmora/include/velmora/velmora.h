@@ -32,5 +32,6 @@
 #include "velmora/uom.h"
 #include "velmora/lov.h"
 #include "velmora/epm.h"
+#include "velmora/res.h"
 
 #endif

@@ -40,6 +40,8 @@ typedef std::vector<StoreValue> StoreValues; /* one per position; single = 1 */
 int64_t store_pack_date(const date_t &date);
 date_t store_unpack_date(int64_t packed);
 bool store_is_null_date(const date_t &date);
+/* The current time as a date record, local time. */
+date_t store_now_date();
 
 /* ---------- the database ---------- */
 

@@ -189,8 +189,7 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
   return status;
 }
 
-/* The current time as a date record, local time. */
-static date_t now_date() {
+date_t store_now_date() {
   std::time_t now = std::time(nullptr);
   std::tm local = {};
   localtime_r(&now, &local);
@@ -260,7 +259,7 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, St
   StoreState &st = store_state();
   StoreValue now, user, group;
   now.is_null = user.is_null = group.is_null = false;
-  now.number = store_pack_date(now_date());
+  now.number = store_pack_date(store_now_date());
   if (!st.session.bypass_attr_update) stamp(copy, "last_mod_date", now, stamps);
   if (st.session.user != NULLTAG) {
     user.number = st.session.user;
