@@ -147,18 +147,25 @@ static void note_word(const char *pszWord) {
   if (giVerboseOutput) QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszWord, QOR_UPL_STORE_LIST);
 }
 
+/* Copies the first size - 1 characters of a cell at most. */
+static void copy_cut(char *pszTarget, size_t uSize, const char *pszCell) {
+  size_t uLength = strnlen(pszCell, uSize - 1);
+  std::memcpy(pszTarget, pszCell, uLength);
+  pszTarget[uLength] = '\0';
+}
+
 int QOR_UPL_CICO_set_checkout(tag_t tObject) {
   QOR_TRACE_ENTER("QOR_UPL_CICO_set_checkout");
   char szCO_id[CO_ID_SIZE] = "";
   char szCOReason[CO_REASON_SIZE] = "";
   if (fld_pos.CheckOutID != 0) {
-    std::snprintf(szCO_id, sizeof szCO_id, "%s", gaszFields[fld_pos.CheckOutID]);
+    copy_cut(szCO_id, sizeof szCO_id, gaszFields[fld_pos.CheckOutID]);
     QOR_TRACE("Using 'CheckOutID' data field; value = [%s]\n", szCO_id);
   }
   /* A CheckOutReason column gives the reason whenever its cell holds one;
   ** an empty cell, or no column, takes CHECK OUT REASON. */
   if (fld_pos.CheckOutReason != 0 && gaszFields[fld_pos.CheckOutReason][0] != '\0') {
-    std::snprintf(szCOReason, sizeof szCOReason, "%s", gaszFields[fld_pos.CheckOutReason]);
+    copy_cut(szCOReason, sizeof szCOReason, gaszFields[fld_pos.CheckOutReason]);
     QOR_TRACE("Using 'CheckOutReason' data field; value = [%s]\n", szCOReason);
   } else {
     std::snprintf(szCOReason, sizeof szCOReason, "%s", gpszCheckOutReason != nullptr ? gpszCheckOutReason : "");
