@@ -198,4 +198,29 @@ int QOR_UPL_CICO_set_checkout(tag_t tObject);
 int QOR_UPL_CICO_set_checkin(tag_t tObject);
 int QOR_UPL_CICO_set_cancel_checkout(tag_t tObject);
 
+/* ---- release-status hand-off (qor_upl_set_details_status.cpp) ---- */
+
+/* What the release engine did for the line's last status request, for the
+** result row; "" when that request did nothing. Platform-allocated. */
+extern char *gpszReleaseStatusMsg;
+
+/* The release engine: gives the object the named status with the release
+** date as the run's status options say; may leave a new text naming what
+** it did in *ppszActionMessage (the caller's); 0 or the failing status,
+** its errors recorded. */
+typedef int (*QOR_UPL_release_engine_fn)(tag_t tObject, const char *pszStatusName, date_t dReleaseDate,
+                                         char **ppszActionMessage);
+/* The engine set_object_status hands requests to; while null, no request
+** is carried out. */
+extern QOR_UPL_release_engine_fn gfnReleaseStatusEngine;
+
+/* Hands one status request to the engine when the run's status options
+** and the line leave something to do: 0 when nothing was done, else the
+** engine's result. With UPDATE STATUS "OFF" and CREATE STATUS off no
+** request of the run reaches the engine. */
+int set_object_status(tag_t tObject, const char *pszStatusName, date_t dReleaseDate);
+/* Back to the start of a run: the request counter, the first request and
+** the status message. */
+void QOR_UPL_status_reset(void);
+
 #endif
