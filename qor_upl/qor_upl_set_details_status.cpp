@@ -11,6 +11,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -55,7 +56,8 @@ static int end_item_found(void) {
   tag_t tItem = NULLTAG;
   int iStatus = QOR_CALL(ITEM_find_item(pszValue, &tItem));
   if (iStatus == 0 && tItem != NULLTAG) return 1;
-  std::snprintf(gszMsg, sizeof gszMsg, "End Item '%s' not found!", pszValue);
+  std::string text = std::string("End Item '") + pszValue + "' not found!";
+  std::snprintf(gszMsg, sizeof gszMsg, "%s", text.c_str());
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
   else
