@@ -44,11 +44,6 @@ int QOR_UPL_status_column_hook(tag_t tObject, int iStatusFld) {
   return -1;
 }
 
-int QOR_UPL_cico_hook(tag_t tObject) {
-  QOR_TRACE("Check-in state of object [%d]: nothing to do\n", tObject);
-  return 0;
-}
-
 /* ---- system data ---- */
 
 /* True when the line and the options give the object no system data. */
@@ -244,7 +239,7 @@ int QOR_UPL_update_object_data(QOR_UPL_obj_prop_info_t *popiObjPropInfo) {
   if (popi->sysDetails.OwnerFld == 0 && popi->sysDetails.GroupFld == 0 && giSetOwnerByParent != 0 &&
       popi->tParent != NULLTAG)
     iFailures += count_step(set_owner_by_object(popi->tParent, tObject), popi, tObject, lock.tSite);
-  iFailures += count_step(QOR_UPL_cico_hook(tObject), popi, tObject, lock.tSite);
+  iFailures += count_step(QOR_UPL_CICO_set_details(tObject), popi, tObject, lock.tSite);
   if (set_owning_site(&tObject) > 0) iFailures++;
 
   if (popi->lLockAndSave == 1) {

@@ -63,8 +63,6 @@ int set_rev_attributes(tag_t tRev);
 ** service answers when the header has none of its columns. */
 /* set_object_status_by_field: the status column (-1: nothing applied). */
 int QOR_UPL_status_column_hook(tag_t tObject, int iStatusFld);
-/* QOR_UPL_CICO_set_details: the check-in state (0: nothing to do). */
-int QOR_UPL_cico_hook(tag_t tObject);
 
 /* ---- attachments ---- */
 

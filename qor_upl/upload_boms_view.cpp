@@ -292,7 +292,7 @@ static void set_new_bv_details(QOR_UPL_item_data_t *pidItem) {
     set_create_date(entry.ptObject, item_pos.CrtDate);
     set_mod_date(entry.ptObject, item_pos.ModDate);
   }
-  for (const auto &entry : aNew) QOR_UPL_ITEMS_cico_hook(*entry.ptObject);
+  for (const auto &entry : aNew) QOR_UPL_CICO_set_details(*entry.ptObject);
 }
 
 /* Saves the BOM view, the BOM view revision, the revision and, when the BOM

@@ -23,6 +23,7 @@
 #include "qor_upl_set_details_props.h"
 #include "upload_items.h"
 #include "upload_items_hooks.h"
+#include "qor_upl_set_details_update.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -229,8 +230,9 @@ static int write_mandatory_properties(QOR_VXO_item_create_data_t *pciidData) {
                  {"RM", &pciidData->ciodRevMasterData, 1}};
   for (const auto &input : aInputs) {
     if (input.iMasterForm && !pciidData->lMasterForms) continue;
-    int iStatus = QOR_UPL_ITEMS_mand_properties_hook(input.pszCode, input.pciod->szTypeName, input.pciod->szTypeName,
-                                                     input.pciod->tCreateInput, NULLTAG);
+    int iStatus = QOR_UPL_process_new_obj_mand_properties(input.pszCode, input.pciod->szTypeName,
+                                                          input.pciod->szTypeName, input.pciod->tCreateInput,
+                                                          NULLTAG);
     if (iStatus != 0) return iStatus;
   }
   return 0;

@@ -13,12 +13,7 @@
 #include "upload_items.h"
 #include "velmora/types.h"
 
-/* QOR_UPL_process_new_obj_mand_properties: the MAND colon columns. */
-int QOR_UPL_ITEMS_mand_properties_hook(const char *pszCode, const char *pszClass, const char *pszType,
-                                       tag_t tCreateInput, tag_t tParent);
 /* add_to_folder: the line's folder for a new item. */
 int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem);
-/* QOR_UPL_CICO_set_details: check-in and check-out of a new object. */
-int QOR_UPL_ITEMS_cico_hook(tag_t tObject);
 
 #endif
