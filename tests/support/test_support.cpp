@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "velmora/emh.h"
+
 namespace qor_test {
 
 TempDir::TempDir() {
@@ -36,6 +38,31 @@ void write_file(const std::string &path, const std::string &text) {
 }
 
 bool file_exists(const std::string &path) { return std::filesystem::exists(path); }
+
+date_t make_date(int year, int month, int day, int hour, int minute, int second) {
+  date_t date{};
+  date.year = (int16_t)year;
+  date.month = (uint8_t)month;
+  date.day = (uint8_t)day;
+  date.hour = (uint8_t)hour;
+  date.minute = (uint8_t)minute;
+  date.second = (uint8_t)second;
+  return date;
+}
+
+int error_stack_size() {
+  int n = 0, *severities = nullptr, *codes = nullptr;
+  char **texts = nullptr;
+  EMH_ask_errors(&n, &severities, &codes, &texts);
+  return n;
+}
+
+int last_error_code() {
+  int n = 0, *severities = nullptr, *codes = nullptr;
+  char **texts = nullptr;
+  EMH_ask_errors(&n, &severities, &codes, &texts);
+  return n > 0 ? codes[n - 1] : 0;
+}
 
 int run_command(const std::string &command, std::string *output, bool stderr_too) {
   std::string full = command + (stderr_too ? " 2>&1" : "");

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "velmora/types.h"
+
 namespace qor_test {
 
 /* A fresh, empty folder under the system's temporary folder, removed with
@@ -36,6 +38,14 @@ inline bool contains(const std::string &text, const std::string &part) {
 std::string fixture_path(const std::string &relative_path);
 /* The path of a file of the source tree, from its top folder. */
 std::string source_path(const std::string &relative_path);
+
+/* A date record from its parts; the month counts from 0, as in the record. */
+date_t make_date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+/* The platform's error stack: how many entries it holds, and the code of
+** the newest entry (0 when it is empty). */
+int error_stack_size();
+int last_error_code();
 
 /* Runs a shell command; gives its exit status and what it wrote to standard
 ** output (and, when stderr_too, to standard error). */

@@ -8,20 +8,12 @@
 #include <string>
 
 #include "qor_lib_clock.h"
+#include "test_support.h"
 #include "velmora/mem.h"
 
-namespace {
+using qor_test::make_date;
 
-date_t make_date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  date_t date{};
-  date.year = (int16_t)year;
-  date.month = (uint8_t)month;
-  date.day = (uint8_t)day;
-  date.hour = (uint8_t)hour;
-  date.minute = (uint8_t)minute;
-  date.second = (uint8_t)second;
-  return date;
-}
+namespace {
 
 std::string show(const date_t &d) {
   char text[64];

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include "test_support.h"
 #include "velmora/velmora.h"
+
+using qor_test::last_error_code;
+using qor_test::make_date;
 
 namespace {
 
@@ -13,26 +17,6 @@ struct ReadCase {
   bool ok;
   int year, month, day, hour, minute, second;
 };
-
-/* The code on top of the error stack, or 0 when it is empty. */
-int last_error_code() {
-  int n = 0;
-  int *severities = nullptr, *codes = nullptr;
-  char **texts = nullptr;
-  EMH_ask_errors(&n, &severities, &codes, &texts);
-  return n > 0 ? codes[n - 1] : 0;
-}
-
-date_t make_date(int year, int month, int day, int hour, int minute, int second) {
-  date_t date{};
-  date.year = (int16_t)year;
-  date.month = (uint8_t)month;
-  date.day = (uint8_t)day;
-  date.hour = (uint8_t)hour;
-  date.minute = (uint8_t)minute;
-  date.second = (uint8_t)second;
-  return date;
-}
 
 }  // namespace
 

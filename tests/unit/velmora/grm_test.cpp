@@ -27,11 +27,7 @@ TEST_F(GrmTest, RelationTypesByExactName) {
     EXPECT_EQ(GRM_find_relation_type(name, &type), 0) << name;
     EXPECT_EQ(type, NULLTAG) << name;
   }
-  int n = -1;
-  int *severities = nullptr, *codes = nullptr;
-  char **texts = nullptr;
-  EMH_ask_errors(&n, &severities, &codes, &texts);
-  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qor_test::error_stack_size(), 0);
 }
 
 /* Without a store the lookup fails and clears the answer. */
