@@ -33,7 +33,7 @@ const char *kPassword = "bench-password";
 
 /* The layout generation is part of the name: a store built by an older
 ** build is never reused. */
-const char *kLayout = "v3";
+const char *kLayout = "v4";
 
 std::string store_for(int items) {
   return (std::filesystem::temp_directory_path() /
