@@ -1,7 +1,7 @@
-/* The trace facility: set-up, ENTER/LEAVE lines with the function lists,
-** trace lines, QOR_FREE and the platform-call wrappers. */
+/* The trace facility: set-up, ENTER/LEAVE lines with the function lists, trace lines,
+** QOR_FREE, the call wrappers. Expected traces name this file's lines: layout kept. */
 #include <gtest/gtest.h>
-
+// clang-format off
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
