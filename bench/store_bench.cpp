@@ -12,14 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
-#include <chrono>
-#include <fstream>
-#include <sqlite3.h>
 #include <string>
 
 #include "store/store_internal.h"
@@ -116,7 +116,8 @@ static void BM_FindItemById(benchmark::State &state) {
     slot = id.data();
     int n = 0;
     tag_t *found = nullptr;
-    if (POM_execute_enquiry(enquiry, &n, &found) != 0 || n != 1) state.SkipWithError("lookup failed");
+    if (POM_execute_enquiry(enquiry, &n, &found) != 0 || n != 1)
+      state.SkipWithError("lookup failed");
     MEM_free(found);
   }
   ITK_exit_module(TRUE);
@@ -139,7 +140,8 @@ static void BM_FindItemByPattern(benchmark::State &state) {
     slot = pattern.data();
     int n = 0;
     tag_t *found = nullptr;
-    if (POM_execute_enquiry(enquiry, &n, &found) != 0 || n < 1) state.SkipWithError("lookup failed");
+    if (POM_execute_enquiry(enquiry, &n, &found) != 0 || n < 1)
+      state.SkipWithError("lookup failed");
     MEM_free(found);
   }
   ITK_exit_module(TRUE);
@@ -159,8 +161,10 @@ static void BM_SaveNewItem(benchmark::State &state) {
   for (auto _ : state) {
     tag_t item = NULLTAG;
     std::string id = prefix + std::to_string(n++);
-    if (POM_create_instance(item_class, &item) != 0 || POM_set_attr_string(1, &item, id_attr, id.c_str()) != 0 ||
-        POM_set_attr_string(1, &item, name_attr, "saved") != 0 || POM_save_instances(1, &item, TRUE) != 0)
+    if (POM_create_instance(item_class, &item) != 0 ||
+        POM_set_attr_string(1, &item, id_attr, id.c_str()) != 0 ||
+        POM_set_attr_string(1, &item, name_attr, "saved") != 0 ||
+        POM_save_instances(1, &item, TRUE) != 0)
       state.SkipWithError("save failed");
   }
   ITK_exit_module(TRUE);
@@ -178,7 +182,8 @@ double resident_mb() {
 }
 
 double micros_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 /* What an items-like line needs of the schema, looked up once. */
@@ -208,8 +213,8 @@ LineSchema line_schema() {
 
 /* Creates an object, sets its string values (and a reference), saves it and
 ** drops the loaded copy: the line is done with it. */
-int save_new(tag_t class_id, const std::vector<std::pair<tag_t, std::string>> &texts, tag_t ref_attr,
-             tag_t ref, tag_t *object) {
+int save_new(tag_t class_id, const std::vector<std::pair<tag_t, std::string>> &texts,
+             tag_t ref_attr, tag_t ref, tag_t *object) {
   int status = POM_create_instance(class_id, object);
   for (const auto &text : texts)
     if (status == 0) status = POM_set_attr_string(1, object, text.first, text.second.c_str());
@@ -235,14 +240,19 @@ int toolkit_line(LineSchema &s, const std::string &id, const std::string &existi
   if (status == 0 && n != 1) status = -1;
   tag_t item = NULLTAG, rev = NULLTAG, form = NULLTAG;
   if (status == 0)
-    status = save_new(s.item, {{s.item_id, id}, {s.name, "Bench part"}, {s.desc, "made by the bench"}, {s.type, "Item"}},
-                      NULLTAG, NULLTAG, &item);
+    status = save_new(
+        s.item,
+        {{s.item_id, id}, {s.name, "Bench part"}, {s.desc, "made by the bench"}, {s.type, "Item"}},
+        NULLTAG, NULLTAG, &item);
   if (status == 0)
-    status = save_new(s.rev, {{s.rev_id, "A"}, {s.name, "Bench part"}, {s.type, "ItemRevision"}}, s.items_tag, item,
-                      &rev);
-  if (status == 0) status = save_new(s.item_master, {{s.name, id}, {s.type, "ItemMaster"}}, NULLTAG, NULLTAG, &form);
+    status = save_new(s.rev, {{s.rev_id, "A"}, {s.name, "Bench part"}, {s.type, "ItemRevision"}},
+                      s.items_tag, item, &rev);
   if (status == 0)
-    status = save_new(s.rev_master, {{s.name, id + "/A"}, {s.type, "ItemRevisionMaster"}}, NULLTAG, NULLTAG, &form);
+    status =
+        save_new(s.item_master, {{s.name, id}, {s.type, "ItemMaster"}}, NULLTAG, NULLTAG, &form);
+  if (status == 0)
+    status = save_new(s.rev_master, {{s.name, id + "/A"}, {s.type, "ItemRevisionMaster"}}, NULLTAG,
+                      NULLTAG, &form);
   int ended = VELMORA_end_line();
   return status != 0 ? status : ended;
 }
@@ -255,29 +265,46 @@ struct RawStore {
                *add_number = nullptr;
   int64_t next_tag = 1;
   ~RawStore() {
-    for (sqlite3_stmt *stmt : {find_nocase, find, add_object, add_text, add_number}) sqlite3_finalize(stmt);
+    for (sqlite3_stmt *stmt : {find_nocase, find, add_object, add_text, add_number})
+      sqlite3_finalize(stmt);
     sqlite3_close(db);
   }
 };
 
 /* Attribute and class numbers of the raw tables. */
 enum { RAW_ITEM = 1, RAW_REV, RAW_ITEM_MASTER, RAW_REV_MASTER };
-enum { RAW_ITEM_ID = 10, RAW_NAME, RAW_DESC, RAW_TYPE, RAW_REV_ID, RAW_ITEMS_TAG, RAW_MOD_DATE, RAW_MOD_USER,
-       RAW_CREATED, RAW_OWNER, RAW_GROUP };
+enum {
+  RAW_ITEM_ID = 10,
+  RAW_NAME,
+  RAW_DESC,
+  RAW_TYPE,
+  RAW_REV_ID,
+  RAW_ITEMS_TAG,
+  RAW_MOD_DATE,
+  RAW_MOD_USER,
+  RAW_CREATED,
+  RAW_OWNER,
+  RAW_GROUP
+};
 
 void raw_prepare(RawStore &raw) {
+  sqlite3_prepare_v2(
+      raw.db,
+      "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr "
+      "= ? "
+      "AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class IN (?) ORDER BY o.tag",
+      -1, &raw.find_nocase, nullptr);
   sqlite3_prepare_v2(raw.db,
-                     "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? "
-                     "AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class IN (?) ORDER BY o.tag",
-                     -1, &raw.find_nocase, nullptr);
-  sqlite3_prepare_v2(raw.db,
-                     "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? "
+                     "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = "
+                     "d.obj WHERE d.attr = ? "
                      "AND d.text IS NOT NULL AND d.text = ? AND o.class IN (?) ORDER BY o.tag",
                      -1, &raw.find, nullptr);
-  sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object, nullptr);
-  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, 0, ?)", -1, &raw.add_text, nullptr);
-  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, 0, ?)", -1, &raw.add_number,
+  sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object,
                      nullptr);
+  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, 0, ?)", -1,
+                     &raw.add_text, nullptr);
+  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, 0, ?)", -1,
+                     &raw.add_number, nullptr);
   sqlite3_stmt *top = nullptr;
   sqlite3_prepare_v2(raw.db, "SELECT max(tag) FROM objects", -1, &top, nullptr);
   if (sqlite3_step(top) == SQLITE_ROW) raw.next_tag = sqlite3_column_int64(top, 0) + 1;
@@ -306,8 +333,9 @@ bool raw_number(RawStore &raw, int64_t obj, int attr, int64_t number) {
 
 /* An object row, its texts (and a reference) and the five values every
 ** save stamps (dates, user, group). */
-int64_t raw_object(RawStore &raw, int class_id, const std::vector<std::pair<int, std::string>> &texts, int ref_attr,
-                   int64_t ref, bool stamped = true) {
+int64_t raw_object(RawStore &raw, int class_id,
+                   const std::vector<std::pair<int, std::string>> &texts, int ref_attr, int64_t ref,
+                   bool stamped = true) {
   int64_t tag = raw.next_tag++;
   sqlite3_bind_int64(raw.add_object, 1, tag);
   sqlite3_bind_int(raw.add_object, 2, class_id);
@@ -333,14 +361,20 @@ int raw_count(sqlite3_stmt *find, const std::string &id) {
 int raw_line(RawStore &raw, const std::string &id, const std::string &existing) {
   if (sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return -1;
   bool ok = raw_count(raw.find_nocase, id) == 0 && raw_count(raw.find, existing) == 1;
-  int64_t item = ok ? raw_object(raw, RAW_ITEM, {{RAW_ITEM_ID, id}, {RAW_NAME, "Bench part"},
-                                                 {RAW_DESC, "made by the bench"}, {RAW_TYPE, "Item"}}, 0, 0)
+  int64_t item = ok ? raw_object(raw, RAW_ITEM,
+                                 {{RAW_ITEM_ID, id},
+                                  {RAW_NAME, "Bench part"},
+                                  {RAW_DESC, "made by the bench"},
+                                  {RAW_TYPE, "Item"}},
+                                 0, 0)
                     : 0;
   ok = ok && item != 0 &&
-       raw_object(raw, RAW_REV, {{RAW_REV_ID, "A"}, {RAW_NAME, "Bench part"}, {RAW_TYPE, "ItemRevision"}},
+       raw_object(raw, RAW_REV,
+                  {{RAW_REV_ID, "A"}, {RAW_NAME, "Bench part"}, {RAW_TYPE, "ItemRevision"}},
                   RAW_ITEMS_TAG, item) != 0 &&
        raw_object(raw, RAW_ITEM_MASTER, {{RAW_NAME, id}, {RAW_TYPE, "ItemMaster"}}, 0, 0) != 0 &&
-       raw_object(raw, RAW_REV_MASTER, {{RAW_NAME, id + "/A"}, {RAW_TYPE, "ItemRevisionMaster"}}, 0, 0) != 0;
+       raw_object(raw, RAW_REV_MASTER, {{RAW_NAME, id + "/A"}, {RAW_TYPE, "ItemRevisionMaster"}}, 0,
+                  0) != 0;
   if (sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return -1;
   return ok ? 0 : -1;
 }
@@ -366,7 +400,8 @@ void open_raw(int items, RawStore &raw) {
     RawStore filler;
     filler.db = db;
     raw_prepare(filler);
-    for (int n = 0; n < items; n++) raw_object(filler, RAW_ITEM, {{RAW_ITEM_ID, item_id(n)}, {RAW_NAME, "Part"}}, 0, 0, false);
+    for (int n = 0; n < items; n++)
+      raw_object(filler, RAW_ITEM, {{RAW_ITEM_ID, item_id(n)}, {RAW_NAME, "Part"}}, 0, 0, false);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     filler.db = nullptr;
     sqlite3_close(db);
@@ -425,7 +460,8 @@ static void BM_ItemsLineMemory(benchmark::State &state) {
   double at_10k = 0;
   for (auto _ : state) {
     std::string id = "MEM-" + std::to_string(n++);
-    if (toolkit_line(schema, id, item_id((int)(random() % 10000u))) != 0) state.SkipWithError("line failed");
+    if (toolkit_line(schema, id, item_id((int)(random() % 10000u))) != 0)
+      state.SkipWithError("line failed");
     if (n == 10000) at_10k = resident_mb();
   }
   state.counters["rss_10k_lines_MB"] = at_10k;

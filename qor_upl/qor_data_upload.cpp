@@ -270,8 +270,8 @@ void qor_data_upload(void) {
   std::fclose(gfpInput);
   gfpInput = nullptr;
   if (giHeaderFound == 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Read [%d] lines. No header string found  **\n",
-                  giLineCount);
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Read [%d] lines. No header string found  **\n", giLineCount);
     write_msg();
     QOR_TRACE_LEAVE("qor_data_upload(No header)");
     QOR_UPL_logout_and_exit();

@@ -59,19 +59,20 @@ static int siNewItemIDsFits = -1;
 
 /* What a file the run writes is, for the message that refuses it. */
 enum written_file_e {
-  WRITES_OUTPUT = 1,   /* the trace, the output log, the repeat file */
-  WRITES_REPORT,       /* -report_file= */
-  WRITES_NEW_IDS,      /* the new-item-ids log */
-  WRITES_LOGOUT_FLAG,  /* the logout flag file */
-  WRITES_RESULT_FILE,  /* the CSV and delimited logs */
-  WRITES_FIELD_REPORT  /* the field validation report */
+  WRITES_OUTPUT = 1,  /* the trace, the output log, the repeat file */
+  WRITES_REPORT,      /* -report_file= */
+  WRITES_NEW_IDS,     /* the new-item-ids log */
+  WRITES_LOGOUT_FLAG, /* the logout flag file */
+  WRITES_RESULT_FILE, /* the CSV and delimited logs */
+  WRITES_FIELD_REPORT /* the field validation report */
 };
 
 /* The messages of the start-up files that cannot be opened. */
 #define MSG_CANNOT_READ "\n** ERROR: Cannot open %s for reading - exiting **\n\n"
 #define MSG_CANNOT_READ_CONFIG "\n** ERROR: Cannot open config file %s for reading - exiting **\n\n"
 #define MSG_CANNOT_WRITE "\n** ERROR: Could not open file %s for writing - exiting **\n\n"
-#define MSG_CANNOT_WRITE_REPORT "\n** ERROR: Cannot open report file %s for writing - exiting **\n\n"
+#define MSG_CANNOT_WRITE_REPORT \
+  "\n** ERROR: Cannot open report file %s for writing - exiting **\n\n"
 
 /* The group when -g= is absent. */
 static char sszNoGroup[] = "";
@@ -176,7 +177,8 @@ static void open_repeat_file(void) {
   if (pszGiven != nullptr) {
     QOR_UPL_write_cfg_option("CLA", "-r=<Repeat file>", pszGiven);
   } else {
-    if (siRepeatIsInputName != 0) QOR_TRACE("Got repeat file as input file, so add extra .rep...\n");
+    if (siRepeatIsInputName != 0)
+      QOR_TRACE("Got repeat file as input file, so add extra .rep...\n");
     QOR_UPL_write_cfg_option("DEF", "Repeat file", sszRepeatFile);
   }
   gpszRepeatFile = sszRepeatFile;
@@ -194,9 +196,9 @@ static void open_repeat_file(void) {
 ** does not fit its path buffer is refused when its file is opened. */
 static void name_run_files(void) {
   const char *pszGiven = ITK_ask_cli_argument("-o=");
-  siOutputFits = pszGiven != nullptr
-                     ? copy_path(pszGiven, sszOutputFile)
-                     : QOR_UPL_derive_path(gpszInputFile, ".log", sszOutputFile, sizeof sszOutputFile);
+  siOutputFits = pszGiven != nullptr ? copy_path(pszGiven, sszOutputFile)
+                                     : QOR_UPL_derive_path(gpszInputFile, ".log", sszOutputFile,
+                                                           sizeof sszOutputFile);
 
   pszGiven = ITK_ask_cli_argument("-r=");
   siRepeatIsInputName = 0;
@@ -204,8 +206,8 @@ static void name_run_files(void) {
     siRepeatFits = copy_path(pszGiven, sszRepeatFile);
   } else {
     siRepeatFits = QOR_UPL_derive_path(gpszInputFile, ".rep", sszRepeatFile, sizeof sszRepeatFile);
-    if (siRepeatFits == 0 && (std::strcmp(sszRepeatFile, gpszInputFile) == 0 ||
-                              QOR_UPL_is_input_file(sszRepeatFile))) {
+    if (siRepeatFits == 0 &&
+        (std::strcmp(sszRepeatFile, gpszInputFile) == 0 || QOR_UPL_is_input_file(sszRepeatFile))) {
       siRepeatIsInputName = 1;
       size_t iLength = std::strlen(sszRepeatFile);
       siRepeatFits = iLength + 4 < sizeof sszRepeatFile ? 0 : -1;
@@ -214,10 +216,10 @@ static void name_run_files(void) {
   }
 
   pszGiven = ITK_ask_cli_argument("-new_items_ids_log=");
-  siNewItemIDsFits = pszGiven != nullptr ? copy_path(pszGiven, sszNewItemIDsFile)
-                                         : QOR_UPL_derive_path(gpszInputFile, "_new_ids.log",
-                                                               sszNewItemIDsFile,
-                                                               sizeof sszNewItemIDsFile);
+  siNewItemIDsFits = pszGiven != nullptr
+                         ? copy_path(pszGiven, sszNewItemIDsFile)
+                         : QOR_UPL_derive_path(gpszInputFile, "_new_ids.log", sszNewItemIDsFile,
+                                               sizeof sszNewItemIDsFile);
 }
 
 /* Every file of the run, the files read first, then the files written in
@@ -233,7 +235,8 @@ static void check_run_files(void) {
   int iStoreFiles = 0;
   char **ppszStoreFiles = nullptr;
   if (ITK__ask_store_files(&iStoreFiles, &ppszStoreFiles) == 0) {
-    for (int i = 0; i < iStoreFiles; i++) QOR_UPL_add_run_file(ppszStoreFiles[i], QOR_UPL_READ_ONLY);
+    for (int i = 0; i < iStoreFiles; i++)
+      QOR_UPL_add_run_file(ppszStoreFiles[i], QOR_UPL_READ_ONLY);
   }
   for (int i = 0; i < iStoreFiles; i++) MEM_free(ppszStoreFiles[i]);
   MEM_free(ppszStoreFiles);
@@ -257,20 +260,13 @@ static void check_run_files(void) {
 
   const char *pszPath = nullptr;
   switch (QOR_UPL_find_run_file_clash(&pszPath)) {
-    case QOR_UPL_READ_ONLY:
-      break;
-    case WRITES_OUTPUT:
-      open_failed(false, MSG_CANNOT_WRITE, pszPath);
-    case WRITES_REPORT:
-      open_failed(false, MSG_CANNOT_WRITE_REPORT, pszPath);
-    case WRITES_NEW_IDS:
-      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_NEW_IDS, pszPath);
-    case WRITES_LOGOUT_FLAG:
-      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_LOGOUT_FLAG, pszPath);
-    case WRITES_RESULT_FILE:
-      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_RESULT_FILE, pszPath);
-    default:
-      open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_FIELD_REPORT, pszPath);
+    case QOR_UPL_READ_ONLY: break;
+    case WRITES_OUTPUT: open_failed(false, MSG_CANNOT_WRITE, pszPath);
+    case WRITES_REPORT: open_failed(false, MSG_CANNOT_WRITE_REPORT, pszPath);
+    case WRITES_NEW_IDS: open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_NEW_IDS, pszPath);
+    case WRITES_LOGOUT_FLAG: open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_LOGOUT_FLAG, pszPath);
+    case WRITES_RESULT_FILE: open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_RESULT_FILE, pszPath);
+    default: open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_FIELD_REPORT, pszPath);
   }
 }
 
@@ -428,7 +424,8 @@ void QOR_UPL_report_mode_setup(void) {
   std::snprintf(gszMsg, sizeof gszMsg, "*** Running in Report Mode.  Report file = '%s'\n",
                 gpszReportFile != nullptr ? gpszReportFile : "");
   write_msg();
-  std::snprintf(gszMsg, sizeof gszMsg, "%s", "*** All CREATE and UPDATE options have been turned OFF!!\n");
+  std::snprintf(gszMsg, sizeof gszMsg, "%s",
+                "*** All CREATE and UPDATE options have been turned OFF!!\n");
   write_msg();
   std::snprintf(gszMsg, sizeof gszMsg, "%s", "***\n");
   write_msg();
@@ -437,16 +434,29 @@ void QOR_UPL_report_mode_setup(void) {
 
   int *apiSwitches[] = {
       &giCreateStatus,
-      &giCreateItems, &giCreateParentItems, &giCreateChildItems,
-      &giCreateRevs, &giCreateParentRevs, &giCreateChildRevs,
-      &giUpdateItems, &giUpdateRevs,
-      &giUpdateItemAttachments, &giUpdateRevAttachments,
-      &giCreateEcItems, &giUpdateECItems, &giCreateEcRevs, &giUpdateECRevs,
+      &giCreateItems,
+      &giCreateParentItems,
+      &giCreateChildItems,
+      &giCreateRevs,
+      &giCreateParentRevs,
+      &giCreateChildRevs,
+      &giUpdateItems,
+      &giUpdateRevs,
+      &giUpdateItemAttachments,
+      &giUpdateRevAttachments,
+      &giCreateEcItems,
+      &giUpdateECItems,
+      &giCreateEcRevs,
+      &giUpdateECRevs,
       &giEcProcessAutoInit,
-      &giCreateCICO, &giUpdateCICO,
-      &giCreateBoms, &giUpdateBoms,
-      &giCreateModularVariantOption, &giUpdateModularVariantOption,
-      &giCreateLegacyVariantOption, &giUpdateLegacyVariantOption,
+      &giCreateCICO,
+      &giUpdateCICO,
+      &giCreateBoms,
+      &giUpdateBoms,
+      &giCreateModularVariantOption,
+      &giUpdateModularVariantOption,
+      &giCreateLegacyVariantOption,
+      &giUpdateLegacyVariantOption,
   };
   for (int *piSwitch : apiSwitches) *piSwitch = 0;
   /* The defaults have set UPDATE CICO to a copy of "OFF" already when

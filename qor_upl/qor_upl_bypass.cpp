@@ -56,9 +56,10 @@ void QOR_UPL_set_bypass(void) {
   logical lIsSystemAdmin = FALSE;
   if (QOR_CALL(POM_is_user_sa(&lIsSystemAdmin)) != 0) lIsSystemAdmin = FALSE;
   if (!lIsSystemAdmin) {
-    write_msgf("\n** ERROR: Unable to activate bypass for %s (%s).\n          Run program as "
-               "user with SA/DBA privelage - exiting **\n\n",
-               qor_text_or_empty(gpszMode), gszBypassReason);
+    write_msgf(
+        "\n** ERROR: Unable to activate bypass for %s (%s).\n          Run program as "
+        "user with SA/DBA privelage - exiting **\n\n",
+        qor_text_or_empty(gpszMode), gszBypassReason);
     QOR_TRACE_LEAVE("QOR_UPL_set_bypass ( No SA rights )");
     QOR_UPL_logout_and_exit();
   }

@@ -87,10 +87,11 @@ void QOR_UPL_set_defaults(void) {
   if (gpszVxDateFormat == nullptr) {
     const char *pszPlatformFormat = VX_text("DefaultDateFormat");
     if (qor_is_empty(pszPlatformFormat)) {
-      write_msgf("\n** ERROR: Could not read 'DefaultDateFormat' setting from "
-                 "timelocal_locale.xml. **\n          Try setting with cfg option %s = "
-                 "%%d-%%b-%%Y %%H:%%M.\n",
-                 "VX DATE FORMAT");
+      write_msgf(
+          "\n** ERROR: Could not read 'DefaultDateFormat' setting from "
+          "timelocal_locale.xml. **\n          Try setting with cfg option %s = "
+          "%%d-%%b-%%Y %%H:%%M.\n",
+          "VX DATE FORMAT");
       QOR_TRACE_LEAVE("QOR_UPL_set_defaults( No date format )");
       QOR_UPL_logout_and_exit();
     }

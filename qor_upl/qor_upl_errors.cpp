@@ -74,8 +74,7 @@ void QOR_UPL_store_error(const char *pszText) {
     QOR_UPL_csv_escape(pszText, szQuoted, sizeof szQuoted);
     std::snprintf(szCSV, sizeof szCSV, "ERROR %d,,\"%d;%d\",\"%s\"", giErrorCount, giLineCount,
                   giRepeatLineCount, szQuoted);
-    QOR_TRACE("QOR_UPL_store_error: gpaszErrorMessagesCSV[%d] = [%s]\n", *gpiLineErrorCount,
-              szCSV);
+    QOR_TRACE("QOR_UPL_store_error: gpaszErrorMessagesCSV[%d] = [%s]\n", *gpiLineErrorCount, szCSV);
   }
   add_line_error(szLog, szCSV);
 }
@@ -117,8 +116,8 @@ void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszF
       const char *pszStackText = ppszTexts[i] != nullptr ? ppszTexts[i] : "";
       QOR_TRACE("QOR_UPL_store_itk_errors: ERROR (%d)[ITK(%d) %d]: %s\n", giErrorCount, i,
                 piCodes[i], pszStackText);
-      std::snprintf(szLog, sizeof szLog, "ERROR (%d)[ITK(%d) %d]: %s", giErrorCount, i,
-                    piCodes[i], pszStackText);
+      std::snprintf(szLog, sizeof szLog, "ERROR (%d)[ITK(%d) %d]: %s", giErrorCount, i, piCodes[i],
+                    pszStackText);
       szCSV[0] = '\0';
       if (bCSV) {
         QOR_UPL_csv_escape(pszStackText, szQuoted, sizeof szQuoted);
@@ -163,8 +162,8 @@ int QOR_UPL_check_status(int iStatus, const char *pszFunction, const char *pszSt
                          const char *pszFile, int iLine) {
   QOR_TRACE("CHECK: [%s] [%s]\n", pszFunction, pszStatusName);
   if (iStatus == 0) return 0;
-  QOR_TRACE("CHECK: Status = [%d], giRepFile = [%d], giLineRepeated = [%d]\n", iStatus,
-            giRepFile, giLineRepeated);
+  QOR_TRACE("CHECK: Status = [%d], giRepFile = [%d], giLineRepeated = [%d]\n", iStatus, giRepFile,
+            giLineRepeated);
   int iCopied = copy_line_to_repeat_file("Line written to repeat file");
   std::snprintf(gszErrorText, sizeof gszErrorText, "[%d] in [%s] line [%d] file [%s]", iStatus,
                 pszFunction, iLine, qor_path_file_name(pszFile));

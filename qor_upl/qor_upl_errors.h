@@ -46,28 +46,27 @@ void QOR_UPL_store_error(const char *pszText);
 void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine);
 
 /* The workers behind the macros; use the macros. */
-int QOR_UPL_store_call_failure(int iStatus, const char *pszMessage, const char *pszFile,
-                               int iLine);
+int QOR_UPL_store_call_failure(int iStatus, const char *pszMessage, const char *pszFile, int iLine);
 int QOR_UPL_check_status(int iStatus, const char *pszFunction, const char *pszStatusName,
                          const char *pszFile, int iLine);
 void QOR_UPL_record_warning(const char *pszText);
 
 /* A platform call as QOR_CALL; a non-zero status is also recorded for the
 ** current data line with the message. The value is the call's status. */
-#define QOR_CALL_STORE(call, message)                                                        \
-  QOR_UPL_store_call_failure(                                                                \
+#define QOR_CALL_STORE(call, message)                                                          \
+  QOR_UPL_store_call_failure(                                                                  \
       QOR_trace_call_status((QOR_TRACE_CALL_ECHO_(#call), (call)), #call, __FILE__, __LINE__), \
       (message), __FILE__, __LINE__)
 
 /* In a traced function: a non-zero status copies the line to the repeat
 ** file and returns the status from the function. The argument is evaluated
 ** once, so CHECK(AOM_save(tag)) saves once. */
-#define CHECK(status)                                                                             \
-  do {                                                                                            \
-    const int iCheckedStatus_ = (status);                                                         \
-    if (QOR_UPL_check_status(iCheckedStatus_, __func__, #status, __FILE__, __LINE__) != 0) {      \
-      return iCheckedStatus_;                                                                     \
-    }                                                                                             \
+#define CHECK(status)                                                                        \
+  do {                                                                                       \
+    const int iCheckedStatus_ = (status);                                                    \
+    if (QOR_UPL_check_status(iCheckedStatus_, __func__, #status, __FILE__, __LINE__) != 0) { \
+      return iCheckedStatus_;                                                                \
+    }                                                                                        \
   } while (0)
 
 /* Records one warning of the current data line. */

@@ -87,10 +87,9 @@ static const modifier_t saModifiers[] = {
 /* The modifier that the upper-cased piece names; null for none. */
 static const modifier_t *find_modifier(const char *pszUpperPiece) {
   for (const modifier_t &modifier : saModifiers) {
-    bool bMatch = modifier.iMatch == MATCH_WHOLE
-                      ? std::strcmp(pszUpperPiece, modifier.pszName) == 0
-                      : std::strncmp(pszUpperPiece, modifier.pszName,
-                                     std::strlen(modifier.pszName)) == 0;
+    bool bMatch = modifier.iMatch == MATCH_WHOLE ? std::strcmp(pszUpperPiece, modifier.pszName) == 0
+                                                 : std::strncmp(pszUpperPiece, modifier.pszName,
+                                                                std::strlen(modifier.pszName)) == 0;
     if (bMatch) return &modifier;
   }
   return nullptr;
@@ -135,8 +134,8 @@ int QOR_UPL_process_dot_field_header(const char *pszFieldText, int iPosition) {
   const char *pszName = iPieces > 0 ? ppszPieces[0] : "";
   const char *pszColon = std::strchr(pszName, ':');
   pfpFieldProps->pszAttrName = qor_strdup(pszColon != nullptr ? pszColon + 1 : pszName);
-  std::snprintf(gfdFieldData[iPosition].szPropName, sizeof gfdFieldData[iPosition].szPropName,
-                "%s", pfpFieldProps->pszAttrName);
+  std::snprintf(gfdFieldData[iPosition].szPropName, sizeof gfdFieldData[iPosition].szPropName, "%s",
+                pfpFieldProps->pszAttrName);
   QOR_TRACE("Attribute name = [%s]\n", pfpFieldProps->pszAttrName);
 
   int iFailures = 0;
@@ -198,13 +197,14 @@ int QOR_UPL_process_a_find_field(QOR_UPL_field_props_t *pfpFieldProps) {
   QOR_TRACE_ENTER("QOR_UPL_process_a_find_field");
   /* A later .FIND of the same column replaces the data of an earlier one. */
   free_find_field_data(pfpFieldProps->pffFindFieldData);
-  QOR_UPL_find_field_data_t *pffData = static_cast<QOR_UPL_find_field_data_t *>(
-      qor_alloc((int)sizeof(QOR_UPL_find_field_data_t)));
+  QOR_UPL_find_field_data_t *pffData =
+      static_cast<QOR_UPL_find_field_data_t *>(qor_alloc((int)sizeof(QOR_UPL_find_field_data_t)));
   std::memset(pffData, 0, sizeof *pffData);
   pfpFieldProps->pffFindFieldData = pffData;
 
   const char *pszFind = pfpFieldProps->pszFindString != nullptr ? pfpFieldProps->pszFindString : "";
-  const char *pszSeparator = gpszFindFieldDataSeparator != nullptr ? gpszFindFieldDataSeparator : "";
+  const char *pszSeparator =
+      gpszFindFieldDataSeparator != nullptr ? gpszFindFieldDataSeparator : "";
   const char *pszFound = *pszSeparator != '\0' ? std::strstr(pszFind, pszSeparator) : nullptr;
   if (pszFound == nullptr) {
     std::snprintf(gszMsg, sizeof gszMsg,
@@ -247,7 +247,7 @@ int QOR_UPL_process_a_find_field(QOR_UPL_field_props_t *pfpFieldProps) {
     pffData->piAttrFieldTypes[i] = 0;
     if (QOR_CALL(POM_attr_id_of_attr(pszAttr, pffData->pszClassName,
                                      &pffData->ptAttrFieldIDs[i])) != 0 ||
-        pffData->ptAttrFieldIDs[i] == NULLTAG) {
+                                     pffData->ptAttrFieldIDs[i] == NULLTAG) {
       EMH_clear_errors();
       pffData->ptAttrFieldIDs[i] = NULLTAG;
       std::snprintf(gszMsg, sizeof gszMsg,

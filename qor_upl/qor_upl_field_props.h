@@ -36,40 +36,40 @@ typedef struct QOR_UPL_find_field_data_s {
 /* The modifiers of one dotted or general colon column. A flag is 1 when
 ** its modifier was written; iPropField starts at -1 (not written). */
 typedef struct QOR_UPL_field_props_s {
-  int iFileField;          /* FILE: the cell names a value file */
-  int iDateField;          /* DATE: the cell is a date in DATE FORMAT */
-  int iArrayField;         /* ARRAY: several values in one cell */
-  int iUpperField;         /* UPPER */
-  int iLowerField;         /* LOWER */
-  int iTagField;           /* TAG: tag texts of existing objects */
-  int iByValField;         /* BY_VAL: display values of a list of values */
-  int iParentField;        /* PARENT: copied from the parent object */
-  char *pszFieldText;      /* the whole column text, modifiers included */
-  int iFieldPos;           /* the column's position */
-  int iPomField;           /* POM, ON_CLASS or SET COLON PROPS WITH POM */
-  int iUserField;          /* USER */
-  int iGroupField;         /* GROUP */
-  int iGroupMemberField;   /* GROUP_MEMBER */
-  int iParticipantField;   /* PARTICIPANT */
-  int iClassField;         /* CLASS (recorded only) */
-  int iKeyField;           /* KEY: written into create inputs only */
-  int iReplaceField;       /* REPLACE (recorded only) */
-  int iAppendField;        /* APPEND (recorded only) */
-  int iPropField;          /* PROP; -1 when not written */
-  int iLangField;          /* LANG */
-  char *pszLangID;         /* LANG=id as written; "" for LANG alone */
-  int iIsMandatory;        /* MAND or KEY */
-  int iFindField;          /* FIND */
-  char *pszFindString;     /* FIND=text as written; "" for FIND alone */
+  int iFileField;                              /* FILE: the cell names a value file */
+  int iDateField;                              /* DATE: the cell is a date in DATE FORMAT */
+  int iArrayField;                             /* ARRAY: several values in one cell */
+  int iUpperField;                             /* UPPER */
+  int iLowerField;                             /* LOWER */
+  int iTagField;                               /* TAG: tag texts of existing objects */
+  int iByValField;                             /* BY_VAL: display values of a list of values */
+  int iParentField;                            /* PARENT: copied from the parent object */
+  char *pszFieldText;                          /* the whole column text, modifiers included */
+  int iFieldPos;                               /* the column's position */
+  int iPomField;                               /* POM, ON_CLASS or SET COLON PROPS WITH POM */
+  int iUserField;                              /* USER */
+  int iGroupField;                             /* GROUP */
+  int iGroupMemberField;                       /* GROUP_MEMBER */
+  int iParticipantField;                       /* PARTICIPANT */
+  int iClassField;                             /* CLASS (recorded only) */
+  int iKeyField;                               /* KEY: written into create inputs only */
+  int iReplaceField;                           /* REPLACE (recorded only) */
+  int iAppendField;                            /* APPEND (recorded only) */
+  int iPropField;                              /* PROP; -1 when not written */
+  int iLangField;                              /* LANG */
+  char *pszLangID;                             /* LANG=id as written; "" for LANG alone */
+  int iIsMandatory;                            /* MAND or KEY */
+  int iFindField;                              /* FIND */
+  char *pszFindString;                         /* FIND=text as written; "" for FIND alone */
   QOR_UPL_find_field_data_t *pffFindFieldData; /* the parsed FIND value */
-  int iChildField;         /* CHILD: with KEY, a key of the BOM child */
-  int iBomOccKeyField;     /* BOM_OCC_KEY */
-  int iBomOccNewField;     /* BOM_OCC_NEW (recorded only) */
-  char *pszAttrName;       /* the property name: before the first ".",
-                              after the first ":" */
-  int iOnClassField;       /* ON_CLASS */
-  char *pszOnClassName;    /* ON_CLASS=class as written */
-  int iResourcePoolField;  /* RESOURCE_POOL */
+  int iChildField;                             /* CHILD: with KEY, a key of the BOM child */
+  int iBomOccKeyField;                         /* BOM_OCC_KEY */
+  int iBomOccNewField;                         /* BOM_OCC_NEW (recorded only) */
+  char *pszAttrName;                           /* the property name: before the first ".",
+                                                  after the first ":" */
+  int iOnClassField;                           /* ON_CLASS */
+  char *pszOnClassName;                        /* ON_CLASS=class as written */
+  int iResourcePoolField;                      /* RESOURCE_POOL */
 } QOR_UPL_field_props_t;
 
 /* Size of the two texts of a colon record: at most 39 characters each. */

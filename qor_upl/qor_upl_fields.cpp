@@ -40,10 +40,14 @@ int QOR_UPL_is_system_keyword_field(const char *pszFieldName, int iPosition,
     int32_t QOR_UPL_sys_data_t::*pMember;
   };
   static const keyword_s saKeywords[] = {
-      {"CreateDate", &QOR_UPL_sys_data_t::CrtDateFld}, {"ModifyDate", &QOR_UPL_sys_data_t::ModDateFld},
-      {"Owner", &QOR_UPL_sys_data_t::OwnerFld},        {"Group", &QOR_UPL_sys_data_t::GroupFld},
-      {"LastModBy", &QOR_UPL_sys_data_t::ModByFld},    {"Name", &QOR_UPL_sys_data_t::NameFld},
-      {"Desc", &QOR_UPL_sys_data_t::DescFld},          {"Status", &QOR_UPL_sys_data_t::StatusFld},
+      {"CreateDate", &QOR_UPL_sys_data_t::CrtDateFld},
+      {"ModifyDate", &QOR_UPL_sys_data_t::ModDateFld},
+      {"Owner", &QOR_UPL_sys_data_t::OwnerFld},
+      {"Group", &QOR_UPL_sys_data_t::GroupFld},
+      {"LastModBy", &QOR_UPL_sys_data_t::ModByFld},
+      {"Name", &QOR_UPL_sys_data_t::NameFld},
+      {"Desc", &QOR_UPL_sys_data_t::DescFld},
+      {"Status", &QOR_UPL_sys_data_t::StatusFld},
   };
   if (pszFieldName != nullptr) {
     for (const keyword_s &keyword : saKeywords) {
@@ -261,8 +265,8 @@ int QOR_UPL_find_fields(const char *pszCodeFilter, const char *pszPropFilter,
     }
     if (iMods > 0 && !column_has_modifiers(p, iMods, ppszMods)) continue;
     QOR_TRACE("GOT OVERALL MATCH!  Storing field ID.\n");
-    *ppiPositions = static_cast<int *>(
-        MEM_realloc(*ppiPositions, (int)sizeof(int) * (*piCount + iFound + 1)));
+    *ppiPositions =
+        static_cast<int *>(MEM_realloc(*ppiPositions, (int)sizeof(int) * (*piCount + iFound + 1)));
     (*ppiPositions)[*piCount + iFound] = p;
     iFound++;
   }

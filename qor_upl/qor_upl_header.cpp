@@ -84,8 +84,10 @@ typedef struct known_field_s {
   const char *pszBypassReason; /* null: no bypass needed */
 } known_field_t;
 
-#define F(name) {#name, &fld_pos.name, KNOWN_SET, nullptr}
-#define EFF(name) {#name, &fld_pos.name, KNOWN_EFF, nullptr}
+#define F(name) \
+  { #name, &fld_pos.name, KNOWN_SET, nullptr }
+#define EFF(name) \
+  { #name, &fld_pos.name, KNOWN_EFF, nullptr }
 
 static const known_field_t saKnownFields[] = {
     {"ItemID", &item_pos.ID, KNOWN_SET, nullptr},
@@ -115,21 +117,71 @@ static const known_field_t saKnownFields[] = {
     {"FolderPath", &folder_pos.FolderPath, KNOWN_SET, nullptr},
     {"FolderDesc", &folder_pos.FolderDesc, KNOWN_SET, nullptr},
     {"FolderType", &folder_pos.FolderType, KNOWN_SET, nullptr},
-    F(Folder), F(Level), F(ChildID), F(ChildRev), F(Qty), F(SeqNo), F(OccQty), F(Alternates),
-    F(AlternateRevIDs), F(VariantOption), F(OptionDesc), F(OptionValues), F(Predecessor),
-    F(Status), F(ReleaseDate), EFF(EffStartDate), EFF(EffEndDate), EFF(UnitStart), EFF(UnitEnd),
+    F(Folder),
+    F(Level),
+    F(ChildID),
+    F(ChildRev),
+    F(Qty),
+    F(SeqNo),
+    F(OccQty),
+    F(Alternates),
+    F(AlternateRevIDs),
+    F(VariantOption),
+    F(OptionDesc),
+    F(OptionValues),
+    F(Predecessor),
+    F(Status),
+    F(ReleaseDate),
+    EFF(EffStartDate),
+    EFF(EffEndDate),
+    EFF(UnitStart),
+    EFF(UnitEnd),
     {"EffID", &fld_pos.EffID, KNOWN_EFF_ID, nullptr},
-    F(SubstChildID), F(SubstChildRev), F(OccType), F(AbsOccID), F(ContextItemID),
-    F(ContextItemRevID), F(ContextAbsOccID), F(ContextParentAbsOccID), F(ECID), F(ECRev),
-    F(ECName), F(ECDesc), F(ECType), EFF(EffEndItem), F(CheckOutID), F(CheckOutReason),
-    F(LVarOptName), F(LVarOptDesc), F(LVarOptVal), F(LVarOptDefVal), F(LVarOptSetIfVal),
-    F(LVarOptSetIfCond), F(LVarOptErrorIfMsg), F(LVarOptErrorIfCond), F(LVarOptCondition),
-    F(LVarOptAction), F(LVarOptValAction), F(LVarRuleName), F(LVarRuleDesc), F(LVarRuleOptSet),
-    F(MVarOptName), F(MVarOptDesc), F(MVarOptVis), F(MVarOptValType), F(MVarOptVal),
+    F(SubstChildID),
+    F(SubstChildRev),
+    F(OccType),
+    F(AbsOccID),
+    F(ContextItemID),
+    F(ContextItemRevID),
+    F(ContextAbsOccID),
+    F(ContextParentAbsOccID),
+    F(ECID),
+    F(ECRev),
+    F(ECName),
+    F(ECDesc),
+    F(ECType),
+    EFF(EffEndItem),
+    F(CheckOutID),
+    F(CheckOutReason),
+    F(LVarOptName),
+    F(LVarOptDesc),
+    F(LVarOptVal),
+    F(LVarOptDefVal),
+    F(LVarOptSetIfVal),
+    F(LVarOptSetIfCond),
+    F(LVarOptErrorIfMsg),
+    F(LVarOptErrorIfCond),
+    F(LVarOptCondition),
+    F(LVarOptAction),
+    F(LVarOptValAction),
+    F(LVarRuleName),
+    F(LVarRuleDesc),
+    F(LVarRuleOptSet),
+    F(MVarOptName),
+    F(MVarOptDesc),
+    F(MVarOptVis),
+    F(MVarOptValType),
+    F(MVarOptVal),
     F(MVarOptDefVal),
     {"MVarOptCondition", &fld_pos.MVarOptCond, KNOWN_SET, nullptr},
-    F(MVarOptAction), F(PredSeqNo), F(TargetParentID), F(TargetParentRev), F(TargetChildID),
-    F(PublishLinkType), F(PublishLinkName), F(AutoItemIDMapping),
+    F(MVarOptAction),
+    F(PredSeqNo),
+    F(TargetParentID),
+    F(TargetParentRev),
+    F(TargetChildID),
+    F(PublishLinkType),
+    F(PublishLinkName),
+    F(AutoItemIDMapping),
 };
 
 #undef F
@@ -137,8 +189,8 @@ static const known_field_t saKnownFields[] = {
 
 /* The "New" names that are fields of their own, not the new value of
 ** another field. */
-static const char *const saOwnNewNames[] = {"NewItemID",   "NewRevID",  "NewDsetName",
-                                            "NewCCName",   "NewSCName", "NewRelation"};
+static const char *const saOwnNewNames[] = {"NewItemID", "NewRevID",  "NewDsetName",
+                                            "NewCCName", "NewSCName", "NewRelation"};
 
 /* Appends text to a fixed buffer as far as it fits. */
 static void append_bounded(char *pszBuffer, size_t iSize, const char *pszText) {
@@ -243,8 +295,8 @@ static int add_occ_note(const char *pszProp, int iPosition) {
 ** it: every piece of the option's "," list that equals the name exactly
 ** (pieces are not trimmed). 1 (a header error) when the list is full. */
 static int add_update_id_field(const char *pszOption, const char *pszOptionName,
-                               const char *pszName, int iPosition, int *paiPositions,
-                               int iMax, char ***pppszNames, int *piCount) {
+                               const char *pszName, int iPosition, int *paiPositions, int iMax,
+                               char ***pppszNames, int *piCount) {
   if (pszOption == nullptr || *pszOption == '\0' || std::strstr(pszOption, pszName) == nullptr) {
     return 0;
   }
@@ -324,7 +376,8 @@ static int process_column(char *pszText, int iPosition) {
   bool bNewValue = false;
   if (std::strncmp(pszName, "New", 3) == 0) {
     bool bOwnName = false;
-    for (const char *pszOwn : saOwnNewNames) bOwnName = bOwnName || std::strcmp(pszName, pszOwn) == 0;
+    for (const char *pszOwn : saOwnNewNames)
+      bOwnName = bOwnName || std::strcmp(pszName, pszOwn) == 0;
     if (!bOwnName) {
       pszName += 3;
       bNewValue = true;

@@ -41,14 +41,14 @@
 
 /* One header column. */
 typedef struct QOR_UPL_field_data_s {
-  int iPosition;                         /* the column's own position */
-  int iIgnored;                          /* 1: its text contains "Ignore" */
+  int iPosition;                             /* the column's own position */
+  int iIgnored;                              /* 1: its text contains "Ignore" */
   char szFieldName[QOR_UPL_FIELD_NAME_SIZE]; /* the text as written, modifiers included */
   char szPropName[QOR_UPL_FIELD_NAME_SIZE];  /* the property name */
-  char *pszPreviousValue;                /* the value last stored; null until then */
-  QOR_UPL_colon_field_t *patColonField;  /* general colon columns only */
-  QOR_UPL_field_props_t *pfpFieldProps;  /* dotted columns only */
-  int iBomAttrID;                        /* filled by the BOM occurrence matching */
+  char *pszPreviousValue;                    /* the value last stored; null until then */
+  QOR_UPL_colon_field_t *patColonField;      /* general colon columns only */
+  QOR_UPL_field_props_t *pfpFieldProps;      /* dotted columns only */
+  int iBomAttrID;                            /* filled by the BOM occurrence matching */
 } QOR_UPL_field_data_t;
 
 /* The values of the current data line, by position. */
@@ -78,13 +78,13 @@ typedef struct QOR_UPL_fld_pos_s {
   int Folder, Level, ChildID, ChildRev, Qty, SeqNo, OccQty, Alternates, AlternateRevIDs,
       VariantOption, OptionDesc, OptionValues, Predecessor, Status, ReleaseDate, EffStartDate,
       EffEndDate, UnitStart, UnitEnd, EffID, SubstChildID, SubstChildRev, OccType, AbsOccID,
-      ContextItemID, ContextItemRevID, ContextAbsOccID, ContextParentAbsOccID, ECID, ECRev,
-      ECName, ECDesc, ECType, EffEndItem, CheckOutID, CheckOutReason, LVarOptName, LVarOptDesc,
-      LVarOptVal, LVarOptDefVal, LVarOptSetIfVal, LVarOptSetIfCond, LVarOptErrorIfMsg,
-      LVarOptErrorIfCond, LVarOptCondition, LVarOptAction, LVarOptValAction, LVarRuleName,
-      LVarRuleDesc, LVarRuleOptSet, MVarOptName, MVarOptDesc, MVarOptVis, MVarOptValType,
-      MVarOptVal, MVarOptDefVal, MVarOptCond, MVarOptAction, PredSeqNo, TargetParentID,
-      TargetParentRev, TargetChildID, PublishLinkType, PublishLinkName, AutoItemIDMapping;
+      ContextItemID, ContextItemRevID, ContextAbsOccID, ContextParentAbsOccID, ECID, ECRev, ECName,
+      ECDesc, ECType, EffEndItem, CheckOutID, CheckOutReason, LVarOptName, LVarOptDesc, LVarOptVal,
+      LVarOptDefVal, LVarOptSetIfVal, LVarOptSetIfCond, LVarOptErrorIfMsg, LVarOptErrorIfCond,
+      LVarOptCondition, LVarOptAction, LVarOptValAction, LVarRuleName, LVarRuleDesc, LVarRuleOptSet,
+      MVarOptName, MVarOptDesc, MVarOptVis, MVarOptValType, MVarOptVal, MVarOptDefVal, MVarOptCond,
+      MVarOptAction, PredSeqNo, TargetParentID, TargetParentRev, TargetChildID, PublishLinkType,
+      PublishLinkName, AutoItemIDMapping;
 } QOR_UPL_fld_pos_t;
 
 /* The folders' columns: the header parser fills the first three, the
@@ -105,7 +105,7 @@ extern QOR_UPL_folder_pos_t folder_pos;
 typedef struct QOR_UPL_master_attr_field_s {
   char name[QOR_UPL_ATTR_NAME_SIZE]; /* the attribute: the column's property name */
   int pos;
-  int is_date;                       /* 1 for IMD and RMD */
+  int is_date; /* 1 for IMD and RMD */
 } QOR_UPL_master_attr_field_t;
 
 extern QOR_UPL_master_attr_field_t gaItemMasterAtt[QOR_UPL_MAX_FIELDS];
@@ -117,7 +117,7 @@ extern int giRevMasterAttCount;
 typedef struct QOR_UPL_occ_note_field_s {
   char name[QOR_UPL_ATTR_NAME_SIZE]; /* the note type */
   int pos;
-  tag_t attr_tag;                    /* the note type; NULLTAG until found */
+  tag_t attr_tag; /* the note type; NULLTAG until found */
 } QOR_UPL_occ_note_field_t;
 
 extern QOR_UPL_occ_note_field_t gaOccNotesAtt[QOR_UPL_MAX_OCC_NOTES];

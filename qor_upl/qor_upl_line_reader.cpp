@@ -39,8 +39,8 @@ int QOR_UPL_read_line(FILE *fp, char *pszLine, size_t iSize, QOR_UPL_line_reader
   pszLine[iLength] = '\0';
   pReader->iLength = iLength;
   if (iLength == 0) return QOR_UPL_LINE_NONE;
-  int iWhole = std::memchr(pszLine, '\0', iLength) != nullptr ? QOR_UPL_LINE_HAS_NUL
-                                                               : QOR_UPL_LINE_WHOLE;
+  int iWhole =
+      std::memchr(pszLine, '\0', iLength) != nullptr ? QOR_UPL_LINE_HAS_NUL : QOR_UPL_LINE_WHOLE;
   if (c == '\n' || c == EOF) return iWhole;
   /* The buffer is full: the line fits when its line end comes next. */
   c = std::fgetc(fp);

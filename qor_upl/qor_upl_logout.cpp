@@ -39,7 +39,8 @@ void login(void) {
   }
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "Login failed!", __FILE__, __LINE__);
-    std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Could not login for user '%s' and group '%s'\n\n",
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\nERROR: Could not login for user '%s' and group '%s'\n\n",
                   gpszUser != nullptr ? gpszUser : "NULL", gpszGroup != nullptr ? gpszGroup : "");
     write_msg();
     QOR_UPL_write_line_errors();

@@ -31,14 +31,10 @@ typedef struct builtin_mode_s {
 } builtin_mode_t;
 
 static const builtin_mode_t saBuiltinModes[] = {
-    {"CREATE", 0, 1, 1, 0, 0, 0, 1},
-    {"UPDATE", 0, 0, 0, 0, 1, 0, 1},
-    {"UPDATE_FULL", 0, 0, 0, 1, 1, 0, 1},
-    {"UPDATE_CREATE", 0, 1, 1, 1, 1, 0, 1},
-    {"BOM", 1, -1, -1, -1, -1, 1, 0},
-    {"MFG", -1, -1, -1, -1, -1, 1, 0},
-    {"BOM_ADD", 2, -1, -1, -1, -1, 1, 0},
-    {"ITEMS", 0, 1, 1, -1, -1, 0, 0},
+    {"CREATE", 0, 1, 1, 0, 0, 0, 1},      {"UPDATE", 0, 0, 0, 0, 1, 0, 1},
+    {"UPDATE_FULL", 0, 0, 0, 1, 1, 0, 1}, {"UPDATE_CREATE", 0, 1, 1, 1, 1, 0, 1},
+    {"BOM", 1, -1, -1, -1, -1, 1, 0},     {"MFG", -1, -1, -1, -1, -1, 1, 0},
+    {"BOM_ADD", 2, -1, -1, -1, -1, 1, 0}, {"ITEMS", 0, 1, 1, -1, -1, 0, 0},
 };
 
 static void set_unless_kept(int *piSetting, int iValue) {

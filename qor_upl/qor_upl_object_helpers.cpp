@@ -70,7 +70,7 @@ int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
   tag_t tClass = NULLTAG;
   char *pszClass = nullptr;
   if (QOR_CALL(POM_class_of_instance(podData->tObject, &tClass)) == 0 &&
-      QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0) {
+                                     QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0) {
     std::snprintf(podData->szClassName, sizeof podData->szClassName, "%s", pszClass);
   }
   QOR_FREE(pszClass);
@@ -141,7 +141,7 @@ logical QOR_UPL_is_descended_from(tag_t tObject, const char *pszClassName) {
   QOR_FREE(pszChildClass);
 
   if (QOR_CALL(POM_class_id_of_class(pszClassName, &tParentClass)) != 0 ||
-      tParentClass == NULLTAG) {
+                                     tParentClass == NULLTAG) {
     forget_failure(giLastRetCode);
     char szError[QOR_UPL_MESSAGE_SIZE];
     std::snprintf(szError, sizeof szError,
@@ -167,7 +167,7 @@ int QOR_UPL_is_descended_from_class(const char *pszChildClass, const char *pszPa
   QOR_TRACE("QOR_UPL_is_descended_from_class: Child class = [%s]\n",
             pszChildClass != nullptr ? pszChildClass : "");
   if (QOR_CALL(POM_class_id_of_class(pszParentClass, &tParentClass)) == 0 &&
-      tParentClass != NULLTAG) {
+                                     tParentClass != NULLTAG) {
     POM_is_descendant(tParentClass, tChildClass, &lAnswer);
   }
   QOR_TRACE("QOR_UPL_is_descended_from_class: Is Descended from [%s] = [%d]\n",

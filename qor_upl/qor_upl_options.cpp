@@ -26,9 +26,9 @@
 #include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_line_reader.h"
 #include "qor_upl_logout.h"
-#include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
@@ -265,8 +265,9 @@ typedef enum QOR_UPL_cfg_kind_e {
 #define QOR_CFG_BOM_LIKE_ONLY 0x01 /* taken in the BOM-like modes only; else consumed silently */
 #define QOR_CFG_STORE_UPPER 0x02   /* the copy is upper-cased */
 #define QOR_CFG_ECHO_UPPER 0x04    /* ... and echoed upper-cased */
-#define QOR_CFG_WHILE_UNSET 0x08   /* taken only while the setting still has its unset value
-                                      iNumber, or was set by an earlier option line: a
+#define QOR_CFG_WHILE_UNSET                                                                  \
+  0x08                             /* taken only while the setting still has its unset value \
+                                      iNumber, or was set by an earlier option line: a       \
                                       command-line value wins; else pszNote is traced */
 #define QOR_CFG_TRACE_VALUE 0x10   /* the new value is traced */
 #define QOR_CFG_ON_WORDS 0x20      /* WORDS: an on word gives 1 */
@@ -284,111 +285,155 @@ typedef struct QOR_UPL_cfg_option_s {
   const char *pszName = nullptr;
   QOR_UPL_cfg_kind_t eKind = QOR_CFG_TEXT;
   int iRules = 0;
-  char **ppszText = nullptr;  /* the text setting; null when the option keeps no text */
-  int *piValue = nullptr;     /* the number or switch */
-  char *pcValue = nullptr;    /* a one-byte switch */
-  int *piFlag = nullptr;      /* TEXT: set to 1 with the text; PARENT_CHILD: the parent
-                                 switch; LIST: the count of names */
-  int *piChild = nullptr;     /* PARENT_CHILD: the child switch */
-  char ***pppszList = nullptr; /* LIST: the names */
+  char **ppszText = nullptr;             /* the text setting; null when the option keeps no text */
+  int *piValue = nullptr;                /* the number or switch */
+  char *pcValue = nullptr;               /* a one-byte switch */
+  int *piFlag = nullptr;                 /* TEXT: set to 1 with the text; PARENT_CHILD: the parent
+                                            switch; LIST: the count of names */
+  int *piChild = nullptr;                /* PARENT_CHILD: the child switch */
+  char ***pppszList = nullptr;           /* LIST: the names */
   QOR_UPL_att_data_t *patData = nullptr; /* ATTACHMENTS: the record; null when nothing keeps it */
   const QOR_UPL_cfg_word_t *pWords = nullptr; /* WORDS: the words, up to a null word */
-  int iNumber = 0;            /* WILDCARD: the platform switch; WHILE_UNSET: the unset value */
+  int iNumber = 0;               /* WILDCARD: the platform switch; WHILE_UNSET: the unset value */
   const char *pszNote = nullptr; /* ATTACHMENTS and PARENT_CHILD: the word of the trace lines;
                                     WHILE_UNSET: the setting's name in the trace line when
                                     the line is not taken */
 } QOR_UPL_cfg_option_t;
 
-static const QOR_UPL_cfg_word_t gaBomUpdateOptionWords[] = {
-    {"REPLACE ALL OCCURRENCES", 1}, {"UPDATE OCCURRENCES", 2}, {"UPDATE ALL OCCURRENCES", 3},
-    {nullptr, 0}};
+static const QOR_UPL_cfg_word_t gaBomUpdateOptionWords[] = {{"REPLACE ALL OCCURRENCES", 1},
+                                                            {"UPDATE OCCURRENCES", 2},
+                                                            {"UPDATE ALL OCCURRENCES", 3},
+                                                            {nullptr, 0}};
 static const QOR_UPL_cfg_word_t gaBomUpdateAddOccurrencesWords[] = {{"LATEST REV", 2},
                                                                     {nullptr, 0}};
-static const QOR_UPL_cfg_word_t gaEffUpdateOptionWords[] = {{"REPLACE", 1}, {"ADD", 0},
-                                                            {nullptr, 0}};
+static const QOR_UPL_cfg_word_t gaEffUpdateOptionWords[] = {
+    {"REPLACE", 1}, {"ADD", 0}, {nullptr, 0}};
 
 static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     /* ---- run and output ---- */
-    {.pszName = "UPDATE LATEST REV", .eKind = QOR_CFG_LATEST, .ppszText = &gpszUpdateLatestRev,
+    {.pszName = "UPDATE LATEST REV",
+     .eKind = QOR_CFG_LATEST,
+     .ppszText = &gpszUpdateLatestRev,
      .piValue = &giUpdateLatestRev},
     {.pszName = "VERBOSE OUTPUT", .eKind = QOR_CFG_ON, .piValue = &giVerboseOutput},
     {.pszName = "OUTPUT COL SIZE TYPE", .eKind = QOR_CFG_NUMBER, .piValue = &giOutputColSizes[0]},
     {.pszName = "OUTPUT COL SIZE NAME", .eKind = QOR_CFG_NUMBER, .piValue = &giOutputColSizes[1]},
-    {.pszName = "OUTPUT COL SIZE STATUS", .eKind = QOR_CFG_NUMBER,
-     .piValue = &giOutputColSizes[2]},
-    {.pszName = "SET BYPASS", .eKind = QOR_CFG_BYPASS, .ppszText = &gpszSetBypass,
+    {.pszName = "OUTPUT COL SIZE STATUS", .eKind = QOR_CFG_NUMBER, .piValue = &giOutputColSizes[2]},
+    {.pszName = "SET BYPASS",
+     .eKind = QOR_CFG_BYPASS,
+     .ppszText = &gpszSetBypass,
      .piValue = &giSetBypassCfgFlag},
     {.pszName = "TRUNCATE NAMES", .eKind = QOR_CFG_ON, .piValue = &giTruncateNames},
     {.pszName = "NEWLINE TOK", .eKind = QOR_CFG_TEXT, .ppszText = &gpszNewlineTok},
     {.pszName = "LOG FILE FORMATS", .eKind = QOR_CFG_TEXT, .ppszText = &gpszLogFileFormats},
     {.pszName = "REPORT FILE FORMAT", .eKind = QOR_CFG_TEXT},
     {.pszName = "DELIM FORMAT SEP", .eKind = QOR_CFG_TEXT, .ppszText = &gpszDelimFormatSep},
-    {.pszName = "WILDCARD CHAR MULTI", .eKind = QOR_CFG_WILDCARD,
-     .ppszText = &gpszWildCardCharMulti, .iNumber = POM_wildcard_character_any},
-    {.pszName = "WILDCARD CHAR SINGLE", .eKind = QOR_CFG_WILDCARD,
-     .ppszText = &gpszWildCardCharSingle, .iNumber = POM_wildcard_character_one},
+    {.pszName = "WILDCARD CHAR MULTI",
+     .eKind = QOR_CFG_WILDCARD,
+     .ppszText = &gpszWildCardCharMulti,
+     .iNumber = POM_wildcard_character_any},
+    {.pszName = "WILDCARD CHAR SINGLE",
+     .eKind = QOR_CFG_WILDCARD,
+     .ppszText = &gpszWildCardCharSingle,
+     .iNumber = POM_wildcard_character_one},
     {.pszName = "UPDATE MODIFY DATES", .eKind = QOR_CFG_ON_OFF, .piValue = &giUpdateModifyDates},
     {.pszName = "SET POM ATTR CALLBACKS", .eKind = QOR_CFG_ON, .piValue = &giSetPomAttrCallbacks},
-    {.pszName = "DATA VALIDATION", .eKind = QOR_CFG_ON, .iRules = QOR_CFG_WHILE_UNSET,
-     .piValue = &giDataValidation, .iNumber = -1,
+    {.pszName = "DATA VALIDATION",
+     .eKind = QOR_CFG_ON,
+     .iRules = QOR_CFG_WHILE_UNSET,
+     .piValue = &giDataValidation,
+     .iNumber = -1,
      .pszNote = "Validation"},
-    {.pszName = "DATA VALIDATION IMPORT", .eKind = QOR_CFG_ON, .iRules = QOR_CFG_WHILE_UNSET,
-     .piValue = &giDataValidationImport, .iNumber = -1,
+    {.pszName = "DATA VALIDATION IMPORT",
+     .eKind = QOR_CFG_ON,
+     .iRules = QOR_CFG_WHILE_UNSET,
+     .piValue = &giDataValidationImport,
+     .iNumber = -1,
      .pszNote = "Validation Import"},
-    {.pszName = "DATA VALIDATION IMPORT FOLDER", .eKind = QOR_CFG_TEXT,
+    {.pszName = "DATA VALIDATION IMPORT FOLDER",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszDataValidationImportFolder},
-    {.pszName = "DATA VALIDATION LINE COUNT", .eKind = QOR_CFG_NUMBER,
-     .iRules = QOR_CFG_WHILE_UNSET, .piValue = &giDataValidationLineCount, .iNumber = 0,
+    {.pszName = "DATA VALIDATION LINE COUNT",
+     .eKind = QOR_CFG_NUMBER,
+     .iRules = QOR_CFG_WHILE_UNSET,
+     .piValue = &giDataValidationLineCount,
+     .iNumber = 0,
      .pszNote = "Validation Line Count"},
     {.pszName = "BYPASS LOGOUT", .eKind = QOR_CFG_ON, .piValue = &giBypassLogout},
-    {.pszName = "SET COLON PROPS WITH POM", .eKind = QOR_CFG_LIST,
-     .ppszText = &gpszSetColonPropsWithPom, .piFlag = &giColonPropsWithPomCount,
+    {.pszName = "SET COLON PROPS WITH POM",
+     .eKind = QOR_CFG_LIST,
+     .ppszText = &gpszSetColonPropsWithPom,
+     .piFlag = &giColonPropsWithPomCount,
      .pppszList = &gppszColonPropsWithPom},
-    {.pszName = "FIND FIELD DATA SEPARATOR", .eKind = QOR_CFG_TEXT,
+    {.pszName = "FIND FIELD DATA SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszFindFieldDataSeparator},
 
     /* ---- items and revisions ---- */
     {.pszName = "DEFAULT REV", .eKind = QOR_CFG_TEXT, .ppszText = &gpszDefaultRev},
     {.pszName = "ITEM TYPE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszItemType},
-    {.pszName = "UPDATE ITEM ATTACHMENTS", .eKind = QOR_CFG_ON,
+    {.pszName = "UPDATE ITEM ATTACHMENTS",
+     .eKind = QOR_CFG_ON,
      .piValue = &giUpdateItemAttachments},
     {.pszName = "UPDATE REV ATTACHMENTS", .eKind = QOR_CFG_ON, .piValue = &giUpdateRevAttachments},
-    {.pszName = "AUTO GENERATE ITEM ID", .eKind = QOR_CFG_IDS_LOG,
+    {.pszName = "AUTO GENERATE ITEM ID",
+     .eKind = QOR_CFG_IDS_LOG,
      .piValue = &giAutoGenerateItemId},
-    {.pszName = "AUTO GENERATE BASIC ITEM ID", .eKind = QOR_CFG_ON,
+    {.pszName = "AUTO GENERATE BASIC ITEM ID",
+     .eKind = QOR_CFG_ON,
      .piValue = &giAutoGenerateBasicItemId},
     {.pszName = "ITEM REV RULE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszItemRevRule},
-    {.pszName = "CREATE ITEMS", .eKind = QOR_CFG_PARENT_CHILD, .piValue = &giCreateItems,
-     .piFlag = &giCreateParentItems, .piChild = &giCreateChildItems, .pszNote = "Items"},
-    {.pszName = "CREATE REVS", .eKind = QOR_CFG_PARENT_CHILD, .piValue = &giCreateRevs,
-     .piFlag = &giCreateParentRevs, .piChild = &giCreateChildRevs, .pszNote = "Revs"},
+    {.pszName = "CREATE ITEMS",
+     .eKind = QOR_CFG_PARENT_CHILD,
+     .piValue = &giCreateItems,
+     .piFlag = &giCreateParentItems,
+     .piChild = &giCreateChildItems,
+     .pszNote = "Items"},
+    {.pszName = "CREATE REVS",
+     .eKind = QOR_CFG_PARENT_CHILD,
+     .piValue = &giCreateRevs,
+     .piFlag = &giCreateParentRevs,
+     .piChild = &giCreateChildRevs,
+     .pszNote = "Revs"},
     {.pszName = "UPDATE ITEMS", .eKind = QOR_CFG_ON_OFF, .piValue = &giUpdateItems},
     {.pszName = "UPDATE REVS", .eKind = QOR_CFG_ON_OFF, .piValue = &giUpdateRevs},
-    {.pszName = "ITEM REV ID SEPARATOR LIST", .eKind = QOR_CFG_TEXT,
+    {.pszName = "ITEM REV ID SEPARATOR LIST",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszItemRevIdSeparatorList},
-    {.pszName = "ITEM REV ID NEW SEPARATOR", .eKind = QOR_CFG_TEXT,
+    {.pszName = "ITEM REV ID NEW SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszItemRevIdNewSeparator},
-    {.pszName = "UPDATE ITEM ATTACHMENT RELATIONS", .eKind = QOR_CFG_ATTACHMENTS,
-     .ppszText = &gpszUpdateItemAttachmentRelations, .patData = &gattItemAttData,
+    {.pszName = "UPDATE ITEM ATTACHMENT RELATIONS",
+     .eKind = QOR_CFG_ATTACHMENTS,
+     .ppszText = &gpszUpdateItemAttachmentRelations,
+     .patData = &gattItemAttData,
      .pszNote = "item"},
-    {.pszName = "UPDATE REV ATTACHMENT RELATIONS", .eKind = QOR_CFG_ATTACHMENTS,
-     .ppszText = &gpszUpdateRevAttachmentRelations, .patData = &gattRevAttData,
+    {.pszName = "UPDATE REV ATTACHMENT RELATIONS",
+     .eKind = QOR_CFG_ATTACHMENTS,
+     .ppszText = &gpszUpdateRevAttachmentRelations,
+     .patData = &gattRevAttData,
      .pszNote = "rev"},
-    {.pszName = "UPDATE DSET ATTACHMENT RELATIONS", .eKind = QOR_CFG_ATTACHMENTS,
+    {.pszName = "UPDATE DSET ATTACHMENT RELATIONS",
+     .eKind = QOR_CFG_ATTACHMENTS,
      .pszNote = "dataset"},
-    {.pszName = "USE ITEMS WITH DIFF CASE", .eKind = QOR_CFG_ON_OFF,
+    {.pszName = "USE ITEMS WITH DIFF CASE",
+     .eKind = QOR_CFG_ON_OFF,
      .piValue = &giUseItemsWithDiffCase},
-    {.pszName = "ALLOW REPEAT ITEM AND REV LINES", .eKind = QOR_CFG_ON,
+    {.pszName = "ALLOW REPEAT ITEM AND REV LINES",
+     .eKind = QOR_CFG_ON,
      .piValue = &giAllowRepeatedItemAndRevLines},
     {.pszName = "SEARCH FOR ITEMS BY", .eKind = QOR_CFG_TEXT, .ppszText = &gpszSearchForItemsBy},
-    {.pszName = "MATCH ITEM BY NAME AND ID", .eKind = QOR_CFG_ON,
+    {.pszName = "MATCH ITEM BY NAME AND ID",
+     .eKind = QOR_CFG_ON,
      .piValue = &giMatchItemByNameAndId},
     {.pszName = "CREATE REV SEQS", .eKind = QOR_CFG_ON, .piValue = &giCreateRevSeqs},
     {.pszName = "UPDATE REV SEQS", .eKind = QOR_CFG_ON, .piValue = &giUpdateRevSeqs},
     {.pszName = "SET PREV REV SEQ IMMUNE", .eKind = QOR_CFG_ON, .piValue = &giSetPrevRevSeqImmune},
 
     /* ---- object details ---- */
-    {.pszName = "DATE FORMAT", .eKind = QOR_CFG_TEXT, .ppszText = &gpszDateInFormat,
+    {.pszName = "DATE FORMAT",
+     .eKind = QOR_CFG_TEXT,
+     .ppszText = &gpszDateInFormat,
      .piFlag = &giDateInFormat},
     {.pszName = "VX DATE FORMAT", .eKind = QOR_CFG_TEXT, .ppszText = &gpszVxDateFormat},
     {.pszName = "DEFAULT OWNING SITE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszDefaultOwningSite},
@@ -397,97 +442,152 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     {.pszName = "DEFAULT GROUP", .eKind = QOR_CFG_TEXT, .ppszText = &gpszDefaultGroup},
     {.pszName = "SET OWNER BY PARENT", .eKind = QOR_CFG_ON_OFF, .piValue = &giSetOwnerByParent},
     {.pszName = "CREATE CICO", .eKind = QOR_CFG_ON_OFF, .piValue = &giCreateCICO},
-    {.pszName = "UPDATE CICO", .eKind = QOR_CFG_CHECK_IN, .ppszText = &gpszUpdateCICO,
+    {.pszName = "UPDATE CICO",
+     .eKind = QOR_CFG_CHECK_IN,
+     .ppszText = &gpszUpdateCICO,
      .piValue = &giUpdateCICO},
     {.pszName = "CICO OBJECTS FILTER", .eKind = QOR_CFG_TEXT, .ppszText = &gpszCICOObjectsFilter},
     {.pszName = "CHECK OUT REASON", .eKind = QOR_CFG_TEXT, .ppszText = &gpszCheckOutReason},
-    {.pszName = "MULTI VALUE SEPARATOR STRING", .eKind = QOR_CFG_TEXT,
+    {.pszName = "MULTI VALUE SEPARATOR STRING",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszMultiValueSeparatorString},
     {.pszName = "VALUE FILES ROOT DIR", .eKind = QOR_CFG_TEXT, .ppszText = &gpszValueFilesRootDir},
     {.pszName = "CHECK PROP LENGTHS", .eKind = QOR_CFG_ON, .piValue = &giCheckPropLengths},
-    {.pszName = "GROUP MEMBER MAIN SEPARATOR", .eKind = QOR_CFG_TEXT,
+    {.pszName = "GROUP MEMBER MAIN SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszGroupMemberMainSeparator},
-    {.pszName = "GROUP MEMBER MULTI VALUE SEPARATOR", .eKind = QOR_CFG_TEXT,
+    {.pszName = "GROUP MEMBER MULTI VALUE SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszGroupMemberMultiValueSeparator},
-    {.pszName = "RESOURCE POOL MAIN SEPARATOR", .eKind = QOR_CFG_TEXT,
+    {.pszName = "RESOURCE POOL MAIN SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszResourcePoolMainSeparator},
-    {.pszName = "RESOURCE POOL MULTI VALUE SEPARATOR", .eKind = QOR_CFG_TEXT,
+    {.pszName = "RESOURCE POOL MULTI VALUE SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszResourcePoolMultiValueSeparator},
-    {.pszName = "RESOURCE POOL ALLOW SUB GROUPS", .eKind = QOR_CFG_ON,
+    {.pszName = "RESOURCE POOL ALLOW SUB GROUPS",
+     .eKind = QOR_CFG_ON,
      .piValue = &giResourcePoolAllowSubGroups},
     {.pszName = "DEFAULT LANGUAGE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszDefaultLanguage},
-    {.pszName = "DEFAULT LANGUAGE STATUS", .eKind = QOR_CFG_TEXT, .iRules = QOR_CFG_STORE_UPPER,
+    {.pszName = "DEFAULT LANGUAGE STATUS",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_STORE_UPPER,
      .ppszText = &gpszDefaultLanguageStatus},
 
     /* ---- bills of materials and occurrence effectivity ---- */
     {.pszName = "BOM FORMAT", .eKind = QOR_CFG_TEXT, .ppszText = &gpszBomFormat},
-    {.pszName = "VIEW TYPE", .eKind = QOR_CFG_TEXT, .iRules = QOR_CFG_BOM_LIKE_ONLY,
+    {.pszName = "VIEW TYPE",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
      .ppszText = &gpszViewType},
-    {.pszName = "SET BOMS PRECISE", .eKind = QOR_CFG_ON_OFF, .iRules = QOR_CFG_WARN_OTHER,
+    {.pszName = "SET BOMS PRECISE",
+     .eKind = QOR_CFG_ON_OFF,
+     .iRules = QOR_CFG_WARN_OTHER,
      .piValue = &giPreciseBomFlag},
     {.pszName = "CREATE BOMS", .eKind = QOR_CFG_ON, .piValue = &giCreateBoms},
     {.pszName = "UPDATE BOMS", .eKind = QOR_CFG_ON, .piValue = &giUpdateBoms},
-    {.pszName = "BOM UPDATE OPTION", .eKind = QOR_CFG_WORDS, .piValue = &geBomUpdateMode,
+    {.pszName = "BOM UPDATE OPTION",
+     .eKind = QOR_CFG_WORDS,
+     .piValue = &geBomUpdateMode,
      .pWords = gaBomUpdateOptionWords},
-    {.pszName = "ALTERNATES LIST SEPARATOR", .eKind = QOR_CFG_TEXT,
-     .iRules = QOR_CFG_BOM_LIKE_ONLY, .ppszText = &gpszAlternatesListSeparator},
-    {.pszName = "BOM UPDATE ID FIELDS", .eKind = QOR_CFG_TEXT, .iRules = QOR_CFG_BOM_LIKE_ONLY,
+    {.pszName = "ALTERNATES LIST SEPARATOR",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
+     .ppszText = &gpszAlternatesListSeparator},
+    {.pszName = "BOM UPDATE ID FIELDS",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
      .ppszText = &gpszBomUpdateIdFields},
-    {.pszName = "BOM UPDATE ADD OCCURRENCES", .eKind = QOR_CFG_WORDS, .iRules = QOR_CFG_ON_WORDS,
-     .piValue = &giBomUpdateAddOccurrences, .pWords = gaBomUpdateAddOccurrencesWords},
-    {.pszName = "BOM UPDATE PRE DELETE ATTR", .eKind = QOR_CFG_TEXT,
-     .iRules = QOR_CFG_BOM_LIKE_ONLY, .ppszText = &gpszBomUpdatePreDeleteAttr},
-    {.pszName = "BOM UPDATE PRE DELETE VALUE", .eKind = QOR_CFG_TEXT,
-     .iRules = QOR_CFG_BOM_LIKE_ONLY, .ppszText = &gpszBomUpdatePreDeleteValue},
-    {.pszName = "BOM UPDATE DELETE FIELD", .eKind = QOR_CFG_TEXT,
-     .iRules = QOR_CFG_BOM_LIKE_ONLY, .ppszText = &gpszBomUpdateDeleteField},
-    {.pszName = "BOM UPDATE DELETE VALUE", .eKind = QOR_CFG_TEXT,
-     .iRules = QOR_CFG_BOM_LIKE_ONLY, .ppszText = &gpszBomUpdateDeleteValue},
+    {.pszName = "BOM UPDATE ADD OCCURRENCES",
+     .eKind = QOR_CFG_WORDS,
+     .iRules = QOR_CFG_ON_WORDS,
+     .piValue = &giBomUpdateAddOccurrences,
+     .pWords = gaBomUpdateAddOccurrencesWords},
+    {.pszName = "BOM UPDATE PRE DELETE ATTR",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
+     .ppszText = &gpszBomUpdatePreDeleteAttr},
+    {.pszName = "BOM UPDATE PRE DELETE VALUE",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
+     .ppszText = &gpszBomUpdatePreDeleteValue},
+    {.pszName = "BOM UPDATE DELETE FIELD",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
+     .ppszText = &gpszBomUpdateDeleteField},
+    {.pszName = "BOM UPDATE DELETE VALUE",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
+     .ppszText = &gpszBomUpdateDeleteValue},
     {.pszName = "BOM SET 0 QTY TO AS REQ", .eKind = QOR_CFG_ON, .piValue = &giBomSet0QtyToAsReq},
-    {.pszName = "BOM SUBST CHILD OPTION", .eKind = QOR_CFG_TEXT, .iRules = QOR_CFG_BOM_LIKE_ONLY,
+    {.pszName = "BOM SUBST CHILD OPTION",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
      .ppszText = &gpszBomSubstChildOption},
-    {.pszName = "BOM REVISE CHILD USE EXISTING", .eKind = QOR_CFG_ON,
-     .iRules = QOR_CFG_TRACE_VALUE, .piValue = &giReviseChildUseExisting},
+    {.pszName = "BOM REVISE CHILD USE EXISTING",
+     .eKind = QOR_CFG_ON,
+     .iRules = QOR_CFG_TRACE_VALUE,
+     .piValue = &giReviseChildUseExisting},
     {.pszName = "BOM SUBST CREATE CHILD", .eKind = QOR_CFG_ON, .piValue = &giBomSubstCreateChild},
-    {.pszName = "BOM REV RULE", .eKind = QOR_CFG_TEXT, .iRules = QOR_CFG_BOM_LIKE_ONLY,
+    {.pszName = "BOM REV RULE",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_BOM_LIKE_ONLY,
      .ppszText = &gpszRevRule},
-    {.pszName = "PRED UPDATE ID FIELDS", .eKind = QOR_CFG_TEXT,
+    {.pszName = "PRED UPDATE ID FIELDS",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszPredUpdateIdFields},
-    {.pszName = "USE PS CREATE OCC", .eKind = QOR_CFG_ON, .iRules = QOR_CFG_TRACE_VALUE,
+    {.pszName = "USE PS CREATE OCC",
+     .eKind = QOR_CFG_ON,
+     .iRules = QOR_CFG_TRACE_VALUE,
      .piValue = &giUsePSCreateOcc},
     {.pszName = "PUBLISH LINK TYPE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszPublishLinkType},
-    {.pszName = "PUBLISH LINK DATA FLAGS", .eKind = QOR_CFG_TEXT,
-     .iRules = QOR_CFG_STORE_UPPER | QOR_CFG_ECHO_UPPER, .ppszText = &gpszPublishLinkDataFlags},
-    {.pszName = "BOM FIND OCC BY NAME AS ID", .eKind = QOR_CFG_ON,
+    {.pszName = "PUBLISH LINK DATA FLAGS",
+     .eKind = QOR_CFG_TEXT,
+     .iRules = QOR_CFG_STORE_UPPER | QOR_CFG_ECHO_UPPER,
+     .ppszText = &gpszPublishLinkDataFlags},
+    {.pszName = "BOM FIND OCC BY NAME AS ID",
+     .eKind = QOR_CFG_ON,
      .piValue = &giBomFindOccByNameAsId},
     {.pszName = "OCC EFF CREATE", .eKind = QOR_CFG_ON, .piValue = &giOccEffCreate},
     {.pszName = "OCC EFF UPDATE", .eKind = QOR_CFG_ON, .piValue = &giOccEffUpdate},
     {.pszName = "OCC EFF ALLOW MULTIPLES", .eKind = QOR_CFG_ON, .piValue = &giOccEffAllowMultiples},
-    {.pszName = "OCC EFF ATTACH OPTION", .eKind = QOR_CFG_TEXT,
+    {.pszName = "OCC EFF ATTACH OPTION",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszOccEffAttachOption},
-    {.pszName = "OCC EFF UPDATE DATES OPTION", .eKind = QOR_CFG_TEXT,
+    {.pszName = "OCC EFF UPDATE DATES OPTION",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszOccEffUpdateDatesOption},
-    {.pszName = "OCC EFF END DATE DEFAULT", .eKind = QOR_CFG_TEXT,
+    {.pszName = "OCC EFF END DATE DEFAULT",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszOccEffEndDateDefault},
-    {.pszName = "OCC EFF UPDATE UNITS OPTION", .eKind = QOR_CFG_TEXT,
+    {.pszName = "OCC EFF UPDATE UNITS OPTION",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszOccEffUpdateUnitsOption},
-    {.pszName = "OCC EFF END UNIT DEFAULT", .eKind = QOR_CFG_TEXT,
+    {.pszName = "OCC EFF END UNIT DEFAULT",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszOccEffEndUnitDefault},
 
     /* ---- variants ---- */
-    {.pszName = "CREATE LEGACY VARIANT OPTION", .eKind = QOR_CFG_ON,
+    {.pszName = "CREATE LEGACY VARIANT OPTION",
+     .eKind = QOR_CFG_ON,
      .piValue = &giCreateLegacyVariantOption},
-    {.pszName = "UPDATE LEGACY VARIANT OPTION", .eKind = QOR_CFG_ON,
+    {.pszName = "UPDATE LEGACY VARIANT OPTION",
+     .eKind = QOR_CFG_ON,
      .piValue = &giUpdateLegacyVariantOption},
     {.pszName = "CREATE LEGACY VRULE", .eKind = QOR_CFG_ON, .piValue = &giCreateLegacyVrule},
     {.pszName = "UPDATE LEGACY VRULE", .eKind = QOR_CFG_ON, .piValue = &giUpdateLegacyVrule},
-    {.pszName = "UPDATE LEGACY VRULE OPTION", .eKind = QOR_CFG_TEXT,
+    {.pszName = "UPDATE LEGACY VRULE OPTION",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszUpdateLegacyVruleOption},
-    {.pszName = "CREATE MODULAR VARIANT OPTION", .eKind = QOR_CFG_ON,
+    {.pszName = "CREATE MODULAR VARIANT OPTION",
+     .eKind = QOR_CFG_ON,
      .piValue = &giCreateModularVariantOption},
-    {.pszName = "UPDATE MODULAR VARIANT OPTION", .eKind = QOR_CFG_ON,
+    {.pszName = "UPDATE MODULAR VARIANT OPTION",
+     .eKind = QOR_CFG_ON,
      .piValue = &giUpdateModularVariantOption},
-    {.pszName = "O&V CHECK FOR EXISTING RULE", .eKind = QOR_CFG_ON, .piValue = &giOAndVCheckForRule},
+    {.pszName = "O&V CHECK FOR EXISTING RULE",
+     .eKind = QOR_CFG_ON,
+     .piValue = &giOAndVCheckForRule},
 
     /* ---- engineering changes ---- */
     {.pszName = "CREATE EC ITEMS", .eKind = QOR_CFG_ON, .piValue = &giCreateEcItems},
@@ -495,7 +595,8 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     {.pszName = "CREATE EC REVS", .eKind = QOR_CFG_ON, .piValue = &giCreateEcRevs},
     {.pszName = "UPDATE EC REVS", .eKind = QOR_CFG_ON, .piValue = &giUpdateECRevs},
     {.pszName = "EC TYPE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszECType},
-    {.pszName = "ADD CHILD TO EC FOLDER", .eKind = QOR_CFG_TEXT,
+    {.pszName = "ADD CHILD TO EC FOLDER",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszAddChildToEcFolder},
     {.pszName = "SET EC IN BOM IC CONTEXT", .eKind = QOR_CFG_ON, .piValue = &giSetECInBomICContext},
     {.pszName = "EC FORMS LIST TO ADD", .eKind = QOR_CFG_TEXT, .ppszText = &gpszECFormsList},
@@ -504,15 +605,21 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     {.pszName = "EC PROCESS DESC", .eKind = QOR_CFG_TEXT, .ppszText = &gpszECProcessDesc},
 
     /* ---- folders ---- */
-    {.pszName = "FOLDER NAME", .eKind = QOR_CFG_TEXT, .ppszText = &gpszFolderName,
+    {.pszName = "FOLDER NAME",
+     .eKind = QOR_CFG_TEXT,
+     .ppszText = &gpszFolderName,
      .piFlag = &giFolderName},
     {.pszName = "FOLDER SEPARATOR", .eKind = QOR_CFG_TEXT, .ppszText = &gpszFolderSeparator},
     {.pszName = "TOP FOLDER", .eKind = QOR_CFG_TEXT, .ppszText = &gpszTopFolder},
-    {.pszName = "TOP FOLDER DESCRIPTION", .eKind = QOR_CFG_TEXT,
+    {.pszName = "TOP FOLDER DESCRIPTION",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszTopFolderDescription},
-    {.pszName = "DEFAULT FOLDER DESCRIPTION", .eKind = QOR_CFG_TEXT,
+    {.pszName = "DEFAULT FOLDER DESCRIPTION",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszDefaultFolderDescription},
-    {.pszName = "PUT FAILS IN NEWSTUFF", .eKind = QOR_CFG_BYTE_ON, .pcValue = &giPutFailsInNewstuff},
+    {.pszName = "PUT FAILS IN NEWSTUFF",
+     .eKind = QOR_CFG_BYTE_ON,
+     .pcValue = &giPutFailsInNewstuff},
     {.pszName = "GLOBAL FOLDER SEARCH", .eKind = QOR_CFG_BYTE_ON, .pcValue = &giGlobalFolderSearch},
     {.pszName = "FOLDER TYPE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszFolderType},
     {.pszName = "TOP FOLDER TYPE", .eKind = QOR_CFG_TEXT, .ppszText = &gpszTopFolderType},
@@ -522,36 +629,50 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
     {.pszName = "RELEASE ITEM", .eKind = QOR_CFG_ON_OFF, .piValue = &giReleaseItem},
     {.pszName = "BASED ON STATUS", .eKind = QOR_CFG_TEXT, .ppszText = &gpszBasedOnStatus},
     {.pszName = "RELEASE BASED ON ITEM", .eKind = QOR_CFG_ON_OFF, .piValue = &giReleaseBasedOnItem},
-    {.pszName = "UPDATE REVS ATTACHS STATUS", .eKind = QOR_CFG_ON_OFF,
+    {.pszName = "UPDATE REVS ATTACHS STATUS",
+     .eKind = QOR_CFG_ON_OFF,
      .piValue = &giUpdateRevsAttachsStatus},
     {.pszName = "RELEASE RELATIONS", .eKind = QOR_CFG_TEXT, .ppszText = &gpszReleaseRelations},
-    {.pszName = "ITEM RELEASE RELATIONS", .eKind = QOR_CFG_TEXT,
+    {.pszName = "ITEM RELEASE RELATIONS",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszItemReleaseRelations},
-    {.pszName = "REV RELEASE RELATIONS", .eKind = QOR_CFG_TEXT,
+    {.pszName = "REV RELEASE RELATIONS",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszRevReleaseRelations},
-    {.pszName = "DATASET RELEASE RELATIONS", .eKind = QOR_CFG_TEXT,
+    {.pszName = "DATASET RELEASE RELATIONS",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszDatasetReleaseRelations},
     {.pszName = "CREATE STATUS", .eKind = QOR_CFG_ON, .piValue = &giCreateStatus},
     {.pszName = "UPDATE STATUS", .eKind = QOR_CFG_TEXT, .ppszText = &gpszUpdateStatus},
     {.pszName = "UPDATE STATUS NAME", .eKind = QOR_CFG_TEXT, .ppszText = &gpszUpdateStatusName},
     {.pszName = "USE PARENT STATUS", .eKind = QOR_CFG_ON, .piValue = &giUseParentStatus},
-    {.pszName = "RELEASE OBJECTS FILTER", .eKind = QOR_CFG_TEXT,
+    {.pszName = "RELEASE OBJECTS FILTER",
+     .eKind = QOR_CFG_TEXT,
      .ppszText = &gpszReleaseObjectsFilter},
-    {.pszName = "RELEASE DATASET RELATIONS", .eKind = QOR_CFG_ON,
+    {.pszName = "RELEASE DATASET RELATIONS",
+     .eKind = QOR_CFG_ON,
      .piValue = &giReleaseDatasetRelations},
-    {.pszName = "UNRELEASE DATASET REFERENCES", .eKind = QOR_CFG_ON,
+    {.pszName = "UNRELEASE DATASET REFERENCES",
+     .eKind = QOR_CFG_ON,
      .piValue = &giUnreleaseDatasetReferences},
-    {.pszName = "PURGE DATASET VERSIONS ON RELEASE", .eKind = QOR_CFG_ON,
+    {.pszName = "PURGE DATASET VERSIONS ON RELEASE",
+     .eKind = QOR_CFG_ON,
      .piValue = &giPurgeDatasetVersionsOnRelease},
-    {.pszName = "RELEASE NAMED REFERENCES", .eKind = QOR_CFG_ON_OFF, .piValue = &giReleaseNamedRefs},
+    {.pszName = "RELEASE NAMED REFERENCES",
+     .eKind = QOR_CFG_ON_OFF,
+     .piValue = &giReleaseNamedRefs},
     {.pszName = "UNRELEASE ITEMS", .eKind = QOR_CFG_ON_OFF, .piValue = &giUnreleaseItems},
     {.pszName = "UNRELEASE REVS", .eKind = QOR_CFG_ON_OFF, .piValue = &giUnreleaseRevs},
     {.pszName = "UNRELEASE KEEP LAST", .eKind = QOR_CFG_ON_OFF, .piValue = &giUnreleaseKeepLast},
-    {.pszName = "UNRELEASE NAMED REFERENCES", .eKind = QOR_CFG_ON_OFF,
+    {.pszName = "UNRELEASE NAMED REFERENCES",
+     .eKind = QOR_CFG_ON_OFF,
      .piValue = &giUnReleaseNamedRefs},
-    {.pszName = "EFFECTIVITY UPDATE OPTION", .eKind = QOR_CFG_WORDS,
-     .iRules = QOR_CFG_STOP_ON_OTHER, .ppszText = &gpszEffUpdateOption,
-     .piValue = &geuoEffUpdateOption, .pWords = gaEffUpdateOptionWords},
+    {.pszName = "EFFECTIVITY UPDATE OPTION",
+     .eKind = QOR_CFG_WORDS,
+     .iRules = QOR_CFG_STOP_ON_OTHER,
+     .ppszText = &gpszEffUpdateOption,
+     .piValue = &geuoEffUpdateOption,
+     .pWords = gaEffUpdateOptionWords},
 };
 
 #define QOR_CFG_OPTION_COUNT ((int)(sizeof gaCoreOptions / sizeof gaCoreOptions[0]))
@@ -641,7 +762,8 @@ static bool is_one_of_words(const char *pszValue, const char *const *apszWords, 
   size_t iLength = std::strlen(pszValue);
   while (iLength > 0 && (pszValue[iLength - 1] == ' ' || pszValue[iLength - 1] == '\t')) iLength--;
   for (int i = 0; i < iWordCount; i++) {
-    if (std::strlen(apszWords[i]) == iLength && strncasecmp(pszValue, apszWords[i], iLength) == 0) return true;
+    if (std::strlen(apszWords[i]) == iLength && strncasecmp(pszValue, apszWords[i], iLength) == 0)
+      return true;
   }
   return false;
 }
@@ -675,28 +797,23 @@ static void apply_option(int iRow, const char *pszValue, const char *pszTag) {
       if (pRow->piFlag != nullptr) *pRow->piFlag = 1;
       if (pRow->iRules & QOR_CFG_ECHO_UPPER) pszEcho = *pRow->ppszText;
       break;
-    case QOR_CFG_NUMBER:
-      *pRow->piValue = qor_leading_int(pszValue);
-      break;
-    case QOR_CFG_ON:
-      *pRow->piValue = bOn ? 1 : 0;
-      break;
+    case QOR_CFG_NUMBER: *pRow->piValue = qor_leading_int(pszValue); break;
+    case QOR_CFG_ON: *pRow->piValue = bOn ? 1 : 0; break;
     case QOR_CFG_ON_OFF:
       if (bOn) {
         *pRow->piValue = 1;
       } else if (bOff) {
         *pRow->piValue = 0;
       } else if (pRow->iRules & QOR_CFG_WARN_OTHER) {
-        std::snprintf(gszMsg, sizeof gszMsg,
-                      "\n** WARNING: Unknown %s option '%s' - setting left unchanged.  Use ON or OFF  **\n",
-                      pRow->pszName, pszValue);
+        std::snprintf(
+            gszMsg, sizeof gszMsg,
+            "\n** WARNING: Unknown %s option '%s' - setting left unchanged.  Use ON or OFF  **\n",
+            pRow->pszName, pszValue);
         write_msg();
         giWarningCount++;
       }
       break;
-    case QOR_CFG_BYTE_ON:
-      *pRow->pcValue = bOn ? 1 : 0;
-      break;
+    case QOR_CFG_BYTE_ON: *pRow->pcValue = bOn ? 1 : 0; break;
     case QOR_CFG_WORDS: {
       store_text(iRow, pszValue);
       const QOR_UPL_cfg_word_t *pWord = pRow->pWords;
@@ -895,8 +1012,8 @@ static int include_path(const char *pszFileName, char *pszPath, size_t iSize) {
     if (sszConfigFolder[0] == '\0') {
       iWritten = std::snprintf(pszPath, iSize, "%s", pszFileName);
     } else {
-      iWritten = std::snprintf(pszPath, iSize, "%s%c%s", sszConfigFolder, scConfigSeparator,
-                               pszFileName);
+      iWritten =
+          std::snprintf(pszPath, iSize, "%s%c%s", sszConfigFolder, scConfigSeparator, pszFileName);
     }
   }
   return iWritten >= 0 && (size_t)iWritten < iSize ? 0 : -1;
@@ -960,8 +1077,7 @@ void QOR_UPL_read_include_config_file(const char *pszFileName) {
     std::fclose(fp);
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Too deep)");
     include_failed(
-        "\n** ERROR: Include config files nested more than 16 deep at %s - exiting **\n\n",
-        szPath);
+        "\n** ERROR: Include config files nested more than 16 deep at %s - exiting **\n\n", szPath);
   }
 
   saIncludeChain[siIncludeDepth++] = fiFile;

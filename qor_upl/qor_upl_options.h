@@ -51,122 +51,122 @@ typedef struct QOR_UPL_att_data_s {
 } QOR_UPL_att_data_t;
 
 /* ---- run and output ---- */
-extern char *gpszUpdateLatestRev;      /* UPDATE LATEST REV (also -update_latest) */
-extern int giUpdateLatestRev;          /* 1 on, 2 ONLY, 0 off; starts 1 */
-extern int giVerboseOutput;            /* VERBOSE OUTPUT (also -v) */
+extern char *gpszUpdateLatestRev;                      /* UPDATE LATEST REV (also -update_latest) */
+extern int giUpdateLatestRev;                          /* 1 on, 2 ONLY, 0 off; starts 1 */
+extern int giVerboseOutput;                            /* VERBOSE OUTPUT (also -v) */
 extern int giOutputColSizes[QOR_UPL_OUTPUT_COL_COUNT]; /* OUTPUT COL SIZE TYPE/NAME/STATUS: 0-2 */
-extern char *gpszSetBypass;            /* SET BYPASS as written */
-extern int giSetBypassCfgFlag;         /* 0 not given, 1 on, 2 any other value */
-extern int giTruncateNames;            /* TRUNCATE NAMES */
-extern char *gpszNewlineTok;           /* NEWLINE TOK (also -nt=) */
-extern char *gpszLogFileFormats;       /* LOG FILE FORMATS */
-extern char *gpszDelimFormatSep;       /* DELIM FORMAT SEP; starts as the field separator */
-extern char *gpszWildCardCharMulti;    /* WILDCARD CHAR MULTI */
-extern char *gpszWildCardCharSingle;   /* WILDCARD CHAR SINGLE */
-extern int giUpdateModifyDates;        /* UPDATE MODIFY DATES */
-extern int giSetPomAttrCallbacks;      /* SET POM ATTR CALLBACKS; -1 not given */
-extern int giDataValidation;           /* DATA VALIDATION; -1 not given */
-extern int giDataValidationImport;     /* DATA VALIDATION IMPORT; -1 not given */
+extern char *gpszSetBypass;                            /* SET BYPASS as written */
+extern int giSetBypassCfgFlag;                         /* 0 not given, 1 on, 2 any other value */
+extern int giTruncateNames;                            /* TRUNCATE NAMES */
+extern char *gpszNewlineTok;                           /* NEWLINE TOK (also -nt=) */
+extern char *gpszLogFileFormats;                       /* LOG FILE FORMATS */
+extern char *gpszDelimFormatSep;             /* DELIM FORMAT SEP; starts as the field separator */
+extern char *gpszWildCardCharMulti;          /* WILDCARD CHAR MULTI */
+extern char *gpszWildCardCharSingle;         /* WILDCARD CHAR SINGLE */
+extern int giUpdateModifyDates;              /* UPDATE MODIFY DATES */
+extern int giSetPomAttrCallbacks;            /* SET POM ATTR CALLBACKS; -1 not given */
+extern int giDataValidation;                 /* DATA VALIDATION; -1 not given */
+extern int giDataValidationImport;           /* DATA VALIDATION IMPORT; -1 not given */
 extern char *gpszDataValidationImportFolder; /* DATA VALIDATION IMPORT FOLDER */
-extern int giDataValidationLineCount;  /* DATA VALIDATION LINE COUNT; starts 1 */
-extern int giBypassLogout;             /* BYPASS LOGOUT */
-extern char *gpszSetColonPropsWithPom; /* SET COLON PROPS WITH POM; starts "" */
-extern int giColonPropsWithPomCount;   /* its names, split at "," */
+extern int giDataValidationLineCount;        /* DATA VALIDATION LINE COUNT; starts 1 */
+extern int giBypassLogout;                   /* BYPASS LOGOUT */
+extern char *gpszSetColonPropsWithPom;       /* SET COLON PROPS WITH POM; starts "" */
+extern int giColonPropsWithPomCount;         /* its names, split at "," */
 extern char **gppszColonPropsWithPom;
 extern char *gpszFindFieldDataSeparator; /* FIND FIELD DATA SEPARATOR; starts "," */
 
 /* ---- items and revisions ---- */
-extern char *gpszDefaultRev;           /* DEFAULT REV (also -d=, a preference) */
-extern char *gpszItemType;             /* ITEM TYPE (also -t=, a preference) */
-extern int giUpdateItemAttachments;    /* UPDATE ITEM ATTACHMENTS; starts 1 */
-extern int giUpdateRevAttachments;     /* UPDATE REV ATTACHMENTS; starts 1 */
-extern int giAutoGenerateItemId;       /* AUTO GENERATE ITEM ID */
-extern FILE *fNewItemIDsFile;          /* the new-item-ids log, opened by that option */
+extern char *gpszDefaultRev;        /* DEFAULT REV (also -d=, a preference) */
+extern char *gpszItemType;          /* ITEM TYPE (also -t=, a preference) */
+extern int giUpdateItemAttachments; /* UPDATE ITEM ATTACHMENTS; starts 1 */
+extern int giUpdateRevAttachments;  /* UPDATE REV ATTACHMENTS; starts 1 */
+extern int giAutoGenerateItemId;    /* AUTO GENERATE ITEM ID */
+extern FILE *fNewItemIDsFile;       /* the new-item-ids log, opened by that option */
 /* The message when the new-item-ids log cannot be created. */
 #define QOR_UPL_MSG_CANNOT_WRITE_NEW_IDS \
   "\n** ERROR: Could not open new item IDs file %s for writing - exiting **\n\n"
-extern int giAutoGenerateBasicItemId;  /* AUTO GENERATE BASIC ITEM ID */
-extern char *gpszItemRevRule;          /* ITEM REV RULE */
-extern int giCreateItems;              /* CREATE ITEMS (the mode sets it first) */
-extern int giCreateParentItems;        /*   ... for the parent of a BOM line */
-extern int giCreateChildItems;         /*   ... for the child of a BOM line */
-extern int giCreateRevs;               /* CREATE REVS (the mode sets it first) */
+extern int giAutoGenerateBasicItemId; /* AUTO GENERATE BASIC ITEM ID */
+extern char *gpszItemRevRule;         /* ITEM REV RULE */
+extern int giCreateItems;             /* CREATE ITEMS (the mode sets it first) */
+extern int giCreateParentItems;       /*   ... for the parent of a BOM line */
+extern int giCreateChildItems;        /*   ... for the child of a BOM line */
+extern int giCreateRevs;              /* CREATE REVS (the mode sets it first) */
 extern int giCreateParentRevs;
 extern int giCreateChildRevs;
-extern int giUpdateItems;              /* UPDATE ITEMS (the mode sets it first) */
-extern int giUpdateRevs;               /* UPDATE REVS (the mode sets it first) */
-extern char *gpszItemRevIdSeparatorList; /* ITEM REV ID SEPARATOR LIST */
-extern char *gpszItemRevIdNewSeparator;  /* ITEM REV ID NEW SEPARATOR */
+extern int giUpdateItems;                       /* UPDATE ITEMS (the mode sets it first) */
+extern int giUpdateRevs;                        /* UPDATE REVS (the mode sets it first) */
+extern char *gpszItemRevIdSeparatorList;        /* ITEM REV ID SEPARATOR LIST */
+extern char *gpszItemRevIdNewSeparator;         /* ITEM REV ID NEW SEPARATOR */
 extern char *gpszUpdateItemAttachmentRelations; /* UPDATE ITEM ATTACHMENT RELATIONS */
 extern QOR_UPL_att_data_t gattItemAttData;
-extern char *gpszUpdateRevAttachmentRelations;  /* UPDATE REV ATTACHMENT RELATIONS */
+extern char *gpszUpdateRevAttachmentRelations; /* UPDATE REV ATTACHMENT RELATIONS */
 extern QOR_UPL_att_data_t gattRevAttData;
-extern int giUseItemsWithDiffCase;     /* USE ITEMS WITH DIFF CASE; starts 1 */
+extern int giUseItemsWithDiffCase;         /* USE ITEMS WITH DIFF CASE; starts 1 */
 extern int giAllowRepeatedItemAndRevLines; /* ALLOW REPEAT ITEM AND REV LINES */
-extern char *gpszSearchForItemsBy;     /* SEARCH FOR ITEMS BY */
-extern int giMatchItemByNameAndId;     /* MATCH ITEM BY NAME AND ID */
-extern int giCreateRevSeqs;            /* CREATE REV SEQS */
-extern int giUpdateRevSeqs;            /* UPDATE REV SEQS */
-extern int giSetPrevRevSeqImmune;      /* SET PREV REV SEQ IMMUNE */
+extern char *gpszSearchForItemsBy;         /* SEARCH FOR ITEMS BY */
+extern int giMatchItemByNameAndId;         /* MATCH ITEM BY NAME AND ID */
+extern int giCreateRevSeqs;                /* CREATE REV SEQS */
+extern int giUpdateRevSeqs;                /* UPDATE REV SEQS */
+extern int giSetPrevRevSeqImmune;          /* SET PREV REV SEQ IMMUNE */
 
 /* ---- object details ---- */
-extern char *gpszDateInFormat;         /* DATE FORMAT (also -df=, a preference) */
-extern int giDateInFormat;             /* 1 once a date format is given */
-extern char *gpszVxDateFormat;         /* VX DATE FORMAT */
-extern char *gpszDefaultOwningSite;    /* DEFAULT OWNING SITE */
-extern int giUpdateRemoteObjects;      /* UPDATE REMOTE OBJECTS */
-extern char *gpszDefaultOwner;         /* DEFAULT OWNER */
-extern char *gpszDefaultGroup;         /* DEFAULT GROUP */
-extern int giSetOwnerByParent;         /* SET OWNER BY PARENT */
-extern int giCreateCICO;               /* CREATE CICO */
-extern char *gpszUpdateCICO;           /* UPDATE CICO as written */
-extern int giUpdateCICO;               /* 1 check-in or check-out asked for, 0 off */
-extern char *gpszCICOObjectsFilter;    /* CICO OBJECTS FILTER */
-extern char *gpszCheckOutReason;       /* CHECK OUT REASON */
-extern char *gpszMultiValueSeparatorString; /* MULTI VALUE SEPARATOR STRING; starts "," */
-extern char *gpszValueFilesRootDir;    /* VALUE FILES ROOT DIR */
-extern int giCheckPropLengths;         /* CHECK PROP LENGTHS; starts 1 */
-extern char *gpszGroupMemberMainSeparator;       /* starts "/" */
-extern char *gpszGroupMemberMultiValueSeparator; /* starts "," */
+extern char *gpszDateInFormat;                    /* DATE FORMAT (also -df=, a preference) */
+extern int giDateInFormat;                        /* 1 once a date format is given */
+extern char *gpszVxDateFormat;                    /* VX DATE FORMAT */
+extern char *gpszDefaultOwningSite;               /* DEFAULT OWNING SITE */
+extern int giUpdateRemoteObjects;                 /* UPDATE REMOTE OBJECTS */
+extern char *gpszDefaultOwner;                    /* DEFAULT OWNER */
+extern char *gpszDefaultGroup;                    /* DEFAULT GROUP */
+extern int giSetOwnerByParent;                    /* SET OWNER BY PARENT */
+extern int giCreateCICO;                          /* CREATE CICO */
+extern char *gpszUpdateCICO;                      /* UPDATE CICO as written */
+extern int giUpdateCICO;                          /* 1 check-in or check-out asked for, 0 off */
+extern char *gpszCICOObjectsFilter;               /* CICO OBJECTS FILTER */
+extern char *gpszCheckOutReason;                  /* CHECK OUT REASON */
+extern char *gpszMultiValueSeparatorString;       /* MULTI VALUE SEPARATOR STRING; starts "," */
+extern char *gpszValueFilesRootDir;               /* VALUE FILES ROOT DIR */
+extern int giCheckPropLengths;                    /* CHECK PROP LENGTHS; starts 1 */
+extern char *gpszGroupMemberMainSeparator;        /* starts "/" */
+extern char *gpszGroupMemberMultiValueSeparator;  /* starts "," */
 extern char *gpszResourcePoolMainSeparator;       /* starts "/" */
 extern char *gpszResourcePoolMultiValueSeparator; /* starts "," */
-extern int giResourcePoolAllowSubGroups; /* RESOURCE POOL ALLOW SUB GROUPS; starts 1 */
-extern char *gpszDefaultLanguage;      /* DEFAULT LANGUAGE */
-extern char *gpszDefaultLanguageStatus; /* DEFAULT LANGUAGE STATUS, upper case */
+extern int giResourcePoolAllowSubGroups;          /* RESOURCE POOL ALLOW SUB GROUPS; starts 1 */
+extern char *gpszDefaultLanguage;                 /* DEFAULT LANGUAGE */
+extern char *gpszDefaultLanguageStatus;           /* DEFAULT LANGUAGE STATUS, upper case */
 
 /* ---- bills of materials and occurrence effectivity ---- */
-extern char *gpszBomFormat;            /* BOM FORMAT (also -bf=, a preference) */
-extern char *gpszViewType;             /* VIEW TYPE (BOM-like modes; also -vt=) */
-extern int giPreciseBomFlag;           /* SET BOMS PRECISE; -1 not given */
-extern int giCreateBoms;               /* CREATE BOMS; starts 1 */
-extern int giUpdateBoms;               /* UPDATE BOMS */
+extern char *gpszBomFormat;  /* BOM FORMAT (also -bf=, a preference) */
+extern char *gpszViewType;   /* VIEW TYPE (BOM-like modes; also -vt=) */
+extern int giPreciseBomFlag; /* SET BOMS PRECISE; -1 not given */
+extern int giCreateBoms;     /* CREATE BOMS; starts 1 */
+extern int giUpdateBoms;     /* UPDATE BOMS */
 /* The switches of the datasets' and forms' options UPDATE DATASET (starts
 ** 0) and UPDATE FORMS (starts 1), which those modes set; the check-in and
 ** check-out class test and the status options read them. */
 extern int giUpdateDataset;
 extern int giUpdateForms;
-extern int geBomUpdateMode;            /* BOM UPDATE OPTION: 0 add, 1 replace all,
-                                          2 update, 3 update all occurrences */
+extern int geBomUpdateMode;               /* BOM UPDATE OPTION: 0 add, 1 replace all,
+                                             2 update, 3 update all occurrences */
 extern char *gpszAlternatesListSeparator; /* ALTERNATES LIST SEPARATOR; starts "," */
-extern char *gpszBomUpdateIdFields;    /* BOM UPDATE ID FIELDS */
-extern int giBomUpdateAddOccurrences;  /* BOM UPDATE ADD OCCURRENCES: 1 on, 2 LATEST REV */
+extern char *gpszBomUpdateIdFields;       /* BOM UPDATE ID FIELDS */
+extern int giBomUpdateAddOccurrences;     /* BOM UPDATE ADD OCCURRENCES: 1 on, 2 LATEST REV */
 extern char *gpszBomUpdatePreDeleteAttr;
 extern char *gpszBomUpdatePreDeleteValue;
 extern char *gpszBomUpdateDeleteField;
 extern char *gpszBomUpdateDeleteValue;
-extern int giBomSet0QtyToAsReq;        /* BOM SET 0 QTY TO AS REQ */
-extern char *gpszBomSubstChildOption;  /* BOM SUBST CHILD OPTION; starts "SUBST" */
-extern int giReviseChildUseExisting;   /* BOM REVISE CHILD USE EXISTING */
-extern int giBomSubstCreateChild;      /* BOM SUBST CREATE CHILD */
-extern char *gpszRevRule;              /* BOM REV RULE */
-extern char *gpszPredUpdateIdFields;   /* PRED UPDATE ID FIELDS */
-extern int giUsePSCreateOcc;           /* USE PS CREATE OCC */
-extern char *gpszPublishLinkType;      /* PUBLISH LINK TYPE; starts "PublishLink" */
-extern char *gpszPublishLinkDataFlags; /* PUBLISH LINK DATA FLAGS, upper case */
-extern int giBomFindOccByNameAsId;     /* BOM FIND OCC BY NAME AS ID */
-extern int giOccEffCreate;             /* OCC EFF CREATE; starts 1 */
-extern int giOccEffUpdate;             /* OCC EFF UPDATE */
-extern int giOccEffAllowMultiples;     /* OCC EFF ALLOW MULTIPLES */
+extern int giBomSet0QtyToAsReq;           /* BOM SET 0 QTY TO AS REQ */
+extern char *gpszBomSubstChildOption;     /* BOM SUBST CHILD OPTION; starts "SUBST" */
+extern int giReviseChildUseExisting;      /* BOM REVISE CHILD USE EXISTING */
+extern int giBomSubstCreateChild;         /* BOM SUBST CREATE CHILD */
+extern char *gpszRevRule;                 /* BOM REV RULE */
+extern char *gpszPredUpdateIdFields;      /* PRED UPDATE ID FIELDS */
+extern int giUsePSCreateOcc;              /* USE PS CREATE OCC */
+extern char *gpszPublishLinkType;         /* PUBLISH LINK TYPE; starts "PublishLink" */
+extern char *gpszPublishLinkDataFlags;    /* PUBLISH LINK DATA FLAGS, upper case */
+extern int giBomFindOccByNameAsId;        /* BOM FIND OCC BY NAME AS ID */
+extern int giOccEffCreate;                /* OCC EFF CREATE; starts 1 */
+extern int giOccEffUpdate;                /* OCC EFF UPDATE */
+extern int giOccEffAllowMultiples;        /* OCC EFF ALLOW MULTIPLES */
 extern char *gpszOccEffAttachOption;      /* starts "LEAVE" */
 extern char *gpszOccEffUpdateDatesOption; /* starts "REPLACE" */
 extern char *gpszOccEffEndDateDefault;    /* starts "OPEN" */
@@ -174,14 +174,14 @@ extern char *gpszOccEffUpdateUnitsOption; /* starts "REPLACE" */
 extern char *gpszOccEffEndUnitDefault;    /* starts "OPEN" */
 
 /* ---- variants ---- */
-extern int giCreateLegacyVariantOption;  /* starts 1 */
+extern int giCreateLegacyVariantOption; /* starts 1 */
 extern int giUpdateLegacyVariantOption;
-extern int giCreateLegacyVrule;          /* starts 1 */
+extern int giCreateLegacyVrule; /* starts 1 */
 extern int giUpdateLegacyVrule;
 extern char *gpszUpdateLegacyVruleOption; /* starts "REPLACE" */
-extern int giCreateModularVariantOption; /* starts 1 */
+extern int giCreateModularVariantOption;  /* starts 1 */
 extern int giUpdateModularVariantOption;
-extern int giOAndVCheckForRule;          /* O&V CHECK FOR EXISTING RULE; starts 1 */
+extern int giOAndVCheckForRule; /* O&V CHECK FOR EXISTING RULE; starts 1 */
 
 /* ---- engineering changes ---- */
 extern int giCreateEcItems;
@@ -191,48 +191,48 @@ extern int giUpdateECRevs;
 extern char *gpszECType;
 extern char *gpszAddChildToEcFolder;
 extern int giSetECInBomICContext;
-extern char *gpszECFormsList;            /* EC FORMS LIST TO ADD */
+extern char *gpszECFormsList; /* EC FORMS LIST TO ADD */
 extern int giEcProcessAutoInit;
 extern char *gpszEcProcessTemplate;
 extern char *gpszECProcessDesc;
 
 /* ---- folders ---- */
-extern char *gpszFolderName;             /* FOLDER NAME (also -folder=, a preference) */
-extern int giFolderName;                 /* 1 once a folder name is given */
-extern char *gpszFolderSeparator;        /* starts "/" */
+extern char *gpszFolderName;      /* FOLDER NAME (also -folder=, a preference) */
+extern int giFolderName;          /* 1 once a folder name is given */
+extern char *gpszFolderSeparator; /* starts "/" */
 extern char *gpszTopFolder;
-extern char *gpszTopFolderDescription;   /* starts "Top Import Folder" */
+extern char *gpszTopFolderDescription;     /* starts "Top Import Folder" */
 extern char *gpszDefaultFolderDescription; /* starts "Data Import Folder" */
-extern char giPutFailsInNewstuff;        /* PUT FAILS IN NEWSTUFF (one byte) */
-extern char giGlobalFolderSearch;        /* GLOBAL FOLDER SEARCH (one byte) */
-extern char *gpszFolderType;             /* starts "Folder" */
-extern char *gpszTopFolderType;          /* starts "Folder" */
+extern char giPutFailsInNewstuff;          /* PUT FAILS IN NEWSTUFF (one byte) */
+extern char giGlobalFolderSearch;          /* GLOBAL FOLDER SEARCH (one byte) */
+extern char *gpszFolderType;               /* starts "Folder" */
+extern char *gpszTopFolderType;            /* starts "Folder" */
 
 /* ---- release statuses ---- */
-extern char *gpszDefReleaseStatus;       /* RELEASE STATUS */
+extern char *gpszDefReleaseStatus; /* RELEASE STATUS */
 extern int giReleaseItem;
 extern char *gpszBasedOnStatus;
 extern int giReleaseBasedOnItem;
-extern int giUpdateRevsAttachsStatus;    /* starts 1 */
-extern char *gpszReleaseRelations;       /* starts "ZANO_specification" */
+extern int giUpdateRevsAttachsStatus; /* starts 1 */
+extern char *gpszReleaseRelations;    /* starts "ZANO_specification" */
 extern char *gpszItemReleaseRelations;
 extern char *gpszRevReleaseRelations;
 extern char *gpszDatasetReleaseRelations;
-extern int giCreateStatus;               /* starts 1 */
-extern char *gpszUpdateStatus;           /* starts "LAST" */
+extern int giCreateStatus;     /* starts 1 */
+extern char *gpszUpdateStatus; /* starts "LAST" */
 extern char *gpszUpdateStatusName;
 extern int giUseParentStatus;
 extern char *gpszReleaseObjectsFilter;
 extern int giReleaseDatasetRelations;    /* starts 1 */
 extern int giUnreleaseDatasetReferences; /* starts 1 */
 extern int giPurgeDatasetVersionsOnRelease;
-extern int giReleaseNamedRefs;           /* RELEASE NAMED REFERENCES; starts 1 */
+extern int giReleaseNamedRefs; /* RELEASE NAMED REFERENCES; starts 1 */
 extern int giUnreleaseItems;
-extern int giUnreleaseRevs;              /* starts 1 */
+extern int giUnreleaseRevs; /* starts 1 */
 extern int giUnreleaseKeepLast;
-extern int giUnReleaseNamedRefs;         /* UNRELEASE NAMED REFERENCES; starts 1 */
-extern char *gpszEffUpdateOption;        /* EFFECTIVITY UPDATE OPTION; starts "REPLACE" */
-extern int geuoEffUpdateOption;          /* 1 REPLACE, 0 ADD */
+extern int giUnReleaseNamedRefs;  /* UNRELEASE NAMED REFERENCES; starts 1 */
+extern char *gpszEffUpdateOption; /* EFFECTIVITY UPDATE OPTION; starts "REPLACE" */
+extern int geuoEffUpdateOption;   /* 1 REPLACE, 0 ADD */
 
 /* Handles one option line of the given source: 0 for the data file, any
 ** other value for the configuration file and its included files. The line

@@ -222,8 +222,8 @@ static void write_console_line(const char *pszText) {
 static void write_table_heading(void) {
   char szText[QOR_UPL_ROW_SIZE];
   const int *w = giOutputColSizes;
-  std::snprintf(szText, sizeof szText, "%-*s%-*s %-*s %-*s %-*s - %s", w[5], "Line", w[4],
-                "Action", w[0], "Obj Type", w[1], "Obj Name", w[2], "Status", "Notes");
+  std::snprintf(szText, sizeof szText, "%-*s%-*s %-*s %-*s %-*s - %s", w[5], "Line", w[4], "Action",
+                w[0], "Obj Type", w[1], "Obj Name", w[2], "Status", "Notes");
   write_console_line(szText);
   long lRule = (long)w[4] + w[5] + w[0] + w[1] + w[2] + 12;
   if (lRule < 0) lRule = 0;
@@ -252,8 +252,8 @@ void QOR_UPL_write_line(void) {
     return;
   }
   char **col = gpszOutputColumns;
-  if (col[0] == nullptr || (col[0][0] == '\0' && col[1][0] == '\0' && col[2][0] == '\0' &&
-                            col[3][0] == '\0')) {
+  if (col[0] == nullptr ||
+      (col[0][0] == '\0' && col[1][0] == '\0' && col[2][0] == '\0' && col[3][0] == '\0')) {
     QOR_TRACE("Blank output line: nothing written.\n");
     QOR_TRACE_LEAVE("QOR_UPL_write_line(Blank line)");
     return;

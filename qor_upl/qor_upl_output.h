@@ -40,11 +40,11 @@
 #define QOR_UPL_COL_LINE 5   /* filled by QOR_UPL_write_line itself */
 
 /* The store kinds of QOR_UPL_store_column. */
-#define QOR_UPL_STORE_REPLACE 0 /* the column becomes the text */
+#define QOR_UPL_STORE_REPLACE 0  /* the column becomes the text */
 #define QOR_UPL_STORE_IF_EMPTY 1 /* only an empty column becomes the text */
-#define QOR_UPL_STORE_APPEND 2  /* the text is appended (also any unknown kind) */
-#define QOR_UPL_STORE_LIST 3    /* appended after ", " unless the column is empty */
-#define QOR_UPL_STORE_INSERT 4  /* the text is put in front */
+#define QOR_UPL_STORE_APPEND 2   /* the text is appended (also any unknown kind) */
+#define QOR_UPL_STORE_LIST 3     /* appended after ", " unless the column is empty */
+#define QOR_UPL_STORE_INSERT 4   /* the text is put in front */
 
 /* One output row. */
 typedef struct QOR_UPL_output_line_s {

@@ -17,16 +17,15 @@
 
 /* The extension is everything from the last "." of the last component; a
 ** component that starts with its only "." (".profile") has none. */
-int QOR_UPL_derive_path(const char *pszPath, const char *pszSuffix, char *pszOut,
-                        size_t iOutSize) {
+int QOR_UPL_derive_path(const char *pszPath, const char *pszSuffix, char *pszOut, size_t iOutSize) {
   if (iOutSize == 0) return -1;
   pszOut[0] = '\0';
   if (pszPath == nullptr) pszPath = "";
   if (pszSuffix == nullptr) pszSuffix = "";
   const char *pszName = qor_path_file_name(pszPath);
   const char *pszDot = std::strrchr(pszName, '.');
-  size_t iKeep = (pszDot != nullptr && pszDot != pszName) ? (size_t)(pszDot - pszPath)
-                                                            : std::strlen(pszPath);
+  size_t iKeep =
+      (pszDot != nullptr && pszDot != pszName) ? (size_t)(pszDot - pszPath) : std::strlen(pszPath);
   size_t iSuffix = std::strlen(pszSuffix);
   if (iKeep + iSuffix + 1 > iOutSize) return -1;
   std::memcpy(pszOut, pszPath, iKeep);
@@ -101,7 +100,8 @@ bool QOR_UPL_is_written_run_file(const char *pszPath) {
 void QOR_UPL_clear_run_files(void) { svRunFiles.clear(); }
 
 bool QOR_UPL_is_input_file(const char *pszPath) {
-  if (QOR_UPL_is_same_file(pszPath, gpszInputFile) || QOR_UPL_is_same_file(pszPath, gpszConfigFile)) {
+  if (QOR_UPL_is_same_file(pszPath, gpszInputFile) ||
+      QOR_UPL_is_same_file(pszPath, gpszConfigFile)) {
     return true;
   }
   for (const run_file_t &rfFile : svRunFiles) {
@@ -119,8 +119,8 @@ static FILE *open_stream(const char *pszPath, int iFlags, bool bWrite) {
   int fd = open(pszPath, iFlags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat stFile;
-  bool bAllowed = fstat(fd, &stFile) == 0 &&
-                  (S_ISREG(stFile.st_mode) || (bWrite && S_ISCHR(stFile.st_mode)));
+  bool bAllowed =
+      fstat(fd, &stFile) == 0 && (S_ISREG(stFile.st_mode) || (bWrite && S_ISCHR(stFile.st_mode)));
   if (bAllowed && bWrite && S_ISREG(stFile.st_mode)) bAllowed = ftruncate(fd, 0) == 0;
   if (bAllowed) bAllowed = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
   FILE *fp = bAllowed ? fdopen(fd, bWrite ? "w" : "r") : nullptr;

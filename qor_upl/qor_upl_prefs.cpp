@@ -34,9 +34,9 @@ void get_pref(const char *pszPref, char **ppszValue) {
 typedef struct pref_setting_s {
   const char *pszName;
   char **ppszSetting;
-  int *piGiven;  /* null: read while the setting is empty */
-  int iBomOnly;  /* 1: only in the BOM-like modes */
-  int iEcho;     /* 1: a value is echoed with the tag "PRF" */
+  int *piGiven; /* null: read while the setting is empty */
+  int iBomOnly; /* 1: only in the BOM-like modes */
+  int iEcho;    /* 1: a value is echoed with the tag "PRF" */
 } pref_setting_t;
 
 static const pref_setting_t saPrefSettings[] = {
@@ -62,7 +62,8 @@ void read_preferences(void) {
   for (int i = 0; i < iRows; i++) {
     const pref_setting_t *pRow = &saPrefSettings[i];
     if (pRow->iBomOnly && giBomLikeMode != 1) continue;
-    bool bWanted = pRow->piGiven != nullptr ? *pRow->piGiven == 0 : qor_is_empty(*pRow->ppszSetting);
+    bool bWanted =
+        pRow->piGiven != nullptr ? *pRow->piGiven == 0 : qor_is_empty(*pRow->ppszSetting);
     if (!bWanted) continue;
     char *pszValue = nullptr;
     get_pref(pRow->pszName, &pszValue);

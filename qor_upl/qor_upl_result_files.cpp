@@ -100,7 +100,8 @@ static int result_file_name(const char *pszSuffix, char *pszName) {
 static FILE *open_result_file(int iNameFits, const char *pszName, const char *pszWhat) {
   FILE *fp = iNameFits == 0 ? QOR_UPL_open_output_file(pszName) : nullptr;
   if (fp == nullptr) {
-    std::printf("\n** ERROR: Could not open %s '%s' for writing - exiting **\n\n", pszWhat, pszName);
+    std::printf("\n** ERROR: Could not open %s '%s' for writing - exiting **\n\n", pszWhat,
+                pszName);
     std::exit(1);
   }
   return fp;
@@ -212,8 +213,7 @@ void QOR_UPL_write_validation_report(void) {
   QOR_split_string(gszLine, gszFieldSeparator, &iValues, &ppszValues);
 
   if (giDataLineCount == 1) std::fprintf(fp, "HEADER LINE\n%s\n\n", gszValidationHeader);
-  std::fprintf(fp, "%sDATA LINE %d\n%s\n\nFIELD VALUES\n\n", REPORT_RULE, giDataLineCount,
-               gszLine);
+  std::fprintf(fp, "%sDATA LINE %d\n%s\n\nFIELD VALUES\n\n", REPORT_RULE, giDataLineCount, gszLine);
   int iMissing = 0;
   for (int i = 1; i <= iNames; i++) {
     if (i <= iValues) {
@@ -243,10 +243,11 @@ void QOR_UPL_write_validation_report(void) {
 
 void QOR_UPL_write_result_files_heading(void) {
   if (QOR_UPL_csv_log_is_open()) {
-    std::fputs("\"Line\",\"Action\",\"Obj Type\",\"Obj Name\",\"Status\",\"Notes\",\"Error ID\","
-               "\"ITK ID;Error Code\",\"Data Line;Rpt Line\",\"Message\",\"Code Line\","
-               "\"Code File\"\n",
-               gfpCSVLog);
+    std::fputs(
+        "\"Line\",\"Action\",\"Obj Type\",\"Obj Name\",\"Status\",\"Notes\",\"Error ID\","
+        "\"ITK ID;Error Code\",\"Data Line;Rpt Line\",\"Message\",\"Code Line\","
+        "\"Code File\"\n",
+        gfpCSVLog);
   }
   if (delim_log_is_open()) {
     const char *S = delim_separator();
@@ -255,8 +256,8 @@ void QOR_UPL_write_result_files_heading(void) {
 }
 
 void QOR_UPL_write_result_files_row(const char *pszLineLabel, int iCounterDigits, int iCounter,
-                                    const char *pszType, const char *pszName,
-                                    const char *pszStatus, const char *pszNotes) {
+                                    const char *pszType, const char *pszName, const char *pszStatus,
+                                    const char *pszNotes) {
   if (QOR_UPL_csv_log_is_open()) {
     FILE *fp = gfpCSVLog;
     write_csv_field(fp, pszLineLabel);

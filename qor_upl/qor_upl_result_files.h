@@ -28,12 +28,12 @@
 #define QOR_UPL_MSG_CANNOT_WRITE_FIELD_REPORT \
   "\n** ERROR: Could not open field validation report file '%s' for writing - exiting **\n\n"
 
-extern FILE *gfpValidation;                          /* the field validation report */
-extern char gpszValidationFile[QOR_UPL_PATH_SIZE];   /* its path; empty when not opened */
-extern int giCSVLogOpen;                             /* 1 once the CSV log is open */
+extern FILE *gfpValidation;                        /* the field validation report */
+extern char gpszValidationFile[QOR_UPL_PATH_SIZE]; /* its path; empty when not opened */
+extern int giCSVLogOpen;                           /* 1 once the CSV log is open */
 extern FILE *gfpCSVLog;
 extern char gpszCSVLogFile[QOR_UPL_PATH_SIZE];
-extern int giDelimLogOpen;                           /* 1 once the delimited log is open */
+extern int giDelimLogOpen; /* 1 once the delimited log is open */
 extern FILE *gfpDelimLog;
 extern char gpszDelimLogFile[QOR_UPL_PATH_SIZE];
 
@@ -61,7 +61,7 @@ void QOR_UPL_csv_escape(const char *pszText, char *pszOut, size_t iOutSize);
 void QOR_UPL_write_result_files_heading(void);
 /* One result row in the CSV and delimited logs. */
 void QOR_UPL_write_result_files_row(const char *pszLineLabel, int iCounterDigits, int iCounter,
-                                    const char *pszType, const char *pszName,
-                                    const char *pszStatus, const char *pszNotes);
+                                    const char *pszType, const char *pszName, const char *pszStatus,
+                                    const char *pszNotes);
 
 #endif

@@ -132,8 +132,8 @@ int QOR_UPL_refresh_this(tag_t tObject, logical lLock, tag_t *ptSite) {
   QOR_TRACE_ENTER("QOR_UPL_refresh_this");
   trace_object_class(tObject);
   int iStatus;
-  if (tObject != NULLTAG &&
-      (QOR_UPL_is_descended_from(tObject, "Form") || QOR_UPL_is_descended_from(tObject, "Dataset"))) {
+  if (tObject != NULLTAG && (QOR_UPL_is_descended_from(tObject, "Form") ||
+                             QOR_UPL_is_descended_from(tObject, "Dataset"))) {
     iStatus = QOR_UPL_refresh_object(tObject, lLock, ptSite);
   } else {
     iStatus = QOR_UPL_refresh(tObject, lLock);
@@ -282,7 +282,8 @@ int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite) {
     QOR_TRACE_LEAVE("QOR_UPL_ask_object_site(sent NULLTAG)");
     return 0;
   }
-  if (stSiteAttr == NULLTAG) traced_only(QOR_CALL(POM_attr_id_of_attr("owning_site", "POM_object", &stSiteAttr)));
+  if (stSiteAttr == NULLTAG)
+    traced_only(QOR_CALL(POM_attr_id_of_attr("owning_site", "POM_object", &stSiteAttr)));
   logical lLoaded = FALSE, lLoadedHere = FALSE;
   int iStatus = traced_only(QOR_CALL(POM_is_loaded(tObject, &lLoaded)));
   if (iStatus == 0 && !lLoaded) {
@@ -290,7 +291,8 @@ int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite) {
     lLoadedHere = iStatus == 0;
   }
   logical lIsNull = FALSE, lIsEmpty = FALSE;
-  iStatus = traced_only(QOR_CALL(POM_ask_attr_tag(tObject, stSiteAttr, ptSite, &lIsNull, &lIsEmpty)));
+  iStatus =
+      traced_only(QOR_CALL(POM_ask_attr_tag(tObject, stSiteAttr, ptSite, &lIsNull, &lIsEmpty)));
   if (lLoadedHere) iStatus = traced_only(QOR_CALL(POM_unload_instances(1, &tObject)));
   if (*ptSite != NULLTAG && giTraceOn == 1) {
     char szSiteName[SA_site_name_size_c + 1] = "";
@@ -334,7 +336,8 @@ int QOR_UPL_get_or_set_site(tag_t tObject, int lGet) {
     QOR_UPL_ask_object_site(tObject, &tSite);
     if (tSite != NULLTAG) {
       QOR_TRACE("Blank Owning Site on object\n");
-      if (set_owning_site_on_object(tObject, NULLTAG) == 0) svStoredSites.emplace_back(tObject, tSite);
+      if (set_owning_site_on_object(tObject, NULLTAG) == 0)
+        svStoredSites.emplace_back(tObject, tSite);
     }
     QOR_TRACE_LEAVE();
     return 0;
@@ -346,7 +349,8 @@ int QOR_UPL_get_or_set_site(tag_t tObject, int lGet) {
     return 0;
   }
   bool lGivenIsStored = false;
-  for (const auto &stored : svStoredSites) lGivenIsStored = lGivenIsStored || stored.first == tObject;
+  for (const auto &stored : svStoredSites)
+    lGivenIsStored = lGivenIsStored || stored.first == tObject;
   if (tObject != NULLTAG && !lGivenIsStored) {
     QOR_TRACE("Set Stored Owning Site on supplied object\n");
     set_owning_site_on_object(tObject, svStoredSites.back().second);
@@ -403,7 +407,8 @@ int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData) {
     traced_only(QOR_CALL(SA_ask_site_info(tSite, pAccessData->szSiteName, &pAccessData->iSiteID)));
     QOR_TRACE("Owning site = [%s] [%d]\n", pAccessData->szSiteName, pAccessData->iSiteID);
     if (giUpdateRemoteObjects == 0) {
-      QOR_TRACE("ACCESS DENIED: UPDATE REMOTE OBJECTS is OFF, so ACCESS DENIED on remote object!\n");
+      QOR_TRACE(
+          "ACCESS DENIED: UPDATE REMOTE OBJECTS is OFF, so ACCESS DENIED on remote object!\n");
       pAccessData->iWriteAccess = 0;
       iStatus = QOR_UPL_REMOTE_NOT_UPDATED;
     }
@@ -416,14 +421,16 @@ int QOR_UPL_check_object(QOR_UPL_object_data_t *podData, int lIgnoreItemRevs) {
   QOR_TRACE_ENTER("QOR_UPL_check_object");
   if (!podData->lIsWSOM) {
     QOR_TRACE("Ignore non WSOM object...\n");
-    if (giVerboseOutput) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Ignore non WSOM", QOR_UPL_STORE_REPLACE);
+    if (giVerboseOutput)
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Ignore non WSOM", QOR_UPL_STORE_REPLACE);
     QOR_TRACE_LEAVE();
     return 1;
   }
   if (lIgnoreItemRevs && (podData->lIsRev || podData->lIsItem)) {
     QOR_TRACE("Ignore Item and ItemRevisions...\n");
     if (giVerboseOutput) {
-      QOR_UPL_store_column(QOR_UPL_COL_NOTES, podData->lIsRev ? "Ignore Rev" : "Ignore Item", QOR_UPL_STORE_LIST);
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, podData->lIsRev ? "Ignore Rev" : "Ignore Item",
+                           QOR_UPL_STORE_LIST);
       QOR_UPL_write_line();
     }
     QOR_TRACE_LEAVE();
@@ -431,9 +438,11 @@ int QOR_UPL_check_object(QOR_UPL_object_data_t *podData, int lIgnoreItemRevs) {
   }
   if (podData->adAccessData.iWriteAccess == 0) {
     QOR_TRACE("NO WRITE ACCESS...\n");
-    std::snprintf(gszMsg, sizeof gszMsg, "ACCESS DENIED on %s '%s'!", podData->szType, podData->szName);
+    std::snprintf(gszMsg, sizeof gszMsg, "ACCESS DENIED on %s '%s'!", podData->szType,
+                  podData->szName);
     QOR_UPL_store_error(gszMsg);
-    if (giVerboseOutput) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO WRITE ACCESS", QOR_UPL_STORE_LIST);
+    if (giVerboseOutput)
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO WRITE ACCESS", QOR_UPL_STORE_LIST);
     if (podData->adAccessData.iSiteID != 0) {
       std::snprintf(gszMsg, sizeof gszMsg, "OWNING SITE = '%s'", podData->adAccessData.szSiteName);
       QOR_UPL_store_error(gszMsg);

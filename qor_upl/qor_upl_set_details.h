@@ -46,7 +46,7 @@
 #define QOR_UPL_USER_NOT_FOUND 10011
 #define QOR_UPL_SITE_NOT_FOUND 10017
 #define QOR_UPL_UOM_NOT_FOUND 45001
-#define QOR_UPL_NO_WRITE_ACCESS 515001 /* no WRITE privilege, or no bypass */
+#define QOR_UPL_NO_WRITE_ACCESS 515001    /* no WRITE privilege, or no bypass */
 #define QOR_UPL_REMOTE_NOT_UPDATED 515177 /* remote object, UPDATE REMOTE OBJECTS off */
 
 /* Converted date texts hold at most 31 characters. */
@@ -208,8 +208,8 @@ extern char *gpszReleaseStatusMsg;
 ** date as the run's status options say; may leave a new text naming what
 ** it did in *ppszActionMessage (the caller's); 0 or the failing status,
 ** its errors recorded. */
-typedef int (*QOR_UPL_release_engine_fn)(tag_t tObject, const char *pszStatusName, date_t dReleaseDate,
-                                         char **ppszActionMessage);
+typedef int (*QOR_UPL_release_engine_fn)(tag_t tObject, const char *pszStatusName,
+                                         date_t dReleaseDate, char **ppszActionMessage);
 /* The engine set_object_status hands requests to; while null, no request
 ** is carried out. */
 extern QOR_UPL_release_engine_fn gfnReleaseStatusEngine;

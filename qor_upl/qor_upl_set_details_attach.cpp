@@ -101,8 +101,7 @@ int QOR_UPL_update_attachments(QOR_UPL_att_data_t *pattData) {
       QOR_TRACE("\n%s...\n", pszName);
       int iCount = 0;
       tag_t *ptObjects = nullptr;
-      int iStatus =
-          QOR_CALL_STORE(GRM_list_secondary_objects_only(tParent, pattData->ptRelationTypesList[i],
+      int iStatus = QOR_CALL_STORE(GRM_list_secondary_objects_only(tParent, pattData->ptRelationTypesList[i],
                                                          &iCount, &ptObjects),
                          "GRM_list_secondary_objects_only failed!");
       if (iStatus != 0) {

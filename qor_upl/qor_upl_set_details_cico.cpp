@@ -70,9 +70,12 @@ static const struct {
   int iByName; /* 0 descent, 1 exact name, 2 name contains */
   const int *piSwitch;
 } saClassSwitches[] = {
-    {"Dataset", 0, &giUpdateDataset}, {"Form", 0, &giUpdateForms},
-    {"Folder", 1, nullptr},           {"Item", 0, &giUpdateItems},
-    {"ItemRevision", 0, &giUpdateRevs}, {"PSBOMView", 2, &giUpdateBoms},
+    {"Dataset", 0, &giUpdateDataset},
+    {"Form", 0, &giUpdateForms},
+    {"Folder", 1, nullptr},
+    {"Item", 0, &giUpdateItems},
+    {"ItemRevision", 0, &giUpdateRevs},
+    {"PSBOMView", 2, &giUpdateBoms},
 };
 
 logical QOR_UPL_CICO_ask_object_update_status(tag_t tObject, const char *pszClass) {
@@ -168,7 +171,8 @@ int QOR_UPL_CICO_set_checkout(tag_t tObject) {
     copy_cut(szCOReason, sizeof szCOReason, gaszFields[fld_pos.CheckOutReason]);
     QOR_TRACE("Using 'CheckOutReason' data field; value = [%s]\n", szCOReason);
   } else {
-    std::snprintf(szCOReason, sizeof szCOReason, "%s", gpszCheckOutReason != nullptr ? gpszCheckOutReason : "");
+    std::snprintf(szCOReason, sizeof szCOReason, "%s",
+                  gpszCheckOutReason != nullptr ? gpszCheckOutReason : "");
     QOR_TRACE("Using Configuration/Default entry; value = [%s]\n", szCOReason);
   }
   int iStatus = QOR_CALL_STORE(RES_checkout(tObject, szCOReason, szCO_id, "", RES_EXCLUSIVE_RESERVE),
@@ -207,7 +211,8 @@ static const struct {
     {1, -1, 0, -1, 0, CICO_NONE, "ALREADY CHECKED-OUT", nullptr},
     {1, -1, 1, QOR_UPL_CICO_CHECK_IN, 0, CICO_CHECK_IN, nullptr, nullptr},
     {1, -1, 1, QOR_UPL_CICO_CANCEL, 1, CICO_CANCEL, nullptr, nullptr},
-    {1, -1, 1, QOR_UPL_CICO_CANCEL, 0, CICO_NONE, nullptr, "Object is not a dataset - Noting to do!"},
+    {1, -1, 1, QOR_UPL_CICO_CANCEL, 0, CICO_NONE, nullptr,
+     "Object is not a dataset - Noting to do!"},
     {1, -1, 1, -1, 0, CICO_NONE, nullptr, "Nothing to do!"},
 };
 
@@ -265,8 +270,10 @@ int QOR_UPL_CICO_set_details(tag_t tObject) {
   int iCheckedOut = QOR_UPL_CICO_get_details(tObject) == 1 ? 1 : 0;
   int iIsDataset = -1; /* asked only when a row needs it */
   for (const auto &row : saCICODecisions) {
-    if (!matches(row.iCheckedOut, iCheckedOut) || !matches(row.iCreateCICO, gcoCICOOptions.iCreateCICO) ||
-        !matches(row.iUpdateCICO, gcoCICOOptions.iUpdateCICO) || !matches(row.iMode, gcoCICOOptions.iCICOMode))
+    if (!matches(row.iCheckedOut, iCheckedOut) ||
+        !matches(row.iCreateCICO, gcoCICOOptions.iCreateCICO) ||
+        !matches(row.iUpdateCICO, gcoCICOOptions.iUpdateCICO) ||
+        !matches(row.iMode, gcoCICOOptions.iCICOMode))
       continue;
     if (row.iDatasetsOnly) {
       if (iIsDataset == -1) iIsDataset = QOR_UPL_is_descended_from(tObject, "Dataset") ? 1 : 0;
@@ -280,7 +287,8 @@ int QOR_UPL_CICO_set_details(tag_t tObject) {
       case CICO_NONE: break;
     }
     if (row.pszWord != nullptr) note_word(row.pszWord);
-    if (row.pszTrace != nullptr) QOR_TRACE("gcoCICOOptions.iCICOMode = [%d], %s\n", gcoCICOOptions.iCICOMode, row.pszTrace);
+    if (row.pszTrace != nullptr)
+      QOR_TRACE("gcoCICOOptions.iCICOMode = [%d], %s\n", gcoCICOOptions.iCICOMode, row.pszTrace);
     QOR_TRACE_LEAVE();
     return iStatus;
   }

@@ -132,7 +132,9 @@ static const date_t *line_date(line_date_t *paMemory, int iPos) {
   return pdMemory->dDate.day == 0 ? nullptr : &pdMemory->dDate;
 }
 
-static bool has_value(int iPos) { return iPos > 0 && iPos < QOR_UPL_MAX_FIELDS && gaszFields[iPos][0] != '\0'; }
+static bool has_value(int iPos) {
+  return iPos > 0 && iPos < QOR_UPL_MAX_FIELDS && gaszFields[iPos][0] != '\0';
+}
 
 int set_create_date(tag_t *ptObject, int iPos) {
   QOR_TRACE_ENTER("set_create_date");
@@ -141,7 +143,8 @@ int set_create_date(tag_t *ptObject, int iPos) {
     QOR_TRACE_LEAVE("set_create_date( nothing to set )");
     return -1;
   }
-  int iStatus = QOR_CALL_STORE(POM_set_creation_date(*ptObject, *pdDate), "POM_set_creation_date failed!");
+  int iStatus =
+      QOR_CALL_STORE(POM_set_creation_date(*ptObject, *pdDate), "POM_set_creation_date failed!");
   QOR_TRACE_LEAVE();
   return iStatus;
 }
@@ -162,8 +165,7 @@ int set_mod_date(tag_t *ptObject, int iPos) {
     QOR_TRACE_LEAVE("set_mod_date( no date )");
     return -1;
   }
-  int iStatus =
-      QOR_CALL_STORE(POM_set_modification_date(*ptObject, *pdDate), "POM_set_modification_date failed!");
+  int iStatus = QOR_CALL_STORE(POM_set_modification_date(*ptObject, *pdDate), "POM_set_modification_date failed!");
   QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -39,8 +39,7 @@ int set_rev_master_attributes(tag_t *ptRev) {
 static tag_t first_master_form(tag_t tObject) {
   int iCount = 0;
   tag_t *ptForms = nullptr;
-  int iStatus =
-      QOR_CALL_STORE(ITEM_list_attachs_of_type(tObject, ITEM_item_master_atth, &iCount, &ptForms),
+  int iStatus = QOR_CALL_STORE(ITEM_list_attachs_of_type(tObject, ITEM_item_master_atth, &iCount, &ptForms),
                      "ITEM_list_attachs_of_type failed!");
   tag_t tForm = iCount > 0 ? ptForms[0] : NULLTAG;
   MEM_free(ptForms);

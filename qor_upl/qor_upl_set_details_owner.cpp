@@ -76,8 +76,10 @@ static const name_text_t SITE_NOT_FOUND = {"Cannot find ZANO site [", "]"};
 
 /* Records the not-found message (and, with VERBOSE OUTPUT, the note) of
 ** a name. */
-static void report_unknown(const name_text_t *pMessage, const name_text_t *pNote, const std::string &name) {
-  std::snprintf(gszMsg, sizeof gszMsg, "%s%s%s", pMessage->pszBefore, name.c_str(), pMessage->pszAfter);
+static void report_unknown(const name_text_t *pMessage, const name_text_t *pNote,
+                           const std::string &name) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%s%s%s", pMessage->pszBefore, name.c_str(),
+                pMessage->pszAfter);
   QOR_UPL_store_error(gszMsg);
   if (pNote != nullptr && giVerboseOutput) {
     std::snprintf(gszMsg, sizeof gszMsg, "%s%s%s", pNote->pszBefore, name.c_str(), pNote->pszAfter);
@@ -92,8 +94,8 @@ static void report_unknown(const name_text_t *pMessage, const name_text_t *pNote
 ** status (recorded with pszFailText). */
 static int find_remembered(name_memory_t *pmMemory, const std::string &name, size_t iMaxLength,
                            int (*pfnFind)(const char *, tag_t *), const char *pszFailText,
-                           const name_text_t *pNotFound, const name_text_t *pNote, int *piMark, int iMark,
-                           int iNotFound, tag_t *ptTag) {
+                           const name_text_t *pNotFound, const name_text_t *pNote, int *piMark,
+                           int iMark, int iNotFound, tag_t *ptTag) {
   *ptTag = NULLTAG;
   if (name == pmMemory->name) {
     if (pmMemory->tag != NULLTAG) {
@@ -184,9 +186,9 @@ int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos) {
   }
 
   tag_t tOwner = NULLTAG, tGroup = NULLTAG;
-  int iStatus = find_remembered(&smOwner, owner, OWNER_NAME_MAX, SA_find_user, "SA_find_user failed!",
-                                &USER_NOT_FOUND, &USER_NOTE, &siOwnerGroupMark,
-                                giOutputRowCount, QOR_UPL_USER_NOT_FOUND, &tOwner);
+  int iStatus = find_remembered(
+      &smOwner, owner, OWNER_NAME_MAX, SA_find_user, "SA_find_user failed!", &USER_NOT_FOUND,
+      &USER_NOTE, &siOwnerGroupMark, giOutputRowCount, QOR_UPL_USER_NOT_FOUND, &tOwner);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("set_owner( no owner )");
     return iStatus;
@@ -200,9 +202,9 @@ int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos) {
       return iStatus;
     }
   } else {
-    iStatus = find_remembered(&smGroup, group, GROUP_NAME_MAX, SA_find_group, "SA_find_group failed!",
-                              &GROUP_NOT_FOUND, &GROUP_NOTE, &siOwnerGroupMark,
-                              giOutputRowCount, QOR_UPL_GROUP_NOT_FOUND, &tGroup);
+    iStatus = find_remembered(
+        &smGroup, group, GROUP_NAME_MAX, SA_find_group, "SA_find_group failed!", &GROUP_NOT_FOUND,
+        &GROUP_NOTE, &siOwnerGroupMark, giOutputRowCount, QOR_UPL_GROUP_NOT_FOUND, &tGroup);
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("set_owner( no group )");
       return iStatus;
@@ -230,9 +232,9 @@ int set_last_mod_user(tag_t *ptObject, int iModByPos) {
     return QOR_UPL_NO_WRITE_ACCESS;
   }
   tag_t tLastModBy = NULLTAG;
-  int iStatus = find_remembered(&smLastModBy, name, OWNER_NAME_MAX, SA_find_user, "SA_find_user failed!",
-                                &MOD_USER_NOT_FOUND, nullptr, &siLastModByMark, giLineCount,
-                                QOR_UPL_USER_NOT_FOUND, &tLastModBy);
+  int iStatus = find_remembered(&smLastModBy, name, OWNER_NAME_MAX, SA_find_user,
+                                "SA_find_user failed!", &MOD_USER_NOT_FOUND, nullptr,
+                                &siLastModByMark, giLineCount, QOR_UPL_USER_NOT_FOUND, &tLastModBy);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("set_last_mod_user( no user )");
     return iStatus;
@@ -255,9 +257,9 @@ int set_owning_site(tag_t *ptObject) {
   }
   tag_t tSite = NULLTAG; /* "LOCAL" (exactly): the object becomes local */
   if (name != "LOCAL") {
-    int iStatus = find_remembered(&smSite, name, SITE_NAME_MAX, SA_find_site, "SA_find_site failed!",
-                                  &SITE_NOT_FOUND, nullptr, &siSiteMark, giLineCount,
-                                  QOR_UPL_SITE_NOT_FOUND, &tSite);
+    int iStatus = find_remembered(&smSite, name, SITE_NAME_MAX, SA_find_site,
+                                  "SA_find_site failed!", &SITE_NOT_FOUND, nullptr, &siSiteMark,
+                                  giLineCount, QOR_UPL_SITE_NOT_FOUND, &tSite);
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("set_owning_site( no site )");
       return iStatus;

@@ -45,7 +45,8 @@ static const char *const sapszCountingOptions[] = {"ADD", "LAST", "REPLACE ALL",
 
 static bool update_status_is(const char *const *ppszTexts, int iCount) {
   for (int i = 0; i < iCount; i++)
-    if (gpszUpdateStatus != nullptr && std::strcmp(gpszUpdateStatus, ppszTexts[i]) == 0) return true;
+    if (gpszUpdateStatus != nullptr && std::strcmp(gpszUpdateStatus, ppszTexts[i]) == 0)
+      return true;
   return false;
 }
 
@@ -58,10 +59,8 @@ static int end_item_found(void) {
   if (iStatus == 0 && tItem != NULLTAG) return 1;
   std::string text = std::string("End Item '") + pszValue + "' not found!";
   std::snprintf(gszMsg, sizeof gszMsg, "%s", text.c_str());
-  if (iStatus != 0)
-    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
-  else
-    QOR_UPL_store_error(gszMsg);
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+  else QOR_UPL_store_error(gszMsg);
   return 0;
 }
 
@@ -70,8 +69,9 @@ static int end_item_found(void) {
 ** the end item when it is found. */
 static int status_detail_count(void) {
   int iCount = (fld_pos.Status != 0) + (fld_pos.ReleaseDate != 0);
-  bool bEffectivity = fld_pos.EffStartDate != 0 || fld_pos.EffEndDate != 0 || fld_pos.UnitStart != 0 ||
-                      fld_pos.UnitEnd != 0 || fld_pos.EffEndItem != 0 || fld_pos.EffID != 0;
+  bool bEffectivity = fld_pos.EffStartDate != 0 || fld_pos.EffEndDate != 0 ||
+                      fld_pos.UnitStart != 0 || fld_pos.UnitEnd != 0 || fld_pos.EffEndItem != 0 ||
+                      fld_pos.EffID != 0;
   if (!bEffectivity) return iCount;
   QOR_TRACE("Need to set additional status parameters\n");
   iCount += (fld_pos.EffStartDate != 0) + (fld_pos.EffEndDate != 0) + (fld_pos.UnitStart != 0) +
@@ -121,10 +121,8 @@ int set_object_status(tag_t tObject, const char *pszStatusName, date_t dReleaseD
   QOR_TRACE("iUpdateStat (Status check) = [%d]\n", siUpdateStat);
 
   if (siUpdateStat < 1 || gfnReleaseStatusEngine == nullptr) {
-    if (siUpdateStat < 1)
-      QOR_TRACE("Nothing to DO!\n");
-    else
-      QOR_TRACE("No release engine!\n");
+    if (siUpdateStat < 1) QOR_TRACE("Nothing to DO!\n");
+    else QOR_TRACE("No release engine!\n");
     set_status_message("");
     QOR_TRACE_LEAVE();
     return 0;

@@ -48,13 +48,15 @@ int set_uom(tag_t tItem) {
   if (!uom.empty() && !ssLastUom.empty() && uom == ssLastUom) {
     tUom = stLastUom;
   } else if (!uom.empty()) {
-    int iStatus = QOR_CALL_STORE(UOM_find_by_symbol(uom.c_str(), &tUom), "UOM_find_by_symbol failed!");
+    int iStatus =
+        QOR_CALL_STORE(UOM_find_by_symbol(uom.c_str(), &tUom), "UOM_find_by_symbol failed!");
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("set_uom( search failed )");
       return iStatus;
     }
     if (tUom == NULLTAG) {
-      std::snprintf(gszMsg, sizeof gszMsg, "UOM '%s' not found.  Use ORVEN to create it.", uom.c_str());
+      std::snprintf(gszMsg, sizeof gszMsg, "UOM '%s' not found.  Use ORVEN to create it.",
+                    uom.c_str());
       QOR_UPL_store_error(gszMsg);
       QOR_TRACE_LEAVE("set_uom( not found )");
       return QOR_UPL_UOM_NOT_FOUND;

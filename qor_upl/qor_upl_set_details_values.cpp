@@ -418,7 +418,7 @@ static int find_one_resource_pool(const char *pszProp, const char *pszGroup, con
     return 1;
   }
   if (QOR_CALL(EPM_get_resource_pool(tGroup, tRole, lAllowSubGroups, &tPool)) == 0 &&
-      tPool != NULLTAG) {
+                                     tPool != NULLTAG) {
     QOR_LST_add_unique_tag(&tPool, 1, pptTags, piTagCount);
     return 0;
   }

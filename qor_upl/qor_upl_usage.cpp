@@ -41,8 +41,8 @@ void QOR_UPL_print_banner(void) {
   if (giTraceOn == 1) {
     QOR_TRACE("%s\n", QOR_UPL_TITLE);
     QOR_TRACE("%*.*s\n", 45, 45, sszRule);
-    QOR_TRACE("V E R S I O N   %s (64bit)   (Compiled %s, %s)\n", QOR_UPL_VERSION,
-              gszCompileDate, gszCompileTime);
+    QOR_TRACE("V E R S I O N   %s (64bit)   (Compiled %s, %s)\n", QOR_UPL_VERSION, gszCompileDate,
+              gszCompileTime);
     for (const char *pszLine : sapszDataKinds) QOR_TRACE("%s", pszLine);
     char *pszVersion = nullptr;
     if (ITK_ask_version_string(&pszVersion) == 0) {
@@ -125,7 +125,8 @@ void QOR_UPL_exit_with_usage_hint(void) {
 void QOR_UPL_usage_option(const char *pszOption, const char *pszValues, const char *pszLine1,
                           const char *pszLine2, const char *pszLine3) {
   std::printf("\n");
-  std::printf("%-*s%-*s = %s\n", 10, "", 24, qor_text_or_null(pszOption), qor_text_or_null(pszValues));
+  std::printf("%-*s%-*s = %s\n", 10, "", 24, qor_text_or_null(pszOption),
+              qor_text_or_null(pszValues));
   std::printf("%-*s%-*s   %s\n", 10, "", 24, "", qor_text_or_null(pszLine1));
   if (pszLine2 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine2);
   if (pszLine3 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine3);
@@ -134,7 +135,8 @@ void QOR_UPL_usage_option(const char *pszOption, const char *pszValues, const ch
 void QOR_UPL_usage_field(const char *pszField, const char *pszLine1, const char *pszLine2,
                          const char *pszLine3) {
   std::printf("\n");
-  std::printf("%-*s%-*s   %s\n", 10, "", 24, qor_text_or_null(pszField), qor_text_or_null(pszLine1));
+  std::printf("%-*s%-*s   %s\n", 10, "", 24, qor_text_or_null(pszField),
+              qor_text_or_null(pszLine1));
   if (pszLine2 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine2);
   if (pszLine3 != nullptr) std::printf("%-*s%-*s   %s\n", 10, "", 24, "", pszLine3);
 }

@@ -21,9 +21,9 @@
 #include "velmora/types.h"
 
 typedef struct QOR_UPL_bom_state_s {
-  tag_t sgtBOMWindow;       /* the shared window; NULLTAG when none is open */
-  tag_t sgtParentLine;      /* its top line, as last opened */
-  int sgiOccurrenceCount;   /* entries of psgtOccurrenceTags */
+  tag_t sgtBOMWindow;        /* the shared window; NULLTAG when none is open */
+  tag_t sgtParentLine;       /* its top line, as last opened */
+  int sgiOccurrenceCount;    /* entries of psgtOccurrenceTags */
   tag_t *psgtOccurrenceTags; /* child lines of the last listing (MEM) */
   tag_t sgtOccTag;
   int sgiSameParentCount;

@@ -18,9 +18,9 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
-#include "qor_upl_set_details.h"
 #include "upload_items_hooks.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
@@ -87,7 +87,8 @@ void get_view_type(void) {
   gtViewType = NULLTAG;
   if (gpszViewType != nullptr && *gpszViewType != '\0') {
     if (QOR_CALL(PS_find_view_type(gpszViewType, &gtViewType)) != 0 || gtViewType == NULLTAG) {
-      std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Cannot find View Type [%s]!\n\n", gpszViewType);
+      std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Cannot find View Type [%s]!\n\n",
+                    gpszViewType);
       write_msg();
       QOR_TRACE_LEAVE("get_view_type( View type not found )");
       QOR_UPL_logout_and_exit();
@@ -103,7 +104,8 @@ void get_view_type(void) {
     QOR_UPL_logout_and_exit();
   }
   char *pszName = nullptr;
-  gpszViewType = QOR_CALL(PS_ask_view_type_name(gtViewType, &pszName)) == 0 ? pszName : sszUnreadableName;
+  gpszViewType =
+      QOR_CALL(PS_ask_view_type_name(gtViewType, &pszName)) == 0 ? pszName : sszUnreadableName;
   QOR_TRACE("Default View Type = [%s]\n", gpszViewType);
   QOR_TRACE_LEAVE();
 }
@@ -120,7 +122,8 @@ static int abandon(int iStatus, const char *pszFunction) {
 /* Releases the locks taken, newest first, dropping unsaved changes; a BOM
 ** view made here and never stored is discarded. Failures show in the trace
 ** only. */
-static void release(tag_t tFirst, tag_t tSecond = NULLTAG, tag_t tThird = NULLTAG, tag_t tFourth = NULLTAG) {
+static void release(tag_t tFirst, tag_t tSecond = NULLTAG, tag_t tThird = NULLTAG,
+                    tag_t tFourth = NULLTAG) {
   for (tag_t tObject : {tFourth, tThird, tSecond, tFirst})
     if (tObject != NULLTAG) QOR_UPL_refresh(tObject, 0);
 }
@@ -131,13 +134,15 @@ static void release(tag_t tFirst, tag_t tSecond = NULLTAG, tag_t tThird = NULLTA
 static bool is_view_of_run_type(tag_t tBv, char *pszName) {
   tag_t tType = NULLTAG;
   char *pszTypeName = nullptr;
-  if (QOR_CALL(PS_ask_bom_view_type(tBv, &tType)) != 0 || QOR_CALL(PS_ask_view_type_name(tType, &pszTypeName)) != 0) {
+  if (QOR_CALL(PS_ask_bom_view_type(tBv, &tType)) != 0 ||
+                                    QOR_CALL(PS_ask_view_type_name(tType, &pszTypeName)) != 0) {
     EMH_clear_errors(); /* such a view does not match */
     return false;
   }
   bool bMatch = gpszViewType != nullptr && std::strcmp(pszTypeName, gpszViewType) == 0 &&
                 std::strlen(pszTypeName) < QOR_UPL_ITEM_TEXT_SIZE;
-  if (bMatch && pszName != nullptr) std::snprintf(pszName, QOR_UPL_ITEM_TEXT_SIZE, "%s", pszTypeName);
+  if (bMatch && pszName != nullptr)
+    std::snprintf(pszName, QOR_UPL_ITEM_TEXT_SIZE, "%s", pszTypeName);
   MEM_free(pszTypeName);
   return bMatch;
 }
@@ -299,7 +304,8 @@ static void set_new_bv_details(QOR_UPL_item_data_t *pidItem) {
 ** view is new, the item; the status of the last save that failed. */
 static int save_new_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated) {
   int iFailed = 0;
-  tag_t atObjects[] = {pidItem->BvTag, pidItem->BvrTag, pidItem->RevTag, bBvCreated ? pidItem->ItemTag : NULLTAG};
+  tag_t atObjects[] = {pidItem->BvTag, pidItem->BvrTag, pidItem->RevTag,
+                       bBvCreated ? pidItem->ItemTag : NULLTAG};
   for (tag_t tObject : atObjects) {
     if (tObject == NULLTAG) continue;
     int iStatus = QOR_UPL_save(tObject);
@@ -332,7 +338,8 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
     iStatus = QOR_CALL(PS_create_bom_view(gtViewType, "", "", pidItem->ItemTag, &pidItem->BvTag));
     if (iStatus != 0) {
       giBvsCreatedFailed++;
-      std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BV for \"%s/%s\"", pidItem->ItemID, pidItem->RevID);
+      std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BV for \"%s/%s\"", pidItem->ItemID,
+                    pidItem->RevID);
       QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE BV Failed", QOR_UPL_STORE_LIST);
       pidItem->BvTag = NULLTAG;
@@ -347,10 +354,12 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
     return abandon(iStatus, "create_bv");
   }
   logical lPrecise = giPreciseBomFlag > 0 ? TRUE : FALSE;
-  iStatus = QOR_CALL(PS_create_bvr(pidItem->BvTag, "", "", lPrecise, pidItem->RevTag, &pidItem->BvrTag));
+  iStatus =
+      QOR_CALL(PS_create_bvr(pidItem->BvTag, "", "", lPrecise, pidItem->RevTag, &pidItem->BvrTag));
   if (iStatus != 0) {
     giBvrsCreatedFailed++;
-    std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BVR for \"%s/%s\"", pidItem->ItemID, pidItem->RevID);
+    std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BVR for \"%s/%s\"", pidItem->ItemID,
+                  pidItem->RevID);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE BVR Failed", QOR_UPL_STORE_APPEND);
     undo_create_bv(pidItem, bBvCreated);
@@ -363,7 +372,8 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
   if (iStatus != 0) {
     giBvsCreatedFailed++;
     giBvrsCreatedFailed++;
-    std::snprintf(gszMsg, sizeof gszMsg, "Failed to save BVR for assembly \"%s/%s\"", pidItem->ItemID, pidItem->RevID);
+    std::snprintf(gszMsg, sizeof gszMsg, "Failed to save BVR for assembly \"%s/%s\"",
+                  pidItem->ItemID, pidItem->RevID);
     report_failed_save(iStatus, gszMsg);
     undo_create_bv(pidItem, bBvCreated);
     QOR_TRACE_LEAVE("create_bv( save failed )");
@@ -377,7 +387,8 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
   giBvrsCreated++;
   giNewBvr = 1;
   pidItem->BvrIsPrecise = lPrecise;
-  std::snprintf(pidItem->ViewType, QOR_UPL_ITEM_TEXT_SIZE, "%s", gpszViewType != nullptr ? gpszViewType : "");
+  std::snprintf(pidItem->ViewType, QOR_UPL_ITEM_TEXT_SIZE, "%s",
+                gpszViewType != nullptr ? gpszViewType : "");
   release(pidItem->ItemTag, pidItem->BvTag, pidItem->RevTag, pidItem->BvrTag);
   QOR_TRACE_LEAVE();
   return 0;
@@ -401,16 +412,16 @@ static const precise_switch_t saSwitches[] = {
 static void switch_precision(QOR_UPL_item_data_t *pidItem, const precise_switch_t *pSwitch) {
   int iStatus = QOR_UPL_refresh(pidItem->BvrTag, 1);
   if (iStatus != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Could not refresh BVR for '%s / %s' to set %s", pidItem->ItemID,
-                  pidItem->RevID, pSwitch->pszWord);
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not refresh BVR for '%s / %s' to set %s",
+                  pidItem->ItemID, pidItem->RevID, pSwitch->pszWord);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
     return;
   }
   iStatus = QOR_CALL(pSwitch->pfnSet(pidItem->BvrTag));
   if (iStatus == 0) iStatus = QOR_CALL(BOM_update_pse(pidItem->BvrTag));
   if (iStatus != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Could not toggle BVR for '%s / %s' to %s", pidItem->ItemID, pidItem->RevID,
-                  pSwitch->pszWord);
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not toggle BVR for '%s / %s' to %s",
+                  pidItem->ItemID, pidItem->RevID, pSwitch->pszWord);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
     release(pidItem->BvrTag);
     return;
@@ -435,7 +446,8 @@ void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem) {
     EMH_clear_errors(); /* the record keeps what it held */
   }
   if (pidItem->BvrIsPrecise && giPreciseBomFlag == 0) switch_precision(pidItem, &saSwitches[0]);
-  else if (!pidItem->BvrIsPrecise && giPreciseBomFlag == 1) switch_precision(pidItem, &saSwitches[1]);
+  else if (!pidItem->BvrIsPrecise && giPreciseBomFlag == 1)
+    switch_precision(pidItem, &saSwitches[1]);
   QOR_TRACE("BvrIsPrecise = [%d]\n", (int)pidItem->BvrIsPrecise);
   QOR_TRACE_LEAVE();
 }

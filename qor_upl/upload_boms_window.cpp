@@ -23,13 +23,13 @@
 #include "velmora/mem.h"
 
 QOR_UPL_bom_state_t gBomState = {
-    NULLTAG, NULLTAG, 0,       nullptr, NULLTAG, 0,       0,       -1,      nullptr, 1,
-    1,       {},      {},      NULLTAG, NULLTAG,
+    NULLTAG, NULLTAG, 0, nullptr, NULLTAG, 0, 0, -1, nullptr, 1, 1, {}, {}, NULLTAG, NULLTAG,
 };
 
 /* The steps of opening a window; the first failing step ends the opening.
 ** *pbRecorded tells whether the failure was already recorded for the line. */
-static int open_window_steps(QOR_UPL_item_data_t *pidParent, tag_t *ptWindow, int bNewWindow, bool *pbRecorded) {
+static int open_window_steps(QOR_UPL_item_data_t *pidParent, tag_t *ptWindow, int bNewWindow,
+                             bool *pbRecorded) {
   *pbRecorded = false;
   int iStatus = 0;
   if (bNewWindow) {
@@ -67,13 +67,14 @@ int qor_upl_bom_create_window(QOR_UPL_item_data_t *pidParent, tag_t *ptBOMWindow
     tWindow = NULLTAG;
     pidParent->tBomLineOccTag = NULLTAG;
     if (!bRecorded) {
-      std::snprintf(gszMsg, sizeof gszMsg, "Could not open BOM window for \"%s/%s\"", pidParent->ItemID,
-                    pidParent->RevID);
+      std::snprintf(gszMsg, sizeof gszMsg, "Could not open BOM window for \"%s/%s\"",
+                    pidParent->ItemID, pidParent->RevID);
       QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
     }
   }
   *ptBOMWindow = tWindow;
-  QOR_TRACE("Window = [%d], top line = [%d], status = [%d]\n", tWindow, pidParent->tBomLineOccTag, iStatus);
+  QOR_TRACE("Window = [%d], top line = [%d], status = [%d]\n", tWindow, pidParent->tBomLineOccTag,
+            iStatus);
   QOR_TRACE_LEAVE();
   return iStatus;
 }
@@ -88,7 +89,8 @@ static void release_window_locks(void) {
 
 int qor_upl_bom_create_window_main(QOR_UPL_item_data_t *pidParent) {
   QOR_TRACE_ENTER("qor_upl_bom_create_window_main");
-  if (gBomState.tLockedRev != pidParent->RevTag || gBomState.tLockedBv != pidParent->BvTag) release_window_locks();
+  if (gBomState.tLockedRev != pidParent->RevTag || gBomState.tLockedBv != pidParent->BvTag)
+    release_window_locks();
   int iStatus = qor_upl_bom_create_window(pidParent, &gBomState.sgtBOMWindow);
   gBomState.sgtParentLine = pidParent->tBomLineOccTag;
   if (iStatus == 0) {

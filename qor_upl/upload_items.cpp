@@ -60,9 +60,11 @@ static int copy_id_field(char *pszField, const char *pszValue, const char *pszWh
 int initialise_item_data_values(QOR_UPL_item_data_t *pidItem, int iItemIDField, int iRevIDField) {
   QOR_TRACE_ENTER("initialise_item_data_values");
   int iStatus = copy_id_field(pidItem->ItemID, gaszFields[iItemIDField], "Item ID");
-  if (iRevIDField != 0 && copy_id_field(pidItem->RevID, gaszFields[iRevIDField], "Rev ID") != 0) iStatus = -1;
+  if (iRevIDField != 0 && copy_id_field(pidItem->RevID, gaszFields[iRevIDField], "Rev ID") != 0)
+    iStatus = -1;
   const char *pszType = gpszItemType != nullptr ? gpszItemType : "";
-  if (item_pos.Type != 0 && gaszFields[item_pos.Type][0] != '\0') pszType = gaszFields[item_pos.Type];
+  if (item_pos.Type != 0 && gaszFields[item_pos.Type][0] != '\0')
+    pszType = gaszFields[item_pos.Type];
   if (copy_id_field(pidItem->ItemType, pszType, "Item Type") != 0) iStatus = -1;
   QOR_TRACE("ItemID = [%s], RevID = [%s], ItemType = [%s]\n", pidItem->ItemID, pidItem->RevID,
             pidItem->ItemType);
@@ -105,7 +107,9 @@ void QOR_UPL_ITEMS_take_key_fields(const int *paiKeyFields) {
   coOptions.piKeyFieldIDs = spiHeaderKeyFields;
 }
 
-void QOR_UPL_ITEMS_init_obj_status_flags(QOR_UPL_obj_status_flags_t *posfFlags) { posfFlags->szKind[0] = '\0'; }
+void QOR_UPL_ITEMS_init_obj_status_flags(QOR_UPL_obj_status_flags_t *posfFlags) {
+  posfFlags->szKind[0] = '\0';
+}
 
 void QOR_UPL_ITEMS_init_item_fields_data(QOR_UPL_item_fields_data_t *pifdItemFieldsData) {
   pifdItemFieldsData->piKeyFieldIDs = nullptr;
@@ -135,13 +139,16 @@ void QOR_UPL_ITEMS_look_for_status_field(void) {
   } else if (gpszDefReleaseStatus != nullptr && *gpszDefReleaseStatus != '\0') {
     set_status_name(gszReleaseStatus, gpszDefReleaseStatus);
   }
-  if (gpszBasedOnStatus != nullptr && *gpszBasedOnStatus != '\0') set_status_name(gszBOReleaseStatus, gpszBasedOnStatus);
-  QOR_TRACE("Release status = [%s], based-on status = [%s]\n", gszReleaseStatus, gszBOReleaseStatus);
+  if (gpszBasedOnStatus != nullptr && *gpszBasedOnStatus != '\0')
+    set_status_name(gszBOReleaseStatus, gpszBasedOnStatus);
+  QOR_TRACE("Release status = [%s], based-on status = [%s]\n", gszReleaseStatus,
+            gszBOReleaseStatus);
   QOR_TRACE_LEAVE();
 }
 
 void QOR_UPL_ITEMS_store_values_for_rev(QOR_UPL_item_data_t *pidItem) {
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->RevType[0] != '\0' ? pidItem->RevType : pidItem->ItemType,
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       pidItem->RevType[0] != '\0' ? pidItem->RevType : pidItem->ItemType,
                        QOR_UPL_STORE_REPLACE);
   if (pidItem->RevID[0] == '\0') {
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pidItem->ItemID, QOR_UPL_STORE_REPLACE);

@@ -51,7 +51,7 @@ typedef struct QOR_UPL_item_data_s {
   tag_t tOccTag;
   QOR_UPL_access_data_t ItemAccessData; /* not reset by init_item_data */
   QOR_UPL_access_data_t RevAccessData;  /* not reset by init_item_data */
-  logical DuplicateItem; /* creation met the id in another letter case */
+  logical DuplicateItem;                /* creation met the id in another letter case */
 } QOR_UPL_item_data_t;
 
 typedef struct QOR_UPL_create_options_s {
@@ -131,8 +131,8 @@ void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID);
 
 /* ---- revisions ---- */
 
-int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions, char *pszStatus,
-                     int *piUpdateRev);
+int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                     char *pszStatus, int *piUpdateRev);
 int create_new_rev(QOR_UPL_item_data_t *pidItem);
 
 #endif

@@ -19,11 +19,11 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "qor_upl_summary.h"
 #include "qor_upl_set_details_props.h"
+#include "qor_upl_set_details_update.h"
+#include "qor_upl_summary.h"
 #include "upload_items.h"
 #include "upload_items_hooks.h"
-#include "qor_upl_set_details_update.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -53,7 +53,8 @@ static int prepare_revision_id(QOR_UPL_item_data_t *pidItem, char *pszAction) {
   }
   const char *pszDefault = gpszDefaultRev != nullptr ? gpszDefaultRev : "";
   if (std::strlen(pszDefault) >= QOR_UPL_ITEM_TEXT_SIZE) {
-    std::snprintf(gszMsg, sizeof gszMsg, "DEFAULT REV is longer than %d characters!", QOR_UPL_ITEM_TEXT_SIZE - 1);
+    std::snprintf(gszMsg, sizeof gszMsg, "DEFAULT REV is longer than %d characters!",
+                  QOR_UPL_ITEM_TEXT_SIZE - 1);
     QOR_UPL_store_error(gszMsg);
     std::snprintf(pszAction, ITEMS_ACTION_SIZE, "%s", "ITEM CREATE");
     return -1;
@@ -72,7 +73,8 @@ int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   if (iStatus == 0) iStatus = create_new_item(pidItem);
 
   if (iStatus != 0) {
-    if (pidItem->DuplicateItem) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "DUPLICATE ITEM FOUND", QOR_UPL_STORE_REPLACE);
+    if (pidItem->DuplicateItem)
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "DUPLICATE ITEM FOUND", QOR_UPL_STORE_REPLACE);
     giItemsCreatedFailed++;
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s FAILED", szAction);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_APPEND);
@@ -97,7 +99,8 @@ static int take_over_item_with_other_case(QOR_UPL_item_data_t *pidItem) {
   int iStatus = QOR_CALL(ITEM_find_item(pidItem->ItemID, &tItemTmp));
   if (iStatus != 0 || tItemTmp == NULLTAG) {
     QOR_UPL_store_itk_errors(iStatus != 0 ? iStatus : ITEMS_ID_TAKEN,
-                             "ITEM_create_item failed due to duplicate item ID with diff case!", __FILE__, __LINE__);
+                             "ITEM_create_item failed due to duplicate item ID with diff case!",
+                             __FILE__, __LINE__);
     return iStatus != 0 ? iStatus : ITEMS_ID_TAKEN;
   }
   char szExistingID[ITEM_id_size_c + 1] = "";
@@ -109,13 +112,15 @@ static int take_over_item_with_other_case(QOR_UPL_item_data_t *pidItem) {
   pidItem->DuplicateItem = 1;
   std::snprintf(gszMsg, sizeof gszMsg, "Duplicate ID '%s'", szExistingID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  std::snprintf(gszMsg, sizeof gszMsg, "The item ID '%s' was not found using case sensitive search.", pidItem->ItemID);
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "The item ID '%s' was not found using case sensitive search.", pidItem->ItemID);
   QOR_STORE_WARNING(gszMsg);
   std::snprintf(gszMsg, sizeof gszMsg, "Actual existing item ID = '%s'.", szExistingID);
   QOR_STORE_WARNING(gszMsg);
   if (giUseItemsWithDiffCase == 0) {
     QOR_UPL_store_error("Not continuing with this item!  Item ID case does not match!");
-    QOR_UPL_store_error("NOTE: Set CFG option USE ITEMS WITH DIFF CASE = ON to use items with diff case IDs.");
+    QOR_UPL_store_error(
+        "NOTE: Set CFG option USE ITEMS WITH DIFF CASE = ON to use items with diff case IDs.");
     return ITEMS_ID_TAKEN;
   }
   QOR_STORE_WARNING("Continuing with this item!");
@@ -127,12 +132,13 @@ static int take_over_item_with_other_case(QOR_UPL_item_data_t *pidItem) {
 static int report_identifier_clash(QOR_UPL_item_data_t *pidItem) {
   int iIdCount = 0;
   tag_t *ptIdentifiers = nullptr;
-  int iStatus = QOR_CALL(IDFR_find_identifiers(pidItem->ItemID, NULLTAG, &iIdCount, &ptIdentifiers));
+  int iStatus =
+      QOR_CALL(IDFR_find_identifiers(pidItem->ItemID, NULLTAG, &iIdCount, &ptIdentifiers));
   if (iStatus != 0 || iIdCount == 0) {
     MEM_free(ptIdentifiers);
     QOR_UPL_store_itk_errors(iStatus != 0 ? iStatus : ITEMS_ID_HELD_BY_IDENTIFIER,
-                             "ITEM_create_item failed due to duplicate identifier with diff case!", __FILE__,
-                             __LINE__);
+                             "ITEM_create_item failed due to duplicate identifier with diff case!",
+                             __FILE__, __LINE__);
     return iStatus != 0 ? iStatus : ITEMS_ID_HELD_BY_IDENTIFIER;
   }
   char *pszExistingID = nullptr;
@@ -145,7 +151,8 @@ static int report_identifier_clash(QOR_UPL_item_data_t *pidItem) {
   pidItem->DuplicateItem = 1;
   std::snprintf(gszMsg, sizeof gszMsg, "Duplicate Identifier ID '%s'", pszExistingID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  std::snprintf(gszMsg, sizeof gszMsg, "The item ID '%s' was not found using case sensitive search.", pidItem->ItemID);
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "The item ID '%s' was not found using case sensitive search.", pidItem->ItemID);
   QOR_UPL_store_error(gszMsg);
   std::snprintf(gszMsg, sizeof gszMsg, "Due to existing Identifier ID = '%s'.", pszExistingID);
   QOR_UPL_store_error(gszMsg);
@@ -165,7 +172,8 @@ static int complete_new_item(QOR_UPL_item_data_t *pidItem) {
   int iStatus = QOR_CALL(ITEM_save_item(pidItem->ItemTag));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item failed!", __FILE__, __LINE__);
-    std::snprintf(gszMsg, sizeof gszMsg, "ITEM '%s' EXISTS WITHOUT THE LINE'S PROPERTIES", pidItem->ItemID);
+    std::snprintf(gszMsg, sizeof gszMsg, "ITEM '%s' EXISTS WITHOUT THE LINE'S PROPERTIES",
+                  pidItem->ItemID);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
     /* the unsaved property values are dropped, so no later save stores half of them */
     QOR_CALL(AOM_refresh(pidItem->ItemTag, FALSE));
@@ -194,22 +202,18 @@ int create_new_item(QOR_UPL_item_data_t *pidItem) {
 
   iStatus = QOR_UPL_ITEMS_create_new_item_object(pidItem);
   switch (iStatus) {
-    case 0:
-      iStatus = complete_new_item(pidItem);
-      break;
+    case 0: iStatus = complete_new_item(pidItem); break;
     case ITEMS_UNKNOWN_TYPE:
-      QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_create_new_item_object failed!", __FILE__, __LINE__);
+      QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_create_new_item_object failed!", __FILE__,
+                               __LINE__);
       std::snprintf(gszMsg, sizeof gszMsg, "Invalid Item Type [%s]!", pidItem->ItemType);
       QOR_UPL_store_error(gszMsg);
       break;
-    case ITEMS_ID_TAKEN:
-      iStatus = take_over_item_with_other_case(pidItem);
-      break;
-    case ITEMS_ID_HELD_BY_IDENTIFIER:
-      iStatus = report_identifier_clash(pidItem);
-      break;
+    case ITEMS_ID_TAKEN: iStatus = take_over_item_with_other_case(pidItem); break;
+    case ITEMS_ID_HELD_BY_IDENTIFIER: iStatus = report_identifier_clash(pidItem); break;
     default:
-      QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_create_new_item_object failed!", __FILE__, __LINE__);
+      QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_create_new_item_object failed!", __FILE__,
+                               __LINE__);
       break;
   }
   QOR_TRACE("create_new_item status = [%d]\n", iStatus);
@@ -231,8 +235,8 @@ static int write_mandatory_properties(QOR_VXO_item_create_data_t *pciidData) {
   for (const auto &input : aInputs) {
     if (input.iMasterForm && !pciidData->lMasterForms) continue;
     int iStatus = QOR_UPL_process_new_obj_mand_properties(input.pszCode, input.pciod->szTypeName,
-                                                          input.pciod->szTypeName, input.pciod->tCreateInput,
-                                                          NULLTAG);
+                                                          input.pciod->szTypeName,
+                                                          input.pciod->tCreateInput, NULLTAG);
     if (iStatus != 0) return iStatus;
   }
   return 0;
@@ -252,14 +256,16 @@ int QOR_UPL_ITEMS_create_new_item_object(QOR_UPL_item_data_t *pidItem) {
 
   const char *pszName = item_pos.Name != 0 ? gaszFields[item_pos.Name] : pidItem->ItemID;
   iStatus = QOR_VXO_create_item(&ciidData, pidItem->ItemID, pidItem->RevID, pszName, "");
-  if (iStatus == ITEMS_UNKNOWN_TYPE || iStatus == ITEMS_ID_TAKEN || iStatus == ITEMS_ID_HELD_BY_IDENTIFIER) {
+  if (iStatus == ITEMS_UNKNOWN_TYPE || iStatus == ITEMS_ID_TAKEN ||
+      iStatus == ITEMS_ID_HELD_BY_IDENTIFIER) {
     /* refusals the caller reports in its own words */
     EMH_clear_last_error(iStatus);
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_create_new_item_object( refused )");
     return iStatus;
   }
   if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_create_new_item_object failed", __FILE__, __LINE__);
+    QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_create_new_item_object failed", __FILE__,
+                             __LINE__);
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_create_new_item_object( create failed )");
     return iStatus;
   }
@@ -297,7 +303,8 @@ void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID) {
     return;
   }
   if (fld_pos.AutoItemIDMapping != 0) {
-    std::fprintf(fNewItemIDsFile, "%s%s%s\n", pszNewID, gszFieldSeparator, gaszFields[fld_pos.AutoItemIDMapping]);
+    std::fprintf(fNewItemIDsFile, "%s%s%s\n", pszNewID, gszFieldSeparator,
+                 gaszFields[fld_pos.AutoItemIDMapping]);
   } else {
     std::fprintf(fNewItemIDsFile, "%s\n", pszNewID);
   }

@@ -15,10 +15,10 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "qor_upl_summary.h"
-#include "upload_items.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
+#include "qor_upl_summary.h"
+#include "upload_items.h"
 #include "upload_items_hooks.h"
 #include "velmora/cfm.h"
 #include "velmora/item.h"
@@ -55,7 +55,8 @@ static int read_found_rev_id(QOR_UPL_item_data_t *pidItem) {
 
 /* The first rule of the table that applies. A RevID column value is copied
 ** into a blank record id first; one too long for the record is refused. */
-static int choose_revision(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions, rev_choice_t *peChoice) {
+static int choose_revision(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                           rev_choice_t *peChoice) {
   if (pcoOptions->UseLatestRev == 2) {
     *peChoice = REV_LATEST;
     return 0;
@@ -85,7 +86,8 @@ static int find_latest_rev(QOR_UPL_item_data_t *pidItem) {
     return iStatus;
   }
   if (pidItem->RevTag == NULLTAG) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Could not find latest rev for item [%s]", pidItem->ItemID);
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not find latest rev for item [%s]",
+                  pidItem->ItemID);
     QOR_UPL_store_error(gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "LATEST REV NOT FOUND", QOR_UPL_STORE_REPLACE);
     giRevsNotFound++;
@@ -108,8 +110,8 @@ static int find_rev_by_rule(QOR_UPL_item_data_t *pidItem) {
     return iStatus;
   }
   if (pidItem->RevTag == NULLTAG) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Could not find rev for item '%s' using rev rule '%s'", pidItem->ItemID,
-                  gpszItemRevRule != nullptr ? gpszItemRevRule : "");
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not find rev for item '%s' using rev rule '%s'",
+                  pidItem->ItemID, gpszItemRevRule != nullptr ? gpszItemRevRule : "");
     QOR_UPL_store_error(gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO REV FOUND", QOR_UPL_STORE_REPLACE);
     giRevsNotFound++;
@@ -120,7 +122,8 @@ static int find_rev_by_rule(QOR_UPL_item_data_t *pidItem) {
     MEM_free(pszHowCfgd);
     return iStatus;
   }
-  std::snprintf(gszMsg, sizeof gszMsg, "REV '%s', RULE '%s'", pidItem->RevID, pszHowCfgd != nullptr ? pszHowCfgd : "");
+  std::snprintf(gszMsg, sizeof gszMsg, "REV '%s', RULE '%s'", pidItem->RevID,
+                pszHowCfgd != nullptr ? pszHowCfgd : "");
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV FOUND", QOR_UPL_STORE_REPLACE);
   MEM_free(pszHowCfgd);
@@ -138,7 +141,8 @@ static int create_missing_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus, int
     return iStatus;
   }
   if (std::strcmp(szExItemType, pidItem->ItemType) != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "The item [%s] already exists as a [%s] item", pidItem->ItemID, szExItemType);
+    std::snprintf(gszMsg, sizeof gszMsg, "The item [%s] already exists as a [%s] item",
+                  pidItem->ItemID, szExItemType);
     QOR_UPL_store_error(gszMsg);
     std::snprintf(gszMsg, sizeof gszMsg, "ERROR - ITEM EXISTS AS [%s]", szExItemType);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_REPLACE);
@@ -162,16 +166,18 @@ static int create_missing_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus, int
   return 0;
 }
 
-static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions, char *pszStatus,
-                          int *piUpdateRev) {
-  int iStatus = QOR_CALL(QOR_PSRCH_find_revision(pidItem->ItemTag, pidItem->RevID, &pidItem->RevTag));
+static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                          char *pszStatus, int *piUpdateRev) {
+  int iStatus =
+      QOR_CALL(QOR_PSRCH_find_revision(pidItem->ItemTag, pidItem->RevID, &pidItem->RevTag));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "QOR_PSRCH_find_revision failed!", __FILE__, __LINE__);
     return iStatus;
   }
   if (pidItem->RevTag != NULLTAG) {
     bool bExists = giNewItem == 0 && pcoOptions->CreateRevs && !pcoOptions->UpdateRevs;
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bExists ? "REV EXISTS" : "REV FOUND", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bExists ? "REV EXISTS" : "REV FOUND",
+                         QOR_UPL_STORE_REPLACE);
     note_sequence_id(pidItem->RevTag);
     return 0;
   }
@@ -186,25 +192,17 @@ static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   return -1;
 }
 
-int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions, char *pszStatus,
-                     int *piUpdateRev) {
+int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                     char *pszStatus, int *piUpdateRev) {
   QOR_TRACE_ENTER("qor_upl_find_rev");
   rev_choice_t eChoice = REV_NOT_REQUIRED;
   int iStatus = choose_revision(pidItem, pcoOptions, &eChoice);
   if (iStatus == 0) {
     switch (eChoice) {
-      case REV_BY_ID:
-        iStatus = find_rev_by_id(pidItem, pcoOptions, pszStatus, piUpdateRev);
-        break;
-      case REV_LATEST:
-        iStatus = find_latest_rev(pidItem);
-        break;
-      case REV_BY_RULE:
-        iStatus = find_rev_by_rule(pidItem);
-        break;
-      case REV_NOT_REQUIRED:
-        *piUpdateRev = 0;
-        break;
+      case REV_BY_ID: iStatus = find_rev_by_id(pidItem, pcoOptions, pszStatus, piUpdateRev); break;
+      case REV_LATEST: iStatus = find_latest_rev(pidItem); break;
+      case REV_BY_RULE: iStatus = find_rev_by_rule(pidItem); break;
+      case REV_NOT_REQUIRED: *piUpdateRev = 0; break;
     }
   }
   QOR_TRACE("qor_upl_find_rev status = [%d], RevID = [%s]\n", iStatus, pidItem->RevID);

@@ -26,9 +26,7 @@ const int kClockMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 
 
 const long long kSecondsPerDay = 86400;
 
-bool clock_is_leap_year(long long year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool clock_is_leap_year(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 /* Days of month 0 to 11 in the year. */
 int clock_month_length(long long year, int month) {
@@ -42,8 +40,7 @@ long long clock_days_from_civil(long long year, int month, int day) {
   const long long era = (year >= 0 ? year : year - 399) / 400;
   const long long year_of_era = year - era * 400;
   const long long day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const long long day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + day_of_era - 719468;
 }
 
@@ -52,10 +49,8 @@ void clock_civil_from_days(long long days, long long *year, int *month, int *day
   days += 719468;
   const long long era = (days >= 0 ? days : days - 146096) / 146097;
   const long long day_of_era = days - era * 146097;
-  const long long year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const long long day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const long long year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const long long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const long long shifted_month = (5 * day_of_year + 2) / 153;
   *day = (int)(day_of_year - (153 * shifted_month + 2) / 5 + 1);
   *month = (int)(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
@@ -134,8 +129,7 @@ int clock_scan(const char *pszText, const char *pszFormat, ClockScanItem *psItem
     if (*f == '3' && f[1] == 's') {
       f++;
       int n = 0;
-      while (n < 3 && *at != '\0' && !std::isspace((unsigned char)*at))
-        psItems[iItems].szWord[n++] = *at++;
+      while (n < 3 && *at != '\0' && !std::isspace((unsigned char)*at)) psItems[iItems].szWord[n++] = *at++;
       if (n == 0) return iItems;
       psItems[iItems].szWord[n] = '\0';
       iItems++;
@@ -165,8 +159,7 @@ bool clock_wide_date_is_valid(const ClockWideDate &d) {
   if (d.year == 0 || d.year < INT16_MIN || d.year > INT16_MAX) return false;
   if (d.month < 0 || d.month > 11) return false;
   if (d.day < 1 || d.day > clock_month_length(d.year, (int)d.month)) return false;
-  return d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59 && d.second >= 0 &&
-         d.second <= 59;
+  return d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59 && d.second >= 0 && d.second <= 59;
 }
 
 /* Takes the numbers of a form into the wide date; absent items are 0. */
@@ -200,8 +193,7 @@ int CLOCK_string_to_date(const char *pszText, date_t *pdDate) {
   if (n >= 2) {
     if (n == 2 || n == 4 || n == 7) return CLOCK_DATE_UNRECOGNISED;
     if (n == 3 && iLength > 11) return CLOCK_DATE_UNRECOGNISED;
-    clock_take_numbers(&wide, asItems[0].llNumber, asItems[1].llNumber, asItems[2].llNumber,
-                       asItems + 3, n - 3);
+    clock_take_numbers(&wide, asItems[0].llNumber, asItems[1].llNumber, asItems[2].llNumber, asItems + 3, n - 3);
   } else {
     n = clock_scan(pszText, "%d-%3s-%d %d:%d:%d%c", asItems, 7);
     if (n >= 2) {
@@ -211,13 +203,11 @@ int CLOCK_string_to_date(const char *pszText, date_t *pdDate) {
       for (int i = 0; i < 12 && iMonth < 0; i++)
         if (CLOCK_strcasecmp(asItems[1].szWord, kClockMonthNames[i]) == 0) iMonth = i;
       if (iMonth < 0) return CLOCK_DATE_UNRECOGNISED;
-      clock_take_numbers(&wide, asItems[2].llNumber, iMonth + 1, asItems[0].llNumber,
-                         asItems + 3, n >= 6 ? 3 : n - 3);
+      clock_take_numbers(&wide, asItems[2].llNumber, iMonth + 1, asItems[0].llNumber, asItems + 3, n >= 6 ? 3 : n - 3);
     } else {
       n = clock_scan(pszText, "%d %d %d %d %d %d", asItems, 6);
       if (n < 3 || iLength >= 20) return CLOCK_DATE_UNRECOGNISED;
-      clock_take_numbers(&wide, asItems[0].llNumber, asItems[1].llNumber, asItems[2].llNumber,
-                         asItems + 3, n - 3);
+      clock_take_numbers(&wide, asItems[0].llNumber, asItems[1].llNumber, asItems[2].llNumber, asItems + 3, n - 3);
     }
   }
 
@@ -243,13 +233,12 @@ int CLOCK_get_date_string(const date_t *pdDate, logical lLongForm, char *pszBuff
   char szText[64];
   int iLength;
   if (lLongForm) {
-    iLength = std::snprintf(szText, sizeof szText, "%04d/%02d/%02d %02d:%02d:%02d", pdDate->year,
-                            pdDate->month + 1, pdDate->day, pdDate->hour, pdDate->minute,
-                            pdDate->second);
+    iLength = std::snprintf(szText, sizeof szText, "%04d/%02d/%02d %02d:%02d:%02d", pdDate->year, pdDate->month + 1,
+                            pdDate->day, pdDate->hour, pdDate->minute, pdDate->second);
   } else {
-    iLength = std::snprintf(szText, sizeof szText, "%2d-%.3s-%04d %02d:%02d:%02d", pdDate->day,
-                            kClockMonthNames[pdDate->month], pdDate->year, pdDate->hour,
-                            pdDate->minute, pdDate->second);
+    iLength =
+        std::snprintf(szText, sizeof szText, "%2d-%.3s-%04d %02d:%02d:%02d", pdDate->day,
+                      kClockMonthNames[pdDate->month], pdDate->year, pdDate->hour, pdDate->minute, pdDate->second);
   }
   if (iLength < 0 || iLength >= CLOCK_DATE_STRING_SIZE) return 1;
   std::memcpy(pszBuffer, szText, (size_t)iLength + 1);
@@ -318,17 +307,15 @@ char *CLOCK_format_date(const date_t *pdDate, int iTimeCode, int iDateCode) {
       case 14: pszTimePart = "%H:%M:%S"; break;
       default: pszTimePart = "%X"; break;
     }
-    std::snprintf(szFormat, sizeof szFormat, "%s%s%s", szDatePart,
-                  iDateCode != 0 && iTimeCode != 0 ? " " : "", pszTimePart);
+    std::snprintf(szFormat, sizeof szFormat, "%s%s%s", szDatePart, iDateCode != 0 && iTimeCode != 0 ? " " : "",
+                  pszTimePart);
   }
 
   /* The format is assembled above from this function's own fixed formats
   ** and the month names, which hold no "%". */
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  if (szFormat[0] != '\0' &&
-      std::strftime(pszText, CLOCK_FORMAT_DATE_SIZE, szFormat, &tmDate) == 0)
-    pszText[0] = '\0';
+  if (szFormat[0] != '\0' && std::strftime(pszText, CLOCK_FORMAT_DATE_SIZE, szFormat, &tmDate) == 0) pszText[0] = '\0';
 #pragma GCC diagnostic pop
   return pszText;
 }
@@ -336,8 +323,7 @@ char *CLOCK_format_date(const date_t *pdDate, int iTimeCode, int iDateCode) {
 /* True when the record is a real calendar date and time. */
 logical CLOCK_is_valid_date(const date_t *pdDate) {
   if (pdDate == nullptr || pdDate->year == 0 || pdDate->month > 11) return FALSE;
-  if (pdDate->day < 1 || pdDate->day > clock_month_length(pdDate->year, pdDate->month))
-    return FALSE;
+  if (pdDate->day < 1 || pdDate->day > clock_month_length(pdDate->year, pdDate->month)) return FALSE;
   return pdDate->hour <= 23 && pdDate->minute <= 59 && pdDate->second <= 59 ? TRUE : FALSE;
 }
 
@@ -353,8 +339,7 @@ int CLOCK_expand_year(int iYear) {
   if (iYear < 0) return iCurrent;
   const int iRest = iCurrent % 100;
   const int iCentury = iCurrent / 100;
-  if (iRest < 50)
-    return iYear <= iRest + 50 ? 100 * iCentury + iYear : 100 * (iCentury - 1) + iYear;
+  if (iRest < 50) return iYear <= iRest + 50 ? 100 * iCentury + iYear : 100 * (iCentury - 1) + iYear;
   return iYear <= iRest - 50 ? 100 * (iCentury + 1) + iYear : 100 * iCentury + iYear;
 }
 

@@ -23,9 +23,9 @@
 #define CLOCK_FORMAT_DATE_SIZE 100
 
 /* Results of CLOCK_string_to_date. */
-#define CLOCK_DATE_OK            0
-#define CLOCK_DATE_INVALID       1
-#define CLOCK_DATE_UNRECOGNISED  2
+#define CLOCK_DATE_OK 0
+#define CLOCK_DATE_INVALID 1
+#define CLOCK_DATE_UNRECOGNISED 2
 
 /* Dates and date texts. */
 int CLOCK_string_to_date(const char *pszText, date_t *pdDate);
@@ -57,7 +57,7 @@ typedef struct CLOCK_timer_value_s {
 /* Timer states. */
 #define CLOCK_TIMER_STOPPED 0
 #define CLOCK_TIMER_RUNNING 1
-#define CLOCK_TIMER_FREE    2
+#define CLOCK_TIMER_FREE 2
 
 /* One slot of the timer table. */
 typedef struct CLOCK_timer_slot_s {

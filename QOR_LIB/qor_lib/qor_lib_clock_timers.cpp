@@ -27,16 +27,13 @@ const int kClockTimerGrowth = 10;
 
 /* True when the index names a created timer that was not freed. */
 bool clock_timer_in_use(uint16_t usTimer) {
-  return gpsClockTimers != nullptr && usTimer < giClockTimerSlots &&
-         gpsClockTimers[usTimer].iState != CLOCK_TIMER_FREE;
+  return gpsClockTimers != nullptr && usTimer < giClockTimerSlots && gpsClockTimers[usTimer].iState != CLOCK_TIMER_FREE;
 }
 
 }  // namespace
 
 /* Adds to an integer in place, wrapping like the 32-bit counts it keeps. */
-void CLOCK_int_add(int *piValue, int iAmount) {
-  *piValue = (int)(int32_t)((uint32_t)*piValue + (uint32_t)iAmount);
-}
+void CLOCK_int_add(int *piValue, int iAmount) { *piValue = (int)(int32_t)((uint32_t)*piValue + (uint32_t)iAmount); }
 
 /* Subtracts from an integer in place, wrapping like CLOCK_int_add. */
 void CLOCK_int_subtract(int *piValue, int iAmount) {
@@ -49,9 +46,9 @@ void CLOCK_int_subtract(int *piValue, int iAmount) {
 ** local standard time and whether daylight-saving time is in force.
 */
 int CLOCK_get_time_of_day(CLOCK_time_of_day_t *ptdTime, CLOCK_time_zone_t *ptzZone) {
-  const long long llMilliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count();
+  const long long llMilliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const long long llSeconds = llMilliseconds / 1000;
   if (ptdTime != nullptr) {
     ptdTime->iSeconds = (int)(int32_t)(uint32_t)(uint64_t)llSeconds;
@@ -152,8 +149,8 @@ uint16_t CLOCK_timer_create(logical lStart) {
   if (iSlot == giClockTimerSlots) {
     if (giClockTimerSlots + kClockTimerGrowth > CLOCK_TIMER_MAX_SLOTS) return CLOCK_TIMER_NONE;
     const int iSlots = giClockTimerSlots + kClockTimerGrowth;
-    gpsClockTimers = static_cast<CLOCK_timer_slot_t *>(
-        MEM_realloc(gpsClockTimers, iSlots * (int)sizeof(CLOCK_timer_slot_t)));
+    gpsClockTimers =
+        static_cast<CLOCK_timer_slot_t *>(MEM_realloc(gpsClockTimers, iSlots * (int)sizeof(CLOCK_timer_slot_t)));
     for (int i = giClockTimerSlots; i < iSlots; i++) {
       gpsClockTimers[i] = CLOCK_timer_slot_t{};
       gpsClockTimers[i].iState = CLOCK_TIMER_FREE;

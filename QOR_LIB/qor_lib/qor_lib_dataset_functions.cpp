@@ -50,8 +50,7 @@ int QOR_DS_find_datasettype(QOR_DS_dataset_data_t *piddDSData) {
   }
   /* A tool without output formats leaves the format empty. Formats are at
   ** most 32 characters, the size of ToolFormat. */
-  std::snprintf(piddDSData->ToolFormat, sizeof piddDSData->ToolFormat, "%s",
-                iFormatCount > 0 ? pszFormats[0] : "");
+  std::snprintf(piddDSData->ToolFormat, sizeof piddDSData->ToolFormat, "%s", iFormatCount > 0 ? pszFormats[0] : "");
   if (iFormatCount != 0) {
     free_text_elements(iFormatCount, pszFormats);
     QOR_FREE(pszFormats);
@@ -70,7 +69,7 @@ int QOR_DS_create_dataset(QOR_DS_dataset_data_t *piddDSData) {
   }
   piddDSData->DSCreated = 1;
   if (QOR_CALL(AE_set_dataset_tool ( piddDSData->DSTag, piddDSData->DSToolTag )) == 0 &&
-      QOR_CALL(AE_set_dataset_format ( piddDSData->DSTag, piddDSData->ToolFormat )) == 0)
+                                     QOR_CALL(AE_set_dataset_format ( piddDSData->DSTag, piddDSData->ToolFormat )) == 0)
     QOR_CALL(AOM_save ( piddDSData->DSTag ));
   QOR_TRACE_LEAVE();
   return giLastRetCode;
@@ -166,8 +165,8 @@ static RefMatch match_ref(tag_t tRef, const char *szInstanceRefName, const char 
   return REF_NO_MATCH;
 }
 
-int QOR_DS_find_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType,
-                     const char *pszObjectInfo, int *piCount, tag_t **pptRefs) {
+int QOR_DS_find_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType, const char *pszObjectInfo,
+                     int *piCount, tag_t **pptRefs) {
   QOR_TRACE_ENTER("QOR_DS_find_refs");
   /* A dataset that cannot be read is a failure, not a dataset without
   ** references. */
@@ -227,9 +226,8 @@ static int release_dataset(tag_t tDataset, int iStatus) {
   return iStatus;
 }
 
-int QOR_DS_remove_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType,
-                       const char *pszObjectInfo, int iDeleteRefObject, int *piRemovedCount,
-                       tag_t *ptMatchedRef) {
+int QOR_DS_remove_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType, const char *pszObjectInfo,
+                       int iDeleteRefObject, int *piRemovedCount, tag_t *ptMatchedRef) {
   QOR_TRACE_ENTER("QOR_DS_remove_refs");
   *piRemovedCount = 0;
   *ptMatchedRef = NULLTAG;
@@ -354,7 +352,7 @@ int QOR_DS_add_ref(tag_t tDataset, const char *pszRefName, tag_t tRefObject) {
   }
   int artRefType = AE_ref_type_object;
   if (QOR_CALL(AE_add_dataset_named_ref ( tDataset, pszRefName, artRefType, tRefObject )) != 0 ||
-      QOR_CALL(AE_save_myself( tDataset )) != 0) {
+                                          QOR_CALL(AE_save_myself( tDataset )) != 0) {
     release_dataset(tDataset, giLastRetCode);
     QOR_TRACE_LEAVE();
     return giLastRetCode;

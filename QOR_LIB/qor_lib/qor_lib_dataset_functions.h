@@ -22,22 +22,22 @@ typedef struct QOR_DS_dataset_data_s {
   char DatasetName[129];
   char DatasetType[129];
   char DatasetDesc[241];
-  char ToolFormat[33];     /* the first output format of the type's default tool */
-  char FileRefName[129];   /* named reference of the imported file */
+  char ToolFormat[33];   /* the first output format of the type's default tool */
+  char FileRefName[129]; /* named reference of the imported file */
   char FormRefName[129];
-  char FileName[500];      /* operating-system path of the file to import */
-  char FileExt[129];       /* extension with its ".", for a file name without one; empty: ".txt" */
+  char FileName[500]; /* operating-system path of the file to import */
+  char FileExt[129];  /* extension with its ".", for a file name without one; empty: ".txt" */
   char FormType[129];
   char FormName[129];
   char FormDesc[241];
   tag_t FormTag;
-  tag_t DSTypeTag;         /* the dataset type */
-  tag_t DSToolTag;         /* the type's default tool */
-  tag_t DSTag;             /* the dataset */
-  tag_t FileTag;           /* the imported file */
-  int FileType;            /* storage kind: 4096 text, 8192 binary, 0 other */
+  tag_t DSTypeTag; /* the dataset type */
+  tag_t DSToolTag; /* the type's default tool */
+  tag_t DSTag;     /* the dataset */
+  tag_t FileTag;   /* the imported file */
+  int FileType;    /* storage kind: 4096 text, 8192 binary, 0 other */
   tag_t ParentTag;
-  int DSCreated;           /* 1 once the dataset was created for the line */
+  int DSCreated; /* 1 once the dataset was created for the line */
 } QOR_DS_dataset_data_t;
 
 /* Sets DSTypeTag, DSToolTag and ToolFormat (empty when the tool lists no
@@ -61,17 +61,16 @@ int QOR_DS_get_ref_format(QOR_DS_dataset_data_t *piddDSData);
 ** name as imported, compared with the whole info; "OBJECT": by the object's
 ** type name; null or empty: any) and the info (null or empty: any); -1 when
 ** the count is 0 at the end. */
-int QOR_DS_find_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType,
-                     const char *pszObjectInfo, int *piCount, tag_t **pptRefs);
+int QOR_DS_find_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType, const char *pszObjectInfo,
+                     int *piCount, tag_t **pptRefs);
 /* Removes the dataset's references that match as for QOR_DS_find_refs,
 ** except that a null or empty name takes every reference and a "FILE" info
 ** is compared from its last "\" on; with iDeleteRefObject set, deletes each
 ** referenced object after its reference is removed. Sets the removed count
 ** and the matched reference (the object of the match by file name or type
 ** with the lowest index); -1 when nothing was removed. */
-int QOR_DS_remove_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType,
-                       const char *pszObjectInfo, int iDeleteRefObject, int *piRemovedCount,
-                       tag_t *ptMatchedRef);
+int QOR_DS_remove_refs(tag_t tDataset, const char *pszRefName, const char *pszRefType, const char *pszObjectInfo,
+                       int iDeleteRefObject, int *piRemovedCount, tag_t *ptMatchedRef);
 /* Adds the object as a reference of the name and saves the dataset. */
 int QOR_DS_add_ref(tag_t tDataset, const char *pszRefName, tag_t tRefObject);
 /* Imports FileName into the volume under a generated name with the storage

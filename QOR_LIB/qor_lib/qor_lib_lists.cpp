@@ -23,8 +23,7 @@ static void ptr_list_grow(QOR_LST_ptr_list_t *pplList, int n) {
   void *pGrown = nullptr;
   if (llCount <= INT_MAX && llBytes <= INT_MAX) pGrown = qor_realloc(pplList->list, (int)llBytes);
   if (pGrown == nullptr) {
-    std::fprintf(stderr, "QOR_LST: a list of [%lld] elements of size [%d] cannot be held\n",
-                 llCount, pplList->size);
+    std::fprintf(stderr, "QOR_LST: a list of [%lld] elements of size [%d] cannot be held\n", llCount, pplList->size);
     std::abort();
   }
   pplList->list = pGrown;
@@ -122,8 +121,7 @@ void QOR_LST_NAMED_add_to_stored_list(QOR_LST_named_list_t *pnlNamedList) {
   QOR_TRACE_LEAVE();
 }
 
-void QOR_LST_NAMED_get(QOR_LST_named_store_t *pnsStore, const char *pszName,
-                       QOR_LST_named_list_t **ppnlNamedList) {
+void QOR_LST_NAMED_get(QOR_LST_named_store_t *pnsStore, const char *pszName, QOR_LST_named_list_t **ppnlNamedList) {
   *ppnlNamedList = nullptr;
   QOR_TRACE("QOR_LST_NAMED_get: Searching for list [%s]\n", pszName);
   QOR_LST_named_list_t *pnlEntries = static_cast<QOR_LST_named_list_t *>(pnsStore->list);

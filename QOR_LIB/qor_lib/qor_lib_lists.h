@@ -60,8 +60,7 @@ void QOR_LST_NAMED_init(QOR_LST_named_store_t *pnsStore);
 /* One more element in the entry's list; the caller fills the last one. */
 void QOR_LST_NAMED_add_to_stored_list(QOR_LST_named_list_t *pnlNamedList);
 /* The first entry of that name, or null. */
-void QOR_LST_NAMED_get(QOR_LST_named_store_t *pnsStore, const char *pszName,
-                       QOR_LST_named_list_t **ppnlNamedList);
+void QOR_LST_NAMED_get(QOR_LST_named_store_t *pnsStore, const char *pszName, QOR_LST_named_list_t **ppnlNamedList);
 /* Frees the entry's name and its list's block. */
 void QOR_LST_NAMED_free(QOR_LST_named_list_t *pnlNamedList);
 /* The entry of that name, added when there is none: it takes over the

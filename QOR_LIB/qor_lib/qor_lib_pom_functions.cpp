@@ -59,8 +59,7 @@ void QOR_POM_init_attr_data(QOR_POM_attr_data_t *ppadAttrData) {
   ppadAttrData->pszDefValue = nullptr;
 }
 
-int QOR_POM_get_attr_data(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                          const char *pszAttrName) {
+int QOR_POM_get_attr_data(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, const char *pszAttrName) {
   QOR_TRACE_ENTER("QOR_POM_get_attr_data");
   giLastRetCode = 0;
   if (ppodData == nullptr || ppadAttrData == nullptr || ppodData->pszClassName == nullptr ||
@@ -86,8 +85,7 @@ int QOR_POM_get_attr_data(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
     QOR_CALL(POM_attr_id_of_attr(ppadAttrData->pszAttrName, ppodData->pszClassName, &ppadAttrData->tAttrID));
     QOR_TRACE("tAttrID      = [%x]\n", (unsigned)ppadAttrData->tAttrID);
   }
-  if (giLastRetCode == 0 &&
-      QOR_CALL(POM_describe_attrs(ppodData->tClass, 1, &ppadAttrData->tAttrID, &ppszAttrNames, &piAttrTypes,
+  if (giLastRetCode == 0 && QOR_CALL(POM_describe_attrs(ppodData->tClass, 1, &ppadAttrData->tAttrID, &ppszAttrNames, &piAttrTypes,
                                   &piAttrMaxLengths, &ptAttrRefdClasses, &piAttrLengths, &piAttrDescriptors,
                                   &piAttrErrors)) == 0) {
     if (ppadAttrData->pszAttrName == nullptr || *ppadAttrData->pszAttrName == '\0') {
@@ -178,8 +176,7 @@ int QOR_POM_ask_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
     }
   } else {
     int iAsked = ppadAttrData->iLength;
-    if (iAsked < 0 && QOR_CALL(POM_length_of_attr(ppodData->tObject, ppadAttrData->tAttrID, &iAsked)) != 0)
-      iAsked = 0;
+    if (iAsked < 0 && QOR_CALL(POM_length_of_attr(ppodData->tObject, ppadAttrData->tAttrID, &iAsked)) != 0) iAsked = 0;
     if (iAsked > 0) {
       tag_t *ptValues = nullptr;
       logical *plNull = nullptr, *plEmpty = nullptr;
@@ -254,24 +251,21 @@ static int reload_as_record_class(QOR_POM_object_data_t *ppodData) {
     QOR_TRACE("Stored class = [%s]\n", pszStoredClass);
   }
   int iState = 0;
-  if (iStatus == 0 && tLoadedClass != ppodData->tClass && QOR_CALL(POM_ask_instance_state(ppodData->tObject, &iState)) == 0 &&
-      iState == POM_inst_is_new) {
+  if (iStatus == 0 && tLoadedClass != ppodData->tClass &&
+      QOR_CALL(POM_ask_instance_state(ppodData->tObject, &iState)) == 0 && iState == POM_inst_is_new) {
     /* Nothing of it is stored to reload, and only its creator saves it. */
     QOR_TRACE("%s\n", "Not loaded as required class, but a new object: left as it is");
   } else if (iStatus == 0 && tLoadedClass != ppodData->tClass) {
     QOR_TRACE("%s\n", "Not loaded as required class!  Re-loading!");
     logical lSaveRequired = FALSE;
     iStatus = QOR_CALL(POM_save_required(ppodData->tObject, &lSaveRequired));
-    if (iStatus == 0 && lSaveRequired)
-      iStatus = QOR_CALL(POM_save_instances(1, &ppodData->tObject, TRUE));
-    else if (iStatus == 0)
-      iStatus = QOR_CALL(POM_unload_instances(1, &ppodData->tObject));
-    if (iStatus == 0)
-      iStatus = QOR_CALL(POM_load_instances(1, &ppodData->tObject, ppodData->tClass, POM_modify_lock));
+    if (iStatus == 0 && lSaveRequired) iStatus = QOR_CALL(POM_save_instances(1, &ppodData->tObject, TRUE));
+    else if (iStatus == 0) iStatus = QOR_CALL(POM_unload_instances(1, &ppodData->tObject));
+    if (iStatus == 0) iStatus = QOR_CALL(POM_load_instances(1, &ppodData->tObject, ppodData->tClass, POM_modify_lock));
     if (iStatus == 0) {
       QOR_FREE(pszLoadedClass);
       if (QOR_CALL(POM_loaded_class_of_instance(ppodData->tObject, &tLoadedClass)) == 0 &&
-          QOR_CALL(POM_name_of_class(tLoadedClass, &pszLoadedClass)) == 0)
+                                                QOR_CALL(POM_name_of_class(tLoadedClass, &pszLoadedClass)) == 0)
         QOR_TRACE("Loaded class now = [%s]\n", pszLoadedClass);
     }
   }
@@ -302,10 +296,8 @@ int QOR_POM_check_if_loaded(QOR_POM_object_data_t *ppodData, logical lSave) {
       if (iStatus == 0) ppodData->lLoaded = ppodData->lLocked = ppodData->lLoadedHere = TRUE;
     }
   } else if (ppodData->lLoadedHere) {
-    if (lSave)
-      iStatus = QOR_CALL(POM_save_instances(1, &ppodData->tObject, TRUE));
-    else
-      iStatus = QOR_CALL(POM_unload_instances(1, &ppodData->tObject));
+    if (lSave) iStatus = QOR_CALL(POM_save_instances(1, &ppodData->tObject, TRUE));
+    else iStatus = QOR_CALL(POM_unload_instances(1, &ppodData->tObject));
     if (iStatus == 0) ppodData->lLoaded = ppodData->lLocked = ppodData->lLoadedHere = FALSE;
   } else {
     iStatus = reload_as_record_class(ppodData);
@@ -415,10 +407,8 @@ int QOR_POM_set_known_default_attrs(QOR_POM_object_data_t *ppodData) {
   int iFailed = QOR_POM_set_known_default_attrs_wso(ppodData);
   const char *pszApplication = "Velmora";
   bool bIsForm = QOR_POM_is_descended_from(ppodData->tObject, "Form");
-  if (bIsForm)
-    pszApplication = "Form";
-  else if (QOR_POM_is_descended_from(ppodData->tObject, "Dataset"))
-    pszApplication = "ApplicationEncapsulation";
+  if (bIsForm) pszApplication = "Form";
+  else if (QOR_POM_is_descended_from(ppodData->tObject, "Dataset")) pszApplication = "ApplicationEncapsulation";
   iFailed += failed(QOR_CALL(POM_set_attr_string(1, &ppodData->tObject, tObjAppAttrID, pszApplication)));
   if (bIsForm) iFailed += QOR_POM_set_known_default_attrs_form(ppodData);
   QOR_TRACE_LEAVE();
@@ -460,11 +450,15 @@ int QOR_POM_set_attr_strings(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_
   QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Value 1   = [%s]\n", qor_text_or_empty(ppszValues[0]));
   bool bCheckFailed = false;
-  int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
-    return bAll ? QOR_CALL(POM_set_attr_strings(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
+  int iStatus = set_with_load_check(
+      ppodData, ppadAttrData,
+      [&](bool bAll) {
+        return bAll
+            ? QOR_CALL(POM_set_attr_strings(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
                                                 const_cast<char *const *>(ppszValues)))
-                : QOR_CALL(POM_set_attr_string(1, &ppodData->tObject, ppadAttrData->tAttrID, ppszValues[0]));
-  }, &bCheckFailed);
+                  : QOR_CALL(POM_set_attr_string(1, &ppodData->tObject, ppadAttrData->tAttrID, ppszValues[0]));
+      },
+      &bCheckFailed);
   if (bCheckFailed) QOR_TRACE_LEAVE("QOR_POM_set_attr_strings( QOR_POM_check_if_loaded failed )");
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -480,10 +474,13 @@ int QOR_POM_set_attr_dates(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
   QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Val Count = [%d]\n", iValCount);
   bool bCheckFailed = false;
-  int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
-    return bAll ? QOR_CALL(POM_set_attr_dates(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount, pdDates))
-                : QOR_CALL(POM_set_attr_date(1, &ppodData->tObject, ppadAttrData->tAttrID, pdDates[0]));
-  }, &bCheckFailed);
+  int iStatus = set_with_load_check(
+      ppodData, ppadAttrData,
+      [&](bool bAll) {
+        return bAll ? QOR_CALL(POM_set_attr_dates(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount, pdDates))
+                               : QOR_CALL(POM_set_attr_date(1, &ppodData->tObject, ppadAttrData->tAttrID, pdDates[0]));
+      },
+      &bCheckFailed);
   if (bCheckFailed) QOR_TRACE_LEAVE("QOR_POM_set_attr_dates( QOR_POM_check_if_loaded failed )");
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -499,10 +496,13 @@ int QOR_POM_set_attr_ints(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
   QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Val Count = [%d]\n", iValCount);
   bool bCheckFailed = false;
-  int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
-    return bAll ? QOR_CALL(POM_set_attr_ints(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount, piInts))
-                : QOR_CALL(POM_set_attr_int(1, &ppodData->tObject, ppadAttrData->tAttrID, piInts[0]));
-  }, &bCheckFailed);
+  int iStatus = set_with_load_check(
+      ppodData, ppadAttrData,
+      [&](bool bAll) {
+        return bAll ? QOR_CALL(POM_set_attr_ints(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount, piInts))
+                               : QOR_CALL(POM_set_attr_int(1, &ppodData->tObject, ppadAttrData->tAttrID, piInts[0]));
+      },
+      &bCheckFailed);
   if (bCheckFailed) QOR_TRACE_LEAVE("QOR_POM_set_attr_ints( QOR_POM_check_if_loaded failed )");
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -518,17 +518,20 @@ int QOR_POM_set_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
   QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Tag 1     = [%x]\n", (unsigned)ptTags[0]);
   bool bCheckFailed = false;
-  int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
-    return bAll ? QOR_CALL(POM_set_attr_tags(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount, ptTags))
-                : QOR_CALL(POM_set_attr_tag(1, &ppodData->tObject, ppadAttrData->tAttrID, ptTags[0]));
-  }, &bCheckFailed);
+  int iStatus = set_with_load_check(
+      ppodData, ppadAttrData,
+      [&](bool bAll) {
+        return bAll ? QOR_CALL(POM_set_attr_tags(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount, ptTags))
+                               : QOR_CALL(POM_set_attr_tag(1, &ppodData->tObject, ppadAttrData->tAttrID, ptTags[0]));
+      },
+      &bCheckFailed);
   if (bCheckFailed) QOR_TRACE_LEAVE("QOR_POM_set_attr_tags( QOR_POM_check_if_loaded failed )");
   QOR_TRACE_LEAVE();
   return iStatus;
 }
 
-int QOR_POM_set_attr_logicals(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                              int iValCount, const logical *plValues) {
+int QOR_POM_set_attr_logicals(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                              const logical *plValues) {
   QOR_TRACE_ENTER("QOR_POM_set_attr_logicals");
   if (iValCount < 1 || plValues == nullptr) {
     QOR_TRACE_LEAVE("QOR_POM_set_attr_logicals(no values)");
@@ -537,18 +540,22 @@ int QOR_POM_set_attr_logicals(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data
   QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Value 1   = [%d]\n", plValues[0] ? 1 : 0);
   bool bCheckFailed = false;
-  int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
-    return bAll ? QOR_CALL(POM_set_attr_logicals(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
+  int iStatus = set_with_load_check(
+      ppodData, ppadAttrData,
+      [&](bool bAll) {
+        return bAll
+            ? QOR_CALL(POM_set_attr_logicals(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
                                                  plValues))
-                : QOR_CALL(POM_set_attr_logical(1, &ppodData->tObject, ppadAttrData->tAttrID, plValues[0]));
-  }, &bCheckFailed);
+                       : QOR_CALL(POM_set_attr_logical(1, &ppodData->tObject, ppadAttrData->tAttrID, plValues[0]));
+      },
+      &bCheckFailed);
   if (bCheckFailed) QOR_TRACE_LEAVE("QOR_POM_set_attr_logicals( QOR_POM_check_if_loaded failed )");
   QOR_TRACE_LEAVE();
   return iStatus;
 }
 
-int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                             int iValCount, const double *pdValues) {
+int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                             const double *pdValues) {
   QOR_TRACE_ENTER("QOR_POM_set_attr_doubles");
   if (iValCount < 1 || pdValues == nullptr) {
     QOR_TRACE_LEAVE("QOR_POM_set_attr_doubles(no values)");
@@ -557,18 +564,22 @@ int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_
   QOR_TRACE("Attr Name = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
   QOR_TRACE("Value 1   = [%f]\n", pdValues[0]);
   bool bCheckFailed = false;
-  int iStatus = set_with_load_check(ppodData, ppadAttrData, [&](bool bAll) {
-    return bAll ? QOR_CALL(POM_set_attr_doubles(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
+  int iStatus = set_with_load_check(
+      ppodData, ppadAttrData,
+      [&](bool bAll) {
+        return bAll
+            ? QOR_CALL(POM_set_attr_doubles(1, &ppodData->tObject, ppadAttrData->tAttrID, 0, iValCount,
                                                 pdValues))
-                : QOR_CALL(POM_set_attr_double(1, &ppodData->tObject, ppadAttrData->tAttrID, pdValues[0]));
-  }, &bCheckFailed);
+                       : QOR_CALL(POM_set_attr_double(1, &ppodData->tObject, ppadAttrData->tAttrID, pdValues[0]));
+      },
+      &bCheckFailed);
   if (bCheckFailed) QOR_TRACE_LEAVE("QOR_POM_set_attr_doubles( QOR_POM_check_if_loaded failed )");
   QOR_TRACE_LEAVE();
   return iStatus;
 }
 
-int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                                     int iValCount, const char *const *ppszDates, const char *pszDateFormat) {
+int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                                     const char *const *ppszDates, const char *pszDateFormat) {
   QOR_TRACE_ENTER("QOR_POM_set_attr_dates_by_string");
   if (pszDefaultDateFormat == nullptr) {
     pszDefaultDateFormat = VX_text("DefaultDateFormat");
@@ -611,8 +622,8 @@ int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_at
   return iStatus;
 }
 
-int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                           char *pszValue, const char *pszDateFormat) {
+int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, char *pszValue,
+                           const char *pszDateFormat) {
   QOR_TRACE_ENTER("QOR_POM_set_attr_value");
   QOR_TRACE("Class name = [%s]\n", qor_text_or_empty(ppodData->pszClassName));
   QOR_TRACE("Attr name  = [%s]\n", qor_text_or_empty(ppadAttrData->pszAttrName));
@@ -667,9 +678,7 @@ int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
       iStatus = QOR_POM_set_attr_tags(ppodData, ppadAttrData, 1, &tTag);
       break;
     }
-    default:
-      QOR_TRACE_LEAVE("QOR_POM_set_attr_value(type code not converted)");
-      return QOR_LIB_attr_type_unknown;
+    default: QOR_TRACE_LEAVE("QOR_POM_set_attr_value(type code not converted)"); return QOR_LIB_attr_type_unknown;
   }
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -766,8 +775,8 @@ int QOR_POM_create_grm_relation_with_class(tag_t tPrimary, tag_t tSecondary, con
 
 int QOR_POM_create_grm_relation(tag_t tPrimary, tag_t tSecondary, tag_t tRelType, tag_t *ptRelation) {
   QOR_TRACE_ENTER("QOR_POM_create_grm_relation");
-  int iStatus = QOR_POM_create_grm_relation_with_class(tPrimary, tSecondary, "ZanoRelation", tRelType, nullptr,
-                                                       nullptr, ptRelation);
+  int iStatus = QOR_POM_create_grm_relation_with_class(tPrimary, tSecondary, "ZanoRelation", tRelType, nullptr, nullptr,
+                                                       ptRelation);
   QOR_TRACE("retcode = [%d]\n", iStatus);
   QOR_TRACE_LEAVE();
   return iStatus;

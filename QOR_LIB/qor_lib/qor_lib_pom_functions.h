@@ -40,10 +40,10 @@ typedef struct QOR_POM_attr_data_s {
   ** the record's holder frees. */
   const char *pszAttrName;
   tag_t tAttrID;
-  int iType;        /* POM type code: 2002 date ... 2010 untyped reference */
+  int iType; /* POM type code: 2002 date ... 2010 untyped reference */
   int iMaxLength;
   tag_t tRefdClass;
-  int iLength;      /* 1 single, negative a variable-length list, else fixed */
+  int iLength; /* 1 single, negative a variable-length list, else fixed */
   int iDescriptor;
   char *pszDefValue; /* value text to set when the record is in a list */
 } QOR_POM_attr_data_t;
@@ -68,8 +68,7 @@ void QOR_POM_init_attr_data(QOR_POM_attr_data_t *ppadAttrData);
 /* Fills the attribute record from the platform's description of the
 ** attribute (by name, or by the id the record holds); -1 when the object
 ** record has no class name. */
-int QOR_POM_get_attr_data(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                          const char *pszAttrName);
+int QOR_POM_get_attr_data(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, const char *pszAttrName);
 /* An empty instance of the record's class into tObject; -1 without class. */
 int QOR_POM_create_object(QOR_POM_object_data_t *ppodData);
 /* True when the object's class is the named class or below it. */
@@ -117,21 +116,21 @@ int QOR_POM_set_attr_ints(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *
                           const int *piInts);
 int QOR_POM_set_attr_tags(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
                           const tag_t *ptTags);
-int QOR_POM_set_attr_logicals(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                              int iValCount, const logical *plValues);
-int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                             int iValCount, const double *pdValues);
+int QOR_POM_set_attr_logicals(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                              const logical *plValues);
+int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                             const double *pdValues);
 /* Converts date texts with the format (null or empty: the platform's
 ** default; an empty text is the null date) and sets them; the first text
 ** the platform cannot read ends it with nothing set. */
-int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                                     int iValCount, const char *const *ppszDates, const char *pszDateFormat);
+int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                                     const char *const *ppszDates, const char *pszDateFormat);
 /* Converts one value text by the attribute's type code and sets it. A
 ** logical text is upper-cased in place. A type code outside the table is
 ** refused (QOR_LIB_attr_type_unknown), and so is a reference text that names
 ** no object, leaving the attribute as it was. */
-int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData,
-                           char *pszValue, const char *pszDateFormat);
+int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, char *pszValue,
+                           const char *pszDateFormat);
 /* Sets the value text of every entry of the list; stops at the first that
 ** fails and answers its status. */
 int QOR_POM_set_class_attr_values(QOR_POM_object_data_t *ppodData, QOR_POM_attr_list_t *ppomAttrList);

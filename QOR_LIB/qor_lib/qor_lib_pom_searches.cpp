@@ -8,10 +8,10 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "velmora/aom.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
-#include "velmora/aom.h"
 #include "velmora/prop.h"
 
 /* Bytes of the value buffers: ids, names and revision ids of at most
@@ -254,8 +254,7 @@ int QOR_PSRCH_find_revision_sequence(tag_t tItem, const char *pszRevID, int iSeq
   tag_t *ptFound = nullptr;
   int iMark = QOR_error_mark();
   int iStatus = run_revision_search(&gcsFindRevisionSequence, tItem, pszRevID, &iCount, &ptFound);
-  if (iCount > 1)
-    QOR_TRACE("Find item rev found more than one (%d) result given \"%s\" as input.\n", iCount, pszRevID);
+  if (iCount > 1) QOR_TRACE("Find item rev found more than one (%d) result given \"%s\" as input.\n", iCount, pszRevID);
   for (int i = 0; i < iCount && *ptRev == NULLTAG; i++) {
     int iSeqID = 0;
     if (QOR_CALL(AOM_ask_value_int(ptFound[i], "sequence_id", &iSeqID)) != 0) continue;
@@ -292,8 +291,7 @@ int QOR_PSRCH_find_datasets(const char *pszName, const char *pszType, int *piDSs
   POM_attr_id_of_attr("object_name", "dataset", &tNameAttr);
   POM_attr_id_of_attr("object_type", "dataset", &tTypeAttr);
   POM_create_enquiry_on_string(tClass, tNameAttr, POM_is_equal_to, &pszNameBuffer, &atEnqs[0]);
-  POM_create_enquiry_on_string(tClass, tTypeAttr, bAnyType ? POM_is_like : POM_is_equal_to, &pszTypeBuffer,
-                               &atEnqs[1]);
+  POM_create_enquiry_on_string(tClass, tTypeAttr, bAnyType ? POM_is_like : POM_is_equal_to, &pszTypeBuffer, &atEnqs[1]);
   POM_combine_enquiries(atEnqs[0], POM_and, atEnqs[1], &atEnqs[2]);
 
   const char *pszTypeValue = bAnyType ? "*" : pszType;
@@ -330,8 +328,7 @@ int QOR_PSRCH_enq_init_data(QOR_PSRCH_enq_data_t *pedEnqData, const char *pszCla
 
 /* The attribute's id and type, asked when the caller's cells do not hold
 ** them yet and written back. */
-static int find_attr(QOR_PSRCH_enq_data_t *pedEnqData, const char *pszAttrName, int *piAttrType,
-                     tag_t *ptAttrID) {
+static int find_attr(QOR_PSRCH_enq_data_t *pedEnqData, const char *pszAttrName, int *piAttrType, tag_t *ptAttrID) {
   QOR_TRACE("Class: %s\n", qor_text_or_empty(pedEnqData->pszClassName));
   int iStatus = 0;
   if (*ptAttrID == NULLTAG) iStatus = QOR_CALL(POM_attr_id_of_attr(pszAttrName, pedEnqData->pszClassName, ptAttrID));
@@ -359,7 +356,8 @@ int QOR_PSRCH_enq_add_attr_string(QOR_PSRCH_enq_data_t *pedEnqData, const char *
     QOR_TRACE("Attr '%s', tag [%d], type [%d], value = [%s]\n", qor_text_or_empty(pszAttrName), *ptAttrID, *piAttrType,
               qor_text_or_empty(pszValue));
     int iRelation = pszValue != nullptr && std::strchr(pszValue, '*') != nullptr ? POM_is_like : POM_is_equal_to;
-    iStatus = QOR_CALL(
+    iStatus =
+        QOR_CALL(
         POM_create_enquiry_on_string(pedEnqData->tClass, *ptAttrID, iRelation, ppszValue, &pedEnqData->tEnq));
   }
   if (iStatus == 0) iStatus = chain_condition(pedEnqData);
@@ -393,8 +391,7 @@ int QOR_PSRCH_enq_add_ids_to_filter(QOR_PSRCH_enq_data_t *pedEnqData, int iIDsCo
 
 int QOR_PSRCH_enq_run(QOR_PSRCH_enq_data_t *pedEnqData) {
   QOR_TRACE_ENTER("QOR_PSRCH_enq_run");
-  int iStatus =
-      QOR_CALL(POM_execute_enquiry(pedEnqData->tLastEnq, &pedEnqData->iObjectCount, &pedEnqData->ptObjects));
+  int iStatus = QOR_CALL(POM_execute_enquiry(pedEnqData->tLastEnq, &pedEnqData->iObjectCount, &pedEnqData->ptObjects));
   QOR_TRACE("Found [%d] objects\n", pedEnqData->iObjectCount);
   QOR_TRACE_LEAVE();
   return iStatus;

@@ -47,13 +47,13 @@ int QOR_PSRCH_find_datasets(const char *pszName, const char *pszType, int *piDSs
 
 /* One enquiry under construction and its last result. */
 typedef struct QOR_PSRCH_enq_data_s {
-  tag_t tEnq;               /* the condition added last */
+  tag_t tEnq; /* the condition added last */
   tag_t tClass;
   const char *pszClassName; /* the caller's text, not copied */
   tag_t tPreviousEnq;       /* every condition so far, joined by and */
   tag_t tLastEnq;           /* what a run executes */
   int iObjectCount;
-  tag_t *ptObjects;         /* found by the last run; the holder frees it */
+  tag_t *ptObjects; /* found by the last run; the holder frees it */
 } QOR_PSRCH_enq_data_t;
 
 /* Clears the record (an array of an earlier run is the holder's to free)

@@ -170,8 +170,7 @@ int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType) {
   return giLastRetCode;
 }
 
-int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount,
-                          tag_t **pptRelations) {
+int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount, tag_t **pptRelations) {
   QOR_TRACE_ENTER("QOR_REL_get_relations");
   QOR_TRACE(" tParent = [%d]\n", tParent);
   tag_t tRelTypeLocal = tRelType;
@@ -200,8 +199,7 @@ int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType,
 
 /* Whether a candidate's type and name pass the type and name filters; a
 ** candidate whose queries fail is not taken. */
-static bool type_and_name_match(const tag_t *ptRelations, int i, const char *pszObjectType,
-                                const char *pszObjectName) {
+static bool type_and_name_match(const tag_t *ptRelations, int i, const char *pszObjectType, const char *pszObjectName) {
   char szObjectType[QOR_REL_NAME_SIZE + 1] = "", szObjectName[QOR_REL_NAME_SIZE + 1] = "";
   if (QOR_CALL(WSOM_ask_object_type( ptRelations[i], szObjectType )) != 0) return false;
   QOR_TRACE("szObjectType= [%s]\n", szObjectType);
@@ -262,9 +260,8 @@ static void trace_filters(const char *pszObjectType, const char *pszObjectName, 
 /* Tests each candidate in turn and appends those taken to the found array,
 ** one tag at a time; frees the candidates' array. The found array and its
 ** count go to the caller's outputs (null and 0 when none was taken). */
-static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObjectType,
-                              const char *pszObjectName, const char *pszItemID, const char *pszRevID,
-                              int *piFound, tag_t **pptFound) {
+static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObjectType, const char *pszObjectName,
+                              const char *pszItemID, const char *pszRevID, int *piFound, tag_t **pptFound) {
   int iFound = 0;
   *piFound = 0;
   *pptFound = nullptr;
@@ -288,9 +285,8 @@ static void filter_candidates(int iCount, tag_t *ptRelations, const char *pszObj
   *piFound = iFound;
 }
 
-int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType,
-                           const char *pszObjectType, const char *pszObjectName,
-                           const char *pszItemID, const char *pszRevID, int *piCount,
+int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType, const char *pszObjectType,
+                           const char *pszObjectName, const char *pszItemID, const char *pszRevID, int *piCount,
                            tag_t **pptRelations) {
   QOR_TRACE_ENTER("QOR_REL_find_relations");
   *pptRelations = nullptr;
@@ -307,15 +303,13 @@ int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType
     QOR_TRACE_LEAVE("QOR_REL_find_relations (Listing failed)");
     return iStatus;
   }
-  filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount,
-                    pptRelations);
+  filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount, pptRelations);
   QOR_TRACE_LEAVE();
   return 0;
 }
 
-int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszObjectType,
-                                 const char *pszObjectName, const char *pszItemID,
-                                 const char *pszRevID, int *piCount, tag_t **pptRelations) {
+int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszObjectType, const char *pszObjectName,
+                                 const char *pszItemID, const char *pszRevID, int *piCount, tag_t **pptRelations) {
   QOR_TRACE_ENTER("QOR_REL_find_folder_contents");
   (void)tRelType;
   *pptRelations = nullptr;
@@ -332,8 +326,7 @@ int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszO
     QOR_TRACE_LEAVE("QOR_REL_find_folder_contents (Listing failed)");
     return iStatus;
   }
-  filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount,
-                    pptRelations);
+  filter_candidates(iCount, ptRelations, pszObjectType, pszObjectName, pszItemID, pszRevID, piCount, pptRelations);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -36,23 +36,20 @@ int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType);
 ** the name when the type is NULLTAG; -1 (count 0) when the name gives no
 ** type. The count and array are written only by the listing itself, so
 ** callers start them at 0 and null. */
-int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount,
-                          tag_t **pptRelations);
+int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount, tag_t **pptRelations);
 /* The parent's secondary objects of the relation (type, or name when the
 ** type is NULLTAG) that match the filters; a null or empty filter, and "*"
 ** for the type and the name, takes every value. With an item id only items
 ** of that id are taken, with a revision id too only revisions of that item
 ** with that revision id; type and name are then not consulted. A listing
 ** that fails returns its status with nothing found. */
-int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType,
-                           const char *pszObjectType, const char *pszObjectName,
-                           const char *pszItemID, const char *pszRevID, int *piCount,
+int QOR_REL_find_relations(tag_t tParent, const char *pszRelType, tag_t tRelType, const char *pszObjectType,
+                           const char *pszObjectName, const char *pszItemID, const char *pszRevID, int *piCount,
                            tag_t **pptRelations);
 /* As QOR_REL_find_relations over the contents of the folder tParent; the
 ** relation type is not used. The count is written only when something is
 ** found, so callers start it at 0. */
-int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszObjectType,
-                                 const char *pszObjectName, const char *pszItemID,
-                                 const char *pszRevID, int *piCount, tag_t **pptRelations);
+int QOR_REL_find_folder_contents(tag_t tParent, tag_t tRelType, const char *pszObjectType, const char *pszObjectName,
+                                 const char *pszItemID, const char *pszRevID, int *piCount, tag_t **pptRelations);
 
 #endif

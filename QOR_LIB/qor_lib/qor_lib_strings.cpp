@@ -69,9 +69,7 @@ char *qor_strndup(const char *pszText, int n) {
   return pszCopy;
 }
 
-char *qor_strcat_new(const char *pszA, const char *pszB) {
-  return qor_strncat_new(pszA, pszB, INT_MAX);
-}
+char *qor_strcat_new(const char *pszA, const char *pszB) { return qor_strncat_new(pszA, pszB, INT_MAX); }
 
 char *qor_strncat_new(const char *pszA, const char *pszB, int n) {
   if (pszA == nullptr) pszA = "";
@@ -111,8 +109,7 @@ void QOR_STR_to_lower(char *pszText) {
   for (char *p = pszText; *p != '\0'; p++) *p = (char)std::tolower((unsigned char)*p);
 }
 
-int QOR_STR_replace_char(const char *pszText, const char *pszFrom, const char *pszTo,
-                         char *pszOut) {
+int QOR_STR_replace_char(const char *pszText, const char *pszFrom, const char *pszTo, char *pszOut) {
   if (pszText == nullptr || pszOut == nullptr) return 0;
   char cFrom = pszFrom != nullptr ? pszFrom[0] : '\0';
   char cTo = pszTo != nullptr ? pszTo[0] : '\0';

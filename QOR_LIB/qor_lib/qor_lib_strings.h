@@ -46,8 +46,7 @@ void QOR_STR_to_lower(char *pszText);
 /* Copies the text into out (length + 1 bytes at least) with every first
 ** character of from replaced by the first character of to; gives the
 ** number of characters replaced. */
-int QOR_STR_replace_char(const char *pszText, const char *pszFrom, const char *pszTo,
-                         char *pszOut);
+int QOR_STR_replace_char(const char *pszText, const char *pszFrom, const char *pszTo, char *pszOut);
 /* Trims the end in place and gives the text from its first character that
 ** is neither blank nor tab; null gives null. */
 char *QOR_STR_trim(char *pszText);

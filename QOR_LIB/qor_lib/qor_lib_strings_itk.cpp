@@ -37,12 +37,10 @@ static void array_append(char ***pppszArray, int *piCount, char *pszString) {
 
 /* A separator of several characters is skipped whole; an empty one is never
 ** found, so the whole text is one field. */
-void QOR_split_string(const char *pszInString, const char *pszSeparator, int *piCount,
-                      char ***pppszArray) {
+void QOR_split_string(const char *pszInString, const char *pszSeparator, int *piCount, char ***pppszArray) {
   QOR_TRACE_ENTER("QOR_split_string");
   *piCount = 0;
-  QOR_TRACE("InString = [%s], Seperator = [%s]\n", qor_text_or_null(pszInString),
-            qor_text_or_null(pszSeparator));
+  QOR_TRACE("InString = [%s], Seperator = [%s]\n", qor_text_or_null(pszInString), qor_text_or_null(pszSeparator));
   if (pszInString == nullptr || *pszInString == '\0') {
     QOR_TRACE("%s\n", "NULL input string - skipping");
     QOR_TRACE_LEAVE();
@@ -78,8 +76,7 @@ void QOR_split_string(const char *pszInString, const char *pszSeparator, int *pi
 
 /* With an end pointer the copy runs from start to end, both included; a
 ** negative span adds nothing. Without one an empty text adds nothing. */
-void QOR_STR_ITK_array_add_string(char ***pppszArray, int *piCount, const char *pszStart,
-                                  const char *pszEnd) {
+void QOR_STR_ITK_array_add_string(char ***pppszArray, int *piCount, const char *pszStart, const char *pszEnd) {
   QOR_TRACE_ENTER("QOR_STR_ITK_array_add_string");
   QOR_TRACE("Current list count   = [%d]\n", *piCount);
   QOR_TRACE("String at start      = [%s]\n", qor_text_or_null(pszStart));
@@ -108,8 +105,7 @@ void QOR_STR_ITK_array_add_string(char ***pppszArray, int *piCount, const char *
 
 /* 'Weight(kg)' gives "Weight" and "kg"; the value loses its last character
 ** whatever it is, so 'a(b)c' gives "a" and "b)". */
-int QOR_STR_ITK_extract_bracket_value(const char *pszInString, char **ppszPrefix,
-                                      char **ppszValue) {
+int QOR_STR_ITK_extract_bracket_value(const char *pszInString, char **ppszPrefix, char **ppszValue) {
   QOR_TRACE_ENTER("QOR_STR_ITK_extract_bracket_value");
   *ppszPrefix = nullptr;
   *ppszValue = nullptr;
@@ -135,8 +131,7 @@ int QOR_STR_ITK_extract_bracket_value(const char *pszInString, char **ppszPrefix
 }
 
 /* A text already in the out argument is not freed: it stays the caller's. */
-void QOR_STR_ITK_join_array(int n, char **ppszArray, const char *pszSeparator,
-                            char **ppszOutString) {
+void QOR_STR_ITK_join_array(int n, char **ppszArray, const char *pszSeparator, char **ppszOutString) {
   QOR_TRACE_ENTER("QOR_STR_ITK_join_array");
   if (*ppszOutString != nullptr) QOR_TRACE("%s\n", "ppszOutString not null");
   QOR_TRACE("Elements = [%d], Seperator = [%s]\n", n, qor_text_or_null(pszSeparator));
@@ -158,8 +153,7 @@ int QOR_STR_ITK_strcmp(const char *pszString, const char *pszPattern) {
   if (pszString == nullptr) pszString = "";
   if (pszPattern == nullptr) pszPattern = "";
   const char *pszStar = std::strchr(pszPattern, '*');
-  QOR_TRACE("String = [%s], Pattern = [%s], Star = [%s]\n", pszString, pszPattern,
-            qor_text_or_null(pszStar));
+  QOR_TRACE("String = [%s], Pattern = [%s], Star = [%s]\n", pszString, pszPattern, qor_text_or_null(pszStar));
   int iResult;
   if (pszStar != nullptr) {
     std::string_view svPart(pszPattern, (size_t)(pszStar - pszPattern));
@@ -176,14 +170,12 @@ int QOR_STR_ITK_strcmp(const char *pszString, const char *pszPattern) {
 /* The compare text is identifier and separator ("NAME=") and may stand
 ** anywhere in an element. With the modify flag the full array is replaced
 ** by the reduced one, and its old elements and block are freed. */
-void QOR_STR_ITK_find_values_by_ident(int *piFullCount, char ***ppaszFullArray,
-                                      const char *pszIdent, const char *pszSeparator,
-                                      int iModify, int *piSubCount, char ***ppaszSubArray) {
+void QOR_STR_ITK_find_values_by_ident(int *piFullCount, char ***ppaszFullArray, const char *pszIdent,
+                                      const char *pszSeparator, int iModify, int *piSubCount, char ***ppaszSubArray) {
   QOR_TRACE_ENTER("QOR_STR_ITK_find_values_by_ident");
-  QOR_TRACE("Ident = [%s], Separator = [%s], Modify = [%d], Count = [%d]\n",
-            qor_text_or_null(pszIdent), qor_text_or_null(pszSeparator), iModify, *piFullCount);
-  if (pszIdent == nullptr || *pszIdent == '\0' || pszSeparator == nullptr ||
-      *pszSeparator == '\0') {
+  QOR_TRACE("Ident = [%s], Separator = [%s], Modify = [%d], Count = [%d]\n", qor_text_or_null(pszIdent),
+            qor_text_or_null(pszSeparator), iModify, *piFullCount);
+  if (pszIdent == nullptr || *pszIdent == '\0' || pszSeparator == nullptr || *pszSeparator == '\0') {
     QOR_TRACE_LEAVE();
     return;
   }
@@ -214,12 +206,11 @@ void QOR_STR_ITK_find_values_by_ident(int *piFullCount, char ***ppaszFullArray,
 
 /* Without a start text the field starts at the first character. A
 ** negative length is refused like a start outside the text. */
-int QOR_STR_ITK_substr(const char *pszString, const char *pszStart, const char *pszLength,
-                       char **ppszField) {
+int QOR_STR_ITK_substr(const char *pszString, const char *pszStart, const char *pszLength, char **ppszField) {
   QOR_TRACE_ENTER("QOR_STR_ITK_substr");
   *ppszField = nullptr;
-  QOR_TRACE("String = [%s], Start = [%s], Length = [%s]\n", qor_text_or_null(pszString),
-            qor_text_or_null(pszStart), qor_text_or_null(pszLength));
+  QOR_TRACE("String = [%s], Start = [%s], Length = [%s]\n", qor_text_or_null(pszString), qor_text_or_null(pszStart),
+            qor_text_or_null(pszLength));
   if (pszString == nullptr || *pszString == '\0') {
     QOR_TRACE_LEAVE();
     return 0;
@@ -243,15 +234,13 @@ int QOR_STR_ITK_substr(const char *pszString, const char *pszStart, const char *
 
 /* For 'ab,cd' and "," field 2 gives 2 and field 1 gives -1; for "abc"
 ** field 1 gives 0. */
-int QOR_STR_ITK_split(const char *pszString, const char *pszSeparator, const char *pszField,
-                      char **ppszField) {
+int QOR_STR_ITK_split(const char *pszString, const char *pszSeparator, const char *pszField, char **ppszField) {
   QOR_TRACE_ENTER("QOR_STR_ITK_split");
   *ppszField = nullptr;
   QOR_TRACE("String = [%s], Separator = [%s], Field = [%s]\n", qor_text_or_null(pszString),
             qor_text_or_null(pszSeparator), qor_text_or_null(pszField));
-  if (pszString == nullptr || *pszString == '\0' || pszSeparator == nullptr ||
-      *pszSeparator == '\0' || pszField == nullptr || *pszField == '\0' ||
-      qor_leading_int(pszField) < 1) {
+  if (pszString == nullptr || *pszString == '\0' || pszSeparator == nullptr || *pszSeparator == '\0' ||
+      pszField == nullptr || *pszField == '\0' || qor_leading_int(pszField) < 1) {
     QOR_TRACE_LEAVE();
     return -1;
   }
@@ -329,8 +318,7 @@ static bool mask_matches(char cMask, unsigned char c) {
 /* 'ABC123' with "AN" gives "ABC", "123"; a mask letter that finds no text
 ** left gives "" and ends the work; text left after the mask is ignored. On
 ** an error nothing is handed out. */
-int QOR_STR_ITK_split_by_mask(const char *pszString, const char *pszMask, int *piCount,
-                              char ***paszStrings) {
+int QOR_STR_ITK_split_by_mask(const char *pszString, const char *pszMask, int *piCount, char ***paszStrings) {
   QOR_TRACE_ENTER("QOR_STR_ITK_split_by_mask");
   *piCount = 0;
   *paszStrings = nullptr;
@@ -399,12 +387,11 @@ int QOR_find_error_message(const char *pszString, char **ppszError) {
 /* Each occurrence is replaced whole and the scan goes on after it. An empty
 ** search text would be found at every position without end: it is found
 ** nowhere and the result is a copy of the text. */
-int QOR_STR_ITK_strsubst(const char *pszString, const char *pszSearch, const char *pszReplace,
-                         char **ppszField) {
+int QOR_STR_ITK_strsubst(const char *pszString, const char *pszSearch, const char *pszReplace, char **ppszField) {
   QOR_TRACE_ENTER("QOR_STR_ITK_strsubst");
   *ppszField = nullptr;
-  QOR_TRACE("String = [%s], Search = [%s], Replace = [%s]\n", qor_text_or_null(pszString),
-            qor_text_or_null(pszSearch), qor_text_or_null(pszReplace));
+  QOR_TRACE("String = [%s], Search = [%s], Replace = [%s]\n", qor_text_or_null(pszString), qor_text_or_null(pszSearch),
+            qor_text_or_null(pszReplace));
   if (pszString == nullptr || *pszString == '\0') {
     QOR_TRACE_LEAVE();
     return -1;
@@ -432,13 +419,11 @@ int QOR_STR_ITK_strsubst(const char *pszString, const char *pszSearch, const cha
 
 /* Empty texts count as 0; a division by zero gives infinity or not-a-number.
 ** A missing or unknown operator, or a missing operand, gives 0. */
-void QOR_STR_ITK_strsum(const char *pszA, const char *pszB, const char *pszOperator,
-                        double *pdResult) {
+void QOR_STR_ITK_strsum(const char *pszA, const char *pszB, const char *pszOperator, double *pdResult) {
   QOR_TRACE_ENTER("QOR_STR_ITK_strsum");
   *pdResult = 0;
   char cOperator = '\0';
-  if (pszOperator != nullptr && std::strlen(pszOperator) == 1 &&
-      std::strchr("+-/*", pszOperator[0]) != nullptr) {
+  if (pszOperator != nullptr && std::strlen(pszOperator) == 1 && std::strchr("+-/*", pszOperator[0]) != nullptr) {
     cOperator = pszOperator[0];
   }
   if (cOperator == '\0') {

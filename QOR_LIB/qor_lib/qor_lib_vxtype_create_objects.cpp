@@ -77,7 +77,7 @@ int QOR_VXO_create_item_init(QOR_VXO_item_create_data_t *pciidItemData, const ch
   QOR_TRACE_ENTER("QOR_VXO_create_item_init");
   tag_t tItemType = NULLTAG;
   if (QOR_CALL(VXTYPE_find_type(qor_text_or_empty(pszItemType), "Item", &tItemType)) != 0 || tItemType == NULLTAG ||
-      std::strlen(pszItemType) > VXTYPE_name_size_c) {
+                                std::strlen(pszItemType) > VXTYPE_name_size_c) {
     QOR_TRACE_LEAVE("QOR_VXO_create_item_init( Item type not find! )");
     return -1;
   }
@@ -146,8 +146,7 @@ int QOR_VXO_create_item_input_objects(QOR_VXO_item_create_data_t *pciidItemData)
   QOR_TRACE_ENTER("QOR_VXO_create_item_input_objects");
   trace_type_names(pciidItemData);
   CREATE_INPUT_object_data_t *apciodInputs[4] = {&pciidItemData->ciodItemData, &pciidItemData->ciodRevData,
-                                                 &pciidItemData->ciodItemMasterData,
-                                                 &pciidItemData->ciodRevMasterData};
+                                                 &pciidItemData->ciodItemMasterData, &pciidItemData->ciodRevMasterData};
   int iInputs = pciidItemData->lMasterForms ? 4 : 2;
   int iStatus = 0;
   for (int i = 0; i < iInputs && iStatus == 0; i++)
@@ -170,10 +169,8 @@ int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *p
   CREATE_INPUT_object_data_t *pciodRevMaster = &pciidItemData->ciodRevMasterData;
 
   int iStatus = 0;
-  if (pciodItem->tCreateInput != NULLTAG)
-    QOR_TRACE("%s\n", "Using existing input object!");
-  else
-    iStatus = QOR_VXO_create_item_input_objects(pciidItemData);
+  if (pciodItem->tCreateInput != NULLTAG) QOR_TRACE("%s\n", "Using existing input object!");
+  else iStatus = QOR_VXO_create_item_input_objects(pciidItemData);
 
   if (iStatus == 0) {
     QOR_TRACE("%s\n", "Attach rev to item");

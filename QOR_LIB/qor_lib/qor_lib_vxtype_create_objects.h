@@ -41,8 +41,7 @@ int QOR_VXO_init_co_struct(CREATE_INPUT_object_data_t *pciodCreateData);
 ** constructs its create input. */
 int QOR_VXO_create_input_object(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszType);
 /* One text value of a property of the create input. */
-int QOR_VXO_add_property_string(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszProp,
-                                const char *pszValue);
+int QOR_VXO_add_property_string(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszProp, const char *pszValue);
 /* A reference property, given by the text form of the object's tag (the
 ** tag of another create input included). */
 int QOR_VXO_add_property_tag(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszProp, tag_t tObject);

@@ -206,8 +206,8 @@ void QOR_trace_enter(const char *pszName, const char *pszFile, int iLine) {
     std::fputs("\n", fp);
     trace_indent(fp, iDepth);
     const char *pszTail = iMark == -1 ? "  -  TURNED OFF!\n" : iMark == 1 ? "  -  TURNED ON!\n\n" : "\n\n";
-    std::fprintf(fp, "--> (%02d) ENTER Function \"%s()\"  { %s [%d]%s", iDepth, pszName,
-                 qor_path_file_name(pszFile), iLine, pszTail);
+    std::fprintf(fp, "--> (%02d) ENTER Function \"%s()\"  { %s [%d]%s", iDepth, pszName, qor_path_file_name(pszFile),
+                 iLine, pszTail);
   }
   if (iMark == -1) giTraceFunctions = 0;
   std::fflush(fp);
@@ -269,8 +269,8 @@ void QOR_trace_call_echo(const char *pszCallText) {
 /* The two error lines of a failed call, written whatever the flags are;
 ** the error text is fetched for the status and freed again. The exiting
 ** wrappers ask the error string, the others the code's text. */
-void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *pszCallText,
-                              const char *pszFile, int iLine) {
+void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *pszCallText, const char *pszFile,
+                              int iLine) {
   char *err_str = nullptr;
   if (iFromErrorString) {
     EMH_get_error_string(NULLTAG, iStatus, &err_str);
@@ -279,15 +279,13 @@ void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *psz
   }
   FILE *fp = QOR_trace_stream();
   std::fprintf(fp, "ERROR: %d ERROR MSG:%s.\n", iStatus, qor_text_or_null(err_str));
-  std::fprintf(fp, "Function: %s FILE: %s, LINE: %d\n", pszCallText, qor_path_file_name(pszFile),
-               iLine);
+  std::fprintf(fp, "Function: %s FILE: %s, LINE: %d\n", pszCallText, qor_path_file_name(pszFile), iLine);
   std::fflush(fp);
   QOR_FREE(err_str);
 }
 
 /* A failed wrapped call that the caller handles itself. */
-void QOR_trace_call_failed(int iStatus, const char *pszCallText, const char *pszFile,
-                           int iLine) {
+void QOR_trace_call_failed(int iStatus, const char *pszCallText, const char *pszFile, int iLine) {
   QOR_trace_report_failure(iStatus, 0, pszCallText, pszFile, iLine);
 }
 
@@ -300,8 +298,7 @@ void QOR_trace_call_exit(int iStatus, const char *pszCallText, const char *pszFi
 
 /* A failed call that ends the run: the error lines, a logout without the
 ** logout flag file, exit code 2. */
-void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText, const char *pszFile,
-                                    int iLine) {
+void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText, const char *pszFile, int iLine) {
   QOR_trace_report_failure(iStatus, 1, pszCallText, pszFile, iLine);
   std::printf("LOGOUT_ON_ERROR: Logging out...");
   std::fflush(stdout);
@@ -346,11 +343,10 @@ static void dump_description(FILE *fp, tag_t tObject) {
   WSOM_description_t dDesc;
   std::memset(&dDesc, 0, sizeof dDesc);
   WSOM_describe(tObject, &dDesc);
-  const char *apszLabels[] = {"object_name", "object_type", "id_string", "revision_id",
+  const char *apszLabels[] = {"object_name", "object_type",       "id_string",  "revision_id",
                               "owners_name", "owning_group_name", "description"};
-  const char *apszValues[] = {dDesc.object_name, dDesc.object_type, dDesc.id_string,
-                              dDesc.revision_id, dDesc.owners_name, dDesc.owning_group_name,
-                              dDesc.description};
+  const char *apszValues[] = {dDesc.object_name, dDesc.object_type,       dDesc.id_string,  dDesc.revision_id,
+                              dDesc.owners_name, dDesc.owning_group_name, dDesc.description};
   for (int i = 0; i < 7; i++) {
     dump_margin(fp);
     std::fprintf(fp, "| %-24s [%s]\n", apszLabels[i], apszValues[i]);

@@ -53,8 +53,8 @@ extern int giTraceLists;     /* 1: DEBUG_FUNCTIONS_ON or _OFF set; per-level sta
 extern int giTraceListsEcho; /* 1: the per-level states are echoed into the trace */
 extern char *gpszDebugFunctionsOn;
 extern char *gpszDebugFunctionsOff;
-extern int giDebugObjectMax;        /* 1: object dumps list every property */
-extern char *gpszDebugObjectProps;  /* property-name filter of a full dump; null = all */
+extern int giDebugObjectMax;       /* 1: object dumps list every property */
+extern char *gpszDebugObjectProps; /* property-name filter of a full dump; null = all */
 extern int giTraceDepth;
 extern int giTraceStates[QOR_TRACE_MAX_LEVELS];
 extern FILE *gfpTrace;    /* null before the set-up: standard error is used */
@@ -73,13 +73,11 @@ void QOR_trace_enter(const char *pszName, const char *pszFile, int iLine);
 void QOR_trace_leave(const char *pszName);
 void QOR_trace_printf(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
 void QOR_trace_call_echo(const char *pszCallText);
-void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *pszCallText,
-                              const char *pszFile, int iLine);
+void QOR_trace_report_failure(int iStatus, int iFromErrorString, const char *pszCallText, const char *pszFile,
+                              int iLine);
 void QOR_trace_call_failed(int iStatus, const char *pszCallText, const char *pszFile, int iLine);
-[[noreturn]] void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText,
-                                                 const char *pszFile, int iLine);
-[[noreturn]] void QOR_trace_call_exit(int iStatus, const char *pszCallText, const char *pszFile,
-                                      int iLine);
+[[noreturn]] void QOR_trace_call_logout_and_exit(int iStatus, const char *pszCallText, const char *pszFile, int iLine);
+[[noreturn]] void QOR_trace_call_exit(int iStatus, const char *pszCallText, const char *pszFile, int iLine);
 void QOR_trace_object(tag_t tObject);
 
 /* The number of errors on the platform's error stack now: a mark that
@@ -119,20 +117,17 @@ struct QOR_trace_scope_t {
 
 /* Status bookkeeping of the call wrappers (inline so that a call that
 ** succeeds costs one comparison). */
-inline int QOR_trace_call_status(int iStatus, const char *pszCallText, const char *pszFile,
-                                 int iLine) {
+inline int QOR_trace_call_status(int iStatus, const char *pszCallText, const char *pszFile, int iLine) {
   if (iStatus != 0) QOR_trace_call_failed(iStatus, pszCallText, pszFile, iLine);
   giLastRetCode = iStatus;
   return iStatus;
 }
-inline int QOR_trace_call_status_logout(int iStatus, const char *pszCallText,
-                                        const char *pszFile, int iLine) {
+inline int QOR_trace_call_status_logout(int iStatus, const char *pszCallText, const char *pszFile, int iLine) {
   giLastRetCode = iStatus;
   if (iStatus != 0) QOR_trace_call_logout_and_exit(iStatus, pszCallText, pszFile, iLine);
   return iStatus;
 }
-inline int QOR_trace_call_status_exit(int iStatus, const char *pszCallText, const char *pszFile,
-                                      int iLine) {
+inline int QOR_trace_call_status_exit(int iStatus, const char *pszCallText, const char *pszFile, int iLine) {
   giLastRetCode = iStatus;
   if (iStatus != 0) QOR_trace_call_exit(iStatus, pszCallText, pszFile, iLine);
   return iStatus;
@@ -145,23 +140,23 @@ inline int QOR_trace_call_status_exit(int iStatus, const char *pszCallText, cons
 #define QOR_TRACE_LEAVE(...) qor_trace_scope_.leave(__VA_ARGS__)
 
 /* One trace line (printf format and arguments) while trace lines are on. */
-#define QOR_TRACE(...)                                  \
-  do {                                                  \
-    if (giTraceOn == 1) QOR_trace_printf(__VA_ARGS__);  \
+#define QOR_TRACE(...)                                 \
+  do {                                                 \
+    if (giTraceOn == 1) QOR_trace_printf(__VA_ARGS__); \
   } while (0)
 
 /* Traces the variable's name, frees it with MEM_free and sets it to null. */
-#define QOR_FREE(p)                                                  \
-  do {                                                               \
-    if (giTraceOn == 1) QOR_trace_printf("QOR_FREE: [%s]\n", #p);    \
-    if ((p) != nullptr) MEM_free((void *)(p));                       \
-    (p) = nullptr;                                                   \
+#define QOR_FREE(p)                                               \
+  do {                                                            \
+    if (giTraceOn == 1) QOR_trace_printf("QOR_FREE: [%s]\n", #p); \
+    if ((p) != nullptr) MEM_free((void *)(p));                    \
+    (p) = nullptr;                                                \
   } while (0)
 
 /* A dump of the object while trace lines are on. */
-#define QOR_TRACE_OBJECT(tag)                          \
-  do {                                                 \
-    if (giTraceOn == 1) QOR_trace_object(tag);         \
+#define QOR_TRACE_OBJECT(tag)                  \
+  do {                                         \
+    if (giTraceOn == 1) QOR_trace_object(tag); \
   } while (0)
 
 /* The echo of a call's source text while giTraceITK is on. */
@@ -169,18 +164,15 @@ inline int QOR_trace_call_status_exit(int iStatus, const char *pszCallText, cons
 
 /* A platform call: echo, call, the two error lines on a failure,
 ** giLastRetCode. The value is the call's status. */
-#define QOR_CALL(...)                                                                 \
-  QOR_trace_call_status((QOR_TRACE_CALL_ECHO_(#__VA_ARGS__), (__VA_ARGS__)), #__VA_ARGS__, \
-                        __FILE__, __LINE__)
+#define QOR_CALL(...) \
+  QOR_trace_call_status((QOR_TRACE_CALL_ECHO_(#__VA_ARGS__), (__VA_ARGS__)), #__VA_ARGS__, __FILE__, __LINE__)
 
 /* As QOR_CALL; a failure logs out and ends the process (exit code 2). */
-#define LOGOUT_ON_ERROR(...)                                                                 \
-  QOR_trace_call_status_logout((QOR_TRACE_CALL_ECHO_(#__VA_ARGS__), (__VA_ARGS__)),         \
-                               #__VA_ARGS__, __FILE__, __LINE__)
+#define LOGOUT_ON_ERROR(...) \
+  QOR_trace_call_status_logout((QOR_TRACE_CALL_ECHO_(#__VA_ARGS__), (__VA_ARGS__)), #__VA_ARGS__, __FILE__, __LINE__)
 
 /* As QOR_CALL; a failure ends the process at once (exit code 2). */
-#define EXIT_ON_ERROR(...)                                                                 \
-  QOR_trace_call_status_exit((QOR_TRACE_CALL_ECHO_(#__VA_ARGS__), (__VA_ARGS__)),         \
-                             #__VA_ARGS__, __FILE__, __LINE__)
+#define EXIT_ON_ERROR(...) \
+  QOR_trace_call_status_exit((QOR_TRACE_CALL_ECHO_(#__VA_ARGS__), (__VA_ARGS__)), #__VA_ARGS__, __FILE__, __LINE__)
 
 #endif

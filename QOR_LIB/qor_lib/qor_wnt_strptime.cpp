@@ -18,8 +18,7 @@ int qor_wnt_strptime(const char *cszDate, const char *cszFormat, struct tm *ptmD
   QOR_TRACE_ENTER("qor_wnt_strptime");
   int iMonth = 0, iDay = 0, iYear = 0, iHour = 0, iMinute = 0, iSecond = 0;
 
-  QOR_TRACE("Date = [%s], Format = [%s]\n", cszDate != nullptr ? cszDate : "",
-            cszFormat != nullptr ? cszFormat : "");
+  QOR_TRACE("Date = [%s], Format = [%s]\n", cszDate != nullptr ? cszDate : "", cszFormat != nullptr ? cszFormat : "");
   if (ptmDate == nullptr) {
     QOR_TRACE_LEAVE("qor_wnt_strptime(No time record)");
     return VM_invalid_argument;

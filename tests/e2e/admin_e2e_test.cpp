@@ -16,7 +16,8 @@ TEST(AdminCommand, CreatesAStoreAndListsItsUsersWithoutSecrets) {
   TempDir dir;
   E2eStore store = make_e2e_store(dir);
   std::string output, error;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 0)
+      << error;
   EXPECT_NE(output.find("user_id=\"admin\""), std::string::npos) << output;
   EXPECT_NE(output.find("default_group=Group:Engineering"), std::string::npos) << output;
   EXPECT_NE(output.find("system_admin=1"), std::string::npos) << output;
@@ -29,7 +30,8 @@ TEST(AdminCommand, RefusesAPasswordlessUserAndAnExistingStore) {
   TempDir dir;
   E2eStore store = make_e2e_store(dir);
   std::string output;
-  std::string admin = "VELMORA_STORE='" + store.path + "' '" + built_program("velmora/velmora_admin") + "'";
+  std::string admin =
+      "VELMORA_STORE='" + store.path + "' '" + built_program("velmora/velmora_admin") + "'";
   EXPECT_NE(run_command(admin + " add-user bob </dev/null", &output, true), 0);
   EXPECT_NE(run_command("VELMORA_PASSWORD=x " + admin + " create admin2", &output, true), 0);
   EXPECT_NE(run_command(admin + " print NoSuchClass", &output, true), 0);
@@ -56,24 +58,41 @@ TEST(AdminCommand, AddsSitesAndUnitsAndSetsAnObjectsOwningSite) {
   TempDir dir;
   E2eStore store = make_e2e_store(dir);
   std::string output, error;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "add-site Remote1 101", store, dir, &output, &error), 0) << error;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "add-unit kg kilogram", store, dir, &output, &error), 0) << error;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site Group name=Engineering Remote1", store, dir, &output,
-                        &error), 0) << error;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "print Group", store, dir, &output, &error), 0) << error;
-  EXPECT_NE(line_with(output, "name=\"Engineering\"").find("owning_site=Site:Remote1"), std::string::npos) << output;
-  EXPECT_EQ(line_with(output, "name=\"dba\"").find("owning_site=Site:"), std::string::npos) << output;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "print UnitOfMeasure", store, dir, &output, &error), 0);
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "add-site Remote1 101", store, dir, &output, &error), 0)
+      << error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "add-unit kg kilogram", store, dir, &output, &error), 0)
+      << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site Group name=Engineering Remote1", store,
+                        dir, &output, &error),
+            0)
+      << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print Group", store, dir, &output, &error), 0)
+      << error;
+  EXPECT_NE(line_with(output, "name=\"Engineering\"").find("owning_site=Site:Remote1"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(line_with(output, "name=\"dba\"").find("owning_site=Site:"), std::string::npos)
+      << output;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "print UnitOfMeasure", store, dir, &output, &error), 0);
   EXPECT_NE(output.find("symbol=\"kg\""), std::string::npos) << output;
 
-  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site Group name=Engineering LOCAL", store, dir, &output,
-                        &error), 0) << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site Group name=Engineering LOCAL", store,
+                        dir, &output, &error),
+            0)
+      << error;
   ASSERT_EQ(run_program("velmora/velmora_admin", "print Group", store, dir, &output, &error), 0);
   EXPECT_EQ(output.find("Site:Remote1"), std::string::npos) << output;
 
   /* An unknown object or site, and a second unit of one symbol, are refused. */
-  EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=Nobody Remote1", store, dir, &output, &error), 0);
-  EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=dba Remote9", store, dir, &output, &error), 0);
+  EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=Nobody Remote1", store, dir,
+                        &output, &error),
+            0);
+  EXPECT_NE(run_program("velmora/velmora_admin", "set-site Group name=dba Remote9", store, dir,
+                        &output, &error),
+            0);
   EXPECT_NE(run_program("velmora/velmora_admin", "add-unit kg", store, dir, &output, &error), 0);
 }
 
@@ -86,7 +105,8 @@ void run_sql(const std::string &path, const std::string &sql) {
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   char *message = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
-      << (message != nullptr ? message : "") << "\n" << sql;
+      << (message != nullptr ? message : "") << "\n"
+      << sql;
   sqlite3_free(message);
   sqlite3_close(db);
 }
@@ -112,13 +132,17 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
   } cases[] = {
       {"self-descending class", "UPDATE classes SET parent = tag WHERE name = 'Item'", nullptr,
        "class \"Item\" descends from itself"},
-      {"class loop of two", "UPDATE classes SET parent = (SELECT tag FROM classes WHERE name = 'Item') "
-                            "WHERE name = 'WorkspaceObject'", nullptr, "descends from itself"},
-      {"class without a name", "UPDATE classes SET name = '' WHERE name = 'Item'", nullptr, "has no name"},
+      {"class loop of two",
+       "UPDATE classes SET parent = (SELECT tag FROM classes WHERE name = 'Item') "
+       "WHERE name = 'WorkspaceObject'",
+       nullptr, "descends from itself"},
+      {"class without a name", "UPDATE classes SET name = '' WHERE name = 'Item'", nullptr,
+       "has no name"},
       {"absurd hash cost",
-       "UPDATE vals SET text = 'pbkdf2-sha256$2000000000$' || substr(text, instr(substr(text, 15), '$') + 15) "
-       "WHERE attr IN (SELECT tag FROM attributes WHERE name = 'password_hash')", nullptr,
-       "of an unknown form or cost"},
+       "UPDATE vals SET text = 'pbkdf2-sha256$2000000000$' || substr(text, instr(substr(text, 15), "
+       "'$') + 15) "
+       "WHERE attr IN (SELECT tag FROM attributes WHERE name = 'password_hash')",
+       nullptr, "of an unknown form or cost"},
       {"unknown version", "PRAGMA user_version = 99", nullptr, "version 99"},
       {"extra table", "CREATE TABLE notes(text TEXT)", nullptr, "unknown table notes"},
       {"extra column", "ALTER TABLE objects ADD COLUMN note TEXT", nullptr, "table objects"},
@@ -143,8 +167,10 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
     std::string output, error;
     EXPECT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 1);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    EXPECT_EQ(run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' -i=data.txt", store,
-                          dir, &output, &error), 1);
+    EXPECT_EQ(
+        run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' -i=data.txt",
+                    store, dir, &output, &error),
+        1);
     EXPECT_NE(read_file(dir.file("data.log")).find(c.message), std::string::npos) << output;
     EXPECT_EQ(read_file(store.path), before);
     EXPECT_FALSE(has_companions(store.path));
@@ -165,7 +191,8 @@ TEST(StoreCheck, ANonFileIsRefused) {
     E2eStore other = store;
     other.path = path;
     std::string output, error;
-    EXPECT_EQ(run_program("velmora/velmora_admin", "print User", other, dir, &output, &error), 1) << path;
+    EXPECT_EQ(run_program("velmora/velmora_admin", "print User", other, dir, &output, &error), 1)
+        << path;
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     EXPECT_FALSE(has_companions(path)) << path;
   }
@@ -178,8 +205,9 @@ TEST(StoreCheck, ConcurrentCreationsHaveOneWinnerAndAPrivateStore) {
   TempDir dir;
   std::string admin = built_program("velmora/velmora_admin");
   std::string path = dir.file("store.db");
-  std::string script = "umask 000; for i in 0 1 2 3 4 5 6 7; do (VELMORA_PASSWORD=pw '" + admin + "' --store='" +
-                       path + "' create admin$i >/dev/null 2>&1; echo \"$i $?\") & done; wait";
+  std::string script = "umask 000; for i in 0 1 2 3 4 5 6 7; do (VELMORA_PASSWORD=pw '" + admin +
+                       "' --store='" + path +
+                       "' create admin$i >/dev/null 2>&1; echo \"$i $?\") & done; wait";
   std::string output;
   ASSERT_EQ(run_command(script, &output), 0);
   int winners = 0;
@@ -194,9 +222,11 @@ TEST(StoreCheck, ConcurrentCreationsHaveOneWinnerAndAPrivateStore) {
   ASSERT_EQ(winners, 1) << output;
 
   std::string users;
-  ASSERT_EQ(run_command("'" + admin + "' --store='" + path + "' print User", &users, true), 0) << users;
+  ASSERT_EQ(run_command("'" + admin + "' --store='" + path + "' print User", &users, true), 0)
+      << users;
   EXPECT_NE(users.find("user_id=\"" + winner + "\""), std::string::npos) << users;
-  EXPECT_EQ(users.find("User", users.find('\n')), std::string::npos) << users; /* one line: one user */
+  EXPECT_EQ(users.find("User", users.find('\n')), std::string::npos)
+      << users; /* one line: one user */
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -225,18 +255,28 @@ TEST(AdminCommand, RefusesSiteIdsFoldersAndSchemaFilesItCannotUse) {
       {"load-schema '" + dir.file("missing.txt") + "'", "is not a regular file"},
   };
   std::string output, error, before;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "print POM_object", store, dir, &before, &error), 0);
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print POM_object", store, dir, &before, &error),
+            0);
   for (const Case &c : cases) {
-    EXPECT_EQ(run_program("velmora/velmora_admin", c.arguments, store, dir, &output, &error), 1) << c.arguments;
+    EXPECT_EQ(run_program("velmora/velmora_admin", c.arguments, store, dir, &output, &error), 1)
+        << c.arguments;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.arguments << ": " << error;
   }
-  ASSERT_EQ(run_program("velmora/velmora_admin", "print POM_object", store, dir, &output, &error), 0);
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print POM_object", store, dir, &output, &error),
+            0);
   EXPECT_EQ(output, before);
 
-  EXPECT_EQ(run_program("velmora/velmora_admin", "add-site s1 2147483647", store, dir, &output, &error), 0) << error;
-  EXPECT_EQ(run_program("velmora/velmora_admin", "add-volume v1 '" + dir.path + "'", store, dir, &output, &error), 0)
+  EXPECT_EQ(
+      run_program("velmora/velmora_admin", "add-site s1 2147483647", store, dir, &output, &error),
+      0)
       << error;
-  EXPECT_EQ(run_program("velmora/velmora_admin", "load-schema plain.txt", store, dir, &output, &error), 0) << error;
+  EXPECT_EQ(run_program("velmora/velmora_admin", "add-volume v1 '" + dir.path + "'", store, dir,
+                        &output, &error),
+            0)
+      << error;
+  EXPECT_EQ(
+      run_program("velmora/velmora_admin", "load-schema plain.txt", store, dir, &output, &error), 0)
+      << error;
   ASSERT_EQ(run_program("velmora/velmora_admin", "print Site", store, dir, &output, &error), 0);
   EXPECT_NE(output.find("site_id=2147483647"), std::string::npos) << output;
 }

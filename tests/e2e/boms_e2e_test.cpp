@@ -18,9 +18,14 @@ TEST(BomViewType, UnknownViewTypeStopsTheRun) {
   std::string out, err;
   std::string login = "-u=admin -p='" + store.password + "' -i=bom.txt -m=bom -bf=parent_child ";
 
-  EXPECT_EQ(run_program("qor_upl/qor_data_upload", login + "-vt=NoSuchView", store, dir, &out, &err), 2) << out;
-  EXPECT_NE(out.find("[CLA] VIEW TYPE                           =  [NoSuchView]\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("\nERROR: Cannot find View Type [NoSuchView]!\n\nLogging out...\n"), std::string::npos)
+  EXPECT_EQ(
+      run_program("qor_upl/qor_data_upload", login + "-vt=NoSuchView", store, dir, &out, &err), 2)
+      << out;
+  EXPECT_NE(out.find("[CLA] VIEW TYPE                           =  [NoSuchView]\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nERROR: Cannot find View Type [NoSuchView]!\n\nLogging out...\n"),
+            std::string::npos)
       << out;
   EXPECT_NE(out.find("and Exiting...\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("P100"), std::string::npos) << "no data line is processed";

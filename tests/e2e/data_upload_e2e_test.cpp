@@ -73,23 +73,29 @@ TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
   ** a line feed. */
   EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "") + value_trace(3, "c"))) << err;
   EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, ""))) << err;
-  EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, "c"))) << err;
+  EXPECT_TRUE(contains(err, value_trace(1, "a") + value_trace(2, "b") + value_trace(3, "c")))
+      << err;
   EXPECT_TRUE(contains(err, value_trace(1, "x\ny"))) << err;
   /* A blank before END-OF-FILE makes it a data line. */
   EXPECT_TRUE(contains(err, value_trace(1, "END-OF-FILE"))) << err;
   EXPECT_FALSE(contains(err, "never")) << err;
 
-  EXPECT_TRUE(contains(out, "\nFound 'END-OF-FILE' marker!  Stopping processing on line 10!\n\n")) << out;
-  EXPECT_TRUE(contains(out, "\n[10] total lines read\nTIMING: Total data lines read     : 5\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFound 'END-OF-FILE' marker!  Stopping processing on line 10!\n\n"))
+      << out;
+  EXPECT_TRUE(contains(out, "\n[10] total lines read\nTIMING: Total data lines read     : 5\n"))
+      << out;
   EXPECT_TRUE(contains(out, "TIMING: Total seconds import time : ")) << out;
   EXPECT_TRUE(contains(out, "TIMING: Seconds per data line     : ")) << out;
 
   /* Every data line went to the items mode, which this build refuses. */
-  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Name\na~~c\na ~ b \na~b~c~d\nx%#10;y~B~C\nEND-OF-FILE\n");
+  EXPECT_EQ(read("data.rep"),
+            "!~ItemID~RevID~Name\na~~c\na ~ b \na~b~c~d\nx%#10;y~B~C\nEND-OF-FILE\n");
   std::string log = read("data.log");
-  EXPECT_TRUE(contains(log, "ERROR (1): [5, 2] The items mode is not available in this build")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (1): [5, 2] The items mode is not available in this build"))
+      << log;
   EXPECT_TRUE(contains(log, "ERROR (5): [9, 6] ")) << log;
-  EXPECT_TRUE(contains(out, "\nFinished with [5] error(s)!\nFinished with [0] warnings(s)!\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished with [5] error(s)!\nFinished with [0] warnings(s)!\n"))
+      << out;
   EXPECT_FALSE(contains(out, "Finished Successfully")) << out;
   EXPECT_TRUE(contains(log, "\nLog file for user 'admin' finished on ")) << log;
   EXPECT_FALSE(file_exists(dir.file("velmora_error.log")));
@@ -124,8 +130,10 @@ TEST_F(Upload, FiftyLinesBeforeTheHeader) {
   for (int i = 0; i < 6; i++) lines += "ITEM TYPE = Part\n";
   write("late.txt", lines + "!~ItemID\n");
   EXPECT_EQ(run("-i=late.txt"), 2) << out;
-  EXPECT_TRUE(contains(out, "\n** ERROR: Read [51] lines. No header string found, unable to process rest "
-                       "of file - exiting **\nLogging out...\nLogged out.\nand Exiting...\n"))
+  EXPECT_TRUE(
+      contains(out,
+               "\n** ERROR: Read [51] lines. No header string found, unable to process rest "
+               "of file - exiting **\nLogging out...\nLogged out.\nand Exiting...\n"))
       << out;
   EXPECT_FALSE(contains(out, "Finished")) << out;
 
@@ -133,18 +141,21 @@ TEST_F(Upload, FiftyLinesBeforeTheHeader) {
   for (int i = 0; i < 10; i++) options += "ITEM TYPE = Part\n";
   write("noheader.txt", options);
   EXPECT_EQ(run("-i=noheader.txt"), 2) << out;
-  EXPECT_TRUE(contains(out, "\n[10] total lines read\nTIMING: Total data lines read     : 0\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[10] total lines read\nTIMING: Total data lines read     : 0\n"))
+      << out;
   EXPECT_TRUE(contains(out, "\n** ERROR: Read [10] lines. No header string found  **\n")) << out;
 }
 
 TEST_F(Upload, OverLongLinesAreRefusedWhole) {
-  std::string too_long = "X~" + std::string(19999, 'y');  /* 20,001 characters */
-  std::string longest = "W~" + std::string(19997, 'w');   /* 19,999 characters */
+  std::string too_long = "X~" + std::string(19999, 'y'); /* 20,001 characters */
+  std::string longest = "W~" + std::string(19997, 'w');  /* 19,999 characters */
   write("long.txt", "!~ItemID~RevID\n" + too_long + "\n" + longest + "\r\nZ~A\n");
   ASSERT_EQ(run("-i=long.txt"), 0) << out << err;
-  EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n"))
+      << out;
   std::string log = read("long.log");
-  EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line longer than 19999 characters - not processed")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line longer than 19999 characters - not processed"))
+      << log;
   /* The longest line that fits is a data line like any other. */
   EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
   EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
@@ -156,10 +167,12 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   std::string long_with_nul = too_long + std::string("\0z\r", 3);
   write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\n" + long_with_nul + "\r\nZ~A\n");
   ASSERT_EQ(run("-i=nul.txt"), 0) << out << err;
-  EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n")) << out;
+  EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n"))
+      << out;
   log = read("nul.log");
   EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
-  EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed"))
+      << log;
   EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
   EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\n" + long_with_nul + "\nZ~A\n");
 
@@ -178,10 +191,12 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
 TEST_F(Upload, HeaderErrorsStopTheRun) {
   write("unknown.txt", "!~ItemID~NoSuchField\nA~B\n");
   EXPECT_EQ(run("-i=unknown.txt"), 2) << out;
-  EXPECT_TRUE(contains(out, "\n** ERROR: Unknown identifier 'NoSuchField' in header at position 2 - "
+  EXPECT_TRUE(contains(out,
+                       "\n** ERROR: Unknown identifier 'NoSuchField' in header at position 2 - "
                        "ignored **\n\n"))
       << out;
-  EXPECT_TRUE(contains(out, "\n** ERROR: Exiting due to problems in header line!\n\nLogging out...\n"))
+  EXPECT_TRUE(
+      contains(out, "\n** ERROR: Exiting due to problems in header line!\n\nLogging out...\n"))
       << out;
 
   write("noitem.txt", "!~RevID~Name\nA~B\n");
@@ -191,7 +206,8 @@ TEST_F(Upload, HeaderErrorsStopTheRun) {
 
   write("bom.txt", "!~ItemID~RevID\nA~B\n");
   EXPECT_EQ(run("-i=bom.txt -m=bom -bf=parent_child"), 2) << out;
-  EXPECT_TRUE(contains(out, "\nThe input file must include a 'ChildID' field for PARENT_CHILD mode!\n\n"))
+  EXPECT_TRUE(
+      contains(out, "\nThe input file must include a 'ChildID' field for PARENT_CHILD mode!\n\n"))
       << out;
 }
 
@@ -201,7 +217,8 @@ TEST_F(Upload, DataValidation) {
   write("check.txt", "DATA VALIDATION IMPORT = OFF\n!~ItemID~Name\nA~a\nB~b\nC~c\n");
   EXPECT_EQ(run("-i=check.txt -validation=2"), 0) << out;
   EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values without import!\n\n")) << out;
-  EXPECT_TRUE(contains(out, "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
+  EXPECT_TRUE(contains(out,
+                       "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
                        "VALIDATION: See validation file 'check_field_report.txt'\n\n"))
       << out;
   EXPECT_TRUE(contains(out, "Logged out.\nand Exiting...\n")) << out;
@@ -215,7 +232,8 @@ TEST_F(Upload, DataValidation) {
   ** input ends and the run finishes. */
   write("import.txt", "!~ItemID~Name\nA~a\nB~b\nC~c\n");
   EXPECT_EQ(run("-i=import.txt -validation=2"), 0) << out;
-  EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n"))
+      << out;
   EXPECT_TRUE(contains(out, "\n[3] total lines read\n")) << out;
   EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
   EXPECT_EQ(read("import.rep"), "!~ItemID~Name\nA~a\nB~b\n");
@@ -229,7 +247,8 @@ TEST_F(Upload, HelpAndStartUpFailures) {
   EXPECT_TRUE(contains(out, "-i=<data_file>")) << out;
   EXPECT_FALSE(contains(out, "HELP ERROR")) << out;
   EXPECT_EQ(run_bare("-h=xyz"), 0);
-  EXPECT_TRUE(contains(out, "\nHELP ERROR: No specific help found for [XYZ]!\n"
+  EXPECT_TRUE(contains(out,
+                       "\nHELP ERROR: No specific help found for [XYZ]!\n"
                        "            Try one of the following...\n\n"))
       << out;
 
@@ -238,7 +257,8 @@ TEST_F(Upload, HelpAndStartUpFailures) {
   EXPECT_TRUE(contains(out, "Use the '-h' argument to display program usage.")) << out;
 
   EXPECT_EQ(run("-i=missing.txt"), 1);
-  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open missing.txt for reading - exiting **\n\n")) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open missing.txt for reading - exiting **\n\n"))
+      << out;
   EXPECT_FALSE(contains(out, "Logging in")) << out;
 
   write("data.txt", "!~ItemID\nA\n");
@@ -251,7 +271,8 @@ TEST_F(Upload, HelpAndStartUpFailures) {
   EXPECT_EQ(read("data.txt"), "!~ItemID\nA\n");
 
   EXPECT_EQ(run("-i=data.txt -cfg=missing.cfg"), 1);
-  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open config file missing.cfg for reading - exiting **\n"))
+  EXPECT_TRUE(
+      contains(out, "\n** ERROR: Cannot open config file missing.cfg for reading - exiting **\n"))
       << out;
 }
 
@@ -350,10 +371,10 @@ TEST_F(Upload, ConfigurationFileAndIncludeFiles) {
 TEST(ExampleScript, RunsOnAFreshStore) {
   TempDir dir;
   std::string output;
-  int status = run_command("bash '" + source_path("examples/run_example.sh") + "' '" +
-                               QOR_TEST_BIN_DIR + "' '" + source_path("examples/items.txt") +
-                               "' '" + dir.file("out") + "'",
-                           &output, true);
+  int status =
+      run_command("bash '" + source_path("examples/run_example.sh") + "' '" + QOR_TEST_BIN_DIR +
+                      "' '" + source_path("examples/items.txt") + "' '" + dir.file("out") + "'",
+                  &output, true);
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(contains(output, "Logged in.\n")) << output;
   EXPECT_TRUE(contains(output, "Summary Report\n")) << output;
@@ -370,16 +391,22 @@ TEST_F(Upload, OutputsNeverOverwriteInputsOrEachOther) {
   const std::string data = "!~ItemID\nA\n";
   write("data.txt", data);
   EXPECT_EQ(run("-i=data.txt -debug=3", "DEBUG_FILE_NAME=data.txt"), 1) << out << err;
-  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open file data.txt for writing - exiting **\n\n")) << out;
+  EXPECT_TRUE(
+      contains(out, "\n** ERROR: Could not open file data.txt for writing - exiting **\n\n"))
+      << out;
   EXPECT_EQ(read("data.txt"), data);
   EXPECT_FALSE(contains(err, "ENTER Function")) << err; /* not even the trace began */
 
   EXPECT_EQ(run("-i=data.txt -o=same.txt -r=same.txt"), 1);
-  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open file same.txt for writing - exiting **\n\n")) << out;
+  EXPECT_TRUE(
+      contains(out, "\n** ERROR: Could not open file same.txt for writing - exiting **\n\n"))
+      << out;
   EXPECT_FALSE(file_exists(dir.file("same.txt")));
 
   EXPECT_EQ(run("-i=data.txt -report_file=data.log"), 1);
-  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open report file data.log for writing - exiting **\n\n")) << out;
+  EXPECT_TRUE(
+      contains(out, "\n** ERROR: Cannot open report file data.log for writing - exiting **\n\n"))
+      << out;
   EXPECT_EQ(read("data.txt"), data);
 }
 
@@ -401,10 +428,12 @@ TEST_F(Upload, FoldersAndFifosAreFilesThatCannotBeOpened) {
   } cases[] = {
       {"-i=pipe", 1, "\n** ERROR: Cannot open pipe for reading - exiting **\n\n"},
       {"-i=folder", 1, "\n** ERROR: Cannot open folder for reading - exiting **\n\n"},
-      {"-i=data.txt -o=pipe", 1, "\n** ERROR: Could not open file pipe for writing - exiting **\n\n"},
+      {"-i=data.txt -o=pipe", 1,
+       "\n** ERROR: Could not open file pipe for writing - exiting **\n\n"},
       {"-i=data.txt -o=folder", 1,
        "\n** ERROR: Could not open file folder for writing - exiting **\n\n"},
-      {"-i=data.txt -r=pipe", 1, "\n** ERROR: Could not open file pipe for writing - exiting **\n\n"},
+      {"-i=data.txt -r=pipe", 1,
+       "\n** ERROR: Could not open file pipe for writing - exiting **\n\n"},
       {"-i=data.txt -cfg=pipe", 1,
        "\n** ERROR: Cannot open config file pipe for reading - exiting **\n\n"},
       {"-i=data.txt -cfg=folder", 1,
@@ -463,7 +492,7 @@ TEST_F(Upload, NulCharacterInAnOptionFileLine) {
     SCOPED_TRACE(c.config);
     EXPECT_EQ(run("-i=data.txt -cfg=" + c.config), 2) << out;
     EXPECT_TRUE(contains(out, "\n** ERROR: Line holds a NUL character in config file " + c.file +
-                             " - exiting **\n\n"))
+                                  " - exiting **\n\n"))
         << out;
     EXPECT_FALSE(contains(out, "longer than")) << out;
     EXPECT_FALSE(contains(out, echo("CFG", "ITEM TYPE", "Pa"))) << out;
@@ -476,10 +505,12 @@ TEST_F(Upload, NulCharacterInAnOptionFileLine) {
 TEST_F(Upload, SecondHeaderLineIsACountedWarning) {
   write("data.txt", "!~ItemID\n!~Other\n");
   EXPECT_EQ(run("-i=data.txt"), 0) << out;
-  const std::string warning = "\n** WARNING: Additional header identifier found on line 2 - ignored **\n\n";
+  const std::string warning =
+      "\n** WARNING: Additional header identifier found on line 2 - ignored **\n\n";
   EXPECT_TRUE(contains(out, warning)) << out;
   EXPECT_TRUE(contains(read("data.log"), warning));
-  EXPECT_TRUE(contains(out, "\nFinished with [0] error(s)!\nFinished with [1] warnings(s)!\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished with [0] error(s)!\nFinished with [1] warnings(s)!\n"))
+      << out;
   EXPECT_FALSE(contains(out, "Finished Successfully")) << out;
 }
 
@@ -505,8 +536,8 @@ TEST_F(Upload, PasswordIsNotInTheProcessList) {
   for (int i = 0; i < 50; i++) lines += "P" + std::to_string(i) + "~name\n";
   write("data.txt", lines);
   std::string program = built_program("qor_upl/qor_data_upload");
-  std::vector<std::string> arguments = {program, "-u=admin", "-p=" + store.password,
-                                        "-i=data.txt", "-debug=MAX"};
+  std::vector<std::string> arguments = {program, "-u=admin", "-p=" + store.password, "-i=data.txt",
+                                        "-debug=MAX"};
   int trace[2];
   ASSERT_EQ(pipe(trace), 0);
   pid_t pid = fork();
@@ -561,7 +592,8 @@ TEST_F(Upload, TheStoreIsNeverAnOutput) {
        "\n** ERROR: Cannot open report file ./store.db for writing - exiting **\n\n"},
       {"-new_items_ids_log=store.db", "",
        "\n** ERROR: Could not open new item IDs file store.db for writing - exiting **\n\n"},
-      {"-o=store.db-wal", "", "\n** ERROR: Could not open file store.db-wal for writing - exiting **\n\n"},
+      {"-o=store.db-wal", "",
+       "\n** ERROR: Could not open file store.db-wal for writing - exiting **\n\n"},
       {"", "DEBUG_FILE_NAME=store.db",
        "\n** ERROR: Could not open file store.db for writing - exiting **\n\n"},
   };
@@ -586,10 +618,13 @@ TEST_F(Upload, OutputsOfOneRunNeverShareAFile) {
   struct Case {
     std::string arguments, environment, message;
   } cases[] = {
-      {"-r=data_out.csv", "", "\n** ERROR: Could not open file 'data_out.csv' for writing - exiting **\n\n"},
-      {"-r=data_out.txt", "", "\n** ERROR: Could not open file 'data_out.txt' for writing - exiting **\n\n"},
+      {"-r=data_out.csv", "",
+       "\n** ERROR: Could not open file 'data_out.csv' for writing - exiting **\n\n"},
+      {"-r=data_out.txt", "",
+       "\n** ERROR: Could not open file 'data_out.txt' for writing - exiting **\n\n"},
       {"-r=data_field_report.txt", "",
-       "\n** ERROR: Could not open field validation report file 'data_field_report.txt' for writing - "
+       "\n** ERROR: Could not open field validation report file 'data_field_report.txt' for "
+       "writing - "
        "exiting **\n\n"},
       {"-report_file=data_out.csv", "",
        "\n** ERROR: Could not open file 'data_out.csv' for writing - exiting **\n\n"},
@@ -597,10 +632,14 @@ TEST_F(Upload, OutputsOfOneRunNeverShareAFile) {
        "\n** ERROR: Could not open new item IDs file data.log for writing - exiting **\n\n"},
       {"-new_items_ids_log=data.rep", "",
        "\n** ERROR: Could not open new item IDs file data.rep for writing - exiting **\n\n"},
-      {"", "DEBUG_FILE_NAME=data.rep", "\n** ERROR: Could not open file data.rep for writing - exiting **\n\n"},
-      {"", "DEBUG_FILE_NAME=data.log", "\n** ERROR: Could not open file data.log for writing - exiting **\n\n"},
-      {"-o=x.log -r=./x.log", "", "\n** ERROR: Could not open file ./x.log for writing - exiting **\n\n"},
-      {"-o=data.LOGOUT", "", "\n** ERROR: Could not open LOGOUT flag file 'data.LOGOUT' for writing! **\n\n"},
+      {"", "DEBUG_FILE_NAME=data.rep",
+       "\n** ERROR: Could not open file data.rep for writing - exiting **\n\n"},
+      {"", "DEBUG_FILE_NAME=data.log",
+       "\n** ERROR: Could not open file data.log for writing - exiting **\n\n"},
+      {"-o=x.log -r=./x.log", "",
+       "\n** ERROR: Could not open file ./x.log for writing - exiting **\n\n"},
+      {"-o=data.LOGOUT", "",
+       "\n** ERROR: Could not open LOGOUT flag file 'data.LOGOUT' for writing! **\n\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.arguments + c.environment);
@@ -615,14 +654,16 @@ TEST_F(Upload, OutputsOfOneRunNeverShareAFile) {
   /* A data file whose logout flag file would be the data file itself. */
   write("load.LOGOUT", "!~ItemID\nA\n");
   EXPECT_EQ(run("-i=load.LOGOUT"), 1) << out;
-  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open LOGOUT flag file 'load.LOGOUT' for writing! **\n\n"))
+  EXPECT_TRUE(contains(
+      out, "\n** ERROR: Could not open LOGOUT flag file 'load.LOGOUT' for writing! **\n\n"))
       << out;
   EXPECT_EQ(read("load.LOGOUT"), "!~ItemID\nA\n");
 
   /* An include file that is an output of the run is not read. */
   write("log.cfg", "INCLUDE = data.log\n");
   EXPECT_EQ(run("-i=data.txt -cfg=log.cfg"), 2) << out;
-  EXPECT_TRUE(contains(out, "\n** ERROR: Cannot open include config file data.log for reading - exiting **\n\n"))
+  EXPECT_TRUE(contains(
+      out, "\n** ERROR: Cannot open include config file data.log for reading - exiting **\n\n"))
       << out;
 }
 

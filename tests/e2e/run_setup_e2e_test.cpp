@@ -31,9 +31,9 @@ class RunSetup : public UploadRun {
 TEST_F(RunSetup, BypassRefusedForAnOrdinaryUser) {
   EXPECT_EQ(upload_as("alice"), 2);
   EXPECT_TRUE(contains(out,
-                  "\n** ERROR: Unable to activate bypass for ITEMS (Set Owner.).\n"
-                  "          Run program as user with SA/DBA privelage - exiting **\n\n"
-                  "Logging out...\nLogged out.\nand Exiting...\n"));
+                       "\n** ERROR: Unable to activate bypass for ITEMS (Set Owner.).\n"
+                       "          Run program as user with SA/DBA privelage - exiting **\n\n"
+                       "Logging out...\nLogged out.\nand Exiting...\n"));
   EXPECT_FALSE(contains(out, "Summary Report"));
   std::string text = log();
   EXPECT_TRUE(contains(text, "\nConfiguration settings:\n\n  << GENERAL Settings >>\n\n"));
@@ -45,8 +45,7 @@ TEST_F(RunSetup, BypassTurnedOffByAnOptionLine) {
   write("off.txt", "SET BYPASS = OFF\n!~ItemID~RevID~Owner\nP-1~A~alice\n");
   EXPECT_EQ(upload_as("alice", "off.txt"), 0);
   EXPECT_TRUE(contains(out, "Bypass turned OFF in config file!\n\n"));
-  EXPECT_TRUE(
-      contains(read("off.log"), "     SET BYPASS (ON|OFF)                 =  [OFF]\n"));
+  EXPECT_TRUE(contains(read("off.log"), "     SET BYPASS (ON|OFF)                 =  [OFF]\n"));
 }
 
 /* An administrator gets it, announced in the log; the run ends with the

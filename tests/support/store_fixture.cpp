@@ -33,7 +33,8 @@ bool set_text(tag_t input, const char *property, const std::string &value) {
 
 bool link(tag_t input, const char *property, tag_t target) {
   char *text = nullptr;
-  bool done = ok(AOM_tag_to_string(target, &text), "AOM_tag_to_string") && set_text(input, property, text);
+  bool done =
+      ok(AOM_tag_to_string(target, &text), "AOM_tag_to_string") && set_text(input, property, text);
   MEM_free(text);
   return done;
 }
@@ -43,7 +44,8 @@ tag_t secondary_of(tag_t primary, const char *relation) {
   tag_t type = NULLTAG, *found = nullptr, one = NULLTAG;
   int n = 0;
   ok(GRM_find_relation_type(relation, &type), "GRM_find_relation_type");
-  if (ok(GRM_list_secondary_objects_only(primary, type, &n, &found), "GRM_list_secondary_objects_only") &&
+  if (ok(GRM_list_secondary_objects_only(primary, type, &n, &found),
+         "GRM_list_secondary_objects_only") &&
       n == 1)
     one = found[0];
   MEM_free(found);
@@ -79,7 +81,8 @@ tag_t tag_value(tag_t object, const char *property) {
 StoreBuilder::StoreBuilder(const TempDir &dir) : path(dir.file("store.db")) {
   setenv("VELMORA_STORE", path.c_str(), 1);
   ok(VELMORA_create_store(path.c_str()), "VELMORA_create_store");
-  ok(VELMORA_add_user("admin", "Administrator", password("admin").c_str(), "dba", "DBA", TRUE, nullptr),
+  ok(VELMORA_add_user("admin", "Administrator", password("admin").c_str(), "dba", "DBA", TRUE,
+                      nullptr),
      "VELMORA_add_user admin");
   VELMORA_close_store();
   EMH_clear_errors();
@@ -103,8 +106,8 @@ static void open_for_admin(const std::string &path) {
 StoreBuilder &StoreBuilder::user(const char *user_id, const char *group, const char *role,
                                  bool administrator) {
   open_for_admin(path);
-  ok(VELMORA_add_user(user_id, user_id, password(user_id).c_str(), group, role, administrator ? TRUE : FALSE,
-                      nullptr),
+  ok(VELMORA_add_user(user_id, user_id, password(user_id).c_str(), group, role,
+                      administrator ? TRUE : FALSE, nullptr),
      "VELMORA_add_user");
   return *this;
 }
@@ -163,27 +166,32 @@ void StoreBuilder::logout() {
 
 /* One compound create of the four objects; the owner's session ends after
 ** the save, so that nothing stays loaded or locked. */
-ItemSet StoreBuilder::item(const char *owner, const char *item_id, const char *rev_id, const char *name,
-                           const char *type) {
+ItemSet StoreBuilder::item(const char *owner, const char *item_id, const char *rev_id,
+                           const char *name, const char *type) {
   ItemSet set;
   if (!ok(session_as(owner) ? 0 : 1, "login of the owner")) return set;
   char *rev_type = nullptr, *item_master_type = nullptr, *rev_master_type = nullptr;
   tag_t item_type = NULLTAG;
   ok(VXTYPE_find_type(type, "Item", &item_type), "VXTYPE_find_type");
-  ok(AOM_ask_value_string(item_type, "revision_type", &rev_type), "AOM_ask_value_string revision_type");
+  ok(AOM_ask_value_string(item_type, "revision_type", &rev_type),
+     "AOM_ask_value_string revision_type");
   ok(ITEM_ask_master_form_type(type, &item_master_type), "ITEM_ask_master_form_type");
   ok(ITEM_ask_rev_master_form_type(type, &rev_master_type), "ITEM_ask_rev_master_form_type");
   std::string text_name = name != nullptr ? name : item_id;
-  tag_t in_item = create_input_of(type), in_rev = create_input_of(rev_type != nullptr ? rev_type : "");
-  tag_t in_item_master = create_input_of(item_master_type), in_rev_master = create_input_of(rev_master_type);
+  tag_t in_item = create_input_of(type),
+        in_rev = create_input_of(rev_type != nullptr ? rev_type : "");
+  tag_t in_item_master = create_input_of(item_master_type),
+        in_rev_master = create_input_of(rev_master_type);
   MEM_free(rev_type);
   MEM_free(item_master_type);
   MEM_free(rev_master_type);
-  bool made = link(in_item, "revision", in_rev) && link(in_item, "ZANO_master_form", in_item_master) &&
-              link(in_rev, "ZANO_master_form_rev", in_rev_master) && set_text(in_item, "item_id", item_id) &&
-              set_text(in_item, "object_name", text_name) && set_text(in_rev, "item_revision_id", rev_id) &&
-              set_text(in_rev, "object_name", text_name) && set_text(in_item_master, "object_name", text_name) &&
-              set_text(in_rev_master, "object_name", std::string(item_id) + "/" + rev_id);
+  bool made =
+      link(in_item, "revision", in_rev) && link(in_item, "ZANO_master_form", in_item_master) &&
+      link(in_rev, "ZANO_master_form_rev", in_rev_master) &&
+      set_text(in_item, "item_id", item_id) && set_text(in_item, "object_name", text_name) &&
+      set_text(in_rev, "item_revision_id", rev_id) && set_text(in_rev, "object_name", text_name) &&
+      set_text(in_item_master, "object_name", text_name) &&
+      set_text(in_rev_master, "object_name", std::string(item_id) + "/" + rev_id);
   if (made && ok(VXTYPE_create_object(in_item, &set.item), "VXTYPE_create_object") &&
       ok(AOM_save(set.item), "AOM_save item")) {
     ok(ITEM_ask_latest_rev(set.item, &set.rev), "ITEM_ask_latest_rev");
@@ -200,10 +208,12 @@ tag_t StoreBuilder::dataset(const char *owner, const char *name, const char *typ
   if (!ok(session_as(owner) ? 0 : 1, "login of the owner")) return NULLTAG;
   ok(AE_find_datasettype(type, &ds_type), "AE_find_datasettype");
   if (ds_type == NULLTAG) ADD_FAILURE() << "store builder: no dataset type " << type;
-  if (ok(AE_create_dataset_with_id(ds_type, name, "", name, "A", &dataset), "AE_create_dataset_with_id") &&
+  if (ok(AE_create_dataset_with_id(ds_type, name, "", name, "A", &dataset),
+         "AE_create_dataset_with_id") &&
       ok(AOM_save(dataset), "AOM_save dataset") && attach_to != NULLTAG) {
     ok(GRM_find_relation_type(relation, &rel_type), "GRM_find_relation_type");
-    if (ok(GRM_create_relation(attach_to, dataset, rel_type, NULLTAG, &relation_tag), "GRM_create_relation"))
+    if (ok(GRM_create_relation(attach_to, dataset, rel_type, NULLTAG, &relation_tag),
+           "GRM_create_relation"))
       ok(AOM_save(relation_tag), "AOM_save relation");
   }
   logout();

@@ -94,10 +94,12 @@ E2eStore make_e2e_store(const TempDir &dir) {
   store.path = dir.file("store.db");
   store.password = "e2e-" + std::to_string((long)getpid());
   std::string admin = built_program("velmora/velmora_admin");
-  std::string environment = "VELMORA_STORE='" + store.path + "' VELMORA_PASSWORD='" + store.password + "' ";
+  std::string environment =
+      "VELMORA_STORE='" + store.path + "' VELMORA_PASSWORD='" + store.password + "' ";
   std::string output;
   if (run_command(environment + "'" + admin + "' create admin", &output, true) != 0 ||
-      run_command(environment + "'" + admin + "' add-user alice Engineering Designer", &output, true) != 0)
+      run_command(environment + "'" + admin + "' add-user alice Engineering Designer", &output,
+                  true) != 0)
     throw std::runtime_error("cannot make the store: " + output);
   return store;
 }
@@ -106,10 +108,10 @@ int run_program(const std::string &program, const std::string &arguments, const 
                 const TempDir &dir, std::string *output, std::string *error,
                 const std::string &environment) {
   std::string error_file = dir.file(".stderr");
-  std::string command = "cd '" + dir.path + "' && VELMORA_STORE='" + store.path + "' VELMORA_ERROR_LOG='" +
-                        dir.file("velmora_error.log") + "' " + environment + " '" +
-                        built_program(program) + "' " + arguments +
-                        " 2>'" + error_file + "' </dev/null";
+  std::string command = "cd '" + dir.path + "' && VELMORA_STORE='" + store.path +
+                        "' VELMORA_ERROR_LOG='" + dir.file("velmora_error.log") + "' " +
+                        environment + " '" + built_program(program) + "' " + arguments + " 2>'" +
+                        error_file + "' </dev/null";
   int status = run_command(command, output, false);
   if (error) *error = read_file(error_file);
   return status;

@@ -29,7 +29,8 @@ inline std::string fixture_password(const char *who) {
 struct RefusedInserts {
   std::string path;
   explicit RefusedInserts(const std::string &store_path) : path(store_path) {
-    run("CREATE TRIGGER refuse_inserts BEFORE INSERT ON objects BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    run("CREATE TRIGGER refuse_inserts BEFORE INSERT ON objects BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
   }
   ~RefusedInserts() { run("DROP TRIGGER refuse_inserts"); }
   RefusedInserts(const RefusedInserts &) = delete;
@@ -82,7 +83,8 @@ inline tag_t saved_item(const char *id) {
 /* A date as day.month.year; "0" for the null date. */
 inline std::string date_text(const date_t &date) {
   if (date.day == 0) return "0";
-  return std::to_string(date.day) + "." + std::to_string(date.month) + "." + std::to_string(date.year);
+  return std::to_string(date.day) + "." + std::to_string(date.month) + "." +
+         std::to_string(date.year);
 }
 
 /* An effectivity's ranges as text: "kind:start-end/open;..." with units as
@@ -90,7 +92,8 @@ inline std::string date_text(const date_t &date) {
 inline std::string effectivity_ranges(tag_t eff) {
   int kind = 0, n_units = 0, n_dates = 0, n_opens = 0;
   logical is_null = FALSE, is_empty = FALSE;
-  EXPECT_EQ(POM_ask_attr_int(eff, attr_of("range_kind", "Effectivity"), &kind, &is_null, &is_empty), 0);
+  EXPECT_EQ(POM_ask_attr_int(eff, attr_of("range_kind", "Effectivity"), &kind, &is_null, &is_empty),
+            0);
   EXPECT_EQ(POM_length_of_attr(eff, attr_of("unit_values", "Effectivity"), &n_units), 0);
   EXPECT_EQ(POM_length_of_attr(eff, attr_of("date_values", "Effectivity"), &n_dates), 0);
   EXPECT_EQ(POM_length_of_attr(eff, attr_of("open_ends", "Effectivity"), &n_opens), 0);
@@ -100,16 +103,22 @@ inline std::string effectivity_ranges(tag_t eff) {
   char **opens = nullptr;
   logical *nulls = nullptr, *empties = nullptr;
   if (n_units > 0) {
-    EXPECT_EQ(POM_ask_attr_ints(eff, attr_of("unit_values", "Effectivity"), 0, n_units, &units, &nulls, &empties), 0);
+    EXPECT_EQ(POM_ask_attr_ints(eff, attr_of("unit_values", "Effectivity"), 0, n_units, &units,
+                                &nulls, &empties),
+              0);
     MEM_free(nulls);
     MEM_free(empties);
   }
   if (n_dates > 0) {
-    EXPECT_EQ(POM_ask_attr_dates(eff, attr_of("date_values", "Effectivity"), 0, n_dates, &dates, &nulls, &empties), 0);
+    EXPECT_EQ(POM_ask_attr_dates(eff, attr_of("date_values", "Effectivity"), 0, n_dates, &dates,
+                                 &nulls, &empties),
+              0);
     MEM_free(nulls);
     MEM_free(empties);
   }
-  EXPECT_EQ(POM_ask_attr_strings(eff, attr_of("open_ends", "Effectivity"), 0, n_opens, &opens, &nulls, &empties), 0);
+  EXPECT_EQ(POM_ask_attr_strings(eff, attr_of("open_ends", "Effectivity"), 0, n_opens, &opens,
+                                 &nulls, &empties),
+            0);
   MEM_free(nulls);
   MEM_free(empties);
   for (int i = 0; i < n_opens; i++) {
@@ -136,10 +145,12 @@ class StoreFixture : public ::testing::Test {
     store_path = dir.file("store.db");
     setenv("VELMORA_STORE", store_path.c_str(), 1);
     ASSERT_EQ(VELMORA_create_store(store_path.c_str()), 0);
-    ASSERT_EQ(VELMORA_add_user("admin", "Administrator", fixture_password("admin").c_str(), "dba", "DBA", 1,
-                               nullptr), 0);
-    ASSERT_EQ(VELMORA_add_user("alice", "Alice", fixture_password("alice").c_str(), "Engineering", "Designer",
-                               0, nullptr), 0);
+    ASSERT_EQ(VELMORA_add_user("admin", "Administrator", fixture_password("admin").c_str(), "dba",
+                               "DBA", 1, nullptr),
+              0);
+    ASSERT_EQ(VELMORA_add_user("alice", "Alice", fixture_password("alice").c_str(), "Engineering",
+                               "Designer", 0, nullptr),
+              0);
     VELMORA_close_store();
     EMH_clear_errors();
   }

@@ -61,8 +61,8 @@ static bool from_hex(const std::string &text, std::vector<unsigned char> *bytes)
 static bool derive(const char *password, const unsigned char *salt, size_t salt_size, int iterations,
                    unsigned char *out, size_t out_size) {
   g_password_rounds += iterations;
-  return PKCS5_PBKDF2_HMAC(password, (int)std::strlen(password), salt, (int)salt_size, iterations,
-                           EVP_sha256(), (int)out_size, out) == 1;
+  return PKCS5_PBKDF2_HMAC(password, (int)std::strlen(password), salt, (int)salt_size, iterations, EVP_sha256(),
+                           (int)out_size, out) == 1;
 }
 
 /* The parts of a stored hash "pbkdf2-sha256$<iterations>$<salt>$<hash>";
@@ -91,10 +91,11 @@ static bool parse_password_hash(const char *stored_hash, PasswordHash *parsed) {
 int VELMORA_hash_password(const char *password, char *hash, int hash_size) {
   if (password == nullptr || hash == nullptr || hash_size <= 0) return store_fail(VM_invalid_argument);
   unsigned char salt[PASSWORD_SALT_BYTES], derived[PASSWORD_HASH_BYTES];
-  if (RAND_bytes(salt, sizeof salt) != 1 || !derive(password, salt, sizeof salt, PASSWORD_ITERATIONS, derived, sizeof derived))
+  if (RAND_bytes(salt, sizeof salt) != 1 ||
+      !derive(password, salt, sizeof salt, PASSWORD_ITERATIONS, derived, sizeof derived))
     return store_fail(VM_store_error);
-  std::string text = "pbkdf2-sha256$" + std::to_string(PASSWORD_ITERATIONS) + "$" +
-                     to_hex(salt, sizeof salt) + "$" + to_hex(derived, sizeof derived);
+  std::string text = "pbkdf2-sha256$" + std::to_string(PASSWORD_ITERATIONS) + "$" + to_hex(salt, sizeof salt) + "$" +
+                     to_hex(derived, sizeof derived);
   OPENSSL_cleanse(derived, sizeof derived);
   if ((int)text.size() >= hash_size) return store_fail(VM_value_too_long);
   std::snprintf(hash, (size_t)hash_size, "%s", text.c_str());
@@ -166,8 +167,6 @@ int VELMORA_load_schema_text(const char *text) {
   return store_load_schema_text(text);
 }
 
-
-
 /* The first object of the class whose key attribute has the value. */
 static tag_t find_by_key(const char *class_name, const char *attr_name, const std::string &value) {
   tag_t object = NULLTAG;
@@ -218,7 +217,8 @@ int VELMORA_add_member(const char *user_id, const char *group, const char *role)
   if (int status = VELMORA_add_group(group, &group_tag)) return status;
   if (role != nullptr && *role != '\0')
     if (int status = VELMORA_add_role(role, &role_tag)) return status;
-  std::map<std::string, StoreValues> values = {{"user", {value_of_number(user)}}, {"group", {value_of_number(group_tag)}}};
+  std::map<std::string, StoreValues> values = {{"user", {value_of_number(user)}},
+                                               {"group", {value_of_number(group_tag)}}};
   if (role_tag != NULLTAG) values["role"] = {value_of_number(role_tag)};
   return add_object("GroupMember", values, &member);
 }
@@ -322,8 +322,8 @@ static std::string reference_label(tag_t object) {
   if (store_class_of(object, &class_id) != 0) return "#" + std::to_string(object);
   for (const char *key : {"user_id", "item_id", "name", "object_name"}) {
     StoreValues values;
-    if (store_find_attr(class_id, key) != NULLTAG && store_get_by_name(object, key, &values) == 0 &&
-        !values.empty() && !values[0].is_null)
+    if (store_find_attr(class_id, key) != NULLTAG && store_get_by_name(object, key, &values) == 0 && !values.empty() &&
+        !values[0].is_null)
       return store_class(class_id)->name + ":" + values[0].text;
   }
   return "#" + std::to_string(object);
@@ -335,11 +335,8 @@ static std::string value_text(const StoreAttr &attr, const StoreValue &value) {
   if (value.is_null) return "-";
   char buffer[64];
   switch (attr.type) {
-    case POM_string:
-      return "\"" + value.text + "\"";
-    case POM_double:
-      std::snprintf(buffer, sizeof buffer, "%g", value.real);
-      return buffer;
+    case POM_string: return "\"" + value.text + "\"";
+    case POM_double: std::snprintf(buffer, sizeof buffer, "%g", value.real); return buffer;
     case POM_date: {
       date_t date = store_unpack_date(value.number);
       std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d", date.year, date.month + 1, date.day,
@@ -347,10 +344,8 @@ static std::string value_text(const StoreAttr &attr, const StoreValue &value) {
       return buffer;
     }
     case POM_typed_reference:
-    case POM_untyped_reference:
-      return reference_label((tag_t)value.number);
-    default:
-      return std::to_string(value.number);
+    case POM_untyped_reference: return reference_label((tag_t)value.number);
+    default: return std::to_string(value.number);
   }
 }
 

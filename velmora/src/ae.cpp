@@ -20,7 +20,6 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-
 /* Fails unless the tag is an object of the class: VM_invalid_tag for no
 ** object, VM_wrong_class for an object of another class. */
 static int need_object_of(tag_t object, const char *class_name) {
@@ -87,8 +86,7 @@ int AE_ask_tool_output_formats(tag_t tool, int *n, char ***formats) {
   return 0;
 }
 
-int AE_ask_datasettype_file_refs(tag_t ds_type, const char *ref_name, int *n, char ***templates,
-                                 char ***formats) {
+int AE_ask_datasettype_file_refs(tag_t ds_type, const char *ref_name, int *n, char ***templates, char ***formats) {
   if (n) *n = 0;
   if (templates) *templates = nullptr;
   if (formats) *formats = nullptr;
@@ -113,8 +111,8 @@ int AE_ask_datasettype_file_refs(tag_t ds_type, const char *ref_name, int *n, ch
 
 /* ---------- datasets ---------- */
 
-int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc, const char *id,
-                              const char *rev, tag_t *dataset) {
+int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc, const char *id, const char *rev,
+                              tag_t *dataset) {
   if (dataset) *dataset = NULLTAG;
   if (int status = need_store()) return status;
   if (dataset == nullptr) return store_fail(VM_invalid_argument);
@@ -223,8 +221,8 @@ int AE_ask_dataset_ref_count(tag_t dataset, int *n) {
   return 0;
 }
 
-int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_reference_size_c + 1],
-                              int *ref_type, tag_t *ref_object) {
+int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_reference_size_c + 1], int *ref_type,
+                              tag_t *ref_object) {
   if (ref_name) ref_name[0] = '\0';
   if (ref_type) *ref_type = 0;
   if (ref_object) *ref_object = NULLTAG;
@@ -234,8 +232,7 @@ int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_referen
   std::vector<std::string> names = text_list(dataset, "ref_names");
   std::vector<int64_t> types = number_list(dataset, "ref_types");
   std::vector<int64_t> objects = number_list(dataset, "ref_objects");
-  if (index < 0 || (size_t)index >= names.size() || (size_t)index >= types.size() ||
-      (size_t)index >= objects.size())
+  if (index < 0 || (size_t)index >= names.size() || (size_t)index >= types.size() || (size_t)index >= objects.size())
     return store_fail(VM_index_out_of_range);
   if (!copy_to_buffer(names[index], ref_name, AE_reference_size_c + 1)) return store_fail(VM_value_too_long);
   *ref_type = (int)types[index];

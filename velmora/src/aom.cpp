@@ -168,9 +168,12 @@ int AOM_ask_value_type(tag_t object, const char *property, int *type_code, char 
   static const struct {
     int type;
     const char *text;
-  } kTypeTexts[] = {{POM_string, "String"},   {POM_int, "Integer"},
-                    {POM_double, "Double"},   {POM_logical, "Logical"},
-                    {POM_date, "Date"},       {POM_typed_reference, "Typed_Reference"},
+  } kTypeTexts[] = {{POM_string, "String"},
+                    {POM_int, "Integer"},
+                    {POM_double, "Double"},
+                    {POM_logical, "Logical"},
+                    {POM_date, "Date"},
+                    {POM_typed_reference, "Typed_Reference"},
                     {POM_untyped_reference, "Untyped_Reference"}};
   for (const auto &entry : kTypeTexts) {
     if (entry.type != attr->type) continue;
@@ -343,9 +346,7 @@ static int reference_from_display_text(tag_t object, const char *property, const
     *value = value_of_number(found);
     return 0;
   }
-  static const struct {
-    const char *class_name, *key;
-  } kNamedClasses[] = {{"User", "user_id"}, {"Group", "name"}};
+  static const struct { const char *class_name, *key; } kNamedClasses[] = {{"User", "user_id"}, {"Group", "name"}};
   for (const auto &named : kNamedClasses) {
     tag_t class_id = store_find_class(named.class_name);
     if (attr.ref_class != NULLTAG && !store_class_is_a(attr.ref_class, class_id)) continue;
@@ -456,14 +457,14 @@ int AOM_UIF_set_localized_value_strings(tag_t object, const char *property, cons
   return status == 0 ? 0 : store_fail(status);
 }
 
-int AOM_UIF_set_localized_value_string(tag_t object, const char *property, const char *language,
-                                       const char *text, char status, logical master) {
+int AOM_UIF_set_localized_value_string(tag_t object, const char *property, const char *language, const char *text,
+                                       char status, logical master) {
   const char *texts[] = {text != nullptr ? text : ""};
   return AOM_UIF_set_localized_value_strings(object, property, language, 1, texts, &status, master);
 }
 
-int AOM_UIF_ask_localized_value_strings(tag_t object, const char *property, const char *language, int *n,
-                                        char ***texts, char **statuses) {
+int AOM_UIF_ask_localized_value_strings(tag_t object, const char *property, const char *language, int *n, char ***texts,
+                                        char **statuses) {
   if (n) *n = 0;
   if (texts) *texts = nullptr;
   if (statuses) *statuses = nullptr;

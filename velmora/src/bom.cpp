@@ -36,7 +36,6 @@ struct BomLine {
 static std::map<tag_t, BomWindow> g_windows;
 static std::map<tag_t, BomLine> g_lines;
 
-
 /* The entry of a runtime tag of this session; null for any other tag (an
 ** entry left from an earlier session is dropped). */
 template <typename T>

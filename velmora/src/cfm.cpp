@@ -38,8 +38,8 @@ int CFM_item_ask_configured(tag_t rule, tag_t item, tag_t *rev, char **how) {
     if (store_get_by_name(candidate, "active_seq", &active) == 0 && !active.empty() && !active[0].is_null &&
         active[0].number == 0)
       continue;
-    bool is_released = store_get_by_name(candidate, "date_released", &released) == 0 && !released.empty() &&
-                       !released[0].is_null;
+    bool is_released =
+        store_get_by_name(candidate, "date_released", &released) == 0 && !released.empty() && !released[0].is_null;
     if (working_only && is_released) continue;
     configured = candidate;
   }

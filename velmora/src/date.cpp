@@ -29,13 +29,10 @@
 
 namespace {
 
-const char *const kMonthNames[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+const char *const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
 
-bool is_leap_year(long year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool is_leap_year(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 /* Days of month 0 to 11 in the year. */
 int month_length(long year, int month) {
@@ -120,12 +117,8 @@ ParseResult parse_by_format(const char *&at, const char *format, DateFields *fie
     bool ok = true;
     switch (*f) {
       case 'd':
-      case 'e':
-        ok = read_number(at, 2, &fields->day);
-        break;
-      case 'm':
-        ok = read_number(at, 2, &fields->month);
-        break;
+      case 'e': ok = read_number(at, 2, &fields->day); break;
+      case 'm': ok = read_number(at, 2, &fields->month); break;
       case 'b':
       case 'h':
       case 'B':
@@ -144,15 +137,9 @@ ParseResult parse_by_format(const char *&at, const char *format, DateFields *fie
         if (negative) fields->year = -fields->year;
         break;
       }
-      case 'H':
-        ok = read_number(at, 2, &fields->hour);
-        break;
-      case 'M':
-        ok = read_number(at, 2, &fields->minute);
-        break;
-      case 'S':
-        ok = read_number(at, 2, &fields->second);
-        break;
+      case 'H': ok = read_number(at, 2, &fields->hour); break;
+      case 'M': ok = read_number(at, 2, &fields->minute); break;
+      case 'S': ok = read_number(at, 2, &fields->second); break;
       case 'T':
       case 'R': {
         ParseResult inner = parse_by_format(at, *f == 'T' ? "%H:%M:%S" : "%H:%M", fields);
@@ -163,8 +150,7 @@ ParseResult parse_by_format(const char *&at, const char *format, DateFields *fie
         ok = *at == '%';
         if (ok) at++;
         break;
-      default:
-        return PARSE_BAD_FORMAT;
+      default: return PARSE_BAD_FORMAT;
     }
     if (!ok) return PARSE_MISMATCH;
   }
@@ -179,8 +165,7 @@ bool fields_make_a_date(const DateFields &d) {
 }
 
 bool is_null_date(const date_t &date) {
-  return date.year == 0 && date.month == 0 && date.day == 0 && date.hour == 0 &&
-         date.minute == 0 && date.second == 0;
+  return date.year == 0 && date.month == 0 && date.day == 0 && date.hour == 0 && date.minute == 0 && date.second == 0;
 }
 
 bool is_real_date(const date_t &date) {
@@ -232,15 +217,14 @@ bool format_by_format(const date_t &date, const char *format, std::string *out) 
 /* Reads a date text by the format into month (0 to 11), day, year, hour,
 ** minute and second. The six numbers are cleared first and stay 0 when the
 ** text does not fit. */
-int DATE_string_to_date(const char *text, const char *format, int *month, int *day, int *year,
-                        int *hour, int *minute, int *second) {
+int DATE_string_to_date(const char *text, const char *format, int *month, int *day, int *year, int *hour, int *minute,
+                        int *second) {
   int *outs[] = {month, day, year, hour, minute, second};
   for (int *out : outs)
     if (out != nullptr) *out = 0;
   for (int *out : outs)
     if (out == nullptr) return EMH_store_error(EMH_severity_error, VM_invalid_argument);
-  if (text == nullptr || format == nullptr)
-    return EMH_store_error(EMH_severity_error, VM_invalid_argument);
+  if (text == nullptr || format == nullptr) return EMH_store_error(EMH_severity_error, VM_invalid_argument);
 
   DateFields fields;
   const char *at = text;
@@ -269,8 +253,7 @@ int DATE_date_to_string(date_t date, const char *format, char **text) {
   std::string out;
   if (!is_null_date(date)) {
     if (!is_real_date(date)) return EMH_store_error(EMH_severity_error, VM_invalid_argument);
-    if (!format_by_format(date, format, &out))
-      return EMH_store_error(EMH_severity_error, VM_invalid_argument);
+    if (!format_by_format(date, format, &out)) return EMH_store_error(EMH_severity_error, VM_invalid_argument);
   }
   *text = static_cast<char *>(MEM_alloc((int)out.size() + 1));
   std::memcpy(*text, out.c_str(), out.size() + 1);

@@ -10,7 +10,6 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-
 int identifiers_holding(const char *id, tag_t context, std::vector<tag_t> *found) {
   found->clear();
   tag_t class_id = store_find_class("Identifier");

@@ -135,8 +135,7 @@ void imf_end_session() {
 }
 
 /* Makes the unsaved file object of an imported file. */
-static int make_file_object(const std::string &original, const char *stored_name, tag_t volume, int kind,
-                            tag_t *file) {
+static int make_file_object(const std::string &original, const char *stored_name, tag_t volume, int kind, tag_t *file) {
   tag_t class_id = store_find_class("StoredFile");
   int status = store_create_instance(class_id, file);
   if (status != 0) return status;

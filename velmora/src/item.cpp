@@ -312,7 +312,8 @@ int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
   std::vector<tag_t> revs;
   if (int status = find_all_by_ref("ItemRevision", "items_tag", item, &revs)) return store_fail(status);
   for (tag_t other : revs)
-    if (is_current_sequence(other) && text_attr(other, "item_revision_id") == rev_id) return store_fail(VM_duplicate_name);
+    if (is_current_sequence(other) && text_attr(other, "item_revision_id") == rev_id)
+      return store_fail(VM_duplicate_name);
 
   tag_t rev_type = NULLTAG, rev_class = NULLTAG, form_type = NULLTAG, form_class = NULLTAG, relation_type = NULLTAG;
   int status = item_type_part(item, "revision_type", &rev_type, &rev_class);

@@ -9,11 +9,11 @@
 
 #include "imf_internal.h"
 #include "store/store.h"
+#include "toolkit_util.h"
 #include "velmora/admin.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
-#include "toolkit_util.h"
 
 static bool g_in_ic_context = false;
 
@@ -75,9 +75,7 @@ int ITK_exit_module(logical ignored) {
   return 0;
 }
 
-logical ITK__is_logged_in(void) {
-  return store_is_open() && store_session().user != NULLTAG ? TRUE : FALSE;
-}
+logical ITK__is_logged_in(void) { return store_is_open() && store_session().user != NULLTAG ? TRUE : FALSE; }
 
 int ITK_initialize_text_services(int flags) {
   (void)flags;

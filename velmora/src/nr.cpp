@@ -11,9 +11,8 @@
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
-int NR_next_value(const char *type_name, const char *property, tag_t item, const char *item_id,
-                  const char *rev_id, const char *name, tag_t parent, const char *pattern, const char *extra,
-                  char **next_id) {
+int NR_next_value(const char *type_name, const char *property, tag_t item, const char *item_id, const char *rev_id,
+                  const char *name, tag_t parent, const char *pattern, const char *extra, char **next_id) {
   (void)item, (void)item_id, (void)rev_id, (void)name, (void)parent, (void)pattern, (void)extra;
   if (next_id) *next_id = nullptr;
   if (!store_is_open()) return store_fail(VM_store_unavailable);

@@ -16,16 +16,15 @@
 
 #include "imf_internal.h"
 #include "store/store.h"
+#include "toolkit_util.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
-#include "toolkit_util.h"
 
 /* ---------- helpers shared by the calls ---------- */
 
 /* Fails with the code (pushed on the error stack) unless it is 0. */
 static int check(int status) { return status == 0 ? 0 : store_fail(status); }
-
 
 /* The attribute, when it exists and has one of the value types. */
 static int typed_attr(tag_t attr_id, std::initializer_list<int> types, const StoreAttr **attr) {
@@ -36,9 +35,7 @@ static int typed_attr(tag_t attr_id, std::initializer_list<int> types, const Sto
   return store_fail(VM_wrong_attr_type);
 }
 
-static bool is_reference(int type) {
-  return type == POM_typed_reference || type == POM_untyped_reference;
-}
+static bool is_reference(int type) { return type == POM_typed_reference || type == POM_untyped_reference; }
 
 /* ---------- classes and attributes ---------- */
 
@@ -89,15 +86,14 @@ int POM_superclasses_of_class(tag_t class_id, int *n_classes, tag_t **classes) {
   return 0;
 }
 
-int POM_describe_class(tag_t class_id, char **application_name, int *descriptor, int *n_attrs,
-                       tag_t **attr_ids) {
+int POM_describe_class(tag_t class_id, char **application_name, int *descriptor, int *n_attrs, tag_t **attr_ids) {
   if (application_name) *application_name = nullptr;
   if (descriptor) *descriptor = 0;
   if (n_attrs) *n_attrs = 0;
   if (attr_ids) *attr_ids = nullptr;
   if (int status = need_store()) return status;
-  if (store_class(class_id) == nullptr || application_name == nullptr || descriptor == nullptr ||
-      n_attrs == nullptr || attr_ids == nullptr)
+  if (store_class(class_id) == nullptr || application_name == nullptr || descriptor == nullptr || n_attrs == nullptr ||
+      attr_ids == nullptr)
     return store_fail(VM_no_such_class);
   std::vector<tag_t> attrs = store_class_all_attrs(class_id);
   *application_name = mem_text("Velmora");
@@ -135,9 +131,9 @@ int POM_type_of_att(tag_t class_id, tag_t attr_id, int *type) {
   return 0;
 }
 
-int POM_describe_attrs(tag_t class_id, int n_attrs, const tag_t *attr_ids, char ***names,
-                       int **types, int **max_string_lengths, tag_t **referenced_classes,
-                       int **lengths, int **descriptors, int **failures) {
+int POM_describe_attrs(tag_t class_id, int n_attrs, const tag_t *attr_ids, char ***names, int **types,
+                       int **max_string_lengths, tag_t **referenced_classes, int **lengths, int **descriptors,
+                       int **failures) {
   char ***texts = names;
   if (texts) *texts = nullptr;
   for (int **out : {types, max_string_lengths, lengths, descriptors, failures})
@@ -145,16 +141,15 @@ int POM_describe_attrs(tag_t class_id, int n_attrs, const tag_t *attr_ids, char 
   if (referenced_classes) *referenced_classes = nullptr;
   if (int status = need_store()) return status;
   if (store_class(class_id) == nullptr) return store_fail(VM_no_such_class);
-  if (n_attrs <= 0 || attr_ids == nullptr || !names || !types || !max_string_lengths ||
-      !referenced_classes || !lengths || !descriptors || !failures)
+  if (n_attrs <= 0 || attr_ids == nullptr || !names || !types || !max_string_lengths || !referenced_classes ||
+      !lengths || !descriptors || !failures)
     return store_fail(VM_invalid_argument);
   std::vector<int> type_list, max_list, length_list, descriptor_list, failure_list;
   std::vector<tag_t> ref_list;
   std::vector<std::string> name_list;
   for (int i = 0; i < n_attrs; i++) {
     const StoreAttr *attr = store_attr(attr_ids[i]);
-    if (attr == nullptr || !store_class_is_a(class_id, attr->class_id))
-      return store_fail(VM_no_such_attribute);
+    if (attr == nullptr || !store_class_is_a(class_id, attr->class_id)) return store_fail(VM_no_such_attribute);
     name_list.push_back(attr->name);
     type_list.push_back(attr->type);
     max_list.push_back(attr->max_length);
@@ -397,8 +392,8 @@ int POM_set_attr_tag(int n, const tag_t *objects, tag_t attr_id, tag_t value) {
 /* Writes count values from position start: from 0 the attribute becomes
 ** exactly these values; from a later position they replace or extend the
 ** list, which must already reach that position. */
-static int set_range(int n, const tag_t *objects, tag_t attr_id, std::initializer_list<int> types,
-                     int start, int count, const std::function<StoreValue(int)> &value_at) {
+static int set_range(int n, const tag_t *objects, tag_t attr_id, std::initializer_list<int> types, int start, int count,
+                     const std::function<StoreValue(int)> &value_at) {
   if (start < 0 || count < 0) return store_fail(VM_index_out_of_range);
   return set_each(n, objects, attr_id, types, [&](tag_t object, const StoreAttr &attr, StoreValues *values) {
     if (attr.length == 1) {
@@ -417,8 +412,7 @@ static int set_range(int n, const tag_t *objects, tag_t attr_id, std::initialize
   });
 }
 
-int POM_set_attr_strings(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                         char *const *values) {
+int POM_set_attr_strings(int n, const tag_t *objects, tag_t attr_id, int start, int count, char *const *values) {
   if (count > 0 && values == nullptr) return store_fail(VM_invalid_argument);
   return set_range(n, objects, attr_id, {POM_string}, start, count, [&](int i) {
     StoreValue text;
@@ -435,8 +429,7 @@ int POM_set_attr_ints(int n, const tag_t *objects, tag_t attr_id, int start, int
   return set_range(n, objects, attr_id, {POM_int}, start, count, [&](int i) { return number_value(values[i]); });
 }
 
-int POM_set_attr_doubles(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                         const double *values) {
+int POM_set_attr_doubles(int n, const tag_t *objects, tag_t attr_id, int start, int count, const double *values) {
   if (count > 0 && values == nullptr) return store_fail(VM_invalid_argument);
   return set_range(n, objects, attr_id, {POM_double}, start, count, [&](int i) {
     StoreValue real;
@@ -446,15 +439,13 @@ int POM_set_attr_doubles(int n, const tag_t *objects, tag_t attr_id, int start, 
   });
 }
 
-int POM_set_attr_logicals(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                          const logical *values) {
+int POM_set_attr_logicals(int n, const tag_t *objects, tag_t attr_id, int start, int count, const logical *values) {
   if (count > 0 && values == nullptr) return store_fail(VM_invalid_argument);
   return set_range(n, objects, attr_id, {POM_logical}, start, count,
                    [&](int i) { return number_value(values[i] ? 1 : 0); });
 }
 
-int POM_set_attr_dates(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                       const date_t *values) {
+int POM_set_attr_dates(int n, const tag_t *objects, tag_t attr_id, int start, int count, const date_t *values) {
   if (count > 0 && values == nullptr) return store_fail(VM_invalid_argument);
   return set_range(n, objects, attr_id, {POM_date}, start, count, [&](int i) { return date_value(values[i]); });
 }
@@ -467,8 +458,7 @@ int POM_set_attr_tags(int n, const tag_t *objects, tag_t attr_id, int start, int
 
 int POM_set_attr_null(int n, const tag_t *objects, tag_t attr_id) {
   return set_each(n, objects, attr_id,
-                  {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference,
-                   POM_untyped_reference},
+                  {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference, POM_untyped_reference},
                   [&](tag_t, const StoreAttr &attr, StoreValues *values) {
                     *values = attr.length < 0 ? StoreValues() : StoreValues(1);
                     return 0;
@@ -488,8 +478,7 @@ int POM_append_attr_tags(int n, const tag_t *objects, tag_t attr_id, int count, 
 
 int POM_remove_from_attr(int n, const tag_t *objects, tag_t attr_id, int start, int count) {
   return set_each(n, objects, attr_id,
-                  {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference,
-                   POM_untyped_reference},
+                  {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference, POM_untyped_reference},
                   [&](tag_t object, const StoreAttr &attr, StoreValues *list) {
                     if (attr.length >= 0) return VM_not_an_array;
                     int status = store_get(object, attr_id, list);
@@ -588,8 +577,7 @@ static int ask_range(tag_t object, tag_t attr_id, std::initializer_list<int> typ
   if (int status = typed_attr(attr_id, types, &attr)) return status;
   StoreValues all;
   if (int status = store_get(object, attr_id, &all)) return store_fail(status);
-  if (start < 0 || count < 0 || (size_t)start + (size_t)count > all.size())
-    return store_fail(VM_index_out_of_range);
+  if (start < 0 || count < 0 || (size_t)start + (size_t)count > all.size()) return store_fail(VM_index_out_of_range);
   values->assign(all.begin() + start, all.begin() + start + count);
   std::vector<logical> nulls, empties;
   for (const StoreValue &value : *values) {
@@ -601,8 +589,8 @@ static int ask_range(tag_t object, tag_t attr_id, std::initializer_list<int> typ
   return 0;
 }
 
-int POM_ask_attr_strings(tag_t object, tag_t attr_id, int start, int count, char ***values,
-                         logical **is_null, logical **is_empty) {
+int POM_ask_attr_strings(tag_t object, tag_t attr_id, int start, int count, char ***values, logical **is_null,
+                         logical **is_empty) {
   if (values) *values = nullptr;
   StoreValues stored;
   int status = ask_range(object, attr_id, {POM_string}, start, count, &stored, is_null, is_empty);
@@ -628,8 +616,8 @@ int POM_ask_attr_tags(tag_t object, tag_t attr_id, int start, int count, tag_t *
                       logical **is_empty) {
   if (values) *values = nullptr;
   StoreValues stored;
-  int status = ask_range(object, attr_id, {POM_typed_reference, POM_untyped_reference}, start, count, &stored,
-                         is_null, is_empty);
+  int status = ask_range(object, attr_id, {POM_typed_reference, POM_untyped_reference}, start, count, &stored, is_null,
+                         is_empty);
   std::vector<tag_t> tags;
   for (const StoreValue &value : stored) tags.push_back(value.is_null ? NULLTAG : (tag_t)value.number);
   if (status == 0 && values) *values = mem_array(tags);
@@ -733,8 +721,7 @@ int POM_combine_enquiries(tag_t enquiry1, int operation, tag_t enquiry2, tag_t *
   if (enquiry) *enquiry = NULLTAG;
   if (int status = need_store()) return status;
   if (enquiry == nullptr || operation != POM_and) return store_fail(VM_invalid_argument);
-  if (find_enquiry(enquiry1) == nullptr || find_enquiry(enquiry2) == nullptr)
-    return store_fail(VM_unknown_enquiry);
+  if (find_enquiry(enquiry1) == nullptr || find_enquiry(enquiry2) == nullptr) return store_fail(VM_unknown_enquiry);
   Enquiry combined;
   combined.kind = Enquiry::COMBINED;
   combined.left = enquiry1;
@@ -907,16 +894,14 @@ int POM_set_env_info(int what, logical lvalue, int ivalue, double dvalue, tag_t 
       if (what == POM_bypass_access_check) session.bypass = lvalue != 0;
       else session.bypass_attr_update = lvalue != 0;
       return 0;
-    case POM_enable_set_attr_callbacks:
-      return 0;
+    case POM_enable_set_attr_callbacks: return 0;
     case POM_wildcard_character_any:
     case POM_wildcard_character_one:
       if (ivalue < 0 || ivalue > 126) return store_fail(VM_invalid_argument);
       if (what == POM_wildcard_character_any) session.wildcard_any = (char)ivalue;
       else session.wildcard_one = (char)ivalue;
       return 0;
-    default:
-      return store_fail(VM_invalid_argument);
+    default: return store_fail(VM_invalid_argument);
   }
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "store/store.h"
+#include "toolkit_util.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
-#include "toolkit_util.h"
 
 /* The value at index of a preference, as a MEM copy. An unset preference
 ** answers 0 with a null value and leaves error 1700 on the stack. */

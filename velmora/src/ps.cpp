@@ -25,10 +25,8 @@
 
 #define PS_VIEW_TYPE_CLASS "ViewType"
 
-
 /* The stored view types whose attribute holds the value, oldest first. */
-static int query_view_types(const char *attr_name, const StoreValue &value,
-                            std::vector<tag_t> *found) {
+static int query_view_types(const char *attr_name, const StoreValue &value, std::vector<tag_t> *found) {
   tag_t class_id = store_find_class(PS_VIEW_TYPE_CLASS);
   if (class_id == NULLTAG) return VM_no_such_class;
   StoreCondition condition;
@@ -50,8 +48,7 @@ int PS_ask_default_view_type(tag_t *view_type) {
   if (int status = need_store()) return status;
   if (view_type == nullptr) return store_fail(VM_invalid_argument);
   std::vector<tag_t> found;
-  if (int status = query_view_types("site_default", value_of_number(1), &found))
-    return store_fail(status);
+  if (int status = query_view_types("site_default", value_of_number(1), &found)) return store_fail(status);
   if (found.empty()) return store_fail(VM_no_default_view_type);
   *view_type = found[0];
   return 0;

@@ -52,8 +52,7 @@ int RES_is_checked_out(tag_t object, logical *checked_out) {
   return 0;
 }
 
-int RES_checkout(tag_t object, const char *reason, const char *change_id, const char *directory,
-                 int reservation_type) {
+int RES_checkout(tag_t object, const char *reason, const char *change_id, const char *directory, int reservation_type) {
   (void)directory;
   if (int status = need_stored_object(object)) return status;
   if (reservation_type != RES_EXCLUSIVE_RESERVE) return store_fail(VM_invalid_argument);

@@ -27,8 +27,7 @@ int SA_ask_group_name(tag_t group, char name[SA_group_name_size_c + 1]) {
   if (int status = need_store()) return status;
   if (name == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(group, "Group")) return store_fail(VM_invalid_tag);
-  if (!copy_to_buffer(text_attr(group, "name"), name, SA_group_name_size_c + 1))
-    return store_fail(VM_value_too_long);
+  if (!copy_to_buffer(text_attr(group, "name"), name, SA_group_name_size_c + 1)) return store_fail(VM_value_too_long);
   return 0;
 }
 

@@ -74,9 +74,7 @@ int system_attr_write_allowed(tag_t object, const StoreAttr &attr) {
   return allowed ? 0 : VM_no_privilege;
 }
 
-int find_business_type(const char *name, tag_t *type) {
-  return find_first_by_text("BusinessType", "name", name, type);
-}
+int find_business_type(const char *name, tag_t *type) { return find_first_by_text("BusinessType", "name", name, type); }
 
 tag_t find_group_member(tag_t user, tag_t group) {
   tag_t class_id = store_find_class("GroupMember");
@@ -159,8 +157,7 @@ int value_from_display_text(const StoreAttr &attr, const std::string &text, Stor
       if (!store_is_null_date(date)) *value = value_of_number(store_pack_date(date));
       return 0;
     }
-    default:
-      return VM_wrong_attr_type;
+    default: return VM_wrong_attr_type;
   }
 }
 
@@ -185,28 +182,22 @@ static std::string value_display(const StoreAttr &attr, const StoreValue &value)
   if (value.is_null) return "";
   char buffer[64];
   switch (attr.type) {
-    case POM_string:
-      return value.text;
-    case POM_logical:
-      return value.number != 0 ? "True" : "False";
-    case POM_double:
-      std::snprintf(buffer, sizeof buffer, "%g", value.real);
-      return buffer;
+    case POM_string: return value.text;
+    case POM_logical: return value.number != 0 ? "True" : "False";
+    case POM_double: std::snprintf(buffer, sizeof buffer, "%g", value.real); return buffer;
     case POM_date: {
       const char *format = VX_text("DefaultDateFormat");
       char *text = nullptr;
-      if (DATE_date_to_string(store_unpack_date(value.number), format != nullptr ? format : "%d-%b-%Y %H:%M",
-                              &text) != 0)
+      if (DATE_date_to_string(store_unpack_date(value.number), format != nullptr ? format : "%d-%b-%Y %H:%M", &text) !=
+          0)
         return "";
       std::string out = text != nullptr ? text : "";
       MEM_free(text);
       return out;
     }
     case POM_typed_reference:
-    case POM_untyped_reference:
-      return display_name((tag_t)value.number);
-    default:
-      return std::to_string(value.number);
+    case POM_untyped_reference: return display_name((tag_t)value.number);
+    default: return std::to_string(value.number);
   }
 }
 

@@ -23,8 +23,8 @@
 static std::string name_part(const char *text, size_t max) {
   std::string out;
   for (const char *c = text != nullptr ? text : ""; *c != '\0' && out.size() < max; c++) {
-    bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
-                 *c == '_' || *c == '-';
+    bool plain =
+        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_' || *c == '-';
     out += plain ? *c : '_';
   }
   return out;

@@ -34,7 +34,6 @@ static const char kRevMasterLink[] = "ZANO_master_form_rev";
 /* Objects that cross-referencing inputs nest no deeper than this. */
 #define CREATE_INPUT_MAX_DEPTH 16
 
-
 static bool is_business_type(tag_t type) { return object_is_a(type, "BusinessType"); }
 
 /* The create input of a tag of this session; null for any other tag. */
@@ -112,8 +111,7 @@ static bool is_link_of_kind(const std::string &property, const std::string &kind
   return false;
 }
 
-int VXTYPE_set_create_display_value(tag_t create_input, const char *property, int n,
-                                    const char *const *values) {
+int VXTYPE_set_create_display_value(tag_t create_input, const char *property, int n, const char *const *values) {
   if (int status = need_store()) return status;
   CreateInput *input = find_create_input(create_input);
   if (input == nullptr) return store_fail(VM_invalid_tag);

@@ -56,10 +56,8 @@ static int fail(const char *what) {
   int *severities = nullptr, *codes = nullptr;
   char **texts = nullptr;
   EMH_ask_errors(&n, &severities, &codes, &texts);
-  if (n > 0)
-    std::fprintf(stderr, "velmora_admin: %s failed: %s (%d)\n", what, texts[n - 1], codes[n - 1]);
-  else
-    std::fprintf(stderr, "velmora_admin: %s failed\n", what);
+  if (n > 0) std::fprintf(stderr, "velmora_admin: %s failed: %s (%d)\n", what, texts[n - 1], codes[n - 1]);
+  else std::fprintf(stderr, "velmora_admin: %s failed\n", what);
   return 1;
 }
 
@@ -134,8 +132,8 @@ int main(int argc, char **argv) {
       return 1;
     }
     if (VELMORA_create_store(store_path.c_str()) != 0) return fail("create");
-    if (VELMORA_add_user(words[1].c_str(), display_name.empty() ? nullptr : display_name.c_str(),
-                         password.c_str(), word(2, "dba"), word(3, "DBA"), 1, nullptr) != 0)
+    if (VELMORA_add_user(words[1].c_str(), display_name.empty() ? nullptr : display_name.c_str(), password.c_str(),
+                         word(2, "dba"), word(3, "DBA"), 1, nullptr) != 0)
       return fail("create");
     VELMORA_close_store();
     return 0;
@@ -159,8 +157,8 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "velmora_admin: no password given (VELMORA_PASSWORD or standard input)\n");
       return 1;
     }
-    status = VELMORA_add_user(words[1].c_str(), display_name.empty() ? nullptr : display_name.c_str(),
-                              password.c_str(), word(2, "Engineering"), word(3, nullptr), admin ? 1 : 0, nullptr);
+    status = VELMORA_add_user(words[1].c_str(), display_name.empty() ? nullptr : display_name.c_str(), password.c_str(),
+                              word(2, "Engineering"), word(3, nullptr), admin ? 1 : 0, nullptr);
   } else if (command == "add-group" && words.size() == 2) {
     status = VELMORA_add_group(words[1].c_str(), nullptr);
   } else if (command == "add-role" && words.size() == 2) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "item_line_fixture.h"
 #include "qor_register_modules.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
@@ -17,7 +18,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "test_support.h"
-#include "item_line_fixture.h"
 
 namespace {
 
@@ -109,7 +109,8 @@ TEST(BomArguments, EchoLabelsAndHelp) {
   std::string bom = testing::internal::GetCapturedStdout();
   EXPECT_EQ(bom.rfind("\n       BOMS\n       ====\n\n (bom)   -bf=BomFormat      ,", 0), 0u) << bom;
   EXPECT_NE(bom.find("            CFG OPTION         VIEW TYPE\n"), std::string::npos);
-  EXPECT_NE(bom.find(" (bom)      CFG OPTION         SET BOMS PRECISE, to upload precise BOMS\n"), std::string::npos);
+  EXPECT_NE(bom.find(" (bom)      CFG OPTION         SET BOMS PRECISE, to upload precise BOMS\n"),
+            std::string::npos);
   EXPECT_EQ(bom.find("ITEMS"), std::string::npos);
   testing::internal::CaptureStdout();
   QOR_UPL_module_usage("ITEMS");
@@ -161,7 +162,9 @@ TEST_F(Boms, BomViewRevisionsAreCreatedAndFound) {
 /* Only a BOM view of exactly the run's view type counts; none leaves a reset
 ** record's tags empty with result 0. */
 TEST_F(Boms, OnlyTheRunsViewTypeCounts) {
-  ASSERT_EQ(VELMORA_load_schema_text("object ViewType | name=View\nobject ViewType | name=Assembly\n"), 0);
+  ASSERT_EQ(
+      VELMORA_load_schema_text("object ViewType | name=View\nobject ViewType | name=Assembly\n"),
+      0);
   parent = item("ASM");
   static char szAssembly[] = "Assembly", szCased[] = "View";
   gpszViewType = szAssembly;
@@ -230,14 +233,15 @@ TEST_F(Boms, PreciseAndImprecise) {
     bool after;
     const char *note;
   } cases[] = {
-      {-1, false, false, ""}, {1, false, true, "BVR NOW PRECISE"},  {1, true, true, ""},
+      {-1, false, false, ""}, {1, false, true, "BVR NOW PRECISE"},   {1, true, true, ""},
       {-1, true, true, ""},   {0, true, false, "BVR NOW IMPRECISE"}, {0, false, false, ""},
   };
   assembly();
   for (const auto &c : cases) {
     new_line();
     ASSERT_EQ(AOM_refresh(parent.BvrTag, TRUE), 0);
-    ASSERT_EQ(c.before ? PS_set_bvr_precise(parent.BvrTag) : PS_set_bvr_imprecise(parent.BvrTag), 0);
+    ASSERT_EQ(c.before ? PS_set_bvr_precise(parent.BvrTag) : PS_set_bvr_imprecise(parent.BvrTag),
+              0);
     ASSERT_EQ(AOM_save(parent.BvrTag), 0);
     ASSERT_EQ(AOM_refresh(parent.BvrTag, FALSE), 0);
     giPreciseBomFlag = c.flag;
@@ -314,9 +318,9 @@ TEST(BomOptions, SetBomsPreciseWords) {
     int before, after;
     bool warned;
   } cases[] = {
-      {"SET BOMS PRECISE = on", -1, 1, false},  {"SET BOMS PRECISE = Y", 0, 1, false},
-      {"SET BOMS PRECISE = OFF", 1, 0, false},  {"SET BOMS PRECISE = no", -1, 0, false},
-      {"SET BOMS PRECISE = ONLY", 1, 1, true},  {"SET BOMS PRECISE = maybe", -1, -1, true},
+      {"SET BOMS PRECISE = on", -1, 1, false},   {"SET BOMS PRECISE = Y", 0, 1, false},
+      {"SET BOMS PRECISE = OFF", 1, 0, false},   {"SET BOMS PRECISE = no", -1, 0, false},
+      {"SET BOMS PRECISE = ONLY", 1, 1, true},   {"SET BOMS PRECISE = maybe", -1, -1, true},
       {"SET BOMS PRECISE = ON|YES", 0, 0, true},
   };
   for (const auto &c : cases) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "item_line_fixture.h"
 #include "qor_data_upload.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
@@ -18,7 +19,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "test_support.h"
-#include "item_line_fixture.h"
 
 using qor_test::read_file;
 
@@ -31,12 +31,15 @@ void cell(int position, const char *value) {
 
 std::string column(int c) { return gpszOutputColumns[c]; }
 
-std::vector<std::string> messages(char **texts, int count) { return std::vector<std::string>(texts, texts + count); }
+std::vector<std::string> messages(char **texts, int count) {
+  return std::vector<std::string>(texts, texts + count);
+}
 
 /* The line's errors and warnings without their counters in front. */
 std::vector<std::string> texts_of(char **texts, int count) {
   std::vector<std::string> out;
-  for (const std::string &text : messages(texts, count)) out.push_back(text.substr(text.find("] ") + 2));
+  for (const std::string &text : messages(texts, count))
+    out.push_back(text.substr(text.find("] ") + 2));
   return out;
 }
 
@@ -77,7 +80,9 @@ class Items : public qor_test::ItemLineFixture {
   }
 
   std::vector<std::string> errors() { return texts_of(gpaszErrorMessages, *gpiLineErrorCount); }
-  std::vector<std::string> warnings() { return texts_of(gpaszWarningMessages, *gpiLineWarningCount); }
+  std::vector<std::string> warnings() {
+    return texts_of(gpaszWarningMessages, *gpiLineWarningCount);
+  }
 };
 
 }  // namespace
@@ -186,8 +191,10 @@ TEST_F(Items, NewItemWithItsRevisionAndMasterForms) {
   char rev_id[ITEM_id_size_c + 1];
   ASSERT_EQ(ITEM_ask_rev_id(rev, rev_id), 0);
   EXPECT_STREQ(rev_id, "A");
-  EXPECT_EQ(qor_test::property_text(found, "object_name"), "P100"); /* no Name column: named after the id */
-  tag_t item_master = master_of(found, "ZANO_master_form"), rev_master = master_of(rev, "ZANO_master_form_rev");
+  EXPECT_EQ(qor_test::property_text(found, "object_name"),
+            "P100"); /* no Name column: named after the id */
+  tag_t item_master = master_of(found, "ZANO_master_form"),
+        rev_master = master_of(rev, "ZANO_master_form_rev");
   ASSERT_NE(item_master, NULLTAG);
   ASSERT_NE(rev_master, NULLTAG);
   EXPECT_EQ(qor_test::property_text(item_master, "object_type"), "ItemMaster");
@@ -212,8 +219,9 @@ TEST_F(Items, IdInAnotherLetterCase) {
   EXPECT_STREQ(status, "USING DUPLICATE ITEM");
   EXPECT_EQ(column(QOR_UPL_COL_STATUS), "USING DUPLICATE ITEM");
   EXPECT_EQ(column(QOR_UPL_COL_NOTES), "Duplicate ID 'ABC'");
-  EXPECT_EQ(warnings(), (std::vector<std::string>{"The item ID 'abc' was not found using case sensitive search.",
-                                                  "Actual existing item ID = 'ABC'.", "Continuing with this item!"}));
+  EXPECT_EQ(warnings(), (std::vector<std::string>{
+                            "The item ID 'abc' was not found using case sensitive search.",
+                            "Actual existing item ID = 'ABC'.", "Continuing with this item!"}));
   EXPECT_EQ(giErrorCount, errors_before);
   EXPECT_EQ(giItemsCreated, created);
   EXPECT_EQ(giNewItem, 1);
@@ -223,9 +231,11 @@ TEST_F(Items, IdInAnotherLetterCase) {
   EXPECT_EQ(create("abc"), 48043);
   EXPECT_EQ(column(QOR_UPL_COL_STATUS), "DUPLICATE ITEM FOUNDITEM (A) CREATE FAILED");
   EXPECT_STREQ(status, "ITEM (A) CREATE FAILED");
-  EXPECT_EQ(errors(), (std::vector<std::string>{
-                          "Not continuing with this item!  Item ID case does not match!",
-                          "NOTE: Set CFG option USE ITEMS WITH DIFF CASE = ON to use items with diff case IDs."}));
+  EXPECT_EQ(
+      errors(),
+      (std::vector<std::string>{
+          "Not continuing with this item!  Item ID case does not match!",
+          "NOTE: Set CFG option USE ITEMS WITH DIFF CASE = ON to use items with diff case IDs."}));
   EXPECT_EQ(warnings().size(), 2u);
   EXPECT_EQ(giItemsCreatedFailed, failed + 1);
 }
@@ -245,8 +255,8 @@ TEST_F(Items, RefusedCreations) {
       {"alt-7",
        "Item",
        203020,
-       {"The item ID 'alt-7' was not found using case sensitive search.", "Due to existing Identifier ID = 'ALT-7'.",
-        "Can't continue with this item!"},
+       {"The item ID 'alt-7' was not found using case sensitive search.",
+        "Due to existing Identifier ID = 'ALT-7'.", "Can't continue with this item!"},
        "Duplicate Identifier ID 'ALT-7'"},
   };
   for (const auto &c : cases) {

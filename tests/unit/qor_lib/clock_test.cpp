@@ -87,7 +87,7 @@ TEST(ClockStringToDate, ThreeFormsWithAndWithoutTime) {
       {"2024/1/1 280:00", 1, kUntouched},
       {"32768/1/1", 1, kUntouched},
       {"99999999999999999999/1/1 0:0", 1, kUntouched},
-      {"4294969320/1/1 0:0", 1, kUntouched}, /* 2024 + 2^32 */
+      {"4294969320/1/1 0:0", 1, kUntouched},    /* 2024 + 2^32 */
       {"2024/1/4294967297 0:0", 1, kUntouched}, /* 1 + 2^32 */
       {"32767/12/31", 0, make_date(32767, 11, 31)},
       {"-5/3/5", 0, make_date(-5, 2, 5)},
@@ -131,11 +131,9 @@ TEST(ClockValidDate, FieldRangesAndLeapYears) {
   const date_t leap_day = make_date(2000, 1, 29, 23, 59, 59);
   EXPECT_TRUE(CLOCK_is_valid_date(&leap_day));
   const date_t invalid[] = {
-      make_date(0, 0, 1),          make_date(2024, 12, 1),
-      make_date(2024, 0, 0),       make_date(1900, 1, 29),
-      make_date(2024, 10, 31),     make_date(2024, 0, 1, 24),
-      make_date(2024, 0, 1, 0, 60), make_date(2024, 0, 1, 0, 0, 60),
-      date_t{},
+      make_date(0, 0, 1),           make_date(2024, 12, 1),          make_date(2024, 0, 0),
+      make_date(1900, 1, 29),       make_date(2024, 10, 31),         make_date(2024, 0, 1, 24),
+      make_date(2024, 0, 1, 0, 60), make_date(2024, 0, 1, 0, 0, 60), date_t{},
   };
   for (const date_t &date : invalid) {
     SCOPED_TRACE(show(date));
@@ -240,8 +238,7 @@ TEST(ClockDateString, LongAndShortForms) {
 
   /* An invalid date, or a year too wide for the 21-byte buffer, leaves the
   ** buffer alone. */
-  const date_t refused[] = {make_date(2024, 12, 5), make_date(2023, 1, 29),
-                            make_date(10000, 0, 1)};
+  const date_t refused[] = {make_date(2024, 12, 5), make_date(2023, 1, 29), make_date(10000, 0, 1)};
   for (const date_t &bad : refused) {
     SCOPED_TRACE(show(bad));
     std::memset(buffer, 'x', sizeof buffer);
@@ -261,14 +258,22 @@ TEST(ClockFormatDate, TimeAndDateCodes) {
     const char *expected;
   };
   const Case cases[] = {
-      {12, 0, "2024-03-05T14:07:09"}, {12, 9, "2024-03-05T14:07:09"},
-      {0, 12, "2024-03-05T14:07:09"}, {0, 9, "2024/03/05"},
-      {2, 6, "05-Mar-24 14:07"},      {0, 5, "03/05/24"},
-      {0, 7, "03/05/2024"},           {4, 8, "05-Mar-2024 14:07:09"},
-      {14, 10, "03--05--24 14:07:09"}, {0, 11, "03--05--2024"},
-      {3, 13, "2024-03-05 02:07 PM"}, {0, 2, "03/05/24"},
-      {7, 0, "14:07:09"},             {2, 0, "14:07"},
-      {1, 1, "Tue Mar  5 14:07:09 2024"}, {0, 0, ""},
+      {12, 0, "2024-03-05T14:07:09"},
+      {12, 9, "2024-03-05T14:07:09"},
+      {0, 12, "2024-03-05T14:07:09"},
+      {0, 9, "2024/03/05"},
+      {2, 6, "05-Mar-24 14:07"},
+      {0, 5, "03/05/24"},
+      {0, 7, "03/05/2024"},
+      {4, 8, "05-Mar-2024 14:07:09"},
+      {14, 10, "03--05--24 14:07:09"},
+      {0, 11, "03--05--2024"},
+      {3, 13, "2024-03-05 02:07 PM"},
+      {0, 2, "03/05/24"},
+      {7, 0, "14:07:09"},
+      {2, 0, "14:07"},
+      {1, 1, "Tue Mar  5 14:07:09 2024"},
+      {0, 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.time_code) + "/" + std::to_string(c.date_code));

@@ -66,7 +66,8 @@ class DatasetStore : public StoreFixture {
   }
 
   /* The file at the path (made with the text) imported for the reference. */
-  tag_t import(const char *type, const char *ref_name, const std::string &path, const std::string &text = "x") {
+  tag_t import(const char *type, const char *ref_name, const std::string &path,
+               const std::string &text = "x") {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     write_file(path, text);
     QOR_DS_dataset_data_t data = request(type, "Imported");
@@ -234,7 +235,8 @@ TEST_F(DatasetStore, ImportedFilesGetDistinctPlainNamesInsideTheVolume) {
     EXPECT_EQ(name.substr(name.size() - 4), ".txt") << name;
     EXPECT_EQ(name.rfind("Imported_TextData_", 0), 0u) << name;
   }
-  std::set<std::string> contents = {read_file(volume + "/" + names[0]), read_file(volume + "/" + names[1])};
+  std::set<std::string> contents = {read_file(volume + "/" + names[0]),
+                                    read_file(volume + "/" + names[1])};
   EXPECT_EQ(contents, (std::set<std::string>{"first", "second"}));
   char original[IMF_filename_size_c + 1];
   ASSERT_EQ(IMF_ask_original_file_name(first, original), 0);
@@ -282,7 +284,8 @@ TEST_F(DatasetStore, NamesAndPathsWithDotsCannotPlaceAFileOutsideTheVolume) {
   write_file(source, "data");
   QOR_DS_dataset_data_t data = request("TextDoc", "../../outside");
   std::snprintf(data.FileRefName, sizeof data.FileRefName, "%s", "TextData");
-  std::snprintf(data.FileName, sizeof data.FileName, "%s", dir.file("sub/../sub/..weird..name").c_str());
+  std::snprintf(data.FileName, sizeof data.FileName, "%s",
+                dir.file("sub/../sub/..weird..name").c_str());
   ASSERT_EQ(QOR_DS_import_file(&data), 0);
   std::vector<std::string> names = volume_files();
   ASSERT_EQ(names.size(), 1u);
@@ -310,7 +313,8 @@ namespace {
 ** "Sketch", TextData to another file imported as drawing.txt. */
 class ReferenceStore : public DatasetStore {
  protected:
-  tag_t dataset = NULLTAG, drawing = NULLTAG, other = NULLTAG, form = NULLTAG, drawing_too = NULLTAG;
+  tag_t dataset = NULLTAG, drawing = NULLTAG, other = NULLTAG, form = NULLTAG,
+        drawing_too = NULLTAG;
 
   void SetUp() override {
     DatasetStore::SetUp();
@@ -349,7 +353,8 @@ class ReferenceStore : public DatasetStore {
 TEST_F(ReferenceStore, ReferencesAreFoundByNameFileNameAndObjectType) {
   using Tags = std::vector<tag_t>;
   EXPECT_EQ(find("TextData", "FILE", "drawing.txt", 0), (Tags{drawing, drawing_too}));
-  EXPECT_EQ(find("TextData", "FILE", "C:\\data\\drawing.txt", -1), Tags{}); /* the whole path is compared */
+  EXPECT_EQ(find("TextData", "FILE", "C:\\data\\drawing.txt", -1),
+            Tags{}); /* the whole path is compared */
   EXPECT_EQ(find("TextData", nullptr, "ignored", 0), (Tags{drawing, other, drawing_too}));
   EXPECT_EQ(find("TextData", "FILE", "", 0), (Tags{drawing, other, drawing_too}));
   EXPECT_EQ(find("FormData", "OBJECT", "Sketch", 0), (Tags{form}));
@@ -375,7 +380,9 @@ TEST_F(ReferenceStore, ReferencesAreFoundByNameFileNameAndObjectType) {
 TEST_F(ReferenceStore, ReferencesAreRemovedByFileNameWithoutItsPathAndTheLockIsAlwaysReleased) {
   int removed = -1;
   tag_t matched = 5;
-  ASSERT_EQ(QOR_DS_remove_refs(dataset, "TextData", "FILE", "C:\\data\\drawing.txt", 0, &removed, &matched), 0);
+  ASSERT_EQ(QOR_DS_remove_refs(dataset, "TextData", "FILE", "C:\\data\\drawing.txt", 0, &removed,
+                               &matched),
+            0);
   EXPECT_EQ(removed, 2);
   EXPECT_EQ(matched, drawing); /* the match with the lowest index */
   EXPECT_FALSE(is_locked(dataset));
@@ -383,7 +390,9 @@ TEST_F(ReferenceStore, ReferencesAreRemovedByFileNameWithoutItsPathAndTheLockIsA
   EXPECT_EQ(references(dataset), (std::vector<tag_t>{other, form}));
 
   /* A forward slash does not cut: nothing matches, nothing is removed. */
-  EXPECT_EQ(QOR_DS_remove_refs(dataset, "TextData", "FILE", "C:/data/other.txt", 0, &removed, &matched), -1);
+  EXPECT_EQ(
+      QOR_DS_remove_refs(dataset, "TextData", "FILE", "C:/data/other.txt", 0, &removed, &matched),
+      -1);
   EXPECT_EQ(removed, 0);
   EXPECT_EQ(matched, NULLTAG);
   EXPECT_EQ(giLastRetCode, -1);
@@ -391,7 +400,8 @@ TEST_F(ReferenceStore, ReferencesAreRemovedByFileNameWithoutItsPathAndTheLockIsA
 
   /* An info ending with a backslash is cut to nothing: every reference of
   ** the name, taken by the empty selection. */
-  ASSERT_EQ(QOR_DS_remove_refs(dataset, "TextData", "FILE", "C:\\data\\", 0, &removed, &matched), 0);
+  ASSERT_EQ(QOR_DS_remove_refs(dataset, "TextData", "FILE", "C:\\data\\", 0, &removed, &matched),
+            0);
   EXPECT_EQ(removed, 1);
   EXPECT_EQ(matched, NULLTAG);
   EXPECT_FALSE(is_locked(dataset));
@@ -435,7 +445,8 @@ TEST_F(ReferenceStore, RemovalWithDeleteDeletesEachObjectAndReportsAnObjectStill
   ASSERT_EQ(QOR_DS_remove_refs(dataset, "FormData", "", "", 0, &removed, &matched), 0);
   ASSERT_EQ(QOR_DS_add_ref(dataset, "TextData", other), 0);
   EMH_clear_errors();
-  EXPECT_EQ(QOR_DS_remove_refs(dataset, "TextData", "", "", 1, &removed, &matched), POM_inst_referenced);
+  EXPECT_EQ(QOR_DS_remove_refs(dataset, "TextData", "", "", 1, &removed, &matched),
+            POM_inst_referenced);
   EXPECT_EQ(removed, 1);
   EXPECT_FALSE(is_locked(dataset));
   new_session();

@@ -88,9 +88,7 @@ TEST_F(LockScopeTest, SiteAndLockComeBackOnEveryWayOut) {
 
 TEST_F(LockScopeTest, ALockTheCallerHeldStaysAndReleaseRunsOnce) {
   ASSERT_EQ(POM_refresh_instances_any_class(1, &part.item, POM_modify_lock), 0);
-  {
-    QOR_lock_scope_t lock(part.item); /* lLocked stays false: the caller's lock */
-  }
+  { QOR_lock_scope_t lock(part.item); /* lLocked stays false: the caller's lock */ }
   EXPECT_EQ(lock_of(part.item), POM_modify_lock);
 
   giLastRetCode = 4711;

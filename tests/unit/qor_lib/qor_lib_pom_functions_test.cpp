@@ -63,8 +63,8 @@ class PomFixture : public qor_test::StoreFixture {
   }
 
   /* An object record and the described attribute of the class. */
-  void describe(QOR_POM_object_data_t *od, QOR_POM_attr_data_t *ad, const char *class_name, tag_t object,
-                const char *attr) {
+  void describe(QOR_POM_object_data_t *od, QOR_POM_attr_data_t *ad, const char *class_name,
+                tag_t object, const char *attr) {
     ASSERT_EQ(QOR_POM_init_object_data(od, class_name, object), 0);
     QOR_POM_init_attr_data(ad);
     ASSERT_EQ(QOR_POM_get_attr_data(od, ad, attr), 0) << attr;
@@ -302,21 +302,30 @@ TEST_F(PomFixture, ValueTextsBecomeValuesOfEveryType) {
     bool ok;
     const char *display; /* what the property shows afterwards */
   } cases[] = {
-      {"a_logical", "true", true, "True"},   {"a_logical", "yes", true, "False"},
-      {"a_logical", "True", true, "True"},   {"a_logical", "T", true, "False"},
-      {"a_logical", "1", true, "True"},      {"a_logical", " TRUE", true, "False"},
-      {"a_logical", "TRUE", true, "True"},   {"a_logical", "0", true, "False"},
-      {"a_logical", "", true, "False"},      {"a_logical", nullptr, true, "False"},
-      {"a_int", "12abc", true, "12"},        {"a_int", "abc", true, "0"},
-      {"a_int", "-5", true, "-5"},           {"a_int", nullptr, true, "0"},
-      {"a_double", "2.50", true, "2.5"},     {"a_double", nullptr, true, "0"},
-      {"a_string", "Bolt", true, "Bolt"},    {"a_string", nullptr, true, ""},
+      {"a_logical", "true", true, "True"},
+      {"a_logical", "yes", true, "False"},
+      {"a_logical", "True", true, "True"},
+      {"a_logical", "T", true, "False"},
+      {"a_logical", "1", true, "True"},
+      {"a_logical", " TRUE", true, "False"},
+      {"a_logical", "TRUE", true, "True"},
+      {"a_logical", "0", true, "False"},
+      {"a_logical", "", true, "False"},
+      {"a_logical", nullptr, true, "False"},
+      {"a_int", "12abc", true, "12"},
+      {"a_int", "abc", true, "0"},
+      {"a_int", "-5", true, "-5"},
+      {"a_int", nullptr, true, "0"},
+      {"a_double", "2.50", true, "2.5"},
+      {"a_double", nullptr, true, "0"},
+      {"a_string", "Bolt", true, "Bolt"},
+      {"a_string", nullptr, true, ""},
       {"a_string", "seventeen chars!!", false, ""},
       {"a_date", "05-Mar-2024 10:30", true, "05-Mar-2024 10:30"},
       {"a_date", "not a date", false, "05-Mar-2024 10:30"},
       {"a_date", "", true, ""},
       {"a_ref", other_puid.c_str(), true, ""},
-      {"a_ref", "V0000000000", false, ""},  /* malformed */
+      {"a_ref", "V0000000000", false, ""}, /* malformed */
       {"a_ref", nullptr, true, ""},
   };
   for (const Case &c : cases) {
@@ -324,11 +333,14 @@ TEST_F(PomFixture, ValueTextsBecomeValuesOfEveryType) {
     QOR_POM_init_attr_data(&ad);
     ASSERT_EQ(QOR_POM_get_attr_data(&od, &ad, c.attr), 0);
     std::string text = c.value != nullptr ? c.value : "";
-    int status = QOR_POM_set_attr_value(&od, &ad, c.value != nullptr ? text.data() : nullptr, nullptr);
-    EXPECT_EQ(status == 0, c.ok) << c.attr << " = " << (c.value ? c.value : "(null)") << ": " << status;
+    int status =
+        QOR_POM_set_attr_value(&od, &ad, c.value != nullptr ? text.data() : nullptr, nullptr);
+    EXPECT_EQ(status == 0, c.ok) << c.attr << " = " << (c.value ? c.value : "(null)") << ": "
+                                 << status;
     EXPECT_FALSE(is_loaded(object)) << c.attr;
     if (std::strcmp(c.attr, "a_ref") != 0) {
-      EXPECT_EQ(display_of(object, c.attr), c.display) << c.attr << " = " << (c.value ? c.value : "(null)");
+      EXPECT_EQ(display_of(object, c.attr), c.display)
+          << c.attr << " = " << (c.value ? c.value : "(null)");
     }
     EMH_clear_errors();
   }
@@ -343,7 +355,8 @@ TEST_F(PomFixture, ValueTextsBecomeValuesOfEveryType) {
   EXPECT_NE(QOR_POM_set_attr_value(&od, &ref, const_cast<char *>("garbage"), nullptr), 0);
   EXPECT_EQ(tag_of(object, "a_ref"), other);
   std::string unknown = puid_of(other);
-  unknown[8] = unknown[8] == '0' ? '1' : '0'; /* another object's number: a check mismatch or no object */
+  unknown[8] =
+      unknown[8] == '0' ? '1' : '0'; /* another object's number: a check mismatch or no object */
   EXPECT_NE(QOR_POM_set_attr_value(&od, &ref, unknown.data(), nullptr), 0);
   EXPECT_EQ(tag_of(object, "a_ref"), other);
 
@@ -366,13 +379,15 @@ TEST_F(PomFixture, ValueTextsBecomeValuesOfEveryType) {
   QOR_POM_attr_data_t date_attr;
   QOR_POM_init_attr_data(&date_attr);
   ASSERT_EQ(QOR_POM_get_attr_data(&od, &date_attr, "a_date"), 0);
-  ASSERT_EQ(QOR_POM_set_attr_value(&od, &date_attr, const_cast<char *>("2024-12-31"), "%Y-%m-%d"), 0);
+  ASSERT_EQ(QOR_POM_set_attr_value(&od, &date_attr, const_cast<char *>("2024-12-31"), "%Y-%m-%d"),
+            0);
   EXPECT_EQ(display_of(object, "a_date"), "31-Dec-2024 00:00");
 
   /* A type code the layer does not convert is refused. */
   QOR_POM_attr_data_t odd = date_attr;
   odd.iType = 2001;
-  EXPECT_EQ(QOR_POM_set_attr_value(&od, &odd, const_cast<char *>("x"), nullptr), QOR_LIB_attr_type_unknown);
+  EXPECT_EQ(QOR_POM_set_attr_value(&od, &odd, const_cast<char *>("x"), nullptr),
+            QOR_LIB_attr_type_unknown);
   EXPECT_EQ(display_of(object, "a_date"), "31-Dec-2024 00:00");
 }
 
@@ -411,7 +426,8 @@ TEST_F(PomFixture, ListsTakeEveryValueAndSinglesTheFirst) {
   ASSERT_EQ(QOR_POM_ask_attr_tags(&od, &some_refs, &count, &tags), 0);
   EXPECT_EQ(count, 4);
   MEM_free(tags);
-  ASSERT_EQ(POM_unload_instances(1, &object), 0); /* loaded without lock, a setter could not write it */
+  ASSERT_EQ(POM_unload_instances(1, &object),
+            0); /* loaded without lock, a setter could not write it */
 
   /* A single reference: none leaves the caller's pointer, one gives one. */
   tag_t sentinel[1] = {42};
@@ -485,8 +501,8 @@ TEST_F(PomFixture, RelationsAreMadeAsInstancesOfTheRelationClass) {
   ASSERT_EQ(VXTYPE_find_type("ZANO_master_form", nullptr, &type), 0);
 
   tag_t relation = 42;
-  EXPECT_NE(QOR_POM_create_grm_relation_with_class(primary, secondary, "NoSuchClass", type, nullptr, nullptr,
-                                                   &relation),
+  EXPECT_NE(QOR_POM_create_grm_relation_with_class(primary, secondary, "NoSuchClass", type, nullptr,
+                                                   nullptr, &relation),
             0);
   EXPECT_EQ(relation, NULLTAG);
   ASSERT_EQ(QOR_POM_create_grm_relation(primary, secondary, type, &relation), 0);
@@ -508,7 +524,8 @@ TEST_F(PomFixture, RelationsAreMadeAsInstancesOfTheRelationClass) {
   char short_note[] = "ok", long_note[] = "far too long";
   note.pszDefValue = short_note;
   QOR_POM_attr_list_t list = {&note, 1, nullptr};
-  ASSERT_EQ(QOR_POM_create_grm_relation_with_class(primary, secondary, "TestRelation", type, &od, &list, &relation),
+  ASSERT_EQ(QOR_POM_create_grm_relation_with_class(primary, secondary, "TestRelation", type, &od,
+                                                   &list, &relation),
             0);
   EXPECT_TRUE(od.lNewObject);
   EXPECT_EQ(od.tObject, relation);
@@ -516,7 +533,8 @@ TEST_F(PomFixture, RelationsAreMadeAsInstancesOfTheRelationClass) {
 
   note.pszDefValue = long_note;
   ASSERT_EQ(QOR_POM_init_object_data(&od, "TestRelation", NULLTAG), 0);
-  EXPECT_NE(QOR_POM_create_grm_relation_with_class(primary, secondary, "TestRelation", type, &od, &list, &relation),
+  EXPECT_NE(QOR_POM_create_grm_relation_with_class(primary, secondary, "TestRelation", type, &od,
+                                                   &list, &relation),
             0);
   logical valid = TRUE;
   ASSERT_EQ(POM_is_tag_valid(relation, &valid), 0);

@@ -36,7 +36,8 @@ class SearchFixture : public qor_test::StoreFixture {
     EXPECT_EQ(POM_class_id_of_class(class_name, &class_id), 0);
     EXPECT_EQ(POM_create_instance(class_id, &object), 0);
     for (const auto &value : values)
-      EXPECT_EQ(POM_set_attr_string(1, &object, attr(value.first, class_name), value.second.c_str()), 0);
+      EXPECT_EQ(
+          POM_set_attr_string(1, &object, attr(value.first, class_name), value.second.c_str()), 0);
     EXPECT_EQ(POM_save_instances(1, &object, TRUE), 0);
     return object;
   }
@@ -104,7 +105,8 @@ TEST_F(SearchFixture, ItemsAreFoundByExactIdOnce) {
   std::fflush(gfpTrace);
   std::string lines = qor_test::read_file(trace);
   EXPECT_EQ(count_of(lines, "ITEM_id_size_c = [128]\n"), 1u); /* built once */
-  EXPECT_NE(lines.find("Find item found more than one (2) result given \"TWIN\" as input.\n"), std::string::npos);
+  EXPECT_NE(lines.find("Find item found more than one (2) result given \"TWIN\" as input.\n"),
+            std::string::npos);
 
   int count = 0;
   tag_t *items = nullptr;
@@ -292,7 +294,8 @@ TEST_F(SearchFixture, EnquiryBuilderJoinsConditionsAndReadsValuesAtTheRun) {
   QOR_PSRCH_enq_data_t by_name;
   ASSERT_EQ(QOR_PSRCH_enq_init_data(&by_name, "Item"), 0);
   /* A known id and type are used without a lookup: the name is not read. */
-  ASSERT_EQ(QOR_PSRCH_enq_add_attr_string(&by_name, "not looked up", &name, &name_type, &name_attr), 0);
+  ASSERT_EQ(QOR_PSRCH_enq_add_attr_string(&by_name, "not looked up", &name, &name_type, &name_attr),
+            0);
   ASSERT_EQ(QOR_PSRCH_enq_run(&by_name), 0);
   EXPECT_EQ(taken(by_name.iObjectCount, by_name.ptObjects), (std::vector<tag_t>{a, b}));
   name = const_cast<char *>("y");

@@ -65,7 +65,9 @@ tag_t make_object(const char *class_name, const char *name, const char *type,
   return object;
 }
 
-tag_t make_item(const char *id, const char *name) { return make_object("Item", name, "Item", {{"item_id", id}}); }
+tag_t make_item(const char *id, const char *name) {
+  return make_object("Item", name, "Item", {{"item_id", id}});
+}
 
 tag_t make_revision(tag_t item, const char *rev_id, const char *name) {
   tag_t rev = NULLTAG, class_id = NULLTAG;
@@ -74,7 +76,8 @@ tag_t make_revision(tag_t item, const char *rev_id, const char *name) {
   EXPECT_EQ(POM_set_attr_tag(1, &rev, attr_of("items_tag", "ItemRevision"), item), 0);
   EXPECT_EQ(POM_set_attr_string(1, &rev, attr_of("item_revision_id", "ItemRevision"), rev_id), 0);
   EXPECT_EQ(POM_set_attr_string(1, &rev, attr_of("object_name", "ItemRevision"), name), 0);
-  EXPECT_EQ(POM_set_attr_string(1, &rev, attr_of("object_type", "ItemRevision"), "ItemRevision"), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &rev, attr_of("object_type", "ItemRevision"), "ItemRevision"),
+            0);
   EXPECT_EQ(AOM_save(rev), 0);
   return rev;
 }
@@ -107,11 +110,18 @@ TEST_F(StoreFixture, RelationTypesByNameAndShortNameInAnyCase) {
     const char *name, *type;
   } cases[] = {
       {"", ""}, /* the first empty name is answered by the empty cache */
-      {"SPEC", "ZANO_specification"},     {"spec", "ZANO_specification"},   {"Spec", "ZANO_specification"},
-      {"manif", "ZANO_manifestation"},    {"Ref", "ZANO_reference"},        {"REQ", "ZANO_requirement"},
-      {"based", "ZANO_based_on"},         {"ZANO_reference", "ZANO_reference"},
+      {"SPEC", "ZANO_specification"},
+      {"spec", "ZANO_specification"},
+      {"Spec", "ZANO_specification"},
+      {"manif", "ZANO_manifestation"},
+      {"Ref", "ZANO_reference"},
+      {"REQ", "ZANO_requirement"},
+      {"based", "ZANO_based_on"},
+      {"ZANO_reference", "ZANO_reference"},
       {"ZANO_master_form", "ZANO_master_form"},
-      {"SPECIFICATION", ""},              {"zano_reference", ""},           {"Item", ""},
+      {"SPECIFICATION", ""},
+      {"zano_reference", ""},
+      {"Item", ""},
   };
   for (const Case &c : cases) {
     tag_t type = 999;
@@ -204,7 +214,8 @@ TEST_F(StoreFixture, RelationIsCreatedAndDeletedAndTheParentUnlockedOnEveryExit)
 
 TEST_F(StoreFixture, RelationsAreListedByTypeOrByName) {
   ASSERT_EQ(login(), 0);
-  tag_t parent = make_item("P2", "Parent"), first = make_item("C2", "First"), second = make_item("C3", "Second");
+  tag_t parent = make_item("P2", "Parent"), first = make_item("C2", "First"),
+        second = make_item("C3", "Second");
   tag_t spec = NULLTAG, ref = NULLTAG, relation = NULLTAG;
   ASSERT_EQ(QOR_REL_find_relation_type("ZANO_specification", &spec), 0);
   ASSERT_EQ(QOR_REL_find_relation_type("ZANO_reference", &ref), 0);
@@ -255,8 +266,7 @@ class FilterStore : public StoreFixture {
     sheet = make_object("Dataset", "Sheet", "BinaryDoc");
     ASSERT_EQ(QOR_REL_find_relation_type("SPEC", &spec), 0);
     tag_t relation = NULLTAG;
-    for (tag_t child : all())
-      ASSERT_EQ(QOR_REL_create_relation(parent, child, spec, &relation), 0);
+    for (tag_t child : all()) ASSERT_EQ(QOR_REL_create_relation(parent, child, spec, &relation), 0);
 
     tag_t folder_class = NULLTAG, contents = NULLTAG;
     ASSERT_EQ(POM_class_id_of_class("Folder", &folder_class), 0);
@@ -294,11 +304,13 @@ TEST_F(FilterStore, RelatedObjectsAndFolderContentsAreFilteredByTypeNameAndIds) 
       {"", "", "A2", "A", {}},
   };
   for (const Case &c : cases) {
-    std::string label = std::string(c.type ? c.type : "NULL") + "/" + (c.name ? c.name : "NULL") + "/" +
-                        (c.item_id ? c.item_id : "NULL") + "/" + (c.rev_id ? c.rev_id : "NULL");
+    std::string label = std::string(c.type ? c.type : "NULL") + "/" + (c.name ? c.name : "NULL") +
+                        "/" + (c.item_id ? c.item_id : "NULL") + "/" +
+                        (c.rev_id ? c.rev_id : "NULL");
     int n = 7;
     tag_t *found = nullptr;
-    EXPECT_EQ(QOR_REL_find_relations(parent, "SPEC", NULLTAG, c.type, c.name, c.item_id, c.rev_id, &n, &found),
+    EXPECT_EQ(QOR_REL_find_relations(parent, "SPEC", NULLTAG, c.type, c.name, c.item_id, c.rev_id,
+                                     &n, &found),
               0)
         << label;
     if (c.expected.empty()) {
@@ -308,7 +320,9 @@ TEST_F(FilterStore, RelatedObjectsAndFolderContentsAreFilteredByTypeNameAndIds) 
     EXPECT_EQ(as_set(n, found), c.expected) << label;
 
     n = 0;
-    EXPECT_EQ(QOR_REL_find_folder_contents(folder, NULLTAG, c.type, c.name, c.item_id, c.rev_id, &n, &found), 0)
+    EXPECT_EQ(QOR_REL_find_folder_contents(folder, NULLTAG, c.type, c.name, c.item_id, c.rev_id, &n,
+                                           &found),
+              0)
         << label;
     EXPECT_EQ(as_set(n, found), c.expected) << "folder " << label;
   }
@@ -337,12 +351,15 @@ TEST_F(FilterStore, ACandidateThatCannotBeAskedIsSkippedAndAFailedListingIsRetur
   /* Listings that fail: not "nothing found". */
   n = 0;
   found = nullptr;
-  EXPECT_EQ(QOR_REL_find_folder_contents(parent, NULLTAG, "", "", "", "", &n, &found), VM_wrong_class);
+  EXPECT_EQ(QOR_REL_find_folder_contents(parent, NULLTAG, "", "", "", "", &n, &found),
+            VM_wrong_class);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(found, nullptr);
-  EXPECT_EQ(QOR_REL_find_relations(folder + 100000, "SPEC", spec, "", "", "", "", &n, &found), VM_invalid_tag);
+  EXPECT_EQ(QOR_REL_find_relations(folder + 100000, "SPEC", spec, "", "", "", "", &n, &found),
+            VM_invalid_tag);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(found, nullptr);
-  EXPECT_EQ(QOR_REL_find_relations(parent, "No such relation", NULLTAG, "", "", "", "", &n, &found), -1);
+  EXPECT_EQ(QOR_REL_find_relations(parent, "No such relation", NULLTAG, "", "", "", "", &n, &found),
+            -1);
   EXPECT_EQ(n, 0);
 }

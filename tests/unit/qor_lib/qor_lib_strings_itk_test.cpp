@@ -48,10 +48,10 @@ TEST(SplitString, FieldsKeepEmptyMiddlesAndDropAnEmptyLast) {
     Strings fields;
   };
   const Case cases[] = {
-      {"a,b", ",", {"a", "b"}},          {"a,,b", ",", {"a", "", "b"}},
-      {",a", ",", {"", "a"}},            {"a,", ",", {"a"}},
-      {",", ",", {""}},                  {"a,,b,", ",", {"a", "", "b"}},
-      {"abc", ",", {"abc"}},             {"a::b::", "::", {"a", "b"}},
+      {"a,b", ",", {"a", "b"}}, {"a,,b", ",", {"a", "", "b"}},
+      {",a", ",", {"", "a"}},   {"a,", ",", {"a"}},
+      {",", ",", {""}},         {"a,,b,", ",", {"a", "", "b"}},
+      {"abc", ",", {"abc"}},    {"a::b::", "::", {"a", "b"}},
       {"a~b", "", {"a~b"}},
   };
   for (const Case &c : cases) {
@@ -112,9 +112,12 @@ TEST(BracketValue, PrefixAndValueAroundTheFirstBracket) {
     int found;
     const char *prefix, *value;
   };
-  const Case cases[] = {{"Weight(kg)", 1, "Weight", "kg"}, {"a(b)c", 1, "a", "b)"},
-                        {"abc(", 1, "abc", ""},            {"(x)", 1, "", "x"},
-                        {"abc", 0, "<null>", "<null>"},    {"", 0, "<null>", "<null>"},
+  const Case cases[] = {{"Weight(kg)", 1, "Weight", "kg"},
+                        {"a(b)c", 1, "a", "b)"},
+                        {"abc(", 1, "abc", ""},
+                        {"(x)", 1, "", "x"},
+                        {"abc", 0, "<null>", "<null>"},
+                        {"", 0, "<null>", "<null>"},
                         {nullptr, 0, "<null>", "<null>"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text != nullptr ? c.text : "null");
@@ -148,11 +151,18 @@ TEST(PatternCompare, StarMatchesSubstringElseByteOrder) {
     int result;
   };
   const Case cases[] = {
-      {"ABC", "*", 0},     {"ABC", "B*", 0},     {"ABC", "D*", 1},
-      {"ABC", "ABD", -1},  {"ABC", "AB", 1},     {"AB", "ABC", -1},
-      {"ABC", "ABC", 0},   {"ZANO_drawing", "ZANO*", 0},
-      {"MyZANOType", "ZANO*xyz", 0},              {"x", "*abc", 0},
-      {"abc", "ABC", 1},   {"\xe9", "a", 1}, /* bytes compare unsigned */
+      {"ABC", "*", 0},
+      {"ABC", "B*", 0},
+      {"ABC", "D*", 1},
+      {"ABC", "ABD", -1},
+      {"ABC", "AB", 1},
+      {"AB", "ABC", -1},
+      {"ABC", "ABC", 0},
+      {"ZANO_drawing", "ZANO*", 0},
+      {"MyZANOType", "ZANO*xyz", 0},
+      {"x", "*abc", 0},
+      {"abc", "ABC", 1},
+      {"\xe9", "a", 1}, /* bytes compare unsigned */
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
@@ -214,10 +224,10 @@ TEST(SplitField, NthFieldAndItsPosition) {
     const char *field;
   };
   const Case cases[] = {
-      {"a,,c", ",", "3", 2, "c"},         {"a,,c", ",", "4", 4, "<null>"},
-      {"a,,c", ",", "0", -1, "<null>"},   {"ab,cd", ",", "2", 2, "cd"},
-      {"ab,cd", ",", "1", -1, "ab"},      {"abc", ",", "1", 0, "abc"},
-      {"", ",", "1", -1, "<null>"},       {"abc", "", "1", -1, "<null>"},
+      {"a,,c", ",", "3", 2, "c"},       {"a,,c", ",", "4", 4, "<null>"},
+      {"a,,c", ",", "0", -1, "<null>"}, {"ab,cd", ",", "2", 2, "cd"},
+      {"ab,cd", ",", "1", -1, "ab"},    {"abc", ",", "1", 0, "abc"},
+      {"", ",", "1", -1, "<null>"},     {"abc", "", "1", -1, "<null>"},
       {"abc", ",", "", -1, "<null>"},
   };
   for (const Case &c : cases) {
@@ -234,10 +244,10 @@ TEST(IncrementString, CountsUpLikeAnOdometer) {
     int changed;
     const char *out;
   };
-  const Case cases[] = {{"A9", 1, "B0"},    {"AZ", 1, "BA"},    {"az", 1, "ba"},
-                        {"99", 1, "100"},   {"ZZ", 1, "AAA"},   {"Z9", 1, "A00"},
-                        {"9Z", 1, "1A0"},   {"A-", 0, "<null>"}, {"-Z", 0, "<null>"},
-                        {"a-1", 1, "a-2"},  {"", 0, "<null>"},  {nullptr, 0, "<null>"}};
+  const Case cases[] = {{"A9", 1, "B0"},   {"AZ", 1, "BA"},     {"az", 1, "ba"},
+                        {"99", 1, "100"},  {"ZZ", 1, "AAA"},    {"Z9", 1, "A00"},
+                        {"9Z", 1, "1A0"},  {"A-", 0, "<null>"}, {"-Z", 0, "<null>"},
+                        {"a-1", 1, "a-2"}, {"", 0, "<null>"},   {nullptr, 0, "<null>"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text != nullptr ? c.text : "null");
     char *out = nullptr;
@@ -253,10 +263,14 @@ TEST(SplitByMask, RunsOfLettersDigitsAndPunctuation) {
     Strings runs;
   };
   const Case cases[] = {
-      {"ABC123", "AN", 0, {"ABC", "123"}}, {"ABC123", "A", 0, {"ABC"}},
-      {"ABC", "AN", 0, {"ABC", ""}},       {"123", "A", 2, {}},
-      {"AB", "X", 1, {}},                  {"AB-C", "P", 0, {"AB-C"}},
-      {"AB12", "AX", 1, {}},               {"", "A", 0, {}},
+      {"ABC123", "AN", 0, {"ABC", "123"}},
+      {"ABC123", "A", 0, {"ABC"}},
+      {"ABC", "AN", 0, {"ABC", ""}},
+      {"123", "A", 2, {}},
+      {"AB", "X", 1, {}},
+      {"AB-C", "P", 0, {"AB-C"}},
+      {"AB12", "AX", 1, {}},
+      {"", "A", 0, {}},
       {"AB", "", 0, {}},
   };
   for (const Case &c : cases) {
@@ -294,9 +308,9 @@ TEST(Substitute, ReplacesEveryOccurrenceAndRefusesAnEmptySearch) {
     const char *text, *search, *replace, *result;
   };
   const Case cases[] = {
-      {"a.b.c", ".", "-", "a-b-c"}, {"a..b", "..", "+", "a+b"},  {"abc", "x", "-", "abc"},
-      {"a.b", ".", nullptr, "ab"},  {"aaa", "aa", "b", "ba"},    {"a.b", "", "-", "a.b"},
-      {"a.b", nullptr, "-", "a.b"}, {"", ".", "-", "<null>"},    {nullptr, ".", "-", "<null>"},
+      {"a.b.c", ".", "-", "a-b-c"}, {"a..b", "..", "+", "a+b"}, {"abc", "x", "-", "abc"},
+      {"a.b", ".", nullptr, "ab"},  {"aaa", "aa", "b", "ba"},   {"a.b", "", "-", "a.b"},
+      {"a.b", nullptr, "-", "a.b"}, {"", ".", "-", "<null>"},   {nullptr, ".", "-", "<null>"},
   };
   for (const Case &c : cases) {
     char *result = nullptr;
@@ -311,8 +325,8 @@ TEST(StringSum, ArithmeticOnNumberTexts) {
     double result;
   };
   const Case cases[] = {
-      {"2.5", "4", "*", 10.0}, {"2.5", "4", "x", 0},  {"", "3", "-", -3},
-      {"7", "2", "/", 3.5},    {"1", "2", "+", 3},    {"1", "2", nullptr, 0},
+      {"2.5", "4", "*", 10.0}, {"2.5", "4", "x", 0},   {"", "3", "-", -3},
+      {"7", "2", "/", 3.5},    {"1", "2", "+", 3},     {"1", "2", nullptr, 0},
       {nullptr, "2", "+", 0},  {"1", nullptr, "+", 0}, {"1", "2", "++", 0},
   };
   for (const Case &c : cases) {

@@ -24,8 +24,8 @@ TEST(StringCopies, CopiesAreNeverNullAndCutWhereAsked) {
     int n;
     const char *expected;
   };
-  const Case ndup[] = {{"abcdef", 3, "abc"}, {"ab", 5, "ab"},    {"abc", 0, ""},
-                       {"abc", -2, ""},      {nullptr, 4, ""},   {"abc", 3, "abc"}};
+  const Case ndup[] = {{"abcdef", 3, "abc"}, {"ab", 5, "ab"},  {"abc", 0, ""},
+                       {"abc", -2, ""},      {nullptr, 4, ""}, {"abc", 3, "abc"}};
   for (const Case &c : ndup) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(take(qor_strndup(c.text, c.n)), c.expected);
@@ -49,8 +49,9 @@ TEST(PlainStrings, TrimKeepsLeadingNewlineAndCarriageReturn) {
     const char *text;
     const char *trimmed;
   };
-  const Case cases[] = {{"  \tabc \t\n", "abc"}, {"\n abc", "\n abc"}, {"abc\r", "abc\r"},
-                        {"   ", ""},             {"", ""},             {"a b", "a b"}};
+  const Case cases[] = {
+      {"  \tabc \t\n", "abc"}, {"\n abc", "\n abc"}, {"abc\r", "abc\r"}, {"   ", ""}, {"", ""},
+      {"a b", "a b"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     std::string buffer = c.text;
@@ -113,9 +114,15 @@ TEST(PlainStrings, LeadingIntReadsAsAtoiWithinTheIntRange) {
     const char *text;
     int expected;
   };
-  const Case cases[] = {{"42", 42},           {"  -7 lines", -7},        {"+3", 3},
-                        {"12abc", 12},        {"abc", 0},                {"", 0},
-                        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"0x10", 0}};
+  const Case cases[] = {{"42", 42},
+                        {"  -7 lines", -7},
+                        {"+3", 3},
+                        {"12abc", 12},
+                        {"abc", 0},
+                        {"", 0},
+                        {"99999999999", INT_MAX},
+                        {"-99999999999", INT_MIN},
+                        {"0x10", 0}};
   for (const Case &c : cases) EXPECT_EQ(qor_leading_int(c.text), c.expected) << c.text;
 }
 

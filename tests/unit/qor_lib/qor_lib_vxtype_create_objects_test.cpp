@@ -61,8 +61,12 @@ class CreateFixture : public qor_test::StoreFixture {
     EXPECT_EQ(QOR_PSRCH_enq_init_data(&ed, "ZanoRelation"), 0);
     int primary_type = 0, relation_type_type = 0;
     tag_t primary_attr = NULLTAG, type_attr = NULLTAG;
-    EXPECT_EQ(QOR_PSRCH_enq_add_attr_tag(&ed, "primary_object", &object, &primary_type, &primary_attr), 0);
-    EXPECT_EQ(QOR_PSRCH_enq_add_attr_tag(&ed, "relation_type", &type, &relation_type_type, &type_attr), 0);
+    EXPECT_EQ(
+        QOR_PSRCH_enq_add_attr_tag(&ed, "primary_object", &object, &primary_type, &primary_attr),
+        0);
+    EXPECT_EQ(
+        QOR_PSRCH_enq_add_attr_tag(&ed, "relation_type", &type, &relation_type_type, &type_attr),
+        0);
     EXPECT_EQ(QOR_PSRCH_enq_run(&ed), 0);
     std::vector<tag_t> forms;
     for (int i = 0; i < ed.iObjectCount; i++) {
@@ -157,7 +161,8 @@ TEST_F(CreateFixture, UnknownTypesAreRefused) {
 
   CREATE_INPUT_object_data_t input;
   QOR_VXO_init_co_struct(&input);
-  EXPECT_EQ(QOR_VXO_create_input_object(&input, std::string(33, 'T').c_str()), QOR_LIB_value_too_long);
+  EXPECT_EQ(QOR_VXO_create_input_object(&input, std::string(33, 'T').c_str()),
+            QOR_LIB_value_too_long);
   EXPECT_EQ(QOR_VXO_create_input_object(&input, "NoSuchType"), ITEM_unknown_type);
 }
 
@@ -179,14 +184,15 @@ TEST_F(CreateFixture, RefusedValuesCreateNothing) {
     std::string item_id, name;
     int status;
   } cases[] = {
-      {"R-1", std::string(129, 'n'), VM_value_too_long},   /* a name the platform does not take */
-      {std::string(127, 'i'), "Long", VM_value_too_long},  /* "<id>/A" longer than a form name */
+      {"R-1", std::string(129, 'n'), VM_value_too_long},  /* a name the platform does not take */
+      {std::string(127, 'i'), "Long", VM_value_too_long}, /* "<id>/A" longer than a form name */
       {"", "No id", VM_mandatory_value_missing},
   };
   for (const Case &c : cases) {
     QOR_VXO_item_create_data_t id;
     ASSERT_EQ(QOR_VXO_create_item_init(&id, "Item"), 0);
-    EXPECT_EQ(QOR_VXO_create_item(&id, c.item_id.c_str(), "A", c.name.c_str(), ""), c.status) << c.item_id;
+    EXPECT_EQ(QOR_VXO_create_item(&id, c.item_id.c_str(), "A", c.name.c_str(), ""), c.status)
+        << c.item_id;
     EXPECT_EQ(id.ciodItemData.tNewObject, NULLTAG);
     EXPECT_EQ(find_item(c.item_id.c_str()), NULLTAG);
     EMH_clear_errors();

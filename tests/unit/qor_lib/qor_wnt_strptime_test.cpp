@@ -75,8 +75,7 @@ TEST(QorWntStrptime, PassesTheParserFailureOnAndLeavesTheRecord) {
   struct tm record = {};
   record.tm_year = 77;
   record.tm_mday = 9;
-  EXPECT_EQ(qor_wnt_strptime("05-Xyz-2024 14:07", "%d-%b-%Y %H:%M", &record),
-            VM_invalid_date_text);
+  EXPECT_EQ(qor_wnt_strptime("05-Xyz-2024 14:07", "%d-%b-%Y %H:%M", &record), VM_invalid_date_text);
   EXPECT_EQ(giLastRetCode, VM_invalid_date_text);
   EXPECT_EQ(record.tm_year, 77);
   EXPECT_EQ(record.tm_mday, 9);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_setup.h"
-#include "child_process.h"
 #include "velmora_fixture.h"
 
 namespace {

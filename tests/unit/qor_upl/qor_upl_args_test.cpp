@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "qor_register_modules.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
@@ -13,7 +14,6 @@
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_usage.h"
-#include "child_process.h"
 #include "test_support.h"
 
 using qor_test::ChildResult;
@@ -74,9 +74,10 @@ TEST(Usage, HelpPrintsTheUsageAndEndsWithZero) {
     for (int i = 0; i < giUsageCount; i++) {
       families += "\t\t" + std::string(gpUsageTable[i].pszModeName) + "\n";
     }
-    size_t help_error = result.out.find("\nHELP ERROR: No specific help found for [XYZ]!\n"
-                                        "            Try one of the following...\n\n" +
-                                        families);
+    size_t help_error = result.out.find(
+        "\nHELP ERROR: No specific help found for [XYZ]!\n"
+        "            Try one of the following...\n\n" +
+        families);
     EXPECT_EQ(help_error != std::string::npos, c.help_error);
   }
 }
@@ -85,8 +86,7 @@ TEST(Usage, OptionAndFieldLines) {
   testing::internal::CaptureStdout();
   QOR_UPL_usage_option("CREATE ITEMS", "ON|OFF", "Create items that do not exist.", nullptr,
                        nullptr);
-  QOR_UPL_usage_option("A VERY LONG OPTION NAME OF THIRTY", "ON|OFF", "line 1", "line 2",
-                       "line 3");
+  QOR_UPL_usage_option("A VERY LONG OPTION NAME OF THIRTY", "ON|OFF", "line 1", "line 2", "line 3");
   QOR_UPL_usage_field("ItemID", "The item's id.", "Required.", nullptr);
   std::string blank10(10, ' '), blank34(34, ' ');
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -101,9 +101,9 @@ TEST(Usage, OptionAndFieldLines) {
 TEST(CheckArgs, MissingOrUnreadableDataFileStopsTheRun) {
   ChildResult missing = check_args_with({"-u=alice"});
   EXPECT_EQ(missing.code, 2);
-  EXPECT_NE(missing.out.find(std::string("\n** ERROR: No input file specified - exiting **\n\n") +
-                             kHint),
-            std::string::npos);
+  EXPECT_NE(
+      missing.out.find(std::string("\n** ERROR: No input file specified - exiting **\n\n") + kHint),
+      std::string::npos);
 
   TempDir dir;
   ChildResult unreadable = check_args_with({"-i=" + dir.file("none.txt")});
@@ -161,9 +161,12 @@ TEST(CheckArgs, OutputFilesNeverReplaceTheDataOrConfigurationFile) {
   struct Case {
     std::string argument, message;
   } cases[] = {
-      {"-r=" + same_data, "\n** ERROR: Could not open file " + same_data + " for writing - exiting **\n\n"},
-      {"-o=" + config, "\n** ERROR: Could not open file " + config + " for writing - exiting **\n\n"},
-      {"-report_file=" + data, "\n** ERROR: Cannot open report file " + data + " for writing - exiting **\n\n"},
+      {"-r=" + same_data,
+       "\n** ERROR: Could not open file " + same_data + " for writing - exiting **\n\n"},
+      {"-o=" + config,
+       "\n** ERROR: Could not open file " + config + " for writing - exiting **\n\n"},
+      {"-report_file=" + data,
+       "\n** ERROR: Cannot open report file " + data + " for writing - exiting **\n\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.argument);
@@ -186,10 +189,9 @@ TEST(CheckArgs, LogHeadAndEchoes) {
   std::string data = dir.file("parts.txt"), config = dir.file("run.cfg");
   write_file(data, "!~ItemID\n");
   write_file(config, "\n");
-  command_line({"-i=" + data, "-u=alice", "-p=Secret-Pass-77", "-m=update", "-v",
-                "-cfg=" + config, "-noautologin", "-report_file=" + dir.file("report.txt"),
-                "-validation=5", "-validation_import", "-mode=bom",
-                "-new_items_ids_log=" + dir.file("ids.log")});
+  command_line({"-i=" + data, "-u=alice", "-p=Secret-Pass-77", "-m=update", "-v", "-cfg=" + config,
+                "-noautologin", "-report_file=" + dir.file("report.txt"), "-validation=5",
+                "-validation_import", "-mode=bom", "-new_items_ids_log=" + dir.file("ids.log")});
   qor_data_upload_init();
   testing::internal::CaptureStdout();
   check_args();
@@ -211,10 +213,10 @@ TEST(CheckArgs, LogHeadAndEchoes) {
   EXPECT_EQ(giDataValidationImport, 1);
   EXPECT_NE(gfpConfig, nullptr);
 
-  std::string echoes_before = echo("CLA", "-i=<Input File>", data) +
-                              echo("CLA", "-v (Verbose)", "ON") + echo("CLA", "-u=<User>", "alice") +
-                              echo("CLA", "-m=<Program Mode>", "ITEMS") +
-                              echo("CLA", "-cfg=<Config File>", config);
+  std::string echoes_before =
+      echo("CLA", "-i=<Input File>", data) + echo("CLA", "-v (Verbose)", "ON") +
+      echo("CLA", "-u=<User>", "alice") + echo("CLA", "-m=<Program Mode>", "ITEMS") +
+      echo("CLA", "-cfg=<Config File>", config);
   std::string echoes_after =
       echo("CLA", "-noautologin (Auto login)", "ON") +
       echo("CLA", "-report_file=<ReportFile>", dir.file("report.txt")) +
@@ -226,8 +228,10 @@ TEST(CheckArgs, LogHeadAndEchoes) {
   EXPECT_EQ(out.find("-g=<Group>"), std::string::npos);
 
   EXPECT_EQ(log.find("Log file for user 'alice' started on "), 0u);
-  EXPECT_NE(log.find("\n\nQ O R   G E N E R I C   D A T A   U P L O A D\n  VERSION   11_2_0   (Compiled "),
-            std::string::npos);
+  EXPECT_NE(
+      log.find(
+          "\n\nQ O R   G E N E R I C   D A T A   U P L O A D\n  VERSION   11_2_0   (Compiled "),
+      std::string::npos);
   EXPECT_NE(log.find(")\n\nVelmora Version: "), std::string::npos);
   EXPECT_NE(log.find(" (64bit)\nProcess PID: " + std::to_string(getpid()) +
                      "\n\nCommand Line Settings:\n\n" + echoes_before + echoes_after),
@@ -293,11 +297,13 @@ TEST(CheckArgs, ReportModeSwitchesEveryCreateAndUpdateOff) {
   QOR_UPL_report_mode_setup();
   std::string stars(69, '*');
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\n" + stars + "\n***\n*** Running in Report Mode.  Report file = 'report.txt'\n"
-                           "*** All CREATE and UPDATE options have been turned OFF!!\n***\n" +
+            "\n" + stars +
+                "\n***\n*** Running in Report Mode.  Report file = 'report.txt'\n"
+                "*** All CREATE and UPDATE options have been turned OFF!!\n***\n" +
                 stars + "\n");
-  for (int value : {giCreateItems, giCreateRevs, giUpdateItems, giUpdateRevs, giCreateBoms,
-                    giUpdateBoms, giCreateStatus, giCreateCICO, giUpdateCICO, giCreateParentItems}) {
+  for (int value :
+       {giCreateItems, giCreateRevs, giUpdateItems, giUpdateRevs, giCreateBoms, giUpdateBoms,
+        giCreateStatus, giCreateCICO, giUpdateCICO, giCreateParentItems}) {
     EXPECT_EQ(value, 0);
   }
   EXPECT_STREQ(gpszUpdateCICO, "OFF");

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "child_process.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
-#include "child_process.h"
 #include "test_support.h"
 #include "velmora_fixture.h"
 

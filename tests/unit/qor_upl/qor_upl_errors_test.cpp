@@ -101,8 +101,10 @@ TEST_F(RunErrors, PlatformFailureStoresTheStatusAndTheStackNewestFirst) {
 
   ASSERT_EQ(*gpiLineErrorCount, 3);
   EXPECT_EQ(giErrorCount, 1);
-  EXPECT_EQ(message(0), "ERROR (1)[ITK 910006]: [9, 2] AOM_refresh failed! line [120], file [items.cpp]");
-  EXPECT_EQ(message(1), "ERROR (1)[ITK(1) 910006]: The object is neither new nor locked for modification.");
+  EXPECT_EQ(message(0),
+            "ERROR (1)[ITK 910006]: [9, 2] AOM_refresh failed! line [120], file [items.cpp]");
+  EXPECT_EQ(message(1),
+            "ERROR (1)[ITK(1) 910006]: The object is neither new nor locked for modification.");
   EXPECT_EQ(message(2), "ERROR (1)[ITK(0) 910002]: The class does not exist.");
   int n = -1;
   EMH_ask_errors(&n, nullptr, nullptr, nullptr);
@@ -169,7 +171,8 @@ TEST_F(RunErrors, CheckRunsItsCallOnce) {
 
 TEST_F(RunErrors, WarningsAreCountedApartAndNeverCopyTheLine) {
   data_line(8, "P-8~x");
-  std::snprintf(gszErrorText, sizeof gszErrorText, "The item ID '%s' was not found using case sensitive search.", "p-8");
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The item ID '%s' was not found using case sensitive search.", "p-8");
   QOR_STORE_WARNING(gszErrorText);
   EXPECT_EQ(giWarningCount, 1);
   EXPECT_EQ(giErrorCount, 0);

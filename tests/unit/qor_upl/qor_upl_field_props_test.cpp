@@ -7,19 +7,18 @@
 #include <cstdio>
 #include <string>
 
+#include "child_process.h"
 #include "qor_data_upload.h"
 #include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
-#include "child_process.h"
 #include "velmora_fixture.h"
 
-using qor_test::contains;
 using qor_test::ChildResult;
+using qor_test::contains;
 using qor_test::run_in_child;
 
 namespace {
-
 
 const char *text(const char *value) { return value != nullptr ? value : "(null)"; }
 
@@ -35,18 +34,30 @@ void print_record() {
     const char *name;
     int value;
   } flags[] = {
-      {"FILE", p->iFileField},         {"DATE", p->iDateField},
-      {"ARRAY", p->iArrayField},       {"UPPER", p->iUpperField},
-      {"LOWER", p->iLowerField},       {"TAG", p->iTagField},
-      {"BY_VAL", p->iByValField},      {"PARENT", p->iParentField},
-      {"POM", p->iPomField},           {"USER", p->iUserField},
-      {"GROUP", p->iGroupField},       {"GROUP_MEMBER", p->iGroupMemberField},
-      {"PARTICIPANT", p->iParticipantField}, {"CLASS", p->iClassField},
-      {"KEY", p->iKeyField},           {"REPLACE", p->iReplaceField},
-      {"APPEND", p->iAppendField},     {"LANG", p->iLangField},
-      {"MAND", p->iIsMandatory},       {"FIND", p->iFindField},
-      {"CHILD", p->iChildField},       {"BOM_OCC_KEY", p->iBomOccKeyField},
-      {"BOM_OCC_NEW", p->iBomOccNewField}, {"ON_CLASS", p->iOnClassField},
+      {"FILE", p->iFileField},
+      {"DATE", p->iDateField},
+      {"ARRAY", p->iArrayField},
+      {"UPPER", p->iUpperField},
+      {"LOWER", p->iLowerField},
+      {"TAG", p->iTagField},
+      {"BY_VAL", p->iByValField},
+      {"PARENT", p->iParentField},
+      {"POM", p->iPomField},
+      {"USER", p->iUserField},
+      {"GROUP", p->iGroupField},
+      {"GROUP_MEMBER", p->iGroupMemberField},
+      {"PARTICIPANT", p->iParticipantField},
+      {"CLASS", p->iClassField},
+      {"KEY", p->iKeyField},
+      {"REPLACE", p->iReplaceField},
+      {"APPEND", p->iAppendField},
+      {"LANG", p->iLangField},
+      {"MAND", p->iIsMandatory},
+      {"FIND", p->iFindField},
+      {"CHILD", p->iChildField},
+      {"BOM_OCC_KEY", p->iBomOccKeyField},
+      {"BOM_OCC_NEW", p->iBomOccNewField},
+      {"ON_CLASS", p->iOnClassField},
       {"RESOURCE_POOL", p->iResourcePoolField},
   };
   std::printf("flags=");
@@ -63,8 +74,8 @@ void print_record() {
     const QOR_UPL_find_field_data_t *f = p->pffFindFieldData;
     std::printf(" class=%s/%s", text(f->pszClassName), f->tClassId != NULLTAG ? "found" : "none");
     for (int i = 0; i < f->iAttrCount; i++) {
-      std::printf(" %s/%s/%d", f->ppszAttrNames[i], f->ptAttrFieldIDs[i] != NULLTAG ? "found" : "none",
-                  f->piAttrFieldTypes[i]);
+      std::printf(" %s/%s/%d", f->ppszAttrNames[i],
+                  f->ptAttrFieldIDs[i] != NULLTAG ? "found" : "none", f->piAttrFieldTypes[i]);
     }
   }
   std::printf("\n");
@@ -101,8 +112,8 @@ TEST_F(FieldModifiers, TableOfHeadings) {
     std::string heading;
     const char *separator;
     int errors;
-    std::string record;   /* the start of the record line */
-    std::string message;  /* a message the heading gives, or "" */
+    std::string record;  /* the start of the record line */
+    std::string message; /* a message the heading gives, or "" */
   } cases[] = {
       /* codes and the property name */
       {"I:object_desc.UPPER", nullptr, 0,
@@ -129,7 +140,8 @@ TEST_F(FieldModifiers, TableOfHeadings) {
       {"Name..UPPER", nullptr, 1, "flags=UPPER prop=-1",
        "\n** ERROR: Unknown field property '' in field header 'Name..UPPER'! **\n\n"},
       {"I:object_desc. UPPER", nullptr, 1, "flags= prop=-1",
-       "\n** ERROR: Unknown field property ' UPPER' in field header 'I:object_desc. UPPER'! **\n\n"},
+       "\n** ERROR: Unknown field property ' UPPER' in field header 'I:object_desc. UPPER'! "
+       "**\n\n"},
       {"Desc.MAND=YES", nullptr, 1, "flags= prop=-1",
        "\n** ERROR: Unknown field property 'MAND=YES' in field header 'Desc.MAND=YES'! **\n\n"},
       {"I:x.UPPER=1.nope", nullptr, 1, "flags= prop=-1",
@@ -146,16 +158,15 @@ TEST_F(FieldModifiers, TableOfHeadings) {
        ""},
       /* .FIND: the class and attributes resolved, their types asked */
       {"I:owning_item.FIND=Item,item_id,object_name", nullptr, 0,
-       "flags=FIND prop=-1 attr=owning_item lang=(null) find=Item,item_id,object_name",
-       ""},
+       "flags=FIND prop=-1 attr=owning_item lang=(null) find=Item,item_id,object_name", ""},
       {"I:owning_item.find=item,item_id", nullptr, 0, "class=item/found item_id/found/" + s, ""},
       {"I:owning_item.FIND=Item;item_id;object_name", ";", 0,
        "class=Item/found item_id/found/" + s + " object_name/found/" + s, ""},
       {"I:owning_item.FIND=Item,item_id", ";", 1, "flags=FIND",
        "\n** ERROR: No field data separator found in .FIND field header "
        "'I:owning_item.FIND=Item,item_id' to specify class and attributes! **\n\n"},
-      {"I:owning_item.FIND", nullptr, 1, "flags=FIND prop=-1 attr=owning_item lang=(null) find= ",
-       "No field data separator found"},
+      {"I:owning_item.FIND", nullptr, 1,
+       "flags=FIND prop=-1 attr=owning_item lang=(null) find= ", "No field data separator found"},
       {"I:owning_item.FIND=NoSuchClass,item_id", nullptr, 1, "class=NoSuchClass/none",
        "** ERROR: Invalid class 'NoSuchClass' in .FIND field header "
        "'I:owning_item.FIND=NoSuchClass,item_id'!"},
@@ -165,7 +176,8 @@ TEST_F(FieldModifiers, TableOfHeadings) {
        "'I:owning_item.FIND=Item,item_id,no_such_attr,object_name'!\n"},
       /* the .FIND value is text only: a value that is no name is just not
       ** a class */
-      {"I:x.FIND=Item' OR '1'='1,item_id", nullptr, 1, "class=Item' OR '1'='1/none", "Invalid class"},
+      {"I:x.FIND=Item' OR '1'='1,item_id", nullptr, 1, "class=Item' OR '1'='1/none",
+       "Invalid class"},
       /* a failing modifier before a valid .FIND: the data is still parsed */
       {"I:owning_item.BAD.FIND=Item,item_id", nullptr, 1, "class=Item/found item_id/found/" + s,
        "Unknown field property 'BAD'"},
@@ -176,12 +188,14 @@ TEST_F(FieldModifiers, TableOfHeadings) {
       {std::string(40, 'C') + ":prop", nullptr, 1, "record=none",
        "Code or property of header field '" + std::string(40, 'C') +
            ":prop' at position 2 is longer than 39 characters"},
-      {"I:" + std::string(40, 'p') + ".UPPER", nullptr, 1, "flags=UPPER", "is longer than 39 characters"},
+      {"I:" + std::string(40, 'p') + ".UPPER", nullptr, 1, "flags=UPPER",
+       "is longer than 39 characters"},
   };
   for (const Case &c : cases) {
     ChildResult r = parse(c.heading, c.separator);
     ASSERT_EQ(r.code, 0) << c.heading << "\n" << r.out;
-    EXPECT_TRUE(contains(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.heading << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.heading << "\n"
+                                                                              << r.out;
     EXPECT_TRUE(contains(r.out, c.record)) << c.heading << "\n" << r.out;
     if (!c.message.empty()) {
       EXPECT_TRUE(contains(r.out, c.message)) << c.heading << "\n" << r.out;
@@ -196,7 +210,8 @@ TEST_F(FieldModifiers, TwoFailingModifiersGiveTwoMessages) {
   ChildResult r = parse("I:x.ONE.TWO");
   EXPECT_TRUE(contains(r.out, "Unknown field property 'ONE'")) << r.out;
   EXPECT_TRUE(contains(r.out, "Unknown field property 'TWO'")) << r.out;
-  EXPECT_TRUE(contains(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n"))
+      << r.out;
 }
 
 TEST_F(FieldModifiers, KeyColumnsAndColonRecords) {
@@ -220,16 +235,18 @@ TEST_F(FieldModifiers, KeyColumnsAndColonRecords) {
   EXPECT_TRUE(contains(r.out, "errors=0 keys=1:2 used=1\n")) << r.out;
   /* Dotted colon columns have one record in both places; a colon column
   ** without dots has its record in gapfpFieldProps only. */
-  EXPECT_TRUE(contains(r.out, "2:I:item_id:item_id:1 3:-:-:ChildID:1 4:I:object_desc:object_desc:1 "
-                         "5:R:object_name:object_name:0 \n"))
+  EXPECT_TRUE(contains(r.out,
+                       "2:I:item_id:item_id:1 3:-:-:ChildID:1 4:I:object_desc:object_desc:1 "
+                       "5:R:object_name:object_name:0 \n"))
       << r.out;
 }
 
 TEST_F(FieldModifiers, UnknownOnClassStopsTheRun) {
   ChildResult r = parse("X:attr.ON_CLASS=NoSuchClass");
   EXPECT_EQ(r.code, 2) << r.out;
-  EXPECT_TRUE(contains(r.out, "\n** ERROR: Invalid class name 'NoSuchClass' for .ON_CLASS modifier in "
-                         "field 'X:attr.ON_CLASS=NoSuchClass'! **\n"))
+  EXPECT_TRUE(contains(r.out,
+                       "\n** ERROR: Invalid class name 'NoSuchClass' for .ON_CLASS modifier in "
+                       "field 'X:attr.ON_CLASS=NoSuchClass'! **\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "Logging out...\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "Logged out.\nand Exiting...\n")) << r.out;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "qor_data_upload.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "child_process.h"
 #include "velmora/mem.h"
 
 using qor_test::ChildResult;

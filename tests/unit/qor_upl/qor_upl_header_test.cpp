@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "child_process.h"
 #include "qor_data_upload.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
-#include "child_process.h"
 
 using qor_test::ChildResult;
 using qor_test::contains;
@@ -41,7 +41,8 @@ ChildResult parse(const std::string &line, const std::function<void()> &setup,
   });
 }
 ChildResult parse(const std::string &line, const std::function<void()> &report) {
-  return parse(line, [] {}, report);
+  return parse(
+      line, [] {}, report);
 }
 
 /* "count=<n> names=<name>|<name>|..." of the parsed header. */
@@ -52,7 +53,6 @@ void print_columns() {
   for (int i = 1; i <= iFieldCount; i++) std::printf("%d", gfdFieldData[i].iIgnored);
   std::printf(" sep=%s\n", gszFieldSeparator);
 }
-
 
 }  // namespace
 
@@ -81,8 +81,9 @@ TEST(HeaderParser, SeparatorsColumnsAndIgnoredColumns) {
   }
   ChildResult r = parse("!~ItemID~ignore", [] {});
   EXPECT_TRUE(contains(r.out, "Field seperator set to '~'\n\n")) << r.out;
-  EXPECT_TRUE(contains(r.out, "\n** ERROR: Unknown identifier 'ignore' in header at position 2 - "
-                         "ignored **\n\n"))
+  EXPECT_TRUE(contains(r.out,
+                       "\n** ERROR: Unknown identifier 'ignore' in header at position 2 - "
+                       "ignored **\n\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "\n** ERROR: There were 1 error(s) processing the header! **\n\n"))
       << r.out;
@@ -112,13 +113,15 @@ TEST(HeaderParser, PositionRecords) {
   ChildResult r = parse(
       "!~ItemID~NewItemID~SeqNo~NewSeqNo~MVarOptCondition~FolderPath~ChildID~ChildRev~OwningSite",
       [] {
-        std::printf("NewID=%d SeqNo=%d MVarOptCond=%d FolderPath=%d ChildID=%d ChildRev=%d "
-                    "Site=%d\n",
-                    item_pos.NewID, fld_pos.SeqNo, fld_pos.MVarOptCond, folder_pos.FolderPath,
-                    fld_pos.ChildID, fld_pos.ChildRev, item_pos.Site);
+        std::printf(
+            "NewID=%d SeqNo=%d MVarOptCond=%d FolderPath=%d ChildID=%d ChildRev=%d "
+            "Site=%d\n",
+            item_pos.NewID, fld_pos.SeqNo, fld_pos.MVarOptCond, folder_pos.FolderPath,
+            fld_pos.ChildID, fld_pos.ChildRev, item_pos.Site);
       });
-  EXPECT_TRUE(contains(r.out, "errors=0\nNewID=2 SeqNo=4 MVarOptCond=5 FolderPath=6 ChildID=7 "
-                         "ChildRev=8 Site=9\n"))
+  EXPECT_TRUE(contains(r.out,
+                       "errors=0\nNewID=2 SeqNo=4 MVarOptCond=5 FolderPath=6 ChildID=7 "
+                       "ChildRev=8 Site=9\n"))
       << r.out;
 }
 
@@ -149,9 +152,10 @@ TEST(HeaderParser, BypassRequestsAndEffectivityColumns) {
   /* EffID also reports the occurrence effectivity mode of the platform
   ** (not set here: shown empty). */
   ChildResult r = parse("!~ItemID~EffID", [] { std::printf("EffID=%d\n", fld_pos.EffID); });
-  EXPECT_TRUE(contains(r.out, "[INFO] Found EffID field.  For info, the preference CMFOccEffMode is "
-                         "set to ''.\n       This allows for legacy and unified style "
-                         "effectivities.\n\n"))
+  EXPECT_TRUE(contains(r.out,
+                       "[INFO] Found EffID field.  For info, the preference CMFOccEffMode is "
+                       "set to ''.\n       This allows for legacy and unified style "
+                       "effectivities.\n\n"))
       << r.out;
   EXPECT_TRUE(contains(r.out, "errors=0\nEffID=2\n")) << r.out;
 }
@@ -169,8 +173,9 @@ TEST(HeaderParser, MasterAttributeNoteAndGeneralColonColumns) {
                 pcf ? pcf->obj_type_code : "-", pcf ? pcf->prop_name : "-", pcf ? pcf->pos : 0,
                 gfdFieldData[5].szPropName, gapfpFieldProps[5] != nullptr ? 1 : 0);
   });
-  EXPECT_TRUE(contains(r.out, "errors=0\nIM object_desc 2 0\nIM release_date 3 1\nRM rev_note 4 0\n"
-                         "colon=1 IX:object_desc@5 prop=object_desc props=1\n"))
+  EXPECT_TRUE(contains(r.out,
+                       "errors=0\nIM object_desc 2 0\nIM release_date 3 1\nRM rev_note 4 0\n"
+                       "colon=1 IX:object_desc@5 prop=object_desc props=1\n"))
       << r.out;
 
   /* Occurrence note types are looked up by the BOM code, which this build
@@ -206,7 +211,8 @@ TEST(HeaderParser, UpdateIdentificationColumns) {
           std::printf(" %d/%s", gaiPredUpdateFieldIDs[i], gaszPredUpdateFieldNames[i]);
         std::printf(" delete=%d\n", giBomUpdateDeleteFieldID);
       });
-  EXPECT_TRUE(contains(r.out, "errors=0\nseq=3 bom=2: 2/SeqNo 4/OccType pred=1: 2/SeqNo delete=5\n"))
+  EXPECT_TRUE(
+      contains(r.out, "errors=0\nseq=3 bom=2: 2/SeqNo 4/OccType pred=1: 2/SeqNo delete=5\n"))
       << r.out;
 
   /* Without the option the delete position stays -1. */
@@ -267,10 +273,12 @@ TEST(HeaderParser, RepeatFileValidationCopyAndSecondHeader) {
       });
   EXPECT_TRUE(contains(r.out, "errors=0\nvalidation=[ItemID~RevID~Name]\n")) << r.out;
   EXPECT_EQ(read_file(repeat), "!~ItemID~RevID~Name\n");
-  EXPECT_TRUE(contains(read_file(log),
-                  "\n** WARNING: Additional header identifier found on line 7 - ignored **\n\n"));
+  EXPECT_TRUE(
+      contains(read_file(log),
+               "\n** WARNING: Additional header identifier found on line 7 - ignored **\n\n"));
   /* The warning is counted and shown on standard output as well. */
-  EXPECT_TRUE(contains(r.out, "\n** WARNING: Additional header identifier found on line 7 - ignored "
-                         "**\n\nsecond=0 count=3 sep=~\nwarnings=1\n"))
+  EXPECT_TRUE(contains(r.out,
+                       "\n** WARNING: Additional header identifier found on line 7 - ignored "
+                       "**\n\nsecond=0 count=3 sep=~\nwarnings=1\n"))
       << r.out;
 }

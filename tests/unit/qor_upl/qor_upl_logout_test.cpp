@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
-#include "child_process.h"
 #include "test_support.h"
 #include "velmora_fixture.h"
 
@@ -80,7 +80,8 @@ TEST_F(LoginTest, LoginWithoutAutoLoginAndLogoutRemovesTheFlagFile) {
   ::login();
   EXPECT_TRUE(ITK__is_logged_in());
   QOR_UPL_logout();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Logging in ...\nLogging out...\nLogged out.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Logging in ...\nLogging out...\nLogged out.\n");
   EXPECT_FALSE(ITK__is_logged_in());
   EXPECT_FALSE(file_exists(dir.file("parts.LOGOUT")));
   EXPECT_EQ(gpszLogoutFlagFile, nullptr);
@@ -100,9 +101,9 @@ TEST_F(LoginTest, PasswordAppearsNowhere) {
     std::string trace_text = read_file(trace);
     EXPECT_NE(trace_text.find("ITK_init_module(gpszUser, gpszPassword, gpszGroup)"),
               std::string::npos);
-    for (const std::string &text : {result.out, result.err, trace_text,
-                                    read_file(dir.file("parts.log")),
-                                    read_file(dir.file("parts.rep"))}) {
+    for (const std::string &text :
+         {result.out, result.err, trace_text, read_file(dir.file("parts.log")),
+          read_file(dir.file("parts.rep"))}) {
       EXPECT_EQ(text.find(password), std::string::npos);
     }
   }

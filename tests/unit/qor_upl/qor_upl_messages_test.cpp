@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "output_log.h"
 #include "qor_trace.h"
 #include "qor_upl_messages.h"
-#include "output_log.h"
 #include "test_support.h"
 
 using qor_test::OutputLog;
@@ -65,8 +65,8 @@ TEST(SettingsEcho, EveryTagEchoesButOnlyCommandLineLinesReachTheLog) {
   std::string expected;
   for (const char *tag : tags) {
     QOR_UPL_write_cfg_option(tag, "-i=<Input File>", "data/parts%d.txt");
-    expected += std::string("[") + tag + "] " + padded("-i=<Input File>") +
-                "  =  [data/parts%d.txt]\n";
+    expected +=
+        std::string("[") + tag + "] " + padded("-i=<Input File>") + "  =  [data/parts%d.txt]\n";
   }
   QOR_UPL_write_cfg_option("CLA", "-g=<Group>", "");
   QOR_UPL_write_cfg_option("DEF", "Output file", nullptr);

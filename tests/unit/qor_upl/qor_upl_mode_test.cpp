@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "child_process.h"
 #include "qor_register_modules.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
-#include "child_process.h"
 
 using qor_test::ChildResult;
 using qor_test::run_in_child;

@@ -71,14 +71,14 @@ struct OptionCase {
 TEST(OptionParser, LinesToSettingsAndEcho) {
   const std::vector<OptionCase> cases = {
       /* text: the name is trimmed and upper-cased, the value kept as written */
-      {"  item type\t=  My Part Type ", 1, [] {}, [] { return text(gpszItemType); },
-       "My Part Type", echo("CFG", "ITEM TYPE", "My Part Type")},
+      {"  item type\t=  My Part Type ", 1, [] {}, [] { return text(gpszItemType); }, "My Part Type",
+       echo("CFG", "ITEM TYPE", "My Part Type")},
       {"ITEM TYPE = a=b = c", 0, [] {}, [] { return text(gpszItemType); }, "a=b = c",
        echo("DAT", "ITEM TYPE", "a=b = c")},
       {"ITEM TYPE =   \t", 1, [] {}, [] { return text(gpszItemType); }, "a=b = c", ""},
       {"DATE FORMAT = %Y-%m-%d", 1, [] { giDateInFormat = 0; },
-       [] { return text(gpszDateInFormat) + " " + std::to_string(giDateInFormat); },
-       "%Y-%m-%d 1", echo("CFG", "DATE FORMAT", "%Y-%m-%d")},
+       [] { return text(gpszDateInFormat) + " " + std::to_string(giDateInFormat); }, "%Y-%m-%d 1",
+       echo("CFG", "DATE FORMAT", "%Y-%m-%d")},
       {"DEFAULT LANGUAGE STATUS = approved", 1, [] {},
        [] { return text(gpszDefaultLanguageStatus); }, "APPROVED",
        echo("CFG", "DEFAULT LANGUAGE STATUS", "approved")},
@@ -87,24 +87,24 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
       {"REPORT FILE FORMAT = csv", 1, [] {}, [] { return std::string(); }, "",
        echo("CFG", "REPORT FILE FORMAT", "csv")},
       /* number */
-      {"OUTPUT COL SIZE NAME = 40 wide", 1, [] {}, [] { return ints({giOutputColSizes[1]}); },
-       "40", echo("CFG", "OUTPUT COL SIZE NAME", "40 wide")},
+      {"OUTPUT COL SIZE NAME = 40 wide", 1, [] {}, [] { return ints({giOutputColSizes[1]}); }, "40",
+       echo("CFG", "OUTPUT COL SIZE NAME", "40 wide")},
       {"OUTPUT COL SIZE STATUS = wide", 1, [] {}, [] { return ints({giOutputColSizes[2]}); }, "0",
        echo("CFG", "OUTPUT COL SIZE STATUS", "wide")},
       /* on: the on words as whole words in any case; anything else is off */
       {"CREATE BOMS = on", 1, [] { giCreateBoms = 0; }, [] { return ints({giCreateBoms}); }, "1",
        echo("CFG", "CREATE BOMS", "on")},
-      {"CREATE BOMS = TRUE", 1, [] { giCreateBoms = 1; }, [] { return ints({giCreateBoms}); },
-       "0", echo("CFG", "CREATE BOMS", "TRUE")},
+      {"CREATE BOMS = TRUE", 1, [] { giCreateBoms = 1; }, [] { return ints({giCreateBoms}); }, "0",
+       echo("CFG", "CREATE BOMS", "TRUE")},
       {"CREATE BOMS = ON|YES", 1, [] { giCreateBoms = 1; }, [] { return ints({giCreateBoms}); },
        "0", echo("CFG", "CREATE BOMS", "ON|YES")},
-      {"VERBOSE OUTPUT = y", 1, [] { giVerboseOutput = 0; },
-       [] { return ints({giVerboseOutput}); }, "1", echo("CFG", "VERBOSE OUTPUT", "y")},
+      {"VERBOSE OUTPUT = y", 1, [] { giVerboseOutput = 0; }, [] { return ints({giVerboseOutput}); },
+       "1", echo("CFG", "VERBOSE OUTPUT", "y")},
       /* on/off: an unknown value keeps the switch */
       {"UPDATE ITEMS = maybe", 1, [] { giUpdateItems = 1; }, [] { return ints({giUpdateItems}); },
        "1", echo("CFG", "UPDATE ITEMS", "maybe")},
-      {"UPDATE ITEMS = no", 1, [] { giUpdateItems = 1; }, [] { return ints({giUpdateItems}); },
-       "0", echo("CFG", "UPDATE ITEMS", "no")},
+      {"UPDATE ITEMS = no", 1, [] { giUpdateItems = 1; }, [] { return ints({giUpdateItems}); }, "0",
+       echo("CFG", "UPDATE ITEMS", "no")},
       {"UNRELEASE REVS = N", 1, [] { giUnreleaseRevs = 1; }, [] { return ints({giUnreleaseRevs}); },
        "0", echo("CFG", "UNRELEASE REVS", "N")},
       {"UPDATE ITEMS = Yes", 1, [] { giUpdateItems = 0; }, [] { return ints({giUpdateItems}); },
@@ -114,8 +114,7 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
        [] { return ints({giPutFailsInNewstuff}); }, "1",
        echo("CFG", "PUT FAILS IN NEWSTUFF", "YES")},
       {"PUT FAILS IN NEWSTUFF = 2", 1, [] { giPutFailsInNewstuff = 1; },
-       [] { return ints({giPutFailsInNewstuff}); }, "0",
-       echo("CFG", "PUT FAILS IN NEWSTUFF", "2")},
+       [] { return ints({giPutFailsInNewstuff}); }, "0", echo("CFG", "PUT FAILS IN NEWSTUFF", "2")},
       /* words: exact, case counting */
       {"BOM UPDATE OPTION = replace all occurrences", 1, [] { geBomUpdateMode = 3; },
        [] { return ints({geBomUpdateMode}); }, "0",
@@ -139,8 +138,8 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
        [] { return text(gpszEffUpdateOption) + " " + std::to_string(geuoEffUpdateOption); },
        "ADD 0", echo("CFG", "EFFECTIVITY UPDATE OPTION", "ADD")},
       {"UPDATE LATEST REV = ONLY", 1, [] {},
-       [] { return text(gpszUpdateLatestRev) + " " + std::to_string(giUpdateLatestRev); },
-       "ONLY 2", echo("CFG", "UPDATE LATEST REV", "ONLY")},
+       [] { return text(gpszUpdateLatestRev) + " " + std::to_string(giUpdateLatestRev); }, "ONLY 2",
+       echo("CFG", "UPDATE LATEST REV", "ONLY")},
       {"UPDATE LATEST REV = only", 1, [] {}, [] { return ints({giUpdateLatestRev}); }, "0",
        echo("CFG", "UPDATE LATEST REV", "only")},
       {"UPDATE LATEST REV = 1", 1, [] {}, [] { return ints({giUpdateLatestRev}); }, "1",
@@ -153,16 +152,16 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
       /* lists */
       {"SET COLON PROPS WITH POM = a,b,,c,", 1, [] {},
        [] {
-         std::string shown = text(gpszSetColonPropsWithPom) + " " +
-                             std::to_string(giColonPropsWithPomCount);
+         std::string shown =
+             text(gpszSetColonPropsWithPom) + " " + std::to_string(giColonPropsWithPomCount);
          for (int i = 0; i < giColonPropsWithPomCount; i++)
            shown += std::string(" <") + gppszColonPropsWithPom[i] + ">";
          return shown;
        },
        "a,b,,c, 4 <a> <b> <> <c>", echo("CFG", "SET COLON PROPS WITH POM", "a,b,,c,")},
       {"SET COLON PROPS WITH POM = ALL", 0, [] {},
-       [] { return ints({giColonPropsWithPomCount}) + " " + gppszColonPropsWithPom[0]; },
-       "1 ALL", echo("DAT", "SET COLON PROPS WITH POM", "ALL")},
+       [] { return ints({giColonPropsWithPomCount}) + " " + gppszColonPropsWithPom[0]; }, "1 ALL",
+       echo("DAT", "SET COLON PROPS WITH POM", "ALL")},
       {"UPDATE ITEM ATTACHMENT RELATIONS = All", 1, [] {},
        [] {
          return ints({gattItemAttData.iRelationTypeCount}) + " " +
@@ -172,20 +171,28 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
        "1 All no types", echo("CFG", "UPDATE ITEM ATTACHMENT RELATIONS", "All")},
       /* parent and child switches */
       {"CREATE ITEMS = PARENT", 1, [] { giCreateItems = 1, giCreateChildItems = 1; },
-       [] { return ints({giCreateItems, giCreateParentItems, giCreateChildItems}); }, "1 1 0",
-       echo("CFG", "CREATE ITEMS", "PARENT")},
+       [] {
+         return ints({giCreateItems, giCreateParentItems, giCreateChildItems});
+       },
+       "1 1 0", echo("CFG", "CREATE ITEMS", "PARENT")},
       {"CREATE ITEMS = ON,CHILD", 1, [] { giCreateItems = 0, giCreateParentItems = 1; },
-       [] { return ints({giCreateItems, giCreateParentItems, giCreateChildItems}); }, "0 0 1",
-       echo("CFG", "CREATE ITEMS", "ON,CHILD")},
+       [] {
+         return ints({giCreateItems, giCreateParentItems, giCreateChildItems});
+       },
+       "0 0 1", echo("CFG", "CREATE ITEMS", "ON,CHILD")},
       {"CREATE REVS = yes", 1, [] { giCreateRevs = 0; },
-       [] { return ints({giCreateRevs, giCreateParentRevs, giCreateChildRevs}); }, "1 1 1",
-       echo("CFG", "CREATE REVS", "yes")},
+       [] {
+         return ints({giCreateRevs, giCreateParentRevs, giCreateChildRevs});
+       },
+       "1 1 1", echo("CFG", "CREATE REVS", "yes")},
       {"CREATE REVS = OFF", 1, [] {},
-       [] { return ints({giCreateRevs, giCreateParentRevs, giCreateChildRevs}); }, "0 0 0",
-       echo("CFG", "CREATE REVS", "OFF")},
+       [] {
+         return ints({giCreateRevs, giCreateParentRevs, giCreateChildRevs});
+       },
+       "0 0 0", echo("CFG", "CREATE REVS", "OFF")},
       /* the check-in choice */
-      {"UPDATE CICO = CHECK", 1, [] { giUpdateCICO = 0; }, [] { return ints({giUpdateCICO}); },
-       "1", echo("CFG", "UPDATE CICO", "CHECK")},
+      {"UPDATE CICO = CHECK", 1, [] { giUpdateCICO = 0; }, [] { return ints({giUpdateCICO}); }, "1",
+       echo("CFG", "UPDATE CICO", "CHECK")},
       {"UPDATE CICO = NO", 1, [] {}, [] { return ints({giUpdateCICO}); }, "0",
        echo("CFG", "UPDATE CICO", "NO")},
       {"UPDATE CICO = LATER", 1, [] { giUpdateCICO = 1; },
@@ -197,8 +204,8 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
       {"DATA VALIDATION IMPORT = ON", 1, [] { giDataValidationImport = -1; },
        [] { return ints({giDataValidationImport}); }, "1",
        echo("CFG", "DATA VALIDATION IMPORT", "ON")},
-      {"DATA VALIDATION IMPORT = OFF", 0, [] {}, [] { return ints({giDataValidationImport}); },
-       "0", echo("DAT", "DATA VALIDATION IMPORT", "OFF")},
+      {"DATA VALIDATION IMPORT = OFF", 0, [] {}, [] { return ints({giDataValidationImport}); }, "0",
+       echo("DAT", "DATA VALIDATION IMPORT", "OFF")},
       {"DATA VALIDATION LINE COUNT = 5", 1, [] { giDataValidationLineCount = 1; },
        [] { return ints({giDataValidationLineCount}); }, "1", ""},
       {"DATA VALIDATION LINE COUNT = 5", 1, [] { giDataValidationLineCount = 0; },
@@ -207,8 +214,8 @@ TEST(OptionParser, LinesToSettingsAndEcho) {
       /* BOM-like modes only */
       {"VIEW TYPE = view", 1, [] { giBomLikeMode = 0; }, [] { return text(gpszViewType); },
        "(null)", ""},
-      {"VIEW TYPE = view", 1, [] { giBomLikeMode = 1; }, [] { return text(gpszViewType); },
-       "view", echo("CFG", "VIEW TYPE", "view")},
+      {"VIEW TYPE = view", 1, [] { giBomLikeMode = 1; }, [] { return text(gpszViewType); }, "view",
+       echo("CFG", "VIEW TYPE", "view")},
       /* lines that do nothing, and names that nothing takes */
       {"MODE = BOM", 1, [] {}, [] { return std::string(); }, "", ""},
       {"ITEM TYPE Part", 1, [] {}, [] { return text(gpszItemType); }, "a=b = c", ""},
@@ -240,7 +247,8 @@ class OptionParserStore : public StoreFixture {
 ** is kept once, and a later line replaces the record. */
 TEST_F(OptionParserStore, AttachmentListsAreResolved) {
   EXPECT_EQ(set_option("UPDATE REV ATTACHMENT RELATIONS = ZANO_specification,ZANO_reference,"
-                       "ZANO_specification", 1),
+                       "ZANO_specification",
+                       1),
             echo("CFG", "UPDATE REV ATTACHMENT RELATIONS",
                  "ZANO_specification,ZANO_reference,ZANO_specification"));
   ASSERT_EQ(gattRevAttData.iRelationTypeCount, 2);
@@ -359,14 +367,17 @@ TEST(ConfigFile, ReadWithIncludeAndOverriddenByTheDataFile) {
   TempDir dir;
   std::string more = dir.file("more.cfg");
   write_file(more, "UPDATE ITEMS = ON\n# a comment\nfolder name = Imports\n");
-  write_file(dir.file("site.cfg"), "# the site's settings\r\n"
-                                   "ITEM TYPE = Cfg Type\r\n"
-                                   "\r\n"
-                                   "   # DEFAULT REV = B\r\n"
-                                   "\tDEFAULT REV = 01 \t\r\n"
-                                   "INCLUDE = " + more + "\r\n"
-                                   "MODE = BOM\r\n"
-                                   "CREATE BOMS = OFF");
+  write_file(dir.file("site.cfg"),
+             "# the site's settings\r\n"
+             "ITEM TYPE = Cfg Type\r\n"
+             "\r\n"
+             "   # DEFAULT REV = B\r\n"
+             "\tDEFAULT REV = 01 \t\r\n"
+             "INCLUDE = " +
+                 more +
+                 "\r\n"
+                 "MODE = BOM\r\n"
+                 "CREATE BOMS = OFF");
   use_config_file(dir.file("site.cfg"));
   giUpdateItems = 0;
 
@@ -374,9 +385,8 @@ TEST(ConfigFile, ReadWithIncludeAndOverriddenByTheDataFile) {
   read_config_file();
   std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(output, echo("CFG", "ITEM TYPE", "Cfg Type") + unknown("CFG", "# DEFAULT REV") +
-                        echo("CFG", "DEFAULT REV", "01") +
-                        echo("CFG", "INCLUDE", more.c_str()) + echo("CFG", "UPDATE ITEMS", "ON") +
-                        echo("CFG", "FOLDER NAME", "Imports") +
+                        echo("CFG", "DEFAULT REV", "01") + echo("CFG", "INCLUDE", more.c_str()) +
+                        echo("CFG", "UPDATE ITEMS", "ON") + echo("CFG", "FOLDER NAME", "Imports") +
                         echo("CFG", "CREATE BOMS", "OFF"));
   EXPECT_STREQ(gpszItemType, "Cfg Type");
   EXPECT_STREQ(gpszDefaultRev, "01");

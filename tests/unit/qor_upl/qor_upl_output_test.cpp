@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "output_log.h"
 #include "qor_data_upload.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "output_log.h"
 #include "test_support.h"
 
 using qor_test::OutputLog;
@@ -30,10 +30,10 @@ TEST(OutputLines, StoreKinds) {
   } cases[] = {
       {"", "ITEM CREATE", 0, "ITEM CREATE"},
       {"old", "new", 0, "new"},
-      {"old", "new", 1, "old"},  /* fill only when empty */
+      {"old", "new", 1, "old"}, /* fill only when empty */
       {"", "new", 1, "new"},
       {"old", "new", 2, "oldnew"},
-      {"", "one", 3, "one"},     /* no ", " before the first word */
+      {"", "one", 3, "one"}, /* no ", " before the first word */
       {"one", "two", 3, "one, two"},
       {"old", "new", 4, "newold"}, /* prepend, nothing between */
       {"old", "new", 7, "oldnew"}, /* an unknown kind appends */
@@ -184,14 +184,19 @@ TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
   std::string out = testing::internal::GetCapturedStdout();
 
   std::string heading =
-      "Line  Action Obj Type                  Obj Name                  Status                    - Notes\n"
-      "===================================================================================================\n";
+      "Line  Action Obj Type                  Obj Name                  Status                    "
+      "- Notes\n"
+      "============================================================================================"
+      "=======\n";
   std::string row1 =
-      "(0007)[0001] Item                      P-100                     ITEM CREATE               - created (Errno 2)\n";
+      "(0007)[0001] Item                      P-100                     ITEM CREATE               "
+      "- created (Errno 2)\n";
   std::string row2 =
-      "      [0002] ItemRevision              P-100/A                   REV CREATE                -  (Warning 1)\n";
+      "      [0002] ItemRevision              P-100/A                   REV CREATE                "
+      "-  (Warning 1)\n";
   std::string row3 =
-      "(0008)[0003]     Item                      P-101                                           - \n";
+      "(0008)[0003]     Item                      P-101                                           "
+      "- \n";
   EXPECT_EQ(out, heading + row1 + row2 + row3);
   EXPECT_EQ(giOutputRowCount, 4);
   EXPECT_STREQ(gszLastRowObjName, "    P-101");

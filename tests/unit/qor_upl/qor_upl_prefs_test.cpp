@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "child_process.h"
 #include "qor_data_upload.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
@@ -15,7 +16,6 @@
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
-#include "child_process.h"
 #include "test_support.h"
 #include "velmora_fixture.h"
 
@@ -107,9 +107,8 @@ TEST(OnValue, WholeWordsOnly) {
   struct Case {
     const char *value;
     int on;
-  } cases[] = {{"ON", 1},  {"on", 1},  {"Yes", 1},    {" y\t", 1}, {"1", 1},
-               {"O", 0},   {"|", 0},   {"ON|YES", 0}, {"0", 0},    {"TRUE", 0},
-               {"", 0},    {nullptr, 0}};
+  } cases[] = {{"ON", 1}, {"on", 1},     {"Yes", 1}, {" y\t", 1}, {"1", 1}, {"O", 0},
+               {"|", 0},  {"ON|YES", 0}, {"0", 0},   {"TRUE", 0}, {"", 0},  {nullptr, 0}};
   for (const Case &c : cases) {
     int flag = -1;
     QOR_UPL_is_on_value(c.value, &flag);

@@ -70,7 +70,7 @@ TEST(ResultFiles, WhichFilesAreOpened) {
       {"p2.log", -1, "csv,delim", {}},
       {"p3.log", 0, "DELIM", {"p3_out.txt"}},
       {"p4.log", 1, "CSV", {"p4_field_report.txt"}}, /* validation: the report only */
-      {"a.b.log", -1, "CSV", {"a.b_out.csv"}},      /* only the last extension goes */
+      {"a.b.log", -1, "CSV", {"a.b_out.csv"}},       /* only the last extension goes */
       {"v1.0/run", -1, "CSV", {"v1.0/run_out.csv"}}, /* a dot in a folder is no extension */
   };
   for (const Case &c : cases) {
@@ -208,15 +208,16 @@ TEST(ResultFiles, ValidationListing) {
   std::string report = read_file(gpszValidationFile);
 
   std::string expected =
-      "HEADER LINE\nItemID~Name~Desc\n\n" + kRule70 + "\nDATA LINE 1\nP-1~Bolt\n\nFIELD VALUES\n\n" +
-      field(1, "ItemID", "'P-1'") + field(2, "Name", "'Bolt'") + field(3, "Desc", "NULL") +
-      "\nFIELDS WITH NO VALUES (1)...\n\n" + field(3, "Desc", "NULL") + "\n" + kRule70 + "\n" +
-      kRule70 + "\nDATA LINE 2\nP-2~Nut~d~extra1~extra2\n\nFIELD VALUES\n\n" +
-      field(1, "ItemID", "'P-2'") + field(2, "Name", "'Nut'") + field(3, "Desc", "'d'") +
-      "\nVALUES WITH NO FIELDS (2)...\n\n" + field(4, " ", "'extra1'") + field(5, " ", "'extra2'") +
-      "\n" + kRule70 + "\n" + kRule70 + "\nDATA LINE 3\nP-3~~\n\nFIELD VALUES\n\n" +
-      field(1, "ItemID", "'P-3'") + field(2, "Name", "''") + field(3, "Desc", "NULL") +
-      "\nFIELDS WITH NO VALUES (1)...\n\n" + field(3, "Desc", "NULL") + "\n" + kRule70 + "\n";
+      "HEADER LINE\nItemID~Name~Desc\n\n" + kRule70 +
+      "\nDATA LINE 1\nP-1~Bolt\n\nFIELD VALUES\n\n" + field(1, "ItemID", "'P-1'") +
+      field(2, "Name", "'Bolt'") + field(3, "Desc", "NULL") + "\nFIELDS WITH NO VALUES (1)...\n\n" +
+      field(3, "Desc", "NULL") + "\n" + kRule70 + "\n" + kRule70 +
+      "\nDATA LINE 2\nP-2~Nut~d~extra1~extra2\n\nFIELD VALUES\n\n" + field(1, "ItemID", "'P-2'") +
+      field(2, "Name", "'Nut'") + field(3, "Desc", "'d'") + "\nVALUES WITH NO FIELDS (2)...\n\n" +
+      field(4, " ", "'extra1'") + field(5, " ", "'extra2'") + "\n" + kRule70 + "\n" + kRule70 +
+      "\nDATA LINE 3\nP-3~~\n\nFIELD VALUES\n\n" + field(1, "ItemID", "'P-3'") +
+      field(2, "Name", "''") + field(3, "Desc", "NULL") + "\nFIELDS WITH NO VALUES (1)...\n\n" +
+      field(3, "Desc", "NULL") + "\n" + kRule70 + "\n";
   ASSERT_EQ(report.substr(0, expected.size()), expected);
   /* The row follows in the console format, then the line's errors. */
   std::string rows = report.substr(expected.size());

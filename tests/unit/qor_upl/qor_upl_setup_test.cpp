@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "child_process.h"
 #include "qor_register_modules.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
-#include "upload_boms.h"
-#include "child_process.h"
 #include "test_support.h"
+#include "upload_boms.h"
 #include "velmora_fixture.h"
 
 using qor_test::ChildResult;

@@ -27,8 +27,8 @@ namespace qor_test {
 
 class SetDetails : public BuilderStoreTest {
  protected:
-  ItemSet admins;  /* "A-1", owned by admin (group dba) */
-  ItemSet alices;  /* "B-1", owned by alice (group Engineering) */
+  ItemSet admins;      /* "A-1", owned by admin (group dba) */
+  ItemSet alices;      /* "B-1", owned by alice (group Engineering) */
   tag_t doc = NULLTAG; /* admin's dataset under admin's revision */
 
   void SetUp() override {
@@ -58,7 +58,8 @@ class SetDetails : public BuilderStoreTest {
     QOR_UPL_clear_line();
     for (int i = 1; i < QOR_UPL_MAX_FIELDS; i++) gaszFields[i][0] = '\0';
     int column = 1;
-    for (const char *cell : cells) std::snprintf(gaszFields[column++], QOR_UPL_LINE_SIZE, "%s", cell);
+    for (const char *cell : cells)
+      std::snprintf(gaszFields[column++], QOR_UPL_LINE_SIZE, "%s", cell);
   }
   /* The error messages of the current output line, one a line. */
   std::string errors() const {

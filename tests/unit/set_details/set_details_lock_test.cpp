@@ -17,7 +17,8 @@ TEST_F(SetDetails, AnotherSitesObjectIsUpdatedOnlyWithUpdateRemoteObjects) {
     giUpdateRemoteObjects = update_remote;
     data_line(10 + update_remote);
     QOR_UPL_access_data_t access;
-    EXPECT_EQ(QOR_UPL_get_access_data(admins.item, &access), update_remote ? 0 : QOR_UPL_REMOTE_NOT_UPDATED);
+    EXPECT_EQ(QOR_UPL_get_access_data(admins.item, &access),
+              update_remote ? 0 : QOR_UPL_REMOTE_NOT_UPDATED);
     EXPECT_EQ(access.iWriteAccess, update_remote);
     EXPECT_STREQ(access.szSiteName, "Remote1");
     EXPECT_EQ(access.iSiteID, 101);
@@ -124,7 +125,8 @@ TEST_F(SetDetails, AnOrdinaryUsersUpdateOfAnAdministratorsObjectIsRefused) {
     data_line(10 + update_remote);
     tag_t taken_site = NULLTAG;
     EXPECT_NE(QOR_UPL_refresh_this(admins.item, TRUE, &taken_site), 0);
-    EXPECT_EQ(count_of(errors(), update_remote ? "POM_refresh_instances_any_class failed!" : "AOM_refresh failed!"),
+    EXPECT_EQ(count_of(errors(), update_remote ? "POM_refresh_instances_any_class failed!"
+                                               : "AOM_refresh failed!"),
               1u)
         << errors();
     EXPECT_NE(QOR_UPL_save(admins.item), 0); /* no lock, nothing stored */

@@ -15,10 +15,11 @@ TEST_F(SetDetails, OwnerAndGroupFromTheLineOrTheDefaults) {
     const char *owner_after, *group_after; /* null: unchanged */
     int changed;
   } cases[] = {
-      {"admin", "", nullptr, nullptr, "admin", "dba", 1},          /* the owner's login group */
-      {"", "Testing", nullptr, nullptr, "alice", "Testing", 1},   /* the owner stays */
-      {"", "", nullptr, nullptr, "alice", "Engineering", 0},      /* nothing to do */
-      {"", "Testing", "admin", nullptr, "admin", "Testing", 1},   /* the default owner, not the current */
+      {"admin", "", nullptr, nullptr, "admin", "dba", 1},       /* the owner's login group */
+      {"", "Testing", nullptr, nullptr, "alice", "Testing", 1}, /* the owner stays */
+      {"", "", nullptr, nullptr, "alice", "Engineering", 0},    /* nothing to do */
+      {"", "Testing", "admin", nullptr, "admin", "Testing",
+       1}, /* the default owner, not the current */
       {"", "", nullptr, "Testing", "alice", "Testing", 1},
   };
   login_as("admin");
@@ -53,8 +54,8 @@ TEST_F(SetDetails, UnknownOwnerOrGroupIsReportedOnceAndChangesNothing) {
   } cases[] = {
       {"nobody", "", "Cannot find user [nobody]", QOR_UPL_USER_NOT_FOUND},
       {"alice", "Nogroup", "Cannot find group [Nogroup]", QOR_UPL_GROUP_NOT_FOUND},
-      {"admin0123456789012345678901234567", "", "Cannot find user [admin0123456789012345678901234567]",
-       QOR_UPL_USER_NOT_FOUND},
+      {"admin0123456789012345678901234567", "",
+       "Cannot find user [admin0123456789012345678901234567]", QOR_UPL_USER_NOT_FOUND},
   };
   login_as("admin", true);
   giVerboseOutput = 1;
@@ -98,7 +99,8 @@ TEST_F(SetDetails, ModificationDateAndLastModifierNeedTheBypass) {
     EXPECT_EQ(set_last_mod_user(&target, 0), -1);
   }
   EXPECT_EQ(count_of(errors(), "Cannot set Mod Date without bypass privilege"), 2u) << errors();
-  EXPECT_EQ(count_of(errors(), "Cannot set Last Mod User without bypass privilege"), 2u) << errors();
+  EXPECT_EQ(count_of(errors(), "Cannot set Last Mod User without bypass privilege"), 2u)
+      << errors();
 
   /* with the bypass both land, and the save keeps them */
   login_as("admin", true);
@@ -146,8 +148,9 @@ TEST_F(SetDetails, EachDateColumnOfALineLandsOnItsOwnObjects) {
     ASSERT_EQ(QOR_UPL_refresh(target, TRUE), 0);
     EXPECT_EQ(set_create_date(&target, 3), -1);
   }
-  EXPECT_EQ(count_of(errors(), "Error formatting date!  The date '31-Foo-2021' does not match the format "
-                               "'%d-%b-%Y %H:%M'!"),
+  EXPECT_EQ(count_of(errors(),
+                     "Error formatting date!  The date '31-Foo-2021' does not match the format "
+                     "'%d-%b-%Y %H:%M'!"),
             1u)
       << errors();
 
@@ -174,8 +177,9 @@ TEST_F(SetDetails, OwningSiteFromTheColumn) {
     int result;
     bool remote_after;
   } cases[] = {
-      {"Remote1", 0, true}, {"LOCAL", 0, false}, {"Remote1", 0, true},
-      {"local", QOR_UPL_SITE_NOT_FOUND, true}, {"", -1, true},
+      {"Remote1", 0, true}, {"LOCAL", 0, false},
+      {"Remote1", 0, true}, {"local", QOR_UPL_SITE_NOT_FOUND, true},
+      {"", -1, true},
   };
   int line = 10;
   for (const Case &c : cases) {
@@ -206,7 +210,8 @@ TEST_F(SetDetails, UnitOfMeasureOfAnItem) {
     const char *cell;
     int result;
     bool kg_after;
-  } cases[] = {{"kg", 0, true}, {"KG", QOR_UPL_UOM_NOT_FOUND, true}, {"kg", 0, true}, {"", 0, false}};
+  } cases[] = {
+      {"kg", 0, true}, {"KG", QOR_UPL_UOM_NOT_FOUND, true}, {"kg", 0, true}, {"", 0, false}};
   int line = 10;
   for (const Case &c : cases) {
     data_line(line++, {c.cell});
@@ -216,7 +221,8 @@ TEST_F(SetDetails, UnitOfMeasureOfAnItem) {
     ASSERT_EQ(AOM_refresh(admins.item, FALSE), 0); /* what was not saved goes */
     EXPECT_EQ(tag_of(admins.item, "uom_tag"), c.kg_after ? kg : NULLTAG) << c.cell;
     EXPECT_EQ(text_of(admins.item, "object_name"), c.result == 0 ? c.cell : "kg") << c.cell;
-    EXPECT_EQ(count_of(errors(), "UOM 'KG' not found.  Use ORVEN to create it."), c.result ? 1u : 0u);
+    EXPECT_EQ(count_of(errors(), "UOM 'KG' not found.  Use ORVEN to create it."),
+              c.result ? 1u : 0u);
   }
   item_pos.Uom = 0;
 }
@@ -248,8 +254,10 @@ TEST_F(SetDetails, DateTextsAreConvertedIntoTheDisplayFormat) {
     QOR_FREE(gpszVxDateFormat);
     gpszVxDateFormat = qor_strdup(c.vx_format);
     char *converted = nullptr;
-    EXPECT_EQ(QOR_UPL_format_date_field(c.text, &converted), c.result) << c.text << " " << c.vx_format;
-    EXPECT_EQ(std::string(converted != nullptr ? converted : "(none)"), c.converted ? c.converted : "(none)");
+    EXPECT_EQ(QOR_UPL_format_date_field(c.text, &converted), c.result)
+        << c.text << " " << c.vx_format;
+    EXPECT_EQ(std::string(converted != nullptr ? converted : "(none)"),
+              c.converted ? c.converted : "(none)");
     EXPECT_EQ(count_of(errors(), c.error ? c.error : "ERROR"), c.error ? 1u : 0u) << errors();
     QOR_FREE(converted);
   }

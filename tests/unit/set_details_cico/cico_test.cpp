@@ -31,7 +31,8 @@ class CheckInOut : public SetDetails {
     SetDetails::TearDown();
   }
   /* The options as the option parser leaves them. */
-  void options(int create, const char *update_text, int update_switch, const char *filter = nullptr) {
+  void options(int create, const char *update_text, int update_switch,
+               const char *filter = nullptr) {
     giCreateCICO = create;
     update_text_ = update_text;
     gpszUpdateCICO = &update_text_[0];
@@ -64,22 +65,27 @@ TEST_F(CheckInOut, DecisionByStateOptionsAndClass) {
       {"both off", 0, "OFF", 0, ITEM, "bob", false, "bob", "", ""},
       {"create checks out", 1, "OFF", 0, ITEM, "", false, "bob", "CHECKED-OUT", ""},
       {"create, already out", 1, "OFF", 0, REV, "bob", false, "bob", "ALREADY CHECKED-OUT", ""},
-      {"create, out by another", 1, "OFF", 0, ITEM, "alice", false, "alice", "ALREADY CHECKED-OUT", ""},
+      {"create, out by another", 1, "OFF", 0, ITEM, "alice", false, "alice", "ALREADY CHECKED-OUT",
+       ""},
       {"check in, not out", 0, "CHECK IN", 1, ITEM, "", false, "", "", ""},
       {"check in", 0, "CHECK IN", 1, REV, "bob", false, "", "CHECKED-IN", ""},
-      {"check in, out by another", 0, "CHECK IN", 1, ITEM, "alice", true, "alice", "", "RES_checkin failed!"},
+      {"check in, out by another", 0, "CHECK IN", 1, ITEM, "alice", true, "alice", "",
+       "RES_checkin failed!"},
       {"check in wins over create", 1, "CHECK IN", 1, DATASET, "bob", false, "", "CHECKED-IN", ""},
       {"cancel a dataset", 0, "CANCEL CHECK OUT", 1, DATASET, "bob", false, "", "", ""},
       {"cancel leaves an item", 0, "CANCEL CHECK OUT", 1, ITEM, "bob", false, "bob", "", ""},
       {"cancel leaves a form", 0, "CANCEL CHECK OUT", 1, MASTER_FORM, "bob", false, "bob", "", ""},
       {"check out mode, already out", 0, "CHECK OUT", 1, ITEM, "bob", false, "bob", "", ""},
       {"lower-case text", 0, "check in", 1, ITEM, "bob", false, "bob", "", ""},
-      {"create under check in, not out", 1, "CHECK IN", 1, DATASET, "", false, "bob", "CHECKED-OUT", ""},
+      {"create under check in, not out", 1, "CHECK IN", 1, DATASET, "", false, "bob", "CHECKED-OUT",
+       ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    tag_t object = c.kind == ITEM ? alices.item : c.kind == REV ? alices.rev
-                   : c.kind == DATASET ? alices_doc : alices.rev_master;
+    tag_t object = c.kind == ITEM      ? alices.item
+                   : c.kind == REV     ? alices.rev
+                   : c.kind == DATASET ? alices_doc
+                                       : alices.rev_master;
     if (*c.before) check_out_as(c.before, object);
     ASSERT_EQ(store.login("bob"), 0);
     options(c.create, c.update_text, c.update_switch);
@@ -88,10 +94,8 @@ TEST_F(CheckInOut, DecisionByStateOptionsAndClass) {
     EXPECT_EQ(status != 0, c.fails) << status;
     EXPECT_EQ(holder(object), c.after);
     EXPECT_EQ(column(QOR_UPL_COL_NOTES), c.notes);
-    if (*c.error)
-      EXPECT_NE(errors().find(c.error), std::string::npos) << errors();
-    else
-      EXPECT_EQ(errors(), "");
+    if (*c.error) EXPECT_NE(errors().find(c.error), std::string::npos) << errors();
+    else EXPECT_EQ(errors(), "");
     /* Nobody holds it for the next case. */
     ASSERT_EQ(store.login("admin"), 0);
     if (!holder(object).empty()) {
@@ -141,8 +145,8 @@ TEST_F(CheckInOut, ChangeIdAndReasonFromTheLineOrTheOption) {
     const char *id_cell, *reason_cell;
     const char *id, *reason;
   } cases[] = {
-      {1, 2, "CR-0123456789012345678901234567890123456789", "line reason", "CR-01234567890123456789012345678",
-       "line reason"},
+      {1, 2, "CR-0123456789012345678901234567890123456789", "line reason",
+       "CR-01234567890123456789012345678", "line reason"},
       {0, 0, "", "", "", "Checked-Out by QOR_DATA_UPLOAD"},
       {1, 2, "CR-9", "", "CR-9", "Checked-Out by QOR_DATA_UPLOAD"},
   };

@@ -80,7 +80,7 @@ TEST_F(StatusHandOff, RequestsThatReachTheEngine) {
 
 TEST_F(StatusHandOff, MessageIsTheEnginesOrEmpty) {
   options("OFF", 0);
-  gpszReleaseStatusMsg = qor_strdup("+ Released");  /* an earlier line's */
+  gpszReleaseStatusMsg = qor_strdup("+ Released"); /* an earlier line's */
   EXPECT_EQ(set_object_status(alices.rev, "Released", date_t{}), 0);
   EXPECT_STREQ(gpszReleaseStatusMsg, "");
 
@@ -98,7 +98,8 @@ TEST_F(StatusHandOff, RemovingSwitchesCreateStatusOffOnce) {
   set_object_status(alices.rev, "Released", date_t{});
   EXPECT_EQ(giCreateStatus, 0);
   ASSERT_EQ(*gpiLineWarningCount, 1);
-  EXPECT_NE(std::string(gpaszWarningMessages[0]).find("Turned off CREATE STATUS for Update Option 'REMOVE'"),
+  EXPECT_NE(std::string(gpaszWarningMessages[0])
+                .find("Turned off CREATE STATUS for Update Option 'REMOVE'"),
             std::string::npos)
       << gpaszWarningMessages[0];
   data_line(11, {"Released"});

@@ -45,7 +45,8 @@ class VolumeStore : public StoreFixture {
     write_file(path, text);
     tag_t file = NULLTAG;
     IMF_file_t descriptor = nullptr;
-    EXPECT_EQ(IMF_import_file(path.c_str(), stored_name, IMF_file_kind_text, &file, &descriptor), 0);
+    EXPECT_EQ(IMF_import_file(path.c_str(), stored_name, IMF_file_kind_text, &file, &descriptor),
+              0);
     EXPECT_EQ(AOM_save(file), 0);
     return file;
   }
@@ -154,7 +155,8 @@ TEST_F(VolumeStore, NamedReferencesAreAddedFoundAndRemovedUnderTheLock) {
   tag_t dataset = make_dataset("TextDoc", "Notes");
   tag_t first = import("one", "one.txt", "n1.txt"), second = import("two", "two.txt", "n2.txt");
   ASSERT_EQ(AOM_refresh(dataset, FALSE), 0);
-  EXPECT_EQ(AE_add_dataset_named_ref(dataset, "TextData", AE_ref_type_object, first), VM_not_locked);
+  EXPECT_EQ(AE_add_dataset_named_ref(dataset, "TextData", AE_ref_type_object, first),
+            VM_not_locked);
   ASSERT_EQ(AOM_refresh(dataset, TRUE), 0);
   ASSERT_EQ(AE_add_dataset_named_ref(dataset, "TextData", AE_ref_type_object, first), 0);
   ASSERT_EQ(AE_add_dataset_named_ref(dataset, "Other", AE_ref_type_object, second), 0);
@@ -175,13 +177,15 @@ TEST_F(VolumeStore, NamedReferencesAreAddedFoundAndRemovedUnderTheLock) {
   EXPECT_STREQ(ref_name, "Other");
   EXPECT_EQ(ref_type, AE_ref_type_object);
   EXPECT_EQ(object, second);
-  EXPECT_EQ(AE_find_dataset_named_ref(dataset, 2, ref_name, &ref_type, &object), VM_index_out_of_range);
+  EXPECT_EQ(AE_find_dataset_named_ref(dataset, 2, ref_name, &ref_type, &object),
+            VM_index_out_of_range);
   EXPECT_EQ(object, NULLTAG);
 
   ASSERT_EQ(AOM_refresh(dataset, TRUE), 0);
   EMH_clear_errors();
   /* Removal needs the name and the object of one reference. */
-  EXPECT_EQ(AE_remove_dataset_named_ref_by_tag(dataset, "TextData", second), AE_named_ref_not_found);
+  EXPECT_EQ(AE_remove_dataset_named_ref_by_tag(dataset, "TextData", second),
+            AE_named_ref_not_found);
   ASSERT_EQ(AE_remove_dataset_named_ref_by_tag(dataset, "TextData", first), 0);
   EXPECT_EQ(AE_remove_dataset_named_ref_by_tag(dataset, "TextData", first), AE_named_ref_not_found);
   int n_errors = 0, *codes = nullptr;
@@ -228,7 +232,9 @@ TEST_F(VolumeStore, SaveOfALockedStoredDatasetWritesItsNextVersion) {
   ASSERT_EQ(POM_attr_id_of_attr("versions", "DatasetAnchor", &versions_attr), 0);
   ASSERT_EQ(POM_attr_id_of_attr("highest_revision", "DatasetAnchor", &highest_attr), 0);
   tag_t wanted = versions[2];
-  ASSERT_EQ(POM_create_enquiry_on_tag(anchor_class, versions_attr, POM_is_equal_to, &wanted, &enquiry), 0);
+  ASSERT_EQ(
+      POM_create_enquiry_on_tag(anchor_class, versions_attr, POM_is_equal_to, &wanted, &enquiry),
+      0);
   int n = 0;
   tag_t *anchors = nullptr;
   ASSERT_EQ(POM_execute_enquiry(enquiry, &n, &anchors), 0);
@@ -240,7 +246,8 @@ TEST_F(VolumeStore, SaveOfALockedStoredDatasetWritesItsNextVersion) {
   int length = 0, highest = 0;
   ASSERT_EQ(POM_length_of_attr(anchor, versions_attr, &length), 0);
   ASSERT_EQ(POM_ask_attr_tags(anchor, versions_attr, 0, length, &series, &is_null, &is_empty), 0);
-  EXPECT_EQ(std::vector<tag_t>(series, series + length), (std::vector<tag_t>{dataset, versions[2], versions[1]}));
+  EXPECT_EQ(std::vector<tag_t>(series, series + length),
+            (std::vector<tag_t>{dataset, versions[2], versions[1]}));
   MEM_free(series);
   MEM_free(is_null);
   MEM_free(is_empty);
@@ -263,7 +270,8 @@ TEST_F(VolumeStore, ImportCopiesTheFileIntoTheVolumeUnderItsStoredName) {
   write_file(source, "line 1\nline 2\n");
   tag_t file = NULLTAG;
   IMF_file_t descriptor = nullptr;
-  ASSERT_EQ(IMF_import_file(source.c_str(), "stored_1.txt", IMF_file_kind_text, &file, &descriptor), 0);
+  ASSERT_EQ(IMF_import_file(source.c_str(), "stored_1.txt", IMF_file_kind_text, &file, &descriptor),
+            0);
   ASSERT_NE(file, NULLTAG);
   EXPECT_EQ(read_file(volume + "/stored_1.txt"), "line 1\nline 2\n");
   ASSERT_EQ(AOM_save(file), 0);
@@ -288,22 +296,25 @@ TEST_F(VolumeStore, ImportRefusesStoredNamesThatLeaveTheVolumeAndUnreadableFiles
   ASSERT_EQ(mkdir(dir.file("inner").c_str(), 0755), 0);
   tag_t file = NULLTAG;
   IMF_file_t descriptor = nullptr;
-  for (const char *name : {"../escaped.txt", "..", ".", "", "inner/x.txt", "..\\escaped.txt", "a\\b.txt",
-                           "x..y.txt"}) {
+  for (const char *name : {"../escaped.txt", "..", ".", "", "inner/x.txt", "..\\escaped.txt",
+                           "a\\b.txt", "x..y.txt"}) {
     EXPECT_EQ(IMF_import_file(source.c_str(), name, IMF_file_kind_binary, &file, &descriptor),
               VM_bad_stored_file_name)
         << name;
   }
   std::string long_name(129, 'n');
-  EXPECT_EQ(IMF_import_file(source.c_str(), long_name.c_str(), IMF_file_kind_binary, &file, &descriptor),
-            VM_bad_stored_file_name);
+  EXPECT_EQ(
+      IMF_import_file(source.c_str(), long_name.c_str(), IMF_file_kind_binary, &file, &descriptor),
+      VM_bad_stored_file_name);
   EXPECT_FALSE(file_exists(dir.file("escaped.txt")));
   EXPECT_FALSE(file_exists(dir.file("inner/x.txt")));
 
-  EXPECT_EQ(IMF_import_file(dir.file("missing.txt").c_str(), "m.txt", IMF_file_kind_text, &file, &descriptor),
+  EXPECT_EQ(IMF_import_file(dir.file("missing.txt").c_str(), "m.txt", IMF_file_kind_text, &file,
+                            &descriptor),
             VM_file_unreadable);
-  EXPECT_EQ(IMF_import_file(dir.file("inner").c_str(), "d.txt", IMF_file_kind_text, &file, &descriptor),
-            VM_file_unreadable);
+  EXPECT_EQ(
+      IMF_import_file(dir.file("inner").c_str(), "d.txt", IMF_file_kind_text, &file, &descriptor),
+      VM_file_unreadable);
   EXPECT_EQ(IMF_import_file(source.c_str(), "k.txt", 5, &file, &descriptor), VM_invalid_argument);
   EXPECT_FALSE(file_exists(volume + "/m.txt"));
   EXPECT_FALSE(file_exists(volume + "/d.txt"));
@@ -346,13 +357,15 @@ TEST_F(VolumeStore, ImportRefusesAPipeWithoutOpeningIt) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   tag_t file = NULLTAG;
   IMF_file_t descriptor = nullptr;
-  EXPECT_EQ(IMF_import_file(pipe.c_str(), "p.txt", IMF_file_kind_text, &file, &descriptor), VM_file_unreadable);
+  EXPECT_EQ(IMF_import_file(pipe.c_str(), "p.txt", IMF_file_kind_text, &file, &descriptor),
+            VM_file_unreadable);
   EXPECT_FALSE(file_exists(volume + "/p.txt"));
 }
 
 TEST_F(VolumeStore, DeletingAFileObjectRemovesItsVolumeFile) {
   ASSERT_EQ(login(), 0);
-  tag_t kept = import("kept", "kept.txt", "kept.txt"), gone = import("gone", "gone.txt", "gone.txt");
+  tag_t kept = import("kept", "kept.txt", "kept.txt"),
+        gone = import("gone", "gone.txt", "gone.txt");
   tag_t dataset = make_dataset("TextDoc", "Holder");
   ASSERT_EQ(AE_add_dataset_named_ref(dataset, "TextData", AE_ref_type_object, kept), 0);
   ASSERT_EQ(AE_save_myself(dataset), 0);
@@ -380,7 +393,8 @@ TEST_F(StoreFixture, ImportWithoutAVolumeIsRefused) {
   write_file(source, "a");
   tag_t file = NULLTAG;
   IMF_file_t descriptor = nullptr;
-  EXPECT_EQ(IMF_import_file(source.c_str(), "a.txt", IMF_file_kind_text, &file, &descriptor), VM_no_volume);
+  EXPECT_EQ(IMF_import_file(source.c_str(), "a.txt", IMF_file_kind_text, &file, &descriptor),
+            VM_no_volume);
 }
 
 TEST(UserExits, NewFileNamesArePlainUniqueAndBounded) {

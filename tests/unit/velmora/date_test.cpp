@@ -74,9 +74,9 @@ TEST(Date, StringToDateByFormat) {
 TEST(Date, StringToDateRefusesBadArguments) {
   EMH_clear_errors();
   int month, day, year, hour, minute, second;
-  EXPECT_EQ(DATE_string_to_date("05-Mar-2024", "%d-%Q-%Y", &month, &day, &year, &hour, &minute,
-                                &second),
-            VM_invalid_argument);
+  EXPECT_EQ(
+      DATE_string_to_date("05-Mar-2024", "%d-%Q-%Y", &month, &day, &year, &hour, &minute, &second),
+      VM_invalid_argument);
   EXPECT_EQ(DATE_string_to_date(nullptr, "%d", &month, &day, &year, &hour, &minute, &second),
             VM_invalid_argument);
   EXPECT_EQ(DATE_string_to_date("5", nullptr, &month, &day, &year, &hour, &minute, &second),

@@ -29,8 +29,8 @@ std::vector<tag_t> secondaries(tag_t primary, tag_t type) {
 
 TEST_F(StoreFixture, RelationTypesAreFoundByTheirExactNameOnly) {
   ASSERT_EQ(login(), 0);
-  for (const char *name : {"ZANO_specification", "ZANO_manifestation", "ZANO_reference", "ZANO_requirement",
-                           "ZANO_based_on", "ZANO_master_form"}) {
+  for (const char *name : {"ZANO_specification", "ZANO_manifestation", "ZANO_reference",
+                           "ZANO_requirement", "ZANO_based_on", "ZANO_master_form"}) {
     tag_t type = relation_type(name);
     ASSERT_NE(type, NULLTAG) << name;
     char type_name[VXTYPE_name_size_c + 1];

@@ -95,8 +95,8 @@ TEST_F(GrmTest, RelationsOnlyToStoredObjects) {
   ASSERT_EQ(POM_unload_instances(1, &lost), 0);
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open(store_path.c_str(), &db), SQLITE_OK);
-  std::string erase = "DELETE FROM vals WHERE obj = " + std::to_string(lost) + "; DELETE FROM objects WHERE tag = " +
-                      std::to_string(lost) + ";";
+  std::string erase = "DELETE FROM vals WHERE obj = " + std::to_string(lost) +
+                      "; DELETE FROM objects WHERE tag = " + std::to_string(lost) + ";";
   ASSERT_EQ(sqlite3_exec(db, erase.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   EXPECT_EQ(GRM_delete_relation(dangling), 0);
@@ -119,7 +119,8 @@ TEST_F(GrmTest, SameRelationTwiceInOneSessionIsRefused) {
   EXPECT_EQ(GRM_create_relation(primary, secondary, spec, NULLTAG, &second), VM_relation_exists);
   EXPECT_EQ(second, NULLTAG);
   EMH_clear_errors();
-  EXPECT_EQ(GRM_create_relation(primary, secondary, manif, NULLTAG, &other_type), 0); /* another type is fine */
+  EXPECT_EQ(GRM_create_relation(primary, secondary, manif, NULLTAG, &other_type),
+            0); /* another type is fine */
   ASSERT_EQ(POM_unload_instances(1, &first), 0);
   ASSERT_EQ(GRM_create_relation(primary, secondary, spec, NULLTAG, &second), 0);
   ASSERT_EQ(POM_save_instances(1, &second, FALSE), 0);

@@ -79,7 +79,8 @@ std::vector<tag_t> related(tag_t primary, const char *relation_type) {
   EXPECT_EQ(POM_attr_id_of_attr("primary_object", "ZanoRelation", &primary_attr), 0);
   EXPECT_EQ(POM_attr_id_of_attr("relation_type", "ZanoRelation", &type_attr), 0);
   tag_t type = type_of(relation_type);
-  EXPECT_EQ(POM_create_enquiry_on_tag(class_id, primary_attr, POM_is_equal_to, &primary, &by_primary), 0);
+  EXPECT_EQ(
+      POM_create_enquiry_on_tag(class_id, primary_attr, POM_is_equal_to, &primary, &by_primary), 0);
   EXPECT_EQ(POM_create_enquiry_on_tag(class_id, type_attr, POM_is_equal_to, &type, &by_type), 0);
   EXPECT_EQ(POM_combine_enquiries(by_primary, POM_and, by_type, &both), 0);
   int n = 0;
@@ -117,17 +118,18 @@ TEST_F(StoreFixture, TypesAreFoundByNameWithinAClass) {
       {"ItemRevision", "Revision", true},
       {"Design Revision", "Revision", true},
       {"ItemMaster", "ItemMaster", true},
-      {"DesignMaster", "DesignMaster", true},   /* a type name that is no class */
-      {"DesignMaster", "ItemMaster", true},     /* stored in that class */
+      {"DesignMaster", "DesignMaster", true}, /* a type name that is no class */
+      {"DesignMaster", "ItemMaster", true},   /* stored in that class */
       {"Item", "Revision", false},
-      {"DesignRevision", "Revision", false},    /* no such type */
-      {"item", "Item", false},                  /* type names are exact */
+      {"DesignRevision", "Revision", false}, /* no such type */
+      {"item", "Item", false},               /* type names are exact */
       {"ZANO_master_form", nullptr, true},
   };
   for (const Case &c : cases) {
     tag_t type = 42;
     EXPECT_EQ(VXTYPE_find_type(c.type, c.class_name, &type), 0) << c.type;
-    EXPECT_EQ(type != NULLTAG, c.found) << c.type << " in " << (c.class_name ? c.class_name : "(any)");
+    EXPECT_EQ(type != NULLTAG, c.found)
+        << c.type << " in " << (c.class_name ? c.class_name : "(any)");
   }
   EXPECT_EQ(error_count(), 0); /* not found is no error */
 
@@ -272,7 +274,8 @@ TEST_F(StoreFixture, FailedSaveOfACompoundCreateDiscardsTheSet) {
 
 TEST_F(StoreFixture, LatestRevisionSkipsOlderSequencesAndIdsAreReadWhole) {
   ASSERT_EQ(login(), 0);
-  ItemInputs in = item_inputs("Item", "ItemRevision", std::string(128, 'x').c_str(), "A", "Long id");
+  ItemInputs in =
+      item_inputs("Item", "ItemRevision", std::string(128, 'x').c_str(), "A", "Long id");
   tag_t item = NULLTAG, rev = NULLTAG;
   /* "<id>/<rev id>" of the revision's master form does not fit its name. */
   EXPECT_EQ(VXTYPE_create_object(in.item, &item), VM_value_too_long);

@@ -55,9 +55,14 @@ TEST(PasswordCheck, UnusableHashesAreRefusedAtTheStandardCost) {
   std::string text = good;
   std::string tail = text.substr(text.find('$', 14)); /* "$<salt>$<hash>" */
   const std::string unusable[] = {
-      "pbkdf2-sha256$2000000000" + tail, "pbkdf2-sha256$99999999999999" + tail, "pbkdf2-sha256$-5" + tail,
-      "pbkdf2-sha256$0" + tail,          "md5$60000" + tail,                    "pbkdf2-sha256$60000$zz$00",
-      "",                                "pbkdf2-sha256",
+      "pbkdf2-sha256$2000000000" + tail,
+      "pbkdf2-sha256$99999999999999" + tail,
+      "pbkdf2-sha256$-5" + tail,
+      "pbkdf2-sha256$0" + tail,
+      "md5$60000" + tail,
+      "pbkdf2-sha256$60000$zz$00",
+      "",
+      "pbkdf2-sha256",
   };
   for (const std::string &hash : unusable) {
     before = VELMORA_password_rounds();
@@ -99,7 +104,8 @@ TEST_F(StoreFixture, AutoLoginTakesTheCommandLine) {
   char *argv_bad[] = {(char *)"prog", (char *)"-u=alice", nullptr};
   ITK__store_command_line(2, argv_bad);
   EXPECT_NE(ITK_auto_login(), 0); /* no password given */
-  char *argv[] = {(char *)"prog", (char *)"-u=alice", password.data(), (char *)"-g=Engineering", nullptr};
+  char *argv[] = {(char *)"prog", (char *)"-u=alice", password.data(), (char *)"-g=Engineering",
+                  nullptr};
   ITK__store_command_line(4, argv);
   EXPECT_EQ(ITK_auto_login(), 0);
   tag_t member = NULLTAG;
@@ -108,7 +114,8 @@ TEST_F(StoreFixture, AutoLoginTakesTheCommandLine) {
 }
 
 TEST(CommandLine, ArgumentsMatchExactly) {
-  char *argv[] = {(char *)"prog", (char *)"-h=bom", (char *)"-v", (char *)"-i=", (char *)"-mode=items", nullptr};
+  char *argv[] = {(char *)"prog", (char *)"-h=bom",      (char *)"-v",
+                  (char *)"-i=",  (char *)"-mode=items", nullptr};
   ITK__store_command_line(5, argv);
   EXPECT_EQ(ITK_ask_cli_argument("-h"), nullptr);
   EXPECT_STREQ(ITK_ask_cli_argument("-h="), "bom");
@@ -125,7 +132,8 @@ TEST_F(StoreFixture, BypassIsForAdministratorsOnly) {
   EXPECT_EQ(POM_is_user_sa(&is_sa), 0);
   EXPECT_FALSE(is_sa);
   EXPECT_EQ(ITK_set_bypass(TRUE), VM_no_privilege);
-  EXPECT_EQ(POM_set_env_info(POM_bypass_access_check, TRUE, 0, 0, NULLTAG, nullptr), VM_no_privilege);
+  EXPECT_EQ(POM_set_env_info(POM_bypass_access_check, TRUE, 0, 0, NULLTAG, nullptr),
+            VM_no_privilege);
   new_session("admin");
   EXPECT_EQ(POM_is_user_sa(&is_sa), 0);
   EXPECT_TRUE(is_sa);

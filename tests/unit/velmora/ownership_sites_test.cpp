@@ -15,7 +15,9 @@ class Organisation : public BuilderStoreTest {
  protected:
   qor_test::ItemSet admins, alices, bobs;
   void SetUp() override {
-    store.user("alice", "Engineering", "Designer").user("bob", "Engineering").user("carol", "Sales");
+    store.user("alice", "Engineering", "Designer")
+        .user("bob", "Engineering")
+        .user("carol", "Sales");
     store.site("Remote1", 101).unit("kg");
     admins = store.item("admin", "A-1");
     alices = store.item("alice", "B-1");
@@ -34,10 +36,14 @@ TEST_F(Organisation, LookupsFindExactNamesAndNothingIsNoError) {
     const char *name, *class_name, *key;
     bool found;
   } cases[] = {
-      {SA_find_user, "alice", "User", "user_id", true},   {SA_find_user, "Alice", "User", "user_id", false},
-      {SA_find_user, "", "User", "user_id", false},       {SA_find_group, "Engineering", "Group", "name", true},
-      {SA_find_group, "engineering", "Group", "name", false}, {SA_find_role, "Designer", "Role", "name", true},
-      {SA_find_site, "Remote1", "Site", "name", true},    {SA_find_site, "LOCAL", "Site", "name", false},
+      {SA_find_user, "alice", "User", "user_id", true},
+      {SA_find_user, "Alice", "User", "user_id", false},
+      {SA_find_user, "", "User", "user_id", false},
+      {SA_find_group, "Engineering", "Group", "name", true},
+      {SA_find_group, "engineering", "Group", "name", false},
+      {SA_find_role, "Designer", "Role", "name", true},
+      {SA_find_site, "Remote1", "Site", "name", true},
+      {SA_find_site, "LOCAL", "Site", "name", false},
       {UOM_find_by_symbol, "kg", "UnitOfMeasure", "symbol", true},
       {UOM_find_by_symbol, "KG", "UnitOfMeasure", "symbol", false},
   };
@@ -81,8 +87,11 @@ TEST_F(Organisation, WriteAccessDecidesEveryLock) {
     EXPECT_TRUE(granted);
     EXPECT_EQ(AOM_refresh(alices.item, TRUE) == 0, c.write) << c.user;
     EXPECT_EQ(AOM_lock(alices.rev) == 0, c.write) << c.user;
-    EXPECT_EQ(POM_refresh_instances_any_class(1, &alices.item_master, POM_modify_lock) == 0, c.write) << c.user;
-    EXPECT_EQ(POM_load_instances_any_class(1, &alices.rev_master, POM_modify_lock) == 0, c.write) << c.user;
+    EXPECT_EQ(POM_refresh_instances_any_class(1, &alices.item_master, POM_modify_lock) == 0,
+              c.write)
+        << c.user;
+    EXPECT_EQ(POM_load_instances_any_class(1, &alices.rev_master, POM_modify_lock) == 0, c.write)
+        << c.user;
   }
   ASSERT_EQ(store.login("carol"), 0);
   EXPECT_NE(ITK_set_bypass(TRUE), 0); /* the bypass is an administrator's */
@@ -111,7 +120,8 @@ TEST_F(Organisation, OwnershipSystemAttributesAndSites) {
   ASSERT_EQ(POM_attr_id_of_attr("owning_user", "POM_object", &user_attr), 0);
   EXPECT_EQ(POM_set_attr_tag(1, &alices.item, site_attr, site), VM_no_privilege);
   EXPECT_EQ(POM_set_attr_date(1, &alices.item, created_attr, date), VM_no_privilege);
-  EXPECT_EQ(POM_set_attr_tag(1, &alices.item, user_attr, find("User", "user_id", "alice")), 0); /* hers */
+  EXPECT_EQ(POM_set_attr_tag(1, &alices.item, user_attr, find("User", "user_id", "alice")),
+            0);                                               /* hers */
   EXPECT_EQ(AOM_set_ownership(alices.item, carol, sales), 0); /* hers to give away */
   ASSERT_EQ(AOM_save(alices.item), 0);
   tag_t user = NULLTAG, group = NULLTAG;

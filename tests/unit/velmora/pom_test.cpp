@@ -1,8 +1,8 @@
 /* The object store through the POM_ family: classes, instances, values,
 ** saves across sessions, locks and enquiries. */
 #include <signal.h>
-#include <sys/wait.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -105,7 +105,8 @@ TEST_F(StoreFixture, SavedObjectIsFoundAgainInANewSession) {
   MEM_free(user_id);
   EXPECT_EQ(owner, user);
   date_t created = POM_null_date();
-  ASSERT_EQ(POM_ask_attr_date(item, attr_of("creation_date", "Item"), &created, &is_null, &is_empty), 0);
+  ASSERT_EQ(
+      POM_ask_attr_date(item, attr_of("creation_date", "Item"), &created, &is_null, &is_empty), 0);
   EXPECT_FALSE(is_null);
   EXPECT_GE(created.year, 2024);
 }
@@ -120,7 +121,7 @@ TEST_F(StoreFixture, SettersNeedALockAndRefuseOverlongValues) {
   std::string too_long(129, 'x');
   EXPECT_EQ(POM_set_attr_string(1, &item, name, too_long.c_str()), VM_value_too_long);
   EXPECT_EQ(string_of(item, "object_name", "Item"), "Plate"); /* refused, not cut */
-  EXPECT_NE(POM_set_attr_int(1, &item, name, 5), 0);           /* wrong type */
+  EXPECT_NE(POM_set_attr_int(1, &item, name, 5), 0);          /* wrong type */
   ASSERT_EQ(POM_set_attr_string(1, &item, name, "Changed"), 0);
   logical required = FALSE;
   EXPECT_EQ(POM_save_required(item, &required), 0);
@@ -185,8 +186,9 @@ TEST_F(StoreFixture, EnquiryReadsTheValueCellAtEachExecution) {
   char buffer[129] = "E-1";
   char *slot = buffer;
   tag_t enquiry = NULLTAG;
-  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_equal_to, &slot,
-                                         &enquiry), 0);
+  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"),
+                                         POM_is_equal_to, &slot, &enquiry),
+            0);
   EXPECT_EQ(execute(enquiry), std::vector<tag_t>{first});
   std::strcpy(buffer, "E-2");
   EXPECT_EQ(execute(enquiry), std::vector<tag_t>{second});
@@ -211,13 +213,13 @@ TEST_F(StoreFixture, LikePatternsTreatOnlyTheSessionWildcardsAsWildcards) {
     tag_t enquiry;
     std::vector<tag_t> expected;
   } cases[] = {
-      {"50%_off", like, {percent}},          /* % and _ are plain characters */
-      {"50*", like, {percent, plain}},       /* * is any run */
+      {"50%_off", like, {percent}},    /* % and _ are plain characters */
+      {"50*", like, {percent, plain}}, /* * is any run */
       {"50__off", like, {}},
       {"A*", like, {star}},
-      {"[x]?", like, {bracket}},             /* no one-character wildcard by default */
+      {"[x]?", like, {bracket}}, /* no one-character wildcard by default */
       {"*", like, {percent, plain, star, bracket}},
-      {"A*B", equal, {star}},                /* equality takes * literally */
+      {"A*B", equal, {star}}, /* equality takes * literally */
       {"50%", equal, {}},
   };
   for (const Case &c : cases) {
@@ -244,7 +246,8 @@ TEST_F(StoreFixture, AndChainsOnStringsTagsAndIds) {
       tag_t rev = NULLTAG;
       ASSERT_EQ(POM_create_instance(rev_class, &rev), 0);
       ASSERT_EQ(POM_set_attr_tag(1, &rev, attr_of("items_tag", "ItemRevision"), parent), 0);
-      ASSERT_EQ(POM_set_attr_string(1, &rev, attr_of("item_revision_id", "ItemRevision"), rev_id), 0);
+      ASSERT_EQ(POM_set_attr_string(1, &rev, attr_of("item_revision_id", "ItemRevision"), rev_id),
+                0);
       ASSERT_EQ(POM_save_instances(1, &rev, TRUE), 0);
       revs.push_back(rev);
     }
@@ -252,10 +255,12 @@ TEST_F(StoreFixture, AndChainsOnStringsTagsAndIds) {
   tag_t parent_slot = item;
   char *rev_slot = const_cast<char *>("B");
   tag_t by_item = NULLTAG, by_rev = NULLTAG, both = NULLTAG;
-  ASSERT_EQ(POM_create_enquiry_on_tag(rev_class, attr_of("items_tag", "ItemRevision"), POM_is_equal_to,
-                                      &parent_slot, &by_item), 0);
+  ASSERT_EQ(POM_create_enquiry_on_tag(rev_class, attr_of("items_tag", "ItemRevision"),
+                                      POM_is_equal_to, &parent_slot, &by_item),
+            0);
   ASSERT_EQ(POM_create_enquiry_on_string(rev_class, attr_of("item_revision_id", "ItemRevision"),
-                                         POM_is_equal_to, &rev_slot, &by_rev), 0);
+                                         POM_is_equal_to, &rev_slot, &by_rev),
+            0);
   ASSERT_EQ(POM_combine_enquiries(by_item, POM_and, by_rev, &both), 0);
   EXPECT_EQ(execute(both), std::vector<tag_t>{revs[1]});
   parent_slot = other;
@@ -329,8 +334,9 @@ TEST_F(StoreFixture, SavedObjectSurvivesAKilledProcessAndUnsavedDoesNot) {
   ASSERT_EQ(login(), 0);
   char *slot = nullptr;
   tag_t enquiry = NULLTAG;
-  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like, &slot,
-                                         &enquiry), 0);
+  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like,
+                                         &slot, &enquiry),
+            0);
   slot = const_cast<char *>("K-*");
   EXPECT_EQ(execute(enquiry), std::vector<tag_t>{tags[0]});
 }
@@ -354,8 +360,9 @@ TEST_F(StoreFixture, TagsReservedInARolledBackTransactionStayReserved) {
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt *read = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'next_tag'", -1, &read,
-                               nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'next_tag'",
+                               -1, &read, nullptr),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
   EXPECT_GT(sqlite3_column_int64(read, 0), (sqlite3_int64)item);
   sqlite3_finalize(read);

@@ -16,7 +16,9 @@ class Reservations : public BuilderStoreTest {
   qor_test::ItemSet alices;
   tag_t doc = NULLTAG;
   void SetUp() override {
-    store.user("alice", "Engineering", "Designer").user("bob", "Engineering").user("carol", "Sales");
+    store.user("alice", "Engineering", "Designer")
+        .user("bob", "Engineering")
+        .user("carol", "Sales");
     store.site("Remote1", 101);
     alices = store.item("alice", "B-1");
     doc = store.dataset("alice", "notes", "TextDoc", alices.rev);
@@ -39,16 +41,17 @@ TEST_F(Reservations, WhoMayCheckOutCheckInAndCancel) {
     bool ok;
     const char *after;
   } cases[] = {
-      {"", "alice", OUT, true, "alice"},        {"", "bob", OUT, true, "bob"},  // bob: owning group
-      {"", "carol", OUT, false, ""},            // no write access
-      {"alice", "bob", OUT, false, "alice"},    {"alice", "alice", OUT, false, "alice"},
-      {"alice", "alice", IN, true, ""},         {"alice", "bob", IN, false, "alice"},
-      {"alice", "admin", IN, true, ""},         {"", "alice", IN, false, ""},
-      {"alice", "alice", CANCEL, true, ""},     {"alice", "bob", CANCEL, false, "alice"},
+      {"", "alice", OUT, true, "alice"},     {"", "bob", OUT, true, "bob"},  // bob: owning group
+      {"", "carol", OUT, false, ""},                                         // no write access
+      {"alice", "bob", OUT, false, "alice"}, {"alice", "alice", OUT, false, "alice"},
+      {"alice", "alice", IN, true, ""},      {"alice", "bob", IN, false, "alice"},
+      {"alice", "admin", IN, true, ""},      {"", "alice", IN, false, ""},
+      {"alice", "alice", CANCEL, true, ""},  {"alice", "bob", CANCEL, false, "alice"},
       {"", "alice", CANCEL, false, ""},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.before) + " then " + c.actor + " action " + std::to_string(c.action));
+    SCOPED_TRACE(std::string(c.before) + " then " + c.actor + " action " +
+                 std::to_string(c.action));
     if (*c.before) {
       ASSERT_EQ(store.login(c.before), 0);
       ASSERT_EQ(RES_checkout(doc, "why", "CR-1", "", RES_EXCLUSIVE_RESERVE), 0);
@@ -88,8 +91,10 @@ TEST_F(Reservations, CheckOutRecordsReasonIdGroupAndRefusesRemoteAndOverlongIds)
   EXPECT_EQ(RES_ask_reservation_date(res, &when), 0);
   EXPECT_GT(when.year, 2000);
 
-  EXPECT_NE(RES_checkout(alices.rev, "r", std::string(33, 'x').c_str(), "", RES_EXCLUSIVE_RESERVE), 0);
-  EXPECT_EQ(RES_checkout(alices.rev, "r", std::string(32, 'x').c_str(), "", RES_EXCLUSIVE_RESERVE), 0);
+  EXPECT_NE(RES_checkout(alices.rev, "r", std::string(33, 'x').c_str(), "", RES_EXCLUSIVE_RESERVE),
+            0);
+  EXPECT_EQ(RES_checkout(alices.rev, "r", std::string(32, 'x').c_str(), "", RES_EXCLUSIVE_RESERVE),
+            0);
   store.owning_site(doc, "Remote1");
   ASSERT_EQ(store.login("alice"), 0);
   EXPECT_EQ(RES_checkout(doc, "r", "", "", RES_EXCLUSIVE_RESERVE), AOM_object_at_other_site);
@@ -119,9 +124,9 @@ TEST_F(Reservations, TypeListMatchesTypeClassOrAncestor) {
     const char *list;
     int match;
   } cases[] = {
-      {doc, "Dataset", 1},      {doc, "TextDoc", 1},         {doc, " Form , TextDoc ", 1},
-      {doc, "WorkspaceObject", 1}, {doc, "Item,Form", 0},    {alices.item, "Dataset,Item", 1},
-      {alices.rev, "Item", 0},  {alices.rev, "", 0},         {alices.item, "Text", 0},
+      {doc, "Dataset", 1},         {doc, "TextDoc", 1},   {doc, " Form , TextDoc ", 1},
+      {doc, "WorkspaceObject", 1}, {doc, "Item,Form", 0}, {alices.item, "Dataset,Item", 1},
+      {alices.rev, "Item", 0},     {alices.rev, "", 0},   {alices.item, "Text", 0},
   };
   for (const Case &c : cases) {
     int match = 7;

@@ -31,20 +31,24 @@ const int kObjectsPerLine = 3;
 int save_item(const std::string &id) {
   tag_t item = NULLTAG;
   tag_t item_class = NULLTAG, id_attr = NULLTAG;
-  if (POM_class_id_of_class("Item", &item_class) != 0 || POM_attr_id_of_attr("item_id", "Item", &id_attr) != 0)
+  if (POM_class_id_of_class("Item", &item_class) != 0 ||
+      POM_attr_id_of_attr("item_id", "Item", &id_attr) != 0)
     return -1;
   if (POM_create_instance(item_class, &item) != 0) return -1;
   if (POM_set_attr_string(1, &item, id_attr, id.c_str()) != 0) return -1;
   return POM_save_instances(1, &item, TRUE);
 }
 
-std::string line_item_id(int line, int k) { return "L" + std::to_string(line) + "-" + std::to_string(k); }
+std::string line_item_id(int line, int k) {
+  return "L" + std::to_string(line) + "-" + std::to_string(k);
+}
 
 /* The ids of every stored item, read in a new session. */
 std::set<std::string> stored_item_ids() {
   char *slot = const_cast<char *>("*");
   tag_t enquiry = NULLTAG;
-  EXPECT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like, &slot, &enquiry),
+  EXPECT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like,
+                                         &slot, &enquiry),
             0);
   int n = 0;
   tag_t *found = nullptr;
@@ -53,7 +57,8 @@ std::set<std::string> stored_item_ids() {
   for (int i = 0; i < n; i++) {
     char *id = nullptr;
     logical is_null = FALSE, is_empty = FALSE;
-    EXPECT_EQ(POM_ask_attr_string(found[i], attr_of("item_id", "Item"), &id, &is_null, &is_empty), 0);
+    EXPECT_EQ(POM_ask_attr_string(found[i], attr_of("item_id", "Item"), &id, &is_null, &is_empty),
+              0);
     ids.insert(id != nullptr ? id : "");
     MEM_free(id);
   }
@@ -68,7 +73,8 @@ std::string integrity_of(const std::string &path) {
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt *check = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK)
-      while (sqlite3_step(check) == SQLITE_ROW) answer += reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+      while (sqlite3_step(check) == SQLITE_ROW)
+        answer += reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
     sqlite3_finalize(check);
   }
   sqlite3_close(db);
@@ -81,15 +87,16 @@ std::string integrity_of(const std::string &path) {
 ** within that line, or kill_after_ms after its first line. The
 ** first line is first_line; with plain_saves every other line saves
 ** without a line transaction. Gives the reported numbers. */
-std::vector<int> run_and_kill(int first_line, bool plain_saves, bool stop_within_line, int kill_after_ms,
-                              int *stopped_line) {
+std::vector<int> run_and_kill(int first_line, bool plain_saves, bool stop_within_line,
+                              int kill_after_ms, int *stopped_line) {
   int report[2];
   EXPECT_EQ(pipe(report), 0);
   pid_t child = fork();
   EXPECT_GE(child, 0);
   if (child == 0) {
     close(report[0]);
-    if (ITK_init_module("alice", qor_test::fixture_password("alice").c_str(), nullptr) != 0) _exit(3);
+    if (ITK_init_module("alice", qor_test::fixture_password("alice").c_str(), nullptr) != 0)
+      _exit(3);
     for (int line = first_line;; line++) {
       bool in_line = !(plain_saves && line % 2 == 0);
       if (in_line && VELMORA_begin_line() != 0) _exit(3);
@@ -109,7 +116,8 @@ std::vector<int> run_and_kill(int first_line, bool plain_saves, bool stop_within
   std::vector<int> ended;
   if (stop_within_line) {
     int number = 0;
-    while (read(report[0], &number, sizeof number) == (ssize_t)sizeof number && number > 0) ended.push_back(number);
+    while (read(report[0], &number, sizeof number) == (ssize_t)sizeof number && number > 0)
+      ended.push_back(number);
     *stopped_line = -number;
   } else {
     int number = 0; /* the child has logged in and saved */
@@ -130,10 +138,11 @@ std::vector<int> run_and_kill(int first_line, bool plain_saves, bool stop_within
 /* Every line reported as ended holds all its objects, and no line that
 ** was one transaction (with plain_saves, the odd ones) holds only some of
 ** them. Gives the highest line number stored. */
-int expect_whole_lines(const std::set<std::string> &ids, const std::vector<int> &ended, int first_line,
-                       bool plain_saves) {
+int expect_whole_lines(const std::set<std::string> &ids, const std::vector<int> &ended,
+                       int first_line, bool plain_saves) {
   for (int line : ended)
-    for (int k = 0; k < kObjectsPerLine; k++) EXPECT_EQ(ids.count(line_item_id(line, k)), 1u) << line_item_id(line, k);
+    for (int k = 0; k < kObjectsPerLine; k++)
+      EXPECT_EQ(ids.count(line_item_id(line, k)), 1u) << line_item_id(line, k);
   int highest = first_line - 1;
   for (int line = first_line; line < first_line + 100000; line++) {
     int present = 0;
@@ -145,7 +154,8 @@ int expect_whole_lines(const std::set<std::string> &ids, const std::vector<int> 
     if (plain_saves && line % 2 == 0) continue;
     int present = 0;
     for (int k = 0; k < kObjectsPerLine; k++) present += (int)ids.count(line_item_id(line, k));
-    EXPECT_TRUE(present == 0 || present == kObjectsPerLine) << "line " << line << " holds " << present;
+    EXPECT_TRUE(present == 0 || present == kObjectsPerLine)
+        << "line " << line << " holds " << present;
   }
   return highest;
 }
@@ -174,7 +184,8 @@ TEST_F(StoreLineTest, SavesKilledAtRandomPointsKeepEveryReturnedSave) {
   int first_line = 1;
   for (int round = 0; round < 4; round++) {
     int kill_after_ms = (int)(random() % 100);
-    SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(kill_after_ms) + " ms");
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed after " +
+                 std::to_string(kill_after_ms) + " ms");
     std::vector<int> ended = run_and_kill(first_line, true, false, kill_after_ms, nullptr);
     ASSERT_FALSE(ended.empty());
     EXPECT_EQ(integrity_of(store_path), "ok");
@@ -240,9 +251,11 @@ int run_enquiry(tag_t enquiry) {
 std::string plan_of(sqlite3 *db, const std::string &sql) {
   sqlite3_stmt *explain = nullptr;
   std::string plan;
-  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &explain, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &explain, nullptr) !=
+      SQLITE_OK)
     return "cannot explain: " + sql;
-  while (sqlite3_step(explain) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3))) + "\n";
+  while (sqlite3_step(explain) == SQLITE_ROW)
+    plan += std::string(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3))) + "\n";
   sqlite3_finalize(explain);
   return plan;
 }
@@ -263,25 +276,47 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
   char *text_slot = nullptr;
   tag_t tag_slot = item;
   tag_t by_id = NULLTAG, by_pattern = NULLTAG, by_item = NULLTAG;
-  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_equal_to, &text_slot,
-                                         &by_id), 0);
-  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like, &text_slot,
-                                         &by_pattern), 0);
-  ASSERT_EQ(POM_create_enquiry_on_tag(class_of("ItemRevision"), attr_of("items_tag", "ItemRevision"),
-                                      POM_is_equal_to, &tag_slot, &by_item), 0);
+  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"),
+                                         POM_is_equal_to, &text_slot, &by_id),
+            0);
+  ASSERT_EQ(POM_create_enquiry_on_string(class_of("Item"), attr_of("item_id", "Item"), POM_is_like,
+                                         &text_slot, &by_pattern),
+            0);
+  ASSERT_EQ(
+      POM_create_enquiry_on_tag(class_of("ItemRevision"), attr_of("items_tag", "ItemRevision"),
+                                POM_is_equal_to, &tag_slot, &by_item),
+      0);
   struct Lookup {
     const char *what;
     std::function<int()> run;
   } lookups[] = {
-      {"item id without letter case", [&] { tag_t found = NULLTAG; return ITEM_find_item("plan-1", &found); }},
-      {"text equality", [&] { text_slot = const_cast<char *>("PLAN-1"); return run_enquiry(by_id); }},
-      {"text prefix", [&] { text_slot = const_cast<char *>("PLAN*"); return run_enquiry(by_pattern); }},
+      {"item id without letter case",
+       [&] {
+         tag_t found = NULLTAG;
+         return ITEM_find_item("plan-1", &found);
+       }},
+      {"text equality",
+       [&] {
+         text_slot = const_cast<char *>("PLAN-1");
+         return run_enquiry(by_id);
+       }},
+      {"text prefix",
+       [&] {
+         text_slot = const_cast<char *>("PLAN*");
+         return run_enquiry(by_pattern);
+       }},
       {"reference", [&] { return run_enquiry(by_item); }},
-      {"relation of two objects", [&] { tag_t found = NULLTAG; return GRM_find_relation(item, item, spec, &found); }},
-      {"values of one object", [&] {
+      {"relation of two objects",
+       [&] {
+         tag_t found = NULLTAG;
+         return GRM_find_relation(item, item, spec, &found);
+       }},
+      {"values of one object",
+       [&] {
          char *id = nullptr;
          logical is_null = FALSE, is_empty = FALSE;
-         int status = POM_ask_attr_string(item, attr_of("item_id", "Item"), &id, &is_null, &is_empty);
+         int status =
+             POM_ask_attr_string(item, attr_of("item_id", "Item"), &id, &is_null, &is_empty);
          MEM_free(id);
          return status;
        }},

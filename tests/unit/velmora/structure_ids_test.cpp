@@ -38,7 +38,8 @@ ItemAndRev stored_item(const char *id, const char *rev_id) {
   EXPECT_EQ(POM_set_attr_string(1, &out.item, attr_of("object_name", "Item"), id), 0);
   EXPECT_EQ(AOM_save(out.item), 0);
   out.rev = new_object("ItemRevision");
-  EXPECT_EQ(POM_set_attr_string(1, &out.rev, attr_of("item_revision_id", "ItemRevision"), rev_id), 0);
+  EXPECT_EQ(POM_set_attr_string(1, &out.rev, attr_of("item_revision_id", "ItemRevision"), rev_id),
+            0);
   EXPECT_EQ(POM_set_attr_tag(1, &out.rev, attr_of("items_tag", "ItemRevision"), out.item), 0);
   EXPECT_EQ(AOM_save(out.rev), 0);
   return out;
@@ -233,7 +234,8 @@ TEST_F(StoreFixture, WindowListsTheChildLinesOfItsTopLine) {
   EXPECT_EQ(BOM_set_window_top_line(window, NULLTAG, assembly.parent.rev, NULLTAG, &top), 0);
   tag_t other_bv = NULLTAG;
   ASSERT_EQ(PS_create_bom_view(assembly.view_type, "", "", other.item, &other_bv), 0);
-  EXPECT_EQ(BOM_set_window_top_line(window, NULLTAG, assembly.parent.rev, other_bv, &top), VM_wrong_view_type);
+  EXPECT_EQ(BOM_set_window_top_line(window, NULLTAG, assembly.parent.rev, other_bv, &top),
+            VM_wrong_view_type);
   ASSERT_EQ(BOM_set_window_top_line(window, NULLTAG, assembly.parent.rev, assembly.bv, &top), 0);
 
   for (logical precise : {FALSE, TRUE}) {
@@ -283,10 +285,11 @@ TEST_F(StoreFixture, NewItemIdsAndIdentifiers) {
   EXPECT_EQ(ids, (std::vector<std::string>{"000001", "000003"}));
 
   char *next = nullptr;
-  EXPECT_EQ(NR_next_value("Item", "item_id", NULLTAG, "", "", "", NULLTAG, "", " ", &next), NR_no_rule);
+  EXPECT_EQ(NR_next_value("Item", "item_id", NULLTAG, "", "", "", NULLTAG, "", " ", &next),
+            NR_no_rule);
   EXPECT_EQ(next, nullptr);
-  ASSERT_EQ(VELMORA_load_schema_text(
-                "object NamingRule | type_name=Item | property=item_id | prefix=NR- | digits=3 | next_value=7\n"),
+  ASSERT_EQ(VELMORA_load_schema_text("object NamingRule | type_name=Item | property=item_id | "
+                                     "prefix=NR- | digits=3 | next_value=7\n"),
             0);
   ASSERT_EQ(NR_next_value("Item", "item_id", NULLTAG, "", "", "", NULLTAG, "", " ", &next), 0);
   EXPECT_STREQ(next, "NR-007");

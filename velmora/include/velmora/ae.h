@@ -31,13 +31,12 @@ int AE_ask_tool_output_formats(tag_t tool, int *n, char ***formats);
 /* The name templates and storage formats that the dataset type defines for
 ** the reference name, in definition order; n = 0 for a name the type does
 ** not define. MEM texts in MEM arrays. */
-int AE_ask_datasettype_file_refs(tag_t ds_type, const char *ref_name, int *n, char ***templates,
-                                 char ***formats);
+int AE_ask_datasettype_file_refs(tag_t ds_type, const char *ref_name, int *n, char ***templates, char ***formats);
 
 /* A new, unsaved dataset of the type with name, description, dataset id and
 ** revision; AOM_save stores it as the first version of a new series. */
-int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc, const char *id,
-                              const char *rev, tag_t *dataset);
+int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc, const char *id, const char *rev,
+                              tag_t *dataset);
 /* Set the tool and the format of a new or locked dataset. */
 int AE_set_dataset_tool(tag_t dataset, tag_t tool);
 int AE_set_dataset_format(tag_t dataset, const char *format);
@@ -47,8 +46,8 @@ int AE_save_myself(tag_t dataset);
 /* Named references. */
 int AE_ask_dataset_ref_count(tag_t dataset, int *n);
 /* The reference at the index (from 0, in stored order). */
-int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_reference_size_c + 1],
-                              int *ref_type, tag_t *ref_object);
+int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_reference_size_c + 1], int *ref_type,
+                              tag_t *ref_object);
 /* Adds a reference to a new or locked dataset; stored by its save. */
 int AE_add_dataset_named_ref(tag_t dataset, const char *ref_name, int ref_type, tag_t ref_object);
 /* Removes the first reference of that name to that object from a new or

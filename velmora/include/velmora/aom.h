@@ -68,14 +68,13 @@ int AOM_UIF_ask_value(tag_t object, const char *property, char **text);
 int AOM_UIF_set_value(tag_t object, const char *property, const char *text);
 /* The value of a string property in a language, with its status
 ** character; master also makes it the property's own value. */
-int AOM_UIF_set_localized_value_string(tag_t object, const char *property, const char *language,
-                                       const char *text, char status, logical master);
-int AOM_UIF_set_localized_value_strings(tag_t object, const char *property, const char *language,
-                                        int n, const char *const *texts, const char *statuses,
-                                        logical master);
+int AOM_UIF_set_localized_value_string(tag_t object, const char *property, const char *language, const char *text,
+                                       char status, logical master);
+int AOM_UIF_set_localized_value_strings(tag_t object, const char *property, const char *language, int n,
+                                        const char *const *texts, const char *statuses, logical master);
 /* The values of the property in the language and their status characters
 ** (a text of n characters); none: 0 and null. */
-int AOM_UIF_ask_localized_value_strings(tag_t object, const char *property, const char *language,
-                                        int *n, char ***texts, char **statuses);
+int AOM_UIF_ask_localized_value_strings(tag_t object, const char *property, const char *language, int *n, char ***texts,
+                                        char **statuses);
 
 #endif

@@ -7,8 +7,8 @@
 
 #include "velmora/types.h"
 
-int DATE_string_to_date(const char *text, const char *format, int *month, int *day, int *year,
-                        int *hour, int *minute, int *second);
+int DATE_string_to_date(const char *text, const char *format, int *month, int *day, int *year, int *hour, int *minute,
+                        int *second);
 int DATE_date_to_string(date_t date, const char *format, char **text);
 
 #endif

@@ -8,88 +8,88 @@
 #define VELMORA_ERROR_CODES_H
 
 /* Platform codes that the program reads. */
-#define PF_ok                          0
-#define PREF_not_set                   1700
-#define FL_already_in_folder           6007
-#define AOM_object_at_other_site       7027
-#define AE_unknown_datasettype         9010
-#define AE_named_ref_not_found         9037
-#define VM_file_not_deletable          14104
-#define FORM_delete_error              28006
-#define EPM_already_attached           33019
-#define PS_note_type_not_found         43004
-#define PS_occurrence_note_not_found   43020
-#define BOM_duplicate_variant_value    46028
-#define BOM_variant_cant_find          46037
-#define ITEM_unknown_type              48033
-#define ITEM_duplicate_id              48043
-#define ITEM_multiple_items            48055
-#define ITEM_multiple_revs             48056
-#define RES_already_immune             48136
-#define IDFR_id_in_use                 203020
-#define POM_inst_referenced            515110
-#define AOM_save_at_other_site         515193
+#define PF_ok 0
+#define PREF_not_set 1700
+#define FL_already_in_folder 6007
+#define AOM_object_at_other_site 7027
+#define AE_unknown_datasettype 9010
+#define AE_named_ref_not_found 9037
+#define VM_file_not_deletable 14104
+#define FORM_delete_error 28006
+#define EPM_already_attached 33019
+#define PS_note_type_not_found 43004
+#define PS_occurrence_note_not_found 43020
+#define BOM_duplicate_variant_value 46028
+#define BOM_variant_cant_find 46037
+#define ITEM_unknown_type 48033
+#define ITEM_duplicate_id 48043
+#define ITEM_multiple_items 48055
+#define ITEM_multiple_revs 48056
+#define RES_already_immune 48136
+#define IDFR_id_in_use 203020
+#define POM_inst_referenced 515110
+#define AOM_save_at_other_site 515193
 
 /* The substitute's own codes. */
-#define VM_ERR_BASE                    910000
-#define VM_invalid_tag                 910001
-#define VM_no_such_class               910002
-#define VM_no_such_attribute           910003
-#define VM_wrong_attr_type             910004
-#define VM_value_too_long              910005
-#define VM_not_locked                  910006
-#define VM_locked_elsewhere            910007
-#define VM_store_error                 910008
-#define VM_store_unavailable           910009
-#define VM_not_logged_in               910010
-#define VM_login_failed                910011
-#define VM_no_privilege                910012
-#define VM_invalid_argument            910013
-#define VM_index_out_of_range          910014
-#define VM_not_loaded                  910015
-#define VM_wrong_class                 910016
-#define VM_duplicate_name              910017
-#define VM_invalid_puid                910018
-#define VM_invalid_date_text           910019
-#define VM_already_logged_in           910020
-#define VM_schema_error                910021
-#define VM_not_an_array                910022
-#define VM_out_of_memory               910023
-#define VM_unknown_enquiry             910024
-#define VM_mandatory_value_missing     910025
+#define VM_ERR_BASE 910000
+#define VM_invalid_tag 910001
+#define VM_no_such_class 910002
+#define VM_no_such_attribute 910003
+#define VM_wrong_attr_type 910004
+#define VM_value_too_long 910005
+#define VM_not_locked 910006
+#define VM_locked_elsewhere 910007
+#define VM_store_error 910008
+#define VM_store_unavailable 910009
+#define VM_not_logged_in 910010
+#define VM_login_failed 910011
+#define VM_no_privilege 910012
+#define VM_invalid_argument 910013
+#define VM_index_out_of_range 910014
+#define VM_not_loaded 910015
+#define VM_wrong_class 910016
+#define VM_duplicate_name 910017
+#define VM_invalid_puid 910018
+#define VM_invalid_date_text 910019
+#define VM_already_logged_in 910020
+#define VM_schema_error 910021
+#define VM_not_an_array 910022
+#define VM_out_of_memory 910023
+#define VM_unknown_enquiry 910024
+#define VM_mandatory_value_missing 910025
 
 /* The substitute's own codes of relations, datasets, files and volumes. */
-#define VM_relation_exists             910101
-#define VM_reference_not_stored        910108
-#define VM_bad_stored_file_name        910102
-#define VM_no_volume                   910103
-#define VM_volume_unavailable          910104
-#define VM_file_unreadable             910105
-#define VM_stored_file_exists          910106
-#define VM_file_write_failed           910107
+#define VM_relation_exists 910101
+#define VM_reference_not_stored 910108
+#define VM_bad_stored_file_name 910102
+#define VM_no_volume 910103
+#define VM_volume_unavailable 910104
+#define VM_file_unreadable 910105
+#define VM_stored_file_exists 910106
+#define VM_file_write_failed 910107
 
 /* The substitute's own codes of product structure. */
-#define VM_no_default_view_type        910201
-#define VM_no_top_line                 910202
-#define VM_wrong_view_type             910203
+#define VM_no_default_view_type 910201
+#define VM_no_top_line 910202
+#define VM_wrong_view_type 910203
 
 /* The substitute's own codes of new ids. */
-#define NR_no_rule                     910601
+#define NR_no_rule 910601
 
 /* The substitute's own codes of the store file and its schema. */
-#define VM_not_a_store                 910301
-#define VM_store_version_unknown       910302
-#define VM_store_damaged               910303
+#define VM_not_a_store 910301
+#define VM_store_version_unknown 910302
+#define VM_store_damaged 910303
 
 /* The substitute's own codes of release statuses and effectivities. */
-#define VM_bad_unit_text               910401
-#define VM_bad_effectivity_range       910402
-#define VM_effectivity_not_on_status   910403
+#define VM_bad_unit_text 910401
+#define VM_bad_effectivity_range 910402
+#define VM_effectivity_not_on_status 910403
 
 /* The substitute's own codes of reservations. */
-#define VM_already_reserved            910501
-#define VM_not_reserved                910502
-#define VM_reserved_by_other           910503
+#define VM_already_reserved 910501
+#define VM_not_reserved 910502
+#define VM_reserved_by_other 910503
 
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */

@@ -12,8 +12,8 @@
 #include "velmora/types.h"
 
 /* Kinds of file contents. */
-#define IMF_file_kind_other  0
-#define IMF_file_kind_text   4096
+#define IMF_file_kind_other 0
+#define IMF_file_kind_text 4096
 #define IMF_file_kind_binary 8192
 
 /* The descriptor an import hands back; the substitute keeps no file open,

@@ -11,8 +11,7 @@
 ** value is given out once, and one whose id an item holds is passed over.
 ** A type without a rule is refused with NR_no_rule. The other arguments
 ** are not used. */
-int NR_next_value(const char *type_name, const char *property, tag_t item, const char *item_id,
-                  const char *rev_id, const char *name, tag_t parent, const char *pattern, const char *extra,
-                  char **next_id);
+int NR_next_value(const char *type_name, const char *property, tag_t item, const char *item_id, const char *rev_id,
+                  const char *name, tag_t parent, const char *pattern, const char *extra, char **next_id);
 
 #endif

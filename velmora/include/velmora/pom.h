@@ -17,14 +17,13 @@ int POM_class_of_instance(tag_t object, tag_t *class_id);
 int POM_name_of_class(tag_t class_id, char **class_name);
 int POM_is_descendant(tag_t ancestor, tag_t descendant, logical *answer);
 int POM_superclasses_of_class(tag_t class_id, int *n_classes, tag_t **classes);
-int POM_describe_class(tag_t class_id, char **application_name, int *descriptor, int *n_attrs,
-                       tag_t **attr_ids);
+int POM_describe_class(tag_t class_id, char **application_name, int *descriptor, int *n_attrs, tag_t **attr_ids);
 int POM_does_class_exist(const char *class_name, logical *exists);
 int POM_attr_id_of_attr(const char *attr_name, const char *class_name, tag_t *attr_id);
 int POM_type_of_att(tag_t class_id, tag_t attr_id, int *type);
-int POM_describe_attrs(tag_t class_id, int n_attrs, const tag_t *attr_ids, char ***names,
-                       int **types, int **max_string_lengths, tag_t **referenced_classes,
-                       int **lengths, int **descriptors, int **failures);
+int POM_describe_attrs(tag_t class_id, int n_attrs, const tag_t *attr_ids, char ***names, int **types,
+                       int **max_string_lengths, tag_t **referenced_classes, int **lengths, int **descriptors,
+                       int **failures);
 
 /* Instances and their session states. */
 int POM_create_instance(tag_t class_id, tag_t *object);
@@ -52,50 +51,35 @@ int POM_set_attr_double(int n, const tag_t *objects, tag_t attr_id, double value
 int POM_set_attr_logical(int n, const tag_t *objects, tag_t attr_id, logical value);
 int POM_set_attr_date(int n, const tag_t *objects, tag_t attr_id, date_t value);
 int POM_set_attr_tag(int n, const tag_t *objects, tag_t attr_id, tag_t value);
-int POM_set_attr_strings(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                         char *const *values);
-int POM_set_attr_ints(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                      const int *values);
-int POM_set_attr_doubles(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                         const double *values);
-int POM_set_attr_logicals(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                          const logical *values);
-int POM_set_attr_dates(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                       const date_t *values);
-int POM_set_attr_tags(int n, const tag_t *objects, tag_t attr_id, int start, int count,
-                      const tag_t *values);
+int POM_set_attr_strings(int n, const tag_t *objects, tag_t attr_id, int start, int count, char *const *values);
+int POM_set_attr_ints(int n, const tag_t *objects, tag_t attr_id, int start, int count, const int *values);
+int POM_set_attr_doubles(int n, const tag_t *objects, tag_t attr_id, int start, int count, const double *values);
+int POM_set_attr_logicals(int n, const tag_t *objects, tag_t attr_id, int start, int count, const logical *values);
+int POM_set_attr_dates(int n, const tag_t *objects, tag_t attr_id, int start, int count, const date_t *values);
+int POM_set_attr_tags(int n, const tag_t *objects, tag_t attr_id, int start, int count, const tag_t *values);
 int POM_set_attr_null(int n, const tag_t *objects, tag_t attr_id);
-int POM_append_attr_tags(int n, const tag_t *objects, tag_t attr_id, int count,
-                         const tag_t *values);
+int POM_append_attr_tags(int n, const tag_t *objects, tag_t attr_id, int count, const tag_t *values);
 int POM_remove_from_attr(int n, const tag_t *objects, tag_t attr_id, int start, int count);
 
-int POM_ask_attr_string(tag_t object, tag_t attr_id, char **value, logical *is_null,
-                        logical *is_empty);
-int POM_ask_attr_int(tag_t object, tag_t attr_id, int *value, logical *is_null,
-                     logical *is_empty);
-int POM_ask_attr_double(tag_t object, tag_t attr_id, double *value, logical *is_null,
-                        logical *is_empty);
-int POM_ask_attr_logical(tag_t object, tag_t attr_id, logical *value, logical *is_null,
-                         logical *is_empty);
-int POM_ask_attr_date(tag_t object, tag_t attr_id, date_t *value, logical *is_null,
-                      logical *is_empty);
-int POM_ask_attr_tag(tag_t object, tag_t attr_id, tag_t *value, logical *is_null,
-                     logical *is_empty);
-int POM_ask_attr_strings(tag_t object, tag_t attr_id, int start, int count, char ***values,
-                         logical **is_null, logical **is_empty);
-int POM_ask_attr_ints(tag_t object, tag_t attr_id, int start, int count, int **values,
-                      logical **is_null, logical **is_empty);
-int POM_ask_attr_tags(tag_t object, tag_t attr_id, int start, int count, tag_t **values,
-                      logical **is_null, logical **is_empty);
-int POM_ask_attr_dates(tag_t object, tag_t attr_id, int start, int count, date_t **values,
-                       logical **is_null, logical **is_empty);
+int POM_ask_attr_string(tag_t object, tag_t attr_id, char **value, logical *is_null, logical *is_empty);
+int POM_ask_attr_int(tag_t object, tag_t attr_id, int *value, logical *is_null, logical *is_empty);
+int POM_ask_attr_double(tag_t object, tag_t attr_id, double *value, logical *is_null, logical *is_empty);
+int POM_ask_attr_logical(tag_t object, tag_t attr_id, logical *value, logical *is_null, logical *is_empty);
+int POM_ask_attr_date(tag_t object, tag_t attr_id, date_t *value, logical *is_null, logical *is_empty);
+int POM_ask_attr_tag(tag_t object, tag_t attr_id, tag_t *value, logical *is_null, logical *is_empty);
+int POM_ask_attr_strings(tag_t object, tag_t attr_id, int start, int count, char ***values, logical **is_null,
+                         logical **is_empty);
+int POM_ask_attr_ints(tag_t object, tag_t attr_id, int start, int count, int **values, logical **is_null,
+                      logical **is_empty);
+int POM_ask_attr_tags(tag_t object, tag_t attr_id, int start, int count, tag_t **values, logical **is_null,
+                      logical **is_empty);
+int POM_ask_attr_dates(tag_t object, tag_t attr_id, int start, int count, date_t **values, logical **is_null,
+                       logical **is_empty);
 
 /* Enquiries. The string and tag forms keep the ADDRESS of the caller's value
 ** cell and read it at every execution, so one enquiry serves a whole run. */
-int POM_create_enquiry_on_string(tag_t class_id, tag_t attr_id, int relation,
-                                 char **value_slot, tag_t *enquiry);
-int POM_create_enquiry_on_tag(tag_t class_id, tag_t attr_id, int relation, tag_t *value_slot,
-                              tag_t *enquiry);
+int POM_create_enquiry_on_string(tag_t class_id, tag_t attr_id, int relation, char **value_slot, tag_t *enquiry);
+int POM_create_enquiry_on_tag(tag_t class_id, tag_t attr_id, int relation, tag_t *value_slot, tag_t *enquiry);
 int POM_create_enquiry_on_ids(int n, const tag_t *ids, tag_t *enquiry);
 int POM_combine_enquiries(tag_t enquiry1, int operation, tag_t enquiry2, tag_t *enquiry);
 int POM_execute_enquiry(tag_t enquiry, int *n_found, tag_t **found);
@@ -117,8 +101,7 @@ int POM_set_instance_location(tag_t object, tag_t site);
 int POM_get_user(char **user_id, tag_t *user);
 int POM_ask_member(tag_t *group_member);
 int POM_is_user_sa(logical *is_sa);
-int POM_set_env_info(int what, logical lvalue, int ivalue, double dvalue, tag_t tvalue,
-                     const char *svalue);
+int POM_set_env_info(int what, logical lvalue, int ivalue, double dvalue, tag_t tvalue, const char *svalue);
 
 /* Dates. */
 date_t POM_null_date(void);

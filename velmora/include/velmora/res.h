@@ -17,8 +17,7 @@ int RES_is_checked_out(tag_t object, logical *checked_out);
 ** (at most 240 characters) and change id (at most 32). Refused when it is
 ** checked out already, owned by another site, or not writable by the user;
 ** the directory argument is ignored and only the exclusive type is known. */
-int RES_checkout(tag_t object, const char *reason, const char *change_id, const char *directory,
-                 int reservation_type);
+int RES_checkout(tag_t object, const char *reason, const char *change_id, const char *directory, int reservation_type);
 /* Releases the check-out; on a revision the state before it stays as an
 ** older sequence of the revision and the held tag is the next sequence.
 ** Only the user who checked it out (or an administrator, or the bypass)

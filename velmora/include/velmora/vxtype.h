@@ -30,8 +30,7 @@ int VXTYPE_ask_name(tag_t type, char name[VXTYPE_name_size_c + 1]);
 int VXTYPE_construct_create_input(tag_t type, tag_t *create_input);
 /* Sets the n display texts of a property (an attribute of the type's class
 ** or one of the links above), replacing earlier ones. */
-int VXTYPE_set_create_display_value(tag_t create_input, const char *property, int n,
-                                    const char *const *values);
+int VXTYPE_set_create_display_value(tag_t create_input, const char *property, int n, const char *const *values);
 /* Creates the object of the create input, and the objects it links to.
 ** Refusals, with nothing created: ITEM_unknown_type for a link to an input
 ** of the wrong kind, ITEM_duplicate_id for an item id already used (without

@@ -32,15 +32,12 @@ int WSOM_describe(tag_t object, WSOM_description_t *description);
 ** save. New effectivities and changed ranges and end items are stored at
 ** once, and the effectivity stays locked by the session. */
 
-typedef enum WSOM_open_ended_status_e {
-  EFFECTIVITY_closed = 0,
-  EFFECTIVITY_open_ended = 1
-} WSOM_open_ended_status_t;
+typedef enum WSOM_open_ended_status_e { EFFECTIVITY_closed = 0, EFFECTIVITY_open_ended = 1 } WSOM_open_ended_status_t;
 
 /* Range types of an effectivity: none, units, dates. */
-#define EFFECTIVITY_range_none  0
+#define EFFECTIVITY_range_none 0
 #define EFFECTIVITY_range_units 1
-#define EFFECTIVITY_range_date  2
+#define EFFECTIVITY_range_date 2
 
 /* True when statuses hold effectivity objects (a setting of the store). */
 int WSOM_ask_effectivity_mode(logical *v7_mode);
@@ -58,10 +55,10 @@ int WSOM_effectivity_create_with_dates(tag_t status, tag_t end_item, int n_dates
 int WSOM_eff_create_with_unit_text(tag_t status, tag_t end_item, const char *unit_text, tag_t *eff);
 /* Replaces the effectivity's ranges by one range (append false) or adds it
 ** (append true; the ranges must then be of the same kind). */
-int WSOM_eff_set_dates(tag_t status, tag_t eff, int n_dates, const date_t *dates,
-                       WSOM_open_ended_status_t open_ended, logical append);
-int WSOM_eff_set_units(tag_t status, tag_t eff, int n_units, const int *units,
-                       WSOM_open_ended_status_t open_ended, logical append);
+int WSOM_eff_set_dates(tag_t status, tag_t eff, int n_dates, const date_t *dates, WSOM_open_ended_status_t open_ended,
+                       logical append);
+int WSOM_eff_set_units(tag_t status, tag_t eff, int n_units, const int *units, WSOM_open_ended_status_t open_ended,
+                       logical append);
 /* The effectivity's end item (NULLTAG: none), and a new one. */
 int WSOM_eff_ask_end_item(tag_t status, tag_t eff, tag_t *end_item);
 int WSOM_eff_set_end_item(tag_t status, tag_t eff, tag_t end_item);

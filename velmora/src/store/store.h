@@ -103,10 +103,10 @@ struct StoreAttr {
   tag_t id = NULLTAG;
   tag_t class_id = NULLTAG; /* the class that defines it */
   std::string name;
-  int type = 0;             /* POM_string ... POM_untyped_reference */
-  int max_length = 0;       /* strings: most characters; 0 = no limit */
+  int type = 0;       /* POM_string ... POM_untyped_reference */
+  int max_length = 0; /* strings: most characters; 0 = no limit */
   tag_t ref_class = NULLTAG;
-  int length = 1;           /* 1 single, -1 variable-length list */
+  int length = 1; /* 1 single, -1 variable-length list */
   bool indexed = false;
 };
 
@@ -114,8 +114,8 @@ struct StoreClass {
   tag_t id = NULLTAG;
   std::string name;
   tag_t parent = NULLTAG;
-  bool runtime = false;      /* instances live in the session only */
-  std::vector<tag_t> attrs;  /* own attributes, in definition order */
+  bool runtime = false;     /* instances live in the session only */
+  std::vector<tag_t> attrs; /* own attributes, in definition order */
 };
 
 /* Class by name, without letter case; NULLTAG when unknown. */
@@ -198,16 +198,16 @@ int store_insert_copy(tag_t object, tag_t *copy);
 struct StoreCondition {
   enum Kind { ATTR_EQUALS, ATTR_LIKE, ATTR_EQUALS_NOCASE, IN_IDS } kind = ATTR_EQUALS;
   tag_t attr = NULLTAG;
-  StoreValue value;          /* ATTR_*: the value to compare */
-  std::vector<tag_t> ids;    /* IN_IDS */
+  StoreValue value;       /* ATTR_*: the value to compare */
+  std::vector<tag_t> ids; /* IN_IDS */
 };
 
 /* Stored objects of the class (or a descendant) meeting every condition, in
 ** creation order. A like pattern uses any_wildcard for any run of characters
 ** and one_wildcard (0 = none) for one character; every other character,
 ** the database's own wildcards included, stands for itself. */
-int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
-                char one_wildcard, std::vector<tag_t> *found);
+int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
+                std::vector<tag_t> *found);
 
 /* ---------- session ---------- */
 

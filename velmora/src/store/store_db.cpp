@@ -38,17 +38,24 @@
 #define STORE_TAG_BLOCK 256
 
 /* The tables of objects and their values, with their indexes. */
-#define STORE_OBJECT_TABLES_SQL                                                                       \
-  "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                            \
-  "CREATE INDEX objects_class ON objects(class, tag);"                                                \
-  "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"              \
-  "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"              \
-  /* A value row enters only the indexes of its own kind: text values the                         \
-  ** two text indexes, numbers, dates and references the number index,                            \
-  ** doubles none (nothing looks doubles up). Queries name the index's                             \
-  ** condition ("text IS NOT NULL") so that the index is used. */                                  \
-  "CREATE INDEX vals_text ON vals(attr, text) WHERE text IS NOT NULL;"                                \
-  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"          \
+#define STORE_OBJECT_TABLES_SQL                                                                                        \
+  "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                                             \
+  "CREATE INDEX objects_class ON objects(class, tag);"                                                                 \
+  "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"                               \
+  "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;" /* A value row enters only the \
+                                                                                         *indexes of its own kind:     \
+                                                                                         *text values the                                                                                                            \
+                                                                                         ** two text indexes, numbers, \
+                                                                                         *dates and references the     \
+                                                                                         *number index,                \
+                                                                                         ** doubles none (nothing      \
+                                                                                         *looks doubles up). Queries                                                                                                  \
+                                                                                         *name the index's                                                                                                               \
+                                                                                         ** condition ("text IS NOT    \
+                                                                                         *NULL") so that the index is  \
+                                                                                         *used. */                     \
+  "CREATE INDEX vals_text ON vals(attr, text) WHERE text IS NOT NULL;"                                                 \
+  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"                           \
   "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
 
 static const char *kCreateSql =
@@ -58,8 +65,7 @@ static const char *kCreateSql =
     "CREATE TABLE attributes(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL,"
     "  name TEXT NOT NULL, type INTEGER NOT NULL, max_length INTEGER NOT NULL,"
     "  ref_class INTEGER NOT NULL, length INTEGER NOT NULL, indexed INTEGER NOT NULL,"
-    "  UNIQUE(class, name));"
-    STORE_OBJECT_TABLES_SQL
+    "  UNIQUE(class, name));" STORE_OBJECT_TABLES_SQL
     "CREATE TABLE locks(obj INTEGER PRIMARY KEY, owner TEXT NOT NULL);";
 
 const char *const kStoreObjectTablesSql = STORE_OBJECT_TABLES_SQL;
@@ -149,8 +155,7 @@ StoreTransaction::StoreTransaction() {
 ** rollback undid its reservation, so that no other session is handed the
 ** tags this session already gave out. */
 static void keep_tag_block(bool outermost) {
-  StoreStatement keep(
-      "UPDATE meta SET value = max(CAST(value AS INTEGER), ?) WHERE key = 'next_tag'");
+  StoreStatement keep("UPDATE meta SET value = max(CAST(value AS INTEGER), ?) WHERE key = 'next_tag'");
   if (!keep.ok()) return;
   keep.bind(1, (int64_t)g_state.tag_block_end);
   if (keep.step() == SQLITE_DONE && outermost) g_state.tag_block_uncommitted = false;
@@ -226,8 +231,8 @@ StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type) {
 /* ---------- dates ---------- */
 
 int64_t store_pack_date(const date_t &date) {
-  return (((((int64_t)date.year * 100 + date.month) * 100 + date.day) * 100 + date.hour) * 100 +
-          date.minute) * 100 + date.second;
+  return (((((int64_t)date.year * 100 + date.month) * 100 + date.day) * 100 + date.hour) * 100 + date.minute) * 100 +
+         date.second;
 }
 
 date_t store_unpack_date(int64_t packed) {
@@ -246,8 +251,7 @@ date_t store_unpack_date(int64_t packed) {
 }
 
 bool store_is_null_date(const date_t &date) {
-  return date.year == 0 && date.month == 0 && date.day == 0 && date.hour == 0 &&
-         date.minute == 0 && date.second == 0;
+  return date.year == 0 && date.month == 0 && date.day == 0 && date.hour == 0 && date.minute == 0 && date.second == 0;
 }
 
 /* ---------- opening and closing ---------- */
@@ -267,8 +271,7 @@ static int configure_connection() {
 
 static void make_session_id() {
   std::random_device random;
-  g_state.session_id = std::to_string((long)getpid()) + ":" + std::to_string(random()) +
-                       std::to_string(random());
+  g_state.session_id = std::to_string((long)getpid()) + ":" + std::to_string(random()) + std::to_string(random());
 }
 
 static void close_connection() {
@@ -287,8 +290,8 @@ static int refuse_store(int code, const std::string &path, const std::string &wh
 
 /* A big-endian 32-bit field of the SQLite file header. */
 static uint32_t header_field(const unsigned char *header, int offset) {
-  return ((uint32_t)header[offset] << 24) | ((uint32_t)header[offset + 1] << 16) |
-         ((uint32_t)header[offset + 2] << 8) | (uint32_t)header[offset + 3];
+  return ((uint32_t)header[offset] << 24) | ((uint32_t)header[offset + 1] << 16) | ((uint32_t)header[offset + 2] << 8) |
+         (uint32_t)header[offset + 3];
 }
 
 /* Checks, without SQLite and without writing anything, that the path is a
@@ -310,9 +313,9 @@ static int check_store_file(const std::string &path) {
     return refuse_store(VM_not_a_store, path, "a database of another program");
   uint32_t version = header_field(header, 60);
   if (version != STORE_SCHEMA_VERSION)
-    return refuse_store(VM_store_version_unknown, path,
-                        "version " + std::to_string(version) + ", this program reads version " +
-                            std::to_string(STORE_SCHEMA_VERSION));
+    return refuse_store(
+        VM_store_version_unknown, path,
+        "version " + std::to_string(version) + ", this program reads version " + std::to_string(STORE_SCHEMA_VERSION));
   return 0;
 }
 
@@ -387,9 +390,9 @@ static int check_open_store(const std::string &path) {
     return refuse_store(VM_not_a_store, path, "a database of another program");
   int64_t version = pragma_number("PRAGMA user_version");
   if (version != STORE_SCHEMA_VERSION)
-    return refuse_store(VM_store_version_unknown, path,
-                        "version " + std::to_string(version) + ", this program reads version " +
-                            std::to_string(STORE_SCHEMA_VERSION));
+    return refuse_store(
+        VM_store_version_unknown, path,
+        "version " + std::to_string(version) + ", this program reads version " + std::to_string(STORE_SCHEMA_VERSION));
   std::string problem;
   if (!layout_matches(&problem)) return refuse_store(VM_store_damaged, path, problem);
   if (store_read_schema() != 0) return refuse_store(VM_store_damaged, path, "its schema cannot be read");
@@ -409,16 +412,14 @@ int store_create(const std::string &path, const char *schema_text) {
   if (fd < 0) return store_fail(errno == EEXIST ? VM_duplicate_name : VM_store_unavailable);
   int status = fchmod(fd, 0600) == 0 ? 0 : VM_store_unavailable;
   close(fd);
-  if (status == 0 &&
-      sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+  if (status == 0 && sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     status = VM_store_unavailable;
   if (status == 0) {
     sqlite3_busy_timeout(g_state.db, 10000);
     /* Small pages: a save changes a few rows in each of several indexes,
     ** and every page it touches is written whole to the log. */
     std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
-                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" +
-                         kCreateSql + "COMMIT;";
+                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" + kCreateSql + "COMMIT;";
     if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
   }
   if (status == 0) status = configure_connection();
@@ -537,8 +538,7 @@ int store_take_lock(tag_t object) {
     StoreStatement read("SELECT owner FROM locks WHERE obj = ?");
     if (!read.ok()) return VM_store_error;
     read.bind(1, (int64_t)object);
-    if (read.step() == SQLITE_ROW)
-      owner.assign(reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 0)));
+    if (read.step() == SQLITE_ROW) owner.assign(reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 0)));
   }
   if (owner == g_state.session_id) return 0;
   if (!owner.empty() && lock_owner_alive(owner)) return VM_locked_elsewhere;

@@ -64,9 +64,7 @@ std::vector<tag_t> store_new_objects_of(tag_t class_id) {
 
 /* The null value set of an attribute: one null value for a single
 ** attribute, no values for a list. */
-static StoreValues null_values(const StoreAttr &attr) {
-  return attr.length < 0 ? StoreValues() : StoreValues(1);
-}
+static StoreValues null_values(const StoreAttr &attr) { return attr.length < 0 ? StoreValues() : StoreValues(1); }
 
 int store_create_instance(tag_t class_id, tag_t *object) {
   *object = NULLTAG;
@@ -105,10 +103,8 @@ void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 /* Reads every attribute value of a stored object into a loaded copy. */
 static int read_stored_values(tag_t object, tag_t class_id, LoadedObject *copy) {
   copy->values.clear();
-  for (tag_t attr_id : store_class_all_attrs(class_id))
-    copy->values[attr_id] = null_values(*store_attr(attr_id));
-  StoreStatement read(
-      "SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos");
+  for (tag_t attr_id : store_class_all_attrs(class_id)) copy->values[attr_id] = null_values(*store_attr(attr_id));
+  StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
   std::unordered_map<tag_t, bool> started;
@@ -134,8 +130,7 @@ int store_load(tag_t object, tag_t as_class, int lock) {
   StoreState &st = store_state();
   auto found = st.loaded.find(object);
   if (found != st.loaded.end()) {
-    if (as_class != NULLTAG && !store_class_is_a(found->second.class_id, as_class))
-      return VM_wrong_class;
+    if (as_class != NULLTAG && !store_class_is_a(found->second.class_id, as_class)) return VM_wrong_class;
     if (as_class != NULLTAG) found->second.loaded_as = as_class;
     if (lock == POM_modify_lock && !found->second.locked && !found->second.is_new) {
       int status = store_take_lock(object);
@@ -393,8 +388,8 @@ int store_delete(const std::vector<tag_t> &objects) {
       if (status != 0) return status;
     }
     for (tag_t object : stored) {
-      for (const char *sql : {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?",
-                              "DELETE FROM locks WHERE obj = ?"}) {
+      for (const char *sql :
+           {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?", "DELETE FROM locks WHERE obj = ?"}) {
         StoreStatement erase(sql);
         if (!erase.ok()) return VM_store_error;
         erase.bind(1, (int64_t)object);
@@ -457,8 +452,7 @@ static int check_values(const StoreAttr &attr, const StoreValues &values) {
     if (attr.type == POM_typed_reference || attr.type == POM_untyped_reference) {
       tag_t class_id = NULLTAG;
       if (store_class_of((tag_t)value.number, &class_id) != 0) return VM_invalid_tag;
-      if (attr.ref_class != NULLTAG && !store_class_is_a(class_id, attr.ref_class))
-        return VM_wrong_class;
+      if (attr.ref_class != NULLTAG && !store_class_is_a(class_id, attr.ref_class)) return VM_wrong_class;
     }
   }
   return 0;

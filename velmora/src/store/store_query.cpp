@@ -36,14 +36,10 @@ static std::string glob_pattern(const std::string &pattern, char any_wildcard, c
 /* How well a condition narrows the candidates: lower drives the query. */
 static int selectivity_rank(const StoreCondition &condition) {
   switch (condition.kind) {
-    case StoreCondition::IN_IDS:
-      return 0;
-    case StoreCondition::ATTR_EQUALS:
-      return store_attr(condition.attr)->type == POM_string ? 2 : 1;
-    case StoreCondition::ATTR_EQUALS_NOCASE:
-      return 3;
-    case StoreCondition::ATTR_LIKE:
-      return 4;
+    case StoreCondition::IN_IDS: return 0;
+    case StoreCondition::ATTR_EQUALS: return store_attr(condition.attr)->type == POM_string ? 2 : 1;
+    case StoreCondition::ATTR_EQUALS_NOCASE: return 3;
+    case StoreCondition::ATTR_LIKE: return 4;
   }
   return 5;
 }
@@ -55,12 +51,9 @@ static std::string comparison(const StoreCondition &condition, const std::string
   /* The value indexes hold only rows that have a value of their kind. */
   std::string indexed = column + " IS NOT NULL AND ";
   switch (condition.kind) {
-    case StoreCondition::ATTR_LIKE:
-      return indexed + column + " GLOB ?";
-    case StoreCondition::ATTR_EQUALS_NOCASE:
-      return indexed + column + " = ? COLLATE NOCASE";
-    default:
-      return indexed + column + " = ?";
+    case StoreCondition::ATTR_LIKE: return indexed + column + " GLOB ?";
+    case StoreCondition::ATTR_EQUALS_NOCASE: return indexed + column + " = ? COLLATE NOCASE";
+    default: return indexed + column + " = ?";
   }
 }
 
@@ -70,8 +63,8 @@ static std::string placeholders(size_t count) {
   return out;
 }
 
-int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
-                char one_wildcard, std::vector<tag_t> *found) {
+int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
+                std::vector<tag_t> *found) {
   found->clear();
   if (!store_is_open()) return VM_store_unavailable;
   if (store_class(class_id) == nullptr) return VM_no_such_class;
@@ -83,8 +76,7 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
     if (condition.kind != StoreCondition::IN_IDS) {
       const StoreAttr *attr = store_attr(condition.attr);
       if (attr == nullptr) return VM_no_such_attribute;
-      if (condition.kind != StoreCondition::ATTR_EQUALS && attr->type != POM_string)
-        return VM_wrong_attr_type;
+      if (condition.kind != StoreCondition::ATTR_EQUALS && attr->type != POM_string) return VM_wrong_attr_type;
     }
     order.push_back(&condition);
   }
@@ -105,8 +97,7 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
     int type = store_attr(condition.attr)->type;
     if (condition.kind == StoreCondition::ATTR_LIKE)
       bindings.push_back({nullptr, glob_pattern(condition.value.text, any_wildcard, one_wildcard), 0, POM_string});
-    else
-      bindings.push_back({&condition.value, "", 0, type});
+    else bindings.push_back({&condition.value, "", 0, type});
   };
 
   std::string sql;
@@ -131,8 +122,8 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
       continue;
     }
     std::string alias = "c" + std::to_string(i);
-    sql += " AND EXISTS (SELECT 1 FROM vals AS " + alias + " WHERE " + alias + ".obj = o.tag AND " +
-           alias + ".attr = ? AND " + comparison(condition, alias) + ")";
+    sql += " AND EXISTS (SELECT 1 FROM vals AS " + alias + " WHERE " + alias + ".obj = o.tag AND " + alias +
+           ".attr = ? AND " + comparison(condition, alias) + ")";
     bind_number(condition.attr);
     bind_condition_value(condition);
   }

@@ -80,8 +80,7 @@ int store_read_schema() {
 
 /* The attribute types a schema may hold. */
 static bool is_attr_type(int type) {
-  for (int known : {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference,
-                    POM_untyped_reference})
+  for (int known : {POM_string, POM_int, POM_double, POM_logical, POM_date, POM_typed_reference, POM_untyped_reference})
     if (type == known) return true;
   return false;
 }
@@ -154,8 +153,7 @@ const StoreAttr *store_attr(tag_t attr_id) {
 }
 
 bool store_class_is_a(tag_t descendant, tag_t ancestor) {
-  for (const StoreClass *cls = store_class(descendant); cls != nullptr;
-       cls = store_class(cls->parent)) {
+  for (const StoreClass *cls = store_class(descendant); cls != nullptr; cls = store_class(cls->parent)) {
     if (cls->id == ancestor) return true;
   }
   return false;
@@ -174,8 +172,7 @@ const std::vector<tag_t> &store_class_and_descendants(tag_t class_id) {
 
 tag_t store_find_attr(tag_t class_id, const char *attr_name) {
   if (attr_name == nullptr) return NULLTAG;
-  for (const StoreClass *cls = store_class(class_id); cls != nullptr;
-       cls = store_class(cls->parent)) {
+  for (const StoreClass *cls = store_class(class_id); cls != nullptr; cls = store_class(cls->parent)) {
     for (tag_t attr_id : cls->attrs)
       if (store_attr(attr_id)->name == attr_name) return attr_id;
   }
@@ -184,8 +181,7 @@ tag_t store_find_attr(tag_t class_id, const char *attr_name) {
 
 std::vector<tag_t> store_class_all_attrs(tag_t class_id) {
   std::vector<const StoreClass *> chain;
-  for (const StoreClass *cls = store_class(class_id); cls != nullptr;
-       cls = store_class(cls->parent))
+  for (const StoreClass *cls = store_class(class_id); cls != nullptr; cls = store_class(cls->parent))
     chain.push_back(cls);
   std::vector<tag_t> out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
@@ -236,8 +232,7 @@ static int define_class(const std::vector<std::string> &words) {
   cls.parent = parent;
   cls.runtime = runtime;
   if (cls.id == NULLTAG) return VM_store_error;
-  StoreStatement insert(
-      "INSERT INTO classes(tag, name, name_key, parent, runtime) VALUES(?, ?, ?, ?, ?)");
+  StoreStatement insert("INSERT INTO classes(tag, name, name_key, parent, runtime) VALUES(?, ?, ?, ?, ?)");
   if (!insert.ok()) return VM_store_error;
   insert.bind(1, (int64_t)cls.id);
   insert.bind(2, cls.name);
@@ -255,8 +250,7 @@ static int define_attr(const std::vector<std::string> &words) {
   StoreState &st = store_state();
   if (words.size() < 4) return VM_schema_error;
   tag_t class_id = store_find_class(words[1].c_str());
-  if (class_id == NULLTAG || store_find_attr(class_id, words[2].c_str()) != NULLTAG)
-    return VM_schema_error;
+  if (class_id == NULLTAG || store_find_attr(class_id, words[2].c_str()) != NULLTAG) return VM_schema_error;
   StoreAttr attr;
   attr.class_id = class_id;
   attr.name = words[2];
@@ -301,24 +295,15 @@ static int define_attr(const std::vector<std::string> &words) {
 static int parse_object_value(const StoreAttr &attr, const std::string &text, StoreValue *value) {
   value->is_null = false;
   switch (attr.type) {
-    case POM_string:
-      value->text = text;
-      return 0;
-    case POM_int:
-      value->number = std::strtoll(text.c_str(), nullptr, 10);
-      return 0;
-    case POM_logical:
-      value->number = (text == "true" || text == "1") ? 1 : 0;
-      return 0;
-    case POM_double:
-      value->real = std::strtod(text.c_str(), nullptr);
-      return 0;
+    case POM_string: value->text = text; return 0;
+    case POM_int: value->number = std::strtoll(text.c_str(), nullptr, 10); return 0;
+    case POM_logical: value->number = (text == "true" || text == "1") ? 1 : 0; return 0;
+    case POM_double: value->real = std::strtod(text.c_str(), nullptr); return 0;
     case POM_typed_reference:
     case POM_untyped_reference: {
       /* @Class:attr=value */
       size_t colon = text.find(':'), equals = text.find('=');
-      if (text.empty() || text[0] != '@' || colon == std::string::npos ||
-          equals == std::string::npos || equals < colon)
+      if (text.empty() || text[0] != '@' || colon == std::string::npos || equals == std::string::npos || equals < colon)
         return VM_schema_error;
       tag_t class_id = store_find_class(text.substr(1, colon - 1).c_str());
       tag_t key_attr = store_find_attr(class_id, text.substr(colon + 1, equals - colon - 1).c_str());
@@ -328,13 +313,11 @@ static int parse_object_value(const StoreAttr &attr, const std::string &text, St
       condition.value.is_null = false;
       condition.value.text = text.substr(equals + 1);
       std::vector<tag_t> found;
-      if (store_query(class_id, {condition}, 0, 0, &found) != 0 || found.size() != 1)
-        return VM_schema_error;
+      if (store_query(class_id, {condition}, 0, 0, &found) != 0 || found.size() != 1) return VM_schema_error;
       value->number = found[0];
       return 0;
     }
-    default:
-      return VM_schema_error;
+    default: return VM_schema_error;
   }
 }
 
@@ -368,8 +351,7 @@ static int define_object(const std::string &line) {
         size_t comma = inner.find(',', at);
         StoreValue value;
         int status = parse_object_value(
-            attr, trim(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at)),
-            &value);
+            attr, trim(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at)), &value);
         if (status != 0) return status;
         list.push_back(value);
         if (comma == std::string::npos) break;
