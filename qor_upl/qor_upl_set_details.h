@@ -5,7 +5,7 @@
 ** decision, the system-data record, the unit of measure, owner, group, last
 ** modifier and owning site from the line or the defaults, and the date
 ** columns. The sources are qor_upl_set_details.cpp (lock, save, sites,
-** access) and its companions qor_upl_set_details_owner.cpp,
+** access) and its companions in set_details/: qor_upl_set_details_owner.cpp,
 ** qor_upl_set_details_dates.cpp and qor_upl_set_details_sys_data.cpp.
 **
 ** Lock protocol: a caller locks an object before it changes it

@@ -1,7 +1,8 @@
 /*
 ** Object details: the update of a found or created object from the data
-** line. This header owns the mandatory and key columns of a new object's
-** create inputs (qor_upl_set_details_create_props.cpp), the system data of
+** line; its sources are in set_details/. This header owns the mandatory
+** and key columns of a new object's create inputs
+** (qor_upl_set_details_create_props.cpp), the system data of
 ** an object and the object update sequence (qor_upl_set_details_update.cpp),
 ** the attachments of items and revisions (qor_upl_set_details_attach.cpp)
 ** and the master-form attributes (qor_upl_set_details_master_forms.cpp).

@@ -11,7 +11,7 @@
 #include "qor_lib_strings_itk.h"
 #include "qor_upl_options.h"
 #include "qor_upl_set_details_props.h"
-#include "qor_upl_set_details_values.h"
+#include "set_details/qor_upl_set_details_internal.h"
 
 using qor_test::PropsFixture;
 using qor_test::write_file;

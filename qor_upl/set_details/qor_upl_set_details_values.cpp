@@ -9,7 +9,7 @@
 ** root. Only regular files are read, so a cell naming a folder or a pipe
 ** can neither fail oddly nor block the run.
 */
-#include "qor_upl_set_details_values.h"
+#include "qor_upl_set_details_internal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

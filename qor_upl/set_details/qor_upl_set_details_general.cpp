@@ -20,7 +20,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
-#include "qor_upl_set_details_values.h"
+#include "qor_upl_set_details_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"

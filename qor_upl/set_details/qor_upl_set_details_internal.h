@@ -1,5 +1,6 @@
 /*
-** Value helpers of the general property setter: the operations behind the
+** Private to the object-details companions in this folder. Value helpers of
+** the general property setter: the operations behind the
 ** dot modifiers that need a file, a lookup in the platform or a check.
 **
 **   .FILE            QOR_UPL_read_value_file
@@ -20,8 +21,8 @@
 ** by the by-value lookup, and the last object given participants. Arrays
 ** and texts handed out are platform blocks the caller frees.
 */
-#ifndef QOR_UPL_SET_DETAILS_VALUES_H
-#define QOR_UPL_SET_DETAILS_VALUES_H
+#ifndef QOR_UPL_SET_DETAILS_INTERNAL_H
+#define QOR_UPL_SET_DETAILS_INTERNAL_H
 
 #include "qor_upl_field_props.h"
 #include "velmora/types.h"
