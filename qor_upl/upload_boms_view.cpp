@@ -21,7 +21,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
-#include "upload_items_hooks.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"

@@ -17,7 +17,6 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "upload_boms.h"
-#include "upload_items_hooks.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/mem.h"

@@ -16,9 +16,10 @@
 ** gszReleaseStatus and gszBOReleaseStatus (the line's status names), and
 ** the item and revision summary counters of qor_upl_summary.h.
 **
-** Companions: upload_items_create.cpp (item creation, generated ids),
-** upload_items_revs.cpp (revision lookup and creation),
-** upload_items_hooks.{h,cpp} (object-details services not yet built).
+** Companions in items/: upload_items_create.cpp (item creation, generated
+** ids), upload_items_revs.cpp (revision lookup and creation) and
+** upload_items_hooks.cpp, with their private declarations in
+** items/upload_items_internal.h.
 */
 #ifndef UPLOAD_ITEMS_H
 #define UPLOAD_ITEMS_H
@@ -117,22 +118,17 @@ void usage_items(void);
 
 /* ---- item creation and generated ids ---- */
 
+/* Creates the line's missing item with its first revision, writing the
+** creation's status words; sets giNewItem. */
 int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                               char *pszStatus);
-int create_new_item(QOR_UPL_item_data_t *pidItem);
-int QOR_UPL_ITEMS_create_new_item_object(QOR_UPL_item_data_t *pidItem);
-/* A basic item id from the platform's user exit (a MEM text for the
-** caller, or null). */
-int QOR_UPL_ITEMS_generate_basic_item_id(const char *pszItemType, char **ppszNewID);
-/* One line of the new-item-ids log for a generated id: the id, then, when
-** the header has an AutoItemIDMapping column, the field separator and that
-** column's value; nothing but a trace note while the log is not open. */
-void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID);
 
 /* ---- revisions ---- */
 
 int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                      char *pszStatus, int *piUpdateRev);
+/* Creates and saves the revision RevID of the record's item, on the item
+** locked for the purpose: 0 or the failing status. */
 int create_new_rev(QOR_UPL_item_data_t *pidItem);
 
 #endif

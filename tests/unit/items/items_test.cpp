@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "item_line_fixture.h"
+#include "items/upload_items_internal.h"
 #include "qor_data_upload.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"

@@ -19,7 +19,7 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_items.h"
-#include "upload_items_hooks.h"
+#include "upload_items_internal.h"
 #include "velmora/cfm.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"

@@ -23,7 +23,7 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "upload_items.h"
-#include "upload_items_hooks.h"
+#include "upload_items_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"

@@ -1,7 +1,8 @@
 /*
-** Hook for the folder service, not built yet.
+** Hook for the folder service, not built yet; declared in
+** upload_items_internal.h.
 */
-#include "upload_items_hooks.h"
+#include "upload_items_internal.h"
 
 #include "qor_trace.h"
 
