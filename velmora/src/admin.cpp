@@ -177,7 +177,7 @@ static tag_t find_by_key(const char *class_name, const char *attr_name, const st
 /* Adds an object of the class with the attribute values by name. */
 static int add_object(const char *class_name, const std::map<std::string, StoreValues> &values, tag_t *object) {
   *object = NULLTAG;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t class_id = store_find_class(class_name);
   std::map<tag_t, StoreValues> by_attr;
   for (const auto &entry : values) {
@@ -193,7 +193,7 @@ static int add_object(const char *class_name, const std::map<std::string, StoreV
 static int named_object(const char *class_name, const char *name, tag_t *object) {
   *object = NULLTAG;
   if (name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   *object = find_by_key(class_name, "name", name);
   if (*object != NULLTAG) return 0;
   return add_object(class_name, {{"name", {value_of_text(name)}}}, object);
@@ -210,7 +210,7 @@ int VELMORA_add_role(const char *name, tag_t *role) {
 }
 
 int VELMORA_add_member(const char *user_id, const char *group, const char *role) {
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t user = user_id != nullptr ? find_by_key("User", "user_id", user_id) : NULLTAG;
   if (user == NULLTAG) return store_fail(VM_invalid_argument);
   tag_t group_tag = NULLTAG, role_tag = NULLTAG, member = NULLTAG;
@@ -228,7 +228,7 @@ int VELMORA_add_user(const char *user_id, const char *user_name, const char *pas
   tag_t unused;
   tag_t *out = user != nullptr ? user : &unused;
   *out = NULLTAG;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (user_id == nullptr || *user_id == '\0' || password == nullptr || group == nullptr)
     return store_fail(VM_invalid_argument);
   if (find_by_key("User", "user_id", user_id) != NULLTAG) return store_fail(VM_duplicate_name);
@@ -262,7 +262,7 @@ int VELMORA_add_volume(const char *name, const char *path) {
 
 int VELMORA_add_unit(const char *symbol, const char *name) {
   if (symbol == nullptr || *symbol == '\0') return store_fail(VM_invalid_argument);
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (find_by_key("UnitOfMeasure", "symbol", symbol) != NULLTAG) return store_fail(VM_duplicate_name);
   tag_t unit;
   return add_object("UnitOfMeasure",
@@ -271,7 +271,7 @@ int VELMORA_add_unit(const char *symbol, const char *name) {
 }
 
 int VELMORA_set_owning_site(tag_t object, const char *site_name) {
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   StoreValue site;
   if (site_name != nullptr && *site_name != '\0' && std::strcmp(site_name, "LOCAL") != 0) {
@@ -286,7 +286,7 @@ int VELMORA_set_owning_site(tag_t object, const char *site_name) {
 int VELMORA_find_object(const char *class_name, const char *attr_name, const char *value, tag_t *object) {
   if (object == nullptr) return store_fail(VM_invalid_argument);
   *object = NULLTAG;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (class_name == nullptr || attr_name == nullptr || value == nullptr) return store_fail(VM_invalid_argument);
   int status = find_first_by_text(class_name, attr_name, value, object);
   return status == 0 ? 0 : store_fail(status);
@@ -295,7 +295,7 @@ int VELMORA_find_object(const char *class_name, const char *attr_name, const cha
 int VELMORA_set_preference(const char *name, int n_values, const char *const *values) {
   if (name == nullptr || *name == '\0' || n_values < 0 || (n_values > 0 && values == nullptr))
     return store_fail(VM_invalid_argument);
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   StoreValues list;
   for (int i = 0; i < n_values; i++) list.push_back(value_of_text(values[i] != nullptr ? values[i] : ""));
   tag_t preference = find_by_key("Preference", "name", name);
@@ -307,7 +307,7 @@ int VELMORA_set_preference(const char *name, int n_values, const char *const *va
 
 int VELMORA_set_store_setting(const char *name, const char *value) {
   if (name == nullptr || *name == '\0' || value == nullptr) return store_fail(VM_invalid_argument);
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t setting = find_by_key("StoreSetting", "name", name);
   if (setting == NULLTAG)
     return add_object("StoreSetting", {{"name", {value_of_text(name)}}, {"value", {value_of_text(value)}}}, &setting);
@@ -350,7 +350,7 @@ static std::string value_text(const StoreAttr &attr, const StoreValue &value) {
 }
 
 int VELMORA_print_class(const char *class_name, FILE *out) {
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   tag_t class_id = store_find_class(class_name);
   if (class_id == NULLTAG || out == nullptr) return store_fail(VM_no_such_class);
   std::vector<tag_t> objects;

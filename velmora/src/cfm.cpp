@@ -26,7 +26,7 @@ int CFM_find(const char *rule_name, tag_t *rule) {
 int CFM_item_ask_configured(tag_t rule, tag_t item, tag_t *rev, char **how) {
   if (rev) *rev = NULLTAG;
   if (how) *how = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (rev == nullptr || how == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(rule, "RevisionRule") || !object_is_a(item, "Item")) return store_fail(VM_invalid_tag);
   bool working_only = text_attr(rule, "rule_kind") == "latest_working";

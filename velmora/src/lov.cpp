@@ -16,7 +16,7 @@ int LOV_ask_values_display_tag(tag_t lov, int *usage, int *n_values, char ***dis
   if (n_values) *n_values = 0;
   if (display_values) *display_values = nullptr;
   if (value_tags) *value_tags = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (n_values == nullptr || display_values == nullptr || value_tags == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(lov, "ListOfValues")) return store_fail(VM_invalid_tag);
   StoreValues displays, targets;

@@ -15,7 +15,7 @@ int NR_next_value(const char *type_name, const char *property, tag_t item, const
                   const char *name, tag_t parent, const char *pattern, const char *extra, char **next_id) {
   (void)item, (void)item_id, (void)rev_id, (void)name, (void)parent, (void)pattern, (void)extra;
   if (next_id) *next_id = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (type_name == nullptr || property == nullptr || next_id == nullptr) return store_fail(VM_invalid_argument);
   tag_t class_id = store_find_class("NamingRule");
   StoreCondition by_type, by_property;

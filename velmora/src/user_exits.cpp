@@ -51,7 +51,7 @@ int USER_new_item_id(tag_t old_item, tag_t item_type, logical *modifiable, char 
   (void)old_item;
   if (modifiable) *modifiable = FALSE;
   if (new_id) *new_id = nullptr;
-  if (!store_is_open()) return store_fail(VM_store_unavailable);
+  if (int status = need_store()) return status;
   if (new_id == nullptr) return store_fail(VM_invalid_argument);
   tag_t counter = NULLTAG;
   if (item_type != NULLTAG && object_is_a(item_type, "BusinessType")) {

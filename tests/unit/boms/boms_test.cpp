@@ -18,18 +18,15 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "test_support.h"
+#include "velmora_fixture.h"
+
+using qor_test::attr_of;
 
 namespace {
 
 char szView[] = "view";
 
 std::string column(int c) { return gpszOutputColumns[c]; }
-
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
 
 /* The lock the session holds on the object: POM_modify_lock or not. */
 int lock_of(tag_t object) {

@@ -14,6 +14,8 @@
 using qor_test::read_file;
 using qor_test::StoreFixture;
 
+using qor_test::attr_of;
+
 namespace {
 
 /* The trace of the platform calls (and trace lines) in a file of the test
@@ -44,12 +46,6 @@ struct CallTrace {
     return n;
   }
 };
-
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
 
 /* A saved object of the class with name and type, and the string values. */
 tag_t make_object(const char *class_name, const char *name, const char *type,

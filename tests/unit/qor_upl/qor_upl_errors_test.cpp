@@ -106,9 +106,7 @@ TEST_F(RunErrors, PlatformFailureStoresTheStatusAndTheStackNewestFirst) {
   EXPECT_EQ(message(1),
             "ERROR (1)[ITK(1) 910006]: The object is neither new nor locked for modification.");
   EXPECT_EQ(message(2), "ERROR (1)[ITK(0) 910002]: The class does not exist.");
-  int n = -1;
-  EMH_ask_errors(&n, nullptr, nullptr, nullptr);
-  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qor_test::error_stack_size(), 0);
 
   /* An empty stack: the platform's text for the status, ending in a line end. */
   QOR_UPL_store_itk_errors(VM_not_logged_in, "Login failed!", "login.cpp", 7);

@@ -17,12 +17,9 @@
 
 using qor_test::read_file;
 
+using qor_test::attr_of;
+
 namespace {
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
 
 /* A saved workspace object of the class with its name, type and an id. */
 tag_t make_object(const char *class_name, const char *name, const char *id_attr, const char *id) {
@@ -148,9 +145,7 @@ TEST_F(ObjectHelpers, ClassDescent) {
                 .find("QOR_UPL_is_descended_from: Error checking for parent class "
                       "'NoSuchClass'!"),
             std::string::npos);
-  int n = -1;
-  EMH_ask_errors(&n, nullptr, nullptr, nullptr);
-  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qor_test::error_stack_size(), 0);
 
   struct Case {
     const char *child;

@@ -5,13 +5,9 @@
 
 using qor_test::StoreFixture;
 
-namespace {
+using qor_test::attr_of;
 
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
+namespace {
 
 /* An item and its revision "A", saved. */
 void make_item(const char *id, const char *name, tag_t *item, tag_t *rev) {

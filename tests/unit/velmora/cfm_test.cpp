@@ -1,4 +1,5 @@
 /* Revision rules through the CFM_ family. */
+#include "test_support.h"
 #include "velmora_fixture.h"
 
 using qor_test::StoreFixture;
@@ -17,9 +18,7 @@ TEST_F(CfmTest, RevisionRulesByExactName) {
     EXPECT_EQ(CFM_find(name, &other), 0) << name;
     EXPECT_EQ(other, NULLTAG) << name;
   }
-  int n = -1;
-  EMH_ask_errors(&n, nullptr, nullptr, nullptr);
-  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qor_test::error_stack_size(), 0);
 }
 
 /* Without a store the lookup fails and clears the answer. */

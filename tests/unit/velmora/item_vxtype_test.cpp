@@ -96,13 +96,6 @@ std::vector<tag_t> related(tag_t primary, const char *relation_type) {
   return out;
 }
 
-int error_count() {
-  int n = 0, *severities = nullptr, *codes = nullptr;
-  char **texts = nullptr;
-  EMH_ask_errors(&n, &severities, &codes, &texts);
-  return n;
-}
-
 }  // namespace
 
 TEST_F(StoreFixture, TypesAreFoundByNameWithinAClass) {
@@ -131,7 +124,7 @@ TEST_F(StoreFixture, TypesAreFoundByNameWithinAClass) {
     EXPECT_EQ(type != NULLTAG, c.found)
         << c.type << " in " << (c.class_name ? c.class_name : "(any)");
   }
-  EXPECT_EQ(error_count(), 0); /* not found is no error */
+  EXPECT_EQ(qor_test::error_stack_size(), 0); /* not found is no error */
 
   char name[VXTYPE_name_size_c + 1];
   ASSERT_EQ(VXTYPE_ask_name(type_of("Design Revision"), name), 0);

@@ -1,4 +1,5 @@
 /* BOM view types through the PS_ family. */
+#include "test_support.h"
 #include "velmora_fixture.h"
 
 using qor_test::StoreFixture;
@@ -29,9 +30,7 @@ TEST_F(PsTest, ViewTypesByNameAndTheSiteDefault) {
     EXPECT_EQ(PS_find_view_type(other, &found), 0) << other;
     EXPECT_EQ(found, NULLTAG) << other;
   }
-  int n = -1;
-  EMH_ask_errors(&n, nullptr, nullptr, nullptr);
-  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qor_test::error_stack_size(), 0);
 }
 
 /* A tag that is no view type has no view type name. */

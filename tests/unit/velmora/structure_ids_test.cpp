@@ -9,13 +9,9 @@
 using qor_test::property_text;
 using qor_test::StoreFixture;
 
-namespace {
+using qor_test::attr_of;
 
-tag_t attr_of(const char *attr, const char *class_name) {
-  tag_t attr_id = NULLTAG;
-  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  return attr_id;
-}
+namespace {
 
 /* A new object of the class, not yet saved. */
 tag_t new_object(const char *class_name) {
