@@ -3,10 +3,12 @@
 ** created. This header owns the lock, refresh and save operations (also for
 ** objects owned by another site), the owning-site operations, the access
 ** decision, the system-data record, the unit of measure, owner, group, last
-** modifier and owning site from the line or the defaults, and the date
-** columns. The sources are qor_upl_set_details.cpp (lock, save, sites,
-** access) and its companions in set_details/: qor_upl_set_details_owner.cpp,
-** qor_upl_set_details_dates.cpp and qor_upl_set_details_sys_data.cpp.
+** modifier and owning site from the line or the defaults, the date columns,
+** check-in and check-out, the BOM views of an updated item or revision and
+** the hand-off of status requests to the release engine. The sources are
+** qor_upl_set_details.cpp (lock, save, sites, access) and its companions in
+** set_details/: qor_upl_set_details_owner.cpp, _dates.cpp, _sys_data.cpp,
+** _cico.cpp, _bom.cpp and _status.cpp.
 **
 ** Lock protocol: a caller locks an object before it changes it
 ** (QOR_UPL_refresh_this, with a site tag it set to NULLTAG), saves it
@@ -38,6 +40,7 @@
 
 #include "qor_lib_lock_scope.h"
 #include "qor_upl_object_helpers.h"
+#include "qor_upl_status_functions.h"
 #include "qor_upl_sys_data.h"
 #include "velmora/types.h"
 
@@ -198,18 +201,30 @@ int QOR_UPL_CICO_set_checkout(tag_t tObject);
 int QOR_UPL_CICO_set_checkin(tag_t tObject);
 int QOR_UPL_CICO_set_cancel_checkout(tag_t tObject);
 
+/* ---- BOM views of an item or revision (qor_upl_set_details_bom.cpp) ---- */
+
+/* Gives every BOM view of an item, or every BOM view revision of a
+** revision, the line's last modifier, dates, check-in or check-out, owner
+** and group, "BV" or "BVR" colon columns and owning site, each view locked,
+** saved and unlocked on its own; with VERBOSE OUTPUT on each view gets its
+** own row. 0 when nothing failed, else the number of failed steps over all
+** views: a view without write access (always reported) or that cannot be
+** locked counts once, as does a listing that failed. */
+int set_bom_data(tag_t *ptObject);
+
 /* ---- release-status hand-off (qor_upl_set_details_status.cpp) ---- */
 
 /* What the release engine did for the line's last status request, for the
 ** result row; "" when that request did nothing. Platform-allocated. */
 extern char *gpszReleaseStatusMsg;
 
-/* The release engine: gives the object the named status with the release
-** date as the run's status options say; may leave a new text naming what
-** it did in *ppszActionMessage (the caller's); 0 or the failing status,
-** its errors recorded. */
-typedef int (*QOR_UPL_release_engine_fn)(tag_t tObject, const char *pszStatusName,
-                                         date_t dReleaseDate, char **ppszActionMessage);
+/* The release engine: gives the object (and the objects below it) the
+** status named by the record's pszNewStatusName with the details of its
+** psdDetails, as the record's options say, keeping its status lists in the
+** record between calls; may leave a new text naming what it did in
+** pszActionMessage, which the caller takes. 0 or the failing status, its
+** errors recorded. */
+typedef int (*QOR_UPL_release_engine_fn)(tag_t tObject, QOR_STATUS_update_data_t *pudData);
 /* The engine set_object_status hands requests to; while null, no request
 ** is carried out. */
 extern QOR_UPL_release_engine_fn gfnReleaseStatusEngine;
@@ -217,10 +232,22 @@ extern QOR_UPL_release_engine_fn gfnReleaseStatusEngine;
 /* Hands one status request to the engine when the run's status options
 ** and the line leave something to do: 0 when nothing was done, else the
 ** engine's result. With UPDATE STATUS "OFF" and CREATE STATUS off no
-** request of the run reaches the engine. */
+** request of the run reaches the engine; a date or unit of the line that
+** could not be read (recorded) leaves the object alone and is the result. */
 int set_object_status(tag_t tObject, const char *pszStatusName, date_t dReleaseDate);
-/* Back to the start of a run: the request counter, the first request and
-** the status message. */
+/* Fills a fresh details record from the line's effectivity columns (dates,
+** units, end item, effectivity id), the presence of the Status and
+** ReleaseDate columns and EFFECTIVITY UPDATE OPTION. 0, or the status of
+** the first value that could not be read or looked up (recorded); an end
+** item that is not there is recorded and leaves 0. The caller clears the
+** record (QOR_STATUS_clear_details); pszEffID points into the line. */
+int get_status_details(QOR_STATUS_details_t *psDetails);
+/* Zero-fills the update record and copies the run's status options into
+** it; its texts are the options' own, but for a composed revision relation
+** list, which is kept until QOR_UPL_status_reset. */
+void get_status_options(QOR_STATUS_update_data_t *pudData);
+/* Back to the start of a run: the update record, the request counter, the
+** previous object, the first request and the status message. */
 void QOR_UPL_status_reset(void);
 
 #endif

@@ -220,4 +220,23 @@ tag_t StoreBuilder::dataset(const char *owner, const char *name, const char *typ
   return dataset;
 }
 
+BomViewSet StoreBuilder::bom_view(const char *maker, const ItemSet &parent, const char *name) {
+  BomViewSet set;
+  tag_t view_type = NULLTAG;
+  char rev_id[ITEM_id_size_c + 1] = "";
+  if (!ok(session_as(maker) ? 0 : 1, "login of the maker")) return set;
+  ok(PS_ask_default_view_type(&view_type), "PS_ask_default_view_type");
+  ok(ITEM_ask_rev_id(parent.rev, rev_id), "ITEM_ask_rev_id");
+  std::string rev_name = std::string(name) + "/" + rev_id;
+  if (ok(AOM_refresh(parent.item, TRUE), "AOM_refresh item") &&
+      ok(PS_create_bom_view(view_type, name, "", parent.item, &set.view), "PS_create_bom_view") &&
+      ok(AOM_save(set.view), "AOM_save view") &&
+      ok(AOM_refresh(parent.rev, TRUE), "AOM_refresh rev") &&
+      ok(PS_create_bvr(set.view, rev_name.c_str(), "", TRUE, parent.rev, &set.view_rev),
+         "PS_create_bvr"))
+    ok(AOM_save(set.view_rev), "AOM_save view revision");
+  logout();
+  return set;
+}
+
 }  // namespace qor_test

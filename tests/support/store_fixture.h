@@ -38,6 +38,12 @@ struct ItemSet {
   tag_t rev_master = NULLTAG;
 };
 
+/* A BOM view of an item and its BOM view revision under the item's revision. */
+struct BomViewSet {
+  tag_t view = NULLTAG;
+  tag_t view_rev = NULLTAG;
+};
+
 class StoreBuilder {
  public:
   /* Creates the store with the administrator "admin" (group dba, role DBA). */
@@ -67,6 +73,10 @@ class StoreBuilder {
   ** a relation of the relation type from that object to it. */
   tag_t dataset(const char *owner, const char *name, const char *type = "TextDoc",
                 tag_t attach_to = NULLTAG, const char *relation = "ZANO_specification");
+  /* A BOM view of the default view type named "<name>" on the item and its
+  ** BOM view revision "<name>/<rev id>" on the item's revision, made and
+  ** saved by the maker, who must be allowed to lock both. */
+  BomViewSet bom_view(const char *maker, const ItemSet &parent, const char *name);
   /* Makes the object another site's (site name) or local again (null),
   ** committed at once. */
   void owning_site(tag_t object, const char *site);
