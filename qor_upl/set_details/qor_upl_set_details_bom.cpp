@@ -8,8 +8,9 @@
 **
 ** A view the user may not write is never changed: it is always reported
 ** ("ACCESS DENIED on %s '%s'!", and the owning site of a remote view) and
-** counted as failed, as is a view that cannot be locked, so that the item
-** or revision never reads as updated while one of its views was not.
+** counted as failed; a view that cannot be locked fails like one whose
+** steps failed ("UPDATE FAILED" in verbose output). So the item or revision
+** never reads as updated while one of its views was not.
 **
 ** Nothing is kept between calls.
 */
@@ -81,6 +82,27 @@ static void write_view_row(const char *pszStatusWord) {
   QOR_UPL_write_line();
 }
 
+/* The view's own steps under its lock: the number that failed. A lock that
+** cannot be taken (recorded by the lock) fails the view as one step. */
+static int update_locked_view(tag_t tView, tag_t tParent, const bom_view_kind_t *pKind,
+                              bool bFull) {
+  QOR_lock_scope_t lock(tView);
+  if (QOR_UPL_lock_in_scope(&lock) != 0) {
+    QOR_TRACE("Refresh object failed\n");
+    return 1;
+  }
+  describe_obj(&tView);
+  int iFailed = 0;
+  if (bFull)
+    for (auto pfnStep : sapfnSystemSteps)
+      if (pfnStep(&tView) > 0) iFailed++;
+  if (QOR_UPL_process_general_properties(pKind->pszCode, tView, tParent, 0) > 0) iFailed++;
+  if (QOR_UPL_save_in_scope(&lock) != 0) iFailed++;
+  if (set_owning_site(&tView) > 0) iFailed++;
+  if (lock.release() != 0) QOR_TRACE("Unlocking the view failed.\n");
+  return iFailed;
+}
+
 /* Applies the line to one view: the number of its steps that failed. */
 static int update_view(tag_t tView, tag_t tParent, const bom_view_kind_t *pKind, bool bFull) {
   QOR_TRACE_ENTER("update_view");
@@ -93,22 +115,7 @@ static int update_view(tag_t tView, tag_t tParent, const bom_view_kind_t *pKind,
     QOR_TRACE_LEAVE("update_view( No write access )");
     return 1;
   }
-  QOR_lock_scope_t lock(tView);
-  if (QOR_UPL_lock_in_scope(&lock) != 0) {
-    QOR_TRACE_LEAVE("update_view( Refresh object failed )");
-    return 1;
-  }
-  describe_obj(&tView);
-
-  int iFailed = 0;
-  if (bFull)
-    for (auto pfnStep : sapfnSystemSteps)
-      if (pfnStep(&tView) > 0) iFailed++;
-  if (QOR_UPL_process_general_properties(pKind->pszCode, tView, tParent, 0) > 0) iFailed++;
-  if (QOR_UPL_save_in_scope(&lock) != 0) iFailed++;
-  if (set_owning_site(&tView) > 0) iFailed++;
-  if (lock.release() != 0) QOR_TRACE("Unlocking the view failed.\n");
-
+  int iFailed = update_locked_view(tView, tParent, pKind, bFull);
   if (iFailed > 0 && giVerboseOutput) QOR_UPL_store_error(pKind->pszError);
   write_view_row(iFailed > 0 ? "UPDATE FAILED" : "UPDATED");
   QOR_TRACE_LEAVE();

@@ -2,6 +2,9 @@
 ** updated revision: a view the user may not write is left alone, reported
 ** and counted whatever VERBOSE OUTPUT says; a writable view gets the line's
 ** system data and check-out, with a row of its own in verbose output. */
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "output_log.h"
@@ -158,6 +161,42 @@ TEST_F(BomViews, WritableViewGetsTheLine) {
     EXPECT_EQ(tag_of(view, "owning_user"), user(c.expected_owner));
     EXPECT_EQ(qor_test::reservation_holder(view), "alice");
   }
+}
+
+/* A view that another session holds locked cannot be updated: the lock's
+** error, and the view fails like one whose steps failed. */
+TEST_F(BomViews, ViewLockedElsewhereFails) {
+  store.logout();
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte = store.login("alice") == 0 && AOM_refresh(own_view.view, TRUE) == 0 ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1) _exit(3);
+    if (read(done[0], &byte, 1) != 1) _exit(3);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  login_as("alice");
+  giVerboseOutput = 1;
+  item_pos.Owner = 1;
+  data_line(10, {"carol"});
+  qor_test::OutputLog log;
+  tag_t item = own_item.item;
+  int errors_before = giErrorCount;
+  EXPECT_EQ(set_bom_data(&item), 1);
+  std::string all = messages(log.close());
+  ASSERT_EQ(write(done[1], &byte, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(giErrorCount - errors_before, 2) << all;
+  EXPECT_NE(all.find("UPDATE FAILED"), std::string::npos) << all;
+  EXPECT_EQ(count_of(all, "Error setting Item BV data!"), 1u) << all;
+  EXPECT_EQ(tag_of(own_view.view, "owning_user"), user("alice"));
 }
 
 }  // namespace
