@@ -199,4 +199,25 @@ TEST_F(BomViews, ViewLockedElsewhereFails) {
   EXPECT_EQ(tag_of(own_view.view, "owning_user"), user("alice"));
 }
 
+/* A header whose only concern of the views is a "BV" colon column: the
+** item's view gets that property; the revision's view, of the code "BVR",
+** is saved unchanged. */
+TEST_F(BomViews, ColonColumnsAloneReachOnlyTheirViews) {
+  std::snprintf(gszLine, sizeof gszLine, "%s", "!~ItemID~RevID~BV:object_desc");
+  ASSERT_EQ(process_header(), 0);
+  giUpdateCICO = 0;
+  giCreateCICO = 0;
+  giVerboseOutput = 1;
+  data_line(10, {"D-1", "A", "Welded"});
+  qor_test::OutputLog log;
+  tag_t item = own_item.item, rev = own_item.rev;
+  EXPECT_EQ(set_bom_data(&item), 0);
+  EXPECT_EQ(set_bom_data(&rev), 0);
+  std::string written = log.close();
+  EXPECT_EQ(count_of(written, "UPDATED"), 2u) << written;
+  EXPECT_EQ(errors(), "");
+  EXPECT_EQ(text_of(own_view.view, "object_desc"), "Welded");
+  EXPECT_EQ(text_of(own_view.view_rev, "object_desc"), "");
+}
+
 }  // namespace
