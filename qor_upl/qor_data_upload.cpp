@@ -43,6 +43,7 @@
 #include "qor_upl_result_files.h"
 #include "qor_upl_setup.h"
 #include "qor_upl_summary.h"
+#include "upload_items.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
 #include "velmora/itk.h"
@@ -393,9 +394,9 @@ void evaluate_line(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* The items and BOM entries are built by their own subsystems; until this
-** build has them, a line for them is refused as an error of the line (and
-** so copied into the repeat file), never reported as done. */
+/* The BOM entry is built by its own subsystem; until this build has it, a
+** line for it is refused as an error of the line (and so copied into the
+** repeat file), never reported as done. */
 static void mode_not_available(const char *pszWhat) {
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "The %s mode is not available in this build - line not processed", pszWhat);
@@ -455,7 +456,7 @@ void process_line(void) {
     mode_not_available("BOM");
   } else {
     gpolOutputLine->iIndent = 0;
-    mode_not_available("items");
+    create_item_no_bom();
   }
   QOR_TRACE_LEAVE();
 }

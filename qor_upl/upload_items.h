@@ -88,6 +88,9 @@ typedef struct QOR_UPL_item_fields_data_s {
 } QOR_UPL_item_fields_data_t;
 
 extern QOR_UPL_create_options_t coOptions;
+/* 1 at start; the BOM line driver switches it off around its lookups,
+** which then skip the same-item test. */
+extern int giCheckSameItem;
 extern int giNewItem;
 extern int giNewRev;
 extern char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
@@ -116,7 +119,56 @@ void QOR_UPL_ITEMS_store_values_for_rev(QOR_UPL_item_data_t *pidItem);
 /* The help text of the items modes. */
 void usage_items(void);
 
-/* ---- item creation and generated ids ---- */
+/* ---- the items mode and the per-line item logic ---- */
+
+/* The items mode's entry for one data line. */
+int create_item_no_bom(void);
+/* Finds or creates the line's item and revision, updates them and writes
+** their rows: 0 handled (or no item id), -1 revision sequence not found, a
+** platform status of a failed copy, else the count of the line's failures.
+** pszStatus (240 characters) keeps the last status word. */
+int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                          char *pszStatus);
+/* The same with coOptions filled from the run's switches. */
+int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem);
+/* Back to the start of a run: the items mode's record and the per-line
+** logic's memory of the last item (a new run in the same process). */
+void QOR_UPL_ITEMS_reset_run(void);
+
+/* ---- item lookup and same-item tests ---- */
+
+/* The line's item by id, .KEY columns or key string; created when missing
+** and the options allow. 0 with ItemTag set; 48055 several items; -1
+** neither found nor created; else the platform's status. */
+int qor_upl_find_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                      char *pszStatus, int *piUpdateItem, int *piUpdateRev);
+/* The finder under qor_upl_find_item: *ptItem NULLTAG when none or several
+** matched (48055, an error recorded). */
+int QOR_UPL_ITEMS_find_item(const char *pszItemID, int iKeyCount, const int *piKeyFields,
+                            tag_t *ptItem);
+/* 1 when the line's ItemID cell is not blank, equals the previous line's
+** and the .KEY columns hold their previous values. */
+int QOR_UPL_ITEMS_is_same_item(int iItemIDFieldID, int iKeyFieldIDCount, const int *piKeyFieldIDs);
+/* Same item and revision as the previous line, trimming or resetting the
+** record's item as the line differs; iSameRev. */
+int QOR_UPL_ITEMS_is_same_item_and_rev(QOR_UPL_item_fields_data_t *pifdItemFieldsData);
+/* Find-only lookups (nothing created, no column stored by the first): the
+** item, its revision and, with a view type, its BOM view revision. */
+int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *pszViewType,
+                                   char *pszStatus);
+int QOR_UPL_get_existing_item_data_inc_keys(QOR_UPL_item_fields_data_t *pifdItemFieldsData,
+                                            const char *pszViewType);
+
+/* ---- item and revision updates ---- */
+
+/* Access check, details and the outcome's word and count: 1 failed, 0 done. */
+int QOR_UPL_ITEMS_update_item(QOR_UPL_item_data_t *pidItem, char *pszStatus);
+int QOR_UPL_ITEMS_update_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus);
+/* The details steps: 0 done; *piIdChanged set when the id was changed. */
+int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged);
+int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged);
+
+/* ---- item creation ---- */
 
 /* Creates the line's missing item with its first revision, writing the
 ** creation's status words; sets giNewItem. */
@@ -130,5 +182,29 @@ int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pco
 /* Creates and saves the revision RevID of the record's item, on the item
 ** locked for the purpose: 0 or the failing status. */
 int create_new_rev(QOR_UPL_item_data_t *pidItem);
+
+/* ---- create mode, Save As, Revise and deep copy (items/upload_items_revise.cpp) ---- */
+
+/* The line's create mode in pcoOptions->CreateMode (0 none, 1 Revise, 2 Save
+** As), from CREATE ITEMS, CREATE REVS and the NewItemID and NewRevID
+** columns; first keeps ItemID and RevID as OldItemID and OldRevID, and may
+** replace them by the line's new ids. A mode that the rule does not set
+** stays from an earlier line. -1 (an error of the line, nothing changed)
+** when a new id the line would use is too long for the record, else 0. */
+int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
+                                     QOR_UPL_create_options_t *pcoOptions);
+/* In create mode 2, copies RevTag to a new item with ItemID and RevID
+** (empty: the platform's ids, read back), runs the "SaveAs" deep copy and
+** gives the based-on objects (BOItemTag, BORevTag) the based-on status.
+** 0 done or nothing to do; -1 the new item was made but its deep copy
+** failed; otherwise the copy's platform status, nothing made. */
+int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
+/* In create mode 1, copies RevTag to a new revision RevID of its item,
+** then as qor_upl_saveas_item with the "Revise" deep copy; the based-on
+** item is neither touched nor released. Same results. */
+int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
+/* The platform's deep copy of the operation pszOp ("SaveAs", "Revise")
+** from BORevTag to RevTag: its status, a failure recorded for the line. */
+int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp);
 
 #endif

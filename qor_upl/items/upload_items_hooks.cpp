@@ -1,12 +1,106 @@
 /*
-** Hook for the folder service, not built yet; declared in
-** upload_items_internal.h.
+** Hooks for services that the item steps call and that are not built yet
+** (folders, projects, BOM-view details, un-releasing, revision sequences,
+** id changes, the search by name); declared in upload_items_internal.h.
+** A hook does nothing where the service would have nothing to do; where
+** the line asks for what only the service can do, the line gets an error
+** saying so, so that it lands in the repeat file instead of passing as done.
+** The release of items and revisions is handed to the object-details
+** layer's status hand-off, which exists.
 */
-#include "upload_items_internal.h"
+#include <cstdio>
+#include <cstring>
 
+#include "qor_data_upload.h"
+#include "qor_lib_clock.h"
 #include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_set_details.h"
+#include "upload_items_internal.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+
+/* Records that the line asks for a service this build lacks. */
+static int not_available(const char *pszWhat) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%s is not available in this build", pszWhat);
+  QOR_UPL_store_error(gszMsg);
+  return 1;
+}
+
+static bool cell_is_set(int iPosition) { return iPosition > 0 && gaszFields[iPosition][0] != '\0'; }
 
 int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE("Folder placement of [%s] not done yet\n", pidItem->ItemID);
   return 0;
 }
+
+int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord) {
+  (void)pidItem;
+  if (std::strcmp(pszClassWord, "ITEM") != 0 || !cell_is_set(QOR_UPL_find_field("ProjID")))
+    return 0;
+  return not_available("Project assignment");
+}
+
+int QOR_UPL_ITEMS_bom_data_hook(tag_t *ptObject) {
+  QOR_TRACE("BOM view details of tag [%d] not applied\n", (int)*ptObject);
+  return 0;
+}
+
+/* The line's release date: the ReleaseDate cell, else now. */
+static date_t release_date(void) {
+  date_t dDate;
+  std::memset(&dDate, 0, sizeof dDate);
+  if (read_date_field(fld_pos.ReleaseDate, &dDate) != 0 || dDate.day == 0)
+    CLOCK_get_current_date(&dDate);
+  return dDate;
+}
+
+/* Hands a release to the status hand-off; while no release engine is
+** installed, a line that names a status is told so. */
+static int release_object(tag_t tObject, const char *pszName) {
+  if (pszName[0] != '\0' && gfnReleaseStatusEngine == nullptr)
+    return not_available("Releasing with a status");
+  return set_object_status(tObject, pszName, release_date());
+}
+
+/* The status name of the line (iBasedOn: the based-on status). */
+static const char *line_status_name(int iBasedOn) {
+  return iBasedOn ? gszBOReleaseStatus : gszReleaseStatus;
+}
+
+int QOR_UPL_ITEMS_item_status_hook(tag_t tItem, int iBasedOn) {
+  const char *pszName = line_status_name(iBasedOn);
+  if (std::strcmp(pszName, "UNRELEASE") == 0)
+    return giUnreleaseItems ? not_available("Un-releasing items") : -1;
+  if (!giReleaseItem && !giReleaseBasedOnItem) return -1;
+  return release_object(tItem, pszName);
+}
+
+int QOR_UPL_ITEMS_rev_status_hook(tag_t tRev, int iBasedOn) {
+  const char *pszName = line_status_name(iBasedOn);
+  if (std::strcmp(pszName, "UNRELEASE") == 0)
+    return giUnreleaseRevs ? not_available("Un-releasing revisions") : -1;
+  return release_object(tRev, pszName);
+}
+
+int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev) {
+  (void)tRev;
+  *ptSeqRev = NULLTAG;
+  return not_available("The RevSeqID column");
+}
+
+int QOR_UPL_ITEMS_item_id_update_hook(QOR_UPL_item_data_t *pidItem, int iIdChanged) {
+  if (iIdChanged) {
+    QOR_TRACE("Objects named after [%s] not renamed\n", pidItem->ItemID);
+    return 0;
+  }
+  if (pidItem->OldItemID[0] == '\0' || std::strcmp(pidItem->OldItemID, pidItem->ItemID) == 0)
+    return 0;
+  return not_available("The OldItemID column");
+}
+
+int QOR_UPL_ITEMS_process_multi_items_hook(void) { return not_available("SEARCH FOR ITEMS BY"); }

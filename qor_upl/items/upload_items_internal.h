@@ -15,6 +15,32 @@
 #include "upload_items.h"
 #include "velmora/types.h"
 
+/* Copies an identifying value into a record field of 129 characters; a
+** value that does not fit is refused as an error of the line (-1, the
+** field left empty), never cut. */
+int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszWhat);
+
+/* ---- item lookup ---- */
+
+/* The key searches: by the id and the .KEY columns (pcObjectTypeFlag set
+** when an object_type key column is in the header), and by a key string in
+** the ItemID cell. MEM lists for the caller; the platform's status. */
+int QOR_UPL_ITEMS_find_items_by_keys(const char *pszItemID, int iKeyCount, const int *piKeyFields,
+                                     int *piCount, tag_t **pptItems, char *pcObjectTypeFlag);
+int QOR_UPL_ITEMS_find_items_by_key_string(const char *pszItemIDString, int *piCount,
+                                           tag_t **pptItems);
+/* The items of the list whose object type is exactly the filter, in order
+** (a MEM list, null for none); always 0. */
+int QOR_UPL_ITEMS_filter_list_by_type(int iCountIn, const tag_t *ptTagsIn,
+                                      const char *pszTypeFilter, int *piCountOut,
+                                      tag_t **pptTagsOut);
+
+/* ---- updates ---- */
+
+/* The words and error of a refused access check ("ITEM" or "REV"). */
+void QOR_UPL_ITEMS_access_refused(int iResult, const QOR_UPL_access_data_t *pAccess,
+                                  const char *pszKind, char *pszStatus);
+
 /* ---- item creation and generated ids ---- */
 
 int create_new_item(QOR_UPL_item_data_t *pidItem);
@@ -31,5 +57,20 @@ void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID);
 
 /* add_to_folder: the line's folder for a new item. */
 int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem);
+/* set_item_rev_project ("ITEM" or "REV"): 0 without a ProjID cell. */
+int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
+/* set_bom_data: 0. */
+int QOR_UPL_ITEMS_bom_data_hook(tag_t *ptObject);
+/* set_item_status and set_rev_status: -1 nothing to do (switch off), else
+** the status hand-off's result. */
+int QOR_UPL_ITEMS_item_status_hook(tag_t tItem, int iBasedOn);
+int QOR_UPL_ITEMS_rev_status_hook(tag_t tRev, int iBasedOn);
+/* The revision of the line's RevSeqID: not 0 and NULLTAG. */
+int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev);
+/* The item id change of the line (iIdChanged: the details step changed
+** the id already): 0 when nothing is left to do. */
+int QOR_UPL_ITEMS_item_id_update_hook(QOR_UPL_item_data_t *pidItem, int iIdChanged);
+/* The search by name of SEARCH FOR ITEMS BY. */
+int QOR_UPL_ITEMS_process_multi_items_hook(void);
 
 #endif

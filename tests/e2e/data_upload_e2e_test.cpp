@@ -87,12 +87,14 @@ TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
   EXPECT_TRUE(contains(out, "TIMING: Total seconds import time : ")) << out;
   EXPECT_TRUE(contains(out, "TIMING: Seconds per data line     : ")) << out;
 
-  /* Every data line went to the items mode, which this build refuses. */
+  /* Every data line went to the items mode, which cannot create items of
+  ** the unknown type Part; the lines naming the failed item "a" again are
+  ** refused as the same bad object. */
   EXPECT_EQ(read("data.rep"),
             "!~ItemID~RevID~Name\na~~c\na ~ b \na~b~c~d\nx%#10;y~B~C\nEND-OF-FILE\n");
   std::string log = read("data.log");
-  EXPECT_TRUE(contains(log, "ERROR (1): [5, 2] The items mode is not available in this build"))
-      << log;
+  EXPECT_TRUE(contains(log, "ERROR (1): [5, 2] Invalid Item Type [Part]!")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (2): [6, 3] SAME BAD OBJECT")) << log;
   EXPECT_TRUE(contains(log, "ERROR (5): [9, 6] ")) << log;
   EXPECT_TRUE(contains(out, "\nFinished with [5] error(s)!\nFinished with [0] warnings(s)!\n"))
       << out;
@@ -150,15 +152,16 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   std::string too_long = "X~" + std::string(19999, 'y'); /* 20,001 characters */
   std::string longest = "W~" + std::string(19997, 'w');  /* 19,999 characters */
   write("long.txt", "!~ItemID~RevID\n" + too_long + "\n" + longest + "\r\nZ~A\n");
-  ASSERT_EQ(run("-i=long.txt"), 0) << out << err;
+  ASSERT_EQ(run("-i=long.txt -t=Part"), 0) << out << err;
   EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n"))
       << out;
   std::string log = read("long.log");
   EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line longer than 19999 characters - not processed"))
       << log;
-  /* The longest line that fits is a data line like any other. */
-  EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] The items mode is not available")) << log;
-  EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  /* The longest line that fits is a data line like any other (its revision
+  ** id is too long for an item); Z fails as an item of the unknown type. */
+  EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] Rev ID is longer than 128 characters")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] Invalid Item Type [Part]!")) << log;
   EXPECT_EQ(read("long.rep"), "!~ItemID~RevID\n" + too_long + "\n" + longest + "\nZ~A\n");
 
   /* A NUL character does not hide the line end: the line is refused whole
@@ -166,14 +169,14 @@ TEST_F(Upload, OverLongLinesAreRefusedWhole) {
   std::string with_nul("N\0rest~x", 8);
   std::string long_with_nul = too_long + std::string("\0z\r", 3);
   write("nul.txt", "!~ItemID~RevID\n" + with_nul + "\r\n" + long_with_nul + "\r\nZ~A\n");
-  ASSERT_EQ(run("-i=nul.txt"), 0) << out << err;
+  ASSERT_EQ(run("-i=nul.txt -t=Part"), 0) << out << err;
   EXPECT_TRUE(contains(out, "\n[4] total lines read\nTIMING: Total data lines read     : 3\n"))
       << out;
   log = read("nul.log");
   EXPECT_TRUE(contains(log, "ERROR (1): [2, 2] Line holds a NUL character - not processed")) << log;
   EXPECT_TRUE(contains(log, "ERROR (2): [3, 3] Line longer than 19999 characters - not processed"))
       << log;
-  EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] The items mode is not available")) << log;
+  EXPECT_TRUE(contains(log, "ERROR (3): [4, 4] Invalid Item Type [Part]!")) << log;
   EXPECT_EQ(read("nul.rep"), "!~ItemID~RevID\n" + with_nul + "\n" + long_with_nul + "\nZ~A\n");
 
   /* Before the header an over-long line stops the run. */
@@ -215,7 +218,7 @@ TEST_F(Upload, DataValidation) {
   /* Without import: the lines are listed in the field report, nothing is
   ** dispatched, and the run ends after the validation line count. */
   write("check.txt", "DATA VALIDATION IMPORT = OFF\n!~ItemID~Name\nA~a\nB~b\nC~c\n");
-  EXPECT_EQ(run("-i=check.txt -validation=2"), 0) << out;
+  EXPECT_EQ(run("-i=check.txt -validation=2 -t=Part"), 0) << out;
   EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values without import!\n\n")) << out;
   EXPECT_TRUE(contains(out,
                        "\nVALIDATION: Reached max validation data line 2!  Stopping processing!\n\n"
@@ -226,12 +229,12 @@ TEST_F(Upload, DataValidation) {
   std::string report = read("check_field_report.txt");
   EXPECT_TRUE(contains(report, "DATA LINE 2\nB~b\n")) << report;
   EXPECT_FALSE(contains(report, "C~c")) << report;
-  EXPECT_FALSE(contains(read("check.log"), "not available")) << "no line was dispatched";
+  EXPECT_FALSE(contains(read("check.log"), "Invalid Item Type")) << "no line was dispatched";
 
   /* With import (the default): the first lines are dispatched, then the
   ** input ends and the run finishes. */
   write("import.txt", "!~ItemID~Name\nA~a\nB~b\nC~c\n");
-  EXPECT_EQ(run("-i=import.txt -validation=2"), 0) << out;
+  EXPECT_EQ(run("-i=import.txt -validation=2 -t=Part"), 0) << out;
   EXPECT_TRUE(contains(out, "\nVALIDATION: Validating field values with import of 2 lines!\n\n"))
       << out;
   EXPECT_TRUE(contains(out, "\n[3] total lines read\n")) << out;
@@ -291,7 +294,7 @@ TEST_F(Upload, DefaultOutputNames) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.data);
     write(c.data, "!~ItemID\nA\n");
-    ASSERT_EQ(run("-i=" + c.data), 0) << out;
+    ASSERT_EQ(run("-i=" + c.data + " -t=Part"), 0) << out; /* the line fails: no such type */
     EXPECT_TRUE(contains(out, echo("DEF", "Output file", c.log))) << out;
     EXPECT_TRUE(contains(out, echo("DEF", "Repeat file", c.repeat))) << out;
     EXPECT_TRUE(contains(out, echo("DEF", "New Item IDs file", c.ids))) << out;
@@ -474,7 +477,7 @@ TEST_F(Upload, ByteOrderMarkAtTheStartOfAFile) {
   EXPECT_FALSE(contains(out, "Unknown config option")) << out;
 
   /* Only at the very start: inside a line the bytes are data. */
-  EXPECT_EQ(run("-i=inner.txt"), 0) << out;
+  EXPECT_EQ(run("-i=inner.txt -t=Part"), 0) << out;
   EXPECT_EQ(read("inner.rep"), "!~ItemID~Name\nA~" + mark + "x\n");
 }
 
@@ -676,11 +679,11 @@ TEST_F(Upload, LostWritesEndTheRunWithOne) {
   ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
   ASSERT_EQ(symlink("/dev/null", dir.file("null").c_str()), 0);
   write("data.txt", "!~ItemID\nA\nB\n");
-  EXPECT_EQ(run("-i=data.txt -r=full"), 1) << out << err;
+  EXPECT_EQ(run("-i=data.txt -r=full -t=Part"), 1) << out << err;
   EXPECT_TRUE(contains(err, "Could not write to file full")) << err;
   EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
 
-  EXPECT_EQ(run("-i=data.txt -o=full"), 1) << out << err;
+  EXPECT_EQ(run("-i=data.txt -o=full -t=Part"), 1) << out << err;
   EXPECT_TRUE(contains(err, "Could not write to file full")) << err;
 
   write("clean.txt", "!~ItemID\n");

@@ -271,6 +271,141 @@ static int need_changeable(tag_t object) {
   return state.is_new || state.locked ? 0 : VM_not_locked;
 }
 
+/* ---------- items by key attributes ---------- */
+
+/* Longest attribute name a key may give. */
+#define ITEM_KEY_NAME_MAX 128
+
+/* Stored items whose attributes read, as display text, exactly the given
+** values; an empty value matches an empty or null attribute. Every name
+** must be an attribute of the Item class. Text values narrow the search
+** through the store's index; the rest are compared item by item. */
+static int find_items_by_keys(const std::vector<std::string> &names, const std::vector<std::string> &values,
+                              std::vector<tag_t> *found) {
+  found->clear();
+  tag_t class_id = store_find_class("Item");
+  std::vector<tag_t> attr_ids;
+  std::vector<StoreCondition> conditions;
+  for (size_t i = 0; i < names.size(); i++) {
+    tag_t attr_id = store_find_attr(class_id, names[i].c_str());
+    const StoreAttr *attr = store_attr(attr_id);
+    if (attr_id == NULLTAG || attr == nullptr) return VM_no_such_attribute;
+    attr_ids.push_back(attr_id);
+    if (attr->type == POM_string && attr->length == 1 && !values[i].empty()) {
+      StoreCondition condition;
+      condition.attr = attr_id;
+      condition.value.is_null = false;
+      condition.value.text = values[i];
+      conditions.push_back(condition);
+    }
+  }
+  std::vector<tag_t> candidates;
+  if (int status = store_query(class_id, conditions, 0, 0, &candidates)) return status;
+  for (tag_t item : candidates) {
+    bool match = true;
+    for (size_t i = 0; match && i < attr_ids.size(); i++) match = display_text(item, attr_ids[i]) == values[i];
+    if (match) found->push_back(item);
+  }
+  return 0;
+}
+
+/* Hands the found items to the caller as a MEM array. */
+static int give_items(const std::vector<tag_t> &found, int *count, tag_t **items) {
+  *count = (int)found.size();
+  *items = mem_array(found);
+  return 0;
+}
+
+int ITEM_find_items_by_key_attributes(int n, const char *const *attr_names, const char *const *values, int *count,
+                                      tag_t **items) {
+  if (count) *count = 0;
+  if (items) *items = nullptr;
+  if (int status = need_store()) return status;
+  if (n <= 0 || attr_names == nullptr || values == nullptr || count == nullptr || items == nullptr)
+    return store_fail(VM_invalid_argument);
+  std::vector<std::string> names, texts;
+  for (int i = 0; i < n; i++) {
+    if (attr_names[i] == nullptr || attr_names[i][0] == '\0' || values[i] == nullptr)
+      return store_fail(VM_invalid_argument);
+    names.push_back(attr_names[i]);
+    texts.push_back(values[i]);
+  }
+  std::vector<tag_t> found;
+  if (int status = find_items_by_keys(names, texts, &found)) return store_fail(status);
+  return give_items(found, count, items);
+}
+
+/* Splits "attr=value,attr=value" into its pairs: every pair needs a
+** non-empty name before its first "=", and no name may come twice. A value
+** runs to the next ","; it may be empty and may hold "=". */
+static int parse_key_string(const char *keys, std::vector<std::string> *names, std::vector<std::string> *values) {
+  std::string text(keys);
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(',', start);
+    std::string pair = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0 || equals > ITEM_KEY_NAME_MAX) return VM_invalid_argument;
+    std::string name = pair.substr(0, equals);
+    for (const std::string &seen : *names)
+      if (seen == name) return VM_invalid_argument;
+    names->push_back(name);
+    values->push_back(pair.substr(equals + 1));
+    if (end == std::string::npos) return 0;
+    start = end + 1;
+  }
+}
+
+int ITEM_find_items_by_string(const char *keys, int *count, tag_t **items) {
+  if (count) *count = 0;
+  if (items) *items = nullptr;
+  if (int status = need_store()) return status;
+  if (keys == nullptr || count == nullptr || items == nullptr) return store_fail(VM_invalid_argument);
+  std::vector<std::string> names, values;
+  if (int status = parse_key_string(keys, &names, &values)) return store_fail(status);
+  std::vector<tag_t> found;
+  if (int status = find_items_by_keys(names, values, &found)) return store_fail(status);
+  return give_items(found, count, items);
+}
+
+/* ---------- id changes ---------- */
+
+int ITEM_set_id(tag_t item, const char *new_id) {
+  if (int status = need_store()) return status;
+  if (new_id == nullptr || *new_id == '\0') return store_fail(VM_invalid_argument);
+  if (std::strlen(new_id) > ITEM_id_size_c) return store_fail(VM_value_too_long);
+  if (int status = check_class(item, "Item")) return store_fail(status);
+  if (int status = need_changeable(item)) return store_fail(status);
+  if (!same_id(text_attr(item, "item_id"), new_id)) {
+    bool in_use = false;
+    if (int status = item_id_in_use(new_id, &in_use)) return store_fail(status);
+    if (in_use) return store_fail(ITEM_duplicate_id);
+  }
+  tag_t attr_id = NULLTAG, class_id = NULLTAG;
+  store_class_of(item, &class_id);
+  attr_id = store_find_attr(class_id, "item_id");
+  int status = store_set(item, attr_id, StoreValues{value_of_text(new_id)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int ITEM_set_rev_id(tag_t rev, const char *new_rev_id) {
+  if (int status = need_store()) return status;
+  if (new_rev_id == nullptr || *new_rev_id == '\0') return store_fail(VM_invalid_argument);
+  if (std::strlen(new_rev_id) > ITEM_id_size_c) return store_fail(VM_value_too_long);
+  if (int status = check_class(rev, "ItemRevision")) return store_fail(status);
+  if (int status = need_changeable(rev)) return store_fail(status);
+  std::vector<tag_t> revs;
+  if (int status = find_all_by_ref("ItemRevision", "items_tag", tag_attr(rev, "items_tag"), &revs))
+    return store_fail(status);
+  for (tag_t other : revs)
+    if (other != rev && is_current_sequence(other) && text_attr(other, "item_revision_id") == new_rev_id)
+      return store_fail(VM_duplicate_name);
+  tag_t class_id = NULLTAG;
+  store_class_of(rev, &class_id);
+  int status = store_set(rev, store_find_attr(class_id, "item_revision_id"), StoreValues{value_of_text(new_rev_id)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
 /* The business type that an item type names in the attribute, with the
 ** class its objects are stored in. */
 static int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storage) {

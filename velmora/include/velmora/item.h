@@ -20,6 +20,24 @@ int ITEM_ask_latest_rev(tag_t item, tag_t *rev);
 /* The item whose id equals item_id without regard to letter case; NULLTAG
 ** when there is none. */
 int ITEM_find_item(const char *item_id, tag_t *item);
+/* The stored items whose attributes, read as display text (references
+** by the referenced object's name), equal the n values exactly; an empty
+** value matches an empty attribute. Every name must be an attribute of
+** the Item class (else VM_no_such_attribute). A MEM array, null when none
+** matched. */
+int ITEM_find_items_by_key_attributes(int n, const char *const *attr_names, const char *const *values, int *count,
+                                      tag_t **items);
+/* The same search from a text "attr=value,attr=value,...": each pair a
+** non-empty name, "=" and a value up to the next ","; a pair without "=",
+** an empty name or a name given twice is refused (VM_invalid_argument).
+** The values are compared, never interpreted. */
+int ITEM_find_items_by_string(const char *keys, int *count, tag_t **items);
+/* Give a locked (or new) item a new id, unique without regard to letter
+** case (else ITEM_duplicate_id), or a revision a new revision id, unique
+** among the item's current revisions (else VM_duplicate_name); stored by
+** the next save. */
+int ITEM_set_id(tag_t item, const char *new_id);
+int ITEM_set_rev_id(tag_t rev, const char *new_rev_id);
 /* The names of the master form types of an item type (MEM texts); an
 ** unknown or non-item type is refused with ITEM_unknown_type. */
 int ITEM_ask_master_form_type(const char *item_type, char **form_type);

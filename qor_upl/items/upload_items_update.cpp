@@ -1,0 +1,344 @@
+/*
+** Item and revision updates: the line's details onto a found or created
+** item and revision, in a fixed order of steps, and the update operations
+** that check access first and count the outcome.
+**
+** Locks: the item is locked for its details (a new item comes locked from
+** its creation) and released at the unlock step; a failed save, or any
+** other early end, releases it too and throws away the unsaved change. The
+** revision is locked for its details and released right after its save,
+** so that the revision step never leaves a lock behind.
+**
+** State written here: the summary counters of item and revision updates,
+** the attachment records' system data (filled once per run from the
+** header) and, for the length of a details step, VERBOSE OUTPUT while
+** result rows are switched off.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_lock_scope.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_update.h"
+#include "qor_upl_summary.h"
+#include "upload_items.h"
+#include "upload_items_internal.h"
+#include "velmora/item.h"
+
+#define MODE_PROJECTS 10
+
+/* The verbose switch of a details step: off while result rows are off,
+** given back on every way out. */
+struct verbose_scope_t {
+  int iSaved;
+  verbose_scope_t() : iSaved(giVerboseOutput) {}
+  ~verbose_scope_t() { giVerboseOutput = iSaved; }
+  void rows_checked() {
+    if (giOutputDisabled) giVerboseOutput = 0;
+  }
+};
+
+/* An item taken over in another letter case was not created on this
+** line: its details steps lock it and write its property columns as for
+** any existing item. giNewItem gets its value back on every way out. */
+struct taken_over_scope_t {
+  int iSaved;
+  explicit taken_over_scope_t(const QOR_UPL_item_data_t *pidItem) : iSaved(giNewItem) {
+    if (pidItem->DuplicateItem) giNewItem = 0;
+  }
+  ~taken_over_scope_t() { giNewItem = iSaved; }
+};
+
+/* Stores a status word in the status column and the status text. */
+static void status_word(char *pszStatus, const char *pszWord) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", pszWord);
+}
+
+/* A note "<prefix>[<value>]" into the status text and the notes column. */
+static void status_note(char *pszStatus, const char *pszPrefix, const char *pszValue) {
+  std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s[%s]", pszPrefix, pszValue);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszStatus, QOR_UPL_STORE_LIST);
+}
+
+/* An error that is also a note of the row. */
+static void error_note(const char *pszText) {
+  QOR_UPL_store_error(pszText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszText, QOR_UPL_STORE_LIST);
+}
+
+/* Writes the object's row with verbose output and moves the rows below it
+** one level in. */
+static void write_verbose_object_row(const char *pszWord) {
+  if (pszWord != nullptr) QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  if (!giOutputDisabled) gpolOutputLine->iIndent++;
+}
+
+/* The master-form step: -1 nothing, 0 done, else failed (recorded). */
+static int master_step(int iResult, const char *pszError, const char *pszDone,
+                       const char *pszFailed, int *piCollected) {
+  if (iResult < 0) return iResult;
+  if (iResult == 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszDone, QOR_UPL_STORE_LIST);
+  } else {
+    QOR_UPL_store_error(pszError);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszFailed, QOR_UPL_STORE_LIST);
+    *piCollected = iResult;
+  }
+  if (giVerboseOutput) QOR_UPL_write_line();
+  return iResult;
+}
+
+/* The attachment step of an item or revision: the record's system data
+** from the header once per run, then the update of its attachments. */
+static int attachments_step(QOR_UPL_att_data_t *pattData, int *piFirstCall, tag_t tParent) {
+  QOR_UPL_obj_prop_info_t *popi = &pattData->opiObjPropInfo;
+  if (*piFirstCall) {
+    *piFirstCall = 0;
+    init_object_system_data(&popi->sysDetails);
+    popi->sysDetails.OwnerFld = item_pos.Owner;
+    popi->sysDetails.GroupFld = item_pos.Group;
+    popi->sysDetails.CrtDateFld = item_pos.CrtDate;
+    popi->sysDetails.ModDateFld = item_pos.ModDate;
+    popi->sysDetails.ModByFld = item_pos.LastModBy;
+    popi->sysDetails.StatusFld = -1;
+    popi->sysDetails.NameFld = 0;
+    popi->sysDetails.DescFld = 0;
+  }
+  popi->lLockAndSave = 1;
+  std::snprintf(popi->szObjTypeCode, sizeof popi->szObjTypeCode, "%s", "ATTACHMENT");
+  popi->tParent = tParent;
+  return QOR_UPL_update_attachments(pattData);
+}
+
+/* The BOM-view step: its result; verbose off, a failure is an error and a
+** note. The indent the object row raised comes back down. */
+static int bom_view_step(tag_t *ptObject, const char *pszError) {
+  int iResult = QOR_UPL_ITEMS_bom_data_hook(ptObject);
+  if (!giVerboseOutput && iResult != 0) error_note(pszError);
+  if (giVerboseOutput && !giOutputDisabled) gpolOutputLine->iIndent--;
+  return iResult;
+}
+
+/* The status step: positive a failure (recorded), 0 with a message noted. */
+static int status_step(int iResult, const char *pszError, const char *pszNotePrefix,
+                       char *pszStatus, int *piCollected) {
+  if (iResult > 0) {
+    error_note(pszError);
+    *piCollected = iResult;
+  } else if (iResult == 0 && gpszReleaseStatusMsg != nullptr && *gpszReleaseStatusMsg != '\0') {
+    status_note(pszStatus, pszNotePrefix, gpszReleaseStatusMsg);
+  }
+  return iResult;
+}
+
+/* The last closing step's result unless an earlier step failed. */
+static int details_result(int iCollected, int iClosing) {
+  return iCollected > 0 ? iCollected : iClosing;
+}
+
+static int siItemAttFirstCall = 1;
+static int siRevAttFirstCall = 1;
+
+int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged) {
+  QOR_TRACE_ENTER("qor_upl_set_item_details");
+  tag_t tItem = pidItem->ItemTag;
+  taken_over_scope_t takenOver(pidItem);
+  verbose_scope_t verbose;
+  QOR_lock_scope_t lock(tItem);
+  if (!giNewItem) CHECK(QOR_UPL_refresh(tItem, TRUE));
+  lock.lLocked = TRUE; /* a new item comes locked from its creation */
+  int iCollected = 0;
+
+  const char *pszNewID = gaszFields[item_pos.NewID];
+  if (item_pos.NewID != 0 && giUpdateItems && !giCreateItems && pszNewID[0] != '\0' &&
+      std::strcmp(pszNewID, gaszFields[item_pos.ID]) != 0) {
+    int iStatus = QOR_CALL(ITEM_set_id(tItem, pszNewID));
+    if (iStatus == 0) {
+      status_note(pszStatus, "ID -> ", pszNewID);
+      *piIdChanged = 1;
+    } else {
+      QOR_UPL_store_itk_errors(iStatus, "ITEM_set_id failed!", __FILE__, __LINE__);
+      error_note("Error changing ID!");
+    }
+  }
+  int iStatus = set_uom(tItem);
+  if (iStatus != 0) iCollected = iStatus;
+  iStatus = set_item_attributes(tItem);
+  if (iStatus > 0) iCollected = iStatus;
+
+  iStatus = QOR_CALL(ITEM_save_item(tItem));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item to save item failed!", __FILE__, __LINE__);
+    if (giVerboseOutput) {
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, giNewItem ? "ITEM Errors" : "ITEM UPDATE FAILED",
+                           QOR_UPL_STORE_LIST);
+      QOR_UPL_write_line();
+    }
+    QOR_TRACE_LEAVE("qor_upl_set_item_details( save failed )");
+    return iStatus; /* the lock scope drops the unsaved change and the lock */
+  }
+  if (geMode != MODE_PROJECTS && QOR_UPL_ITEMS_project_hook(pidItem, "ITEM") != 0) {
+    QOR_UPL_store_error("Error assigning Item project!");
+    iCollected = 1;
+  }
+  verbose.rows_checked();
+  if (giVerboseOutput) {
+    const char *pszWord = iCollected != 0 ? (giNewItem ? "ITEM Errors" : "ITEM UPDATE FAILED")
+                                          : (giNewItem ? nullptr : "ITEM UPDATED");
+    write_verbose_object_row(pszWord);
+  }
+  master_step(set_item_master_attributes(&tItem), "Error setting Item Master Fields!", "IM UPDATED",
+              "IM UPDATE ERRORED", &iCollected);
+  if (giUpdateItemAttachments) {
+    iStatus = attachments_step(&gattItemAttData, &siItemAttFirstCall, tItem);
+    if (iStatus != 0) iCollected = iStatus;
+  }
+  int iClosing = bom_view_step(&tItem, "Error setting Item BV data!");
+
+  iStatus = lock.release();
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_unlock failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("qor_upl_set_item_details( unlock failed )");
+    return iStatus;
+  }
+  if (giReleaseItem || giUnreleaseItems)
+    iClosing = status_step(QOR_UPL_ITEMS_item_status_hook(tItem, 0), "Error setting Item status!",
+                           "Item ", pszStatus, &iCollected);
+  QOR_TRACE_LEAVE();
+  return details_result(iCollected, iClosing);
+}
+
+int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged) {
+  QOR_TRACE_ENTER("qor_upl_set_rev_details");
+  tag_t tRev = pidItem->RevTag;
+  taken_over_scope_t takenOver(pidItem);
+  verbose_scope_t verbose;
+  char szCurrentRev[ITEM_id_size_c + 1] = "";
+  QOR_lock_scope_t lock(tRev);
+  if (!giNewItem) CHECK(QOR_UPL_refresh(tRev, TRUE));
+  lock.lLocked = TRUE; /* a revision of a new item comes locked from its creation */
+  int iCollected = 0;
+
+  if (QOR_CALL(ITEM_ask_rev_id(tRev, szCurrentRev)) != 0) szCurrentRev[0] = '\0';
+  const char *pszNewRev = gaszFields[rev_pos.NewID];
+  if (rev_pos.NewID != 0 && giUpdateRevs && !giCreateRevs && pszNewRev[0] != '\0' &&
+      std::strcmp(pszNewRev, szCurrentRev) != 0) {
+    int iStatus = QOR_CALL(ITEM_set_rev_id(tRev, pszNewRev));
+    if (iStatus == 0) {
+      status_note(pszStatus, "REV ID -> ", pszNewRev);
+      *piIdChanged = 1;
+    } else {
+      QOR_UPL_store_itk_errors(iStatus, "ITEM_set_rev_id failed!", __FILE__, __LINE__);
+      error_note("Error changing ID!");
+    }
+  }
+  int iStatus = set_rev_attributes(tRev);
+  if (iStatus > 0) iCollected = iStatus;
+  iStatus = QOR_UPL_save(tRev);
+  if (iStatus != 0) {
+    if (giVerboseOutput) {
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV UPDATE FAILED", QOR_UPL_STORE_LIST);
+      QOR_UPL_write_line();
+    }
+    QOR_TRACE_LEAVE("qor_upl_set_rev_details( save failed )");
+    return iStatus; /* the lock scope drops the unsaved change and the lock */
+  }
+  lock.release();
+
+  bool bNew = giNewRev || giNewItem;
+  if (geMode != MODE_PROJECTS && QOR_UPL_ITEMS_project_hook(pidItem, "REV") != 0) {
+    QOR_UPL_store_error("Error assigning Rev project!");
+    iCollected = 1;
+  }
+  verbose.rows_checked();
+  if (giVerboseOutput) {
+    const char *pszWord = iCollected != 0 ? (bNew ? "REV Errors" : "REV UPDATE FAILED")
+                                          : (bNew ? nullptr : "REV UPDATED");
+    write_verbose_object_row(pszWord);
+  }
+  master_step(set_rev_master_attributes(&tRev), "Error setting Rev Master Fields!", "RM UPDATED",
+              "RM UPDATE ERRORED", &iCollected);
+  if (giUpdateRevAttachments) {
+    iStatus = attachments_step(&gattRevAttData, &siRevAttFirstCall, tRev);
+    if (iStatus != 0) iCollected = iStatus;
+  }
+  int iClosing = bom_view_step(&tRev, "Error setting Rev BVR data!");
+  iClosing = status_step(QOR_UPL_ITEMS_rev_status_hook(tRev, 0), "Error setting Rev status!",
+                         "Rev ", pszStatus, &iCollected);
+  QOR_TRACE_LEAVE();
+  return details_result(iCollected, iClosing);
+}
+
+void QOR_UPL_ITEMS_access_refused(int iResult, const QOR_UPL_access_data_t *pAccess,
+                                  const char *pszKind, char *pszStatus) {
+  char szDenied[64], szFailed[64];
+  std::snprintf(szDenied, sizeof szDenied, "%s ACCESS DENIED", pszKind);
+  std::snprintf(szFailed, sizeof szFailed, "%s UPDATE Failed", pszKind);
+  if (iResult == QOR_UPL_NO_WRITE_ACCESS) {
+    QOR_UPL_store_error(szDenied);
+    status_word(pszStatus, szDenied);
+  } else if (iResult == QOR_UPL_REMOTE_NOT_UPDATED) {
+    status_word(pszStatus, szDenied);
+    std::snprintf(gszMsg, sizeof gszMsg, "%s OWNING SITE = '%s'", pszKind, pAccess->szSiteName);
+    error_note(gszMsg);
+  } else {
+    QOR_UPL_store_itk_errors(iResult, "QOR_UPL_get_access_data failed", __FILE__, __LINE__);
+    status_word(pszStatus, szFailed);
+  }
+}
+
+int QOR_UPL_ITEMS_update_item(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_update_item");
+  int iResult = QOR_UPL_get_access_data(pidItem->ItemTag, &pidItem->ItemAccessData);
+  int iFailed = 1;
+  if (iResult != 0 && giNewItem) {
+    giItemsCreatedErrors++;
+    if (!giVerboseOutput) status_word(pszStatus, "ITEM Errors");
+  } else if (iResult != 0) {
+    giItemsUpdatedFailed++;
+    QOR_UPL_ITEMS_access_refused(iResult, &pidItem->ItemAccessData, "ITEM", pszStatus);
+  } else {
+    int iIdChanged = 0;
+    iFailed = qor_upl_set_item_details(pidItem, pszStatus, &iIdChanged) != 0;
+    if (iFailed && giNewItem) giItemsCreatedErrors++;
+    else if (iFailed) giItemsUpdatedFailed++;
+    else if (!giNewItem) giItemsUpdated++;
+    const char *pszWord = iFailed ? (giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed")
+                                  : (giNewItem ? nullptr : "ITEM UPDATED");
+    if (!giVerboseOutput && pszWord != nullptr) status_word(pszStatus, pszWord);
+  }
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}
+
+int QOR_UPL_ITEMS_update_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_update_rev");
+  int iResult = QOR_UPL_get_access_data(pidItem->RevTag, &pidItem->RevAccessData);
+  int iFailed = 1;
+  bool bNew = giNewRev || giNewItem;
+  if (iResult != 0) {
+    giRevsUpdatedFailed++;
+    QOR_UPL_ITEMS_access_refused(iResult, &pidItem->RevAccessData, "REV", pszStatus);
+  } else {
+    int iIdChanged = 0;
+    iFailed = qor_upl_set_rev_details(pidItem, pszStatus, &iIdChanged) > 0;
+    if (iFailed && bNew) giRevsCreatedErrors++;
+    else if (iFailed) giRevsUpdatedFailed++;
+    else if (!bNew) giRevsUpdated++;
+    const char *pszWord =
+        iFailed ? (bNew ? "REV Errors" : "REV UPDATE Failed") : (bNew ? nullptr : "REV UPDATED");
+    if (!giVerboseOutput && pszWord != nullptr) status_word(pszStatus, pszWord);
+  }
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}

@@ -1,0 +1,174 @@
+/* The items mode as the real program runs it on a fresh store: new items,
+** the same file again, updates, .KEY columns and bad cells, each checked
+** against the rows, the repeat file, the totals and the store read back. */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/emh.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+
+namespace {
+
+size_t count_of(const std::string &text, const std::string &part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+  return count;
+}
+
+class ItemsUpload : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Opens the store the runs wrote, as the administrator, to read it. */
+  void read_store() {
+    ITK_exit_module(TRUE);
+    setenv("VELMORA_STORE", store.path.c_str(), 1);
+    ASSERT_EQ(ITK_init_module("admin", store.password.c_str(), nullptr), 0);
+  }
+  tag_t item(const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;
+    return found;
+  }
+  std::string text(tag_t object, const char *property) {
+    return qor_test::text_value(object, property);
+  }
+  std::string latest_rev_id(const char *item_id) {
+    tag_t rev = NULLTAG;
+    EXPECT_EQ(ITEM_ask_latest_rev(item(item_id), &rev), 0) << item_id;
+    char rev_id[ITEM_id_size_c + 1] = "";
+    if (rev != NULLTAG) {
+      EXPECT_EQ(ITEM_ask_rev_id(rev, rev_id), 0);
+    }
+    return rev_id;
+  }
+  int items_matching(const char *keys) {
+    int count = -1;
+    tag_t *items = nullptr;
+    EXPECT_EQ(ITEM_find_items_by_string(keys, &count, &items), 0) << keys;
+    MEM_free(items);
+    return count;
+  }
+};
+
+const char kNewItems[] =
+    "!~ItemID~RevID~Name\n"
+    "NI-1~A~Bracket\n"
+    "NI-2~~Hinge\n"
+    "NI-3~B~Plate\n";
+
+TEST_F(ItemsUpload, NewItemsAreCreatedAndTheSameFileAgainFindsThem) {
+  write("data.txt", kNewItems);
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 2u) << out;
+  EXPECT_EQ(count_of(out, "ITEM (A) CREATED"), 1u) << out; /* the default revision */
+  EXPECT_NE(out.find("Items            CREATED          - Successfully: [3]"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(read("data.rep"), "");
+
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "ITEM EXISTS"), 3u) << out;
+  EXPECT_EQ(count_of(out, "REV EXISTS"), 2u) << out; /* NI-2 names no revision */
+  EXPECT_EQ(count_of(out, "ITEM CREATED") + count_of(out, "ITEM (A) CREATED"), 0u) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+
+  read_store();
+  struct Expected {
+    const char *id, *rev, *name;
+  } expected[] = {{"NI-1", "A", "Bracket"}, {"NI-2", "A", "Hinge"}, {"NI-3", "B", "Plate"}};
+  for (const Expected &e : expected) {
+    ASSERT_NE(item(e.id), NULLTAG) << e.id;
+    EXPECT_EQ(text(item(e.id), "object_name"), e.name) << e.id;
+    EXPECT_EQ(latest_rev_id(e.id), e.rev) << e.id;
+    EXPECT_EQ(items_matching((std::string("item_id=") + e.id).c_str()), 1) << e.id;
+  }
+}
+
+TEST_F(ItemsUpload, UpdateOfAMissingItemIsAnErrorAndARepeatLine) {
+  write("data.txt", "!~ItemID~RevID~Name\nGHOST~A~Nobody\n");
+  ASSERT_EQ(run("-i=data.txt -m=UPDATE"), 0) << out << err;
+  EXPECT_NE(read("data.log").find("Item 'GHOST' does not exist!"), std::string::npos) << out;
+  EXPECT_NE(out.find("ITEM NOT FOUND"), std::string::npos) << out;
+  EXPECT_NE(out.find("Finished with [1] error(s)!"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Name\nGHOST~A~Nobody\n");
+  read_store();
+  EXPECT_EQ(item("GHOST"), NULLTAG);
+}
+
+TEST_F(ItemsUpload, UpdateFullWritesNameDescriptionAndPropertyColumns) {
+  write("new.txt", "!~ItemID~RevID~Name\nUF-1~A~Old name\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  write("update.txt",
+        "!~ItemID~RevID~Name~Desc~I:ip_classification~R:gov_classification\n"
+        "UF-1~A~New name~New desc~Open~Internal\n");
+  ASSERT_EQ(run("-i=update.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("ITEM UPDATED"), std::string::npos) << out;
+  EXPECT_NE(out.find("REV UPDATED"), std::string::npos) << out;
+  EXPECT_NE(out.find("Items            UPDATED          - Successfully: [1]"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Revs             UPDATED          - Successfully: [1]"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+
+  read_store();
+  tag_t uf = item("UF-1");
+  EXPECT_EQ(text(uf, "object_name"), "New name");
+  EXPECT_EQ(text(uf, "object_desc"), "New desc");
+  EXPECT_EQ(text(uf, "ip_classification"), "Open");
+  tag_t rev = NULLTAG;
+  ASSERT_EQ(ITEM_ask_latest_rev(uf, &rev), 0);
+  EXPECT_EQ(text(rev, "object_desc"), "New desc"); /* a revision takes the item's columns */
+  EXPECT_EQ(text(rev, "gov_classification"), "Internal");
+  EXPECT_EQ(text(rev, "ip_classification"), "");
+  EXPECT_EQ(items_matching("item_id=UF-1"), 1);
+}
+
+TEST_F(ItemsUpload, KeyColumnsNarrowTheItemSearch) {
+  write("new.txt", "!~ItemID~RevID~Name\nK-1~A~Alpha\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  write("keys.txt",
+        "!~ItemID~RevID~I:object_name.KEY~Desc\n"
+        "K-1~A~Alpha~Matched\n"
+        "K-1~A~Beta~Not matched\n");
+  ASSERT_EQ(run("-i=keys.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("(object_name=Alpha)"), std::string::npos) << out;
+  EXPECT_NE(read("keys.log").find("Item 'K-1' does not exist!"), std::string::npos) << out;
+  EXPECT_NE(out.find("Finished with [1] error(s)!"), std::string::npos) << out;
+  EXPECT_EQ(read("keys.rep"), "!~ItemID~RevID~I:object_name.KEY~Desc\nK-1~A~Beta~Not matched\n");
+  read_store();
+  EXPECT_EQ(text(item("K-1"), "object_desc"), "Matched");
+  EXPECT_EQ(text(item("K-1"), "object_name"), "Alpha");
+}
+
+TEST_F(ItemsUpload, BadCellsGiveAnErrorRowAndARepeatLineAndChangeNothingElse) {
+  const std::string long_id(129, 'X');
+  const std::string data = "!~ItemID~RevID\n" + long_id +
+                           "~A\n"
+                           "{no_such_attr=1}~A\n"
+                           "OK-1~A\n"
+                           "~A\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const std::string log = read("data.log");
+  EXPECT_NE(log.find("Item ID is longer than 128 characters"), std::string::npos) << log;
+  EXPECT_NE(log.find("ITEM_find_item failed!"), std::string::npos) << log;
+  EXPECT_NE(log.find("] NO ITEM ID!"), std::string::npos) << log;
+  EXPECT_EQ(count_of(out, "ITEM NOT FOUND"), 2u) << out;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
+  EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID\n" + long_id + "~A\n{no_such_attr=1}~A\n~A\n");
+
+  read_store();
+  EXPECT_NE(item("OK-1"), NULLTAG);
+  EXPECT_EQ(items_matching("object_type=Item"), 1); /* nothing else was made */
+}
+
+}  // namespace
