@@ -1,6 +1,6 @@
 /*
 ** Hooks for services that the item steps call and that are not built yet
-** (folders, projects, BOM-view details, un-releasing, revision sequences,
+** (folders, projects, un-releasing, revision sequences,
 ** id changes, the search by name); declared in upload_items_internal.h.
 ** A hook does nothing where the service would have nothing to do; where
 ** the line asks for what only the service can do, the line gets an error
@@ -43,11 +43,6 @@ int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClas
   if (std::strcmp(pszClassWord, "ITEM") != 0 || !cell_is_set(QOR_UPL_find_field("ProjID")))
     return 0;
   return not_available("Project assignment");
-}
-
-int QOR_UPL_ITEMS_bom_data_hook(tag_t *ptObject) {
-  QOR_TRACE("BOM view details of tag [%d] not applied\n", (int)*ptObject);
-  return 0;
 }
 
 /* The line's release date: the ReleaseDate cell, else now. */

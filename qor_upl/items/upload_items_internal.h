@@ -59,8 +59,6 @@ void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID);
 int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem);
 /* set_item_rev_project ("ITEM" or "REV"): 0 without a ProjID cell. */
 int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
-/* set_bom_data: 0. */
-int QOR_UPL_ITEMS_bom_data_hook(tag_t *ptObject);
 /* set_item_status and set_rev_status: -1 nothing to do (switch off), else
 ** the status hand-off's result. */
 int QOR_UPL_ITEMS_item_status_hook(tag_t tItem, int iBasedOn);

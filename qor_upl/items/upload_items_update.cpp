@@ -123,7 +123,7 @@ static int attachments_step(QOR_UPL_att_data_t *pattData, int *piFirstCall, tag_
 /* The BOM-view step: its result; verbose off, a failure is an error and a
 ** note. The indent the object row raised comes back down. */
 static int bom_view_step(tag_t *ptObject, const char *pszError) {
-  int iResult = QOR_UPL_ITEMS_bom_data_hook(ptObject);
+  int iResult = set_bom_data(ptObject);
   if (!giVerboseOutput && iResult != 0) error_note(pszError);
   if (giVerboseOutput && !giOutputDisabled) gpolOutputLine->iIndent--;
   return iResult;
