@@ -230,6 +230,83 @@ TEST_F(StoreLineTest, SavesInsideALineAreSavepoints) {
 
 namespace {
 
+/* One integer answered by SQL on the session's own connection. */
+int64_t count_of(const std::string &sql) {
+  sqlite3_stmt *stmt = nullptr;
+  int64_t value = -1;
+  if (sqlite3_prepare_v2(store_state().db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+}  // namespace
+
+/* A save of a new object that fails after it has written some of its rows
+** (here a value row planted under the new object's tag makes one insert
+** fail) leaves none of them, inside a line and outside one; the saves
+** around it are kept. */
+TEST_F(StoreLineTest, NewObjectSaveFailingHalfwayLeavesNothingOfIt) {
+  for (bool in_line : {true, false}) {
+    SCOPED_TRACE(in_line ? "inside a line" : "outside a line");
+    std::string tail = in_line ? "-LINE" : "-PLAIN";
+    ASSERT_EQ(login(), 0);
+    if (in_line) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+    }
+    ASSERT_EQ(save_item("BEFORE" + tail), 0);
+    tag_t item = NULLTAG;
+    ASSERT_EQ(POM_create_instance(class_of("Item"), &item), 0);
+    ASSERT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), ("HALF" + tail).c_str()),
+              0);
+    ASSERT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), "half"), 0);
+    std::string planted = "INSERT INTO vals(obj, attr, pos, text) VALUES(" + std::to_string(item) +
+                          ", " + std::to_string(attr_of("item_id", "Item")) + ", 0, 'planted')";
+    ASSERT_EQ(sqlite3_exec(store_state().db, planted.c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_NE(POM_save_instances(1, &item, FALSE), 0);
+    EMH_clear_errors();
+    std::string tag = std::to_string(item);
+    EXPECT_EQ(count_of("SELECT count(*) FROM objects WHERE tag = " + tag), 0);
+    EXPECT_EQ(
+        count_of("SELECT count(*) FROM vals WHERE obj = " + tag + " AND text IS NOT 'planted'"), 0);
+    EXPECT_EQ(count_of("SELECT count(*) FROM locks WHERE obj = " + tag), 0);
+    ASSERT_EQ(POM_unload_instances(1, &item), 0);
+    ASSERT_EQ(save_item("AFTER" + tail), 0);
+    if (in_line) {
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
+    new_session();
+    std::set<std::string> ids = stored_item_ids();
+    EXPECT_EQ(ids.count("BEFORE" + tail), 1u);
+    EXPECT_EQ(ids.count("AFTER" + tail), 1u);
+    EXPECT_EQ(ids.count("HALF" + tail), 0u);
+    EXPECT_EQ(integrity_of(store_path), "ok");
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* When SQLite ends a line's transaction after an error, no later save of
+** the line is committed on its own: they fail, and the line's end reports
+** that nothing of the line was kept. */
+TEST_F(StoreLineTest, LineWhoseTransactionEndedKeepsNoneOfItsSaves) {
+  ASSERT_EQ(login(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("GONE-1"), 0);
+  ASSERT_EQ(sqlite3_exec(store_state().db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_NE(save_item("GONE-2"), 0);
+  EXPECT_NE(VELMORA_end_line(), 0);
+  EMH_clear_errors();
+  ASSERT_EQ(VELMORA_begin_line(), 0); /* the next line starts afresh */
+  ASSERT_EQ(save_item("NEXT"), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  new_session();
+  EXPECT_EQ(stored_item_ids(), (std::set<std::string>{"NEXT"}));
+}
+
+namespace {
+
 /* The statements that the store prepared while a lookup ran. */
 std::vector<std::string> *g_traced = nullptr;
 

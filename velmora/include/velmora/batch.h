@@ -3,8 +3,8 @@
 **
 ** A batch program that opens a line before handling it and ends it after
 ** gets each line's changes into the store together: every save within the
-** line returns as usual and is kept as a savepoint, and the line's changes
-** reach the disk when the line ends. A process killed within a line leaves
+** line returns as usual, a failed one undoes only itself, and the line's
+** changes reach the disk when the line ends. A process killed within a line leaves
 ** nothing of that line; every line that ended is whole. A logout ends an
 ** open line and keeps its changes. Without an open line every save commits
 ** on its own.

@@ -86,12 +86,13 @@ struct StoreTransaction {
 };
 
 /* Opens the transaction of a data line; every save, insert and put until
-** store_end_line joins it as a savepoint, and the line's changes reach the
-** store together at its end: a process killed within the line leaves none
+** store_end_line joins it (a failed one undoes only itself), and the
+** line's changes reach the store together at its end: a process killed within the line leaves none
 ** of them, a line that ended is whole. Fails inside another transaction.
 ** Opening an open line does nothing. */
 int store_begin_line();
-/* Commits the line's transaction (nothing when none is open). On failure
+/* Commits the line's transaction (nothing when none is open). On failure,
+** or when the line failed (a change that could not be undone on its own),
 ** the line's changes are rolled back and an error returned. store_close
 ** ends an open line first. */
 int store_end_line();

@@ -37,25 +37,18 @@
 /* How many tags a session reserves at a time. */
 #define STORE_TAG_BLOCK 256
 
-/* The tables of objects and their values, with their indexes. */
-#define STORE_OBJECT_TABLES_SQL                                                                                        \
-  "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                                             \
-  "CREATE INDEX objects_class ON objects(class, tag);"                                                                 \
-  "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"                               \
-  "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;" /* A value row enters only the \
-                                                                                         *indexes of its own kind:     \
-                                                                                         *text values the                                                                                                            \
-                                                                                         ** two text indexes, numbers, \
-                                                                                         *dates and references the     \
-                                                                                         *number index,                \
-                                                                                         ** doubles none (nothing      \
-                                                                                         *looks doubles up). Queries                                                                                                  \
-                                                                                         *name the index's                                                                                                               \
-                                                                                         ** condition ("text IS NOT    \
-                                                                                         *NULL") so that the index is  \
-                                                                                         *used. */                     \
-  "CREATE INDEX vals_text ON vals(attr, text) WHERE text IS NOT NULL;"                                                 \
-  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"                           \
+/* The tables of objects and their values, with their indexes. A value row
+** enters only the indexes of its own kind: text values the two text
+** indexes, numbers, dates and references the number index, doubles none
+** (nothing looks doubles up). Queries name the index's condition ("text IS
+** NOT NULL") so that the index is used. */
+#define STORE_OBJECT_TABLES_SQL                                                              \
+  "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                   \
+  "CREATE INDEX objects_class ON objects(class, tag);"                                       \
+  "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"     \
+  "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"      \
+  "CREATE INDEX vals_text ON vals(attr, text) WHERE text IS NOT NULL;"                       \
+  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;" \
   "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
 
 static const char *kCreateSql =
@@ -89,7 +82,7 @@ std::string store_default_path() {
 
 StoreStatement::StoreStatement(const char *sql) {
   if (g_state.db == nullptr) return;
-  auto found = g_state.statements.find(sql);
+  auto found = g_state.statements.find(std::string_view(sql));
   if (found != g_state.statements.end()) {
     stmt = found->second;
     return;
@@ -146,7 +139,7 @@ static int run_cached(const char *sql) {
 ** IMMEDIATE), so that a read followed by a write cannot fail half-way when
 ** another session writes; inside an open transaction it is a savepoint. */
 StoreTransaction::StoreTransaction() {
-  if (g_state.db == nullptr) return;
+  if (g_state.db == nullptr || store_line_check() != 0) return;
   outermost = sqlite3_get_autocommit(g_state.db) != 0;
   open = run_cached(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
 }
@@ -166,7 +159,9 @@ StoreTransaction::~StoreTransaction() {
   if (outermost) {
     run_cached("ROLLBACK");
   } else {
-    run_cached("ROLLBACK TO velmora_tx");
+    /* A savepoint that cannot be undone leaves its changes in the line:
+    ** the whole line must go. */
+    if (run_cached("ROLLBACK TO velmora_tx") != SQLITE_OK) store_fail_line();
     run_cached("RELEASE velmora_tx");
   }
   if (g_state.tag_block_uncommitted) keep_tag_block(outermost);
@@ -180,8 +175,8 @@ int StoreTransaction::commit() {
   return 0;
 }
 
-/* A data line is one transaction: the saves of the line are savepoints in
-** it and reach the disk together when the line ends, so a line that a
+/* A data line is one transaction: the saves of the line join it and reach
+** the disk together when the line ends, so a line that a
 ** killed process left half-done leaves nothing behind, and the store pays
 ** one commit per line instead of one per save. */
 int store_begin_line() {
@@ -190,17 +185,30 @@ int store_begin_line() {
   if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
   if (run_cached("BEGIN IMMEDIATE") != SQLITE_OK) return VM_store_error;
   g_state.line_open = true;
+  g_state.line_failed = false;
   return 0;
+}
+
+int store_line_check() {
+  if (!g_state.line_open || g_state.line_failed) return g_state.line_failed ? VM_store_error : 0;
+  if (sqlite3_get_autocommit(g_state.db) == 0) return 0;
+  g_state.line_failed = true;
+  return VM_store_error;
+}
+
+void store_fail_line() {
+  if (g_state.line_open) g_state.line_failed = true;
 }
 
 int store_end_line() {
   if (g_state.db == nullptr || !g_state.line_open) return 0;
   g_state.line_open = false;
-  if (run_cached("COMMIT") == SQLITE_OK) {
+  if (!g_state.line_failed && run_cached("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     return 0;
   }
-  run_cached("ROLLBACK");
+  g_state.line_failed = false;
+  if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("ROLLBACK");
   if (g_state.tag_block_uncommitted) keep_tag_block(true);
   return VM_store_error;
 }

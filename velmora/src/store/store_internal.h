@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,21 +22,40 @@ struct LoadedObject {
   tag_t loaded_as = NULLTAG;
   bool is_new = false;
   bool locked = false;
-  std::unordered_map<tag_t, StoreValues> values; /* every attribute of the class */
-  std::set<tag_t> changed;                       /* attributes set since the load */
+  /* The values read from the store or set; an attribute of the class that
+  ** is not here is null (one null value, or an empty list). */
+  std::unordered_map<tag_t, StoreValues> values;
+  std::vector<tag_t> changed; /* attributes set since the load, each once */
+};
+
+/* Hashes names for maps that are searched with a string_view, so that a
+** lookup by a C string builds no std::string. */
+struct StoreNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+typedef std::unordered_map<std::string, tag_t, StoreNameHash, std::equal_to<>> StoreNameMap;
+
+/* What lookups by attribute name need of a class, worked out once. */
+struct StoreClassLayout {
+  std::vector<tag_t> all_attrs; /* inherited ones first */
+  StoreNameMap attr_by_name;    /* the nearest class's attribute of a name */
 };
 
 struct StoreState {
   sqlite3 *db = nullptr;
   std::string path;
   std::string session_id; /* owner text of this session's locks */
-  std::unordered_map<std::string, sqlite3_stmt *> statements;
+  std::unordered_map<std::string, sqlite3_stmt *, StoreNameHash, std::equal_to<>> statements;
   /* schema, loaded from the database at open */
   std::map<tag_t, StoreClass> classes;
   std::map<tag_t, StoreAttr> attrs;
   std::unordered_map<std::string, tag_t> class_by_key; /* lower-case name */
-  /* each class and its descendants, filled as queries ask for them */
+  /* each class and its descendants, filled as queries ask for them, and
+  ** each class's layout, filled as lookups ask for them; both emptied
+  ** whenever the schema changes */
   std::unordered_map<tag_t, std::vector<tag_t>> descendants;
+  std::unordered_map<tag_t, StoreClassLayout> layouts;
   /* tags reserved for this session: next to hand out, end of the block */
   tag_t next_tag = NULLTAG;
   tag_t tag_block_end = NULLTAG;
@@ -44,6 +64,10 @@ struct StoreState {
   bool tag_block_uncommitted = false;
   /* A data line's transaction is open (store_begin_line). */
   bool line_open = false;
+  /* A change inside the open line failed and could not be undone on its
+  ** own, or SQLite ended the line's transaction after an error: the line's
+  ** end rolls back all of it and fails. */
+  bool line_failed = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
@@ -71,6 +95,13 @@ struct StoreStatement {
   /* SQLITE_ROW, SQLITE_DONE or an error code */
   int step();
 };
+
+/* Inside an open line, 0 while its transaction stands; when SQLite has
+** ended it after an error, marks the line failed and gives VM_store_error,
+** so that no later change of the line is committed on its own. */
+int store_line_check();
+/* Marks the open line failed (see StoreState::line_failed). */
+void store_fail_line();
 
 /* Runs SQL that takes no parameters; returns the SQLite result code. */
 int store_exec(const char *sql);

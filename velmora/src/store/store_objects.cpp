@@ -3,6 +3,7 @@
 ** unsaved objects and runtime objects; loading, locking, setting, saving,
 ** unloading and deleting.
 */
+#include <algorithm>
 #include <ctime>
 
 #include "store/store_internal.h"
@@ -50,7 +51,7 @@ StoreLoadState store_load_state(tag_t object) {
   state.loaded = true;
   state.is_new = found->second.is_new;
   state.locked = found->second.locked;
-  state.dirty = !found->second.changed.empty();
+  state.dirty = found->second.is_new || !found->second.changed.empty();
   state.loaded_as = found->second.loaded_as;
   return state;
 }
@@ -73,13 +74,9 @@ int store_create_instance(tag_t class_id, tag_t *object) {
   if (cls == nullptr || cls->runtime) return VM_no_such_class;
   tag_t tag = store_new_tag();
   if (tag == NULLTAG) return VM_store_error;
-  LoadedObject copy;
+  LoadedObject copy; /* every attribute null */
   copy.class_id = copy.loaded_as = class_id;
   copy.is_new = true;
-  for (tag_t attr_id : store_class_all_attrs(class_id)) {
-    copy.values[attr_id] = null_values(*store_attr(attr_id));
-    copy.changed.insert(attr_id);
-  }
   store_state().loaded.emplace(tag, std::move(copy));
   *object = tag;
   return 0;
@@ -100,27 +97,20 @@ int store_create_runtime(const char *class_name, tag_t *object) {
 
 void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 
-/* Reads every attribute value of a stored object into a loaded copy. */
+/* Reads the attribute values of a stored object into a loaded copy; the
+** copy holds only the attributes that have rows. */
 static int read_stored_values(tag_t object, tag_t class_id, LoadedObject *copy) {
   copy->values.clear();
-  for (tag_t attr_id : store_class_all_attrs(class_id)) copy->values[attr_id] = null_values(*store_attr(attr_id));
   StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
-  std::unordered_map<tag_t, bool> started;
   int step;
   while ((step = read.step()) == SQLITE_ROW) {
     tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
     const StoreAttr *attr = store_attr(attr_id);
-    if (attr == nullptr || copy->values.count(attr_id) == 0) continue;
+    if (attr == nullptr || !store_class_is_a(class_id, attr->class_id)) continue;
     int column = attr->type == POM_string ? 4 : attr->type == POM_double ? 3 : 2;
-    StoreValue value = store_read_value(read.stmt, column, attr->type);
-    StoreValues &values = copy->values[attr_id];
-    if (!started[attr_id]) {
-      values.clear();
-      started[attr_id] = true;
-    }
-    values.push_back(value);
+    copy->values[attr_id].push_back(store_read_value(read.stmt, column, attr->type));
   }
   return step == SQLITE_DONE ? 0 : VM_store_error;
 }
@@ -201,46 +191,83 @@ date_t store_now_date() {
 /* Values a save writes on top of the loaded copy's own. */
 typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 
+/* Adds the row of a new stored object (no transaction). */
+static int insert_object_row(tag_t object, tag_t class_id) {
+  StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
+  if (!insert.ok()) return VM_store_error;
+  insert.bind(1, (int64_t)object);
+  insert.bind(2, (int64_t)class_id);
+  return insert.step() == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+/* True when the attribute was set since the load. */
+static bool was_set(const LoadedObject &copy, tag_t attr_id) {
+  return std::find(copy.changed.begin(), copy.changed.end(), attr_id) != copy.changed.end();
+}
+
+/* The values of an attribute in a loaded copy: null when it holds none. */
+static StoreValues copy_values(const LoadedObject &copy, const StoreAttr &attr) {
+  auto found = copy.values.find(attr.id);
+  return found != copy.values.end() ? found->second : null_values(attr);
+}
+
 /* Stamps an attribute by name, when the class has it and the caller did
-** not set it since the load. */
+** not set it to a value since the load. */
 static void stamp(const LoadedObject &copy, const char *attr_name, const StoreValue &value, StoreStamps *stamps) {
   tag_t attr_id = store_find_attr(copy.class_id, attr_name);
   if (attr_id == NULLTAG) return;
-  if (copy.changed.count(attr_id) != 0 && !copy.values.at(attr_id)[0].is_null) return;
+  if (was_set(copy, attr_id) && !copy.values.at(attr_id)[0].is_null) return;
   stamps->emplace_back(attr_id, value);
 }
 
-/* Writes the attributes of one object named in changed (no transaction),
-** a stamped value in place of the copy's. A new object has no rows to
-** replace, and its null values need none. */
-static int write_values(tag_t object, const LoadedObject &copy, const std::set<tag_t> &changed, bool is_new,
-                        const StoreStamps &stamps) {
-  for (tag_t attr_id : changed) {
+/* The stamp of an attribute; null when it has none. */
+static const StoreValue *stamp_of(const StoreStamps &stamps, tag_t attr_id) {
+  for (const auto &entry : stamps)
+    if (entry.first == attr_id) return &entry.second;
+  return nullptr;
+}
+
+/* Writes one attribute of an object (no transaction): its rows are
+** replaced by the values. A new object has no rows to replace, and its
+** null single values need none. */
+static int write_attr(tag_t object, const StoreAttr &attr, const StoreValues &values, bool is_new) {
+  if (!is_new) {
+    StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
+    if (!erase.ok()) return VM_store_error;
+    erase.bind(1, (int64_t)object);
+    erase.bind(2, (int64_t)attr.id);
+    if (erase.step() != SQLITE_DONE) return VM_store_error;
+  }
+  for (size_t pos = 0; pos < values.size(); pos++) {
+    if (attr.length > 0 && values[pos].is_null) continue; /* a null single value: no row */
+    const char *sql = attr.type == POM_string   ? "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, ?, ?)"
+                      : attr.type == POM_double ? "INSERT INTO vals(obj, attr, pos, real) VALUES(?, ?, ?, ?)"
+                                                : "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, ?, ?)";
+    StoreStatement insert(sql);
+    if (!insert.ok()) return VM_store_error;
+    insert.bind(1, (int64_t)object);
+    insert.bind(2, (int64_t)attr.id);
+    insert.bind(3, (int64_t)pos);
+    insert.bind_value(4, values[pos], attr.type);
+    if (insert.step() != SQLITE_DONE) return VM_store_error;
+  }
+  return 0;
+}
+
+/* Writes the attributes of one object set since the load and the stamped
+** ones (no transaction), a stamp in place of the copy's value. */
+static int write_values(tag_t object, const LoadedObject &copy, bool is_new, const StoreStamps &stamps) {
+  for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
-    if (!is_new) {
-      StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
-      if (!erase.ok()) return VM_store_error;
-      erase.bind(1, (int64_t)object);
-      erase.bind(2, (int64_t)attr_id);
-      if (erase.step() != SQLITE_DONE) return VM_store_error;
-    }
-    StoreValues stamped;
-    const StoreValues *values = &copy.values.at(attr_id);
-    for (const auto &entry : stamps)
-      if (entry.first == attr_id) values = &(stamped = StoreValues{entry.second});
-    for (size_t pos = 0; pos < values->size(); pos++) {
-      if (attr.length > 0 && (*values)[pos].is_null) continue; /* a null single value: no row */
-      const char *sql = attr.type == POM_string   ? "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, ?, ?)"
-                        : attr.type == POM_double ? "INSERT INTO vals(obj, attr, pos, real) VALUES(?, ?, ?, ?)"
-                                                  : "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, ?, ?)";
-      StoreStatement insert(sql);
-      if (!insert.ok()) return VM_store_error;
-      insert.bind(1, (int64_t)object);
-      insert.bind(2, (int64_t)attr_id);
-      insert.bind(3, (int64_t)pos);
-      insert.bind_value(4, (*values)[pos], attr.type);
-      if (insert.step() != SQLITE_DONE) return VM_store_error;
-    }
+    const StoreValue *stamped = stamp_of(stamps, attr_id);
+    int status = stamped != nullptr ? write_attr(object, attr, StoreValues{*stamped}, is_new)
+                                    : write_attr(object, attr, copy.values.at(attr_id), is_new);
+    if (status != 0) return status;
+  }
+  for (const auto &entry : stamps) {
+    if (was_set(copy, entry.first)) continue; /* written above */
+    int status = write_attr(object, *store_attr(entry.first), StoreValues{entry.second}, is_new);
+    if (status != 0) return status;
   }
   return 0;
 }
@@ -267,15 +294,9 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, St
       group.number = st.session.group;
       stamp(copy, "owning_group", group, stamps);
     }
-    StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
-    if (!insert.ok()) return VM_store_error;
-    insert.bind(1, (int64_t)object);
-    insert.bind(2, (int64_t)copy.class_id);
-    if (insert.step() != SQLITE_DONE) return VM_store_error;
+    if (insert_object_row(object, copy.class_id) != 0) return VM_store_error;
   }
-  std::set<tag_t> written = copy.changed;
-  for (const auto &entry : *stamps) written.insert(entry.first);
-  int status = write_values(object, copy, written, copy.is_new, *stamps);
+  int status = write_values(object, copy, copy.is_new, *stamps);
   if (status == 0 && copy.is_new && !discard) {
     /* A saved new object stays loaded and locked by this session. */
     StoreStatement lock("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
@@ -307,6 +328,56 @@ static int check_references(const LoadedObject &copy, const std::vector<tag_t> &
   return 0;
 }
 
+/* Deletes every row of the objects (no transaction): their values, object
+** rows and locks. */
+static int erase_object_rows(const std::vector<tag_t> &objects) {
+  for (tag_t object : objects) {
+    for (const char *sql :
+         {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?", "DELETE FROM locks WHERE obj = ?"}) {
+      StoreStatement erase(sql);
+      if (!erase.ok()) return VM_store_error;
+      erase.bind(1, (int64_t)object);
+      if (erase.step() != SQLITE_DONE) return VM_store_error;
+    }
+  }
+  return 0;
+}
+
+/* Checks and writes the objects, stamps in stamps, inside the caller's
+** transaction. */
+static int write_objects(const std::vector<tag_t> &objects, bool discard, std::vector<StoreStamps> *stamps) {
+  StoreState &st = store_state();
+  for (size_t i = 0; i < objects.size(); i++) {
+    int status = check_references(st.loaded.at(objects[i]), objects);
+    if (status == 0) status = write_object(objects[i], st.loaded.at(objects[i]), discard, &(*stamps)[i]);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+/* Writes the objects as one change: all of them or none. Objects new to
+** the store saved inside a line need no savepoint (the most common save of
+** a batch run, and a savepoint copies every page it changes): a failure
+** is undone by deleting what they wrote, and when even that fails the line
+** is marked failed and rolls back whole at its end. Every other save is a
+** transaction, or a savepoint inside the line. */
+static int write_as_one_change(const std::vector<tag_t> &objects, bool discard, std::vector<StoreStamps> *stamps) {
+  StoreState &st = store_state();
+  bool all_new = st.line_open;
+  for (tag_t object : objects) all_new = all_new && st.loaded.at(object).is_new;
+  if (all_new) {
+    if (int status = store_line_check()) return status;
+    int status = write_objects(objects, discard, stamps);
+    /* They had no rows before: what the failed save wrote is all they have. */
+    if (status != 0 && erase_object_rows(objects) != 0) store_fail_line();
+    return status;
+  }
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  int status = write_objects(objects, discard, stamps);
+  return status != 0 ? status : tx.commit();
+}
+
 /* The stamps are kept only after the commit, so that a failed save leaves
 ** every loaded copy as it was. */
 int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
@@ -326,14 +397,7 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
 
   std::vector<StoreStamps> stamps(to_write.size());
   if (!to_write.empty()) {
-    StoreTransaction tx;
-    if (!tx.ok()) return VM_store_error;
-    for (size_t i = 0; i < to_write.size(); i++) {
-      int status = check_references(st.loaded.at(to_write[i]), to_write);
-      if (status == 0) status = write_object(to_write[i], st.loaded.at(to_write[i]), discard, &stamps[i]);
-      if (status != 0) return status;
-    }
-    int status = tx.commit();
+    int status = write_as_one_change(to_write, discard, &stamps);
     if (status != 0) return status;
   }
 
@@ -341,7 +405,7 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     LoadedObject &copy = st.loaded.at(to_write[i]);
     for (const auto &entry : stamps[i]) copy.values[entry.first] = StoreValues{entry.second};
     copy.changed.clear();
-    if (copy.is_new) copy.locked = true;
+    if (copy.is_new) copy.locked = !discard; /* a new object saved to be dropped took no lock */
     copy.is_new = false;
   }
   if (discard)
@@ -387,16 +451,8 @@ int store_delete(const std::vector<tag_t> &objects) {
       int status = store_take_lock(object); /* fails while another session holds it */
       if (status != 0) return status;
     }
-    for (tag_t object : stored) {
-      for (const char *sql :
-           {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?", "DELETE FROM locks WHERE obj = ?"}) {
-        StoreStatement erase(sql);
-        if (!erase.ok()) return VM_store_error;
-        erase.bind(1, (int64_t)object);
-        if (erase.step() != SQLITE_DONE) return VM_store_error;
-      }
-    }
-    int status = tx.commit();
+    int status = erase_object_rows(stored);
+    if (status == 0) status = tx.commit();
     if (status != 0) return status;
   }
   for (tag_t object : objects) st.loaded.erase(object);
@@ -416,7 +472,7 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
   StoreState &st = store_state();
   auto found = st.loaded.find(object);
   if (found != st.loaded.end()) {
-    *values = found->second.values[attr_id];
+    *values = copy_values(found->second, *attr);
     return 0;
   }
   StoreStatement read("SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
@@ -471,7 +527,7 @@ int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
   int status = check_values(*attr, values);
   if (status != 0) return status;
   copy.values[attr_id] = values;
-  copy.changed.insert(attr_id);
+  if (!was_set(copy, attr_id)) copy.changed.push_back(attr_id);
   return 0;
 }
 
@@ -484,12 +540,9 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   const StoreAttr &attr = *store_attr(attr_id);
   status = check_values(attr, values);
   if (status != 0) return status;
-  LoadedObject copy;
-  copy.class_id = class_id;
-  copy.values[attr_id] = values;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  status = write_values(object, copy, {attr_id}, false, {});
+  status = write_attr(object, attr, values, false);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   auto found = store_state().loaded.find(object);
@@ -503,23 +556,15 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   if (cls == nullptr || cls->runtime) return VM_no_such_class;
   tag_t tag = store_new_tag();
   if (tag == NULLTAG) return VM_store_error;
-  LoadedObject copy;
-  copy.class_id = class_id;
-  std::set<tag_t> changed;
   for (const auto &entry : values) {
     int status = check_values(*store_attr(entry.first), entry.second);
     if (status != 0) return status;
-    copy.values[entry.first] = entry.second;
-    changed.insert(entry.first);
   }
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
-  if (!insert.ok()) return VM_store_error;
-  insert.bind(1, (int64_t)tag);
-  insert.bind(2, (int64_t)class_id);
-  if (insert.step() != SQLITE_DONE) return VM_store_error;
-  int status = write_values(tag, copy, changed, true, {});
+  int status = insert_object_row(tag, class_id);
+  for (auto entry = values.begin(); status == 0 && entry != values.end(); ++entry)
+    status = write_attr(tag, *store_attr(entry->first), entry->second, true);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *object = tag;
@@ -535,13 +580,7 @@ int store_insert_copy(tag_t object, tag_t *copy) {
   if (tag == NULLTAG) return VM_store_error;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  {
-    StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
-    if (!insert.ok()) return VM_store_error;
-    insert.bind(1, (int64_t)tag);
-    insert.bind(2, (int64_t)class_id);
-    if (insert.step() != SQLITE_DONE) return VM_store_error;
-  }
+  if (insert_object_row(tag, class_id) != 0) return VM_store_error;
   {
     StoreStatement values(
         "INSERT INTO vals(obj, attr, pos, number, real, text) "

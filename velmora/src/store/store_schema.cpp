@@ -38,6 +38,7 @@ void store_forget_schema() {
   st.attrs.clear();
   st.class_by_key.clear();
   st.descendants.clear();
+  st.layouts.clear();
 }
 
 /* Reads the classes and attributes of the open database into memory. */
@@ -170,23 +171,34 @@ const std::vector<tag_t> &store_class_and_descendants(tag_t class_id) {
   return st.descendants.emplace(class_id, std::move(out)).first->second;
 }
 
-tag_t store_find_attr(tag_t class_id, const char *attr_name) {
-  if (attr_name == nullptr) return NULLTAG;
-  for (const StoreClass *cls = store_class(class_id); cls != nullptr; cls = store_class(cls->parent)) {
-    for (tag_t attr_id : cls->attrs)
-      if (store_attr(attr_id)->name == attr_name) return attr_id;
-  }
-  return NULLTAG;
-}
-
-std::vector<tag_t> store_class_all_attrs(tag_t class_id) {
+/* The layout of a known class, worked out on first use: saves and lookups
+** by name ask for it many times per data line. Null for an unknown class. */
+static const StoreClassLayout *class_layout(tag_t class_id) {
+  StoreState &st = store_state();
+  auto known = st.layouts.find(class_id);
+  if (known != st.layouts.end()) return &known->second;
+  if (store_class(class_id) == nullptr) return nullptr;
   std::vector<const StoreClass *> chain;
   for (const StoreClass *cls = store_class(class_id); cls != nullptr; cls = store_class(cls->parent))
     chain.push_back(cls);
-  std::vector<tag_t> out;
+  StoreClassLayout layout;
+  for (const StoreClass *cls : chain) /* nearest first: a name defined lower down hides one above */
+    for (tag_t attr_id : cls->attrs) layout.attr_by_name.emplace(store_attr(attr_id)->name, attr_id);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    out.insert(out.end(), (*it)->attrs.begin(), (*it)->attrs.end());
-  return out;
+    layout.all_attrs.insert(layout.all_attrs.end(), (*it)->attrs.begin(), (*it)->attrs.end());
+  return &st.layouts.emplace(class_id, std::move(layout)).first->second;
+}
+
+tag_t store_find_attr(tag_t class_id, const char *attr_name) {
+  const StoreClassLayout *layout = class_layout(class_id);
+  if (attr_name == nullptr || layout == nullptr) return NULLTAG;
+  auto found = layout->attr_by_name.find(std::string_view(attr_name));
+  return found == layout->attr_by_name.end() ? NULLTAG : found->second;
+}
+
+std::vector<tag_t> store_class_all_attrs(tag_t class_id) {
+  const StoreClassLayout *layout = class_layout(class_id);
+  return layout != nullptr ? layout->all_attrs : std::vector<tag_t>();
 }
 
 /* ---------- the schema text loader ---------- */
@@ -243,6 +255,7 @@ static int define_class(const std::vector<std::string> &words) {
   st.class_by_key[lower(cls.name)] = cls.id;
   st.classes[cls.id] = cls;
   st.descendants.clear();
+  st.layouts.clear();
   return 0;
 }
 
@@ -288,6 +301,7 @@ static int define_attr(const std::vector<std::string> &words) {
   if (insert.step() != SQLITE_DONE) return VM_store_error;
   st.classes[class_id].attrs.push_back(attr.id);
   st.attrs[attr.id] = attr;
+  st.layouts.clear();
   return 0;
 }
 
