@@ -408,6 +408,27 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
   }
 }
 
+/* The revision row's type and "item id / revision id" columns, and the
+** record's RevType. The record's ids are the stored ones, except for an
+** item taken over in another letter case, whose stored ids are read. */
+static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
+  if (pidItem->DuplicateItem) {
+    QOR_UPL_object_data_t odRev;
+    odRev.tObject = pidItem->RevTag;
+    QOR_UPL_init_object_data(&odRev);
+    QOR_UPL_get_object_data(&odRev, 1);
+    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odRev.szType);
+    return;
+  }
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType)) == 0) {
+    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+  }
+  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+}
+
 /* The item and revision in hand: copies, updates, id changes, workflow and
 ** the two rows. */
 static int process_item_and_rev(item_line_t *pil) {
@@ -449,11 +470,7 @@ static int process_item_and_rev(item_line_t *pil) {
   if (pidItem->RevTag != NULLTAG) {
     gpolOutputLine->iIndent = 1;
     pil->rowRev.bring_back();
-    QOR_UPL_object_data_t odRev;
-    odRev.tObject = pidItem->RevTag;
-    QOR_UPL_init_object_data(&odRev);
-    QOR_UPL_get_object_data(&odRev, 1);
-    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odRev.szType);
+    label_revision_row(pidItem);
   }
   iResult = qor_upl_revise_item(pidItem, pco);
   if (iResult > 0) {

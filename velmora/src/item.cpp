@@ -86,10 +86,12 @@ int item_save(tag_t object) {
     for (tag_t tag : set)
       if (store_load_state(tag).is_new) unsaved.push_back(tag);
     /* Stored whole, or discarded whole: a set whose save failed leaves no
-    ** new object behind to hold its item id or be saved later in part. */
+    ** new object behind to hold its item id or be saved later in part. The
+    ** set's relations and master forms, which no caller holds, are not kept
+    ** loaded: whoever writes a form later loads and locks it again. */
     int status = store_save_objects(unsaved, false);
-    if (status != 0)
-      for (tag_t tag : unsaved) store_unload(tag);
+    for (tag_t tag : unsaved)
+      if (status != 0 || object_is_a(tag, "ZanoRelation") || object_is_a(tag, "Form")) store_unload(tag);
     g_unsaved_sets.erase(g_unsaved_sets.begin() + (long)i);
     return status;
   }
@@ -483,6 +485,8 @@ int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
     for (tag_t tag : made) store_unload(tag); /* discards the new objects */
     return store_fail(status);
   }
+  store_unload(relation); /* no caller holds the relation or the form */
+  store_unload(form);
   *rev = new_rev;
   return 0;
 }

@@ -20,7 +20,6 @@
 struct CreateInput {
   tag_t type = NULLTAG;
   std::vector<std::pair<std::string, std::vector<std::string>>> values;
-  bool created = false;
 };
 static std::map<tag_t, CreateInput> g_create_inputs;
 
@@ -263,7 +262,7 @@ static int make_object(tag_t create_input, tag_t parent_item, CreateRun *run, in
   }
   const CreateInput *input = find_create_input(create_input);
   if (input == nullptr) return VM_invalid_tag;
-  if (input->created || depth > CREATE_INPUT_MAX_DEPTH) return VM_invalid_argument;
+  if (depth > CREATE_INPUT_MAX_DEPTH) return VM_invalid_argument;
   std::string kind = text_attr(input->type, "kind");
   const StoreClass *storage = store_class(store_find_class(text_attr(input->type, "storage_class").c_str()));
   if (storage == nullptr || storage->runtime) return ITEM_unknown_type;
@@ -321,7 +320,12 @@ int VXTYPE_create_object(tag_t create_input, tag_t *object) {
     for (tag_t tag : run.made) store_unload(tag); /* discards the new objects */
     return store_fail(status);
   }
-  for (const auto &entry : run.object_of_input) find_create_input(entry.first)->created = true;
+  /* The inputs became the objects: they are gone, so that a session making
+  ** many objects does not keep one input per object. */
+  for (const auto &entry : run.object_of_input) {
+    g_create_inputs.erase(entry.first);
+    store_delete_runtime(entry.first);
+  }
   if (run.made.size() > 1) item_add_unsaved_set(run.made);
   *object = made;
   return 0;

@@ -106,4 +106,19 @@ TEST_F(ItemKeys, IdChangesNeedALockAndAFreeIdAndLastAfterTheSave) {
   EXPECT_STREQ(rev_id, "C");
 }
 
+/* A new revision stays locked for its creator; its master form is stored
+** and given back, so that a long session does not hold every form. */
+TEST_F(ItemKeys, ANewRevisionStaysLockedAndItsFormIsGivenBack) {
+  ASSERT_EQ(AOM_refresh(part.item, TRUE), 0);
+  tag_t rev_b = NULLTAG;
+  ASSERT_EQ(ITEM_create_rev(part.item, "B", &rev_b), 0);
+  int n = 0;
+  tag_t *forms = nullptr;
+  ASSERT_EQ(ITEM_list_attachs_of_type(rev_b, ITEM_item_master_atth, &n, &forms), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(AOM_set_value_string(forms[0], "object_desc", "x"), VM_not_locked);
+  EXPECT_EQ(AOM_set_value_string(rev_b, "object_desc", "x"), 0);
+  MEM_free(forms);
+}
+
 }  // namespace

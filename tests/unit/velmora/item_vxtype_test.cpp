@@ -219,8 +219,11 @@ TEST_F(StoreFixture, CompoundCreateRefusesAndMakesNothing) {
 
   tag_t input = NULLTAG;
   EXPECT_EQ(VXTYPE_construct_create_input(NULLTAG, &input), ITEM_unknown_type);
-  EXPECT_EQ(set_text(first.item, "no_such_property", "x"), VM_no_such_attribute);
-  EXPECT_EQ(set_text(first.item_master, "revision", "x"), VM_no_such_attribute);
+  EXPECT_EQ(set_text(clash.item, "no_such_property", "x"), VM_no_such_attribute);
+  EXPECT_EQ(set_text(clash.item_master, "revision", "x"), VM_no_such_attribute);
+  /* The inputs of the create that succeeded are used up. */
+  EXPECT_EQ(set_text(first.item, "object_name", "x"), VM_invalid_tag);
+  EXPECT_EQ(VXTYPE_create_object(first.item, &second), VM_invalid_tag);
 
   /* The refused creates left nothing behind: P-3 can be made once fixed. */
   ASSERT_EQ(set_text(long_name.rev, "object_name", "Long"), 0);

@@ -36,7 +36,8 @@ int VXTYPE_set_create_display_value(tag_t create_input, const char *property, in
 ** of the wrong kind, ITEM_duplicate_id for an item id already used (without
 ** regard to letter case), VM_mandatory_value_missing for an item without id
 ** or a revision without revision id or item, and the store's refusals of a
-** value (too long, wrong type, unknown object). */
+** value (too long, wrong type, unknown object). A create that succeeds
+** uses its inputs up: their tags name nothing afterwards. */
 int VXTYPE_create_object(tag_t create_input, tag_t *object);
 
 #endif
