@@ -91,6 +91,21 @@ TEST_F(ItemsUpload, NewItemsAreCreatedAndTheSameFileAgainFindsThem) {
   }
 }
 
+/* Lines that repeat the item, or the item and revision, of the line
+** before: no second lookup of the item, a new revision on the same item. */
+TEST_F(ItemsUpload, RepeatedItemLinesReuseTheItem) {
+  write("data.txt", "!~ItemID~RevID\nS-1~A\nS-1~A\nS-1~B\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
+  EXPECT_EQ(count_of(out, "SAME AS PREVIOUS Item and Rev"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ITEM EXISTS") + count_of(out, "ITEM FOUND"), 0u) << out;
+  EXPECT_EQ(count_of(out, "REV CREATED"), 1u) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  EXPECT_EQ(latest_rev_id("S-1"), "B");
+  EXPECT_EQ(items_matching("item_id=S-1"), 1);
+}
+
 TEST_F(ItemsUpload, UpdateOfAMissingItemIsAnErrorAndARepeatLine) {
   write("data.txt", "!~ItemID~RevID~Name\nGHOST~A~Nobody\n");
   ASSERT_EQ(run("-i=data.txt -m=UPDATE"), 0) << out << err;

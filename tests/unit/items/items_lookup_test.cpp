@@ -14,6 +14,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
+#include "store_fixture.h"
 #include "upload_items.h"
 #include "velmora/aom.h"
 #include "velmora/error_codes.h"
@@ -201,6 +202,77 @@ TEST_F(ItemLookup, UpdatesLeaveNoLockBehind) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(AOM_set_value_string(item.ItemTag, "object_desc", "x"), VM_not_locked);
   EXPECT_EQ(AOM_set_value_string(rev, "object_desc", "x"), VM_not_locked);
+}
+
+}  // namespace
+
+namespace {
+
+/* The find-only entry: nothing created, no column of the row changed, the
+** revision the line names or the latest one. */
+TEST_F(ItemLookup, FindOnlyEntryReadsWithoutTouchingTheRow) {
+  tag_t a100 = make("A100", "Item", "Bracket");
+  tag_t rev_a = item.RevTag;
+  struct Case {
+    const char *id, *rev;
+    int latest;
+    int result;
+    tag_t item, rev_tag;
+    const char *status;
+  } cases[] = {
+      {"A100", "A", 0, 0, a100, rev_a, ""},
+      {"A100", "", 1, 0, a100, rev_a, ""},
+      {"A100", "Z", 0, -1, a100, NULLTAG, "REV NOT FOUND"},
+      {"NONE", "A", 0, -1, NULLTAG, NULLTAG, "ITEM NOT FOUND"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.id) + "/" + c.rev);
+    new_line();
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "untouched", QOR_UPL_STORE_REPLACE);
+    giUpdateLatestRev = c.latest;
+    init_item_data(&item);
+    std::snprintf(item.ItemID, sizeof item.ItemID, "%s", c.id);
+    std::snprintf(item.RevID, sizeof item.RevID, "%s", c.rev);
+    status[0] = '\0';
+    EXPECT_EQ(QOR_UPL_get_existing_item_data(&item, nullptr, status), c.result);
+    EXPECT_EQ(item.ItemTag, c.item);
+    EXPECT_EQ(item.RevTag, c.rev_tag);
+    if (c.status[0] != '\0') {
+      EXPECT_STREQ(status, c.status);
+    }
+    EXPECT_STREQ(gpszOutputColumns[QOR_UPL_COL_STATUS], "untouched");
+    EXPECT_EQ(giDisableStoreValue, 0);
+  }
+  giUpdateLatestRev = 0;
+}
+
+/* An item whose save is refused (another site owns it, remote updates
+** allowed to lock it) leaves the details step unlocked. */
+class ItemSaveRefused : public qor_test::BuilderStoreTest {};
+
+TEST_F(ItemSaveRefused, AFailedSaveReleasesTheLock) {
+  store.user("alice", "Engineering", "Designer", true).site("Remote1", 101);
+  qor_test::ItemSet part = store.item("alice", "R100");
+  store.owning_site(part.item, "Remote1");
+  ASSERT_EQ(store.login("alice"), 0);
+  qor_data_upload_init();
+  giUpdateRemoteObjects = 1;
+  QOR_UPL_clear_line();
+  QOR_UPL_item_data_t item;
+  init_item_data(&item);
+  item.ItemTag = part.item;
+  item.RevTag = part.rev;
+  giNewItem = 0;
+  char status[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  int changed = 0;
+  EXPECT_NE(qor_upl_set_item_details(&item, status, &changed), 0);
+  bool save_refused = false;
+  for (int i = 0; i < *gpiLineErrorCount; i++)
+    save_refused = save_refused ||
+                   std::string(gpaszErrorMessages[i]).find("ITEM_save_item to save item failed!") !=
+                       std::string::npos;
+  EXPECT_TRUE(save_refused) << "the lock was taken and the save refused";
+  EXPECT_EQ(AOM_set_value_string(part.item, "object_desc", "x"), VM_not_locked);
 }
 
 }  // namespace
