@@ -1,6 +1,14 @@
 /*
 ** Items and revisions: the records, their resets and fills, the line's
-** release status names, and the help text of the items modes.
+** release status names, the help text of the items modes, the items mode's
+** line entry (create_item_no_bom) and the per-line item logic
+** (qor_upl_get_item_data) that the items mode and other modes run for the
+** item and revision a data line names.
+**
+** State written here, process-wide for the run: the per-line logic's
+** memory of the last item and revision handled and of the last line's
+** failures (sItemLogic, shared by every caller), and the items mode's own
+** item-fields record (sItemsMode, reset on the first data line).
 */
 #include "upload_items.h"
 
@@ -720,11 +728,4 @@ int create_item_no_bom(void) {
   }
   QOR_TRACE_LEAVE();
   return iResult;
-}
-
-void QOR_UPL_ITEMS_reset_run(void) {
-  MEM_free(sItemsMode.ifd.piKeyFieldIDs);
-  std::memset(&sItemsMode, 0, sizeof sItemsMode);
-  std::memset(&sItemLogic, 0, sizeof sItemLogic);
-  giCheckSameItem = 1;
 }

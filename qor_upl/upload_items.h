@@ -16,8 +16,10 @@
 ** gszReleaseStatus and gszBOReleaseStatus (the line's status names), and
 ** the item and revision summary counters of qor_upl_summary.h.
 **
-** Companions in items/: upload_items_create.cpp (item creation, generated
-** ids), upload_items_revs.cpp (revision lookup and creation) and
+** Companions in items/: upload_items_find.cpp (item lookup, same-item
+** tests, find-only entries), upload_items_create.cpp (item creation,
+** generated ids), upload_items_revs.cpp (revision lookup and creation),
+** upload_items_update.cpp (item and revision updates) and
 ** upload_items_hooks.cpp, with their private declarations in
 ** items/upload_items_internal.h.
 */
@@ -131,9 +133,6 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
                           char *pszStatus);
 /* The same with coOptions filled from the run's switches. */
 int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem);
-/* Back to the start of a run: the items mode's record and the per-line
-** logic's memory of the last item (a new run in the same process). */
-void QOR_UPL_ITEMS_reset_run(void);
 
 /* ---- item lookup and same-item tests ---- */
 
