@@ -287,7 +287,8 @@ static int add_master_attr(const char *pszCode, const char *pszProp, int iPositi
 ** unknown one itself). A full table, or a type name longer than a record
 ** holds, is a header error as well. 1 for a header error. */
 static int add_occ_note(const char *pszProp, int iPosition) {
-  if (giOccNotesAttCount >= QOR_UPL_MAX_OCC_NOTES || std::strlen(pszProp) >= QOR_UPL_ATTR_NAME_SIZE) {
+  if (giOccNotesAttCount >= QOR_UPL_MAX_OCC_NOTES ||
+      std::strlen(pszProp) >= QOR_UPL_ATTR_NAME_SIZE) {
     if (giOccNotesAttCount >= QOR_UPL_MAX_OCC_NOTES) {
       std::snprintf(gszMsg, sizeof gszMsg,
                     "\n** ERROR: Occurrence note column at position %d: no more than %d occurrence "

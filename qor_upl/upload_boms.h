@@ -38,12 +38,12 @@ typedef struct QOR_UPL_bom_state_s {
   int sgiFirstParent;
   QOR_UPL_item_data_t idParent;
   QOR_UPL_item_data_t idChild;
-  tag_t tLockedRev; /* the parent revision the shared window holds locked */
-  tag_t tLockedBv;  /* and its BOM view */
-  int iBlOccurrenceAttr;                /* "bl_occurrence"; 0 until looked up */
-  int iParentOptionsSet;                /* 1 once coParentOptions is filled */
+  tag_t tLockedRev;      /* the parent revision the shared window holds locked */
+  tag_t tLockedBv;       /* and its BOM view */
+  int iBlOccurrenceAttr; /* "bl_occurrence"; 0 until looked up */
+  int iParentOptionsSet; /* 1 once coParentOptions is filled */
   QOR_UPL_create_options_t coParentOptions;
-  int iChildOptionsSet;                 /* 1 once coCreateOptions is filled */
+  int iChildOptionsSet;                     /* 1 once coCreateOptions is filled */
   QOR_UPL_create_options_t coCreateOptions; /* the child's create options */
 } QOR_UPL_bom_state_t;
 
@@ -118,8 +118,8 @@ int remove_alternates(tag_t tBOMLine);
 int qor_upl_bom_get_occ_value(tag_t tOccTag, const char *pszAttr, int *piBomAttr, char **ppszValue);
 /* The display value of a property of the line's item (code "I") or
 ** revision (any other code), as a new text (MEM), "" when unread. */
-int qor_upl_bom_get_occ_obj_value(tag_t tOccTag, const char *pszObjType, const char *pszAttr, int *piBomAttr,
-                                  char **ppszValue);
+int qor_upl_bom_get_occ_obj_value(tag_t tOccTag, const char *pszObjType, const char *pszAttr,
+                                  int *piBomAttr, char **ppszValue);
 /* 1 when a cell matches a value read from a line through the attribute
 ** (0: a property, read as text): "*" any non-empty value, "NULL" an empty
 ** one; for a numeric attribute two numbers equal as numbers ("2" matches

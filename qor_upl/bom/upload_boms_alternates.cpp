@@ -42,12 +42,13 @@ static void alternate_failed(const char *pszStatusWord) {
 ** an imprecise structure, the named or latest revision in a precise one
 ** (an unreadable latest revision stays NULLTAG, which the add refuses).
 ** False when the item or revision could not be had (recorded). */
-static bool find_alternate(const char *pszItemID, int i, int iRevCount, char **ppszRevIDs, bool bPrecise,
-                           tag_t *ptSubstitute) {
+static bool find_alternate(const char *pszItemID, int i, int iRevCount, char **ppszRevIDs,
+                           bool bPrecise, tag_t *ptSubstitute) {
   *ptSubstitute = NULLTAG;
   if (std::strlen(pszItemID) > ALT_ID_MAX) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Alternate item id [%.128s...] is longer than %d characters!",
-                  pszItemID, ALT_ID_MAX);
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "Alternate item id [%.128s...] is longer than %d characters!", pszItemID,
+                  ALT_ID_MAX);
     QOR_UPL_store_error(gszMsg);
     alternate_failed(" - ITEM ID TOO LONG");
     return false;
@@ -74,7 +75,9 @@ static bool find_alternate(const char *pszItemID, int i, int iRevCount, char **p
   QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszRevID, QOR_UPL_STORE_APPEND);
   tag_t tRev = NULLTAG;
-  iStatus = std::strlen(pszRevID) > ALT_ID_MAX ? 0 : QOR_CALL(QOR_PSRCH_find_rev(pszItemID, pszRevID, &tRev));
+  iStatus = std::strlen(pszRevID) > ALT_ID_MAX
+                ? 0
+                : QOR_CALL(QOR_PSRCH_find_rev(pszItemID, pszRevID, &tRev));
   if (iStatus != 0 || tRev == NULLTAG) {
     std::snprintf(gszMsg, sizeof gszMsg, "Could not find alternate item [%s]!", pszItemID);
     if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
@@ -90,9 +93,11 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc) {
   QOR_TRACE_ENTER("add_alternates");
   int iItemCount = 0, iRevCount = 0;
   char **ppszItemIDs = nullptr, **ppszRevIDs = nullptr;
-  QOR_split_string(gaszFields[fld_pos.Alternates], gpszAlternatesListSeparator, &iItemCount, &ppszItemIDs);
+  QOR_split_string(gaszFields[fld_pos.Alternates], gpszAlternatesListSeparator, &iItemCount,
+                   &ppszItemIDs);
   if (fld_pos.AlternateRevIDs != 0 && gaszFields[fld_pos.AlternateRevIDs][0] != '\0')
-    QOR_split_string(gaszFields[fld_pos.AlternateRevIDs], gpszAlternatesListSeparator, &iRevCount, &ppszRevIDs);
+    QOR_split_string(gaszFields[fld_pos.AlternateRevIDs], gpszAlternatesListSeparator, &iRevCount,
+                     &ppszRevIDs);
   bool bPrecise = qor_upl_bom_is_precise(idParent);
 
   for (int i = 0; i < iItemCount; i++) {
@@ -106,7 +111,8 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc) {
       if (iStatus == 0) {
         giAltsAdded++;
       } else {
-        std::snprintf(gszMsg, sizeof gszMsg, "PS_add_substitute failed on alternate item [%s]!", pszItemID);
+        std::snprintf(gszMsg, sizeof gszMsg, "PS_add_substitute failed on alternate item [%s]!",
+                      pszItemID);
         QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
         alternate_failed(" Failed");
       }

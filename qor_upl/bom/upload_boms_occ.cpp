@@ -44,7 +44,8 @@ int create_occurrence_with_bom_window(QOR_UPL_item_data_t *idParent, QOR_UPL_ite
   *ptOccTag = NULLTAG;
   bool bPrecise = qor_upl_bom_is_precise(idParent);
   tag_t tLine = NULLTAG;
-  int iStatus = QOR_CALL(BOM_line_add(idParent->tBomLineOccTag, bPrecise ? NULLTAG : idChild->ItemTag,
+  int iStatus =
+      QOR_CALL(BOM_line_add(idParent->tBomLineOccTag, bPrecise ? NULLTAG : idChild->ItemTag,
                                       bPrecise ? idChild->RevTag : NULLTAG, idChild->BvTag, &tLine));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_add failed!", __FILE__, __LINE__);
@@ -105,9 +106,12 @@ static bool qty_any(const char *) { return true; }
 
 /* What a Qty cell does; the first rule that matches decides. */
 static const qty_rule_t saQtyRules[] = {
-    {qty_is_as_required, QTY_AS_REQUIRED}, {qty_is_zero_as_required, QTY_AS_REQUIRED},
-    {qty_is_empty, QTY_KEEP},              {qty_is_null, QTY_CLEAR},
-    {qty_is_number, QTY_NUMBER},           {qty_any, QTY_INVALID},
+    {qty_is_as_required, QTY_AS_REQUIRED},
+    {qty_is_zero_as_required, QTY_AS_REQUIRED},
+    {qty_is_empty, QTY_KEEP},
+    {qty_is_null, QTY_CLEAR},
+    {qty_is_number, QTY_NUMBER},
+    {qty_any, QTY_INVALID},
 };
 
 /* Step 1: 0, or 1 when the step failed. */
@@ -129,12 +133,14 @@ static int set_quantity(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
       return 1;
     case QTY_AS_REQUIRED:
       iStatus = QOR_CALL(PS_set_occurrence_flag(tBvrTag, tOccTag, PS_qty_as_required));
-      if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_flag failed!", __FILE__, __LINE__);
+      if (iStatus != 0)
+        QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_flag failed!", __FILE__, __LINE__);
       break;
     case QTY_NUMBER: leading_number(pszCell, &dValue); /* fall through */
     case QTY_CLEAR:
       iStatus = QOR_CALL(PS_set_occurrence_qty(tBvrTag, tOccTag, dValue));
-      if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_qty failed!", __FILE__, __LINE__);
+      if (iStatus != 0)
+        QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_qty failed!", __FILE__, __LINE__);
       break;
   }
   return iStatus != 0 ? 1 : 0;
@@ -148,7 +154,8 @@ static int set_occ_type(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
   int iStatus = 0;
   if (std::strcmp(pszCell, "NULL") == 0) {
     iStatus = QOR_CALL(PS_set_occurrence_type(tBvrTag, tOccTag, ""));
-    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_type failed!", __FILE__, __LINE__);
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_type failed!", __FILE__, __LINE__);
     return iStatus != 0 ? 1 : 0;
   }
   tag_t tType = NULLTAG;
@@ -166,14 +173,16 @@ static int set_occ_type(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
   }
   iStatus = QOR_CALL(PS_set_occurrence_type(tBvrTag, tOccTag, pszName));
   MEM_free(pszName);
-  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_type failed!", __FILE__, __LINE__);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "PS_set_occurrence_type failed!", __FILE__, __LINE__);
   return iStatus != 0 ? 1 : 0;
 }
 
 /* Step 3. */
 static int set_seq_no(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
   if (pszCell[0] == '\0') return 0;
-  int iStatus = QOR_CALL(PS_set_seq_no(tBvrTag, tOccTag, std::strcmp(pszCell, "NULL") == 0 ? "" : pszCell));
+  int iStatus =
+      QOR_CALL(PS_set_seq_no(tBvrTag, tOccTag, std::strcmp(pszCell, "NULL") == 0 ? "" : pszCell));
   if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_set_seq_no failed!", __FILE__, __LINE__);
   return iStatus != 0 ? 1 : 0;
 }
@@ -195,7 +204,8 @@ static int set_note(tag_t tBvrTag, tag_t tOccTag, const QOR_UPL_occ_note_field_t
     QOR_drop_errors_since(iMark);
     return 0;
   }
-  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence_note failed!", __FILE__, __LINE__);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence_note failed!", __FILE__, __LINE__);
   return iStatus;
 }
 
@@ -217,8 +227,8 @@ int find_occurrence_note(const char *pszField, tag_t *tOccNoteTag) {
   QOR_TRACE_ENTER("find_occurrence_note");
   int iStatus = QOR_CALL(PS_find_note_type(pszField, tOccNoteTag));
   if (iStatus == PS_note_type_not_found) {
-    std::snprintf(gszMsg, sizeof gszMsg, "\n** ERROR: Note type '%s' not found.  Use ORVEN to create it.\n",
-                  pszField);
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Note type '%s' not found.  Use ORVEN to create it.\n", pszField);
     write_msg();
   } else if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "PS_find_note_type failed!", __FILE__, __LINE__);

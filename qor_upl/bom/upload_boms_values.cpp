@@ -36,10 +36,14 @@ typedef struct column_attr_s {
 } column_attr_t;
 
 static const column_attr_t saColumnAttrs[] = {
-    {"ChildID", "bl_item_item_id", true},     {"Predecessor", "bl_item_item_id", true},
-    {"OpID", "bl_item_item_id", true},        {"ProcID", "bl_item_item_id", true},
-    {"ChildRev", "bl_rev_item_revision_id", false}, {"Qty", "bl_quantity", false},
-    {"SeqNo", "bl_sequence_no", false},       {"PredSeqNo", "bl_sequence_no", false},
+    {"ChildID", "bl_item_item_id", true},
+    {"Predecessor", "bl_item_item_id", true},
+    {"OpID", "bl_item_item_id", true},
+    {"ProcID", "bl_item_item_id", true},
+    {"ChildRev", "bl_rev_item_revision_id", false},
+    {"Qty", "bl_quantity", false},
+    {"SeqNo", "bl_sequence_no", false},
+    {"PredSeqNo", "bl_sequence_no", false},
     {"AbsOccID", "bl_abs_occ_id", false},
 };
 
@@ -131,7 +135,8 @@ static bool look_up(const char *pszAttr, int *piBomAttr) {
   return *piBomAttr != 0 || qor_upl_bom_line_attr(pszAttr, piBomAttr) == 0;
 }
 
-int qor_upl_bom_get_occ_value(tag_t tOccTag, const char *pszAttr, int *piBomAttr, char **ppszValue) {
+int qor_upl_bom_get_occ_value(tag_t tOccTag, const char *pszAttr, int *piBomAttr,
+                              char **ppszValue) {
   QOR_TRACE_ENTER("qor_upl_bom_get_occ_value");
   *ppszValue = nullptr;
   bool bByName = false;
@@ -156,13 +161,15 @@ int qor_upl_bom_get_occ_value(tag_t tOccTag, const char *pszAttr, int *piBomAttr
   return iStatus;
 }
 
-int qor_upl_bom_get_occ_obj_value(tag_t tOccTag, const char *pszObjType, const char *pszAttr, int *piBomAttr,
-                                  char **ppszValue) {
+int qor_upl_bom_get_occ_obj_value(tag_t tOccTag, const char *pszObjType, const char *pszAttr,
+                                  int *piBomAttr, char **ppszValue) {
   QOR_TRACE_ENTER("qor_upl_bom_get_occ_obj_value");
   *ppszValue = nullptr;
   const char *pszLineAttr = std::strcmp(pszObjType, "I") == 0 ? "bl_item" : "bl_revision";
   if (!look_up(pszLineAttr, piBomAttr)) {
-    write_msgf("\n** ERROR: Could not find Item or Rev tag from occurrence for property [%s] **\n\n", pszAttr);
+    write_msgf(
+        "\n** ERROR: Could not find Item or Rev tag from occurrence for property [%s] **\n\n",
+        pszAttr);
     QOR_UPL_logout_and_exit();
   }
   tag_t tObject = NULLTAG;
