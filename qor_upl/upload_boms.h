@@ -21,6 +21,7 @@
 #ifndef UPLOAD_BOMS_H
 #define UPLOAD_BOMS_H
 
+#include "qor_upl_output.h"
 #include "upload_items.h"
 #include "velmora/types.h"
 
@@ -43,8 +44,10 @@ typedef struct QOR_UPL_bom_state_s {
   int iBlOccurrenceAttr; /* "bl_occurrence"; 0 until looked up */
   int iParentOptionsSet; /* 1 once coParentOptions is filled */
   QOR_UPL_create_options_t coParentOptions;
-  int iChildOptionsSet;                     /* 1 once coCreateOptions is filled */
-  QOR_UPL_create_options_t coCreateOptions; /* the child's create options */
+  int iChildOptionsSet;                        /* 1 once coCreateOptions is filled */
+  QOR_UPL_create_options_t coCreateOptions;    /* the child's create options */
+  int iLastChildStatus;                        /* the last child lookup's result */
+  char szLastChildError[QOR_UPL_MESSAGE_SIZE]; /* and the error it recorded */
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;

@@ -51,12 +51,19 @@ int create_occurrence_with_bom_window(QOR_UPL_item_data_t *idParent, QOR_UPL_ite
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_add failed!", __FILE__, __LINE__);
     return iStatus;
   }
-  idChild->tBomLineOccTag = tLine;
-  /* a line without a readable occurrence: the detail steps that follow
-  ** fail and record their own errors */
+  /* a line whose occurrence cannot be read is a failed add: the line is
+  ** cut again, so that no occurrence is saved that the line never had */
   tag_t tOcc = NULLTAG;
-  if (qor_upl_bom_line_attr("bl_occurrence", &gBomState.iBlOccurrenceAttr) == 0)
-    QOR_CALL(BOM_line_ask_attribute_tag(tLine, gBomState.iBlOccurrenceAttr, &tOcc));
+  iStatus = qor_upl_bom_line_attr("bl_occurrence", &gBomState.iBlOccurrenceAttr);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tLine, gBomState.iBlOccurrenceAttr, &tOcc));
+  if (iStatus != 0 || tOcc == NULLTAG) {
+    QOR_UPL_store_itk_errors(iStatus, "Could not read the occurrence of the new BOM line!",
+                             __FILE__, __LINE__);
+    QOR_CALL(BOM_line_cut(tLine));
+    return iStatus != 0 ? iStatus : -1;
+  }
+  idChild->tBomLineOccTag = tLine;
   idChild->tOccTag = tOcc;
   *ptOccTag = tOcc;
   QOR_TRACE("Line = [%d], occurrence = [%d]\n", tLine, tOcc);

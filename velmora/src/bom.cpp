@@ -287,9 +287,10 @@ static int resolve_line(tag_t line, LineView *view) {
   }
   tag_t bvr = tag_attr(known.occurrence, "parent_bvr");
   view->item = tag_attr(known.occurrence, "child_item");
-  if (ps_bvr_is_precise(bvr)) {
-    view->rev = tag_attr(known.occurrence, "child_rev");
-  } else if (view->item != NULLTAG) {
+  if (ps_bvr_is_precise(bvr)) view->rev = tag_attr(known.occurrence, "child_rev");
+  if (view->rev == NULLTAG && view->item != NULLTAG) {
+    /* imprecise, or precise while the occurrence names no revision (made
+    ** before the structure was switched): the rule decides */
     if (int status = configured_rev(window.rule, view->item, &view->rev)) return status;
   }
   view->bom_view = tag_attr(known.occurrence, "child_bv");
