@@ -28,6 +28,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
+#include "upload_boms.h"
 #include "upload_items.h"
 #include "velmora/mem.h"
 
@@ -212,6 +213,7 @@ static void reset_model(void) {
   folder_pos.FolderPath = folder_pos.FolderDesc = folder_pos.FolderType = 0;
   std::memset(gaiItemKeyFields, 0, sizeof gaiItemKeyFields);
   gszValidationHeader[0] = '\0';
+  giOccNotesAttCount = 0;
   iFieldCount = 0;
 }
 
@@ -280,15 +282,35 @@ static int add_master_attr(const char *pszCode, const char *pszProp, int iPositi
   return 0;
 }
 
-/* An ON column names an occurrence note type, which only the BOM code can
-** look up; until this build has it, the column is a header error. */
+/* An ON column names an occurrence note type: the column joins the
+** occurrence-note table when the BOM code finds the type (which reports an
+** unknown one itself). A full table, or a type name longer than a record
+** holds, is a header error as well. 1 for a header error. */
 static int add_occ_note(const char *pszProp, int iPosition) {
-  std::snprintf(gszMsg, sizeof gszMsg,
-                "\n** ERROR: Occurrence note '%s' at position %d: occurrence notes are not "
-                "available in this build **\n\n",
-                pszProp, iPosition);
-  write_header_msg();
-  return 1;
+  if (giOccNotesAttCount >= QOR_UPL_MAX_OCC_NOTES ||
+      std::strlen(pszProp) >= QOR_UPL_ATTR_NAME_SIZE) {
+    if (giOccNotesAttCount >= QOR_UPL_MAX_OCC_NOTES) {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\n** ERROR: Occurrence note column at position %d: no more than %d occurrence "
+                    "note columns are allowed **\n\n",
+                    iPosition, QOR_UPL_MAX_OCC_NOTES);
+    } else {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\n** ERROR: Occurrence note type name in header field at position %d is "
+                    "longer than %d characters **\n\n",
+                    iPosition, QOR_UPL_ATTR_NAME_SIZE - 1);
+    }
+    write_header_msg();
+    return 1;
+  }
+  QOR_UPL_occ_note_field_t *pNote = &gaOccNotesAtt[giOccNotesAttCount];
+  std::snprintf(pNote->name, sizeof pNote->name, "%s", pszProp);
+  pNote->pos = iPosition;
+  pNote->attr_tag = NULLTAG;
+  if (find_occurrence_note(pNote->name, &pNote->attr_tag) != 0) return 1;
+  giOccNotesAttCount++;
+  QOR_TRACE("Occurrence note [%s] at position [%d]\n", pNote->name, iPosition);
+  return 0;
 }
 
 /* Adds the column to one update-identification list when the option names

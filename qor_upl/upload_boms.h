@@ -10,13 +10,18 @@
 ** and BOM view that the window locks are released when it is closed or
 ** moves to another parent.
 **
-** Companions: upload_boms_view.cpp (BOM arguments, help text, the view
-** type, BOM views and BOM view revisions), upload_boms_window.cpp (BOM
-** windows).
+** Companions in bom/: upload_boms_view.cpp (BOM arguments, help text, the
+** view type, BOM views and BOM view revisions), upload_boms_window.cpp (BOM
+** windows), upload_boms_lookup.cpp (the parent and child of a line),
+** upload_boms_occ.cpp (occurrences, their data and note types),
+** upload_boms_alternates.cpp (substitutes of occurrences),
+** upload_boms_values.cpp (BOM line values for matching occurrences), with
+** their private upload_boms_internal.h.
 */
 #ifndef UPLOAD_BOMS_H
 #define UPLOAD_BOMS_H
 
+#include "qor_upl_output.h"
 #include "upload_items.h"
 #include "velmora/types.h"
 
@@ -34,8 +39,15 @@ typedef struct QOR_UPL_bom_state_s {
   int sgiFirstParent;
   QOR_UPL_item_data_t idParent;
   QOR_UPL_item_data_t idChild;
-  tag_t tLockedRev; /* the parent revision the shared window holds locked */
-  tag_t tLockedBv;  /* and its BOM view */
+  tag_t tLockedRev;      /* the parent revision the shared window holds locked */
+  tag_t tLockedBv;       /* and its BOM view */
+  int iBlOccurrenceAttr; /* "bl_occurrence"; 0 until looked up */
+  int iParentOptionsSet; /* 1 once coParentOptions is filled */
+  QOR_UPL_create_options_t coParentOptions;
+  int iChildOptionsSet;                        /* 1 once coCreateOptions is filled */
+  QOR_UPL_create_options_t coCreateOptions;    /* the child's create options */
+  int iLastChildStatus;                        /* the last child lookup's result */
+  char szLastChildError[QOR_UPL_MESSAGE_SIZE]; /* and the error it recorded */
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;
@@ -66,5 +78,55 @@ int qor_upl_bom_create_window(QOR_UPL_item_data_t *pidParent, tag_t *ptBOMWindow
 int qor_upl_bom_create_window_main(QOR_UPL_item_data_t *pidParent);
 int qor_upl_bom_close_window(void);
 int qor_upl_bom_get_children(QOR_UPL_item_data_t *pidParent);
+
+/* ---- parent and child of a line ---- */
+
+/* Resets and fills the parent's record through the item logic, with the
+** parent key columns (a count and positions); 0, or the item logic's
+** result after recording why the parent is missing. */
+int qor_upl_bom_get_parent(QOR_UPL_item_data_t *pidParent, int iKeyFieldsCount, int *piKeyFields);
+/* The same for the child; a child that repeats the previous line's is kept
+** as it is ("SAME CHILD"), and one that repeats a failed child fails
+** again. */
+int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild);
+
+/* ---- occurrences, their data and note types ---- */
+
+/* Adds the child under the parent's line in the shared window (a revision
+** in a precise structure, else an item); *ptOccTag receives its
+** occurrence, NULLTAG on failure. */
+int create_occurrence_with_bom_window(QOR_UPL_item_data_t *idParent, QOR_UPL_item_data_t *idChild,
+                                      tag_t *ptOccTag);
+/* Writes the line's quantity, occurrence type, sequence number and notes
+** into the occurrence; the number of failed steps. */
+int qor_upl_bom_set_occ_data(tag_t tBvrTag, tag_t tOccTag);
+/* The note type of an "ON:" header column; 0 when found, 43004 (reported)
+** when unknown, another platform status (recorded) on failure. */
+int find_occurrence_note(const char *pszField, tag_t *tOccNoteTag);
+
+/* ---- substitutes ---- */
+
+/* Adds the line's Alternates (and AlternateRevIDs) to the occurrence, one
+** result row each; always 0. */
+int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc);
+/* Removes every substitute of the line in the shared window; the number of
+** failures (a failed listing is one). */
+int remove_alternates(tag_t tBOMLine);
+
+/* ---- BOM line values for matching occurrences ---- */
+
+/* The value of the BOM line attribute that a column name selects, as a new
+** text (MEM); *piBomAttr remembers the attribute (0 = look it up). A failed
+** read gives an empty text. An unknown attribute ends the run. */
+int qor_upl_bom_get_occ_value(tag_t tOccTag, const char *pszAttr, int *piBomAttr, char **ppszValue);
+/* The display value of a property of the line's item (code "I") or
+** revision (any other code), as a new text (MEM), "" when unread. */
+int qor_upl_bom_get_occ_obj_value(tag_t tOccTag, const char *pszObjType, const char *pszAttr,
+                                  int *piBomAttr, char **ppszValue);
+/* 1 when a cell matches a value read from a line through the attribute
+** (0: a property, read as text): "*" any non-empty value, "NULL" an empty
+** one; for a numeric attribute two numbers equal as numbers ("2" matches
+** "2.000000"); else equal texts. */
+int qor_upl_bom_occ_value_matches(const char *pszCell, const char *pszValue, int iBomAttr);
 
 #endif

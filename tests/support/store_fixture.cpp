@@ -220,7 +220,8 @@ tag_t StoreBuilder::dataset(const char *owner, const char *name, const char *typ
   return dataset;
 }
 
-BomViewSet StoreBuilder::bom_view(const char *maker, const ItemSet &parent, const char *name) {
+BomViewSet StoreBuilder::bom_view(const char *maker, const ItemSet &parent, const char *name,
+                                  bool precise) {
   BomViewSet set;
   tag_t view_type = NULLTAG;
   char rev_id[ITEM_id_size_c + 1] = "";
@@ -232,7 +233,8 @@ BomViewSet StoreBuilder::bom_view(const char *maker, const ItemSet &parent, cons
       ok(PS_create_bom_view(view_type, name, "", parent.item, &set.view), "PS_create_bom_view") &&
       ok(AOM_save(set.view), "AOM_save view") &&
       ok(AOM_refresh(parent.rev, TRUE), "AOM_refresh rev") &&
-      ok(PS_create_bvr(set.view, rev_name.c_str(), "", TRUE, parent.rev, &set.view_rev),
+      ok(PS_create_bvr(set.view, rev_name.c_str(), "", precise ? TRUE : FALSE, parent.rev,
+                       &set.view_rev),
          "PS_create_bvr"))
     ok(AOM_save(set.view_rev), "AOM_save view revision");
   logout();

@@ -74,9 +74,10 @@ class StoreBuilder {
   tag_t dataset(const char *owner, const char *name, const char *type = "TextDoc",
                 tag_t attach_to = NULLTAG, const char *relation = "ZANO_specification");
   /* A BOM view of the default view type named "<name>" on the item and its
-  ** BOM view revision "<name>/<rev id>" on the item's revision, made and
-  ** saved by the maker, who must be allowed to lock both. */
-  BomViewSet bom_view(const char *maker, const ItemSet &parent, const char *name);
+  ** BOM view revision "<name>/<rev id>" on the item's revision, precise or
+  ** not, made and saved by the maker, who must be allowed to lock both. */
+  BomViewSet bom_view(const char *maker, const ItemSet &parent, const char *name,
+                      bool precise = true);
   /* Makes the object another site's (site name) or local again (null),
   ** committed at once. */
   void owning_site(tag_t object, const char *site);

@@ -12,6 +12,7 @@
 #include "ae_internal.h"
 #include "imf_internal.h"
 #include "item_internal.h"
+#include "ps_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
@@ -25,17 +26,19 @@ int AOM_load(tag_t object) {
 }
 
 /* Drops the loaded copy; a new object is discarded, an imported file's
-** volume file with it. */
+** volume file with it, a BOM view revision's pending occurrences with it. */
 int AOM_unload(tag_t object) {
   if (int status = need_store()) return status;
   imf_discard_file(object);
+  if (object_is_a(object, "PSBOMViewRevision")) ps_drop_pending(object);
   int status = store_unload(object);
   return status == 0 ? 0 : store_fail(status);
 }
 
 /* With lock: reload and take the modify lock, refused for an object owned
 ** by another site or without WRITE access. Without: reload and release,
-** dropping unsaved changes. */
+** dropping unsaved changes. Either way a BOM view revision's pending
+** occurrences are dropped. */
 int AOM_refresh(tag_t object, logical lock) {
   if (int status = need_store()) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
@@ -44,17 +47,21 @@ int AOM_refresh(tag_t object, logical lock) {
     if (!session_may_write(object)) return store_fail(VM_no_privilege);
   }
   int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
+  if (status == 0 && object_is_a(object, "PSBOMViewRevision")) ps_drop_pending(object);
   return status == 0 ? 0 : store_fail(status);
 }
 
 /* Stores and commits; the object stays loaded and locked. A new object of a
-** compound create is stored with the rest of its set. */
+** compound create is stored with the rest of its set; a BOM view revision
+** with its pending occurrences. */
 int AOM_save(tag_t object) {
   if (int status = need_store()) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   /* A stored dataset that the session holds locked gets its next version. */
-  int status = ae_is_versioned_save(object) ? ae_save_new_version(object) : item_save(object);
+  int status = 0;
+  if (object_is_a(object, "PSBOMViewRevision") && ps_has_pending(object)) status = ps_store_structure(object, {});
+  else status = ae_is_versioned_save(object) ? ae_save_new_version(object) : item_save(object);
   return status == 0 ? 0 : store_fail(status);
 }
 

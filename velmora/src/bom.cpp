@@ -1,12 +1,28 @@
 /*
 ** BOM_: BOM windows and lines, runtime objects of the session kept in the
 ** two tables below by their tags.
+**
+** A line holds no copy of the structure: a child line stands for one
+** occurrence and reads its item, revision and data from the store (or the
+** session's pending state) on every call, so that a line whose objects
+** were unloaded reads them again. Edits made through a window (lines
+** added, cut or replaced, attributes written) are pending changes of the
+** occurrences of the BOM view revisions the window shows (ps_internal.h):
+** BOM_save_window stores them, BOM_close_window drops them. A cut line's
+** occurrence leaves the window at once and the store at the save.
 */
 #include "velmora/bom.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "ps_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/cfm.h"
@@ -16,21 +32,29 @@
 #include "velmora/mem.h"
 #include "velmora/ps.h"
 
+enum BomLineKind { BOM_TOP_LINE, BOM_CHILD_LINE, BOM_SUBSTITUTE_LINE };
+
 struct BomWindow {
   tag_t top_line = NULLTAG;
   tag_t rule = NULLTAG;
   bool pack_all = true;
   bool hide_substitutes = false;
-  std::vector<tag_t> lines; /* every line of the window, the top line first */
+  std::vector<tag_t> lines;                       /* every line of the window, the top line first */
+  std::map<std::pair<tag_t, tag_t>, tag_t> known; /* (parent line or occurrence, occurrence or
+                                                  ** substitute) -> its line */
+  std::set<tag_t> shown_bvrs;                     /* BOM view revisions the window shows or edited */
+  std::set<tag_t> cut;                            /* occurrences cut, deleted at the save */
 };
 
 struct BomLine {
+  int kind = BOM_TOP_LINE;
   tag_t window = NULLTAG;
   tag_t parent = NULLTAG;     /* NULLTAG for the top line */
-  tag_t occurrence = NULLTAG; /* the occurrence a child line shows */
-  tag_t item = NULLTAG;
+  tag_t occurrence = NULLTAG; /* the occurrence a child or substitute line belongs to */
+  tag_t item = NULLTAG;       /* top line: its item, revision and BOM view */
   tag_t rev = NULLTAG;
   tag_t bom_view = NULLTAG;
+  tag_t substitute = NULLTAG; /* substitute line: the substitute item or revision */
 };
 
 static std::map<tag_t, BomWindow> g_windows;
@@ -60,6 +84,7 @@ static void drop_lines(BomWindow *window) {
     store_delete_runtime(line);
   }
   window->lines.clear();
+  window->known.clear();
   window->top_line = NULLTAG;
 }
 
@@ -76,10 +101,12 @@ int BOM_create_window(tag_t *window) {
   return 0;
 }
 
+/* Destroys the window and its lines; its unsaved edits are dropped. */
 int BOM_close_window(tag_t window) {
   if (int status = need_store()) return status;
   BomWindow *entry = find_window(window);
   if (entry == nullptr) return store_fail(VM_invalid_tag);
+  for (tag_t bvr : entry->shown_bvrs) ps_drop_pending(bvr);
   drop_lines(entry);
   g_windows.erase(window);
   store_delete_runtime(window);
@@ -149,6 +176,14 @@ static int new_line(tag_t window, const BomLine &line, tag_t *tag) {
   return 0;
 }
 
+/* The line's window remembers the BOM view revision of the revision and
+** BOM view, when there is one, as shown. */
+static int show_bvr(tag_t window, tag_t rev, tag_t bom_view, tag_t *bvr) {
+  if (int status = ps_bvr_of(rev, bom_view, bvr)) return status;
+  if (*bvr != NULLTAG) g_windows[window].shown_bvrs.insert(*bvr);
+  return 0;
+}
+
 int BOM_set_window_top_line(tag_t window, tag_t item, tag_t rev, tag_t bom_view, tag_t *top_line) {
   if (top_line) *top_line = NULLTAG;
   if (int status = need_store()) return status;
@@ -179,76 +214,558 @@ int BOM_set_window_top_line(tag_t window, tag_t item, tag_t rev, tag_t bom_view,
   line.item = item;
   line.rev = rev;
   line.bom_view = bom_view;
-  tag_t tag = NULLTAG;
+  tag_t tag = NULLTAG, bvr = NULLTAG;
   if (int status = new_line(window, line, &tag)) return store_fail(status);
+  if (int status = show_bvr(window, rev, bom_view, &bvr)) return store_fail(status);
   g_windows[window].top_line = tag;
   *top_line = tag;
   return 0;
 }
 
-/* The BOM view revision of the line: its revision's of its BOM view. */
-static int bvr_of_line(const BomLine &line, tag_t *bvr) {
-  *bvr = NULLTAG;
-  if (line.bom_view == NULLTAG) return 0;
-  std::vector<tag_t> bvrs;
-  if (int status = find_all_by_ref("PSBOMViewRevision", "revision", line.rev, &bvrs)) return status;
-  for (tag_t candidate : bvrs)
-    if (tag_attr(candidate, "bom_view") == line.bom_view) *bvr = candidate;
+/* ---------- what a line shows ---------- */
+
+/* A line resolved against the store: what it shows now. */
+struct LineView {
+  int kind = BOM_TOP_LINE;
+  tag_t window = NULLTAG;
+  tag_t parent = NULLTAG;
+  tag_t occurrence = NULLTAG;
+  tag_t item = NULLTAG;
+  tag_t rev = NULLTAG;
+  tag_t bom_view = NULLTAG;
+};
+
+/* Whether the occurrence still exists for the window: stored or new, and
+** not cut in it. */
+static bool occurrence_in_window(const BomWindow &window, tag_t occurrence) {
+  return store_tag_exists(occurrence) && window.cut.count(occurrence) == 0;
+}
+
+static bool holds_substitute(tag_t occurrence, tag_t substitute) {
+  StoreValues substitutes;
+  if (store_get_by_name(occurrence, "substitutes", &substitutes) != 0) return false;
+  for (const StoreValue &value : substitutes)
+    if (!value.is_null && value.number == substitute) return true;
+  return false;
+}
+
+/* The item (and revision) of an object that is an item or a revision; an
+** item's revision is the one the rule configures. */
+static int item_and_rev(tag_t rule, tag_t object, tag_t *item, tag_t *rev) {
+  *item = *rev = NULLTAG;
+  if (object_is_a(object, "ItemRevision")) {
+    *rev = object;
+    *item = tag_attr(object, "items_tag");
+    return 0;
+  }
+  *item = object;
+  return object == NULLTAG ? 0 : configured_rev(rule, object, rev);
+}
+
+/* What the line shows now; VM_line_gone once its occurrence (or
+** substitute) left the window. */
+static int resolve_line(tag_t line, LineView *view) {
+  *view = LineView();
+  BomLine *entry = find_line(line);
+  if (entry == nullptr) return VM_invalid_tag;
+  const BomLine known = *entry;
+  const BomWindow &window = g_windows[known.window];
+  view->kind = known.kind;
+  view->window = known.window;
+  view->parent = known.parent;
+  view->occurrence = known.occurrence;
+  if (known.kind == BOM_TOP_LINE) {
+    view->item = known.item;
+    view->rev = known.rev;
+    view->bom_view = known.bom_view;
+    return 0;
+  }
+  if (!occurrence_in_window(window, known.occurrence)) return VM_line_gone;
+  if (known.kind == BOM_SUBSTITUTE_LINE) {
+    if (!holds_substitute(known.occurrence, known.substitute)) return VM_line_gone;
+    return item_and_rev(window.rule, known.substitute, &view->item, &view->rev);
+  }
+  tag_t bvr = tag_attr(known.occurrence, "parent_bvr");
+  view->item = tag_attr(known.occurrence, "child_item");
+  if (ps_bvr_is_precise(bvr)) view->rev = tag_attr(known.occurrence, "child_rev");
+  if (view->rev == NULLTAG && view->item != NULLTAG) {
+    /* imprecise, or precise while the occurrence names no revision (made
+    ** before the structure was switched): the rule decides */
+    if (int status = configured_rev(window.rule, view->item, &view->rev)) return status;
+  }
+  view->bom_view = tag_attr(known.occurrence, "child_bv");
+  if (view->bom_view == NULLTAG && view->item != NULLTAG) {
+    /* the child item's BOM view of the parent's view type */
+    LineView parent;
+    if (int status = resolve_line(known.parent, &parent)) return status;
+    tag_t view_type = tag_attr(parent.bom_view, "view_type");
+    if (view_type != NULLTAG) {
+      if (int status = bom_view_of_type(view->item, view_type, &view->bom_view)) return status;
+    }
+  }
+  return 0;
+}
+
+/* The line resolved for a call; the failure pushed. */
+static int line_for_call(tag_t line, LineView *view) {
+  if (int status = need_store()) return status;
+  int status = resolve_line(line, view);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* The occurrences the line's structure has in its window. */
+static int occurrences_below(const LineView &view, tag_t *bvr, std::vector<tag_t> *occurrences) {
+  occurrences->clear();
+  if (int status = show_bvr(view.window, view.rev, view.bom_view, bvr)) return status;
+  if (*bvr == NULLTAG) return 0;
+  std::vector<tag_t> all;
+  if (int status = ps_occurrences_of(*bvr, &all)) return status;
+  const BomWindow &window = g_windows[view.window];
+  for (tag_t occurrence : all)
+    if (window.cut.count(occurrence) == 0) occurrences->push_back(occurrence);
+  return 0;
+}
+
+/* The line of the window for the key, made once. */
+static int line_for(tag_t window, std::pair<tag_t, tag_t> key, const BomLine &line, tag_t *tag) {
+  std::map<std::pair<tag_t, tag_t>, tag_t> &known = g_windows[window].known;
+  auto found = known.find(key);
+  if (found != known.end()) {
+    *tag = found->second;
+    return 0;
+  }
+  if (int status = new_line(window, line, tag)) return status;
+  g_windows[window].known[key] = *tag;
   return 0;
 }
 
 int BOM_line_ask_child_lines(tag_t line, int *n, tag_t **children) {
   if (n) *n = 0;
   if (children) *children = nullptr;
-  if (int status = need_store()) return status;
-  BomLine *entry = find_line(line);
-  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
   if (n == nullptr || children == nullptr) return store_fail(VM_invalid_argument);
-  const BomLine parent = *entry;
-  const BomWindow &window = g_windows[parent.window];
   tag_t bvr = NULLTAG;
   std::vector<tag_t> occurrences;
-  if (int status = bvr_of_line(parent, &bvr)) return store_fail(status);
-  if (bvr != NULLTAG) {
-    if (int status = find_all_by_ref("Occurrence", "parent_bvr", bvr, &occurrences)) return store_fail(status);
+  if (view.kind != BOM_SUBSTITUTE_LINE) {
+    if (int status = occurrences_below(view, &bvr, &occurrences)) return store_fail(status);
   }
-  StoreValues precise;
-  bool is_precise = bvr != NULLTAG && store_get_by_name(bvr, "precise", &precise) == 0 && !precise.empty() &&
-                    !precise[0].is_null && precise[0].number != 0;
-  tag_t view_type = tag_attr(parent.bom_view, "view_type");
-
   std::vector<tag_t> found;
   for (tag_t occurrence : occurrences) {
-    tag_t existing = NULLTAG;
-    for (tag_t other : window.lines) {
-      const BomLine &known = g_lines[other];
-      if (known.parent == line && known.occurrence == occurrence) existing = other;
-    }
-    if (existing != NULLTAG) {
-      found.push_back(existing);
-      continue;
-    }
     BomLine child;
-    child.window = parent.window;
+    child.kind = BOM_CHILD_LINE;
+    child.window = view.window;
     child.parent = line;
     child.occurrence = occurrence;
-    child.item = tag_attr(occurrence, "child_item");
-    child.rev = is_precise ? tag_attr(occurrence, "child_rev") : NULLTAG;
-    if (child.item == NULLTAG && child.rev != NULLTAG) child.item = tag_attr(child.rev, "items_tag");
-    if (child.rev == NULLTAG && child.item != NULLTAG) {
-      if (int status = configured_rev(window.rule, child.item, &child.rev)) return status;
-    }
-    child.bom_view = tag_attr(occurrence, "child_bv");
-    if (child.bom_view == NULLTAG && child.item != NULLTAG) {
-      if (int status = bom_view_of_type(child.item, view_type, &child.bom_view)) return store_fail(status);
-    }
     tag_t tag = NULLTAG;
-    if (int status = new_line(parent.window, child, &tag)) return store_fail(status);
+    if (int status = line_for(view.window, {line, occurrence}, child, &tag)) return store_fail(status);
     found.push_back(tag);
   }
   *n = (int)found.size();
   *children = mem_array(found);
   return 0;
+}
+
+int BOM_line_list_substitutes(tag_t line, int *n, tag_t **substitute_lines) {
+  if (n) *n = 0;
+  if (substitute_lines) *substitute_lines = nullptr;
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  if (n == nullptr || substitute_lines == nullptr) return store_fail(VM_invalid_argument);
+  if (view.kind != BOM_CHILD_LINE) return store_fail(VM_invalid_argument);
+  StoreValues substitutes;
+  if (int status = store_get_by_name(view.occurrence, "substitutes", &substitutes)) return store_fail(status);
+  std::vector<tag_t> found;
+  for (const StoreValue &value : substitutes) {
+    if (value.is_null) continue;
+    BomLine entry;
+    entry.kind = BOM_SUBSTITUTE_LINE;
+    entry.window = view.window;
+    entry.parent = view.parent;
+    entry.occurrence = view.occurrence;
+    entry.substitute = (tag_t)value.number;
+    tag_t tag = NULLTAG;
+    if (int status = line_for(view.window, {view.occurrence, entry.substitute}, entry, &tag)) return store_fail(status);
+    found.push_back(tag);
+  }
+  *n = (int)found.size();
+  *substitute_lines = mem_array(found);
+  return 0;
+}
+
+/* ---------- edits ---------- */
+
+int BOM_line_add(tag_t parent, tag_t item, tag_t rev, tag_t bom_view, tag_t *new_line_tag) {
+  if (new_line_tag) *new_line_tag = NULLTAG;
+  LineView view;
+  if (int status = line_for_call(parent, &view)) return status;
+  if (new_line_tag == nullptr || view.kind == BOM_SUBSTITUTE_LINE) return store_fail(VM_invalid_argument);
+  tag_t bvr = NULLTAG;
+  if (int status = show_bvr(view.window, view.rev, view.bom_view, &bvr)) return store_fail(status);
+  if (bvr == NULLTAG) return store_fail(VM_no_structure);
+  tag_t occurrence = NULLTAG;
+  if (int status = ps_new_occurrence(bvr, item, rev, bom_view, &occurrence)) return store_fail(status);
+  BomLine child;
+  child.kind = BOM_CHILD_LINE;
+  child.window = view.window;
+  child.parent = parent;
+  child.occurrence = occurrence;
+  tag_t tag = NULLTAG;
+  if (int status = line_for(view.window, {parent, occurrence}, child, &tag)) {
+    store_unload(occurrence);
+    return store_fail(status);
+  }
+  *new_line_tag = tag;
+  return 0;
+}
+
+/* A child line's occurrence leaves the window (and at the save the store);
+** a substitute line's substitute leaves its occurrence. */
+int BOM_line_cut(tag_t line) {
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  if (view.kind == BOM_TOP_LINE) return store_fail(VM_invalid_argument);
+  BomWindow &window = g_windows[view.window];
+  tag_t bvr = tag_attr(view.occurrence, "parent_bvr");
+  window.shown_bvrs.insert(bvr);
+  if (view.kind == BOM_CHILD_LINE) {
+    window.cut.insert(view.occurrence);
+    return 0;
+  }
+  StoreValues substitutes, kept;
+  if (int status = store_get_by_name(view.occurrence, "substitutes", &substitutes)) return store_fail(status);
+  for (const StoreValue &value : substitutes)
+    if (value.is_null || value.number != g_lines[line].substitute) kept.push_back(value);
+  int status = ps_begin_change(view.occurrence);
+  if (status == 0) status = ps_set_occurrence_values(view.occurrence, "substitutes", kept);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* The line's occurrence shows another child; its data stays. */
+int BOM_line_replace(tag_t line, tag_t item, tag_t rev, tag_t bom_view) {
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  if (view.kind != BOM_CHILD_LINE) return store_fail(VM_invalid_argument);
+  g_windows[view.window].shown_bvrs.insert(tag_attr(view.occurrence, "parent_bvr"));
+  int status = ps_replace_child(view.occurrence, item, rev, bom_view);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* Stores every pending edit of the BOM view revisions the window shows;
+** each needs WRITE access to its BOM view revision. The first refusal ends
+** the save, leaving that structure's edits pending. */
+int BOM_save_window(tag_t window) {
+  if (int status = need_store()) return status;
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  for (tag_t bvr : std::set<tag_t>(entry->shown_bvrs)) {
+    std::vector<tag_t> cut;
+    for (tag_t occurrence : entry->cut)
+      if (tag_attr(occurrence, "parent_bvr") == bvr) cut.push_back(occurrence);
+    if (cut.empty() && !ps_has_pending(bvr)) continue;
+    if (int status = ps_store_structure(bvr, cut)) return store_fail(status);
+    for (tag_t occurrence : cut) entry->cut.erase(occurrence);
+  }
+  return 0;
+}
+
+/* Forgets the lines whose occurrence no longer exists; edits stay pending. */
+int BOM_refresh_window(tag_t window) {
+  if (int status = need_store()) return status;
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  std::vector<tag_t> kept;
+  for (tag_t line : entry->lines) {
+    const BomLine &known = g_lines[line];
+    if (known.kind == BOM_TOP_LINE || store_tag_exists(known.occurrence)) {
+      kept.push_back(line);
+      continue;
+    }
+    for (auto found = entry->known.begin(); found != entry->known.end();)
+      found = found->second == line ? entry->known.erase(found) : std::next(found);
+    g_lines.erase(line);
+    store_delete_runtime(line);
+  }
+  entry->lines = kept;
+  return 0;
+}
+
+/* ---------- line attributes ---------- */
+
+/* The value of a line attribute, by its mode. */
+struct LineValue {
+  tag_t tag = NULLTAG;
+  bool flag = false;
+  double real = 0.0;
+  std::string text;
+};
+
+typedef int (*LineReader)(const LineView &view, LineValue *value);
+/* Checks and writes a text into the line's occurrence. */
+typedef int (*LineWriter)(tag_t occurrence, const std::string &text);
+
+struct LineAttr {
+  const char *name;
+  int mode; /* BOM_attribute_mode_* */
+  LineReader read;
+  LineWriter write; /* null: read-only */
+};
+
+static int read_occurrence(const LineView &view, LineValue *value) {
+  value->tag = view.occurrence;
+  return 0;
+}
+static int read_item(const LineView &view, LineValue *value) {
+  value->tag = view.item;
+  return 0;
+}
+static int read_revision(const LineView &view, LineValue *value) {
+  value->tag = view.rev;
+  return 0;
+}
+static int read_parent(const LineView &view, LineValue *value) {
+  value->tag = view.parent;
+  return 0;
+}
+static int read_has_children(const LineView &view, LineValue *value) {
+  if (view.kind == BOM_SUBSTITUTE_LINE) return 0;
+  tag_t bvr = NULLTAG;
+  std::vector<tag_t> occurrences;
+  if (int status = occurrences_below(view, &bvr, &occurrences)) return status;
+  value->flag = !occurrences.empty();
+  return 0;
+}
+static int read_item_id(const LineView &view, LineValue *value) {
+  value->text = text_attr(view.item, "item_id");
+  return 0;
+}
+static int read_item_name(const LineView &view, LineValue *value) {
+  value->text = text_attr(view.item, "object_name");
+  return 0;
+}
+static int read_rev_id(const LineView &view, LineValue *value) {
+  value->text = text_attr(view.rev, "item_revision_id");
+  return 0;
+}
+static int read_rev_type(const LineView &view, LineValue *value) {
+  value->text = text_attr(view.rev, "object_type");
+  return 0;
+}
+static int read_line_name(const LineView &view, LineValue *value) {
+  value->text = display_name(view.rev != NULLTAG ? view.rev : view.item);
+  return 0;
+}
+
+/* Occurrence data; a top line has none. */
+static int read_quantity(const LineView &view, LineValue *value) {
+  value->real = PS_no_quantity;
+  if (view.occurrence == NULLTAG) return 0;
+  StoreValues values;
+  if (int status = store_get_by_name(view.occurrence, "qty", &values)) return status;
+  if (!values.empty() && !values[0].is_null) value->real = values[0].real;
+  return 0;
+}
+static int read_occurrence_text(const LineView &view, const char *attr_name, LineValue *value) {
+  value->text = view.occurrence == NULLTAG ? "" : text_attr(view.occurrence, attr_name);
+  return 0;
+}
+static int read_seq_no(const LineView &view, LineValue *value) { return read_occurrence_text(view, "seq_no", value); }
+static int read_occ_type(const LineView &view, LineValue *value) {
+  return read_occurrence_text(view, "occ_type", value);
+}
+static int read_abs_occ_id(const LineView &view, LineValue *value) {
+  return read_occurrence_text(view, "abs_occ_id", value);
+}
+
+/* Writes one value into the occurrence's pending state. */
+static int write_occurrence(tag_t occurrence, const char *attr_name, const StoreValues &values) {
+  int status = ps_begin_change(occurrence);
+  return status == 0 ? ps_set_occurrence_values(occurrence, attr_name, values) : status;
+}
+
+/* A whole decimal number, or "" for no quantity; a quantity ends As
+** Required, as PS_set_occurrence_qty does. */
+static int write_quantity(tag_t occurrence, const std::string &text) {
+  StoreValue qty;
+  qty.is_null = false;
+  qty.real = PS_no_quantity;
+  if (!text.empty()) {
+    char *end = nullptr;
+    qty.real = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || (qty.real < 0 && qty.real != PS_no_quantity)) return VM_invalid_argument;
+  }
+  int status = write_occurrence(occurrence, "qty", {qty});
+  return status == 0 ? ps_set_occurrence_values(occurrence, "qty_as_required", {value_of_number(0)}) : status;
+}
+static int write_seq_no(tag_t occurrence, const std::string &text) {
+  return write_occurrence(occurrence, "seq_no", {value_of_text(text)});
+}
+static int write_occ_type(tag_t occurrence, const std::string &text) {
+  if (!text.empty()) {
+    tag_t occ_type = NULLTAG;
+    if (int status = find_first_by_text("OccurrenceType", "name", text.c_str(), &occ_type)) return status;
+    if (occ_type == NULLTAG) return VM_unknown_occurrence_type;
+  }
+  return write_occurrence(occurrence, "occ_type", {value_of_text(text)});
+}
+static int write_abs_occ_id(tag_t occurrence, const std::string &text) {
+  return write_occurrence(occurrence, "abs_occ_id", {value_of_text(text)});
+}
+
+/* The line attributes by name; an attribute's id is its place here plus 1. */
+static const LineAttr kLineAttrs[] = {
+    {"bl_occurrence", BOM_attribute_mode_tag, read_occurrence, nullptr},
+    {"bl_item", BOM_attribute_mode_tag, read_item, nullptr},
+    {"bl_revision", BOM_attribute_mode_tag, read_revision, nullptr},
+    {"bl_parent", BOM_attribute_mode_tag, read_parent, nullptr},
+    {"bl_has_children", BOM_attribute_mode_logical, read_has_children, nullptr},
+    {"bl_item_item_id", BOM_attribute_mode_string, read_item_id, nullptr},
+    {"bl_item_object_name", BOM_attribute_mode_string, read_item_name, nullptr},
+    {"bl_rev_item_revision_id", BOM_attribute_mode_string, read_rev_id, nullptr},
+    {"bl_rev_object_type", BOM_attribute_mode_string, read_rev_type, nullptr},
+    {"bl_line_name", BOM_attribute_mode_string, read_line_name, nullptr},
+    {"bl_quantity", BOM_attribute_mode_double, read_quantity, write_quantity},
+    {"bl_sequence_no", BOM_attribute_mode_string, read_seq_no, write_seq_no},
+    {"bl_occ_type", BOM_attribute_mode_string, read_occ_type, write_occ_type},
+    {"bl_abs_occ_id", BOM_attribute_mode_string, read_abs_occ_id, write_abs_occ_id},
+};
+static const int kLineAttrCount = (int)(sizeof kLineAttrs / sizeof kLineAttrs[0]);
+
+static const LineAttr *line_attr(int attr_id) {
+  return attr_id >= 1 && attr_id <= kLineAttrCount ? &kLineAttrs[attr_id - 1] : nullptr;
+}
+
+int BOM_line_look_up_attribute(const char *name, int *attr_id) {
+  if (attr_id) *attr_id = 0;
+  if (int status = need_store()) return status;
+  if (name == nullptr || attr_id == nullptr) return store_fail(VM_invalid_argument);
+  for (int i = 0; i < kLineAttrCount; i++) {
+    if (std::string(kLineAttrs[i].name) != name) continue;
+    *attr_id = i + 1;
+    return 0;
+  }
+  return store_fail(VM_no_such_line_attribute);
+}
+
+int BOM_line_ask_attribute_mode(int attr_id, int *mode) {
+  if (mode) *mode = 0;
+  if (int status = need_store()) return status;
+  const LineAttr *attr = line_attr(attr_id);
+  if (attr == nullptr) return store_fail(VM_no_such_line_attribute);
+  if (mode == nullptr) return store_fail(VM_invalid_argument);
+  *mode = attr->mode;
+  return 0;
+}
+
+/* Reads the attribute of the line; with a wanted mode, only an attribute
+** of that mode (0: any). */
+static int read_line_attr(tag_t line, int attr_id, int wanted_mode, const LineAttr **attr, LineValue *value) {
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  *attr = line_attr(attr_id);
+  if (*attr == nullptr) return store_fail(VM_no_such_line_attribute);
+  if (wanted_mode != 0 && (*attr)->mode != wanted_mode) return store_fail(VM_wrong_attr_type);
+  int status = (*attr)->read(view, value);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* The text of a value: tags by display name, logicals "1" or "0", numbers
+** in their shortest form ("" for no quantity). */
+static std::string value_as_text(int mode, const LineValue &value) {
+  char buffer[64];
+  switch (mode) {
+    case BOM_attribute_mode_tag: return value.tag == NULLTAG ? "" : display_name(value.tag);
+    case BOM_attribute_mode_logical: return value.flag ? "1" : "0";
+    case BOM_attribute_mode_double:
+      if (value.real == PS_no_quantity) return "";
+      std::snprintf(buffer, sizeof buffer, "%.15g", value.real);
+      return buffer;
+    default: return value.text;
+  }
+}
+
+/* The refusal of a call without its out argument. */
+static int null_out() {
+  int status = need_store();
+  return status != 0 ? status : store_fail(VM_invalid_argument);
+}
+
+int BOM_line_ask_attribute_string(tag_t line, int attr_id, char **text) {
+  if (text) *text = nullptr;
+  if (text == nullptr) return null_out();
+  const LineAttr *attr = nullptr;
+  LineValue value;
+  if (int status = read_line_attr(line, attr_id, 0, &attr, &value)) return status;
+  *text = mem_text(value_as_text(attr->mode, value));
+  return 0;
+}
+
+int BOM_line_ask_attribute_int(tag_t line, int attr_id, int *number) {
+  if (number) *number = 0;
+  if (number == nullptr) return null_out();
+  const LineAttr *attr = nullptr;
+  LineValue value;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_int, &attr, &value)) return status;
+  *number = (int)value.real;
+  return 0;
+}
+
+int BOM_line_ask_attribute_double(tag_t line, int attr_id, double *number) {
+  if (number) *number = 0.0;
+  if (number == nullptr) return null_out();
+  const LineAttr *attr = nullptr;
+  LineValue value;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_double, &attr, &value)) return status;
+  *number = value.real;
+  return 0;
+}
+
+int BOM_line_ask_attribute_logical(tag_t line, int attr_id, logical *flag) {
+  if (flag) *flag = FALSE;
+  if (flag == nullptr) return null_out();
+  const LineAttr *attr = nullptr;
+  LineValue value;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_logical, &attr, &value)) return status;
+  *flag = value.flag ? TRUE : FALSE;
+  return 0;
+}
+
+int BOM_line_ask_attribute_tag(tag_t line, int attr_id, tag_t *tag) {
+  if (tag) *tag = NULLTAG;
+  if (tag == nullptr) return null_out();
+  const LineAttr *attr = nullptr;
+  LineValue value;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_tag, &attr, &value)) return status;
+  *tag = value.tag;
+  return 0;
+}
+
+/* The occurrence of a child line whose attribute may be written. */
+static int line_for_write(tag_t line, int attr_id, const LineAttr **attr, LineView *view) {
+  if (int status = line_for_call(line, view)) return status;
+  *attr = line_attr(attr_id);
+  if (*attr == nullptr) return store_fail(VM_no_such_line_attribute);
+  if ((*attr)->write == nullptr || view->kind != BOM_CHILD_LINE) return store_fail(VM_read_only_line_attribute);
+  return 0;
+}
+
+int BOM_line_set_attribute_string(tag_t line, int attr_id, const char *text) {
+  const LineAttr *attr = nullptr;
+  LineView view;
+  if (int status = line_for_write(line, attr_id, &attr, &view)) return status;
+  if (text == nullptr) return store_fail(VM_invalid_argument);
+  g_windows[view.window].shown_bvrs.insert(tag_attr(view.occurrence, "parent_bvr"));
+  int status = attr->write(view.occurrence, text);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* No reference attribute of a line is written through it. */
+int BOM_line_set_attribute_tag(tag_t line, int attr_id, tag_t value) {
+  (void)value;
+  const LineAttr *attr = nullptr;
+  LineView view;
+  if (int status = line_for_write(line, attr_id, &attr, &view)) return status;
+  return store_fail(VM_wrong_attr_type);
 }
 
 int BOM_update_pse(tag_t bvr) {

@@ -178,8 +178,8 @@ TEST(HeaderParser, MasterAttributeNoteAndGeneralColonColumns) {
                        "colon=1 IX:object_desc@5 prop=object_desc props=1\n"))
       << r.out;
 
-  /* Occurrence note types are looked up by the BOM code, which this build
-  ** does not have: an ON column is a header error. */
+  /* Occurrence note types are looked up in the platform, which this child
+  ** has not logged in to: an ON column is then a header error. */
   r = parse("!~ItemID~ON:Remark", [] { std::printf("notes=%d\n", giOccNotesAttCount); });
   EXPECT_TRUE(contains(r.out, "errors=1\nnotes=0\n")) << r.out;
 

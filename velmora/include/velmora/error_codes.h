@@ -73,6 +73,14 @@
 #define VM_no_top_line 910202
 #define VM_wrong_view_type 910203
 
+/* The substitute's own codes of BOM windows, lines and occurrence data. */
+#define VM_no_such_line_attribute 910701
+#define VM_read_only_line_attribute 910702
+#define VM_line_gone 910703
+#define VM_no_structure 910704
+#define VM_unknown_occurrence_type 910705
+#define VM_cyclic_structure 910706
+
 /* The substitute's own codes of new ids. */
 #define NR_no_rule 910601
 

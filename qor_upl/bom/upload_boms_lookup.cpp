@@ -1,0 +1,141 @@
+/*
+** The parent and the child of a BOM line, found, created or updated through
+** the item logic with create options of their own: the parent's and the
+** child's, each filled once from the run's switches at its first lookup
+** (gBomState), with the outcome of the last child lookup.
+**
+** A child whose key cells (and ChildRev cell) repeat the last child looked
+** up is not looked up again: a found one is reused ("SAME CHILD"), a failed
+** one fails again with the same error, so that no line goes on with an
+** empty record unreported. The cells of the child columns are stored as
+** their previous values before every child lookup, here and nowhere else
+** in the BOM modes.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_boms_internal.h"
+
+/* Fills the parent's create options at the first lookup of the run. */
+static void fill_parent_options(void) {
+  QOR_UPL_create_options_t *pco = &gBomState.coParentOptions;
+  QOR_UPL_ITEMS_init_create_options(pco);
+  pco->CreateItems = giCreateParentItems;
+  pco->CreateRevs = giCreateParentRevs;
+  pco->UseLatestRev = 1;
+  pco->ItemIDField = item_pos.ID;
+  pco->RevIDField = rev_pos.ID;
+  pco->RevSeqIDField = 0;
+  gBomState.iParentOptionsSet = 1;
+}
+
+/* Fills the child's create options and finds its key columns (ChildID
+** columns, then columns flagged KEY and CHILD) at the first lookup. */
+static void fill_child_options(void) {
+  QOR_UPL_create_options_t *pco = &gBomState.coCreateOptions;
+  QOR_UPL_ITEMS_init_create_options(pco);
+  pco->CreateItems = giCreateChildItems;
+  pco->CreateRevs = giCreateChildRevs;
+  pco->UpdateItems = giUpdateItems != 0 ? 1 : 0;
+  pco->UpdateRevs = giUpdateRevs != 0 ? 1 : 0;
+  pco->UseLatestRev = giBomUpdateAddOccurrences == 2 ? 2 : 1;
+  pco->ItemIDField = fld_pos.ChildID;
+  pco->RevIDField = fld_pos.ChildRev;
+  pco->RevSeqIDField = 0;
+  pco->iKeyFieldsCount = -1;
+  pco->piKeyFieldIDs = nullptr;
+  QOR_UPL_find_fields(nullptr, "ChildID", nullptr, &pco->iKeyFieldsCount, &pco->piKeyFieldIDs);
+  QOR_UPL_find_fields(nullptr, nullptr, "KEY,CHILD", &pco->iKeyFieldsCount, &pco->piKeyFieldIDs);
+  gBomState.iChildOptionsSet = 1;
+}
+
+/* The error of a lookup that failed, by what went missing on the way. */
+static void lookup_error(const char *pszWho, const QOR_UPL_item_data_t *pidItem, int iItemsNotFound,
+                         int iRevsNotFound, char *pszError, size_t iSize) {
+  if (giItemsNotFound > iItemsNotFound)
+    std::snprintf(pszError, iSize, "%s ITEM '%s' does not exist!", pszWho, pidItem->ItemID);
+  else if (giRevsNotFound > iRevsNotFound)
+    std::snprintf(pszError, iSize, "%s REV  '%s / %s' does not exist!", pszWho, pidItem->ItemID,
+                  pidItem->RevID);
+  else
+    std::snprintf(pszError, iSize, "%s ERROR with '%s / %s'!", pszWho, pidItem->ItemID,
+                  pidItem->RevID);
+}
+
+static bool found_whole(const QOR_UPL_item_data_t *pidItem) {
+  return pidItem->ItemTag != NULLTAG && pidItem->RevTag != NULLTAG;
+}
+
+int qor_upl_bom_get_parent(QOR_UPL_item_data_t *pidParent, int iKeyFieldsCount, int *piKeyFields) {
+  QOR_TRACE_ENTER("qor_upl_bom_get_parent");
+  int iItemsNotFound = giItemsNotFound, iRevsNotFound = giRevsNotFound;
+  if (gBomState.iParentOptionsSet == 0) fill_parent_options();
+  QOR_UPL_create_options_t *pco = &gBomState.coParentOptions;
+  pco->iKeyFieldsCount = iKeyFieldsCount;
+  pco->piKeyFieldIDs = piKeyFields;
+  /* only a line that names no child updates the parent */
+  bool bParentOnly = gaszFields[fld_pos.ChildID][0] == '\0';
+  pco->UpdateItems = bParentOnly && giUpdateItems != 0 ? 1 : 0;
+  pco->UpdateRevs = bParentOnly && giUpdateRevs != 0 ? 1 : 0;
+  init_item_data(pidParent);
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  int iStatus = qor_upl_get_item_data(pidParent, pco, szStatus);
+  if (iStatus == 0 || found_whole(pidParent)) return 0;
+  char szError[QOR_UPL_MESSAGE_SIZE];
+  lookup_error("PARENT", pidParent, iItemsNotFound, iRevsNotFound, szError, sizeof szError);
+  QOR_UPL_store_error(szError);
+  QOR_TRACE("Parent lookup failed: [%d]\n", iStatus);
+  return iStatus;
+}
+
+/* Whether the line's child repeats the last child looked up: its key cells
+** and its ChildRev cell (when there is such a column) as before. */
+static bool is_same_child(const QOR_UPL_create_options_t *pco) {
+  if (!QOR_UPL_are_same_field_values(pco->iKeyFieldsCount, pco->piKeyFieldIDs)) return false;
+  return fld_pos.ChildRev == 0 || QOR_UPL_is_same_field_value(fld_pos.ChildRev);
+}
+
+int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("qor_upl_bom_get_child");
+  int iItemsNotFound = giItemsNotFound, iRevsNotFound = giRevsNotFound;
+  if (gBomState.iChildOptionsSet == 0) fill_child_options();
+  QOR_UPL_create_options_t *pco = &gBomState.coCreateOptions;
+
+  if (is_same_child(pco)) {
+    QOR_UPL_ITEMS_store_values_for_rev(pidChild);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME CHILD", QOR_UPL_STORE_LIST);
+    if (gBomState.iLastChildStatus != 0 && !found_whole(pidChild)) {
+      /* the child failed on the line it was looked up on: so does this one */
+      QOR_UPL_store_error(gBomState.szLastChildError);
+      return gBomState.iLastChildStatus;
+    }
+    return 0;
+  }
+
+  init_item_data(pidChild);
+  if (fld_pos.ChildID != 0) QOR_UPL_store_field_value(fld_pos.ChildID);
+  if (fld_pos.ChildRev != 0) QOR_UPL_store_field_value(fld_pos.ChildRev);
+  QOR_UPL_store_field_values(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
+  gBomState.iLastChildStatus = 0;
+  gBomState.szLastChildError[0] = '\0';
+
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  giCheckSameItem = 0;
+  int iStatus = qor_upl_get_item_data(pidChild, pco, szStatus);
+  giCheckSameItem = 1;
+  if (iStatus == 0 || found_whole(pidChild)) return 0;
+  lookup_error("CHILD", pidChild, iItemsNotFound, iRevsNotFound, gBomState.szLastChildError,
+               sizeof gBomState.szLastChildError);
+  gBomState.iLastChildStatus = iStatus;
+  QOR_UPL_store_error(gBomState.szLastChildError);
+  QOR_TRACE("Child lookup failed: [%d]\n", iStatus);
+  return iStatus;
+}
