@@ -32,6 +32,12 @@ bool file_exists(const std::string &path);
 inline bool contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
 }
+/* How often the text holds the part (overlapping places counted). */
+inline size_t count_of(const std::string &text, const std::string &part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+  return count;
+}
 
 /* The path of a file under tests/fixtures/ of the source tree, as
 ** "<mode>/<file>". */
