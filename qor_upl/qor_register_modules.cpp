@@ -11,6 +11,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
 #include "upload_boms.h"
 #include "upload_files.h"
@@ -266,7 +267,7 @@ static char **const sappszModuleClassLists[] = {&gpszCreatePomObjects, &gpszUpda
 void QOR_UPL_modules_report_mode(void) {
   QOR_TRACE_ENTER("QOR_UPL_modules_report_mode");
   for (int *piSwitch : sapiModuleSwitches) *piSwitch = 0;
-  for (char **ppszList : sappszModuleClassLists) *ppszList = nullptr;
+  for (char **ppszList : sappszModuleClassLists) QOR_UPL_clear_module_text(ppszList);
   QOR_TRACE_LEAVE();
 }
 

@@ -33,6 +33,11 @@ void QOR_UPL_set_module_text(char **ppszSetting, const char *pszText) {
   svOwnCopies.push_back(pszCopy);
 }
 
+void QOR_UPL_clear_module_text(char **ppszSetting) {
+  release_own_copy(*ppszSetting);
+  *ppszSetting = nullptr;
+}
+
 const QOR_UPL_module_option_t *QOR_UPL_apply_module_option(const QOR_UPL_module_option_t *paRows,
                                                            int iCount, const char *pszName,
                                                            const char *pszValue,

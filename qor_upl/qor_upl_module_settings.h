@@ -74,6 +74,9 @@ const QOR_UPL_module_option_t *QOR_UPL_apply_module_option(const QOR_UPL_module_
 /* Makes the setting a copy of the text, freeing the copy it held when this
 ** file made that one. */
 void QOR_UPL_set_module_text(char **ppszSetting, const char *pszText);
+/* Unsets the text setting, freeing the copy it held when this file made
+** that one. */
+void QOR_UPL_clear_module_text(char **ppszSetting);
 /* Each argument given on the command line replaces its setting (the
 ** argument's own text) and is echoed with the tag "CLA"; an absent one
 ** changes nothing. */
