@@ -8,9 +8,18 @@
 #include <vector>
 
 #include "qor_trace.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_options.h"
 #include "upload_boms.h"
+#include "upload_files.h"
+#include "upload_folders.h"
+#include "upload_forms.h"
 #include "upload_items.h"
+#include "upload_pom_objects.h"
+#include "upload_relations.h"
 
 /* ---- the tables ----
 ** A module adds its rows here: its record to the module table, its mode
@@ -23,8 +32,28 @@ static const std::vector<QOR_UPL_usage_t> saUsageTable = {
     {"BOM", usage_bom},
 };
 
-/* The modules, in the order in which the fan-outs call them. */
-static const std::vector<QOR_UPL_module_t> saModuleTable = {};
+/* The modules, in the order in which the fan-outs call them: the forms
+** module first, so that the form columns are always its own. A slot whose
+** callback comes with its mode's line handling holds QOR_UPL_module_no_step
+** (QOR_UPL_module_no_create for create) until then. */
+static const std::vector<QOR_UPL_module_t> saModuleTable = {
+    {"Forms", check_args_form, form_read_preferences, record_settings_form, check_fields_form,
+     read_cfg_form, process_fld_form, QOR_UPL_module_no_create, print_summary_form,
+     set_defaults_form, QOR_UPL_module_no_init},
+    {"Folders", check_args_folders, folders_read_preferences, record_settings_folders,
+     check_fields_folders, read_cfg_folders, process_fld_folders, QOR_UPL_module_no_create,
+     print_summary_folders, set_defaults_folders, QOR_UPL_module_no_init},
+    {"Datasets", check_args_files, files_read_preferences, record_settings_files,
+     check_fields_files, read_cfg_files, process_fld_files, QOR_UPL_module_no_create,
+     print_summary_files, set_defaults_files, QOR_UPL_module_no_init},
+    {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, QOR_UPL_module_no_step,
+     read_cfg_rel, process_fld_rel, QOR_UPL_module_no_create, print_summary_rel,
+     QOR_UPL_module_no_step, init_relations},
+    /* Projects, Kivra, Identifiers, Mfg and Workflow take their places here. */
+    {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
+     read_cfg_pom, process_fld_pom, QOR_UPL_module_no_create, print_summary_pom, set_defaults_pom,
+     init_pom},
+};
 
 /* The mode words that select a module. */
 static const std::vector<QOR_UPL_mode_t> saModeTable = {};
@@ -65,6 +94,19 @@ QOR_UPL_module_fn_t gfnSetDefaults = nullptr;
 int QOR_UPL_module_no_init(void) {
   QOR_TRACE_ENTER("QOR_UPL_module_no_init");
   QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_UPL_module_no_step(void) { return 0; }
+
+/* Until a module's mode can handle a line, its line is refused as an error
+** of the line (and so copied into the repeat file), never reported as
+** done. */
+int QOR_UPL_module_no_create(void) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s mode is not available in this build - line not processed",
+                gpszMode != nullptr ? gpszMode : "");
+  QOR_UPL_store_error(gszErrorText);
   return 0;
 }
 
@@ -182,13 +224,50 @@ void QOR_UPL_module_usage(const char *pszText) {
 
 /* ---- the fan-outs ---- */
 
+/* The switches that modules share and their start values. */
+typedef struct module_start_value_s {
+  int *piSetting;
+  int iValue;
+} module_start_value_t;
+
+static const module_start_value_t saModuleStartValues[] = {
+    {&giCutRelations, 0},
+    {&giPasteRelations, 1},
+    {&giCreateForms, 1},
+    {&giUpdateForms, 1},
+    {&gdaDSActions.CreateDataset, 1},
+    {&gdaDSActions.UpdateDataset, 0},
+    {&gdaDSActions.ReviseDataset, 0},
+    {&gdaDSActions.RemoveRef, 0},
+    {&gdaDSActions.AddRef, 1},
+    {&gdaDSActions.LeaveRef, 0},
+    {&gdaDSActions.AttachDataset, 1},
+    {&gdaDSActions.NewDataset, 0},
+    {&gdaDSActions.NewVersion, 0},
+    {&giDuplicateDatasetNames, 0},
+};
+
 /* Settings that several modules share get their start values here, after
-** every init, so that no module's init can undo them; the modules in the
-** table have no such setting. */
+** every init, so that no module's init can undo them. */
 void QOR_UPL_modules_init(void) {
   QOR_TRACE_ENTER("QOR_UPL_modules_init");
   QOR_TRACE("[%d] module init functions to run\n", giModuleCount);
   for (int i = 0; i < giModuleCount; i++) gpModuleTable[i].init();
+  for (const module_start_value_t &start : saModuleStartValues) *start.piSetting = start.iValue;
+  QOR_TRACE_LEAVE();
+}
+
+/* The modules' create and update switches that report mode turns off. */
+static int *const sapiModuleSwitches[] = {
+    &giCutRelations,  &giPasteRelations, &giCreateDataset,
+    &giUpdateDataset, &giCreateForms,    &giUpdateForms,
+};
+static char **const sappszModuleClassLists[] = {&gpszCreatePomObjects, &gpszUpdatePomObjects};
+
+void QOR_UPL_modules_report_mode(void) {
+  QOR_TRACE_ENTER("QOR_UPL_modules_report_mode");
+  for (int *piSwitch : sapiModuleSwitches) *piSwitch = 0;
+  for (char **ppszList : sappszModuleClassLists) QOR_UPL_clear_module_text(ppszList);
   QOR_TRACE_LEAVE();
 }
 

@@ -93,6 +93,11 @@ extern QOR_UPL_module_fn_t gfnSetDefaults;
 
 /* The init of the modules that have no start values of their own. */
 int QOR_UPL_module_no_init(void);
+/* A slot whose callback is not built yet: does nothing. */
+int QOR_UPL_module_no_step(void);
+/* A create slot whose mode cannot handle lines yet: the line gets the
+** error "The <mode> mode is not available in this build". */
+int QOR_UPL_module_no_create(void);
 
 /* Installs the three tables and empties the current-callback slots. */
 void QOR_UPL_register_functions(void);
@@ -112,6 +117,8 @@ void QOR_UPL_module_usage(const char *pszText);
 /* Runs every module's init in table order, then sets the start values of
 ** the settings that modules share. */
 void QOR_UPL_modules_init(void);
+/* Report mode: switches off the modules' create and update settings. */
+void QOR_UPL_modules_report_mode(void);
 /* Runs every module's read_preferences. */
 void QOR_UPL_modules_read_prefs(void);
 /* Runs every module's set_defaults. */

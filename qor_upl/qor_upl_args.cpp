@@ -459,6 +459,7 @@ void QOR_UPL_report_mode_setup(void) {
       &giUpdateLegacyVariantOption,
   };
   for (int *piSwitch : apiSwitches) *piSwitch = 0;
+  QOR_UPL_modules_report_mode();
   /* The defaults have set UPDATE CICO to a copy of "OFF" already when
   ** nothing else set it; that copy is kept, not dropped. */
   static char sszOff[] = "OFF";

@@ -39,6 +39,22 @@ inline size_t count_of(const std::string &text, const std::string &part) {
   return count;
 }
 
+/* One line of the settings echo as an option line is read:
+** "[%s] %-34s  =  [%s]\n". */
+inline std::string cfg_echo(const std::string &tag, const std::string &label,
+                            const std::string &value) {
+  return "[" + tag + "] " + label + std::string(label.size() < 34 ? 34 - label.size() : 0, ' ') +
+         "  =  [" + value + "]\n";
+}
+/* One line of a settings block in the output log: "     %-34s  =  [%s]\n",
+** "     %-34s\n" without a value, "     %-34s     [%s]\n" without a label. */
+inline std::string settings_row(const std::string &label, const std::string &value) {
+  std::string padded = label + std::string(label.size() < 34 ? 34 - label.size() : 0, ' ');
+  if (value.empty()) return "     " + padded + "\n";
+  if (label.empty()) return "     " + padded + "     [" + value + "]\n";
+  return "     " + padded + "  =  [" + value + "]\n";
+}
+
 /* The path of a file under tests/fixtures/ of the source tree, as
 ** "<mode>/<file>". */
 std::string fixture_path(const std::string &relative_path);

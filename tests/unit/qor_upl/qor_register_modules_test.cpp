@@ -93,18 +93,37 @@ std::string usage_of(const char *pszText) {
 }
 }  // namespace
 
-/* Without modules nothing is registered, no mode word is a module's and the
-** fan-outs run nobody. */
-TEST(Registry, NoModulesYet) {
+/* The registered modules, in the order of the fan-outs, every slot a
+** function; no mode word selects them yet, so their create slots are never
+** the current one. A module's option and field are still taken. */
+TEST(Registry, RegisteredModulesWithoutModeWordsYet) {
   QOR_UPL_register_functions();
-  EXPECT_EQ(giModuleCount, 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < giModuleCount; i++) {
+    const QOR_UPL_module_t &m = gpModuleTable[i];
+    names.push_back(m.pszModuleName);
+    for (QOR_UPL_module_fn_t fn :
+         {m.check_args, m.read_preferences, m.record_settings, m.check_fields, m.create,
+          m.print_summary, m.set_defaults, m.init})
+      EXPECT_NE(fn, nullptr) << m.pszModuleName;
+    EXPECT_NE(m.read_cfg, nullptr);
+    EXPECT_NE(m.process_fld, nullptr);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Forms", "Folders", "Datasets", "Relations", "Pom"}));
   EXPECT_EQ(giModeCount, 0);
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
   EXPECT_EQ(QOR_UPL_find_mode("FORMS"), 1);
   int used = 0, claimed = 0;
   QOR_UPL_modules_init();
-  QOR_UPL_modules_read_cfg("FORM TYPE", "x", "CFG", &used);
+  testing::internal::CaptureStdout();
+  QOR_UPL_modules_read_cfg("CREATE FORMS", "OFF", "CFG", &used);
+  testing::internal::GetCapturedStdout();
   QOR_UPL_modules_process_fld("FormName", 2, &claimed);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(claimed, 1);
+  used = claimed = 0;
+  QOR_UPL_modules_read_cfg("NO SUCH OPTION", "x", "CFG", &used);
+  QOR_UPL_modules_process_fld("NoSuchField", 3, &claimed);
   EXPECT_EQ(used, 0);
   EXPECT_EQ(claimed, 0);
 }

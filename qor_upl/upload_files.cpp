@@ -1,0 +1,275 @@
+/*
+** Datasets module: settings, header columns, header check and defaults.
+*/
+#include "upload_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_options.h"
+#include "qor_upl_summary.h"
+#include "upload_relations.h"
+
+QOR_UPL_file_pos_t file_pos;
+QOR_UPL_FILES_ds_actions_t gdaDSActions = {1, 0, 0, 0, 1, 0, 1, 0, 0};
+
+int giCreateDataset = 0;
+int giCreateNewDatasetVersion = 0;
+char *gpszDatasetType = nullptr;
+int giDuplicateDatasetNames = 0;
+int giDatasetCheckIn = 0;
+int giDatasetCheckOut = 0;
+int giDatasetCancelCheckOut = 0;
+char *gpszDatasetCheckInOutReason = nullptr;
+char *gpszFileRefName = nullptr;
+char *gpszFormRefName = nullptr;
+char *gpszUpdateFileRefName = nullptr;
+int giUpdateFileRefName = 0;
+char *gpszUpdateFormRefName = nullptr;
+int giUpdateFormRefName = 0;
+char *gpszFileRefReplaceOption = nullptr;
+char *gpszFormRefReplaceOption = nullptr;
+
+static const char kszMatchFileName[] = "MATCH FILE NAME";
+static char sszFileRefReplaceDefault[] = "MATCH FILE NAME";
+static char sszFormRefReplaceDefault[] = "MATCH FORM TYPE";
+
+static const QOR_UPL_module_option_t saFilesOptions[] = {
+    {"CREATE DATASET", QOR_MODULE_ON, nullptr, &giCreateDataset},
+    {"UPDATE DATASET", QOR_MODULE_ON, nullptr, &giUpdateDataset},
+    {"CREATE NEW DATASET VERSION", QOR_MODULE_ON, nullptr, &giCreateNewDatasetVersion},
+    {"DATASET CHECK-IN", QOR_MODULE_ON, nullptr, &giDatasetCheckIn},
+    {"DATASET CHECK-OUT", QOR_MODULE_ON, nullptr, &giDatasetCheckOut},
+    {"DATASET CANCEL CHECK-OUT", QOR_MODULE_ON, nullptr, &giDatasetCancelCheckOut},
+    {"DATASET TYPE", QOR_MODULE_TEXT, &gpszDatasetType, nullptr},
+    {"DUPLICATE DATASET NAMES", QOR_MODULE_ON, nullptr, &giDuplicateDatasetNames},
+    {"DATASET CHECK-IN-OUT REASON", QOR_MODULE_TEXT, &gpszDatasetCheckInOutReason, nullptr},
+    {"FILE REF NAME", QOR_MODULE_TEXT, &gpszFileRefName, nullptr},
+    {"UPDATE FILE REF NAME", QOR_MODULE_TEXT, &gpszUpdateFileRefName, nullptr},
+    {"FORM REF NAME", QOR_MODULE_TEXT, &gpszFormRefName, nullptr},
+    {"UPDATE FORM REF NAME", QOR_MODULE_TEXT, &gpszUpdateFormRefName, nullptr},
+    {"FILE REF REPLACE OPTION", QOR_MODULE_TEXT, &gpszFileRefReplaceOption, nullptr},
+    {"FORM REF REPLACE OPTION", QOR_MODULE_TEXT, &gpszFormRefReplaceOption, nullptr},
+};
+
+/* The two reference update options: the code each sets and the replace
+** option that NEW VERSION sets with it. */
+typedef struct ref_update_option_s {
+  const char *pszName;
+  int *piCode;
+  char **ppszReplaceOption;
+} ref_update_option_t;
+
+static const ref_update_option_t saRefUpdateOptions[] = {
+    {"UPDATE FILE REF NAME", &giUpdateFileRefName, &gpszFileRefReplaceOption},
+    {"UPDATE FORM REF NAME", &giUpdateFormRefName, &gpszFormRefReplaceOption},
+};
+
+/* The words of a reference update option, compared exactly, in order. */
+typedef struct ref_update_word_s {
+  const char *pszWord;
+  int iCode;
+  int iNewVersion; /* 1: replace by file name and make a new dataset version */
+} ref_update_word_t;
+
+static const ref_update_word_t saRefUpdateWords[] = {
+    {"ADD REF", QOR_UPL_ADD_REF, 0},
+    {"REPLACE REF", QOR_UPL_REPLACE_REF, 0},
+    {"NEW VERSION", QOR_UPL_REPLACE_REF, 1},
+    {"NEW REF", QOR_UPL_NEW_REF, 0},
+};
+
+static const QOR_UPL_module_argument_t saFilesArguments[] = {
+    {"-ds_type=", &gpszDatasetType, "Dataset Type"},
+    {"-rel=", &gpszRelName, "Relation"},
+    {"-pt=", &gpszRelParentType, "Parent Type"},
+};
+
+static const QOR_UPL_module_field_t saFilesFields[] = {
+    {"File", &file_pos.File},
+    {"DsetID", &file_pos.DsetID},
+    {"DsetRev", &file_pos.DsetRev},
+    {"DsetName", &file_pos.DsetName},
+    {"NewDsetName", &file_pos.NewDsetName},
+    {"DsetDesc", &file_pos.DsetDesc},
+    {"DsetType", &file_pos.DsetType},
+    {"FileRef", &file_pos.FileRefName},
+    {"FormRef", &file_pos.FormRefName},
+    {"DsetOwner", &file_pos.DsetOwner},
+    {"DsetGroup", &file_pos.DsetGroup},
+    {"DsetCrtDate", &file_pos.DsetCrtDate},
+    {"DsetModDate", &file_pos.DsetModDate},
+    {"DsetModBy", &file_pos.DsetModBy},
+    {"Volume", &file_pos.Volume},
+};
+
+#define ROW_TEXT(label, text) \
+  { QOR_SETTING_TEXT, label, &text, nullptr, nullptr }
+#define ROW_FLAG(label, flag) \
+  { QOR_SETTING_FLAG, label, nullptr, &flag, nullptr }
+#define ROW_NOTE(note) \
+  { QOR_SETTING_NOTE, note, nullptr, nullptr, nullptr }
+#define REF_WORDS "= NEW REF | ADD REF | REPLACE REF | NEW VERSION"
+
+static const QOR_UPL_settings_row_t saFilesSettings[] = {
+    ROW_FLAG("CREATE DATASET", giCreateDataset),
+    ROW_FLAG("UPDATE DATASET", giUpdateDataset),
+    ROW_FLAG("CREATE NEW DATASET VERSION", giCreateNewDatasetVersion),
+    ROW_TEXT("DATASET TYPE", gpszDatasetType),
+    ROW_TEXT("FILE REF NAME", gpszFileRefName),
+    ROW_TEXT("FORM REF NAME", gpszFormRefName),
+    ROW_TEXT("UPDATE FILE REF NAME", gpszUpdateFileRefName),
+    ROW_NOTE(REF_WORDS),
+    ROW_TEXT("FILE REF REPLACE OPTION", gpszFileRefReplaceOption),
+    ROW_NOTE("= MATCH FILE NAME (default) | MATCH REF TYPE | ALL REFS"),
+    ROW_TEXT("UPDATE FORM REF NAME", gpszUpdateFormRefName),
+    ROW_NOTE(REF_WORDS),
+    ROW_TEXT("FORM REF REPLACE OPTION", gpszFormRefReplaceOption),
+    ROW_NOTE("= MATCH FORM TYPE (default) | MATCH REF TYPE | ALL REFS"),
+    ROW_FLAG("DATASET CHECK-IN", giDatasetCheckIn),
+    ROW_FLAG("DATASET CHECK-OUT", giDatasetCheckOut),
+    ROW_FLAG("DATASET CANCEL CHECK-OUT", giDatasetCancelCheckOut),
+    ROW_TEXT("DATASET CHECK-IN-OUT REASON", gpszDatasetCheckInOutReason),
+};
+
+/* The counters of the summary rows of datasets, files, references and the
+** forms that datasets hold, zeroed at the header. */
+static int *const sapiFilesCounters[] = {
+    &giDatasetsCreated,       &giDatasetsCreatedFailed, &giDatasetsCreatedErrors,
+    &giDatasetsUpdated,       &giDatasetsUpdatedFailed, &giDatasetsRevised,
+    &giDatasetsRevisedFailed, &giDatasetsNotFound,      &giFilesImported,
+    &giFilesImportedFailed,   &giFilesImportedErrors,   &giRefsCreated,
+    &giRefsCreatedFailed,     &giRefsRemoved,           &giRefsRemovedFailed,
+    &giFormsCreated,          &giFormsCreatedFailed,    &giFormsCreatedErrors,
+    &giFormsUpdated,          &giFormsUpdatedFailed,
+};
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+int check_args_files(void) {
+  QOR_TRACE_ENTER("check_args_files");
+  QOR_UPL_take_module_arguments(saFilesArguments, COUNT_OF(saFilesArguments));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int files_read_preferences(void) { return 0; }
+
+int print_summary_files(void) { return 0; }
+
+int record_settings_files(void) {
+  QOR_TRACE_ENTER("record_settings_files");
+  QOR_UPL_write_settings_block("  << DATASET Settings >>\n\n", saFilesSettings,
+                               COUNT_OF(saFilesSettings));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* The flags that the first option line of the run offered here resets. */
+static void reset_files_flags(void) {
+  giCreateDataset = giUpdateDataset = giCreateNewDatasetVersion = 0;
+  giDatasetCheckIn = giDatasetCheckOut = giDatasetCancelCheckOut = 0;
+  giDuplicateDatasetNames = 0;
+  gpszDatasetCheckInOutReason = nullptr;
+}
+
+/* A reference update option's word sets its code; any other word is not
+** this module's: the code keeps its value and the line goes on to the
+** other modules. 1 when the word was known. */
+static int apply_ref_update_word(const ref_update_option_t *pOption, const char *pszValue) {
+  for (const ref_update_word_t &word : saRefUpdateWords) {
+    if (std::strcmp(word.pszWord, pszValue) != 0) continue;
+    *pOption->piCode = word.iCode;
+    if (word.iNewVersion) {
+      QOR_UPL_set_module_text(pOption->ppszReplaceOption, kszMatchFileName);
+      giCreateNewDatasetVersion = 1;
+    }
+    return 1;
+  }
+  write_msgf("Unknown option for [%s]\n", pOption->pszName);
+  return 0;
+}
+
+int read_cfg_files(const char *pszName, const char *pszValue, const char *pszTag) {
+  QOR_TRACE_ENTER("read_cfg_files");
+  static int siCalled = 0;
+  if (siCalled == 0) {
+    siCalled = 1;
+    reset_files_flags();
+  }
+  int iTaken = QOR_UPL_apply_module_option(saFilesOptions, COUNT_OF(saFilesOptions), pszName,
+                                           pszValue, pszTag) != nullptr;
+  for (const ref_update_option_t &option : saRefUpdateOptions) {
+    if (iTaken && std::strcmp(option.pszName, pszName) == 0) {
+      iTaken = apply_ref_update_word(&option, pszValue);
+    }
+  }
+  QOR_TRACE_LEAVE();
+  return iTaken;
+}
+
+void process_fld_files(const char *pszFieldName, int iPosition, int *piClaimed) {
+  QOR_TRACE_ENTER("process_fld_files");
+  QOR_UPL_take_module_field(saFilesFields, COUNT_OF(saFilesFields), pszFieldName, iPosition,
+                            piClaimed);
+  QOR_TRACE_LEAVE();
+}
+
+/* Runs in every mode at the header. */
+int set_defaults_files(void) {
+  QOR_TRACE_ENTER("set_defaults_files");
+  if (qor_is_empty(gpszFileRefReplaceOption)) gpszFileRefReplaceOption = sszFileRefReplaceDefault;
+  if (qor_is_empty(gpszFormRefReplaceOption)) gpszFormRefReplaceOption = sszFormRefReplaceDefault;
+  for (int *piCounter : sapiFilesCounters) *piCounter = 0;
+  if (gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0) geMode = 9;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* The mode cannot work without dataset names: the run stops at the
+** header. */
+int check_fields_files(void) {
+  QOR_TRACE_ENTER("check_fields_files");
+  if (file_pos.DsetName == 0) {
+    std::printf("\nHEADER ERROR\n\n");
+    std::printf("No Dataset Name field defined\n");
+    std::printf("\nThe input file must include a '%s' field !\n\n", "DsetName");
+    QOR_TRACE_LEAVE("check_fields_files( No DsetName )");
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
+  pRequest->CreateDataset = giCreateDataset;
+  pRequest->UpdateDataset = giUpdateDataset;
+  pRequest->DatasetCreated = 0;
+  pRequest->tDataset = NULLTAG;
+  pRequest->tParent = NULLTAG;
+}
+
+void usage_files(void) {
+  std::printf("\n");
+  std::printf("       DATASETS\n");
+  std::printf("       ========\n");
+  std::printf("\n");
+  std::printf("       Used to create datasets and import files.\n");
+  std::printf("\n");
+  std::printf("(file)   -ds_type=DS_Type   ,  where DS_Type = Dataset Type\n");
+  std::printf("            CFG OPTION         %s\n", "DATASET TYPE");
+  std::printf("\n");
+  std::printf("(file)   -rel=RelName       ,  where RelName = Name of Relation to populate\n");
+  std::printf("            CFG OPTION         %s\n", "RELATION NAME");
+  std::printf("\n");
+  std::printf("(file)   -pt=ParentType     ,  where ParentType = ITEM or REV\n");
+  std::printf("                               Default = Latest REV\n");
+  std::printf("            CFG OPTION         %s\n", "RELATION PARENT TYPE");
+  std::printf("\n");
+}

@@ -1,0 +1,182 @@
+/*
+** Folders module: arguments, settings echo, columns, defaults and header
+** check of the folder modes.
+*/
+#include "upload_folders.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_bypass.h"
+#include "qor_upl_defaults.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_options.h"
+#include "qor_upl_summary.h"
+
+int giFolderAction = QOR_UPL_FOLDER_INSERT;
+
+static const QOR_UPL_module_argument_t saFolderArguments[] = {
+    {"-tf=", &gpszTopFolder, "Top Folder"},
+    {"-fs=", &gpszFolderSeparator, "Folder Separator"},
+};
+
+static const QOR_UPL_module_field_t saFolderFields[] = {
+    {"FolderPath", &folder_pos.FolderPath},
+    {"FolderDesc", &folder_pos.FolderDesc},
+    {"FolderType", &folder_pos.FolderType},
+    {"FolderContents", &folder_pos.FolderContents},
+};
+
+static const QOR_UPL_settings_row_t saFolderSettings[] = {
+    {QOR_SETTING_TEXT, "Top Folder", &gpszTopFolder, nullptr, nullptr},
+    {QOR_SETTING_TEXT, "Folder Sep", &gpszFolderSeparator, nullptr, nullptr},
+    {QOR_SETTING_BYTE, "Put Fails in Newstuff", nullptr, nullptr, &giPutFailsInNewstuff},
+    {QOR_SETTING_TEXT, "Folder Type", &gpszFolderType, nullptr, nullptr},
+    {QOR_SETTING_TEXT, "Top Folder Type", &gpszTopFolderType, nullptr, nullptr},
+};
+
+/* The folder modes: the folder action and the widths of the object-name
+** and status columns they print with. */
+typedef struct folder_mode_s {
+  const char *pszMode;
+  int iAction;
+  int iNameWidth;
+  int iStatusWidth;
+} folder_mode_t;
+
+static const folder_mode_t saFolderModes[] = {
+    {"FOLDER_CREATE", QOR_UPL_FOLDER_CREATE, 25, 15},
+    {"FOLDER_INSERT", QOR_UPL_FOLDER_INSERT, 20, 45},
+};
+
+/* The counters of the folder summary rows, zeroed at the header. */
+static int *const sapiFolderCounters[] = {
+    &giFoldersCreated,      &giFoldersCreatedFailed,  &giFoldersCreatedErrors,
+    &giFoldersInserted,     &giFoldersInsertedFailed, &giItemsInserted,
+    &giItemsInsertedFailed, &giAlreadyInserted,       &giAddedToNewstuff,
+};
+
+static bool is_mode(const char *pszMode) {
+  return gpszMode != nullptr && std::strcmp(gpszMode, pszMode) == 0;
+}
+
+static bool no_folder_source(void) {
+  return folder_pos.FolderPath == 0 && fld_pos.Folder == 0 && giFolderName == 0;
+}
+static bool no_top_folder(void) { return is_mode("FOLDER_CREATE") && qor_is_empty(gpszTopFolder); }
+static bool no_top_folder_type(void) {
+  return is_mode("FOLDER_CREATE") && qor_is_empty(gpszTopFolderType);
+}
+static bool no_folder_type(void) { return folder_pos.FolderType == 0 && giFolderType == 0; }
+
+/* The header checks, in order: the condition that stops the run, the two
+** lines printed and the message written. */
+typedef struct folder_check_s {
+  bool (*stops)(void);
+  const char *pszHeading;
+  const char *pszLine;
+  const char *pszMessage;
+} folder_check_t;
+
+static const folder_check_t saFolderChecks[] = {
+    {no_folder_source, "\nHEADER ERROR\n\n", "No Folder or Folder Path field defined\n",
+     "\nThe input file must include a 'Folder' or 'FolderPath' field or set in CFG!\n\n"},
+    {no_top_folder, "\nCONFIG ERROR\n\n", "A TOP FOLDER name must be specified\n",
+     "\nThe config file must include TOP FOLDER!\n\n"},
+    {no_top_folder_type, "\nCONFIG ERROR\n\n", "A TOP FOLDER Type must be specified\n",
+     "\nThe config file must include TOP FOLDER TYPE!\n\n"},
+    {no_folder_type, "\nCONFIG ERROR\n\n", "No Folder Type defined\n",
+     "\nThe input file must include a 'FolderType' field or set in CFG!\n\n"},
+};
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+int check_args_folders(void) {
+  QOR_TRACE_ENTER("check_args_folders");
+  QOR_UPL_take_module_arguments(saFolderArguments, COUNT_OF(saFolderArguments));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int folders_read_preferences(void) { return 0; }
+
+int print_summary_folders(void) { return 0; }
+
+/* The folder options are run control's. */
+int read_cfg_folders(const char *pszName, const char *pszValue, const char *pszTag) {
+  (void)pszName;
+  (void)pszValue;
+  (void)pszTag;
+  return 0;
+}
+
+int record_settings_folders(void) {
+  QOR_TRACE_ENTER("record_settings_folders");
+  QOR_UPL_write_settings_block("  << FOLDER Settings >>\n\n", saFolderSettings,
+                               COUNT_OF(saFolderSettings));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+void process_fld_folders(const char *pszFieldName, int iPosition, int *piClaimed) {
+  QOR_TRACE_ENTER("process_fld_folders");
+  QOR_UPL_take_module_field(saFolderFields, COUNT_OF(saFolderFields), pszFieldName, iPosition,
+                            piClaimed);
+  QOR_TRACE_LEAVE();
+}
+
+/* Every mode inserts into folders; the folder modes fix their action and
+** widths over the output options. */
+int set_defaults_folders(void) {
+  QOR_TRACE_ENTER("set_defaults_folders");
+  giFolderAction = QOR_UPL_FOLDER_INSERT;
+  for (const folder_mode_t &mode : saFolderModes) {
+    if (!is_mode(mode.pszMode)) continue;
+    giFolderAction = mode.iAction;
+    geMode = 9;
+    giOutputColSizes[1] = mode.iNameWidth;
+    giOutputColSizes[2] = mode.iStatusWidth;
+  }
+  for (int *piCounter : sapiFolderCounters) *piCounter = 0;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Loading folders needs the bypass; a run without a folder source, top
+** folder or folder type stops here. */
+int check_fields_folders(void) {
+  QOR_TRACE_ENTER("check_fields_folders");
+  QOR_UPL_request_bypass("Folder Load requires bypass.");
+  for (const folder_check_t &check : saFolderChecks) {
+    if (!check.stops()) continue;
+    std::printf("%s", check.pszHeading);
+    std::printf("%s", check.pszLine);
+    write_msgf("%s", check.pszMessage);
+    QOR_TRACE_LEAVE("check_fields_folders( Header or config error )");
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+void usage_folders(void) {
+  std::printf("\n");
+  std::printf("       FOLDERS\n");
+  std::printf("       =======\n");
+  std::printf("\n");
+  std::printf("       Used to create folders and insert items into folders.\n");
+  std::printf("\n");
+  std::printf("(folder) -tf=TopFolder      ,  where TopFolder = Name of Top Folder\n");
+  std::printf("            CFG OPTION         %s\n", "TOP FOLDER");
+  std::printf("\n");
+  std::printf("(folder) -fs=FolderSeperator,  where FolderSeperator = char separating\n");
+  std::printf("                               folders, e.g. /FolderA/FolderB, Sep = /\n");
+  std::printf("            CFG OPTION         %s\n", "FOLDER SEPARATOR");
+  std::printf("\n");
+}

@@ -1,0 +1,176 @@
+/*
+** Forms module: form type, switches, form columns and header check.
+*/
+#include "upload_forms.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_options.h"
+#include "qor_upl_prefs.h"
+#include "qor_upl_summary.h"
+#include "upload_relations.h"
+#include "velmora/vxtype.h"
+
+QOR_UPL_form_pos_t form_pos;
+char *gpszFormType = nullptr;
+int giCreateForms = 1;
+
+/* The preference's text, kept while the run lasts. */
+static char *spszPreferenceFormType = nullptr;
+
+static const QOR_UPL_module_option_t saFormOptions[] = {
+    {"FORM TYPE", QOR_MODULE_TEXT, &gpszFormType, nullptr},
+    {"CREATE FORMS", QOR_MODULE_ON, nullptr, &giCreateForms},
+    {"UPDATE FORMS", QOR_MODULE_ON, nullptr, &giUpdateForms},
+};
+
+static const QOR_UPL_module_argument_t saFormArguments[] = {
+    {"-ft=", &gpszFormType, "Form Type"},
+};
+
+static const QOR_UPL_module_field_t saFormFields[] = {
+    {"FormName", &form_pos.FormName},       {"FormDesc", &form_pos.FormDesc},
+    {"FormType", &form_pos.FormType},       {"FormOwner", &form_pos.FormOwner},
+    {"FormGroup", &form_pos.FormGroup},     {"FormCrtDate", &form_pos.FormCrtDate},
+    {"FormModDate", &form_pos.FormModDate}, {"FormModBy", &form_pos.FormModBy},
+    {"FormStatus", &form_pos.FormStatus},
+};
+
+static const QOR_UPL_settings_row_t saFormSettings[] = {
+    {QOR_SETTING_TEXT, "FORM TYPE", &gpszFormType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE FORMS", nullptr, &giCreateForms, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE FORMS", nullptr, &giUpdateForms, nullptr},
+};
+
+/* The mode words that fix the switches, and the mode number they give. */
+typedef struct form_mode_s {
+  const char *pszMode;
+  int iCreateForms;
+  int iUpdateForms;
+} form_mode_t;
+
+static const form_mode_t saFormModes[] = {
+    {"CREATE_FORMS", 1, 0},
+    {"UPDATE_FORMS", 0, 1},
+};
+
+/* The counters of the forms summary rows, zeroed at the header. */
+static int *const sapiFormCounters[] = {
+    &giFormsCreated,       &giFormsCreatedFailed, &giFormsCreatedErrors, &giFormsUpdated,
+    &giFormsUpdatedFailed, &giFormsNotFound,      &giFormsBadType,
+};
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+int check_args_form(void) {
+  QOR_TRACE_ENTER("check_args_form");
+  QOR_UPL_take_module_arguments(saFormArguments, COUNT_OF(saFormArguments));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Every mode: the preference fills a form type that nothing set. */
+int form_read_preferences(void) {
+  QOR_TRACE_ENTER("form_read_preferences");
+  if (qor_is_empty(gpszFormType)) {
+    QOR_FREE(spszPreferenceFormType);
+    get_pref("QOR_IMP_Form_Type", &spszPreferenceFormType);
+    if (!qor_is_empty(spszPreferenceFormType)) gpszFormType = spszPreferenceFormType;
+    QOR_UPL_write_cfg_option("PRF", "QOR_IMP_Form_Type", spszPreferenceFormType);
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int print_summary_form(void) { return 0; }
+
+int record_settings_form(void) {
+  QOR_TRACE_ENTER("record_settings_form");
+  QOR_UPL_write_settings_block("  << FORM Settings >>\n\n", saFormSettings,
+                               COUNT_OF(saFormSettings));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* A form type from an option line must exist when its line is read; one
+** from -ft= or the preference is first tried by the form engine. */
+int read_cfg_form(const char *pszName, const char *pszValue, const char *pszTag) {
+  QOR_TRACE_ENTER("read_cfg_form");
+  const QOR_UPL_module_option_t *pRow = QOR_UPL_apply_module_option(
+      saFormOptions, COUNT_OF(saFormOptions), pszName, pszValue, pszTag);
+  if (pRow != nullptr && pRow->ppszText == &gpszFormType) {
+    tag_t tType = NULLTAG;
+    QOR_CALL(VXTYPE_find_type(pszValue, "Form", &tType));
+    if (tType == NULLTAG) {
+      write_msgf("\n\nERROR: The Form Type [%s] does not exist!\n\n", pszValue);
+      QOR_TRACE_LEAVE("read_cfg_form( No such form type )");
+      QOR_UPL_logout_and_exit();
+    }
+  }
+  QOR_TRACE_LEAVE();
+  return pRow != nullptr;
+}
+
+void process_fld_form(const char *pszFieldName, int iPosition, int *piClaimed) {
+  QOR_TRACE_ENTER("process_fld_form");
+  QOR_UPL_take_module_field(saFormFields, COUNT_OF(saFormFields), pszFieldName, iPosition,
+                            piClaimed);
+  QOR_TRACE_LEAVE();
+}
+
+/* Every mode: CREATE_FORMS and UPDATE_FORMS fix the switches over the
+** options; the counters start at 0. */
+int set_defaults_form(void) {
+  QOR_TRACE_ENTER("set_defaults_form");
+  for (const form_mode_t &mode : saFormModes) {
+    if (gpszMode == nullptr || std::strcmp(gpszMode, mode.pszMode) != 0) continue;
+    giCreateForms = mode.iCreateForms;
+    giUpdateForms = mode.iUpdateForms;
+    geMode = 7;
+  }
+  for (int *piCounter : sapiFormCounters) *piCounter = 0;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Forms without name and description columns take the item's; a forms run
+** needs a form type; without ItemID and RevID the forms have no parent. */
+int check_fields_form(void) {
+  QOR_TRACE_ENTER("check_fields_form");
+  if (form_pos.FormName == 0) form_pos.FormName = item_pos.Name;
+  if (form_pos.FormDesc == 0) form_pos.FormDesc = item_pos.Desc;
+  if (form_pos.FormType == 0 &&
+      (qor_is_empty(gpszFormType) || std::strcmp(gpszFormType, "*") == 0)) {
+    std::printf("ERROR: There is no form type defined!\n");
+    std::printf("       A form type must be defined either in the CFG file or as a field header\n");
+    QOR_TRACE_LEAVE("check_fields_form( No form type )");
+    QOR_UPL_logout_and_exit();
+  }
+  if (item_pos.ID == 0 && rev_pos.ID == 0) rel_pos.otParentType = QOR_UPL_REL_NONE;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+void usage_form(void) {
+  std::printf("\n");
+  std::printf("       FORMS\n");
+  std::printf("       =====\n");
+  std::printf("\n");
+  std::printf(" (form)  -ft=FormType       ,  where FormType = Type of form to create/update\n");
+  std::printf("            ZANO PREF          QOR_IMP_Form_Type\n");
+  std::printf("            CFG OPTION         %s\n", "FORM TYPE");
+  std::printf("\n");
+  std::printf(" (form)  -ao=AttObjType     ,  where AttObjType = ITEM | REV\n");
+  std::printf("            CFG OPTION         %s\n", "RELATION PARENT TYPE");
+  std::printf("\n");
+  std::printf(" (form)  -rel=Relation      ,  where Relation = Spec | Manif | Req | Ref\n");
+  std::printf("            CFG OPTION         %s\n", "RELATION NAME");
+}

@@ -1,0 +1,179 @@
+/*
+** Pom module: settings, stores and the default attribute texts.
+*/
+#include "upload_pom_objects.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_lib_strings_itk.h"
+#include "qor_trace.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_summary.h"
+#include "qor_upl_usage.h"
+#include "upload_relations.h"
+
+char *gpszCreatePomObjects = nullptr;
+char *gpszCreatePomObjectsAlways = nullptr;
+char *gpszUpdatePomObjects = nullptr;
+char *gpszPomPrimaryClass = nullptr;
+int iFindPomObjsIfNotInParent = 0;
+char *gpszUpdateMultiPomObjsOption = nullptr;
+int giUpdateMultiPomObjsOption = 1;
+
+QOR_LST_named_store_t gnsPomKeyFields;
+QOR_LST_named_store_t gnsPomStdFields;
+QOR_LST_named_store_t gnsPomKeyFieldAttrs;
+QOR_LST_named_store_t gnsPomStdFieldAttrs;
+QOR_LST_named_store_t gnsPomDefFieldAttrs;
+QOR_LST_named_store_t gnsPomDefAttrTexts;
+
+static char sszMultiFirst[] = "FIRST";
+
+static const QOR_UPL_module_option_t saPomOptions[] = {
+    {"CREATE POM OBJECTS", QOR_MODULE_TEXT, &gpszCreatePomObjects, nullptr},
+    {"CREATE POM OBJECTS ALWAYS", QOR_MODULE_TEXT, &gpszCreatePomObjectsAlways, nullptr},
+    {"UPDATE POM OBJECTS", QOR_MODULE_TEXT, &gpszUpdatePomObjects, nullptr},
+    {"POM PRIMARY CLASS", QOR_MODULE_TEXT, &gpszPomPrimaryClass, nullptr},
+    {"FIND POM OBJECTS IF NOT IN PARENT", QOR_MODULE_ON, nullptr, &iFindPomObjsIfNotInParent},
+    {"UPDATE MULTI POM OBJECTS OPTION", QOR_MODULE_TEXT, &gpszUpdateMultiPomObjsOption, nullptr},
+};
+
+static const QOR_UPL_settings_row_t saPomSettings[] = {
+    {QOR_SETTING_TEXT, "CREATE POM OBJECTS", &gpszCreatePomObjects, nullptr, nullptr},
+    {QOR_SETTING_TEXT, "CREATE POM OBJECTS ALWAYS", &gpszCreatePomObjectsAlways, nullptr, nullptr},
+    {QOR_SETTING_TEXT, "UPDATE POM OBJECTS", &gpszUpdatePomObjects, nullptr, nullptr},
+    {QOR_SETTING_TEXT, "POM PRIMARY CLASS", &gpszPomPrimaryClass, nullptr, nullptr},
+    {QOR_SETTING_TEXT, "UPDATE MULTI POM OBJECTS OPTION", &gpszUpdateMultiPomObjsOption, nullptr,
+     nullptr},
+    {QOR_SETTING_NOTE, "NONE | FIRST (default) | ALL", nullptr, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "FIND POM OBJECTS IF NOT IN PARENT", nullptr, &iFindPomObjsIfNotInParent,
+     nullptr},
+};
+
+static QOR_LST_named_store_t *const sapnsPomStores[] = {
+    &gnsPomKeyFields,     &gnsPomStdFields,     &gnsPomKeyFieldAttrs,
+    &gnsPomStdFieldAttrs, &gnsPomDefFieldAttrs, &gnsPomDefAttrTexts,
+};
+
+static int *const sapiPomCounters[] = {
+    &giPomObjsCreated, &giPomObjsCreatedFailed, &giPomObjsCreatedErrors,
+    &giPomObjsUpdated, &giPomObjsUpdatedFailed, &giPomObjsNotFound,
+};
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+int init_pom(void) {
+  QOR_TRACE_ENTER("init_pom");
+  for (QOR_LST_named_store_t *pnsStore : sapnsPomStores) QOR_LST_NAMED_init(pnsStore);
+  gpszUpdateMultiPomObjsOption = sszMultiFirst;
+  for (int *piCounter : sapiPomCounters) *piCounter = 0;
+  gpszCreatePomObjects = gpszCreatePomObjectsAlways = nullptr;
+  gpszUpdatePomObjects = gpszPomPrimaryClass = nullptr;
+  iFindPomObjsIfNotInParent = 0;
+  giUpdateMultiPomObjsOption = 1;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int check_args_pom(void) { return 0; }
+int pom_read_preferences(void) { return 0; }
+int check_fields_pom(void) { return 0; }
+int print_summary_pom(void) { return 0; }
+
+/* The class:attribute columns are run control's colon fields. */
+void process_fld_pom(const char *pszFieldName, int iPosition, int *piClaimed) {
+  (void)pszFieldName;
+  (void)iPosition;
+  (void)piClaimed;
+}
+
+/* The attr=value items of a default-attribute line join the texts of its
+** class, after those of earlier lines for the same class. */
+static void add_default_attr_texts(const char *pszClassKey, const char *pszValue) {
+  QOR_LST_named_list_t *pnlTexts =
+      QOR_LST_NAMED_store(&gnsPomDefAttrTexts, pszClassKey, nullptr, (int)sizeof(char *));
+  int iCount = 0;
+  char **ppszItems = nullptr;
+  QOR_split_string(pszValue, ",", &iCount, &ppszItems);
+  for (int i = 0; i < iCount; i++) {
+    QOR_LST_NAMED_add_to_stored_list(pnlTexts);
+    char **ppszTexts = static_cast<char **>(pnlTexts->ptr_list.list);
+    ppszTexts[pnlTexts->ptr_list.count - 1] = qor_strdup(QOR_STR_trim(ppszItems[i]));
+    QOR_TRACE("Default attr text for class [%s]: [%s]\n", pszClassKey,
+              ppszTexts[pnlTexts->ptr_list.count - 1]);
+  }
+  qor_free_string_array(iCount, ppszItems);
+}
+
+/* A default-attribute line names its class after the option's text and
+** one blank; a line that names none cannot be applied and stops the run. */
+static int read_default_attrs_option(const char *pszName, const char *pszValue,
+                                     const char *pszTag) {
+  static const char kszPrefix[] = QOR_UPL_POM_DEF_ATTRS_OPTION " ";
+  const size_t iPrefix = sizeof kszPrefix - 1;
+  QOR_UPL_write_cfg_option(pszTag, pszName, pszValue);
+  if (std::strncmp(pszName, kszPrefix, iPrefix) != 0 || pszName[iPrefix] == '\0') {
+    write_msgf("\n** ERROR: Config option [%s] must name a class: '%s <class>'!\n\n", pszName,
+               QOR_UPL_POM_DEF_ATTRS_OPTION);
+    QOR_UPL_logout_and_exit();
+  }
+  add_default_attr_texts(pszName + iPrefix, pszValue);
+  return 1;
+}
+
+/* The class lists are only kept here; the engine reads them. */
+int read_cfg_pom(const char *pszName, const char *pszValue, const char *pszTag) {
+  QOR_TRACE_ENTER("read_cfg_pom");
+  int iTaken = QOR_UPL_apply_module_option(saPomOptions, COUNT_OF(saPomOptions), pszName, pszValue,
+                                           pszTag) != nullptr;
+  if (!iTaken && std::strstr(pszName, QOR_UPL_POM_DEF_ATTRS_OPTION) != nullptr) {
+    iTaken = read_default_attrs_option(pszName, pszValue, pszTag);
+  }
+  QOR_TRACE_LEAVE();
+  return iTaken;
+}
+
+int set_defaults_pom(void) {
+  QOR_TRACE_ENTER("set_defaults_pom");
+  QOR_UPL_multi_option_number(gpszUpdateMultiPomObjsOption, &giUpdateMultiPomObjsOption);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int record_settings_pom(void) {
+  QOR_TRACE_ENTER("record_settings_pom");
+  QOR_UPL_write_settings_block("  << POM OBJECTS Settings >>\n\n", saPomSettings,
+                               COUNT_OF(saPomSettings));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+void usage_pom(void) {
+  std::printf("\n");
+  std::printf("       POM OBJECTS\n");
+  std::printf("       =======\n");
+  std::printf("\n");
+  std::printf("       Used to create and update pom_objects objects.\n");
+  std::printf("\n");
+  std::printf("       Configuration Options...\n");
+  QOR_UPL_usage_option("CREATE POM OBJECTS", "ON|OFF",
+                       "Controls if new POM objects should be created.", nullptr, nullptr);
+  QOR_UPL_usage_option("CREATE POM OBJECTS ALWAYS", "ON|OFF",
+                       "Controls if new POM objects should always be created, even if not unique.",
+                       nullptr, nullptr);
+  QOR_UPL_usage_option("UPDATE POM OBJECTS", "ON|OFF",
+                       "Controls if existing POM objects should be updated.", nullptr, nullptr);
+  QOR_UPL_usage_option("POM PRIMARY CLASS", "<primary_class_to_create>",
+                       "Defines the primary class, i.e. the class of the main object to create.",
+                       nullptr, nullptr);
+  std::printf("\n     Field Options...\n");
+  QOR_UPL_usage_field("<Class>:<Attr>[.KEY[.CLASS]]", "Specify the object class and attribute.",
+                      ".KEY indicates a key field to use in a query to find objects.",
+                      ".CLASS indicates a link to another object.  The data value must supply "
+                      "the ref'd class.");
+  std::printf("\n");
+}
