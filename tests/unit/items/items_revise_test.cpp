@@ -23,9 +23,9 @@ using qor_test::rev_id_of;
 /* Requests the release engine was handed: object and status name. */
 std::vector<std::pair<tag_t, std::string>> gRequests;
 
-int recording_engine(tag_t tObject, const char *pszStatusName, date_t, char **ppszActionMessage) {
-  gRequests.emplace_back(tObject, pszStatusName);
-  *ppszActionMessage = qor_strdup((std::string("+ ") + pszStatusName).c_str());
+int recording_engine(tag_t tObject, QOR_STATUS_update_data_t *pudData) {
+  gRequests.emplace_back(tObject, pudData->pszNewStatusName);
+  pudData->pszActionMessage = qor_strdup((std::string("+ ") + pudData->pszNewStatusName).c_str());
   return 0;
 }
 
