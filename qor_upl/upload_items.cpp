@@ -448,8 +448,13 @@ static int process_item_and_rev(item_line_t *pil) {
   std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
   std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
   if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
-  if (QOR_UPL_ITEMS_choose_create_mode(pidItem, pco) != 0) sItemLogic.iLineErrorCount++;
   pil->rowItem.bring_back();
+  /* A new id the record cannot hold ends the line before anything is made
+  ** or changed; the error is recorded. */
+  if (QOR_UPL_ITEMS_choose_create_mode(pidItem, pco) != 0) {
+    QOR_UPL_write_line();
+    return -1;
+  }
 
   int iResult = qor_upl_saveas_item(pidItem, pco);
   if (iResult > 0) {

@@ -4,7 +4,8 @@
 ** other subsystems call are in upload_items.h.
 **
 ** Companions: upload_items_create.cpp (item creation, generated ids),
-** upload_items_revs.cpp (revision creation), upload_items_hooks.cpp
+** upload_items_revs.cpp (revision creation), upload_items_revise.cpp
+** (create mode, Save As, Revise, deep copy), upload_items_hooks.cpp
 ** (services of other layers not yet built; each hook does nothing and
 ** answers 0, "nothing to do", what the service answers for a header
 ** without the columns it handles, and goes when its service lands).

@@ -62,6 +62,35 @@ std::string text_value(tag_t object, const char *property) {
   return text;
 }
 
+std::string item_id_of(tag_t item) {
+  char id[ITEM_id_size_c + 1] = "";
+  EXPECT_EQ(ITEM_ask_id(item, id), 0);
+  return id;
+}
+
+std::string rev_id_of(tag_t rev) {
+  char id[ITEM_id_size_c + 1] = "";
+  EXPECT_EQ(ITEM_ask_rev_id(rev, id), 0);
+  return id;
+}
+
+tag_t latest_rev_of(tag_t item) {
+  tag_t rev = NULLTAG;
+  EXPECT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+  return rev;
+}
+
+std::vector<tag_t> related_objects(tag_t primary, const char *relation) {
+  tag_t type = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type(relation, &type), 0) << relation;
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(GRM_list_secondary_objects_only(primary, type, &n, &found), 0) << relation;
+  std::vector<tag_t> out(found, found + n);
+  MEM_free(found);
+  return out;
+}
+
 std::string reservation_holder(tag_t object) {
   tag_t reservation = NULLTAG, user = NULLTAG;
   EXPECT_EQ(RES_ask_reservation_object(object, &reservation), 0);

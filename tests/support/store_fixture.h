@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "velmora/types.h"
@@ -99,6 +100,13 @@ class StoreBuilder {
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
 tag_t tag_value(tag_t object, const char *property);
+/* The id of an item, the revision id of a revision, an item's latest
+** revision, and the objects below an object over a relation type (oldest
+** first), as the session reads them; a failed read is a test failure. */
+std::string item_id_of(tag_t item);
+std::string rev_id_of(tag_t rev);
+tag_t latest_rev_of(tag_t item);
+std::vector<tag_t> related_objects(tag_t primary, const char *relation);
 /* The user id of whoever has the object checked out, "" when nobody. */
 std::string reservation_holder(tag_t object);
 

@@ -76,6 +76,8 @@ static const ErrorEntry kErrorTable[] = {
     {VM_no_top_line, "The BOM window or line has no revision to show."},
     {VM_wrong_view_type, "The BOM view is not a view of the revision's item."},
     {NR_no_rule, "No naming rule gives ids for this type."},
+    {VM_unknown_copy_operation, "No deep-copy rules are defined for this operation."},
+    {VM_bad_copy_rule, "A deep-copy rule names an unknown action."},
     {VM_bad_unit_text, "The unit text is not a unit or a range of units."},
     {VM_bad_effectivity_range, "The effectivity range is invalid or of another kind than the effectivity's ranges."},
     {VM_effectivity_not_on_status, "The effectivity is not one of the status's effectivities."},

@@ -20,8 +20,7 @@
 /* The new objects of each compound create not yet saved, root first. */
 static std::vector<std::vector<tag_t>> g_unsaved_sets;
 
-/* 0 when the object exists and is of the class or below. */
-static int check_class(tag_t object, const char *class_name) {
+int check_class(tag_t object, const char *class_name) {
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return VM_invalid_tag;
   return store_class_is_a(class_id, store_find_class(class_name)) ? 0 : VM_wrong_class;
@@ -141,8 +140,7 @@ int ITEM_find_item(const char *item_id, tag_t *item) {
   return 0;
 }
 
-/* A revision counts as current unless its "active_seq" is 0. */
-static bool is_current_sequence(tag_t rev) {
+bool is_current_sequence(tag_t rev) {
   StoreValues values;
   if (store_get_by_name(rev, "active_seq", &values) != 0 || values.empty() || values[0].is_null) return true;
   return values[0].number != 0;
@@ -266,9 +264,7 @@ int ITEM_list_attachs_of_type(tag_t item_or_rev, int type, int *n, tag_t **objec
 
 int ITEM_ask_type(tag_t item, char type[ITEM_id_size_c + 1]) { return ask_id_text(item, "Item", "object_type", type); }
 
-/* Refused unless the session may change the object: a new object, or one
-** that the session holds locked (taking the lock checks access and site). */
-static int need_changeable(tag_t object) {
+int need_changeable(tag_t object) {
   StoreLoadState state = store_load_state(object);
   return state.is_new || state.locked ? 0 : VM_not_locked;
 }
@@ -408,9 +404,7 @@ int ITEM_set_rev_id(tag_t rev, const char *new_rev_id) {
   return status == 0 ? 0 : store_fail(status);
 }
 
-/* The business type that an item type names in the attribute, with the
-** class its objects are stored in. */
-static int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storage) {
+int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storage) {
   *type = *storage = NULLTAG;
   tag_t item_type = NULLTAG;
   if (int status = find_business_type(text_attr(item, "object_type").c_str(), &item_type)) return status;
@@ -421,8 +415,7 @@ static int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t 
   return *storage == NULLTAG ? ITEM_unknown_type : 0;
 }
 
-/* Sets attributes by name on a new object. */
-static int set_values(tag_t object, const std::vector<std::pair<const char *, StoreValue>> &values) {
+int set_values(tag_t object, const std::vector<std::pair<const char *, StoreValue>> &values) {
   tag_t class_id = NULLTAG;
   if (int status = store_class_of(object, &class_id)) return status;
   for (const auto &entry : values) {
@@ -433,10 +426,10 @@ static int set_values(tag_t object, const std::vector<std::pair<const char *, St
   return 0;
 }
 
-/* A new revision of a locked item: of the item type's revision type, named
-** like the item, with its own master form named "<item id>/<rev id>",
-** current and the item's latest. Revision, form and their relation are
-** stored at once. */
+/* A new revision of a locked item: of the item type's revision type, with
+** the values of the item's latest stored revision, named like the item,
+** with its own master form named "<item id>/<rev id>", current and the
+** item's latest. Revision, form and their relation are stored at once. */
 int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
   if (rev) *rev = NULLTAG;
   if (int status = need_store()) return status;
@@ -466,6 +459,10 @@ int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
   if (status == 0) made.push_back(form), status = store_create_instance(store_find_class("ZanoRelation"), &relation);
   if (status == 0) made.push_back(relation);
   std::string item_id = text_attr(item, "item_id");
+  tag_t latest = NULLTAG;
+  for (tag_t other : revs)
+    if (is_current_sequence(other)) latest = other;
+  if (status == 0 && latest != NULLTAG) status = item_copy_values(latest, new_rev);
   if (status == 0)
     status = set_values(new_rev, {{"items_tag", value_of_number(item)},
                                   {"item_revision_id", value_of_text(rev_id)},

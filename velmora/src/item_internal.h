@@ -12,8 +12,10 @@
 #define VELMORA_ITEM_INTERNAL_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "store/store.h"
 #include "velmora/types.h"
 
 /* Records the new objects of one compound create, the root object first. */
@@ -25,6 +27,28 @@ int item_save(tag_t object);
 /* Whether an item, stored or made unsaved in this session, has the id
 ** without regard to letter case. */
 int item_id_in_use(const char *item_id, bool *in_use);
+
+/* 0 when the object exists and is of the class or below, else
+** VM_invalid_tag or VM_wrong_class (not pushed). */
+int check_class(tag_t object, const char *class_name);
+/* A revision counts as current unless its "active_seq" is 0. */
+bool is_current_sequence(tag_t rev);
+/* Refused (VM_not_locked, not pushed) unless the session may change the
+** object: a new object, or one that the session holds locked (taking the
+** lock checks access and site). */
+int need_changeable(tag_t object);
+/* The business type that an item's type names in the attribute
+** ("revision_type", "master_form_type", "rev_master_form_type"), with the
+** class its objects are stored in. */
+int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storage);
+/* Sets attributes by name on a new or locked object (store statuses, not
+** pushed). */
+int set_values(tag_t object, const std::vector<std::pair<const char *, StoreValue>> &values);
+
+/* Copies the source's values into a new object of the same class, except
+** those that say who or what the object is (ids, owning item, sequence,
+** statuses, ownership, dates, participants, projects, variant data). */
+int item_copy_values(tag_t source, tag_t target);
 
 /* The stored identifiers that hold the id without regard to letter case, in
 ** the context (NULLTAG: any). */

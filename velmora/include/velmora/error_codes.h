@@ -99,6 +99,10 @@
 #define VM_not_reserved 910502
 #define VM_reserved_by_other 910503
 
+/* The substitute's own codes of copies and deep copies. */
+#define VM_unknown_copy_operation 910901
+#define VM_bad_copy_rule 910902
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

@@ -63,7 +63,8 @@ int ITEM_rev_add_participant(tag_t object, tag_t participant);
 /* The type name of an item. */
 int ITEM_ask_type(tag_t item, char type[ITEM_id_size_c + 1]);
 /* A new revision of an item that the session holds locked: of the item
-** type's revision type, named like the item, with its own revision master
+** type's revision type, with the values of its latest revision (ids,
+** statuses, ownership and dates aside), named like the item, with its own revision master
 ** form, current and the item's latest; stored at once. A revision id the
 ** item already has is refused. */
 int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev);
@@ -75,5 +76,31 @@ int ITEM_save_rev(tag_t rev);
 ** in creation order (MEM arrays). */
 int ITEM_list_bom_views(tag_t item, int *n, tag_t **bom_views);
 int ITEM_rev_list_bom_view_revs(tag_t rev, int *n, tag_t **bvrs);
+
+/* ---- copies (save-as and revise) ---- */
+
+/* A new item of the based-on revision's item type, with one revision: the
+** copies of the based-on item and revision (ids, statuses, ownership and
+** dates aside) with master forms copied from theirs; stored at once, the
+** new objects left locked by the session. An empty new_id takes the next
+** generated item id, an empty new_rev_id the first revision id ("A", or
+** "1" as wide as a based-on id of digits). An id that an item or an
+** identifier holds, letter case aside, is refused. */
+int ITEM_copy_item(tag_t based_on_rev, const char *new_id, const char *new_rev_id, tag_t *item, tag_t *rev);
+/* A new revision of the based-on revision's item, copied from it as above
+** and the item's latest; stored at once. The session needs write access to
+** the item, which must be this site's. An empty new_rev_id takes the id
+** after the latest revision's ("B" after "A", "AA" after "Z", "10" after
+** "09") that no revision holds; an id the item has is refused. */
+int ITEM_copy_rev(tag_t based_on_rev, const char *new_rev_id, tag_t *rev);
+/* Carries the based-on revision's related objects over to the new revision
+** as the store's deep-copy rules of the operation ("SaveAs", "Revise") say:
+** per relation the first rule matching the revision type, the relation
+** type and the related object's type copies the object and relates the
+** copy, relates the same object, or leaves it; no matching rule leaves it.
+** All of it is stored at once, or nothing. The objects now related (a MEM
+** array). Needs write access to the new revision; an operation without
+** rules is refused. */
+int ITEM_perform_deepcopy(tag_t new_rev, const char *operation, tag_t based_on_rev, int *n, tag_t **copied);
 
 #endif

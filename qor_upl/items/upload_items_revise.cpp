@@ -1,0 +1,215 @@
+/*
+** Items and revisions: the create mode of a line (Revise or Save As, from
+** the CREATE ITEMS and CREATE REVS switches and the NewItemID and NewRevID
+** columns), the Save As that copies the line's revision to a new item, the
+** Revise that copies it to a new revision of its item, the deep copy that
+** follows both, and the release status of the based-on objects.
+**
+** State: the create mode lives in the caller's create options and is set
+** only by QOR_UPL_ITEMS_choose_create_mode; the based-on tags live in the
+** caller's item record. Counters raised here: giItemsCreatedFailed,
+** giRevsCreatedFailed and giRevsCreatedErrors.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_summary.h"
+#include "upload_items_internal.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+
+/* ---- the create mode ---- */
+
+/* Refuses a NewItemID or NewRevID value too long for the record: an error
+** of the line, never a cut id. Checked before the rule changes anything. */
+static int new_id_fits(int iPosition, const char *pszWhat) {
+  char szScratch[QOR_UPL_ITEM_TEXT_SIZE];
+  return QOR_UPL_ITEMS_copy_id(szScratch, gaszFields[iPosition], pszWhat) == 0;
+}
+
+/* Copies a column's value into a record id; new_id_fits has refused a
+** value that would not fit. */
+static void take_column_value(char *pszField, int iPosition) {
+  QOR_UPL_ITEMS_copy_id(pszField, gaszFields[iPosition], "New ID");
+}
+
+int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
+                                     QOR_UPL_create_options_t *pcoOptions) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_choose_create_mode");
+  const char *pszNewItemID = gaszFields[item_pos.NewID];
+  bool bNewItemColumn = giCreateItems && item_pos.NewID != 0;
+  bool bNewRevTaken = giCreateRevs || bNewItemColumn || pcoOptions->CreateMode == 1;
+  if ((bNewItemColumn && !new_id_fits(item_pos.NewID, "New Item ID")) ||
+      (bNewRevTaken && !new_id_fits(rev_pos.NewID, "New Rev ID"))) {
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_choose_create_mode( new id too long )");
+    return -1;
+  }
+  std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
+  std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
+
+  /* A NewItemID column with CREATE ITEMS: Save As, unless CREATE REVS is on
+  ** and the line keeps the item's id. */
+  if (bNewItemColumn) {
+    if (!giCreateRevs || std::strcmp(pszNewItemID, pidItem->ItemID) != 0) {
+      pcoOptions->CreateMode = 2;
+      take_column_value(pidItem->ItemID, item_pos.NewID);
+      if (rev_pos.NewID != 0) take_column_value(pidItem->RevID, rev_pos.NewID);
+    } else {
+      pcoOptions->CreateMode = 1;
+    }
+  }
+  /* A NewRevID column with CREATE REVS (or a Revise already chosen): Revise
+  ** to that id, unless a new, non-empty item id makes it a Save As. */
+  if ((giCreateRevs || pcoOptions->CreateMode == 1) && rev_pos.NewID != 0) {
+    take_column_value(pidItem->RevID, rev_pos.NewID);
+    pcoOptions->CreateMode = 1;
+    if (bNewItemColumn && pszNewItemID[0] != '\0' &&
+        std::strcmp(pszNewItemID, pidItem->OldItemID) != 0)
+      pcoOptions->CreateMode = 2;
+  }
+  /* A Revise keeps the item it revises, also when an empty NewItemID value
+  ** was taken over above. */
+  if (pcoOptions->CreateMode == 1)
+    std::snprintf(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->OldItemID);
+  QOR_TRACE("Create mode = [%d], ItemID = [%s], RevID = [%s]\n", pcoOptions->CreateMode,
+            pidItem->ItemID, pidItem->RevID);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- release status of the based-on objects ---- */
+
+/* What a based-on status step shows, by kind of object. */
+typedef struct {
+  const char *pszError; /* a failed status: error of the line and status column */
+  const char *pszLabel; /* in front of the status message in the notes */
+  int (*pfnSetStatus)(tag_t tObject, int iBasedOn);
+} based_on_status_t;
+
+static const based_on_status_t sBasedOnItem = {"Error setting BO Item status!", "BO Item",
+                                               QOR_UPL_ITEMS_item_status_hook};
+static const based_on_status_t sBasedOnRev = {"Error setting BO Rev status!", "BO Rev",
+                                              QOR_UPL_ITEMS_rev_status_hook};
+
+/* Gives a based-on object the line's based-on status. The status changes
+** the object, so the user needs write access to it (and it must be this
+** site's, or UPDATE REMOTE OBJECTS on): a refusal fails the step. */
+static void set_based_on_status(tag_t tObject, const based_on_status_t *psKind) {
+  QOR_UPL_access_data_t adAccess;
+  int iResult = QOR_UPL_get_access_data(tObject, &adAccess);
+  if (iResult != 0) QOR_TRACE("No write access to the based-on object: [%d]\n", iResult);
+  else iResult = psKind->pfnSetStatus(tObject, 1);
+  if (iResult > 0) {
+    QOR_UPL_store_error(psKind->pszError);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, psKind->pszError, QOR_UPL_STORE_APPEND);
+  } else if (iResult == 0 && gpszReleaseStatusMsg != nullptr && gpszReleaseStatusMsg[0] != '\0') {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s [%s]", psKind->pszLabel, gpszReleaseStatusMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  }
+}
+
+/* ---- copies ---- */
+
+/* Reads an id the platform chose into the record's field; a failure leaves
+** the field empty and records nothing. */
+static void read_back_id(int (*pfnAskId)(tag_t, char *), tag_t tObject, char *pszField) {
+  char szID[ITEM_id_size_c + 1] = "";
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(pfnAskId(tObject, szID)) != 0) QOR_drop_errors_since(iMark);
+  std::snprintf(pszField, QOR_UPL_ITEM_TEXT_SIZE, "%s", szID);
+}
+
+/* A failed copy: the platform's errors with the text, the failure in the
+** status column and its counter. */
+static void copy_failed(int iStatus, const char *pszCall, const char *pszStatusText,
+                        int *piCounter) {
+  QOR_UPL_store_itk_errors(iStatus, pszCall, __FILE__, __LINE__);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatusText, QOR_UPL_STORE_LIST);
+  (*piCounter)++;
+}
+
+int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp) {
+  QOR_TRACE_ENTER("qor_upl_perform_deepcopy");
+  int iCount = 0;
+  tag_t *ptCopied = nullptr;
+  int iStatus = QOR_CALL(ITEM_perform_deepcopy(pidItem->RevTag, pszOp, pidItem->BORevTag, &iCount, &ptCopied));
+  QOR_FREE(ptCopied);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "ITEM_perform_deepcopy failed!", __FILE__, __LINE__);
+  QOR_TRACE("Deep copy [%s]: status [%d], [%d] object(s)\n", pszOp, iStatus, iCount);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {
+  QOR_TRACE_ENTER("qor_upl_saveas_item");
+  if (pcoOptions->CreateMode != 2) {
+    QOR_TRACE_LEAVE();
+    return 0;
+  }
+  pidItem->BOItemTag = pidItem->ItemTag;
+  pidItem->BORevTag = pidItem->RevTag;
+  tag_t tNewItem = NULLTAG, tNewRev = NULLTAG;
+  int iStatus = QOR_CALL(ITEM_copy_item(pidItem->BORevTag, pidItem->ItemID, pidItem->RevID, &tNewItem, &tNewRev));
+  if (iStatus != 0) {
+    copy_failed(iStatus, "ITEM_copy_item failed!", "Error copying item!", &giItemsCreatedFailed);
+    QOR_TRACE_LEAVE("qor_upl_saveas_item( copy failed )");
+    return iStatus;
+  }
+  pidItem->ItemTag = tNewItem;
+  pidItem->RevTag = tNewRev;
+  if (pidItem->ItemID[0] == '\0') read_back_id(ITEM_ask_id, tNewItem, pidItem->ItemID);
+  if (pidItem->RevID[0] == '\0') read_back_id(ITEM_ask_rev_id, tNewRev, pidItem->RevID);
+  std::snprintf(gszMsg, sizeof gszMsg, "New Item [%s/%s]", pidItem->ItemID, pidItem->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  QOR_UPL_ITEMS_add_to_folder_hook(pidItem);
+
+  if (gszBOReleaseStatus[0] != '\0' && giReleaseBasedOnItem)
+    set_based_on_status(pidItem->BOItemTag, &sBasedOnItem);
+  int iResult = 0;
+  if (qor_upl_perform_deepcopy(pidItem, "SaveAs") != 0) {
+    giRevsCreatedErrors++;
+    iResult = -1;
+  }
+  if (gszBOReleaseStatus[0] != '\0') set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {
+  QOR_TRACE_ENTER("qor_upl_revise_item");
+  if (pcoOptions->CreateMode != 1) {
+    QOR_TRACE_LEAVE();
+    return 0;
+  }
+  pidItem->BORevTag = pidItem->RevTag;
+  tag_t tNewRev = NULLTAG;
+  int iStatus = QOR_CALL(ITEM_copy_rev(pidItem->BORevTag, pidItem->RevID, &tNewRev));
+  if (iStatus != 0) {
+    copy_failed(iStatus, "ITEM_copy_rev failed!", "Error copying revision!", &giRevsCreatedFailed);
+    QOR_TRACE_LEAVE("qor_upl_revise_item( copy failed )");
+    return iStatus;
+  }
+  pidItem->RevTag = tNewRev;
+  if (pidItem->RevID[0] == '\0') read_back_id(ITEM_ask_rev_id, tNewRev, pidItem->RevID);
+  std::snprintf(gszMsg, sizeof gszMsg, "New Rev [%s]", pidItem->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+
+  int iResult = 0;
+  if (qor_upl_perform_deepcopy(pidItem, "Revise") != 0) {
+    giRevsCreatedErrors++;
+    iResult = -1;
+  }
+  if (gszBOReleaseStatus[0] != '\0') set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
