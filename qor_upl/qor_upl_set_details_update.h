@@ -60,11 +60,6 @@ int QOR_UPL_update_object_data(QOR_UPL_obj_prop_info_t *popiObjPropInfo);
 int set_item_attributes(tag_t tItem);
 int set_rev_attributes(tag_t tRev);
 
-/* Stand-ins for services that are not built yet; each answers what the
-** service answers when the header has none of its columns. */
-/* set_object_status_by_field: the status column (-1: nothing applied). */
-int QOR_UPL_status_column_hook(tag_t tObject, int iStatusFld);
-
 /* ---- attachments ---- */
 
 /* Runs the record's update on every writable object attached to its parent

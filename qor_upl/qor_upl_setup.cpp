@@ -15,6 +15,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
+#include "qor_upl_status_functions.h"
 #include "upload_boms.h"
 
 /* The order matters: preferences fill only what the configuration left
@@ -172,6 +173,8 @@ static void report_item_settings(void) {
   report_text("REV RELEASE RELATIONS", gpszRevReleaseRelations);
   report_text("DATASET RELEASE RELATIONS", gpszDatasetReleaseRelations);
   report_flag("PURGE DATASET VERSIONS ON RELEASE", giPurgeDatasetVersionsOnRelease);
+  /* The un-release of revisions keeps the relation list from here on. */
+  QOR_STATUS_revision_relations(gpszReleaseRelations);
 
   report_flag("UNRELEASE ITEMS", giUnreleaseItems);
   report_flag("UNRELEASE REVS", giUnreleaseRevs);

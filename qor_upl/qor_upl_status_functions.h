@@ -27,8 +27,12 @@
 ** others leave that to their callers and answer the platform's status.
 **
 ** The release entry, the walk by class, UPDATE STATUS on an object that has
-** statuses and the un-release build on this layer and are declared beside
-** it, at the end of this header.
+** statuses, the legacy un-release and the status columns build on this
+** layer and are declared beside it, at the end of this header
+** (qor_upl/status/). Their run state (the last status LAST handled, the BY
+** NAME list, the relation caches, the kept relation list, the walk's path,
+** the last release date given) lives for the run, each written only by its
+** own operations.
 */
 #ifndef QOR_UPL_STATUS_FUNCTIONS_H
 #define QOR_UPL_STATUS_FUNCTIONS_H
@@ -205,7 +209,98 @@ int QOR_STATUS_attach_status_list_to_object(tag_t tObject, int iStatusCount,
                                             const tag_t *ptStatusList, date_t sdRelDate);
 /* Removes the first entries of the object's status list. */
 int QOR_STATUS_dettach_status_list_from_object(tag_t tObject, int iStatusCount);
-/* Deletes the statuses; a refused deletion is no error; 0. */
+/* Deletes the statuses; a refused deletion is no error; 0. The platform
+** refuses the whole list while another object lists one of them. */
 int QOR_STATUS_delete_status_list(int iStatusCount, const tag_t *ptStatusList);
+
+/* ---------- UPDATE STATUS on an object that has statuses ---------- */
+
+/* Applies UPDATE STATUS ("OFF", "ADD", "ADD UNIQUE", "REPLACE ALL", "LAST",
+** "UNRELEASE", "BY NAME"; any other text does nothing) to an object whose
+** statuses the record's list holds, and sets the action message once per
+** release. REPLACE ALL writes the new list in one save before the old
+** statuses are deleted, so a failure leaves the object's statuses as they
+** were. A rewrite that failed is not remembered as done: the next line
+** tries it again. */
+int QOR_STATUS_update_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+/* Takes the object's statuses off (all, or all but the latest with UNRELEASE
+** KEEP LAST), deletes those that no other object lists, and clears the
+** release date when none is kept. The removal's failure deletes nothing. */
+int QOR_STATUS_unrelease_object(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+
+/* ---------- the release entry and the walk by class ---------- */
+
+/* Deeper than this the walk does not go: the release of such an object
+** fails with QOR_STATUS_walk_too_deep (the program's own code). An object
+** already on the path from the entry's first object is not walked again,
+** so a folder holding itself ends at once. */
+#define QOR_STATUS_MAX_WALK_DEPTH 64
+#define QOR_STATUS_walk_too_deep 10032
+
+/* Releases the object and, by its class, the objects below it: an item's
+** revisions, BOM views and related objects, a revision's BOM view
+** revisions and related objects, an operation revision's root activity, a
+** dataset's form references and related objects, a folder's contents. The
+** record's status list and parent statuses are empty on entry and on
+** return. The result is the object's own failure, else that of the last
+** step below it. */
+int QOR_STATUS_update_object_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+/* Releases the object alone: its statuses are read into the record, the
+** release objects filter is asked, then UPDATE STATUS or status creation. */
+int QOR_STATUS_set_object_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+int QOR_STATUS_update_item_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+int QOR_STATUS_update_rev_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+int QOR_STATUS_update_meoperation_rev_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+int QOR_STATUS_update_dataset_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+int QOR_STATUS_update_folder_status(tag_t tObject, QOR_STATUS_update_data_t *pudData);
+/* Each object through the entry, in order; with lFromRelations, items and
+** revisions are skipped. The last entry's result, 0 for none. */
+int QOR_STATUS_update_obj_list_status(QOR_STATUS_update_data_t *pudData, int iObjectCount,
+                                      const tag_t *ptObjects, logical lFromRelations);
+/* Appends to the caller's array the object's secondary objects over the
+** relation types of the comma list ("All"/"ALL": any type; the walk's
+** keywords are skipped); 0. */
+int QOR_STATUS_get_relations(tag_t tObject, const char *pszRelationList, int *piObjectCount,
+                             tag_t **pptObjects);
+
+/* ---------- the legacy un-release ---------- */
+
+/* Keeps the RELEASE RELATIONS list (a non-empty text replaces the kept one)
+** and resolves its relation types; the kept copy, or null. */
+const char *QOR_STATUS_revision_relations(const char *pszRelationList);
+/* With a text: stores and resolves it. With null: the number of names and
+** the type at the index (NULLTAG past the end or for an unknown name). */
+void QOR_STATUS_revision_relations_find(const char *pszRelationList, int iIndex, int *piCount,
+                                        tag_t *ptRelType);
+/* The next relation type of the kept list: 1, or 0 at the end (the next
+** call starts again at the first). */
+int QOR_STATUS_get_next_relation(tag_t *ptRelType);
+/* Mode 0 keeps the object's statuses; any other mode deletes those kept
+** that the object no longer lists and no other object lists. */
+int QOR_STATUS_delete_status_objects(tag_t tObject, int iMode);
+/* Takes the object's statuses off but the latest iKeepLast, and clears its
+** release date; an object without statuses is left alone. */
+int QOR_STATUS_clear_status(tag_t tObject, int iKeepLast);
+/* The un-release of a revision (its related objects over the kept relation
+** types, their form references with UNRELEASE NAMED REFERENCES, its BOM
+** view revisions) and of an item (its master forms) or any other object.
+** The first failure is the result. */
+int QOR_STATUS_clear_status_from_rev(tag_t tRev, int iKeepLast);
+int QOR_STATUS_clear_status_from_item(tag_t tItem, int iKeepLast);
+
+/* ---------- status columns of items, revisions and objects ---------- */
+
+/* The line's status for an item, a revision or any object, with the
+** ReleaseDate column or the current time: "UNRELEASE" un-releases. 0 done,
+** -1 when the options ask for nothing, else the failure (recorded for the
+** line by the item and revision forms, by the caller otherwise). */
+int set_item_status(tag_t tItem, int iBasedOnFlag);
+int set_rev_status(tag_t tRev, int iBasedOnFlag);
+int set_object_status_by_field(tag_t tObject, int iStatusField);
+
+/* The engine's state for the run back to its start: the last status LAST
+** handled, the BY NAME list, the relation caches, the kept relation list
+** and the rule of increasing release dates (a new run in one process). */
+void QOR_STATUS_reset_run_state(void);
 
 #endif

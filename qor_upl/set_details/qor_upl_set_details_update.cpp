@@ -21,6 +21,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
+#include "qor_upl_status_functions.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/pom.h"
@@ -36,13 +37,6 @@ static int traced_only(int iStatus) {
 }
 
 static bool has_text(const char *pszText) { return pszText != nullptr && *pszText != '\0'; }
-
-/* ---- stand-ins ---- */
-
-int QOR_UPL_status_column_hook(tag_t tObject, int iStatusFld) {
-  QOR_TRACE("Status column [%d] of object [%d]: no status engine yet\n", iStatusFld, tObject);
-  return -1;
-}
 
 /* ---- system data ---- */
 
@@ -147,9 +141,13 @@ int set_object_system_data(tag_t tObject, QOR_UPL_sys_data_t *psdSysData, int *p
   }
 
   if (psdSysData->StatusFld >= 0) {
-    int iResult = QOR_UPL_status_column_hook(tObject, psdSysData->StatusFld);
+    int iResult = set_object_status_by_field(tObject, psdSysData->StatusFld);
     if (iResult > 0) iErrors++;
-    if (iResult == 0) (*piFieldsSet)++; /* the status engine notes its action itself */
+    if (iResult == 0) {
+      (*piFieldsSet)++;
+      if (has_text(gpszReleaseStatusMsg))
+        QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszReleaseStatusMsg, QOR_UPL_STORE_LIST);
+    }
     restore_lock_state(tObject, bHeldOnEntry);
   }
   QOR_TRACE("Errors = [%d]\n", iErrors);

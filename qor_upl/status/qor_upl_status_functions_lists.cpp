@@ -17,6 +17,7 @@
 #include "qor_trace.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
+#include "qor_upl_status_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/pom.h"
@@ -47,12 +48,17 @@ int QOR_STATUS_create_status(QOR_STATUS_details_t *psDetails, tag_t *ptStatusTag
   return iStatus;
 }
 
-/* Appends tags to a platform-allocated tag list, growing it in place. */
-static void add_tags(tag_t **pptList, int *piCount, int iAdd, const tag_t *ptAdd) {
+void QOR_STATUS_list_add(tag_t **pptList, int *piCount, int iAdd, const tag_t *ptAdd) {
   if (iAdd <= 0) return;
   *pptList = static_cast<tag_t *>(qor_realloc(*pptList, (int)sizeof(tag_t) * (*piCount + iAdd)));
   std::memcpy(*pptList + *piCount, ptAdd, sizeof(tag_t) * (size_t)iAdd);
   *piCount += iAdd;
+}
+
+int QOR_STATUS_list_has(int iCount, const tag_t *ptList, tag_t tTag) {
+  for (int i = 0; i < iCount; i++)
+    if (ptList[i] == tTag) return 1;
+  return 0;
 }
 
 int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *pudData) {
@@ -65,8 +71,8 @@ int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *
     pudData->iStatusCount = 0;
     QOR_TRACE("MEM_LIST_ADD_TAGS: Add [%d] objects to [%d] objects\n", pudData->iParentStatusCount,
               0);
-    add_tags(&pudData->ptStatusList, &pudData->iStatusCount, pudData->iParentStatusCount,
-             pudData->ptParentStatusList);
+    QOR_STATUS_list_add(&pudData->ptStatusList, &pudData->iStatusCount, pudData->iParentStatusCount,
+                        pudData->ptParentStatusList);
   } else {
     if (qor_is_empty(pudData->pszNewStatusName)) {
       QOR_TRACE_LEAVE("QOR_STATUS_create_status_on_object(No status name!)");
@@ -75,7 +81,7 @@ int QOR_STATUS_create_status_on_object(tag_t tObject, QOR_STATUS_update_data_t *
     int iStatus = QOR_STATUS_create_status(psDetails, &pudData->tNewStatus);
     if (iStatus != 0) return iStatus;
     QOR_TRACE("Current status count = [%d]\n", pudData->iStatusCount);
-    add_tags(&pudData->ptStatusList, &pudData->iStatusCount, 1, &pudData->tNewStatus);
+    QOR_STATUS_list_add(&pudData->ptStatusList, &pudData->iStatusCount, 1, &pudData->tNewStatus);
     QOR_TRACE("MEM_LIST_ADD_TAG: New count = [%d]\n", pudData->iStatusCount);
   }
   if (pudData->iStatusCount == 0) return 0;
@@ -145,6 +151,10 @@ int QOR_STATUS_delete_status_list(int iStatusCount, const tag_t *ptStatusList) {
     EMH_clear_last_error(iStatus);
   }
   return 0;
+}
+
+void QOR_STATUS_delete_each_status(int iStatusCount, const tag_t *ptStatusList) {
+  for (int i = 0; i < iStatusCount; i++) QOR_STATUS_delete_status_list(1, &ptStatusList[i]);
 }
 
 int QOR_STATUS_set_object_release_date(tag_t tObject, date_t dReleaseDate,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ae_internal.h"
+#include "imf_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
@@ -206,6 +207,66 @@ int ae_save_new_version(tag_t dataset) {
   /* Last, so that a failure before leaves the loaded dataset as it was. */
   if (int status = store_save(dataset, false)) return status;
   return tx.commit();
+}
+
+int AE_ask_dataset_num_revs(tag_t dataset, int *n) {
+  if (n) *n = 0;
+  if (int status = need_store()) return status;
+  if (n == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  tag_t anchor = NULLTAG;
+  if (int status = find_anchor(dataset, &anchor)) return store_fail(status);
+  StoreValues versions;
+  if (anchor != NULLTAG)
+    if (int status = store_get_by_name(anchor, "versions", &versions)) return store_fail(status);
+  *n = anchor == NULLTAG ? 1 : (int)versions.size();
+  return 0;
+}
+
+/* The stored files that the older versions refer to and the current one
+** does not: the candidates to go with them. */
+static std::vector<tag_t> files_of_older_versions(tag_t dataset, const StoreValues &versions) {
+  std::vector<int64_t> current = number_list(dataset, "ref_objects");
+  std::vector<tag_t> files;
+  for (size_t i = 1; i < versions.size(); i++) {
+    for (int64_t object : number_list((tag_t)versions[i].number, "ref_objects")) {
+      bool kept = false;
+      for (int64_t held : current) kept = kept || held == object;
+      for (tag_t file : files) kept = kept || (int64_t)file == object;
+      if (!kept && object_is_a((tag_t)object, "StoredFile")) files.push_back((tag_t)object);
+    }
+  }
+  return files;
+}
+
+int AE_purge_dataset_revs(tag_t dataset) {
+  if (int status = need_store()) return status;
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  if (tag_attr(dataset, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  if (!session_may_write(dataset)) return store_fail(VM_no_privilege);
+  tag_t anchor = NULLTAG;
+  if (int status = find_anchor(dataset, &anchor)) return store_fail(status);
+  if (anchor == NULLTAG) return 0;
+  StoreValues versions;
+  if (int status = store_get_by_name(anchor, "versions", &versions)) return store_fail(status);
+  if (versions.size() <= 1) return 0;
+  std::vector<tag_t> older;
+  for (size_t i = 1; i < versions.size(); i++) older.push_back((tag_t)versions[i].number);
+  std::vector<tag_t> files = files_of_older_versions(dataset, versions);
+  {
+    /* The series keeps its current version; the older ones go together. */
+    StoreTransaction tx;
+    if (!tx.ok()) return store_fail(VM_store_error);
+    if (int status = store_put_committed(anchor, "versions", {versions[0]})) return store_fail(status);
+    if (int status = store_delete(older)) return store_fail(status);
+    if (int status = tx.commit()) return store_fail(status);
+  }
+  /* A file that something else still refers to stays. */
+  for (tag_t file : files) {
+    int status = imf_delete_objects({file});
+    if (status != 0 && status != POM_inst_referenced) return store_fail(status);
+  }
+  return 0;
 }
 
 /* ---------- named references ---------- */

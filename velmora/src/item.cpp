@@ -146,28 +146,46 @@ bool is_current_sequence(tag_t rev) {
   return values[0].number != 0;
 }
 
-int ITEM_ask_latest_rev(tag_t item, tag_t *rev) {
-  if (rev) *rev = NULLTAG;
-  if (int status = need_store()) return status;
-  if (rev == nullptr) return store_fail(VM_invalid_argument);
-  if (int status = check_class(item, "Item")) return store_fail(status);
-
-  /* A revision made unsaved in this session is newer than any stored one. */
-  prune_unsaved_sets();
-  for (const std::vector<tag_t> &set : g_unsaved_sets)
-    for (tag_t tag : set)
-      if (object_is_a(tag, "ItemRevision") && tag_attr(tag, "items_tag") == item) *rev = tag;
-  if (*rev != NULLTAG) return 0;
-
+/* The item's current revisions: the stored ones in creation order, then
+** those made unsaved in this session (newer than any stored one). */
+static int current_revs(tag_t item, std::vector<tag_t> *revs) {
   tag_t class_id = store_find_class("ItemRevision");
   StoreCondition condition;
   condition.attr = store_find_attr(class_id, "items_tag");
   condition.value.is_null = false;
   condition.value.number = item;
   std::vector<tag_t> found;
-  if (int status = store_query(class_id, {condition}, 0, 0, &found)) return store_fail(status);
+  if (int status = store_query(class_id, {condition}, 0, 0, &found)) return status;
   for (tag_t tag : found)
-    if (is_current_sequence(tag)) *rev = tag;
+    if (is_current_sequence(tag)) revs->push_back(tag);
+  prune_unsaved_sets();
+  for (const std::vector<tag_t> &set : g_unsaved_sets)
+    for (tag_t tag : set)
+      if (object_is_a(tag, "ItemRevision") && tag_attr(tag, "items_tag") == item) revs->push_back(tag);
+  return 0;
+}
+
+int ITEM_ask_latest_rev(tag_t item, tag_t *rev) {
+  if (rev) *rev = NULLTAG;
+  if (int status = need_store()) return status;
+  if (rev == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = check_class(item, "Item")) return store_fail(status);
+  std::vector<tag_t> revs;
+  if (int status = current_revs(item, &revs)) return store_fail(status);
+  if (!revs.empty()) *rev = revs.back();
+  return 0;
+}
+
+int ITEM_list_all_revs(tag_t item, int *n, tag_t **revs) {
+  if (n) *n = 0;
+  if (revs) *revs = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || revs == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = check_class(item, "Item")) return store_fail(status);
+  std::vector<tag_t> found;
+  if (int status = current_revs(item, &found)) return store_fail(status);
+  *n = (int)found.size();
+  *revs = mem_array(found);
   return 0;
 }
 

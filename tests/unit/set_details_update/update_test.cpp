@@ -150,7 +150,8 @@ TEST_F(UpdateTest, SystemDataOfOneObject) {
        {"Cannot set Mod Date without bypass privilege",
         "Cannot set Last Mod User without bypass privilege"}},
       {"a new object stays held", nullptr, true, false, false, true, 0, 1, "alice", {}},
-      {"status only", nullptr, false, false, true, false, 0, 0, "alice", {}},
+      /* a status request that leaves nothing to do still counts as set */
+      {"status only", nullptr, false, false, true, false, 0, 1, "alice", {}},
   };
   tag_t forms[4];
   for (int i = 0; i < 4; i++)

@@ -59,6 +59,32 @@ inline std::string status_name(tag_t status) {
   return text;
 }
 
+/* The statuses an object lists, as the engine reads them. */
+inline std::vector<tag_t> listed_tags(tag_t object) {
+  int n = 0;
+  tag_t *statuses = nullptr;
+  EXPECT_EQ(QOR_STATUS_get_object_status(object, &n, &statuses), 0);
+  std::vector<tag_t> tags(statuses, statuses + n);
+  MEM_free(statuses);
+  return tags;
+}
+
+/* Their names, joined by ",". */
+inline std::string listed_names(tag_t object) {
+  std::vector<tag_t> tags = listed_tags(object);
+  return status_names((int)tags.size(), tags.data());
+}
+
+/* The day of an object's release date; 0 for none. */
+inline int release_day(tag_t object) {
+  date_t date = {};
+  logical is_null = FALSE, is_empty = FALSE;
+  EXPECT_EQ(POM_ask_attr_date(object, attr_of("date_released", "WorkspaceObject"), &date, &is_null,
+                              &is_empty),
+            0);
+  return date.day;
+}
+
 class StatusStore : public StoreFixture {
  protected:
   tag_t item = NULLTAG, bare_item = NULLTAG;

@@ -264,6 +264,64 @@ TEST_F(VolumeStore, SaveOfALockedStoredDatasetWritesItsNextVersion) {
   EXPECT_EQ(description(dataset), "third");
 }
 
+/* Purging keeps the current version alone, with the files it refers to;
+** the files only older versions referred to go with them. */
+TEST_F(VolumeStore, PurgeKeepsTheCurrentVersionAndItsFiles) {
+  ASSERT_EQ(login(), 0);
+  tag_t shared = import("shared", "shared.txt", "shared.txt"),
+        old = import("old", "old.txt", "old.txt"), fresh = import("new", "new.txt", "new.txt");
+  tag_t dataset = make_dataset("TextDoc", "Purged");
+  int n = 0;
+  ASSERT_EQ(AE_ask_dataset_num_revs(dataset, &n), 0);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(AE_purge_dataset_revs(dataset), 0); /* one version: nothing to do */
+  for (auto [remove, add] : {std::pair{NULLTAG, shared}, {NULLTAG, old}, {old, fresh}}) {
+    ASSERT_EQ(AOM_refresh(dataset, TRUE), 0);
+    if (remove != NULLTAG) {
+      ASSERT_EQ(AE_remove_dataset_named_ref_by_tag(dataset, "TextData", remove), 0);
+    }
+    ASSERT_EQ(AE_add_dataset_named_ref(dataset, "TextData", AE_ref_type_object, add), 0);
+    ASSERT_EQ(AOM_save(dataset), 0);
+    ASSERT_EQ(AOM_refresh(dataset, FALSE), 0);
+  }
+  ASSERT_EQ(AE_ask_dataset_num_revs(dataset, &n), 0);
+  ASSERT_EQ(n, 4);
+  std::vector<tag_t> before = datasets_named("Purged");
+
+  /* another user may not purge alice's dataset */
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+  ASSERT_EQ(VELMORA_add_user("bob", "Bob", qor_test::fixture_password("bob").c_str(), "Sales",
+                             "Clerk", 0, nullptr),
+            0);
+  VELMORA_close_store();
+  ASSERT_EQ(login("bob"), 0);
+  EXPECT_EQ(AE_purge_dataset_revs(dataset), VM_no_privilege);
+  ASSERT_EQ(AE_ask_dataset_num_revs(dataset, &n), 0);
+  EXPECT_EQ(n, 4);
+
+  new_session("alice");
+  ASSERT_EQ(AE_purge_dataset_revs(dataset), 0);
+  new_session("alice");
+  ASSERT_EQ(AE_ask_dataset_num_revs(dataset, &n), 0);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(datasets_named("Purged"), std::vector<tag_t>{dataset});
+  for (tag_t version : before) {
+    logical valid = FALSE;
+    ASSERT_EQ(POM_is_tag_valid(version, &valid), 0);
+    EXPECT_EQ(valid != FALSE, version == dataset);
+  }
+  int refs = 0;
+  ASSERT_EQ(AE_ask_dataset_ref_count(dataset, &refs), 0);
+  EXPECT_EQ(refs, 2);
+  EXPECT_EQ(read_file(volume + "/shared.txt"), "shared");
+  EXPECT_EQ(read_file(volume + "/new.txt"), "new");
+  EXPECT_FALSE(file_exists(volume + "/old.txt"));
+  logical valid = TRUE;
+  ASSERT_EQ(POM_is_tag_valid(old, &valid), 0);
+  EXPECT_FALSE(valid);
+}
+
 TEST_F(VolumeStore, ImportCopiesTheFileIntoTheVolumeUnderItsStoredName) {
   ASSERT_EQ(login(), 0);
   std::string source = dir.file("drawing.txt");

@@ -319,3 +319,23 @@ TEST_F(StoreFixture, NewItemIdsAndIdentifiers) {
   ASSERT_EQ(VXTYPE_set_create_display_value(rev_input, "item_revision_id", 1, &value), 0);
   EXPECT_EQ(VXTYPE_create_object(input, &item), IDFR_id_in_use);
 }
+
+/* All current revisions of an item in the order they were made; only an
+** item is asked. */
+TEST_F(StoreFixture, AnItemsRevisionsAreListedInCreationOrder) {
+  ASSERT_EQ(login("alice"), 0);
+  ItemAndRev own = stored_item("P1", "A");
+  tag_t rev_b = NULLTAG, rev_c = NULLTAG;
+  ASSERT_EQ(AOM_refresh(own.item, TRUE), 0);
+  ASSERT_EQ(ITEM_create_rev(own.item, "C", &rev_c), 0);
+  ASSERT_EQ(ITEM_create_rev(own.item, "B", &rev_b), 0);
+  ASSERT_EQ(AOM_refresh(own.item, FALSE), 0);
+  new_session("alice");
+  int n = 0;
+  tag_t *revs = nullptr;
+  ASSERT_EQ(ITEM_list_all_revs(own.item, &n, &revs), 0);
+  EXPECT_EQ(listed(n, revs), (std::vector<tag_t>{own.rev, rev_c, rev_b}));
+  EXPECT_EQ(ITEM_list_all_revs(own.rev, &n, &revs), VM_wrong_class);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(revs, nullptr);
+}

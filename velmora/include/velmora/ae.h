@@ -43,6 +43,14 @@ int AE_set_dataset_format(tag_t dataset, const char *format);
 /* Saves a new or locked dataset in place (no new version) and commits. */
 int AE_save_myself(tag_t dataset);
 
+/* The number of versions the dataset's series keeps (1 for a dataset never
+** saved as a new version). */
+int AE_ask_dataset_num_revs(tag_t dataset, int *n);
+/* Deletes every version but the current one (WRITE access to the dataset;
+** refused for another site's), with the stored files that only the deleted
+** versions referred to. */
+int AE_purge_dataset_revs(tag_t dataset);
+
 /* Named references. */
 int AE_ask_dataset_ref_count(tag_t dataset, int *n);
 /* The reference at the index (from 0, in stored order). */

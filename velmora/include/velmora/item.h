@@ -17,6 +17,9 @@ int ITEM_ask_item_of_rev(tag_t rev, tag_t *item);
 /* The last created current revision of the item, an unsaved one from a
 ** compound create included; NULLTAG when it has none. */
 int ITEM_ask_latest_rev(tag_t item, tag_t *rev);
+/* The item's current revisions in creation order, the unsaved ones of a
+** compound create last; a MEM array, null when it has none. */
+int ITEM_list_all_revs(tag_t item, int *n, tag_t **revs);
 /* The item whose id equals item_id without regard to letter case; NULLTAG
 ** when there is none. */
 int ITEM_find_item(const char *item_id, tag_t *item);
