@@ -132,13 +132,13 @@ TEST(ClockTimer, ReadPeeksStopsAndFrees) {
   EXPECT_EQ(CLOCK_timer_start(timer), 0);
   pretend_running_for(timer, 50);
   EXPECT_EQ(CLOCK_timer_read(timer, 1, &reading), 0);
-  EXPECT_GE(reading.dWallSeconds, first_run + 50.0);
+  EXPECT_GE(reading.dWallSeconds, first_run + 50.0 - 1e-6); /* sums of clock readings round */
   EXPECT_LT(reading.dWallSeconds, first_run + 52.0);
 
   /* Mode 2 stops and frees: the table goes with the last timer. */
   EXPECT_EQ(CLOCK_timer_start(timer), 0);
   EXPECT_EQ(CLOCK_timer_read(timer, 2, &reading), 0);
-  EXPECT_GE(reading.dWallSeconds, first_run + 50.0);
+  EXPECT_GE(reading.dWallSeconds, first_run + 50.0 - 1e-6); /* sums of clock readings round */
   EXPECT_EQ(gpsClockTimers, nullptr);
   EXPECT_EQ(CLOCK_timer_read(timer, 0, &reading), -1);
   EXPECT_EQ(reading.dWallSeconds, 0.0);
