@@ -226,13 +226,14 @@ struct row_aside_t {
   row_aside_t() = default;
   row_aside_t(const row_aside_t &) = delete;
   row_aside_t &operator=(const row_aside_t &) = delete;
-  ~row_aside_t() {
+  ~row_aside_t() { drop(); }
+  void drop() {
     if (ppszColumns == nullptr) return;
     for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) QOR_FREE(ppszColumns[i]);
     QOR_FREE(ppszColumns);
   }
   void set_aside() {
-    this->~row_aside_t();
+    drop();
     QOR_UPL_write_line_store(&ppszColumns, 1);
   }
   void bring_back() {

@@ -20,10 +20,10 @@
 #include "qor_upl_summary.h"
 #include "upload_items.h"
 #include "upload_items_internal.h"
+#include "velmora/aom.h"
 #include "velmora/cfm.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
-#include "velmora/prop.h"
 
 /* Which revision a line asks for. */
 typedef enum { REV_BY_ID, REV_LATEST, REV_BY_RULE, REV_NOT_REQUIRED } rev_choice_t;
@@ -31,10 +31,10 @@ typedef enum { REV_BY_ID, REV_LATEST, REV_BY_RULE, REV_NOT_REQUIRED } rev_choice
 /* Appends "(Current SeqID %s)" to the notes column; a sequence id that
 ** cannot be read gives an empty value. */
 static void note_sequence_id(tag_t tRev) {
-  tag_t tProp = NULLTAG;
+  /* the display text straight from the object: no property handle is
+  ** made per found revision */
   char *pszSeqId = nullptr;
-  if (QOR_CALL(PROP_ask_property_by_name(tRev, "sequence_id", &tProp)) == 0)
-    QOR_CALL(PROP_UIF_ask_value(tProp, &pszSeqId));
+  QOR_CALL(AOM_UIF_ask_value(tRev, "sequence_id", &pszSeqId));
   std::snprintf(gszMsg, sizeof gszMsg, "(Current SeqID %s)", pszSeqId != nullptr ? pszSeqId : "");
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_APPEND);
   MEM_free(pszSeqId);

@@ -19,6 +19,9 @@
 ** order the properties were first set. */
 struct CreateInput {
   tag_t type = NULLTAG;
+  /* the type's kind, storage class and name, read once when the input is
+  ** made: every property set and the create itself ask for them */
+  std::string kind, storage_class, type_name;
   std::vector<std::pair<std::string, std::vector<std::string>>> values;
 };
 static std::map<tag_t, CreateInput> g_create_inputs;
@@ -98,6 +101,9 @@ int VXTYPE_construct_create_input(tag_t type, tag_t *create_input) {
   if (int status = store_create_runtime("CreateInput", &tag)) return store_fail(status);
   CreateInput input;
   input.type = type;
+  input.kind = text_attr(type, "kind");
+  input.storage_class = text_attr(type, "storage_class");
+  input.type_name = text_attr(type, "name");
   g_create_inputs[tag] = input;
   *create_input = tag;
   return 0;
@@ -117,8 +123,8 @@ int VXTYPE_set_create_display_value(tag_t create_input, const char *property, in
   if (property == nullptr || n < 0 || (n > 0 && values == nullptr)) return store_fail(VM_invalid_argument);
   for (int i = 0; i < n; i++)
     if (values[i] == nullptr) return store_fail(VM_invalid_argument);
-  tag_t storage = store_find_class(text_attr(input->type, "storage_class").c_str());
-  if (store_find_attr(storage, property) == NULLTAG && !is_link_of_kind(property, text_attr(input->type, "kind")))
+  tag_t storage = store_find_class(input->storage_class.c_str());
+  if (store_find_attr(storage, property) == NULLTAG && !is_link_of_kind(property, input->kind))
     return store_fail(VM_no_such_attribute);
   std::vector<std::string> texts(values, values + n);
   for (auto &entry : input->values) {
@@ -230,7 +236,7 @@ static int complete_revision(tag_t rev, tag_t parent_item) {
 static int make_linked(tag_t owner, const std::string &link, tag_t target, CreateRun *run, int depth) {
   const CreateInput *input = find_create_input(target);
   if (input == nullptr) return VM_invalid_tag;
-  std::string kind = text_attr(input->type, "kind");
+  const std::string &kind = input->kind;
   bool is_revision_link = link == kRevisionLink;
   if (kind != (is_revision_link ? "revision" : "form")) return ITEM_unknown_type;
   tag_t linked = NULLTAG;
@@ -263,8 +269,8 @@ static int make_object(tag_t create_input, tag_t parent_item, CreateRun *run, in
   const CreateInput *input = find_create_input(create_input);
   if (input == nullptr) return VM_invalid_tag;
   if (depth > CREATE_INPUT_MAX_DEPTH) return VM_invalid_argument;
-  std::string kind = text_attr(input->type, "kind");
-  const StoreClass *storage = store_class(store_find_class(text_attr(input->type, "storage_class").c_str()));
+  const std::string kind = input->kind;
+  const StoreClass *storage = store_class(store_find_class(input->storage_class.c_str()));
   if (storage == nullptr || storage->runtime) return ITEM_unknown_type;
 
   int status = store_create_instance(storage->id, object);
@@ -272,7 +278,7 @@ static int make_object(tag_t create_input, tag_t parent_item, CreateRun *run, in
   run->made.push_back(*object);
   run->object_of_input[create_input] = *object;
   if (store_find_attr(storage->id, "object_type") != NULLTAG) {
-    status = set_by_name(*object, "object_type", value_of_text(text_attr(input->type, "name")));
+    status = set_by_name(*object, "object_type", value_of_text(input->type_name));
     if (status != 0) return status;
   }
 
