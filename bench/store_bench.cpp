@@ -33,7 +33,7 @@ const char *kPassword = "bench-password";
 
 /* The layout generation is part of the name: a store built by an older
 ** build is never reused. */
-const char *kLayout = "v4";
+const char *kLayout = "v5";
 
 std::string store_for(int items) {
   return (std::filesystem::temp_directory_path() /
@@ -296,8 +296,8 @@ void raw_prepare(RawStore &raw) {
       -1, &raw.find_nocase, nullptr);
   sqlite3_prepare_v2(raw.db,
                      "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = "
-                     "d.obj WHERE d.attr = ? "
-                     "AND d.text IS NOT NULL AND d.text = ? AND o.class IN (?) ORDER BY o.tag",
+                     "d.obj WHERE d.attr = ? AND d.text IS NOT NULL AND d.text = ?2 COLLATE NOCASE "
+                     "AND d.text = ?2 AND o.class IN (?3) ORDER BY o.tag",
                      -1, &raw.find, nullptr);
   sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object,
                      nullptr);

@@ -217,6 +217,7 @@ TEST_F(StoreFixture, LikePatternsTreatOnlyTheSessionWildcardsAsWildcards) {
       {"50*", like, {percent, plain}}, /* * is any run */
       {"50__off", like, {}},
       {"A*", like, {star}},
+      {"a*", like, {}},          /* letter case counts */
       {"[x]?", like, {bracket}}, /* no one-character wildcard by default */
       {"*", like, {percent, plain, star, bracket}},
       {"A*B", equal, {star}}, /* equality takes * literally */
