@@ -33,7 +33,7 @@ const char *kPassword = "bench-password";
 
 /* The layout generation is part of the name: a store built by an older
 ** build is never reused. */
-const char *kLayout = "v4";
+const char *kLayout = "v5";
 
 std::string store_for(int items) {
   return (std::filesystem::temp_directory_path() /
@@ -74,22 +74,38 @@ void build_store(int items) {
   std::filesystem::rename(building, path);
 }
 
-/* Logs in to the built store, or to a fresh copy of it when writing. */
-void login_to(int items, bool copy = false) {
+/* Removes a scratch copy of a built store with its companion files. */
+void remove_scratch(const std::string &scratch) {
+  for (const char *companion : {"", "-wal", "-shm"}) std::filesystem::remove(scratch + companion);
+}
+
+/* A fresh copy of a built store for a benchmark that writes, its name
+** this process's own, so that runs at the same time never share one. */
+std::string scratch_copy(const std::string &path) {
+  std::string scratch = path + "." + std::to_string((long)getpid()) + ".run";
+  remove_scratch(scratch);
+  std::filesystem::copy_file(path, scratch);
+  return scratch;
+}
+
+/* Logs in to the built store, or to a fresh copy of it when writing;
+** gives the file logged in to. */
+std::string login_to(int items, bool copy = false) {
   build_store(items);
-  std::string path = store_for(items);
-  if (copy) {
-    std::string scratch = path + ".run";
-    for (const char *companion : {"-wal", "-shm"}) std::filesystem::remove(scratch + companion);
-    std::filesystem::copy_file(path, scratch, std::filesystem::copy_options::overwrite_existing);
-    path = scratch;
-  }
+  std::string path = copy ? scratch_copy(store_for(items)) : store_for(items);
   setenv("VELMORA_STORE", path.c_str(), 1);
   ITK_exit_module(TRUE);
   if (ITK_init_module("bench", kPassword, nullptr) != 0) {
-    std::fprintf(stderr, "cannot log in to %s\n", store_for(items).c_str());
+    std::fprintf(stderr, "cannot log in to %s\n", path.c_str());
     std::exit(1);
   }
+  return path;
+}
+
+/* Logs out of a scratch copy and removes it. */
+void logout_from(const std::string &scratch) {
+  ITK_exit_module(TRUE);
+  remove_scratch(scratch);
 }
 
 tag_t id_enquiry(char **slot) {
@@ -151,7 +167,7 @@ BENCHMARK(BM_FindItemByPattern)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicr
 /* Create, set two values and save one new item: one committed transaction. */
 static void BM_SaveNewItem(benchmark::State &state) {
   int items = (int)state.range(0);
-  login_to(items);
+  std::string scratch = login_to(items, true);
   tag_t item_class = NULLTAG, id_attr = NULLTAG, name_attr = NULLTAG;
   POM_class_id_of_class("Item", &item_class);
   POM_attr_id_of_attr("item_id", "Item", &id_attr);
@@ -167,7 +183,7 @@ static void BM_SaveNewItem(benchmark::State &state) {
         POM_save_instances(1, &item, TRUE) != 0)
       state.SkipWithError("save failed");
   }
-  ITK_exit_module(TRUE);
+  logout_from(scratch);
 }
 BENCHMARK(BM_SaveNewItem)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
@@ -261,6 +277,7 @@ int toolkit_line(LineSchema &s, const std::string &id, const std::string &existi
 ** items; it writes the rows the store writes for a line. */
 struct RawStore {
   sqlite3 *db = nullptr;
+  std::string scratch; /* the copy opened, removed at the end */
   sqlite3_stmt *find_nocase = nullptr, *find = nullptr, *add_object = nullptr, *add_text = nullptr,
                *add_number = nullptr;
   int64_t next_tag = 1;
@@ -268,6 +285,7 @@ struct RawStore {
     for (sqlite3_stmt *stmt : {find_nocase, find, add_object, add_text, add_number})
       sqlite3_finalize(stmt);
     sqlite3_close(db);
+    if (!scratch.empty()) remove_scratch(scratch);
   }
 };
 
@@ -296,8 +314,8 @@ void raw_prepare(RawStore &raw) {
       -1, &raw.find_nocase, nullptr);
   sqlite3_prepare_v2(raw.db,
                      "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = "
-                     "d.obj WHERE d.attr = ? "
-                     "AND d.text IS NOT NULL AND d.text = ? AND o.class IN (?) ORDER BY o.tag",
+                     "d.obj WHERE d.attr = ? AND d.text IS NOT NULL AND d.text = ?2 COLLATE NOCASE "
+                     "AND d.text = ?2 AND o.class IN (?3) ORDER BY o.tag",
                      -1, &raw.find, nullptr);
   sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object,
                      nullptr);
@@ -407,10 +425,8 @@ void open_raw(int items, RawStore &raw) {
     sqlite3_close(db);
     std::filesystem::rename(building, path);
   }
-  std::string scratch = path + ".run";
-  for (const char *companion : {"-wal", "-shm"}) std::filesystem::remove(scratch + companion);
-  std::filesystem::copy_file(path, scratch, std::filesystem::copy_options::overwrite_existing);
-  sqlite3_open(scratch.c_str(), &raw.db);
+  raw.scratch = scratch_copy(path);
+  sqlite3_open(raw.scratch.c_str(), &raw.db);
   sqlite3_exec(raw.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(raw.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   sqlite3_wal_autocheckpoint(raw.db, 16384);
@@ -425,7 +441,7 @@ void open_raw(int items, RawStore &raw) {
 ** the toolkit's lines per second. */
 static void BM_ItemsLine(benchmark::State &state) {
   int items = (int)state.range(0);
-  login_to(items, true);
+  std::string scratch = login_to(items, true);
   RawStore raw;
   open_raw(items, raw);
   LineSchema schema = line_schema();
@@ -446,14 +462,14 @@ static void BM_ItemsLine(benchmark::State &state) {
   state.counters["raw_us"] = raw_us / n;
   state.counters["ratio"] = toolkit_us / raw_us;
   state.counters["lines_per_s"] = n / (toolkit_us / 1e6);
-  ITK_exit_module(TRUE);
+  logout_from(scratch);
 }
 BENCHMARK(BM_ItemsLine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
 
 /* Memory over 100,000 items-like lines: resident size after the first
 ** 10,000 lines and at the end. */
 static void BM_ItemsLineMemory(benchmark::State &state) {
-  login_to(10000, true);
+  std::string scratch = login_to(10000, true);
   LineSchema schema = line_schema();
   std::mt19937 random(9);
   int n = 0;
@@ -467,7 +483,7 @@ static void BM_ItemsLineMemory(benchmark::State &state) {
   state.counters["rss_10k_lines_MB"] = at_10k;
   state.counters["rss_end_MB"] = resident_mb();
   state.counters["lines"] = n;
-  ITK_exit_module(TRUE);
+  logout_from(scratch);
 }
 BENCHMARK(BM_ItemsLineMemory)->Iterations(100000)->Unit(benchmark::kMillisecond);
 

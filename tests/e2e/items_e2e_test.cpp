@@ -106,6 +106,37 @@ TEST_F(ItemsUpload, RepeatedItemLinesReuseTheItem) {
   EXPECT_EQ(items_matching("item_id=S-1"), 1);
 }
 
+/* The mode names on a store holding M-1: what each does with M-1 and with
+** an item that is missing (its own id per mode). */
+TEST_F(ItemsUpload, ModeNamesChooseCreationAndUpdates) {
+  write("seed.txt", "!~ItemID~RevID\nM-1~A\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  struct Case {
+    const char *mode, *missing_id, *existing, *missing;
+    bool creates;
+  } cases[] = {
+      {"CREATE", "C-1", "ITEM EXISTS", "ITEM CREATED", true},
+      {"UPDATE_CREATE", "UC-1", "ITEM UPDATED", "ITEM CREATED", true},
+      {"UPDATE_FULL", "UF-9", "ITEM UPDATED", "ITEM NOT FOUND", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    write("data.txt",
+          std::string("!~ItemID~RevID~Desc\nM-1~A~Changed\n") + c.missing_id + "~A~New\n");
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    size_t first = out.find("M-1 "), second = out.find(std::string(c.missing_id) + " ");
+    ASSERT_NE(first, std::string::npos) << out;
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.substr(first, second - first).find(c.existing), std::string::npos) << out;
+    EXPECT_NE(out.substr(second).find(c.missing), std::string::npos) << out;
+  }
+  read_store();
+  EXPECT_NE(item("C-1"), NULLTAG);
+  EXPECT_NE(item("UC-1"), NULLTAG);
+  EXPECT_EQ(item("UF-9"), NULLTAG);
+  EXPECT_EQ(text(item("M-1"), "object_desc"), "Changed");
+}
+
 TEST_F(ItemsUpload, UpdateOfAMissingItemIsAnErrorAndARepeatLine) {
   write("data.txt", "!~ItemID~RevID~Name\nGHOST~A~Nobody\n");
   ASSERT_EQ(run("-i=data.txt -m=UPDATE"), 0) << out << err;

@@ -162,6 +162,41 @@ TEST_F(StoreFixture, ListAttributesSetAppendRemoveAndCount) {
   EXPECT_NE(POM_ask_attr_tags(folder, contents, 1, 5, &values, &nulls, &empties), 0);
 }
 
+/* A list keeps every value in order, also longer than one insert statement
+** of the store takes, saved new and rewritten longer or shorter. */
+TEST_F(StoreFixture, LongListsKeepEveryValueInOrder) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = NULLTAG;
+  tag_t list = attr_of("localized_values", "Item");
+  ASSERT_EQ(POM_create_instance(class_of("Item"), &item), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), "LIST-1"), 0);
+  for (int length : {30, 13, 12, 0, 25}) {
+    SCOPED_TRACE(length);
+    std::vector<std::string> texts;
+    std::vector<char *> values;
+    for (int i = 0; i < length; i++) texts.push_back("value " + std::to_string(i));
+    for (std::string &text : texts) values.push_back(text.data());
+    ASSERT_EQ(POM_set_attr_strings(1, &item, list, 0, length, values.data()), 0);
+    ASSERT_EQ(POM_save_instances(1, &item, FALSE), 0);
+
+    new_session();
+    int stored = -1;
+    ASSERT_EQ(POM_length_of_attr(item, list, &stored), 0);
+    ASSERT_EQ(stored, length);
+    char **read = nullptr;
+    logical *nulls = nullptr, *empties = nullptr;
+    ASSERT_EQ(POM_ask_attr_strings(item, list, 0, length, &read, &nulls, &empties), 0);
+    for (int i = 0; i < length; i++) {
+      EXPECT_STREQ(read[i], texts[i].c_str());
+      MEM_free(read[i]);
+    }
+    MEM_free(read);
+    MEM_free(nulls);
+    MEM_free(empties);
+    ASSERT_EQ(POM_load_instances(1, &item, class_of("Item"), POM_modify_lock), 0);
+  }
+}
+
 TEST_F(StoreFixture, TextIdsRoundTripAndAreCheckedOnTheWayBack) {
   ASSERT_EQ(login(), 0);
   tag_t item = save_item("T-1", "t");
@@ -217,6 +252,7 @@ TEST_F(StoreFixture, LikePatternsTreatOnlyTheSessionWildcardsAsWildcards) {
       {"50*", like, {percent, plain}}, /* * is any run */
       {"50__off", like, {}},
       {"A*", like, {star}},
+      {"a*", like, {}},          /* letter case counts */
       {"[x]?", like, {bracket}}, /* no one-character wildcard by default */
       {"*", like, {percent, plain, star, bracket}},
       {"A*B", equal, {star}}, /* equality takes * literally */

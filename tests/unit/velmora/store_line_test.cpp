@@ -340,7 +340,8 @@ std::string plan_of(sqlite3 *db, const std::string &sql) {
 }  // namespace
 
 /* Every lookup by key reads the value table through an index: no step of
-** its plan scans the value or object table. */
+** its plan scans the value or object table, or reads every value of an
+** attribute (an index searched by the attribute alone). */
 TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
   ASSERT_EQ(login(), 0);
   ASSERT_EQ(save_item("PLAN-1"), 0);
@@ -412,6 +413,9 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
       value_reads++;
       std::string plan = plan_of(db, sql);
       EXPECT_EQ(plan.find("SCAN"), std::string::npos) << lookup.what << "\n" << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("(attr=?)"), std::string::npos) << lookup.what << "\n"
+                                                          << sql << "\n"
+                                                          << plan;
     }
     EXPECT_GT(value_reads, 0) << lookup.what;
   }

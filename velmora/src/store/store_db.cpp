@@ -20,7 +20,7 @@
 /* The version of the store's table layout (kCreateSql), recorded in the
 ** file as SQLite's user_version. Bump it whenever the layout changes: a store
 ** of any other version is refused when opened, never used as it is. */
-#define STORE_SCHEMA_VERSION 2
+#define STORE_SCHEMA_VERSION 3
 /* Marks a SQLite file as an object store of this system (SQLite's
 ** application_id, "VlmS"), so that another program's database is told apart
 ** from the file header alone, before SQLite opens it. */
@@ -38,16 +38,18 @@
 #define STORE_TAG_BLOCK 256
 
 /* The tables of objects and their values, with their indexes. A value row
-** enters only the indexes of its own kind: text values the two text
-** indexes, numbers, dates and references the number index, doubles none
-** (nothing looks doubles up). Queries name the index's condition ("text IS
-** NOT NULL") so that the index is used. */
+** enters only the index of its own kind: text values the text index (which
+** folds letter case: a lookup with letter case finds the few candidates
+** through it and compares them exactly), numbers, dates and references the
+** number index, doubles none (nothing looks doubles up). Each index a save
+** enters costs it a page or more of the log, so there are no more of them.
+** Queries name the index's condition ("text IS NOT NULL") so that the
+** index is used. */
 #define STORE_OBJECT_TABLES_SQL                                                              \
   "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                   \
   "CREATE INDEX objects_class ON objects(class, tag);"                                       \
   "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"     \
   "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"      \
-  "CREATE INDEX vals_text ON vals(attr, text) WHERE text IS NOT NULL;"                       \
   "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;" \
   "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
 

@@ -227,49 +227,94 @@ static const StoreValue *stamp_of(const StoreStamps &stamps, tag_t attr_id) {
   return nullptr;
 }
 
-/* Writes one attribute of an object (no transaction): its rows are
-** replaced by the values. A new object has no rows to replace, and its
-** null single values need none. */
-static int write_attr(tag_t object, const StoreAttr &attr, const StoreValues &values, bool is_new) {
-  if (!is_new) {
-    StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
-    if (!erase.ok()) return VM_store_error;
-    erase.bind(1, (int64_t)object);
-    erase.bind(2, (int64_t)attr.id);
-    if (erase.step() != SQLITE_DONE) return VM_store_error;
+/* One value row of an object to insert. */
+struct StoreRow {
+  const StoreAttr *attr;
+  size_t pos;
+  const StoreValue *value;
+};
+
+/* Adds the rows of an attribute's values; a null single value has none. */
+static void add_rows(const StoreAttr &attr, const StoreValues &values, std::vector<StoreRow> *rows) {
+  for (size_t pos = 0; pos < values.size(); pos++)
+    if (!(attr.length > 0 && values[pos].is_null)) rows->push_back({&attr, pos, &values[pos]});
+}
+
+/* Value rows an insert statement takes at most. */
+#define STORE_ROWS_PER_INSERT 12
+
+/* The statement that inserts n value rows (1 to STORE_ROWS_PER_INSERT). */
+static const char *rows_insert_sql(size_t n) {
+  static std::string sql[STORE_ROWS_PER_INSERT + 1];
+  if (sql[n].empty()) {
+    sql[n] = "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text) VALUES";
+    for (size_t i = 0; i < n; i++) sql[n] += i == 0 ? "(?,?,?,?,?,?)" : ",(?,?,?,?,?,?)";
   }
-  for (size_t pos = 0; pos < values.size(); pos++) {
-    if (attr.length > 0 && values[pos].is_null) continue; /* a null single value: no row */
-    const char *sql = attr.type == POM_string   ? "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, ?, ?)"
-                      : attr.type == POM_double ? "INSERT INTO vals(obj, attr, pos, real) VALUES(?, ?, ?, ?)"
-                                                : "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, ?, ?)";
-    StoreStatement insert(sql);
+  return sql[n].c_str();
+}
+
+/* Inserts value rows of an object (no transaction), many in one statement:
+** a save pays one statement for all its rows instead of one for each. A
+** failed statement keeps the rows it wrote before the failure (it needs no
+** journal of its own): the caller's transaction, savepoint or undo takes
+** them away. */
+static int insert_rows(tag_t object, const std::vector<StoreRow> &rows) {
+  for (size_t at = 0; at < rows.size(); at += STORE_ROWS_PER_INSERT) {
+    size_t n = std::min(rows.size() - at, (size_t)STORE_ROWS_PER_INSERT);
+    StoreStatement insert(rows_insert_sql(n));
     if (!insert.ok()) return VM_store_error;
-    insert.bind(1, (int64_t)object);
-    insert.bind(2, (int64_t)attr.id);
-    insert.bind(3, (int64_t)pos);
-    insert.bind_value(4, values[pos], attr.type);
+    for (size_t i = 0; i < n; i++) {
+      const StoreRow &row = rows[at + i];
+      int first = (int)i * 6 + 1; /* obj, attr, pos, number, real, text; the unbound are null */
+      insert.bind(first, (int64_t)object);
+      insert.bind(first + 1, (int64_t)row.attr->id);
+      insert.bind(first + 2, (int64_t)row.pos);
+      int kind = row.attr->type == POM_string ? 5 : row.attr->type == POM_double ? 4 : 3;
+      insert.bind_value(first + kind, *row.value, row.attr->type);
+    }
     if (insert.step() != SQLITE_DONE) return VM_store_error;
   }
   return 0;
 }
 
+/* Deletes the rows of an attribute of a stored object (no transaction). */
+static int erase_attr_rows(tag_t object, tag_t attr_id) {
+  StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
+  if (!erase.ok()) return VM_store_error;
+  erase.bind(1, (int64_t)object);
+  erase.bind(2, (int64_t)attr_id);
+  return erase.step() == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+/* Writes one attribute of a stored object (no transaction): its rows are
+** replaced by the values. */
+static int write_attr(tag_t object, const StoreAttr &attr, const StoreValues &values) {
+  if (int status = erase_attr_rows(object, attr.id)) return status;
+  std::vector<StoreRow> rows;
+  add_rows(attr, values, &rows);
+  return insert_rows(object, rows);
+}
+
 /* Writes the attributes of one object set since the load and the stamped
-** ones (no transaction), a stamp in place of the copy's value. */
+** ones (no transaction), a stamp in place of the copy's value. A new
+** object has no rows to replace. */
 static int write_values(tag_t object, const LoadedObject &copy, bool is_new, const StoreStamps &stamps) {
+  std::vector<StoreRow> rows;
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
     const StoreValue *stamped = stamp_of(stamps, attr_id);
-    int status = stamped != nullptr ? write_attr(object, attr, StoreValues{*stamped}, is_new)
-                                    : write_attr(object, attr, copy.values.at(attr_id), is_new);
-    if (status != 0) return status;
+    if (stamped != nullptr) rows.push_back({&attr, 0, stamped});
+    else add_rows(attr, copy.values.at(attr_id), &rows);
+    if (!is_new)
+      if (int status = erase_attr_rows(object, attr_id)) return status;
   }
   for (const auto &entry : stamps) {
-    if (was_set(copy, entry.first)) continue; /* written above */
-    int status = write_attr(object, *store_attr(entry.first), StoreValues{entry.second}, is_new);
-    if (status != 0) return status;
+    if (was_set(copy, entry.first)) continue; /* added above */
+    rows.push_back({store_attr(entry.first), 0, &entry.second});
+    if (!is_new)
+      if (int status = erase_attr_rows(object, entry.first)) return status;
   }
-  return 0;
+  return insert_rows(object, rows);
 }
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
@@ -542,7 +587,7 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   if (status != 0) return status;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  status = write_attr(object, attr, values, false);
+  status = write_attr(object, attr, values);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   auto found = store_state().loaded.find(object);
@@ -562,9 +607,10 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   }
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
+  std::vector<StoreRow> rows;
+  for (const auto &entry : values) add_rows(*store_attr(entry.first), entry.second, &rows);
   int status = insert_object_row(tag, class_id);
-  for (auto entry = values.begin(); status == 0 && entry != values.end(); ++entry)
-    status = write_attr(tag, *store_attr(entry->first), entry->second, true);
+  if (status == 0) status = insert_rows(tag, rows);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *object = tag;

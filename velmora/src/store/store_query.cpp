@@ -8,6 +8,7 @@
 ** class and attribute ids come from the schema.
 */
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "store/store_internal.h"
@@ -44,17 +45,27 @@ static int selectivity_rank(const StoreCondition &condition) {
   return 5;
 }
 
-/* The SQL comparison of a value condition on column "alias.column". */
-static std::string comparison(const StoreCondition &condition, const std::string &alias) {
-  const StoreAttr &attr = *store_attr(condition.attr);
-  std::string column = alias + "." + store_value_column(attr.type);
-  /* The value indexes hold only rows that have a value of their kind. */
-  std::string indexed = column + " IS NOT NULL AND ";
-  switch (condition.kind) {
-    case StoreCondition::ATTR_LIKE: return indexed + column + " GLOB ?";
-    case StoreCondition::ATTR_EQUALS_NOCASE: return indexed + column + " = ? COLLATE NOCASE";
-    default: return indexed + column + " = ?";
-  }
+/* The literal start of a like pattern, before its first wildcard. */
+static std::string literal_prefix(const std::string &pattern, char any_wildcard, char one_wildcard) {
+  size_t end = 0;
+  while (end < pattern.size() && !(any_wildcard != 0 && pattern[end] == any_wildcard) &&
+         !(one_wildcard != 0 && pattern[end] == one_wildcard))
+    end++;
+  return pattern.substr(0, end);
+}
+
+/* The range of texts that start with the prefix without letter case, as
+** the text index (which folds letter case) orders them: from the folded
+** prefix up to, not including, the folded prefix with its last byte raised
+** (no upper end when every byte is the highest). The range may hold more
+** than the texts with the prefix, never fewer: the pattern itself is
+** checked as well. */
+static void nocase_range(const std::string &prefix, std::string *low, std::string *high) {
+  *low = prefix;
+  for (char &c : *low) c = (char)std::tolower((unsigned char)c);
+  *high = *low;
+  while (!high->empty() && (unsigned char)high->back() == 0xff) high->pop_back();
+  if (!high->empty()) high->back() = (char)((unsigned char)high->back() + 1);
 }
 
 static std::string placeholders(size_t count) {
@@ -93,20 +104,42 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
   };
   std::vector<Binding> bindings;
   auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, "", number, POM_int}); };
-  auto bind_condition_value = [&](const StoreCondition &condition) {
-    int type = store_attr(condition.attr)->type;
-    if (condition.kind == StoreCondition::ATTR_LIKE)
-      bindings.push_back({nullptr, glob_pattern(condition.value.text, any_wildcard, one_wildcard), 0, POM_string});
-    else bindings.push_back({&condition.value, "", 0, type});
+  auto bind_text = [&](const std::string &text) { bindings.push_back({nullptr, text, 0, POM_string}); };
+  /* The SQL comparison of a value condition on the value row "alias", its
+  ** values bound. The value indexes hold only rows that have a value of
+  ** their kind, so every comparison names that kind; texts are found
+  ** through the one text index, which folds letter case, and compared
+  ** exactly where letter case counts. */
+  auto comparison = [&](const StoreCondition &condition, const std::string &alias) {
+    const StoreAttr &attr = *store_attr(condition.attr);
+    std::string column = alias + "." + store_value_column(attr.type);
+    std::string sql = column + " IS NOT NULL AND ";
+    if (condition.kind == StoreCondition::ATTR_LIKE) {
+      std::string low, high;
+      nocase_range(literal_prefix(condition.value.text, any_wildcard, one_wildcard), &low, &high);
+      sql += column + " >= ? COLLATE NOCASE AND ";
+      bind_text(low);
+      if (!high.empty()) {
+        sql += column + " < ? COLLATE NOCASE AND ";
+        bind_text(high);
+      }
+      bind_text(glob_pattern(condition.value.text, any_wildcard, one_wildcard));
+      return sql + column + " GLOB ?";
+    }
+    bindings.push_back({&condition.value, "", 0, attr.type});
+    if (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE || attr.type != POM_string) {
+      return sql + column + (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE ? " = ? COLLATE NOCASE" : " = ?");
+    }
+    bindings.push_back({&condition.value, "", 0, attr.type});
+    return sql + column + " = ? COLLATE NOCASE AND " + column + " = ?";
   };
 
   std::string sql;
   size_t first = 0;
   if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS) {
-    sql = "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND " +
-          comparison(*order[0], "d");
+    sql = "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
     bind_number(order[0]->attr);
-    bind_condition_value(*order[0]);
+    sql += comparison(*order[0], "d");
     first = 1;
   } else {
     sql = "SELECT o.tag FROM objects AS o WHERE 1";
@@ -123,9 +156,9 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
     }
     std::string alias = "c" + std::to_string(i);
     sql += " AND EXISTS (SELECT 1 FROM vals AS " + alias + " WHERE " + alias + ".obj = o.tag AND " + alias +
-           ".attr = ? AND " + comparison(condition, alias) + ")";
+           ".attr = ? AND ";
     bind_number(condition.attr);
-    bind_condition_value(condition);
+    sql += comparison(condition, alias) + ")";
   }
   sql += " ORDER BY o.tag";
 
