@@ -1,12 +1,10 @@
 /*
 ** Hooks for services that the item steps call and that are not built yet
-** (folders, projects, un-releasing, revision sequences,
-** id changes, the search by name); declared in upload_items_internal.h.
+** (folders, projects, revision sequences, id changes, the search by
+** name); declared in upload_items_internal.h.
 ** A hook does nothing where the service would have nothing to do; where
 ** the line asks for what only the service can do, the line gets an error
 ** saying so, so that it lands in the repeat file instead of passing as done.
-** The release of items and revisions is handed to the object-details
-** layer's status hand-off, which exists.
 */
 #include <cstdio>
 #include <cstring>
@@ -43,43 +41,6 @@ int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClas
   if (std::strcmp(pszClassWord, "ITEM") != 0 || !cell_is_set(QOR_UPL_find_field("ProjID")))
     return 0;
   return not_available("Project assignment");
-}
-
-/* The line's release date: the ReleaseDate cell, else now. */
-static date_t release_date(void) {
-  date_t dDate;
-  std::memset(&dDate, 0, sizeof dDate);
-  if (read_date_field(fld_pos.ReleaseDate, &dDate) != 0 || dDate.day == 0)
-    CLOCK_get_current_date(&dDate);
-  return dDate;
-}
-
-/* Hands a release to the status hand-off; while no release engine is
-** installed, a line that names a status is told so. */
-static int release_object(tag_t tObject, const char *pszName) {
-  if (pszName[0] != '\0' && gfnReleaseStatusEngine == nullptr)
-    return not_available("Releasing with a status");
-  return set_object_status(tObject, pszName, release_date());
-}
-
-/* The status name of the line (iBasedOn: the based-on status). */
-static const char *line_status_name(int iBasedOn) {
-  return iBasedOn ? gszBOReleaseStatus : gszReleaseStatus;
-}
-
-int QOR_UPL_ITEMS_item_status_hook(tag_t tItem, int iBasedOn) {
-  const char *pszName = line_status_name(iBasedOn);
-  if (std::strcmp(pszName, "UNRELEASE") == 0)
-    return giUnreleaseItems ? not_available("Un-releasing items") : -1;
-  if (!giReleaseItem && !giReleaseBasedOnItem) return -1;
-  return release_object(tItem, pszName);
-}
-
-int QOR_UPL_ITEMS_rev_status_hook(tag_t tRev, int iBasedOn) {
-  const char *pszName = line_status_name(iBasedOn);
-  if (std::strcmp(pszName, "UNRELEASE") == 0)
-    return giUnreleaseRevs ? not_available("Un-releasing revisions") : -1;
-  return release_object(tRev, pszName);
 }
 
 int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev) {

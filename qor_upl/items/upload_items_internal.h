@@ -60,10 +60,6 @@ void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID);
 int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem);
 /* set_item_rev_project ("ITEM" or "REV"): 0 without a ProjID cell. */
 int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
-/* set_item_status and set_rev_status: -1 nothing to do (switch off), else
-** the status hand-off's result. */
-int QOR_UPL_ITEMS_item_status_hook(tag_t tItem, int iBasedOn);
-int QOR_UPL_ITEMS_rev_status_hook(tag_t tRev, int iBasedOn);
 /* The revision of the line's RevSeqID: not 0 and NULLTAG. */
 int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev);
 /* The item id change of the line (iIdChanged: the details step changed

@@ -28,6 +28,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_update.h"
+#include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
 #include "upload_items.h"
 #include "upload_items_internal.h"
@@ -212,8 +213,8 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     return iStatus;
   }
   if (giReleaseItem || giUnreleaseItems)
-    iClosing = status_step(QOR_UPL_ITEMS_item_status_hook(tItem, 0), "Error setting Item status!",
-                           "Item ", pszStatus, &iCollected);
+    iClosing = status_step(set_item_status(tItem, 0), "Error setting Item status!", "Item ",
+                           pszStatus, &iCollected);
   QOR_TRACE_LEAVE();
   return details_result(iCollected, iClosing);
 }
@@ -273,8 +274,8 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
     if (iStatus != 0) iCollected = iStatus;
   }
   int iClosing = bom_view_step(&tRev, "Error setting Rev BVR data!");
-  iClosing = status_step(QOR_UPL_ITEMS_rev_status_hook(tRev, 0), "Error setting Rev status!",
-                         "Rev ", pszStatus, &iCollected);
+  iClosing = status_step(set_rev_status(tRev, 0), "Error setting Rev status!", "Rev ", pszStatus,
+                         &iCollected);
   QOR_TRACE_LEAVE();
   return details_result(iCollected, iClosing);
 }

@@ -29,7 +29,7 @@
 #include "velmora/mem.h"
 
 char *gpszReleaseStatusMsg = nullptr;
-QOR_UPL_release_engine_fn gfnReleaseStatusEngine = nullptr;
+QOR_UPL_release_engine_fn gfnReleaseStatusEngine = QOR_STATUS_update_object_status;
 
 static QOR_STATUS_update_data_t sudData = {};
 /* The revision relation list composed for the record, when it was. */

@@ -1,0 +1,127 @@
+/* Release statuses through the items mode of the real program: a Status
+** column releases the item and its revision with the line's ReleaseDate or
+** the current time, a bad date leaves that line's objects unreleased and
+** repeats the line, and UNRELEASE takes the statuses off again. */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "upload_run.h"
+#include "velmora/emh.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+namespace {
+
+class StatusUpload : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Opens the store the runs wrote, as the administrator, to read it. */
+  void read_store() {
+    ITK_exit_module(TRUE);
+    setenv("VELMORA_STORE", store.path.c_str(), 1);
+    ASSERT_EQ(ITK_init_module("admin", store.password.c_str(), nullptr), 0);
+  }
+  static tag_t attr(const char *name, const char *class_name) {
+    tag_t id = NULLTAG;
+    EXPECT_EQ(POM_attr_id_of_attr(name, class_name, &id), 0) << name;
+    return id;
+  }
+  /* The names of the statuses an object lists, joined by ",". */
+  static std::string statuses(tag_t object) {
+    tag_t list = attr("release_status_list", "WorkspaceObject");
+    int n = 0;
+    EXPECT_EQ(POM_length_of_attr(object, list, &n), 0);
+    if (n == 0) return "";
+    tag_t *tags = nullptr;
+    logical *nulls = nullptr, *empties = nullptr;
+    EXPECT_EQ(POM_ask_attr_tags(object, list, 0, n, &tags, &nulls, &empties), 0);
+    std::string names;
+    for (int i = 0; i < n; i++) {
+      char *name = nullptr;
+      logical is_null = FALSE, is_empty = FALSE;
+      EXPECT_EQ(
+          POM_ask_attr_string(tags[i], attr("name", "ReleaseStatus"), &name, &is_null, &is_empty),
+          0);
+      names += (i > 0 ? "," : "") + std::string(name != nullptr ? name : "");
+      MEM_free(name);
+    }
+    MEM_free(tags);
+    MEM_free(nulls);
+    MEM_free(empties);
+    return names;
+  }
+  static date_t released(tag_t object) {
+    date_t date = {};
+    logical is_null = FALSE, is_empty = FALSE;
+    EXPECT_EQ(POM_ask_attr_date(object, attr("date_released", "WorkspaceObject"), &date, &is_null,
+                                &is_empty),
+              0);
+    return date;
+  }
+  static tag_t item(const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;
+    return found;
+  }
+  static tag_t rev(const char *id) {
+    tag_t latest = NULLTAG;
+    EXPECT_EQ(ITEM_ask_latest_rev(item(id), &latest), 0) << id;
+    return latest;
+  }
+};
+
+TEST_F(StatusUpload, AStatusColumnReleasesItemsAndRevisions) {
+  write("data.txt",
+        "RELEASE ITEM = ON\n"
+        "DATE FORMAT = %Y-%m-%d\n"
+        "!~ItemID~RevID~Name~Status~ReleaseDate\n"
+        "ST-1~A~Bracket~Approved~\n"
+        "ST-2~A~Hinge~Released~2024-05-06\n"
+        "ST-3~A~Plate~Approved~someday\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_NE(read("data.log").find("The date 'someday' does not match the format '%Y-%m-%d'!"),
+            std::string::npos)
+      << read("data.log");
+  std::string repeated = read("data.rep");
+  EXPECT_NE(repeated.find("ST-3~A~Plate~Approved~someday\n"), std::string::npos) << repeated;
+  EXPECT_EQ(repeated.find("ST-1"), std::string::npos) << repeated;
+  EXPECT_EQ(repeated.find("ST-2"), std::string::npos) << repeated;
+  EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+
+  read_store();
+  EXPECT_EQ(statuses(item("ST-1")), "Approved");
+  EXPECT_EQ(statuses(rev("ST-1")), "Approved");
+  EXPECT_NE(released(rev("ST-1")).day, 0);
+  EXPECT_EQ(statuses(item("ST-2")), "Released");
+  EXPECT_EQ(statuses(rev("ST-2")), "Released");
+  for (tag_t object : {item("ST-2"), rev("ST-2")}) {
+    date_t date = released(object);
+    EXPECT_EQ(date.year, 2024);
+    EXPECT_EQ(date.month, 4);
+    EXPECT_EQ(date.day, 6);
+  }
+  /* the line with the bad date made its item, but released nothing */
+  ASSERT_NE(item("ST-3"), NULLTAG);
+  EXPECT_EQ(statuses(item("ST-3")), "");
+  EXPECT_EQ(statuses(rev("ST-3")), "");
+  ITK_exit_module(TRUE);
+
+  write("again.txt",
+        "UNRELEASE ITEMS = ON\n"
+        "!~ItemID~RevID~Status\n"
+        "ST-1~A~UNRELEASE\n");
+  ASSERT_EQ(run("-i=again.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  EXPECT_EQ(statuses(item("ST-1")), "");
+  EXPECT_EQ(statuses(rev("ST-1")), "");
+  EXPECT_EQ(released(item("ST-1")).day, 0);
+  EXPECT_EQ(statuses(item("ST-2")), "Released");
+}
+
+}  // namespace
