@@ -22,6 +22,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
 #include "upload_items_internal.h"
 #include "velmora/item.h"
@@ -96,9 +97,9 @@ typedef struct {
 } based_on_status_t;
 
 static const based_on_status_t sBasedOnItem = {"Error setting BO Item status!", "BO Item",
-                                               QOR_UPL_ITEMS_item_status_hook};
+                                               set_item_status};
 static const based_on_status_t sBasedOnRev = {"Error setting BO Rev status!", "BO Rev",
-                                              QOR_UPL_ITEMS_rev_status_hook};
+                                              set_rev_status};
 
 /* Gives a based-on object the line's based-on status. The status changes
 ** the object, so the user needs write access to it (and it must be this
