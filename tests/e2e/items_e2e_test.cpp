@@ -217,4 +217,49 @@ TEST_F(ItemsUpload, BadCellsGiveAnErrorRowAndARepeatLineAndChangeNothingElse) {
   EXPECT_EQ(items_matching("object_type=Item"), 1); /* nothing else was made */
 }
 
+/* Save As and Revise lines: a NewItemID other than the line's item makes a
+** new item from its revision, the same one (or an empty one beside a
+** NewRevID) a new revision of it; an id left empty is the platform's. A
+** copy to an id that is taken fails, lands in the repeat file and makes
+** nothing. */
+TEST_F(ItemsUpload, SaveAsAndReviseLines) {
+  write("new.txt", "!~ItemID~RevID~Name\nC-1~A~Bracket\nC-2~A~Hinge\nC-3~A~Plate\nC-4~A~Cover\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~NewItemID~NewRevID\n";
+  write("copies.txt", header + "C-1~A~C-10~X\nC-2~A~C-2~C\nC-3~A~~\nC-4~A~c-10~A\n");
+  ASSERT_EQ(run("-i=copies.txt"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "New Item [C-10/X]"), 1u) << out;
+  EXPECT_EQ(count_of(out, "New Rev [C]"), 1u) << out;
+  EXPECT_EQ(count_of(out, "New Rev [B]"), 1u) << out; /* the one after A */
+  EXPECT_EQ(count_of(out, "Error copying item!"), 1u) << out;
+  EXPECT_NE(read("copies.log").find("ITEM_copy_item failed!"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+  EXPECT_EQ(read("copies.rep"), header + "C-4~A~c-10~A\n");
+
+  /* Without CREATE REVS every NewItemID line is a Save As; left empty, the
+  ** new item's id is the platform's. */
+  write("auto.txt", "CREATE REVS = OFF\n!~ItemID~RevID~NewItemID\nC-2~A~\n");
+  ASSERT_EQ(run("-i=auto.txt"), 0) << out << err;
+  size_t at = out.find("New Item [");
+  ASSERT_NE(at, std::string::npos) << out;
+  at += std::string("New Item [").size();
+  const std::string generated = out.substr(at, out.find("/A]", at) - at);
+  EXPECT_FALSE(generated.empty()) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+
+  read_store();
+  const struct {
+    std::string id;
+    const char *latest, *name;
+  } expected[] = {{"C-10", "X", "Bracket"}, {"C-1", "A", "Bracket"}, {"C-2", "C", "Hinge"},
+                  {"C-3", "B", "Plate"},    {"C-4", "A", "Cover"},   {generated, "A", "Hinge"}};
+  for (const auto &e : expected) {
+    SCOPED_TRACE(e.id);
+    ASSERT_NE(item(e.id.c_str()), NULLTAG);
+    EXPECT_EQ(latest_rev_id(e.id.c_str()), e.latest);
+    EXPECT_EQ(text(item(e.id.c_str()), "object_name"), e.name);
+  }
+  EXPECT_EQ(items_matching("object_type=Item"), 6); /* nothing else was made */
+}
+
 }  // namespace
