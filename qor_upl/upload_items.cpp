@@ -475,8 +475,7 @@ static int process_item_and_rev(item_line_t *pil) {
       if (QOR_UPL_ITEMS_copy_id(pidItem->OldItemID, gaszFields[item_pos.OldID], "Old Item ID") != 0)
         sItemLogic.iLineErrorCount++;
     }
-    if (bIdUpdateRan && QOR_UPL_ITEMS_item_id_update_hook(pidItem, iItemIdChanged) != 0)
-      sItemLogic.iLineErrorCount++;
+    if (bIdUpdateRan) QOR_UPL_item_id_update(pidItem); /* its errors are the line's */
   }
   if (!bIdUpdateRan && giVerboseOutput) QOR_UPL_write_line();
   if (!pil->iSameItem) QOR_UPL_write_line();
@@ -495,8 +494,7 @@ static int process_item_and_rev(item_line_t *pil) {
 
   int iRevIdChanged = 0;
   if (pil->iUpdateRev > 0 && pidItem->RevTag != NULLTAG) update_rev(pil, &iRevIdChanged);
-  if (pco->CreateMode == 0 && iRevIdChanged)
-    QOR_TRACE("Objects named after revision [%s] not renamed\n", pidItem->RevID);
+  if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
 
   int iWfField = QOR_UPL_find_field("WFProcessName");
   if (geMode != MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
@@ -716,6 +714,7 @@ int create_item_no_bom(void) {
     QOR_UPL_find_fields(nullptr, nullptr, "KEY", &pifd->iKeyFieldsCount, &pifd->piKeyFieldIDs);
     pifd->coOptions.iKeyFieldsCount = pifd->iKeyFieldsCount;
     pifd->coOptions.piKeyFieldIDs = pifd->piKeyFieldIDs;
+    QOR_UPL_ITEMS_reset_rename_state();
     sItemsMode.iFirstLineDone = 1;
   }
   QOR_UPL_ITEMS_look_for_status_field();

@@ -1,7 +1,7 @@
 /*
 ** Hooks for services that the item steps call and that are not built yet
-** (folders, projects, revision sequences, id changes, the search by
-** name); declared in upload_items_internal.h.
+** (folders, projects, revision sequences, the search by name); declared
+** in upload_items_internal.h.
 ** A hook does nothing where the service would have nothing to do; where
 ** the line asks for what only the service can do, the line gets an error
 ** saying so, so that it lands in the repeat file instead of passing as done.
@@ -47,16 +47,6 @@ int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev) {
   (void)tRev;
   *ptSeqRev = NULLTAG;
   return not_available("The RevSeqID column");
-}
-
-int QOR_UPL_ITEMS_item_id_update_hook(QOR_UPL_item_data_t *pidItem, int iIdChanged) {
-  if (iIdChanged) {
-    QOR_TRACE("Objects named after [%s] not renamed\n", pidItem->ItemID);
-    return 0;
-  }
-  if (pidItem->OldItemID[0] == '\0' || std::strcmp(pidItem->OldItemID, pidItem->ItemID) == 0)
-    return 0;
-  return not_available("The OldItemID column");
 }
 
 int QOR_UPL_ITEMS_process_multi_items_hook(void) { return not_available("SEARCH FOR ITEMS BY"); }

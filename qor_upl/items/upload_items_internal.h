@@ -54,6 +54,34 @@ int QOR_UPL_ITEMS_generate_basic_item_id(const char *pszItemType, char **ppszNew
 ** column's value; nothing but a trace note while the log is not open. */
 void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID);
 
+/* ---- id changes carried into names ---- */
+
+/* The objects named after the item's old id (OldItemID) get its current id:
+** its own name, attachments or master form, BOM views, then every revision
+** through QOR_UPL_rev_id_update. RevTag, RevID and OldRevID come back as
+** they were. What fails is an error of the line; the result is 0. */
+int QOR_UPL_item_id_update(QOR_UPL_item_data_t *pidItem);
+/* The same for one revision (OldItemID, OldRevID: the ids before). */
+int QOR_UPL_rev_id_update(QOR_UPL_item_data_t *pidItem);
+/* Renames one object of the item (*ptItemOrRev the item) or revision whose
+** name embeds the old ids; 0 when the ids are unchanged, else the rename's
+** status, or the last platform call's when no new name came out. */
+int QOR_UPL_update_object_name_with_ids(tag_t *ptItemOrRev, tag_t *ptObject,
+                                        QOR_UPL_item_data_t *pidItem);
+/* Writes into pszNewName (WSO_name_size_c + 1) the old name with the first
+** "old item id[sep old rev id]" replaced by "new item id[new sep new rev
+** id]"; leaves it alone when the old ids are not in the name. A name over
+** the platform's name limit is cut to it with a warning of the line. */
+void QOR_UPL_get_new_object_name(const char *pszOldItemID, const char *pszOldRevID,
+                                 const char *pszNewItemID, const char *pszNewRevID,
+                                 const char *pszOldName, const char *pszSep, char *pszNewName);
+/* Renames the object: check-in when configured, lock, rename, save, unlock,
+** unload; 0, or the status of the first step that failed (its lock is
+** given back). */
+int QOR_UPL_update_object_name(tag_t tObject, const char *szName);
+/* Forgets the separator list, so that the next run builds it again. */
+void QOR_UPL_ITEMS_reset_rename_state(void);
+
 /* ---- hooks ---- */
 
 /* add_to_folder: the line's folder for a new item. */
@@ -62,9 +90,6 @@ int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem);
 int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
 /* The revision of the line's RevSeqID: not 0 and NULLTAG. */
 int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev);
-/* The item id change of the line (iIdChanged: the details step changed
-** the id already): 0 when nothing is left to do. */
-int QOR_UPL_ITEMS_item_id_update_hook(QOR_UPL_item_data_t *pidItem, int iIdChanged);
 /* The search by name of SEARCH FOR ITEMS BY. */
 int QOR_UPL_ITEMS_process_multi_items_hook(void);
 

@@ -8,10 +8,15 @@
 
 #include "store_fixture.h"
 #include "upload_run.h"
+#include "velmora/admin.h"
+#include "velmora/ae.h"
+#include "velmora/aom.h"
 #include "velmora/emh.h"
+#include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/wsom.h"
 
 namespace {
 
@@ -47,6 +52,20 @@ class ItemsUpload : public qor_test::UploadRun {
       EXPECT_EQ(ITEM_ask_rev_id(rev, rev_id), 0);
     }
     return rev_id;
+  }
+  /* A dataset of the given name below the item's latest revision, made by
+  ** the session's user. */
+  tag_t spec_of(const char *item_id, const char *name) {
+    tag_t rev = NULLTAG, type = NULLTAG, doc = NULLTAG, rel_type = NULLTAG, relation = NULLTAG;
+    EXPECT_EQ(ITEM_ask_latest_rev(item(item_id), &rev), 0);
+    EXPECT_EQ(AE_find_datasettype("TextDoc", &type), 0);
+    EXPECT_EQ(AE_create_dataset_with_id(type, name, "", name, "A", &doc), 0);
+    EXPECT_EQ(AOM_save(doc), 0);
+    EXPECT_EQ(GRM_find_relation_type("ZANO_specification", &rel_type), 0);
+    EXPECT_EQ(GRM_create_relation(rev, doc, rel_type, NULLTAG, &relation), 0);
+    EXPECT_EQ(AOM_save(relation), 0);
+    EXPECT_EQ(AOM_refresh(doc, FALSE), 0); /* the runs may lock it */
+    return doc;
   }
   int items_matching(const char *keys) {
     int count = -1;
@@ -260,6 +279,38 @@ TEST_F(ItemsUpload, SaveAsAndReviseLines) {
     EXPECT_EQ(text(item(e.id.c_str()), "object_name"), e.name);
   }
   EXPECT_EQ(items_matching("object_type=Item"), 6); /* nothing else was made */
+}
+
+/* A new item id is carried into the names made of the old ids: the item's
+** own name where it was the old id, and a revision's attachment named
+** "<item id>/<rev id>-spec" with the separators of the two preferences;
+** with a new separator configured, that separator goes between the ids. */
+TEST_F(ItemsUpload, NewItemIdRenamesWhatIsNamedAfterTheOldIds) {
+  write("new.txt", "!~ItemID~RevID~Name\nA100~B~A100\nC100~B~Bracket\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  read_store();
+  const char *const slash[] = {"/"}, *const hyphen[] = {"-"};
+  ASSERT_EQ(VELMORA_set_preference("FLColumnCatIVFSeparatorPref", 1, slash), 0);
+  ASSERT_EQ(VELMORA_set_preference("FLColumnCatObjSeparatorPref", 1, hyphen), 0);
+  tag_t docs[2] = {spec_of("A100", "A100/B-spec"), spec_of("C100", "C100/B-spec")};
+  ITK_exit_module(TRUE);
+
+  write("ids.txt", "!~ItemID~RevID~NewItemID\nA100~B~A200\n");
+  ASSERT_EQ(run("-i=ids.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << read("ids.log");
+  write("sep.cfg", "ITEM REV ID NEW SEPARATOR = _\n");
+  write("ids2.txt", "!~ItemID~RevID~NewItemID\nC100~B~C200\n");
+  ASSERT_EQ(run("-i=ids2.txt -m=UPDATE_FULL -cfg=sep.cfg"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(read("ids2.rep"), "");
+
+  read_store();
+  EXPECT_EQ(item("A100"), NULLTAG);
+  ASSERT_NE(item("A200"), NULLTAG);
+  EXPECT_EQ(text(item("A200"), "object_name"), "A200");
+  EXPECT_EQ(text(item("C200"), "object_name"), "Bracket"); /* not named after its id */
+  EXPECT_EQ(text(docs[0], "object_name"), "A200/B-spec");
+  EXPECT_EQ(text(docs[1], "object_name"), "C200_B-spec");
 }
 
 }  // namespace

@@ -280,6 +280,34 @@ int ITEM_list_attachs_of_type(tag_t item_or_rev, int type, int *n, tag_t **objec
   return 0;
 }
 
+/* Every secondary object of the item's or revision's relations; those
+** over the master-form relation types are its master forms. */
+int ITEM_list_all_attachments(tag_t item_or_rev, int *n, ITEM_attachment_t **attachments) {
+  if (n) *n = 0;
+  if (attachments) *attachments = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || attachments == nullptr) return store_fail(VM_invalid_argument);
+  if (check_class(item_or_rev, "Item") != 0 && check_class(item_or_rev, "ItemRevision") != 0)
+    return store_fail(VM_wrong_class);
+  tag_t master_types[2] = {NULLTAG, NULLTAG};
+  GRM_find_relation_type("ZANO_master_form", &master_types[0]);
+  GRM_find_relation_type("ZANO_master_form_rev", &master_types[1]);
+  int count = 0;
+  GRM_relation_t *relations = nullptr;
+  if (int status = GRM_list_secondary_objects(item_or_rev, NULLTAG, &count, &relations)) return status;
+  ITEM_attachment_t *list = count > 0 ? (ITEM_attachment_t *)MEM_alloc(count * (int)sizeof *list) : nullptr;
+  for (int i = 0; i < count; i++) {
+    tag_t type = relations[i].relation_type;
+    bool master = type != NULLTAG && (type == master_types[0] || type == master_types[1]);
+    list[i].attachment = relations[i].secondary;
+    list[i].attachment_type = master ? ITEM_item_master_atth : ITEM_other_atth;
+  }
+  MEM_free(relations);
+  *n = count;
+  *attachments = list;
+  return 0;
+}
+
 int ITEM_ask_type(tag_t item, char type[ITEM_id_size_c + 1]) { return ask_id_text(item, "Item", "object_type", type); }
 
 int need_changeable(tag_t object) {

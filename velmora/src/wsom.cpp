@@ -3,6 +3,9 @@
 */
 #include "velmora/wsom.h"
 
+#include <cstring>
+
+#include "item_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
@@ -31,6 +34,20 @@ static int ask_into(tag_t object, const char *attr_name, char *buffer, size_t si
 
 int WSOM_ask_name(tag_t object, char name[WSO_name_size_c + 1]) {
   return ask_into(object, "object_name", name, WSO_name_size_c + 1);
+}
+
+/* A new name goes only onto an object the session has locked (or made),
+** and only whole: a name over the limit is refused, never cut. */
+int WSOM_set_name(tag_t object, const char *name) {
+  std::string current;
+  if (int status = wso_text(object, "object_name", &current)) return status;
+  if (name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
+  if (std::strlen(name) > WSO_name_size_c) return store_fail(VM_value_too_long);
+  if (int status = need_changeable(object)) return store_fail(status);
+  tag_t class_id = NULLTAG;
+  store_class_of(object, &class_id);
+  int status = store_set(object, store_find_attr(class_id, "object_name"), StoreValues{value_of_text(name)});
+  return status == 0 ? 0 : store_fail(status);
 }
 
 int WSOM_ask_object_type(tag_t object, char type[WSO_name_size_c + 1]) {

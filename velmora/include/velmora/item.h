@@ -54,6 +54,16 @@ int ITEM_ask_rev_master_form_type(const char *item_type, char **form_type);
 ** "ZANO_master_form" and "ZANO_master_form_rev", oldest first); a MEM
 ** array, null when there are none. Another attachment type is refused. */
 int ITEM_list_attachs_of_type(tag_t item_or_rev, int type, int *n, tag_t **objects);
+/* One attachment of an item or a revision: the object and its attachment
+** type (ITEM_item_master_atth for a master form, else ITEM_other_atth). */
+#define ITEM_other_atth 1
+typedef struct ITEM_attachment_s {
+  tag_t attachment;
+  int attachment_type;
+} ITEM_attachment_t;
+/* Every object attached to the item or revision over any stored relation,
+** oldest first; a MEM array, null when there are none. */
+int ITEM_list_all_attachments(tag_t item_or_rev, int *n, ITEM_attachment_t **attachments);
 
 /* ---- workflow participants of an object ---- */
 

@@ -21,6 +21,9 @@ int WSOM_ask_name(tag_t object, char name[WSO_name_size_c + 1]);
 int WSOM_ask_object_type(tag_t object, char type[WSO_name_size_c + 1]);
 int WSOM_ask_object_id_string(tag_t object, char **text);
 int WSOM_describe(tag_t object, WSOM_description_t *description);
+/* Sets the object's name (at most WSO_name_size_c characters, not empty);
+** the object must be new or locked by the session; stored by its save. */
+int WSOM_set_name(tag_t object, const char *name);
 
 /* ---------- release-status effectivities ----------
 ** A status in the current effectivity mode lists effectivity objects; each
