@@ -205,6 +205,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     if (iStatus != 0) iCollected = iStatus;
   }
   int iClosing = bom_view_step(&tItem, "Error setting Item BV data!");
+  if (iClosing > 0 && iCollected == 0) iCollected = iClosing; /* a failed view fails the item */
 
   iStatus = lock.release();
   if (iStatus != 0) {
@@ -274,6 +275,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
     if (iStatus != 0) iCollected = iStatus;
   }
   int iClosing = bom_view_step(&tRev, "Error setting Rev BVR data!");
+  if (iClosing > 0 && iCollected == 0) iCollected = iClosing; /* a failed view fails the revision */
   iClosing = status_step(set_rev_status(tRev, 0), "Error setting Rev status!", "Rev ", pszStatus,
                          &iCollected);
   QOR_TRACE_LEAVE();

@@ -70,6 +70,12 @@ TEST_F(DetailsUpload, BomViewsWithoutWriteAccessAreReportedAndTheLineFails) {
       EXPECT_NE(out.find(report), std::string::npos) << report << out;
     EXPECT_EQ(count_of(out, "NO WRITE ACCESS"), c.arguments[0] != '\0' ? 2u : 0u) << out;
     EXPECT_NE(out.find(c.totals), std::string::npos) << out;
+    /* Quietly, an item or revision whose view was refused is not reported
+    ** updated (verbose output gives each object its row before its views). */
+    if (c.arguments[0] == '\0') {
+      EXPECT_EQ(out.find("ITEM UPDATED"), std::string::npos) << out;
+      EXPECT_EQ(out.find("REV UPDATED"), std::string::npos) << out;
+    }
     EXPECT_EQ(read("data.rep"), header_and_line);
 
     read_store();
