@@ -11,10 +11,12 @@
 #include "test_support.h"
 #include "velmora/admin.h"
 #include "velmora/velmora.h"
+#include "velmora_fixture.h"
 
 namespace {
 
 using namespace qor_test;
+using qor_test::attr_of;
 
 class DetailsUpload : public BuilderStoreTest {
  protected:
@@ -39,6 +41,13 @@ class DetailsUpload : public BuilderStoreTest {
   std::string read(const std::string &name) { return read_file(dir.file(name)); }
   /* Opens the store the run wrote, as the administrator, to read it. */
   void read_store() { ASSERT_EQ(store.login("admin"), 0); }
+  /* How many release statuses the object lists. */
+  int status_count(tag_t object) {
+    int count = -1;
+    EXPECT_EQ(POM_length_of_attr(object, attr_of("release_status_list", "WorkspaceObject"), &count),
+              0);
+    return count;
+  }
 };
 
 /* An update line under a check-out policy reaches the item's BOM view and
@@ -87,6 +96,25 @@ TEST_F(DetailsUpload, BomViewsWithoutWriteAccessAreReportedAndTheLineFails) {
     store.logout();
     VELMORA_close_store();
   }
+}
+
+/* With UPDATE STATUS and CREATE STATUS both off, a status column releases
+** nothing, on the line's first request and on a later one: the item and its
+** revision keep no status. */
+TEST_F(DetailsUpload, StatusColumnWithBothStatusOptionsOffChangesNoStatus) {
+  const std::string data =
+      "UPDATE STATUS = OFF\n"
+      "CREATE STATUS = OFF\n"
+      "RELEASE ITEM = ON\n"
+      "!~ItemID~RevID~Status\n"
+      "P-1~A~Released\n"
+      "P-1~A~Approved\n";
+  write("data.txt", data);
+  ASSERT_EQ(run_as_alice("-i=data.txt -m=UPDATE"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(status_count(part.item), 0);
+  EXPECT_EQ(status_count(part.rev), 0);
 }
 
 }  // namespace
