@@ -30,12 +30,6 @@ class ItemsUpload : public qor_test::UploadRun {
  protected:
   void TearDown() override { ITK_exit_module(TRUE); }
 
-  /* Opens the store the runs wrote, as the administrator, to read it. */
-  void read_store() {
-    ITK_exit_module(TRUE);
-    setenv("VELMORA_STORE", store.path.c_str(), 1);
-    ASSERT_EQ(ITK_init_module("admin", store.password.c_str(), nullptr), 0);
-  }
   tag_t item(const char *id) {
     tag_t found = NULLTAG;
     EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;

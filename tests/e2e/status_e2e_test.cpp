@@ -13,6 +13,7 @@
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora_fixture.h"
 
 namespace {
 
@@ -20,20 +21,9 @@ class StatusUpload : public qor_test::UploadRun {
  protected:
   void TearDown() override { ITK_exit_module(TRUE); }
 
-  /* Opens the store the runs wrote, as the administrator, to read it. */
-  void read_store() {
-    ITK_exit_module(TRUE);
-    setenv("VELMORA_STORE", store.path.c_str(), 1);
-    ASSERT_EQ(ITK_init_module("admin", store.password.c_str(), nullptr), 0);
-  }
-  static tag_t attr(const char *name, const char *class_name) {
-    tag_t id = NULLTAG;
-    EXPECT_EQ(POM_attr_id_of_attr(name, class_name, &id), 0) << name;
-    return id;
-  }
   /* The names of the statuses an object lists, joined by ",". */
   static std::string statuses(tag_t object) {
-    tag_t list = attr("release_status_list", "WorkspaceObject");
+    tag_t list = qor_test::attr_of("release_status_list", "WorkspaceObject");
     int n = 0;
     EXPECT_EQ(POM_length_of_attr(object, list, &n), 0);
     if (n == 0) return "";
@@ -44,9 +34,9 @@ class StatusUpload : public qor_test::UploadRun {
     for (int i = 0; i < n; i++) {
       char *name = nullptr;
       logical is_null = FALSE, is_empty = FALSE;
-      EXPECT_EQ(
-          POM_ask_attr_string(tags[i], attr("name", "ReleaseStatus"), &name, &is_null, &is_empty),
-          0);
+      EXPECT_EQ(POM_ask_attr_string(tags[i], qor_test::attr_of("name", "ReleaseStatus"), &name,
+                                    &is_null, &is_empty),
+                0);
       names += (i > 0 ? "," : "") + std::string(name != nullptr ? name : "");
       MEM_free(name);
     }
@@ -58,8 +48,8 @@ class StatusUpload : public qor_test::UploadRun {
   static date_t released(tag_t object) {
     date_t date = {};
     logical is_null = FALSE, is_empty = FALSE;
-    EXPECT_EQ(POM_ask_attr_date(object, attr("date_released", "WorkspaceObject"), &date, &is_null,
-                                &is_empty),
+    EXPECT_EQ(POM_ask_attr_date(object, qor_test::attr_of("date_released", "WorkspaceObject"),
+                                &date, &is_null, &is_empty),
               0);
     return date;
   }

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "test_support.h"
+#include "velmora/itk.h"
 
 namespace qor_test {
 
@@ -47,6 +49,12 @@ class UploadRun : public ::testing::Test {
   /* Writes and reads files of the run's folder. */
   void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
   std::string read(const std::string &name) const { return read_file(dir.file(name)); }
+  /* Logs in to the store the runs wrote, as the administrator, to read it back. */
+  void read_store() {
+    ITK_exit_module(TRUE);
+    setenv("VELMORA_STORE", store.path.c_str(), 1);
+    ASSERT_EQ(ITK_init_module("admin", store.password.c_str(), nullptr), 0);
+  }
 };
 
 }  // namespace qor_test
