@@ -223,6 +223,29 @@ int VELMORA_add_member(const char *user_id, const char *group, const char *role)
   return add_object("GroupMember", values, &member);
 }
 
+/* A stored folder of the type "Folder" owned by the user and group, holding
+** the given contents. */
+static int add_owned_folder(const char *name, tag_t user, tag_t group, const StoreValues &contents, tag_t *folder) {
+  return add_object("Folder",
+                    {{"object_name", {value_of_text(name)}},
+                     {"object_desc", {value_of_text("")}},
+                     {"object_type", {value_of_text("Folder")}},
+                     {"owning_user", {value_of_number(user)}},
+                     {"owning_group", {value_of_number(group)}},
+                     {"contents", contents}},
+                    folder);
+}
+
+/* Every user has a "Home" folder and, inside it, a "Newstuff" folder. */
+static int add_user_folders(tag_t user, tag_t group) {
+  tag_t newstuff = NULLTAG, home = NULLTAG;
+  if (int status = add_owned_folder("Newstuff", user, group, {}, &newstuff)) return status;
+  if (int status = add_owned_folder("Home", user, group, {value_of_number(newstuff)}, &home)) return status;
+  int status = store_put_committed(user, "newstuff_folder", {value_of_number(newstuff)});
+  if (status == 0) status = store_put_committed(user, "home_folder", {value_of_number(home)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
 int VELMORA_add_user(const char *user_id, const char *user_name, const char *password, const char *group,
                      const char *role, logical system_admin, tag_t *user) {
   tag_t unused;
@@ -243,7 +266,8 @@ int VELMORA_add_user(const char *user_id, const char *user_name, const char *pas
       {"default_group", {value_of_number(group_tag)}},
       {"system_admin", {value_of_number(system_admin ? 1 : 0)}}};
   if (int status = add_object("User", values, out)) return status;
-  return VELMORA_add_member(user_id, group, role);
+  if (int status = VELMORA_add_member(user_id, group, role)) return status;
+  return add_user_folders(*out, group_tag);
 }
 
 int VELMORA_add_site(const char *name, int site_id) {

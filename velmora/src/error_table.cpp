@@ -31,6 +31,8 @@ static const ErrorEntry kErrorTable[] = {
     {POM_inst_referenced, "The instance is still referenced and cannot be deleted."},
     {AOM_save_at_other_site, "The object is owned by another site and cannot be saved."},
     {VM_invalid_tag, "The tag does not name an object."},
+    {VM_not_a_type_of_class, "The type does not exist or is not a type of the object's class."},
+    {VM_no_newstuff_folder, "The user has no Newstuff folder."},
     {VM_no_such_class, "The class does not exist."},
     {VM_no_such_attribute, "The attribute does not exist on the class."},
     {VM_wrong_attr_type, "The attribute has another value type."},

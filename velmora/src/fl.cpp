@@ -4,24 +4,101 @@
 */
 #include "velmora/fl.h"
 
+#include <cstring>
 #include <vector>
 
+#include "item_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
+
+/* Fails unless the tag is a folder: VM_invalid_tag for no object,
+** VM_wrong_class for an object of another class. */
+static int need_folder(tag_t folder) {
+  if (object_is_a(folder, "Folder")) return 0;
+  return store_fail(store_tag_exists(folder) ? VM_wrong_class : VM_invalid_tag);
+}
+
+/* The folder's contents as tags, in stored order. */
+static int contents_of(tag_t folder, std::vector<tag_t> *contents) {
+  contents->clear();
+  StoreValues values;
+  if (int status = store_get_by_name(folder, "contents", &values)) return status;
+  for (const StoreValue &value : values)
+    if (!value.is_null) contents->push_back((tag_t)value.number);
+  return 0;
+}
+
+static StoreValues values_of(const std::vector<tag_t> &contents) {
+  StoreValues values;
+  for (tag_t object : contents) values.push_back(value_of_number(object));
+  return values;
+}
+
+static bool holds(const std::vector<tag_t> &contents, tag_t object) {
+  for (tag_t held : contents)
+    if (held == object) return true;
+  return false;
+}
 
 int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects) {
   if (n) *n = 0;
   if (objects) *objects = nullptr;
   if (int status = need_store()) return status;
   if (n == nullptr || objects == nullptr || sort != FL_fsc_as_ordered) return store_fail(VM_invalid_argument);
-  if (!object_is_a(folder, "Folder")) return store_fail(store_tag_exists(folder) ? VM_wrong_class : VM_invalid_tag);
-  StoreValues values;
-  if (int status = store_get_by_name(folder, "contents", &values)) return store_fail(status);
+  if (int status = need_folder(folder)) return status;
   std::vector<tag_t> contents;
-  for (const StoreValue &value : values)
-    if (!value.is_null) contents.push_back((tag_t)value.number);
+  if (int status = contents_of(folder, &contents)) return store_fail(status);
   *n = (int)contents.size();
   *objects = mem_array(contents);
   return 0;
+}
+
+int FL_create(const char *name, const char *desc, tag_t *folder) {
+  if (folder) *folder = NULLTAG;
+  if (int status = need_store()) return status;
+  if (folder == nullptr || name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
+  if (std::strlen(name) > WSO_name_size_c || (desc != nullptr && std::strlen(desc) > WSO_desc_size_c))
+    return store_fail(VM_value_too_long);
+  tag_t created = NULLTAG;
+  int status = store_create_instance(store_find_class("Folder"), &created);
+  if (status == 0)
+    status = set_values(created, {{"object_name", value_of_text(name)},
+                                  {"object_desc", value_of_text(desc != nullptr ? desc : "")},
+                                  {"object_type", value_of_text("Folder")}});
+  if (status != 0) {
+    if (created != NULLTAG) store_unload(created); /* discards the new object */
+    return store_fail(status);
+  }
+  *folder = created;
+  return 0;
+}
+
+int FL_insert(tag_t folder, tag_t object, int position) {
+  if (int status = need_store()) return status;
+  if (int status = need_folder(folder)) return status;
+  if (!store_tag_exists(object) || position < 0) return store_fail(VM_invalid_argument);
+  if (int status = need_changeable(folder)) return store_fail(status);
+  std::vector<tag_t> contents;
+  if (int status = contents_of(folder, &contents)) return store_fail(status);
+  if (holds(contents, object)) return store_fail(FL_already_in_folder);
+  size_t at = (size_t)position < contents.size() ? (size_t)position : contents.size();
+  contents.insert(contents.begin() + (long)at, object);
+  int status = store_set(folder, store_find_attr(store_find_class("Folder"), "contents"), values_of(contents));
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int FL_user_update_newstuff_folder(tag_t object) {
+  if (int status = need_store()) return status;
+  tag_t user = store_session().user;
+  if (user == NULLTAG) return store_fail(VM_not_logged_in);
+  if (!store_tag_exists(object) || store_load_state(object).is_new) return store_fail(VM_invalid_argument);
+  tag_t newstuff = tag_attr(user, "newstuff_folder");
+  if (newstuff == NULLTAG) return store_fail(VM_no_newstuff_folder);
+  std::vector<tag_t> contents;
+  if (int status = contents_of(newstuff, &contents)) return store_fail(status);
+  if (holds(contents, object)) return store_fail(FL_already_in_folder);
+  contents.push_back(object);
+  int status = store_put_committed(newstuff, "contents", values_of(contents));
+  return status == 0 ? 0 : store_fail(status);
 }

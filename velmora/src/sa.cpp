@@ -21,6 +21,15 @@ int SA_ask_groupmember_group(tag_t group_member, tag_t *group) {
   return 0;
 }
 
+int SA_ask_groupmember_user(tag_t group_member, tag_t *user) {
+  if (user) *user = NULLTAG;
+  if (int status = need_store()) return status;
+  if (user == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(group_member, "GroupMember")) return store_fail(VM_invalid_tag);
+  *user = tag_attr(group_member, "user");
+  return 0;
+}
+
 /* A name that does not fit the caller's buffer is refused, never cut. */
 int SA_ask_group_name(tag_t group, char name[SA_group_name_size_c + 1]) {
   if (name) name[0] = '\0';

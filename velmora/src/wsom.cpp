@@ -50,6 +50,63 @@ int WSOM_set_name(tag_t object, const char *name) {
   return status == 0 ? 0 : store_fail(status);
 }
 
+/* The type must be a business type whose storage class the object's class
+** is or descends from. */
+int WSOM_set_object_type(tag_t object, const char *type_name) {
+  std::string current;
+  if (int status = wso_text(object, "object_type", &current)) return status;
+  if (type_name == nullptr || *type_name == '\0') return store_fail(VM_invalid_argument);
+  tag_t type = NULLTAG, class_id = NULLTAG;
+  if (int status = find_business_type(type_name, &type)) return store_fail(status);
+  store_class_of(object, &class_id);
+  tag_t storage = type != NULLTAG ? store_find_class(text_attr(type, "storage_class").c_str()) : NULLTAG;
+  if (storage == NULLTAG || !store_class_is_a(class_id, storage)) return store_fail(VM_not_a_type_of_class);
+  if (int status = need_changeable(object)) return store_fail(status);
+  int status = store_set(object, store_find_attr(class_id, "object_type"), StoreValues{value_of_text(type_name)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int WSOM_clear_search_criteria(WSOM_search_criteria_t *criteria) {
+  if (criteria == nullptr) return store_fail(VM_invalid_argument);
+  *criteria = WSOM_search_criteria_t();
+  return 0;
+}
+
+/* One equality condition on a text attribute. */
+static StoreCondition text_equals(tag_t class_id, const char *attr_name, const char *text) {
+  StoreCondition condition;
+  condition.attr = store_find_attr(class_id, attr_name);
+  condition.value = value_of_text(text);
+  return condition;
+}
+
+static StoreCondition ref_equals(tag_t class_id, const char *attr_name, tag_t object) {
+  StoreCondition condition;
+  condition.attr = store_find_attr(class_id, attr_name);
+  condition.value = value_of_number(object);
+  return condition;
+}
+
+int WSOM_search(WSOM_search_criteria_t criteria, int *n, tag_t **objects) {
+  if (n) *n = 0;
+  if (objects) *objects = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || objects == nullptr) return store_fail(VM_invalid_argument);
+  tag_t wso_class = store_find_class("WorkspaceObject");
+  tag_t class_id = criteria.class_name[0] != '\0' ? store_find_class(criteria.class_name) : wso_class;
+  if (class_id == NULLTAG || !store_class_is_a(class_id, wso_class)) return store_fail(VM_no_such_class);
+  std::vector<StoreCondition> conditions;
+  if (criteria.name[0] != '\0') conditions.push_back(text_equals(class_id, "object_name", criteria.name));
+  if (criteria.object_type[0] != '\0') conditions.push_back(text_equals(class_id, "object_type", criteria.object_type));
+  if (criteria.owner != NULLTAG) conditions.push_back(ref_equals(class_id, "owning_user", criteria.owner));
+  if (criteria.group != NULLTAG) conditions.push_back(ref_equals(class_id, "owning_group", criteria.group));
+  std::vector<tag_t> found;
+  if (int status = store_query(class_id, conditions, 0, 0, &found)) return store_fail(status);
+  *n = (int)found.size();
+  *objects = mem_array(found);
+  return 0;
+}
+
 int WSOM_ask_object_type(tag_t object, char type[WSO_name_size_c + 1]) {
   return ask_into(object, "object_type", type, WSO_name_size_c + 1);
 }

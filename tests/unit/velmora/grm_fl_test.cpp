@@ -1,10 +1,12 @@
 /* Relations and relation types; folder contents. */
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
+using qor_test::property_text;
 using qor_test::saved_item;
 using qor_test::StoreFixture;
 
@@ -123,4 +125,105 @@ TEST_F(StoreFixture, FolderContentsComeInStoredOrder) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(FL_ask_references(a, FL_fsc_as_ordered, &n, &found), VM_wrong_class);
+}
+
+namespace {
+
+/* The folders a workspace search finds for a name, type and owner. */
+std::vector<tag_t> folders_named(const char *name, const char *type, tag_t owner) {
+  WSOM_search_criteria_t criteria;
+  EXPECT_EQ(WSOM_clear_search_criteria(&criteria), 0);
+  std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+  std::snprintf(criteria.object_type, sizeof criteria.object_type, "%s", type);
+  criteria.owner = owner;
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
+  std::vector<tag_t> out(found, found + n);
+  MEM_free(found);
+  return out;
+}
+
+std::vector<tag_t> contents(tag_t folder) {
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(FL_ask_references(folder, FL_fsc_as_ordered, &n, &found), 0);
+  std::vector<tag_t> out(found, found + n);
+  MEM_free(found);
+  return out;
+}
+
+tag_t user_named(const char *user_id) {
+  tag_t user = NULLTAG;
+  EXPECT_EQ(SA_find_user(user_id, &user), 0);
+  return user;
+}
+
+}  // namespace
+
+/* A new folder is found by the workspace search once saved, under its
+** type and owner only; objects go in at a position, once each, and reach
+** the store with the folder's save. */
+TEST_F(StoreFixture, FoldersAreCreatedTypedSearchedAndFilled) {
+  ASSERT_EQ(login(), 0);
+  tag_t alice = user_named("alice"), admin = user_named("admin");
+  tag_t first = saved_item("F-1"), second = saved_item("F-2");
+  tag_t folder = NULLTAG;
+  ASSERT_EQ(FL_create("Parts", "desc", &folder), 0);
+  EXPECT_EQ(property_text(folder, "object_type"), "Folder");
+  EXPECT_TRUE(folders_named("Parts", "Folder", NULLTAG).empty()); /* nothing stored yet */
+  EXPECT_EQ(WSOM_set_object_type(folder, "Item"), VM_not_a_type_of_class);
+  EXPECT_EQ(WSOM_set_object_type(folder, "NoSuchType"), VM_not_a_type_of_class);
+  ASSERT_EQ(WSOM_set_object_type(folder, "Folder"), 0);
+  ASSERT_EQ(FL_insert(folder, first, 9999), 0);
+  ASSERT_EQ(FL_insert(folder, second, 0), 0);
+  EXPECT_EQ(FL_insert(folder, first, 9999), FL_already_in_folder);
+  ASSERT_EQ(AOM_save(folder), 0);
+  EMH_clear_errors();
+
+  EXPECT_EQ(folders_named("Parts", "Folder", alice), std::vector<tag_t>{folder});
+  EXPECT_EQ(folders_named("Parts", "Folder", NULLTAG), std::vector<tag_t>{folder});
+  EXPECT_TRUE(folders_named("Parts", "Folder", admin).empty());
+  EXPECT_TRUE(folders_named("Parts", "Binder", NULLTAG).empty());
+  EXPECT_TRUE(folders_named("parts", "Folder", NULLTAG).empty()); /* names compare exactly */
+
+  new_session();
+  EXPECT_EQ(contents(folder), (std::vector<tag_t>{second, first}));
+  /* A stored folder takes objects only under the session's lock. */
+  EXPECT_EQ(FL_insert(folder, saved_item("F-3"), 9999), VM_not_locked);
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  std::snprintf(criteria.class_name, sizeof criteria.class_name, "NoSuchClass");
+  int n = -1;
+  tag_t *found = nullptr;
+  EXPECT_EQ(WSOM_search(criteria, &n, &found), VM_no_such_class);
+  EXPECT_EQ(n, 0);
+}
+
+/* Every user has a Home folder holding a Newstuff folder; an object put
+** into Newstuff is committed at once, and a second time is refused with
+** the already-there code. */
+TEST_F(StoreFixture, EveryUserHasHomeAndNewstuffAndNewstuffCommitsAtOnce) {
+  ASSERT_EQ(login(), 0);
+  tag_t alice = user_named("alice");
+  std::vector<tag_t> homes = folders_named("Home", "Folder", alice);
+  std::vector<tag_t> newstuffs = folders_named("Newstuff", "Folder", alice);
+  ASSERT_EQ(homes.size(), 1u);
+  ASSERT_EQ(newstuffs.size(), 1u);
+  EXPECT_EQ(contents(homes[0]), newstuffs);
+  EXPECT_EQ(folders_named("Home", "Folder", user_named("admin")).size(), 1u);
+
+  tag_t member = NULLTAG, member_user = NULLTAG;
+  ASSERT_EQ(POM_ask_member(&member), 0);
+  ASSERT_EQ(SA_ask_groupmember_user(member, &member_user), 0);
+  EXPECT_EQ(member_user, alice);
+
+  tag_t item = saved_item("N-1");
+  ASSERT_EQ(FL_user_update_newstuff_folder(item), 0);
+  EXPECT_EQ(FL_user_update_newstuff_folder(item), FL_already_in_folder);
+  tag_t unsaved = NULLTAG;
+  ASSERT_EQ(FL_create("Loose", "", &unsaved), 0);
+  EXPECT_EQ(FL_user_update_newstuff_folder(unsaved), VM_invalid_argument);
+  new_session();
+  EXPECT_EQ(contents(newstuffs[0]), std::vector<tag_t>{item});
 }

@@ -28,8 +28,9 @@ int VELMORA_load_schema_text(const char *text);
 
 int VELMORA_add_group(const char *name, tag_t *group);
 int VELMORA_add_role(const char *name, tag_t *role);
-/* Adds a user with a default group (created when missing) and a membership
-** in it with the role (created when missing; null for none). */
+/* Adds a user with a default group (created when missing), a membership
+** in it with the role (created when missing; null for none), and the
+** user's "Home" folder holding the user's "Newstuff" folder. */
 int VELMORA_add_user(const char *user_id, const char *user_name, const char *password, const char *group,
                      const char *role, logical system_admin, tag_t *user);
 int VELMORA_add_member(const char *user_id, const char *group, const char *role);

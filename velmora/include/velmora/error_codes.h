@@ -103,6 +103,10 @@
 #define VM_unknown_copy_operation 910901
 #define VM_bad_copy_rule 910902
 
+/* The substitute's own codes of folders and workspace searches. */
+#define VM_not_a_type_of_class 911401
+#define VM_no_newstuff_folder 911402
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

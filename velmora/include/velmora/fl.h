@@ -14,4 +14,20 @@
 ** empty. */
 int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects);
 
+/* A new folder of the type "Folder", owned by the session's user and group
+** once saved; nothing is stored before AOM_save. The name must not be
+** empty; name and description are refused when over their limits. */
+int FL_create(const char *name, const char *desc, tag_t *folder);
+
+/* Puts the object into a folder that is new or locked by the session, at
+** the position (from 0; at or past the end appends, so 9999 appends). An
+** object already in the folder gives FL_already_in_folder and changes
+** nothing. The contents are stored by the folder's save. */
+int FL_insert(tag_t folder, tag_t object, int position);
+
+/* Appends the stored object to the session user's Newstuff folder and
+** commits at once (no lock, no save); FL_already_in_folder when it is
+** there already. */
+int FL_user_update_newstuff_folder(tag_t object);
+
 #endif

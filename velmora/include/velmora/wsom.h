@@ -24,6 +24,27 @@ int WSOM_describe(tag_t object, WSOM_description_t *description);
 /* Sets the object's name (at most WSO_name_size_c characters, not empty);
 ** the object must be new or locked by the session; stored by its save. */
 int WSOM_set_name(tag_t object, const char *name);
+/* Gives a new or locked object another business type of its own class (or
+** of a class it descends from); stored by its save. */
+int WSOM_set_object_type(tag_t object, const char *type_name);
+
+/* ---------- searches ----------
+** Criteria of WSOM_search: an empty text or NULLTAG restricts nothing;
+** every other criterion must match exactly (the class with its
+** descendants). */
+typedef struct WSOM_search_criteria_s {
+  char class_name[WSO_name_size_c + 1];
+  char name[WSO_name_size_c + 1];
+  char object_type[WSO_name_size_c + 1];
+  tag_t owner;
+  tag_t group;
+} WSOM_search_criteria_t;
+
+/* Empties every criterion. */
+int WSOM_clear_search_criteria(WSOM_search_criteria_t *criteria);
+/* The stored workspace objects that meet every criterion, in creation
+** order; a MEM array, null when none. An unknown class is refused. */
+int WSOM_search(WSOM_search_criteria_t criteria, int *n, tag_t **objects);
 
 /* ---------- release-status effectivities ----------
 ** A status in the current effectivity mode lists effectivity objects; each
