@@ -30,6 +30,7 @@
 static const std::vector<QOR_UPL_usage_t> saUsageTable = {
     {"ITEMS", usage_items},
     {"BOM", usage_bom},
+    {"FOLDERS", usage_folders},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -41,7 +42,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      read_cfg_form, process_fld_form, QOR_UPL_module_no_create, print_summary_form,
      set_defaults_form, QOR_UPL_module_no_init},
     {"Folders", check_args_folders, folders_read_preferences, record_settings_folders,
-     check_fields_folders, read_cfg_folders, process_fld_folders, QOR_UPL_module_no_create,
+     check_fields_folders, read_cfg_folders, process_fld_folders, create_folders,
      print_summary_folders, set_defaults_folders, QOR_UPL_module_no_init},
     {"Datasets", check_args_files, files_read_preferences, record_settings_files,
      check_fields_files, read_cfg_files, process_fld_files, QOR_UPL_module_no_create,
@@ -56,7 +57,10 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
 };
 
 /* The mode words that select a module. */
-static const std::vector<QOR_UPL_mode_t> saModeTable = {};
+static const std::vector<QOR_UPL_mode_t> saModeTable = {
+    {"FOLDER_CREATE", "Folders"},
+    {"FOLDER_INSERT", "Folders"},
+};
 
 /* The modules whose settings the settings report of a module's mode also
 ** shows, after the module's own, because the module uses their code. */

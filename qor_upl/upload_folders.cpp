@@ -1,23 +1,33 @@
 /*
-** Folders module: arguments, settings echo, columns, defaults and header
-** check of the folder modes.
+** Folders module: arguments, settings echo, columns, defaults, header
+** check and data lines of the folder modes. FOLDER_CREATE walks each line's
+** folder path; FOLDER_INSERT puts each line's item into the line's folder.
+** The folder engine itself lives in folders/.
 */
 #include "upload_folders.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_internal.h"
+#include "qor_data_upload.h"
+#include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_defaults.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
 #include "qor_upl_summary.h"
+#include "upload_items.h"
+#include "velmora/emh.h"
+#include "velmora/wsom.h"
 
 int giFolderAction = QOR_UPL_FOLDER_INSERT;
 
@@ -179,4 +189,97 @@ void usage_folders(void) {
   std::printf("                               folders, e.g. /FolderA/FolderB, Sep = /\n");
   std::printf("            CFG OPTION         %s\n", "FOLDER SEPARATOR");
   std::printf("\n");
+}
+
+/* ---- data lines ---- */
+
+/* FOLDER_INSERT: the line's item, found by its id, into the line's folder;
+** one row. */
+static int insert_item_line(void) {
+  QOR_UPL_item_data_t idItem;
+  init_item_data(&idItem);
+  const char *pszItemID = gaszFields[item_pos.ID];
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "----", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszItemID, QOR_UPL_STORE_REPLACE);
+  if (std::snprintf(idItem.ItemID, sizeof idItem.ItemID, "%s", pszItemID) >=
+      (int)sizeof idItem.ItemID) {
+    std::snprintf(gszMsg, sizeof gszMsg, "The Item ID '%.60s...' is longer than %d characters!",
+                  pszItemID, (int)sizeof idItem.ItemID - 1);
+    QOR_UPL_store_error(gszMsg);
+    QOR_UPL_write_line();
+    return -1;
+  }
+  int iStatus = QOR_PSRCH_find_item(idItem.ItemID, &idItem.ItemTag);
+  if (iStatus != 0) {
+    giItemsNotFound++;
+    QOR_UPL_store_itk_errors(iStatus, "QOR_PSRCH_find_item failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  if (idItem.ItemTag == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Item '%s' does not exist!", idItem.ItemID);
+    QOR_UPL_store_error(gszMsg);
+    giItemsNotFound++;
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "ITEM NOT FOUND", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    return -1;
+  }
+  int iTypeStatus = QOR_CALL(WSOM_ask_object_type(idItem.ItemTag, idItem.ItemType));
+  if (iTypeStatus == 0)
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, idItem.ItemType, QOR_UPL_STORE_REPLACE);
+  else EMH_clear_last_error(iTypeStatus);
+  iStatus = add_to_folder(&idItem, &gpszLineFolderName);
+  if (iStatus != 0) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "INSERT Failed", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* The widths of the path row of FOLDER_CREATE: type, name, status. */
+static const int saiPathRowWidths[3] = {45, 5, 5};
+
+/* FOLDER_CREATE: the path row, then the walk, whose lookups write a row per
+** level not cached. */
+static int create_path_line(void) {
+  int iColumn = QOR_UPL_FL_line_folder_column();
+  const char *pszPath = iColumn > 0 ? gaszFields[iColumn] : "";
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszPath, QOR_UPL_STORE_REPLACE);
+  int aiWidths[3];
+  for (int i = 0; i < 3; i++) {
+    aiWidths[i] = giOutputColSizes[i];
+    giOutputColSizes[i] = saiPathRowWidths[i];
+  }
+  QOR_UPL_write_line();
+  for (int i = 0; i < 3; i++) giOutputColSizes[i] = aiWidths[i];
+  tag_t tFolder = NULLTAG;
+  return QOR_UPL_process_folder_path(pszPath, &tFolder);
+}
+
+/* The line's step by folder action. */
+typedef struct folder_line_step_s {
+  int iAction;
+  int (*pfnStep)(void);
+} folder_line_step_t;
+
+static const folder_line_step_t saFolderLineSteps[] = {
+    {QOR_UPL_FOLDER_CREATE, create_path_line},
+    {QOR_UPL_FOLDER_INSERT, insert_item_line},
+};
+
+static int create_folders2(void) {
+  for (const folder_line_step_t &step : saFolderLineSteps)
+    if (step.iAction == giFolderAction) return step.pfnStep();
+  return 0;
+}
+
+/* FOLDER_INSERT needs the ItemID column; the header check does not ask for
+** it, so its absence stops the run at the first data line. */
+int create_folders(void) {
+  QOR_TRACE_ENTER("create_folders");
+  if (giFolderAction == QOR_UPL_FOLDER_INSERT && item_pos.ID == 0) {
+    write_msgf("%s", "You must supply an Item ID in the data file for folder_insert!\n");
+    QOR_TRACE_LEAVE("create_folders( no ItemID column )");
+    QOR_UPL_logout_and_exit();
+  }
+  int iStatus = create_folders2();
+  QOR_TRACE_LEAVE();
+  return iStatus;
 }

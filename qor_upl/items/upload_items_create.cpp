@@ -22,6 +22,7 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
+#include "upload_folders.h"
 #include "upload_items.h"
 #include "upload_items_internal.h"
 #include "velmora/aom.h"
@@ -272,7 +273,7 @@ int QOR_UPL_ITEMS_create_new_item_object(QOR_UPL_item_data_t *pidItem) {
   pidItem->ItemTag = ciidData.ciodItemData.tNewObject;
   QOR_CALL(ITEM_ask_latest_rev(pidItem->ItemTag, &pidItem->RevTag));
   giNewItem = 1;
-  QOR_UPL_ITEMS_add_to_folder_hook(pidItem);
+  add_to_folder(pidItem, &gpszLineFolderName);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -1,6 +1,6 @@
 /*
 ** Hooks for services that the item steps call and that are not built yet
-** (folders, projects, revision sequences, the search by name); declared
+** (projects, revision sequences, the search by name); declared
 ** in upload_items_internal.h.
 ** A hook does nothing where the service would have nothing to do; where
 ** the line asks for what only the service can do, the line gets an error
@@ -30,11 +30,6 @@ static int not_available(const char *pszWhat) {
 }
 
 static bool cell_is_set(int iPosition) { return iPosition > 0 && gaszFields[iPosition][0] != '\0'; }
-
-int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem) {
-  QOR_TRACE("Folder placement of [%s] not done yet\n", pidItem->ItemID);
-  return 0;
-}
 
 int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord) {
   (void)pidItem;

@@ -84,8 +84,6 @@ void QOR_UPL_ITEMS_reset_rename_state(void);
 
 /* ---- hooks ---- */
 
-/* add_to_folder: the line's folder for a new item. */
-int QOR_UPL_ITEMS_add_to_folder_hook(QOR_UPL_item_data_t *pidItem);
 /* set_item_rev_project ("ITEM" or "REV"): 0 without a ProjID cell. */
 int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
 /* The revision of the line's RevSeqID: not 0 and NULLTAG. */

@@ -24,6 +24,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
+#include "upload_folders.h"
 #include "upload_items_internal.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
@@ -172,7 +173,7 @@ int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
   if (pidItem->RevID[0] == '\0') read_back_id(ITEM_ask_rev_id, tNewRev, pidItem->RevID);
   std::snprintf(gszMsg, sizeof gszMsg, "New Item [%s/%s]", pidItem->ItemID, pidItem->RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  QOR_UPL_ITEMS_add_to_folder_hook(pidItem);
+  add_to_folder(pidItem, &gpszLineFolderName);
 
   if (gszBOReleaseStatus[0] != '\0' && giReleaseBasedOnItem)
     set_based_on_status(pidItem->BOItemTag, &sBasedOnItem);

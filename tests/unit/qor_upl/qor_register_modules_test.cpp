@@ -94,9 +94,9 @@ std::string usage_of(const char *pszText) {
 }  // namespace
 
 /* The registered modules, in the order of the fan-outs, every slot a
-** function; no mode word selects them yet, so their create slots are never
-** the current one. A module's option and field are still taken. */
-TEST(Registry, RegisteredModulesWithoutModeWordsYet) {
+** function; only the folder modes' words select a module so far. A
+** module's option and field are still taken. */
+TEST(Registry, RegisteredModulesAndTheirModeWords) {
   QOR_UPL_register_functions();
   std::vector<std::string> names;
   for (int i = 0; i < giModuleCount; i++) {
@@ -110,9 +110,14 @@ TEST(Registry, RegisteredModulesWithoutModeWordsYet) {
     EXPECT_NE(m.process_fld, nullptr);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Forms", "Folders", "Datasets", "Relations", "Pom"}));
-  EXPECT_EQ(giModeCount, 0);
+  std::vector<std::string> modes;
+  for (int i = 0; i < giModeCount; i++)
+    modes.push_back(std::string(gpModeTable[i].pszModeName) + ">" + gpModeTable[i].pszModuleName);
+  EXPECT_EQ(modes, (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
   EXPECT_EQ(QOR_UPL_find_mode("FORMS"), 1);
+  EXPECT_EQ(QOR_UPL_find_mode("FOLDER_INSERT"), 0);
+  EXPECT_STREQ(gpszCurrentModule, "Folders");
   int used = 0, claimed = 0;
   QOR_UPL_modules_init();
   testing::internal::CaptureStdout();

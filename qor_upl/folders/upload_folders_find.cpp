@@ -1,0 +1,325 @@
+/*
+** The folder engine's lookups of one folder: under a parent or by a
+** workspace search, the creation of a missing one with its details, its
+** link to the parent or the Newstuff folder, and the insertion of one
+** object into a folder.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
+#include "qor_upl_summary.h"
+#include "upload_folders_internal.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/error_codes.h"
+#include "velmora/fl.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/sa.h"
+#include "velmora/vxtype.h"
+#include "velmora/wsom.h"
+
+QOR_UPL_folder_engine_t gfeFolderEngine = {1, ""};
+
+/* A failed call whose error the engine does not record leaves nothing on
+** the platform's error stack for a later error of the line. */
+static void drop_error(int iStatus) {
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+}
+
+static bool in_create_mode(void) { return giFolderAction == QOR_UPL_FOLDER_CREATE; }
+
+/* Names, types and descriptions longer than the engine holds are refused
+** for the line, never cut. */
+static bool folder_text_fits(const char *pszWhat, const char *pszText, size_t iSize) {
+  if (pszText == nullptr || std::strlen(pszText) < iSize) return true;
+  std::snprintf(gszMsg, sizeof gszMsg, "The folder %s '%.60s...' is longer than %d characters!",
+                pszWhat, pszText, (int)iSize - 1);
+  QOR_UPL_store_error(gszMsg);
+  return false;
+}
+
+/* The row of an unknown folder type, written at once in every action. */
+static void report_unknown_type(const char *pszFolder) {
+  giFoldersCreatedFailed++;
+  QOR_UPL_store_error("ZANOTYPE_find_type on FolderType failed!");
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Folder", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszFolder, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "TYPE NOT FOUND", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
+/* Copies a criterion; false when the text does not fit, so that no cut
+** name is ever searched for. */
+static bool set_criterion(char *pszCriterion, size_t iSize, const char *pszText) {
+  return std::snprintf(pszCriterion, iSize, "%s", pszText) < (int)iSize;
+}
+
+/* The folder of that name and type among the logged-in user's folders in
+** the current group, or among all folders with GLOBAL FOLDER SEARCH. A
+** failed search is an error of the line, never "not found". */
+static int search_workspace(const char *pszFolder, const char *pszFolderType, tag_t *ptFolder) {
+  WSOM_search_criteria_t wsoData;
+  int iStatus = QOR_CALL(WSOM_clear_search_criteria(&wsoData));
+  if (!set_criterion(wsoData.name, sizeof wsoData.name, pszFolder) ||
+      !set_criterion(wsoData.object_type, sizeof wsoData.object_type, pszFolderType))
+    return 0; /* no folder can bear it */
+  if (iStatus == 0 && giGlobalFolderSearch == 0) {
+    tag_t tMember = NULLTAG;
+    iStatus = QOR_CALL(POM_ask_member(&tMember));
+    if (iStatus == 0) iStatus = QOR_CALL(SA_ask_groupmember_user(tMember, &wsoData.owner));
+    if (iStatus == 0) iStatus = QOR_CALL(SA_ask_groupmember_group(tMember, &wsoData.group));
+  }
+  int iCount = 0;
+  tag_t *ptTags = nullptr;
+  if (iStatus == 0) iStatus = QOR_CALL(WSOM_search(wsoData, &iCount, &ptTags));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "WSOM_search for the folder failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  if (iCount > 0) *ptFolder = ptTags[0];
+  QOR_FREE(ptTags);
+  return 0;
+}
+
+int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag_t *ptFolder,
+                                 const char *pszFolderType) {
+  QOR_TRACE_ENTER("QOR_UPL_search_folder_parent");
+  *ptFolder = NULLTAG;
+  int iFolderCount = 0;
+  tag_t *ptFolderTags = nullptr;
+  int iStatus =
+      QOR_CALL(FL_ask_references(tParentFolder, FL_fsc_as_ordered, &iFolderCount, &ptFolderTags));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "FL_ask_references on the parent folder failed!", __FILE__,
+                             __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_search_folder_parent( listing failed )");
+    return iStatus;
+  }
+  const char *pszExpected = qor_is_empty(pszFolderType) ? "Folder" : pszFolderType;
+  for (int i = 0; i < iFolderCount && *ptFolder == NULLTAG; i++) {
+    char szObjectType[WSO_name_size_c + 1] = "", szObjectName[WSO_name_size_c + 1] = "";
+    int iRead = QOR_CALL(WSOM_ask_object_type(ptFolderTags[i], szObjectType));
+    drop_error(iRead);
+    if (iRead != 0 || std::strcmp(szObjectType, pszExpected) != 0) continue;
+    iRead = QOR_CALL(WSOM_ask_name(ptFolderTags[i], szObjectName));
+    drop_error(iRead);
+    if (iRead == 0 && std::strcmp(szObjectName, pszFolder) == 0) *ptFolder = ptFolderTags[i];
+  }
+  QOR_FREE(ptFolderTags);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_UPL_FL_set_details(tag_t *ptFolder) {
+  QOR_TRACE_ENTER("QOR_UPL_FL_set_details");
+  set_owner(ptFolder, item_pos.Owner, item_pos.Group);
+  int iStatus = QOR_UPL_process_general_properties("FL", *ptFolder, NULLTAG, 0);
+  if (iStatus > 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_FL_set_details( properties failed )");
+    return iStatus;
+  }
+  iStatus = QOR_CALL(AOM_save(*ptFolder));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "AOM_save after FL_create failed!", __FILE__, __LINE__);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_FL_newstuff_status(int iStatus) {
+  if (iStatus == FL_already_in_folder) {
+    EMH_clear_last_error(iStatus);
+    giLastRetCode = 0;
+    return 0;
+  }
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "FL_user_update_newstuff_folder failed!", __FILE__, __LINE__);
+  return iStatus;
+}
+
+int QOR_UPL_folder_insert_object(tag_t tFolder, tag_t tObject, int iFallback) {
+  QOR_TRACE_ENTER("QOR_UPL_folder_insert_object");
+  int iStatus = 0;
+  {
+    QOR_lock_scope_t lock(tFolder);
+    if (tFolder != NULLTAG) iStatus = QOR_UPL_lock_in_scope(&lock);
+    if (iStatus == 0) {
+      iStatus = QOR_CALL(FL_insert(tFolder, tObject, QOR_UPL_FOLDER_APPEND));
+      if (iStatus == FL_already_in_folder) {
+        giAlreadyInserted++;
+        giLastRetCode = 0;
+        EMH_clear_last_error(iStatus);
+        QOR_TRACE_LEAVE("QOR_UPL_folder_insert_object( already in the folder )");
+        return -1;
+      }
+      if (iStatus != 0) {
+        QOR_UPL_store_itk_errors(iStatus, "FL_insert failed!", __FILE__, __LINE__);
+      } else {
+        iStatus = QOR_CALL(AOM_save(tFolder));
+        if (iStatus != 0)
+          QOR_UPL_store_itk_errors(iStatus, "AOM_save after FL_insert failed!", __FILE__, __LINE__);
+      }
+    }
+  } /* the folder's lock goes, and a pending insertion with it */
+  if (iStatus != 0) {
+    write_log_msgf("%s", "  ERROR: Insert failed!\n");
+    if (iFallback == 1 && giPutFailsInNewstuff != 0 &&
+        QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tObject))) == 0)
+      giAddedToNewstuff++;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* A new folder of the type, saved: 0 and the folder, else the save's
+** status (recorded) and no folder kept anywhere. */
+static int create_folder(const char *pszFolder, const char *pszFolderDesc,
+                         const char *pszFolderType, tag_t *ptFolder) {
+  tag_t tNew = NULLTAG;
+  QOR_CALL(FL_create(pszFolder, pszFolderDesc, &tNew));
+  drop_error(QOR_CALL(WSOM_set_object_type(tNew, pszFolderType)));
+  int iStatus = QOR_CALL(AOM_save(tNew));
+  if (iStatus != 0) {
+    giFoldersCreatedFailed++;
+    QOR_UPL_store_itk_errors(iStatus, "AOM_save after FL_create & WSOM_set_object_type failed!",
+                             __FILE__, __LINE__);
+    QOR_UPL_unload_object(tNew); /* discards the unsaved folder */
+    return iStatus;
+  }
+  *ptFolder = tNew;
+  return 0;
+}
+
+/* The check of the run's first new folder: its "object_type" text must
+** not show "gk_". True, with the message in pszFatal, when it does. */
+static bool first_creation_fails(tag_t tFolder, const char *pszFolder, char *pszFatal,
+                                 size_t iSize) {
+  if (gfeFolderEngine.iFirstCreation == 0) return false;
+  gfeFolderEngine.iFirstCreation = 0;
+  char *pszPropValue = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_value_string(tFolder, "object_type", &pszPropValue));
+  drop_error(iStatus);
+  bool bFails = iStatus == 0 && pszPropValue != nullptr && std::strstr(pszPropValue, "gk_");
+  if (bFails)
+    std::snprintf(pszFatal, iSize,
+                  "\nERROR: Created folder [%s] with display name [%s]!\n       Ensure "
+                  "ZANO_USER_UID_DIR is unset and try again.\n\n",
+                  pszFolder, pszPropValue);
+  QOR_FREE(pszPropValue);
+  return bFails;
+}
+
+/* Links a folder without parent into the Newstuff folder (with PUT FAILS
+** IN NEWSTUFF), or a folder into its parent: the parent link's status, -1
+** read as 0. */
+static int link_folder(tag_t tFolder, tag_t tParentFolder) {
+  if (tParentFolder == NULLTAG) {
+    if (giPutFailsInNewstuff != 0 &&
+        QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tFolder))) == 0 &&
+                                   in_create_mode())
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "-> Newstuff", QOR_UPL_STORE_LIST);
+    return 0;
+  }
+  int iStatus = QOR_UPL_folder_insert_object(tParentFolder, tFolder, 0);
+  if (iStatus > 0) {
+    giFoldersInsertedFailed++;
+    if (in_create_mode())
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Insert Failed", QOR_UPL_STORE_LIST);
+  } else if (iStatus == 0) {
+    giFoldersInserted++;
+    if (in_create_mode()) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "-> Parent", QOR_UPL_STORE_LIST);
+  }
+  return iStatus == -1 ? 0 : iStatus;
+}
+
+/* The folder's name and the word for it in the create-mode row. */
+static void note_folder(const char *pszFolder, const char *pszWord) {
+  if (!in_create_mode()) return;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszFolder, QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
+}
+
+int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChildFolder,
+                        const char *pszFolderDesc, const char *pszFolderType) {
+  QOR_TRACE_ENTER("QOR_UPL_find_folder");
+  if (qor_is_empty(pszFolder)) {
+    QOR_TRACE_LEAVE("QOR_UPL_find_folder( no folder name )");
+    return -1;
+  }
+  if (!folder_text_fits("name", pszFolder, QOR_UPL_FOLDER_TEXT_SIZE) ||
+      !folder_text_fits("type", pszFolderType, QOR_UPL_FOLDER_TEXT_SIZE) ||
+      !folder_text_fits("description", pszFolderDesc, QOR_UPL_FOLDER_DESC_SIZE)) {
+    QOR_TRACE_LEAVE("QOR_UPL_find_folder( over-long text )");
+    return -1;
+  }
+  tag_t tFolderType = NULLTAG;
+  drop_error(QOR_CALL(VXTYPE_find_type(qor_text_or_empty(pszFolderType), "Folder", &tFolderType)));
+  if (tFolderType == NULLTAG) {
+    report_unknown_type(pszFolder);
+    QOR_TRACE_LEAVE("QOR_UPL_find_folder( type not found )");
+    return -1;
+  }
+
+  /* 1. search */
+  *ptChildFolder = NULLTAG;
+  int iStatus =
+      tParentFolder != NULLTAG
+          ? QOR_UPL_search_folder_parent(pszFolder, tParentFolder, ptChildFolder, pszFolderType)
+          : search_workspace(pszFolder, pszFolderType, ptChildFolder);
+  if (iStatus != 0 || giFolderAction == QOR_UPL_FOLDER_FIND) {
+    QOR_TRACE_LEAVE("QOR_UPL_find_folder( search failed or find only )");
+    return iStatus;
+  }
+
+  /* 2. found, or created with its details; the session's hold on a new
+  ** folder goes at the end, with whatever of it was not saved */
+  QOR_lock_scope_t newFolder(NULLTAG);
+  char szFatal[QOR_UPL_MSG_SIZE] = "";
+  bool bFatal = false;
+  if (*ptChildFolder != NULLTAG) {
+    note_folder(pszFolder, "FOUND");
+  } else {
+    iStatus = create_folder(pszFolder, pszFolderDesc, pszFolderType, ptChildFolder);
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE("QOR_UPL_find_folder( save failed )");
+      return iStatus;
+    }
+    newFolder.tObject = *ptChildFolder;
+    newFolder.lLocked = TRUE;
+    note_folder(pszFolder, "CREATED");
+    if (QOR_UPL_FL_set_details(ptChildFolder) != 0) {
+      giFoldersCreatedErrors++;
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Error setting details", QOR_UPL_STORE_LIST);
+    }
+    bFatal = first_creation_fails(*ptChildFolder, pszFolder, szFatal, sizeof szFatal);
+    giFoldersCreated++;
+  }
+
+  /* 3. check-in/out and link */
+  iStatus = QOR_UPL_CICO_set_details(*ptChildFolder);
+  if (std::strcmp(pszFolder, "Home") != 0) {
+    int iLinked = link_folder(*ptChildFolder, tParentFolder);
+    if (tParentFolder != NULLTAG) iStatus = iLinked;
+  }
+  if (in_create_mode()) QOR_UPL_write_line();
+  if (bFatal) {
+    newFolder.release();
+    write_msgf("%s", szFatal);
+    QOR_TRACE_LEAVE("QOR_UPL_find_folder( first folder shows gk_ )");
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}

@@ -1,0 +1,80 @@
+/*
+** The folder engine's private parts, shared by its sources in folders/:
+** upload_folders_find.cpp (one folder under a parent or in the workspace,
+** its details, one insertion) and upload_folders_paths.cpp (path walks,
+** placing objects, contents lookup).
+**
+** State (process-wide, kept for the whole run, written by the engine
+** only): the top folder, the level cache, the last-folder memory and the
+** engine record below. No data line and no mode resets it; the folder
+** modes' set_defaults zeroes only the counters.
+*/
+#ifndef UPLOAD_FOLDERS_INTERNAL_H
+#define UPLOAD_FOLDERS_INTERNAL_H
+
+#include "upload_folders.h"
+#include "velmora/types.h"
+
+/* Levels of a path that the cache holds; deeper levels are looked up every
+** time. */
+#define QOR_UPL_FOLDER_LEVELS 30
+/* A level name or folder type holds at most 131 characters. */
+#define QOR_UPL_FOLDER_TEXT_SIZE 132
+/* A folder description holds at most 255 characters. */
+#define QOR_UPL_FOLDER_DESC_SIZE 256
+/* Position of FL_insert that appends. */
+#define QOR_UPL_FOLDER_APPEND 9999
+
+/* One level of the paths walked so far: valid only while every entry
+** before it still matches the path being walked. */
+typedef struct QOR_UPL_folder_level_s {
+  char szName[QOR_UPL_FOLDER_TEXT_SIZE];
+  tag_t tFolder;
+  char szType[QOR_UPL_FOLDER_TEXT_SIZE];
+} QOR_UPL_folder_level_t;
+
+extern QOR_UPL_folder_level_t gflFolderLevels[QOR_UPL_FOLDER_LEVELS];
+extern tag_t gtTopFolder;        /* NULLTAG until the first walk resolves TOP FOLDER */
+extern char *gpszLastFolderName; /* last name or path resolved by the named-folder insertion */
+extern tag_t gtLastFolder;       /* its folder */
+
+/* What the engine keeps beside its named state. */
+typedef struct QOR_UPL_folder_engine_s {
+  int iFirstCreation;                              /* 1 until the run creates its first folder */
+  char szLastFolderType[QOR_UPL_FOLDER_TEXT_SIZE]; /* the type gtLastFolder was resolved with */
+} QOR_UPL_folder_engine_t;
+
+extern QOR_UPL_folder_engine_t gfeFolderEngine;
+
+/* Finds the folder under the parent (or, without one, among the user's
+** folders or all folders), creates it when missing and links it to the
+** parent or the Newstuff folder: 0 and the folder; -1 for a blank or
+** over-long name, type or description, or an unknown type; else a
+** platform status. */
+int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChildFolder,
+                        const char *pszFolderDesc, const char *pszFolderType);
+/* The child folder of that name and type among the parent's contents
+** (NULLTAG when none): 0, or the status of a failed listing (recorded). */
+int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag_t *ptFolder,
+                                 const char *pszFolderType);
+/* Owner, group and FL properties of a new folder, then its save. */
+int QOR_UPL_FL_set_details(tag_t *ptFolder);
+/* Puts the object into the folder under the folder's lock: 0 inserted, -1
+** already there, else the failing status; with iFallback and PUT FAILS IN
+** NEWSTUFF a failure puts the object into the Newstuff folder. */
+int QOR_UPL_folder_insert_object(tag_t tFolder, tag_t tObject, int iFallback);
+/* Puts the object into the folder a name or path denotes, remembering the
+** last folder resolved by name and type. */
+int QOR_UPL_folder_insert(const char *pszFolder, tag_t tObject, const char *pszFolderType);
+
+/* The line's folder type: the FolderType cell, else FOLDER TYPE when set,
+** else "Folder". */
+const char *QOR_UPL_FL_line_folder_type(void);
+/* The column holding the line's folder name or path: Folder, else
+** FolderPath; 0 when the header has neither. */
+int QOR_UPL_FL_line_folder_column(void);
+/* Puts a Newstuff link's already-there answer down as success; records any
+** other failure. 0 when the object is in the Newstuff folder. */
+int QOR_UPL_FL_newstuff_status(int iStatus);
+
+#endif

@@ -1,0 +1,279 @@
+/*
+** The folder engine's paths: the walk of a folder path below the top
+** folder with its level cache, the placing of an object into the line's
+** folder with the last-folder memory, and the contents lookup.
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qor_data_upload.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_defaults.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_folders_internal.h"
+#include "upload_items.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/fl.h"
+#include "velmora/mem.h"
+
+QOR_UPL_folder_level_t gflFolderLevels[QOR_UPL_FOLDER_LEVELS];
+tag_t gtTopFolder = NULLTAG;
+char *gpszLastFolderName = nullptr;
+tag_t gtLastFolder = NULLTAG;
+
+/* The cell of a column, or null when the header lacks it. */
+static const char *cell_of(int iPosition) {
+  return iPosition > 0 ? gaszFields[iPosition] : nullptr;
+}
+
+const char *QOR_UPL_FL_line_folder_type(void) {
+  const char *pszCell = cell_of(folder_pos.FolderType);
+  if (!qor_is_empty(pszCell)) return pszCell;
+  return giFolderType == 1 ? gpszFolderType : "Folder";
+}
+
+int QOR_UPL_FL_line_folder_column(void) {
+  return fld_pos.Folder > 0 ? fld_pos.Folder : folder_pos.FolderPath;
+}
+
+/* The description a new folder takes: the FolderDesc cell (also an empty
+** one) where it applies, else DEFAULT FOLDER DESCRIPTION. */
+static const char *folder_description(bool bTakesCell) {
+  if (bTakesCell && folder_pos.FolderDesc > 0) return gaszFields[folder_pos.FolderDesc];
+  return qor_text_or_empty(gpszDefaultFolderDescription);
+}
+
+/* The run's top folder, found or created once and always linked into the
+** Newstuff folder; a run without one ends here. */
+static void resolve_top_folder(void) {
+  char cPutFailsInNewstuff = giPutFailsInNewstuff;
+  giPutFailsInNewstuff = 1;
+  int iStatus = QOR_UPL_find_folder(gpszTopFolder, NULLTAG, &gtTopFolder, gpszTopFolderDescription,
+                                    gpszTopFolderType);
+  giPutFailsInNewstuff = cPutFailsInNewstuff;
+  if (iStatus == 0) return;
+  gtTopFolder = NULLTAG;
+  write_msgf("FATAL ERROR: Could not find/create the Top Folder [%s]!\n",
+             qor_text_or_empty(gpszTopFolder));
+  QOR_UPL_logout_and_exit();
+}
+
+/* Whether entry i of the level cache holds the level. */
+static bool level_cached(int i, const char *pszLevel, const char *pszType) {
+  return i < QOR_UPL_FOLDER_LEVELS && gflFolderLevels[i].tFolder != NULLTAG &&
+         std::strcmp(gflFolderLevels[i].szName, pszLevel) == 0 &&
+         std::strcmp(gflFolderLevels[i].szType, pszType) == 0;
+}
+
+/* Entry i takes the level; entry i+1 is emptied, so that every deeper
+** level is looked up again. Levels past the cache are not kept. */
+static void cache_level(int i, const char *pszLevel, const char *pszType, tag_t tFolder) {
+  if (i >= QOR_UPL_FOLDER_LEVELS) return;
+  QOR_UPL_folder_level_t *pLevel = &gflFolderLevels[i];
+  std::snprintf(pLevel->szName, sizeof pLevel->szName, "%s", pszLevel);
+  std::snprintf(pLevel->szType, sizeof pLevel->szType, "%s", pszType);
+  pLevel->tFolder = tFolder;
+  if (i + 1 < QOR_UPL_FOLDER_LEVELS) gflFolderLevels[i + 1] = QOR_UPL_folder_level_t{};
+}
+
+int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder) {
+  QOR_TRACE_ENTER("QOR_UPL_process_folder_path");
+  const char *pszType = QOR_UPL_FL_line_folder_type();
+  if (gtTopFolder == NULLTAG) resolve_top_folder();
+  if (gtTopFolder == NULLTAG) { /* find only: no top folder yet */
+    *ptFolder = NULLTAG;
+    QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( no top folder )");
+    return 0;
+  }
+
+  const char *pszSeparator = qor_text_or_empty(gpszFolderSeparator);
+  std::string sPath = qor_text_or_empty(pszFolderPath);
+  size_t iStart = pszSeparator[0] != '\0' ? sPath.find_first_not_of(pszSeparator[0]) : 0;
+  sPath.erase(0, iStart == std::string::npos ? sPath.size() : iStart);
+  char *pszCursor = sPath.data();
+
+  tag_t tParent = gtTopFolder, tCurrent = NULLTAG;
+  char *pszLevel = QOR_STR_next_token(&pszCursor, pszSeparator);
+  for (int i = 0; pszLevel != nullptr && *pszLevel != '\0'; i++) {
+    char *pszNext = QOR_STR_next_token(&pszCursor, pszSeparator);
+    if (level_cached(i, pszLevel, pszType)) {
+      tCurrent = gflFolderLevels[i].tFolder;
+    } else {
+      if (giFolderAction == QOR_UPL_FOLDER_CREATE)
+        for (int iDepth = 0; iDepth <= i; iDepth++)
+          QOR_UPL_store_column(QOR_UPL_COL_NAME, "..", QOR_UPL_STORE_APPEND);
+      tag_t tFound = NULLTAG;
+      int iStatus = QOR_UPL_find_folder(pszLevel, tParent, &tFound,
+                                        folder_description(*pszNext == '\0'), pszType);
+      if (iStatus != 0) {
+        write_log_msgf("ERROR: Could not find/create the Folder [%s]!\n", pszLevel);
+        QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( level failed )");
+        return iStatus;
+      }
+      if (tFound == NULLTAG) { /* find only: the level does not exist */
+        *ptFolder = NULLTAG;
+        QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( level not found )");
+        return 0;
+      }
+      tCurrent = tFound;
+      cache_level(i, pszLevel, pszType, tCurrent);
+    }
+    tParent = tCurrent;
+    pszLevel = pszNext;
+  }
+  *ptFolder = tCurrent;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Whether the last-folder memory holds this name with this type. */
+static bool last_folder_is(const char *pszFolder, const char *pszFolderType) {
+  return gpszLastFolderName != nullptr && std::strcmp(gpszLastFolderName, pszFolder) == 0 &&
+         std::strcmp(gfeFolderEngine.szLastFolderType, pszFolderType) == 0;
+}
+
+/* The memory takes the name and type; a type it cannot hold whole is not
+** remembered. */
+static void remember_last_folder(const char *pszFolder, const char *pszFolderType, tag_t tFolder) {
+  QOR_FREE(gpszLastFolderName);
+  gtLastFolder = NULLTAG;
+  if (tFolder == NULLTAG || std::strlen(pszFolderType) >= sizeof gfeFolderEngine.szLastFolderType)
+    return;
+  std::snprintf(gfeFolderEngine.szLastFolderType, sizeof gfeFolderEngine.szLastFolderType, "%s",
+                pszFolderType);
+  gpszLastFolderName = qor_strdup(pszFolder);
+  gtLastFolder = tFolder;
+}
+
+/* The folder a name or path denotes: a name holding FOLDER SEPARATOR is a
+** path below the top folder, any other a folder without parent. */
+static int resolve_named_folder(const char *pszFolder, const char *pszFolderType, tag_t *ptFolder) {
+  const char *pszSeparator = gpszFolderSeparator;
+  if (!qor_is_empty(pszSeparator) && std::strstr(pszFolder, pszSeparator) != nullptr)
+    return QOR_UPL_process_folder_path(pszFolder, ptFolder);
+  return QOR_UPL_find_folder(pszFolder, NULLTAG, ptFolder, folder_description(true), pszFolderType);
+}
+
+int QOR_UPL_folder_insert(const char *pszFolder, tag_t tObject, const char *pszFolderType) {
+  QOR_TRACE_ENTER("QOR_UPL_folder_insert");
+  tag_t tFolder = NULLTAG;
+  if (last_folder_is(pszFolder, pszFolderType)) {
+    tFolder = gtLastFolder;
+  } else {
+    int iStatus = resolve_named_folder(pszFolder, pszFolderType, &tFolder);
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE("QOR_UPL_folder_insert( folder not resolved )");
+      return iStatus;
+    }
+    remember_last_folder(pszFolder, pszFolderType, tFolder);
+  }
+  int iResult = QOR_UPL_folder_insert_object(tFolder, tObject, 1);
+  if (iResult > 0) {
+    giItemsInsertedFailed++;
+  } else if (iResult == 0) {
+    giItemsInserted++;
+  } else {
+    iResult = 0; /* already in the folder */
+  }
+  std::snprintf(gszMsg, sizeof gszMsg, "-> %s", pszFolder);
+  if (gpszMode != nullptr && std::strstr(gpszMode, "FOLDER") != nullptr)
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_REPLACE);
+  else QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* The line's folder: the Folder (else FolderPath) cell, else FOLDER NAME,
+** else TOP FOLDER; null when none is named. */
+static char *line_folder_name(void) {
+  int iColumn = QOR_UPL_FL_line_folder_column();
+  if (iColumn > 0 && gaszFields[iColumn][0] != '\0') return gaszFields[iColumn];
+  if (giFolderName == 1) return gpszFolderName;
+  return qor_is_empty(gpszTopFolder) ? nullptr : gpszTopFolder;
+}
+
+int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder) {
+  QOR_TRACE_ENTER("QOR_UPL_FL_add_object_to_folder");
+  char *pszFolder = line_folder_name();
+  if (pszFolder == nullptr) {
+    QOR_TRACE_LEAVE("QOR_UPL_FL_add_object_to_folder( no folder named )");
+    return 0;
+  }
+  *ppszFolder = pszFolder;
+  int iStatus = QOR_UPL_folder_insert(pszFolder, tObject, QOR_UPL_FL_line_folder_type());
+  if (iStatus != 0 && giPutFailsInNewstuff != 0) {
+    write_log_msgf("%s", "  WARNING: Insert failed!  Inserting item into Newstuff\n");
+    QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tObject)));
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int add_to_folder(QOR_UPL_item_data_t *pidItem, char **ppszFolder) {
+  return QOR_UPL_FL_add_object_to_folder(pidItem->ItemTag, ppszFolder);
+}
+
+/* Puts the folder action back on every way out of the contents lookup. */
+struct folder_action_scope_t {
+  int iSaved;
+  explicit folder_action_scope_t(int iAction) : iSaved(giFolderAction) { giFolderAction = iAction; }
+  ~folder_action_scope_t() { giFolderAction = iSaved; }
+  folder_action_scope_t(const folder_action_scope_t &) = delete;
+  folder_action_scope_t &operator=(const folder_action_scope_t &) = delete;
+};
+
+/* The folder a contents path names, looked up only: NULLTAG when it does
+** not exist. */
+static int find_contents_folder(const char *pszPath, tag_t *ptFolder) {
+  folder_action_scope_t findOnly(QOR_UPL_FOLDER_FIND);
+  return QOR_UPL_process_folder_path(pszPath, ptFolder);
+}
+
+int QOR_UPL_FL_get_folder_contents(int *piCount, tag_t **pptTags) {
+  QOR_TRACE_ENTER("QOR_UPL_FL_get_folder_contents");
+  *piCount = 0;
+  *pptTags = nullptr;
+  const char *pszPath = cell_of(folder_pos.FolderContents);
+  if (qor_is_empty(pszPath)) {
+    QOR_TRACE_LEAVE("QOR_UPL_FL_get_folder_contents( no contents folder )");
+    return 0;
+  }
+  tag_t tFolder = NULLTAG;
+  int iStatus = find_contents_folder(pszPath, &tFolder);
+  if (iStatus != 0) { /* a failed search is no missing folder; the error is the line's */
+    QOR_TRACE_LEAVE("QOR_UPL_FL_get_folder_contents( lookup failed )");
+    return iStatus;
+  }
+  if (tFolder == NULLTAG) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CONTENTS FOLDER NOT FOUND", QOR_UPL_STORE_LIST);
+    std::snprintf(gszMsg, sizeof gszMsg, "The Contents Folder '%s' was not found!", pszPath);
+    QOR_UPL_store_error(gszMsg);
+    giLastRetCode = -1;
+    QOR_TRACE_LEAVE("QOR_UPL_FL_get_folder_contents( folder not found )");
+    return -1;
+  }
+  int iRefresh = QOR_CALL(AOM_refresh(tFolder, FALSE));
+  if (iRefresh != 0) EMH_clear_last_error(iRefresh);
+  iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, piCount, pptTags));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "FL_ask_references on the contents folder failed!", __FILE__,
+                             __LINE__);
+  } else if (*piCount == 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "EMPTY CONTENTS FOLDER", QOR_UPL_STORE_LIST);
+  } else {
+    std::snprintf(gszMsg, sizeof gszMsg, "CONTENTS FOLDER FOUND (%d)", *piCount);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}

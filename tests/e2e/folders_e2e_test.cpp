@@ -1,0 +1,279 @@
+/* The folder modes and the folder placement of the items mode as the real
+** program runs them on a fresh store: the result rows, the summary, the
+** repeat file and the folder trees read back from the store. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "upload_run.h"
+#include "velmora/admin.h"
+#include "velmora/fl.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/sa.h"
+#include "velmora/wsom.h"
+
+namespace {
+
+/* The result rows of a run: the rows between the table head and the line
+** count, without their line and row numbers, blanks collapsed. */
+std::vector<std::string> result_rows(const std::string &out) {
+  std::vector<std::string> rows;
+  std::istringstream lines(out);
+  std::string line;
+  bool in_table = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Line  Action", 0) == 0) {
+      in_table = true;
+      std::getline(lines, line); /* the rule under the head */
+      continue;
+    }
+    if (!in_table) continue;
+    if (line.empty() || line.find("] total lines read") != std::string::npos) break;
+    size_t start = line.find(']');
+    if (start == std::string::npos) continue;
+    std::istringstream words(line.substr(start + 1));
+    std::string word, row;
+    while (words >> word) row += (row.empty() ? "" : " ") + word;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class FoldersUpload : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* A second folder type of the Folder class. */
+  void add_binder_type() {
+    ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+    ASSERT_EQ(
+        VELMORA_load_schema_text("object BusinessType | name=Binder | kind=folder | "
+                                 "storage_class=Folder | parent_type=@BusinessType:name=Folder\n"),
+        0);
+    VELMORA_close_store();
+  }
+  /* Two stored items holding the same id, which the item search cannot
+  ** tell apart. */
+  void add_twin_items(const char *id) {
+    read_store();
+    tag_t item_class = NULLTAG, id_attr = NULLTAG, type_attr = NULLTAG;
+    ASSERT_EQ(POM_class_id_of_class("Item", &item_class), 0);
+    ASSERT_EQ(POM_attr_id_of_attr("item_id", "Item", &id_attr), 0);
+    ASSERT_EQ(POM_attr_id_of_attr("object_type", "Item", &type_attr), 0);
+    for (int i = 0; i < 2; i++) {
+      tag_t item = NULLTAG;
+      ASSERT_EQ(POM_create_instance(item_class, &item), 0);
+      ASSERT_EQ(POM_set_attr_string(1, &item, id_attr, id), 0);
+      ASSERT_EQ(POM_set_attr_string(1, &item, type_attr, "Item"), 0);
+      ASSERT_EQ(POM_save_instances(1, &item, TRUE), 0);
+    }
+    ITK_exit_module(TRUE);
+  }
+  /* The first folder of the name owned by the user (any type). */
+  tag_t folder_of(const char *user_id, const char *name) {
+    tag_t user = NULLTAG;
+    EXPECT_EQ(SA_find_user(user_id, &user), 0);
+    WSOM_search_criteria_t criteria;
+    WSOM_clear_search_criteria(&criteria);
+    std::snprintf(criteria.class_name, sizeof criteria.class_name, "Folder");
+    std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+    criteria.owner = user;
+    int n = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
+    tag_t folder = n > 0 ? found[0] : NULLTAG;
+    MEM_free(found);
+    return folder;
+  }
+  /* The tree below a folder: each object by its display id, a type other
+  ** than Folder in brackets, a folder's contents in parentheses. */
+  std::string tree(tag_t folder) {
+    int n = 0;
+    tag_t *contents = nullptr;
+    EXPECT_EQ(FL_ask_references(folder, FL_fsc_as_ordered, &n, &contents), 0);
+    std::string text;
+    for (int i = 0; i < n; i++) {
+      char *id = nullptr;
+      char type[WSO_name_size_c + 1] = "";
+      EXPECT_EQ(WSOM_ask_object_id_string(contents[i], &id), 0);
+      EXPECT_EQ(WSOM_ask_object_type(contents[i], type), 0);
+      text += (i > 0 ? "," : "") + std::string(id);
+      MEM_free(id);
+      if (std::string(type) == "Folder" || std::string(type) == "Binder") {
+        if (std::string(type) == "Binder") text += "[Binder]";
+        std::string below = tree(contents[i]);
+        if (!below.empty()) text += "(" + below + ")";
+      } else {
+        text += "[" + std::string(type) + "]";
+      }
+    }
+    MEM_free(contents);
+    return text;
+  }
+  bool has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+  }
+};
+
+/* Paths sharing their first levels get rows only for the levels not
+** cached; separators at the ends and blanks around names change nothing; a
+** doubled separator ends the path; "Home" is made but linked nowhere; a
+** child of another type is a second folder of the name. */
+TEST_F(FoldersUpload, FolderCreateWalksPathsBelowTheTopFolder) {
+  add_binder_type();
+  write("tree.txt",
+        "TOP FOLDER = Imports\n"
+        "!~Folder~FolderType\n"
+        "A/B/C~\n"
+        "A/B/D~\n"
+        "/A/E/~\n"
+        " A / B / C ~\n"
+        "A//Z~\n"
+        "Home~\n"
+        "Shelf~\n"
+        "Shelf~Binder\n");
+  ASSERT_EQ(run("-i=tree.txt -m=FOLDER_CREATE"), 0) << out << err;
+  EXPECT_EQ(result_rows(out), (std::vector<std::string>{
+                                  "A/B/C -",
+                                  "Imports CREATED - -> Newstuff",
+                                  "..A CREATED - -> Parent",
+                                  "....B CREATED - -> Parent",
+                                  "......C CREATED - -> Parent",
+                                  "A/B/D -",
+                                  "......D CREATED - -> Parent",
+                                  "/A/E/ -",
+                                  "....E CREATED - -> Parent",
+                                  "A / B / C -",
+                                  "....B FOUND -",
+                                  "......C FOUND -",
+                                  "A//Z -",
+                                  "Home -",
+                                  "..Home CREATED -",
+                                  "Shelf -",
+                                  "..Shelf CREATED - -> Parent",
+                                  "Shelf -",
+                                  "..Shelf CREATED - -> Parent",
+                              }))
+      << out;
+  EXPECT_TRUE(
+      has(out, "Folders          CREATED          - Successfully: [9], \tFailed: [0], Errors: [0]"))
+      << out;
+  EXPECT_TRUE(has(out, "Folders          INSERTED         - Successfully: [7], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(has(out, "Already          INSERTED         - Successfully: [2], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(read("tree.rep"), "");
+
+  /* With only a FolderPath column the cell is the line's path. */
+  write("paths.txt", "TOP FOLDER = Imports\n!~FolderPath\nA/Q\n");
+  ASSERT_EQ(run("-i=paths.txt -m=FOLDER_CREATE"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"A/Q -", "Imports FOUND - -> Newstuff", "..A FOUND -",
+                                      "....Q CREATED - -> Parent"}))
+      << out;
+
+  read_store();
+  tag_t imports = folder_of("admin", "Imports");
+  ASSERT_NE(imports, NULLTAG);
+  EXPECT_EQ(tree(imports), "A(B(C,D),E,Q),Shelf,Shelf[Binder]");
+  EXPECT_EQ(tree(folder_of("admin", "Newstuff")), "Imports(A(B(C,D),E,Q),Shelf,Shelf[Binder])");
+}
+
+/* Items by id into the line's folder: a found item, the same item again
+** (already there, no error), a missing id and an id matching two items. */
+TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  add_twin_items("DUP");
+  write("insert.txt",
+        "TOP FOLDER = Imports\n"
+        "!~ItemID~Folder\n"
+        "DUP~Bins/Left\n"
+        "P-1~Bins/Left\n"
+        "P-2~Bins/Left\n"
+        "P-1~Bins/Left\n"
+        "NOPE~Bins/Left\n");
+  ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
+  EXPECT_EQ(result_rows(out), (std::vector<std::string>{
+                                  "Item P-1 -> Bins/Left -",
+                                  "Item P-2 -> Bins/Left -",
+                                  "Item P-1 -> Bins/Left -",
+                                  "---- NOPE - ITEM NOT FOUND (Errno 2)",
+                              }))
+      << out;
+  EXPECT_TRUE(has(out, "Items            NOT FOUND        -                    \tFailed: [2]"))
+      << out;
+  EXPECT_TRUE(has(out, "Items            INSERTED         - Successfully: [2], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(has(out, "Already          INSERTED         - Successfully: [1], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(has(out, "Finished with [2] error(s)!")) << out;
+  std::string log = read("insert.log");
+  EXPECT_TRUE(has(log, "QOR_PSRCH_find_item failed!")) << log;
+  EXPECT_TRUE(has(log, "Item 'NOPE' does not exist!")) << log;
+  EXPECT_EQ(read("insert.rep"), "!~ItemID~Folder\nDUP~Bins/Left\nNOPE~Bins/Left\n");
+
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Imports")), "Bins(Left(P-1[Item],P-2[Item]))");
+}
+
+/* The items mode puts new items into the line's folder; an insertion the
+** platform refuses (another user's folder, found by the global search)
+** lands in the user's Newstuff folder, as does the user's new folder. */
+TEST_F(FoldersUpload, ItemsRunPlacesNewItemsAndFallsBackToNewstuff) {
+  write("mine.txt", "!~ItemID~RevID~Folder\nA-1~A~Shared\n");
+  ASSERT_EQ(run("-i=mine.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "-> Shared")) << out;
+  write("theirs.txt",
+        "PUT FAILS IN NEWSTUFF = ON\n"
+        "GLOBAL FOLDER SEARCH = ON\n"
+        "!~ItemID~RevID~Folder\n"
+        "N-1~A~Shared\n"
+        "N-2~A~Mine\n");
+  ASSERT_EQ(run_as("alice", "-i=theirs.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "Items            INSERTED         - Successfully: [1], \tFailed: [1]"))
+      << out;
+  EXPECT_TRUE(has(out, "Added To         Newstuff         - Successfully: [1], \tFailed: [0]"))
+      << out;
+  std::string log = read("theirs.log");
+  EXPECT_TRUE(has(log, "  ERROR: Insert failed!\n")) << log;
+  EXPECT_TRUE(has(log, "  WARNING: Insert failed!  Inserting item into Newstuff\n")) << log;
+  EXPECT_EQ(read("theirs.rep"), "!~ItemID~RevID~Folder\nN-1~A~Shared\n");
+
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Shared")), "A-1[Item]");
+  /* the found folder of another user is linked to the Newstuff folder too */
+  EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "Shared(A-1[Item]),N-1[Item],Mine(N-2[Item])");
+}
+
+/* The stops: each ends the run with exit code 2 and its message, and leaves
+** no folder behind. */
+TEST_F(FoldersUpload, MissingSettingsAndRightsStopTheRun) {
+  struct Case {
+    const char *user, *mode, *data, *message;
+  } cases[] = {
+      {"admin", "FOLDER_CREATE", "!~Folder\nA/B\n", "\nThe config file must include TOP FOLDER!\n"},
+      {"admin", "FOLDER_INSERT", "TOP FOLDER = T\n!~Folder\nA/B\n",
+       "You must supply an Item ID in the data file for folder_insert!\n"},
+      {"alice", "FOLDER_CREATE", "TOP FOLDER = T\n!~Folder\nA/B\n",
+       "Unable to activate bypass for FOLDER_CREATE (Folder Load requires bypass.)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    write("stop.txt", c.data);
+    EXPECT_EQ(run_as(c.user, std::string("-i=stop.txt -m=") + c.mode), 2) << out << err;
+    EXPECT_TRUE(has(out, c.message)) << out;
+  }
+  read_store();
+  EXPECT_EQ(folder_of("admin", "T"), NULLTAG);
+  EXPECT_EQ(folder_of("admin", "A"), NULLTAG);
+  EXPECT_EQ(folder_of("alice", "T"), NULLTAG);
+}
+
+}  // namespace
