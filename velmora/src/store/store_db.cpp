@@ -144,6 +144,7 @@ StoreTransaction::StoreTransaction() {
   if (g_state.db == nullptr || store_line_check() != 0) return;
   outermost = sqlite3_get_autocommit(g_state.db) != 0;
   open = run_cached(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
+  if (open && outermost) store_cache_transaction_began();
 }
 
 /* Writes the end of this session's tag block back into the store after a
@@ -162,7 +163,8 @@ StoreTransaction::~StoreTransaction() {
     run_cached("ROLLBACK");
   } else {
     /* A savepoint that cannot be undone leaves its changes in the line:
-    ** the whole line must go. */
+    ** the whole line must go. What was read since it began may be gone. */
+    store_cache_forget_all();
     if (run_cached("ROLLBACK TO velmora_tx") != SQLITE_OK) store_fail_line();
     run_cached("RELEASE velmora_tx");
   }
@@ -186,6 +188,7 @@ int store_begin_line() {
   if (g_state.line_open) return 0;
   if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
   if (run_cached("BEGIN IMMEDIATE") != SQLITE_OK) return VM_store_error;
+  store_cache_transaction_began();
   g_state.line_open = true;
   g_state.line_failed = false;
   return 0;
@@ -272,6 +275,10 @@ bool store_is_null_date(const date_t &date) {
 ** savepoints kept in memory, and waits for other sessions' writes. */
 static int configure_connection() {
   sqlite3_busy_timeout(g_state.db, 10000);
+  /* Every rollback, asked for or forced by an error, may undo what the
+  ** read cache read since the transaction began. */
+  sqlite3_rollback_hook(
+      g_state.db, [](void *) { store_cache_forget_all(); }, nullptr);
   if (store_exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return VM_store_unavailable;
   if (store_exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) return VM_store_unavailable;
   sqlite3_wal_autocheckpoint(g_state.db, STORE_CHECKPOINT_PAGES);
@@ -495,6 +502,7 @@ void store_close() {
   g_state.tag_block_uncommitted = false;
   g_state.session = StoreSession();
   store_forget_schema();
+  g_state.cache = StoreReadCache(); /* the next connection counts its own data versions */
   close_connection();
   g_state.path.clear();
 }

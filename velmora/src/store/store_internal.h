@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +43,34 @@ struct StoreClassLayout {
   StoreNameMap attr_by_name;    /* the nearest class's attribute of a name */
 };
 
+/* What the session read of stored objects and queries, kept for reuse
+** (store_cache.cpp). An entry is used only while it still says what the
+** store holds: a change this session writes drops what it touches, a
+** rollback drops everything, and so does a commit of any other session
+** (SQLite's data version, checked once per transaction, else per use). */
+struct StoreReadCache {
+  struct Object {
+    tag_t class_id = NULLTAG;
+    std::unordered_map<tag_t, StoreValues> values; /* attributes read so far */
+  };
+  struct Query {
+    tag_t class_id = NULLTAG;
+    uint64_t filled_at = 0; /* change count when the result was read */
+    std::vector<tag_t> found;
+  };
+  std::unordered_map<tag_t, Object> objects;
+  std::unordered_map<std::string, Query> queries;
+  /* Counts the changes this session makes; the count of the last change of
+  ** objects of each class. */
+  uint64_t changes = 0;
+  std::unordered_map<tag_t, uint64_t> class_changed_at;
+  /* SQLite's data version of the connection when last checked, and whether
+  ** it was checked inside the open transaction (no other session commits
+  ** while this one holds the write lock). */
+  int64_t data_version = -1;
+  bool checked_in_transaction = false;
+};
+
 struct StoreState {
   sqlite3 *db = nullptr;
   std::string path;
@@ -72,6 +101,7 @@ struct StoreState {
   std::unordered_map<tag_t, LoadedObject> loaded;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
   StoreSession session;
+  StoreReadCache cache;
 };
 
 StoreState &store_state();
@@ -113,6 +143,28 @@ StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type);
 int store_take_lock(tag_t object);
 void store_release_lock(tag_t object);
 void store_forget_schema();
+
+/* ---------- the read cache (store_cache.cpp) ---------- */
+
+/* Drops everything the cache holds (rollbacks, schema changes, opening and
+** closing). */
+void store_cache_forget_all();
+/* The object is about to be written, inserted or deleted: drops what the
+** cache holds of it and of queries on its class. */
+void store_cache_note_change(tag_t object, tag_t class_id);
+/* A transaction of this session has begun. */
+void store_cache_transaction_began();
+/* The class of a stored object as read before; NULLTAG when not known. */
+tag_t store_cache_class(tag_t object);
+void store_cache_keep_class(tag_t object, tag_t class_id);
+/* The values of an attribute of a stored object as read before; null when
+** not known. The object's class must be kept first. */
+const StoreValues *store_cache_values(tag_t object, tag_t attr_id);
+void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &values);
+/* The result of a query on the class (and its descendants) by its key (SQL
+** and bound values) as read before; false when not known. */
+bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found);
+void store_cache_keep_query(const std::string &key, tag_t class_id, const std::vector<tag_t> &found);
 int store_read_schema();
 /* Checks the schema read from the store: every class named, names unique
 ** without letter case, parents that exist and no class among its own

@@ -12,11 +12,15 @@
 /* The class of a stored object, read from the store; NULLTAG when there is
 ** no such object. */
 static tag_t stored_class_of(tag_t object) {
+  tag_t class_id = store_cache_class(object);
+  if (class_id != NULLTAG) return class_id;
   StoreStatement read("SELECT class FROM objects WHERE tag = ?");
   if (!read.ok()) return NULLTAG;
   read.bind(1, (int64_t)object);
   if (read.step() != SQLITE_ROW) return NULLTAG;
-  return (tag_t)sqlite3_column_int64(read.stmt, 0);
+  class_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
+  store_cache_keep_class(object, class_id);
+  return class_id;
 }
 
 int store_class_of(tag_t object, tag_t *class_id) {
@@ -324,6 +328,7 @@ int store_save(tag_t object, bool discard) { return store_save_objects({object},
 ** stamps are kept in the loaded copy only once the save has committed. */
 static int write_object(tag_t object, const LoadedObject &copy, bool discard, StoreStamps *stamps) {
   StoreState &st = store_state();
+  store_cache_note_change(object, copy.class_id);
   StoreValue now, user, group;
   now.is_null = user.is_null = group.is_null = false;
   now.number = store_pack_date(store_now_date());
@@ -377,6 +382,9 @@ static int check_references(const LoadedObject &copy, const std::vector<tag_t> &
 ** rows and locks. */
 static int erase_object_rows(const std::vector<tag_t> &objects) {
   for (tag_t object : objects) {
+    auto loaded = store_state().loaded.find(object);
+    store_cache_note_change(object,
+                            loaded != store_state().loaded.end() ? loaded->second.class_id : stored_class_of(object));
     for (const char *sql :
          {"DELETE FROM vals WHERE obj = ?", "DELETE FROM objects WHERE tag = ?", "DELETE FROM locks WHERE obj = ?"}) {
       StoreStatement erase(sql);
@@ -520,6 +528,10 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
     *values = copy_values(found->second, *attr);
     return 0;
   }
+  if (const StoreValues *cached = store_cache_values(object, attr_id)) {
+    *values = *cached;
+    return 0;
+  }
   StoreStatement read("SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
@@ -527,8 +539,12 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
   int column = attr->type == POM_string ? 2 : attr->type == POM_double ? 1 : 0;
   int step;
   while ((step = read.step()) == SQLITE_ROW) values->push_back(store_read_value(read.stmt, column, attr->type));
-  if (step != SQLITE_DONE) return VM_store_error;
+  if (step != SQLITE_DONE) {
+    values->clear();
+    return VM_store_error;
+  }
   if (values->empty() && attr->length > 0) *values = null_values(*attr);
+  store_cache_keep_values(object, attr_id, *values);
   return 0;
 }
 
@@ -587,6 +603,7 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   if (status != 0) return status;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
+  store_cache_note_change(object, class_id);
   status = write_attr(object, attr, values);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
@@ -607,6 +624,7 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   }
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
+  store_cache_note_change(tag, class_id);
   std::vector<StoreRow> rows;
   for (const auto &entry : values) add_rows(*store_attr(entry.first), entry.second, &rows);
   int status = insert_object_row(tag, class_id);
@@ -626,6 +644,7 @@ int store_insert_copy(tag_t object, tag_t *copy) {
   if (tag == NULLTAG) return VM_store_error;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
+  store_cache_note_change(tag, class_id);
   if (insert_object_row(tag, class_id) != 0) return VM_store_error;
   {
     StoreStatement values(

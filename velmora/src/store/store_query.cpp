@@ -9,6 +9,8 @@
 */
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "store/store_internal.h"
@@ -162,6 +164,28 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
   }
   sql += " ORDER BY o.tag";
 
+  /* The same query with the same values answers as before while no object
+  ** of the classes changed (see the read cache). */
+  std::string key = sql;
+  for (const Binding &binding : bindings) {
+    const StoreValue *value = binding.value;
+    if (value == nullptr) {
+      key += binding.type == POM_string ? "\x1ft" + std::to_string(binding.text.size()) + ":" + binding.text
+                                        : "\x1fn" + std::to_string(binding.number);
+    } else if (value->is_null) {
+      key += "\x1f-";
+    } else if (binding.type == POM_string) {
+      key += "\x1ft" + std::to_string(value->text.size()) + ":" + value->text;
+    } else if (binding.type == POM_double) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &value->real, sizeof bits); /* exact, unlike a printed double */
+      key += "\x1fr" + std::to_string(bits);
+    } else {
+      key += "\x1fn" + std::to_string(value->number);
+    }
+  }
+  if (store_cache_query(key, class_id, found)) return 0;
+
   StoreStatement query(sql.c_str());
   if (!query.ok()) return VM_store_error;
   for (size_t i = 0; i < bindings.size(); i++) {
@@ -180,5 +204,6 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
     found->clear();
     return VM_store_error;
   }
+  store_cache_keep_query(key, class_id, *found);
   return 0;
 }

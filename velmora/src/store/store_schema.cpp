@@ -39,6 +39,7 @@ void store_forget_schema() {
   st.class_by_key.clear();
   st.descendants.clear();
   st.layouts.clear();
+  store_cache_forget_all();
 }
 
 /* Reads the classes and attributes of the open database into memory. */
@@ -413,5 +414,6 @@ int store_load_schema_text(const char *schema_text) {
     store_read_schema(); /* forget the definitions that were rolled back */
     return store_fail(status);
   }
+  store_cache_forget_all();
   return 0;
 }

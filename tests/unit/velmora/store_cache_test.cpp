@@ -1,0 +1,147 @@
+/* What the store answers from what it read before is still what the
+** database holds: another session's commit, a rollback and the session's
+** own saves are seen by the next read and the next query. */
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "store/store_internal.h"
+#include "velmora/batch.h"
+#include "velmora_fixture.h"
+
+using qor_test::attr_of;
+using qor_test::class_of;
+using qor_test::saved_item;
+using qor_test::StoreFixture;
+
+namespace {
+
+using StoreCacheTest = StoreFixture;
+
+/* Runs SQL on a connection of its own and commits, as another session. */
+void other_session(const std::string &path, const std::string &sql) {
+  sqlite3 *db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 10000);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+StoreValue text_value(const char *text) {
+  StoreValue value;
+  value.is_null = false;
+  value.text = text;
+  return value;
+}
+
+std::string name_of(tag_t object) {
+  StoreValues values;
+  EXPECT_EQ(store_get_by_name(object, "object_name", &values), 0);
+  return values.empty() || values[0].is_null ? "" : values[0].text;
+}
+
+std::vector<tag_t> items_named(const char *name) {
+  StoreCondition condition;
+  condition.attr = attr_of("object_name", "Item");
+  condition.value = text_value(name);
+  std::vector<tag_t> found;
+  EXPECT_EQ(store_query(class_of("Item"), {condition}, 0, 0, &found), 0);
+  return found;
+}
+
+/* A saved item that is not loaded: what is read of it comes from the store. */
+tag_t stored_item(const char *id) {
+  tag_t item = saved_item(id);
+  EXPECT_EQ(POM_unload_instances(1, &item), 0);
+  return item;
+}
+
+}  // namespace
+
+/* Reads inside lines (one transaction each) and outside them see what
+** another session changed and deleted in between. */
+TEST_F(StoreCacheTest, AnotherSessionsCommitIsSeen) {
+  for (bool in_line : {false, true}) {
+    SCOPED_TRACE(in_line ? "inside lines" : "outside lines");
+    ASSERT_EQ(login(), 0);
+    std::string id = in_line ? "OTHER-LINE" : "OTHER-PLAIN";
+    tag_t item = stored_item(id.c_str());
+    auto read = [&](const std::string &expected_name) {
+      if (in_line) {
+        ASSERT_EQ(VELMORA_begin_line(), 0);
+      }
+      EXPECT_EQ(name_of(item), expected_name);
+      EXPECT_EQ(items_named(id.c_str()),
+                expected_name == id ? std::vector<tag_t>{item} : std::vector<tag_t>{});
+      EXPECT_EQ(items_named(expected_name.c_str()), std::vector<tag_t>{item});
+      if (in_line) {
+        ASSERT_EQ(VELMORA_end_line(), 0);
+      }
+    };
+    read(id);
+    read(id);
+    other_session(store_path,
+                  "UPDATE vals SET text = 'renamed' WHERE obj = " + std::to_string(item) +
+                      " AND attr = " + std::to_string(attr_of("object_name", "Item")));
+    read("renamed");
+    other_session(store_path, "DELETE FROM vals WHERE obj = " + std::to_string(item) +
+                                  "; DELETE FROM objects WHERE tag = " + std::to_string(item));
+    if (in_line) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+    }
+    tag_t class_id = NULLTAG;
+    EXPECT_NE(store_class_of(item, &class_id), 0);
+    EXPECT_TRUE(items_named("renamed").empty());
+    if (in_line) {
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
+    ITK_exit_module(TRUE);
+    EMH_clear_errors();
+  }
+}
+
+/* What a rolled-back transaction or savepoint wrote, and what was read of
+** it, is gone for the reads after it; the session's own saves are found by
+** a query asked before them. */
+TEST_F(StoreCacheTest, RolledBackChangesAreForgotten) {
+  for (bool in_line : {false, true}) {
+    SCOPED_TRACE(in_line ? "a savepoint inside a line" : "a transaction");
+    ASSERT_EQ(login(), 0);
+    std::string id = in_line ? "ROLL-LINE" : "ROLL-PLAIN";
+    tag_t item = stored_item(id.c_str());
+    if (in_line) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+    }
+    EXPECT_EQ(name_of(item), id);
+    EXPECT_TRUE(items_named("changed").empty());
+    EXPECT_TRUE(items_named("added").empty());
+    tag_t added = NULLTAG;
+    {
+      StoreTransaction tx;
+      ASSERT_TRUE(tx.ok());
+      ASSERT_EQ(store_put_committed(item, "object_name", StoreValues{text_value("changed")}), 0);
+      EXPECT_EQ(name_of(item), "changed");
+      EXPECT_EQ(items_named("changed"), std::vector<tag_t>{item});
+      ASSERT_EQ(POM_create_instance(class_of("Item"), &added), 0);
+      ASSERT_EQ(POM_set_attr_string(1, &added, attr_of("item_id", "Item"), (id + "-ADDED").c_str()),
+                0);
+      ASSERT_EQ(POM_set_attr_string(1, &added, attr_of("object_name", "Item"), "added"), 0);
+      ASSERT_EQ(POM_save_instances(1, &added, TRUE), 0);
+      EXPECT_EQ(items_named("added"), std::vector<tag_t>{added});
+      EXPECT_EQ(name_of(added), "added");
+    } /* not committed: rolled back */
+    EXPECT_EQ(name_of(item), id);
+    EXPECT_TRUE(items_named("changed").empty());
+    EXPECT_TRUE(items_named("added").empty());
+    tag_t class_id = NULLTAG;
+    EXPECT_NE(store_class_of(added, &class_id), 0);
+    if (in_line) {
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
+    new_session();
+    EXPECT_EQ(name_of(item), id);
+    ITK_exit_module(TRUE);
+    EMH_clear_errors();
+  }
+}

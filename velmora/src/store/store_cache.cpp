@@ -1,0 +1,126 @@
+/*
+** The read cache: classes and attribute values of stored objects that are
+** not loaded, and query results, kept so that a batch that asks the same
+** things on every line (business types, the session's user and group,
+** sites) reads them from the database once.
+**
+** What the cache says is always what the database would answer:
+**  - a change this session writes (save, insert, put, delete) first drops
+**    the object's entry and marks its class changed, which stales every
+**    query on that class or an ancestor;
+**  - a rollback, to a savepoint or whole, drops everything, since entries
+**    may have been read from the changes it undid;
+**  - another session's commit drops everything: SQLite's data version of
+**    the connection is compared before each use, or once per transaction
+**    (no other session commits while this one holds the write lock).
+** Locks are never cached. The cache is bounded: when full, it is emptied.
+*/
+#include "store/store_internal.h"
+
+/* Entries the cache holds at most before it is emptied. */
+#define STORE_CACHE_MAX_OBJECTS 4096
+#define STORE_CACHE_MAX_QUERIES 1024
+
+static StoreReadCache &cache() { return store_state().cache; }
+
+void store_cache_forget_all() {
+  StoreReadCache &c = cache();
+  c.objects.clear();
+  c.queries.clear();
+  c.class_changed_at.clear();
+}
+
+void store_cache_note_change(tag_t object, tag_t class_id) {
+  StoreReadCache &c = cache();
+  c.objects.erase(object);
+  c.class_changed_at[class_id] = ++c.changes;
+}
+
+void store_cache_transaction_began() { cache().checked_in_transaction = false; }
+
+/* The connection's data version, which moves when another connection
+** commits; -1 when it cannot be read. */
+static int64_t read_data_version() {
+  StoreStatement read("PRAGMA data_version");
+  if (!read.ok() || read.step() != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(read.stmt, 0);
+}
+
+/* Makes sure no other session committed since the entries were read, and
+** tells whether the cache may be used: to look up, always; to keep what was
+** just read, only inside a transaction, whose reads no other session's
+** commit can come between (outside one, a commit could fall between the
+** read and the check of the data version). */
+static bool cache_usable(bool to_keep) {
+  StoreState &st = store_state();
+  if (st.db == nullptr) return false;
+  StoreReadCache &c = st.cache;
+  bool in_transaction = sqlite3_get_autocommit(st.db) == 0;
+  if (to_keep && !in_transaction) return false;
+  if (in_transaction && c.checked_in_transaction) return true;
+  int64_t version = read_data_version();
+  if (version < 0) {
+    store_cache_forget_all();
+    c.data_version = -1;
+    return false;
+  }
+  if (version != c.data_version) {
+    store_cache_forget_all();
+    c.data_version = version;
+  }
+  c.checked_in_transaction = in_transaction;
+  return true;
+}
+
+tag_t store_cache_class(tag_t object) {
+  if (!cache_usable(false)) return NULLTAG;
+  auto found = cache().objects.find(object);
+  return found != cache().objects.end() ? found->second.class_id : NULLTAG;
+}
+
+void store_cache_keep_class(tag_t object, tag_t class_id) {
+  if (!cache_usable(true)) return;
+  StoreReadCache &c = cache();
+  if (c.objects.size() >= STORE_CACHE_MAX_OBJECTS && c.objects.count(object) == 0) c.objects.clear();
+  c.objects[object].class_id = class_id;
+}
+
+const StoreValues *store_cache_values(tag_t object, tag_t attr_id) {
+  if (!cache_usable(false)) return nullptr;
+  auto found = cache().objects.find(object);
+  if (found == cache().objects.end()) return nullptr;
+  auto values = found->second.values.find(attr_id);
+  return values != found->second.values.end() ? &values->second : nullptr;
+}
+
+void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &values) {
+  if (!cache_usable(true)) return;
+  auto found = cache().objects.find(object);
+  if (found != cache().objects.end()) found->second.values[attr_id] = values;
+}
+
+bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found) {
+  if (!cache_usable(false)) return false;
+  StoreReadCache &c = cache();
+  auto entry = c.queries.find(key);
+  if (entry == c.queries.end() || entry->second.class_id != class_id) return false;
+  for (tag_t cls : store_class_and_descendants(class_id)) {
+    auto changed = c.class_changed_at.find(cls);
+    if (changed != c.class_changed_at.end() && changed->second > entry->second.filled_at) {
+      c.queries.erase(entry);
+      return false;
+    }
+  }
+  *found = entry->second.found;
+  return true;
+}
+
+void store_cache_keep_query(const std::string &key, tag_t class_id, const std::vector<tag_t> &found) {
+  if (!cache_usable(true)) return;
+  StoreReadCache &c = cache();
+  if (c.queries.size() >= STORE_CACHE_MAX_QUERIES && c.queries.count(key) == 0) c.queries.clear();
+  StoreReadCache::Query &query = c.queries[key];
+  query.class_id = class_id;
+  query.filled_at = c.changes;
+  query.found = found;
+}
