@@ -41,8 +41,10 @@
 #include "qor_upl_output.h"
 #include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_setup.h"
 #include "qor_upl_summary.h"
+#include "upload_boms.h"
 #include "upload_items.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
@@ -252,9 +254,12 @@ void qor_data_upload(void) {
   }
   long lEndClock = clock_ms();
 
-  /* The BOM modes' last parent and their shared window are completed by
-  ** the BOM code, which this build does not have: no BOM data line is
-  ** processed, so no parent is pending and no window is open. */
+  /* The BOM modes' last parent group ends with the input: its BOM view
+  ** revision is counted and the shared window closed. */
+  if (giBomLikeMode == 1 && giBomFormat == 0) {
+    qor_upl_bom_count_parent_bvr();
+    qor_upl_bom_close_window();
+  }
 
   std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);
   write_msg();
@@ -394,15 +399,6 @@ void evaluate_line(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* The BOM entry is built by its own subsystem; until this build has it, a
-** line for it is refused as an error of the line (and so copied into the
-** repeat file), never reported as done. */
-static void mode_not_available(const char *pszWhat) {
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The %s mode is not available in this build - line not processed", pszWhat);
-  QOR_UPL_store_error(gszErrorText);
-}
-
 /* Splits the data line into gaszFields, writes the validation listing and
 ** hands the line to the mode. gszLine keeps the whole line: the error store
 ** copies it from there into the repeat file. */
@@ -453,7 +449,9 @@ void process_line(void) {
   if (gfnCreate != nullptr) {
     gfnCreate();
   } else if (giBomLikeMode == 1) {
-    mode_not_available("BOM");
+    /* only the parent_child format has a line driver */
+    if (giBomFormat == 0) create_bom_parent_child();
+    QOR_UPL_get_or_set_site(NULLTAG, 0);
   } else {
     gpolOutputLine->iIndent = 0;
     create_item_no_bom();

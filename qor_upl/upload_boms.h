@@ -10,12 +10,17 @@
 ** and BOM view that the window locks are released when it is closed or
 ** moves to another parent.
 **
-** Companions in bom/: upload_boms_view.cpp (BOM arguments, help text, the
-** view type, BOM views and BOM view revisions), upload_boms_window.cpp (BOM
-** windows), upload_boms_lookup.cpp (the parent and child of a line),
-** upload_boms_occ.cpp (occurrences, their data and note types),
+** The line driver of the BOM modes (create_bom_parent_child) is in
+** upload_boms.cpp. Companions in bom/: upload_boms_view.cpp (BOM arguments,
+** help text, the view type, BOM views and BOM view revisions),
+** upload_boms_bvr.cpp (the parent's BOM view revision of a line),
+** upload_boms_window.cpp (BOM windows), upload_boms_lookup.cpp (the parent
+** and child of a line), upload_boms_add.cpp (adding the line's child),
+** upload_boms_details.cpp (the details of an occurrence and the window
+** save), upload_boms_occ.cpp (occurrences, their data and note types),
 ** upload_boms_alternates.cpp (substitutes of occurrences),
-** upload_boms_values.cpp (BOM line values for matching occurrences), with
+** upload_boms_values.cpp (BOM line values for matching occurrences),
+** upload_boms_hooks.cpp (the steps this build does not have yet), with
 ** their private upload_boms_internal.h.
 */
 #ifndef UPLOAD_BOMS_H
@@ -48,6 +53,8 @@ typedef struct QOR_UPL_bom_state_s {
   QOR_UPL_create_options_t coCreateOptions;    /* the child's create options */
   int iLastChildStatus;                        /* the last child lookup's result */
   char szLastChildError[QOR_UPL_MESSAGE_SIZE]; /* and the error it recorded */
+  int iInIcContext;                            /* 1 while the session works in a change's context */
+  int iSaveFailed;                             /* 1 when the last save of the structure failed */
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;
@@ -55,6 +62,17 @@ extern QOR_UPL_bom_state_t gBomState;
 extern tag_t gtViewType; /* the view type in force, resolved at set-up */
 extern int giParentBvrsCreated, giParentBvrErrors, giParentBvrChanges;
 extern int giNewBvr;
+
+/* ---- the line driver ---- */
+
+/* Handles one data line of the BOM modes: the parent group, the parent's
+** BOM view revision, the shared window and the child. Every outcome is in
+** the rows, errors and counters; -1 for a line of a bad parent. */
+int create_bom_parent_child(void);
+/* Counts the current parent's BOM view revision into the summary row
+** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
+** parent change and after the last data line. */
+void qor_upl_bom_count_parent_bvr(void);
 
 /* ---- arguments, help, view type ---- */
 

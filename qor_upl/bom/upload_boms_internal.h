@@ -1,6 +1,7 @@
 /*
-** Private to the BOM companions in this folder: helpers more than one of
-** them uses. The run state and the entry points are in upload_boms.h.
+** Private to the BOM companions in this folder and the line driver: the
+** steps of a BOM line and helpers more than one of them uses. The run state
+** and the entry points are in upload_boms.h.
 */
 #ifndef UPLOAD_BOMS_INTERNAL_H
 #define UPLOAD_BOMS_INTERNAL_H
@@ -14,5 +15,84 @@ bool qor_upl_bom_is_precise(const QOR_UPL_item_data_t *pidParent);
 /* The id of a BOM line attribute, looked up once into *piAttr (0 = not yet);
 ** a failed lookup leaves it 0 and gives the platform status. */
 int qor_upl_bom_line_attr(const char *pszName, int *piAttr);
+
+/* 1 when the header has the column and the line's cell in it is not empty. */
+int qor_upl_bom_cell_is_set(int iPosition);
+
+/* ---- the parent's BOM view revision (upload_boms_bvr.cpp) ---- */
+
+/* Finds the parent's BOM view revision of the run's view type and readies
+** it as CREATE BOMS, UPDATE BOMS and BOM UPDATE OPTION say: refused, used,
+** emptied, pruned, or created. 0 when it is ready; non-zero (its reason
+** recorded) when the parent's lines cannot use it. */
+int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent);
+
+/* ---- adding the child (upload_boms_add.cpp) ---- */
+
+/* Looks the line's child up (its rows held back), and its BOM view of the
+** run's view type, noted; when it cannot be had: the row, the error, the
+** counts of a bad child, and the lookup's non-zero result. */
+int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
+
+/* Adds the child to the parent's BOM view revision as often as OccQty asks,
+** each occurrence with its details and alternates and a row of its own. 0
+** when all were added; else the failed lookup's or occurrence's result. */
+int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* One occurrence of the child, through the shared window when it is open,
+** else directly; the creation's status, else the count of failed details. */
+int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* A new occurrence on the parent's BOM view revision without a window: 0 or
+** the platform status; *ptOccTag the occurrence or NULLTAG. */
+int create_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                      tag_t *ptOccTag);
+
+/* ---- details of an occurrence and the window save (upload_boms_details.cpp) ---- */
+
+/* Every detail of the line on the child's new or matched occurrence, in
+** order, then the save; the number of steps that failed. */
+int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* The modular condition when the line has one, else the legacy one. */
+int QOR_UPL_bom_set_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                      QOR_UPL_item_data_t *pidChild);
+/* A parent-only option line: the option, then the save and a refresh of
+** the shared window. */
+int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent);
+/* Saves the parent's BOM view revision, BOM view and the shared window (in
+** UPDATE OCCURRENCES mode then opened afresh); the first failure's status,
+** recorded for the line, else 0. */
+int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent);
+
+/* ---- steps this build does not have yet (upload_boms_hooks.cpp) ----
+** Each does nothing when the line does not ask for it; a line that does
+** gets an error saying the step is not available, and the step's failure
+** result. */
+
+extern char *gpszECStatus; /* the status text of the line's change; null when none */
+
+int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent);
+int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
+                                  tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
+int QOR_UPL_bom_set_publish_link(tag_t tBomLine);
+int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tBomLine);
+int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
+                             tag_t tBomLine);
+int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
+int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
+int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tBomLine);
+int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                             QOR_UPL_item_data_t *pidChild);
+int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidParent);
+int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
+int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
+/* 99, doing nothing, when the line names no in-context occurrence. */
+int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
+/* The change item and revision of the line into *pidECItem; 0 when every
+** step succeeded. */
+int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem);
+/* Puts the shared window into the change revision's context. */
+int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem);
+int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
+                                     QOR_UPL_item_data_t *pidECItem);
 
 #endif

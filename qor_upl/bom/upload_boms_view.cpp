@@ -360,7 +360,7 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
     std::snprintf(gszMsg, sizeof gszMsg, "Failed to create BVR for \"%s/%s\"", pidItem->ItemID,
                   pidItem->RevID);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE BVR Failed", QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE BVR Failed", QOR_UPL_STORE_LIST);
     undo_create_bv(pidItem, bBvCreated);
     QOR_TRACE_LEAVE("create_bv( BVR not created )");
     return iStatus;
@@ -378,7 +378,7 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
     QOR_TRACE_LEAVE("create_bv( save failed )");
     return iStatus;
   }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR CREATED", QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR CREATED", QOR_UPL_STORE_LIST);
   if (bBvCreated) {
     giBvsCreated++;
     giParentBvrsCreated++;

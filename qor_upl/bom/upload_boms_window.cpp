@@ -8,7 +8,9 @@
 ** window is closed or moves on to another parent; a caller of
 ** qor_upl_bom_create_window with a window of its own releases them itself.
 ** A window that cannot be opened is an error of the line and is never left
-** half made: it is closed and the caller's tag is NULLTAG.
+** half made: it is closed and the caller's tag is NULLTAG. Closing the
+** shared window also forgets the child lines listed in it and ends the
+** change context that the window was put in.
 */
 #include <cstdio>
 
@@ -19,11 +21,12 @@
 #include "upload_boms.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
+#include "velmora/itk.h"
 #include "velmora/mem.h"
 
 QOR_UPL_bom_state_t gBomState = {
-    NULLTAG, NULLTAG, 0,       nullptr, NULLTAG, 0, 0,  -1, nullptr, 1, 1,
-    {},      {},      NULLTAG, NULLTAG, 0,       0, {}, 0,  {},      0, "",
+    NULLTAG, NULLTAG, 0,       nullptr, NULLTAG, 0,  0, -1, nullptr, 1,  1, {},
+    {},      NULLTAG, NULLTAG, 0,       0,       {}, 0, {}, 0,       "", 0, 0,
 };
 
 /* The steps of opening a window; the first failing step ends the opening.
@@ -101,13 +104,27 @@ int qor_upl_bom_create_window_main(QOR_UPL_item_data_t *pidParent) {
   return iStatus;
 }
 
+/* Forgets the child lines listed in the shared window: they die with it. */
+static void drop_child_lines(void) {
+  MEM_free(gBomState.psgtOccurrenceTags);
+  gBomState.psgtOccurrenceTags = nullptr;
+  gBomState.sgiOccurrenceCount = 0;
+}
+
 int qor_upl_bom_close_window(void) {
   QOR_TRACE_ENTER("qor_upl_bom_close_window");
   if (gBomState.sgtBOMWindow != NULLTAG) {
     QOR_CALL(BOM_close_window(gBomState.sgtBOMWindow));
     gBomState.sgtBOMWindow = NULLTAG;
+    gBomState.sgtParentLine = NULLTAG;
   }
+  drop_child_lines();
   release_window_locks();
+  /* a change's context ends with the window that worked in it */
+  if (gBomState.iInIcContext) {
+    QOR_CALL(ITK_set_in_ic_context(FALSE));
+    gBomState.iInIcContext = 0;
+  }
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -1,10 +1,20 @@
 /* The BOM modes as the real program runs them on a fresh store: the view
-** type of the run. */
+** type of the run, structures built with BOM and added to with BOM_ADD,
+** the same file again, and bad cells, each checked against the rows, the
+** repeat file, the totals and the structures read back from the store. */
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "store_fixture.h"
 #include "test_support.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
 
 using namespace qor_test;
 
@@ -69,4 +79,206 @@ TEST(BomNoteColumns, NoteTypesOfTheHeader) {
     }
     EXPECT_EQ(out.find("Note type 'Comment'"), std::string::npos) << out;
   }
+}
+
+namespace {
+
+/* The items the structures are made of, made by an items run. */
+const char kItems[] =
+    "!~ItemID~RevID\n"
+    "P1~A\nP2~A\nSUB~A\nC1~A\nC2~A\nC3~A\n";
+
+const char kBomArgs[] = "-m=BOM -bf=parent_child -vt=view";
+const char kBomAddArgs[] = "-m=BOM_ADD -bf=parent_child -vt=view";
+
+class BomUpload : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Runs the items file, then P2's structure of one C1, so that P2 has a
+  ** BOM view revision before the file under test. */
+  void seed() {
+    write("items.txt", kItems);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP2~A~C1~A\n");
+    ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
+
+  /* The structure of the item's latest revision in the "view" view type, as
+  ** "child id:seq no" per occurrence in creation order, with "+sub id" for
+  ** each substitute; "none" when the revision has no such BOM view
+  ** revision. */
+  std::vector<std::string> structure(const char *item_id) {
+    tag_t item = NULLTAG, rev = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
+    EXPECT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+    tag_t bvr = NULLTAG;
+    for (int i = 0; i < count; i++) {
+      tag_t bv = NULLTAG, type = NULLTAG;
+      char *name = nullptr;
+      EXPECT_EQ(PS_ask_bom_view_of_bvr(bvrs[i], &bv), 0);
+      EXPECT_EQ(PS_ask_bom_view_type(bv, &type), 0);
+      EXPECT_EQ(PS_ask_view_type_name(type, &name), 0);
+      if (name != nullptr && std::string(name) == "view") bvr = bvrs[i];
+      MEM_free(name);
+    }
+    MEM_free(bvrs);
+    if (bvr == NULLTAG) return {"none"};
+    std::vector<std::string> occurrences;
+    tag_t *occs = nullptr;
+    EXPECT_EQ(PS_list_occurrences_of_bvr(bvr, &count, &occs), 0);
+    for (int i = 0; i < count; i++) {
+      std::string text =
+          item_id_of(tag_value(occs[i], "child_item")) + ":" + text_value(occs[i], "seq_no");
+      int subs = 0;
+      tag_t *substitutes = nullptr;
+      EXPECT_EQ(AOM_ask_value_tags(occs[i], "substitutes", &subs, &substitutes), 0);
+      for (int j = 0; j < subs; j++) text += "+" + item_id_of(substitutes[j]);
+      MEM_free(substitutes);
+      occurrences.push_back(text);
+    }
+    MEM_free(occs);
+    return occurrences;
+  }
+  using Structure = std::vector<std::string>;
+};
+
+/* A two-level structure of three parents: P1 (no BOM view revision yet,
+** with SUB twice), SUB below it, P2 (which has one: refused in BOM mode)
+** and PX (missing: every line of it is rejected). */
+const char kStructure[] =
+    "!~ItemID~RevID~ChildID~ChildRev~OccQty~SeqNo\n"
+    "P1~A~C1~A~~10\n"
+    "P1~A~SUB~A~2~20\n"
+    "SUB~A~C2~A~~10\n"
+    "SUB~A~C3~~~20\n"
+    "P2~A~C2~A~~30\n"
+    "PX~A~C1~A~~10\n"
+    "PX~A~C2~A~~20\n";
+
+}  // namespace
+
+TEST_F(BomUpload, TwoLevelStructureOfThreeParents) {
+  seed();
+  write("bom.txt", kStructure);
+  ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 0) << out << err;
+
+  /* the new structures and their rows */
+  EXPECT_EQ(count_of(out, "BVR CREATED"), 2u) << out;       /* P1, SUB */
+  EXPECT_EQ(count_of(out, ", ADD OCCURRENCE "), 4u) << out; /* C1, SUB, C2, C3 */
+  EXPECT_EQ(count_of(out, "ADD OCCURRENCE 2"), 1u) << out;  /* SUB's second */
+  EXPECT_EQ(count_of(out, "BVR EXISTS"), 1u) << out;        /* P2 */
+  EXPECT_EQ(count_of(out, "SAME BAD PARENT"), 1u) << out;   /* PX's second line */
+  EXPECT_EQ(count_of(out, "BAD PARENT"), 4u) << out;        /* P2's child, PX's two and the same */
+  EXPECT_TRUE(contains(
+      out, "Occs             CREATED          - Successfully: [5], \tFailed: [3], Errors: [0]\n"))
+      << out;
+  EXPECT_TRUE(
+      contains(out, "Bad              PARENT Occs      - Successfully: [0], \tFailed: [3]\n"))
+      << out;
+  EXPECT_TRUE(
+      contains(out, "BVRs             CREATED          - Successfully: [2], \tFailed: [1]\n"))
+      << out;
+
+  std::string log = read("bom.log");
+  EXPECT_TRUE(
+      contains(log, "The Item Rev \"P2/A\" already has a Bom View Revision of type \"view\""))
+      << log;
+  EXPECT_TRUE(contains(log, "PARENT ITEM 'PX' does not exist!")) << log;
+  EXPECT_EQ(read("bom.rep"),
+            "!~ItemID~RevID~ChildID~ChildRev~OccQty~SeqNo\n"
+            "P2~A~C2~A~~30\n"
+            "PX~A~C1~A~~10\n"
+            "PX~A~C2~A~~20\n");
+
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1:10", "SUB:20", "SUB:20"}));
+  EXPECT_EQ(structure("SUB"), (Structure{"C2:10", "C3:20"}));
+  EXPECT_EQ(structure("P2"), (Structure{"C1:"}));
+  tag_t missing = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("PX", &missing), 0);
+  EXPECT_EQ(missing, NULLTAG);
+}
+
+/* The same file again in BOM mode finds every structure made: each is
+** refused, nothing is added twice, and every line goes to the repeat
+** file. */
+TEST_F(BomUpload, SecondRunOfTheSameFileDuplicatesNothing) {
+  seed();
+  write("bom.txt", kStructure);
+  ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 0) << out << err;
+  ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(count_of(out, "BVR CREATED"), 0u) << out;
+  EXPECT_EQ(count_of(out, "ADD OCCURRENCE"), 0u) << out;
+  EXPECT_EQ(count_of(out, "BVR EXISTS"), 3u) << out;
+  EXPECT_EQ(read("bom.rep"), std::string(kStructure));
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1:10", "SUB:20", "SUB:20"}));
+  EXPECT_EQ(structure("SUB"), (Structure{"C2:10", "C3:20"}));
+  EXPECT_EQ(structure("P2"), (Structure{"C1:"}));
+}
+
+/* BOM_ADD adds to the structures that exist and makes the missing one; an
+** Alternates cell gives its occurrence a substitute, an empty one none. */
+TEST_F(BomUpload, BomAddAddsToExistingStructures) {
+  seed();
+  write("add.txt",
+        "!~ItemID~RevID~ChildID~ChildRev~SeqNo~Alternates\n"
+        "P2~A~C2~A~20~C3\n"
+        "P2~A~C3~A~30~\n"
+        "SUB~A~C1~A~10~\n");
+  ASSERT_EQ(run(std::string("-i=add.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(count_of(out, "ADD OCCURRENCE"), 3u) << out;
+  EXPECT_EQ(count_of(out, "ADD ALTERNATE"), 1u) << out;
+  EXPECT_EQ(count_of(out, "BVR CREATED"), 1u) << out; /* SUB */
+  EXPECT_TRUE(
+      contains(out, "Alts             ADDED            - Successfully: [1], \tFailed: [0]\n"))
+      << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(read("add.rep"), "");
+
+  read_store();
+  EXPECT_EQ(structure("P2"), (Structure{"C1:", "C2:20+C3", "C3:30"}));
+  EXPECT_EQ(structure("SUB"), (Structure{"C1:10"}));
+}
+
+/* Bad cells: each line gets an error row and its copy in the repeat file,
+** and adds nothing; the good line between them is added. */
+TEST_F(BomUpload, BadCellsAreErrorsOfTheirLines) {
+  seed();
+  std::string long_id(129, 'L');
+  struct Case {
+    std::string line, error;
+  } cases[] = {
+      {"P1~A~C1~A~-2~", "Invalid OccQty [-2] for [C1] in [P1/A]!"},
+      {"P1~A~C9~A~~", "CHILD ITEM 'C9' does not exist!"},
+      {"P1~A~C2~Z~~", "CHILD REV  'C2 / Z' does not exist!"},
+      {"P1~A~" + long_id + "~A~~", ""}, /* the item logic names the over-long id */
+      {"P1~A~C3~A~~P9", "Setting predecessors (Predecessor) is not available in this build"},
+      {long_id + "~A~C1~A~~", "BAD PARENT"},
+  };
+  std::string file = "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\nP1~A~C2~A~1~\n";
+  std::string repeat = "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\n";
+  for (const Case &c : cases) {
+    file += c.line + "\n";
+    repeat += c.line + "\n";
+  }
+  write("bad.txt", file);
+  ASSERT_EQ(run(std::string("-i=bad.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("bad.rep"), repeat);
+  std::string log = read("bad.log");
+  for (const Case &c : cases) {
+    EXPECT_TRUE(contains(log, c.error)) << c.error << "\n" << log;
+  }
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+  read_store();
+  /* the good line and the occurrence of the line whose predecessor failed */
+  EXPECT_EQ(structure("P1"), (Structure{"C2:", "C3:"}));
 }

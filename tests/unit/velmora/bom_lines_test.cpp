@@ -179,6 +179,26 @@ TEST_F(BomLinesTest, SaveNeedsWriteAccess) {
   EXPECT_TRUE(occurrences(bom.view_rev).empty());
 }
 
+/* A BOM view or BOM view revision without changes has nothing to store:
+** its save succeeds unlocked, while an item without its lock still may
+** not be saved. */
+TEST_F(BomLinesTest, SaveOfAnUnchangedStructureSucceeds) {
+  ASSERT_EQ(store.login("alice"), 0);
+  for (tag_t object : {bom.view, bom.view_rev}) {
+    ASSERT_EQ(AOM_load(object), 0);
+    EXPECT_EQ(AOM_save(object), 0);
+  }
+  ASSERT_EQ(AOM_load(assembly.item), 0);
+  EXPECT_NE(AOM_save(assembly.item), 0);
+  /* a structure change is stored by the same save */
+  Window w = open_window(assembly, bom);
+  tag_t line = NULLTAG;
+  ASSERT_EQ(BOM_line_add(w.top, parts[0].item, NULLTAG, NULLTAG, &line), 0);
+  EXPECT_EQ(AOM_save(bom.view_rev), 0);
+  ASSERT_EQ(BOM_close_window(w.window), 0);
+  EXPECT_EQ(occurrences(bom.view_rev).size(), 1u);
+}
+
 /* Attributes are found by name only; derived ones cannot be written, typed
 ** reads keep to their mode, and the occurrence's data can be. */
 TEST_F(BomLinesTest, LineAttributesByName) {

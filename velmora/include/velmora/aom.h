@@ -9,6 +9,9 @@
 int AOM_load(tag_t object);
 int AOM_unload(tag_t object);
 int AOM_refresh(tag_t object, logical lock);
+/* Stores the object's changes: a new object, or one the session holds
+** locked. A stored BOM view or BOM view revision without changes (of its
+** own or of its structure) has nothing to store: its save succeeds. */
 int AOM_save(tag_t object);
 int AOM_tag_to_string(tag_t object, char **text);
 int AOM_ask_value_int(tag_t object, const char *property, int *value);

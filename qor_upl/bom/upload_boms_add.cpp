@@ -1,0 +1,187 @@
+/*
+** Adding the child of a line to the parent's BOM view revision: as many
+** occurrences as the OccQty cell asks, each through the shared window when
+** it is open and directly on the BOM view revision otherwise, each with
+** its details, its result row and the line's alternates.
+**
+** Writes gBomState.sgtOccTag (the line's last new occurrence, NULLTAG after
+** a failed one) for the driver, and the summary counters of the "Occs" /
+** "CREATED" and "Bad" / "CHILDREN" rows. An occurrence whose save failed
+** is not in the store: it counts as failed, never as created.
+*/
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_boms_internal.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+
+/* The number of occurrences the OccQty cell asks for: after leading white
+** space an optional sign and the digits up to the first other character
+** ("2.9" gives 2); no digits, 0 or no OccQty column give 1. False for a
+** negative number or one too large to count. */
+static bool occurrences_asked(int *piCount) {
+  *piCount = 1;
+  if (fld_pos.OccQty == 0) return true;
+  const char *p = gaszFields[fld_pos.OccQty];
+  while (std::isspace((unsigned char)*p)) p++;
+  bool bNegative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  long lCount = 0;
+  for (; std::isdigit((unsigned char)*p); p++) {
+    lCount = lCount * 10 + (*p - '0');
+    if (lCount > INT_MAX) return false;
+  }
+  if (bNegative && lCount > 0) return false;
+  if (lCount > 0) *piCount = (int)lCount;
+  return true;
+}
+
+/* The child's objects and the occurrence are not kept loaded. */
+static void unload_child(QOR_UPL_item_data_t *pidChild, tag_t tOcc) {
+  tag_t atObjects[] = {pidChild->ItemTag, pidChild->RevTag, pidChild->BvTag, pidChild->BvrTag,
+                       tOcc};
+  QOR_UPL_unload_objects(5, atObjects);
+}
+
+/* An occurrence that is not in the store after all: " Failed" in the
+** status, the error, the failure count and the row. */
+static void occurrence_failed(int iStatus, QOR_UPL_item_data_t *pidParent,
+                              QOR_UPL_item_data_t *pidChild) {
+  giOccsCreatedFailed++;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
+  std::snprintf(gszMsg, sizeof gszMsg, "Could not create occurrence for [%s] in [%s/%s]",
+                pidChild->ItemID, pidParent->ItemID, pidParent->RevID);
+  QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+  QOR_UPL_write_line();
+}
+
+int create_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                      tag_t *ptOccTag) {
+  QOR_TRACE_ENTER("create_occurrence");
+  *ptOccTag = NULLTAG;
+  tag_t tChild = qor_upl_bom_is_precise(pidParent) ? pidChild->RevTag : pidChild->ItemTag;
+  tag_t *ptOccs = nullptr;
+  int iStatus =
+      QOR_CALL(PS_create_occurrences(pidParent->BvrTag, tChild, pidChild->BvTag, 1, &ptOccs));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "PS_create_occurrences failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  pidChild->tOccTag = ptOccs[0];
+  pidChild->tBomLineOccTag = NULLTAG; /* no window: the occurrence has no line */
+  *ptOccTag = ptOccs[0];
+  MEM_free(ptOccs);
+  return 0;
+}
+
+/* Saves the parent's BOM view revision after the alternates step. */
+static void save_after_alternates(QOR_UPL_item_data_t *pidParent) {
+  int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
+  if (iStatus == 0) {
+    giParentBvrChanges++;
+    return;
+  }
+  QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+  giParentBvrErrors++;
+  /* the substitutes not stored are not left for a later save */
+  QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));
+  EMH_clear_errors();
+}
+
+int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("add_occurrence");
+  tag_t tOcc = NULLTAG;
+  int iStatus = gBomState.sgtBOMWindow != NULLTAG
+                    ? create_occurrence_with_bom_window(pidParent, pidChild, &tOcc)
+                    : create_occurrence(pidParent, pidChild, &tOcc);
+  if (iStatus != 0) {
+    occurrence_failed(iStatus, pidParent, pidChild);
+    unload_child(pidChild, tOcc);
+    gBomState.sgtOccTag = NULLTAG;
+    return iStatus;
+  }
+  gBomState.sgtOccTag = tOcc;
+  int iFailed = QOR_UPL_bom_set_occ_details(pidParent, pidChild);
+  if (gBomState.iSaveFailed) {
+    /* the save dropped the occurrence again */
+    giOccsCreatedFailed++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    unload_child(pidChild, NULLTAG);
+    gBomState.sgtOccTag = NULLTAG;
+    return iFailed;
+  }
+  giOccsCreated++;
+  if (iFailed != 0) giOccsCreatedErrors++;
+  QOR_UPL_write_line();
+  if (fld_pos.Alternates != 0) {
+    if (qor_upl_bom_cell_is_set(fld_pos.Alternates)) add_alternates(pidParent, tOcc);
+    save_after_alternates(pidParent);
+  }
+  unload_child(pidChild, tOcc);
+  return iFailed;
+}
+
+int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("qor_upl_bom_look_up_child");
+  giOutputDisabled = 1;
+  int iStatus = qor_upl_bom_get_child(pidChild);
+  giOutputDisabled = 0;
+  if (iStatus != 0 || pidChild->ItemTag == NULLTAG) {
+    if (*gpiLineErrorCount == 0) QOR_UPL_store_error("CHILD NOT FOUND");
+    QOR_UPL_write_line();
+    giBadChildren++;
+    giOccsCreatedFailed++;
+    return iStatus != 0 ? iStatus : -1;
+  }
+  if (gpszViewType != nullptr && gpszViewType[0] != '\0' && qor_upl_bom_find_bvr(pidChild) == 0 &&
+      pidChild->BvTag != NULLTAG)
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszViewType, QOR_UPL_STORE_LIST);
+  return 0;
+}
+
+int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("qor_upl_bom_add_child");
+  if (pidChild->ItemTag == NULLTAG) {
+    int iStatus = qor_upl_bom_look_up_child(pidChild);
+    if (iStatus != 0) return iStatus;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ADD OCCURRENCE", QOR_UPL_STORE_LIST);
+  int iCount = 1;
+  if (!occurrences_asked(&iCount)) {
+    giOccsCreatedFailed++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
+    std::snprintf(gszMsg, sizeof gszMsg, "Invalid OccQty [%s] for [%s] in [%s/%s]!",
+                  gaszFields[fld_pos.OccQty], pidChild->ItemID, pidParent->ItemID,
+                  pidParent->RevID);
+    QOR_UPL_store_error(gszMsg);
+    QOR_UPL_write_line();
+    return -1;
+  }
+  for (int i = 1; i <= iCount; i++) {
+    if (i > 1) {
+      std::snprintf(gszMsg, sizeof gszMsg, "ADD OCCURRENCE %d", i);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, pidChild->ItemID, QOR_UPL_STORE_APPEND);
+      if (pidChild->RevID[0] != '\0') {
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, pidChild->RevID, QOR_UPL_STORE_APPEND);
+      }
+    }
+    int iStatus = add_occurrence(pidParent, pidChild);
+    if (iStatus != 0) return iStatus;
+  }
+  return 0;
+}

@@ -1,0 +1,159 @@
+/*
+** The details of one occurrence and the save of the parent's structure.
+**
+** QOR_UPL_bom_set_occ_details runs the steps of saOccSteps in their order
+** on the occurrence that the line has just added or matched: occurrence
+** data, BOM line properties, publish link, predecessor, absolute occurrence
+** id, in-context properties, variant condition, occurrence effectivity and
+** the save. A failing step is counted once and the next step runs all the
+** same; each step records its own failures for the line.
+**
+** A save that fails is an error of the line and drops the structure's
+** unsaved changes, so that no later save of the same BOM view revision
+** stores them for another line; gBomState.iSaveFailed tells the caller.
+*/
+#include <cstdio>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_options.h"
+#include "upload_boms_internal.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+
+/* ---------- the steps of an occurrence ---------- */
+
+typedef int (*occ_step_fn)(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+
+static int step_occ_data(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  return qor_upl_bom_set_occ_data(pidParent->BvrTag, pidChild->tOccTag);
+}
+
+static int step_line_props(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  return QOR_UPL_bom_set_occ_gen_props(pidChild, "BL", pidParent->BvrTag, gBomState.sgtBOMWindow,
+                                       gBomState.sgtParentLine, pidChild->tBomLineOccTag, 0);
+}
+
+static int step_publish_link(QOR_UPL_item_data_t *, QOR_UPL_item_data_t *pidChild) {
+  return QOR_UPL_bom_set_publish_link(pidChild->tBomLineOccTag);
+}
+
+static int step_predecessor(QOR_UPL_item_data_t *, QOR_UPL_item_data_t *pidChild) {
+  return qor_upl_bom_set_predecessor(gaszFields[fld_pos.Predecessor], pidChild->tBomLineOccTag);
+}
+
+static int step_abs_occ_id(QOR_UPL_item_data_t *, QOR_UPL_item_data_t *pidChild) {
+  return qor_upl_bom_set_absoccid(gBomState.sgtBOMWindow, gBomState.sgtParentLine,
+                                  gaszFields[fld_pos.AbsOccID], pidChild->tBomLineOccTag);
+}
+
+static int step_in_context(QOR_UPL_item_data_t *, QOR_UPL_item_data_t *pidChild) {
+  return QOR_UPL_bom_set_in_context_props(pidChild);
+}
+
+/* Only a line with a variant condition has the step. */
+static int step_condition(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  if (!qor_upl_bom_cell_is_set(fld_pos.MVarOptCond) &&
+      !qor_upl_bom_cell_is_set(fld_pos.LVarOptCondition))
+    return 0;
+  int iStatus = QOR_UPL_bom_set_variant_condition(pidParent, pidChild);
+  if (iStatus != 0) QOR_UPL_store_error("Could not set variant condition!");
+  return iStatus;
+}
+
+static int step_effectivity(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  return QOR_UPL_bom_set_occ_effectivity(pidParent->BvrTag, pidChild);
+}
+
+static int step_save(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *) {
+  return qor_upl_bom_save_window(pidParent);
+}
+
+/* The details of an occurrence, in the order they are applied. */
+static const occ_step_fn saOccSteps[] = {
+    step_occ_data,   step_line_props, step_publish_link, step_predecessor, step_abs_occ_id,
+    step_in_context, step_condition,  step_effectivity,  step_save,
+};
+
+int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_details");
+  int iFailed = 0;
+  for (occ_step_fn fnStep : saOccSteps)
+    if (fnStep(pidParent, pidChild) != 0) iFailed++;
+  QOR_TRACE("Failed steps = [%d]\n", iFailed);
+  return iFailed;
+}
+
+/* ---------- variant condition and option ---------- */
+
+int QOR_UPL_bom_set_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                      QOR_UPL_item_data_t *pidChild) {
+  if (qor_upl_bom_cell_is_set(fld_pos.MVarOptCond))
+    return QOR_UPL_bom_set_modular_variant_condition(pidParent->BvrTag, pidChild->tBomLineOccTag);
+  if (qor_upl_bom_cell_is_set(fld_pos.LVarOptCondition))
+    return QOR_UPL_bom_set_legacy_variant_condition(pidParent, pidChild);
+  return 0;
+}
+
+int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_variant_option");
+  int iStatus = qor_upl_bom_cell_is_set(fld_pos.MVarOptName)
+                    ? QOR_UPL_bom_set_modular_variant_option(pidParent)
+                    : QOR_UPL_bom_set_legacy_variant_option(pidParent, gBomState.sgtBOMWindow);
+  if (iStatus != 0) return iStatus;
+  iStatus = qor_upl_bom_save_window(pidParent);
+  if (iStatus != 0 || gBomState.sgtBOMWindow == NULLTAG) return iStatus;
+  iStatus = QOR_CALL(BOM_refresh_window(gBomState.sgtBOMWindow));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "BOM_refresh_window failed!", __FILE__, __LINE__);
+  return iStatus;
+}
+
+/* ---------- the save ---------- */
+
+/* Drops the unsaved changes of the parent's structure after a failed save:
+** they were not stored for this line and must not be stored for another. */
+static void drop_unsaved(QOR_UPL_item_data_t *pidParent) {
+  QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));
+  if (gBomState.sgtBOMWindow != NULLTAG) QOR_CALL(BOM_refresh_window(gBomState.sgtBOMWindow));
+  EMH_clear_errors(); /* the failed save is what the line reports */
+}
+
+int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent) {
+  QOR_TRACE_ENTER("qor_upl_bom_save_window");
+  int iFirstFailure = 0;
+  gBomState.iSaveFailed = 0;
+  int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+    iFirstFailure = iStatus;
+  }
+  iStatus = QOR_CALL(AOM_save(pidParent->BvTag));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_save on BV failed!", __FILE__, __LINE__);
+    if (iFirstFailure == 0) iFirstFailure = iStatus;
+  }
+  if (gBomState.sgtBOMWindow != NULLTAG) {
+    if (QOR_CALL(BOM_update_pse(pidParent->BvrTag)) != 0) EMH_clear_errors(); /* traced only */
+    iStatus = QOR_CALL(BOM_save_window(gBomState.sgtBOMWindow));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed", __FILE__, __LINE__);
+      if (iFirstFailure == 0) iFirstFailure = iStatus;
+    }
+  }
+  if (iFirstFailure != 0) {
+    gBomState.iSaveFailed = 1;
+    drop_unsaved(pidParent);
+  }
+  /* UPDATE OCCURRENCES lists the structure afresh for the next line; the
+  ** lines of the closed window are not used again */
+  if (gBomState.sgtBOMWindow != NULLTAG && geBomUpdateMode == 2) {
+    qor_upl_bom_close_window();
+    iStatus = qor_upl_bom_create_window_main(pidParent);
+    if (iFirstFailure == 0) iFirstFailure = iStatus;
+  }
+  QOR_TRACE("Save status = [%d]\n", iFirstFailure);
+  return iFirstFailure;
+}

@@ -1,0 +1,168 @@
+/*
+** The steps of a BOM line that this build does not have yet: updating
+** matched occurrences, pre-deletion, BOM line properties, publish links,
+** predecessors, absolute occurrence ids, in-context work, occurrence
+** effectivity, variant options, conditions and rules, and engineering
+** changes. Declared in upload_boms_internal.h.
+**
+** A step does nothing when the line does not ask for it. A line that asks
+** for it (its column holds a value, or its option is set) gets an error
+** saying the step is not available, so that the line lands in the repeat
+** file instead of passing as done; the step then gives the failure result
+** its caller counts. No state.
+*/
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "upload_boms_internal.h"
+#include "velmora/mem.h"
+
+char *gpszECStatus = nullptr;
+
+/* Records that the line asks for a step this build lacks; gives iResult. */
+static int not_available(const char *pszWhat, int iResult) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%s is not available in this build", pszWhat);
+  QOR_UPL_store_error(gszMsg);
+  return iResult;
+}
+
+/* 1 when one of the columns (positions, 0 after the last) holds a value. */
+static bool any_cell_set(std::initializer_list<int> aiPositions) {
+  for (int iPosition : aiPositions)
+    if (qor_upl_bom_cell_is_set(iPosition)) return true;
+  return false;
+}
+
+/* 1 when a colon column of the code holds a value on this line. */
+static bool code_cell_set(const char *pszCode) {
+  if (!QOR_UPL_general_prop_code_exists(pszCode)) return false;
+  int iCount = -1;
+  int *piPositions = nullptr;
+  QOR_UPL_find_fields(pszCode, nullptr, nullptr, &iCount, &piPositions);
+  bool bSet = false;
+  for (int i = 0; i < iCount && !bSet; i++) bSet = qor_upl_bom_cell_is_set(piPositions[i]);
+  MEM_free(piPositions);
+  return bSet;
+}
+
+int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  (void)pidParent;
+  (void)pidChild;
+  return not_available("Updating occurrences (BOM UPDATE OPTION)", -1);
+}
+
+int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent) {
+  (void)pidParent;
+  if (gpszBomUpdatePreDeleteAttr == nullptr || gpszBomUpdatePreDeleteAttr[0] == '\0' ||
+      gpszBomUpdatePreDeleteValue == nullptr || gpszBomUpdatePreDeleteValue[0] == '\0')
+    return 0;
+  return not_available("BOM UPDATE PRE DELETE ATTR", 1);
+}
+
+/* Called with the code "BL" only. */
+int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
+                                  tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag) {
+  (void)pidChild, (void)tBvrTag, (void)tWindow, (void)tParentLine, (void)tBomLine, (void)iFlag;
+  if (!code_cell_set(pszCode)) return 0;
+  return not_available("Setting BL: columns", 1);
+}
+
+int QOR_UPL_bom_set_publish_link(tag_t tBomLine) {
+  (void)tBomLine;
+  if (!any_cell_set({fld_pos.TargetParentID, fld_pos.TargetParentRev, fld_pos.TargetChildID,
+                     fld_pos.PublishLinkName, fld_pos.PublishLinkType}))
+    return 0;
+  return not_available("Publishing links (TargetParentID)", 1);
+}
+
+int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tBomLine) {
+  (void)tBomLine;
+  if (pszPredecessor == nullptr || pszPredecessor[0] == '\0') return 0;
+  return not_available("Setting predecessors (Predecessor)", 1);
+}
+
+int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
+                             tag_t tBomLine) {
+  (void)tWindow, (void)tTopLine, (void)tBomLine;
+  if (pszAbsOccID == nullptr || pszAbsOccID[0] == '\0') return 0;
+  return not_available("Setting absolute occurrence ids (AbsOccID)", 1);
+}
+
+int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
+  (void)pidChild;
+  if (!code_cell_set("BLCTXT")) return 0;
+  return not_available("Setting BLCTXT: columns", 1);
+}
+
+/* Its result never marks the occurrence's details as failed. */
+int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
+  (void)tBvrTag, (void)pidChild;
+  if (!qor_upl_bom_cell_is_set(fld_pos.EffID)) return 0;
+  return not_available("Occurrence effectivity (EffID)", 0);
+}
+
+/* Records its own failure and gives 0. */
+int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tBomLine) {
+  (void)tBvrTag, (void)tBomLine;
+  if (!qor_upl_bom_cell_is_set(fld_pos.MVarOptCond)) return 0;
+  return not_available("Setting modular variant conditions (MVarOptCondition)", 0);
+}
+
+int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                             QOR_UPL_item_data_t *pidChild) {
+  (void)pidParent, (void)pidChild;
+  if (!qor_upl_bom_cell_is_set(fld_pos.LVarOptCondition)) return 0;
+  return not_available("Setting legacy variant conditions (LVarOptCondition)", -1);
+}
+
+int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidParent) {
+  (void)pidParent;
+  return not_available("Modular variant options (MVarOptName)", -1);
+}
+
+int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow) {
+  (void)pidParent, (void)tWindow;
+  return not_available("Legacy variant options (LVarOptName)", -1);
+}
+
+int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow) {
+  (void)pidParent, (void)tWindow;
+  return not_available("Saved variant rules (LVarRuleName)", -1);
+}
+
+int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
+  (void)tOccTag;
+  if (!qor_upl_bom_cell_is_set(fld_pos.ContextItemID) ||
+      !qor_upl_bom_cell_is_set(fld_pos.ContextItemRevID) ||
+      !qor_upl_bom_cell_is_set(fld_pos.ContextAbsOccID))
+    return 99;
+  return not_available("Setting in-context absolute occurrence ids (ContextItemID)", -1);
+}
+
+/* Gives the change row the line's change ids (cut to the record, for the
+** row only). */
+int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
+  (void)pidParent;
+  std::snprintf(pidECItem->ItemID, sizeof pidECItem->ItemID, "%s", gaszFields[fld_pos.ECID]);
+  std::snprintf(pidECItem->RevID, sizeof pidECItem->RevID, "%s", gaszFields[fld_pos.ECRev]);
+  std::snprintf(pidECItem->ItemType, sizeof pidECItem->ItemType, "%s", gaszFields[fld_pos.ECType]);
+  return not_available("Engineering changes (ECID, ECRev)", -1);
+}
+
+int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem) {
+  (void)pidECItem;
+  return not_available("Working in a change's context", -1);
+}
+
+int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
+                                     QOR_UPL_item_data_t *pidECItem) {
+  (void)tRev, (void)pszFolder, (void)pidECItem;
+  return not_available("ADD CHILD TO EC FOLDER", -1);
+}

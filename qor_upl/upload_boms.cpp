@@ -1,0 +1,348 @@
+/*
+** The line driver of the BOM modes: create_bom_parent_child handles one
+** data line of BOM and BOM_ADD (and the process-to-operation lines of the
+** manufacturing mode).
+**
+** A line names a parent (its ItemID/ParentID and .KEY.PARENT columns and
+** its RevID) and, usually, a child. Consecutive lines with the same parent
+** cells form a parent group that shares the parent's record, its BOM view
+** revision and one shared BOM window (gBomState). For each line the driver
+** tells the line's classes apart (saLineClasses), starts a new group where
+** the parent changes, gets the parent's BOM view revision once per group,
+** opens the shared window, and hands the child to the add step (or, in the
+** update modes, to the update step), then to the in-context and change
+** steps. A parent that cannot be had, or whose BOM view revision cannot be
+** used, makes the group bad: each of its lines is rejected with an error
+** row, so that it lands in the repeat file.
+**
+** State: gBomState (upload_boms.h), written here and by the BOM
+** companions; the per-parent counts giParentBvrsCreated, giParentBvrErrors
+** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
+** each parent change and, by run control, after the last line.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "bom/upload_boms_internal.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_summary.h"
+
+/* ---------- the classes of a line ---------- */
+
+enum {
+  LINE_VARIANT_OPTION = 1,
+  LINE_VARIANT_CONDITION = 2,
+  LINE_VARIANT_RULE = 4,
+  LINE_CHILD = 8,
+};
+
+/* A class of line and the columns whose value puts a line in it; a line
+** can be in several classes. */
+typedef struct line_class_s {
+  unsigned uClass;
+  int *apiColumns[2]; /* the second may be null */
+} line_class_t;
+
+static const line_class_t saLineClasses[] = {
+    {LINE_VARIANT_OPTION, {&fld_pos.MVarOptName, &fld_pos.LVarOptName}},
+    {LINE_VARIANT_CONDITION, {&fld_pos.MVarOptCond, &fld_pos.LVarOptCondition}},
+    {LINE_VARIANT_RULE, {&fld_pos.LVarRuleName, nullptr}},
+    {LINE_CHILD, {&fld_pos.ChildID, nullptr}},
+};
+
+int qor_upl_bom_cell_is_set(int iPosition) {
+  return iPosition > 0 && gaszFields[iPosition][0] != '\0';
+}
+
+static unsigned line_classes(void) {
+  unsigned uClasses = 0;
+  for (const line_class_t &cls : saLineClasses)
+    for (int *piColumn : cls.apiColumns)
+      if (piColumn != nullptr && qor_upl_bom_cell_is_set(*piColumn)) uClasses |= cls.uClass;
+  return uClasses;
+}
+
+/* ---------- parent groups ---------- */
+
+/* The parent key columns, on the first line: ItemID and ParentID columns,
+** then those marked .KEY.PARENT, each in header order. */
+static void find_parent_key_fields(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_find_fields(nullptr, "ItemID,ParentID", nullptr, &ps->iParentKeyFieldsCount,
+                      &ps->piParentKeyFields);
+  QOR_UPL_find_fields(nullptr, nullptr, "KEY,PARENT", &ps->iParentKeyFieldsCount,
+                      &ps->piParentKeyFields);
+}
+
+/* The same parent as the previous line: every key cell and the RevID cell
+** as before. An empty key list never gives the same parent. */
+static bool is_same_parent(void) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  return ps->iParentKeyFieldsCount > 0 &&
+         QOR_UPL_are_same_field_values(ps->iParentKeyFieldsCount, ps->piParentKeyFields) &&
+         QOR_UPL_is_same_field_value(rev_pos.ID);
+}
+
+void qor_upl_bom_count_parent_bvr(void) {
+  if (giParentBvrsCreated == 0) {
+    if (giParentBvrErrors != 0) giBvrsUpdatedErrors++;
+    else if (giParentBvrChanges != 0) giBvrsUpdated++;
+  }
+  giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
+}
+
+/* Ends the previous group and looks the new parent up; its columns stay
+** pending for the line's next row. */
+static void start_new_parent(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  ps->sgiSameParentCount = 0;
+  ps->sgiLastLineHadChild = 0;
+  qor_upl_bom_count_parent_bvr();
+  if (!ps->sgiFirstParent) {
+    QOR_UPL_get_or_set_site(NULLTAG, 0);
+    /* the window first: it releases the locks it holds on them */
+    qor_upl_bom_close_window();
+    QOR_UPL_item_data_t *pidOld = &ps->idParent;
+    tag_t atOld[] = {pidOld->ItemTag, pidOld->RevTag, pidOld->BvTag, pidOld->BvrTag};
+    QOR_UPL_unload_objects(4, atOld);
+  }
+  ps->sgiFirstParent = 0;
+  giNewBvr = 0;
+
+  giCheckSameItem = 0;
+  giOutputDisabled = 1;
+  int iStatus =
+      qor_upl_bom_get_parent(&ps->idParent, ps->iParentKeyFieldsCount, ps->piParentKeyFields);
+  giOutputDisabled = 0;
+  giCheckSameItem = 1;
+  if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
+    ps->sgiBadParent = 0;
+  } else {
+    giBadParents++;
+    ps->sgiBadParent = 1;
+  }
+}
+
+static void remember_parent_cells(void) {
+  QOR_UPL_store_field_value(item_pos.ID);
+  QOR_UPL_store_field_value(rev_pos.ID);
+  QOR_UPL_store_field_values(gBomState.iParentKeyFieldsCount, gBomState.piParentKeyFields);
+}
+
+/* ---------- rejected lines ---------- */
+
+/* The row of a child line whose parent is bad: the child's id, "BAD
+** PARENT" and its error, counted as a failed occurrence. */
+static void reject_child(bool bChild) {
+  if (!bChild) return;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BAD PARENT", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_error("BAD PARENT");
+  giBadParentOccs++;
+  giOccsCreatedFailed++;
+  QOR_UPL_write_line();
+}
+
+/* A line of a parent that could not be had. */
+static int reject_bad_parent_line(bool bChild) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_write_line();
+  if (ps->sgiSameParentCount > 0) {
+    QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME BAD PARENT", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_error("SAME BAD PARENT");
+    QOR_UPL_write_line();
+  }
+  reject_child(bChild);
+  QOR_UPL_unload_object(ps->idParent.BvrTag);
+  return -1;
+}
+
+/* A line of a parent whose BOM view revision cannot be used. */
+static int reject_bad_view_line(bool bChild) {
+  QOR_UPL_write_line();
+  reject_child(bChild);
+  QOR_UPL_unload_object(gBomState.idParent.BvrTag);
+  return -1;
+}
+
+/* ---------- the parent's BOM view revision and the window ---------- */
+
+/* Gets the parent's BOM view revision on the first line of the group that
+** needs it; a later line of the group makes the revision's site local. */
+static void prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_item_data_t *pidParent = &ps->idParent;
+  bool bChild = (uClasses & LINE_CHILD) != 0;
+  bool bNeeds = (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0;
+  bool bGet = false;
+  if (!bSameParent) bGet = bNeeds || bChild;
+  else if (pidParent->BvrTag == NULLTAG) bGet = bNeeds || (bChild && !ps->sgiLastLineHadChild);
+  else QOR_UPL_get_or_set_site(pidParent->BvrTag, 1);
+
+  if (bGet) {
+    if (ps->sgiSameParentCount == 1 && !ps->sgiLastLineHadChild) {
+      std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidParent->ItemID, pidParent->RevID);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+    }
+    if (qor_upl_bom_get_bvr(pidParent) != 0) ps->sgiBadParent = 1;
+    if (pidParent->BvTag != NULLTAG && gpszViewType != nullptr)
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszViewType, QOR_UPL_STORE_LIST);
+    if (ps->sgiLastLineHadChild) QOR_UPL_write_line();
+  }
+  ps->sgiLastLineHadChild = bChild ? 1 : 0;
+}
+
+static bool in_update_mode(void) { return geBomUpdateMode == 2 || geBomUpdateMode == 3; }
+
+/* In the update modes the parent's stored BOM view revision is locked for
+** the line; a failed lock makes the parent bad from this line on. */
+static void lock_for_update(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (!in_update_mode() || ps->sgiBadParent || giNewBvr || ps->idParent.BvrTag == NULLTAG) return;
+  if (QOR_UPL_refresh(ps->idParent.BvrTag, 1) == 0) return;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR UPDATE Failed", QOR_UPL_STORE_REPLACE);
+  giParentBvrErrors++;
+  ps->sgiBadParent++;
+}
+
+/* Opens the shared window on the group's first line that can use it,
+** unless occurrences are made without one (USE PS CREATE OCC in the add
+** and replace modes, on a line without variant data). */
+static void open_shared_window(unsigned uClasses) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if ((ps->sgiSameParentCount != 0 && ps->sgtBOMWindow != NULLTAG) ||
+      ps->idParent.BvrTag == NULLTAG)
+    return;
+  bool bVariantData =
+      (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_CONDITION | LINE_VARIANT_RULE)) != 0;
+  if (in_update_mode() || bVariantData || !giUsePSCreateOcc)
+    qor_upl_bom_create_window_main(&ps->idParent);
+}
+
+/* ---------- the line's work ---------- */
+
+/* A line without a child: its variant option and its variant rule. */
+static int parent_only_line(unsigned uClasses) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  int iStatus = 0;
+  if (uClasses & LINE_VARIANT_OPTION) iStatus = QOR_UPL_bom_set_variant_option(&ps->idParent);
+  if (uClasses & LINE_VARIANT_RULE) {
+    gpolOutputLine->iIndent++;
+    iStatus = QOR_UPL_bom_set_legacy_vrule(&ps->idParent, ps->sgtBOMWindow);
+    gpolOutputLine->iIndent--;
+  }
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* The child record of an update line: only its ids, which must fit. */
+static int child_ids_only(QOR_UPL_item_data_t *pidChild) {
+  init_item_data(pidChild);
+  if (initialise_item_data_values(pidChild, fld_pos.ChildID, fld_pos.ChildRev) != 0) {
+    QOR_UPL_write_line();
+    giBadChildren++;
+    giOccsCreatedFailed++;
+    return -1;
+  }
+  return 0;
+}
+
+/* The change of a child line: the change item and revision, the window in
+** their context, the child filed under the change, and the change's row. */
+static int change_step(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_item_data_t idECItem;
+  init_item_data(&idECItem);
+  int iStatus = QOR_UPL_IC_create_bom_ic(&ps->idParent, &idECItem);
+  if (iStatus == 0 && idECItem.RevTag != NULLTAG) {
+    iStatus = QOR_UPL_bom_enter_ic_context(&idECItem);
+    if (iStatus != 0) return iStatus; /* the line ends without the change row */
+    if (ps->idChild.ItemTag == NULLTAG && ps->idChild.RevTag == NULLTAG) {
+      giOutputDisabled = 1;
+      iStatus = qor_upl_bom_get_child(&ps->idChild);
+      giOutputDisabled = 0;
+      QOR_UPL_clear_line();
+      if (iStatus != 0) return iStatus;
+    }
+    if (ps->idChild.RevTag != NULLTAG && gpszAddChildToEcFolder != nullptr &&
+        gpszAddChildToEcFolder[0] != '\0')
+      QOR_UPL_EC_folder_add_rev_object(ps->idChild.RevTag, gpszAddChildToEcFolder, &idECItem);
+  }
+  std::snprintf(gszMsg, sizeof gszMsg, "EngChange (%s)", idECItem.ItemType);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, gszMsg, QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", idECItem.ItemID, idECItem.RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, gpszECStatus != nullptr ? gpszECStatus : "",
+                       QOR_UPL_STORE_APPEND);
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* A line with a child: the parent's row, the child added (or, in the
+** update modes, matched), the in-context step and the change. */
+static int child_line(bool bChange) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_write_line();
+  giIndentResetOnNewLine = 0;
+  bool bUpdate = in_update_mode() && !giNewBvr;
+  int iStatus = bUpdate ? child_ids_only(&ps->idChild) : qor_upl_bom_look_up_child(&ps->idChild);
+  if (iStatus != 0) return iStatus;
+  iStatus = bUpdate ? qor_upl_bom_update_child(&ps->idParent, &ps->idChild)
+                    : qor_upl_bom_add_child(&ps->idParent, &ps->idChild);
+  if (ps->sgtOccTag != NULLTAG) {
+    int iContext = qor_upl_bom_set_incontext_absoccid(ps->sgtOccTag);
+    if (iContext == 99) {
+      QOR_UPL_clear_line();
+    } else {
+      QOR_UPL_write_line();
+      iStatus = iContext;
+    }
+  }
+  ps->sgtOccTag = NULLTAG;
+  QOR_UPL_clear_line();
+  return bChange ? change_step() : iStatus;
+}
+
+int create_bom_parent_child(void) {
+  QOR_TRACE_ENTER("create_bom_parent_child");
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
+  ps->sgtOccTag = NULLTAG;
+  if (!giUpdateBoms) geBomUpdateMode = 0;
+  giIndentResetOnNewLine = 1;
+
+  bool bSameParent = is_same_parent();
+  if (bSameParent) ps->sgiSameParentCount++;
+  else start_new_parent();
+  remember_parent_cells();
+
+  unsigned uClasses = line_classes();
+  bool bChild = (uClasses & LINE_CHILD) != 0;
+  if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
+
+  prepare_parent_bvr(uClasses, bSameParent);
+  if (std::strcmp(gaszFields[fld_pos.ChildID], "*") == 0 && fld_pos.ChildID != 0 &&
+      gpszBomUpdatePreDeleteAttr != nullptr && gpszBomUpdatePreDeleteAttr[0] != '\0' &&
+      gpszBomUpdatePreDeleteValue != nullptr && gpszBomUpdatePreDeleteValue[0] != '\0') {
+    QOR_UPL_write_line();
+    return 0;
+  }
+  lock_for_update();
+  if (ps->sgiBadParent) return reject_bad_view_line(bChild);
+
+  bool bChange = qor_upl_bom_cell_is_set(fld_pos.ECID) && qor_upl_bom_cell_is_set(fld_pos.ECRev);
+  open_shared_window(uClasses);
+  if (!bChild) return parent_only_line(uClasses);
+  int iStatus = child_line(bChange);
+  QOR_TRACE("Line status = [%d]\n", iStatus);
+  return iStatus;
+}
