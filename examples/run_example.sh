@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs an example upload on a fresh embedded store and shows its results.
 #
-#   bash examples/run_example.sh [build-folder] [data-file] [out-folder]
+#   bash examples/run_example.sh [build-folder] [data-file] [out-folder] [argument ...]
 #
 # Without a build folder it uses build/ and first brings it up to date with
 # scripts/build.sh, which installs missing packages and builds when needed;
@@ -11,7 +11,8 @@
 # file's copy, the output log, the repeat file. The administrator's
 # password is made up for this run and handed to the store's
 # administration command through the environment; it is never printed or
-# written down.
+# written down. Arguments after the out folder go to the upload as they
+# are (the mode of a BOM file: -m=BOM -bf=parent_child).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -45,7 +46,7 @@ VELMORA_PASSWORD="$password" "$admin" create admin >/dev/null
 
 echo "=== Upload of $name (standard output: settings, result rows, summary, totals)"
 status=0
-(cd "$out" && "$upload" -u=admin -p="$password" -i="$name") || status=$?
+(cd "$out" && "$upload" -u=admin -p="$password" -i="$name" "${@:4}") || status=$?
 echo
 echo "=== Exit code: $status"
 

@@ -163,7 +163,7 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
   if (!occurrences_asked(&iCount)) {
     giOccsCreatedFailed++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
-    std::snprintf(gszMsg, sizeof gszMsg, "Invalid OccQty [%s] for [%s] in [%s/%s]!",
+    std::snprintf(gszMsg, sizeof gszMsg, "Invalid OccQty [%.64s] for [%s] in [%s/%s]!",
                   gaszFields[fld_pos.OccQty], pidChild->ItemID, pidParent->ItemID,
                   pidParent->RevID);
     QOR_UPL_store_error(gszMsg);

@@ -150,9 +150,10 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
 ** row only). */
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
   (void)pidParent;
-  std::snprintf(pidECItem->ItemID, sizeof pidECItem->ItemID, "%s", gaszFields[fld_pos.ECID]);
-  std::snprintf(pidECItem->RevID, sizeof pidECItem->RevID, "%s", gaszFields[fld_pos.ECRev]);
-  std::snprintf(pidECItem->ItemType, sizeof pidECItem->ItemType, "%s", gaszFields[fld_pos.ECType]);
+  std::snprintf(pidECItem->ItemID, sizeof pidECItem->ItemID, "%.128s", gaszFields[fld_pos.ECID]);
+  std::snprintf(pidECItem->RevID, sizeof pidECItem->RevID, "%.128s", gaszFields[fld_pos.ECRev]);
+  std::snprintf(pidECItem->ItemType, sizeof pidECItem->ItemType, "%.128s",
+                gaszFields[fld_pos.ECType]);
   return not_available("Engineering changes (ECID, ECRev)", -1);
 }
 
