@@ -191,6 +191,7 @@ TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {
   write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   add_twin_items("DUP");
+  const std::string long_id(129, 'L'); /* one more than an item id holds */
   write("insert.txt",
         "TOP FOLDER = Imports\n"
         "!~ItemID~Folder\n"
@@ -198,13 +199,15 @@ TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {
         "P-1~Bins/Left\n"
         "P-2~Bins/Left\n"
         "P-1~Bins/Left\n"
-        "NOPE~Bins/Left\n");
+        "NOPE~Bins/Left\n" +
+            long_id + "~Bins/Left\n");
   ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
   EXPECT_EQ(result_rows(out), (std::vector<std::string>{
                                   "Item P-1 -> Bins/Left -",
                                   "Item P-2 -> Bins/Left -",
                                   "Item P-1 -> Bins/Left -",
                                   "---- NOPE - ITEM NOT FOUND (Errno 2)",
+                                  "---- " + long_id + " - (Errno 3)",
                               }))
       << out;
   EXPECT_TRUE(has(out, "Items            NOT FOUND        -                    \tFailed: [2]"))
@@ -213,11 +216,15 @@ TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {
       << out;
   EXPECT_TRUE(has(out, "Already          INSERTED         - Successfully: [1], \tFailed: [0]"))
       << out;
-  EXPECT_TRUE(has(out, "Finished with [2] error(s)!")) << out;
+  EXPECT_TRUE(has(out, "Finished with [3] error(s)!")) << out;
   std::string log = read("insert.log");
   EXPECT_TRUE(has(log, "QOR_PSRCH_find_item failed!")) << log;
   EXPECT_TRUE(has(log, "Item 'NOPE' does not exist!")) << log;
-  EXPECT_EQ(read("insert.rep"), "!~ItemID~Folder\nDUP~Bins/Left\nNOPE~Bins/Left\n");
+  EXPECT_TRUE(
+      has(log, "The Item ID '" + long_id.substr(0, 60) + "...' is longer than 128 characters!"))
+      << log;
+  EXPECT_EQ(read("insert.rep"),
+            "!~ItemID~Folder\nDUP~Bins/Left\nNOPE~Bins/Left\n" + long_id + "~Bins/Left\n");
 
   read_store();
   EXPECT_EQ(tree(folder_of("admin", "Imports")), "Bins(Left(P-1[Item],P-2[Item]))");

@@ -17,6 +17,7 @@
 #include "qor_upl_summary.h"
 #include "upload_folders.h"
 #include "velmora/admin.h"
+#include "velmora/error_codes.h"
 #include "velmora/fl.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
@@ -168,6 +169,8 @@ TEST_F(FolderLine, LastFolderIsRememberedByNameAndType) {
   ASSERT_EQ(FL_ask_references(gtLastFolder, FL_fsc_as_ordered, &n, &held), 0);
   EXPECT_EQ(std::vector<tag_t>(held, held + n), (std::vector<tag_t>{items[0], items[3]}));
   MEM_free(held);
+  /* neither the creation nor the insertions left the folder locked */
+  EXPECT_EQ(FL_insert(gtLastFolder, items[1], QOR_UPL_FOLDER_APPEND), VM_not_locked);
 }
 
 /* Levels past the thirtieth are not cached: walking the same deep path
