@@ -1,6 +1,7 @@
 /* Reservations of the substitute: who may check an object out, in, or
 ** cancel, what a check-out records, the sequences a revision's check-in
-** leaves, and the type-list match of the check-out filter. */
+** leaves, who may make an older sequence immune, and the type-list match
+** of the check-out filter. */
 #include <string>
 
 #include "store_fixture.h"
@@ -115,6 +116,57 @@ TEST_F(Reservations, RevisionCheckInKeepsTheOlderSequence) {
   ASSERT_EQ(RES_checkout(alices.rev, "r", "", "", RES_EXCLUSIVE_RESERVE), 0);
   ASSERT_EQ(RES_cancel_checkout(alices.rev, TRUE), 0);
   EXPECT_EQ(sequence(alices.rev), 3);
+}
+
+/* Two cycles leave sequences 1 and 2 behind revision A at 3. Each case in
+** turn: who acts on which sequence, and the status expected. */
+TEST_F(Reservations, OlderSequencesAreMadeImmuneOnceByWhoMayWriteThem) {
+  ASSERT_EQ(store.login("alice"), 0);
+  for (int cycle = 0; cycle < 2; cycle++) {
+    ASSERT_EQ(RES_checkout(alices.rev, "r", "", "", RES_EXCLUSIVE_RESERVE), 0);
+    ASSERT_EQ(RES_checkin(alices.rev), 0);
+  }
+  /* The item's revision objects, every sequence, by their sequence id. */
+  tag_t seq[4] = {NULLTAG, NULLTAG, NULLTAG, NULLTAG}, rev_class = NULLTAG, item_attr = NULLTAG;
+  tag_t item_value = alices.item, enquiry = NULLTAG, *found = nullptr;
+  int n = 0;
+  ASSERT_EQ(POM_class_id_of_class("ItemRevision", &rev_class), 0);
+  ASSERT_EQ(POM_attr_id_of_attr("items_tag", "ItemRevision", &item_attr), 0);
+  ASSERT_EQ(POM_create_enquiry_on_tag(rev_class, item_attr, POM_is_equal_to, &item_value, &enquiry),
+            0);
+  ASSERT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
+  ASSERT_EQ(n, 3);
+  for (int i = 0; i < n; i++) {
+    int id = sequence(found[i]);
+    ASSERT_TRUE(id >= 1 && id <= 3) << id;
+    seq[id] = found[i];
+  }
+  MEM_free(found);
+  EXPECT_EQ(seq[3], alices.rev);
+  store.owning_site(seq[2], "Remote1");
+  struct Case {
+    const char *actor;
+    int sequence, status;
+  } cases[] = {
+      {"alice", 3, VM_invalid_argument},                     /* the current sequence */
+      {"carol", 1, VM_no_privilege},                         /* no write access */
+      {"alice", 2, AOM_object_at_other_site}, {"bob", 1, 0}, /* the owning group */
+      {"alice", 1, RES_already_immune},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.actor) + " on " + std::to_string(c.sequence));
+    ASSERT_EQ(store.login(c.actor), 0);
+    EXPECT_EQ(ITEM_rev_sequence_make_immune(seq[c.sequence]), c.status);
+  }
+  ASSERT_EQ(store.login("alice"), 0);
+  logical immune[4] = {FALSE, FALSE, FALSE, FALSE};
+  for (int id = 1; id <= 3; id++)
+    EXPECT_EQ(AOM_ask_value_logical(seq[id], "sequence_immune", &immune[id]), 0);
+  EXPECT_TRUE(immune[1]);
+  EXPECT_FALSE(immune[2]);
+  EXPECT_FALSE(immune[3]);
+  EXPECT_EQ(sequence(seq[1]), 1);
+  EXPECT_EQ(holder(seq[1]), ""); /* no lock or reservation left behind */
 }
 
 TEST_F(Reservations, TypeListMatchesTypeClassOrAncestor) {

@@ -65,6 +65,14 @@ typedef struct ITEM_attachment_s {
 ** oldest first; a MEM array, null when there are none. */
 int ITEM_list_all_attachments(tag_t item_or_rev, int *n, ITEM_attachment_t **attachments);
 
+/* ---- sequences of a revision ---- */
+
+/* Marks an older sequence of a revision (one a check-in left behind, not
+** the current one) immune, committed at once: RES_already_immune when it
+** is already. Needs write access to it, this site's ownership and no other
+** session's lock; the current sequence is refused (VM_invalid_argument). */
+int ITEM_rev_sequence_make_immune(tag_t rev_sequence);
+
 /* ---- workflow participants of an object ---- */
 
 /* Replaces the object's participants of the types that the given
