@@ -349,13 +349,14 @@ static int handle_missing_id(item_line_t *pil, int *piResult) {
 }
 
 /* The revision of the line's RevSeqID, when the line names one: 0, or -1
-** when it was not found. */
+** when it was not found or could not be reached. An older sequence found
+** while UPDATE REV SEQS is off is the line's revision, but is not updated. */
 static int follow_rev_seq(item_line_t *pil) {
   int iField = pil->pcoOptions->RevSeqIDField;
-  if (iField <= 0 || gaszFields[iField][0] == '\0' || pil->pidItem->RevTag == NULLTAG) return 0;
-  if (QOR_UPL_ITEMS_rev_seq_hook(pil->pidItem->RevTag, &pil->tSeqRev) != 0 ||
-      pil->tSeqRev == NULLTAG)
-    return -1;
+  tag_t tRev = pil->pidItem->RevTag;
+  if (iField <= 0 || gaszFields[iField][0] == '\0' || tRev == NULLTAG) return 0;
+  if (QOR_UPL_ITEMS_SEQ_get_rev_seq(tRev, &pil->tSeqRev) != 0 || pil->tSeqRev == NULLTAG) return -1;
+  if (pil->tSeqRev != tRev && !giUpdateRevSeqs) pil->iUpdateRev = 0;
   return 0;
 }
 
@@ -537,13 +538,14 @@ static int same_item_and_rev(item_line_t *pil) {
     QOR_UPL_write_line();
     return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
   }
+  bool bWriteRow = false;
   if (giAllowRepeatedItemAndRevLines) {
     line_status(pil, "SAME ITEM AND REV");
   } else if (geMode == MODE_ITEMS) {
     line_status(pil, "SAME AS PREVIOUS Item and Rev");
     if (QOR_UPL_ITEMS_project_hook(pidItem, "ITEM") != 0)
       QOR_UPL_store_error("Error assigning ITEM project!");
-    if (!bNewIdCopies) QOR_UPL_write_line();
+    bWriteRow = !bNewIdCopies;
   } else if (geMode == MODE_WORKFLOW) {
     line_status(pil, "SAME ITEM AND REV");
   }
@@ -551,12 +553,33 @@ static int same_item_and_rev(item_line_t *pil) {
     sItemLogic.iLineErrorCount = 0;
     pil->iUpdateItem = pil->pcoOptions->UpdateItems;
     pil->iUpdateRev = pil->pcoOptions->UpdateRevs;
-    if (follow_rev_seq(pil) != 0) return -1;
+    if (follow_rev_seq(pil) != 0) {
+      QOR_UPL_write_line();
+      return -1;
+    }
     return process_item_and_rev(pil);
   }
-  if (follow_rev_seq(pil) != 0) return -1;
+  /* the row is written after the sequence step, so that it carries its notes */
+  int iSeqResult = follow_rev_seq(pil);
+  if (bWriteRow) QOR_UPL_write_line();
+  if (iSeqResult != 0) return -1;
   if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
   return sItemLogic.iLineErrorCount;
+}
+
+/* The line's revision sequence failed: the item row set aside and the
+** revision row with the sequence's notes are written, so that the line's
+** outcome stands beside its errors. */
+static void write_rows_of_failed_sequence(item_line_t *pil) {
+  pil->rowRev.set_aside();
+  if (pil->rowItem.ppszColumns != nullptr) {
+    pil->rowItem.bring_back();
+    QOR_UPL_write_line();
+  }
+  pil->rowRev.bring_back();
+  label_revision_row(pil->pidItem);
+  if (!pil->iSameItem) gpolOutputLine->iIndent++;
+  QOR_UPL_write_line();
 }
 
 /* Ids, previous values and keys of the line into the row. */
@@ -676,6 +699,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     std::snprintf(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID, "%s",
                   pidItem->RevID);
     if (follow_rev_seq(&il) != 0) {
+      write_rows_of_failed_sequence(&il);
       QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");
       return -1;
     }
@@ -715,6 +739,7 @@ int create_item_no_bom(void) {
     pifd->coOptions.iKeyFieldsCount = pifd->iKeyFieldsCount;
     pifd->coOptions.piKeyFieldIDs = pifd->piKeyFieldIDs;
     QOR_UPL_ITEMS_reset_rename_state();
+    QOR_UPL_ITEMS_reset_search_state();
     sItemsMode.iFirstLineDone = 1;
   }
   QOR_UPL_ITEMS_look_for_status_field();
@@ -729,7 +754,14 @@ int create_item_no_bom(void) {
     if (pifd->iKeyFieldsCount > 0)
       QOR_UPL_store_field_values(pifd->iKeyFieldsCount, pifd->piKeyFieldIDs);
   } else {
-    iResult = QOR_UPL_ITEMS_process_multi_items_hook();
+    QOR_LST_ptr_list_t plItems;
+    QOR_LST_ptr_init(&plItems, (int)sizeof(QOR_UPL_item_data_t));
+    int iCount = 0;
+    tag_t *ptItems = nullptr;
+    iResult =
+        QOR_UPL_ITEMS_process_multi_items(&plItems, &iCount, &ptItems, &pifd->coOptions, szStatus);
+    MEM_free(ptItems);
+    QOR_LST_ptr_free(&plItems);
   }
   QOR_TRACE_LEAVE();
   return iResult;

@@ -19,13 +19,15 @@
 ** Companions in items/: upload_items_find.cpp (item lookup, same-item
 ** tests, find-only entries), upload_items_create.cpp (item creation,
 ** generated ids), upload_items_revs.cpp (revision lookup and creation),
-** upload_items_update.cpp (item and revision updates) and
-** upload_items_hooks.cpp, with their private declarations in
+** upload_items_seq.cpp (revision sequences), upload_items_multi.cpp (the
+** search for items by name), upload_items_update.cpp (item and revision
+** updates) and upload_items_hooks.cpp, with their private declarations in
 ** items/upload_items_internal.h.
 */
 #ifndef UPLOAD_ITEMS_H
 #define UPLOAD_ITEMS_H
 
+#include "qor_lib_lists.h"
 #include "qor_upl_object_helpers.h"
 #include "velmora/types.h"
 
@@ -157,6 +159,22 @@ int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *psz
                                    char *pszStatus);
 int QOR_UPL_get_existing_item_data_inc_keys(QOR_UPL_item_fields_data_t *pifdItemFieldsData,
                                             const char *pszViewType);
+
+/* ---- the search for items by name (items/upload_items_multi.cpp) ---- */
+
+/* The data line under SEARCH FOR ITEMS BY: every item the search finds
+** (tags into *pptItems, a MEM array for the caller; one reset item record
+** each added to pplItems, a list of item records) is updated with its
+** revision and written in its rows; with none found, or none matching by
+** name and id under MATCH ITEM BY NAME AND ID, the line's ItemID is
+** created when pco allows. The count of failed steps, or the status of a
+** failed search (an error of the line). A search type other than NAME, a
+** missing or unknown column stops the run. */
+int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount, tag_t **pptItems,
+                                      QOR_UPL_create_options_t *pco, char *pszMsg);
+/* The mode's work on an item (iKind 1) or revision (2) that the search
+** found or made: 0. */
+int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind);
 
 /* ---- item and revision updates ---- */
 

@@ -1,7 +1,6 @@
 /*
 ** Hooks for services that the item steps call and that are not built yet
-** (projects, revision sequences, the search by name); declared
-** in upload_items_internal.h.
+** (projects); declared in upload_items_internal.h.
 ** A hook does nothing where the service would have nothing to do; where
 ** the line asks for what only the service can do, the line gets an error
 ** saying so, so that it lands in the repeat file instead of passing as done.
@@ -37,11 +36,3 @@ int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClas
     return 0;
   return not_available("Project assignment");
 }
-
-int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev) {
-  (void)tRev;
-  *ptSeqRev = NULLTAG;
-  return not_available("The RevSeqID column");
-}
-
-int QOR_UPL_ITEMS_process_multi_items_hook(void) { return not_available("SEARCH FOR ITEMS BY"); }

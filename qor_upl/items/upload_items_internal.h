@@ -5,7 +5,9 @@
 **
 ** Companions: upload_items_create.cpp (item creation, generated ids),
 ** upload_items_revs.cpp (revision creation), upload_items_revise.cpp
-** (create mode, Save As, Revise, deep copy), upload_items_hooks.cpp
+** (create mode, Save As, Revise, deep copy), upload_items_seq.cpp
+** (revision sequences), upload_items_multi.cpp (the search for items by
+** name), upload_items_hooks.cpp
 ** (services of other layers not yet built; each hook does nothing and
 ** answers 0, "nothing to do", what the service answers for a header
 ** without the columns it handles, and goes when its service lands).
@@ -82,13 +84,53 @@ int QOR_UPL_update_object_name(tag_t tObject, const char *szName);
 /* Forgets the separator list, so that the next run builds it again. */
 void QOR_UPL_ITEMS_reset_rename_state(void);
 
+/* ---- revision sequences (upload_items_seq.cpp) ---- */
+
+/* The highest sequence id a RevSeqID cell may ask for: a larger one would
+** mean that many check-out cycles, and is refused as invalid. */
+#define QOR_UPL_ITEMS_SEQ_MAX_ID 9999
+
+/* Reads a RevSeqID cell: blanks, an optional sign, then digits up to the
+** first other character; 0 for a text without a leading number. -1 when
+** the digits go past QOR_UPL_ITEMS_SEQ_MAX_ID (*piSeqID then above it),
+** else 0. */
+int QOR_UPL_ITEMS_SEQ_read_seq_id(const char *pszCell, int *piSeqID);
+/* Brings tRev to the sequence of the line's RevSeqID cell, with the notes
+** of the outcome: *ptSeqRev is tRev, or the older sequence found. 0 to go
+** on (also without a RevSeqID cell, and when a newer sequence may not be
+** created); -1 an invalid or missing sequence; else the failing platform
+** status. Failures are errors of the line. */
+int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev);
+/* The revision's "sequence_id": the read's status. */
+int QOR_UPL_ITEM_SEQ_get_current_seq_id(tag_t tRev, int *piSeqID);
+/* Check-out and check-in cycles from the current to the requested sequence
+** (a check-out already there is checked in first): 0, or the status of the
+** first failing call, recorded, the cycles before it kept. */
+int QOR_UPL_ITEMS_SEQ_create_by_check_outs(tag_t tObject, int iCurrentSeqID, int iReqSeqID);
+/* The sequence of tRev's revision with the id, NULLTAG when none: the
+** search's status. */
+int QOR_UPL_ITEMS_SEQ_find_rev_seq(tag_t tRev, int iSeqID, tag_t *ptSeqRev);
+/* Makes the sequence before iSeqID immune when there is one (already
+** immune counts as done); a failure is an error of the line. The status of
+** the search for it. */
+int QOR_UPL_ITEMS_SEQ_set_prev_seq_immune(tag_t tRev, int iSeqID);
+
+/* ---- the search for items by name (upload_items_multi.cpp) ---- */
+
+/* The items SEARCH FOR ITEMS BY names (split at its first ":" into a type
+** and parameters at the first call of the run): the search's status; an
+** unknown type stops the run. */
+int QOR_UPL_ITEMS_find_items(int *piCount, tag_t **pptItems);
+/* Every item named as the line's cell of the column pszFieldName (looked
+** up at the first call of the run; missing, it stops the run); the cell
+** and "Item" go into the row's name and type columns. */
+int QOR_UPL_ITEMS_find_items_by_name(int *piCount, tag_t **pptItems, const char *pszFieldName);
+/* Forgets the parsed option and the column, so that the next run reads them again. */
+void QOR_UPL_ITEMS_reset_search_state(void);
+
 /* ---- hooks ---- */
 
 /* set_item_rev_project ("ITEM" or "REV"): 0 without a ProjID cell. */
 int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
-/* The revision of the line's RevSeqID: not 0 and NULLTAG. */
-int QOR_UPL_ITEMS_rev_seq_hook(tag_t tRev, tag_t *ptSeqRev);
-/* The search by name of SEARCH FOR ITEMS BY. */
-int QOR_UPL_ITEMS_process_multi_items_hook(void);
 
 #endif

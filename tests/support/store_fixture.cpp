@@ -74,6 +74,12 @@ std::string rev_id_of(tag_t rev) {
   return id;
 }
 
+tag_t item_of_id(const char *item_id) {
+  tag_t item = NULLTAG;
+  EXPECT_EQ(ITEM_find_item(item_id, &item), 0) << item_id;
+  return item;
+}
+
 tag_t latest_rev_of(tag_t item) {
   tag_t rev = NULLTAG;
   EXPECT_EQ(ITEM_ask_latest_rev(item, &rev), 0);

@@ -100,10 +100,12 @@ class StoreBuilder {
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
 tag_t tag_value(tag_t object, const char *property);
-/* The id of an item, the revision id of a revision, an item's latest
-** revision, and the objects below an object over a relation type (oldest
-** first), as the session reads them; a failed read is a test failure. */
+/* The id of an item, the revision id of a revision, the item of an id
+** (NULLTAG for none), an item's latest revision, and the objects below an
+** object over a relation type (oldest first), as the session reads them; a
+** failed read is a test failure. */
 std::string item_id_of(tag_t item);
+tag_t item_of_id(const char *item_id);
 std::string rev_id_of(tag_t rev);
 tag_t latest_rev_of(tag_t item);
 std::vector<tag_t> related_objects(tag_t primary, const char *relation);

@@ -1,0 +1,237 @@
+/* The items mode's RevSeqID column and SEARCH FOR ITEMS BY, as the real
+** program runs them on a fresh store: the rows, the log, the repeat file and
+** the sequences and items read back from the store. */
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+namespace {
+
+using qor_test::count_of;
+
+class ItemsSeqSearchUpload : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  tag_t item(const char *id) { return qor_test::item_of_id(id); }
+  int int_value(tag_t object, const char *property) {
+    int value = -1;
+    EXPECT_EQ(AOM_ask_value_int(object, property, &value), 0) << property;
+    return value;
+  }
+  /* Every revision object of the item (each sequence) by its sequence id. */
+  std::map<int, tag_t> sequences(const char *item_id) {
+    tag_t rev_class = NULLTAG, item_attr = NULLTAG, enquiry = NULLTAG, *found = nullptr;
+    tag_t owner = item(item_id);
+    int n = 0;
+    EXPECT_EQ(POM_class_id_of_class("ItemRevision", &rev_class), 0);
+    EXPECT_EQ(POM_attr_id_of_attr("items_tag", "ItemRevision", &item_attr), 0);
+    EXPECT_EQ(POM_create_enquiry_on_tag(rev_class, item_attr, POM_is_equal_to, &owner, &enquiry),
+              0);
+    EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
+    std::map<int, tag_t> by_id;
+    for (int i = 0; i < n; i++) by_id[int_value(found[i], "sequence_id")] = found[i];
+    MEM_free(found);
+    return by_id;
+  }
+  int current_sequence(const char *item_id) {
+    tag_t rev = NULLTAG;
+    EXPECT_EQ(ITEM_ask_latest_rev(item(item_id), &rev), 0);
+    return rev == NULLTAG ? -1 : int_value(rev, "sequence_id");
+  }
+};
+
+class RevSeqUpload : public ItemsSeqSearchUpload {};
+class SearchByNameUpload : public ItemsSeqSearchUpload {};
+
+/* Check-out cycles up to the sequence asked for: from 1 to 3, then from 3
+** to 5 on a line repeating the item and revision; a cell of digits and
+** letters reads as its number. Without CREATE REV SEQS the line goes on
+** with the current sequence. */
+TEST_F(RevSeqUpload, NewerSequencesAreMadeByCheckOutCycles) {
+  write("new.txt", "!~ItemID~RevID\nSQ-1~A\nSQ-2~A\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+
+  write("seq.txt", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nSQ-1~A~3\nSQ-1~A~5x\n");
+  ASSERT_EQ(run("-i=seq.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "REV SEQ -> 3 OK"), 1u) << out;
+  EXPECT_EQ(count_of(out, "SEQ ID '3'"), 1u) << out;
+  EXPECT_EQ(count_of(out, "REV SEQ -> 5 OK"), 1u) << out;
+  EXPECT_EQ(count_of(out, "SEQ ID '5'"), 1u) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+
+  write("off.txt", "!~ItemID~RevID~RevSeqID\nSQ-2~A~4\n");
+  ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "SEQ ID '4' NOT CREATED (Create Seq ID id off)"), 1u) << out;
+  EXPECT_NE(out.find("REV UPDATED"), std::string::npos) << out;
+  EXPECT_EQ(read("off.rep"), "");
+
+  read_store();
+  EXPECT_EQ(current_sequence("SQ-1"), 5);
+  std::map<int, tag_t> seqs = sequences("SQ-1");
+  ASSERT_EQ(seqs.size(), 5u);
+  for (int id = 1; id <= 4; id++) EXPECT_EQ(int_value(seqs[id], "active_seq"), 0) << id;
+  EXPECT_EQ(int_value(seqs[5], "active_seq"), 1);
+  EXPECT_EQ(qor_test::reservation_holder(seqs[5]), ""); /* checked in at the end */
+  EXPECT_EQ(current_sequence("SQ-2"), 1);
+  EXPECT_EQ(sequences("SQ-2").size(), 1u);
+}
+
+/* An older sequence is the line's revision: with UPDATE REV SEQS on it is
+** updated and the one before it made immune; off, it is left alone. */
+TEST_F(RevSeqUpload, OlderSequencesAreUpdatedOnlyWithUpdateRevSeqs) {
+  write("new.txt", "!~ItemID~RevID\nSQ-3~A\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  write("up.txt", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nSQ-3~A~3\n");
+  ASSERT_EQ(run("-i=up.txt -m=UPDATE_FULL"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~RevSeqID~R:gov_classification\n";
+
+  write("on.txt",
+        "UPDATE REV SEQS = ON\nSET PREV REV SEQ IMMUNE = ON\n" + header + "SQ-3~A~2~Older\n");
+  ASSERT_EQ(run("-i=on.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "SEQ ID '1' IMMUNE"), 1u) << out;
+  EXPECT_EQ(count_of(out, "SEQ ID '2'"), 1u) << out;
+  EXPECT_NE(out.find("REV UPDATED"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+
+  write("off.txt", header + "SQ-3~A~1~Oldest\n");
+  ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "SEQ ID '1' NOT UPDATED (Update Seq ID id off)"), 1u) << out;
+  EXPECT_EQ(out.find("REV UPDATED"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(read("off.rep"), "");
+
+  read_store();
+  EXPECT_EQ(current_sequence("SQ-3"), 3);
+  std::map<int, tag_t> seqs = sequences("SQ-3");
+  ASSERT_EQ(seqs.size(), 3u);
+  EXPECT_EQ(qor_test::text_value(seqs[2], "gov_classification"), "Older");
+  EXPECT_EQ(qor_test::text_value(seqs[1], "gov_classification"), "");
+  EXPECT_EQ(qor_test::text_value(seqs[3], "gov_classification"), "");
+  logical immune = FALSE;
+  ASSERT_EQ(AOM_ask_value_logical(seqs[1], "sequence_immune", &immune), 0);
+  EXPECT_TRUE(immune);
+  ASSERT_EQ(AOM_ask_value_logical(seqs[2], "sequence_immune", &immune), 0);
+  EXPECT_FALSE(immune);
+}
+
+/* Below 1, not a number or out of range: an error row and a repeat line,
+** and not one check-out cycle, though CREATE REV SEQS is on. */
+TEST_F(RevSeqUpload, InvalidRevSeqIdsAreErrorsAndRepeatLines) {
+  write("new.txt", "!~ItemID~RevID\nSQ-4~A\nSQ-5~A\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~RevSeqID\n";
+  const std::string lines = "SQ-4~A~0\nSQ-5~A~abc\nSQ-4~A~-2\nSQ-5~A~99999999999999999999\n";
+  write("bad.txt", "CREATE REV SEQS = ON\n" + header + lines);
+  ASSERT_EQ(run("-i=bad.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "SEQ ID '0' INVALID"), 2u) << out;
+  EXPECT_EQ(count_of(out, "SEQ ID '-2' INVALID"), 1u) << out;
+  EXPECT_EQ(count_of(out, "SEQ ID '99999999999999999999' INVALID"), 1u) << out;
+  const std::string log = read("bad.log");
+  EXPECT_EQ(count_of(log, "Invalid Sequence ID!  A rev Seq ID must be greater than 1!"), 3u) << log;
+  EXPECT_EQ(count_of(log, "Invalid Sequence ID!  A rev Seq ID must not be greater than 9999!"), 1u)
+      << log;
+  EXPECT_NE(out.find("Finished with [4] error(s)!"), std::string::npos) << out;
+  EXPECT_EQ(read("bad.rep"), header + lines);
+
+  read_store();
+  for (const char *id : {"SQ-4", "SQ-5"}) {
+    EXPECT_EQ(current_sequence(id), 1) << id;
+    EXPECT_EQ(sequences(id).size(), 1u) << id;
+  }
+}
+
+/* Three items named Widget, one Gadget, none Nothing: each found item gets
+** its row and its revision's, numbered, and is updated; a line that finds
+** none creates its ItemID when creation is on. */
+TEST_F(SearchByNameUpload, SearchByNameUpdatesEveryItemFoundOrCreatesOne) {
+  write("new.txt", "!~ItemID~RevID~Name\nW-1~A~Widget\nW-2~A~Widget\nW-3~A~Widget\nG-1~A~Gadget\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  const std::string header = "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~Desc\n";
+  write("search.txt", header + "W-NEW~A~Widget~three\nG-NEW~A~Gadget~one\nN-NEW~A~Nothing~new\n");
+  ASSERT_EQ(run("-i=search.txt -m=UPDATE_CREATE"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "Item 1/3"), 1u) << out;
+  EXPECT_EQ(count_of(out, "Item 2/3"), 1u) << out;
+  EXPECT_EQ(count_of(out, "Item 3/3"), 1u) << out;
+  EXPECT_EQ(count_of(out, "Item 1/1"), 1u) << out;
+  EXPECT_EQ(count_of(out, "BY 'NAME:Name'"), 2u) << out; /* on each line's first item */
+  EXPECT_EQ(count_of(out, "ITEM UPDATED"), 4u) << out;
+  EXPECT_EQ(count_of(out, "REV UPDATED"), 4u) << out;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+
+  /* Creation off: a line that finds nothing says so; updates off: found
+  ** items are only reported. */
+  write("off.txt", header + "X-NEW~A~Nothing else~x\n");
+  ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "NO ITEMS FOUND"), 1u) << out;
+  EXPECT_EQ(count_of(out, "CREATE ITEMS is OFF"), 1u) << out;
+  write("found.txt", header + "G-NEW~A~Gadget~not written\n");
+  ASSERT_EQ(run("-i=found.txt -m=CREATE"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "ITEM FOUND"), 1u) << out;
+  EXPECT_EQ(count_of(out, "UPDATE ITEMS is OFF"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 0u) << out;
+
+  read_store();
+  for (const char *id : {"W-1", "W-2", "W-3"})
+    EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "three") << id;
+  EXPECT_EQ(qor_test::text_value(item("G-1"), "object_desc"), "one");
+  ASSERT_NE(item("N-NEW"), NULLTAG);
+  EXPECT_EQ(qor_test::text_value(item("N-NEW"), "object_name"), "Nothing");
+  EXPECT_EQ(qor_test::text_value(item("N-NEW"), "object_desc"), "new");
+  for (const char *id : {"W-NEW", "G-NEW", "X-NEW"}) EXPECT_EQ(item(id), NULLTAG) << id;
+}
+
+/* MATCH ITEM BY NAME AND ID: items named X with other ids do not stand
+** for item X, which is created; once it is there it matches. */
+TEST_F(SearchByNameUpload, MatchByNameAndIdCreatesTheItemNoFoundOneIs) {
+  write("new.txt", "!~ItemID~RevID~Name\nA1~A~X\nA2~A~X\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  write("match.txt",
+        "SEARCH FOR ITEMS BY = NAME:Name\nMATCH ITEM BY NAME AND ID = "
+        "ON\n!~ItemID~RevID~Name\nX~A~X\n");
+  ASSERT_EQ(run("-i=match.txt -m=UPDATE_CREATE"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "Item 2/2"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
+  ASSERT_EQ(run("-i=match.txt -m=UPDATE_CREATE"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "Item 3/3"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ITEM CREATED"), 0u) << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  ASSERT_NE(item("X"), NULLTAG);
+  EXPECT_EQ(qor_test::text_value(item("X"), "object_name"), "X");
+}
+
+/* The option's search type and column are checked at the first data line
+** that searches: the run stops there with its message and nothing made. */
+TEST_F(SearchByNameUpload, BadSearchOptionsStopTheRun) {
+  const struct {
+    const char *option, *message;
+  } cases[] = {
+      {"ID:Name", "** ERROR: Unknown item search type 'ID'!"},
+      {"NAME:", "** ERROR: No field named defined in the option 'SEARCH FOR ITEMS BY = NAME:'!"},
+      {"NAME:PartName",
+       "** ERROR: Could not find the field 'PartName' as defined in the option "
+       "'SEARCH FOR ITEMS BY = NAME:PartName'!"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.option);
+    write("bad.txt",
+          std::string("SEARCH FOR ITEMS BY = ") + c.option + "\n!~ItemID~RevID~Name\nB-1~A~B\n");
+    EXPECT_EQ(run("-i=bad.txt"), 2) << out << err;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+  read_store();
+  EXPECT_EQ(item("B-1"), NULLTAG);
+}
+
+}  // namespace
