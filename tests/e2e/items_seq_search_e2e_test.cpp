@@ -169,17 +169,26 @@ TEST_F(SearchByNameUpload, SearchByNameUpdatesEveryItemFoundOrCreatesOne) {
   EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
   EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
 
-  /* Creation off: a line that finds nothing says so; updates off: found
-  ** items are only reported. */
+  /* Creation off: a line that finds nothing says so. */
   write("off.txt", header + "X-NEW~A~Nothing else~x\n");
   ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
   EXPECT_EQ(count_of(out, "NO ITEMS FOUND"), 1u) << out;
   EXPECT_EQ(count_of(out, "CREATE ITEMS is OFF"), 1u) << out;
-  write("found.txt", header + "G-NEW~A~Gadget~not written\n");
+  EXPECT_EQ(read("off.rep"), "");
+
+  /* Updates off: a found item is only reported. A search that fails (a
+  ** name longer than any item's) is an error of its line and creates
+  ** nothing, though creation is on. */
+  const std::string failing = "L-NEW~A~" + std::string(129, 'n') + "~x\n";
+  write("found.txt", header + "G-NEW~A~Gadget~not written\n" + failing);
   ASSERT_EQ(run("-i=found.txt -m=CREATE"), 0) << out << err;
   EXPECT_EQ(count_of(out, "ITEM FOUND"), 1u) << out;
   EXPECT_EQ(count_of(out, "UPDATE ITEMS is OFF"), 1u) << out;
   EXPECT_EQ(count_of(out, "ITEM CREATED"), 0u) << out;
+  EXPECT_EQ(count_of(out, "ITEM SEARCH FAILED"), 1u) << out;
+  EXPECT_NE(read("found.log").find("Search for items by name failed!"), std::string::npos) << out;
+  EXPECT_NE(out.find("Finished with [1] error(s)!"), std::string::npos) << out;
+  EXPECT_EQ(read("found.rep"), "!~ItemID~RevID~Name~Desc\n" + failing);
 
   read_store();
   for (const char *id : {"W-1", "W-2", "W-3"})
@@ -188,7 +197,7 @@ TEST_F(SearchByNameUpload, SearchByNameUpdatesEveryItemFoundOrCreatesOne) {
   ASSERT_NE(item("N-NEW"), NULLTAG);
   EXPECT_EQ(qor_test::text_value(item("N-NEW"), "object_name"), "Nothing");
   EXPECT_EQ(qor_test::text_value(item("N-NEW"), "object_desc"), "new");
-  for (const char *id : {"W-NEW", "G-NEW", "X-NEW"}) EXPECT_EQ(item(id), NULLTAG) << id;
+  for (const char *id : {"W-NEW", "G-NEW", "X-NEW", "L-NEW"}) EXPECT_EQ(item(id), NULLTAG) << id;
 }
 
 /* MATCH ITEM BY NAME AND ID: items named X with other ids do not stand
