@@ -130,3 +130,32 @@ TEST_F(DriverSteps, OccurrencesAsOccQtyAsks) {
     }
   }
 }
+
+/* A save of the structure that fails is the line's error and its status
+** stays the result, also in UPDATE OCCURRENCES mode, where the window is
+** opened afresh after it; the occurrence not stored is dropped, so the
+** next save stores nothing of it. */
+TEST_F(DriverSteps, FailedSaveKeepsItsStatusAndDropsTheChange) {
+  assembly();
+  QOR_UPL_item_data_t child = item("C1");
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    geBomUpdateMode = mode;
+    ASSERT_EQ(qor_upl_bom_create_window_main(&parent), 0);
+    tag_t occ = NULLTAG;
+    ASSERT_EQ(create_occurrence_with_bom_window(&parent, &child, &occ), 0);
+    new_line();
+    int errors = giErrorCount;
+    {
+      qor_test::RefusedInserts refused(store_path);
+      EXPECT_NE(qor_upl_bom_save_window(&parent), 0);
+    }
+    EXPECT_EQ(gBomState.iSaveFailed, 1);
+    EXPECT_GT(giErrorCount, errors);
+    EXPECT_NE(gBomState.sgtBOMWindow, NULLTAG); /* reopened in mode 2, kept in 0 */
+    EXPECT_EQ(qor_upl_bom_save_window(&parent), 0);
+    EXPECT_EQ(gBomState.iSaveFailed, 0);
+    EXPECT_EQ(stored_occurrences(parent.BvrTag), 0);
+    qor_upl_bom_close_window();
+  }
+}
