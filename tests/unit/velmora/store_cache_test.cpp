@@ -145,3 +145,49 @@ TEST_F(StoreCacheTest, RolledBackChangesAreForgotten) {
     EMH_clear_errors();
   }
 }
+
+/* A refresh reads the store again whenever the loaded copy may differ from
+** it: after another session's commit, and after a rollback undid a save of
+** the copy; a refresh without the lock gives the lock back. */
+TEST_F(StoreCacheTest, RefreshReadsTheStoreAfterOtherCommitsAndRollbacks) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = stored_item("REFRESHED");
+  auto locks_held = [&] {
+    sqlite3_stmt *stmt = nullptr;
+    int64_t count = -1;
+    std::string sql = "SELECT count(*) FROM locks WHERE obj = " + std::to_string(item);
+    if (sqlite3_prepare_v2(store_state().db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+  };
+  ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+  EXPECT_EQ(locks_held(), 1);
+  other_session(store_path,
+                "UPDATE vals SET text = 'by another' WHERE obj = " + std::to_string(item) +
+                    " AND attr = " + std::to_string(attr_of("object_name", "Item")));
+  ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+  EXPECT_EQ(name_of(item), "by another");
+  EXPECT_EQ(locks_held(), 0);
+
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+  {
+    StoreTransaction tx;
+    ASSERT_TRUE(tx.ok());
+    ASSERT_EQ(AOM_set_value_string(item, "object_name", "undone"), 0);
+    ASSERT_EQ(AOM_save(item), 0);
+  } /* not committed: the save is undone, the copy still holds it */
+  ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+  EXPECT_EQ(name_of(item), "by another");
+  ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+  ASSERT_EQ(AOM_set_value_string(item, "object_name", "kept"), 0);
+  ASSERT_EQ(AOM_save(item), 0);
+  ASSERT_EQ(AOM_refresh(item, FALSE), 0);
+  EXPECT_EQ(name_of(item), "kept");
+  EXPECT_EQ(locks_held(), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  new_session();
+  EXPECT_EQ(name_of(item), "kept");
+}

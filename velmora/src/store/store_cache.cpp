@@ -25,6 +25,7 @@ static StoreReadCache &cache() { return store_state().cache; }
 
 void store_cache_forget_all() {
   StoreReadCache &c = cache();
+  c.generation++;
   c.objects.clear();
   c.queries.clear();
   c.class_changed_at.clear();
@@ -70,6 +71,12 @@ static bool cache_usable(bool to_keep) {
   }
   c.checked_in_transaction = in_transaction;
   return true;
+}
+
+uint64_t store_cache_generation() { return cache().generation; }
+
+bool store_cache_in_sync(uint64_t generation) {
+  return cache_usable(false) && generation != 0 && generation == cache().generation;
 }
 
 tag_t store_cache_class(tag_t object) {

@@ -27,6 +27,10 @@ struct LoadedObject {
   ** is not here is null (one null value, or an empty list). */
   std::unordered_map<tag_t, StoreValues> values;
   std::vector<tag_t> changed; /* attributes set since the load, each once */
+  /* The read cache's generation when the copy was read or saved whole; the
+  ** copy holds what the store holds while the generation stands and the
+  ** copy has no unsaved change (0: not known). */
+  uint64_t synced_at = 0;
 };
 
 /* Hashes names for maps that are searched with a string_view, so that a
@@ -63,6 +67,9 @@ struct StoreReadCache {
   /* Counts the changes this session makes; the count of the last change of
   ** objects of each class. */
   uint64_t changes = 0;
+  /* Moves whenever everything is dropped: what was read before it may no
+  ** longer be what the store holds. */
+  uint64_t generation = 1;
   std::unordered_map<tag_t, uint64_t> class_changed_at;
   /* SQLite's data version of the connection when last checked, and whether
   ** it was checked inside the open transaction (no other session commits
@@ -152,6 +159,10 @@ void store_cache_forget_all();
 /* The object is about to be written, inserted or deleted: drops what the
 ** cache holds of it and of queries on its class. */
 void store_cache_note_change(tag_t object, tag_t class_id);
+/* The generation of what is read now, and whether what was read at a
+** generation is still what the store holds (other sessions checked). */
+uint64_t store_cache_generation();
+bool store_cache_in_sync(uint64_t generation);
 /* A transaction of this session has begun. */
 void store_cache_transaction_began();
 /* The class of a stored object as read before; NULLTAG when not known. */

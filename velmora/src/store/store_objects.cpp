@@ -145,6 +145,7 @@ int store_load(tag_t object, tag_t as_class, int lock) {
   copy.class_id = class_id;
   copy.loaded_as = as_class != NULLTAG ? as_class : class_id;
   copy.locked = lock == POM_modify_lock;
+  copy.synced_at = store_cache_generation();
   int status = read_stored_values(object, class_id, &copy);
   if (status != 0) {
     if (copy.locked) store_release_lock(object);
@@ -163,11 +164,32 @@ int store_unload(tag_t object) {
   return 0;
 }
 
+/* True when a refresh may keep the loaded copy as it is: it has no unsaved
+** change, still holds what the store holds (a save or a load within the
+** same generation of the read cache), and keeps the lock it has or gives
+** it back. */
+static bool copy_is_current(const LoadedObject &copy, tag_t as_class, int lock) {
+  if (copy.is_new || !copy.changed.empty()) return false;
+  if (lock == POM_modify_lock && !copy.locked) return false;
+  if (as_class != NULLTAG && !store_class_is_a(copy.class_id, as_class)) return false;
+  return store_cache_in_sync(copy.synced_at);
+}
+
 int store_refresh(tag_t object, tag_t as_class, int lock) {
   StoreState &st = store_state();
   auto found = st.loaded.find(object);
   if (found != st.loaded.end() && found->second.is_new) {
     /* Nothing stored to reload: a new object keeps its copy. */
+    return 0;
+  }
+  if (found != st.loaded.end() && copy_is_current(found->second, as_class, lock)) {
+    /* Reloading would read what the copy holds. */
+    LoadedObject &copy = found->second;
+    copy.loaded_as = as_class != NULLTAG ? as_class : copy.class_id;
+    if (lock != POM_modify_lock && copy.locked) {
+      store_release_lock(object);
+      copy.locked = false;
+    }
     return 0;
   }
   bool was_locked = found != st.loaded.end() && found->second.locked;
@@ -458,7 +480,10 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     LoadedObject &copy = st.loaded.at(to_write[i]);
     for (const auto &entry : stamps[i]) copy.values[entry.first] = StoreValues{entry.second};
     copy.changed.clear();
-    if (copy.is_new) copy.locked = !discard; /* a new object saved to be dropped took no lock */
+    if (copy.is_new) {
+      copy.locked = !discard;                    /* a new object saved to be dropped took no lock */
+      copy.synced_at = store_cache_generation(); /* the store holds what the copy holds */
+    }
     copy.is_new = false;
   }
   if (discard)

@@ -76,6 +76,33 @@ static std::string placeholders(size_t count) {
   return out;
 }
 
+/* Appends a value to a query's cache key, its kind and length told, so
+** that no two different values make the same key. */
+static void append_key_value(std::string *key, const StoreValue &value) {
+  if (value.is_null) {
+    *key += "-";
+    return;
+  }
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value.real, sizeof bits); /* exact, unlike a printed double */
+  *key += "n" + std::to_string(value.number) + "r" + std::to_string(bits) + "t" + std::to_string(value.text.size()) +
+          ":" + value.text;
+}
+
+/* What a query asks, as the key of its result in the read cache: the same
+** question answers as before while no object of the classes changed. */
+static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
+                             char one_wildcard) {
+  std::string key =
+      std::to_string(class_id) + "/" + std::to_string((int)any_wildcard) + "/" + std::to_string((int)one_wildcard);
+  for (const StoreCondition &condition : conditions) {
+    key += "|" + std::to_string((int)condition.kind) + "," + std::to_string(condition.attr) + ",";
+    append_key_value(&key, condition.value);
+    for (tag_t id : condition.ids) key += "," + std::to_string(id);
+  }
+  return key;
+}
+
 int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
                 std::vector<tag_t> *found) {
   found->clear();
@@ -93,6 +120,8 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
     }
     order.push_back(&condition);
   }
+  std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
+  if (store_cache_query(key, class_id, found)) return 0;
   std::stable_sort(order.begin(), order.end(), [](const StoreCondition *a, const StoreCondition *b) {
     return selectivity_rank(*a) < selectivity_rank(*b);
   });
@@ -163,28 +192,6 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
     sql += comparison(condition, alias) + ")";
   }
   sql += " ORDER BY o.tag";
-
-  /* The same query with the same values answers as before while no object
-  ** of the classes changed (see the read cache). */
-  std::string key = sql;
-  for (const Binding &binding : bindings) {
-    const StoreValue *value = binding.value;
-    if (value == nullptr) {
-      key += binding.type == POM_string ? "\x1ft" + std::to_string(binding.text.size()) + ":" + binding.text
-                                        : "\x1fn" + std::to_string(binding.number);
-    } else if (value->is_null) {
-      key += "\x1f-";
-    } else if (binding.type == POM_string) {
-      key += "\x1ft" + std::to_string(value->text.size()) + ":" + value->text;
-    } else if (binding.type == POM_double) {
-      uint64_t bits = 0;
-      std::memcpy(&bits, &value->real, sizeof bits); /* exact, unlike a printed double */
-      key += "\x1fr" + std::to_string(bits);
-    } else {
-      key += "\x1fn" + std::to_string(value->number);
-    }
-  }
-  if (store_cache_query(key, class_id, found)) return 0;
 
   StoreStatement query(sql.c_str());
   if (!query.ok()) return VM_store_error;
