@@ -111,7 +111,7 @@ static void insert_into_column(char *pszColumn, const char *pszText) {
 
 void QOR_UPL_store_column(int iColumn, const char *pszText, int iKind) {
   if (pszText == nullptr) pszText = "";
-  std::snprintf(gszLastStoredValue, sizeof gszLastStoredValue, "%s", pszText);
+  qor_copy_text(gszLastStoredValue, sizeof gszLastStoredValue, pszText);
   if (giDisableStoreValue) {
     QOR_TRACE("STORE DISABLED: Col [%d] = [%s]\n", iColumn, pszText);
     return;
@@ -124,12 +124,12 @@ void QOR_UPL_store_column(int iColumn, const char *pszText, int iKind) {
   char *pszColumn = gpszOutputColumns[iColumn];
   switch (iKind) {
     case QOR_UPL_STORE_REPLACE:
-      std::snprintf(pszColumn, QOR_UPL_COLUMN_SIZE, "%s", pszText);
+      qor_copy_text(pszColumn, QOR_UPL_COLUMN_SIZE, pszText);
       QOR_TRACE("STORE NEW: Col [%d] = [%s]\n", iColumn, pszColumn);
       break;
     case QOR_UPL_STORE_IF_EMPTY:
       if (pszColumn[0] == '\0') {
-        std::snprintf(pszColumn, QOR_UPL_COLUMN_SIZE, "%s", pszText);
+        qor_copy_text(pszColumn, QOR_UPL_COLUMN_SIZE, pszText);
         QOR_TRACE("STORE FROM NULL: Col [%d] = [%s]\n", iColumn, pszColumn);
       }
       break;

@@ -60,6 +60,14 @@ char *qor_strdup(const char *pszText) {
 }
 
 /* The block has n + 1 bytes, so a caller may fill it up to n characters. */
+void qor_copy_text(char *pszBuffer, size_t uSize, const char *pszText) {
+  if (pszBuffer == nullptr || uSize == 0) return;
+  if (pszText == nullptr) pszText = "";
+  size_t uLength = strnlen(pszText, uSize - 1);
+  std::memmove(pszBuffer, pszText, uLength);
+  pszBuffer[uLength] = '\0';
+}
+
 char *qor_strndup(const char *pszText, int n) {
   if (pszText == nullptr || n <= 0) return qor_strdup("");
   size_t uLength = strnlen(pszText, (size_t)n);

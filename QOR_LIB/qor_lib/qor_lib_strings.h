@@ -9,6 +9,8 @@
 #ifndef QOR_LIB_STRINGS_H
 #define QOR_LIB_STRINGS_H
 
+#include <cstddef>
+
 /* Texts that may be null, as traces and messages show them: the text, or
 ** "" (qor_text_or_empty) or "NULL" (qor_text_or_null) for null. */
 const char *qor_text_or_empty(const char *pszText);
@@ -24,6 +26,11 @@ const char *qor_path_file_name(const char *pszPath);
 /* Frees a string array (of the splitter, or built by appending): each of
 ** its iCount strings, then the block; a null block is nothing to free. */
 void qor_free_string_array(int iCount, char **ppszArray);
+
+/* Copies the text into a buffer of uSize bytes, cut to fit and always
+** ended, as snprintf with "%s" would but without formatting; a null text
+** copies as "", and the text may overlap the buffer. */
+void qor_copy_text(char *pszBuffer, size_t uSize, const char *pszText);
 
 /* A new copy of the text; a null text gives a new empty string. */
 char *qor_strdup(const char *pszText);

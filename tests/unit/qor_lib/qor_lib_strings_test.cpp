@@ -44,6 +44,29 @@ TEST(StringCopies, CopiesAreNeverNullAndCutWhereAsked) {
   EXPECT_EQ(take(pszRoom), "abcdef");
 }
 
+/* A bounded copy into a buffer ends the text where snprintf would: cut to
+** the buffer, null as empty, a text that overlaps the buffer kept whole. */
+TEST(PlainStrings, BoundedCopyIsCutToTheBufferAndAlwaysEnded) {
+  struct Case {
+    const char *text;
+    size_t size;
+    const char *expected;
+  };
+  const Case cases[] = {{"abcdef", 4, "abc"}, {"abc", 4, "abc"}, {"ab", 8, "ab"},
+                        {"abc", 1, ""},       {nullptr, 4, ""},  {"", 4, ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    char szBuffer[16];
+    std::memset(szBuffer, 'x', sizeof szBuffer);
+    qor_copy_text(szBuffer, c.size, c.text);
+    EXPECT_STREQ(szBuffer, c.expected);
+    EXPECT_EQ(szBuffer[c.size], 'x'); /* nothing written past the size */
+  }
+  char szOverlap[16] = "0123456789";
+  qor_copy_text(szOverlap, sizeof szOverlap, szOverlap + 4);
+  EXPECT_STREQ(szOverlap, "456789");
+}
+
 TEST(PlainStrings, TrimKeepsLeadingNewlineAndCarriageReturn) {
   struct Case {
     const char *text;
