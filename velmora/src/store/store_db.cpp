@@ -269,6 +269,20 @@ bool store_is_null_date(const date_t &date) {
 
 /* ---------- opening and closing ---------- */
 
+/* The session's connection is used by one thread only: it needs none of
+** SQLite's locking between threads. */
+static const int kStoreOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+
+/* Before SQLite starts in this process: no count of its memory (each
+** allocation would take a global lock for it). Once SQLite has started,
+** the setting can no longer change and stays as it is. */
+static void configure_library() {
+  static bool configured = false;
+  if (configured) return;
+  configured = true;
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 /* Settings every connection uses: write-ahead logging (a committed
 ** transaction survives the process being killed; the disk is flushed at
 ** checkpoints, which run once the log holds STORE_CHECKPOINT_PAGES pages),
@@ -429,7 +443,8 @@ int store_create(const std::string &path, const char *schema_text) {
   if (fd < 0) return store_fail(errno == EEXIST ? VM_duplicate_name : VM_store_unavailable);
   int status = fchmod(fd, 0600) == 0 ? 0 : VM_store_unavailable;
   close(fd);
-  if (status == 0 && sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+  configure_library();
+  if (status == 0 && sqlite3_open_v2(path.c_str(), &g_state.db, kStoreOpenFlags, nullptr) != SQLITE_OK)
     status = VM_store_unavailable;
   if (status == 0) {
     sqlite3_busy_timeout(g_state.db, 10000);
@@ -470,7 +485,8 @@ int store_create(const std::string &path, const char *schema_text) {
 int store_open(const std::string &path) {
   store_close();
   if (int status = check_store_file(path)) return status;
-  if (sqlite3_open_v2(path.c_str(), &g_state.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  configure_library();
+  if (sqlite3_open_v2(path.c_str(), &g_state.db, kStoreOpenFlags, nullptr) != SQLITE_OK) {
     close_connection();
     return store_fail(VM_store_unavailable);
   }

@@ -86,7 +86,7 @@ struct StoreState {
   /* schema, loaded from the database at open */
   std::map<tag_t, StoreClass> classes;
   std::map<tag_t, StoreAttr> attrs;
-  std::unordered_map<std::string, tag_t> class_by_key; /* lower-case name */
+  StoreNameMap class_by_key; /* lower-case name */
   /* each class and its descendants, filled as queries ask for them, and
   ** each class's layout, filled as lookups ask for them; both emptied
   ** whenever the schema changes */

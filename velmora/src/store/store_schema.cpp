@@ -135,10 +135,17 @@ bool store_check_schema(std::string *problem) {
   return true;
 }
 
+/* Asked many times per data line: a name of usual length is folded on the
+** stack, without building a string. */
 tag_t store_find_class(const char *name) {
   if (name == nullptr) return NULLTAG;
   StoreState &st = store_state();
-  auto found = st.class_by_key.find(lower(name));
+  char folded[64];
+  size_t length = 0;
+  for (; name[length] != '\0' && length < sizeof folded; length++)
+    folded[length] = (char)std::tolower((unsigned char)name[length]);
+  auto found =
+      name[length] == '\0' ? st.class_by_key.find(std::string_view(folded, length)) : st.class_by_key.find(lower(name));
   return found == st.class_by_key.end() ? NULLTAG : found->second;
 }
 
