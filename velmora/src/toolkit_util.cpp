@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "velmora/date.h"
 #include "velmora/emh.h"
@@ -74,7 +76,28 @@ int system_attr_write_allowed(tag_t object, const StoreAttr &attr) {
   return allowed ? 0 : VM_no_privilege;
 }
 
-int find_business_type(const char *name, tag_t *type) { return find_first_by_text("BusinessType", "name", name, type); }
+/* Types are asked for by name many times per data line; the answer is kept
+** while no business type changed (store_class_data_version). */
+int find_business_type(const char *name, tag_t *type) {
+  struct Known {
+    tag_t type;
+    uint64_t version;
+  };
+  static std::unordered_map<std::string, Known> known;
+  uint64_t version = store_class_data_version(store_find_class("BusinessType"));
+  std::string key = name != nullptr ? name : "";
+  auto found = known.find(key);
+  if (version != 0 && found != known.end() && found->second.version == version) {
+    *type = found->second.type;
+    return 0;
+  }
+  int status = find_first_by_text("BusinessType", "name", name, type);
+  if (status == 0 && version != 0) {
+    if (known.size() >= 256) known.clear(); /* bounded: names come from data files */
+    known[key] = Known{*type, version};
+  }
+  return status;
+}
 
 tag_t find_group_member(tag_t user, tag_t group) {
   tag_t class_id = store_find_class("GroupMember");

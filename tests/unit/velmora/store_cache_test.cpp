@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "store/store_internal.h"
+#include "velmora/admin.h"
 #include "velmora/batch.h"
+#include "velmora/vxtype.h"
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
@@ -190,4 +192,40 @@ TEST_F(StoreCacheTest, RefreshReadsTheStoreAfterOtherCommitsAndRollbacks) {
   ASSERT_EQ(VELMORA_end_line(), 0);
   new_session();
   EXPECT_EQ(name_of(item), "kept");
+}
+
+/* Business types, which every item line asks for by name, are found as the
+** store holds them: one loaded by this session, one renamed by another
+** session, and a rename that was rolled back. */
+TEST_F(StoreCacheTest, BusinessTypesAreFoundAsTheStoreHoldsThem) {
+  ASSERT_EQ(login(), 0);
+  auto type_named = [](const char *name) {
+    tag_t type = NULLTAG;
+    EXPECT_EQ(VXTYPE_find_type(name, nullptr, &type), 0) << name;
+    return type;
+  };
+  EXPECT_EQ(type_named("Gadget"), NULLTAG);
+  ASSERT_EQ(VELMORA_load_schema_text(
+                "object BusinessType | name=Gadget | kind=item | storage_class=Item\n"),
+            0);
+  tag_t gadget = type_named("Gadget");
+  ASSERT_NE(gadget, NULLTAG);
+
+  EXPECT_EQ(type_named("Gizmo"), NULLTAG);
+  other_session(store_path, "UPDATE vals SET text = 'Gizmo' WHERE obj = " + std::to_string(gadget) +
+                                " AND attr = " + std::to_string(attr_of("name", "BusinessType")));
+  EXPECT_EQ(type_named("Gadget"), NULLTAG);
+  EXPECT_EQ(type_named("Gizmo"), gadget);
+
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(type_named("Widget"), NULLTAG);
+  {
+    StoreTransaction tx;
+    ASSERT_TRUE(tx.ok());
+    ASSERT_EQ(store_put_committed(gadget, "name", StoreValues{text_value("Widget")}), 0);
+    EXPECT_EQ(type_named("Widget"), gadget);
+  } /* rolled back */
+  EXPECT_EQ(type_named("Widget"), NULLTAG);
+  EXPECT_EQ(type_named("Gizmo"), gadget);
+  ASSERT_EQ(VELMORA_end_line(), 0);
 }

@@ -210,6 +210,12 @@ struct StoreCondition {
 int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
                 std::vector<tag_t> *found);
 
+/* A number that stays the same while no stored object of the class or a
+** descendant may have changed, by this session or another: a family may
+** keep what it read of such objects as long as the number stands. 0 when
+** it cannot be told (then nothing may be kept). */
+uint64_t store_class_data_version(tag_t class_id);
+
 /* ---------- session ---------- */
 
 /* Session switches the toolkit families share. */

@@ -26,6 +26,7 @@ static StoreReadCache &cache() { return store_state().cache; }
 void store_cache_forget_all() {
   StoreReadCache &c = cache();
   c.generation++;
+  c.forgotten_at = ++c.changes;
   c.objects.clear();
   c.queries.clear();
   c.class_changed_at.clear();
@@ -77,6 +78,17 @@ uint64_t store_cache_generation() { return cache().generation; }
 
 bool store_cache_in_sync(uint64_t generation) {
   return cache_usable(false) && generation != 0 && generation == cache().generation;
+}
+
+uint64_t store_class_data_version(tag_t class_id) {
+  if (!cache_usable(false)) return 0;
+  StoreReadCache &c = cache();
+  uint64_t version = c.forgotten_at;
+  for (tag_t cls : store_class_and_descendants(class_id)) {
+    auto changed = c.class_changed_at.find(cls);
+    if (changed != c.class_changed_at.end() && changed->second > version) version = changed->second;
+  }
+  return version + 1; /* never 0 */
 }
 
 tag_t store_cache_class(tag_t object) {

@@ -518,7 +518,11 @@ void store_close() {
   g_state.tag_block_uncommitted = false;
   g_state.session = StoreSession();
   store_forget_schema();
-  g_state.cache = StoreReadCache(); /* the next connection counts its own data versions */
+  /* The next connection counts its own data versions; the change count
+  ** goes on, so that no number read before means anything after. */
+  store_cache_forget_all();
+  g_state.cache.data_version = -1;
+  g_state.cache.checked_in_transaction = false;
   close_connection();
   g_state.path.clear();
 }

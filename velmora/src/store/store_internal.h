@@ -70,6 +70,7 @@ struct StoreReadCache {
   /* Moves whenever everything is dropped: what was read before it may no
   ** longer be what the store holds. */
   uint64_t generation = 1;
+  uint64_t forgotten_at = 0; /* the change count when everything was dropped */
   std::unordered_map<tag_t, uint64_t> class_changed_at;
   /* SQLite's data version of the connection when last checked, and whether
   ** it was checked inside the open transaction (no other session commits
