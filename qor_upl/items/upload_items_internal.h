@@ -104,8 +104,9 @@ int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev);
 /* The revision's "sequence_id": the read's status. */
 int QOR_UPL_ITEM_SEQ_get_current_seq_id(tag_t tRev, int *piSeqID);
 /* Check-out and check-in cycles from the current to the requested sequence
-** (a check-out already there is checked in first): 0, or the status of the
-** first failing call, recorded, the cycles before it kept. */
+** (a check-out already there is checked in first, and the sequence that
+** check-in made counts): 0, or the status of the first failing call,
+** recorded, the cycles before it kept. */
 int QOR_UPL_ITEMS_SEQ_create_by_check_outs(tag_t tObject, int iCurrentSeqID, int iReqSeqID);
 /* The sequence of tRev's revision with the id, NULLTAG when none: the
 ** search's status. */

@@ -100,10 +100,22 @@ int QOR_UPL_ITEMS_SEQ_create_by_check_outs(tag_t tObject, int iCurrentSeqID, int
       QOR_drop_errors_since(iMark);
       lCheckedOut = FALSE;
     }
-    if (lCheckedOut && (iStatus = QOR_CALL(RES_checkin(tObject))) != 0) {
-      QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_SEQ_create_by_check_outs Check-In failed!",
-                               __FILE__, __LINE__);
-      break;
+    if (lCheckedOut) {
+      iStatus = QOR_CALL(RES_checkin(tObject));
+      if (iStatus != 0) {
+        QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_ITEMS_SEQ_create_by_check_outs Check-In failed!",
+                                 __FILE__, __LINE__);
+        break;
+      }
+      /* that check-in made a sequence of its own: count on from where it
+      ** left the revision, so that the cycles stop at the one asked for */
+      iStatus = QOR_UPL_ITEM_SEQ_get_current_seq_id(tObject, &iSeqID);
+      if (iStatus != 0) {
+        QOR_UPL_store_itk_errors(iStatus, "Error getting current sequence ID for rev", __FILE__,
+                                 __LINE__);
+        break;
+      }
+      if (iSeqID >= iReqSeqID) break;
     }
     std::snprintf(szCOReason, sizeof szCOReason, "Check-out/in to get to sequence id %d",
                   iSeqID + 1);

@@ -23,14 +23,21 @@ inline std::string fixture_password(const char *who) {
   return std::string("pw-") + who + "-" + run;
 }
 
-/* While it lives, the store file refuses every new object: another
-** connection adds a trigger that fails each insert, so that a save of a new
-** object fails as a full disk or a broken store would make it fail. */
+/* While it lives, the store file refuses every new object (with a class
+** name, every new object of exactly that class): another connection adds a
+** trigger that fails each such insert, so that a save of a new object fails
+** as a full disk or a broken store would make it fail. */
 struct RefusedInserts {
   std::string path;
-  explicit RefusedInserts(const std::string &store_path) : path(store_path) {
-    run("CREATE TRIGGER refuse_inserts BEFORE INSERT ON objects BEGIN SELECT RAISE(ABORT, "
-        "'refused'); END");
+  explicit RefusedInserts(const std::string &store_path, const std::string &class_name = "")
+      : path(store_path) {
+    std::string when =
+        class_name.empty()
+            ? ""
+            : " WHEN NEW.class = (SELECT tag FROM classes WHERE name = '" + class_name + "')";
+    run(("CREATE TRIGGER refuse_inserts BEFORE INSERT ON objects" + when +
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .c_str());
   }
   ~RefusedInserts() { run("DROP TRIGGER refuse_inserts"); }
   RefusedInserts(const RefusedInserts &) = delete;

@@ -11,6 +11,7 @@
 #include "velmora/error_codes.h"
 #include "velmora/pom.h"
 #include "velmora/res.h"
+#include "velmora_fixture.h"
 
 namespace {
 
@@ -142,6 +143,36 @@ TEST_F(RevSeq, CyclesThatFailAreErrorsWithTheirNotes) {
       << errors();
   EXPECT_EQ(sequence(alices.rev), 3);
   EXPECT_EQ(qor_test::reservation_holder(alices.rev), "bob");
+}
+
+/* A cycle whose check-in fails (the store refuses the frozen copy) leaves
+** its check-out, with the cycle's reason; the next line checks it in first
+** and counts the sequence that made, so that it stops at the one asked for. */
+TEST_F(RevSeq, CheckOutLeftByAFailedCycleIsCheckedInAndCounted) {
+  giCreateRevSeqs = 1;
+  {
+    qor_test::RefusedInserts refused(store.path, "ItemRevision");
+    data_line(10, {"5"});
+    tag_t out = NULLTAG;
+    EXPECT_NE(QOR_UPL_ITEMS_SEQ_get_rev_seq(alices.rev, &out), 0);
+    EXPECT_EQ(column(QOR_UPL_COL_NOTES), "REV SEQ -> 5 FAILED, SEQ ID '5' ERROR");
+  }
+  EXPECT_EQ(sequence(alices.rev), 3);
+  tag_t reservation = NULLTAG;
+  char reason[RES_reason_size_c + 1] = "";
+  ASSERT_EQ(RES_ask_reservation_object(alices.rev, &reservation), 0);
+  ASSERT_NE(reservation, NULLTAG);
+  EXPECT_EQ(RES_ask_reason(reservation, reason), 0);
+  EXPECT_STREQ(reason, "Check-out/in to get to sequence id 4");
+
+  data_line(11, {"5"});
+  tag_t out = NULLTAG;
+  EXPECT_EQ(QOR_UPL_ITEMS_SEQ_get_rev_seq(alices.rev, &out), 0);
+  EXPECT_EQ(out, alices.rev);
+  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "REV SEQ -> 5 OK, SEQ ID '5'");
+  EXPECT_EQ(errors(), "");
+  EXPECT_EQ(sequence(alices.rev), 5);
+  EXPECT_EQ(qor_test::reservation_holder(alices.rev), "");
 }
 
 TEST_F(RevSeq, UnreadableCurrentSequenceIsAnError) {
