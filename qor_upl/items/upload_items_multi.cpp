@@ -210,6 +210,7 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   for (int i = 0; i < *piCount; i++) {
     gpolOutputLine->iIndent = iBaseIndent;
     giNewItem = 0;
+    giNewRev = 0; /* a revision made for the item before is not this one's */
     QOR_UPL_clear_line();
     std::snprintf(gszMsg, sizeof gszMsg, "Item %d/%d", i + 1, *piCount);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
