@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bom_internal.h"
 #include "ps_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
@@ -30,6 +31,7 @@
 #include "velmora/error_codes.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/ps.h"
 
 enum BomLineKind { BOM_TOP_LINE, BOM_CHILD_LINE, BOM_SUBSTITUTE_LINE };
@@ -44,6 +46,8 @@ struct BomWindow {
                                                   ** substitute) -> its line */
   std::set<tag_t> shown_bvrs;                     /* BOM view revisions the window shows or edited */
   std::set<tag_t> cut;                            /* occurrences cut, deleted at the save */
+  std::set<tag_t> option_edits;                   /* modular options defined or redefined, stored at the save */
+  std::set<tag_t> option_deletes;                 /* stored modular options deleted at the save */
 };
 
 struct BomLine {
@@ -107,6 +111,7 @@ int BOM_close_window(tag_t window) {
   BomWindow *entry = find_window(window);
   if (entry == nullptr) return store_fail(VM_invalid_tag);
   for (tag_t bvr : entry->shown_bvrs) ps_drop_pending(bvr);
+  for (tag_t option : entry->option_edits) store_unload(option);
   drop_lines(entry);
   g_windows.erase(window);
   store_delete_runtime(window);
@@ -451,6 +456,31 @@ int BOM_line_replace(tag_t line, tag_t item, tag_t rev, tag_t bom_view) {
   return status == 0 ? 0 : store_fail(status);
 }
 
+/* Stores the window's modular option edits and deletes in one transaction;
+** each needs WRITE access to the option's item at its own site. */
+static int store_option_edits(BomWindow *window) {
+  std::vector<tag_t> edits(window->option_edits.begin(), window->option_edits.end());
+  std::vector<tag_t> deletes(window->option_deletes.begin(), window->option_deletes.end());
+  if (edits.empty() && deletes.empty()) return 0;
+  for (const std::vector<tag_t> *options : {&edits, &deletes}) {
+    for (tag_t option : *options) {
+      tag_t item = tag_attr(option, "item");
+      if (tag_attr(item, "owning_site") != NULLTAG) return AOM_save_at_other_site;
+      if (!session_may_write(item)) return VM_no_privilege;
+    }
+  }
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  int status = deletes.empty() ? 0 : store_delete(deletes);
+  if (status == 0 && !edits.empty()) status = store_save_objects(edits, false);
+  if (status == 0) status = tx.commit();
+  if (status != 0) return status;
+  for (tag_t option : edits) store_unload(option);
+  window->option_edits.clear();
+  window->option_deletes.clear();
+  return 0;
+}
+
 /* Stores every pending edit of the BOM view revisions the window shows;
 ** each needs WRITE access to its BOM view revision. The first refusal ends
 ** the save, leaving that structure's edits pending. */
@@ -466,6 +496,7 @@ int BOM_save_window(tag_t window) {
     if (int status = ps_store_structure(bvr, cut)) return store_fail(status);
     for (tag_t occurrence : cut) entry->cut.erase(occurrence);
   }
+  if (int status = store_option_edits(entry)) return store_fail(status);
   return 0;
 }
 
@@ -771,4 +802,153 @@ int BOM_line_set_attribute_tag(tag_t line, int attr_id, tag_t value) {
 int BOM_update_pse(tag_t bvr) {
   if (int status = need_store()) return status;
   return object_is_a(bvr, "PSBOMViewRevision") ? 0 : store_fail(VM_invalid_tag);
+}
+
+/* ---------- what other BOM_ calls ask of windows ---------- */
+
+bool bom_window_exists(tag_t window) { return find_window(window) != nullptr; }
+
+bool bom_window_shows_item(tag_t window, tag_t item) {
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr || item == NULLTAG) return false;
+  for (tag_t line : std::vector<tag_t>(entry->lines)) {
+    LineView view;
+    if (resolve_line(line, &view) == 0 && view.item == item) return true;
+  }
+  return false;
+}
+
+/* ---------- modular options and conditions ---------- */
+
+/* The option name of a definition text: the text between its first two
+** single quotes. False for a text without one, with an unclosed single or
+** double quote, or too long to keep. The text is data: nothing in it is
+** evaluated. */
+static bool option_name_of(const char *definition, std::string *name) {
+  std::string text = definition;
+  if (text.size() > 1024) return false;
+  size_t open = text.find('\'');
+  size_t close = open == std::string::npos ? open : text.find('\'', open + 1);
+  if (close == std::string::npos || close == open + 1 || close - open - 1 > 32) return false;
+  size_t double_quotes = 0;
+  for (char c : text) double_quotes += c == '"';
+  if (double_quotes % 2 != 0) return false;
+  *name = text.substr(open + 1, close - open - 1);
+  return true;
+}
+
+/* The modular options of the item as the window sees them: stored ones not
+** deleted in it, then those it defined anew, oldest first. */
+static int module_options(const BomWindow &window, tag_t item, std::vector<tag_t> *options) {
+  options->clear();
+  std::vector<tag_t> stored;
+  if (int status = find_all_by_ref("ModularOption", "item", item, &stored)) return status;
+  for (tag_t option : stored)
+    if (window.option_deletes.count(option) == 0) options->push_back(option);
+  for (tag_t option : window.option_edits)
+    if (store_load_state(option).is_new && tag_attr(option, "item") == item) options->push_back(option);
+  return 0;
+}
+
+/* The item of a module id, which the window must show. */
+static int module_item(tag_t window, const char *module_item_id, tag_t *item) {
+  *item = NULLTAG;
+  if (module_item_id == nullptr) return VM_invalid_argument;
+  if (int status = find_first_by_text("Item", "item_id", module_item_id, item)) return status;
+  return bom_window_shows_item(window, *item) ? 0 : VM_option_not_shown;
+}
+
+int BOM_module_ask_option_handle(tag_t window, const char *module_item_id, const char *option, int *handle) {
+  if (handle) *handle = 0;
+  if (int status = need_store()) return status;
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  if (option == nullptr || handle == nullptr) return store_fail(VM_invalid_argument);
+  tag_t item = NULLTAG;
+  std::vector<tag_t> options;
+  if (int status = module_item(window, module_item_id, &item)) return store_fail(status);
+  if (int status = module_options(*entry, item, &options)) return store_fail(status);
+  for (tag_t found : options) {
+    if (text_attr(found, "name") != option) continue;
+    *handle = (int)found;
+    break;
+  }
+  return 0;
+}
+
+int BOM_module_list_options(tag_t window, const char *module_item_id, int *n, int **handles) {
+  if (n) *n = 0;
+  if (handles) *handles = nullptr;
+  if (int status = need_store()) return status;
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  if (n == nullptr || handles == nullptr) return store_fail(VM_invalid_argument);
+  tag_t item = NULLTAG;
+  std::vector<tag_t> options;
+  if (int status = module_item(window, module_item_id, &item)) return store_fail(status);
+  if (int status = module_options(*entry, item, &options)) return store_fail(status);
+  std::vector<int> found(options.begin(), options.end());
+  *n = (int)found.size();
+  *handles = mem_array(found);
+  return 0;
+}
+
+int BOM_module_ask_option_text(int handle, char **text) {
+  if (text) *text = nullptr;
+  if (int status = need_store()) return status;
+  if (text == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a((tag_t)handle, "ModularOption")) return store_fail(VM_invalid_tag);
+  *text = mem_text(text_attr((tag_t)handle, "definition"));
+  return 0;
+}
+
+int BOM_line_define_option(tag_t line, const char *definition) {
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  if (definition == nullptr || view.kind == BOM_SUBSTITUTE_LINE) return store_fail(VM_invalid_argument);
+  std::string name;
+  if (!option_name_of(definition, &name)) return store_fail(VM_bad_option_definition);
+  BomWindow &window = g_windows[view.window];
+  std::vector<tag_t> options;
+  if (int status = module_options(window, view.item, &options)) return store_fail(status);
+  tag_t option = NULLTAG;
+  for (tag_t found : options)
+    if (text_attr(found, "name") == name) option = found;
+  tag_t class_id = store_find_class("ModularOption");
+  int status = 0;
+  if (option == NULLTAG) {
+    status = store_create_instance(class_id, &option);
+    if (status == 0) status = store_set(option, store_find_attr(class_id, "item"), {value_of_number(view.item)});
+    if (status == 0) status = store_set(option, store_find_attr(class_id, "name"), {value_of_text(name)});
+  } else if (!store_load_state(option).locked && !store_load_state(option).is_new) {
+    status = store_load(option, NULLTAG, POM_modify_lock);
+  }
+  if (status == 0) status = store_set(option, store_find_attr(class_id, "definition"), {value_of_text(definition)});
+  if (status != 0) {
+    if (option != NULLTAG && window.option_edits.count(option) == 0) store_unload(option);
+    return store_fail(status);
+  }
+  window.option_edits.insert(option);
+  return 0;
+}
+
+int BOM_line_delete_option(tag_t line, int handle) {
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  tag_t option = (tag_t)handle;
+  if (!object_is_a(option, "ModularOption") || tag_attr(option, "item") != view.item) return store_fail(VM_invalid_tag);
+  BomWindow &window = g_windows[view.window];
+  bool is_new = store_load_state(option).is_new;
+  if (window.option_edits.erase(option) != 0 || is_new) store_unload(option);
+  if (!is_new) window.option_deletes.insert(option);
+  return 0;
+}
+
+int BOM_line_set_mvl_condition(tag_t line, const char *condition) {
+  LineView view;
+  if (int status = line_for_call(line, &view)) return status;
+  if (condition == nullptr || view.kind != BOM_CHILD_LINE) return store_fail(VM_invalid_argument);
+  g_windows[view.window].shown_bvrs.insert(tag_attr(view.occurrence, "parent_bvr"));
+  int status = write_occurrence(view.occurrence, "mvl_condition", {value_of_text(condition)});
+  return status == 0 ? 0 : store_fail(status);
 }

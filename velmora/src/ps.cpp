@@ -557,3 +557,11 @@ int PS_add_substitute(tag_t bvr, tag_t occurrence, tag_t substitute, tag_t bom_v
   substitutes.push_back(value_of_number(substitute));
   return set_occurrence(bvr, occurrence, {{"substitutes", substitutes}});
 }
+
+int PS_set_variant_data(tag_t bvr, tag_t occurrence, tag_t expr_block) {
+  if (int status = need_store()) return status;
+  if (expr_block != NULLTAG && !object_is_a(expr_block, "VariantExprBlock")) return store_fail(VM_invalid_tag);
+  StoreValue block;
+  if (expr_block != NULLTAG) block = value_of_number(expr_block);
+  return set_occurrence(bvr, occurrence, {{"variant_condition", {block}}});
+}

@@ -91,4 +91,91 @@ int BOM_line_set_attribute_tag(tag_t line, int attr_id, tag_t value);
 ** windows here read the store live, so it only checks its argument. */
 int BOM_update_pse(tag_t bvr);
 
+/* ---- modular options and conditions ----
+** A modular option belongs to an item (its module) by name and is defined
+** from a definition text "<visibility> '<name>' <value type> "<description>"
+** [= <values>] [default <value>]", read as data only: the name is taken from
+** between the single quotes and the text is kept as it was given. Defining,
+** redefining and deleting through a line are pending edits of the line's
+** window, stored by BOM_save_window (WRITE access to the item) and dropped
+** by BOM_close_window. A handle is the option's tag; 0 names none. */
+/* The handle of the module's option of that name as the window sees it; 0
+** (and status 0) when there is none. The module is the item of that id,
+** which the window must show. */
+int BOM_module_ask_option_handle(tag_t window, const char *module_item_id, const char *option, int *handle);
+/* The handles of the module's options, oldest first (MEM array). */
+int BOM_module_list_options(tag_t window, const char *module_item_id, int *n, int **handles);
+/* The definition text of an option (MEM). */
+int BOM_module_ask_option_text(int handle, char **text);
+/* Defines the option named in the definition on the line's item, or
+** redefines the one of that name; a text without a quoted name, with an
+** unclosed quote or longer than 1,024 characters is refused. */
+int BOM_line_define_option(tag_t line, const char *definition);
+/* Deletes an option of the line's item. */
+int BOM_line_delete_option(tag_t line, int handle);
+/* Sets the modular condition text of a child line's occurrence ("" clears
+** it); a pending edit of its BOM view revision. */
+int BOM_line_set_mvl_condition(tag_t line, const char *condition);
+
+/* ---- legacy options ----
+** A legacy option belongs to an item by name; its option revision holds the
+** allowed values. */
+/* The option of the item by name, looked up in a window that shows the
+** item, and its option revision; BOM_variant_cant_find when the item has
+** no such option. */
+int BOM_window_find_option(tag_t window, tag_t item, const char *name, tag_t *option, tag_t *option_rev);
+/* A new option of the revision's item (stored at once; WRITE access to the
+** revision), its option revision, a declaring expression (unsaved) and the
+** revision's expression block (a new unsaved one when it has none): the
+** caller adds the expression to the block, saves both and, for a new block,
+** sets it on the revision. mode must be 1. */
+int BOM_new_option(tag_t rev, const char *name, const char *desc, int mode, tag_t *option, tag_t *option_rev,
+                   tag_t *var_expr, tag_t *expr_block);
+/* Appends an allowed value (stored at once); BOM_duplicate_variant_value
+** when the option revision has it already. index: its place. */
+int BOM_add_option_rev_value(tag_t option_rev, const char *value, int *index);
+/* The owner item, name and description of an option (MEM texts). */
+int BOM_ask_option_data(tag_t option, tag_t *owner_item, char **name, char **desc);
+
+/* ---- clause lists and variant expressions ----
+** A clause list is a runtime object: clauses "<option> <operator> <value>"
+** joined to the one before by BOM_variant_and or BOM_variant_or, and
+** bracket groups, each of which adds one entry to the list right after the
+** group's last entry (later entries move up by one). Joining it gives a
+** condition expression; expressions and blocks are new unsaved objects
+** until AOM_save. */
+#define BOM_variant_and 10
+#define BOM_variant_or 11
+#define BOM_variant_equal 5
+#define BOM_variant_not_equal 6
+#define BOM_variant_greater 13
+#define BOM_variant_less 14
+#define BOM_variant_greater_equal 15
+#define BOM_variant_less_equal 16
+
+/* A new empty clause list for options looked up in the window. */
+int BOM_variant_new_clause_list(tag_t window, tag_t *clause_list);
+/* Appends a clause; an unknown join or operator, or a value of more than
+** 128 characters, is refused. */
+int BOM_variant_clause_append(tag_t clause_list, int join, tag_t option, int op, const char *value);
+/* Brackets the entries with those ids, which must be consecutive and
+** ascending, the first a clause; adds one entry. */
+int BOM_variant_clause_toggle_brackets(tag_t clause_list, int n, const int *clause_ids);
+/* A condition expression of the list's clauses; an empty or NULLTAG list
+** is refused. */
+int BOM_variant_join_clause_list(tag_t clause_list, tag_t *condition);
+int BOM_variant_delete_clause_list(tag_t clause_list);
+/* A load-if expression over a condition. */
+int BOM_variant_expr_load_if(tag_t condition, tag_t *expr);
+/* The text of an expression: a condition in the data file's clause syntax
+** ("[<item id>]<option> <operator> <value>", joined by " & " and " | ",
+** brackets as "(" and ")"), a load-if as "LOAD IF <condition>". */
+int BOM_variant_expression_as_text(tag_t expr, char **text);
+/* A new empty expression block. */
+int BOM_new_variant_e_block(tag_t *block);
+/* The block's expressions become these. */
+int BOM_set_variant_e_block(tag_t block, int n, const tag_t *exprs);
+/* The block's expressions (MEM array). */
+int BOM_ask_variant_e_block(tag_t block, int *n, tag_t **exprs);
+
 #endif

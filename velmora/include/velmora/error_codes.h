@@ -107,6 +107,14 @@
 #define VM_not_a_type_of_class 911401
 #define VM_no_newstuff_folder 911402
 
+/* The substitute's own codes of options and variants. */
+#define VM_bad_option_definition 911501
+#define VM_option_not_shown 911502
+#define VM_bad_clause 911503
+#define VM_bad_bracket_group 911504
+#define VM_empty_clause_list 911505
+#define VM_option_name_taken 911506
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

@@ -82,5 +82,8 @@ int PS_delete_occurrence_note(tag_t bvr, tag_t occurrence, tag_t note_type);
 /* Adds an item or revision (bom_view NULLTAG) as a substitute of the
 ** occurrence; one already there stays once. */
 int PS_add_substitute(tag_t bvr, tag_t occurrence, tag_t substitute, tag_t bom_view);
+/* Sets an expression block as the occurrence's legacy variant condition
+** (NULLTAG removes it); a pending change of the BOM view revision. */
+int PS_set_variant_data(tag_t bvr, tag_t occurrence, tag_t expr_block);
 
 #endif

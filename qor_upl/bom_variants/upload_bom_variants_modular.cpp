@@ -1,0 +1,198 @@
+/*
+** Modular variant options of an assembly and modular conditions of its
+** occurrences, from the MVarOpt columns of a data line.
+**
+** An option is defined from a definition text that this file assembles
+** from the cells: visibility, the name in single quotes, the value type,
+** the description in double quotes, " = " and the values, " default " and
+** the default. A cell that holds a quote the text is built with would end
+** its part early and define something else than the line says: such a line
+** is refused. The cells themselves are never changed: the action and value
+** type are lower-cased in copies. Every outcome goes to the notes column;
+** nothing lives on from one call to the next.
+*/
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "upload_bom_variants_internal.h"
+#include "upload_boms.h"
+#include "velmora/bom.h"
+#include "velmora/mem.h"
+
+/* A note about the option named by the name cell, appended to the notes. */
+static void option_note(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+static void option_note(const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vformat_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+}
+
+/* A lower-cased copy of a cell. */
+static std::string lower_cell(const char *pszCell) {
+  std::string sText = pszCell;
+  for (char &c : sText) c = (char)std::tolower((unsigned char)c);
+  return sText;
+}
+
+/* The cells of a definition and the quote each may not hold. */
+typedef struct {
+  const char *pszColumn;
+  int *piPosition;
+  char cQuote;
+} modular_cell_t;
+
+static const modular_cell_t saDefinitionCells[] = {
+    {"MVarOptName", &fld_pos.MVarOptName, '\''},
+    {"MVarOptName", &fld_pos.MVarOptName, '"'},
+    {"MVarOptVis", &fld_pos.MVarOptVis, '"'},
+    {"MVarOptValType", &fld_pos.MVarOptValType, '"'},
+    {"MVarOptDesc", &fld_pos.MVarOptDesc, '"'},
+    {"MVarOptVal", &fld_pos.MVarOptVal, '"'},
+    {"MVarOptDefVal", &fld_pos.MVarOptDefVal, '"'},
+};
+
+/* 0 when no cell of the definition holds a quote it may not hold; else -1
+** with the error recorded for the line. */
+static int check_definition_cells(void) {
+  for (const modular_cell_t &mcCell : saDefinitionCells) {
+    const char *pszCell = gaszFields[*mcCell.piPosition];
+    if (std::strchr(pszCell, mcCell.cQuote) == nullptr) continue;
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "M Option cell %s '%.200s' holds a %s quote: the option is not defined!",
+                  mcCell.pszColumn, pszCell, mcCell.cQuote == '"' ? "double" : "single");
+    QOR_UPL_store_error(gszMsg);
+    return -1;
+  }
+  return 0;
+}
+
+/* The definition text of the line's option. */
+static std::string definition_text(void) {
+  const std::string sValueType = lower_cell(gaszFields[fld_pos.MVarOptValType]);
+  std::string sText = std::string(gaszFields[fld_pos.MVarOptVis]) + " '" +
+                      gaszFields[fld_pos.MVarOptName] + "' " + sValueType + " \"" +
+                      gaszFields[fld_pos.MVarOptDesc] + "\"";
+  const char *pszValues = gaszFields[fld_pos.MVarOptVal];
+  const char *pszDefault = gaszFields[fld_pos.MVarOptDefVal];
+  if (*pszValues != '\0') sText += std::string(" = ") + pszValues;
+  if (*pszDefault != '\0') {
+    const bool bQuoted = sValueType == "string";
+    sText += std::string(" default ") + (bQuoted ? "\"" : "") + pszDefault + (bQuoted ? "\"" : "");
+  }
+  return sText;
+}
+
+/* Deletes every option of the parent's module; the status of the last
+** delete, or of the listing when nothing was listed. */
+static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
+  int iCount = 0, *piHandles = nullptr;
+  int iStatus = QOR_CALL(BOM_module_list_options(gBomState.sgtBOMWindow, pidObject->ItemID, &iCount, &piHandles));
+  if (iStatus != 0) iCount = 0;
+  int iDeleted = 0;
+  for (int i = 0; i < iCount; i++) {
+    char *pszText = nullptr;
+    QOR_CALL(BOM_module_ask_option_text(piHandles[i], &pszText));
+    iStatus = QOR_CALL(BOM_line_delete_option(pidObject->tBomLineOccTag, piHandles[i]));
+    if (iStatus != 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "M Option '%.400s' delete failed",
+                    qor_text_or_empty(pszText));
+      QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    } else {
+      iDeleted++;
+    }
+    MEM_free(pszText);
+  }
+  MEM_free(piHandles);
+  std::snprintf(gszMsg, sizeof gszMsg, "Deleted %d of %d options", iDeleted, iCount);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  return iStatus;
+}
+
+/* Deletes the option found; the delete's status. */
+static int delete_option(QOR_UPL_item_data_t *pidObject, const char *pszName, int iOption) {
+  int iStatus = QOR_CALL(BOM_line_delete_option(pidObject->tBomLineOccTag, iOption));
+  if (iStatus != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "M Option '%.400s' delete failed", pszName);
+    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    option_note("M Option '%s' delete failed", pszName);
+  } else {
+    option_note("M Option '%s' deleted", pszName);
+  }
+  return iStatus;
+}
+
+/* Defines the line's option, new or again; the define's status, or -1 for
+** cells that hold a quote. */
+static int define_option(QOR_UPL_item_data_t *pidObject, const char *pszName, int iOption) {
+  if (check_definition_cells() != 0) {
+    option_note("M Option '%s' errored", pszName);
+    return -1;
+  }
+  const std::string sDefinition = definition_text();
+  QOR_TRACE("Definition = [%s]\n", sDefinition.c_str());
+  int iStatus = QOR_CALL(BOM_line_define_option(pidObject->tBomLineOccTag, sDefinition.c_str()));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_line_define_option failed!", __FILE__, __LINE__);
+    option_note("M Option '%s' errored", pszName);
+  } else {
+    if (iOption == 0) option_note("M Option '%s' created", pszName);
+    else option_note("M Option '%s' updated", pszName);
+  }
+  return iStatus;
+}
+
+int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_modular_variant_option");
+  const char *pszName = gaszFields[fld_pos.MVarOptName];
+  const bool bDelete = lower_cell(gaszFields[fld_pos.MVarOptAction]) == "delete";
+  int iStatus = 0;
+  if (std::strcmp(pszName, "*") == 0) {
+    if (giUpdateModularVariantOption == 0)
+      option_note("M Option '%s' ignored (update off)", pszName);
+    else if (!bDelete) option_note("M Option '%s' ignored (not delete action)", pszName);
+    else iStatus = delete_all_options(pidObject);
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  int iOption = 0;
+  const int iLookup = QOR_CALL(BOM_module_ask_option_handle(gBomState.sgtBOMWindow, pidObject->ItemID, pszName, &iOption));
+  if (iLookup != 0) iOption = 0;
+  if (iOption == 0 && giCreateModularVariantOption == 0) {
+    option_note("M Option '%s' not found", pszName);
+    iStatus = iLookup;
+  } else if (iOption != 0 && giUpdateModularVariantOption == 0) {
+    option_note("M Option '%s' already exists", pszName);
+    iStatus = iLookup;
+  } else if (bDelete && iOption == 0) {
+    option_note("M Option '%s' not found", pszName);
+    iStatus = iLookup;
+  } else if (bDelete) {
+    iStatus = delete_option(pidObject, pszName, iOption);
+  } else {
+    iStatus = define_option(pidObject, pszName, iOption);
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tChildLine) {
+  (void)tBvrTag;
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_modular_variant_condition");
+  int iStatus = QOR_CALL(BOM_line_set_mvl_condition(tChildLine, gaszFields[fld_pos.MVarOptCond]));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Setting MVL condition failed!", __FILE__, __LINE__);
+  QOR_TRACE_LEAVE();
+  return 0;
+}

@@ -1,0 +1,70 @@
+/*
+** Options and variants of the BOM modes: load-if conditions on occurrences.
+**
+** A data line that adds or matches an occurrence may carry a legacy variant
+** condition in its LVarOptCondition cell. The condition is parsed into a
+** clause list (bom_variants/upload_bom_variants_parser.cpp), bracketed,
+** joined into one condition, made the load-if expression of a new
+** expression block and set as the variant data of the occurrence. Either
+** the whole condition is set or nothing is: a clause that fails leaves the
+** occurrence as it was. No state lives on from one call to the next.
+*/
+#include "upload_bom_variants.h"
+
+#include "bom_variants/upload_bom_variants_internal.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "upload_boms.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/ps.h"
+
+/* Makes the parsed clause list the load-if condition of the child's
+** occurrence: the expressions and their block are saved before the block
+** is set on the occurrence, so that a failure sets nothing. The first
+** failing call is recorded and its status returned. */
+static int set_load_if_condition(QOR_UPL_legacy_condition_data_t *pcdConditionData,
+                                 QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  tag_t tCondVE = NULLTAG, tLoadIfVE = NULLTAG, tVarEB = NULLTAG;
+  int iStatus =
+      QOR_CALL(BOM_variant_join_clause_list(pcdConditionData->cdClauseData.tClause, &tCondVE));
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_variant_expr_load_if(tCondVE, &tLoadIfVE));
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_new_variant_e_block(&tVarEB));
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_set_variant_e_block(tVarEB, 1, &tLoadIfVE));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCondVE));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tLoadIfVE));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tVarEB));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(PS_set_variant_data(pidParent->BvrTag, pidChild->tOccTag, tVarEB));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Create condition failed", __FILE__, __LINE__);
+  return iStatus;
+}
+
+int QOR_UPL_legacy_ov_build_variants(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                                     tag_t tWindow) {
+  QOR_TRACE_ENTER("QOR_UPL_legacy_ov_build_variants");
+  QOR_UPL_legacy_condition_data_t cdConditionData;
+  QOR_UPL_legacy_ov_init(&cdConditionData);
+  cdConditionData.pszCondition = gaszFields[fld_pos.LVarOptCondition];
+  cdConditionData.pidParent = pidParent;
+  cdConditionData.tGlobalWindow = tWindow;
+
+  /* a clause that failed has recorded its error; an option not found stops
+  ** the appending but not the scan: either way nothing is set */
+  int iStatus = QOR_UPL_legacy_ov_process_condition(&cdConditionData);
+  if (iStatus == 0 && cdConditionData.iErrorCount != 0) iStatus = -1;
+  if (iStatus == 0) iStatus = QOR_UPL_legacy_ov_toggle_brackets(&cdConditionData);
+  if (iStatus == 0) iStatus = set_load_if_condition(&cdConditionData, pidParent, pidChild);
+
+  QOR_UPL_legacy_ov_release(&cdConditionData);
+  QOR_TRACE("Result = [%d]\n", iStatus);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                             QOR_UPL_item_data_t *pidChild) {
+  return QOR_UPL_legacy_ov_build_variants(pidParent, pidChild, gBomState.sgtBOMWindow);
+}

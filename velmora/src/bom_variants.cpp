@@ -1,0 +1,414 @@
+/*
+** BOM_: legacy options and their values, clause lists, variant expressions
+** and expression blocks.
+**
+** Options, option revisions, expressions and blocks are store objects
+** (62_variants.txt): an option and its option revision are stored by the
+** call that makes or changes them; expressions and blocks are new objects
+** of the session until AOM_save stores them. A clause list is a runtime
+** object kept in the table below by its tag: entries of clauses and of the
+** closing brackets that each bracket group adds. Joining a list copies its
+** entries into a condition expression as parallel lists.
+*/
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bom_internal.h"
+#include "store/store.h"
+#include "toolkit_util.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+#include "velmora/error_codes.h"
+#include "velmora/mem.h"
+
+/* The kinds of variant expressions. */
+enum VariantExprKind { EXPR_CONDITION = 1, EXPR_LOAD_IF = 2, EXPR_DECLARE = 6 };
+
+/* The most characters of a clause value and of an option name. */
+static const size_t kValueMax = 128;
+static const size_t kOptionNameMax = 32;
+
+/* One entry of a clause list: a clause with the number of brackets that
+** open in front of it, or (brackets -1) a closing bracket. */
+struct ClauseEntry {
+  int join = 0;
+  tag_t option = NULLTAG;
+  int op = 0;
+  std::string value;
+  int brackets = 0;
+};
+
+struct ClauseList {
+  tag_t window = NULLTAG;
+  std::vector<ClauseEntry> entries;
+};
+
+static std::map<tag_t, ClauseList> g_clause_lists;
+
+/* The clause list of a tag of this session; null for any other tag (an
+** entry left from an earlier session is dropped). */
+static ClauseList *find_clause_list(tag_t tag) {
+  auto found = g_clause_lists.find(tag);
+  if (found == g_clause_lists.end()) return nullptr;
+  tag_t class_id = NULLTAG;
+  if (store_class_of(tag, &class_id) != 0 || class_id != store_find_class("VariantClauseList")) {
+    g_clause_lists.erase(found);
+    return nullptr;
+  }
+  return &found->second;
+}
+
+/* The operators by code, with their text. */
+struct OperatorText {
+  int op;
+  const char *text;
+};
+static const OperatorText kOperators[] = {
+    {BOM_variant_equal, "="}, {BOM_variant_not_equal, "!="},     {BOM_variant_greater, ">"},
+    {BOM_variant_less, "<"},  {BOM_variant_greater_equal, ">="}, {BOM_variant_less_equal, "<="},
+};
+
+static const char *operator_text(int op) {
+  for (const OperatorText &entry : kOperators)
+    if (entry.op == op) return entry.text;
+  return nullptr;
+}
+
+/* A new unsaved object of the class with the values by attribute name; the
+** object is discarded when a value is refused. */
+static int new_object(const char *class_name, const std::vector<std::pair<const char *, StoreValues>> &values,
+                      tag_t *object) {
+  *object = NULLTAG;
+  tag_t class_id = store_find_class(class_name);
+  tag_t made = NULLTAG;
+  if (int status = store_create_instance(class_id, &made)) return status;
+  for (const auto &value : values) {
+    int status = store_set(made, store_find_attr(class_id, value.first), value.second);
+    if (status == 0) continue;
+    store_unload(made);
+    return status;
+  }
+  *object = made;
+  return 0;
+}
+
+/* ---------- legacy options ---------- */
+
+/* The item's option of that name; NULLTAG when none. */
+static int option_of_item(tag_t item, const char *name, tag_t *option) {
+  *option = NULLTAG;
+  std::vector<tag_t> options;
+  if (int status = find_all_by_ref("VariantOption", "item", item, &options)) return status;
+  for (tag_t found : options) {
+    if (text_attr(found, "name") != name) continue;
+    *option = found;
+    break;
+  }
+  return 0;
+}
+
+/* The option revision of an option; NULLTAG when none. */
+static int option_rev_of(tag_t option, tag_t *option_rev) {
+  *option_rev = NULLTAG;
+  std::vector<tag_t> revs;
+  if (int status = find_all_by_ref("VariantOptionRev", "option", option, &revs)) return status;
+  if (!revs.empty()) *option_rev = revs[0];
+  return 0;
+}
+
+int BOM_window_find_option(tag_t window, tag_t item, const char *name, tag_t *option, tag_t *option_rev) {
+  if (option) *option = NULLTAG;
+  if (option_rev) *option_rev = NULLTAG;
+  if (int status = need_store()) return status;
+  if (!bom_window_exists(window)) return store_fail(VM_invalid_tag);
+  if (name == nullptr || option == nullptr || option_rev == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(item, "Item")) return store_fail(VM_invalid_tag);
+  if (!bom_window_shows_item(window, item)) return store_fail(VM_option_not_shown);
+  tag_t found = NULLTAG, found_rev = NULLTAG;
+  if (int status = option_of_item(item, name, &found)) return store_fail(status);
+  if (found == NULLTAG) return store_fail(BOM_variant_cant_find);
+  if (int status = option_rev_of(found, &found_rev)) return store_fail(status);
+  *option = found;
+  *option_rev = found_rev;
+  return 0;
+}
+
+int BOM_new_option(tag_t rev, const char *name, const char *desc, int mode, tag_t *option, tag_t *option_rev,
+                   tag_t *var_expr, tag_t *expr_block) {
+  for (tag_t *out : {option, option_rev, var_expr, expr_block})
+    if (out) *out = NULLTAG;
+  if (int status = need_store()) return status;
+  if (option == nullptr || option_rev == nullptr || var_expr == nullptr || expr_block == nullptr || name == nullptr ||
+      *name == '\0' || mode != 1)
+    return store_fail(VM_invalid_argument);
+  if (!object_is_a(rev, "ItemRevision")) return store_fail(VM_invalid_tag);
+  if (std::string(name).size() > kOptionNameMax || (desc && std::string(desc).size() > 240))
+    return store_fail(VM_value_too_long);
+  if (tag_attr(rev, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  if (!session_may_write(rev)) return store_fail(VM_no_privilege);
+  tag_t item = tag_attr(rev, "items_tag"), taken = NULLTAG;
+  if (int status = option_of_item(item, name, &taken)) return store_fail(status);
+  if (taken != NULLTAG) return store_fail(VM_option_name_taken);
+
+  tag_t option_class = store_find_class("VariantOption"), rev_class = store_find_class("VariantOptionRev");
+  tag_t made = NULLTAG, made_rev = NULLTAG;
+  {
+    StoreTransaction tx;
+    if (!tx.ok()) return store_fail(VM_store_error);
+    int status =
+        store_insert_object(option_class,
+                            {{store_find_attr(option_class, "item"), {value_of_number(item)}},
+                             {store_find_attr(option_class, "name"), {value_of_text(name)}},
+                             {store_find_attr(option_class, "description"), {value_of_text(desc ? desc : "")}}},
+                            &made);
+    if (status == 0)
+      status =
+          store_insert_object(rev_class, {{store_find_attr(rev_class, "option"), {value_of_number(made)}}}, &made_rev);
+    if (status == 0) status = tx.commit();
+    if (status != 0) return store_fail(status);
+  }
+  tag_t declare = NULLTAG, block = tag_attr(rev, "variant_expression_block");
+  int status = new_object("VariantExpression",
+                          {{"kind", {value_of_number(EXPR_DECLARE)}}, {"option", {value_of_number(made)}}}, &declare);
+  if (status == 0 && block == NULLTAG) status = new_object("VariantExprBlock", {}, &block);
+  if (status != 0) {
+    store_unload(declare);
+    return store_fail(status);
+  }
+  *option = made;
+  *option_rev = made_rev;
+  *var_expr = declare;
+  *expr_block = block;
+  return 0;
+}
+
+int BOM_add_option_rev_value(tag_t option_rev, const char *value, int *index) {
+  if (index) *index = -1;
+  if (int status = need_store()) return status;
+  if (value == nullptr || index == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(option_rev, "VariantOptionRev")) return store_fail(VM_invalid_tag);
+  if (std::string(value).size() > kValueMax) return store_fail(VM_value_too_long);
+  tag_t item = tag_attr(tag_attr(option_rev, "option"), "item");
+  if (!session_may_write(item)) return store_fail(VM_no_privilege);
+  StoreValues values;
+  if (int status = store_get_by_name(option_rev, "values", &values)) return store_fail(status);
+  for (size_t i = 0; i < values.size(); i++) {
+    if (values[i].is_null || values[i].text != value) continue;
+    *index = (int)i;
+    return store_fail(BOM_duplicate_variant_value);
+  }
+  values.push_back(value_of_text(value));
+  if (int status = store_put_committed(option_rev, "values", values)) return store_fail(status);
+  *index = (int)values.size() - 1;
+  return 0;
+}
+
+int BOM_ask_option_data(tag_t option, tag_t *owner_item, char **name, char **desc) {
+  if (owner_item) *owner_item = NULLTAG;
+  if (name) *name = nullptr;
+  if (desc) *desc = nullptr;
+  if (int status = need_store()) return status;
+  if (owner_item == nullptr || name == nullptr || desc == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(option, "VariantOption")) return store_fail(VM_invalid_tag);
+  *owner_item = tag_attr(option, "item");
+  *name = mem_text(text_attr(option, "name"));
+  *desc = mem_text(text_attr(option, "description"));
+  return 0;
+}
+
+/* ---------- clause lists ---------- */
+
+int BOM_variant_new_clause_list(tag_t window, tag_t *clause_list) {
+  if (clause_list) *clause_list = NULLTAG;
+  if (int status = need_store()) return status;
+  if (clause_list == nullptr) return store_fail(VM_invalid_argument);
+  if (!bom_window_exists(window)) return store_fail(VM_invalid_tag);
+  tag_t tag = NULLTAG;
+  if (int status = store_create_runtime("VariantClauseList", &tag)) return store_fail(status);
+  g_clause_lists[tag].window = window;
+  *clause_list = tag;
+  return 0;
+}
+
+int BOM_variant_clause_append(tag_t clause_list, int join, tag_t option, int op, const char *value) {
+  if (int status = need_store()) return status;
+  ClauseList *list = find_clause_list(clause_list);
+  if (list == nullptr || !object_is_a(option, "VariantOption")) return store_fail(VM_invalid_tag);
+  if ((join != BOM_variant_and && join != BOM_variant_or) || operator_text(op) == nullptr || value == nullptr ||
+      std::string(value).size() > kValueMax)
+    return store_fail(VM_bad_clause);
+  ClauseEntry entry;
+  entry.join = join;
+  entry.option = option;
+  entry.op = op;
+  entry.value = value;
+  list->entries.push_back(entry);
+  return 0;
+}
+
+int BOM_variant_clause_toggle_brackets(tag_t clause_list, int n, const int *clause_ids) {
+  if (int status = need_store()) return status;
+  ClauseList *list = find_clause_list(clause_list);
+  if (list == nullptr) return store_fail(VM_invalid_tag);
+  if (n < 1 || clause_ids == nullptr) return store_fail(VM_bad_bracket_group);
+  const int size = (int)list->entries.size();
+  for (int i = 0; i < n; i++) {
+    if (clause_ids[i] < 0 || clause_ids[i] >= size) return store_fail(VM_bad_bracket_group);
+    if (i > 0 && clause_ids[i] != clause_ids[i - 1] + 1) return store_fail(VM_bad_bracket_group);
+  }
+  ClauseEntry &first = list->entries[clause_ids[0]];
+  if (first.brackets < 0) return store_fail(VM_bad_bracket_group);
+  first.brackets++;
+  ClauseEntry close;
+  close.brackets = -1;
+  list->entries.insert(list->entries.begin() + clause_ids[n - 1] + 1, close);
+  return 0;
+}
+
+int BOM_variant_join_clause_list(tag_t clause_list, tag_t *condition) {
+  if (condition) *condition = NULLTAG;
+  if (int status = need_store()) return status;
+  if (condition == nullptr) return store_fail(VM_invalid_argument);
+  ClauseList *list = find_clause_list(clause_list);
+  if (list == nullptr) return store_fail(VM_invalid_tag);
+  if (list->entries.empty()) return store_fail(VM_empty_clause_list);
+  StoreValues joins, options, operators, values, brackets;
+  for (const ClauseEntry &entry : list->entries) {
+    joins.push_back(value_of_number(entry.join));
+    StoreValue option;
+    if (entry.option != NULLTAG) option = value_of_number(entry.option);
+    options.push_back(option);
+    operators.push_back(value_of_number(entry.op));
+    values.push_back(value_of_text(entry.value));
+    brackets.push_back(value_of_number(entry.brackets));
+  }
+  int status = new_object("VariantExpression",
+                          {{"kind", {value_of_number(EXPR_CONDITION)}},
+                           {"clause_joins", joins},
+                           {"clause_options", options},
+                           {"clause_operators", operators},
+                           {"clause_values", values},
+                           {"clause_brackets", brackets}},
+                          condition);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int BOM_variant_delete_clause_list(tag_t clause_list) {
+  if (int status = need_store()) return status;
+  if (find_clause_list(clause_list) == nullptr) return store_fail(VM_invalid_tag);
+  g_clause_lists.erase(clause_list);
+  store_delete_runtime(clause_list);
+  return 0;
+}
+
+/* ---------- expressions and blocks ---------- */
+
+static bool is_expression_of_kind(tag_t expr, int kind) {
+  if (!object_is_a(expr, "VariantExpression")) return false;
+  StoreValues values;
+  return store_get_by_name(expr, "kind", &values) == 0 && !values.empty() && values[0].number == kind;
+}
+
+int BOM_variant_expr_load_if(tag_t condition, tag_t *expr) {
+  if (expr) *expr = NULLTAG;
+  if (int status = need_store()) return status;
+  if (expr == nullptr) return store_fail(VM_invalid_argument);
+  if (!is_expression_of_kind(condition, EXPR_CONDITION)) return store_fail(VM_invalid_tag);
+  int status =
+      new_object("VariantExpression",
+                 {{"kind", {value_of_number(EXPR_LOAD_IF)}}, {"condition_expr", {value_of_number(condition)}}}, expr);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* An option as the data file names it: "[<item id>]<name>", the name in
+** double quotes when it holds a blank. */
+static std::string option_as_text(tag_t option) {
+  std::string name = text_attr(option, "name");
+  if (name.find(' ') != std::string::npos) name = "\"" + name + "\"";
+  return "[" + text_attr(tag_attr(option, "item"), "item_id") + "]" + name;
+}
+
+/* The clauses of a condition expression in the data file's syntax. */
+static int condition_as_text(tag_t condition, std::string *text) {
+  text->clear();
+  StoreValues joins, options, operators, values, brackets;
+  for (auto read : {std::make_pair("clause_joins", &joins), std::make_pair("clause_options", &options),
+                    std::make_pair("clause_operators", &operators), std::make_pair("clause_values", &values),
+                    std::make_pair("clause_brackets", &brackets)}) {
+    if (int status = store_get_by_name(condition, read.first, read.second)) return status;
+  }
+  bool first = true;
+  for (size_t i = 0; i < brackets.size(); i++) {
+    if (brackets[i].number < 0) {
+      *text += ")";
+      continue;
+    }
+    if (!first) *text += joins[i].number == BOM_variant_or ? " | " : " & ";
+    first = false;
+    text->append((size_t)brackets[i].number, '(');
+    const char *op = operator_text((int)operators[i].number);
+    *text += option_as_text((tag_t)options[i].number) + " " + (op ? op : "?") + " " + values[i].text;
+  }
+  return 0;
+}
+
+int BOM_variant_expression_as_text(tag_t expr, char **text) {
+  if (text) *text = nullptr;
+  if (int status = need_store()) return status;
+  if (text == nullptr) return store_fail(VM_invalid_argument);
+  std::string result;
+  int status = 0;
+  if (is_expression_of_kind(expr, EXPR_CONDITION)) {
+    status = condition_as_text(expr, &result);
+  } else if (is_expression_of_kind(expr, EXPR_LOAD_IF)) {
+    status = condition_as_text(tag_attr(expr, "condition_expr"), &result);
+    result = "LOAD IF " + result;
+  } else if (is_expression_of_kind(expr, EXPR_DECLARE)) {
+    result = "DECLARE " + option_as_text(tag_attr(expr, "option"));
+  } else {
+    return store_fail(VM_invalid_tag);
+  }
+  if (status != 0) return store_fail(status);
+  *text = mem_text(result);
+  return 0;
+}
+
+int BOM_new_variant_e_block(tag_t *block) {
+  if (block) *block = NULLTAG;
+  if (int status = need_store()) return status;
+  if (block == nullptr) return store_fail(VM_invalid_argument);
+  int status = new_object("VariantExprBlock", {}, block);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int BOM_set_variant_e_block(tag_t block, int n, const tag_t *exprs) {
+  if (int status = need_store()) return status;
+  if (!object_is_a(block, "VariantExprBlock")) return store_fail(VM_invalid_tag);
+  if (n < 0 || (n > 0 && exprs == nullptr)) return store_fail(VM_invalid_argument);
+  StoreValues values;
+  for (int i = 0; i < n; i++) {
+    if (!object_is_a(exprs[i], "VariantExpression")) return store_fail(VM_invalid_tag);
+    values.push_back(value_of_number(exprs[i]));
+  }
+  tag_t attr = store_find_attr(store_find_class("VariantExprBlock"), "expressions");
+  int status = store_set(block, attr, values);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int BOM_ask_variant_e_block(tag_t block, int *n, tag_t **exprs) {
+  if (n) *n = 0;
+  if (exprs) *exprs = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || exprs == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(block, "VariantExprBlock")) return store_fail(VM_invalid_tag);
+  StoreValues values;
+  if (int status = store_get_by_name(block, "expressions", &values)) return store_fail(status);
+  std::vector<tag_t> found;
+  for (const StoreValue &value : values)
+    if (!value.is_null) found.push_back((tag_t)value.number);
+  *n = (int)found.size();
+  *exprs = mem_array(found);
+  return 0;
+}
