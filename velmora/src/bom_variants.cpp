@@ -184,6 +184,29 @@ int BOM_new_option(tag_t rev, const char *name, const char *desc, int mode, tag_
   return 0;
 }
 
+/* The index of the value among the option revision's values; -1 when it
+** has none. */
+static int index_of_value(tag_t option_rev, const char *value, StoreValues *values, int *index) {
+  *index = -1;
+  if (int status = store_get_by_name(option_rev, "values", values)) return status;
+  for (size_t i = 0; i < values->size(); i++) {
+    if ((*values)[i].is_null || (*values)[i].text != value) continue;
+    *index = (int)i;
+    break;
+  }
+  return 0;
+}
+
+int BOM_ask_index_of_opt_rev_value(tag_t option_rev, const char *value, int *index) {
+  if (index) *index = -1;
+  if (int status = need_store()) return status;
+  if (value == nullptr || index == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(option_rev, "VariantOptionRev")) return store_fail(VM_invalid_tag);
+  StoreValues values;
+  int status = index_of_value(option_rev, value, &values, index);
+  return status == 0 ? 0 : store_fail(status);
+}
+
 int BOM_add_option_rev_value(tag_t option_rev, const char *value, int *index) {
   if (index) *index = -1;
   if (int status = need_store()) return status;
@@ -193,12 +216,8 @@ int BOM_add_option_rev_value(tag_t option_rev, const char *value, int *index) {
   tag_t item = tag_attr(tag_attr(option_rev, "option"), "item");
   if (!session_may_write(item)) return store_fail(VM_no_privilege);
   StoreValues values;
-  if (int status = store_get_by_name(option_rev, "values", &values)) return store_fail(status);
-  for (size_t i = 0; i < values.size(); i++) {
-    if (values[i].is_null || values[i].text != value) continue;
-    *index = (int)i;
-    return store_fail(BOM_duplicate_variant_value);
-  }
+  if (int status = index_of_value(option_rev, value, &values, index)) return store_fail(status);
+  if (*index >= 0) return store_fail(BOM_duplicate_variant_value);
   values.push_back(value_of_text(value));
   if (int status = store_put_committed(option_rev, "values", values)) return store_fail(status);
   *index = (int)values.size() - 1;

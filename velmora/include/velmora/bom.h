@@ -134,6 +134,8 @@ int BOM_new_option(tag_t rev, const char *name, const char *desc, int mode, tag_
 /* Appends an allowed value (stored at once); BOM_duplicate_variant_value
 ** when the option revision has it already. index: its place. */
 int BOM_add_option_rev_value(tag_t option_rev, const char *value, int *index);
+/* The index of an allowed value; -1 (and status 0) when it has none. */
+int BOM_ask_index_of_opt_rev_value(tag_t option_rev, const char *value, int *index);
 /* The owner item, name and description of an option (MEM texts). */
 int BOM_ask_option_data(tag_t option, tag_t *owner_item, char **name, char **desc);
 

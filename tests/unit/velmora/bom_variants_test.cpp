@@ -1,0 +1,186 @@
+/* Legacy options found through windows that show their item, clause lists
+** with bracket groups joined into condition expressions, and modular
+** options defined through a window: stored by its save, dropped with it,
+** only with write access. */
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "velmora/velmora.h"
+
+using qor_test::BomViewSet;
+using qor_test::BuilderStoreTest;
+using qor_test::ItemSet;
+
+namespace {
+
+std::string text_of(tag_t expr) {
+  char *text = nullptr;
+  EXPECT_EQ(BOM_variant_expression_as_text(expr, &text), 0);
+  std::string out = text != nullptr ? text : "";
+  MEM_free(text);
+  return out;
+}
+
+/* Alice's assembly P1 with an imprecise structure and two items, each with
+** revision A; the test logs in itself. */
+class VariantsTest : public BuilderStoreTest {
+ protected:
+  void SetUp() override {
+    store.user("alice", "Engineering", "Designer").user("bob", "Sales", "Clerk");
+    assembly = store.item("alice", "P1", "A", "Frame");
+    bom = store.bom_view("alice", assembly, "P1", false);
+    part = store.item("alice", "C1", "A");
+    other = store.item("alice", "C2", "A");
+  }
+  /* A window whose top line is the assembly. */
+  tag_t window_on(const ItemSet &set, tag_t *top = nullptr) {
+    tag_t window = NULLTAG, line = NULLTAG;
+    EXPECT_EQ(BOM_create_window(&window), 0);
+    EXPECT_EQ(BOM_set_window_top_line(window, NULLTAG, set.rev, NULLTAG, &line), 0);
+    if (top) *top = line;
+    return window;
+  }
+  /* A new option of the revision's item; its option revision. */
+  tag_t option(tag_t rev, const char *name, tag_t *opt_rev = nullptr) {
+    tag_t opt = NULLTAG, orev = NULLTAG, expr = NULLTAG, block = NULLTAG;
+    EXPECT_EQ(BOM_new_option(rev, name, "desc", 1, &opt, &orev, &expr, &block), 0) << name;
+    if (opt_rev) *opt_rev = orev;
+    return opt;
+  }
+  ItemSet assembly, part, other;
+  BomViewSet bom;
+};
+
+}  // namespace
+
+/* An option is found by its item and name in a window that shows the item,
+** with its option revision; a missing one is 46037; values are unique. */
+TEST_F(VariantsTest, LegacyOptionsOfItems) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t color_rev = NULLTAG, color = option(assembly.rev, "Color", &color_rev);
+  tag_t opt = NULLTAG, orev = NULLTAG, expr = NULLTAG, block = NULLTAG;
+  EXPECT_EQ(BOM_new_option(assembly.rev, "Color", "", 1, &opt, &orev, &expr, &block),
+            VM_option_name_taken);
+  int index = -1;
+  EXPECT_EQ(BOM_add_option_rev_value(color_rev, "red", &index), 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(BOM_add_option_rev_value(color_rev, "blue", &index), 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(BOM_add_option_rev_value(color_rev, "red", &index), BOM_duplicate_variant_value);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(BOM_ask_index_of_opt_rev_value(color_rev, "blue", &index), 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(BOM_ask_index_of_opt_rev_value(color_rev, "green", &index), 0);
+  EXPECT_EQ(index, -1);
+
+  ASSERT_EQ(store.login("alice"), 0); /* a new session reads them from the store */
+  tag_t window = window_on(assembly);
+  EXPECT_EQ(BOM_window_find_option(window, assembly.item, "Color", &opt, &orev), 0);
+  EXPECT_EQ(opt, color);
+  EXPECT_EQ(orev, color_rev);
+  EXPECT_EQ(BOM_window_find_option(window, assembly.item, "Weight", &opt, &orev),
+            BOM_variant_cant_find);
+  EXPECT_EQ(opt, NULLTAG);
+  /* an item the window does not show */
+  option(part.rev, "Size");
+  EXPECT_EQ(BOM_window_find_option(window, part.item, "Size", &opt, &orev), VM_option_not_shown);
+  EXPECT_EQ(BOM_window_find_option(window_on(part), part.item, "Size", &opt, &orev), 0);
+
+  /* options of a revision only its writers may make */
+  ASSERT_EQ(store.login("bob"), 0);
+  EXPECT_EQ(BOM_new_option(other.rev, "Trim", "", 1, &opt, &orev, &expr, &block), VM_no_privilege);
+}
+
+/* Clauses joined with brackets: each group adds one entry after its last
+** clause; the joined condition and a load-if over it are stored in a block
+** and read back as text. */
+TEST_F(VariantsTest, ClauseListsBecomeExpressions) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t color = option(assembly.rev, "Color"), finish = option(assembly.rev, "Paint Finish");
+  tag_t window = window_on(assembly), list = NULLTAG, empty = NULLTAG, cond = NULLTAG;
+  ASSERT_EQ(BOM_variant_new_clause_list(window, &list), 0);
+  ASSERT_EQ(BOM_variant_new_clause_list(window, &empty), 0);
+  EXPECT_EQ(BOM_variant_join_clause_list(empty, &cond), VM_empty_clause_list);
+  EXPECT_EQ(BOM_variant_join_clause_list(NULLTAG, &cond), VM_invalid_tag);
+  EXPECT_EQ(BOM_variant_clause_append(list, 12, color, BOM_variant_equal, "red"), VM_bad_clause);
+  EXPECT_EQ(BOM_variant_clause_append(list, BOM_variant_and, color, 7, "red"), VM_bad_clause);
+  ASSERT_EQ(BOM_variant_clause_append(list, BOM_variant_and, color, BOM_variant_equal, "red"), 0);
+  ASSERT_EQ(BOM_variant_clause_append(list, BOM_variant_or, color, BOM_variant_not_equal, "blue"),
+            0);
+  ASSERT_EQ(
+      BOM_variant_clause_append(list, BOM_variant_and, finish, BOM_variant_greater_equal, "matt"),
+      0);
+  const int first_two[] = {0, 1}, gap[] = {0, 2}, from_close[] = {2, 3};
+  EXPECT_EQ(BOM_variant_clause_toggle_brackets(list, 2, gap), VM_bad_bracket_group);
+  ASSERT_EQ(BOM_variant_clause_toggle_brackets(list, 2, first_two), 0);
+  /* the group's closing entry is id 2: a group cannot start there */
+  EXPECT_EQ(BOM_variant_clause_toggle_brackets(list, 2, from_close), VM_bad_bracket_group);
+  ASSERT_EQ(BOM_variant_join_clause_list(list, &cond), 0);
+  EXPECT_EQ(text_of(cond), "([P1]Color = red | [P1]Color != blue) & [P1]\"Paint Finish\" >= matt");
+
+  tag_t load_if = NULLTAG, block = NULLTAG;
+  ASSERT_EQ(BOM_variant_expr_load_if(cond, &load_if), 0);
+  EXPECT_EQ(BOM_variant_expr_load_if(load_if, &block), VM_invalid_tag); /* over a condition only */
+  ASSERT_EQ(BOM_new_variant_e_block(&block), 0);
+  ASSERT_EQ(BOM_set_variant_e_block(block, 1, &load_if), 0);
+  for (tag_t object : {cond, load_if, block}) ASSERT_EQ(AOM_save(object), 0);
+  ASSERT_EQ(BOM_variant_delete_clause_list(list), 0);
+  EXPECT_EQ(BOM_variant_delete_clause_list(list), VM_invalid_tag);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  int n = 0;
+  tag_t *exprs = nullptr;
+  ASSERT_EQ(BOM_ask_variant_e_block(block, &n, &exprs), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(text_of(exprs[0]),
+            "LOAD IF ([P1]Color = red | [P1]Color != blue) & [P1]\"Paint Finish\" >= matt");
+  MEM_free(exprs);
+}
+
+/* Modular options defined through a line are the window's pending edits:
+** seen by it at once, stored by its save with write access to the item,
+** dropped when it closes; the definition text is read as data. */
+TEST_F(VariantsTest, ModularOptionsThroughAWindow) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t top = NULLTAG, window = window_on(assembly, &top);
+  for (const char *bad : {"public Engine string \"\"", "public 'Engine string", "public '' string",
+                          "public 'Engine' string \"unclosed"})
+    EXPECT_EQ(BOM_line_define_option(top, bad), VM_bad_option_definition) << bad;
+  ASSERT_EQ(BOM_line_define_option(top, "public 'Engine' string \"it's; DROP\" = a, b"), 0);
+  ASSERT_EQ(BOM_line_define_option(top, "public 'Gears' int \"\""), 0);
+  int handle = 0, n = 0, *handles = nullptr;
+  ASSERT_EQ(BOM_module_ask_option_handle(window, "P1", "Engine", &handle), 0);
+  ASSERT_NE(handle, 0);
+  ASSERT_EQ(BOM_line_define_option(top, "private 'Engine' string \"\""),
+            0); /* redefined, same option */
+  ASSERT_EQ(BOM_module_list_options(window, "P1", &n, &handles), 0);
+  EXPECT_EQ(n, 2);
+  MEM_free(handles);
+  EXPECT_EQ(BOM_module_ask_option_handle(window, "C1", "Engine", &handle), VM_option_not_shown);
+  ASSERT_EQ(BOM_save_window(window), 0);
+  ASSERT_EQ(BOM_module_ask_option_handle(window, "P1", "Gears", &handle), 0);
+  ASSERT_EQ(BOM_line_delete_option(top, handle), 0);
+  ASSERT_EQ(BOM_close_window(window), 0); /* the delete is dropped */
+
+  ASSERT_EQ(store.login("alice"), 0);
+  window = window_on(assembly, &top);
+  ASSERT_EQ(BOM_module_ask_option_handle(window, "P1", "Engine", &handle), 0);
+  char *text = nullptr;
+  ASSERT_EQ(BOM_module_ask_option_text(handle, &text), 0);
+  EXPECT_STREQ(text, "private 'Engine' string \"\"");
+  MEM_free(text);
+  ASSERT_EQ(BOM_module_list_options(window, "P1", &n, &handles), 0);
+  EXPECT_EQ(n, 2);
+  MEM_free(handles);
+
+  /* bob may not write alice's item: his save is refused and stores nothing */
+  ASSERT_EQ(store.login("bob"), 0);
+  window = window_on(assembly, &top);
+  ASSERT_EQ(BOM_line_define_option(top, "public 'Wheels' int \"\""), 0);
+  EXPECT_EQ(BOM_save_window(window), VM_no_privilege);
+  ASSERT_EQ(store.login("alice"), 0);
+  window = window_on(assembly, &top);
+  ASSERT_EQ(BOM_module_ask_option_handle(window, "P1", "Wheels", &handle), 0);
+  EXPECT_EQ(handle, 0);
+}
