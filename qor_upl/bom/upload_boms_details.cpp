@@ -18,6 +18,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
+#include "upload_bom_variants.h"
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"

@@ -2,8 +2,8 @@
 ** The steps of a BOM line that this build does not have yet: updating
 ** matched occurrences, pre-deletion, BOM line properties, publish links,
 ** predecessors, absolute occurrence ids, in-context work, occurrence
-** effectivity, variant options, conditions and rules, and engineering
-** changes. Declared in upload_boms_internal.h.
+** effectivity, legacy variant options and saved variant rules, and
+** engineering changes. Declared in upload_boms_internal.h.
 **
 ** A step does nothing when the line does not ask for it. A line that asks
 ** for it (its column holds a value, or its option is set) gets an error
@@ -106,25 +106,6 @@ int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild
   (void)tBvrTag, (void)pidChild;
   if (!qor_upl_bom_cell_is_set(fld_pos.EffID)) return 0;
   return not_available("Occurrence effectivity (EffID)", 0);
-}
-
-/* Records its own failure and gives 0. */
-int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tBomLine) {
-  (void)tBvrTag, (void)tBomLine;
-  if (!qor_upl_bom_cell_is_set(fld_pos.MVarOptCond)) return 0;
-  return not_available("Setting modular variant conditions (MVarOptCondition)", 0);
-}
-
-int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
-                                             QOR_UPL_item_data_t *pidChild) {
-  (void)pidParent, (void)pidChild;
-  if (!qor_upl_bom_cell_is_set(fld_pos.LVarOptCondition)) return 0;
-  return not_available("Setting legacy variant conditions (LVarOptCondition)", -1);
-}
-
-int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidParent) {
-  (void)pidParent;
-  return not_available("Modular variant options (MVarOptName)", -1);
 }
 
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow) {

@@ -79,10 +79,6 @@ int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOc
                              tag_t tBomLine);
 int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
 int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
-int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tBomLine);
-int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
-                                             QOR_UPL_item_data_t *pidChild);
-int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidParent);
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 /* 99, doing nothing, when the line names no in-context occurrence. */

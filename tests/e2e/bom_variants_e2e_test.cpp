@@ -1,0 +1,124 @@
+/* Options and variants through the BOM mode as the real program runs it:
+** a modular option defined by a parent line, legacy load-if conditions and
+** a modular condition on the occurrences of child lines, and the lines
+** that fail, checked against the repeat file, the log and what the store
+** holds afterwards. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/velmora.h"
+
+using namespace qor_test;
+
+namespace {
+
+class BomVariantsUpload : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* A legacy option of the item's latest revision with its values. */
+  void legacy_option(const char *item_id, const char *name, std::vector<const char *> values) {
+    tag_t item = NULLTAG, opt = NULLTAG, opt_rev = NULLTAG, expr = NULLTAG, block = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(item_id, &item), 0);
+    ASSERT_EQ(BOM_new_option(latest_rev_of(item), name, "", 1, &opt, &opt_rev, &expr, &block), 0);
+    for (const char *value : values) {
+      int index = -1;
+      ASSERT_EQ(BOM_add_option_rev_value(opt_rev, value, &index), 0);
+    }
+  }
+
+  /* The occurrences of P1's structure: the child id, then the legacy
+  ** condition and the modular condition when there are any. */
+  std::vector<std::string> conditions() {
+    tag_t item = NULLTAG, *bvrs = nullptr, *occs = nullptr;
+    int n = 0;
+    EXPECT_EQ(ITEM_find_item("P1", &item), 0);
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(latest_rev_of(item), &n, &bvrs), 0);
+    EXPECT_EQ(n, 1);
+    std::vector<std::string> found;
+    if (n != 1) return found;
+    EXPECT_EQ(PS_list_occurrences_of_bvr(bvrs[0], &n, &occs), 0);
+    for (int i = 0; i < n; i++) {
+      std::string text = item_id_of(tag_value(occs[i], "child_item"));
+      tag_t block = tag_value(occs[i], "variant_condition");
+      if (block != NULLTAG) {
+        int count = 0;
+        tag_t *exprs = nullptr;
+        char *expr_text = nullptr;
+        EXPECT_EQ(BOM_ask_variant_e_block(block, &count, &exprs), 0);
+        EXPECT_EQ(count, 1);
+        if (count == 1) {
+          EXPECT_EQ(BOM_variant_expression_as_text(exprs[0], &expr_text), 0);
+        }
+        text += std::string(" ") + (expr_text ? expr_text : "");
+        MEM_free(expr_text);
+        MEM_free(exprs);
+      }
+      std::string modular = text_value(occs[i], "mvl_condition");
+      if (!modular.empty()) text += " MVL " + modular;
+      found.push_back(text);
+    }
+    MEM_free(occs);
+    MEM_free(bvrs);
+    return found;
+  }
+};
+
+const char kHeader[] =
+    "!~ItemID~RevID~ChildID~ChildRev~LVarOptCondition~MVarOptName~MVarOptVis~MVarOptValType~"
+    "MVarOptDesc~"
+    "MVarOptVal~MVarOptCondition\n";
+
+}  // namespace
+
+TEST_F(BomVariantsUpload, OptionsAndConditionsOfAStructure) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\nC1~A\nC2~A\nENG~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  read_store();
+  legacy_option("P1", "Color", {"red", "blue", "green"});
+  legacy_option("ENG", "Size", {"3", "4"});
+  ITK_exit_module(TRUE);
+
+  const std::string failing_condition =
+      "P1~A~C1~A~[P1]Color = red & [ENG/A]Size = 3 & [ENG/A]Weight = 1~~~~~~\n";
+  const std::string quoted_description = "P1~A~~~~Trim~public~string~the \"best\" trim~~\n";
+  write("bom.txt", std::string(kHeader) + "P1~A~C1~A~[P1]Color = red | blue~~~~~~\n" +
+                       "P1~A~~~~Engine~public~String~Engine type~petrol, diesel~\n" +
+                       "P1~A~C2~A~[ENG/A]Size = 3 & [P1]Color = green~~~~~~\n" + failing_condition +
+                       "P1~A~C2~A~~~~~~~Engine = \"petrol\"\n" + quoted_description);
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+
+  EXPECT_EQ(read("bom.rep"), std::string(kHeader) + failing_condition + quoted_description) << out;
+  std::string log = read("bom.log");
+  for (const char *error : {"Could not find option 'Weight'.", "Could not set variant condition!",
+                            "M Option cell MVarOptDesc 'the \"best\" trim' holds a double quote"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  EXPECT_TRUE(contains(out, "M Option 'Engine' created")) << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+  read_store();
+  /* the third clause of the fourth line failed: its occurrence is added
+  ** without any condition. An option of another item is named with its
+  ** revision: without UPDATE LATEST REV an empty revision id finds none. */
+  EXPECT_EQ(conditions(),
+            (std::vector<std::string>{"C1 LOAD IF [P1]Color = red  | [P1]Color = blue",
+                                      "C2 LOAD IF [ENG]Size = 3  & [P1]Color = green", "C1",
+                                      "C2 MVL Engine = \"petrol\""}));
+  tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("P1", &item), 0);
+  ASSERT_EQ(BOM_create_window(&window), 0);
+  ASSERT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+  int n = 0, *handles = nullptr;
+  ASSERT_EQ(BOM_module_list_options(window, "P1", &n, &handles), 0);
+  ASSERT_EQ(n, 1);
+  char *text = nullptr;
+  ASSERT_EQ(BOM_module_ask_option_text(handles[0], &text), 0);
+  EXPECT_STREQ(text, "public 'Engine' string \"Engine type\" = petrol, diesel");
+  MEM_free(text);
+  MEM_free(handles);
+}
