@@ -244,6 +244,8 @@ TEST_F(FoldersUpload, ItemsRunPlacesNewItemsAndFallsBackToNewstuff) {
         "N-1~A~Shared\n"
         "N-2~A~Mine\n");
   ASSERT_EQ(run_as("alice", "-i=theirs.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "-> Shared")) << out; /* the folder was resolved, the insert refused */
+  EXPECT_TRUE(has(out, "-> Mine")) << out;
   EXPECT_TRUE(has(out, "Items            INSERTED         - Successfully: [1], \tFailed: [1]"))
       << out;
   EXPECT_TRUE(has(out, "Added To         Newstuff         - Successfully: [1], \tFailed: [0]"))

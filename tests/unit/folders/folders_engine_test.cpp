@@ -189,6 +189,35 @@ TEST_F(FolderLine, LevelsPastTheCacheAreLookedUpAgain) {
   EXPECT_EQ(giAlreadyInserted, 2);
 }
 
+/* A level whose new folder cannot be saved fails the walk and is kept
+** nowhere: the next walk looks it up (and creates it) again, while the
+** levels above it still come from the cache. */
+TEST_F(FolderLine, AFailedLevelIsLookedUpAgainAtTheNextWalk) {
+  tag_t folder = NULLTAG;
+  ASSERT_EQ(QOR_UPL_process_folder_path("A", &folder), 0);
+  ASSERT_EQ(giFoldersCreated, 2); /* the top folder and A */
+  {
+    qor_test::RefusedInserts refused(store_path);
+    tag_t untouched = 42;
+    EXPECT_NE(QOR_UPL_process_folder_path("A/B/C", &untouched), 0);
+    EXPECT_EQ(untouched, 42);
+  }
+  EXPECT_EQ(giFoldersCreatedFailed, 1);
+  ASSERT_GT(*gpiLineErrorCount, 0);
+  EXPECT_NE(std::string(gpaszErrorMessages[0])
+                .find("AOM_save after FL_create & WSOM_set_object_type failed!"),
+            std::string::npos)
+      << gpaszErrorMessages[0];
+  EXPECT_STREQ(gflFolderLevels[1].szName, "");
+
+  new_line();
+  ASSERT_EQ(QOR_UPL_process_folder_path("A/B/C", &folder), 0);
+  EXPECT_NE(folder, NULLTAG);
+  EXPECT_EQ(giFoldersCreated, 4);
+  EXPECT_EQ(giAlreadyInserted, 0); /* A was not looked up again */
+  EXPECT_EQ(folders_named("B"), 1);
+}
+
 /* Names and descriptions longer than the engine holds are refused for the
 ** line, never cut; a name the engine holds but the platform does not is
 ** the platform's refusal. Nothing is created either way. */
