@@ -11,16 +11,19 @@
 
 #include "folders/upload_folders_internal.h"
 #include "item_line_fixture.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_folders.h"
 #include "velmora/admin.h"
+#include "velmora/aom.h"
 #include "velmora/error_codes.h"
 #include "velmora/fl.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/sa.h"
 #include "velmora/wsom.h"
 
 namespace {
@@ -216,6 +219,39 @@ TEST_F(FolderLine, AFailedLevelIsLookedUpAgainAtTheNextWalk) {
   EXPECT_EQ(giFoldersCreated, 4);
   EXPECT_EQ(giAlreadyInserted, 0); /* A was not looked up again */
   EXPECT_EQ(folders_named("B"), 1);
+}
+
+/* An unknown folder type fails the lookup; with PUT FAILS IN NEWSTUFF the
+** placing step alone puts the object into the Newstuff folder, which the
+** Newstuff counter (of failed insertions) does not count. */
+TEST_F(FolderLine, UnknownTypeSendsTheObjectToNewstuff) {
+  fld_pos.Folder = 2;
+  folder_pos.FolderType = 3;
+  cell(2, "Solo");
+  cell(3, "NoSuchType");
+  giPutFailsInNewstuff = 1;
+  tag_t item = qor_test::saved_item("U-1");
+  char *pszUsed = nullptr;
+  int errors = giErrorCount;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(QOR_UPL_FL_add_object_to_folder(item, &pszUsed), -1);
+  std::string written = testing::internal::GetCapturedStdout(); /* the row is written at once */
+  EXPECT_EQ(pszUsed, gaszFields[2]);
+  EXPECT_EQ(giFoldersCreatedFailed, 1);
+  EXPECT_EQ(giAddedToNewstuff, 0);
+  EXPECT_EQ(giItemsInsertedFailed, 0);
+  EXPECT_EQ(giErrorCount, errors + 1);
+  EXPECT_NE(written.find("Folder                    Solo"), std::string::npos) << written;
+  EXPECT_NE(written.find("- TYPE NOT FOUND (Errno 1)"), std::string::npos) << written;
+  EXPECT_EQ(folders_named("Solo"), 0);
+  tag_t newstuff = NULLTAG, user = NULLTAG;
+  ASSERT_EQ(SA_find_user("alice", &user), 0);
+  ASSERT_EQ(AOM_ask_value_tag(user, "newstuff_folder", &newstuff), 0);
+  int n = 0;
+  tag_t *held = nullptr;
+  ASSERT_EQ(FL_ask_references(newstuff, FL_fsc_as_ordered, &n, &held), 0);
+  EXPECT_EQ(std::vector<tag_t>(held, held + n), std::vector<tag_t>{item});
+  MEM_free(held);
 }
 
 /* Names and descriptions longer than the engine holds are refused for the
