@@ -2,8 +2,10 @@
 ** items run first) filed into 100 three-level folder paths below one top
 ** folder, the paths taken in turn line by line (every line leaves the last
 ** folder) or grouped (runs of lines for one path); then the interleaved
-** file again, where every item is found already in its folder. Prints
-** lines per second and the peak memory of each run.
+** file again, where every item is found already in its folder; and, with at
+** most 2,000 lines, every item into one folder, whose contents are
+** rewritten by each insertion's save (the cost grows with the folder).
+** Prints lines per second and the peak memory of each run.
 **
 **   build/bench/folder_insert_bench [lines ...]     default: 10000
 **
@@ -51,14 +53,20 @@ void write_items_file(const std::string &file, int lines) {
   for (int i = 0; i < lines; i++) out << "FI-" << i << "~A\n";
 }
 
-/* Item i goes into path i % 100 (interleaved) or path i * 100 / lines
-** (grouped). */
-void write_insert_file(const std::string &file, int lines, bool grouped) {
+/* How the lines share out over the paths. */
+enum Spread { INTERLEAVED, GROUPED, ONE_FOLDER };
+
+/* Item i goes into path i % 100 (interleaved), path i * 100 / lines
+** (grouped) or path 0 (one folder). */
+void write_insert_file(const std::string &file, int lines, Spread spread) {
   std::ofstream out(file);
   out << "TOP FOLDER = Bench Imports\n!~ItemID~Folder\n";
-  for (int i = 0; i < lines; i++)
-    out << "FI-" << i << "~" << path_of(grouped ? (int)((long)i * kPaths / lines) : i % kPaths)
-        << "\n";
+  for (int i = 0; i < lines; i++) {
+    int path = spread == INTERLEAVED ? i % kPaths
+               : spread == GROUPED   ? (int)((long)i * kPaths / lines)
+                                     : 0;
+    out << "FI-" << i << "~" << path_of(path) << "\n";
+  }
 }
 
 RunFigures run_upload(const std::string &folder, const std::string &store, const char *data,
@@ -121,16 +129,23 @@ int main(int argc, char **argv) {
          ("folder_insert_bench_" + std::to_string(getpid()) + "_" + std::to_string(lines)))
             .string();
     std::string store = folder + "/store.db";
-    for (bool grouped : {false, true}) {
-      if (!prepare_store(folder, store, lines)) {
+    struct Scenario {
+      Spread spread;
+      const char *what;
+      int lines;
+    } scenarios[] = {{INTERLEAVED, "FOLDER_INSERT, interleaved paths", lines},
+                     {GROUPED, "FOLDER_INSERT, grouped paths", lines},
+                     {ONE_FOLDER, "FOLDER_INSERT, one folder", lines < 2000 ? lines : 2000}};
+    for (const Scenario &scenario : scenarios) {
+      if (!prepare_store(folder, store, scenario.lines)) {
         std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
         return 1;
       }
-      write_insert_file(folder + "/insert.txt", lines, grouped);
-      report(grouped ? "FOLDER_INSERT, grouped paths" : "FOLDER_INSERT, interleaved paths", lines,
+      write_insert_file(folder + "/insert.txt", scenario.lines, scenario.spread);
+      report(scenario.what, scenario.lines,
              run_upload(folder, store, "insert.txt", "FOLDER_INSERT"));
-      if (!grouped)
-        report("the same file again (all present)", lines,
+      if (scenario.spread == INTERLEAVED)
+        report("the same file again (all present)", scenario.lines,
                run_upload(folder, store, "insert.txt", "FOLDER_INSERT"));
     }
     std::filesystem::remove_all(folder);
