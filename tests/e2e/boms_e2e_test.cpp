@@ -4,6 +4,7 @@
 ** repeat file, the totals and the structures read back from the store. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,15 +231,19 @@ TEST_F(BomUpload, BomAddAddsToExistingStructures) {
   seed();
   write("add.txt",
         "!~ItemID~RevID~ChildID~ChildRev~SeqNo~Alternates\n"
+        "SUB~A~C1~A~10~\n"
         "P2~A~C2~A~20~C3\n"
-        "P2~A~C3~A~30~\n"
-        "SUB~A~C1~A~10~\n");
+        "P2~A~C3~A~30~\n");
   ASSERT_EQ(run(std::string("-i=add.txt ") + kBomAddArgs), 0) << out << err;
   EXPECT_EQ(count_of(out, "ADD OCCURRENCE"), 3u) << out;
   EXPECT_EQ(count_of(out, "ADD ALTERNATE"), 1u) << out;
   EXPECT_EQ(count_of(out, "BVR CREATED"), 1u) << out; /* SUB */
   EXPECT_TRUE(
       contains(out, "Alts             ADDED            - Successfully: [1], \tFailed: [0]\n"))
+      << out;
+  /* P2, the last parent, changed: counted when the input ends */
+  EXPECT_TRUE(
+      contains(out, "BVRs             UPDATED          - Successfully: [1], \tFailed: [0]\n"))
       << out;
   EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
   EXPECT_EQ(read("add.rep"), "");
@@ -281,4 +286,102 @@ TEST_F(BomUpload, BadCellsAreErrorsOfTheirLines) {
   read_store();
   /* the good line and the occurrence of the line whose predecessor failed */
   EXPECT_EQ(structure("P1"), (Structure{"C2:", "C3:"}));
+}
+
+/* How lines form parent groups, in BOM_ADD: a missing parent's lines are
+** each rejected; a parent-only first line gets its row and the next line
+** of the parent names the parent again; a parent met again after another
+** is looked up again and added to; a line naming a change still adds its
+** child, and the change, which this build cannot make, is its error;
+** with USE PS CREATE OCC the occurrences are made without a window. */
+TEST_F(BomUpload, ParentGroups) {
+  seed();
+  struct Case {
+    const char *name, *options, *lines;
+    /* a text in the output ("log:" text: in the output log) and its times */
+    std::vector<std::pair<std::string, size_t>> counts;
+    const char *structure_of;
+    Structure structure;
+    size_t repeated; /* data lines in the repeat file */
+  } cases[] = {
+      {"missing parent",
+       "",
+       "PX~A~C1~~\nPX~A~C2~~\nPX~A~C3~~\n",
+       {{"SAME BAD PARENT", 2},
+        {"BAD PARENT", 5},
+        {"Bad              PARENTS          - Successfully: [0], \tFailed: [1]\n", 1},
+        {"Bad              PARENT Occs      - Successfully: [0], \tFailed: [3]\n", 1}},
+       "P1",
+       {"none"},
+       3},
+      {"parent-only first line",
+       "",
+       "P1~A~~~\nP1~A~C1~~\nP1~A~C2~~\n",
+       {{"P1 / A", 2}, {"BVR CREATED", 1}, {"ADD OCCURRENCE", 2}},
+       "P1",
+       {"C1:", "C2:"},
+       0},
+      {"a parent met again",
+       "",
+       "P1~A~C1~~\nSUB~A~C2~~\nP1~A~C3~~\n",
+       {{"BVR CREATED", 2}, {"ADD OCCURRENCE", 3}},
+       "P1",
+       {"C1:", "C3:"},
+       0},
+      {"a line naming a change",
+       "",
+       "P1~A~C1~EC-1~A\n",
+       {{"EngChange (", 1},
+        {"EC-1 / A", 1},
+        {"log:Engineering changes (ECID, ECRev) is not available in this build", 1},
+        {"ADD OCCURRENCE", 1}},
+       "P1",
+       {"C1:"},
+       1},
+      {"USE PS CREATE OCC",
+       "USE PS CREATE OCC = ON\n",
+       "P1~A~C1~~\nP1~A~C2~~\n",
+       {{"ADD OCCURRENCE", 2}, {"\nFinished Successfully.\n", 1}},
+       "P1",
+       {"C1:", "C2:"},
+       0},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    /* each case on parents of its own: P1 and SUB made anew */
+    std::string suffix = std::to_string(++n);
+    std::string items = "!~ItemID~RevID\nP1" + suffix + "~A\nSUB" + suffix + "~A\n";
+    write("items.txt", items);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out;
+    std::string lines = c.lines, file = c.options;
+    file += "!~ItemID~RevID~ChildID~ECID~ECRev\n";
+    for (size_t at = 0; at < lines.size();) {
+      size_t end = lines.find('\n', at);
+      std::string line = lines.substr(at, end - at);
+      for (const char *parent : {"P1~", "SUB~"})
+        if (line.rfind(parent, 0) == 0)
+          line = std::string(parent, std::strlen(parent) - 1) + suffix +
+                 line.substr(std::strlen(parent) - 1);
+      file += line + "\n";
+      at = end + 1;
+    }
+    write("groups.txt", file);
+    ASSERT_EQ(run(std::string("-i=groups.txt ") + kBomAddArgs), 0) << out << err;
+    for (const auto &count : c.counts) {
+      std::string text = count.first, where = out;
+      if (text == "P1 / A") text = "P1" + suffix + " / A";
+      if (text.rfind("log:", 0) == 0) {
+        text = text.substr(4);
+        where = read("groups.log");
+      }
+      EXPECT_EQ(count_of(where, text), count.second) << text << "\n" << where;
+    }
+    std::string repeat = read("groups.rep");
+    EXPECT_EQ(repeat.empty() ? 0 : count_of(repeat, "\n") - 1, c.repeated) << repeat;
+    read_store();
+    std::string parent = std::string(c.structure_of) + suffix;
+    EXPECT_EQ(structure(parent.c_str()), c.structure);
+    ITK_exit_module(TRUE);
+  }
 }
