@@ -14,6 +14,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
+#include "store_fixture.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
 
@@ -158,4 +159,29 @@ TEST_F(DriverSteps, FailedSaveKeepsItsStatusAndDropsTheChange) {
     EXPECT_EQ(stored_occurrences(parent.BvrTag), 0);
     qor_upl_bom_close_window();
   }
+}
+
+/* Without the shared window an occurrence of an imprecise structure
+** references the child item, one of a precise structure the child
+** revision: the same kinds the window makes. */
+TEST_F(DriverSteps, OccurrencesWithoutAWindowArePreciseAsTheStructure) {
+  assembly();
+  QOR_UPL_item_data_t child = item("C1");
+  for (bool precise : {false, true}) {
+    SCOPED_TRACE(precise ? "precise" : "imprecise");
+    if (precise) {
+      ASSERT_EQ(AOM_refresh(parent.BvrTag, TRUE), 0);
+      ASSERT_EQ(PS_set_bvr_precise(parent.BvrTag), 0);
+      ASSERT_EQ(AOM_save(parent.BvrTag), 0);
+      ASSERT_EQ(AOM_refresh(parent.BvrTag, FALSE), 0);
+      parent.BvrIsPrecise = TRUE;
+    }
+    tag_t occ = NULLTAG;
+    ASSERT_EQ(create_occurrence(&parent, &child, &occ), 0);
+    EXPECT_EQ(child.tOccTag, occ);
+    EXPECT_EQ(qor_test::tag_value(occ, "child_item"), child.ItemTag);
+    EXPECT_EQ(qor_test::tag_value(occ, "child_rev") == child.RevTag, precise);
+    ASSERT_EQ(AOM_save(parent.BvrTag), 0);
+  }
+  EXPECT_EQ(stored_occurrences(parent.BvrTag), 2);
 }
