@@ -15,6 +15,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "store_fixture.h"
+#include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
 
@@ -184,4 +185,22 @@ TEST_F(DriverSteps, OccurrencesWithoutAWindowArePreciseAsTheStructure) {
     ASSERT_EQ(AOM_save(parent.BvrTag), 0);
   }
   EXPECT_EQ(stored_occurrences(parent.BvrTag), 2);
+}
+
+/* A change's context that the shared window was put in ends when the
+** window closes; a window closed without one leaves the context alone. */
+TEST_F(DriverSteps, ChangeContextEndsWithTheWindow) {
+  assembly();
+  for (bool entered : {true, false}) {
+    SCOPED_TRACE(entered ? "entered" : "not entered");
+    ASSERT_EQ(qor_upl_bom_create_window_main(&parent), 0);
+    ASSERT_EQ(ITK_set_in_ic_context(TRUE), 0);
+    gBomState.iInIcContext = entered ? 1 : 0;
+    qor_upl_bom_close_window();
+    logical on = FALSE;
+    ASSERT_EQ(ITK_ask_in_ic_context(&on), 0);
+    EXPECT_EQ(on != 0, !entered);
+    EXPECT_EQ(gBomState.iInIcContext, 0);
+    ASSERT_EQ(ITK_set_in_ic_context(FALSE), 0);
+  }
 }
