@@ -217,13 +217,63 @@ date_t store_now_date() {
 /* Values a save writes on top of the loaded copy's own. */
 typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 
-/* Adds the row of a new stored object (no transaction). */
-static int insert_object_row(tag_t object, tag_t class_id) {
-  StoreStatement insert("INSERT INTO objects(tag, class) VALUES(?, ?)");
-  if (!insert.ok()) return VM_store_error;
-  insert.bind(1, (int64_t)object);
-  insert.bind(2, (int64_t)class_id);
-  return insert.step() == SQLITE_DONE ? 0 : VM_store_error;
+/* Value rows, object rows or lock rows an insert statement takes at most. */
+#define STORE_ROWS_PER_INSERT 12
+
+/* The kinds of rows a save inserts, many in one statement: a save pays one
+** statement for all its rows of a kind instead of one for each. OR FAIL:
+** a failed statement keeps the rows it wrote before the failure (it needs
+** no journal of its own); the caller's transaction, savepoint or undo takes
+** them away. */
+enum StoreRowKind { ROWS_OF_VALUES, ROWS_OF_OBJECTS, ROWS_OF_LOCKS, ROW_KINDS };
+static const char *const kRowsInsert[ROW_KINDS] = {
+    "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text) VALUES",
+    "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES"};
+static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?)", "(?,?)", "(?,?)"};
+
+/* The statement that inserts n rows of the kind (1 to STORE_ROWS_PER_INSERT). */
+static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
+  static std::string sql[ROW_KINDS][STORE_ROWS_PER_INSERT + 1];
+  std::string &text = sql[kind][n];
+  if (text.empty()) {
+    text = kRowsInsert[kind];
+    for (size_t i = 0; i < n; i++) text += std::string(i == 0 ? "" : ",") + kRowPlaceholders[kind];
+  }
+  return text.c_str();
+}
+
+/* Inserts rows of a kind (no transaction), STORE_ROWS_PER_INSERT to a
+** statement; bind_row binds row i at its first placeholder. */
+template <typename Row, typename BindRow>
+static int insert_many(StoreRowKind kind, const std::vector<Row> &rows, int per_row, BindRow bind_row) {
+  for (size_t at = 0; at < rows.size(); at += STORE_ROWS_PER_INSERT) {
+    size_t n = std::min(rows.size() - at, (size_t)STORE_ROWS_PER_INSERT);
+    StoreStatement insert(rows_insert_sql(kind, n));
+    if (!insert.ok()) return VM_store_error;
+    for (size_t i = 0; i < n; i++) bind_row(insert, (int)i * per_row + 1, rows[at + i]);
+    if (insert.step() != SQLITE_DONE) return VM_store_error;
+  }
+  return 0;
+}
+
+/* A new stored object: its tag and class. */
+typedef std::pair<tag_t, tag_t> StoreObjectRow;
+
+/* Adds the rows of new stored objects (no transaction). */
+static int insert_object_rows(const std::vector<StoreObjectRow> &objects) {
+  return insert_many(ROWS_OF_OBJECTS, objects, 2, [](StoreStatement &insert, int first, const StoreObjectRow &row) {
+    insert.bind(first, (int64_t)row.first);
+    insert.bind(first + 1, (int64_t)row.second);
+  });
+}
+
+/* Adds this session's lock rows of the objects (no transaction). */
+static int insert_lock_rows(const std::vector<tag_t> &objects) {
+  const std::string &owner = store_state().session_id;
+  return insert_many(ROWS_OF_LOCKS, objects, 2, [&owner](StoreStatement &insert, int first, const tag_t &object) {
+    insert.bind(first, (int64_t)object);
+    insert.bind(first + 1, owner);
+  });
 }
 
 /* True when the attribute was set since the load. */
@@ -255,92 +305,80 @@ static const StoreValue *stamp_of(const StoreStamps &stamps, tag_t attr_id) {
 
 /* One value row of an object to insert. */
 struct StoreRow {
+  tag_t object;
   const StoreAttr *attr;
   size_t pos;
   const StoreValue *value;
 };
 
 /* Adds the rows of an attribute's values; a null single value has none. */
-static void add_rows(const StoreAttr &attr, const StoreValues &values, std::vector<StoreRow> *rows) {
+static void add_rows(tag_t object, const StoreAttr &attr, const StoreValues &values, std::vector<StoreRow> *rows) {
   for (size_t pos = 0; pos < values.size(); pos++)
-    if (!(attr.length > 0 && values[pos].is_null)) rows->push_back({&attr, pos, &values[pos]});
+    if (!(attr.length > 0 && values[pos].is_null)) rows->push_back({object, &attr, pos, &values[pos]});
 }
 
-/* Value rows an insert statement takes at most. */
-#define STORE_ROWS_PER_INSERT 12
-
-/* The statement that inserts n value rows (1 to STORE_ROWS_PER_INSERT). */
-static const char *rows_insert_sql(size_t n) {
-  static std::string sql[STORE_ROWS_PER_INSERT + 1];
-  if (sql[n].empty()) {
-    sql[n] = "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text) VALUES";
-    for (size_t i = 0; i < n; i++) sql[n] += i == 0 ? "(?,?,?,?,?,?)" : ",(?,?,?,?,?,?)";
-  }
-  return sql[n].c_str();
+/* Inserts value rows, of one object or several (no transaction). */
+static int insert_rows(const std::vector<StoreRow> &rows) {
+  return insert_many(ROWS_OF_VALUES, rows, 6, [](StoreStatement &insert, int first, const StoreRow &row) {
+    /* obj, attr, pos, number, real, text; the unbound are null */
+    insert.bind(first, (int64_t)row.object);
+    insert.bind(first + 1, (int64_t)row.attr->id);
+    insert.bind(first + 2, (int64_t)row.pos);
+    int kind = row.attr->type == POM_string ? 5 : row.attr->type == POM_double ? 4 : 3;
+    insert.bind_value(first + kind, *row.value, row.attr->type);
+  });
 }
 
-/* Inserts value rows of an object (no transaction), many in one statement:
-** a save pays one statement for all its rows instead of one for each. A
-** failed statement keeps the rows it wrote before the failure (it needs no
-** journal of its own): the caller's transaction, savepoint or undo takes
-** them away. */
-static int insert_rows(tag_t object, const std::vector<StoreRow> &rows) {
-  for (size_t at = 0; at < rows.size(); at += STORE_ROWS_PER_INSERT) {
-    size_t n = std::min(rows.size() - at, (size_t)STORE_ROWS_PER_INSERT);
-    StoreStatement insert(rows_insert_sql(n));
-    if (!insert.ok()) return VM_store_error;
-    for (size_t i = 0; i < n; i++) {
-      const StoreRow &row = rows[at + i];
-      int first = (int)i * 6 + 1; /* obj, attr, pos, number, real, text; the unbound are null */
-      insert.bind(first, (int64_t)object);
-      insert.bind(first + 1, (int64_t)row.attr->id);
-      insert.bind(first + 2, (int64_t)row.pos);
-      int kind = row.attr->type == POM_string ? 5 : row.attr->type == POM_double ? 4 : 3;
-      insert.bind_value(first + kind, *row.value, row.attr->type);
-    }
-    if (insert.step() != SQLITE_DONE) return VM_store_error;
+/* Deletes the rows of attributes of a stored object (no transaction), one
+** statement for each: a delete of one attribute's rows is done in one pass
+** over the primary key, which a list of attributes would not be. */
+static int erase_attrs_rows(tag_t object, const std::vector<tag_t> &attr_ids) {
+  for (tag_t attr_id : attr_ids) {
+    StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
+    if (!erase.ok()) return VM_store_error;
+    erase.bind(1, (int64_t)object);
+    erase.bind(2, (int64_t)attr_id);
+    if (erase.step() != SQLITE_DONE) return VM_store_error;
   }
   return 0;
-}
-
-/* Deletes the rows of an attribute of a stored object (no transaction). */
-static int erase_attr_rows(tag_t object, tag_t attr_id) {
-  StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
-  if (!erase.ok()) return VM_store_error;
-  erase.bind(1, (int64_t)object);
-  erase.bind(2, (int64_t)attr_id);
-  return erase.step() == SQLITE_DONE ? 0 : VM_store_error;
 }
 
 /* Writes one attribute of a stored object (no transaction): its rows are
 ** replaced by the values. */
 static int write_attr(tag_t object, const StoreAttr &attr, const StoreValues &values) {
-  if (int status = erase_attr_rows(object, attr.id)) return status;
+  if (int status = erase_attrs_rows(object, {attr.id})) return status;
   std::vector<StoreRow> rows;
-  add_rows(attr, values, &rows);
-  return insert_rows(object, rows);
+  add_rows(object, attr, values, &rows);
+  return insert_rows(rows);
 }
 
-/* Writes the attributes of one object set since the load and the stamped
-** ones (no transaction), a stamp in place of the copy's value. A new
-** object has no rows to replace. */
-static int write_values(tag_t object, const LoadedObject &copy, bool is_new, const StoreStamps &stamps) {
+/* What a save of several objects inserts, gathered over the objects so
+** that each kind of row is inserted for all of them at once. */
+struct StoreWrite {
+  std::vector<StoreObjectRow> objects; /* new stored objects */
   std::vector<StoreRow> rows;
+  std::vector<tag_t> locks;
+};
+
+/* Gathers the value rows of the attributes of one object set since the
+** load and of the stamped ones, a stamp in place of the copy's value, and
+** deletes the rows they replace (no transaction); a new object has none. */
+static int write_values(tag_t object, const LoadedObject &copy, bool is_new, const StoreStamps &stamps,
+                        std::vector<StoreRow> *rows) {
+  std::vector<tag_t> replaced;
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
     const StoreValue *stamped = stamp_of(stamps, attr_id);
-    if (stamped != nullptr) rows.push_back({&attr, 0, stamped});
-    else add_rows(attr, copy.values.at(attr_id), &rows);
-    if (!is_new)
-      if (int status = erase_attr_rows(object, attr_id)) return status;
+    if (stamped != nullptr) rows->push_back({object, &attr, 0, stamped});
+    else add_rows(object, attr, copy.values.at(attr_id), rows);
+    replaced.push_back(attr_id);
   }
   for (const auto &entry : stamps) {
     if (was_set(copy, entry.first)) continue; /* added above */
-    rows.push_back({store_attr(entry.first), 0, &entry.second});
-    if (!is_new)
-      if (int status = erase_attr_rows(object, entry.first)) return status;
+    rows->push_back({object, store_attr(entry.first), 0, &entry.second});
+    replaced.push_back(entry.first);
   }
-  return insert_rows(object, rows);
+  return is_new ? 0 : erase_attrs_rows(object, replaced);
 }
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
@@ -348,7 +386,7 @@ int store_save(tag_t object, bool discard) { return store_save_objects({object},
 /* Stamps one loaded object (modification, and for a new object creation
 ** and ownership) and writes it inside the caller's transaction; the
 ** stamps are kept in the loaded copy only once the save has committed. */
-static int write_object(tag_t object, const LoadedObject &copy, bool discard, StoreStamps *stamps) {
+static int write_object(tag_t object, const LoadedObject &copy, bool discard, StoreStamps *stamps, StoreWrite *write) {
   StoreState &st = store_state();
   store_cache_note_change(object, copy.class_id);
   StoreValue now, user, group;
@@ -366,18 +404,11 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, St
       group.number = st.session.group;
       stamp(copy, "owning_group", group, stamps);
     }
-    if (insert_object_row(object, copy.class_id) != 0) return VM_store_error;
+    write->objects.emplace_back(object, copy.class_id);
   }
-  int status = write_values(object, copy, copy.is_new, *stamps);
-  if (status == 0 && copy.is_new && !discard) {
-    /* A saved new object stays loaded and locked by this session. */
-    StoreStatement lock("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
-    if (!lock.ok()) return VM_store_error;
-    lock.bind(1, (int64_t)object);
-    lock.bind(2, st.session_id);
-    if (lock.step() != SQLITE_DONE) status = VM_store_error;
-  }
-  return status;
+  /* A saved new object stays loaded and locked by this session. */
+  if (copy.is_new && !discard) write->locks.push_back(object);
+  return write_values(object, copy, copy.is_new, *stamps, &write->rows);
 }
 
 /* True when the tag names a stored object, or a new one saved with it. */
@@ -422,12 +453,16 @@ static int erase_object_rows(const std::vector<tag_t> &objects) {
 ** transaction. */
 static int write_objects(const std::vector<tag_t> &objects, bool discard, std::vector<StoreStamps> *stamps) {
   StoreState &st = store_state();
+  StoreWrite write;
   for (size_t i = 0; i < objects.size(); i++) {
     int status = check_references(st.loaded.at(objects[i]), objects);
-    if (status == 0) status = write_object(objects[i], st.loaded.at(objects[i]), discard, &(*stamps)[i]);
+    if (status == 0) status = write_object(objects[i], st.loaded.at(objects[i]), discard, &(*stamps)[i], &write);
     if (status != 0) return status;
   }
-  return 0;
+  int status = insert_object_rows(write.objects);
+  if (status == 0) status = insert_rows(write.rows);
+  if (status == 0) status = insert_lock_rows(write.locks);
+  return status;
 }
 
 /* Writes the objects as one change: all of them or none. Objects new to
@@ -651,9 +686,9 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   if (!tx.ok()) return VM_store_error;
   store_cache_note_change(tag, class_id);
   std::vector<StoreRow> rows;
-  for (const auto &entry : values) add_rows(*store_attr(entry.first), entry.second, &rows);
-  int status = insert_object_row(tag, class_id);
-  if (status == 0) status = insert_rows(tag, rows);
+  for (const auto &entry : values) add_rows(tag, *store_attr(entry.first), entry.second, &rows);
+  int status = insert_object_rows({{tag, class_id}});
+  if (status == 0) status = insert_rows(rows);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *object = tag;
@@ -670,7 +705,7 @@ int store_insert_copy(tag_t object, tag_t *copy) {
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   store_cache_note_change(tag, class_id);
-  if (insert_object_row(tag, class_id) != 0) return VM_store_error;
+  if (insert_object_rows({{tag, class_id}}) != 0) return VM_store_error;
   {
     StoreStatement values(
         "INSERT INTO vals(obj, attr, pos, number, real, text) "
