@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -285,6 +286,101 @@ TEST_F(StoreLineTest, NewObjectSaveFailingHalfwayLeavesNothingOfIt) {
     EXPECT_EQ(integrity_of(store_path), "ok");
     ITK_exit_module(TRUE);
   }
+}
+
+/* What a line commits is read at once by another connection, and by one
+** that recovers the store from its files as a killed process leaves them
+** (a copy of the store and its log, without the shared index), for a line
+** of a few saves and for one whose log outgrows what is held back before
+** it is written. */
+TEST_F(StoreLineTest, AnotherConnectionReadsEachEndedLineAtOnce) {
+  ASSERT_EQ(login(), 0);
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store_path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto items_in = [&](sqlite3 *db, const std::string &prefix) {
+    sqlite3_stmt *stmt = nullptr;
+    int64_t count = -1;
+    std::string sql =
+        "SELECT count(*) FROM vals WHERE attr = " + std::to_string(attr_of("item_id", "Item")) +
+        " AND text LIKE '" + prefix + "%'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+  };
+  for (int saves : {3, 3000}) {
+    SCOPED_TRACE(saves);
+    std::string prefix = "SEEN" + std::to_string(saves) + "-";
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    for (int k = 0; k < saves; k++) ASSERT_EQ(save_item(prefix + std::to_string(k)), 0);
+    EXPECT_EQ(items_in(other, prefix), 0);
+    ASSERT_EQ(VELMORA_end_line(), 0);
+    EXPECT_EQ(items_in(other, prefix), saves);
+
+    std::string copy = dir.file("left-" + std::to_string(saves) + ".db");
+    for (const char *tail : {"", "-wal"})
+      std::filesystem::copy_file(store_path + tail, copy + tail);
+    sqlite3 *recovered = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &recovered, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(items_in(recovered, prefix), saves);
+    sqlite3_close(recovered);
+    EXPECT_EQ(integrity_of(copy), "ok");
+  }
+  sqlite3_close(other);
+}
+
+/* A line too large for the page cache writes part of its log before it
+** ends; when it rolls back, nothing of it is written later over the log of
+** another session that committed in between, nor lost of the next line. */
+TEST_F(StoreLineTest, RolledBackLargeLineWritesNothingOverAnotherSessionsLog) {
+  ASSERT_EQ(login(), 0);
+  /* a small page cache: the line writes to the log in many small parts */
+  ASSERT_EQ(sqlite3_exec(store_state().db, "PRAGMA cache_size=40", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  for (int k = 0; k < 300; k++) ASSERT_EQ(save_item("UNDONE-" + std::to_string(k)), 0);
+  store_fail_line();
+  EXPECT_NE(VELMORA_end_line(), 0);
+  EMH_clear_errors();
+
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open(store_path.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 10000);
+  /* its log stays the only copy of what it wrote */
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA wal_autocheckpoint=0;"
+                         "INSERT INTO meta(key, value) VALUES('other', hex(zeroblob(2000000)))",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("AFTER-UNDONE"), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  sqlite3_close(other);
+  /* read whole from the files as a killed process leaves them (a copy of
+  ** the store and its log, without the shared index): recovering the log
+  ** checks every frame */
+  std::string copy = dir.file("left.db");
+  for (const char *tail : {"", "-wal"}) std::filesystem::copy_file(store_path + tail, copy + tail);
+  sqlite3 *check = nullptr;
+  ASSERT_EQ(sqlite3_open(copy.c_str(), &check), SQLITE_OK);
+  sqlite3_stmt *read = nullptr;
+  int64_t intact = -1;
+  if (sqlite3_prepare_v2(check,
+                         "SELECT value = hex(zeroblob(2000000)) FROM meta WHERE key = 'other'", -1,
+                         &read, nullptr) == SQLITE_OK &&
+      sqlite3_step(read) == SQLITE_ROW)
+    intact = sqlite3_column_int64(read, 0);
+  sqlite3_finalize(read);
+  sqlite3_close(check);
+  EXPECT_EQ(intact, 1);
+  EXPECT_EQ(integrity_of(copy), "ok");
+  EXPECT_EQ(integrity_of(store_path), "ok");
+  new_session();
+  std::set<std::string> ids = stored_item_ids();
+  EXPECT_EQ(ids.count("AFTER-UNDONE"), 1u);
+  EXPECT_EQ(ids.count("UNDONE-0"), 0u);
 }
 
 /* When SQLite ends a line's transaction after an error, no later save of

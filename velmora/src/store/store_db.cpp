@@ -283,6 +283,13 @@ static void configure_library() {
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
+/* Opens the store's connection on the file through the store's file layer. */
+static int open_connection(const std::string &path) {
+  configure_library();
+  sqlite3_vfs *vfs = store_vfs();
+  return sqlite3_open_v2(path.c_str(), &g_state.db, kStoreOpenFlags, vfs != nullptr ? vfs->zName : nullptr);
+}
+
 /* Settings every connection uses: write-ahead logging (a committed
 ** transaction survives the process being killed; the disk is flushed at
 ** checkpoints, which run once the log holds STORE_CHECKPOINT_PAGES pages),
@@ -290,9 +297,15 @@ static void configure_library() {
 static int configure_connection() {
   sqlite3_busy_timeout(g_state.db, 10000);
   /* Every rollback, asked for or forced by an error, may undo what the
-  ** read cache read since the transaction began. */
+  ** read cache read since the transaction began, and leaves log frames
+  ** gathered for the transaction that must never be written. */
   sqlite3_rollback_hook(
-      g_state.db, [](void *) { store_cache_forget_all(); }, nullptr);
+      g_state.db,
+      [](void *) {
+        store_cache_forget_all();
+        store_vfs_drop_gathered();
+      },
+      nullptr);
   if (store_exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return VM_store_unavailable;
   if (store_exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) return VM_store_unavailable;
   sqlite3_wal_autocheckpoint(g_state.db, STORE_CHECKPOINT_PAGES);
@@ -443,9 +456,7 @@ int store_create(const std::string &path, const char *schema_text) {
   if (fd < 0) return store_fail(errno == EEXIST ? VM_duplicate_name : VM_store_unavailable);
   int status = fchmod(fd, 0600) == 0 ? 0 : VM_store_unavailable;
   close(fd);
-  configure_library();
-  if (status == 0 && sqlite3_open_v2(path.c_str(), &g_state.db, kStoreOpenFlags, nullptr) != SQLITE_OK)
-    status = VM_store_unavailable;
+  if (status == 0 && open_connection(path) != SQLITE_OK) status = VM_store_unavailable;
   if (status == 0) {
     sqlite3_busy_timeout(g_state.db, 10000);
     /* Small pages: a save changes a few rows in each of several indexes,
@@ -485,8 +496,7 @@ int store_create(const std::string &path, const char *schema_text) {
 int store_open(const std::string &path) {
   store_close();
   if (int status = check_store_file(path)) return status;
-  configure_library();
-  if (sqlite3_open_v2(path.c_str(), &g_state.db, kStoreOpenFlags, nullptr) != SQLITE_OK) {
+  if (open_connection(path) != SQLITE_OK) {
     close_connection();
     return store_fail(VM_store_unavailable);
   }

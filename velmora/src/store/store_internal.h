@@ -152,6 +152,13 @@ int store_take_lock(tag_t object);
 void store_release_lock(tag_t object);
 void store_forget_schema();
 
+/* The file layer of the store's connection (store_vfs.cpp), registered on
+** first use; null when SQLite has no default layer to build it on. */
+sqlite3_vfs *store_vfs();
+/* Drops the log frames gathered and not yet written: the transaction they
+** belong to has rolled back. */
+void store_vfs_drop_gathered();
+
 /* ---------- the read cache (store_cache.cpp) ---------- */
 
 /* Drops everything the cache holds (rollbacks, schema changes, opening and
