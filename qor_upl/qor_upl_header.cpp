@@ -25,6 +25,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
@@ -516,13 +517,15 @@ int process_header(void) {
   }
   qor_free_string_array(iColumns, ppszColumns);
   iFieldCount = iLast;
+  link_colon_fields();
+  /* the BOM modes match occurrences by names the header and options give */
+  if (giBomLikeMode == 1) iErrors += qor_upl_bom_check_match_names();
 
   if (iErrors > 0) {
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: There were %d error(s) processing the header! **\n\n", iErrors);
     write_msg();
   }
-  link_colon_fields();
   QOR_UPL_ITEMS_take_key_fields(gaiItemKeyFields);
   QOR_TRACE("Header fields = [%d], errors = [%d]\n", iFieldCount, iErrors);
   QOR_TRACE_LEAVE();

@@ -20,6 +20,9 @@
 ** save), upload_boms_occ.cpp (occurrences, their data and note types),
 ** upload_boms_alternates.cpp (substitutes of occurrences),
 ** upload_boms_values.cpp (BOM line values for matching occurrences),
+** upload_boms_match.cpp (matching occurrences), upload_boms_update.cpp
+** (updating and deleting matched occurrences), upload_boms_predelete.cpp
+** (pre-deletion of occurrences),
 ** upload_boms_hooks.cpp (the steps this build does not have yet), with
 ** their private upload_boms_internal.h.
 */
@@ -130,6 +133,13 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc);
 /* Removes every substitute of the line in the shared window; the number of
 ** failures (a failed listing is one). */
 int remove_alternates(tag_t tBOMLine);
+
+/* ---- the header of the BOM modes ---- */
+
+/* In the update modes, the names the occurrences are matched and
+** pre-deleted by must read BOM line attributes: each one that does not is
+** reported; gives their number, as header errors. */
+int qor_upl_bom_check_match_names(void);
 
 /* ---- BOM line values for matching occurrences ---- */
 

@@ -12,7 +12,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <string>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -136,9 +138,15 @@ int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild
 
 int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_look_up_child");
+  /* the lookup's status words follow what the row's status already says */
+  std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
   giOutputDisabled = 1;
   int iStatus = qor_upl_bom_get_child(pidChild);
   giOutputDisabled = 0;
+  if (!sStatus.empty()) {
+    if (qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS])[0] != '\0') sStatus += ", ";
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, sStatus.c_str(), QOR_UPL_STORE_INSERT);
+  }
   if (iStatus != 0 || pidChild->ItemTag == NULLTAG) {
     if (*gpiLineErrorCount == 0) QOR_UPL_store_error("CHILD NOT FOUND");
     QOR_UPL_write_line();

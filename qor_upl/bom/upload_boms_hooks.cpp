@@ -1,6 +1,6 @@
 /*
-** The steps of a BOM line that this build does not have yet: updating
-** matched occurrences, pre-deletion, BOM line properties, publish links,
+** The steps of a BOM line that this build does not have yet: child
+** substitution, BOM line properties, publish links,
 ** predecessors, absolute occurrence ids, in-context work, occurrence
 ** effectivity, legacy variant options and saved variant rules, and
 ** engineering changes. Declared in upload_boms_internal.h.
@@ -52,18 +52,10 @@ static bool code_cell_set(const char *pszCode) {
   return bSet;
 }
 
-int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
-  (void)pidParent;
-  (void)pidChild;
-  return not_available("Updating occurrences (BOM UPDATE OPTION)", -1);
-}
-
-int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent) {
-  (void)pidParent;
-  if (gpszBomUpdatePreDeleteAttr == nullptr || gpszBomUpdatePreDeleteAttr[0] == '\0' ||
-      gpszBomUpdatePreDeleteValue == nullptr || gpszBomUpdatePreDeleteValue[0] == '\0')
-    return 0;
-  return not_available("BOM UPDATE PRE DELETE ATTR", 1);
+int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
+  (void)tBvrTag, (void)pidChild;
+  if (!any_cell_set({fld_pos.SubstChildID, fld_pos.SubstChildRev})) return 0;
+  return not_available("Substituting children (SubstChildID, SubstChildRev)", -1);
 }
 
 /* Called with the code "BL" only. */

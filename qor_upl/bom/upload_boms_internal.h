@@ -19,6 +19,46 @@ int qor_upl_bom_line_attr(const char *pszName, int *piAttr);
 /* 1 when the header has the column and the line's cell in it is not empty. */
 int qor_upl_bom_cell_is_set(int iPosition);
 
+/* The BOM line attribute a field name reads (ChildID, Qty, SeqNo ...);
+** any other name is the attribute's own. */
+const char *qor_upl_bom_occ_attr_name(const char *pszField);
+
+/* ---- occurrence matching (upload_boms_match.cpp) ---- */
+
+/* 1 when the line matches the cell of every column of the list (an empty
+** list matches every line), else 0. Fills the columns' iBomAttrID. */
+int qor_upl_bom_check_occ_by_fields(tag_t tLine, int iColumnCount, const int *piColumns);
+/* 1 when the line matches every name of the caller's list against the
+** cell at its position, else 0. A count of 0 makes the list ChildID
+** (written back, with its position); the attribute ids are the caller's
+** cache (all 0: looked up afresh). */
+int qor_upl_bom_check_occ(tag_t tLine, int *piCount, char ***pppszNames, int *piPositions,
+                          int *piAttrIds);
+/* The match columns of the update modes, found at the first call of the
+** run: the columns BOM UPDATE ID FIELDS names, then the .BOM_OCC_KEY
+** columns, else the ChildID column. Gives their number. */
+int qor_upl_bom_match_columns(const int **ppiColumns);
+
+/* ---- updating matched occurrences (upload_boms_update.cpp) ---- */
+
+/* In the update modes: the child line's matching occurrences updated or
+** deleted (the first in UPDATE OCCURRENCES, all in UPDATE ALL
+** OCCURRENCES), else the child added or refused. 0 once the line is
+** handled; the status of a failed lock or listing. */
+int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* One matched line: its occurrence deleted when the line asks for it,
+** else updated (substitution, details, alternates). */
+int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                           tag_t tChildTag);
+
+/* ---- pre-deletion (upload_boms_predelete.cpp) ---- */
+
+/* Removes the parent's child lines whose BOM UPDATE PRE DELETE ATTR holds
+** BOM UPDATE PRE DELETE VALUE; 0 when both options are not set or all
+** went well, the number of lines not removed, or the status of the step
+** that ended the call. */
+int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent);
+
 /* ---- the parent's BOM view revision (upload_boms_bvr.cpp) ---- */
 
 /* Finds the parent's BOM view revision of the run's view type and readies
@@ -69,8 +109,9 @@ int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent);
 
 extern char *gpszECStatus; /* the status text of the line's change; null when none */
 
-int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
-int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent);
+/* The substitute child of a matched occurrence, when the header has
+** SubstChildID or SubstChildRev. */
+int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
 int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
                                   tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
 int QOR_UPL_bom_set_publish_link(tag_t tBomLine);

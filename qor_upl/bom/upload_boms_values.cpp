@@ -26,6 +26,7 @@
 #include "velmora/bom.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/ps.h"
 
 /* Column names that read a fixed line attribute; the id columns read the
 ** item's name instead with BOM FIND OCC BY NAME AS ID on. */
@@ -57,6 +58,11 @@ static const char *attr_of_column(const char *pszColumn, bool *pbByName) {
     return *pbByName ? "bl_item_object_name" : entry.pszAttr;
   }
   return pszColumn;
+}
+
+const char *qor_upl_bom_occ_attr_name(const char *pszField) {
+  bool bByName = false;
+  return attr_of_column(pszField, &bByName);
 }
 
 /* Reads a value of one mode into a new text; the status of the read. */
@@ -92,7 +98,8 @@ static int read_int(tag_t tLine, int iAttr, char **ppszValue) {
 static int read_double(tag_t tLine, int iAttr, char **ppszValue) {
   double dValue = 0.0;
   int iStatus = QOR_CALL(BOM_line_ask_attribute_double(tLine, iAttr, &dValue));
-  if (iStatus == 0) *ppszValue = double_text(dValue);
+  /* no quantity is no value: "NULL" matches it, "*" does not */
+  if (iStatus == 0) *ppszValue = dValue == PS_no_quantity ? qor_strdup("") : double_text(dValue);
   return iStatus;
 }
 

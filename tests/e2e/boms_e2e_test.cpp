@@ -135,12 +135,7 @@ class BomUpload : public UploadRun {
     for (int i = 0; i < count; i++) {
       std::string text =
           item_id_of(tag_value(occs[i], "child_item")) + ":" + text_value(occs[i], "seq_no");
-      int subs = 0;
-      tag_t *substitutes = nullptr;
-      EXPECT_EQ(AOM_ask_value_tags(occs[i], "substitutes", &subs, &substitutes), 0);
-      for (int j = 0; j < subs; j++) text += "+" + item_id_of(substitutes[j]);
-      MEM_free(substitutes);
-      occurrences.push_back(text);
+      occurrences.push_back(text + substitute_ids(occs[i]));
     }
     MEM_free(occs);
     return occurrences;

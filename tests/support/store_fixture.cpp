@@ -68,6 +68,16 @@ std::string item_id_of(tag_t item) {
   return id;
 }
 
+std::string substitute_ids(tag_t occurrence) {
+  std::string text;
+  int count = 0;
+  tag_t *substitutes = nullptr;
+  EXPECT_EQ(AOM_ask_value_tags(occurrence, "substitutes", &count, &substitutes), 0);
+  for (int i = 0; i < count; i++) text += "+" + item_id_of(substitutes[i]);
+  MEM_free(substitutes);
+  return text;
+}
+
 std::string rev_id_of(tag_t rev) {
   char id[ITEM_id_size_c + 1] = "";
   EXPECT_EQ(ITEM_ask_rev_id(rev, id), 0);

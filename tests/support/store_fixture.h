@@ -109,6 +109,8 @@ tag_t item_of_id(const char *item_id);
 std::string rev_id_of(tag_t rev);
 tag_t latest_rev_of(tag_t item);
 std::vector<tag_t> related_objects(tag_t primary, const char *relation);
+/* The item ids of an occurrence's substitutes, each after a "+". */
+std::string substitute_ids(tag_t occurrence);
 /* The user id of whoever has the object checked out, "" when nobody. */
 std::string reservation_holder(tag_t object);
 

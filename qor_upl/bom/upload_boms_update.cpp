@@ -1,0 +1,286 @@
+/*
+** Updating matched occurrences: in the update modes (BOM UPDATE OPTION
+** "UPDATE OCCURRENCES", 2, and "UPDATE ALL OCCURRENCES", 3) a child line is
+** first looked for among the parent's child lines in the shared window. A
+** match is deleted when the line asks for it, else updated: its child
+** substituted, the line's details applied and saved, its substitutes
+** replaced by the Alternates cell. Mode 2 takes the first match, mode 3
+** every match. A line that matches nothing is added, refused or, when it
+** asked for a delete, reported as not found.
+**
+** A delete needs both BOM UPDATE DELETE FIELD and BOM UPDATE DELETE VALUE
+** set and the line's delete cell holding the value (line_asks_delete);
+** without them nothing is deleted and an unmatched line is added.
+**
+** The parent's BOM view revision is locked for the line and released on
+** every way out (a lock scope). In mode 2 each save opens the window
+** afresh, so the lines listed before it die: the walk keeps its own copy of
+** the listing and stops at the first match, and a matched line's
+** substitutes are removed through its line in the window that is open.
+**
+** State kept for the run: the attribute ids of "bl_line_name" and
+** "bl_rev_object_type" (static) and of "bl_occurrence" (gBomState).
+*/
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_summary.h"
+#include "upload_boms_internal.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+
+static int s_iLineNameAttr = 0; /* "bl_line_name" */
+static int s_iRevTypeAttr = 0;  /* "bl_rev_object_type" */
+
+/* 1 when the option holds a value. */
+static bool option_set(const char *pszOption) {
+  return pszOption != nullptr && pszOption[0] != '\0';
+}
+
+/* The line asks for its matches to be deleted: both delete options set, the
+** header has the delete column and its cell is the delete value. */
+static bool line_asks_delete(void) {
+  return option_set(gpszBomUpdateDeleteField) && option_set(gpszBomUpdateDeleteValue) &&
+         giBomUpdateDeleteFieldID > 0 &&
+         std::strcmp(gaszFields[giBomUpdateDeleteFieldID], gpszBomUpdateDeleteValue) == 0;
+}
+
+/* A line attribute as a new text; "" when it cannot be read. */
+static char *line_text(tag_t tLine, const char *pszAttr, int *piAttr) {
+  char *pszText = nullptr;
+  if (qor_upl_bom_line_attr(pszAttr, piAttr) == 0 &&
+      QOR_CALL(BOM_line_ask_attribute_string(tLine, *piAttr, &pszText)) == 0 && pszText != nullptr)
+    return pszText;
+  MEM_free(pszText);
+  EMH_clear_errors(); /* the row only shows less */
+  return qor_strdup("");
+}
+
+/* ---------- one matched occurrence ---------- */
+
+/* Deletes the matched occurrence from the parent's BOM view revision and
+** saves it; the status of the last platform call. */
+static int delete_occurrence(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
+  const char *pszStatus = "OCCURRENCE DELETE Failed";
+  int iStatus = QOR_CALL(PS_delete_occurrence(pidParent->BvrTag, tOcc));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence!", __FILE__, __LINE__);
+    giOccsDeletedFailed++;
+  } else {
+    iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+      giParentBvrErrors++;
+      giOccsDeletedFailed++;
+    } else {
+      giParentBvrChanges++;
+      giOccsDeleted++;
+      pszStatus = "OCCURRENCE DELETED";
+    }
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_REPLACE);
+  if (iStatus == 0 && QOR_CALL(BOM_update_pse(pidParent->BvrTag)) != 0) EMH_clear_errors();
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* The occurrence's line in the window open now: a save in UPDATE
+** OCCURRENCES opened it afresh, and the lines of the closed one are gone.
+** NULLTAG when none shows the occurrence. */
+static tag_t line_of_occurrence(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
+  if (gBomState.sgtBOMWindow == NULLTAG || tOcc == NULLTAG) return NULLTAG;
+  int iCount = 0;
+  tag_t *ptLines = nullptr;
+  if (QOR_CALL(BOM_line_ask_child_lines(pidParent->tBomLineOccTag, &iCount, &ptLines)) != 0)
+    return NULLTAG;
+  tag_t tFound = NULLTAG;
+  for (int i = 0; i < iCount && tFound == NULLTAG; i++) {
+    tag_t tLineOcc = NULLTAG;
+    if (qor_upl_bom_line_attr("bl_occurrence", &gBomState.iBlOccurrenceAttr) == 0 &&
+        QOR_CALL(BOM_line_ask_attribute_tag(ptLines[i], gBomState.iBlOccurrenceAttr, &tLineOcc)) == 0 && tLineOcc == tOcc)
+      tFound = ptLines[i];
+  }
+  MEM_free(ptLines);
+  return tFound;
+}
+
+/* The Alternates cell replaces the matched occurrence's substitutes ("NULL"
+** removes them all); the number of failed steps. */
+static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  int iFailed = 0;
+  tag_t tLine = line_of_occurrence(pidParent, pidChild->tOccTag);
+  if (tLine == NULLTAG) {
+    QOR_UPL_store_error("Could not find the BOM line of the occurrence to replace its alternates!");
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ALT REMOVE Failed", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    return 1;
+  }
+  pidChild->tBomLineOccTag = tLine;
+  if (remove_alternates(tLine) != 0) iFailed++;
+  if (std::strcmp(gaszFields[fld_pos.Alternates], "NULL") != 0)
+    add_alternates(pidParent, pidChild->tOccTag);
+  int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+    giParentBvrErrors++;
+    iFailed++;
+  } else {
+    giParentBvrChanges++;
+  }
+  if (QOR_CALL(BOM_update_pse(pidParent->BvrTag)) != 0) EMH_clear_errors();
+  return iFailed;
+}
+
+/* Updates the matched occurrence: substitution, details (with the save),
+** then its alternates; the number of failed steps. */
+static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  int iFailed = 0;
+  if ((fld_pos.SubstChildID != 0 || fld_pos.SubstChildRev != 0) &&
+      qor_upl_bom_substitute_child(pidParent->BvrTag, pidChild) != 0)
+    iFailed = 1;
+  if (QOR_UPL_bom_set_occ_details(pidParent, pidChild) != 0) iFailed++;
+  const char *pszStatus = "OCCURRENCE UPDATE Failed";
+  if (iFailed != 0) {
+    giParentBvrErrors++;
+    giOccsUpdatedFailed++;
+  } else {
+    if (QOR_CALL(BOM_update_pse(pidParent->BvrTag)) != 0) EMH_clear_errors();
+    giParentBvrChanges++;
+    giOccsUpdated++;
+    pszStatus = "OCCURRENCE UPDATED";
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  if (fld_pos.Alternates != 0 && qor_upl_bom_cell_is_set(fld_pos.Alternates))
+    iFailed += replace_alternates(pidParent, pidChild);
+  return iFailed;
+}
+
+int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                           tag_t tChildTag) {
+  QOR_TRACE_ENTER("qor_upl_bom_update_occ");
+  pidChild->tOccTag = NULLTAG;
+  int iStatus = qor_upl_bom_line_attr("bl_occurrence", &gBomState.iBlOccurrenceAttr);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(
+        BOM_line_ask_attribute_tag(tChildTag, gBomState.iBlOccurrenceAttr, &pidChild->tOccTag));
+  if (iStatus != 0 || pidChild->tOccTag == NULLTAG) {
+    /* nothing to delete or update without the occurrence */
+    QOR_UPL_store_itk_errors(iStatus, "Could not read the occurrence of the BOM line!", __FILE__,
+                             __LINE__);
+    QOR_UPL_store_column(
+        QOR_UPL_COL_STATUS,
+        line_asks_delete() ? "OCCURRENCE DELETE Failed" : "OCCURRENCE UPDATE Failed",
+        QOR_UPL_STORE_LIST);
+    if (line_asks_delete()) giOccsDeletedFailed++;
+    else giOccsUpdatedFailed++;
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE();
+    return iStatus != 0 ? iStatus : -1;
+  }
+  iStatus = line_asks_delete() ? delete_occurrence(pidParent, pidChild->tOccTag)
+                               : update_occurrence(pidParent, pidChild);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- one child line ---------- */
+
+/* A line that matched nothing: reported as not found when it asked for a
+** delete, else added (or refused while adding is off). */
+static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  bool bAdding = !line_asks_delete() && giBomUpdateAddOccurrences != 0;
+  if (!bAdding) {
+    /* an added child's lookup names it */
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+    if (pidChild->RevID[0] != '\0') {
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);
+    }
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
+  if (line_asks_delete()) {
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Could not delete", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    giOccsNotFound++;
+  } else if (bAdding) {
+    qor_upl_bom_add_child(pidParent, pidChild);
+  } else {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Add Occ is OFF)", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+}
+
+/* One matched line: its type and name begin the row, from the second
+** match on with its number. */
+static void take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild, tag_t tLine,
+                       int iMatch) {
+  char *pszName = line_text(tLine, "bl_line_name", &s_iLineNameAttr);
+  char *pszType = line_text(tLine, "bl_rev_object_type", &s_iRevTypeAttr);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+  if (iMatch > 1) {
+    std::snprintf(gszMsg, sizeof gszMsg, "(%d)", iMatch);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
+  }
+  qor_upl_bom_update_occ(pidParent, pidChild, tLine);
+  gBomState.sgtOccTag = pidChild->tOccTag;
+  MEM_free(pszName);
+  MEM_free(pszType);
+}
+
+int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("qor_upl_bom_update_child");
+  const int *piColumns = nullptr;
+  int iColumns = qor_upl_bom_match_columns(&piColumns);
+  MEM_free(gBomState.psgtOccurrenceTags);
+  gBomState.psgtOccurrenceTags = nullptr;
+  gBomState.sgiOccurrenceCount = 0;
+
+  QOR_lock_scope_t lock(pidParent->BvrTag);
+  int iStatus = QOR_UPL_refresh(pidParent->BvrTag, TRUE);
+  if (iStatus != 0) {
+    giParentBvrErrors++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR UPDATE Failed", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("qor_upl_bom_update_child(Lock failed)");
+    return iStatus;
+  }
+  lock.lLocked = TRUE;
+  iStatus = qor_upl_bom_get_children(pidParent);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "qor_upl_bom_get_children failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("qor_upl_bom_update_child(Listing failed)");
+    return iStatus;
+  }
+
+  /* a save in mode 2 drops the listing with its window: walk a copy */
+  std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
+                            gBomState.psgtOccurrenceTags + gBomState.sgiOccurrenceCount);
+  int iMatches = 0;
+  for (tag_t tLine : vLines) {
+    pidChild->tBomLineOccTag = tLine;
+    if (!qor_upl_bom_check_occ_by_fields(tLine, iColumns, piColumns)) continue;
+    take_match(pidParent, pidChild, tLine, ++iMatches);
+    if (geBomUpdateMode == 2) break;
+  }
+  if (iMatches == 0) no_match(pidParent, pidChild);
+  lock.release();
+  QOR_TRACE("Matches = [%d]\n", iMatches);
+  QOR_TRACE_LEAVE();
+  return 0;
+}

@@ -1,0 +1,304 @@
+/* The update modes of BOM as the real program runs them on a fresh store:
+** matching existing occurrences by their match columns, updating and
+** deleting the matches, adding or refusing what matches nothing, and
+** pre-deleting a parent's occurrences before its lines are loaded again;
+** each run read back from the store. */
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+
+using namespace qor_test;
+
+namespace {
+
+const char kItems[] =
+    "!~ItemID~RevID\n"
+    "P1~A\nP2~A\nP3~A\nC1~A\nC2~A\nC3~A\nC4~A\n";
+
+const char kBomArgs[] = "-m=BOM -bf=parent_child -vt=view";
+
+/* The options of an update run; the mode words as the option takes them. */
+std::string update_options(const std::string &mode) {
+  return "UPDATE BOMS = ON\nBOM UPDATE OPTION = " + mode + "\n";
+}
+
+using Structure = std::vector<std::string>;
+
+class BomUpdate : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* The items, then the structures of the seed file (BOM mode). */
+  void seed(const std::string &structures) {
+    write("items.txt", kItems);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", structures);
+    ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
+
+  /* Runs the update file in BOM mode; the exit code. */
+  int load(const std::string &name, const std::string &text) {
+    write(name, text);
+    return run("-i=" + name + " " + kBomArgs);
+  }
+
+  /* The structure of the item's latest revision (its only BOM view
+  ** revision, of the run's view type "view"): per
+  ** occurrence in creation order "child id:seq no", with a quantity
+  ** ":quantity" as a whole number, and "+item id" per substitute. */
+  Structure structure(const char *item_id) {
+    tag_t rev = latest_rev_of(item_of_id(item_id));
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+    EXPECT_EQ(count, 1) << item_id;
+    tag_t bvr = count > 0 ? bvrs[0] : NULLTAG;
+    MEM_free(bvrs);
+    Structure occurrences;
+    tag_t *occs = nullptr;
+    EXPECT_EQ(PS_list_occurrences_of_bvr(bvr, &count, &occs), 0);
+    for (int i = 0; i < count; i++) {
+      std::string text =
+          item_id_of(tag_value(occs[i], "child_item")) + ":" + text_value(occs[i], "seq_no");
+      double qty = PS_no_quantity;
+      EXPECT_EQ(AOM_ask_value_double(occs[i], "qty", &qty), 0);
+      if (qty != PS_no_quantity) text += ":" + std::to_string((int)qty);
+      occurrences.push_back(text + substitute_ids(occs[i]));
+    }
+    MEM_free(occs);
+    return occurrences;
+  }
+};
+
+/* Each parent: C1 (quantity 2, find number 10), C2 (neither), C3 (quantity
+** 4, find number 30). */
+const char kThreeChildren[] =
+    "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\n"
+    "P1~A~C1~A~2~10\nP1~A~C2~A~~\nP1~A~C3~A~4~30\n"
+    "P2~A~C1~A~2~10\nP2~A~C2~A~~\nP2~A~C3~A~4~30\n"
+    "P3~A~C1~A~2~10\nP3~A~C2~A~~\nP3~A~C3~A~4~30\n";
+
+}  // namespace
+
+/* Matching by the BOM UPDATE ID FIELDS columns: "*" matches any value,
+** "NULL" no value, letter case counts, a quantity compares as a number.
+** A matched line takes the line's find number; with adding off, a line
+** that matches nothing changes nothing. */
+TEST_F(BomUpdate, MatchColumnsOfTheLine) {
+  seed(kThreeChildren);
+  struct Case {
+    const char *line;
+    bool matches;
+  } cases[] = {
+      {"P1~A~C1~*~2~11", true},     /* any revision, 2 against 2.0 */
+      {"P1~A~C2~A~NULL~21", true},  /* no quantity */
+      {"P1~A~c3~A~4~31", false},    /* the id in another case */
+      {"P1~A~C3~NULL~4~32", false}, /* C3 has a revision */
+      {"P1~A~C3~A~4.0~33", true},   /* 4.0 against 4 */
+      {"P1~A~C1~A~2.5~12", false},  /* another quantity */
+      {"P1~A~C2~A~*~22", false},    /* C2 has no quantity */
+      {"P1~A~C2~a~NULL~23", false}, /* the revision in another case */
+  };
+  std::string file = update_options("UPDATE OCCURRENCES") +
+                     "BOM UPDATE ID FIELDS = ChildID,ChildRev,Qty\n"
+                     "BOM UPDATE ADD OCCURRENCES = OFF\n"
+                     "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\n";
+  size_t matched = 0;
+  for (const Case &c : cases) {
+    file += std::string(c.line) + "\n";
+    matched += c.matches ? 1 : 0;
+  }
+  ASSERT_EQ(load("match.txt", file), 0) << out << err;
+  EXPECT_EQ(count_of(out, "OCCURRENCE UPDATED"), matched) << out;
+  EXPECT_EQ(count_of(out, "OCC NOT FOUND, NOT ADDING"), std::size(cases) - matched) << out;
+  EXPECT_EQ(count_of(out, "(Add Occ is OFF)"), std::size(cases) - matched) << out;
+  EXPECT_EQ(read("match.rep"), "") << out;
+
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1:11:2", "C2:21", "C3:33:4"}));
+}
+
+/* The quantity and find number of matched lines: UPDATE ALL OCCURRENCES
+** updates every occurrence of the child (the second row numbered),
+** UPDATE OCCURRENCES only the first; a child that matches nothing is
+** added. */
+TEST_F(BomUpdate, QuantityAndFindNumberOfMatches) {
+  seed(
+      "!~ItemID~RevID~ChildID~ChildRev~OccQty~SeqNo\n"
+      "P1~A~C1~A~2~10\nP1~A~C2~A~~20\n"
+      "P2~A~C1~A~2~10\nP2~A~C2~A~~20\n");
+  const std::string lines =
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\n"
+      "PX~A~C1~A~5~15\n"
+      "PX~A~C3~A~1~40\n";
+  struct Case {
+    const char *parent, *mode;
+    Structure expected;
+  } cases[] = {
+      {"P1", "UPDATE ALL OCCURRENCES", {"C1:15:5", "C1:15:5", "C2:20", "C3:40:1"}},
+      {"P2", "UPDATE OCCURRENCES", {"C1:15:5", "C1:10", "C2:20", "C3:40:1"}},
+  };
+  for (const Case &c : cases) {
+    std::string file = update_options(c.mode) + lines;
+    for (size_t at = file.find("PX"); at != std::string::npos; at = file.find("PX"))
+      file.replace(at, 2, c.parent);
+    ASSERT_EQ(load("update.txt", file), 0) << out << err;
+    bool all = std::string(c.mode) == "UPDATE ALL OCCURRENCES";
+    EXPECT_EQ(count_of(out, "OCCURRENCE UPDATED"), all ? 2u : 1u) << c.mode << out;
+    EXPECT_EQ(count_of(out, "(2)"), all ? 1u : 0u) << c.mode << out;
+    EXPECT_EQ(count_of(out, "OCC NOT FOUND"), 1u) << c.mode << out;
+    EXPECT_EQ(count_of(out, "ADD OCCURRENCE"), 1u) << c.mode << out;
+    EXPECT_TRUE(contains(out, std::string("Occs             UPDATED          - Successfully: [") +
+                                  (all ? "2" : "1") + "], \tFailed: [0]\n"))
+        << out;
+    EXPECT_EQ(read("update.rep"), "") << out;
+  }
+  read_store();
+  for (const Case &c : cases) EXPECT_EQ(structure(c.parent), c.expected) << c.parent;
+}
+
+/* Deletes: with BOM UPDATE DELETE FIELD and VALUE both set, every match of
+** a line whose delete cell holds the value is deleted, and such a line
+** that matches nothing is reported ("Could not delete"), not added. The
+** same file without the delete value deletes nothing: its lines update and
+** add. A line whose delete cell is empty is never a delete. */
+TEST_F(BomUpdate, DeleteNeedsFieldAndValue) {
+  seed(
+      "!~ItemID~RevID~ChildID~ChildRev~OccQty~SeqNo\n"
+      "P1~A~C1~A~2~10\nP1~A~C3~A~~30\n"
+      "P2~A~C1~A~2~10\nP2~A~C3~A~~30\n");
+  struct Case {
+    const char *parent, *value_option;
+    Structure expected;
+    size_t deleted, not_found;
+  } cases[] = {
+      {"P1", "BOM UPDATE DELETE VALUE = DEL\n", {"C3:31", "C4:40"}, 2, 1},
+      {"P2", "", {"C1:11", "C1:11", "C3:31", "C2:20", "C4:40"}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    std::string parent = c.parent;
+    std::string file = update_options("UPDATE ALL OCCURRENCES") +
+                       "BOM UPDATE DELETE FIELD = DelFlag\n" + c.value_option +
+                       "!~ItemID~RevID~ChildID~ChildRev~SeqNo~DelFlag\n" + parent +
+                       "~A~C1~A~11~DEL\n" + parent + "~A~C2~A~20~DEL\n" + parent + "~A~C3~A~31~\n" +
+                       parent + "~A~C4~A~40~\n";
+    ASSERT_EQ(load("delete.txt", file), 0) << out << err;
+    EXPECT_EQ(count_of(out, "OCCURRENCE DELETED"), c.deleted) << parent << out;
+    EXPECT_EQ(count_of(out, "Could not delete"), c.not_found) << parent << out;
+    /* the row is printed only with a count */
+    EXPECT_EQ(contains(out, "Occs             DELETED          - Successfully: [" +
+                                std::to_string(c.deleted) + "], \tFailed: [0]\n"),
+              c.deleted > 0)
+        << out;
+    EXPECT_EQ(read("delete.rep"), "") << out;
+  }
+  read_store();
+  for (const Case &c : cases) EXPECT_EQ(structure(c.parent), c.expected) << c.parent;
+}
+
+/* Pre-deletion: the first line of a parent (ChildID "*") clears the child
+** lines whose BOM UPDATE PRE DELETE ATTR holds BOM UPDATE PRE DELETE VALUE
+** before the parent's lines load again: "*" every line with a value,
+** "NULL" those without, any other value those equal to it, case counted. */
+TEST_F(BomUpdate, PreDeleteBeforeReload) {
+  seed(kThreeChildren);
+  struct Case {
+    const char *parent, *attr, *value;
+    int removed;
+    Structure expected;
+  } cases[] = {
+      {"P1", "ChildID", "*", 3, {"C4:40"}},
+      {"P2", "SeqNo", "NULL", 1, {"C1:10:2", "C3:30:4", "C4:40"}},
+      {"P3", "ChildID", "c1", 0, {"C1:10:2", "C2:", "C3:30:4", "C4:40"}},
+  };
+  for (const Case &c : cases) {
+    std::string parent = c.parent;
+    std::string file =
+        update_options("UPDATE OCCURRENCES") + "BOM UPDATE PRE DELETE ATTR = " + c.attr + "\n" +
+        "BOM UPDATE PRE DELETE VALUE = " + c.value + "\n" +
+        "!~ItemID~RevID~ChildID~ChildRev~SeqNo\n" + parent + "~A~*~~\n" + parent + "~A~C4~A~40\n";
+    ASSERT_EQ(load("reload.txt", file), 0) << out << err;
+    EXPECT_TRUE(contains(out, "[3] Occurrences.  Pre deleting...")) << parent << out;
+    EXPECT_TRUE(contains(out, "[" + std::to_string(c.removed) + "] Occs Deleted")) << out;
+    EXPECT_EQ(count_of(out, "OCC DELETED"), (size_t)c.removed) << parent << out;
+    EXPECT_EQ(count_of(out, "OCC NOT FOUND"), 1u) << parent << out;
+    EXPECT_EQ(count_of(out, "ADD OCCURRENCE"), 1u) << parent << out;
+    EXPECT_EQ(read("reload.rep"), "") << out;
+  }
+  read_store();
+  for (const Case &c : cases) EXPECT_EQ(structure(c.parent), c.expected) << c.parent;
+}
+
+/* Names that read no BOM line attribute stop an update run at its header
+** with exit code 2, before any line: a BOM UPDATE ID FIELDS column, a
+** .BOM_OCC_KEY column and BOM UPDATE PRE DELETE ATTR. Outside the update
+** modes the names are not read and the run goes on. */
+TEST_F(BomUpdate, UnknownMatchNamesStopAtTheHeader) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  struct Case {
+    std::string options, columns, unknown;
+    int exit_code;
+  } cases[] = {
+      {update_options("UPDATE OCCURRENCES") + "BOM UPDATE ID FIELDS = ChildID,OccType\n",
+       "~OccType", "OccType", 2},
+      {update_options("UPDATE ALL OCCURRENCES"), "~BL:bl_no_such.BOM_OCC_KEY", "bl_no_such", 2},
+      {update_options("UPDATE OCCURRENCES") +
+           "BOM UPDATE PRE DELETE ATTR = NoSuchAttr\nBOM UPDATE PRE DELETE VALUE = *\n",
+       "", "NoSuchAttr", 2},
+      {"UPDATE BOMS = ON\nBOM UPDATE ID FIELDS = ChildID,OccType\n", "~OccType", "OccType", 0},
+  };
+  for (const Case &c : cases) {
+    std::string file = c.options + "!~ItemID~RevID~ChildID~ChildRev" + c.columns + "\n" +
+                       "P1~A~C2~A" + (c.columns.empty() ? "" : "~") + "\n";
+    EXPECT_EQ(load("names.txt", file), c.exit_code) << c.options << out;
+    bool stopped = c.exit_code == 2;
+    EXPECT_EQ(contains(out, "\n** ERROR: Could not find BOM property [" + c.unknown + "] **\n"),
+              stopped)
+        << out;
+    EXPECT_EQ(contains(out, "\n** ERROR: Exiting due to problems in header line!\n"), stopped)
+        << out;
+  }
+  read_store();
+  /* only the run that went on added its line */
+  EXPECT_EQ(structure("P1"), (Structure{"C1:", "C2:"}));
+}
+
+/* The Alternates cell of a matched line replaces the occurrence's
+** substitutes, "NULL" removes them all and an empty cell keeps them; in
+** UPDATE OCCURRENCES, whose save opens the window afresh, as in UPDATE ALL
+** OCCURRENCES. */
+TEST_F(BomUpdate, AlternatesOfMatches) {
+  seed(
+      "!~ItemID~RevID~ChildID~ChildRev~SeqNo~Alternates\n"
+      "P1~A~C1~A~10~C2\nP1~A~C3~A~30~C2\nP1~A~C4~A~40~C2\n"
+      "P2~A~C1~A~10~C2\nP2~A~C3~A~30~C2\nP2~A~C4~A~40~C2\n");
+  struct Case {
+    const char *parent, *mode;
+  } cases[] = {{"P1", "UPDATE OCCURRENCES"}, {"P2", "UPDATE ALL OCCURRENCES"}};
+  for (const Case &c : cases) {
+    std::string parent = c.parent;
+    std::string file = update_options(c.mode) +
+                       "!~ItemID~RevID~ChildID~ChildRev~SeqNo~Alternates\n" + parent +
+                       "~A~C1~A~11~C3\n" + parent + "~A~C3~A~31~NULL\n" + parent + "~A~C4~A~41~\n";
+    ASSERT_EQ(load("alternates.txt", file), 0) << out << err;
+    EXPECT_EQ(count_of(out, "ALT REMOVED"), 2u) << c.mode << out;
+    EXPECT_EQ(count_of(out, "ADD ALTERNATE"), 1u) << c.mode << out;
+    EXPECT_EQ(count_of(out, "OCCURRENCE UPDATED"), 3u) << c.mode << out;
+    EXPECT_EQ(read("alternates.rep"), "") << out;
+  }
+  read_store();
+  for (const Case &c : cases)
+    EXPECT_EQ(structure(c.parent), (Structure{"C1:11+C3", "C3:31", "C4:41+C2"})) << c.parent;
+}
