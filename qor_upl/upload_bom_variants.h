@@ -44,4 +44,45 @@ int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject);
 ** read. */
 int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tChildLine);
 
+/* Creates, updates or deletes the legacy option that the line's LVarOpt
+** cells name on the parent revision, its values and its rules, as CREATE
+** and UPDATE LEGACY VARIANT OPTION allow; outcomes are notes of the row.
+** 0, or the status of the last platform call that failed; the caller
+** saves the window after 0. */
+int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t tBOMWindow);
+
+/* The work record of one saved variant rule: reset by
+** QOR_UPL_legacy_vrule_init, filled by the caller (name, description,
+** option set, parent, window, and the rule it found or NULLTAG), then
+** handed to QOR_UPL_legacy_vrule_get_vrule. The strings are the caller's. */
+typedef struct QOR_UPL_legacy_vrule_data_s {
+  tag_t tVRule;
+  tag_t tBOMVRule;
+  tag_t tBOMWindow;
+  int iCreateVRule;
+  int iUpdateVRule;
+  int iReplaceVRule;
+  int iVRuleCreated;
+  const char *pszVRuleName;
+  const char *pszVRuleDesc;
+  const char *pszVRuleOptSet;
+  QOR_UPL_item_data_t *pidParent;
+} QOR_UPL_legacy_vrule_data_t;
+
+void QOR_UPL_legacy_vrule_init(QOR_UPL_legacy_vrule_data_t *pcdVRData);
+/* Creates the rule when it is missing, or updates the one found, as the
+** record's switches allow; status words, notes and counters of the row.
+** The details step's result when it ran, else 0. */
+int QOR_UPL_legacy_vrule_get_vrule(QOR_UPL_legacy_vrule_data_t *pcdVRData);
+/* The number of failed steps among lock, description, option values,
+** properties and save. */
+int QOR_UPL_legacy_vrule_set_details(QOR_UPL_legacy_vrule_data_t *pcdVRData);
+/* Sets the option set's values in the window's variant rule and copies
+** them into the saved rule; 0, or the status that ended it early. */
+int QOR_UPL_legacy_vrule_set_option_values(QOR_UPL_legacy_vrule_data_t *pcdVRData);
+/* The saved variant rule of a line's LVarRule cells, found among the
+** parent revision's related objects, created and related when missing;
+** fills the row, which the caller writes. Always 0. */
+int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tBOMWindow);
+
 #endif

@@ -2,8 +2,7 @@
 ** The steps of a BOM line that this build does not have yet: child
 ** substitution, BOM line properties, publish links,
 ** predecessors, absolute occurrence ids, in-context work, occurrence
-** effectivity, legacy variant options and saved variant rules, and
-** engineering changes. Declared in upload_boms_internal.h.
+** effectivity, and engineering changes. Declared in upload_boms_internal.h.
 **
 ** A step does nothing when the line does not ask for it. A line that asks
 ** for it (its column holds a value, or its option is set) gets an error
@@ -98,16 +97,6 @@ int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild
   (void)tBvrTag, (void)pidChild;
   if (!qor_upl_bom_cell_is_set(fld_pos.EffID)) return 0;
   return not_available("Occurrence effectivity (EffID)", 0);
-}
-
-int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow) {
-  (void)pidParent, (void)tWindow;
-  return not_available("Legacy variant options (LVarOptName)", -1);
-}
-
-int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow) {
-  (void)pidParent, (void)tWindow;
-  return not_available("Saved variant rules (LVarRuleName)", -1);
 }
 
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {

@@ -14,6 +14,8 @@
 #ifndef UPLOAD_BOM_VARIANTS_INTERNAL_H
 #define UPLOAD_BOM_VARIANTS_INTERNAL_H
 
+#include <string>
+
 #include "upload_bom_variants.h"
 #include "upload_items.h"
 #include "velmora/types.h"
@@ -83,6 +85,12 @@ typedef struct QOR_UPL_legacy_condition_data_s {
 /* On until the first option not found in the run has shown its hint. */
 extern int giLegacyOptionHint;
 
+/* Appends a note (formatted, cut at the message buffer) to the row's notes
+** column. */
+void QOR_UPL_variants_note(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+/* A lower-cased copy of a cell, so that the cell itself stays as read. */
+std::string QOR_UPL_variants_lower_copy(const char *pszCell);
+
 /* Resets the record to hold nothing; run it before each condition, and
 ** only on a record that holds nothing (new, or released). */
 void QOR_UPL_legacy_ov_init(QOR_UPL_legacy_condition_data_t *pcdConditionData);
@@ -124,5 +132,24 @@ int QOR_UPL_legacy_ov_create_clause(QOR_UPL_legacy_condition_data_t *pcdConditio
 /* Moves every recorded clause id above the base up by one. */
 int QOR_UPL_legacy_ov_update_bracket_clause_ids(QOR_UPL_legacy_condition_data_t *pcdConditionData,
                                                 int iBaseClauseID);
+
+/* ---- legacy options, their values and rules (upload_bom_variants_options.cpp) ---- */
+
+/* Writes the default, set-if and error-if rules of the line's cells for
+** the option in the record (tOption, tOptionRev, tRev, and the block of an
+** option the line created) into the revision's expression block. -1 when
+** no rule cell is filled; else the status of the block's final save, or
+** of a failed attribute lookup or block attachment (recorded). */
+int QOR_UPL_legacy_ov_set_default_and_derived_val(
+    QOR_UPL_legacy_condition_data_t *pcdConditionData);
+/* Finds the option that "[ItemID]Option" or "[ItemID/RevID]Option" names,
+** in a window of its own that is closed again; the option tags stay
+** NULLTAG when it is not there. -1 for a blank id or name or no such
+** item, a platform status for a failed search or lookup, else 0. */
+int QOR_UPL_legacy_ov_find_option(const char *pszOptionText, tag_t *ptItem, tag_t *ptOption,
+                                  tag_t *ptOptionRev);
+/* Removes the values of the LVarOptVal cell ("*": every value) from the
+** option revision and saves it; nothing when the cell is empty. */
+int QOR_UPL_delete_legacy_option_values(tag_t tOptionRev, const char *pszValues);
 
 #endif

@@ -11,8 +11,6 @@
 ** type are lower-cased in copies. Every outcome goes to the notes column;
 ** nothing lives on from one call to the next.
 */
-#include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,23 +26,6 @@
 #include "upload_boms.h"
 #include "velmora/bom.h"
 #include "velmora/mem.h"
-
-/* A note about the option named by the name cell, appended to the notes. */
-static void option_note(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
-static void option_note(const char *pszFormat, ...) {
-  va_list vaArgs;
-  va_start(vaArgs, pszFormat);
-  vformat_msg(pszFormat, vaArgs);
-  va_end(vaArgs);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-}
-
-/* A lower-cased copy of a cell. */
-static std::string lower_cell(const char *pszCell) {
-  std::string sText = pszCell;
-  for (char &c : sText) c = (char)std::tolower((unsigned char)c);
-  return sText;
-}
 
 /* The cells of a definition and the quote each may not hold. */
 typedef struct {
@@ -80,7 +61,7 @@ static int check_definition_cells(void) {
 
 /* The definition text of the line's option. */
 static std::string definition_text(void) {
-  const std::string sValueType = lower_cell(gaszFields[fld_pos.MVarOptValType]);
+  const std::string sValueType = QOR_UPL_variants_lower_copy(gaszFields[fld_pos.MVarOptValType]);
   std::string sText = std::string(gaszFields[fld_pos.MVarOptVis]) + " '" +
                       gaszFields[fld_pos.MVarOptName] + "' " + sValueType + " \"" +
                       gaszFields[fld_pos.MVarOptDesc] + "\"";
@@ -126,9 +107,9 @@ static int delete_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
   if (iStatus != 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "M Option '%.400s' delete failed", pszName);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
-    option_note("M Option '%s' delete failed", pszName);
+    QOR_UPL_variants_note("M Option '%s' delete failed", pszName);
   } else {
-    option_note("M Option '%s' deleted", pszName);
+    QOR_UPL_variants_note("M Option '%s' deleted", pszName);
   }
   return iStatus;
 }
@@ -137,7 +118,7 @@ static int delete_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
 ** cells that hold a quote. */
 static int define_option(QOR_UPL_item_data_t *pidObject, const char *pszName, int iOption) {
   if (check_definition_cells() != 0) {
-    option_note("M Option '%s' errored", pszName);
+    QOR_UPL_variants_note("M Option '%s' errored", pszName);
     return -1;
   }
   const std::string sDefinition = definition_text();
@@ -145,10 +126,10 @@ static int define_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
   int iStatus = QOR_CALL(BOM_line_define_option(pidObject->tBomLineOccTag, sDefinition.c_str()));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_define_option failed!", __FILE__, __LINE__);
-    option_note("M Option '%s' errored", pszName);
+    QOR_UPL_variants_note("M Option '%s' errored", pszName);
   } else {
-    if (iOption == 0) option_note("M Option '%s' created", pszName);
-    else option_note("M Option '%s' updated", pszName);
+    if (iOption == 0) QOR_UPL_variants_note("M Option '%s' created", pszName);
+    else QOR_UPL_variants_note("M Option '%s' updated", pszName);
   }
   return iStatus;
 }
@@ -156,12 +137,12 @@ static int define_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
 int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
   QOR_TRACE_ENTER("QOR_UPL_bom_set_modular_variant_option");
   const char *pszName = gaszFields[fld_pos.MVarOptName];
-  const bool bDelete = lower_cell(gaszFields[fld_pos.MVarOptAction]) == "delete";
+  const bool bDelete = QOR_UPL_variants_lower_copy(gaszFields[fld_pos.MVarOptAction]) == "delete";
   int iStatus = 0;
   if (std::strcmp(pszName, "*") == 0) {
     if (giUpdateModularVariantOption == 0)
-      option_note("M Option '%s' ignored (update off)", pszName);
-    else if (!bDelete) option_note("M Option '%s' ignored (not delete action)", pszName);
+      QOR_UPL_variants_note("M Option '%s' ignored (update off)", pszName);
+    else if (!bDelete) QOR_UPL_variants_note("M Option '%s' ignored (not delete action)", pszName);
     else iStatus = delete_all_options(pidObject);
     QOR_TRACE_LEAVE();
     return iStatus;
@@ -170,13 +151,13 @@ int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
   const int iLookup = QOR_CALL(BOM_module_ask_option_handle(gBomState.sgtBOMWindow, pidObject->ItemID, pszName, &iOption));
   if (iLookup != 0) iOption = 0;
   if (iOption == 0 && giCreateModularVariantOption == 0) {
-    option_note("M Option '%s' not found", pszName);
+    QOR_UPL_variants_note("M Option '%s' not found", pszName);
     iStatus = iLookup;
   } else if (iOption != 0 && giUpdateModularVariantOption == 0) {
-    option_note("M Option '%s' already exists", pszName);
+    QOR_UPL_variants_note("M Option '%s' already exists", pszName);
     iStatus = iLookup;
   } else if (bDelete && iOption == 0) {
-    option_note("M Option '%s' not found", pszName);
+    QOR_UPL_variants_note("M Option '%s' not found", pszName);
     iStatus = iLookup;
   } else if (bDelete) {
     iStatus = delete_option(pidObject, pszName, iOption);

@@ -17,6 +17,7 @@
 ** the first time in the run that an option is not found. The parser never
 ** cuts the caller's texts: it scans private copies that the record owns.
 */
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,20 @@ static void store_legacy_error(const char *pszFormat, ...) {
   vformat_msg(pszFormat, vaArgs);
   va_end(vaArgs);
   QOR_UPL_store_error(gszMsg);
+}
+
+void QOR_UPL_variants_note(const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vformat_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+}
+
+std::string QOR_UPL_variants_lower_copy(const char *pszCell) {
+  std::string sText = qor_text_or_empty(pszCell);
+  for (char &c : sText) c = (char)std::tolower((unsigned char)c);
+  return sText;
 }
 
 /* Hands a MEM text over to the record, which frees it at the release. */

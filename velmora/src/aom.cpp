@@ -61,12 +61,29 @@ int AOM_save(tag_t object) {
   /* A stored dataset that the session holds locked gets its next version.
   ** A stored BOM view or BOM view revision without a change of its own or
   ** of its structure has nothing to store: its save succeeds, locked or
-  ** not, as structures are saved after every change made through them. */
+  ** not, as structures are saved after every change made through them;
+  ** so do legacy options and option revisions, which the calls that
+  ** change them store, and expression blocks, which the block calls take
+  ** locked when they change them. */
   int status = 0;
-  bool structure = object_is_a(object, "PSBOMViewRevision") || object_is_a(object, "PSBOMView");
+  bool structure = object_is_a(object, "PSBOMViewRevision") || object_is_a(object, "PSBOMView") ||
+                   object_is_a(object, "VariantOption") || object_is_a(object, "VariantOptionRev") ||
+                   object_is_a(object, "VariantExprBlock");
   if (object_is_a(object, "PSBOMViewRevision") && ps_has_pending(object)) status = ps_store_structure(object, {});
   else if (structure && !store_load_state(object).dirty) status = 0;
   else status = ae_is_versioned_save(object) ? ae_save_new_version(object) : item_save(object);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* A new object is dropped; a stored one is deleted at once, with WRITE
+** access, on this site, and only while nothing refers to it. */
+int AOM_delete(tag_t object) {
+  if (int status = need_store()) return status;
+  if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+  if (store_load_state(object).is_new) return store_unload(object) == 0 ? 0 : store_fail(VM_invalid_tag);
+  if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  if (!session_may_write(object)) return store_fail(VM_no_privilege);
+  int status = store_delete({object});
   return status == 0 ? 0 : store_fail(status);
 }
 

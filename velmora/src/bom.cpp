@@ -13,6 +13,7 @@
 */
 #include "velmora/bom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -816,6 +817,18 @@ bool bom_window_shows_item(tag_t window, tag_t item) {
     if (resolve_line(line, &view) == 0 && view.item == item) return true;
   }
   return false;
+}
+
+bool bom_window_items(tag_t window, std::vector<tag_t> *items) {
+  items->clear();
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr) return false;
+  for (tag_t line : std::vector<tag_t>(entry->lines)) {
+    LineView view;
+    if (resolve_line(line, &view) != 0 || view.item == NULLTAG) continue;
+    if (std::find(items->begin(), items->end(), view.item) == items->end()) items->push_back(view.item);
+  }
+  return true;
 }
 
 /* ---------- modular options and conditions ---------- */

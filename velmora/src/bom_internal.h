@@ -5,6 +5,9 @@
 #ifndef VELMORA_BOM_INTERNAL_H
 #define VELMORA_BOM_INTERNAL_H
 
+#include <map>
+#include <vector>
+
 #include "velmora/types.h"
 
 /* True when the tag is an open window of this session. */
@@ -12,5 +15,11 @@ bool bom_window_exists(tag_t window);
 /* True when the window shows the item: its top line's item, or the item of
 ** a line the window has listed. */
 bool bom_window_shows_item(tag_t window, tag_t item);
+/* The items the window's lines show, each once, the top line's first;
+** false for a tag that is no open window. */
+bool bom_window_items(tag_t window, std::vector<tag_t> *items);
+/* The option values set in the window's variant rule (option -> value
+** index); a status for a tag that is no open window. */
+int bom_window_rule_values(tag_t window, std::map<tag_t, int> *values);
 
 #endif

@@ -22,9 +22,17 @@
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 
 /* The kinds of variant expressions. */
-enum VariantExprKind { EXPR_CONDITION = 1, EXPR_LOAD_IF = 2, EXPR_DECLARE = 6 };
+enum VariantExprKind {
+  EXPR_CONDITION = 1,
+  EXPR_LOAD_IF = 2,
+  EXPR_DEFAULT = 3,
+  EXPR_SET_IF = 4,
+  EXPR_ERROR_IF = 5,
+  EXPR_DECLARE = 6
+};
 
 /* The most characters of a clause value and of an option name. */
 static const size_t kValueMax = 128;
@@ -94,6 +102,37 @@ static int new_object(const char *class_name, const std::vector<std::pair<const 
   return 0;
 }
 
+/* A stored block taken with the modify lock, so that its expressions can
+** change (WRITE access needed); a new or held one as it is. */
+static int hold_block(tag_t block) {
+  StoreLoadState load = store_load_state(block);
+  if (load.is_new || load.locked) return 0;
+  if (!session_may_write(block)) return VM_no_privilege;
+  return store_load(block, store_find_class("VariantExprBlock"), POM_modify_lock);
+}
+
+/* The block's expressions (the block held), after checking both tags. */
+static int block_exprs(tag_t block, tag_t expr, StoreValues *values) {
+  values->clear();
+  if (!object_is_a(block, "VariantExprBlock") || !object_is_a(expr, "VariantExpression")) return VM_invalid_tag;
+  if (int status = hold_block(block)) return status;
+  return store_get_by_name(block, "expressions", values);
+}
+
+static int put_block_exprs(tag_t block, const StoreValues &values) {
+  return store_set(block, store_find_attr(store_find_class("VariantExprBlock"), "expressions"), values);
+}
+
+/* Appends an expression the block does not hold yet. */
+static int add_to_block(tag_t block, tag_t expr) {
+  StoreValues values;
+  if (int status = block_exprs(block, expr, &values)) return status;
+  for (const StoreValue &value : values)
+    if (!value.is_null && (tag_t)value.number == expr) return VM_already_in_block;
+  values.push_back(value_of_number(expr));
+  return put_block_exprs(block, values);
+}
+
 /* ---------- legacy options ---------- */
 
 /* The item's option of that name; NULLTAG when none. */
@@ -116,6 +155,17 @@ static int option_rev_of(tag_t option, tag_t *option_rev) {
   if (int status = find_all_by_ref("VariantOptionRev", "option", option, &revs)) return status;
   if (!revs.empty()) *option_rev = revs[0];
   return 0;
+}
+
+/* The option revision's value places, after checking the tag. */
+static int option_rev_values(tag_t option_rev, StoreValues *values) {
+  values->clear();
+  if (!object_is_a(option_rev, "VariantOptionRev")) return VM_invalid_tag;
+  return store_get_by_name(option_rev, "values", values);
+}
+
+static bool holds_value_at(const StoreValues &values, int index) {
+  return index >= 0 && (size_t)index < values.size() && !values[(size_t)index].is_null;
 }
 
 int BOM_window_find_option(tag_t window, tag_t item, const char *name, tag_t *option, tag_t *option_rev) {
@@ -169,10 +219,19 @@ int BOM_new_option(tag_t rev, const char *name, const char *desc, int mode, tag_
     if (status == 0) status = tx.commit();
     if (status != 0) return store_fail(status);
   }
+  /* the declaration goes into the revision's block: a block the revision
+  ** has is taken locked with the declaration pending, for the caller to
+  ** save; a new one is stored with it and set on the revision at once */
   tag_t declare = NULLTAG, block = tag_attr(rev, "variant_expression_block");
   int status = new_object("VariantExpression",
                           {{"kind", {value_of_number(EXPR_DECLARE)}}, {"option", {value_of_number(made)}}}, &declare);
-  if (status == 0 && block == NULLTAG) status = new_object("VariantExprBlock", {}, &block);
+  if (status == 0 && block != NULLTAG) status = hold_block(block);
+  if (status == 0 && block != NULLTAG) status = add_to_block(block, declare);
+  if (status == 0 && block == NULLTAG) {
+    status = new_object("VariantExprBlock", {{"expressions", {value_of_number(declare)}}}, &block);
+    if (status == 0) status = store_save_objects({declare, block}, false);
+    if (status == 0) status = store_put_committed(rev, "variant_expression_block", {value_of_number(block)});
+  }
   if (status != 0) {
     store_unload(declare);
     return store_fail(status);
@@ -373,23 +432,49 @@ static int condition_as_text(tag_t condition, std::string *text) {
   return 0;
 }
 
+/* The value an expression's index names in its option's revision; "" when
+** that value has been removed since. */
+static std::string rule_value_text(tag_t expr) {
+  tag_t option_rev = NULLTAG;
+  StoreValues index, values;
+  if (option_rev_of(tag_attr(expr, "option"), &option_rev) != 0 ||
+      store_get_by_name(expr, "value_index", &index) != 0 || index.empty() ||
+      option_rev_values(option_rev, &values) != 0 || !holds_value_at(values, (int)index[0].number))
+    return "";
+  return values[(size_t)index[0].number].text;
+}
+
+/* The text of an expression by its kind. */
+static int expression_text(tag_t expr, std::string *text) {
+  text->clear();
+  StoreValues kind;
+  if (!object_is_a(expr, "VariantExpression") || store_get_by_name(expr, "kind", &kind) != 0 || kind.empty())
+    return VM_invalid_tag;
+  std::string condition;
+  tag_t condition_expr = tag_attr(expr, "condition_expr");
+  if (condition_expr != NULLTAG)
+    if (int status = condition_as_text(condition_expr, &condition)) return status;
+  switch ((int)kind[0].number) {
+    case EXPR_CONDITION: return condition_as_text(expr, text);
+    case EXPR_LOAD_IF: *text = "LOAD IF " + condition; return 0;
+    case EXPR_DECLARE: *text = "DECLARE " + option_as_text(tag_attr(expr, "option")); return 0;
+    case EXPR_DEFAULT:
+      *text = "DEFAULT " + option_as_text(tag_attr(expr, "option")) + " TO " + rule_value_text(expr);
+      return 0;
+    case EXPR_SET_IF:
+      *text = "SET " + option_as_text(tag_attr(expr, "option")) + " TO " + rule_value_text(expr) + " IF " + condition;
+      return 0;
+    case EXPR_ERROR_IF: *text = "ERROR " + text_attr(expr, "message") + " IF " + condition; return 0;
+    default: return VM_invalid_tag;
+  }
+}
+
 int BOM_variant_expression_as_text(tag_t expr, char **text) {
   if (text) *text = nullptr;
   if (int status = need_store()) return status;
   if (text == nullptr) return store_fail(VM_invalid_argument);
   std::string result;
-  int status = 0;
-  if (is_expression_of_kind(expr, EXPR_CONDITION)) {
-    status = condition_as_text(expr, &result);
-  } else if (is_expression_of_kind(expr, EXPR_LOAD_IF)) {
-    status = condition_as_text(tag_attr(expr, "condition_expr"), &result);
-    result = "LOAD IF " + result;
-  } else if (is_expression_of_kind(expr, EXPR_DECLARE)) {
-    result = "DECLARE " + option_as_text(tag_attr(expr, "option"));
-  } else {
-    return store_fail(VM_invalid_tag);
-  }
-  if (status != 0) return store_fail(status);
+  if (int status = expression_text(expr, &result)) return store_fail(status);
   *text = mem_text(result);
   return 0;
 }
@@ -430,4 +515,230 @@ int BOM_ask_variant_e_block(tag_t block, int *n, tag_t **exprs) {
   *n = (int)found.size();
   *exprs = mem_array(found);
   return 0;
+}
+
+/* ---------- values of an option revision ---------- */
+
+int BOM_list_option_rev_values(tag_t option_rev, int *n, int **indexes) {
+  if (n) *n = 0;
+  if (indexes) *indexes = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || indexes == nullptr) return store_fail(VM_invalid_argument);
+  StoreValues values;
+  if (int status = option_rev_values(option_rev, &values)) return store_fail(status);
+  std::vector<int> held;
+  for (size_t i = 0; i < values.size(); i++)
+    if (!values[i].is_null) held.push_back((int)i);
+  *n = (int)held.size();
+  *indexes = mem_array(held);
+  return 0;
+}
+
+int BOM_ask_option_rev_value(tag_t option_rev, int index, char **value) {
+  if (value) *value = nullptr;
+  if (int status = need_store()) return status;
+  if (value == nullptr) return store_fail(VM_invalid_argument);
+  StoreValues values;
+  if (int status = option_rev_values(option_rev, &values)) return store_fail(status);
+  if (!holds_value_at(values, index)) return store_fail(VM_no_such_option_value);
+  *value = mem_text(values[(size_t)index].text);
+  return 0;
+}
+
+int BOM_remove_option_rev_value(tag_t option_rev, int index) {
+  if (int status = need_store()) return status;
+  StoreValues values;
+  if (int status = option_rev_values(option_rev, &values)) return store_fail(status);
+  if (!holds_value_at(values, index)) return store_fail(VM_no_such_option_value);
+  tag_t item = tag_attr(tag_attr(option_rev, "option"), "item");
+  if (!session_may_write(item)) return store_fail(VM_no_privilege);
+  /* the place stays, empty, so that the other values keep their indexes */
+  values[(size_t)index] = StoreValue();
+  int status = store_put_committed(option_rev, "values", values);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* ---------- the options and the variant rule of a window ---------- */
+
+int BOM_window_ask_options(tag_t window, int *n, tag_t **options, tag_t **option_revs) {
+  if (n) *n = 0;
+  if (options) *options = nullptr;
+  if (option_revs) *option_revs = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || options == nullptr || option_revs == nullptr) return store_fail(VM_invalid_argument);
+  std::vector<tag_t> items;
+  if (!bom_window_items(window, &items)) return store_fail(VM_invalid_tag);
+  std::vector<tag_t> found, found_revs;
+  for (tag_t item : items) {
+    std::vector<tag_t> of_item;
+    if (int status = find_all_by_ref("VariantOption", "item", item, &of_item)) return store_fail(status);
+    for (tag_t option : of_item) {
+      tag_t option_rev = NULLTAG;
+      if (int status = option_rev_of(option, &option_rev)) return store_fail(status);
+      found.push_back(option);
+      found_revs.push_back(option_rev);
+    }
+  }
+  *n = (int)found.size();
+  *options = mem_array(found);
+  *option_revs = mem_array(found_revs);
+  return 0;
+}
+
+/* A window's variant rule: the value index of each option set in it. */
+struct WindowRule {
+  tag_t window = NULLTAG;
+  std::map<tag_t, int> values;
+};
+static std::map<tag_t, WindowRule> g_window_rules;
+
+/* The rule of a tag of this session whose window is still open; null for
+** any other tag. */
+static WindowRule *find_window_rule(tag_t vrule) {
+  auto found = g_window_rules.find(vrule);
+  if (found == g_window_rules.end()) return nullptr;
+  tag_t class_id = NULLTAG;
+  if (store_class_of(vrule, &class_id) != 0 || class_id != store_find_class("BOMVariantRule") ||
+      !bom_window_exists(found->second.window)) {
+    if (class_id == store_find_class("BOMVariantRule")) store_delete_runtime(vrule);
+    g_window_rules.erase(found);
+    return nullptr;
+  }
+  return &found->second;
+}
+
+/* The rule of an open window; made at the first call. */
+static int rule_of_window(tag_t window, tag_t *vrule) {
+  *vrule = NULLTAG;
+  if (!bom_window_exists(window)) return VM_invalid_tag;
+  for (auto &entry : std::map<tag_t, WindowRule>(g_window_rules)) {
+    if (entry.second.window != window || find_window_rule(entry.first) == nullptr) continue;
+    *vrule = entry.first;
+    return 0;
+  }
+  tag_t made = NULLTAG;
+  if (int status = store_create_runtime("BOMVariantRule", &made)) return status;
+  g_window_rules[made].window = window;
+  *vrule = made;
+  return 0;
+}
+
+int BOM_window_ask_variant_rule(tag_t window, tag_t *vrule) {
+  if (vrule) *vrule = NULLTAG;
+  if (int status = need_store()) return status;
+  if (vrule == nullptr) return store_fail(VM_invalid_argument);
+  int status = rule_of_window(window, vrule);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int BOM_variant_rule_set_option_value(tag_t vrule, tag_t option, int value_index) {
+  if (int status = need_store()) return status;
+  WindowRule *rule = find_window_rule(vrule);
+  if (rule == nullptr || !object_is_a(option, "VariantOption")) return store_fail(VM_invalid_tag);
+  tag_t option_rev = NULLTAG;
+  StoreValues values;
+  if (int status = option_rev_of(option, &option_rev)) return store_fail(status);
+  if (int status = option_rev_values(option_rev, &values)) return store_fail(status);
+  if (!holds_value_at(values, value_index)) return store_fail(VM_no_such_option_value);
+  rule->values[option] = value_index;
+  return 0;
+}
+
+int BOM_variant_rule_ask_option_value(tag_t vrule, tag_t option, int *value_index) {
+  if (value_index) *value_index = -1;
+  if (int status = need_store()) return status;
+  if (value_index == nullptr) return store_fail(VM_invalid_argument);
+  WindowRule *rule = find_window_rule(vrule);
+  if (rule == nullptr) return store_fail(VM_invalid_tag);
+  auto found = rule->values.find(option);
+  if (found != rule->values.end()) *value_index = found->second;
+  return 0;
+}
+
+int BOM_window_unset_option_value(tag_t window, tag_t option) {
+  if (int status = need_store()) return status;
+  if (!object_is_a(option, "VariantOption")) return store_fail(VM_invalid_tag);
+  tag_t vrule = NULLTAG;
+  if (int status = rule_of_window(window, &vrule)) return store_fail(status);
+  g_window_rules[vrule].values.erase(option);
+  return 0;
+}
+
+int bom_window_rule_values(tag_t window, std::map<tag_t, int> *values) {
+  values->clear();
+  tag_t vrule = NULLTAG;
+  if (int status = rule_of_window(window, &vrule)) return status;
+  *values = g_window_rules[vrule].values;
+  return 0;
+}
+
+/* ---------- option rules ---------- */
+
+/* A new rule expression of the option; the value index must be held. */
+static int option_rule(int kind, tag_t condition, tag_t option, int value_index, tag_t *expr) {
+  if (!object_is_a(option, "VariantOption")) return VM_invalid_tag;
+  if (condition != NULLTAG && !is_expression_of_kind(condition, EXPR_CONDITION)) return VM_invalid_tag;
+  tag_t option_rev = NULLTAG;
+  StoreValues values;
+  if (int status = option_rev_of(option, &option_rev)) return status;
+  if (int status = option_rev_values(option_rev, &values)) return status;
+  if (!holds_value_at(values, value_index)) return VM_no_such_option_value;
+  std::vector<std::pair<const char *, StoreValues>> fields = {{"kind", {value_of_number(kind)}},
+                                                              {"option", {value_of_number(option)}},
+                                                              {"value_index", {value_of_number(value_index)}}};
+  if (condition != NULLTAG) fields.push_back({"condition_expr", {value_of_number(condition)}});
+  return new_object("VariantExpression", fields, expr);
+}
+
+int BOM_variant_expr_default(tag_t option, int value_index, tag_t *expr) {
+  if (expr) *expr = NULLTAG;
+  if (int status = need_store()) return status;
+  if (expr == nullptr) return store_fail(VM_invalid_argument);
+  int status = option_rule(EXPR_DEFAULT, NULLTAG, option, value_index, expr);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int BOM_variant_expr_set_if(tag_t condition, tag_t option, int value_index, tag_t *expr, tag_t *assign) {
+  if (expr) *expr = NULLTAG;
+  if (assign) *assign = NULLTAG;
+  if (int status = need_store()) return status;
+  if (expr == nullptr || assign == nullptr) return store_fail(VM_invalid_argument);
+  if (condition == NULLTAG) return store_fail(VM_invalid_tag);
+  int status = option_rule(EXPR_SET_IF, condition, option, value_index, expr);
+  if (status != 0) return store_fail(status);
+  *assign = *expr;
+  return 0;
+}
+
+int BOM_variant_expr_error_if(tag_t condition, const char *message, tag_t *expr) {
+  if (expr) *expr = NULLTAG;
+  if (int status = need_store()) return status;
+  if (expr == nullptr || message == nullptr) return store_fail(VM_invalid_argument);
+  if (!is_expression_of_kind(condition, EXPR_CONDITION)) return store_fail(VM_invalid_tag);
+  if (std::string(message).size() > 240) return store_fail(VM_value_too_long);
+  int status = new_object("VariantExpression",
+                          {{"kind", {value_of_number(EXPR_ERROR_IF)}},
+                           {"condition_expr", {value_of_number(condition)}},
+                           {"message", {value_of_text(message)}}},
+                          expr);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* ---------- blocks: one expression in or out ---------- */
+
+int BOM_variant_e_block_add(tag_t block, tag_t expr) {
+  if (int status = need_store()) return status;
+  int status = add_to_block(block, expr);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int BOM_variant_e_block_remove(tag_t block, tag_t expr) {
+  if (int status = need_store()) return status;
+  StoreValues values, kept;
+  if (int status = block_exprs(block, expr, &values)) return store_fail(status);
+  for (const StoreValue &value : values)
+    if (value.is_null || (tag_t)value.number != expr) kept.push_back(value);
+  if (kept.size() == values.size()) return store_fail(VM_not_in_block);
+  int status = put_block_exprs(block, kept);
+  return status == 0 ? 0 : store_fail(status);
 }

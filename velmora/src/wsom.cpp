@@ -36,18 +36,28 @@ int WSOM_ask_name(tag_t object, char name[WSO_name_size_c + 1]) {
   return ask_into(object, "object_name", name, WSO_name_size_c + 1);
 }
 
-/* A new name goes only onto an object the session has locked (or made),
-** and only whole: a name over the limit is refused, never cut. */
-int WSOM_set_name(tag_t object, const char *name) {
+/* Sets a text attribute of a locked or new workspace object, whole or not
+** at all: a text over the limit is refused, never cut. */
+static int set_wso_text(tag_t object, const char *attr_name, const char *text, size_t max, bool may_be_empty) {
   std::string current;
-  if (int status = wso_text(object, "object_name", &current)) return status;
-  if (name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
-  if (std::strlen(name) > WSO_name_size_c) return store_fail(VM_value_too_long);
+  if (int status = wso_text(object, attr_name, &current)) return status;
+  if (text == nullptr || (!may_be_empty && *text == '\0')) return store_fail(VM_invalid_argument);
+  if (std::strlen(text) > max) return store_fail(VM_value_too_long);
   if (int status = need_changeable(object)) return store_fail(status);
   tag_t class_id = NULLTAG;
   store_class_of(object, &class_id);
-  int status = store_set(object, store_find_attr(class_id, "object_name"), StoreValues{value_of_text(name)});
+  int status = store_set(object, store_find_attr(class_id, attr_name), StoreValues{value_of_text(text)});
   return status == 0 ? 0 : store_fail(status);
+}
+
+/* A new name goes only onto an object the session has locked (or made),
+** and never empty. */
+int WSOM_set_name(tag_t object, const char *name) {
+  return set_wso_text(object, "object_name", name, WSO_name_size_c, false);
+}
+
+int WSOM_set_description(tag_t object, const char *desc) {
+  return set_wso_text(object, "object_desc", desc, WSO_desc_size_c, true);
 }
 
 /* The type must be a business type whose storage class the object's class

@@ -13,6 +13,10 @@ int AOM_refresh(tag_t object, logical lock);
 ** locked. A stored BOM view or BOM view revision without changes (of its
 ** own or of its structure) has nothing to store: its save succeeds. */
 int AOM_save(tag_t object);
+/* Deletes the object: a new one is dropped, a stored one is removed from
+** the store at once (WRITE access; refused while something refers to it
+** or another session holds its lock). */
+int AOM_delete(tag_t object);
 int AOM_tag_to_string(tag_t object, char **text);
 int AOM_ask_value_int(tag_t object, const char *property, int *value);
 int AOM_ask_value_string(tag_t object, const char *property, char **value);

@@ -138,6 +138,28 @@ int BOM_add_option_rev_value(tag_t option_rev, const char *value, int *index);
 int BOM_ask_index_of_opt_rev_value(tag_t option_rev, const char *value, int *index);
 /* The owner item, name and description of an option (MEM texts). */
 int BOM_ask_option_data(tag_t option, tag_t *owner_item, char **name, char **desc);
+/* The indexes of the values the option revision holds, in order (MEM
+** array). A removed value's index is never given to another value. */
+int BOM_list_option_rev_values(tag_t option_rev, int *n, int **indexes);
+/* The value at an index (MEM text); VM_no_such_option_value when the
+** option revision holds none there. */
+int BOM_ask_option_rev_value(tag_t option_rev, int index, char **value);
+/* Removes the value at an index (stored at once; WRITE access to the
+** option's item); VM_no_such_option_value when none is there. */
+int BOM_remove_option_rev_value(tag_t option_rev, int index);
+/* The legacy options of the items the window shows, each with its option
+** revision, in the order they were made (MEM arrays). */
+int BOM_window_ask_options(tag_t window, int *n, tag_t **options, tag_t **option_revs);
+/* The window's variant rule: a runtime object that lives with the window
+** and holds one value index per option set in it. */
+int BOM_window_ask_variant_rule(tag_t window, tag_t *vrule);
+/* Sets the option's value (an index its option revision holds) in a
+** window's variant rule. */
+int BOM_variant_rule_set_option_value(tag_t vrule, tag_t option, int value_index);
+/* Clears the option's value in the window's variant rule. */
+int BOM_window_unset_option_value(tag_t window, tag_t option);
+/* The option's value index in the window's variant rule; -1 when unset. */
+int BOM_variant_rule_ask_option_value(tag_t vrule, tag_t option, int *value_index);
 
 /* ---- clause lists and variant expressions ----
 ** A clause list is a runtime object: clauses "<option> <operator> <value>"
@@ -169,9 +191,18 @@ int BOM_variant_join_clause_list(tag_t clause_list, tag_t *condition);
 int BOM_variant_delete_clause_list(tag_t clause_list);
 /* A load-if expression over a condition. */
 int BOM_variant_expr_load_if(tag_t condition, tag_t *expr);
+/* The rules of an option: its default value, the value it takes when a
+** condition holds (assign is the expression itself), and an error message
+** shown when a condition holds. A value index must be one the option's
+** revision holds. */
+int BOM_variant_expr_default(tag_t option, int value_index, tag_t *expr);
+int BOM_variant_expr_set_if(tag_t condition, tag_t option, int value_index, tag_t *expr, tag_t *assign);
+int BOM_variant_expr_error_if(tag_t condition, const char *message, tag_t *expr);
 /* The text of an expression: a condition in the data file's clause syntax
 ** ("[<item id>]<option> <operator> <value>", joined by " & " and " | ",
-** brackets as "(" and ")"), a load-if as "LOAD IF <condition>". */
+** brackets as "(" and ")"), a load-if as "LOAD IF <condition>", the rules
+** as "DEFAULT <option> TO <value>", "SET <option> TO <value> IF
+** <condition>" and "ERROR <message> IF <condition>". */
 int BOM_variant_expression_as_text(tag_t expr, char **text);
 /* A new empty expression block. */
 int BOM_new_variant_e_block(tag_t *block);
@@ -179,5 +210,10 @@ int BOM_new_variant_e_block(tag_t *block);
 int BOM_set_variant_e_block(tag_t block, int n, const tag_t *exprs);
 /* The block's expressions (MEM array). */
 int BOM_ask_variant_e_block(tag_t block, int *n, tag_t **exprs);
+/* Adds an expression at the block's end; one it holds already is refused. */
+int BOM_variant_e_block_add(tag_t block, tag_t expr);
+/* Takes an expression out of the block (the expression is not deleted);
+** one it does not hold is refused. */
+int BOM_variant_e_block_remove(tag_t block, tag_t expr);
 
 #endif

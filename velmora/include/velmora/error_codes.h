@@ -114,6 +114,10 @@
 #define VM_bad_bracket_group 911504
 #define VM_empty_clause_list 911505
 #define VM_option_name_taken 911506
+#define VM_no_such_option_value 911701
+#define VM_not_in_block 911702
+#define VM_already_in_block 911703
+#define VM_variant_rule_gone 911704
 
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */

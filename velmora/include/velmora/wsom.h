@@ -24,6 +24,9 @@ int WSOM_describe(tag_t object, WSOM_description_t *description);
 /* Sets the object's name (at most WSO_name_size_c characters, not empty);
 ** the object must be new or locked by the session; stored by its save. */
 int WSOM_set_name(tag_t object, const char *name);
+/* The description (at most WSO_desc_size_c characters) of a locked or new
+** object. */
+int WSOM_set_description(tag_t object, const char *desc);
 /* Gives a new or locked object another business type of its own class (or
 ** of a class it descends from); stored by its save. */
 int WSOM_set_object_type(tag_t object, const char *type_name);

@@ -1,0 +1,654 @@
+/*
+** Legacy options of a parent revision from a line without a child: the
+** option is created, updated or deleted, its allowed values added,
+** replaced or removed, and its default, set-if and error-if rules written
+** into the revision's variant expression block.
+**
+** Outcomes are notes beginning "L Option" in the row's notes column and
+** failures errors of the line. The line's cells are never changed: the two
+** action cells are lower-cased in private copies. A rule is checked before
+** the rule it replaces is taken out, so that a value the option does not
+** hold or a condition that does not parse leaves the old rule in place.
+** State: the class and attribute ids of the revision's block attribute,
+** looked up once per run; everything else lives for one call.
+*/
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qor_lib_pom_searches.h"
+#include "qor_lib_strings.h"
+#include "qor_lib_strings_itk.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "upload_bom_variants_internal.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+#include "velmora/error_codes.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+/* The most characters of a cell quoted in a note or message. */
+#define OPTION_QUOTE_MAX 200
+
+/* The class and attribute of the revisions' block, looked up once. */
+static tag_t stRevClassID = NULLTAG, stBlockAttrID = NULLTAG;
+
+/* One legacy option line. */
+typedef struct legacy_option_line_s {
+  QOR_UPL_legacy_condition_data_t cdConditionData;
+  QOR_UPL_item_data_t *pidObject;
+  tag_t tBOMWindow;
+  const char *pszName;    /* the LVarOptName cell */
+  std::string sAction;    /* LVarOptAction, lower-cased */
+  std::string sValAction; /* LVarOptValAction, lower-cased */
+  int iCreated;           /* 1: the option was created by this line */
+  int iLastStatus;        /* the status of the last platform call */
+} legacy_option_line_t;
+
+/* A cell of the line; "" for a column the header lacks. */
+static const char *legacy_cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
+
+/* Notes the platform call's status as the line's last. */
+static int track(legacy_option_line_t *plLine, int iStatus) {
+  plLine->iLastStatus = iStatus;
+  return iStatus;
+}
+
+/* An error of the line; with a status, the platform's error stack too. */
+static void option_error(int iStatus, const char *pszFormat, ...)
+    __attribute__((format(printf, 2, 3)));
+static void option_error(int iStatus, const char *pszFormat, ...) {
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vformat_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+  else QOR_UPL_store_error(gszMsg);
+}
+
+/* The pieces of a values text at MULTI VALUE SEPARATOR STRING; the whole
+** text is one piece when the separator is empty. */
+static std::vector<std::string> value_pieces(const char *pszValues) {
+  std::vector<std::string> vsPieces;
+  if (qor_is_empty(gpszMultiValueSeparatorString)) {
+    if (*pszValues != '\0') vsPieces.push_back(pszValues);
+    return vsPieces;
+  }
+  int iCount = 0;
+  char **ppszPieces = nullptr;
+  QOR_split_string(pszValues, gpszMultiValueSeparatorString, &iCount, &ppszPieces);
+  for (int i = 0; i < iCount; i++) {
+    vsPieces.push_back(ppszPieces[i]);
+    MEM_free(ppszPieces[i]);
+  }
+  MEM_free(ppszPieces);
+  return vsPieces;
+}
+
+/* ---------- values ---------- */
+
+int QOR_UPL_delete_legacy_option_values(tag_t tOptionRev, const char *pszValues) {
+  const char *pszColumn = legacy_cell(fld_pos.LVarOptVal);
+  const char *pszName = legacy_cell(fld_pos.LVarOptName);
+  if (*pszColumn == '\0') return 0;
+  QOR_TRACE_ENTER("QOR_UPL_delete_legacy_option_values");
+  int iStatus = 0, iRemoved = 0, iAsked = 0;
+  /* the indexes to remove, with the value each stands for */
+  std::vector<std::pair<int, std::string>> vRemove;
+  if (std::strcmp(pszValues, "*") == 0) {
+    int iCount = 0, *piIndexes = nullptr;
+    iStatus = QOR_CALL(BOM_list_option_rev_values(tOptionRev, &iCount, &piIndexes));
+    iAsked = iCount;
+    for (int i = 0; i < iCount; i++) {
+      char *pszValue = nullptr;
+      iStatus = QOR_CALL(BOM_ask_option_rev_value(tOptionRev, piIndexes[i], &pszValue));
+      vRemove.push_back({piIndexes[i], qor_text_or_empty(pszValue)});
+      MEM_free(pszValue);
+    }
+    MEM_free(piIndexes);
+  } else {
+    std::vector<std::string> vsPieces = value_pieces(pszColumn);
+    iAsked = (int)vsPieces.size();
+    for (const std::string &sPiece : vsPieces) {
+      int iIndex = -1;
+      iStatus = QOR_CALL(BOM_ask_index_of_opt_rev_value(tOptionRev, sPiece.c_str(), &iIndex));
+      /* 0 and up is a value the option holds, -1 none */
+      if (iStatus == 0 && iIndex >= 0) vRemove.push_back({iIndex, sPiece});
+    }
+  }
+  for (const auto &pRemove : vRemove) {
+    iStatus = QOR_CALL(BOM_remove_option_rev_value(tOptionRev, pRemove.first));
+    if (iStatus == 0) iRemoved++;
+    else
+      option_error(iStatus, "Error remoing value '%.*s' for legacy option '%.*s'!",
+                   OPTION_QUOTE_MAX, pRemove.second.c_str(), OPTION_QUOTE_MAX, pszName);
+  }
+  QOR_UPL_variants_note("L Option '%.*s' - Deleted %d of %d values", OPTION_QUOTE_MAX, pszName,
+                        iRemoved, iAsked);
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(AOM_save(tOptionRev));
+    if (iStatus != 0)
+      option_error(iStatus, "Error saving value '%.*s' for legacy option '%.*s'!", OPTION_QUOTE_MAX,
+                   pszColumn, OPTION_QUOTE_MAX, pszName);
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* Adds the values of LVarOptVal (after removing them all for "replace",
+** or only removes them for "delete") and saves option and revision. */
+static void set_option_values(legacy_option_line_t *plLine) {
+  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  const char *pszValues = legacy_cell(fld_pos.LVarOptVal);
+  plLine->sValAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptValAction));
+  if (plLine->sValAction == "delete") {
+    QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, pszValues);
+    return;
+  }
+  if (plLine->sValAction == "replace")
+    QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, "*");
+  if (*pszValues != '\0') {
+    for (const std::string &sPiece : value_pieces(pszValues)) {
+      int iIndex = -1;
+      int iStatus = track(plLine, QOR_CALL(BOM_add_option_rev_value(pcdClause->tOptionRev, sPiece.c_str(), &iIndex)));
+      if (iStatus == BOM_duplicate_variant_value) {
+        /* a value the option holds already counts as added */
+        EMH_clear_last_error(iStatus);
+        track(plLine, 0);
+      } else if (iStatus != 0) {
+        option_error(iStatus, "Error setting value '%.*s' for legacy option '%.*s'!",
+                     OPTION_QUOTE_MAX, sPiece.c_str(), OPTION_QUOTE_MAX, plLine->pszName);
+      }
+    }
+    int iStatus = track(plLine, QOR_CALL(AOM_save(pcdClause->tOptionRev)));
+    if (iStatus != 0) {
+      option_error(iStatus, "Error saving value '%.*s' for legacy option '%.*s'!", OPTION_QUOTE_MAX,
+                   pszValues, OPTION_QUOTE_MAX, plLine->pszName);
+    } else if ((iStatus = track(plLine, QOR_CALL(AOM_save(pcdClause->tOption)))) != 0) {
+      option_error(iStatus, "AOM_save( tOption ) failed");
+    } else {
+      logical lRequired = false;
+      tag_t tRev = plLine->pidObject->RevTag;
+      if (track(plLine, QOR_CALL(POM_save_required(tRev, &lRequired))) == 0 && lRequired)
+        track(plLine, QOR_CALL(AOM_save(tRev)));
+    }
+  }
+  QOR_UPL_variants_note(plLine->iCreated ? "L Option '%.*s' created" : "L Option '%.*s' updated",
+                        OPTION_QUOTE_MAX, plLine->pszName);
+}
+
+/* ---------- delete ---------- */
+
+/* Deletes every option of the window and the revision's block. */
+static void delete_all_options(legacy_option_line_t *plLine) {
+  tag_t tBlock = NULLTAG;
+  if (track(plLine, QOR_CALL(AOM_ask_value_tag(plLine->pidObject->RevTag, "variant_expression_block", &tBlock))) == 0 &&
+            tBlock != NULLTAG)
+    track(plLine, QOR_CALL(AOM_delete(tBlock)));
+  int iCount = 0, iDeleted = 0;
+  tag_t *ptOptions = nullptr, *ptOptionRevs = nullptr;
+  track(plLine,
+        QOR_CALL(BOM_window_ask_options(plLine->tBOMWindow, &iCount, &ptOptions, &ptOptionRevs)));
+  for (int i = 0; i < iCount; i++) {
+    tag_t tOwner = NULLTAG;
+    char *pszName = nullptr, *pszDesc = nullptr;
+    track(plLine, QOR_CALL(BOM_ask_option_data(ptOptions[i], &tOwner, &pszName, &pszDesc)));
+    track(plLine, QOR_CALL(BOM_window_unset_option_value(plLine->tBOMWindow, ptOptions[i])));
+    int iStatus = track(plLine, QOR_CALL(POM_delete_instances(1, &ptOptions[i])));
+    if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(ptOptions[i])));
+    if (iStatus == 0) iDeleted++;
+    else
+      option_error(iStatus, "L Option '%.*s' delete failed", OPTION_QUOTE_MAX,
+                   qor_text_or_empty(pszName));
+    MEM_free(pszName);
+    MEM_free(pszDesc);
+  }
+  MEM_free(ptOptions);
+  MEM_free(ptOptionRevs);
+  QOR_UPL_variants_note("Deleted %d of %d options", iDeleted, iCount);
+}
+
+/* Deletes the one option found. */
+static void delete_option(legacy_option_line_t *plLine) {
+  tag_t tOption = plLine->cdConditionData.cdClauseData.tOption;
+  track(plLine, QOR_CALL(BOM_window_unset_option_value(plLine->tBOMWindow, tOption)));
+  track(plLine, QOR_CALL(BOM_save_window(plLine->tBOMWindow)));
+  int iStatus = track(plLine, QOR_CALL(POM_delete_instances(1, &tOption)));
+  if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(tOption)));
+  if (iStatus == 0) {
+    QOR_UPL_variants_note("L Option '%.*s' deleted", OPTION_QUOTE_MAX, plLine->pszName);
+    return;
+  }
+  option_error(iStatus, "L Option '%.*s' delete failed", OPTION_QUOTE_MAX, plLine->pszName);
+  QOR_UPL_variants_note("L Option '%.*s' delete failed", OPTION_QUOTE_MAX, plLine->pszName);
+}
+
+/* ---------- another item's option ---------- */
+
+int QOR_UPL_legacy_ov_find_option(const char *pszOptionText, tag_t *ptItem, tag_t *ptOption,
+                                  tag_t *ptOptionRev) {
+  QOR_TRACE_ENTER("QOR_UPL_legacy_ov_find_option");
+  *ptItem = *ptOption = *ptOptionRev = NULLTAG;
+  QOR_UPL_legacy_condition_data_t cdConditionData;
+  QOR_UPL_legacy_ov_init(&cdConditionData);
+  cdConditionData.pszClause = const_cast<char *>(pszOptionText);
+  int iParamCount = 0;
+  QOR_UPL_legacy_process_id_option_string(&cdConditionData, &iParamCount);
+  std::string sItemID = qor_text_or_empty(cdConditionData.cdClauseData.pszItemID);
+  std::string sOptionName = qor_text_or_empty(cdConditionData.cdClauseData.pszOptionName);
+  QOR_UPL_legacy_ov_release(&cdConditionData);
+  if (sItemID.empty() || sOptionName.empty()) {
+    QOR_UPL_variants_note(sItemID.empty() ? "L Option Item ID is blank" : "L Option name is blank");
+    QOR_TRACE_LEAVE("blank");
+    return -1;
+  }
+  int iStatus = QOR_PSRCH_find_item(sItemID.c_str(), ptItem);
+  if (iStatus != 0 || *ptItem == NULLTAG) {
+    if (iStatus != 0) option_error(iStatus, "QOR_PSRCH_find_item failed!");
+    QOR_UPL_variants_note("L Option item '%.*s' not found", OPTION_QUOTE_MAX, sItemID.c_str());
+    QOR_TRACE_LEAVE("no item");
+    return iStatus != 0 ? iStatus : -1;
+  }
+  /* a window of its own, closed whatever the lookup gave */
+  tag_t tWindow = NULLTAG, tTopLine = NULLTAG;
+  iStatus = QOR_CALL(BOM_create_window(&tWindow));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_set_window_top_line(tWindow, *ptItem, NULLTAG, NULLTAG, &tTopLine));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_window_find_option(tWindow, *ptItem, sOptionName.c_str(), ptOption, ptOptionRev));
+  if (tWindow != NULLTAG) QOR_CALL(BOM_close_window(tWindow));
+  if (iStatus != 0) {
+    option_error(iStatus, "Error finding option on another item!");
+    QOR_UPL_variants_note("L Option '%.*s' on item '%.*s' not found", OPTION_QUOTE_MAX,
+                          sOptionName.c_str(), OPTION_QUOTE_MAX, sItemID.c_str());
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- the line ---------- */
+
+/* Finds the line's option; false when the line ends here. */
+static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
+  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  const char *pszName = plLine->pszName;
+  *pbGoToAction = false;
+  if (pszName[0] == '[') {
+    tag_t tItem = NULLTAG, tOption = NULLTAG, tOptionRev = NULLTAG;
+    track(plLine, QOR_UPL_legacy_ov_find_option(pszName, &tItem, &tOption, &tOptionRev));
+    if (tOption == NULLTAG) {
+      QOR_UPL_variants_note(
+          giCreateLegacyVariantOption
+              ? "L Option '%.*s' not found. Create not allowed for [ID]OpName format!"
+              : "L Option '%.*s' not found.",
+          OPTION_QUOTE_MAX, pszName);
+      return false;
+    }
+    QOR_UPL_variants_note("L Option '%.*s' found.", OPTION_QUOTE_MAX, pszName);
+    pcdClause->tOption = tOption;
+    pcdClause->tOptionRev = tOptionRev;
+    return true;
+  }
+  tag_t tOption = NULLTAG, tOptionRev = NULLTAG;
+  int iStatus =
+      track(plLine, QOR_CALL(BOM_window_find_option(plLine->tBOMWindow, plLine->pidObject->ItemTag, pszName, &tOption,
+                                              &tOptionRev)));
+  if (iStatus == BOM_variant_cant_find) EMH_clear_last_error(iStatus);
+  if (tOption == NULLTAG && !giCreateLegacyVariantOption) {
+    QOR_UPL_variants_note("L Option '%.*s' not found", OPTION_QUOTE_MAX, pszName);
+    return false;
+  }
+  if (tOption != NULLTAG && !giUpdateLegacyVariantOption) {
+    QOR_UPL_variants_note("L Option '%.*s' found. Update Options is off.", OPTION_QUOTE_MAX,
+                          pszName);
+    return false;
+  }
+  pcdClause->tOption = tOption;
+  pcdClause->tOptionRev = tOptionRev;
+  *pbGoToAction = true;
+  return true;
+}
+
+/* Creates the line's option; false when the line ends here. */
+static bool create_option(legacy_option_line_t *plLine) {
+  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  tag_t tVarExpr = NULLTAG, tVarExprBlock = NULLTAG;
+  int iStatus = track(plLine, QOR_CALL(BOM_new_option(plLine->pidObject->RevTag, plLine->pszName,
+                                                      legacy_cell(fld_pos.LVarOptDesc), 1, &pcdClause->tOption,
+                                                      &pcdClause->tOptionRev, &tVarExpr, &tVarExprBlock)));
+  if (iStatus != 0) {
+    option_error(iStatus, "Create new legacy option '%.*s' failed!", OPTION_QUOTE_MAX,
+                 plLine->pszName);
+    return false;
+  }
+  iStatus = track(plLine, QOR_CALL(AOM_save(tVarExpr)));
+  if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(tVarExprBlock)));
+  if (iStatus != 0) {
+    option_error(iStatus, "Error saving VE block for new legacy option '%.*s'!", OPTION_QUOTE_MAX,
+                 plLine->pszName);
+    return false;
+  }
+  pcdClause->tVarExpr = tVarExpr;
+  pcdClause->tVarExprBlock = tVarExprBlock;
+  plLine->iCreated = 1;
+  return true;
+}
+
+/* Writes the option's rules when allowed, with their note. */
+static void set_option_rules(legacy_option_line_t *plLine) {
+  if (!giUpdateLegacyVariantOption && !plLine->iCreated) return;
+  int iResult = QOR_UPL_legacy_ov_set_default_and_derived_val(&plLine->cdConditionData);
+  plLine->iLastStatus = iResult == -1 ? plLine->iLastStatus : iResult;
+  if (iResult == 0) QOR_UPL_variants_note("L Option default/rules set");
+  else if (iResult != -1) QOR_UPL_variants_note("Error setting L Option default/rules");
+}
+
+/* The work of the line after the record is set up. */
+static void legacy_option_line(legacy_option_line_t *plLine) {
+  const char *pszName = plLine->pszName;
+  const bool bDelete = plLine->sAction == "delete";
+  if (std::strcmp(pszName, "*") == 0) {
+    if (!giUpdateLegacyVariantOption)
+      QOR_UPL_variants_note("L Option '%s' ignored (update off)", pszName);
+    else if (!bDelete) QOR_UPL_variants_note("L Option '%s' ignored (not delete action)", pszName);
+    else delete_all_options(plLine);
+    plLine->iLastStatus = bDelete && giUpdateLegacyVariantOption ? plLine->iLastStatus : 0;
+    return;
+  }
+  bool bAction = false;
+  if (!find_line_option(plLine, &bAction)) return;
+  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  if (bAction && bDelete) {
+    if (pcdClause->tOption == NULLTAG)
+      QOR_UPL_variants_note("L Option '%.*s' not found", OPTION_QUOTE_MAX, pszName);
+    else delete_option(plLine);
+    return;
+  }
+  if (bAction && pcdClause->tOption == NULLTAG && !create_option(plLine)) return;
+  /* another item's option keeps its values: only its rules may change */
+  if (bAction) set_option_values(plLine);
+  set_option_rules(plLine);
+}
+
+int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t tBOMWindow) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_legacy_variant_option");
+  legacy_option_line_t lLine;
+  QOR_UPL_legacy_ov_init(&lLine.cdConditionData);
+  lLine.pidObject = pidObject;
+  lLine.tBOMWindow = tBOMWindow;
+  lLine.pszName = legacy_cell(fld_pos.LVarOptName);
+  lLine.sAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptAction));
+  lLine.iCreated = 0;
+  lLine.iLastStatus = 0;
+  QOR_UPL_legacy_condition_data_t *pcdConditionData = &lLine.cdConditionData;
+  pcdConditionData->tGlobalWindow = tBOMWindow;
+  pcdConditionData->pidParent = pidObject;
+  pcdConditionData->cdClauseData.tItem = pidObject->ItemTag;
+  pcdConditionData->cdClauseData.tRev = pidObject->RevTag;
+  legacy_option_line(&lLine);
+  QOR_UPL_legacy_ov_release(pcdConditionData);
+  QOR_TRACE("Result = [%d]\n", lLine.iLastStatus);
+  QOR_TRACE_LEAVE();
+  return lLine.iLastStatus;
+}
+
+/* ---------- rules ---------- */
+
+/* The work of the rules of one option line. */
+typedef struct option_rules_s {
+  QOR_UPL_legacy_condition_data_t *pcdConditionData;
+  tag_t tOption;
+  tag_t tOptionRev;
+  tag_t tRev;
+  tag_t tBlock;
+  std::string sOptionName;
+} option_rules_t;
+
+/* The text of an expression; "" when it cannot be read. */
+static std::string expression_text(tag_t tExpr) {
+  char *pszText = nullptr;
+  std::string sText;
+  if (QOR_CALL(BOM_variant_expression_as_text(tExpr, &pszText)) == 0)
+    sText = qor_text_or_empty(pszText);
+  else EMH_clear_errors();
+  MEM_free(pszText);
+  return sText;
+}
+
+/* How an old rule of a kind is known from the new rule's text: by the
+** text before the separator (the option and value a rule sets), or by the
+** text after it (the condition an error stands on), compared whole. */
+typedef struct {
+  const char *pszPrefix;
+  const char *pszSeparator;
+  bool bHeadCompared;
+  bool bDeleted; /* an old rule is also deleted */
+} rule_kind_t;
+
+static const rule_kind_t srkDefault = {"DEFAULT ", " TO ", true, true};
+static const rule_kind_t srkSetIf = {"SET ", " IF ", true, false};
+static const rule_kind_t srkErrorIf = {"ERROR ", " IF ", false, false};
+
+/* True when the old rule's text stands for the same rule as the new one's. */
+static bool same_rule(const rule_kind_t &rkKind, const std::string &sOld, const std::string &sNew) {
+  if (sOld.compare(0, std::strlen(rkKind.pszPrefix), rkKind.pszPrefix) != 0) return false;
+  size_t iNewAt =
+      rkKind.bHeadCompared ? sNew.find(rkKind.pszSeparator) : sNew.rfind(rkKind.pszSeparator);
+  if (iNewAt == std::string::npos) return false;
+  if (rkKind.bHeadCompared) {
+    size_t iEnd = iNewAt + std::strlen(rkKind.pszSeparator);
+    return sOld.compare(0, iEnd, sNew, 0, iEnd) == 0;
+  }
+  std::string sCondition = sNew.substr(iNewAt);
+  return sOld.size() >= sCondition.size() &&
+         sOld.compare(sOld.size() - sCondition.size(), sCondition.size(), sCondition) == 0;
+}
+
+/* Takes the old rules that the new expression replaces out of the block
+** (failures are not recorded), then adds, saves and unlocks the new one;
+** the add's status. */
+static int replace_rule(option_rules_t *porRules, const rule_kind_t &rkKind, tag_t tNewExpr) {
+  if (giOAndVCheckForRule) {
+    const std::string sNew = expression_text(tNewExpr);
+    int iCount = 0;
+    tag_t *ptExprs = nullptr;
+    if (QOR_CALL(BOM_ask_variant_e_block(porRules->tBlock, &iCount, &ptExprs)) != 0)
+      EMH_clear_errors();
+    for (int i = 0; i < iCount; i++) {
+      if (!same_rule(rkKind, expression_text(ptExprs[i]), sNew)) continue;
+      if (QOR_CALL(BOM_variant_e_block_remove(porRules->tBlock, ptExprs[i])) == 0 &&
+                                              rkKind.bDeleted)
+        QOR_CALL(AOM_delete(ptExprs[i]));
+      EMH_clear_errors();
+    }
+    MEM_free(ptExprs);
+  }
+  int iStatus = QOR_CALL(BOM_variant_e_block_add(porRules->tBlock, tNewExpr));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tNewExpr));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_refresh(tNewExpr, false));
+  return iStatus;
+}
+
+/* The index of a value of the option; -1 when it holds none (or the
+** lookup failed). */
+static int value_index(option_rules_t *porRules, const char *pszValue) {
+  int iIndex = -1;
+  if (QOR_CALL(BOM_ask_index_of_opt_rev_value(porRules->tOptionRev, pszValue, &iIndex)) != 0) {
+    EMH_clear_errors();
+    iIndex = -1;
+  }
+  return iIndex;
+}
+
+/* Parses a condition cell into a condition expression, on a fresh clause
+** list; 0 and the expression, or non-zero (the parser has recorded why). */
+static int condition_of(option_rules_t *porRules, const char *pszCondition, tag_t *ptCondVE) {
+  *ptCondVE = NULLTAG;
+  QOR_UPL_legacy_condition_data_t *pcdConditionData = porRules->pcdConditionData;
+  QOR_UPL_item_data_t *pidParent = pcdConditionData->pidParent;
+  tag_t tWindow = pcdConditionData->tGlobalWindow;
+  QOR_UPL_legacy_ov_release(pcdConditionData);
+  pcdConditionData->pidParent = pidParent;
+  pcdConditionData->tGlobalWindow = tWindow;
+  pcdConditionData->pszCondition = const_cast<char *>(pszCondition);
+  int iStatus = QOR_UPL_legacy_ov_process_condition(pcdConditionData);
+  if (iStatus == 0 && pcdConditionData->iErrorCount != 0) iStatus = -1;
+  if (iStatus == 0) iStatus = QOR_UPL_legacy_ov_toggle_brackets(pcdConditionData);
+  if (iStatus == 0)
+    iStatus =
+        QOR_CALL(BOM_variant_join_clause_list(pcdConditionData->cdClauseData.tClause, ptCondVE));
+  return iStatus;
+}
+
+static void set_default_rule(option_rules_t *porRules) {
+  const char *pszValue = legacy_cell(fld_pos.LVarOptDefVal);
+  int iIndex = value_index(porRules, pszValue);
+  if (iIndex < 0) {
+    option_error(0, "Default value '%.*s' not found for option '%.*s'", OPTION_QUOTE_MAX, pszValue,
+                 OPTION_QUOTE_MAX, porRules->sOptionName.c_str());
+    return;
+  }
+  tag_t tExpr = NULLTAG;
+  if (QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, &tExpr)) == 0)
+    replace_rule(porRules, srkDefault, tExpr);
+  EMH_clear_errors();
+}
+
+static void set_set_if_rule(option_rules_t *porRules) {
+  const char *pszValue = legacy_cell(fld_pos.LVarOptSetIfVal);
+  int iIndex = value_index(porRules, pszValue);
+  if (iIndex < 0) {
+    option_error(0, "Set If value '%.*s' not found for option '%.*s'", OPTION_QUOTE_MAX, pszValue,
+                 OPTION_QUOTE_MAX, porRules->sOptionName.c_str());
+    return;
+  }
+  tag_t tCondVE = NULLTAG, tExpr = NULLTAG, tAssign = NULLTAG;
+  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptSetIfCond), &tCondVE);
+  if (iStatus == 0)
+    iStatus =
+        QOR_CALL(BOM_variant_expr_set_if(tCondVE, porRules->tOption, iIndex, &tExpr, &tAssign));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCondVE));
+  if (iStatus == 0) iStatus = replace_rule(porRules, srkSetIf, tExpr);
+  if (iStatus != 0) option_error(0, "Error setting Set If condition!");
+}
+
+static void set_error_if_rule(option_rules_t *porRules) {
+  tag_t tCondVE = NULLTAG, tExpr = NULLTAG;
+  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptErrorIfCond), &tCondVE);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_variant_expr_error_if(tCondVE, legacy_cell(fld_pos.LVarOptErrorIfMsg), &tExpr));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCondVE));
+  if (iStatus == 0) iStatus = replace_rule(porRules, srkErrorIf, tExpr);
+  if (iStatus != 0) option_error(0, "Error setting Error If condition!");
+}
+
+/* The half-filled pairs of rule cells and their errors. */
+typedef struct {
+  int *piFilled;
+  int *piMissing;
+  const char *pszError;
+} rule_pair_t;
+
+static const rule_pair_t srpHalfPairs[] = {
+    {&fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond,
+     "LVarOptSetIfVal field ignored.  Please supply a LVarOptSetIfCond field too!"},
+    {&fld_pos.LVarOptSetIfCond, &fld_pos.LVarOptSetIfVal,
+     "LVarOptSetIfCond field ignored.  Please supply a LVarOptSetIfVal field too!"},
+    {&fld_pos.LVarOptErrorIfMsg, &fld_pos.LVarOptErrorIfCond,
+     "LVarOptErrorIfMsg field ignored.  Please supply a LVarOptErrorIfCond field too!"},
+    {&fld_pos.LVarOptErrorIfCond, &fld_pos.LVarOptErrorIfMsg,
+     "LVarOptErrorIfCond field ignored.  Please supply a LVarOptErrorIfMsg field too!"},
+};
+
+static bool cell_filled(int iPosition) { return *legacy_cell(iPosition) != '\0'; }
+
+/* The revision's block: the one the option line got, the revision's, or a
+** new one attached to the revision. 0, or the failing status (recorded). */
+static int rules_block(option_rules_t *porRules) {
+  porRules->tBlock = porRules->pcdConditionData->cdClauseData.tVarExprBlock;
+  if (porRules->tBlock != NULLTAG) return 0;
+  if (QOR_CALL(AOM_ask_value_tag(porRules->tRev, "variant_expression_block", &porRules->tBlock)) !=
+                                 0)
+    EMH_clear_errors();
+  if (porRules->tBlock != NULLTAG) return 0;
+  if (QOR_CALL(BOM_new_variant_e_block(&porRules->tBlock)) == 0)
+    QOR_CALL(AOM_save(porRules->tBlock));
+  int iStatus = QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_modify_lock));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(POM_set_attr_tag(1, &porRules->tRev, stBlockAttrID, porRules->tBlock));
+  if (iStatus == 0) iStatus = QOR_CALL(POM_save_instances(1, &porRules->tRev, false));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_no_lock));
+  if (iStatus != 0) {
+    /* nothing half set stays on the revision */
+    QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_no_lock));
+    QOR_UPL_store_itk_errors(iStatus, "Failed to attach new variant expression block on rev!",
+                             __FILE__, __LINE__);
+  }
+  return iStatus;
+}
+
+int QOR_UPL_legacy_ov_set_default_and_derived_val(
+    QOR_UPL_legacy_condition_data_t *pcdConditionData) {
+  QOR_TRACE_ENTER("QOR_UPL_legacy_ov_set_default_and_derived_val");
+  if (stBlockAttrID == NULLTAG) {
+    if (QOR_CALL(POM_class_id_of_class("ItemRevision", &stRevClassID)) != 0) EMH_clear_errors();
+    int iStatus =
+        QOR_CALL(POM_attr_id_of_attr("variant_expression_block", "ItemRevision", &stBlockAttrID));
+    if (iStatus != 0) {
+      stBlockAttrID = NULLTAG;
+      QOR_UPL_store_itk_errors(
+          iStatus, "Could not get ID for attr 'variant_expression_block' in class 'ItemRevision'!!",
+          __FILE__, __LINE__);
+      QOR_TRACE_LEAVE("no attribute");
+      return iStatus;
+    }
+  }
+  const int aiRuleCells[] = {fld_pos.LVarOptDefVal, fld_pos.LVarOptSetIfVal,
+                             fld_pos.LVarOptSetIfCond, fld_pos.LVarOptErrorIfMsg,
+                             fld_pos.LVarOptErrorIfCond};
+  bool bAny = false;
+  for (int iPosition : aiRuleCells) bAny = bAny || cell_filled(iPosition);
+  if (!bAny) {
+    QOR_TRACE_LEAVE("no rules");
+    return -1;
+  }
+  for (const rule_pair_t &rpPair : srpHalfPairs)
+    if (cell_filled(*rpPair.piFilled) && !cell_filled(*rpPair.piMissing))
+      option_error(0, "%s", rpPair.pszError);
+
+  /* what the rules need, read before any condition reuses the record */
+  option_rules_t orRules;
+  orRules.pcdConditionData = pcdConditionData;
+  orRules.tOption = pcdConditionData->cdClauseData.tOption;
+  orRules.tOptionRev = pcdConditionData->cdClauseData.tOptionRev;
+  orRules.tRev = pcdConditionData->cdClauseData.tRev;
+  orRules.sOptionName = legacy_cell(fld_pos.LVarOptName);
+  if (int iStatus = rules_block(&orRules)) {
+    QOR_TRACE_LEAVE("no block");
+    return iStatus;
+  }
+  if (cell_filled(fld_pos.LVarOptDefVal)) set_default_rule(&orRules);
+  if (cell_filled(fld_pos.LVarOptSetIfVal) && cell_filled(fld_pos.LVarOptSetIfCond))
+    set_set_if_rule(&orRules);
+  if (cell_filled(fld_pos.LVarOptErrorIfMsg) && cell_filled(fld_pos.LVarOptErrorIfCond))
+    set_error_if_rule(&orRules);
+
+  int iStatus = QOR_CALL(AOM_save(orRules.tBlock));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_refresh(orRules.tBlock, false));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Saving the variant expression block failed!", __FILE__,
+                             __LINE__);
+    QOR_CALL(AOM_refresh(orRules.tBlock, false));
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}

@@ -1,0 +1,155 @@
+/* Legacy options, their values and rules, and saved variant rules through
+** the BOM mode as the real program runs it, read back from the store. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/velmora.h"
+#include "velmora/vrule.h"
+
+using namespace qor_test;
+
+namespace {
+
+class BomLegacyOptionsUpload : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* P1's option revision of the name, found in a window on P1. */
+  tag_t option_rev(const char *name, tag_t *option = nullptr) {
+    tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG, opt = NULLTAG, opt_rev = NULLTAG;
+    EXPECT_EQ(ITEM_find_item("P1", &item), 0);
+    EXPECT_EQ(BOM_create_window(&window), 0);
+    EXPECT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+    EXPECT_EQ(BOM_window_find_option(window, item, name, &opt, &opt_rev), 0) << name;
+    BOM_close_window(window);
+    if (option) *option = opt;
+    return opt_rev;
+  }
+
+  /* The values an option holds, in index order. */
+  std::vector<std::string> values_of(const char *name) {
+    tag_t opt_rev = option_rev(name);
+    int n = 0, *indexes = nullptr;
+    EXPECT_EQ(BOM_list_option_rev_values(opt_rev, &n, &indexes), 0);
+    std::vector<std::string> values;
+    for (int i = 0; i < n; i++) {
+      char *value = nullptr;
+      EXPECT_EQ(BOM_ask_option_rev_value(opt_rev, indexes[i], &value), 0);
+      values.push_back(value ? value : "");
+      MEM_free(value);
+    }
+    MEM_free(indexes);
+    return values;
+  }
+
+  /* The rules in P1's expression block, as text. */
+  std::vector<std::string> rules() {
+    tag_t item = NULLTAG, block = NULLTAG, *exprs = nullptr;
+    EXPECT_EQ(ITEM_find_item("P1", &item), 0);
+    EXPECT_EQ(AOM_ask_value_tag(latest_rev_of(item), "variant_expression_block", &block), 0);
+    int n = 0;
+    EXPECT_EQ(BOM_ask_variant_e_block(block, &n, &exprs), 0);
+    std::vector<std::string> found;
+    for (int i = 0; i < n; i++) {
+      char *text = nullptr;
+      EXPECT_EQ(BOM_variant_expression_as_text(exprs[i], &text), 0);
+      std::string rule = text ? text : "";
+      MEM_free(text);
+      if (rule.compare(0, 8, "DECLARE ") != 0) found.push_back(rule);
+    }
+    MEM_free(exprs);
+    return found;
+  }
+};
+
+const char kOptionHeader[] =
+    "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptValAction~LVarOptDefVal~"
+    "LVarOptSetIfVal~LVarOptSetIfCond~LVarOptErrorIfMsg~LVarOptErrorIfCond\n";
+
+}  // namespace
+
+/* Options with their values: a duplicate is added once, the first value
+** can be removed by name; rules replace the rule they stand for, a rule
+** whose condition is refused keeps the old one, and conditions that only
+** share a beginning are different rules. */
+TEST_F(BomLegacyOptionsUpload, OptionsValuesAndRules) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("run.cfg", "UPDATE LEGACY VARIANT OPTION = ON\n");
+  const std::string refused_condition = "P1~A~~~Color~~~~~~Bad~[P1]Weight = 1\n";
+  write("bom.txt", std::string(kOptionHeader) + "P1~A~~~Color~red,blue,red~~red~~~~\n" +
+                       "P1~A~~~Size~1,10~~~~~~\n" + "P1~A~~~Color~red~delete~~~~~\n" +
+                       "P1~A~~~Color~green~~blue~~~~\n" +
+                       "P1~A~~~Color~~~~green~[P1]Size = 1~Too small~[P1]Size = 1\n" +
+                       "P1~A~~~Color~~~~~~Too big~[P1]Size = 10\n" +
+                       "P1~A~~~Color~~~~~~Far too small~[P1]Size = 1\n" + refused_condition);
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+
+  EXPECT_EQ(read("bom.rep"), std::string(kOptionHeader) + refused_condition) << out;
+  for (const char *note : {"L Option 'Color' created", "L Option default/rules set",
+                           "L Option 'Color' updated", "L Option 'Color' - Deleted 1 of 1 values"})
+    EXPECT_TRUE(contains(out, note)) << note << "\n" << out;
+  EXPECT_TRUE(contains(read("bom.log"), "Could not find option 'Weight'.")) << read("bom.log");
+
+  read_store();
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"blue", "green"}));
+  EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"1", "10"}));
+  /* the default red went with its value; blue replaced it; the error on
+  ** Size = 1 was replaced, the one on Size = 10 kept apart */
+  EXPECT_EQ(rules(), (std::vector<std::string>{
+                         "DEFAULT [P1]Color TO blue", "SET [P1]Color TO green IF [P1]Size = 1",
+                         "ERROR Too big IF [P1]Size = 10", "ERROR Far too small IF [P1]Size = 1"}));
+}
+
+/* A saved variant rule is created with its option values and related to
+** the parent revision; a second line finds it and, with updates on,
+** replaces its values and description. */
+TEST_F(BomLegacyOptionsUpload, SavedVariantRuleCreatedAndUpdated) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const char header[] =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarRuleDesc~"
+      "LVarRuleOptSet\n";
+  write("rule1.txt", std::string(header) + "P1~A~~~Color~red,blue~~~\nP1~A~~~Size~S,L~~~\n" +
+                         "P1~A~~~~~Small red~first~[P1]Color = red & [P1]Size = S\n");
+  ASSERT_EQ(run("-i=rule1.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "VRULE CREATED")) << out;
+  /* found again, with updates off: left as it is */
+  write("rule2.txt", std::string(header) + "P1~A~~~~~Small red~second~[P1]Color = blue\n");
+  write("run.cfg", "UPDATE BOMS = ON\n");
+  ASSERT_EQ(run("-i=rule2.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "VRULE FOUND")) << out;
+  EXPECT_TRUE(contains(out, "UPDATE LEGACY VRULE is off")) << out;
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VRULE = ON\n");
+  write("rule3.txt", std::string(header) + "P1~A~~~~~Small red~second~P1;Color;=;blue\n");
+  ASSERT_EQ(run("-i=rule3.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "VRULE UPDATED")) << out;
+
+  read_store();
+  tag_t item = NULLTAG, color = NULLTAG, rel_type = NULLTAG, *rules = nullptr;
+  ASSERT_EQ(ITEM_find_item("P1", &item), 0);
+  option_rev("Color", &color);
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &rel_type), 0);
+  int n = 0;
+  ASSERT_EQ(GRM_list_secondary_objects_only(latest_rev_of(item), rel_type, &n, &rules), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(text_value(rules[0], "object_name"), "Small red");
+  EXPECT_EQ(text_value(rules[0], "object_desc"), "second");
+  tag_t *options = nullptr;
+  char **values = nullptr;
+  int count = 0;
+  ASSERT_EQ(VRULE_ask_option_values(rules[0], &count, &options, &values), 0);
+  /* replacing: the rule holds only the option of the second line */
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(options[0], color);
+  EXPECT_STREQ(values[0], "blue");
+  MEM_free(values[0]);
+  MEM_free(values);
+  MEM_free(options);
+  MEM_free(rules);
+}
