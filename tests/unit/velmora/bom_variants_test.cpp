@@ -184,3 +184,169 @@ TEST_F(VariantsTest, ModularOptionsThroughAWindow) {
   ASSERT_EQ(BOM_module_ask_option_handle(window, "P1", "Wheels", &handle), 0);
   EXPECT_EQ(handle, 0);
 }
+
+/* Values keep their indexes: a removed one leaves its index empty (the
+** first one too), a value added later gets a new index; only writers of
+** the item remove values. */
+TEST_F(VariantsTest, OptionValuesKeepTheirIndexes) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t color_rev = NULLTAG;
+  option(assembly.rev, "Color", &color_rev);
+  int index = -1;
+  for (const char *value : {"red", "blue", "green"})
+    ASSERT_EQ(BOM_add_option_rev_value(color_rev, value, &index), 0);
+  ASSERT_EQ(BOM_remove_option_rev_value(color_rev, 0), 0);
+  EXPECT_EQ(BOM_remove_option_rev_value(color_rev, 0), VM_no_such_option_value);
+  EXPECT_EQ(BOM_remove_option_rev_value(color_rev, 7), VM_no_such_option_value);
+  ASSERT_EQ(BOM_add_option_rev_value(color_rev, "red", &index), 0);
+  EXPECT_EQ(index, 3);
+
+  ASSERT_EQ(store.login("bob"), 0);
+  EXPECT_EQ(BOM_remove_option_rev_value(color_rev, 1), VM_no_privilege);
+  int n = 0, *indexes = nullptr;
+  ASSERT_EQ(BOM_list_option_rev_values(color_rev, &n, &indexes), 0);
+  EXPECT_EQ(std::vector<int>(indexes, indexes + n), (std::vector<int>{1, 2, 3}));
+  MEM_free(indexes);
+  struct {
+    int index;
+    int status;
+    const char *value;
+  } cases[] = {{0, VM_no_such_option_value, nullptr},
+               {1, 0, "blue"},
+               {3, 0, "red"},
+               {-1, VM_no_such_option_value, nullptr}};
+  for (const auto &c : cases) {
+    char *value = nullptr;
+    EXPECT_EQ(BOM_ask_option_rev_value(color_rev, c.index, &value), c.status) << c.index;
+    EXPECT_STREQ(value, c.value) << c.index;
+    MEM_free(value);
+  }
+  EXPECT_EQ(BOM_ask_index_of_opt_rev_value(color_rev, "red", &index), 0);
+  EXPECT_EQ(index, 3);
+}
+
+/* A new option's declaration goes into the revision's block, which the
+** first option brings; rules name values the option holds and read as
+** text; a block holds an expression once, and gives back only one it holds. */
+TEST_F(VariantsTest, OptionRulesInTheRevisionsBlock) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t color_rev = NULLTAG, size_rev = NULLTAG, opt = NULLTAG, decl = NULLTAG, block = NULLTAG;
+  ASSERT_EQ(BOM_new_option(assembly.rev, "Color", "", 1, &opt, &color_rev, &decl, &block), 0);
+  tag_t color = opt;
+  int index = -1;
+  for (const char *value : {"red", "blue"})
+    ASSERT_EQ(BOM_add_option_rev_value(color_rev, value, &index), 0);
+  tag_t size_decl = NULLTAG, same_block = NULLTAG;
+  ASSERT_EQ(BOM_new_option(assembly.rev, "Size", "", 1, &opt, &size_rev, &size_decl, &same_block),
+            0);
+  EXPECT_EQ(same_block, block);
+  ASSERT_EQ(BOM_add_option_rev_value(size_rev, "10", &index), 0);
+  for (tag_t object : {size_decl, block}) ASSERT_EQ(AOM_save(object), 0);
+
+  tag_t window = window_on(assembly), list = NULLTAG, cond = NULLTAG;
+  ASSERT_EQ(BOM_variant_new_clause_list(window, &list), 0);
+  ASSERT_EQ(BOM_variant_clause_append(list, BOM_variant_and, opt, BOM_variant_equal, "10"), 0);
+  ASSERT_EQ(BOM_variant_join_clause_list(list, &cond), 0);
+  tag_t deflt = NULLTAG, set_if = NULLTAG, assign = NULLTAG, error_if = NULLTAG, none = NULLTAG;
+  EXPECT_EQ(BOM_variant_expr_default(color, 2, &none), VM_no_such_option_value);
+  EXPECT_EQ(BOM_variant_expr_set_if(NULLTAG, color, 1, &none, &assign), VM_invalid_tag);
+  ASSERT_EQ(BOM_variant_expr_default(color, 1, &deflt), 0);
+  ASSERT_EQ(BOM_variant_expr_set_if(cond, color, 0, &set_if, &assign), 0);
+  EXPECT_EQ(assign, set_if);
+  ASSERT_EQ(BOM_variant_expr_error_if(cond, "Too big", &error_if), 0);
+  EXPECT_EQ(text_of(deflt), "DEFAULT [P1]Color TO blue");
+  EXPECT_EQ(text_of(set_if), "SET [P1]Color TO red IF [P1]Size = 10");
+  EXPECT_EQ(text_of(error_if), "ERROR Too big IF [P1]Size = 10");
+  for (tag_t expr : {deflt, set_if, error_if}) ASSERT_EQ(BOM_variant_e_block_add(block, expr), 0);
+  EXPECT_EQ(BOM_variant_e_block_add(block, deflt), VM_already_in_block);
+  ASSERT_EQ(BOM_variant_e_block_remove(block, set_if), 0);
+  EXPECT_EQ(BOM_variant_e_block_remove(block, set_if), VM_not_in_block);
+  for (tag_t object : {cond, deflt, error_if, block}) ASSERT_EQ(AOM_save(object), 0);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t stored_block = NULLTAG, *exprs = nullptr;
+  ASSERT_EQ(AOM_ask_value_tag(assembly.rev, "variant_expression_block", &stored_block), 0);
+  EXPECT_EQ(stored_block, block);
+  int n = 0;
+  ASSERT_EQ(BOM_ask_variant_e_block(block, &n, &exprs), 0);
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; i++) texts.push_back(text_of(exprs[i]));
+  MEM_free(exprs);
+  EXPECT_EQ(texts, (std::vector<std::string>{"DECLARE [P1]Color", "DECLARE [P1]Size",
+                                             "DEFAULT [P1]Color TO blue",
+                                             "ERROR Too big IF [P1]Size = 10"}));
+  /* a user who may not write the block cannot change it */
+  ASSERT_EQ(store.login("bob"), 0);
+  EXPECT_EQ(BOM_variant_e_block_add(block, decl), VM_no_privilege);
+}
+
+/* A window's variant rule holds values its options have; a saved rule
+** takes them for the options named, replacing or updating what it holds,
+** and keeps them once saved. */
+TEST_F(VariantsTest, SavedRulesFromTheWindowsRule) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t color_rev = NULLTAG, size_rev = NULLTAG;
+  tag_t color = option(assembly.rev, "Color", &color_rev),
+        size = option(assembly.rev, "Size", &size_rev);
+  int index = -1;
+  for (const char *value : {"red", "blue"})
+    ASSERT_EQ(BOM_add_option_rev_value(color_rev, value, &index), 0);
+  for (const char *value : {"S", "L"})
+    ASSERT_EQ(BOM_add_option_rev_value(size_rev, value, &index), 0);
+  tag_t window = window_on(assembly), vrule = NULLTAG, again = NULLTAG;
+  int n = 0;
+  tag_t *options = nullptr, *option_revs = nullptr;
+  ASSERT_EQ(BOM_window_ask_options(window, &n, &options, &option_revs), 0);
+  EXPECT_EQ(std::vector<tag_t>(options, options + n), (std::vector<tag_t>{color, size}));
+  EXPECT_EQ(std::vector<tag_t>(option_revs, option_revs + n),
+            (std::vector<tag_t>{color_rev, size_rev}));
+  MEM_free(options);
+  MEM_free(option_revs);
+  ASSERT_EQ(BOM_window_ask_variant_rule(window, &vrule), 0);
+  ASSERT_EQ(BOM_window_ask_variant_rule(window, &again), 0);
+  EXPECT_EQ(again, vrule);
+  EXPECT_EQ(BOM_variant_rule_set_option_value(vrule, color, 5), VM_no_such_option_value);
+  ASSERT_EQ(BOM_variant_rule_set_option_value(vrule, color, 1), 0);
+  ASSERT_EQ(BOM_variant_rule_set_option_value(vrule, size, 0), 0);
+
+  tag_t saved = NULLTAG;
+  EXPECT_EQ(VRULE_create("", nullptr, &saved), VM_invalid_argument);
+  ASSERT_EQ(VRULE_create("Small blue", "first", &saved), 0);
+  const tag_t both[] = {color, size};
+  ASSERT_EQ(VRULE_set_from_bom(saved, window, false, 2, both), 0);
+  ASSERT_EQ(AOM_save(saved), 0);
+  ASSERT_EQ(AOM_refresh(saved, false), 0);
+  EXPECT_EQ(VRULE_set_from_bom(saved, window, true, 1, both), VM_not_locked);
+
+  /* updating one option keeps the other; replacing keeps only those named */
+  ASSERT_EQ(BOM_variant_rule_set_option_value(vrule, color, 0), 0);
+  ASSERT_EQ(AOM_refresh(saved, true), 0);
+  ASSERT_EQ(VRULE_set_from_bom(saved, window, true, 1, both), 0);
+  char **values = nullptr;
+  ASSERT_EQ(VRULE_ask_option_values(saved, &n, &options, &values), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(options[0], color);
+  EXPECT_STREQ(values[0], "red");
+  EXPECT_STREQ(values[1], "S");
+  for (int i = 0; i < n; i++) MEM_free(values[i]);
+  MEM_free(values);
+  MEM_free(options);
+  const tag_t size_only[] = {size};
+  ASSERT_EQ(VRULE_set_from_bom(saved, window, false, 1, size_only), 0);
+  ASSERT_EQ(WSOM_set_description(saved, "second"), 0);
+  ASSERT_EQ(AOM_save(saved), 0);
+  /* a closed window's rule is gone */
+  ASSERT_EQ(BOM_close_window(window), 0);
+  EXPECT_EQ(BOM_variant_rule_set_option_value(vrule, color, 0), VM_invalid_tag);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  ASSERT_EQ(VRULE_ask_option_values(saved, &n, &options, &values), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(options[0], size);
+  EXPECT_STREQ(values[0], "S");
+  EXPECT_EQ(qor_test::text_value(saved, "object_desc"), "second");
+  EXPECT_EQ(qor_test::text_value(saved, "object_type"), "VariantRule");
+  MEM_free(values[0]);
+  MEM_free(values);
+  MEM_free(options);
+}

@@ -31,6 +31,7 @@
 #include "velmora/types.h"
 #include "velmora/uom.h"
 #include "velmora/user_exits.h"
+#include "velmora/vrule.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
 
