@@ -179,6 +179,7 @@ static void set_option_values(legacy_option_line_t *plLine) {
       tag_t tRev = plLine->pidObject->RevTag;
       if (track(plLine, QOR_CALL(POM_save_required(tRev, &lRequired))) == 0 && lRequired)
         track(plLine, QOR_CALL(AOM_save(tRev)));
+      if (plLine->iLastStatus != 0) EMH_clear_errors(); /* the revision's save is not recorded */
     }
   }
   QOR_UPL_variants_note(plLine->iCreated ? "L Option '%.*s' created" : "L Option '%.*s' updated",
@@ -197,11 +198,13 @@ static void delete_all_options(legacy_option_line_t *plLine) {
   tag_t *ptOptions = nullptr, *ptOptionRevs = nullptr;
   track(plLine,
         QOR_CALL(BOM_window_ask_options(plLine->tBOMWindow, &iCount, &ptOptions, &ptOptionRevs)));
+  EMH_clear_errors();
   for (int i = 0; i < iCount; i++) {
     tag_t tOwner = NULLTAG;
     char *pszName = nullptr, *pszDesc = nullptr;
     track(plLine, QOR_CALL(BOM_ask_option_data(ptOptions[i], &tOwner, &pszName, &pszDesc)));
     track(plLine, QOR_CALL(BOM_window_unset_option_value(plLine->tBOMWindow, ptOptions[i])));
+    EMH_clear_errors(); /* failures before the deletion are not recorded */
     int iStatus = track(plLine, QOR_CALL(POM_delete_instances(1, &ptOptions[i])));
     if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(ptOptions[i])));
     if (iStatus == 0) iDeleted++;
@@ -221,6 +224,7 @@ static void delete_option(legacy_option_line_t *plLine) {
   tag_t tOption = plLine->cdConditionData.cdClauseData.tOption;
   track(plLine, QOR_CALL(BOM_window_unset_option_value(plLine->tBOMWindow, tOption)));
   track(plLine, QOR_CALL(BOM_save_window(plLine->tBOMWindow)));
+  EMH_clear_errors(); /* the first two steps are not the line's business */
   int iStatus = track(plLine, QOR_CALL(POM_delete_instances(1, &tOption)));
   if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(tOption)));
   if (iStatus == 0) {
@@ -301,7 +305,9 @@ static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
   int iStatus =
       track(plLine, QOR_CALL(BOM_window_find_option(plLine->tBOMWindow, plLine->pidObject->ItemTag, pszName, &tOption,
                                               &tOptionRev)));
+  /* not found (46037) or not looked up: the tags decide, nothing is recorded */
   if (iStatus == BOM_variant_cant_find) EMH_clear_last_error(iStatus);
+  else if (iStatus != 0) EMH_clear_errors();
   if (tOption == NULLTAG && !giCreateLegacyVariantOption) {
     QOR_UPL_variants_note("L Option '%.*s' not found", OPTION_QUOTE_MAX, pszName);
     return false;

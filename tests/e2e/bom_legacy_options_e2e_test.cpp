@@ -153,3 +153,44 @@ TEST_F(BomLegacyOptionsUpload, SavedVariantRuleCreatedAndUpdated) {
   MEM_free(options);
   MEM_free(rules);
 }
+
+/* Deleting options: "*" only with UPDATE LEGACY VARIANT OPTION on and the
+** action delete (in any case); one option goes with its rules, "*" takes
+** every option of the window and the revision's block. */
+TEST_F(BomLegacyOptionsUpload, OptionsDeleted) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const char header[] =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptDefVal~LVarOptAction\n";
+  write("options.txt", std::string(header) + "P1~A~~~Color~red,blue~red~\nP1~A~~~Size~S,L~~\n" +
+                           "P1~A~~~Trim~x~x~\nP1~A~~~*~~~delete\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "L Option '*' ignored (update off)")) << out;
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+  write("delete1.txt",
+        std::string(header) + "P1~A~~~Trim~~~DELETE\nP1~A~~~Gone~~~delete\nP1~A~~~*~~~\n");
+  ASSERT_EQ(run("-i=delete1.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  for (const char *note : {"L Option 'Trim' deleted", "L Option 'Gone' not found",
+                           "L Option '*' ignored (not delete action)"})
+    EXPECT_TRUE(contains(out, note)) << note << "\n" << out;
+  read_store();
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red"}));
+  ITK_exit_module(TRUE);
+
+  write("delete2.txt", std::string(header) + "P1~A~~~*~~~Delete\n");
+  ASSERT_EQ(run("-i=delete2.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "Deleted 2 of 2 options")) << out;
+  EXPECT_FALSE(contains(read("delete2.log"), "ERROR")) << read("delete2.log");
+  read_store();
+  tag_t item = NULLTAG, block = NULLTAG, window = NULLTAG, top = NULLTAG, opt = NULLTAG,
+        opt_rev = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("P1", &item), 0);
+  EXPECT_EQ(AOM_ask_value_tag(latest_rev_of(item), "variant_expression_block", &block), 0);
+  EXPECT_EQ(block, NULLTAG);
+  ASSERT_EQ(BOM_create_window(&window), 0);
+  ASSERT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+  for (const char *name : {"Color", "Size", "Trim"})
+    EXPECT_EQ(BOM_window_find_option(window, item, name, &opt, &opt_rev), BOM_variant_cant_find)
+        << name;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ae_internal.h"
+#include "bom_internal.h"
 #include "imf_internal.h"
 #include "item_internal.h"
 #include "ps_internal.h"
@@ -56,6 +57,8 @@ int AOM_refresh(tag_t object, logical lock) {
 ** with its pending occurrences. */
 int AOM_save(tag_t object) {
   if (int status = need_store()) return status;
+  /* a legacy option is deleted at once: its save has nothing to store */
+  if (variant_option_deleted(object)) return 0;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   /* A stored dataset that the session holds locked gets its next version.
@@ -83,7 +86,7 @@ int AOM_delete(tag_t object) {
   if (store_load_state(object).is_new) return store_unload(object) == 0 ? 0 : store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
-  int status = store_delete({object});
+  int status = variant_delete_takes_parts({object}) ? variant_delete_with_parts({object}) : store_delete({object});
   return status == 0 ? 0 : store_fail(status);
 }
 

@@ -22,4 +22,16 @@ bool bom_window_items(tag_t window, std::vector<tag_t> *items);
 ** index); a status for a tag that is no open window. */
 int bom_window_rule_values(tag_t window, std::map<tag_t, int> *values);
 
+/* Deleting legacy options and expression blocks (POM_delete_instances,
+** AOM_delete): true when the objects hold one. */
+bool variant_delete_takes_parts(const std::vector<tag_t> &objects);
+/* Deletes the objects in one change with what belongs to them (an option's
+** revision, declaration and rules, a block's expressions, each with its
+** condition), taking them out of the blocks and revisions that stay (WRITE
+** access to those). Refused (store status, not pushed) while anything
+** else refers to them, such as a condition that names the option. */
+int variant_delete_with_parts(const std::vector<tag_t> &objects);
+/* True for an option that this session deleted. */
+bool variant_option_deleted(tag_t object);
+
 #endif

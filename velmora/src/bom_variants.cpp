@@ -10,8 +10,10 @@
 ** closing brackets that each bracket group adds. Joining a list copies its
 ** entries into a condition expression as parallel lists.
 */
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,7 +307,10 @@ int BOM_variant_new_clause_list(tag_t window, tag_t *clause_list) {
   if (!bom_window_exists(window)) return store_fail(VM_invalid_tag);
   tag_t tag = NULLTAG;
   if (int status = store_create_runtime("VariantClauseList", &tag)) return store_fail(status);
-  g_clause_lists[tag].window = window;
+  /* a fresh list: a tag of an earlier session may have left an entry */
+  ClauseList fresh;
+  fresh.window = window;
+  g_clause_lists[tag] = fresh;
   *clause_list = tag;
   return 0;
 }
@@ -618,7 +623,9 @@ static int rule_of_window(tag_t window, tag_t *vrule) {
   }
   tag_t made = NULLTAG;
   if (int status = store_create_runtime("BOMVariantRule", &made)) return status;
-  g_window_rules[made].window = window;
+  WindowRule fresh;
+  fresh.window = window;
+  g_window_rules[made] = fresh;
   *vrule = made;
   return 0;
 }
@@ -741,4 +748,102 @@ int BOM_variant_e_block_remove(tag_t block, tag_t expr) {
   if (kept.size() == values.size()) return store_fail(VM_not_in_block);
   int status = put_block_exprs(block, kept);
   return status == 0 ? 0 : store_fail(status);
+}
+
+/* ---------- deleting options and blocks ---------- */
+
+/* Options deleted by this session: their save has nothing left to store. */
+static std::set<tag_t> g_deleted_options;
+
+bool variant_delete_takes_parts(const std::vector<tag_t> &objects) {
+  for (tag_t object : objects)
+    if (object_is_a(object, "VariantOption") || object_is_a(object, "VariantExprBlock")) return true;
+  return false;
+}
+
+/* A tag that names an object again (of a store opened since) is no longer
+** a deleted option. */
+bool variant_option_deleted(tag_t object) { return g_deleted_options.count(object) != 0 && !store_tag_exists(object); }
+
+/* Adds an expression and the condition it stands on to the list. */
+static void add_expression(tag_t expr, std::vector<tag_t> *deleting) {
+  for (tag_t part : {expr, tag_attr(expr, "condition_expr")})
+    if (part != NULLTAG && std::find(deleting->begin(), deleting->end(), part) == deleting->end())
+      deleting->push_back(part);
+}
+
+/* What goes with the objects: an option's revision and its declaration and
+** rules, a block's expressions; each with the condition it stands on. */
+static int parts_of(const std::vector<tag_t> &objects, std::vector<tag_t> *deleting) {
+  *deleting = objects;
+  for (tag_t object : objects) {
+    std::vector<tag_t> found;
+    if (object_is_a(object, "VariantOption")) {
+      if (!session_may_write(tag_attr(object, "item"))) return VM_no_privilege;
+      if (int status = find_all_by_ref("VariantOptionRev", "option", object, &found)) return status;
+      deleting->insert(deleting->end(), found.begin(), found.end());
+      if (int status = find_all_by_ref("VariantExpression", "option", object, &found)) return status;
+    } else if (object_is_a(object, "VariantExprBlock")) {
+      if (!session_may_write(object)) return VM_no_privilege;
+      StoreValues exprs;
+      if (int status = store_get_by_name(object, "expressions", &exprs)) return status;
+      for (const StoreValue &expr : exprs)
+        if (!expr.is_null) found.push_back((tag_t)expr.number);
+    }
+    for (tag_t expr : found) add_expression(expr, deleting);
+  }
+  return 0;
+}
+
+/* The references to the objects that go, taken out of the blocks and
+** revisions that stay: the block lists without them, the revisions
+** without their block. */
+static int unlink_parts(const std::vector<tag_t> &deleting, std::vector<tag_t> *touched) {
+  auto goes = [&deleting](tag_t tag) { return std::find(deleting.begin(), deleting.end(), tag) != deleting.end(); };
+  for (tag_t object : deleting) {
+    std::vector<tag_t> holders;
+    const bool block = object_is_a(object, "VariantExprBlock");
+    if (int status = find_all_by_ref(block ? "ItemRevision" : "VariantExprBlock",
+                                     block ? "variant_expression_block" : "expressions", object, &holders))
+      return status;
+    for (tag_t holder : holders) {
+      if (goes(holder)) continue;
+      if (!session_may_write(holder)) return VM_no_privilege;
+      StoreValues kept;
+      if (!block) {
+        StoreValues exprs;
+        if (int status = store_get_by_name(holder, "expressions", &exprs)) return status;
+        for (const StoreValue &expr : exprs)
+          if (expr.is_null || !goes((tag_t)expr.number)) kept.push_back(expr);
+      }
+      int status = store_put_committed(holder, block ? "variant_expression_block" : "expressions",
+                                       block ? StoreValues{StoreValue()} : kept);
+      if (status != 0) return status;
+      touched->push_back(holder);
+    }
+  }
+  return 0;
+}
+
+int variant_delete_with_parts(const std::vector<tag_t> &objects) {
+  std::vector<tag_t> deleting, touched, options;
+  for (tag_t object : objects)
+    if (object_is_a(object, "VariantOption")) options.push_back(object);
+  if (int status = parts_of(objects, &deleting)) return status;
+  int status = 0;
+  {
+    StoreTransaction tx;
+    if (!tx.ok()) return VM_store_error;
+    status = unlink_parts(deleting, &touched);
+    if (status == 0) status = store_delete(deleting);
+    if (status == 0) status = tx.commit();
+  }
+  if (status != 0) {
+    /* the copies read the store again, which kept them as they were */
+    for (tag_t holder : touched)
+      if (!store_load_state(holder).dirty && !store_load_state(holder).locked) store_unload(holder);
+    return status;
+  }
+  g_deleted_options.insert(options.begin(), options.end());
+  return 0;
 }

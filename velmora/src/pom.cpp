@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bom_internal.h"
 #include "imf_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
@@ -267,8 +268,11 @@ int POM_unload_instances(int n, const tag_t *objects) {
 int POM_delete_instances(int n, const tag_t *objects) {
   if (int status = need_store()) return status;
   if (n < 0 || (n > 0 && objects == nullptr)) return store_fail(VM_invalid_argument);
-  /* The volume files of deleted file objects go with them. */
-  return check(imf_delete_objects(std::vector<tag_t>(objects, objects + n)));
+  /* The volume files of deleted file objects go with them, and the parts
+  ** of legacy options and expression blocks with those. */
+  std::vector<tag_t> deleting(objects, objects + n);
+  if (variant_delete_takes_parts(deleting)) return check(variant_delete_with_parts(deleting));
+  return check(imf_delete_objects(deleting));
 }
 
 int POM_ask_instance_state(tag_t object, int *state) {

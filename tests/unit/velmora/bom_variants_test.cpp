@@ -350,3 +350,48 @@ TEST_F(VariantsTest, SavedRulesFromTheWindowsRule) {
   MEM_free(values);
   MEM_free(options);
 }
+
+/* An option is deleted with its revision, declaration and rules, taken out
+** of the block that stays; one that a condition names stays whole; only
+** writers of the item delete it. */
+TEST_F(VariantsTest, DeletedOptionsTakeTheirParts) {
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t color_rev = NULLTAG, size_rev = NULLTAG, decl = NULLTAG, block = NULLTAG;
+  tag_t color = NULLTAG, size = NULLTAG;
+  ASSERT_EQ(BOM_new_option(assembly.rev, "Color", "", 1, &color, &color_rev, &decl, &block), 0);
+  ASSERT_EQ(BOM_new_option(assembly.rev, "Size", "", 1, &size, &size_rev, &decl, &block), 0);
+  int index = -1;
+  ASSERT_EQ(BOM_add_option_rev_value(color_rev, "red", &index), 0);
+  ASSERT_EQ(BOM_add_option_rev_value(size_rev, "10", &index), 0);
+  tag_t window = window_on(assembly), list = NULLTAG, cond = NULLTAG, deflt = NULLTAG,
+        error_if = NULLTAG;
+  ASSERT_EQ(BOM_variant_new_clause_list(window, &list), 0);
+  ASSERT_EQ(BOM_variant_clause_append(list, BOM_variant_and, size, BOM_variant_equal, "10"), 0);
+  ASSERT_EQ(BOM_variant_join_clause_list(list, &cond), 0);
+  ASSERT_EQ(BOM_variant_expr_default(color, 0, &deflt), 0);
+  ASSERT_EQ(BOM_variant_expr_error_if(cond, "No", &error_if), 0);
+  for (tag_t expr : {deflt, error_if}) ASSERT_EQ(BOM_variant_e_block_add(block, expr), 0);
+  for (tag_t object : {decl, cond, deflt, error_if, block}) ASSERT_EQ(AOM_save(object), 0);
+  ASSERT_EQ(AOM_refresh(block, false), 0);
+
+  ASSERT_EQ(store.login("bob"), 0);
+  EXPECT_EQ(POM_delete_instances(1, &color), VM_no_privilege);
+  ASSERT_EQ(store.login("alice"), 0);
+  EXPECT_EQ(POM_delete_instances(1, &size), POM_inst_referenced);
+  ASSERT_EQ(POM_delete_instances(1, &color), 0);
+  EXPECT_EQ(AOM_save(color), 0);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  int n = 0;
+  tag_t *exprs = nullptr, opt = NULLTAG, orev = NULLTAG;
+  ASSERT_EQ(BOM_ask_variant_e_block(block, &n, &exprs), 0);
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; i++) texts.push_back(text_of(exprs[i]));
+  MEM_free(exprs);
+  EXPECT_EQ(texts, (std::vector<std::string>{"DECLARE [P1]Size", "ERROR No IF [P1]Size = 10"}));
+  tag_t shown = window_on(assembly);
+  EXPECT_EQ(BOM_window_find_option(shown, assembly.item, "Color", &opt, &orev),
+            BOM_variant_cant_find);
+  EXPECT_EQ(BOM_window_find_option(shown, assembly.item, "Size", &opt, &orev), 0);
+  EXPECT_EQ(orev, size_rev);
+}
