@@ -194,3 +194,45 @@ TEST_F(BomLegacyOptionsUpload, OptionsDeleted) {
     EXPECT_EQ(BOM_window_find_option(window, item, name, &opt, &opt_rev), BOM_variant_cant_find)
         << name;
 }
+
+/* "replace" empties the values before adding; another item's option,
+** named [ItemID]Option, is found but never changed: only its rules go into
+** the parent's block, under the name as written. */
+TEST_F(BomLegacyOptionsUpload, ReplacedValuesAndAnotherItemsOption) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\nENG~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const char header[] =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptValAction~LVarOptDefVal\n";
+  write("options.txt", std::string(header) + "ENG~A~~~Colour~red,blue~~\nP1~A~~~Size~1,2~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+  write("update.txt", std::string(header) + "ENG~A~~~Colour~Red,Blue~Replace~\n" +
+                          "P1~A~~~[ENG]Colour~green~delete~Red\nP1~A~~~[]Colour~~~\n");
+  ASSERT_EQ(run("-i=update.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  for (const char *note : {"L Option 'Colour' - Deleted 2 of 2 values, L Option 'Colour' updated",
+                           "L Option '[ENG]Colour' found.",
+                           "L Option Item ID is blank, L Option '[]Colour' not found. Create not "
+                           "allowed for [ID]OpName format!"})
+    EXPECT_TRUE(contains(out, note)) << note << "\n" << out;
+  EXPECT_FALSE(contains(read("update.log"), "ERROR")) << read("update.log");
+
+  read_store();
+  tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG, opt = NULLTAG, opt_rev = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("ENG", &item), 0);
+  ASSERT_EQ(BOM_create_window(&window), 0);
+  ASSERT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+  ASSERT_EQ(BOM_window_find_option(window, item, "Colour", &opt, &opt_rev), 0);
+  int n = 0, *indexes = nullptr;
+  ASSERT_EQ(BOM_list_option_rev_values(opt_rev, &n, &indexes), 0);
+  std::vector<std::string> values;
+  for (int i = 0; i < n; i++) {
+    char *value = nullptr;
+    EXPECT_EQ(BOM_ask_option_rev_value(opt_rev, indexes[i], &value), 0);
+    values.push_back(value ? value : "");
+    MEM_free(value);
+  }
+  MEM_free(indexes);
+  EXPECT_EQ(values, (std::vector<std::string>{"Red", "Blue"}));
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [ENG]Colour TO Red"}));
+}
