@@ -31,6 +31,7 @@ static const std::vector<QOR_UPL_usage_t> saUsageTable = {
     {"ITEMS", usage_items},
     {"BOM", usage_bom},
     {"FOLDERS", usage_folders},
+    {"FORMS", usage_form},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -39,8 +40,8 @@ static const std::vector<QOR_UPL_usage_t> saUsageTable = {
 ** (QOR_UPL_module_no_create for create) until then. */
 static const std::vector<QOR_UPL_module_t> saModuleTable = {
     {"Forms", check_args_form, form_read_preferences, record_settings_form, check_fields_form,
-     read_cfg_form, process_fld_form, QOR_UPL_module_no_create, print_summary_form,
-     set_defaults_form, QOR_UPL_module_no_init},
+     read_cfg_form, process_fld_form, create_form, print_summary_form, set_defaults_form,
+     QOR_UPL_module_no_init},
     {"Folders", check_args_folders, folders_read_preferences, record_settings_folders,
      check_fields_folders, read_cfg_folders, process_fld_folders, create_folders,
      print_summary_folders, set_defaults_folders, QOR_UPL_module_no_init},
@@ -58,8 +59,8 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
 
 /* The mode words that select a module. */
 static const std::vector<QOR_UPL_mode_t> saModeTable = {
-    {"FOLDER_CREATE", "Folders"},
-    {"FOLDER_INSERT", "Folders"},
+    {"FOLDER_CREATE", "Folders"}, {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
+    {"UPDATE_FORMS", "Forms"},    {"FORMS", "Forms"},
 };
 
 /* The modules whose settings the settings report of a module's mode also

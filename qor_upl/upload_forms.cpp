@@ -8,14 +8,17 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_summary.h"
+#include "upload_items.h"
 #include "upload_relations.h"
 #include "velmora/vxtype.h"
 
@@ -142,7 +145,8 @@ int set_defaults_form(void) {
 }
 
 /* Forms without name and description columns take the item's; a forms run
-** needs a form type; without ItemID and RevID the forms have no parent. */
+** needs a form type; without ItemID and RevID the forms have no parent; a
+** form attribute column whose name is too long is a header error. */
 int check_fields_form(void) {
   QOR_TRACE_ENTER("check_fields_form");
   if (form_pos.FormName == 0) form_pos.FormName = item_pos.Name;
@@ -155,6 +159,11 @@ int check_fields_form(void) {
     QOR_UPL_logout_and_exit();
   }
   if (item_pos.ID == 0 && rev_pos.ID == 0) rel_pos.otParentType = QOR_UPL_REL_NONE;
+  if (QOR_UPL_FORM_find_form_fields() != 0) {
+    write_msgf("%s", "\n** ERROR: Exiting due to problems in header line!\n\n");
+    QOR_TRACE_LEAVE("check_fields_form( Form attribute columns )");
+    QOR_UPL_logout_and_exit();
+  }
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -173,4 +182,83 @@ void usage_form(void) {
   std::printf("\n");
   std::printf(" (form)  -rel=Relation      ,  where Relation = Spec | Manif | Req | Ref\n");
   std::printf("            CFG OPTION         %s\n", "RELATION NAME");
+}
+
+/* ---- data lines ---- */
+
+/* What the forms modes keep between data lines: the relation kinds and
+** the attribute columns are set at the first line; the parent record
+** carries the last item and revision over to the next line. */
+typedef struct form_line_state_s {
+  int iStarted;
+  QOR_UPL_item_data_t idParent;
+  QOR_UPL_form_data_t fdForm;
+} form_line_state_t;
+
+static form_line_state_t sFormLine;
+
+/* The first data line: the kinds of the line's parent (none without ItemID
+** and RevID, whatever RELATION PARENT TYPE says), the parent record and
+** the attribute columns. */
+static void start_form_lines(void) {
+  std::memset(&sFormLine, 0, sizeof sFormLine);
+  QOR_UPL_REL_set_attachment_types();
+  if (item_pos.ID == 0 && rev_pos.ID == 0) rel_pos.otParentType = QOR_UPL_REL_NONE;
+  init_item_data(&sFormLine.idParent);
+  QOR_UPL_FORM_find_form_fields();
+  sFormLine.iStarted = 1;
+}
+
+/* The form name of the line into the record; a name over the record's
+** limit is refused with an error row, never cut. */
+static int take_form_name(QOR_UPL_form_data_t *pformData) {
+  const char *pszName = gaszFields[form_pos.FormName];
+  size_t iLength = std::strlen(pszName);
+  if (iLength <= QOR_UPL_FORM_NAME_MAX) {
+    std::memcpy(pformData->szFormName, pszName, iLength + 1);
+    return 0;
+  }
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The Form Name '%.60s...' is longer than %d characters!", pszName,
+                QOR_UPL_FORM_NAME_MAX);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ERROR: Form Name too long", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return -1;
+}
+
+/* The line's parent through the items layer (which writes its rows): 0 and
+** the item or revision by the parent kind, else what ends the line. */
+static int take_form_parent(QOR_UPL_form_data_t *pformData) {
+  QOR_UPL_item_data_t *pidParent = &sFormLine.idParent;
+  int iStatus = QOR_UPL_get_item_data_quick(pidParent);
+  if (iStatus != 0) return iStatus;
+  tag_t tParent = rel_pos.otParentType == QOR_UPL_REL_ITEM ? pidParent->ItemTag : pidParent->RevTag;
+  /* No parent found: no form work, never a form among the unattached. */
+  if (pidParent->ItemTag == NULLTAG || tParent == NULLTAG) return -1;
+  pformData->tParent = tParent;
+  return 0;
+}
+
+int create_form2(void) {
+  if (!sFormLine.iStarted) start_form_lines();
+  QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
+  QOR_UPL_FORM_init_form_data(pformData);
+  if (take_form_name(pformData) != 0) return -1;
+  if (rel_pos.otParentType != QOR_UPL_REL_NONE) {
+    int iStatus = take_form_parent(pformData);
+    if (iStatus != 0) return iStatus;
+  }
+  QOR_UPL_FORM_get_form(pformData);
+  return 0;
+}
+
+int create_form(void) {
+  QOR_TRACE_ENTER("create_form");
+  QOR_TRACE("\nF O R M   U P L O A D...\n");
+  int iStatus = create_form2();
+  QOR_UPL_write_line();
+  QOR_TRACE_LEAVE();
+  return iStatus;
 }

@@ -13,8 +13,12 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_module_settings.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
 #include "upload_files.h"
 #include "upload_forms.h"
+#include "velmora/grm.h"
+#include "velmora/wsom.h"
 
 QOR_UPL_rel_pos_t rel_pos;
 
@@ -290,4 +294,145 @@ void QOR_UPL_REL_set_attachment_types(void) {
   rel_pos.otParentType = parent_kind();
   QOR_TRACE("Child kind = [%d], parent kind = [%d]\n", rel_pos.otChildType, rel_pos.otParentType);
   QOR_TRACE_LEAVE();
+}
+
+/* ---- finding and attaching one related object ---- */
+
+int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
+                          const char *pszObjectType, const char *pszObjectName,
+                          const char *pszItemID, const char *pszRevID, tag_t *ptObject) {
+  QOR_TRACE_ENTER("qor_upl_find_relation");
+  *ptObject = NULLTAG;
+  if (tRelType == NULLTAG && qor_is_empty(pszRelType)) get_rel_type("", &tRelType);
+  int iCount = 0;
+  tag_t *ptFound = nullptr;
+  int iStatus = QOR_REL_find_relations(tParent, pszRelType, tRelType, pszObjectType, pszObjectName,
+                                       pszItemID, pszRevID, &iCount, &ptFound);
+  if (iStatus == 0 && iCount > 0) *ptObject = ptFound[0];
+  if (iStatus == 0 && iCount > 1) {
+    char szNote[64];
+    std::snprintf(szNote, sizeof szNote, "[%d] DUPLICATES FOUND", iCount - 1);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
+  }
+  QOR_FREE(ptFound);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* The relation a cell names, else the default name's (RELATION NAME, NEW
+** RELATION NAME), shown in the notes. -1 when the cell names no type. */
+static int attach_relation_type(int iColumn, const char *pszDefault, tag_t *ptRelType) {
+  *ptRelType = NULLTAG;
+  const char *pszName =
+      iColumn != 0 && gaszFields[iColumn][0] != '\0' ? gaszFields[iColumn] : nullptr;
+  if (pszName == nullptr) {
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszDefault != nullptr ? pszDefault : "",
+                         QOR_UPL_STORE_LIST);
+    if (qor_is_empty(pszDefault)) return 0;
+    return get_rel_type(pszDefault, ptRelType) == 0 && *ptRelType != NULLTAG ? 0 : -1;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszName, QOR_UPL_STORE_LIST);
+  return get_rel_type(pszName, ptRelType) == 0 && *ptRelType != NULLTAG ? 0 : -1;
+}
+
+/* Refuses an attach whose relation name is no relation type. */
+static int attach_type_not_found(const char *pszWord) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  giRelTypesNotFound++;
+  return -1;
+}
+
+/* Deletes the relation: 0 when deleted or there was none, -1 failed. */
+static int cut_relation(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText) {
+  int iStatus = QOR_REL_delete_relation(tParent, tChild, tRelType);
+  if (iStatus == -1) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION DOES NOT EXIST", QOR_UPL_STORE_LIST);
+    return 0;
+  }
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation Failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION CUT Failed", QOR_UPL_STORE_LIST);
+    std::snprintf(pszText, 26, "%s", "RELATION CUT FAILED!");
+    giRelationsCutFailed++;
+    return -1;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION CUT", QOR_UPL_STORE_LIST);
+  std::snprintf(pszText, 26, "%s", "RELATION CUT");
+  giRelationsCut++;
+  return 0;
+}
+
+/* Creates the relation unless one of the type exists: 0 or -1 failed. */
+static int paste_relation(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText) {
+  tag_t tRelation = NULLTAG;
+  QOR_CALL(GRM_find_relation(tParent, tChild, tRelType, &tRelation));
+  if (tRelation != NULLTAG) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION EXISTS", QOR_UPL_STORE_LIST);
+    giRelationsExisting++;
+    return 0;
+  }
+  int iStatus = QOR_REL_create_relation(tParent, tChild, tRelType, &tRelation);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "QOR_REL_create_relation Failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ATTACH Failed", QOR_UPL_STORE_LIST);
+    std::snprintf(pszText, 26, "%s", "RELATION CREATION FAILED!");
+    giRelationsPastedFailed++;
+    return -1;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION PASTED", QOR_UPL_STORE_LIST);
+  std::snprintf(pszText, 26, "%s", "RELATION PASTED");
+  giRelationsPasted++;
+  return 0;
+}
+
+/* The child's type and name in the row (the name only where none stands). */
+static void attach_child_row(tag_t tChild, int iNameKind) {
+  char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(tChild, szType)) != 0) szType[0] = '\0';
+  if (QOR_CALL(WSOM_ask_name(tChild, szName)) != 0) szName[0] = '\0';
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, szName, iNameKind);
+}
+
+int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
+  QOR_TRACE_ENTER("rel_attach_objects");
+  int iCut = giCutRelations, iPaste = giPasteRelations;
+  attach_child_row(tChild, QOR_UPL_STORE_IF_EMPTY);
+  tag_t tRelType = NULLTAG, tNewRelType = NULLTAG;
+  const char *pszRelName = qor_is_empty(gpszRelName) ? kszDefaultRelation : gpszRelName;
+  if (attach_relation_type(rel_pos.RelationName, pszRelName, &tRelType) != 0) {
+    int iResult = attach_type_not_found("RELATION TYPE NOT FOUND");
+    QOR_TRACE_LEAVE("rel_attach_objects( No relation type )");
+    return iResult;
+  }
+  const char *pszNewCell = rel_pos.NewRelation != 0 ? gaszFields[rel_pos.NewRelation] : "";
+  if (pszNewCell[0] != '\0' || !qor_is_empty(gpszNewRelName)) {
+    if (attach_relation_type(rel_pos.NewRelation, gpszNewRelName, &tNewRelType) != 0) {
+      int iResult = attach_type_not_found("NEW RELATION NOT FOUND");
+      QOR_TRACE_LEAVE("rel_attach_objects( No new relation type )");
+      return iResult;
+    }
+  }
+  bool bMove = giNewRelation == 1 &&
+               std::strcmp(qor_text_or_empty(gpszNewRelName), qor_text_or_empty(gpszRelName)) != 0;
+  tag_t tPasteType = tRelType;
+  bool bGoOn = true;
+  if (iCut || bMove) {
+    bGoOn = cut_relation(tParent, tChild, tRelType, pszText) == 0;
+    if (bGoOn && iPaste) {
+      QOR_UPL_write_line();
+      attach_child_row(tChild, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES,
+                           pszNewCell[0] != '\0' ? pszNewCell : qor_text_or_empty(gpszNewRelName),
+                           QOR_UPL_STORE_LIST);
+      tPasteType = tNewRelType;
+    }
+  }
+  if (bGoOn && iPaste) bGoOn = paste_relation(tParent, tChild, tPasteType, pszText) == 0;
+  if (bGoOn && rel_pos.otParentType == QOR_UPL_REL_ITEM)
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Item)", QOR_UPL_STORE_APPEND);
+  if (bGoOn && rel_pos.otParentType == QOR_UPL_REL_REV)
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Rev)", QOR_UPL_STORE_APPEND);
+  QOR_TRACE_LEAVE();
+  return 0;
 }

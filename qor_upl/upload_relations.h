@@ -104,4 +104,23 @@ void QOR_UPL_multi_option_number(const char *pszText, int *piNumber);
 ** the settings; the dataset and form name columns of rel_pos with them. */
 void QOR_UPL_REL_set_attachment_types(void);
 
+/* ---- finding and attaching one related object ---- */
+
+/* The first of the parent's objects over the relation (the type, else the
+** name, else the line's relation) that matches the filters (null, empty or
+** "*" matches all); "[%d] DUPLICATES FOUND" (the further matches) in the
+** notes when several match. 0, or the status of a listing that failed,
+** with *ptObject NULLTAG: a failed listing is never "none". */
+int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
+                          const char *pszObjectType, const char *pszObjectName,
+                          const char *pszItemID, const char *pszRevID, tag_t *ptObject);
+/* Relates the child to the parent under the line's relation (RelationName
+** cell, else RELATION NAME): the child's type and name and the relation in
+** the row, a cut when CUT RELATIONS or a differing NEW RELATION NAME asks
+** for one, a paste when PASTE RELATIONS is on. -1 when a relation name of
+** the line is no relation type (nothing cut or pasted); 0 otherwise, failed
+** cuts and pastes recorded in the row and the line's errors. pszText (at
+** least 26 bytes) gets the result text of a change. */
+int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText);
+
 #endif

@@ -14,6 +14,7 @@
 #include "velmora/epm.h"
 #include "velmora/error_codes.h"
 #include "velmora/fl.h"
+#include "velmora/form.h"
 #include "velmora/grm.h"
 #include "velmora/idfr.h"
 #include "velmora/imf.h"

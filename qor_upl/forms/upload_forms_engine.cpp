@@ -1,0 +1,285 @@
+/*
+** The form engine: one form lookup under a parent or among the forms under
+** no parent, its creation, its details, its attach or filing, and the
+** line's row and counters.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
+#include "qor_upl_set_details_update.h"
+#include "qor_upl_summary.h"
+#include "upload_folders.h"
+#include "upload_forms_internal.h"
+#include "upload_relations.h"
+#include "velmora/form.h"
+#include "velmora/mem.h"
+#include "velmora/vxtype.h"
+#include "velmora/wsom.h"
+
+/* The line's cell at a position, or null when the header lacks the column
+** or the cell is empty. */
+static const char *line_cell(int iPosition) {
+  if (iPosition <= 0 || gaszFields[iPosition][0] == '\0') return nullptr;
+  return gaszFields[iPosition];
+}
+
+void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
+  pformData->iCreateForm = giCreateForms;
+  pformData->iUpdateForm = giUpdateForms;
+  pformData->iFormCreated = 0;
+  pformData->szFormName[0] = '\0';
+  pformData->pszFormType = nullptr;
+  pformData->pszRelName = nullptr;
+  pformData->tForm = NULLTAG;
+  pformData->tParent = NULLTAG;
+}
+
+/* ---- the unattached search ---- */
+
+int QOR_UPL_FORM_form_search(QOR_UPL_form_data_t *pformData, char *pszMessage) {
+  QOR_TRACE_ENTER("QOR_UPL_FORM_form_search");
+  WSOM_search_criteria_t wsoData;
+  WSOM_clear_search_criteria(&wsoData);
+  std::snprintf(wsoData.name, sizeof wsoData.name, "%.128s", pformData->szFormName);
+  std::snprintf(wsoData.object_type, sizeof wsoData.object_type, "%.128s", pformData->pszFormType);
+  int iCount = 0;
+  tag_t *ptTags = nullptr;
+  int iStatus = QOR_CALL(WSOM_search(wsoData, &iCount, &ptTags));
+  if (iStatus != 0) {
+    /* A failed search is not "no form": nothing may be created for it. */
+    QOR_UPL_store_itk_errors(iStatus, "WSOM_search failed!", __FILE__, __LINE__);
+    MEM_free(ptTags);
+    QOR_TRACE_LEAVE("QOR_UPL_FORM_form_search( Search failed )");
+    return iStatus;
+  }
+  int iResult = 0;
+  if (iCount > 1) {
+    std::snprintf(pszMessage, QOR_UPL_FORM_MESSAGE_SIZE, "[%d] FORMS FOUND!", iCount);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszMessage, QOR_UPL_STORE_LIST);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Found [%d] forms with the name [%s] and of type [%s]!", iCount,
+                  pformData->szFormName, pformData->pszFormType);
+    QOR_UPL_store_error(gszErrorText);
+    iResult = -1;
+  } else if (iCount == 1) {
+    pformData->tForm = ptTags[0];
+  }
+  MEM_free(ptTags);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* ---- the details step ---- */
+
+/* The form column when the header has it, else the general one. */
+static int form_or_general(int iFormPosition, int iGeneralPosition) {
+  return iFormPosition != 0 ? iFormPosition : iGeneralPosition;
+}
+
+/* The system data of a form from the Form columns, else the general ones;
+** with neither status column the position is 0, not "no status". */
+static int set_form_system_data(tag_t tForm) {
+  QOR_UPL_sys_data_t sysDetails;
+  init_object_system_data(&sysDetails);
+  sysDetails.OwnerFld = form_or_general(form_pos.FormOwner, item_pos.Owner);
+  sysDetails.GroupFld = form_or_general(form_pos.FormGroup, item_pos.Group);
+  sysDetails.CrtDateFld = form_or_general(form_pos.FormCrtDate, item_pos.CrtDate);
+  sysDetails.ModDateFld = form_or_general(form_pos.FormModDate, item_pos.ModDate);
+  sysDetails.ModByFld = form_or_general(form_pos.FormModBy, item_pos.LastModBy);
+  sysDetails.StatusFld = form_or_general(form_pos.FormStatus, fld_pos.Status);
+  int iFieldsSet = 0;
+  return set_object_system_data(tForm, &sysDetails, &iFieldsSet);
+}
+
+/* The parent's owner and group go to the form only when nothing on the
+** line set an owner: no Owner or Group column, no FormOwner or FormGroup
+** value, and no owner given by the system-data step. */
+static bool takes_parent_owner(tag_t tParent) {
+  return tParent != NULLTAG && item_pos.Owner == 0 && item_pos.Group == 0 &&
+         line_cell(form_pos.FormOwner) == nullptr && line_cell(form_pos.FormGroup) == nullptr &&
+         giOwnerSet == 0;
+}
+
+int QOR_UPL_FORM_set_details(tag_t tForm, tag_t tParent) {
+  QOR_TRACE_ENTER("QOR_UPL_FORM_set_details");
+  QOR_lock_scope_t lock(tForm);
+  int iStatus = QOR_UPL_refresh_object(tForm, TRUE, &lock.tSite);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Lock Form failed", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_FORM_set_details( Lock failed )");
+    return iStatus;
+  }
+  lock.lLocked = TRUE;
+  int iFailed = 0;
+  if (QOR_UPL_CICO_set_details(tForm) != 0) iFailed++;
+  if (line_cell(form_pos.FormDesc) != nullptr &&
+      QOR_UPL_set_object_property(tForm, NULLTAG, "object_desc", "", form_pos.FormDesc) != 0)
+    iFailed++; /* the setter recorded its failure */
+  if (qor_upload_form_fill_form(tForm, nullptr) != 0) iFailed++;
+  if (QOR_UPL_save_form(tForm, NULLTAG) != 0) iFailed++;
+  giOwnerSet = 0;
+  int iSysFailed = set_form_system_data(tForm) != 0 ? 1 : 0;
+  if (takes_parent_owner(tParent)) set_owner_by_object(tParent, tForm);
+  iFailed += iSysFailed;
+  /* The second save gives the kept owning site back. */
+  int iSaveFailed = QOR_UPL_save_form(tForm, lock.tSite);
+  lock.tSite = NULLTAG;
+  if (iSaveFailed != 0) {
+    QOR_UPL_store_error("Save Form failed");
+    iFailed++;
+  }
+  lock.release();
+  iFailed += iSysFailed; /* a failed system-data step counts twice */
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}
+
+/* ---- the lookup ---- */
+
+/* Ends a lookup that found no usable type or relation: the error, the
+** counter, the status word (appended or replacing) and the row. */
+static int refuse_lookup(const char *pszError, const char *pszStatus, int iKind) {
+  QOR_UPL_store_error(pszError);
+  giFormsBadType++;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, iKind);
+  QOR_UPL_write_line();
+  return -1;
+}
+
+/* The relation under the parent: the RelationName cell, else RELATION NAME. */
+static const char *lookup_relation_name(void) {
+  const char *pszCell = line_cell(rel_pos.RelationName);
+  return pszCell != nullptr ? pszCell : gpszRelName;
+}
+
+/* Creates the missing form, saves it and writes its details. A form whose
+** creation or first save fails is counted as a failed creation and goes no
+** further. */
+static int create_missing_form(QOR_UPL_form_data_t *pformData) {
+  const char *pszDesc = form_pos.FormDesc != 0 ? gaszFields[form_pos.FormDesc] : "";
+  pformData->iFormCreated = 1;
+  int iStatus = QOR_CALL(
+      FORM_create(pformData->szFormName, pszDesc, pformData->pszFormType, &pformData->tForm));
+  if (iStatus == 0 && QOR_UPL_save_form(pformData->tForm, NULLTAG) != 0) {
+    QOR_UPL_unload_object(pformData->tForm); /* discards the unsaved form */
+    pformData->tForm = NULLTAG;
+    iStatus = -1;
+  } else if (iStatus != 0) {
+    pformData->tForm = NULLTAG;
+    QOR_UPL_store_itk_errors(iStatus, "FORM Create failed!", __FILE__, __LINE__);
+  }
+  if (iStatus != 0) {
+    giFormsCreatedFailed++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM CREATE FAILED", QOR_UPL_STORE_LIST);
+    return iStatus;
+  }
+  giFormsCreated++;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM CREATED", QOR_UPL_STORE_LIST);
+  int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
+  if (iResult != 0) giFormsCreatedErrors++;
+  return iResult;
+}
+
+/* Updates, reports or creates the form by the record's switches. */
+static int decide_form(QOR_UPL_form_data_t *pformData) {
+  if (pformData->tForm != NULLTAG && pformData->iUpdateForm) {
+    int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult == 0 ? "FORM UPDATED" : "FORM UPDATE FAILED",
+                         QOR_UPL_STORE_LIST);
+    (iResult == 0 ? giFormsUpdated : giFormsUpdatedFailed)++;
+    return iResult;
+  }
+  if (pformData->tForm != NULLTAG) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM FOUND", QOR_UPL_STORE_LIST);
+    return 0;
+  }
+  if (pformData->iCreateForm) return create_missing_form(pformData);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM NOT FOUND", QOR_UPL_STORE_LIST);
+  giFormsNotFound++;
+  return 0;
+}
+
+/* Looks the form up under the parent or among the unattached forms: 0,
+** or the result that ends the lookup (its row already written). */
+static int find_form(QOR_UPL_form_data_t *pformData) {
+  if (pformData->tParent == NULLTAG) {
+    char szMessage[QOR_UPL_FORM_MESSAGE_SIZE] = "";
+    int iStatus = QOR_UPL_FORM_form_search(pformData, szMessage);
+    if (iStatus != 0) QOR_UPL_write_line();
+    return iStatus;
+  }
+  pformData->pszRelName = lookup_relation_name();
+  if (qor_is_empty(pformData->pszRelName))
+    return refuse_lookup("No relation type specified to attach form!",
+                         "ERROR: No relation specified", QOR_UPL_STORE_REPLACE);
+  pformData->tForm = NULLTAG;
+  int iStatus = qor_upl_find_relation(pformData->tParent, pformData->pszRelName, NULLTAG,
+                                      pformData->pszFormType, pformData->szFormName, nullptr,
+                                      nullptr, &pformData->tForm);
+  if (iStatus != 0) {
+    /* A failed listing is not "no form": nothing may be created for it. */
+    QOR_UPL_store_itk_errors(iStatus, "Listing the forms of the parent failed!", __FILE__,
+                             __LINE__);
+    QOR_UPL_write_line();
+  }
+  return iStatus;
+}
+
+int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData) {
+  QOR_TRACE_ENTER("QOR_UPL_FORM_get_form");
+  if (pformData->pszFormType == nullptr) {
+    const char *pszCell = line_cell(form_pos.FormType);
+    pformData->pszFormType = pszCell != nullptr ? pszCell : gpszFormType;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       pformData->pszFormType != nullptr ? pformData->pszFormType : "NULL",
+                       QOR_UPL_STORE_REPLACE);
+  if (pformData->szFormName[0] == '\0') {
+    QOR_TRACE_LEAVE("QOR_UPL_FORM_get_form( No form name )");
+    return 0;
+  }
+  if (qor_is_empty(pformData->pszFormType)) {
+    int iResult = refuse_lookup("No Form Type defined!", "ERROR: No Form Type", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("QOR_UPL_FORM_get_form( No form type )");
+    return iResult;
+  }
+  tag_t tFormType = NULLTAG;
+  QOR_CALL(VXTYPE_find_type(pformData->pszFormType, "Form", &tFormType));
+  if (tFormType == NULLTAG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "The Form Type [%s] does not exist!",
+                  pformData->pszFormType);
+    int iResult = refuse_lookup(gszErrorText, "ERROR: Unknown Form Type", QOR_UPL_STORE_REPLACE);
+    QOR_TRACE_LEAVE("QOR_UPL_FORM_get_form( Unknown form type )");
+    return iResult;
+  }
+  int iResult = find_form(pformData);
+  if (iResult != 0) {
+    QOR_UPL_unload_object(pformData->tForm);
+    QOR_TRACE_LEAVE("QOR_UPL_FORM_get_form( Lookup ended )");
+    return iResult;
+  }
+  iResult = decide_form(pformData);
+  bool bNewForm = pformData->iFormCreated == 1 && pformData->tForm != NULLTAG;
+  if (bNewForm && pformData->tParent != NULLTAG) {
+    iResult = rel_attach_objects(pformData->tParent, pformData->tForm, gszMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  } else if (bNewForm) {
+    QOR_UPL_FL_add_object_to_folder(pformData->tForm, &gpszLineFolderName);
+  }
+  QOR_UPL_write_line();
+  QOR_UPL_unload_object(pformData->tForm);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}

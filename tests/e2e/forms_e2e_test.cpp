@@ -1,0 +1,272 @@
+/* The forms modes as the real program runs them on a fresh store with a
+** form type of text, integer and date fields: the result rows, the
+** summary, the repeat file and the forms read back from the store. */
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/date.h"
+#include "velmora/fl.h"
+#include "velmora/grm.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/wsom.h"
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+/* The summary line of the label and action, blanks collapsed; "" when the
+** run printed none. */
+std::string summary_row(const std::string &out, const std::string &label,
+                        const std::string &action) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first, second, row;
+    if (!(words >> first >> second) || first != label || second != action) continue;
+    std::istringstream all(line);
+    std::string word;
+    while (all >> word) row += (row.empty() ? "" : " ") + word;
+    return row;
+  }
+  return "";
+}
+
+class FormsUpload : public qor_test::UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    write("forms.txt",
+          "class TestForm Form\n"
+          "attr TestForm text_1 string max=64\n"
+          "attr TestForm number_1 int\n"
+          "attr TestForm due_date date\n"
+          "attr TestForm other_date date\n"
+          "object BusinessType | name=TestForm | kind=form | storage_class=TestForm\n");
+    std::string output, error;
+    ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema forms.txt", store, dir,
+                                    &output, &error),
+              0)
+        << error;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* The stored forms of the name and type, in creation order. */
+  std::vector<tag_t> forms_named(const char *name, const char *type = "TestForm") {
+    WSOM_search_criteria_t criteria;
+    WSOM_clear_search_criteria(&criteria);
+    std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+    std::snprintf(criteria.object_type, sizeof criteria.object_type, "%s", type);
+    int n = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
+    std::vector<tag_t> forms(found, found + n);
+    MEM_free(found);
+    return forms;
+  }
+  std::string text_of(tag_t object, const char *property) {
+    char *value = nullptr;
+    EXPECT_EQ(AOM_ask_value_string(object, property, &value), 0) << property;
+    std::string text = value != nullptr ? value : "";
+    MEM_free(value);
+    return text;
+  }
+  int int_of(tag_t object, const char *property) {
+    int value = 0;
+    EXPECT_EQ(AOM_ask_value_int(object, property, &value), 0) << property;
+    return value;
+  }
+  std::string date_of(tag_t object, const char *property) {
+    date_t value;
+    EXPECT_EQ(AOM_ask_value_date(object, property, &value), 0) << property;
+    char *text = nullptr;
+    EXPECT_EQ(DATE_date_to_string(value, "%d-%b-%Y", &text), 0);
+    std::string result = text != nullptr ? text : "";
+    MEM_free(text);
+    return result;
+  }
+  /* The objects of the admin's folder of that name (none: empty). */
+  std::vector<tag_t> folder_contents(const char *name) {
+    std::vector<tag_t> contents;
+    WSOM_search_criteria_t criteria;
+    WSOM_clear_search_criteria(&criteria);
+    std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+    std::snprintf(criteria.class_name, sizeof criteria.class_name, "%s", "Folder");
+    int n = 0;
+    tag_t *folders = nullptr;
+    EXPECT_EQ(WSOM_search(criteria, &n, &folders), 0);
+    if (n == 1) {
+      int count = 0;
+      tag_t *objects = nullptr;
+      EXPECT_EQ(FL_ask_references(folders[0], FL_fsc_as_ordered, &count, &objects), 0);
+      contents.assign(objects, objects + count);
+      MEM_free(objects);
+    }
+    MEM_free(folders);
+    return contents;
+  }
+};
+
+TEST_F(FormsUpload, CreatesUnattachedFormsInTheLinesFolderAndFindsThemAgain) {
+  write("create.txt",
+        "!~FormName~FormDesc~FormType~Folder~F:text_1~F:number_1~FD:due_date\n"
+        "Spec-1~First spec~TestForm~Specs~red~7~01-Mar-2026 10:00\n"
+        "Spec-2~~TestForm~Specs~blue~~\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM CREATED")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [2], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("create.rep"), "");
+
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM FOUND")) << out;
+  EXPECT_FALSE(has(out, "FORM CREATED")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"), "") << out;
+
+  read_store();
+  std::vector<tag_t> first = forms_named("Spec-1"), second = forms_named("Spec-2");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(text_of(first[0], "object_desc"), "First spec");
+  EXPECT_EQ(text_of(first[0], "text_1"), "red");
+  EXPECT_EQ(int_of(first[0], "number_1"), 7);
+  EXPECT_EQ(date_of(first[0], "due_date"), "01-Mar-2026");
+  EXPECT_EQ(text_of(second[0], "text_1"), "blue");
+  EXPECT_EQ(folder_contents("Specs"), (std::vector<tag_t>{first[0], second[0]}));
+}
+
+TEST_F(FormsUpload, UpdatesAttributesAndReadsOnlyDateColumnsAsDates) {
+  write("create.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~red\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  /* FD: and .DATE are dates, read in DATE FORMAT. */
+  write("update.txt",
+        "DATE FORMAT = %Y/%m/%d\n"
+        "!~FormName~FormType~F:text_1~F:number_1~FD:due_date~F:other_date.DATE\n"
+        "Spec-1~TestForm~green~12~2026/04/05~2026/05/06\n"
+        "Spec-9~TestForm~x~~~\n");
+  ASSERT_EQ(run("-i=update.txt -m=UPDATE_FORMS"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "Forms UPDATED - Successfully: [1], Failed: [0]")
+      << out;
+  EXPECT_TRUE(has(out, "FORM NOT FOUND")) << out;
+  EXPECT_FALSE(has(out, "FORM CREATED")) << out;
+
+  read_store();
+  std::vector<tag_t> forms = forms_named("Spec-1");
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(text_of(forms[0], "text_1"), "green");
+  EXPECT_EQ(int_of(forms[0], "number_1"), 12);
+  EXPECT_EQ(date_of(forms[0], "due_date"), "05-Apr-2026");
+  EXPECT_EQ(date_of(forms[0], "other_date"), "06-May-2026");
+  EXPECT_TRUE(forms_named("Spec-9").empty());
+}
+
+TEST_F(FormsUpload, FormsUnderRevisionsAreAttachedAndAMissingItemGetsNoForm) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("forms.cfg", "RELATION PARENT TYPE = REV\n");
+  write("attach.txt",
+        "!~ItemID~RevID~FormName~FormType~RelationName~F:text_1\n"
+        "P-1~A~Sheet-1~TestForm~ZANO_reference~red\n"
+        "P-404~A~Sheet-2~TestForm~ZANO_reference~blue\n");
+  ASSERT_EQ(run("-i=attach.txt -m=FORMS -cfg=forms.cfg"), 0) << out << err;
+  EXPECT_TRUE(has(out, "RELATION PASTED")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_TRUE(has(out, "ITEM NOT FOUND")) << out;
+
+  ASSERT_EQ(run("-i=attach.txt -m=FORMS -cfg=forms.cfg"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "Forms UPDATED - Successfully: [1], Failed: [0]")
+      << out;
+
+  read_store();
+  tag_t item = NULLTAG, rev = NULLTAG, rel_type = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("P-1", &item), 0);
+  ASSERT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+  ASSERT_EQ(GRM_find_relation_type("ZANO_reference", &rel_type), 0);
+  int n = 0;
+  tag_t *related = nullptr;
+  ASSERT_EQ(GRM_list_secondary_objects_only(rev, rel_type, &n, &related), 0);
+  std::vector<tag_t> forms(related, related + n);
+  MEM_free(related);
+  EXPECT_EQ(forms, forms_named("Sheet-1"));
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(text_of(forms[0], "text_1"), "red");
+  EXPECT_TRUE(forms_named("Sheet-2").empty());
+}
+
+TEST_F(FormsUpload, RefusedLinesChangeNothing) {
+  write("twins.txt", "!~FormName~FormType\nTwin~TestForm\n");
+  ASSERT_EQ(run("-i=twins.txt -m=CREATE_FORMS"), 0) << out << err;
+  ASSERT_EQ(run("-i=twins.txt -m=CREATE_FORMS"), 0) << out << err;
+  read_store();
+  ASSERT_EQ(forms_named("Twin").size(), 1u);
+  /* A second form of the same name and type, made directly. */
+  ITK_exit_module(TRUE);
+  write("twin2.txt", "!~FormName~FormType\nTwin2~TestForm\n");
+  ASSERT_EQ(run("-i=twin2.txt -m=CREATE_FORMS"), 0) << out << err;
+  read_store();
+  std::vector<tag_t> twin2 = forms_named("Twin2");
+  ASSERT_EQ(twin2.size(), 1u);
+  ASSERT_EQ(AOM_refresh(twin2[0], TRUE), 0);
+  ASSERT_EQ(WSOM_set_name(twin2[0], "Twin"), 0);
+  ASSERT_EQ(AOM_save(twin2[0]), 0);
+  ASSERT_EQ(AOM_refresh(twin2[0], FALSE), 0);
+  ITK_exit_module(TRUE);
+
+  const std::string long_name(129, 'N');
+  struct Case {
+    const char *what, *arguments, *data, *word;
+  } cases[] = {
+      {"two forms", "-m=FORMS", "!~FormName~FormType~F:text_1\nTwin~TestForm~x\n",
+       "[2] FORMS FOUND!"},
+      {"no such type", "-m=CREATE_FORMS -ft=NoSuchType", "!~FormName~F:text_1\nFresh~x\n",
+       "ERROR: Unknown Form Type"},
+      {"not a form type", "-m=CREATE_FORMS", "!~FormName~FormType\nFresh~Item\n",
+       "ERROR: Unknown Form Type"},
+  };
+  for (const Case &c : cases) {
+    write("bad.txt", c.data);
+    ASSERT_EQ(run(std::string("-i=bad.txt ") + c.arguments), 0) << c.what << out << err;
+    EXPECT_TRUE(has(out, c.word)) << c.what << out;
+    EXPECT_EQ(read("bad.rep"), c.data) << c.what;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"), "") << c.what;
+  }
+  write("long.txt", "!~FormName~FormType\n" + long_name + "~TestForm\nShort~TestForm\n");
+  ASSERT_EQ(run("-i=long.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_EQ(read("long.rep"), "!~FormName~FormType\n" + long_name + "~TestForm\n");
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+
+  read_store();
+  EXPECT_EQ(forms_named("Twin").size(), 2u);
+  EXPECT_TRUE(forms_named("Fresh", "TestForm").empty());
+  EXPECT_TRUE(forms_named("Fresh", "Item").empty());
+  EXPECT_TRUE(forms_named(long_name.substr(0, 128).c_str()).empty());
+  EXPECT_EQ(text_of(forms_named("Twin")[0], "text_1"), "");
+}
+
+TEST_F(FormsUpload, ReportModeChangesNothing) {
+  write("create.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~red\nSpec-2~TestForm~red\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  write("again.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~blue\nSpec-3~TestForm~blue\n");
+  ASSERT_EQ(run("-i=again.txt -m=FORMS -report_file=report.txt"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM FOUND")) << out;
+  EXPECT_TRUE(has(out, "FORM NOT FOUND")) << out;
+  read_store();
+  EXPECT_EQ(text_of(forms_named("Spec-1")[0], "text_1"), "red");
+  EXPECT_TRUE(forms_named("Spec-3").empty());
+}
+
+}  // namespace
