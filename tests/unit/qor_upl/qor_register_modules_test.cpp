@@ -94,7 +94,7 @@ std::string usage_of(const char *pszText) {
 }  // namespace
 
 /* The registered modules, in the order of the fan-outs, every slot a
-** function; only the folder modes' words select a module so far. A
+** function; only the folder and forms modes' words select a module so far. A
 ** module's option and field are still taken. */
 TEST(Registry, RegisteredModulesAndTheirModeWords) {
   QOR_UPL_register_functions();
@@ -113,9 +113,14 @@ TEST(Registry, RegisteredModulesAndTheirModeWords) {
   std::vector<std::string> modes;
   for (int i = 0; i < giModeCount; i++)
     modes.push_back(std::string(gpModeTable[i].pszModeName) + ">" + gpModeTable[i].pszModuleName);
-  EXPECT_EQ(modes, (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders"}));
+  EXPECT_EQ(modes,
+            (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
+                                      "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms", "FORMS>Forms"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
-  EXPECT_EQ(QOR_UPL_find_mode("FORMS"), 1);
+  EXPECT_EQ(QOR_UPL_find_mode("DATASETS"), 1);
+  EXPECT_EQ(QOR_UPL_find_mode("forms"), 1);
+  EXPECT_EQ(QOR_UPL_find_mode("FORMS"), 0);
+  EXPECT_STREQ(gpszCurrentModule, "Forms");
   EXPECT_EQ(QOR_UPL_find_mode("FOLDER_INSERT"), 0);
   EXPECT_STREQ(gpszCurrentModule, "Folders");
   int used = 0, claimed = 0;
