@@ -96,6 +96,12 @@ static const ErrorEntry kErrorTable[] = {
     {VM_already_reserved, "The object is already checked out."},
     {VM_not_reserved, "The object is not checked out."},
     {VM_reserved_by_other, "The object is checked out by another user."},
+    {VM_wrong_occ_eff_mode, "The call belongs to the other occurrence effectivity style (preference CFMOccEffMode)."},
+    {VM_effectivity_not_on_occurrence, "The effectivity is not attached to the occurrence."},
+    {VM_bad_effectivity_id, "The effectivity id is empty or longer than 128 characters."},
+    {VM_not_sibling_lines, "The lines are not two different child lines of one parent line."},
+    {VM_bad_publish_link, "The publish link lacks targets, or its data flags, name or type are invalid."},
+    {VM_occurrence_not_in_bvr, "The occurrence does not belong to the BOM view revision."},
 };
 
 const char *velmora_error_text(int code) {

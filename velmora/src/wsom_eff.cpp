@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "eff_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/error_codes.h"
@@ -301,4 +302,24 @@ int WSOM_eff_set_end_item(tag_t status, tag_t eff, tag_t end_item) {
       return store_set(eff, attr_of(eff, "end_item"), value);
     });
   return code == 0 ? 0 : store_fail(code);
+}
+
+/* ---------- shared with the occurrence effectivities (eff_internal.h) ---------- */
+
+int eff_change(tag_t eff, const std::function<int()> &change) {
+  if (!object_is_a(eff, "Effectivity")) return VM_wrong_class;
+  if (store_load_state(eff).is_new) return change();
+  return change_effectivity(eff, change);
+}
+
+int eff_put_dates(tag_t eff, int n_dates, const date_t *dates, WSOM_open_ended_status_t open_ended, bool append) {
+  int code = 0;
+  Range range = date_range(n_dates, dates, open_ended, &code);
+  return code != 0 ? code : eff_change(eff, [&] { return put_range(eff, range, append); });
+}
+
+int eff_put_units(tag_t eff, int n_units, const int *units, WSOM_open_ended_status_t open_ended, bool append) {
+  int code = 0;
+  Range range = unit_range(n_units, units, open_ended, "UP", &code);
+  return code != 0 ? code : eff_change(eff, [&] { return put_range(eff, range, append); });
 }

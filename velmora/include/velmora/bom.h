@@ -87,6 +87,21 @@ int BOM_line_ask_attribute_tag(tag_t line, int attr_id, tag_t *tag);
 int BOM_line_set_attribute_string(tag_t line, int attr_id, const char *text);
 int BOM_line_set_attribute_tag(tag_t line, int attr_id, tag_t value);
 
+/* ---- predecessors and publish links ---- */
+/* The sibling lines whose occurrences the child line's occurrence has as
+** predecessors, in the order of the parent's child lines (MEM array). */
+int BOM_line_list_predecessors(tag_t line, int *n, tag_t **pred_lines);
+/* Makes the sibling's occurrence a predecessor of the successor's (once);
+** both must be child lines of one parent line. A pending edit. */
+int BOM_line_add_predecessor(tag_t successor, tag_t predecessor);
+/* A publish link (stored at once) from the source line's occurrence to the
+** occurrences of n target lines, with data flags 0 to 3 (1 transform, 2
+** shape), a name of 1 to 128 characters and a publish link type. The
+** source's link of that name and type, when it has one, is taken instead
+** and gains only the targets it lacks. */
+int BOM_publish_data(tag_t source_line, int n, const tag_t *target_lines, int flags, const char *link_name,
+                     const char *link_type, tag_t *link);
+
 /* Lets open windows catch up with direct changes to the BOM view revision;
 ** windows here read the store live, so it only checks its argument. */
 int BOM_update_pse(tag_t bvr);

@@ -119,6 +119,15 @@
 #define VM_already_in_block 911703
 #define VM_variant_rule_gone 911704
 
+/* The substitute's own codes of occurrence effectivities, predecessors
+** and publish links. */
+#define VM_wrong_occ_eff_mode 911901
+#define VM_effectivity_not_on_occurrence 911902
+#define VM_bad_effectivity_id 911903
+#define VM_not_sibling_lines 911904
+#define VM_bad_publish_link 911905
+#define VM_occurrence_not_in_bvr 911906
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

@@ -86,4 +86,30 @@ int PS_add_substitute(tag_t bvr, tag_t occurrence, tag_t substitute, tag_t bom_v
 ** (NULLTAG removes it); a pending change of the BOM view revision. */
 int PS_set_variant_data(tag_t bvr, tag_t occurrence, tag_t expr_block);
 
+/* ---- unified occurrence effectivities ----
+** An occurrence may carry several effectivities, each with an id of its
+** own; these calls work only while the preference CFMOccEffMode is not
+** "legacy" (see cfm.h for the legacy calls). Attaching is a pending change
+** of the BOM view revision; the effectivity objects themselves are stored
+** by their own save (a stored one is changed at once). */
+/* The effectivities attached to the occurrence, in attach order (MEM). */
+int PS_occ_eff_ask_effs(tag_t bvr, tag_t occurrence, int *n, tag_t **effs);
+/* The id of an effectivity attached to the occurrence (MEM text). */
+int PS_occ_eff_ask_id(tag_t bvr, tag_t occurrence, tag_t eff, char **id);
+/* A new effectivity without id or range, attached to the occurrence at
+** once; unsaved until AOM_save. */
+int PS_occ_eff_create(tag_t bvr, tag_t occurrence, tag_t *eff);
+/* Sets the id of an effectivity attached to the occurrence. */
+int PS_occ_eff_set_id(tag_t bvr, tag_t occurrence, tag_t eff, const char *id);
+/* One date range of an attached effectivity: the start alone with
+** open_ended 1, start and end with 0; replaces its ranges unless append. */
+int PS_occ_eff_set_dates(tag_t bvr, tag_t occurrence, tag_t eff, int n, const date_t *dates, int open_ended,
+                         logical append);
+/* The same with units. */
+int PS_occ_eff_set_units(tag_t bvr, tag_t occurrence, tag_t eff, int n, const int *units, int open_ended,
+                         logical append);
+/* Attaches a stored effectivity to the occurrence; one already attached
+** stays once. */
+int PS_occ_eff_add_eff(tag_t bvr, tag_t occurrence, tag_t eff);
+
 #endif
