@@ -259,6 +259,7 @@ void qor_data_upload(void) {
   if (giBomLikeMode == 1 && giBomFormat == 0) {
     qor_upl_bom_count_parent_bvr();
     qor_upl_bom_close_window();
+    qor_upl_bom_close_publish_window();
   }
 
   std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);

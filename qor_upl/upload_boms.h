@@ -98,6 +98,8 @@ void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
 int qor_upl_bom_create_window(QOR_UPL_item_data_t *pidParent, tag_t *ptBOMWindow);
 int qor_upl_bom_create_window_main(QOR_UPL_item_data_t *pidParent);
 int qor_upl_bom_close_window(void);
+/* Closes the window that publish links keep on their target assembly. */
+int qor_upl_bom_close_publish_window(void);
 int qor_upl_bom_get_children(QOR_UPL_item_data_t *pidParent);
 
 /* ---- parent and child of a line ---- */

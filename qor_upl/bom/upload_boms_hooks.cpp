@@ -1,8 +1,7 @@
 /*
 ** The steps of a BOM line that this build does not have yet: child
-** substitution, BOM line properties, publish links,
-** predecessors, absolute occurrence ids, in-context work, occurrence
-** effectivity, and engineering changes. Declared in upload_boms_internal.h.
+** substitution, BOM line properties, absolute occurrence ids, in-context
+** work, and engineering changes. Declared in upload_boms_internal.h.
 **
 ** A step does nothing when the line does not ask for it. A line that asks
 ** for it (its column holds a value, or its option is set) gets an error
@@ -65,20 +64,6 @@ int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *psz
   return not_available("Setting BL: columns", 1);
 }
 
-int QOR_UPL_bom_set_publish_link(tag_t tBomLine) {
-  (void)tBomLine;
-  if (!any_cell_set({fld_pos.TargetParentID, fld_pos.TargetParentRev, fld_pos.TargetChildID,
-                     fld_pos.PublishLinkName, fld_pos.PublishLinkType}))
-    return 0;
-  return not_available("Publishing links (TargetParentID)", 1);
-}
-
-int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tBomLine) {
-  (void)tBomLine;
-  if (pszPredecessor == nullptr || pszPredecessor[0] == '\0') return 0;
-  return not_available("Setting predecessors (Predecessor)", 1);
-}
-
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
                              tag_t tBomLine) {
   (void)tWindow, (void)tTopLine, (void)tBomLine;
@@ -90,13 +75,6 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
   (void)pidChild;
   if (!code_cell_set("BLCTXT")) return 0;
   return not_available("Setting BLCTXT: columns", 1);
-}
-
-/* Its result never marks the occurrence's details as failed. */
-int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
-  (void)tBvrTag, (void)pidChild;
-  if (!qor_upl_bom_cell_is_set(fld_pos.EffID)) return 0;
-  return not_available("Occurrence effectivity (EffID)", 0);
 }
 
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {

@@ -6,6 +6,7 @@
 #ifndef UPLOAD_BOMS_INTERNAL_H
 #define UPLOAD_BOMS_INTERNAL_H
 
+#include "qor_upl_status_functions.h"
 #include "upload_boms.h"
 
 /* Whether the parent's structure takes revisions: SET BOMS PRECISE on, or
@@ -102,6 +103,34 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent);
 ** recorded for the line, else 0. */
 int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent);
 
+/* ---- predecessors and publish links (upload_boms_links.cpp) ---- */
+
+/* Links the sibling that the Predecessor value names (by item id, or by
+** the PRED UPDATE ID FIELDS columns) to the line as its predecessor, once:
+** 0 when done or nothing to do (none found included); the failing status,
+** recorded for the line, otherwise. */
+int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOMLineTag);
+/* Publishes the line's data to the TargetChildID lines of the
+** TargetParentID/TargetParentRev assembly, through a window kept open
+** while lines name that target: 0 when done or nothing to do, non-zero
+** when no target line was found or the publish failed. */
+int QOR_UPL_bom_set_publish_link(tag_t tSourceOccTag);
+/* The child lines directly below the top line that the match columns
+** accept, into a new MEM array; the listing is kept for the next call on
+** the same top line. 0, or the listing's status (outputs untouched). */
+int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, int *piPositions,
+                               int *piAttrIds, int *piFound, tag_t **pptFound);
+
+/* ---- occurrence effectivity (upload_boms_occ_eff.cpp) ---- */
+
+/* The line's EffID on the child's occurrence in the style CFMOccEffMode
+** selects; always 0 (outcomes are notes and errors of the line). */
+int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
+int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
+                                           QOR_STATUS_details_t *psDetails);
+int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
+                                            QOR_STATUS_details_t *psDetails);
+
 /* ---- steps this build does not have yet (upload_boms_hooks.cpp) ----
 ** Each does nothing when the line does not ask for it; a line that does
 ** gets an error saying the step is not available, and the step's failure
@@ -114,14 +143,9 @@ extern char *gpszECStatus; /* the status text of the line's change; null when no
 int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
 int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
                                   tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
-int QOR_UPL_bom_set_publish_link(tag_t tBomLine);
-int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tBomLine);
+int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
                              tag_t tBomLine);
-int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
-int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
-int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
-int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 /* 99, doing nothing, when the line names no in-context occurrence. */
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
 /* The change item and revision of the line into *pidECItem; 0 when every

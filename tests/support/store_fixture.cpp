@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "velmora/admin.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
 #include "velmora/velmora.h"
 
 namespace qor_test {
@@ -76,6 +79,30 @@ std::string substitute_ids(tag_t occurrence) {
   for (int i = 0; i < count; i++) text += "+" + item_id_of(substitutes[i]);
   MEM_free(substitutes);
   return text;
+}
+
+std::vector<tag_t> structure_occurrences(const char *item_id, const char *view_type) {
+  int count = 0;
+  tag_t *bvrs = nullptr;
+  EXPECT_EQ(ITEM_rev_list_bom_view_revs(latest_rev_of(item_of_id(item_id)), &count, &bvrs), 0);
+  tag_t bvr = NULLTAG;
+  for (int i = 0; i < count; i++) {
+    tag_t bv = NULLTAG, type = NULLTAG;
+    char *name = nullptr;
+    EXPECT_EQ(PS_ask_bom_view_of_bvr(bvrs[i], &bv), 0);
+    EXPECT_EQ(PS_ask_bom_view_type(bv, &type), 0);
+    EXPECT_EQ(PS_ask_view_type_name(type, &name), 0);
+    if (name != nullptr && std::string(name) == view_type) bvr = bvrs[i];
+    MEM_free(name);
+  }
+  MEM_free(bvrs);
+  std::vector<tag_t> found;
+  if (bvr == NULLTAG) return found;
+  tag_t *occs = nullptr;
+  EXPECT_EQ(PS_list_occurrences_of_bvr(bvr, &count, &occs), 0);
+  found.assign(occs, occs + count);
+  MEM_free(occs);
+  return found;
 }
 
 std::string rev_id_of(tag_t rev) {

@@ -111,6 +111,10 @@ tag_t latest_rev_of(tag_t item);
 std::vector<tag_t> related_objects(tag_t primary, const char *relation);
 /* The item ids of an occurrence's substitutes, each after a "+". */
 std::string substitute_ids(tag_t occurrence);
+/* The occurrences, in creation order, of the item's latest revision's BOM
+** view revision of the view type (none: empty); a failed read is a test
+** failure. */
+std::vector<tag_t> structure_occurrences(const char *item_id, const char *view_type);
 /* The user id of whoever has the object checked out, "" when nobody. */
 std::string reservation_holder(tag_t object);
 

@@ -1,0 +1,313 @@
+/*
+** Links of a line's occurrence to other occurrences: its predecessor among
+** the siblings in the shared window (Predecessor, PRED UPDATE ID FIELDS),
+** and a publish link to child lines of a target assembly (TargetParentID,
+** TargetParentRev, TargetChildID, PublishLinkName, PublishLinkType).
+**
+** State: the publish target record, its window and the ids it was found
+** by (sPublish), written only here, kept from line to line while lines name
+** the same target, and closed at a new target and at the end of the run
+** (qor_upl_bom_close_publish_window); the child lines the target lookup
+** listed last (sTargetLines), owned here. The predecessor step keeps
+** nothing.
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_boms_internal.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+
+/* ---------- predecessors ---------- */
+
+/* The line's item id, "NULL" when it has none or cannot be read. */
+static std::string line_item_id(tag_t tLine, int iAttr) {
+  char *pszValue = nullptr;
+  std::string sValue = "NULL";
+  if (QOR_CALL(BOM_line_ask_attribute_string(tLine, iAttr, &pszValue)) != 0)
+    EMH_clear_errors(); /* traced only */
+  else if (pszValue != nullptr && pszValue[0] != '\0') sValue = pszValue;
+  MEM_free(pszValue);
+  return sValue;
+}
+
+/* The sibling in the shared window's child list that the line names as
+** predecessor; NULLTAG when none. */
+static tag_t find_predecessor(const char *pszPredecessor, int iItemIdAttr) {
+  tag_t tFound = NULLTAG;
+  for (int i = 0; i < gBomState.sgiOccurrenceCount; i++) {
+    tag_t tLine = gBomState.psgtOccurrenceTags[i];
+    if (giPredUpdateFieldCount > 0) {
+      /* the last line that the match columns accept */
+      if (qor_upl_bom_check_occ(tLine, &giPredUpdateFieldCount, &gaszPredUpdateFieldNames,
+                                gaiPredUpdateFieldIDs, gaiPredUpdateAttrIds))
+        tFound = tLine;
+    } else if (line_item_id(tLine, iItemIdAttr) == pszPredecessor) {
+      return tLine;
+    }
+  }
+  return tFound;
+}
+
+/* 1 when one of the successor's predecessors has the item id. */
+static int already_linked(tag_t tSuccessor, const char *pszPredecessor, int iItemIdAttr) {
+  int iCount = 0;
+  tag_t *ptLines = nullptr;
+  if (QOR_CALL(BOM_line_list_predecessors(tSuccessor, &iCount, &ptLines)) != 0) {
+    EMH_clear_errors(); /* traced only: the list stays empty */
+    iCount = 0;
+  }
+  int iLinked = 0;
+  for (int i = 0; i < iCount && !iLinked; i++)
+    iLinked = line_item_id(ptLines[i], iItemIdAttr) == pszPredecessor;
+  MEM_free(ptLines);
+  return iLinked;
+}
+
+int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOMLineTag) {
+  if (!qor_upl_bom_cell_is_set(fld_pos.Predecessor) || pszPredecessor == nullptr ||
+      pszPredecessor[0] == '\0')
+    return 0;
+  QOR_TRACE_ENTER("qor_upl_bom_set_predecessor");
+  static int siItemIdAttr = 0;
+  int iStatus = qor_upl_bom_line_attr("bl_item_item_id", &siItemIdAttr);
+  if (iStatus != 0 || siItemIdAttr == 0) {
+    if (iStatus == 0) iStatus = -1;
+    QOR_UPL_store_itk_errors(iStatus, "BOM_line_look_up_attribute failed", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( no attribute )");
+    return iStatus;
+  }
+  tag_t tPredecessorBOMLineTag = find_predecessor(pszPredecessor, siItemIdAttr);
+  if (tPredecessorBOMLineTag == NULLTAG ||
+      already_linked(tSuccessorBOMLineTag, pszPredecessor, siItemIdAttr)) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( nothing to link )");
+    return 0;
+  }
+  iStatus = QOR_CALL(BOM_line_add_predecessor(tSuccessorBOMLineTag, tPredecessorBOMLineTag));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "BOM_line_add_predecessor failed!", __FILE__, __LINE__);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- publish links ---------- */
+
+typedef struct publish_state_s {
+  QOR_UPL_item_data_t idTargetParent;
+  tag_t tTargetParentBOMWindow;
+  char szPreviousTargetParentID[QOR_UPL_ITEM_TEXT_SIZE];
+  char szPreviousTargetParentRev[QOR_UPL_ITEM_TEXT_SIZE];
+} publish_state_t;
+
+static publish_state_t sPublish;
+
+/* The child lines of the top line listed last. */
+static struct {
+  tag_t tTopBOMLine;
+  int iOccurrenceCount;
+  tag_t *ptOccurrenceTags;
+} sTargetLines;
+
+static void forget_target_lines(void) {
+  MEM_free(sTargetLines.ptOccurrenceTags);
+  sTargetLines.ptOccurrenceTags = nullptr;
+  sTargetLines.iOccurrenceCount = 0;
+  sTargetLines.tTopBOMLine = NULLTAG;
+}
+
+int qor_upl_bom_close_publish_window(void) {
+  if (sPublish.tTargetParentBOMWindow != NULLTAG &&
+      QOR_CALL(BOM_close_window(sPublish.tTargetParentBOMWindow)) != 0)
+    EMH_clear_errors(); /* traced only */
+  sPublish.tTargetParentBOMWindow = NULLTAG;
+  sPublish.szPreviousTargetParentID[0] = '\0';
+  sPublish.szPreviousTargetParentRev[0] = '\0';
+  forget_target_lines();
+  return 0;
+}
+
+/* The cell of a column, "" when the header lacks it. */
+static const char *cell_or_empty(int iPosition) {
+  return iPosition != 0 ? gaszFields[iPosition] : "";
+}
+
+int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, int *piPositions,
+                               int *piAttrIds, int *piFound, tag_t **pptFound) {
+  if (tTopBOMLine != sTargetLines.tTopBOMLine) {
+    forget_target_lines();
+    int iStatus = QOR_CALL(BOM_line_ask_child_lines(tTopBOMLine, &sTargetLines.iOccurrenceCount,
+                                                    &sTargetLines.ptOccurrenceTags));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "BOM_line_ask_child_lines failed!", __FILE__, __LINE__);
+      forget_target_lines();
+      return iStatus;
+    }
+    sTargetLines.tTopBOMLine = tTopBOMLine;
+  }
+  *piFound = 0;
+  *pptFound = nullptr;
+  for (int i = 0; i < sTargetLines.iOccurrenceCount; i++) {
+    tag_t tLine = sTargetLines.ptOccurrenceTags[i];
+    if (!qor_upl_bom_check_occ(tLine, &iCount, &ppszNames, piPositions, piAttrIds)) continue;
+    *pptFound = static_cast<tag_t *>(
+        *pptFound == nullptr ? MEM_alloc((int)sizeof(tag_t))
+                             : MEM_realloc(*pptFound, (int)sizeof(tag_t) * (*piFound + 1)));
+    (*pptFound)[(*piFound)++] = tLine;
+  }
+  return 0;
+}
+
+/* The data flags of PUBLISH LINK DATA FLAGS: unset 1 (transform); else 2
+** for SHAPE plus 1 for TRANSFORM, 0 for neither. */
+static int publish_data_flags(void) {
+  const char *pszFlags = gpszPublishLinkDataFlags;
+  if (pszFlags == nullptr || pszFlags[0] == '\0') return 1;
+  return (std::strstr(pszFlags, "SHAPE") != nullptr ? 2 : 0) +
+         (std::strstr(pszFlags, "TRANSFORM") != nullptr ? 1 : 0);
+}
+
+/* Counts the first thing the target lookup lacked. */
+static void count_missing_target(const QOR_UPL_item_data_t *pidTarget) {
+  if (pidTarget->ItemTag == NULLTAG) giBomLinkParentItemNotFound++;
+  else if (pidTarget->RevTag == NULLTAG) giBomLinkParentRevNotFound++;
+  else giBomLinkParentBvrNotFound++;
+  giBomLinksCreatedErrors++;
+}
+
+/* Takes up a new target: closes the old window, finds the target assembly
+** and opens a window on it. 0 when the window is open. */
+static int open_target(const char *pszParentID, const char *pszParentRev) {
+  qor_upl_bom_close_publish_window();
+  QOR_UPL_item_data_t *pidTarget = &sPublish.idTargetParent;
+  init_item_data(pidTarget);
+  std::snprintf(pidTarget->ItemID, sizeof pidTarget->ItemID, "%s", pszParentID);
+  std::snprintf(pidTarget->RevID, sizeof pidTarget->RevID, "%s", pszParentRev);
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  int iStatus = QOR_UPL_get_existing_item_data(pidTarget, gpszViewType, szStatus);
+  if (iStatus != 0 || pidTarget->BvrTag == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Error getting PL Target Parent data for parent '%s': %s!",
+                  pidTarget->ItemID, szStatus);
+    QOR_UPL_store_error(gszMsg);
+    std::snprintf(gszMsg, sizeof gszMsg, "PL TARGET PARENT: %s", szStatus);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
+    count_missing_target(pidTarget);
+    /* a target without its BOM view revision is reported but not counted
+    ** as a failed step */
+    if (iStatus == 0 && pidTarget->RevTag == NULLTAG) iStatus = -1;
+    return iStatus;
+  }
+  iStatus = qor_upl_bom_create_window(pidTarget, &sPublish.tTargetParentBOMWindow);
+  if (iStatus != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Error opening BOM Window for PL Target Parent '%s'!",
+                  pidTarget->ItemID);
+    QOR_UPL_store_error(gszMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE PL BOM WINDOW FAILED", QOR_UPL_STORE_LIST);
+    giBomLinksCreatedErrors++;
+    qor_upl_bom_close_publish_window();
+  }
+  return iStatus;
+}
+
+/* Publishes the source line's data to the found target lines; 0 or -1. */
+static int publish(tag_t tSourceOccTag, int iBOMLineCount, tag_t *ptBOMLines,
+                   const char *pszTargetChildPath) {
+  QOR_UPL_item_data_t *pidTarget = &sPublish.idTargetParent;
+  const char *pszTargetChildID = gaszFields[fld_pos.TargetChildID];
+  int iDataFlags = publish_data_flags();
+  if (iDataFlags == 0)
+    write_log_msgf("[WARNING] PUBLISH LINK DATA FLAGS '%s' names neither TRANSFORM nor SHAPE\n",
+                   gpszPublishLinkDataFlags);
+  char szDefaultName[2 * QOR_UPL_ITEM_TEXT_SIZE + 3];
+  std::snprintf(szDefaultName, sizeof szDefaultName, "%s->%s", pidTarget->ItemID, pszTargetChildID);
+  const char *pszPublishLinkName = cell_or_empty(fld_pos.PublishLinkName);
+  if (pszPublishLinkName[0] == '\0') pszPublishLinkName = szDefaultName;
+  const char *pszPublishLinkTypeName = cell_or_empty(fld_pos.PublishLinkType);
+  if (pszPublishLinkTypeName[0] == '\0') pszPublishLinkTypeName = gpszPublishLinkType;
+  tag_t tPublishLink = NULLTAG;
+  int iStatus =
+      QOR_CALL(BOM_publish_data(tSourceOccTag, iBOMLineCount, ptBOMLines, iDataFlags,
+                                          pszPublishLinkName, pszPublishLinkTypeName,
+                                          &tPublishLink));
+  if (iStatus != 0) {
+    EMH_clear_errors(); /* the platform's texts are only traced */
+    std::snprintf(gszMsg, sizeof gszMsg, "Publish Data for Target Child '%s' failed!",
+                  pszTargetChildPath);
+    QOR_UPL_store_error(gszMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL PUBLISH FAILED", QOR_UPL_STORE_LIST);
+    giBomLinksCreatedFailed++;
+    return -1;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL CREATED", QOR_UPL_STORE_LIST);
+  std::snprintf(gszMsg, sizeof gszMsg, "PL:'%s'", pszTargetChildPath);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  giBomLinksCreated++;
+  return 0;
+}
+
+int QOR_UPL_bom_set_publish_link(tag_t tSourceOccTag) {
+  if (!qor_upl_bom_cell_is_set(fld_pos.TargetParentID) ||
+      !qor_upl_bom_cell_is_set(fld_pos.TargetChildID))
+    return 0;
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_publish_link");
+  const char *pszParentID = gaszFields[fld_pos.TargetParentID];
+  const char *pszParentRev = cell_or_empty(fld_pos.TargetParentRev);
+  /* ids that the record cannot hold whole are refused, never cut */
+  if (std::strlen(pszParentID) >= QOR_UPL_ITEM_TEXT_SIZE ||
+      std::strlen(pszParentRev) >= QOR_UPL_ITEM_TEXT_SIZE) {
+    QOR_UPL_store_error("TargetParentID or TargetParentRev is too long!");
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL TARGET PARENT: ID TOO LONG", QOR_UPL_STORE_LIST);
+    giBomLinksCreatedErrors++;
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_publish_link( id too long )");
+    return -1;
+  }
+  bool bNewTarget = sPublish.tTargetParentBOMWindow == NULLTAG ||
+                    std::strcmp(pszParentID, sPublish.szPreviousTargetParentID) != 0 ||
+                    std::strcmp(pszParentRev, sPublish.szPreviousTargetParentRev) != 0;
+  if (bNewTarget) {
+    int iStatus = open_target(pszParentID, pszParentRev);
+    if (iStatus != 0 || sPublish.tTargetParentBOMWindow == NULLTAG) {
+      QOR_TRACE_LEAVE("QOR_UPL_bom_set_publish_link( no target )");
+      return iStatus;
+    }
+  }
+  QOR_UPL_item_data_t *pidTarget = &sPublish.idTargetParent;
+  char szChildID[] = "ChildID";
+  char *apszNames[] = {szChildID};
+  int aiPositions[] = {fld_pos.TargetChildID};
+  int aiAttrIds[] = {0};
+  int iBOMLineCount = 0;
+  tag_t *ptBOMLines = nullptr;
+  QOR_UPL_bom_find_bom_lines(pidTarget->tBomLineOccTag, 1, apszNames, aiPositions, aiAttrIds,
+                             &iBOMLineCount, &ptBOMLines);
+  char szTargetChildPath[3 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+  std::snprintf(szTargetChildPath, sizeof szTargetChildPath, "%s/%s->%s", pidTarget->ItemID,
+                pidTarget->RevID, gaszFields[fld_pos.TargetChildID]);
+  int iResult = -1;
+  if (iBOMLineCount == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "PL Target Child '%s' not found!", szTargetChildPath);
+    QOR_UPL_store_error(gszMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL CHILD BL NOT FOUND", QOR_UPL_STORE_LIST);
+    giBomLinkChildBlNotFound++;
+    giBomLinksCreatedErrors++;
+  } else {
+    iResult = publish(tSourceOccTag, iBOMLineCount, ptBOMLines, szTargetChildPath);
+  }
+  MEM_free(ptBOMLines);
+  std::snprintf(sPublish.szPreviousTargetParentID, sizeof sPublish.szPreviousTargetParentID, "%s",
+                pidTarget->ItemID);
+  std::snprintf(sPublish.szPreviousTargetParentRev, sizeof sPublish.szPreviousTargetParentRev, "%s",
+                pidTarget->RevID);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}

@@ -1,0 +1,283 @@
+/*
+** The effectivity of a line's occurrence (EffID, EffStartDate, EffEndDate,
+** UnitStart, UnitEnd), in the style the preference CFMOccEffMode selects:
+** legacy (one effectivity per occurrence) or unified (several, each with
+** an id), the latter under the OCC EFF options.
+**
+** Everything is reported in the notes column of the line's row; failures
+** are errors of the line and never mark the occurrence's details as
+** failed. A lookup that fails is an error that ends the effectivity work
+** of the line: it is never taken for "not found", which would make a
+** second effectivity with the id. A created effectivity gets the line's
+** date range, else its unit range.
+**
+** State: none; the OCC EFF counters of qor_upl_summary.h are raised here.
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
+#include "qor_upl_summary.h"
+#include "upload_boms_internal.h"
+#include "velmora/aom.h"
+#include "velmora/cfm.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+
+/* The platform steps that can fail, with what their failure reports. */
+enum eff_step_e {
+  EFF_LOOKUP,
+  EFF_CREATE,
+  EFF_SET_ID,
+  EFF_SAVE,
+  EFF_SET_RANGE,
+  EFF_ATTACH,
+};
+
+typedef struct eff_failure_s {
+  const char *pszNote;    /* null: no note */
+  const char *pszMessage; /* "%s" is the line's EffID */
+  int *piUnifiedCounter;  /* raised in the unified style only; null: none */
+} eff_failure_t;
+
+static const eff_failure_t saEffFailures[] = {
+    /* EFF_LOOKUP */ {"EFF '%s' LOOKUP FAILED", "Failed to look up effectivity ID '%s'!", nullptr},
+    /* EFF_CREATE */
+    {"EFF '%s' CREATE FAILED", "Failed to create effectivity ID '%s'!", &giOccEffCreatedFailed},
+    /* EFF_SET_ID */
+    {"EFF '%s' CREATE FAILED", "Failed to set new effectivity ID to '%s'!", &giOccEffCreatedFailed},
+    /* EFF_SAVE */
+    {"EFF '%s' CREATE FAILED", "Failed to save new effectivity with ID '%s'!",
+     &giOccEffCreatedFailed},
+    /* EFF_SET_RANGE */
+    {nullptr, "Failed to set effectivity dates for ID '%s'!", &giOccEffCreatedErrors},
+    /* EFF_ATTACH */
+    {"EFF ATTACH FAILED", "Failed to attach effectivity ID '%s'!", &giOccEffAttachedFailed},
+};
+
+/* The template with its "%s" (the EffID) or "%d" (a count) filled in; the
+** text is never read as a format. */
+static std::string eff_text(const char *pszTemplate, const char *pszEffID, int iCount) {
+  std::string sText = pszTemplate;
+  size_t iAt = sText.find("%s");
+  if (iAt != std::string::npos) return sText.replace(iAt, 2, pszEffID);
+  iAt = sText.find("%d");
+  if (iAt != std::string::npos) return sText.replace(iAt, 2, std::to_string(iCount));
+  return sText;
+}
+
+/* Appends a note. */
+static void eff_note(const char *pszTemplate, const char *pszEffID, int iCount = 0) {
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, eff_text(pszTemplate, pszEffID, iCount).c_str(),
+                       QOR_UPL_STORE_LIST);
+}
+
+/* Reports a failed step and gives its status. */
+static int eff_failed(int iStatus, eff_step_e eStep, bool bUnified, const char *pszEffID,
+                      int iLine) {
+  const eff_failure_t *pFailure = &saEffFailures[eStep];
+  if (pFailure->pszNote != nullptr) eff_note(pFailure->pszNote, pszEffID);
+  QOR_UPL_store_itk_errors(iStatus, eff_text(pFailure->pszMessage, pszEffID, 0).c_str(), __FILE__,
+                           iLine);
+  if (bUnified && pFailure->piUnifiedCounter != nullptr) (*pFailure->piUnifiedCounter)++;
+  return iStatus;
+}
+
+/* ---------- legacy style ---------- */
+
+/* The line's range on a new legacy effectivity: dates, else units. */
+static int legacy_range(tag_t tEff, QOR_STATUS_details_t *psDetails) {
+  QOR_STATUS_EFF_get_field_ranges(psDetails);
+  if (psDetails->wrtRangeType == EFFECTIVITY_range_date)
+    return QOR_CALL(CFM_effectivity_set_date_ranges(tEff, 1, &psDetails->EffStartDate,
+                                                    &psDetails->EffEndDate));
+  if (psDetails->wrtRangeType == EFFECTIVITY_range_units) {
+    int iEnd = psDetails->iNoOfValues == 2 ? psDetails->aiUnits[1] : -1;
+    return QOR_CALL(CFM_effectivity_set_unit_ranges(tEff, 1, &psDetails->aiUnits[0], &iEnd));
+  }
+  return 0;
+}
+
+int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
+                                           QOR_STATUS_details_t *psDetails) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_effectivity_legacy");
+  const char *pszEffID = psDetails->pszEffID;
+  tag_t tEffTag = NULLTAG;
+  int iStatus = QOR_CALL(CFM_occ_ask_effectivity(tBvrTag, tOccTag, &tEffTag));
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_legacy( lookup failed )");
+    return eff_failed(iStatus, EFF_LOOKUP, false, pszEffID, __LINE__);
+  }
+  if (tEffTag != NULLTAG) {
+    /* the occurrence keeps the effectivity it has, whatever its id */
+    eff_note("EFF '%s' ALREADY ATTACHED", pszEffID);
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_legacy( attached already )");
+    return 0;
+  }
+  iStatus = QOR_CALL(CFM_effectivity_find(pszEffID, &tEffTag));
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_legacy( lookup failed )");
+    return eff_failed(iStatus, EFF_LOOKUP, false, pszEffID, __LINE__);
+  }
+  if (tEffTag == NULLTAG) {
+    iStatus = QOR_CALL(CFM_effectivity_create(pszEffID, &tEffTag));
+    if (iStatus != 0) return eff_failed(iStatus, EFF_CREATE, false, pszEffID, __LINE__);
+    iStatus = QOR_CALL(AOM_save(tEffTag));
+    if (iStatus != 0) return eff_failed(iStatus, EFF_SAVE, false, pszEffID, __LINE__);
+    eff_note("EFF '%s' CREATED", pszEffID);
+    iStatus = legacy_range(tEffTag, psDetails);
+    if (iStatus != 0) return eff_failed(iStatus, EFF_SET_RANGE, false, pszEffID, __LINE__);
+  }
+  iStatus = QOR_CALL(CFM_occ_set_effectivity(tBvrTag, tOccTag, tEffTag));
+  if (iStatus != 0) return eff_failed(iStatus, EFF_ATTACH, false, pszEffID, __LINE__);
+  eff_note("EFF ATTACHED", pszEffID);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---------- unified style ---------- */
+
+/* Looks the line's id up among the occurrence's effectivities: *ptEffTag
+** the one with the id, *piCount how many are attached. 0 or the failing
+** status (an id that cannot be read fails the lookup). */
+static int find_attached(tag_t tBvrTag, tag_t tOccTag, const char *pszEffID, tag_t *ptEffTag,
+                         int *piCount) {
+  tag_t *ptEffTags = nullptr;
+  int iStatus = QOR_CALL(PS_occ_eff_ask_effs(tBvrTag, tOccTag, piCount, &ptEffTags));
+  for (int i = 0; iStatus == 0 && i < *piCount && *ptEffTag == NULLTAG; i++) {
+    char *pszID = nullptr;
+    iStatus = QOR_CALL(PS_occ_eff_ask_id(tBvrTag, tOccTag, ptEffTags[i], &pszID));
+    if (iStatus == 0 && pszID != nullptr && std::strcmp(pszID, pszEffID) == 0)
+      *ptEffTag = ptEffTags[i];
+    MEM_free(pszID);
+  }
+  MEM_free(ptEffTags);
+  return iStatus;
+}
+
+/* Whether a further effectivity may join the iCount already attached:
+** 1 yes, 0 no (with its note). */
+static int attach_decision(int iCount, const char *pszEffID) {
+  const char *pszOption = gpszOccEffAttachOption != nullptr ? gpszOccEffAttachOption : "";
+  bool bReplace = std::strcmp(pszOption, "REPLACE") == 0;
+  if (!bReplace && std::strcmp(pszOption, "ADD") != 0) return 1; /* LEAVE and the rest */
+  if (giOccEffAllowMultiples) return 1;
+  eff_note(bReplace ? "%d EFF(S) ALREADY ATTACHED (REPLACE NOT AVAILABLE)"
+                    : "%d EFF(S) ALREADY ATTACHED (MULTIPLES OFF)",
+           pszEffID, iCount);
+  return 0;
+}
+
+/* The line's range on a new unified effectivity: dates, else units. */
+static int unified_range(tag_t tBvrTag, tag_t tOccTag, tag_t tEff,
+                         QOR_STATUS_details_t *psDetails) {
+  QOR_STATUS_EFF_get_field_ranges(psDetails);
+  int iOpen = psDetails->woesOEStatus == EFFECTIVITY_open_ended ? 1 : 0;
+  if (psDetails->wrtRangeType == EFFECTIVITY_range_date)
+    return QOR_CALL(PS_occ_eff_set_dates(tBvrTag, tOccTag, tEff, psDetails->iNoOfValues,
+                                         psDetails->adDates, iOpen, FALSE));
+  if (psDetails->wrtRangeType == EFFECTIVITY_range_units)
+    return QOR_CALL(PS_occ_eff_set_units(tBvrTag, tOccTag, tEff, psDetails->iNoOfValues,
+                                         psDetails->aiUnits, iOpen, FALSE));
+  return 0;
+}
+
+/* Creates the line's effectivity on the occurrence, attached from the
+** start, with its id and range. */
+static int create_unified(tag_t tBvrTag, tag_t tOccTag, QOR_STATUS_details_t *psDetails) {
+  const char *pszEffID = psDetails->pszEffID;
+  tag_t tEffTag = NULLTAG;
+  int iStatus = QOR_CALL(PS_occ_eff_create(tBvrTag, tOccTag, &tEffTag));
+  if (iStatus != 0) return eff_failed(iStatus, EFF_CREATE, true, pszEffID, __LINE__);
+  iStatus = QOR_CALL(PS_occ_eff_set_id(tBvrTag, tOccTag, tEffTag, pszEffID));
+  if (iStatus != 0) return eff_failed(iStatus, EFF_SET_ID, true, pszEffID, __LINE__);
+  iStatus = QOR_CALL(AOM_save(tEffTag));
+  if (iStatus != 0) return eff_failed(iStatus, EFF_SAVE, true, pszEffID, __LINE__);
+  eff_note("EFF '%s' CREATED, EFF ATTACHED", pszEffID);
+  giOccEffCreated++;
+  giOccEffAttached++;
+  iStatus = unified_range(tBvrTag, tOccTag, tEffTag, psDetails);
+  if (iStatus != 0) return eff_failed(iStatus, EFF_SET_RANGE, true, pszEffID, __LINE__);
+  return 0;
+}
+
+int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
+                                            QOR_STATUS_details_t *psDetails) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_effectivity_unified");
+  const char *pszEffID = psDetails->pszEffID;
+  int iCreateEff = giOccEffCreate;
+  int iAttachEff = 1;
+  tag_t tEffTag = NULLTAG;
+  int iEffCount = 0;
+  int iStatus = find_attached(tBvrTag, tOccTag, pszEffID, &tEffTag, &iEffCount);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_unified( lookup failed )");
+    return eff_failed(iStatus, EFF_LOOKUP, true, pszEffID, __LINE__);
+  }
+  if (tEffTag != NULLTAG) {
+    giOccEffAlreadyAttached++;
+    eff_note("EFF '%s' ALREADY ATTACHED", pszEffID);
+    iCreateEff = 0;
+    iAttachEff = -1;
+  } else if (iEffCount > 0) {
+    iAttachEff = attach_decision(iEffCount, pszEffID);
+  }
+  if (tEffTag == NULLTAG) {
+    int iFound = 0;
+    tag_t *ptFound = nullptr;
+    iStatus = QOR_CALL(CFM_find_effectivities(pszEffID, &iFound, &ptFound, nullptr));
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_unified( lookup failed )");
+      return eff_failed(iStatus, EFF_LOOKUP, true, pszEffID, __LINE__);
+    }
+    if (iFound > 0) {
+      tEffTag = ptFound[0];
+      eff_note("EFF '%s' ALREADY EXISTS", pszEffID);
+      giOccEffAlreadyExisted++;
+      iCreateEff = 0;
+    }
+    MEM_free(ptFound);
+  }
+  if (tEffTag != NULLTAG) {
+    if (iAttachEff == 0) eff_note("EFF ATTACH IS OFF", pszEffID);
+    if (iAttachEff == 1) {
+      iStatus = QOR_CALL(PS_occ_eff_add_eff(tBvrTag, tOccTag, tEffTag));
+      if (iStatus != 0) return eff_failed(iStatus, EFF_ATTACH, true, pszEffID, __LINE__);
+      eff_note("EFF ATTACHED", pszEffID);
+      giOccEffAttached++;
+    }
+  } else if (iCreateEff == 0) {
+    eff_note("EFF '%s' NOT FOUND (CREATE IS OFF)", pszEffID);
+  } else if (iAttachEff == 0) {
+    eff_note("EFF NOT CREATED (ATTACH IS OFF)", pszEffID);
+  } else {
+    iStatus = create_unified(tBvrTag, tOccTag, psDetails);
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- dispatch ---------- */
+
+int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
+  if (!qor_upl_bom_cell_is_set(fld_pos.EffID)) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_effectivity");
+  QOR_STATUS_details_t sDetails;
+  (void)get_status_details(&sDetails); /* unreadable values give no range */
+  if (sDetails.pszEffID != nullptr && sDetails.pszEffID[0] != '\0') {
+    if (gpszOccEffMode != nullptr && std::strcmp(gpszOccEffMode, "legacy") == 0)
+      QOR_UPL_bom_set_occ_effectivity_legacy(tBvrTag, pidChild->tOccTag, &sDetails);
+    else QOR_UPL_bom_set_occ_effectivity_unified(tBvrTag, pidChild->tOccTag, &sDetails);
+  }
+  QOR_STATUS_clear_details(&sDetails);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
