@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "velmora/admin.h"
 #include "velmora/velmora.h"
 
 using qor_test::BomViewSet;
@@ -322,4 +323,102 @@ TEST_F(BomLinesTest, PreciseStructureTakesRevisions) {
   ASSERT_EQ(BOM_save_window(w.window), 0);
   tag_t occ = line_tag(line, "bl_occurrence");
   EXPECT_EQ(qor_test::tag_value(occ, "child_rev"), parts[0].rev);
+}
+
+/* Predecessors are pending edits among siblings, stored by the save and
+** kept once; publish links are stored at once, and publishing again under
+** the same name and type adds only the new targets. */
+TEST_F(BomLinesTest, PredecessorsAndPublishLinks) {
+  ASSERT_EQ(store.login("alice"), 0);
+  Window w = open_window(assembly, bom);
+  std::vector<tag_t> lines(3);
+  for (size_t i = 0; i < 3; i++)
+    ASSERT_EQ(BOM_line_add(w.top, parts[i].item, NULLTAG, NULLTAG, &lines[i]), 0);
+  ASSERT_EQ(BOM_save_window(w.window), 0);
+  for (int twice = 0; twice < 2; twice++)
+    ASSERT_EQ(BOM_line_add_predecessor(lines[1], lines[0]), 0);
+  EXPECT_EQ(BOM_line_add_predecessor(lines[1], lines[1]), VM_not_sibling_lines);
+  EXPECT_EQ(BOM_line_add_predecessor(lines[1], w.top), VM_invalid_tag);
+  int n = 0;
+  tag_t *preds = nullptr;
+  ASSERT_EQ(BOM_line_list_predecessors(lines[1], &n, &preds), 0);
+  EXPECT_EQ(listed(n, preds), std::vector<tag_t>{lines[0]});
+
+  tag_t link = NULLTAG, again = NULLTAG;
+  ASSERT_EQ(BOM_publish_data(lines[0], 1, &lines[1], 3, "L1", "PublishLink", &link), 0);
+  ASSERT_EQ(BOM_publish_data(lines[0], 2, &lines[1], 3, "L1", "PublishLink", &again), 0);
+  EXPECT_EQ(again, link);
+  struct {
+    int n, flags;
+    const char *name, *type;
+  } refused[] = {{0, 1, "L2", "PublishLink"},
+                 {1, 4, "L2", "PublishLink"},
+                 {1, 1, "", "PublishLink"},
+                 {1, 1, "L2", "Folder"}};
+  for (const auto &r : refused)
+    EXPECT_EQ(BOM_publish_data(lines[0], r.n, &lines[1], r.flags, r.name, r.type, &again),
+              VM_bad_publish_link)
+        << r.name << r.type << r.flags;
+  ASSERT_EQ(BOM_save_window(w.window), 0);
+  ASSERT_EQ(BOM_close_window(w.window), 0);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  std::vector<tag_t> occs = occurrences(bom.view_rev);
+  ASSERT_EQ(occs.size(), 3u);
+  EXPECT_EQ(qor_test::tag_value(link, "source"), occs[0]);
+  tag_t *targets = nullptr;
+  ASSERT_EQ(AOM_ask_value_tags(link, "targets", &n, &targets), 0);
+  EXPECT_EQ(listed(n, targets), (std::vector<tag_t>{occs[1], occs[2]}));
+  ASSERT_EQ(AOM_ask_value_tags(occs[1], "predecessors", &n, &preds), 0);
+  EXPECT_EQ(listed(n, preds), std::vector<tag_t>{occs[0]});
+}
+
+/* The style calls answer only under their CFMOccEffMode; attaching is
+** pending with the structure (dropped by a close without save) while the
+** effectivity itself is stored by its own save; the legacy style keeps
+** one effectivity per occurrence. */
+TEST_F(BomLinesTest, OccurrenceEffectivitiesByStyle) {
+  ASSERT_EQ(store.login("alice"), 0);
+  Window w = open_window(assembly, bom);
+  tag_t line = NULLTAG;
+  ASSERT_EQ(BOM_line_add(w.top, parts[0].item, NULLTAG, NULLTAG, &line), 0);
+  ASSERT_EQ(BOM_save_window(w.window), 0);
+  tag_t occ = line_tag(line, "bl_occurrence"), eff = NULLTAG, found = NULLTAG;
+  EXPECT_EQ(CFM_occ_ask_effectivity(bom.view_rev, occ, &found), VM_wrong_occ_eff_mode);
+  ASSERT_EQ(PS_occ_eff_create(bom.view_rev, occ, &eff), 0);
+  ASSERT_EQ(PS_occ_eff_set_id(bom.view_rev, occ, eff, "E1"), 0);
+  ASSERT_EQ(AOM_save(eff), 0);
+  int units[2] = {5, 10};
+  ASSERT_EQ(PS_occ_eff_set_units(bom.view_rev, occ, eff, 2, units, 0, FALSE), 0);
+  char *id = nullptr;
+  ASSERT_EQ(PS_occ_eff_ask_id(bom.view_rev, occ, eff, &id), 0);
+  EXPECT_STREQ(id, "E1");
+  MEM_free(id);
+  ASSERT_EQ(BOM_close_window(w.window), 0); /* the attachment was not saved */
+
+  int n = 0;
+  tag_t *effs = nullptr;
+  ASSERT_EQ(PS_occ_eff_ask_effs(bom.view_rev, occ, &n, &effs), 0);
+  EXPECT_EQ(n, 0);
+  MEM_free(effs);
+  ASSERT_EQ(CFM_find_effectivities("E1", &n, &effs, nullptr), 0);
+  EXPECT_EQ(listed(n, effs), std::vector<tag_t>{eff});
+  EXPECT_EQ(CFM_find_effectivities(std::string(129, 'E').c_str(), &n, &effs, nullptr),
+            VM_bad_effectivity_id);
+
+  const char *legacy[] = {"legacy"};
+  ASSERT_EQ(VELMORA_set_preference("CFMOccEffMode", 1, legacy), 0);
+  EXPECT_EQ(PS_occ_eff_ask_effs(bom.view_rev, occ, &n, &effs), VM_wrong_occ_eff_mode);
+  tag_t second = NULLTAG;
+  ASSERT_EQ(CFM_effectivity_create("E2", &second), 0);
+  EXPECT_EQ(CFM_occ_set_effectivity(bom.view_rev, occ, second), VM_invalid_tag); /* unsaved */
+  ASSERT_EQ(AOM_save(second), 0);
+  for (tag_t attach : {eff, second})
+    ASSERT_EQ(CFM_occ_set_effectivity(bom.view_rev, occ, attach), 0);
+  ASSERT_EQ(AOM_save(bom.view_rev), 0);
+  ASSERT_EQ(store.login("alice"), 0);
+  ASSERT_EQ(CFM_occ_ask_effectivity(bom.view_rev, occ, &found), 0);
+  EXPECT_EQ(found, second);
+  ASSERT_EQ(CFM_effectivity_find("E2", &found), 0);
+  EXPECT_EQ(found, second);
 }
