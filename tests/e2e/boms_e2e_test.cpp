@@ -260,10 +260,11 @@ TEST_F(BomUpload, BadCellsAreErrorsOfTheirLines) {
       {"P1~A~C9~A~~", "CHILD ITEM 'C9' does not exist!"},
       {"P1~A~C2~Z~~", "CHILD REV  'C2 / Z' does not exist!"},
       {"P1~A~" + long_id + "~A~~", ""}, /* the item logic names the over-long id */
-      {"P1~A~C3~A~~P9", "Setting predecessors (Predecessor) is not available in this build"},
       {long_id + "~A~C1~A~~", "BAD PARENT"},
   };
-  std::string file = "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\nP1~A~C2~A~1~\n";
+  /* a predecessor that is no sibling links nothing and is no error */
+  std::string file =
+      "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\nP1~A~C2~A~1~\nP1~A~C3~A~~P9\n";
   std::string repeat = "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\n";
   for (const Case &c : cases) {
     file += c.line + "\n";
@@ -279,7 +280,7 @@ TEST_F(BomUpload, BadCellsAreErrorsOfTheirLines) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  /* the good line and the occurrence of the line whose predecessor failed */
+  /* the two good lines */
   EXPECT_EQ(structure("P1"), (Structure{"C2:", "C3:"}));
 }
 
