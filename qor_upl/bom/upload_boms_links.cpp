@@ -228,10 +228,10 @@ static int publish(tag_t tSourceOccTag, int iBOMLineCount, tag_t *ptBOMLines,
   if (iDataFlags == 0)
     write_log_msgf("[WARNING] PUBLISH LINK DATA FLAGS '%s' names neither TRANSFORM nor SHAPE\n",
                    gpszPublishLinkDataFlags);
-  char szDefaultName[2 * QOR_UPL_ITEM_TEXT_SIZE + 3];
-  std::snprintf(szDefaultName, sizeof szDefaultName, "%s->%s", pidTarget->ItemID, pszTargetChildID);
+  /* an over-long default name is refused by the publish, never cut */
+  std::string sDefaultName = std::string(pidTarget->ItemID) + "->" + pszTargetChildID;
   const char *pszPublishLinkName = cell_or_empty(fld_pos.PublishLinkName);
-  if (pszPublishLinkName[0] == '\0') pszPublishLinkName = szDefaultName;
+  if (pszPublishLinkName[0] == '\0') pszPublishLinkName = sDefaultName.c_str();
   const char *pszPublishLinkTypeName = cell_or_empty(fld_pos.PublishLinkType);
   if (pszPublishLinkTypeName[0] == '\0') pszPublishLinkTypeName = gpszPublishLinkType;
   tag_t tPublishLink = NULLTAG;
@@ -290,18 +290,18 @@ int QOR_UPL_bom_set_publish_link(tag_t tSourceOccTag) {
   tag_t *ptBOMLines = nullptr;
   QOR_UPL_bom_find_bom_lines(pidTarget->tBomLineOccTag, 1, apszNames, aiPositions, aiAttrIds,
                              &iBOMLineCount, &ptBOMLines);
-  char szTargetChildPath[3 * QOR_UPL_ITEM_TEXT_SIZE + 4];
-  std::snprintf(szTargetChildPath, sizeof szTargetChildPath, "%s/%s->%s", pidTarget->ItemID,
-                pidTarget->RevID, gaszFields[fld_pos.TargetChildID]);
+  std::string sTargetChildPath = std::string(pidTarget->ItemID) + "/" + pidTarget->RevID + "->" +
+                                 gaszFields[fld_pos.TargetChildID];
+  const char *pszTargetChildPath = sTargetChildPath.c_str();
   int iResult = -1;
   if (iBOMLineCount == 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "PL Target Child '%s' not found!", szTargetChildPath);
+    std::snprintf(gszMsg, sizeof gszMsg, "PL Target Child '%s' not found!", pszTargetChildPath);
     QOR_UPL_store_error(gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL CHILD BL NOT FOUND", QOR_UPL_STORE_LIST);
     giBomLinkChildBlNotFound++;
     giBomLinksCreatedErrors++;
   } else {
-    iResult = publish(tSourceOccTag, iBOMLineCount, ptBOMLines, szTargetChildPath);
+    iResult = publish(tSourceOccTag, iBOMLineCount, ptBOMLines, pszTargetChildPath);
   }
   MEM_free(ptBOMLines);
   std::snprintf(sPublish.szPreviousTargetParentID, sizeof sPublish.szPreviousTargetParentID, "%s",
