@@ -100,6 +100,7 @@ class BomLinks : public UploadRun {
     int n_ends = 0;
     EXPECT_EQ(AOM_ask_value_strings(eff, "open_ends", &n_ends, &ends), 0);
     bool open = n_ends > 0 && ends[0][0] != '\0';
+    for (int i = 0; i < n_ends; i++) MEM_free(ends[i]);
     MEM_free(ends);
     if (kind == EFFECTIVITY_range_units) {
       int *units = nullptr;
