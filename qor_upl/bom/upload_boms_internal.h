@@ -143,9 +143,11 @@ extern char *gpszECStatus; /* the status text of the line's change; null when no
 int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
 int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
                                   tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
-int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
                              tag_t tBomLine);
+int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
+int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
+int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 /* 99, doing nothing, when the line names no in-context occurrence. */
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
 /* The change item and revision of the line into *pidECItem; 0 when every
