@@ -170,6 +170,31 @@ TEST_F(FormsUpload, UpdatesAttributesAndReadsOnlyDateColumnsAsDates) {
   EXPECT_TRUE(forms_named("Spec-9").empty());
 }
 
+/* Which columns are dates shows on a text field: a date cell read in DATE
+** FORMAT is written as the date in the store's own date format, any other
+** cell as it stands. */
+TEST_F(FormsUpload, DateColumnsOfTextFields) {
+  struct Case {
+    const char *column, *stored;
+  } cases[] = {
+      {"FD:text_1", "05-Apr-2026 00:00"},
+      {"F:text_1.DATE", "05-Apr-2026 00:00"},
+      {"FD:text_1.UPPER", "2026/04/05"},
+      {"F:text_1", "2026/04/05"},
+  };
+  write("create.txt", "!~FormName~FormType\nDated~TestForm\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  for (const Case &c : cases) {
+    write("dates.txt", std::string("DATE FORMAT = %Y/%m/%d\n!~FormName~FormType~") + c.column +
+                           "\nDated~TestForm~2026/04/05\n");
+    ASSERT_EQ(run("-i=dates.txt -m=UPDATE_FORMS"), 0) << out << err;
+    EXPECT_TRUE(has(out, "FORM UPDATED")) << c.column << out;
+    read_store();
+    EXPECT_EQ(text_of(forms_named("Dated")[0], "text_1"), c.stored) << c.column;
+    ITK_exit_module(TRUE);
+  }
+}
+
 TEST_F(FormsUpload, FormsUnderRevisionsAreAttachedAndAMissingItemGetsNoForm) {
   write("items.txt", "!~ItemID~RevID\nP-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
