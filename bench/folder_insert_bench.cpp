@@ -2,9 +2,10 @@
 ** items run first) filed into 100 three-level folder paths below one top
 ** folder, the paths taken in turn line by line (every line leaves the last
 ** folder) or grouped (runs of lines for one path); then the interleaved
-** file again, where every item is found already in its folder; and, with at
-** most 2,000 lines, every item into one folder, whose contents are
-** rewritten by each insertion's save (the cost grows with the folder).
+** file again, where every item is found already in its folder; and every
+** item into one folder, whose contents list grows by one entry a line (a
+** save writes only the entry added, so the cost should not grow with the
+** folder).
 ** Prints lines per second and the peak memory of each run.
 **
 **   build/bench/folder_insert_bench [lines ...]     default: 10000
@@ -135,7 +136,7 @@ int main(int argc, char **argv) {
       int lines;
     } scenarios[] = {{INTERLEAVED, "FOLDER_INSERT, interleaved paths", lines},
                      {GROUPED, "FOLDER_INSERT, grouped paths", lines},
-                     {ONE_FOLDER, "FOLDER_INSERT, one folder", lines < 2000 ? lines : 2000}};
+                     {ONE_FOLDER, "FOLDER_INSERT, one folder", lines}};
     for (const Scenario &scenario : scenarios) {
       if (!prepare_store(folder, store, scenario.lines)) {
         std::fprintf(stderr, "cannot create the store %s\n", store.c_str());

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "velmora/admin.h"
@@ -59,6 +60,16 @@ inline std::string property_text(tag_t object, const char *property) {
   std::string text = value != nullptr ? value : "";
   MEM_free(value);
   return text;
+}
+
+/* A folder's contents in their stored order. */
+inline std::vector<tag_t> folder_contents(tag_t folder) {
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(FL_ask_references(folder, FL_fsc_as_ordered, &n, &found), 0);
+  std::vector<tag_t> out(found, found + n);
+  MEM_free(found);
+  return out;
 }
 
 /* The class and the attribute of a name, expected to exist. */

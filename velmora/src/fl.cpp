@@ -79,12 +79,13 @@ int FL_insert(tag_t folder, tag_t object, int position) {
   if (int status = need_folder(folder)) return status;
   if (!store_tag_exists(object) || position < 0) return store_fail(VM_invalid_argument);
   if (int status = need_changeable(folder)) return store_fail(status);
-  std::vector<tag_t> contents;
-  if (int status = contents_of(folder, &contents)) return store_fail(status);
-  if (holds(contents, object)) return store_fail(FL_already_in_folder);
-  size_t at = (size_t)position < contents.size() ? (size_t)position : contents.size();
-  contents.insert(contents.begin() + (long)at, object);
-  int status = store_set(folder, store_find_attr(store_find_class("Folder"), "contents"), values_of(contents));
+  /* Found and inserted in place: a folder of many entries is not copied
+  ** for one more, and its save writes only the entries that moved. */
+  tag_t contents = store_find_attr(store_find_class("Folder"), "contents");
+  int held_at = -1;
+  if (int status = store_find_value(folder, contents, value_of_number(object), &held_at)) return store_fail(status);
+  if (held_at >= 0) return store_fail(FL_already_in_folder);
+  int status = store_insert_value(folder, contents, (size_t)position, value_of_number(object));
   return status == 0 ? 0 : store_fail(status);
 }
 

@@ -6,6 +6,7 @@
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
+using qor_test::folder_contents;
 using qor_test::property_text;
 using qor_test::saved_item;
 using qor_test::StoreFixture;
@@ -144,15 +145,6 @@ std::vector<tag_t> folders_named(const char *name, const char *type, tag_t owner
   return out;
 }
 
-std::vector<tag_t> contents(tag_t folder) {
-  int n = 0;
-  tag_t *found = nullptr;
-  EXPECT_EQ(FL_ask_references(folder, FL_fsc_as_ordered, &n, &found), 0);
-  std::vector<tag_t> out(found, found + n);
-  MEM_free(found);
-  return out;
-}
-
 tag_t user_named(const char *user_id) {
   tag_t user = NULLTAG;
   EXPECT_EQ(SA_find_user(user_id, &user), 0);
@@ -188,7 +180,7 @@ TEST_F(StoreFixture, FoldersAreCreatedTypedSearchedAndFilled) {
   EXPECT_TRUE(folders_named("parts", "Folder", NULLTAG).empty()); /* names compare exactly */
 
   new_session();
-  EXPECT_EQ(contents(folder), (std::vector<tag_t>{second, first}));
+  EXPECT_EQ(folder_contents(folder), (std::vector<tag_t>{second, first}));
   /* A stored folder takes objects only under the session's lock. */
   EXPECT_EQ(FL_insert(folder, saved_item("F-3"), 9999), VM_not_locked);
   WSOM_search_criteria_t criteria;
@@ -210,7 +202,7 @@ TEST_F(StoreFixture, EveryUserHasHomeAndNewstuffAndNewstuffCommitsAtOnce) {
   std::vector<tag_t> newstuffs = folders_named("Newstuff", "Folder", alice);
   ASSERT_EQ(homes.size(), 1u);
   ASSERT_EQ(newstuffs.size(), 1u);
-  EXPECT_EQ(contents(homes[0]), newstuffs);
+  EXPECT_EQ(folder_contents(homes[0]), newstuffs);
   EXPECT_EQ(folders_named("Home", "Folder", user_named("admin")).size(), 1u);
 
   tag_t member = NULLTAG, member_user = NULLTAG;
@@ -225,5 +217,5 @@ TEST_F(StoreFixture, EveryUserHasHomeAndNewstuffAndNewstuffCommitsAtOnce) {
   ASSERT_EQ(FL_create("Loose", "", &unsaved), 0);
   EXPECT_EQ(FL_user_update_newstuff_folder(unsaved), VM_invalid_argument);
   new_session();
-  EXPECT_EQ(contents(newstuffs[0]), std::vector<tag_t>{item});
+  EXPECT_EQ(folder_contents(newstuffs[0]), std::vector<tag_t>{item});
 }

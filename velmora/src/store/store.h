@@ -178,6 +178,13 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values);
 /* Replaces an attribute's values in the loaded copy; the object must be new
 ** or locked for modify by this session. Checks type, length and references. */
 int store_set(tag_t object, tag_t attr_id, const StoreValues &values);
+/* Inserts one value into a list attribute of the loaded copy at position
+** (the end when past it), with the checks of store_set: a long list grows
+** without being copied. */
+int store_insert_value(tag_t object, tag_t attr_id, size_t position, const StoreValue &value);
+/* The position of the first value of the attribute equal to value (the
+** loaded copy's when loaded, else the store's), -1 when there is none. */
+int store_find_value(tag_t object, tag_t attr_id, const StoreValue &value, int *position);
 /* Convenience for reading one attribute by name. */
 int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values);
 /* Writes attribute values by name straight into the store and commits, for

@@ -17,6 +17,14 @@
 
 #include "store/store.h"
 
+/* What a list attribute set since the load changed of what the store
+** holds, so that a save writes only the positions that changed: a list that
+** only grew at its end costs the rows appended, not the whole list again. */
+struct StoreListEdit {
+  size_t stored = 0;         /* values the store held at the load */
+  std::vector<bool> differs; /* positions whose value may differ from the store's */
+};
+
 /* A session's loaded copy of one object. */
 struct LoadedObject {
   tag_t class_id = NULLTAG;
@@ -27,6 +35,10 @@ struct LoadedObject {
   ** is not here is null (one null value, or an empty list). */
   std::unordered_map<tag_t, StoreValues> values;
   std::vector<tag_t> changed; /* attributes set since the load, each once */
+  /* The edits of the list attributes among them; one is used by a save only
+  ** while the copy still holds what the store holds (synced_at), else the
+  ** attribute is written whole. */
+  std::unordered_map<tag_t, StoreListEdit> edits;
   /* The read cache's generation when the copy was read or saved whole; the
   ** copy holds what the store holds while the generation stands and the
   ** copy has no unsaved change (0: not known). */

@@ -182,6 +182,16 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
     /* Nothing stored to reload: a new object keeps its copy. */
     return 0;
   }
+  if (found != st.loaded.end() && lock == POM_modify_lock && !found->second.locked && found->second.changed.empty()) {
+    /* Locked before the copy is compared with the store: a change another
+    ** session committed before shows in the comparison, none can come after,
+    ** and a long copy in step with the store need not be read again. */
+    if (int status = store_take_lock(object)) {
+      st.loaded.erase(found);
+      return status;
+    }
+    found->second.locked = true;
+  }
   if (found != st.loaded.end() && copy_is_current(found->second, as_class, lock)) {
     /* Reloading would read what the copy holds. */
     LoadedObject &copy = found->second;
@@ -343,11 +353,99 @@ static int erase_attrs_rows(tag_t object, const std::vector<tag_t> &attr_ids) {
   return 0;
 }
 
+/* Deletes the rows of positions first to last of an attribute of a stored
+** object (no transaction). */
+static int erase_positions(tag_t object, tag_t attr_id, size_t first, size_t last) {
+  StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ? AND pos BETWEEN ? AND ?");
+  if (!erase.ok()) return VM_store_error;
+  erase.bind(1, (int64_t)object);
+  erase.bind(2, (int64_t)attr_id);
+  erase.bind(3, (int64_t)first);
+  erase.bind(4, (int64_t)last);
+  return erase.step() == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+/* True when two values of the type store the same row. */
+static bool same_value(int type, const StoreValue &a, const StoreValue &b) {
+  if (a.is_null || b.is_null) return a.is_null == b.is_null;
+  if (type == POM_string) return a.text == b.text;
+  if (type == POM_double) return a.real == b.real;
+  return a.number == b.number;
+}
+
+/* Marks positions first to last - 1 of a list as differing from the store. */
+static void mark_differs(StoreListEdit *edit, size_t first, size_t last) {
+  if (edit->differs.size() < last) edit->differs.resize(last, false);
+  for (size_t pos = first; pos < last; pos++) edit->differs[pos] = true;
+}
+
+/* Notes in the edit a list's values replaced by others: the positions
+** whose value changed, and every position past the shorter of the two. */
+static void note_replaced(StoreListEdit *edit, int type, const StoreValues &before, const StoreValues &after) {
+  size_t common = std::min(before.size(), after.size());
+  for (size_t pos = 0; pos < common; pos++)
+    if (!same_value(type, before[pos], after[pos])) mark_differs(edit, pos, pos + 1);
+  mark_differs(edit, common, std::max(before.size(), after.size()));
+}
+
+/* True when a list's position holds a value the store does not have. */
+static bool differs_at(const StoreListEdit &edit, size_t pos) {
+  return pos >= edit.stored || (pos < edit.differs.size() && edit.differs[pos]);
+}
+
+/* Deletes the rows of the positions of a list that changed or are gone, a
+** run of them at a time, and gathers the rows of the positions that
+** changed or are new (no transaction): the rows of the store that still
+** hold their position's value stay as they are. */
+static int write_list_edit(tag_t object, const StoreAttr &attr, const StoreListEdit &edit, const StoreValues &values,
+                           std::vector<StoreRow> *rows) {
+  for (size_t pos = 0; pos < edit.stored;) {
+    size_t first = pos;
+    while (pos < edit.stored && (pos >= values.size() || differs_at(edit, pos))) pos++;
+    if (pos > first) {
+      if (int status = erase_positions(object, attr.id, first, pos - 1)) return status;
+    } else {
+      pos++;
+    }
+  }
+  for (size_t pos = 0; pos < values.size(); pos++)
+    if (differs_at(edit, pos)) rows->push_back({object, &attr, pos, &values[pos]});
+  return 0;
+}
+
+/* Reads the values of an attribute of a stored object from the store, in
+** order; a list without rows has none, a single attribute one null. */
+static int read_attr_rows(tag_t object, const StoreAttr &attr, StoreValues *values) {
+  values->clear();
+  StoreStatement read("SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
+  if (!read.ok()) return VM_store_error;
+  read.bind(1, (int64_t)object);
+  read.bind(2, (int64_t)attr.id);
+  int column = attr.type == POM_string ? 2 : attr.type == POM_double ? 1 : 0;
+  int step;
+  while ((step = read.step()) == SQLITE_ROW) values->push_back(store_read_value(read.stmt, column, attr.type));
+  if (step != SQLITE_DONE) {
+    values->clear();
+    return VM_store_error;
+  }
+  if (values->empty() && attr.length > 0) *values = null_values(attr);
+  return 0;
+}
+
 /* Writes one attribute of a stored object (no transaction): its rows are
-** replaced by the values. */
+** replaced by the values; of a list, only the positions that changed. */
 static int write_attr(tag_t object, const StoreAttr &attr, const StoreValues &values) {
-  if (int status = erase_attrs_rows(object, {attr.id})) return status;
   std::vector<StoreRow> rows;
+  if (attr.length < 0) {
+    StoreValues before;
+    if (int status = read_attr_rows(object, attr, &before)) return status;
+    StoreListEdit edit;
+    edit.stored = before.size();
+    note_replaced(&edit, attr.type, before, values);
+    if (int status = write_list_edit(object, attr, edit, values, &rows)) return status;
+    return insert_rows(rows);
+  }
+  if (int status = erase_attrs_rows(object, {attr.id})) return status;
   add_rows(object, attr, values, &rows);
   return insert_rows(rows);
 }
@@ -363,14 +461,21 @@ struct StoreWrite {
 /* Gathers the value rows of the attributes of one object set since the
 ** load and of the stamped ones, a stamp in place of the copy's value, and
 ** deletes the rows they replace (no transaction); a new object has none. */
-static int write_values(tag_t object, const LoadedObject &copy, bool is_new, const StoreStamps &stamps,
+static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step, const StoreStamps &stamps,
                         std::vector<StoreRow> *rows) {
   std::vector<tag_t> replaced;
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
     const StoreValue *stamped = stamp_of(stamps, attr_id);
-    if (stamped != nullptr) rows->push_back({object, &attr, 0, stamped});
-    else add_rows(object, attr, copy.values.at(attr_id), rows);
+    auto edit = copy.edits.find(attr_id);
+    if (stamped != nullptr) {
+      rows->push_back({object, &attr, 0, stamped});
+    } else if (in_step && edit != copy.edits.end()) {
+      if (int status = write_list_edit(object, attr, edit->second, copy.values.at(attr_id), rows)) return status;
+      continue; /* its rows are dealt with */
+    } else {
+      add_rows(object, attr, copy.values.at(attr_id), rows);
+    }
     replaced.push_back(attr_id);
   }
   for (const auto &entry : stamps) {
@@ -386,7 +491,8 @@ int store_save(tag_t object, bool discard) { return store_save_objects({object},
 /* Stamps one loaded object (modification, and for a new object creation
 ** and ownership) and writes it inside the caller's transaction; the
 ** stamps are kept in the loaded copy only once the save has committed. */
-static int write_object(tag_t object, const LoadedObject &copy, bool discard, StoreStamps *stamps, StoreWrite *write) {
+static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, StoreStamps *stamps,
+                        StoreWrite *write) {
   StoreState &st = store_state();
   store_cache_note_change(object, copy.class_id);
   StoreValue now, user, group;
@@ -408,7 +514,7 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, St
   }
   /* A saved new object stays loaded and locked by this session. */
   if (copy.is_new && !discard) write->locks.push_back(object);
-  return write_values(object, copy, copy.is_new, *stamps, &write->rows);
+  return write_values(object, copy, copy.is_new, in_step, *stamps, &write->rows);
 }
 
 /* True when the tag names a stored object, or a new one saved with it. */
@@ -421,12 +527,18 @@ static bool is_stored_or_saved_with(tag_t tag, const std::vector<tag_t> &saving)
 /* A save never stores a reference to an object that is not in the store
 ** (an unsaved object that may be thrown away, a runtime object, a deleted
 ** one), unless that object is saved in the same transaction. */
-static int check_references(const LoadedObject &copy, const std::vector<tag_t> &saving) {
+static int check_references(const LoadedObject &copy, bool in_step, const std::vector<tag_t> &saving) {
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
     if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) continue;
-    for (const StoreValue &value : copy.values.at(attr_id))
-      if (!value.is_null && !is_stored_or_saved_with((tag_t)value.number, saving)) return VM_reference_not_stored;
+    auto edit = copy.edits.find(attr_id);
+    bool only_edited = in_step && edit != copy.edits.end(); /* the rows kept refer to stored objects */
+    const StoreValues &values = copy.values.at(attr_id);
+    for (size_t pos = 0; pos < values.size(); pos++) {
+      if (only_edited && !differs_at(edit->second, pos)) continue;
+      if (!values[pos].is_null && !is_stored_or_saved_with((tag_t)values[pos].number, saving))
+        return VM_reference_not_stored;
+    }
   }
   return 0;
 }
@@ -455,8 +567,11 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, std::v
   StoreState &st = store_state();
   StoreWrite write;
   for (size_t i = 0; i < objects.size(); i++) {
-    int status = check_references(st.loaded.at(objects[i]), objects);
-    if (status == 0) status = write_object(objects[i], st.loaded.at(objects[i]), discard, &(*stamps)[i], &write);
+    const LoadedObject &copy = st.loaded.at(objects[i]);
+    /* the copy still holds what the store holds, apart from its changes */
+    bool in_step = !copy.is_new && store_cache_in_sync(copy.synced_at);
+    int status = check_references(copy, in_step, objects);
+    if (status == 0) status = write_object(objects[i], copy, discard, in_step, &(*stamps)[i], &write);
     if (status != 0) return status;
   }
   int status = insert_object_rows(write.objects);
@@ -515,6 +630,7 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     LoadedObject &copy = st.loaded.at(to_write[i]);
     for (const auto &entry : stamps[i]) copy.values[entry.first] = StoreValues{entry.second};
     copy.changed.clear();
+    copy.edits.clear();
     if (copy.is_new) {
       copy.locked = !discard;                    /* a new object saved to be dropped took no lock */
       copy.synced_at = store_cache_generation(); /* the store holds what the copy holds */
@@ -592,18 +708,8 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
     *values = *cached;
     return 0;
   }
-  StoreStatement read("SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
-  if (!read.ok()) return VM_store_error;
-  read.bind(1, (int64_t)object);
-  read.bind(2, (int64_t)attr_id);
-  int column = attr->type == POM_string ? 2 : attr->type == POM_double ? 1 : 0;
-  int step;
-  while ((step = read.step()) == SQLITE_ROW) values->push_back(store_read_value(read.stmt, column, attr->type));
-  if (step != SQLITE_DONE) {
-    values->clear();
-    return VM_store_error;
-  }
-  if (values->empty() && attr->length > 0) *values = null_values(*attr);
+  status = read_attr_rows(object, *attr, values);
+  if (status != 0) return status;
   store_cache_keep_values(object, attr_id, *values);
   return 0;
 }
@@ -635,20 +741,80 @@ static int check_values(const StoreAttr &attr, const StoreValues &values) {
   return 0;
 }
 
-int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
+/* The loaded copy whose attribute a setter may change: new, or locked by
+** this session, and of a class with the attribute. */
+static int changeable_copy(tag_t object, tag_t attr_id, LoadedObject **copy, const StoreAttr **attr) {
   if (!store_is_open()) return VM_store_unavailable;
-  const StoreAttr *attr = store_attr(attr_id);
-  if (attr == nullptr) return VM_no_such_attribute;
+  *attr = store_attr(attr_id);
+  if (*attr == nullptr) return VM_no_such_attribute;
   StoreState &st = store_state();
   auto found = st.loaded.find(object);
   if (found == st.loaded.end()) return store_tag_exists(object) ? VM_not_locked : VM_invalid_tag;
-  LoadedObject &copy = found->second;
-  if (!copy.is_new && !copy.locked) return VM_not_locked;
-  if (!store_class_is_a(copy.class_id, attr->class_id)) return VM_no_such_attribute;
+  *copy = &found->second;
+  if (!(*copy)->is_new && !(*copy)->locked) return VM_not_locked;
+  if (!store_class_is_a((*copy)->class_id, (*attr)->class_id)) return VM_no_such_attribute;
+  return 0;
+}
+
+/* The list attribute's values in the copy, about to change: its edit
+** starts at the first change since the load of a stored object (a new
+** object's lists are written whole). Null for a single attribute. */
+static StoreListEdit *edit_of(LoadedObject *copy, const StoreAttr &attr, const StoreValues &held) {
+  if (attr.length > 0 || copy->is_new) return nullptr;
+  auto edit = copy->edits.find(attr.id);
+  if (edit != copy->edits.end()) return &edit->second;
+  if (was_set(*copy, attr.id)) return nullptr; /* set with nothing noted: written whole */
+  StoreListEdit &added = copy->edits[attr.id];
+  added.stored = held.size();
+  return &added;
+}
+
+int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
+  LoadedObject *copy = nullptr;
+  const StoreAttr *attr = nullptr;
+  if (int status = changeable_copy(object, attr_id, &copy, &attr)) return status;
   int status = check_values(*attr, values);
   if (status != 0) return status;
-  copy.values[attr_id] = values;
-  if (!was_set(copy, attr_id)) copy.changed.push_back(attr_id);
+  StoreValues &held = copy->values[attr_id];
+  if (StoreListEdit *edit = edit_of(copy, *attr, held)) note_replaced(edit, attr->type, held, values);
+  held = values;
+  if (!was_set(*copy, attr_id)) copy->changed.push_back(attr_id);
+  return 0;
+}
+
+int store_insert_value(tag_t object, tag_t attr_id, size_t position, const StoreValue &value) {
+  LoadedObject *copy = nullptr;
+  const StoreAttr *attr = nullptr;
+  if (int status = changeable_copy(object, attr_id, &copy, &attr)) return status;
+  if (attr->length > 0) return VM_invalid_argument;
+  if (int status = check_values(*attr, {value})) return status;
+  StoreValues &held = copy->values[attr_id];
+  size_t at = std::min(position, held.size());
+  /* every position from the insertion on takes another value */
+  if (StoreListEdit *edit = edit_of(copy, *attr, held)) mark_differs(edit, at, held.size() + 1);
+  held.insert(held.begin() + (long)at, value);
+  if (!was_set(*copy, attr_id)) copy->changed.push_back(attr_id);
+  return 0;
+}
+
+int store_find_value(tag_t object, tag_t attr_id, const StoreValue &value, int *position) {
+  *position = -1;
+  const StoreAttr *attr = store_attr(attr_id);
+  if (attr == nullptr) return VM_no_such_attribute;
+  auto found = store_state().loaded.find(object);
+  StoreValues read;
+  const StoreValues *values = &read;
+  if (found != store_state().loaded.end() && store_class_is_a(found->second.class_id, attr->class_id)) {
+    auto held = found->second.values.find(attr_id);
+    if (held != found->second.values.end()) values = &held->second;
+  } else if (int status = store_get(object, attr_id, &read)) {
+    return status;
+  }
+  for (size_t pos = 0; pos < values->size(); pos++)
+    if (same_value(attr->type, (*values)[pos], value)) {
+      *position = (int)pos;
+      return 0;
+    }
   return 0;
 }
 
@@ -668,7 +834,10 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   auto found = store_state().loaded.find(object);
-  if (found != store_state().loaded.end()) found->second.values[attr_id] = values;
+  if (found != store_state().loaded.end()) {
+    found->second.values[attr_id] = values;
+    found->second.edits.erase(attr_id); /* a later save writes it whole */
+  }
   return 0;
 }
 
