@@ -1,7 +1,7 @@
 /*
 ** The steps of a BOM line that this build does not have yet: child
-** substitution, BOM line properties, absolute occurrence ids, in-context
-** work, and engineering changes. Declared in upload_boms_internal.h.
+** substitution, BOM line properties, absolute occurrence ids and in-context
+** work. Declared in upload_boms_internal.h.
 **
 ** A step does nothing when the line does not ask for it. A line that asks
 ** for it (its column holds a value, or its option is set) gets an error
@@ -21,8 +21,6 @@
 #include "qor_upl_options.h"
 #include "upload_boms_internal.h"
 #include "velmora/mem.h"
-
-char *gpszECStatus = nullptr;
 
 /* Records that the line asks for a step this build lacks; gives iResult. */
 static int not_available(const char *pszWhat, int iResult) {
@@ -84,26 +82,4 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
       !qor_upl_bom_cell_is_set(fld_pos.ContextAbsOccID))
     return 99;
   return not_available("Setting in-context absolute occurrence ids (ContextItemID)", -1);
-}
-
-/* Gives the change row the line's change ids (cut to the record, for the
-** row only). */
-int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
-  (void)pidParent;
-  std::snprintf(pidECItem->ItemID, sizeof pidECItem->ItemID, "%.128s", gaszFields[fld_pos.ECID]);
-  std::snprintf(pidECItem->RevID, sizeof pidECItem->RevID, "%.128s", gaszFields[fld_pos.ECRev]);
-  std::snprintf(pidECItem->ItemType, sizeof pidECItem->ItemType, "%.128s",
-                gaszFields[fld_pos.ECType]);
-  return not_available("Engineering changes (ECID, ECRev)", -1);
-}
-
-int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem) {
-  (void)pidECItem;
-  return not_available("Working in a change's context", -1);
-}
-
-int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
-                                     QOR_UPL_item_data_t *pidECItem) {
-  (void)tRev, (void)pszFolder, (void)pidECItem;
-  return not_available("ADD CHILD TO EC FOLDER", -1);
 }

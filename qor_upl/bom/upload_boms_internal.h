@@ -8,6 +8,7 @@
 
 #include "qor_upl_status_functions.h"
 #include "upload_boms.h"
+#include "upload_ic.h"
 
 /* Whether the parent's structure takes revisions: SET BOMS PRECISE on, or
 ** the parent's BOM view revision precise. */
@@ -136,8 +137,6 @@ int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
 ** gets an error saying the step is not available, and the step's failure
 ** result. */
 
-extern char *gpszECStatus; /* the status text of the line's change; null when none */
-
 /* The substitute child of a matched occurrence, when the header has
 ** SubstChildID or SubstChildRev. */
 int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
@@ -150,12 +149,5 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t 
 int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 /* 99, doing nothing, when the line names no in-context occurrence. */
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
-/* The change item and revision of the line into *pidECItem; 0 when every
-** step succeeded. */
-int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem);
-/* Puts the shared window into the change revision's context. */
-int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem);
-int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
-                                     QOR_UPL_item_data_t *pidECItem);
 
 #endif

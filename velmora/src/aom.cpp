@@ -348,6 +348,11 @@ int AOM_set_value_tag(tag_t object, const char *property, tag_t value) {
   return set_values(object, property, false, kReferenceTypes, {reference_value(value)});
 }
 
+/* A logical property. */
+int AOM_set_value_logical(tag_t object, const char *property, logical value) {
+  return set_values(object, property, false, {POM_logical}, {value_of_number(value != 0 ? 1 : 0)});
+}
+
 int AOM_set_value_tags(tag_t object, const char *property, int n, const tag_t *values) {
   if (n < 0 || (n > 0 && values == nullptr)) return store_fail(VM_invalid_argument);
   StoreValues list;

@@ -2,7 +2,8 @@
 ** EPM_: workflow participants over the store's ParticipantType,
 ** Participant and ResourcePool objects. Participants and pools are stored
 ** when they are made; an object refers to its participants through its
-** "participants" list (ITEM_rev_set_participants).
+** "participants" list (ITEM_rev_set_participants). A process is a Job
+** and its root WorkflowTask, stored together when the process starts.
 */
 #include "velmora/epm.h"
 
@@ -110,5 +111,66 @@ int EPM__obj_check_type(tag_t object, const char *type_list, int *match) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  return 0;
+}
+
+int EPM_find_process_template(const char *name, tag_t *process_template) {
+  if (process_template) *process_template = NULLTAG;
+  if (int status = need_store()) return status;
+  if (name == nullptr || process_template == nullptr) return store_fail(VM_invalid_argument);
+  int status = find_first_by_text("WorkflowTemplate", "template_name", name, process_template);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* The attachment type codes a task takes. */
+static bool known_attachment_type(int type) {
+  return type == EPM_target_attachment || type == EPM_reference_attachment;
+}
+
+/* Sets attributes by name on a new object. */
+static int set_named(tag_t object, const char *attr_name, const StoreValues &values) {
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(object, &class_id)) return status;
+  tag_t attr_id = store_find_attr(class_id, attr_name);
+  return attr_id == NULLTAG ? VM_no_such_attribute : store_set(object, attr_id, values);
+}
+
+int EPM_create_process(const char *name, const char *desc, tag_t process_template, int n, const tag_t *attachments,
+                       const int *attachment_types, tag_t *job) {
+  if (job) *job = NULLTAG;
+  if (int status = need_store()) return status;
+  if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
+  if (name == nullptr || job == nullptr || n < 0 || (n > 0 && (attachments == nullptr || attachment_types == nullptr)))
+    return store_fail(VM_invalid_argument);
+  if (process_template == NULLTAG || !object_is_a(process_template, "WorkflowTemplate"))
+    return store_fail(VM_invalid_tag);
+  StoreValues objects, types;
+  for (int i = 0; i < n; i++) {
+    if (attachments[i] == NULLTAG || !store_tag_exists(attachments[i]) || store_load_state(attachments[i]).is_new)
+      return store_fail(VM_invalid_tag);
+    if (!known_attachment_type(attachment_types[i])) return store_fail(VM_invalid_argument);
+    objects.push_back(value_of_number(attachments[i]));
+    types.push_back(value_of_number(attachment_types[i]));
+  }
+  tag_t made_job = NULLTAG, task = NULLTAG;
+  int status = store_create_instance(store_find_class("Job"), &made_job);
+  if (status == 0) status = store_create_instance(store_find_class("WorkflowTask"), &task);
+  if (status == 0) status = set_named(made_job, "object_type", {value_of_text("Job")});
+  if (status == 0) status = set_named(made_job, "object_name", {value_of_text(name)});
+  if (status == 0) status = set_named(made_job, "object_desc", {value_of_text(desc != nullptr ? desc : "")});
+  if (status == 0) status = set_named(made_job, "template", {value_of_number(process_template)});
+  if (status == 0) status = set_named(made_job, "root_task", {value_of_number(task)});
+  if (status == 0) status = set_named(task, "object_type", {value_of_text("WorkflowTask")});
+  if (status == 0) status = set_named(task, "object_name", {value_of_text(name)});
+  if (status == 0) status = set_named(task, "job", {value_of_number(made_job)});
+  if (status == 0) status = set_named(task, "attachments", objects);
+  if (status == 0) status = set_named(task, "attachment_types", types);
+  if (status == 0) status = store_save_objects({made_job, task}, true);
+  if (status != 0) {
+    store_unload(task); /* discards the new objects */
+    store_unload(made_job);
+    return store_fail(status);
+  }
+  *job = made_job;
   return 0;
 }

@@ -53,6 +53,10 @@ int ITEM_ask_rev_id(tag_t rev, char rev_id[ITEM_id_size_c + 1]) {
   return ask_id_text(rev, "ItemRevision", "item_revision_id", rev_id);
 }
 
+int ITEM_ask_rev_name(tag_t rev, char name[ITEM_id_size_c + 1]) {
+  return ask_id_text(rev, "ItemRevision", "object_name", name);
+}
+
 int ITEM_ask_item_of_rev(tag_t rev, tag_t *item) {
   if (item) *item = NULLTAG;
   StoreValue value;

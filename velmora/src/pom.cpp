@@ -925,3 +925,28 @@ int POM_compare_dates(date_t a, date_t b, int *answer) {
   *answer = left > right ? 1 : left < right ? -1 : 0;
   return 0;
 }
+
+/* ---------- mark points ---------- */
+
+int POM_place_markpoint(int *mark) {
+  if (mark) *mark = 0;
+  if (int status = need_store()) return status;
+  if (mark == nullptr) return store_fail(VM_invalid_argument);
+  int status = store_place_mark(mark);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int POM_roll_to_markpoint(int mark, logical *state_changed) {
+  if (state_changed) *state_changed = FALSE;
+  if (int status = need_store()) return status;
+  int status = store_roll_to_mark(mark);
+  if (status != 0) return store_fail(status);
+  if (state_changed) *state_changed = TRUE;
+  return 0;
+}
+
+int POM_forget_markpoint(int mark) {
+  if (int status = need_store()) return status;
+  int status = store_forget_mark(mark);
+  return status == 0 ? 0 : store_fail(status);
+}

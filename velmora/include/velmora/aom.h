@@ -61,6 +61,8 @@ int AOM_set_value_strings(tag_t object, const char *property, int n, const char 
 /* A reference must name an existing object of the property's class;
 ** NULLTAG clears it. */
 int AOM_set_value_tag(tag_t object, const char *property, tag_t value);
+/* A logical property. */
+int AOM_set_value_logical(tag_t object, const char *property, logical value);
 int AOM_set_value_tags(tag_t object, const char *property, int n, const tag_t *values);
 
 /* The value as display text: dates in the platform's default date format,

@@ -128,6 +128,12 @@
 #define VM_bad_publish_link 911905
 #define VM_occurrence_not_in_bvr 911906
 
+/* The substitute's own codes of engineering changes and mark points. */
+#define VM_not_a_change_type 912001
+#define VM_not_a_change_revision 912002
+#define VM_no_such_pseudo_folder 912003
+#define VM_no_such_markpoint 912004
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

@@ -13,6 +13,8 @@
 /* The id of an item and the revision id of a revision, as stored. */
 int ITEM_ask_id(tag_t item, char id[ITEM_id_size_c + 1]);
 int ITEM_ask_rev_id(tag_t rev, char rev_id[ITEM_id_size_c + 1]);
+/* The revision's name (object_name, at most ITEM_id_size_c characters). */
+int ITEM_ask_rev_name(tag_t rev, char name[ITEM_id_size_c + 1]);
 int ITEM_ask_item_of_rev(tag_t rev, tag_t *item);
 /* The last created current revision of the item, an unsaved one from a
 ** compound create included; NULLTAG when it has none. */

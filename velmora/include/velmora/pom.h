@@ -103,6 +103,14 @@ int POM_ask_member(tag_t *group_member);
 int POM_is_user_sa(logical *is_sa);
 int POM_set_env_info(int what, logical lvalue, int ivalue, double dvalue, tag_t tvalue, const char *svalue);
 
+/* Mark points: every change of the store made after POM_place_markpoint,
+** saves included, is undone by POM_roll_to_markpoint (state_changed true),
+** which also drops the objects made since; marks placed after it are gone.
+** POM_forget_markpoint keeps the changes. */
+int POM_place_markpoint(int *mark);
+int POM_roll_to_markpoint(int mark, logical *state_changed);
+int POM_forget_markpoint(int mark);
+
 /* Dates. */
 date_t POM_null_date(void);
 int POM_compare_dates(date_t a, date_t b, int *answer);

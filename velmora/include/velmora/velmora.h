@@ -10,6 +10,7 @@
 #include "velmora/bom.h"
 #include "velmora/cfm.h"
 #include "velmora/date.h"
+#include "velmora/ecm.h"
 #include "velmora/emh.h"
 #include "velmora/epm.h"
 #include "velmora/error_codes.h"

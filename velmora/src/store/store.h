@@ -98,6 +98,16 @@ int store_begin_line();
 int store_end_line();
 bool store_line_is_open();
 
+/* Mark points: a savepoint of the session. Every store change made after
+** the mark, saves included, is undone by a roll back to it, which also
+** drops the objects and runtime objects made since and reloads loaded
+** copies without unsaved changes; marks placed after it die with it.
+** Forgetting a mark keeps its changes. VM_no_such_markpoint for a mark
+** that is not open. */
+int store_place_mark(int *mark);
+int store_roll_to_mark(int mark);
+int store_forget_mark(int mark);
+
 /* ---------- schema ---------- */
 
 struct StoreAttr {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "store/store_internal.h"
@@ -205,9 +206,12 @@ void store_fail_line() {
   if (g_state.line_open) g_state.line_failed = true;
 }
 
+static void end_marks();
+
 int store_end_line() {
   if (g_state.db == nullptr || !g_state.line_open) return 0;
   g_state.line_open = false;
+  end_marks();
   if (!g_state.line_failed && run_cached("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     return 0;
@@ -219,6 +223,101 @@ int store_end_line() {
 }
 
 bool store_line_is_open() { return g_state.line_open; }
+
+/* ---------- mark points ---------- */
+
+/* An open mark point: its savepoint, and the first tag handed out after it
+** (every object and runtime object made since has this tag or a later one). */
+struct StoreMark {
+  int id = 0;
+  tag_t first_tag = NULLTAG;
+};
+static std::vector<StoreMark> g_marks;
+static int g_last_mark = 0;
+
+static std::string mark_savepoint(int id) { return "velmora_mark_" + std::to_string(id); }
+
+/* The open mark of that id; its position in g_marks, or -1. */
+static int find_mark(int id) {
+  for (size_t i = 0; i < g_marks.size(); i++)
+    if (g_marks[i].id == id) return (int)i;
+  return -1;
+}
+
+int store_place_mark(int *mark) {
+  *mark = 0;
+  if (g_state.db == nullptr) return VM_store_unavailable;
+  if (store_line_check() != 0) return VM_store_error;
+  StoreMark entry;
+  entry.first_tag = store_new_tag(); /* reserves the block now, outside the savepoint */
+  if (entry.first_tag == NULLTAG) return VM_store_error;
+  g_state.next_tag = entry.first_tag; /* the tag is handed out again: nothing used it */
+  bool outermost = sqlite3_get_autocommit(g_state.db) != 0;
+  entry.id = ++g_last_mark;
+  if (store_exec(("SAVEPOINT " + mark_savepoint(entry.id)).c_str()) != SQLITE_OK) return VM_store_error;
+  if (outermost) store_cache_transaction_began();
+  g_marks.push_back(entry);
+  *mark = entry.id;
+  return 0;
+}
+
+/* Whether this session holds the object's lock row. */
+static bool session_holds_lock(tag_t object) {
+  StoreStatement read("SELECT owner FROM locks WHERE obj = ?");
+  if (!read.ok()) return false;
+  read.bind(1, (int64_t)object);
+  return read.step() == SQLITE_ROW &&
+         g_state.session_id == reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 0));
+}
+
+/* After a rollback to a mark: objects and runtime objects made since are
+** gone; a loaded copy without unsaved changes is read again from the store,
+** with the lock the store says the session holds. */
+static void drop_copies_since(tag_t first_tag) {
+  for (auto it = g_state.runtime.begin(); it != g_state.runtime.end();)
+    it = it->first >= first_tag ? g_state.runtime.erase(it) : std::next(it);
+  std::vector<std::pair<tag_t, tag_t>> reload; /* object, loaded as */
+  for (auto it = g_state.loaded.begin(); it != g_state.loaded.end();) {
+    const LoadedObject &copy = it->second;
+    if (it->first >= first_tag || (!copy.is_new && copy.changed.empty())) {
+      if (it->first < first_tag) reload.emplace_back(it->first, copy.loaded_as);
+      it = g_state.loaded.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto &entry : reload)
+    if (session_holds_lock(entry.first)) store_load(entry.first, entry.second, POM_modify_lock);
+}
+
+int store_roll_to_mark(int mark) {
+  int index = find_mark(mark);
+  if (g_state.db == nullptr || index < 0) return VM_no_such_markpoint;
+  tag_t first_tag = g_marks[(size_t)index].first_tag;
+  std::string savepoint = mark_savepoint(mark);
+  g_marks.resize((size_t)index); /* later marks die with it */
+  store_cache_forget_all();
+  if (store_exec(("ROLLBACK TO " + savepoint).c_str()) != SQLITE_OK) {
+    store_fail_line();
+    return VM_store_error;
+  }
+  store_exec(("RELEASE " + savepoint).c_str());
+  if (g_state.tag_block_uncommitted) keep_tag_block(sqlite3_get_autocommit(g_state.db) != 0);
+  drop_copies_since(first_tag);
+  return 0;
+}
+
+int store_forget_mark(int mark) {
+  int index = find_mark(mark);
+  if (g_state.db == nullptr || index < 0) return VM_no_such_markpoint;
+  g_marks.resize((size_t)index);
+  if (store_exec(("RELEASE " + mark_savepoint(mark)).c_str()) != SQLITE_OK) return VM_store_error;
+  if (sqlite3_get_autocommit(g_state.db) != 0) g_state.tag_block_uncommitted = false;
+  return 0;
+}
+
+/* A transaction's end ends the marks within it. */
+static void end_marks() { g_marks.clear(); }
 
 const char *store_value_column(int type) {
   if (type == POM_string) return "text";
@@ -515,6 +614,9 @@ int store_open(const std::string &path) {
 
 void store_close() {
   store_end_line(); /* what the line saved so far is kept, as saves promise */
+  /* marks placed outside a line: what was saved since is kept as well */
+  if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) run_cached("COMMIT");
+  end_marks();
   if (g_state.db != nullptr) {
     StoreStatement release("DELETE FROM locks WHERE owner = ?");
     if (release.ok()) {

@@ -1,0 +1,397 @@
+/*
+** Engineering changes of the BOM modes. A child line with ECID and ECRev
+** runs the change step: the change type (ECType or the option EC TYPE),
+** the change item and revision found or created, then, on the change
+** revision, its forms, its release status and its workflow process. The
+** BOM line driver then puts its window into the change's incremental-change
+** context and files the child revision in a pseudo-folder of the change.
+**
+** Every outcome is a word of gpszECStatus (shown in the change row), an
+** error of the line or a summary count. The steps that act on the change
+** revision never run without one: they are skipped with a note. The
+** workflow process is started after a mark point and the store is rolled
+** back to it when the process cannot be started.
+**
+** State: gpszECStatus, written here only, emptied by each change step.
+*/
+#include "upload_ic.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_pom_searches.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
+#include "qor_upl_summary.h"
+#include "upload_boms.h"
+#include "velmora/aom.h"
+#include "velmora/ecm.h"
+#include "velmora/epm.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+char *gpszECStatus = nullptr;
+
+/* The longest change item or revision id the change record holds. */
+#define QOR_UPL_EC_ID_MAX (QOR_UPL_ITEM_TEXT_SIZE - 1)
+/* The longest process name; longer names are cut. */
+#define QOR_UPL_EC_PROCESS_NAME_MAX 32
+
+/* ---------- the status text ---------- */
+
+static void ec_status_set(const char *pszText) {
+  qor_free(gpszECStatus);
+  gpszECStatus = qor_strdup(pszText);
+}
+
+static void ec_status_append(const char *pszText) {
+  char *pszJoined = qor_strcat_new(gpszECStatus, pszText);
+  qor_free(gpszECStatus);
+  gpszECStatus = pszJoined;
+}
+
+static void record_call(int iStatus, const char *pszText) {
+  QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
+}
+
+/* ---------- change type ---------- */
+
+/* The line's change type into ItemType: the ECType cell, else the option
+** EC TYPE. -1 (with the status word, no error) when there is none or it
+** names no change type. */
+static int resolve_change_type(QOR_UPL_item_data_t *pidECItem) {
+  const char *pszName =
+      gaszFields[fld_pos.ECType][0] != '\0' ? gaszFields[fld_pos.ECType] : gpszECType;
+  if (qor_is_empty(pszName)) {
+    ec_status_set("NO EC TYPE");
+    return -1;
+  }
+  tag_t tType = NULLTAG;
+  int iStatus = ECM_find_change_type(pszName, &tType);
+  if (iStatus != 0) { /* a failed lookup is no verdict on the name */
+    record_call(iStatus, "ECM_find_change_type failed!");
+    return -1;
+  }
+  if (tType == NULLTAG) {
+    ec_status_set("BAD/UNKNOWN EC TYPE");
+    return -1;
+  }
+  qor_copy_text(pidECItem->ItemType, sizeof pidECItem->ItemType, pszName);
+  return 0;
+}
+
+/* ---------- find or create ---------- */
+
+/* The ECID and ECRev cells into the record; an id longer than the record
+** holds is refused for the line, never cut. */
+static int take_change_ids(QOR_UPL_item_data_t *pidECItem) {
+  const char *apszCells[2] = {gaszFields[fld_pos.ECID], gaszFields[fld_pos.ECRev]};
+  const char *apszNames[2] = {"ECID", "ECRev"};
+  for (int i = 0; i < 2; i++) {
+    if (std::strlen(apszCells[i]) <= QOR_UPL_EC_ID_MAX) continue;
+    std::snprintf(gszMsg, sizeof gszMsg, "%s '%.40s...' is longer than %d characters!",
+                  apszNames[i], apszCells[i], QOR_UPL_EC_ID_MAX);
+    QOR_UPL_store_error(gszMsg);
+    return -1;
+  }
+  qor_copy_text(pidECItem->ItemID, sizeof pidECItem->ItemID, apszCells[0]);
+  qor_copy_text(pidECItem->RevID, sizeof pidECItem->RevID, apszCells[1]);
+  return 0;
+}
+
+int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_IC_create_new_item");
+  int iStatus =
+      ECM_create_ec_item(pidECItem->ItemID, pidECItem->RevID, gaszFields[fld_pos.ECName],
+                         gaszFields[fld_pos.ECDesc], &pidECItem->ItemTag, &pidECItem->RevTag);
+  if (iStatus == 0 && pidECItem->ItemTag != NULLTAG && pidECItem->RevTag != NULLTAG) {
+    iStatus = ECM_set_ec_type(pidECItem->RevTag, pidECItem->ItemType);
+    if (iStatus != 0) {
+      record_call(iStatus, "ECM_set_ec_type failed!");
+    } else {
+      ec_status_append("D");
+      giItemsCreated++;
+    }
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  record_call(iStatus, "ECM_create_ec_item failed!");
+  ec_status_append(" FAILED");
+  if (iStatus == 0) { /* a creation that gives no object is a failure too */
+    giItemsCreatedFailed++;
+    iStatus = -1;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_IC_create_new_rev");
+  QOR_lock_scope_t lock(pidECItem->ItemTag); /* a revision is added to a locked item */
+  int iStatus = QOR_UPL_lock_in_scope(&lock);
+  if (iStatus == 0)
+    iStatus = ITEM_create_rev(pidECItem->ItemTag, pidECItem->RevID, &pidECItem->RevTag);
+  if (iStatus == 0 && pidECItem->RevTag != NULLTAG) {
+    iStatus = ECM_set_ec_type(pidECItem->RevTag, pidECItem->ItemType);
+    if (iStatus != 0) {
+      record_call(iStatus, "ECM_set_ec_type failed!");
+    } else {
+      ec_status_append("D");
+      giRevsCreated++;
+    }
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  record_call(iStatus, "ITEM_create_rev failed!");
+  ec_status_append(" REV FAILED");
+  if (iStatus == 0) {
+    giRevsCreatedFailed++;
+    iStatus = -1;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* A change item or revision that is missing and may not be created. */
+static int change_not_found(const char *pszWord) {
+  ec_status_set(pszWord);
+  giItemsNotFound++;
+  return -1;
+}
+
+int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_IC_change_item_get");
+  if (take_change_ids(pidECItem) != 0) {
+    QOR_TRACE_LEAVE();
+    return -1;
+  }
+  int iStatus = QOR_PSRCH_find_item(pidECItem->ItemID, &pidECItem->ItemTag);
+  if (iStatus != 0) {
+    pidECItem->ItemTag = NULLTAG;
+    record_call(iStatus, "ITEM_find_item failed!");
+  } else if (pidECItem->ItemTag == NULLTAG) {
+    if (!giCreateEcItems) {
+      iStatus = change_not_found("EC NOT FOUND");
+    } else {
+      ec_status_set("EC ITEM CREATE");
+      iStatus = QOR_UPL_IC_create_new_item(pidECItem);
+    }
+  } else {
+    iStatus = ECM_find_ec_revision(pidECItem->ItemID, pidECItem->RevID, &pidECItem->RevTag);
+    if (iStatus != 0) { /* a failed search must not lead to a second revision */
+      pidECItem->RevTag = NULLTAG;
+      record_call(iStatus, "ECM_find_ec_revision failed!");
+    } else if (pidECItem->RevTag != NULLTAG) {
+      ec_status_set("EC FOUND");
+    } else if (!giCreateEcRevs) {
+      iStatus = change_not_found("EC REV NOT FOUND");
+    } else {
+      ec_status_set("EC REV CREATE");
+      iStatus = QOR_UPL_IC_create_new_rev(pidECItem);
+    }
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- the change step ---------- */
+
+int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_IC_create_bom_ic");
+  (void)pidParent;
+  init_item_data(pidECItem);
+  ec_status_set("");
+  if (resolve_change_type(pidECItem) != 0) {
+    QOR_TRACE_LEAVE();
+    return -1;
+  }
+  int iFailed = QOR_UPL_IC_change_item_get(pidECItem) != 0 ? 1 : 0;
+  QOR_UPL_ITEMS_look_for_status_field();
+  if (pidECItem->RevTag == NULLTAG) {
+    /* forms, release and workflow act on the change revision only */
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED",
+                         QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE();
+    return iFailed;
+  }
+  QOR_UPL_EC_create_forms(pidECItem);
+  if (set_rev_status(pidECItem->RevTag, 0) != 0) {
+    ec_status_append(",EC RELEASE ERROR");
+    iFailed++;
+  }
+  QOR_UPL_EC_create_process(pidECItem);
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}
+
+/* ---------- forms ---------- */
+
+/* Forms of a change are created by the forms engine, which this build
+** does not have: a line whose options ask for change forms gets an error
+** saying so, instead of passing as done. */
+int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem) {
+  (void)pidECItem;
+  if (qor_is_empty(gpszECFormsList)) return 0;
+  QOR_UPL_store_error("Change forms (EC FORMS LIST TO ADD) are not available in this build");
+  ec_status_append(",FORM CREATE FAILED");
+  return 0;
+}
+
+/* ---------- workflow ---------- */
+
+/* The first of the change type's workflow templates that is the option EC
+** PROCESS TEMPLATE; false (error recorded when a call failed) when none. */
+static bool change_type_allows_template(const QOR_UPL_item_data_t *pidECItem) {
+  tag_t tType = NULLTAG;
+  int iStatus = ECM_find_change_type(pidECItem->ItemType, &tType);
+  if (iStatus != 0 || tType == NULLTAG) {
+    record_call(iStatus, "ECM_find_change_type failed!");
+    return false;
+  }
+  int iCount = 0;
+  char **ppszNames = nullptr;
+  iStatus = ECM_ask_processes_of_type(tType, &iCount, &ppszNames);
+  if (iStatus != 0) {
+    record_call(iStatus, "ECM_ask_processes_of_type failed!");
+    return false;
+  }
+  bool bFound = false;
+  for (int i = 0; i < iCount && !bFound; i++)
+    bFound = std::strcmp(ppszNames[i], gpszEcProcessTemplate) == 0;
+  qor_free_string_array(iCount, ppszNames);
+  return bFound;
+}
+
+/* The process name: "<item id>-<rev id>-<rev name>" cut to 32 characters,
+** or the change id, uncut, when the revision name cannot be read. */
+static void process_name(const QOR_UPL_item_data_t *pidECItem, char *pszName, size_t uSize) {
+  char szId[ITEM_id_size_c + 1] = "", szRevId[ITEM_id_size_c + 1] = "",
+                             szRevName[ITEM_id_size_c + 1] = "";
+  if (ITEM_ask_id(pidECItem->ItemTag, szId) != 0) szId[0] = '\0';
+  if (ITEM_ask_rev_id(pidECItem->RevTag, szRevId) != 0) szRevId[0] = '\0';
+  if (ITEM_ask_rev_name(pidECItem->RevTag, szRevName) != 0) {
+    qor_copy_text(pszName, uSize, pidECItem->ItemID);
+    return;
+  }
+  char szFull[3 * (ITEM_id_size_c + 1) + 8];
+  std::snprintf(szFull, sizeof szFull, "%s-%s-%s", szId, szRevId, szRevName);
+  std::snprintf(pszName, uSize, "%.*s", QOR_UPL_EC_PROCESS_NAME_MAX, szFull);
+}
+
+int QOR_UPL_EC_create_process(QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_EC_create_process");
+  if (!giEcProcessAutoInit || qor_is_empty(gpszEcProcessTemplate) ||
+      !change_type_allows_template(pidECItem)) {
+    QOR_TRACE_LEAVE();
+    return 0;
+  }
+  int iMark = 0;
+  int iStatus = POM_place_markpoint(&iMark);
+  if (iStatus != 0) {
+    record_call(iStatus, "POM_place_markpoint failed!");
+    QOR_TRACE_LEAVE();
+    return 0;
+  }
+  tag_t tTemplate = NULLTAG;
+  EPM_find_process_template(gpszEcProcessTemplate, &tTemplate);
+  char szName[QOR_UPL_ITEM_TEXT_SIZE];
+  process_name(pidECItem, szName, sizeof szName);
+  tag_t atAttachments[1] = {pidECItem->RevTag};
+  int aiTypes[1] = {EPM_target_attachment};
+  tag_t tJob = NULLTAG;
+  iStatus = EPM_create_process(szName, qor_text_or_empty(gpszECProcessDesc), tTemplate, 1,
+                               atAttachments, aiTypes, &tJob);
+  if (iStatus == 0) {
+    giWorkflowCreated++;
+    POM_forget_markpoint(iMark);
+  } else {
+    record_call(iStatus, "EPM_create_process failed!");
+    giWorkflowCreatedFailed++;
+    ec_status_append(",EC PROCESS FAILED");
+    logical lChanged = FALSE;
+    int iRoll = POM_roll_to_markpoint(iMark, &lChanged);
+    if (iRoll != 0) record_call(iRoll, "POM_roll_to_markpoint failed!");
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---------- pseudo-folder ---------- */
+
+/* Whether the site defines the change pseudo-folder; -1 with the status
+** word when the list cannot be had or the folder is not in it. */
+static int find_pseudo_folder(const char *pszFolder) {
+  int iCount = 0;
+  char **ppszFolders = nullptr, **ppszRelations = nullptr;
+  int iStatus = ECM_get_ec_pseudofolder_names(&iCount, &ppszFolders, &ppszRelations);
+  if (iStatus != 0 || iCount == 0) {
+    qor_free_string_array(iCount, ppszFolders);
+    qor_free_string_array(iCount, ppszRelations);
+    ec_status_append(",ERROR GETTING FLDR LIST");
+    return -1;
+  }
+  bool bFound = false;
+  for (int i = 0; i < iCount && !bFound; i++) bFound = std::strcmp(ppszFolders[i], pszFolder) == 0;
+  qor_free_string_array(iCount, ppszFolders);
+  qor_free_string_array(iCount, ppszRelations);
+  if (bFound) return 0;
+  ec_status_append(",EC FOLDER NOT FOUND");
+  return -1;
+}
+
+int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
+                                     QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_EC_folder_add_rev_object");
+  int iStatus = 0;
+  if (qor_is_empty(pszFolder)) iStatus = 0;
+  else if (tRev == NULLTAG) iStatus = -1;
+  else iStatus = find_pseudo_folder(pszFolder);
+  if (iStatus == 0 && !qor_is_empty(pszFolder)) {
+    iStatus = ECM_add_contents(pidECItem->RevTag, pszFolder, 1, &tRev);
+    if (iStatus != 0) {
+      record_call(iStatus, "ECM_add_contents failed!");
+      ec_status_append(",EC ADD PROBLEM ITEM FAILED");
+    }
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- the window's change context ---------- */
+
+int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_enter_ic_context");
+  tag_t tWindow = gBomState.sgtBOMWindow;
+  int iStatus = AOM_set_value_logical(tWindow, "icm_flag", TRUE);
+  if (iStatus != 0) {
+    record_call(iStatus, "AOM_set_value_logical for IC Context failed!");
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  iStatus = AOM_set_value_tag(tWindow, "incr_change_rev", pidECItem->RevTag);
+  if (iStatus != 0) {
+    record_call(iStatus, "AOM_set_value_tag for IC Context failed!");
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  logical lBefore = FALSE, lAfter = FALSE;
+  ITK_ask_in_ic_context(&lBefore);
+  int iContext = ITK_set_in_ic_context(TRUE);
+  ITK_ask_in_ic_context(&lAfter);
+  QOR_TRACE("IC context before [%d], set [%d], after [%d]\n", lBefore, iContext, lAfter);
+  gBomState.iInIcContext = 1;
+  QOR_TRACE_LEAVE();
+  return 0;
+}

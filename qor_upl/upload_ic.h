@@ -1,0 +1,48 @@
+/*
+** Engineering changes of the BOM modes: the change item and revision that a
+** line names (ECID, ECRev, ECType, ECName, ECDesc), their forms, release
+** status and workflow process, the incremental-change context of the
+** shared BOM window, and the change's pseudo-folders.
+**
+** gpszECStatus is written by these functions only; the BOM line driver
+** shows it in the change row.
+*/
+#ifndef UPLOAD_IC_H
+#define UPLOAD_IC_H
+
+#include "upload_items.h"
+#include "velmora/types.h"
+
+/* The status text of the line's change object (MEM); null before the first
+** change line. */
+extern char *gpszECStatus;
+
+/* The change step of a line with ECID and ECRev: finds or creates the
+** change item and revision into *pidECItem, then its forms, release status
+** and workflow. -1 when the line gives no change type or an unknown one,
+** else the number of failed steps (finding or creating, releasing). */
+int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem);
+/* Finds or creates the change item and revision: 0 when both are at hand,
+** -1 when one is missing and may not be created (or an id is too long),
+** else the failing platform status. */
+int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem);
+int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem);
+int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem);
+
+/* The forms of the change type for the change revision; always 0. */
+int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem);
+/* The workflow process on the change revision, undone to a mark point when
+** it cannot be started; always 0. */
+int QOR_UPL_EC_create_process(QOR_UPL_item_data_t *pidECItem);
+/* Files tRev in the change revision's pseudo-folder pszFolder: 0 when done
+** or no folder is named, -1 when there is no revision or no such folder,
+** else the failing status. */
+int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
+                                     QOR_UPL_item_data_t *pidECItem);
+
+/* Puts the shared BOM window and the session into the change revision's
+** incremental-change context; the failing platform status (recorded), else
+** 0. */
+int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem);
+
+#endif
