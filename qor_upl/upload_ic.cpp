@@ -62,9 +62,9 @@ static void ec_status_append(const char *pszText) {
   gpszECStatus = pszJoined;
 }
 
-static void record_call(int iStatus, const char *pszText) {
-  QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
-}
+/* Records a failed platform call for the line, where it was made. */
+#define record_call(iStatus, pszText) \
+  QOR_UPL_store_itk_errors((iStatus), (pszText), __FILE__, __LINE__)
 
 /* ---------- change type ---------- */
 
