@@ -135,7 +135,9 @@ TEST_F(Changes, MarkPointsUndoWhatCameAfter) {
   for (bool in_line : {false, true}) {
     SCOPED_TRACE(in_line ? "inside a data line" : "outside a data line");
     std::string suffix = in_line ? "L" : "S";
-    if (in_line) ASSERT_EQ(VELMORA_begin_line(), 0);
+    if (in_line) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+    }
     ASSERT_EQ(ECM_create_ec_item(("KEEP-" + suffix).c_str(), "A", "", "", &item, &rev), 0);
     int mark = 0, inner = 0;
     ASSERT_EQ(POM_place_markpoint(&mark), 0);
@@ -146,7 +148,9 @@ TEST_F(Changes, MarkPointsUndoWhatCameAfter) {
     ASSERT_EQ(POM_roll_to_markpoint(mark, &changed), 0);
     EXPECT_TRUE(changed);
     EXPECT_EQ(POM_roll_to_markpoint(inner, &changed), VM_no_such_markpoint);
-    if (in_line) ASSERT_EQ(VELMORA_end_line(), 0);
+    if (in_line) {
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
 
     ASSERT_EQ(ECM_find_ec_revision(("KEEP-" + suffix).c_str(), "A", &found), 0);
     EXPECT_EQ(found, rev);
