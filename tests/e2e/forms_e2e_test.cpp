@@ -282,6 +282,24 @@ TEST_F(FormsUpload, RefusedLinesChangeNothing) {
   EXPECT_EQ(text_of(forms_named("Twin")[0], "text_1"), "");
 }
 
+/* A form locked by another session cannot be updated: the line fails and
+** nothing of it is written. */
+TEST_F(FormsUpload, ALockedFormIsNotUpdated) {
+  write("create.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~red\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  read_store();
+  tag_t form = forms_named("Spec-1")[0];
+  ASSERT_EQ(AOM_refresh(form, TRUE), 0);
+  write("update.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~blue\n");
+  ASSERT_EQ(run("-i=update.txt -m=UPDATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM UPDATE FAILED")) << out;
+  EXPECT_EQ(read("update.rep"), "!~FormName~FormType~F:text_1\nSpec-1~TestForm~blue\n");
+  ASSERT_EQ(AOM_refresh(form, FALSE), 0);
+  ITK_exit_module(TRUE);
+  read_store();
+  EXPECT_EQ(text_of(forms_named("Spec-1")[0], "text_1"), "red");
+}
+
 TEST_F(FormsUpload, ReportModeChangesNothing) {
   write("create.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~red\nSpec-2~TestForm~red\n");
   ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
