@@ -29,6 +29,7 @@
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/cfm.h"
+#include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
 
@@ -117,8 +118,13 @@ int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
     return eff_failed(iStatus, EFF_LOOKUP, false, pszEffID, __LINE__);
   }
   if (tEffTag != NULLTAG) {
-    /* the occurrence keeps the effectivity it has, whatever its id */
-    eff_note("EFF '%s' ALREADY ATTACHED", pszEffID);
+    /* the occurrence keeps the effectivity it has, whatever its id; the
+    ** note names that one */
+    char *pszAttachedID = nullptr;
+    if (QOR_CALL(AOM_ask_value_string(tEffTag, "effectivity_id", &pszAttachedID)) != 0)
+      EMH_clear_errors(); /* traced only: the note then names the line's id */
+    eff_note("EFF '%s' ALREADY ATTACHED", pszAttachedID != nullptr ? pszAttachedID : pszEffID);
+    MEM_free(pszAttachedID);
     QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_legacy( attached already )");
     return 0;
   }

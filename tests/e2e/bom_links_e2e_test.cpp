@@ -264,4 +264,13 @@ TEST_F(BomLinks, OccurrenceEffectivitiesInBothStyles) {
   read_store();
   EXPECT_EQ(effectivities("P3"), (Rows{"C1:L1[dates 2024-2-1..]", "C2:L2[units 3-]",
                                        "C3:E1[dates 2024-1-1..2024-12-31]", "C1:"}));
+  ITK_exit_module(TRUE);
+
+  /* a matched occurrence keeps the effectivity it carries; the note names it */
+  ASSERT_EQ(load("again.txt", std::string(kUpdate) + header + "P3~A~C2~A~L9~~~~\n"), 0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "EFF 'L2' ALREADY ATTACHED")) << out;
+  EXPECT_FALSE(contains(out, "'L9'")) << out;
+  read_store();
+  EXPECT_EQ(effectivities("P3")[1], "C2:L2[units 3-]");
 }
