@@ -1,7 +1,7 @@
 /*
 ** The steps of a BOM line that this build does not have yet: child
-** substitution, BOM line properties, absolute occurrence ids and in-context
-** work. Declared in upload_boms_internal.h.
+** substitution, absolute occurrence ids and in-context absolute
+** occurrence ids. Declared in upload_boms_internal.h.
 **
 ** A step does nothing when the line does not ask for it. A line that asks
 ** for it (its column holds a value, or its option is set) gets an error
@@ -36,30 +36,10 @@ static bool any_cell_set(std::initializer_list<int> aiPositions) {
   return false;
 }
 
-/* 1 when a colon column of the code holds a value on this line. */
-static bool code_cell_set(const char *pszCode) {
-  if (!QOR_UPL_general_prop_code_exists(pszCode)) return false;
-  int iCount = -1;
-  int *piPositions = nullptr;
-  QOR_UPL_find_fields(pszCode, nullptr, nullptr, &iCount, &piPositions);
-  bool bSet = false;
-  for (int i = 0; i < iCount && !bSet; i++) bSet = qor_upl_bom_cell_is_set(piPositions[i]);
-  MEM_free(piPositions);
-  return bSet;
-}
-
 int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
   (void)tBvrTag, (void)pidChild;
   if (!any_cell_set({fld_pos.SubstChildID, fld_pos.SubstChildRev})) return 0;
   return not_available("Substituting children (SubstChildID, SubstChildRev)", -1);
-}
-
-/* Called with the code "BL" only. */
-int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
-                                  tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag) {
-  (void)pidChild, (void)tBvrTag, (void)tWindow, (void)tParentLine, (void)tBomLine, (void)iFlag;
-  if (!code_cell_set(pszCode)) return 0;
-  return not_available("Setting BL: columns", 1);
 }
 
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
@@ -67,12 +47,6 @@ int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOc
   (void)tWindow, (void)tTopLine, (void)tBomLine;
   if (pszAbsOccID == nullptr || pszAbsOccID[0] == '\0') return 0;
   return not_available("Setting absolute occurrence ids (AbsOccID)", 1);
-}
-
-int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
-  (void)pidChild;
-  if (!code_cell_set("BLCTXT")) return 0;
-  return not_available("Setting BLCTXT: columns", 1);
 }
 
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {

@@ -132,6 +132,42 @@ int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
 int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
                                             QOR_STATUS_details_t *psDetails);
 
+/* ---- BOM line properties (upload_boms_line_props.cpp) ---- */
+
+/* What attaching objects to a BOM line needs of one code ("BL" or
+** "BLCTXT"): the positions of its three attachment columns (-1 not looked
+** up yet, 0 none), and the window, its top line and the line, set before
+** each attach. */
+typedef struct QOR_UPL_bom_attach_data_s {
+  int iWsomRelationField;
+  int iWsomItemIDField;
+  int iWsomRevIDField;
+  tag_t tBOMWindow;
+  tag_t tParentLine;
+  tag_t tParentOcc;
+} QOR_UPL_bom_attach_data_t;
+
+extern QOR_UPL_bom_attach_data_t oadBLAttachData, oadBLCTXTAttachData;
+
+/* Writes one "BL:" or "BLCTXT:" column to the line as the attribute of
+** that name: the tag when one is given, else the text. The attachment
+** columns write nothing. 0 or the platform status. */
+int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
+                                 tag_t tBomLineOcc);
+/* Every column of the code on the line, then its attachment when the
+** header has the code's AttachRelationName column; the number of these two
+** steps that failed. */
+int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
+                                  tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
+/* Attaches the objects the code's columns name to the window's top line;
+** always 0, failures recorded for the line. */
+int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
+                                  QOR_UPL_bom_attach_data_t *poadAttachData);
+/* The line's BLCTXT columns on the child's occurrence as seen from the
+** ContextItemID/ContextItemRevID assembly: 0 when done or nothing to do;
+** -1 or the failing platform status otherwise, recorded for the line. */
+int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
+
 /* ---- steps this build does not have yet (upload_boms_hooks.cpp) ----
 ** Each does nothing when the line does not ask for it; a line that does
 ** gets an error saying the step is not available, and the step's failure
@@ -140,11 +176,8 @@ int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
 /* The substitute child of a matched occurrence, when the header has
 ** SubstChildID or SubstChildRev. */
 int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
-int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
-                                  tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
                              tag_t tBomLine);
-int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 /* 99, doing nothing, when the line names no in-context occurrence. */

@@ -134,6 +134,7 @@ int AOM_ask_value_string(tag_t object, const char *property, char **value) {
 
 int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value) {
   if (value) *value = NULLTAG;
+  if (bom_window_exists(object)) return bom_window_ask_tag(object, property, value);
   StoreValue stored;
   int status = property_value(object, property, {POM_typed_reference, POM_untyped_reference}, &stored);
   if (status == 0 && value && !stored.is_null) *value = (tag_t)stored.number;
@@ -274,6 +275,7 @@ int AOM_ask_value_double(tag_t object, const char *property, double *value) {
 
 int AOM_ask_value_logical(tag_t object, const char *property, logical *value) {
   if (value) *value = FALSE;
+  if (bom_window_exists(object)) return bom_window_ask_logical(object, property, value);
   StoreValue stored;
   int status = property_value(object, property, {POM_logical}, &stored);
   if (status == 0 && value) *value = stored.number != 0 ? TRUE : FALSE;
@@ -345,11 +347,13 @@ int AOM_set_value_strings(tag_t object, const char *property, int n, const char 
 }
 
 int AOM_set_value_tag(tag_t object, const char *property, tag_t value) {
+  if (bom_window_exists(object)) return bom_window_set_tag(object, property, value);
   return set_values(object, property, false, kReferenceTypes, {reference_value(value)});
 }
 
-/* A logical property. */
+/* A logical property; on a BOM window one of its named properties. */
 int AOM_set_value_logical(tag_t object, const char *property, logical value) {
+  if (bom_window_exists(object)) return bom_window_set_logical(object, property, value);
   return set_values(object, property, false, {POM_logical}, {value_of_number(value != 0 ? 1 : 0)});
 }
 

@@ -113,6 +113,7 @@ int BOM_close_window(tag_t window) {
   if (entry == nullptr) return store_fail(VM_invalid_tag);
   for (tag_t bvr : entry->shown_bvrs) ps_drop_pending(bvr);
   for (tag_t option : entry->option_edits) store_unload(option);
+  bom_context_drop(window);
   drop_lines(entry);
   g_windows.erase(window);
   store_delete_runtime(window);
@@ -498,6 +499,7 @@ int BOM_save_window(tag_t window) {
     for (tag_t occurrence : cut) entry->cut.erase(occurrence);
   }
   if (int status = store_option_edits(entry)) return store_fail(status);
+  if (int status = bom_context_save(window)) return store_fail(status);
   return 0;
 }
 
@@ -644,6 +646,71 @@ static int write_abs_occ_id(tag_t occurrence, const std::string &text) {
   return write_occurrence(occurrence, "abs_occ_id", {value_of_text(text)});
 }
 
+/* ---------- free properties ---------- */
+
+/* The names of the free properties looked up in this process: a "bl_" name
+** the window does not derive, kept by its occurrence (or, in a context, by
+** the absolute occurrence). Its attribute id follows the table's ids. */
+static std::vector<std::string> g_free_attrs;
+
+/* A free property's name: "bl_", then lower-case letters, digits and "_",
+** at most 64 characters in all. */
+static bool is_free_attr_name(const std::string &name) {
+  if (name.size() <= 3 || name.size() > 64 || name.compare(0, 3, "bl_") != 0) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+/* The value of a free property as its occurrence keeps it; "" when unset. */
+static int occurrence_prop(tag_t occurrence, const std::string &name, std::string *value) {
+  value->clear();
+  StoreValues names, values;
+  if (int status = store_get_by_name(occurrence, "prop_names", &names)) return status;
+  if (int status = store_get_by_name(occurrence, "prop_values", &values)) return status;
+  for (size_t i = 0; i < names.size() && i < values.size(); i++)
+    if (!names[i].is_null && names[i].text == name) *value = values[i].text;
+  return 0;
+}
+
+/* What a line shows for a writable attribute seen from its window's top:
+** an override stored or pending for that context, else *value unchanged. */
+static int context_value(tag_t line, const LineView &view, const std::string &name, std::string *value) {
+  if (view.kind != BOM_CHILD_LINE) return 0;
+  bool found = false;
+  std::string override_value;
+  if (int status = bom_context_read(view.window, g_windows[view.window].top_line, line, name, &found, &override_value))
+    return status;
+  if (found) *value = override_value;
+  return 0;
+}
+
+static int read_free_attr(tag_t line, const LineView &view, const std::string &name, LineValue *value) {
+  value->text.clear();
+  if (view.kind != BOM_CHILD_LINE) return 0;
+  if (int status = occurrence_prop(view.occurrence, name, &value->text)) return status;
+  return context_value(line, view, name, &value->text);
+}
+
+/* Sets a free property in the occurrence's pending state ("" removes it). */
+static int write_free_attr(tag_t occurrence, const std::string &name, const std::string &text) {
+  StoreValues names, values, kept_names, kept_values;
+  if (int status = store_get_by_name(occurrence, "prop_names", &names)) return status;
+  if (int status = store_get_by_name(occurrence, "prop_values", &values)) return status;
+  for (size_t i = 0; i < names.size() && i < values.size(); i++) {
+    if (names[i].is_null || names[i].text == name) continue;
+    kept_names.push_back(names[i]);
+    kept_values.push_back(values[i]);
+  }
+  if (!text.empty()) {
+    kept_names.push_back(value_of_text(name));
+    kept_values.push_back(value_of_text(text));
+  }
+  int status = ps_begin_change(occurrence);
+  if (status == 0) status = ps_set_occurrence_values(occurrence, "prop_names", kept_names);
+  return status == 0 ? ps_set_occurrence_values(occurrence, "prop_values", kept_values) : status;
+}
+
 /* The line attributes by name; an attribute's id is its place here plus 1. */
 static const LineAttr kLineAttrs[] = {
     {"bl_occurrence", BOM_attribute_mode_tag, read_occurrence, nullptr},
@@ -667,6 +734,19 @@ static const LineAttr *line_attr(int attr_id) {
   return attr_id >= 1 && attr_id <= kLineAttrCount ? &kLineAttrs[attr_id - 1] : nullptr;
 }
 
+/* The free property of an attribute id; null for any other id. */
+static const std::string *free_attr(int attr_id) {
+  int index = attr_id - kLineAttrCount - 1;
+  return index >= 0 && index < (int)g_free_attrs.size() ? &g_free_attrs[index] : nullptr;
+}
+
+/* The attributes a context may override: the free properties and the
+** absolute occurrence id. */
+static bool overridable(int attr_id) {
+  const LineAttr *attr = line_attr(attr_id);
+  return free_attr(attr_id) != nullptr || (attr != nullptr && std::string(attr->name) == "bl_abs_occ_id");
+}
+
 int BOM_line_look_up_attribute(const char *name, int *attr_id) {
   if (attr_id) *attr_id = 0;
   if (int status = need_store()) return status;
@@ -676,28 +756,40 @@ int BOM_line_look_up_attribute(const char *name, int *attr_id) {
     *attr_id = i + 1;
     return 0;
   }
-  return store_fail(VM_no_such_line_attribute);
+  if (!is_free_attr_name(name)) return store_fail(VM_no_such_line_attribute);
+  for (size_t i = 0; i < g_free_attrs.size(); i++) {
+    if (g_free_attrs[i] != name) continue;
+    *attr_id = kLineAttrCount + 1 + (int)i;
+    return 0;
+  }
+  g_free_attrs.push_back(name);
+  *attr_id = kLineAttrCount + (int)g_free_attrs.size();
+  return 0;
 }
 
 int BOM_line_ask_attribute_mode(int attr_id, int *mode) {
   if (mode) *mode = 0;
   if (int status = need_store()) return status;
   const LineAttr *attr = line_attr(attr_id);
-  if (attr == nullptr) return store_fail(VM_no_such_line_attribute);
+  if (attr == nullptr && free_attr(attr_id) == nullptr) return store_fail(VM_no_such_line_attribute);
   if (mode == nullptr) return store_fail(VM_invalid_argument);
-  *mode = attr->mode;
+  *mode = attr != nullptr ? attr->mode : BOM_attribute_mode_string;
   return 0;
 }
 
 /* Reads the attribute of the line; with a wanted mode, only an attribute
 ** of that mode (0: any). */
-static int read_line_attr(tag_t line, int attr_id, int wanted_mode, const LineAttr **attr, LineValue *value) {
+static int read_line_attr(tag_t line, int attr_id, int wanted_mode, int *mode, LineValue *value) {
   LineView view;
   if (int status = line_for_call(line, &view)) return status;
-  *attr = line_attr(attr_id);
-  if (*attr == nullptr) return store_fail(VM_no_such_line_attribute);
-  if (wanted_mode != 0 && (*attr)->mode != wanted_mode) return store_fail(VM_wrong_attr_type);
-  int status = (*attr)->read(view, value);
+  const LineAttr *attr = line_attr(attr_id);
+  const std::string *free_name = free_attr(attr_id);
+  if (attr == nullptr && free_name == nullptr) return store_fail(VM_no_such_line_attribute);
+  *mode = attr != nullptr ? attr->mode : BOM_attribute_mode_string;
+  if (wanted_mode != 0 && *mode != wanted_mode) return store_fail(VM_wrong_attr_type);
+  int status = free_name != nullptr ? read_free_attr(line, view, *free_name, value) : attr->read(view, value);
+  if (status == 0 && free_name == nullptr && overridable(attr_id))
+    status = context_value(line, view, attr->name, &value->text);
   return status == 0 ? 0 : store_fail(status);
 }
 
@@ -725,19 +817,19 @@ static int null_out() {
 int BOM_line_ask_attribute_string(tag_t line, int attr_id, char **text) {
   if (text) *text = nullptr;
   if (text == nullptr) return null_out();
-  const LineAttr *attr = nullptr;
+  int mode = 0;
   LineValue value;
-  if (int status = read_line_attr(line, attr_id, 0, &attr, &value)) return status;
-  *text = mem_text(value_as_text(attr->mode, value));
+  if (int status = read_line_attr(line, attr_id, 0, &mode, &value)) return status;
+  *text = mem_text(value_as_text(mode, value));
   return 0;
 }
 
 int BOM_line_ask_attribute_int(tag_t line, int attr_id, int *number) {
   if (number) *number = 0;
   if (number == nullptr) return null_out();
-  const LineAttr *attr = nullptr;
+  int mode = 0;
   LineValue value;
-  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_int, &attr, &value)) return status;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_int, &mode, &value)) return status;
   *number = (int)value.real;
   return 0;
 }
@@ -745,9 +837,9 @@ int BOM_line_ask_attribute_int(tag_t line, int attr_id, int *number) {
 int BOM_line_ask_attribute_double(tag_t line, int attr_id, double *number) {
   if (number) *number = 0.0;
   if (number == nullptr) return null_out();
-  const LineAttr *attr = nullptr;
+  int mode = 0;
   LineValue value;
-  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_double, &attr, &value)) return status;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_double, &mode, &value)) return status;
   *number = value.real;
   return 0;
 }
@@ -755,9 +847,9 @@ int BOM_line_ask_attribute_double(tag_t line, int attr_id, double *number) {
 int BOM_line_ask_attribute_logical(tag_t line, int attr_id, logical *flag) {
   if (flag) *flag = FALSE;
   if (flag == nullptr) return null_out();
-  const LineAttr *attr = nullptr;
+  int mode = 0;
   LineValue value;
-  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_logical, &attr, &value)) return status;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_logical, &mode, &value)) return status;
   *flag = value.flag ? TRUE : FALSE;
   return 0;
 }
@@ -765,19 +857,24 @@ int BOM_line_ask_attribute_logical(tag_t line, int attr_id, logical *flag) {
 int BOM_line_ask_attribute_tag(tag_t line, int attr_id, tag_t *tag) {
   if (tag) *tag = NULLTAG;
   if (tag == nullptr) return null_out();
-  const LineAttr *attr = nullptr;
+  int mode = 0;
   LineValue value;
-  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_tag, &attr, &value)) return status;
+  if (int status = read_line_attr(line, attr_id, BOM_attribute_mode_tag, &mode, &value)) return status;
   *tag = value.tag;
   return 0;
 }
 
-/* The occurrence of a child line whose attribute may be written. */
+/* The occurrence of a child line whose attribute may be written: derived
+** attributes refuse every write; while the window edits for a context
+** (absocc_specific_edit_mode), only what a context may override. */
 static int line_for_write(tag_t line, int attr_id, const LineAttr **attr, LineView *view) {
   if (int status = line_for_call(line, view)) return status;
   *attr = line_attr(attr_id);
-  if (*attr == nullptr) return store_fail(VM_no_such_line_attribute);
-  if ((*attr)->write == nullptr || view->kind != BOM_CHILD_LINE) return store_fail(VM_read_only_line_attribute);
+  if (*attr == nullptr && free_attr(attr_id) == nullptr) return store_fail(VM_no_such_line_attribute);
+  if ((*attr != nullptr && (*attr)->write == nullptr) || view->kind != BOM_CHILD_LINE)
+    return store_fail(VM_read_only_line_attribute);
+  if (bom_window_context_line(view->window) != NULLTAG && !overridable(attr_id))
+    return store_fail(VM_not_overridable_in_context);
   return 0;
 }
 
@@ -786,8 +883,15 @@ int BOM_line_set_attribute_string(tag_t line, int attr_id, const char *text) {
   LineView view;
   if (int status = line_for_write(line, attr_id, &attr, &view)) return status;
   if (text == nullptr) return store_fail(VM_invalid_argument);
-  g_windows[view.window].shown_bvrs.insert(tag_attr(view.occurrence, "parent_bvr"));
-  int status = attr->write(view.occurrence, text);
+  std::string name = attr != nullptr ? attr->name : *free_attr(attr_id);
+  tag_t context_line = bom_window_context_line(view.window);
+  int status = 0;
+  if (context_line != NULLTAG) {
+    status = bom_context_write(view.window, context_line, line, name, text);
+  } else {
+    g_windows[view.window].shown_bvrs.insert(tag_attr(view.occurrence, "parent_bvr"));
+    status = attr != nullptr ? attr->write(view.occurrence, text) : write_free_attr(view.occurrence, name, text);
+  }
   return status == 0 ? 0 : store_fail(status);
 }
 
@@ -808,6 +912,25 @@ int BOM_update_pse(tag_t bvr) {
 /* ---------- what other BOM_ calls ask of windows ---------- */
 
 bool bom_window_exists(tag_t window) { return find_window(window) != nullptr; }
+
+int bom_line_path(tag_t from_line, tag_t line, tag_t *from_rev, std::vector<tag_t> *path) {
+  *from_rev = NULLTAG;
+  path->clear();
+  for (tag_t at = line; at != NULLTAG;) {
+    LineView view;
+    if (int status = resolve_line(at, &view)) return status;
+    if (at == from_line) {
+      *from_rev = view.rev;
+      std::reverse(path->begin(), path->end());
+      return 0;
+    }
+    if (view.kind != BOM_CHILD_LINE) break;
+    path->push_back(view.occurrence);
+    at = view.parent;
+  }
+  path->clear();
+  return VM_line_not_in_context;
+}
 
 bool bom_window_shows_item(tag_t window, tag_t item) {
   BomWindow *entry = find_window(window);

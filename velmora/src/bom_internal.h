@@ -6,6 +6,7 @@
 #define VELMORA_BOM_INTERNAL_H
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "velmora/types.h"
@@ -33,5 +34,34 @@ bool variant_delete_takes_parts(const std::vector<tag_t> &objects);
 int variant_delete_with_parts(const std::vector<tag_t> &objects);
 /* True for an option that this session deleted. */
 bool variant_option_deleted(tag_t object);
+
+/* The revision of from_line and the occurrences from it (not included) down
+** to the line; VM_line_not_in_context when the line is not below it. */
+int bom_line_path(tag_t from_line, tag_t line, tag_t *from_rev, std::vector<tag_t> *path);
+
+/* ---- window properties and in-context overrides (bom_context.cpp) ---- */
+
+/* The named properties of a window: "icm_flag", "absocc_specific_edit_mode"
+** (logical), "incr_change_rev", "absocc_ctxtline" (tag). The calls push
+** their own failure. */
+int bom_window_set_logical(tag_t window, const char *name, logical value);
+int bom_window_set_tag(tag_t window, const char *name, tag_t value);
+int bom_window_ask_logical(tag_t window, const char *name, logical *value);
+int bom_window_ask_tag(tag_t window, const char *name, tag_t *value);
+/* The context line while the window edits for a context (both properties
+** set), else NULLTAG. */
+tag_t bom_window_context_line(tag_t window);
+/* A pending override of the line's attribute as seen from the context
+** line; a status of error_codes.h, not pushed. */
+int bom_context_write(tag_t window, tag_t context_line, tag_t line, const std::string &name, const std::string &value);
+/* The override of the attribute the line shows from the context line:
+** pending in the window, else stored; *found false when there is none. */
+int bom_context_read(tag_t window, tag_t context_line, tag_t line, const std::string &name, bool *found,
+                     std::string *value);
+/* Stores the window's pending overrides (WRITE access to each context
+** revision, at this site) in one transaction; not pushed. */
+int bom_context_save(tag_t window);
+/* Forgets the window's properties and pending overrides. */
+void bom_context_drop(tag_t window);
 
 #endif

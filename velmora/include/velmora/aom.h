@@ -61,7 +61,12 @@ int AOM_set_value_strings(tag_t object, const char *property, int n, const char 
 /* A reference must name an existing object of the property's class;
 ** NULLTAG clears it. */
 int AOM_set_value_tag(tag_t object, const char *property, tag_t value);
-/* A logical property. */
+/* A logical property. On a runtime BOM window the logical and reference
+** calls (set and ask) reach its named properties: "icm_flag" and
+** "incr_change_rev" (a change revision), "absocc_specific_edit_mode" and
+** "absocc_ctxtline" (a line of the window): with both of the last set, line
+** attributes written through the window are kept for the occurrence as
+** seen from that line (see bom.h). */
 int AOM_set_value_logical(tag_t object, const char *property, logical value);
 int AOM_set_value_tags(tag_t object, const char *property, int n, const tag_t *values);
 

@@ -71,7 +71,16 @@ int BOM_line_replace(tag_t line, tag_t item, tag_t rev, tag_t bom_view);
 ** (bl_occurrence, bl_item, bl_revision, bl_parent, bl_has_children,
 ** bl_item_item_id, bl_item_object_name, bl_rev_item_revision_id,
 ** bl_rev_object_type, bl_line_name) are read-only; bl_quantity,
-** bl_sequence_no, bl_occ_type and bl_abs_occ_id are the occurrence's data. */
+** bl_sequence_no, bl_occ_type and bl_abs_occ_id are the occurrence's data.
+** Any other "bl_" name (lower-case letters, digits, "_", at most 64
+** characters) is a free text property of the line's occurrence ("" unset).
+** While the window edits for a context (AOM_set_value_logical
+** "absocc_specific_edit_mode" and AOM_set_value_tag "absocc_ctxtline", see
+** aom.h), free properties and bl_abs_occ_id written through a line below
+** the context line are kept for the occurrence as seen from there, other
+** attributes are refused; BOM_save_window stores them (WRITE access to the
+** context line's revision), and a window whose top line shows that revision
+** reads them back through its lines, other windows the occurrence's own. */
 int BOM_line_look_up_attribute(const char *name, int *attr_id);
 int BOM_line_ask_attribute_mode(int attr_id, int *mode);
 /* Any attribute as text: objects by display name, logicals "1"/"0",

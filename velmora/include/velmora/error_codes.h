@@ -134,6 +134,11 @@
 #define VM_no_such_pseudo_folder 912003
 #define VM_no_such_markpoint 912004
 
+/* The substitute's own codes of line properties in context. */
+#define VM_line_not_in_context 911801
+#define VM_not_overridable_in_context 911802
+#define VM_no_such_window_property 911803
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

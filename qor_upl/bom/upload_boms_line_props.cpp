@@ -1,0 +1,255 @@
+/*
+** BOM line properties: the header's "BL:" columns written to the line of
+** the occurrence that a data line adds or matches, and its "BLCTXT:"
+** columns written to the same occurrence as seen from a higher assembly,
+** the context named by ContextItemID and ContextItemRevID.
+**
+** QOR_UPL_bom_set_occ_gen_prop is the general property setter's writer for
+** both codes: one column, one line attribute by name. The three attachment
+** columns of a code (AttachRelationName, AttachItemID, AttachRevID) are not
+** attributes; they are skipped here and belong to the attach step.
+**
+** The in-context step opens a window of its own on the context assembly,
+** finds the occurrence's line in it, switches the window to editing for
+** that context, writes the BLCTXT columns, saves and closes the window; the
+** window and the locks that opening it took are given back on every exit,
+** and a window whose columns failed is closed without a save.
+**
+** State (process-wide, for the run): the two code switches and the two
+** attach records, filled from the header on first use.
+*/
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
+#include "upload_boms_internal.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+
+QOR_UPL_bom_attach_data_t oadBLAttachData = {-1, -1, -1, NULLTAG, NULLTAG, NULLTAG};
+QOR_UPL_bom_attach_data_t oadBLCTXTAttachData = {-1, -1, -1, NULLTAG, NULLTAG, NULLTAG};
+
+/* -1 until the first call of the run; then 1 when the header has a colon
+** column of the code, else 0. */
+static int iGotBLFields = -1;
+static int iGotBLCTXTFields = -1;
+
+/* The property names of a code that name what to attach. */
+static const char *const kAttachColumns[] = {"AttachRelationName", "AttachItemID", "AttachRevID"};
+
+int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
+                                 tag_t tBomLineOcc) {
+  for (const char *pszAttach : kAttachColumns)
+    if (std::strcmp(pszProp, pszAttach) == 0) return 0;
+  int iAttr = 0;
+  int iStatus = QOR_CALL(BOM_line_look_up_attribute(pszProp, &iAttr));
+  if (iStatus != 0) return iStatus;
+  if (tValue != NULLTAG) return QOR_CALL(BOM_line_set_attribute_tag(tBomLineOcc, iAttr, tValue));
+  return QOR_CALL(BOM_line_set_attribute_string(tBomLineOcc, iAttr, pszValue));
+}
+
+/* The code's switch and attach record; false for any other code. */
+static bool code_state(const char *pszCode, int **ppiGot, QOR_UPL_bom_attach_data_t **ppoad) {
+  if (std::strcmp(pszCode, "BL") == 0) {
+    *ppiGot = &iGotBLFields;
+    *ppoad = &oadBLAttachData;
+    return true;
+  }
+  if (std::strcmp(pszCode, "BLCTXT") == 0) {
+    *ppiGot = &iGotBLCTXTFields;
+    *ppoad = &oadBLCTXTAttachData;
+    return true;
+  }
+  return false;
+}
+
+/* The first call of the run reads the header: which codes it has, and
+** resets both attach records. */
+static void read_codes_once(void) {
+  if (iGotBLFields >= 0) return;
+  iGotBLFields = QOR_UPL_general_prop_code_exists("BL") ? 1 : 0;
+  iGotBLCTXTFields = QOR_UPL_general_prop_code_exists("BLCTXT") ? 1 : 0;
+  for (QOR_UPL_bom_attach_data_t *poad : {&oadBLAttachData, &oadBLCTXTAttachData}) {
+    poad->iWsomRelationField = poad->iWsomItemIDField = poad->iWsomRevIDField = -1;
+    poad->tParentOcc = NULLTAG;
+  }
+}
+
+int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
+                                  tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag) {
+  (void)tBvrTag;
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_gen_props");
+  read_codes_once();
+  int *piGot = nullptr;
+  QOR_UPL_bom_attach_data_t *poad = nullptr;
+  if (!code_state(pszCode, &piGot, &poad) || *piGot < 1) {
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_gen_props( no columns )");
+    return 0;
+  }
+  if (poad->iWsomRelationField < 0) {
+    poad->iWsomRelationField = QOR_UPL_find_general_property_field(pszCode, kAttachColumns[0]);
+    poad->iWsomItemIDField = QOR_UPL_find_general_property_field(pszCode, kAttachColumns[1]);
+    poad->iWsomRevIDField = QOR_UPL_find_general_property_field(pszCode, kAttachColumns[2]);
+  }
+  int iFailed = 0;
+  if (QOR_UPL_process_general_properties(pszCode, NULLTAG, tBomLine, iFlag) != 0) iFailed++;
+  if (poad->iWsomRelationField > 0) {
+    poad->tBOMWindow = tWindow;
+    poad->tParentLine = tParentLine;
+    poad->tParentOcc = tBomLine;
+    if (QOR_UPL_bom_occ_attach_object(pidChild, poad) != 0) iFailed++;
+  }
+  QOR_TRACE("Failed steps = [%d]\n", iFailed);
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}
+
+/* ---------- in the context of another assembly ---------- */
+
+/* The context window and the locks that opening it took, given back when
+** the step ends, whichever way. */
+struct context_window_t {
+  QOR_UPL_item_data_t *pidContext;
+  tag_t tWindow;
+  ~context_window_t() {
+    if (tWindow == NULLTAG) return;
+    if (QOR_CALL(BOM_close_window(tWindow)) != 0) EMH_clear_errors(); /* traced only */
+    QOR_CALL(AOM_refresh(pidContext->RevTag, FALSE));
+    QOR_CALL(AOM_refresh(pidContext->BvTag, FALSE));
+  }
+};
+
+/* The line below tLine (depth first, each line before its children) that
+** shows the occurrence; NULLTAG when none. */
+static int find_occ_line(tag_t tLine, tag_t tOccTag, int iOccAttr, tag_t *ptFound) {
+  int iCount = 0;
+  tag_t *ptChildren = nullptr;
+  int iStatus = QOR_CALL(BOM_line_ask_child_lines(tLine, &iCount, &ptChildren));
+  for (int i = 0; iStatus == 0 && *ptFound == NULLTAG && i < iCount; i++) {
+    tag_t tOcc = NULLTAG;
+    iStatus = QOR_CALL(BOM_line_ask_attribute_tag(ptChildren[i], iOccAttr, &tOcc));
+    if (iStatus == 0 && tOcc == tOccTag) *ptFound = ptChildren[i];
+    if (iStatus == 0 && *ptFound == NULLTAG)
+      iStatus = find_occ_line(ptChildren[i], tOccTag, iOccAttr, ptFound);
+  }
+  MEM_free(ptChildren);
+  return iStatus;
+}
+
+/* Records the failure of a context step: status, error. */
+static int context_failure(const char *pszStatus, const char *pszError) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_error(pszError);
+  return -1;
+}
+
+/* The context item and revision of the line, found only; a cell too long
+** for the record is refused. */
+static int find_context(QOR_UPL_item_data_t *pidContext) {
+  init_item_data(pidContext);
+  const char *pszItemID = gaszFields[fld_pos.ContextItemID];
+  const char *pszRevID = gaszFields[fld_pos.ContextItemRevID];
+  if (std::strlen(pszItemID) >= sizeof pidContext->ItemID ||
+      std::strlen(pszRevID) >= sizeof pidContext->RevID) {
+    QOR_UPL_store_error("ContextItemID or ContextItemRevID is too long!");
+    return -1;
+  }
+  std::snprintf(pidContext->ItemID, sizeof pidContext->ItemID, "%s", pszItemID);
+  std::snprintf(pidContext->RevID, sizeof pidContext->RevID, "%s", pszRevID);
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  return QOR_UPL_get_existing_item_data(pidContext, nullptr, szStatus);
+}
+
+int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
+  static int iGotContextFields = -1;
+  if (iGotContextFields < 0) iGotContextFields = QOR_UPL_general_prop_code_exists("BLCTXT") ? 1 : 0;
+  if (!qor_upl_bom_cell_is_set(fld_pos.ContextItemID) || iGotContextFields < 1) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_in_context_props");
+
+  QOR_UPL_item_data_t idContextItem;
+  int iStatus = find_context(&idContextItem);
+  if (iStatus != 0 && idContextItem.ItemID[0] == '\0') {
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_in_context_props( refused )");
+    return iStatus;
+  }
+  if (idContextItem.RevTag != NULLTAG) qor_upl_bom_find_bvr(&idContextItem);
+  if (idContextItem.BvTag == NULLTAG || idContextItem.BvrTag == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "No BVR found for In Context Parent '%s / %s'",
+                  idContextItem.ItemID, idContextItem.RevID);
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_in_context_props( no BVR )");
+    return context_failure("NO INCTXT ITEM BV/BVR", gszMsg);
+  }
+  context_window_t cw = {&idContextItem, NULLTAG};
+  if (qor_upl_bom_create_window(&idContextItem, &cw.tWindow) != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "Could not open BOM Window for In Context Parent '%s / %s'", idContextItem.ItemID,
+                  idContextItem.RevID);
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_in_context_props( no window )");
+    return context_failure("OPEN INCTXT BOM FAILED", gszMsg);
+  }
+  tag_t tContextTopBOMLineTag = idContextItem.tBomLineOccTag;
+  tag_t tContextBOMLineTag = NULLTAG;
+  static int iOccAttr = 0;
+  iStatus = qor_upl_bom_line_attr("bl_occurrence", &iOccAttr);
+  if (iStatus == 0)
+    iStatus =
+        find_occ_line(tContextTopBOMLineTag, pidChild->tOccTag, iOccAttr, &tContextBOMLineTag);
+  if (iStatus != 0 || tContextBOMLineTag == NULLTAG) {
+    EMH_clear_errors();
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "Could not find occ for '%s / %s' in Context Parent '%s / %s'", pidChild->ItemID,
+                  pidChild->RevID, idContextItem.ItemID, idContextItem.RevID);
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_in_context_props( no line )");
+    return context_failure("INCTXT OCC NOT FOUND", gszMsg);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "INCTXT OCC FOUND", QOR_UPL_STORE_REPLACE);
+
+  /* the properties written next are kept for the occurrence as seen from
+  ** the context's top */
+  iStatus = QOR_CALL(AOM_set_value_logical(cw.tWindow, "absocc_specific_edit_mode", TRUE));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(AOM_set_value_tag(cw.tWindow, "absocc_ctxtline", tContextTopBOMLineTag));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Could not edit the BOM window for its context!", __FILE__,
+                             __LINE__);
+  } else if (QOR_UPL_bom_set_occ_gen_props(nullptr, "BLCTXT", NULLTAG, cw.tWindow,
+                                           tContextTopBOMLineTag, tContextBOMLineTag, 0) != 0) {
+    QOR_UPL_store_error("Error setting BLCTXT properties!");
+    iStatus = -1;
+  } else {
+    iStatus = QOR_CALL(BOM_save_window(cw.tWindow));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                       iStatus == 0 ? "BLCTXT PROPS SET" : "BLCTXT PROPS Failed",
+                       QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszMsg, sizeof gszMsg, "CTXT PARENT [%s/%s]", idContextItem.ItemID,
+                idContextItem.RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_TRACE("Status = [%d]\n", iStatus);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---------- attaching objects ---------- */
+
+/* Objects are not attached to BOM lines in this build: a line whose
+** AttachRelationName cell asks for it gets an error, so that it lands in
+** the repeat file instead of passing as done. */
+int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
+                                  QOR_UPL_bom_attach_data_t *poadAttachData) {
+  (void)pidChild;
+  if (!qor_upl_bom_cell_is_set(poadAttachData->iWsomRelationField)) return 0;
+  QOR_UPL_store_error("Attaching objects to BOM lines is not available in this build");
+  return 0;
+}
