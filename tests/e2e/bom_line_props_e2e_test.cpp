@@ -78,7 +78,8 @@ class BomLineProps : public UploadRun {
 TEST_F(BomLineProps, LineAndContextPropertiesOnOneLine) {
   seed();
   write("props.txt",
-        "!~ItemID~RevID~ChildID~ChildRev~BL:bl_note~ContextItemID~ContextItemRevID~BLCTXT:bl_note\n"
+        "!~ItemID~RevID~ChildID~ChildRev~BL:bl_occ_note~ContextItemID~ContextItemRevID~BLCTXT:bl_"
+        "occ_note\n"
         "SUB~A~C1~A~own note~TOP~A~seen from top\n");
   ASSERT_EQ(run(std::string("-i=props.txt ") + kBomArgs), 0) << out << err;
   EXPECT_EQ(read("props.rep"), "") << out;
@@ -87,8 +88,8 @@ TEST_F(BomLineProps, LineAndContextPropertiesOnOneLine) {
   EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  EXPECT_EQ(lines_of("SUB", "bl_note"), "C1=own note");
-  EXPECT_EQ(lines_of("TOP", "bl_note"), "SUB= C1=seen from top");
+  EXPECT_EQ(lines_of("SUB", "bl_occ_note"), "C1=own note");
+  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1=seen from top");
 }
 
 /* Columns that cannot be written: a derived attribute refuses the write,
@@ -99,7 +100,7 @@ TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
   seed();
   const std::string header =
       "!~ItemID~RevID~ChildID~ChildRev~BL:bl_item~BL:seq~ContextItemID~ContextItemRevID"
-      "~BLCTXT:bl_note\n";
+      "~BLCTXT:bl_occ_note\n";
   struct Case {
     std::string line, error;
   } cases[] = {
@@ -122,5 +123,5 @@ TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  EXPECT_EQ(lines_of("TOP", "bl_note"), "SUB= C1= C1= C1= C2=");
+  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1= C1= C1= C2=");
 }

@@ -648,15 +648,17 @@ static int write_abs_occ_id(tag_t occurrence, const std::string &text) {
 
 /* ---------- free properties ---------- */
 
-/* The names of the free properties looked up in this process: a "bl_" name
-** the window does not derive, kept by its occurrence (or, in a context, by
-** the absolute occurrence). Its attribute id follows the table's ids. */
+/* The names of the free properties looked up in this process: a
+** "bl_occ_" name the window does not derive, kept by its occurrence (or, in
+** a context, by the absolute occurrence). Its attribute id follows the
+** table's ids. */
 static std::vector<std::string> g_free_attrs;
 
-/* A free property's name: "bl_", then lower-case letters, digits and "_",
-** at most 64 characters in all. */
+/* A free property's name: "bl_occ_", then lower-case letters, digits and
+** "_", at most 64 characters in all. */
 static bool is_free_attr_name(const std::string &name) {
-  if (name.size() <= 3 || name.size() > 64 || name.compare(0, 3, "bl_") != 0) return false;
+  static const std::string prefix = "bl_occ_";
+  if (name.size() <= prefix.size() || name.size() > 64 || name.compare(0, prefix.size(), prefix) != 0) return false;
   for (char c : name)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
   return true;

@@ -72,7 +72,7 @@ int BOM_line_replace(tag_t line, tag_t item, tag_t rev, tag_t bom_view);
 ** bl_item_item_id, bl_item_object_name, bl_rev_item_revision_id,
 ** bl_rev_object_type, bl_line_name) are read-only; bl_quantity,
 ** bl_sequence_no, bl_occ_type and bl_abs_occ_id are the occurrence's data.
-** Any other "bl_" name (lower-case letters, digits, "_", at most 64
+** A "bl_occ_" name of lower-case letters, digits and "_" (at most 64
 ** characters) is a free text property of the line's occurrence ("" unset).
 ** While the window edits for a context (AOM_set_value_logical
 ** "absocc_specific_edit_mode" and AOM_set_value_tag "absocc_ctxtline", see
