@@ -158,13 +158,13 @@ static int find_context(QOR_UPL_item_data_t *pidContext) {
   init_item_data(pidContext);
   const char *pszItemID = gaszFields[fld_pos.ContextItemID];
   const char *pszRevID = gaszFields[fld_pos.ContextItemRevID];
-  if (std::strlen(pszItemID) >= sizeof pidContext->ItemID ||
-      std::strlen(pszRevID) >= sizeof pidContext->RevID) {
+  size_t iItemLength = std::strlen(pszItemID), iRevLength = std::strlen(pszRevID);
+  if (iItemLength >= sizeof pidContext->ItemID || iRevLength >= sizeof pidContext->RevID) {
     QOR_UPL_store_error("ContextItemID or ContextItemRevID is too long!");
     return -1;
   }
-  std::snprintf(pidContext->ItemID, sizeof pidContext->ItemID, "%s", pszItemID);
-  std::snprintf(pidContext->RevID, sizeof pidContext->RevID, "%s", pszRevID);
+  std::memcpy(pidContext->ItemID, pszItemID, iItemLength + 1);
+  std::memcpy(pidContext->RevID, pszRevID, iRevLength + 1);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   return QOR_UPL_get_existing_item_data(pidContext, nullptr, szStatus);
 }
