@@ -1,7 +1,7 @@
 /*
-** The steps of a BOM line that this build does not have yet: child
-** substitution, absolute occurrence ids and in-context absolute
-** occurrence ids. Declared in upload_boms_internal.h.
+** The steps of a BOM line that this build does not have yet: absolute
+** occurrence ids and in-context absolute occurrence ids. Declared in
+** upload_boms_internal.h.
 **
 ** A step does nothing when the line does not ask for it. A line that asks
 ** for it (its column holds a value, or its option is set) gets an error
@@ -11,7 +11,6 @@
 */
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -27,19 +26,6 @@ static int not_available(const char *pszWhat, int iResult) {
   std::snprintf(gszMsg, sizeof gszMsg, "%s is not available in this build", pszWhat);
   QOR_UPL_store_error(gszMsg);
   return iResult;
-}
-
-/* 1 when one of the columns (positions, 0 after the last) holds a value. */
-static bool any_cell_set(std::initializer_list<int> aiPositions) {
-  for (int iPosition : aiPositions)
-    if (qor_upl_bom_cell_is_set(iPosition)) return true;
-  return false;
-}
-
-int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
-  (void)tBvrTag, (void)pidChild;
-  if (!any_cell_set({fld_pos.SubstChildID, fld_pos.SubstChildRev})) return 0;
-  return not_available("Substituting children (SubstChildID, SubstChildRev)", -1);
 }
 
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,

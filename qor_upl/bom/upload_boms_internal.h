@@ -168,14 +168,35 @@ int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
 ** -1 or the failing platform status otherwise, recorded for the line. */
 int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
 
+/* ---- child substitution (upload_boms_subst.cpp) ---- */
+
+/* Puts the replacement that SubstChildID and SubstChildRev name in place of
+** the child of pidChild's matched line, as BOM SUBST CHILD OPTION says: 0
+** when replaced or nothing to do; otherwise the refusal's -1, the failed
+** search's, copy's or replacement's status, recorded for the line. */
+int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
+/* The replacement, which must exist, into pidSubstChild: 0 when it can go
+** ahead or there is none; -1 refused; else the failed search's status. */
+int qor_upl_bom_substitute_child_subst(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild,
+                                       QOR_UPL_item_data_t *pidSubstChild);
+/* The replacement into pidSubstChild, made from the line's child (a new
+** revision, or a copy as a new item) when it does not exist: 0, -1 refused,
+** or the failed search's or copy's status. */
+int qor_upl_bom_substitute_child_revise(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild,
+                                        QOR_UPL_item_data_t *pidSubstChild);
+/* Replaces the child of pidChild's line by pidSubstChild's revision, else
+** its item; 0 (also with neither) or the replacement's status. */
+int substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild,
+                     QOR_UPL_item_data_t *pidSubstChild);
+/* The revision and item that the record's line shows into RevTag and
+** ItemTag; the status of the last read. */
+int get_bl_occ_child_data(QOR_UPL_item_data_t *pidChild);
+
 /* ---- steps this build does not have yet (upload_boms_hooks.cpp) ----
 ** Each does nothing when the line does not ask for it; a line that does
 ** gets an error saying the step is not available, and the step's failure
 ** result. */
 
-/* The substitute child of a matched occurrence, when the header has
-** SubstChildID or SubstChildRev. */
-int qor_upl_bom_substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
 int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
                              tag_t tBomLine);
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);

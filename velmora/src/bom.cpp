@@ -448,12 +448,20 @@ int BOM_line_cut(tag_t line) {
   return status == 0 ? 0 : store_fail(status);
 }
 
-/* The line's occurrence shows another child; its data stays. */
+/* The line's occurrence shows another child; its data stays. An item alone
+** in a precise structure stands for the revision the window's rule
+** configures. */
 int BOM_line_replace(tag_t line, tag_t item, tag_t rev, tag_t bom_view) {
   LineView view;
   if (int status = line_for_call(line, &view)) return status;
   if (view.kind != BOM_CHILD_LINE) return store_fail(VM_invalid_argument);
-  g_windows[view.window].shown_bvrs.insert(tag_attr(view.occurrence, "parent_bvr"));
+  tag_t bvr = tag_attr(view.occurrence, "parent_bvr");
+  g_windows[view.window].shown_bvrs.insert(bvr);
+  if (rev == NULLTAG && ps_bvr_is_precise(bvr) && object_is_a(item, "Item")) {
+    /* a precise structure takes the revision the window's rule configures */
+    if (int status = configured_rev(g_windows[view.window].rule, item, &rev)) return store_fail(status);
+    if (rev == NULLTAG) return store_fail(VM_invalid_argument);
+  }
   int status = ps_replace_child(view.occurrence, item, rev, bom_view);
   return status == 0 ? 0 : store_fail(status);
 }
@@ -914,6 +922,11 @@ int BOM_update_pse(tag_t bvr) {
 /* ---------- what other BOM_ calls ask of windows ---------- */
 
 bool bom_window_exists(tag_t window) { return find_window(window) != nullptr; }
+
+tag_t bom_line_window(tag_t line) {
+  BomLine *entry = find_line(line);
+  return entry != nullptr ? entry->window : NULLTAG;
+}
 
 int bom_line_path(tag_t from_line, tag_t line, tag_t *from_rev, std::vector<tag_t> *path) {
   *from_rev = NULLTAG;

@@ -75,10 +75,8 @@ int bom_window_set_tag(tag_t window, const char *name, tag_t value) {
     if (value != NULLTAG && !object_is_a(value, "ItemRevision")) return store_fail(VM_invalid_tag);
     entry->incr_change_rev = value;
   } else if (property == "absocc_ctxtline") {
-    tag_t rev = NULLTAG;
-    std::vector<tag_t> path;
     /* the context line must be a line of this window */
-    if (value != NULLTAG && bom_line_path(value, value, &rev, &path) != 0) return store_fail(VM_invalid_tag);
+    if (value != NULLTAG && bom_line_window(value) != window) return store_fail(VM_invalid_tag);
     entry->context_line = value;
   } else {
     return store_fail(VM_no_such_window_property);

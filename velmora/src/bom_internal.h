@@ -35,6 +35,8 @@ int variant_delete_with_parts(const std::vector<tag_t> &objects);
 /* True for an option that this session deleted. */
 bool variant_option_deleted(tag_t object);
 
+/* The window of a line; NULLTAG for a tag that is no line. */
+tag_t bom_line_window(tag_t line);
 /* The revision of from_line and the occurrences from it (not included) down
 ** to the line; VM_line_not_in_context when the line is not below it. */
 int bom_line_path(tag_t from_line, tag_t line, tag_t *from_rev, std::vector<tag_t> *path);
