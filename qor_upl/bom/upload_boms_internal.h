@@ -192,16 +192,25 @@ int substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild,
 ** ItemTag; the status of the last read. */
 int get_bl_occ_child_data(QOR_UPL_item_data_t *pidChild);
 
-/* ---- steps this build does not have yet (upload_boms_hooks.cpp) ----
-** Each does nothing when the line does not ask for it; a line that does
-** gets an error saying the step is not available, and the step's failure
-** result. */
+/* ---- absolute occurrence ids (upload_boms_absocc.cpp) ---- */
 
-int qor_upl_bom_set_absoccid(tag_t tWindow, tag_t tTopLine, const char *pszAbsOccID,
-                             tag_t tBomLine);
+/* Writes the id on the line as seen from the context top line of the
+** window: 0 when done or the id is empty, else the write's status. */
+int qor_upl_bom_set_absoccid(tag_t tBOMWindowTag, tag_t tContextTopBOMLineTag,
+                             const char *pszAbsOccID, tag_t tChildTag);
+/* The first line below the top line, depth first, that shows the
+** occurrence and is the use sought (ContextParentAbsOccID's parent, else
+** one without an id; any with iTagOnly): 0 and *ptFound, or -1. */
+int QOR_UPL_bom_find_occ(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly);
+/* The ContextAbsOccID on the use of the occurrence below the context
+** assembly: 99 doing nothing when a context cell is empty, 0 when set,
+** another value after a failure (recorded in the row). */
+int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
+
+/* ---- legacy options and saved variant rules of the parent (options and
+** variants code) ---- */
+
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
 int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
-/* 99, doing nothing, when the line names no in-context occurrence. */
-int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
 
 #endif
