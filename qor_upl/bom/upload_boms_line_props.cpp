@@ -128,23 +128,6 @@ struct context_window_t {
   }
 };
 
-/* The line below tLine (depth first, each line before its children) that
-** shows the occurrence; NULLTAG when none. */
-static int find_occ_line(tag_t tLine, tag_t tOccTag, int iOccAttr, tag_t *ptFound) {
-  int iCount = 0;
-  tag_t *ptChildren = nullptr;
-  int iStatus = QOR_CALL(BOM_line_ask_child_lines(tLine, &iCount, &ptChildren));
-  for (int i = 0; iStatus == 0 && *ptFound == NULLTAG && i < iCount; i++) {
-    tag_t tOcc = NULLTAG;
-    iStatus = QOR_CALL(BOM_line_ask_attribute_tag(ptChildren[i], iOccAttr, &tOcc));
-    if (iStatus == 0 && tOcc == tOccTag) *ptFound = ptChildren[i];
-    if (iStatus == 0 && *ptFound == NULLTAG)
-      iStatus = find_occ_line(ptChildren[i], tOccTag, iOccAttr, ptFound);
-  }
-  MEM_free(ptChildren);
-  return iStatus;
-}
-
 /* Records the failure of a context step: status, error. */
 static int context_failure(const char *pszStatus, const char *pszError) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_REPLACE);
@@ -198,11 +181,8 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
   }
   tag_t tContextTopBOMLineTag = idContextItem.tBomLineOccTag;
   tag_t tContextBOMLineTag = NULLTAG;
-  static int iOccAttr = 0;
-  iStatus = qor_upl_bom_line_attr("bl_occurrence", &iOccAttr);
-  if (iStatus == 0)
-    iStatus =
-        find_occ_line(tContextTopBOMLineTag, pidChild->tOccTag, iOccAttr, &tContextBOMLineTag);
+  /* any use of the occurrence, one with an id of its own too */
+  iStatus = QOR_UPL_bom_find_occ(tContextTopBOMLineTag, pidChild->tOccTag, &tContextBOMLineTag, 1);
   if (iStatus != 0 || tContextBOMLineTag == NULLTAG) {
     EMH_clear_errors();
     std::snprintf(gszMsg, sizeof gszMsg,
