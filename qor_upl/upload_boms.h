@@ -22,9 +22,12 @@
 ** upload_boms_values.cpp (BOM line values for matching occurrences),
 ** upload_boms_match.cpp (matching occurrences), upload_boms_update.cpp
 ** (updating and deleting matched occurrences), upload_boms_predelete.cpp
-** (pre-deletion of occurrences),
-** upload_boms_hooks.cpp (the steps this build does not have yet), with
-** their private upload_boms_internal.h.
+** (pre-deletion of occurrences), upload_boms_subst.cpp (child
+** substitution), upload_boms_line_props.cpp (BL and BLCTXT properties and
+** attachments), upload_boms_links.cpp (predecessors and publish links),
+** upload_boms_occ_eff.cpp (occurrence effectivity),
+** upload_boms_absocc.cpp (absolute occurrence ids), with their private
+** upload_boms_internal.h.
 */
 #ifndef UPLOAD_BOMS_H
 #define UPLOAD_BOMS_H
