@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -160,21 +161,21 @@ static int find_context(QOR_UPL_item_data_t *pidContext) {
     QOR_UPL_store_error("ContextItemID or ContextItemRevID is too long!");
     return context_stop("INCTXT ITEM NOT FOUND", &giICxtAbsOccSetDataFailed, -1);
   }
-  std::snprintf(pidContext->ItemID, sizeof pidContext->ItemID, "%s", pszItemID);
-  std::snprintf(pidContext->RevID, sizeof pidContext->RevID, "%s", pszRevID);
+  qor_copy_text(pidContext->ItemID, sizeof pidContext->ItemID, pszItemID);
+  qor_copy_text(pidContext->RevID, sizeof pidContext->RevID, pszRevID);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   int iStatus = QOR_UPL_get_existing_item_data(pidContext, gpszViewType, szStatus);
   if (iStatus != 0) {
     /* a failed search is no "not found" */
-    std::snprintf(gszMsg, sizeof gszMsg, "Error finding In Context item '%s/%s': %s!", pszItemID,
-                  pszRevID, szStatus);
+    std::snprintf(gszMsg, sizeof gszMsg, "Error finding In Context item '%.128s/%.128s': %.200s!",
+                  pszItemID, pszRevID, szStatus);
     QOR_UPL_store_error(gszMsg);
     return context_stop("INCTXT ITEM LOOKUP FAILED", &giICxtAbsOccSetDataFailed, iStatus);
   }
   if (pidContext->ItemTag == NULLTAG)
     return context_stop("INCTXT ITEM NOT FOUND", &giICxtAbsOccSetDataFailed, -1);
   if (pidContext->RevTag == NULLTAG) {
-    std::snprintf(gszMsg, sizeof gszMsg, "INCTXT REV '%s' NOT FOUND", pszRevID);
+    std::snprintf(gszMsg, sizeof gszMsg, "INCTXT REV '%.128s' NOT FOUND", pszRevID);
     return context_stop(gszMsg, &giICxtAbsOccSetDataFailed, -1);
   }
   if (pidContext->BvTag == NULLTAG || pidContext->BvrTag == NULLTAG)
@@ -203,7 +204,7 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
   QOR_TRACE_ENTER("qor_upl_bom_set_incontext_absoccid");
   const char *pszContextAbsOccID = gaszFields[fld_pos.ContextAbsOccID];
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "InCtxt AbsOcc", QOR_UPL_STORE_REPLACE);
-  std::snprintf(gszMsg, sizeof gszMsg, "(%s)%s", gaszFields[fld_pos.ContextItemID],
+  std::snprintf(gszMsg, sizeof gszMsg, "(%.128s)%.128s", gaszFields[fld_pos.ContextItemID],
                 fld_pos.ChildID != 0 ? gaszFields[fld_pos.ChildID] : "");
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
 
@@ -258,7 +259,7 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
     return context_stop("FAILED TO SET ABSOCCID", &giICxtAbsOccSetDataFailed, iStatus);
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC ABSOCCID SET", QOR_UPL_STORE_REPLACE);
-  std::snprintf(gszMsg, sizeof gszMsg, "ID [%s]", pszContextAbsOccID);
+  std::snprintf(gszMsg, sizeof gszMsg, "ID [%.512s]", pszContextAbsOccID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
   giICxtAbsOccSetData++;
   QOR_TRACE_LEAVE();
