@@ -12,11 +12,6 @@
 **
 ** Each size gets fresh stores in a temporary folder, removed afterwards.
 ** The program is the qor_data_upload built beside this benchmark. */
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,24 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "upload_bench.h"
 #include "velmora/admin.h"
 #include "velmora/velmora.h"
 
 namespace {
 
-const char *kPassword = "bench-password";
+using namespace qor_bench;
+
 const int kPaths = 100; /* 4 x 5 x 5 three-level paths */
-
-struct RunFigures {
-  int exit_code = -1;
-  double seconds = 0;
-  long peak_kb = 0;
-};
-
-std::string upload_program() {
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "qor_upl" / "qor_data_upload").string();
-}
 
 std::string path_of(int path) {
   return "Area-" + std::to_string(path / 25) + "/Group-" + std::to_string(path / 5 % 5) + "/Bin-" +
@@ -70,40 +56,6 @@ void write_insert_file(const std::string &file, int lines, Spread spread) {
   }
 }
 
-RunFigures run_upload(const std::string &folder, const std::string &store, const char *data,
-                      const char *mode) {
-  RunFigures figures;
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    setenv("VELMORA_STORE", store.c_str(), 1);
-    if (freopen("/dev/null", "w", stdout) == nullptr ||
-        freopen("/dev/null", "w", stderr) == nullptr)
-      _exit(127);
-    std::string program = upload_program();
-    std::string password = std::string("-p=") + kPassword;
-    std::string input = std::string("-i=") + data;
-    std::string mode_arg = std::string("-m=") + mode;
-    execl(program.c_str(), program.c_str(), "-u=bench", password.c_str(), input.c_str(),
-          mode_arg.c_str(), (char *)nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  figures.peak_kb = usage.ru_maxrss;
-  return figures;
-}
-
-void report(const char *what, int lines, const RunFigures &f) {
-  std::printf("%-34s %7d lines  %8.2f s  %9.0f lines/s  peak %7ld KB  exit %d\n", what, lines,
-              f.seconds, lines / f.seconds, f.peak_kb, f.exit_code);
-  std::fflush(stdout);
-}
-
 /* A fresh store in the folder whose user may take the bypass, holding the
 ** benchmark's items. */
 bool prepare_store(const std::string &folder, const std::string &store, int lines) {
@@ -114,7 +66,7 @@ bool prepare_store(const std::string &folder, const std::string &store, int line
     return false;
   VELMORA_close_store();
   write_items_file(folder + "/items.txt", lines);
-  report("items (setup)", lines, run_upload(folder, store, "items.txt", "ITEMS"));
+  report("items (setup)", lines, run_upload(folder, store, {"-i=items.txt", "-m=ITEMS"}));
   return true;
 }
 
@@ -125,10 +77,7 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10000};
   for (int lines : sizes) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() /
-         ("folder_insert_bench_" + std::to_string(getpid()) + "_" + std::to_string(lines)))
-            .string();
+    std::string folder = scratch_folder("folder_insert_bench_" + std::to_string(lines));
     std::string store = folder + "/store.db";
     struct Scenario {
       Spread spread;
@@ -144,10 +93,10 @@ int main(int argc, char **argv) {
       }
       write_insert_file(folder + "/insert.txt", scenario.lines, scenario.spread);
       report(scenario.what, scenario.lines,
-             run_upload(folder, store, "insert.txt", "FOLDER_INSERT"));
+             run_upload(folder, store, {"-i=insert.txt", "-m=FOLDER_INSERT"}));
       if (scenario.spread == INTERLEAVED)
         report("the same file again (all present)", scenario.lines,
-               run_upload(folder, store, "insert.txt", "FOLDER_INSERT"));
+               run_upload(folder, store, {"-i=insert.txt", "-m=FOLDER_INSERT"}));
     }
     std::filesystem::remove_all(folder);
   }

@@ -1,0 +1,82 @@
+/* What the benchmarks of the upload program share: running the
+** qor_data_upload built beside them on a store in a scratch folder, and
+** printing the figures of a run. Header only; each benchmark includes it. */
+#ifndef QOR_UPLOAD_BENCH_H
+#define QOR_UPLOAD_BENCH_H
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace qor_bench {
+
+inline const char *kPassword = "bench-password";
+
+struct RunFigures {
+  int exit_code = -1;
+  double seconds = 0;
+  long peak_kb = 0;
+};
+
+/* The upload program built beside the running benchmark. */
+inline std::string upload_program() {
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "qor_upl" / "qor_data_upload").string();
+}
+
+/* A scratch folder for one benchmark run, named for the process. */
+inline std::string scratch_folder(const std::string &name) {
+  return (std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid())))
+      .string();
+}
+
+/* Runs the program as user "bench" in the folder on the store with the
+** arguments, its output thrown away; wall time and the child's peak
+** resident memory. */
+inline RunFigures run_upload(const std::string &folder, const std::string &store,
+                             std::initializer_list<std::string> arguments) {
+  std::string program = upload_program();
+  std::vector<std::string> words = {program, "-u=bench", std::string("-p=") + kPassword};
+  words.insert(words.end(), arguments);
+  std::vector<char *> argv;
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  RunFigures figures;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    setenv("VELMORA_STORE", store.c_str(), 1);
+    if (freopen("/dev/null", "w", stdout) == nullptr ||
+        freopen("/dev/null", "w", stderr) == nullptr)
+      _exit(127);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  figures.peak_kb = usage.ru_maxrss;
+  return figures;
+}
+
+/* One line of figures for a run of the given number of data lines. */
+inline void report(const char *what, int lines, const RunFigures &f) {
+  std::printf("%-34s %7d lines  %8.2f s  %9.0f lines/s  peak %7ld KB  exit %d\n", what, lines,
+              f.seconds, lines / f.seconds, f.peak_kb, f.exit_code);
+  std::fflush(stdout);
+}
+
+}  // namespace qor_bench
+
+#endif
