@@ -12,6 +12,10 @@
 ** workflow process is started after a mark point and the store is rolled
 ** back to it when the process cannot be started.
 **
+** The change forms are related by a relation of their own (the site's form
+** relation), never by changing the run's relation, which the later
+** attachments of the run go on using.
+**
 ** State: gpszECStatus, written here only, emptied by each change step.
 */
 #include "upload_ic.h"
@@ -23,29 +27,38 @@
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
+#include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
+#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/ecm.h"
 #include "velmora/epm.h"
+#include "velmora/form.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/vxtype.h"
 
 char *gpszECStatus = nullptr;
 
 /* The longest change item or revision id the change record holds. */
 #define QOR_UPL_EC_ID_MAX (QOR_UPL_ITEM_TEXT_SIZE - 1)
+/* The longest change form name; longer names are cut. */
+#define QOR_UPL_EC_FORM_NAME_MAX 32
+/* The result text of relating a change form. */
+#define QOR_UPL_EC_ATTACH_TEXT_SIZE 32
 /* The longest process name; longer names are cut. */
 #define QOR_UPL_EC_PROCESS_NAME_MAX 32
 
@@ -238,14 +251,110 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
 
 /* ---------- forms ---------- */
 
-/* Forms of a change are created by the forms engine, which this build
-** does not have: a line whose options ask for change forms gets an error
-** saying so, instead of passing as done. */
+/* The relation of the change forms, into szName and tType: the site's form
+** relation, else "SPEC" when that names no relation type; the run's
+** relation when the site names none (an error of the line). The run's
+** relation (gpszRelName, gtRelType) is never changed: later attachments
+** of the run keep using it. */
+typedef struct ec_form_relation_s {
+  char szName[QOR_UPL_REL_NAME_MAX + 1];
+  tag_t tType;
+} ec_form_relation_t;
+
+static void change_form_relation(ec_form_relation_t *pRelation) {
+  char *pszSiteName = nullptr;
+  int iStatus = ECM_get_form_relation(&pszSiteName);
+  if (iStatus == 0 && !qor_is_empty(pszSiteName)) {
+    qor_copy_text(pRelation->szName, sizeof pRelation->szName, pszSiteName);
+    if (get_rel_type(pszSiteName, &pRelation->tType) != 0 || pRelation->tType == NULLTAG) {
+      qor_copy_text(pRelation->szName, sizeof pRelation->szName, "SPEC");
+      get_rel_type("SPEC", &pRelation->tType);
+    }
+  } else {
+    record_call(iStatus,
+                "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong "
+                "Relation)!");
+    /* the line's relation, as every other attach of the line would use */
+    qor_copy_text(pRelation->szName, sizeof pRelation->szName, "(the line's relation)");
+    if (get_rel_type("", &pRelation->tType) != 0) pRelation->tType = NULLTAG;
+  }
+  MEM_free(pszSiteName);
+  QOR_TRACE("Change form relation [%s]\n", pRelation->szName);
+}
+
+/* One change form: created, saved and related to the change revision. The
+** columns the relating stores reach no row. */
+static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *pszFormName,
+                               const char *pszFormType, const ec_form_relation_t *pRelation) {
+  tag_t tForm = NULLTAG;
+  int iStatus = FORM_create(pszFormName, "", pszFormType, &tForm);
+  if (iStatus != 0 || tForm == NULLTAG) {
+    record_call(iStatus, "FORM_create failed!");
+    ec_status_append(",FORM CREATE FAILED");
+    giFormsCreatedFailed++;
+    return;
+  }
+  if (QOR_UPL_save_form(tForm, NULLTAG) != 0) { /* the save recorded its error */
+    QOR_UPL_unload_object(tForm);               /* discards the unsaved form */
+    ec_status_append(",FORM CREATE FAILED");
+    giFormsCreatedFailed++;
+    return;
+  }
+  char szText[QOR_UPL_EC_ATTACH_TEXT_SIZE] = "";
+  if (giPasteRelations && pRelation->tType != NULLTAG)
+    QOR_UPL_REL_paste_grm_object(pidECItem->RevTag, tForm, pRelation->tType, szText);
+  if (std::strcmp(szText, "RELATION PASTED") == 0) {
+    giFormsCreated++;
+  } else {
+    ec_status_append(",FORM ATTACH ERROR");
+    giFormsCreatedErrors++;
+  }
+  QOR_UPL_clear_line();
+  QOR_UPL_unload_object(tForm);
+}
+
+/* The forms of the change type for each entry of EC FORMS LIST TO ADD that
+** names one of them exactly (entries not trimmed), named "<change id>/<rev
+** id>-<form type>" cut to 32 characters. Every change line makes its forms
+** again. */
 int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem) {
-  (void)pidECItem;
-  if (qor_is_empty(gpszECFormsList)) return 0;
-  QOR_UPL_store_error("Change forms (EC FORMS LIST TO ADD) are not available in this build");
-  ec_status_append(",FORM CREATE FAILED");
+  QOR_TRACE_ENTER("QOR_UPL_EC_create_forms");
+  int iEntries = 0;
+  char **ppszEntries = nullptr;
+  QOR_split_string(gpszECFormsList, ",", &iEntries, &ppszEntries);
+  if (iEntries == 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_EC_create_forms( No forms listed )");
+    return 0;
+  }
+  ec_form_relation_t relation = {"", NULLTAG};
+  change_form_relation(&relation);
+  tag_t tChangeType = NULLTAG;
+  int iStatus = ECM_find_change_type(pidECItem->ItemType, &tChangeType);
+  int iTypes = 0;
+  tag_t *ptFormTypes = nullptr;
+  if (iStatus != 0 || tChangeType == NULLTAG) {
+    record_call(iStatus, "ECM_find_change_type failed!");
+  } else if ((iStatus = ECM_ask_formtypes_of_type(tChangeType, &iTypes, &ptFormTypes)) != 0) {
+    record_call(iStatus, "ECM_ask_formtypes_of_type failed!");
+    ec_status_append(",FORM ERRORS");
+    giFormsCreatedErrors++;
+  }
+  for (int i = 0; i < iTypes; i++) {
+    char szTypeName[VXTYPE_name_size_c + 1] = "";
+    if (VXTYPE_ask_name(ptFormTypes[i], szTypeName) != 0 || szTypeName[0] == '\0') continue;
+    char szFullName[2 * QOR_UPL_ITEM_TEXT_SIZE + VXTYPE_name_size_c + 4];
+    std::snprintf(szFullName, sizeof szFullName, "%s/%s-%s", pidECItem->ItemID, pidECItem->RevID,
+                  szTypeName);
+    char szFormName[QOR_UPL_EC_FORM_NAME_MAX + 1];
+    std::snprintf(szFormName, sizeof szFormName, "%.*s", QOR_UPL_EC_FORM_NAME_MAX, szFullName);
+    for (int j = 0; j < iEntries; j++) {
+      if (std::strcmp(ppszEntries[j], szTypeName) == 0)
+        create_change_form(pidECItem, szFormName, szTypeName, &relation);
+    }
+  }
+  MEM_free(ptFormTypes);
+  qor_free_string_array(iEntries, ppszEntries);
+  QOR_TRACE_LEAVE();
   return 0;
 }
 

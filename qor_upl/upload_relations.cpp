@@ -362,8 +362,8 @@ static int cut_relation(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszTe
   return 0;
 }
 
-/* Creates the relation unless one of the type exists: 0 or -1 failed. */
-static int paste_relation(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText) {
+/* Creates the relation unless one of the type exists. */
+int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText) {
   tag_t tRelation = NULLTAG;
   QOR_CALL(GRM_find_relation(tParent, tChild, tRelType, &tRelation));
   if (tRelation != NULLTAG) {
@@ -428,7 +428,8 @@ int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
       tPasteType = tNewRelType;
     }
   }
-  if (bGoOn && iPaste) bGoOn = paste_relation(tParent, tChild, tPasteType, pszText) == 0;
+  if (bGoOn && iPaste)
+    bGoOn = QOR_UPL_REL_paste_grm_object(tParent, tChild, tPasteType, pszText) == 0;
   if (bGoOn && rel_pos.otParentType == QOR_UPL_REL_ITEM)
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Item)", QOR_UPL_STORE_APPEND);
   if (bGoOn && rel_pos.otParentType == QOR_UPL_REL_REV)

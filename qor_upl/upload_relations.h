@@ -114,6 +114,11 @@ void QOR_UPL_REL_set_attachment_types(void);
 int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
                           const char *pszObjectType, const char *pszObjectName,
                           const char *pszItemID, const char *pszRevID, tag_t *ptObject);
+/* Relates the child to the parent by a relation of the type, unless one of
+** that type links them already ("RELATION EXISTS", pszText untouched):
+** "RELATION PASTED" in the row and in pszText (at least 26 bytes), 0; a
+** failed creation is an error of the line, "ATTACH Failed", -1. */
+int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText);
 /* Relates the child to the parent under the line's relation (RelationName
 ** cell, else RELATION NAME): the child's type and name and the relation in
 ** the row, a cut when CUT RELATIONS or a differing NEW RELATION NAME asks

@@ -1,11 +1,13 @@
 /* Engineering changes of BOM lines as the real program runs them on a fresh
 ** store: the change item and revision found or created with their change
-** row, the lines whose change cannot be had, and a workflow process that
-** cannot start, each checked against the rows, the repeat file, the totals
-** and the store read back. */
+** row, forms, problem items and workflow; the relation the change forms
+** are related by; the lines whose change cannot be had, and a workflow
+** process that cannot start, each checked against the rows, the repeat
+** file, the totals and the store read back. */
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "upload_run.h"
@@ -15,6 +17,8 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/wsom.h"
+#include "velmora_fixture.h"
 
 using namespace qor_test;
 
@@ -45,6 +49,21 @@ class BomChange : public UploadRun {
     std::string o, e;
     ASSERT_EQ(run_program("velmora/velmora_admin", "load-schema extra.txt", store, dir, &o, &e), 0)
         << o << e;
+  }
+
+  /* Sets a site preference of the store (no value: unset). */
+  void set_pref(const std::string &words) {
+    std::string o, e;
+    ASSERT_EQ(run_program("velmora/velmora_admin", "set-pref " + words, store, dir, &o, &e), 0)
+        << o << e;
+  }
+  /* A change type with two form types, one of them its own. */
+  void add_form_change() {
+    add_schema(
+        "object BusinessType | name=EcoForm | kind=form | storage_class=Form | "
+        "parent_type=@BusinessType:name=Form\n"
+        "object ChangeType | name=FormChange | form_types=[EcoForm,Form] | "
+        "process_templates=[BasicReview]\n");
   }
 
   /* The change revision, NULLTAG when none (after read_store). */
@@ -176,4 +195,121 @@ TEST_F(BomChange, WorkflowThatFailsIsRolledBack) {
   ASSERT_EQ(AOM_ask_value_string(item, "object_name", &name), 0);
   EXPECT_STREQ(name, "Bracket");
   MEM_free(name);
+}
+
+/* A change created on one line and found on the next: each line makes the
+** change type's listed form (an entry with a blank after the comma names
+** no form type) related to the change revision by the site's form
+** relation, files its child revision among the change's problem items and
+** starts a workflow process on the change revision. */
+TEST_F(BomChange, ChangeCreatedThenFoundWithFormsProblemItemsAndWorkflow) {
+  add_form_change();
+  set_pref("ECM_form_relation ZANO_reference");
+  std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName\n";
+  std::string file =
+      "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm, Form\n"
+      "ADD CHILD TO EC FOLDER = ProblemItems\nEC PROCESS AUTO INIT = ON\n"
+      "EC PROCESS TEMPLATE = BasicReview\n" +
+      header + "P1~A~C1~A~EC5~A~Bracket change\nP1~A~C2~A~EC5~A~Bracket change\n";
+  ASSERT_EQ(load("ec.txt", file), 0) << out << err;
+  EXPECT_EQ(read("ec.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  size_t created = out.find("EC ITEM CREATED");
+  size_t found = out.find("EC FOUND");
+  ASSERT_NE(created, std::string::npos) << out;
+  ASSERT_NE(found, std::string::npos) << out;
+  EXPECT_LT(created, found) << "the first line creates, the second finds";
+  EXPECT_TRUE(contains(out, "EngChange (FormChange)")) << out;
+  EXPECT_TRUE(contains(out, "EC5 / A")) << out;
+  EXPECT_FALSE(contains(out, "FORM ATTACH ERROR")) << out;
+  EXPECT_TRUE(contains(
+      out, "Forms            CREATED          - Successfully: [2], \tFailed: [0], Errors: [0]\n"))
+      << out;
+  EXPECT_TRUE(
+      contains(out, "Workflow         CREATED          - Successfully: [2], \tFailed: [0]\n"))
+      << out;
+
+  read_store();
+  tag_t rev = change_rev("EC5", "A");
+  ASSERT_NE(rev, NULLTAG);
+  std::vector<tag_t> forms = related_objects(rev, "ZANO_reference");
+  ASSERT_EQ(forms.size(), 2u) << "one form per change line";
+  for (tag_t form : forms) {
+    EXPECT_EQ(property_text(form, "object_name"), "EC5/A-EcoForm");
+    EXPECT_EQ(property_text(form, "object_type"), "EcoForm");
+  }
+  EXPECT_TRUE(related_objects(rev, "ZANO_specification").empty());
+  std::vector<tag_t> problems = related_objects(rev, "ZANO_problem_item");
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], latest_rev("C1"));
+  EXPECT_EQ(problems[1], latest_rev("C2"));
+}
+
+/* The relation of the change forms: the site's form relation; "SPEC" when
+** that names no relation type (an error of the line); the line's relation
+** when the site names none (an error of the line); none at all with PASTE
+** RELATIONS off (the form stays, unrelated, and is counted as an error of
+** the forms). A long change id cuts the form name to 32 characters. */
+TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
+  add_form_change();
+  struct Case {
+    const char *pref, *options, *change, *relation, *error, *word;
+  } cases[] = {
+      {"", "RELATION NAME = ZANO_manifestation\n", "EC10", "ZANO_manifestation",
+       "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong Relation)!", ""},
+      {"ZANO_reference", "", "EC11", "ZANO_reference", nullptr, ""},
+      {"NoSuchRel", "", "EC12", "ZANO_specification", "Relation Type 'NoSuchRel' does not exist.",
+       ""},
+      {"ZANO_reference", "PASTE RELATIONS = OFF\n", "EC13", nullptr, nullptr,
+       "EC ITEM CREATED,FORM ATTACH ERROR"},
+      {"ZANO_reference", "", "EC14ABCDEFGHIJKLMNOP", "ZANO_reference", nullptr, ""},
+  };
+  const char *children[] = {"C1", "C2", "C3", "C1", "C2"};
+  int i = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    set_pref(std::string("ECM_form_relation ") + c.pref);
+    std::string file = std::string("EC TYPE = FormChange\nCREATE EC ITEMS = ON\n") + c.options +
+                       "EC FORMS LIST TO ADD = EcoForm\n"
+                       "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP1~A~" +
+                       children[i++] + "~A~" + c.change + "~ABCDE\n";
+    ASSERT_EQ(load("rel.txt", file), 0) << out << err;
+    std::string log = read("rel.log");
+    if (c.error != nullptr) {
+      EXPECT_TRUE(contains(log, c.error)) << log;
+      EXPECT_NE(read("rel.rep"), "") << "the line's error copies it";
+    } else {
+      EXPECT_EQ(read("rel.rep"), "") << out;
+    }
+    if (c.word[0] != '\0') {
+      EXPECT_TRUE(contains(out, c.word)) << out;
+    }
+    EXPECT_EQ(contains(out, "Errors: [1]"), c.relation == nullptr) << out;
+  }
+
+  read_store();
+  const char *relations[] = {"ZANO_specification", "ZANO_manifestation", "ZANO_reference"};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    tag_t rev = change_rev(c.change, "ABCDE");
+    ASSERT_NE(rev, NULLTAG);
+    for (const char *relation : relations) {
+      std::vector<tag_t> forms = related_objects(rev, relation);
+      bool expected = c.relation != nullptr && std::string(relation) == c.relation;
+      ASSERT_EQ(forms.size(), expected ? 1u : 0u) << relation;
+      if (expected) {
+        std::string name = std::string(c.change) + "/ABCDE-EcoForm";
+        EXPECT_EQ(property_text(forms[0], "object_name"), name.substr(0, 32));
+      }
+    }
+  }
+  /* the unrelated form was made and stored all the same */
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  std::snprintf(criteria.name, sizeof criteria.name, "%s", "EC13/ABCDE-EcoForm");
+  int n = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(WSOM_search(criteria, &n, &found), 0);
+  MEM_free(found);
+  EXPECT_EQ(n, 1);
 }

@@ -72,6 +72,24 @@ inline std::vector<tag_t> folder_contents(tag_t folder) {
   return out;
 }
 
+/* The secondary objects of the primary's relations of the type (NULLTAG:
+** every type), in the order the relations were made. */
+inline std::vector<tag_t> secondaries(tag_t primary, tag_t type) {
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(GRM_list_secondary_objects_only(primary, type, &n, &found), 0);
+  std::vector<tag_t> out(found, found + n);
+  MEM_free(found);
+  return out;
+}
+
+/* The same under the relation type of that name. */
+inline std::vector<tag_t> related_objects(tag_t primary, const char *relation) {
+  tag_t type = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type(relation, &type), 0) << relation;
+  return secondaries(primary, type);
+}
+
 /* The class and the attribute of a name, expected to exist. */
 inline tag_t class_of(const char *name) {
   tag_t class_id = NULLTAG;

@@ -9,6 +9,7 @@ using qor_test::attr_of;
 using qor_test::folder_contents;
 using qor_test::property_text;
 using qor_test::saved_item;
+using qor_test::secondaries;
 using qor_test::StoreFixture;
 
 namespace {
@@ -17,15 +18,6 @@ tag_t relation_type(const char *name) {
   tag_t type = NULLTAG;
   EXPECT_EQ(GRM_find_relation_type(name, &type), 0);
   return type;
-}
-
-std::vector<tag_t> secondaries(tag_t primary, tag_t type) {
-  int n = 0;
-  tag_t *found = nullptr;
-  EXPECT_EQ(GRM_list_secondary_objects_only(primary, type, &n, &found), 0);
-  std::vector<tag_t> out(found, found + n);
-  MEM_free(found);
-  return out;
 }
 
 }  // namespace
