@@ -93,11 +93,13 @@ TEST_F(BomLineProps, LineAndContextPropertiesOnOneLine) {
 }
 
 /* Columns that cannot be written: a derived attribute refuses the write,
-** an unknown attribute name, a context without a structure and an
-** occurrence that the context does not hold. Each line gets its error and
-** its repeat line; the context value is never set on a failed line. */
+** an unknown attribute name, a context without a structure, an occurrence
+** that the context does not hold, and context ids longer than the record
+** holds (refused, never cut). Each line gets its error and its repeat
+** line; the context value is never set on a failed line. */
 TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
   seed();
+  const std::string long_id = "TOP" + std::string(126, 'T'), long_rev(129, 'A');
   const std::string header =
       "!~ItemID~RevID~ChildID~ChildRev~BL:bl_item~BL:seq~ContextItemID~ContextItemRevID"
       "~BLCTXT:bl_occ_note\n";
@@ -107,6 +109,8 @@ TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
       {"SUB~A~C1~A~C2~~~~", "Error setting property 'bl_item' = 'C2'!"},
       {"SUB~A~C1~A~~10~~~", "Error setting property 'seq' = '10'!"},
       {"SUB~A~C1~A~~~C2~A~x", "No BVR found for In Context Parent 'C2 / A'"},
+      {"SUB~A~C1~A~~~" + long_id + "~A~x", "ContextItemID or ContextItemRevID is too long!"},
+      {"SUB~A~C1~A~~~TOP~" + long_rev + "~x", "ContextItemID or ContextItemRevID is too long!"},
       {"SUB~A~C2~A~~~OTHER~A~x", "Could not find occ for 'C2 / A' in Context Parent 'OTHER / A'"},
   };
   std::string file = header, repeat = header;
@@ -123,5 +127,5 @@ TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1= C1= C1= C2=");
+  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1= C1= C1= C1= C1= C2=");
 }
