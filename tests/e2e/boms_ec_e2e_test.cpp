@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"

@@ -83,13 +83,6 @@ inline std::vector<tag_t> secondaries(tag_t primary, tag_t type) {
   return out;
 }
 
-/* The same under the relation type of that name. */
-inline std::vector<tag_t> related_objects(tag_t primary, const char *relation) {
-  tag_t type = NULLTAG;
-  EXPECT_EQ(GRM_find_relation_type(relation, &type), 0) << relation;
-  return secondaries(primary, type);
-}
-
 /* The class and the attribute of a name, expected to exist. */
 inline tag_t class_of(const char *name) {
   tag_t class_id = NULLTAG;

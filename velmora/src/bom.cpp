@@ -65,20 +65,6 @@ struct BomLine {
 static std::map<tag_t, BomWindow> g_windows;
 static std::map<tag_t, BomLine> g_lines;
 
-/* The entry of a runtime tag of this session; null for any other tag (an
-** entry left from an earlier session is dropped). */
-template <typename T>
-static T *find_runtime(std::map<tag_t, T> &table, tag_t tag, const char *class_name) {
-  auto found = table.find(tag);
-  if (found == table.end()) return nullptr;
-  tag_t class_id = NULLTAG;
-  if (store_class_of(tag, &class_id) != 0 || class_id != store_find_class(class_name)) {
-    table.erase(found);
-    return nullptr;
-  }
-  return &found->second;
-}
-
 static BomWindow *find_window(tag_t window) { return find_runtime(g_windows, window, "BOMWindow"); }
 static BomLine *find_line(tag_t line) { return find_runtime(g_lines, line, "BOMLine"); }
 

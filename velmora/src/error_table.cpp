@@ -98,6 +98,8 @@ static const ErrorEntry kErrorTable[] = {
     {VM_effectivity_not_on_status, "The effectivity is not one of the status's effectivities."},
     {VM_already_reserved, "The object is already checked out."},
     {VM_not_a_change_type, "The object is not a change type."},
+    {VM_line_not_in_window, "The line is not a line of the window."},
+    {VM_no_such_relation_type, "There is no relation type of that name."},
     {VM_not_a_change_revision, "The object is not a change revision."},
     {VM_no_such_pseudo_folder, "The change pseudo-folder %s does not exist."},
     {VM_no_such_markpoint, "The mark point does not exist or was released."},

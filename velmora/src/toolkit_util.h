@@ -6,6 +6,7 @@
 #define VELMORA_TOOLKIT_UTIL_H
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,20 @@ inline bool copy_to_buffer(const std::string &text, char *buffer, size_t size) {
   if (text.size() >= size) return false;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return true;
+}
+
+/* The entry of a runtime tag of this session in a family's table; null for
+** any other tag (an entry left from an earlier session is dropped). */
+template <typename T>
+inline T *find_runtime(std::map<tag_t, T> &table, tag_t tag, const char *class_name) {
+  auto found = table.find(tag);
+  if (found == table.end()) return nullptr;
+  tag_t class_id = NULLTAG;
+  if (store_class_of(tag, &class_id) != 0 || class_id != store_find_class(class_name)) {
+    table.erase(found);
+    return nullptr;
+  }
+  return &found->second;
 }
 
 /* The first text value of the named attribute of an object; "" when it is

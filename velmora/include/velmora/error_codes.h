@@ -139,6 +139,10 @@
 #define VM_not_overridable_in_context 911802
 #define VM_no_such_window_property 911803
 
+/* The substitute's own codes of attachment windows. */
+#define VM_line_not_in_window 912901
+#define VM_no_such_relation_type 912902
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

@@ -22,6 +22,7 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/lov.h"
+#include "velmora/me_attach.h"
 #include "velmora/mem.h"
 #include "velmora/nr.h"
 #include "velmora/pom.h"
