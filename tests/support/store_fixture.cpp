@@ -150,6 +150,15 @@ tag_t tag_value(tag_t object, const char *property) {
   return value;
 }
 
+std::vector<tag_t> tag_values(tag_t object, const char *property) {
+  int n = 0;
+  tag_t *values = nullptr;
+  EXPECT_EQ(AOM_ask_value_tags(object, property, &n, &values), 0) << property;
+  std::vector<tag_t> out(values, values + n);
+  MEM_free(values);
+  return out;
+}
+
 StoreBuilder::StoreBuilder(const TempDir &dir) : path(dir.file("store.db")) {
   setenv("VELMORA_STORE", path.c_str(), 1);
   ok(VELMORA_create_store(path.c_str()), "VELMORA_create_store");

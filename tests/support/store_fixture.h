@@ -100,6 +100,8 @@ class StoreBuilder {
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
 tag_t tag_value(tag_t object, const char *property);
+/* The references of a list property, in stored order. */
+std::vector<tag_t> tag_values(tag_t object, const char *property);
 /* The id of an item, the revision id of a revision, the item of an id
 ** (NULLTAG for none), an item's latest revision, and the objects below an
 ** object over a relation type (oldest first), as the session reads them; a

@@ -124,8 +124,25 @@ int AOM_ask_value_int(tag_t object, const char *property, int *value) {
   return status;
 }
 
+/* The display text of an object for messages: "id-name" for an item,
+** "id/rev-name" for a revision, the name of another workspace object, else
+** the object's display name. */
+static std::string object_string(tag_t object) {
+  if (object_is_a(object, "Item") || object_is_a(object, "ItemRevision"))
+    return display_name(object) + "-" + text_attr(object, "object_name");
+  if (object_is_a(object, "WorkspaceObject")) return text_attr(object, "object_name");
+  return display_name(object);
+}
+
 int AOM_ask_value_string(tag_t object, const char *property, char **value) {
   if (value) *value = nullptr;
+  if (property != nullptr && std::strcmp(property, "object_string") == 0) {
+    if (int status = need_store()) return status;
+    if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
+    std::string text = object_string(object);
+    if (value && !text.empty()) *value = mem_text(text);
+    return 0;
+  }
   StoreValue stored;
   int status = property_value(object, property, {POM_string}, &stored);
   if (status == 0 && value && !stored.is_null && !stored.text.empty()) *value = mem_text(stored.text);

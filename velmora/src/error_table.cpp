@@ -103,6 +103,7 @@ static const ErrorEntry kErrorTable[] = {
     {VM_not_a_change_revision, "The object is not a change revision."},
     {VM_no_such_pseudo_folder, "The change pseudo-folder %s does not exist."},
     {VM_no_such_markpoint, "The mark point does not exist or was released."},
+    {VM_project_id_in_use, "Another project already has this id."},
     {VM_not_reserved, "The object is not checked out."},
     {VM_reserved_by_other, "The object is checked out by another user."},
     {VM_wrong_occ_eff_mode, "The call belongs to the other occurrence effectivity style (preference CFMOccEffMode)."},

@@ -19,28 +19,6 @@ static int need_folder(tag_t folder) {
   return store_fail(store_tag_exists(folder) ? VM_wrong_class : VM_invalid_tag);
 }
 
-/* The folder's contents as tags, in stored order. */
-static int contents_of(tag_t folder, std::vector<tag_t> *contents) {
-  contents->clear();
-  StoreValues values;
-  if (int status = store_get_by_name(folder, "contents", &values)) return status;
-  for (const StoreValue &value : values)
-    if (!value.is_null) contents->push_back((tag_t)value.number);
-  return 0;
-}
-
-static StoreValues values_of(const std::vector<tag_t> &contents) {
-  StoreValues values;
-  for (tag_t object : contents) values.push_back(value_of_number(object));
-  return values;
-}
-
-static bool holds(const std::vector<tag_t> &contents, tag_t object) {
-  for (tag_t held : contents)
-    if (held == object) return true;
-  return false;
-}
-
 int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects) {
   if (n) *n = 0;
   if (objects) *objects = nullptr;
@@ -48,7 +26,7 @@ int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects) {
   if (n == nullptr || objects == nullptr || sort != FL_fsc_as_ordered) return store_fail(VM_invalid_argument);
   if (int status = need_folder(folder)) return status;
   std::vector<tag_t> contents;
-  if (int status = contents_of(folder, &contents)) return store_fail(status);
+  if (int status = ref_list_of(folder, "contents", &contents)) return store_fail(status);
   *n = (int)contents.size();
   *objects = mem_array(contents);
   return 0;
@@ -97,9 +75,9 @@ int FL_user_update_newstuff_folder(tag_t object) {
   tag_t newstuff = tag_attr(user, "newstuff_folder");
   if (newstuff == NULLTAG) return store_fail(VM_no_newstuff_folder);
   std::vector<tag_t> contents;
-  if (int status = contents_of(newstuff, &contents)) return store_fail(status);
-  if (holds(contents, object)) return store_fail(FL_already_in_folder);
+  if (int status = ref_list_of(newstuff, "contents", &contents)) return store_fail(status);
+  if (tag_list_holds(contents, object)) return store_fail(FL_already_in_folder);
   contents.push_back(object);
-  int status = store_put_committed(newstuff, "contents", values_of(contents));
+  int status = store_put_committed(newstuff, "contents", values_of_tags(contents));
   return status == 0 ? 0 : store_fail(status);
 }

@@ -131,6 +131,27 @@ StoreValue value_of_text(const std::string &text) {
   return value;
 }
 
+int ref_list_of(tag_t object, const char *attr_name, std::vector<tag_t> *tags) {
+  tags->clear();
+  StoreValues values;
+  if (int status = store_get_by_name(object, attr_name, &values)) return status;
+  for (const StoreValue &value : values)
+    if (!value.is_null) tags->push_back((tag_t)value.number);
+  return 0;
+}
+
+StoreValues values_of_tags(const std::vector<tag_t> &tags) {
+  StoreValues values;
+  for (tag_t tag : tags) values.push_back(value_of_number(tag));
+  return values;
+}
+
+bool tag_list_holds(const std::vector<tag_t> &tags, tag_t tag) {
+  for (tag_t held : tags)
+    if (held == tag) return true;
+  return false;
+}
+
 char **mem_text_array(const std::vector<std::string> &texts) {
   std::vector<char *> copies;
   for (const std::string &text : texts) copies.push_back(mem_text(text));
@@ -196,6 +217,7 @@ std::string display_name(tag_t object) {
     return item_id + "/" + text_attr(object, "item_revision_id");
   }
   if (store_find_attr(class_id, "item_id") != NULLTAG) return text_attr(object, "item_id");
+  if (store_find_attr(class_id, "project_id") != NULLTAG) return text_attr(object, "project_id");
   if (store_find_attr(class_id, "object_name") != NULLTAG) return text_attr(object, "object_name");
   if (store_find_attr(class_id, "name") != NULLTAG) return text_attr(object, "name");
   return "";

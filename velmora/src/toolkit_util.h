@@ -94,6 +94,13 @@ bool object_is_a(tag_t object, const char *class_name);
 StoreValue value_of_number(int64_t number);
 /* A StoreValue holding a text. */
 StoreValue value_of_text(const std::string &text);
+/* The non-null references of a list attribute (by name), in stored order:
+** the loaded copy's when loaded, else the store's. A store status. */
+int ref_list_of(tag_t object, const char *attr_name, std::vector<tag_t> *tags);
+/* The tags as reference values of a list attribute. */
+StoreValues values_of_tags(const std::vector<tag_t> &tags);
+/* Whether the list holds the tag. */
+bool tag_list_holds(const std::vector<tag_t> &tags, tag_t tag);
 /* MEM_ copies of texts: the array and each text separately; null for none. */
 char **mem_text_array(const std::vector<std::string> &texts);
 
@@ -116,7 +123,8 @@ std::string display_text(tag_t object, tag_t attr_id);
 ** attribute. References are the caller's business (VM_wrong_attr_type). */
 int value_from_display_text(const StoreAttr &attr, const std::string &text, StoreValue *value);
 /* The display name of an object: a user's id, a group's or other named
-** object's name, an item's id, a revision's "id/rev", else its object name. */
+** object's name, an item's id, a revision's "id/rev", a project's id, else
+** its object name. */
 std::string display_name(tag_t object);
 
 #endif

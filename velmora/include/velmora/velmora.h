@@ -27,6 +27,7 @@
 #include "velmora/nr.h"
 #include "velmora/pom.h"
 #include "velmora/pref.h"
+#include "velmora/proj.h"
 #include "velmora/prop.h"
 #include "velmora/ps.h"
 #include "velmora/res.h"
