@@ -48,9 +48,9 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
     {"Datasets", check_args_files, files_read_preferences, record_settings_files,
      check_fields_files, read_cfg_files, process_fld_files, QOR_UPL_module_no_create,
      print_summary_files, set_defaults_files, QOR_UPL_module_no_init},
-    {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, QOR_UPL_module_no_step,
-     read_cfg_rel, process_fld_rel, QOR_UPL_module_no_create, print_summary_rel,
-     QOR_UPL_module_no_step, init_relations},
+    {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, check_fields_rel,
+     read_cfg_rel, process_fld_rel, QOR_UPL_module_no_create, print_summary_rel, set_defaults_rel,
+     init_relations},
     /* Projects, Kivra, Identifiers, Mfg and Workflow take their places here. */
     {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
      read_cfg_pom, process_fld_pom, QOR_UPL_module_no_create, print_summary_pom, set_defaults_pom,

@@ -9,9 +9,12 @@
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
+#include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_module_settings.h"
+#include "qor_upl_options.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "upload_relations.h"
@@ -176,4 +179,123 @@ void usage_pom(void) {
                       ".CLASS indicates a link to another object.  The data value must supply "
                       "the ref'd class.");
   std::printf("\n");
+}
+
+/* ---- the class record ---- */
+
+/* The header's plain system columns, and whether anything of the system
+** data is to be set at all. */
+static void set_class_system_columns(QOR_UPL_POM_class_data_t *ppomClassData) {
+  QOR_UPL_sys_data_t *psd = &ppomClassData->sysDetails;
+  init_object_system_data(psd);
+  psd->OwnerFld = item_pos.Owner;
+  psd->GroupFld = item_pos.Group;
+  psd->CrtDateFld = item_pos.CrtDate;
+  psd->ModDateFld = item_pos.ModDate;
+  psd->ModByFld = item_pos.LastModBy;
+  psd->NameFld = item_pos.Name;
+  psd->DescFld = item_pos.Desc;
+  if (fld_pos.Status != 0) psd->StatusFld = fld_pos.Status;
+  bool bNoColumns = psd->OwnerFld == 0 && psd->GroupFld == 0 && psd->CrtDateFld == 0 &&
+                    psd->ModDateFld == 0 && psd->ModByFld == 0 && psd->NameFld == 0 &&
+                    psd->DescFld == 0 && psd->StatusFld == -1;
+  bool bNoDefaults = gpszDefaultOwningSite == nullptr && gpszDefaultOwner == nullptr &&
+                     gpszDefaultGroup == nullptr && gpszDefReleaseStatus == nullptr &&
+                     giSetOwnerByParent == 0 && giUpdateCICO == 0 && giCreateCICO == 0;
+  ppomClassData->iSetSysDetails = bNoColumns && bNoDefaults ? 0 : 1;
+}
+
+void QOR_UPL_POM_init_pom_class_data(QOR_UPL_POM_class_data_t *ppomClassData) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_init_pom_class_data");
+  ppomClassData->pszClassName = nullptr;
+  ppomClassData->iNewObject = -1;
+  ppomClassData->iObjectLevel = 0;
+  ppomClassData->iSetProperties = 0;
+  ppomClassData->lIsWsom = FALSE;
+  ppomClassData->tParent = NULLTAG;
+  ppomClassData->pgenParentObjects = nullptr;
+  ppomClassData->iChildCount = 0;
+  ppomClassData->ptChildren = nullptr;
+  set_class_system_columns(ppomClassData);
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_POM_free_pom_class_data(QOR_UPL_POM_class_data_t *ppomClassData) {
+  QOR_FREE(ppomClassData->edEnqData.ptObjects);
+}
+
+/* The next run of characters other than "=" from the cursor, trimmed, as
+** a new copy; null when there is none. The cursor moves past it. */
+static char *next_attr_text_part(const char **ppszCursor) {
+  const char *psz = *ppszCursor;
+  while (*psz == '=') psz++;
+  if (*psz == '\0') {
+    *ppszCursor = psz;
+    return nullptr;
+  }
+  size_t uLength = std::strcspn(psz, "=");
+  char *pszPart = qor_strndup(psz, (int)uLength);
+  *ppszCursor = psz + uLength;
+  char *pszTrimmed = QOR_STR_trim(pszPart);
+  if (pszTrimmed != pszPart) std::memmove(pszPart, pszTrimmed, std::strlen(pszTrimmed) + 1);
+  return pszPart;
+}
+
+int QOR_UPL_POM_build_attr_list_from_string_list(QOR_UPL_POM_class_data_t *ppomClassData,
+                                                 QOR_LST_ptr_list_t *pplAttrList, int iCount,
+                                                 char **ppszTexts) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_build_attr_list_from_string_list");
+  int iStatus = 0, iFailed = 0;
+  for (int i = 0; i < iCount; i++) {
+    const char *pszCursor = ppszTexts[i];
+    char *pszAttrName = next_attr_text_part(&pszCursor);
+    if (pszAttrName == nullptr || pszAttrName[0] == '\0') {
+      QOR_FREE(pszAttrName);
+      break;
+    }
+    char *pszValue = next_attr_text_part(&pszCursor);
+    QOR_LST_ptr_add(pplAttrList);
+    QOR_POM_attr_data_t *padAttr =
+        &static_cast<QOR_POM_attr_data_t *>(pplAttrList->list)[pplAttrList->count - 1];
+    QOR_POM_init_attr_data(padAttr);
+    iStatus = QOR_POM_get_attr_data(&ppomClassData->pomPomObjectData, padAttr, pszAttrName);
+    if (iStatus != 0) {
+      write_msgf("\n** ERROR: Could not get attribute details for attr '%s' in class '%s'!\n\n",
+                 pszAttrName, qor_text_or_empty(ppomClassData->pszClassName));
+      iFailed++;
+    }
+    padAttr->pszDefValue = pszValue; /* the list keeps the name and the value */
+  }
+  if (iFailed != 0) QOR_UPL_logout_and_exit();
+  QOR_LST_NAMED_store(&gnsPomDefFieldAttrs, ppomClassData->pszClassName, pplAttrList,
+                      (int)sizeof(QOR_POM_attr_data_t));
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* A class's default list is built once: the texts never change, so a
+** later build would give the same attributes and values. */
+int QOR_UPL_POM_get_supplied_class_attr_defaults(QOR_UPL_POM_class_data_t *ppomClassData) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_get_supplied_class_attr_defaults");
+  const char *pszClass = qor_text_or_empty(ppomClassData->pszClassName);
+  QOR_LST_named_list_t *pnlBuilt = nullptr;
+  QOR_LST_NAMED_get(&gnsPomDefFieldAttrs, pszClass, &pnlBuilt);
+  if (pnlBuilt != nullptr) {
+    ppomClassData->lstDefFieldAttrs = pnlBuilt->ptr_list;
+    QOR_TRACE_LEAVE("QOR_UPL_POM_get_supplied_class_attr_defaults( built before )");
+    return 0;
+  }
+  char *pszUpperClass = qor_strdup(pszClass);
+  QOR_STR_to_upper(pszUpperClass);
+  QOR_LST_ptr_init(&ppomClassData->lstDefFieldAttrs, (int)sizeof(QOR_POM_attr_data_t));
+  QOR_LST_named_list_t *pnlTexts = nullptr;
+  QOR_LST_NAMED_get(&gnsPomDefAttrTexts, pszUpperClass, &pnlTexts);
+  if (pnlTexts != nullptr) {
+    QOR_UPL_POM_build_attr_list_from_string_list(ppomClassData, &ppomClassData->lstDefFieldAttrs,
+                                                 pnlTexts->ptr_list.count,
+                                                 static_cast<char **>(pnlTexts->ptr_list.list));
+  }
+  QOR_FREE(pszUpperClass);
+  QOR_TRACE_LEAVE();
+  return 0;
 }

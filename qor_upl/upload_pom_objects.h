@@ -10,12 +10,18 @@
 ** settings below (option lines; CREATE and UPDATE POM OBJECTS cleared by
 ** report mode), the six stores (created empty by init_pom, never emptied;
 ** gnsPomDefAttrTexts filled by POM DEFAULT ATTRS FOR CLASS lines) and the
-** pom summary counters (zeroed by init_pom).
+** pom summary counters (zeroed by init_pom). A class record
+** (QOR_UPL_POM_class_data_t) belongs to whoever holds it: the pom engine
+** for the line's classes, the relation code for the relation class it
+** creates relations of.
 */
 #ifndef UPLOAD_POM_OBJECTS_H
 #define UPLOAD_POM_OBJECTS_H
 
 #include "qor_lib_lists.h"
+#include "qor_lib_pom_functions.h"
+#include "qor_lib_pom_searches.h"
+#include "qor_upl_sys_data.h"
 
 /* The option that gives a class default attribute values: this text, one
 ** blank and the class. */
@@ -38,6 +44,47 @@ extern QOR_LST_named_store_t gnsPomKeyFieldAttrs;
 extern QOR_LST_named_store_t gnsPomStdFieldAttrs;
 extern QOR_LST_named_store_t gnsPomDefFieldAttrs;
 extern QOR_LST_named_store_t gnsPomDefAttrTexts;
+
+struct QOR_UPL_OBJ_gen_obj_data_s;
+
+/* One class being worked on: its object, its field lists (shared with the
+** stores above) and its search. */
+typedef struct QOR_UPL_POM_class_data_s {
+  const char *pszClassName; /* referred to, not owned */
+  int iNewObject;           /* -1 after reset, 0 found or supplied, 1 being created */
+  int iObjectLevel;         /* output indent and nesting level */
+  int iSetSysDetails;       /* 0 none, 1 system columns or defaults, 2 a system colon field */
+  int iSetProperties;       /* 1 when a field of the class carries .PROP */
+  logical lIsWsom;
+  QOR_POM_object_data_t pomPomObjectData;
+  QOR_LST_ptr_list_t lstKeyFields;     /* QOR_UPL_colon_field_t */
+  QOR_LST_ptr_list_t lstKeyFieldAttrs; /* QOR_POM_attr_data_t, parallel */
+  QOR_LST_ptr_list_t lstStdFields;
+  QOR_LST_ptr_list_t lstStdFieldAttrs;
+  QOR_LST_ptr_list_t lstDefFieldAttrs; /* default attributes, each with pszDefValue */
+  QOR_PSRCH_enq_data_t edEnqData;
+  QOR_UPL_sys_data_t sysDetails;
+  tag_t tParent;
+  struct QOR_UPL_OBJ_gen_obj_data_s *pgenParentObjects;
+  int iChildCount;
+  tag_t *ptChildren;
+} QOR_UPL_POM_class_data_t;
+
+/* Resets the record for a line: no class, no parent or children, the
+** header's system columns; its object data, search and lists stay. */
+void QOR_UPL_POM_init_pom_class_data(QOR_UPL_POM_class_data_t *ppomClassData);
+/* Frees the objects the record's search found (the count stays). */
+void QOR_UPL_POM_free_pom_class_data(QOR_UPL_POM_class_data_t *ppomClassData);
+/* The record's default attribute list from the POM DEFAULT ATTRS FOR CLASS
+** texts of its class (any letter case); empty when there are none. An
+** attribute the class lacks stops the run. 0. */
+int QOR_UPL_POM_get_supplied_class_attr_defaults(QOR_UPL_POM_class_data_t *ppomClassData);
+/* Appends one attribute record per attr=value text to the list (up to the
+** first text without a name) and stores the list for the record's class.
+** The status of the last attribute lookup; a failed one stops the run. */
+int QOR_UPL_POM_build_attr_list_from_string_list(QOR_UPL_POM_class_data_t *ppomClassData,
+                                                 QOR_LST_ptr_list_t *pplAttrList, int iCount,
+                                                 char **ppszTexts);
 
 /* ---- module callbacks ---- */
 int init_pom(void);

@@ -1,6 +1,7 @@
 /*
-** Relations module: settings, relation columns, relation types of names and
-** the kinds of a line's parent and child.
+** Relations module: settings, relation columns, relation types of names,
+** the relation settings completed at the header, and the kinds of a line's
+** parent and child. The link primitives are in relations/.
 */
 #include "upload_relations.h"
 
@@ -12,13 +13,15 @@
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
+#include "relations/upload_relations_internal.h"
 #include "upload_files.h"
 #include "upload_forms.h"
-#include "velmora/grm.h"
-#include "velmora/wsom.h"
 
 QOR_UPL_rel_pos_t rel_pos;
 
@@ -42,7 +45,7 @@ tag_t gtRelType = NULLTAG, gtNewRelType = NULLTAG, gtParentRelType = NULLTAG,
       gtChildRelType = NULLTAG;
 
 /* The relation that a line uses when nothing names one. */
-static const char kszDefaultRelation[] = "ZANO_specification";
+static const char kszDefaultRelation[] = QOR_UPL_REL_DEFAULT_NAME;
 
 /* The start texts, each in an array of its own. */
 static char sszParentWsomType[] = "";
@@ -141,6 +144,7 @@ int init_relations(void) {
   gtRelType = gtNewRelType = gtParentRelType = gtChildRelType = NULLTAG;
   sszLastRelName[0] = '\0';
   stLastRelType = NULLTAG;
+  QOR_UPL_REL_reset_relation_class();
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -296,144 +300,102 @@ void QOR_UPL_REL_set_attachment_types(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* ---- finding and attaching one related object ---- */
+/* ---- the relation settings completed at the header ---- */
 
-int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
-                          const char *pszObjectType, const char *pszObjectName,
-                          const char *pszItemID, const char *pszRevID, tag_t *ptObject) {
-  QOR_TRACE_ENTER("qor_upl_find_relation");
-  *ptObject = NULLTAG;
-  if (tRelType == NULLTAG && qor_is_empty(pszRelType)) get_rel_type("", &tRelType);
-  int iCount = 0;
-  tag_t *ptFound = nullptr;
-  int iStatus = QOR_REL_find_relations(tParent, pszRelType, tRelType, pszObjectType, pszObjectName,
-                                       pszItemID, pszRevID, &iCount, &ptFound);
-  if (iStatus == 0 && iCount > 0) *ptObject = ptFound[0];
-  if (iStatus == 0 && iCount > 1) {
-    char szNote[64];
-    std::snprintf(szNote, sizeof szNote, "[%d] DUPLICATES FOUND", iCount - 1);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
-  }
-  QOR_FREE(ptFound);
-  QOR_TRACE_LEAVE();
-  return iStatus;
+/* The main relation when none is named, and the form type when none is
+** set. */
+static char sszDefaultRelName[] = QOR_UPL_REL_DEFAULT_NAME;
+static char sszAnyFormType[] = "*";
+
+/* Stops the run: the message, then logout and exit. */
+static void stop_run(void) {
+  write_msg();
+  QOR_UPL_logout_and_exit();
 }
 
-/* The relation a cell names, else the default name's (RELATION NAME, NEW
-** RELATION NAME), shown in the notes. -1 when the cell names no type. */
-static int attach_relation_type(int iColumn, const char *pszDefault, tag_t *ptRelType) {
+/* The type of an option's relation name; 0 when the platform knows it (an
+** empty name, or one over QOR_UPL_REL_NAME_MAX characters, is known to
+** none). */
+static int option_relation_type(const char *pszName, tag_t *ptRelType) {
   *ptRelType = NULLTAG;
-  const char *pszName =
-      iColumn != 0 && gaszFields[iColumn][0] != '\0' ? gaszFields[iColumn] : nullptr;
-  if (pszName == nullptr) {
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszDefault != nullptr ? pszDefault : "",
-                         QOR_UPL_STORE_LIST);
-    if (qor_is_empty(pszDefault)) return 0;
-    return get_rel_type(pszDefault, ptRelType) == 0 && *ptRelType != NULLTAG ? 0 : -1;
-  }
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszName, QOR_UPL_STORE_LIST);
-  return get_rel_type(pszName, ptRelType) == 0 && *ptRelType != NULLTAG ? 0 : -1;
+  if (qor_is_empty(pszName)) return -1; /* an empty name would mean the line's relation */
+  get_rel_type(pszName, ptRelType);
+  return *ptRelType != NULLTAG ? 0 : -1;
 }
 
-/* Refuses an attach whose relation name is no relation type. */
-static int attach_type_not_found(const char *pszWord) {
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
-  giRelTypesNotFound++;
-  return -1;
+/* The parent and child relation options and what their stop names. */
+typedef struct relation_option_s {
+  char **ppszName;
+  tag_t *ptRelType;
+  const char *pszWhose; /* "Parent", "Child" */
+  const char *pszOption;
+} relation_option_t;
+
+static const relation_option_t saOwnerRelations[] = {
+    {&gpszParentRelationName, &gtParentRelType, "Parent", "RELATION PARENT RELATION"},
+    {&gpszChildRelationName, &gtChildRelType, "Child", "RELATION CHILD RELATION"},
+};
+
+/* The multi options: the word as written and the number it gives. */
+static char **const sappszMultiWords[] = {&gpszRelMultiParentOption, &gpszRelMultiChildOption};
+static int *const sapiMultiNumbers[] = {&giRelMultiParentOption, &giRelMultiChildOption};
+
+/* The counters of the relations rows of the summary. */
+static int *const sapiRelCounters[] = {
+    &giRelationsCut,          &giRelationsCutFailed, &giRelationsPasted,
+    &giRelationsPastedFailed, &giRelationsExisting,  &giRelTypesNotFound,
+};
+
+/* The owner, PUID and class columns, which the header fills. */
+static int *const sapiRelColumns[] = {
+    &rel_pos.ChildType,  &rel_pos.ChildName,      &rel_pos.ChildRelation, &rel_pos.ParentType,
+    &rel_pos.ParentName, &rel_pos.ParentRelation, &rel_pos.ChildOwner,    &rel_pos.ChildGroup,
+    &rel_pos.ChildPUID,  &rel_pos.ChildClass,     &rel_pos.ParentOwner,   &rel_pos.ParentGroup,
+    &rel_pos.ParentPUID, &rel_pos.ParentClass,
+};
+
+/* RELATION NAME (the default relation when unset, whose lookup may fail
+** quietly) and NEW RELATION NAME. */
+static void resolve_main_relations(void) {
+  if (qor_is_empty(gpszRelName)) {
+    gpszRelName = sszDefaultRelName;
+    option_relation_type(gpszRelName, &gtRelType);
+  } else if (option_relation_type(gpszRelName, &gtRelType) != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Could not find relation type [%.200s]!\n",
+                  gpszRelName);
+    stop_run();
+  }
+  if (!qor_is_empty(gpszNewRelName) && option_relation_type(gpszNewRelName, &gtNewRelType) != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "\nERROR: Could not find New relation type [%.200s]!\n",
+                  gpszNewRelName);
+    stop_run();
+  }
 }
 
-/* Deletes the relation: 0 when deleted or there was none, -1 failed. */
-static int cut_relation(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText) {
-  int iStatus = QOR_REL_delete_relation(tParent, tChild, tRelType);
-  if (iStatus == -1) {
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION DOES NOT EXIST", QOR_UPL_STORE_LIST);
-    return 0;
+int set_defaults_rel(void) {
+  QOR_TRACE_ENTER("set_defaults_rel");
+  resolve_main_relations();
+  if (qor_is_empty(gpszFormType)) gpszFormType = sszAnyFormType;
+  for (const relation_option_t &option : saOwnerRelations) {
+    if (option_relation_type(*option.ppszName, option.ptRelType) != 0) {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\nERROR: Could not find %s relation type [%.200s]!  Check option '%s'!\n",
+                    option.pszWhose, qor_text_or_empty(*option.ppszName), option.pszOption);
+      stop_run();
+    }
   }
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation Failed!", __FILE__, __LINE__);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION CUT Failed", QOR_UPL_STORE_LIST);
-    std::snprintf(pszText, 26, "%s", "RELATION CUT FAILED!");
-    giRelationsCutFailed++;
-    return -1;
-  }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION CUT", QOR_UPL_STORE_LIST);
-  std::snprintf(pszText, 26, "%s", "RELATION CUT");
-  giRelationsCut++;
+  for (int i = 0; i < COUNT_OF(sapiMultiNumbers); i++)
+    QOR_UPL_multi_option_number(*sappszMultiWords[i], sapiMultiNumbers[i]);
+  if (gpszMode != nullptr && std::strcmp(gpszMode, "RELATIONS") == 0) geMode = 9;
+  for (int *piCounter : sapiRelCounters) *piCounter = 0;
+  for (int *piColumn : sapiRelColumns) *piColumn = 0;
+  QOR_TRACE_LEAVE();
   return 0;
 }
 
-/* Creates the relation unless one of the type exists. */
-int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText) {
-  tag_t tRelation = NULLTAG;
-  QOR_CALL(GRM_find_relation(tParent, tChild, tRelType, &tRelation));
-  if (tRelation != NULLTAG) {
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION EXISTS", QOR_UPL_STORE_LIST);
-    giRelationsExisting++;
-    return 0;
-  }
-  int iStatus = QOR_REL_create_relation(tParent, tChild, tRelType, &tRelation);
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "QOR_REL_create_relation Failed!", __FILE__, __LINE__);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ATTACH Failed", QOR_UPL_STORE_LIST);
-    std::snprintf(pszText, 26, "%s", "RELATION CREATION FAILED!");
-    giRelationsPastedFailed++;
-    return -1;
-  }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION PASTED", QOR_UPL_STORE_LIST);
-  std::snprintf(pszText, 26, "%s", "RELATION PASTED");
-  giRelationsPasted++;
-  return 0;
-}
-
-/* The child's type and name in the row (the name only where none stands). */
-static void attach_child_row(tag_t tChild, int iNameKind) {
-  char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
-  if (QOR_CALL(WSOM_ask_object_type(tChild, szType)) != 0) szType[0] = '\0';
-  if (QOR_CALL(WSOM_ask_name(tChild, szName)) != 0) szName[0] = '\0';
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, szName, iNameKind);
-}
-
-int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
-  QOR_TRACE_ENTER("rel_attach_objects");
-  int iCut = giCutRelations, iPaste = giPasteRelations;
-  attach_child_row(tChild, QOR_UPL_STORE_IF_EMPTY);
-  tag_t tRelType = NULLTAG, tNewRelType = NULLTAG;
-  const char *pszRelName = qor_is_empty(gpszRelName) ? kszDefaultRelation : gpszRelName;
-  if (attach_relation_type(rel_pos.RelationName, pszRelName, &tRelType) != 0) {
-    int iResult = attach_type_not_found("RELATION TYPE NOT FOUND");
-    QOR_TRACE_LEAVE("rel_attach_objects( No relation type )");
-    return iResult;
-  }
-  const char *pszNewCell = rel_pos.NewRelation != 0 ? gaszFields[rel_pos.NewRelation] : "";
-  if (pszNewCell[0] != '\0' || !qor_is_empty(gpszNewRelName)) {
-    if (attach_relation_type(rel_pos.NewRelation, gpszNewRelName, &tNewRelType) != 0) {
-      int iResult = attach_type_not_found("NEW RELATION NOT FOUND");
-      QOR_TRACE_LEAVE("rel_attach_objects( No new relation type )");
-      return iResult;
-    }
-  }
-  bool bMove = giNewRelation == 1 &&
-               std::strcmp(qor_text_or_empty(gpszNewRelName), qor_text_or_empty(gpszRelName)) != 0;
-  tag_t tPasteType = tRelType;
-  bool bGoOn = true;
-  if (iCut || bMove) {
-    bGoOn = cut_relation(tParent, tChild, tRelType, pszText) == 0;
-    if (bGoOn && iPaste) {
-      QOR_UPL_write_line();
-      attach_child_row(tChild, QOR_UPL_STORE_REPLACE);
-      QOR_UPL_store_column(QOR_UPL_COL_NOTES,
-                           pszNewCell[0] != '\0' ? pszNewCell : qor_text_or_empty(gpszNewRelName),
-                           QOR_UPL_STORE_LIST);
-      tPasteType = tNewRelType;
-    }
-  }
-  if (bGoOn && iPaste)
-    bGoOn = QOR_UPL_REL_paste_grm_object(tParent, tChild, tPasteType, pszText) == 0;
-  if (bGoOn && rel_pos.otParentType == QOR_UPL_REL_ITEM)
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Item)", QOR_UPL_STORE_APPEND);
-  if (bGoOn && rel_pos.otParentType == QOR_UPL_REL_REV)
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Rev)", QOR_UPL_STORE_APPEND);
+int check_fields_rel(void) {
+  QOR_TRACE_ENTER("check_fields_rel");
+  QOR_UPL_REL_set_attachment_types();
   QOR_TRACE_LEAVE();
   return 0;
 }

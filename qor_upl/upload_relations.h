@@ -1,6 +1,7 @@
 /*
 ** Relations module: the relation settings, the header's relation columns,
-** the relation type of a name, and the kinds of a line's parent and child.
+** the relation type of a name, the kinds of a line's parent and child, and
+** the one-link primitives every mode that links two objects goes through.
 **
 ** The settings exist in every run, whatever the mode: run control runs
 ** init_relations at start-up, offers every option line and header column
@@ -8,11 +9,18 @@
 ** process_fld_rel, and the datasets, forms, pom, BOM and manufacturing code
 ** read them. check_args_rel runs in the RELATIONS mode only, at the header.
 **
+** set_defaults_rel runs in every mode at the header: it resolves the four
+** relation names (an unknown one stops the run) and zeroes the relations
+** counters. check_fields_rel runs in the RELATIONS mode only.
+**
 ** State written here (process-wide, for the whole run): the settings below
 ** (option lines, arguments, and the module-wide start values that
-** QOR_UPL_modules_init sets), rel_pos (header columns; the two kinds by
-** QOR_UPL_REL_set_attachment_types), and the one-name memory of
-** get_rel_type.
+** QOR_UPL_modules_init sets; the four relation types by set_defaults_rel),
+** rel_pos (header columns; the two kinds by
+** QOR_UPL_REL_set_attachment_types), the one-name memory of get_rel_type,
+** the relations summary counters (raised by the primitives), and the
+** relation class kept by QOR_UPL_REL_create_grm_with_pom (the sources of
+** the primitives are in relations/).
 */
 #ifndef UPLOAD_RELATIONS_H
 #define UPLOAD_RELATIONS_H
@@ -21,6 +29,9 @@
 
 /* Most characters of a relation name: a longer one is refused. */
 #define QOR_UPL_REL_NAME_MAX 128
+/* Bytes of the result text buffer of the link primitives: the longest
+** text, "RELATION CREATION FAILED!", and its end. */
+#define QOR_UPL_REL_STATUS_TEXT_SIZE 26
 
 /* The kind of a line's parent or child, or of a found object. */
 typedef int QOR_UPL_REL_object_type_t;
@@ -84,6 +95,8 @@ int init_relations(void);
 int check_args_rel(void);
 int rel_read_preferences(void);
 int record_settings_rel(void);
+int check_fields_rel(void);
+int set_defaults_rel(void);
 int read_cfg_rel(const char *pszName, const char *pszValue, const char *pszTag);
 void process_fld_rel(const char *pszFieldName, int iPosition, int *piClaimed);
 int print_summary_rel(void);
@@ -104,6 +117,56 @@ void QOR_UPL_multi_option_number(const char *pszText, int *piNumber);
 ** the settings; the dataset and form name columns of rel_pos with them. */
 void QOR_UPL_REL_set_attachment_types(void);
 
+/* ---- one link between a parent and a child ----
+** The four link primitives append a status word to the current row (after
+** ", "), count the outcome in the relations summary and record every
+** failure as an error of the line. pszStatus (at least
+** QOR_UPL_REL_STATUS_TEXT_SIZE bytes; gszMsg will do) gets a result text
+** when the link changed or the change failed, and is left alone when the
+** link was there already, or not there to cut. With UPDATE REMOTE OBJECTS
+** on, another site's parent is made local while the link changes and gets
+** its site back afterwards; a parent that cannot be made local is not
+** changed (a failure). */
+
+/* Relates the child to the parent by the relation type unless such a
+** relation exists ("RELATION PASTED" / "RELATION EXISTS" / "ATTACH
+** Failed"); then sets the header's colon fields on the relation. With
+** RELATION ORVEN OVERRIDE the relation is made through the persistent
+** object layer, after a check of write access to the parent. 0, or -1 when
+** the relation could not be made (nor looked for). */
+int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus);
+/* Makes the relation as an instance of the run's relation class (ON_CLASS
+** of the RelationName column, else a class named like the first relation
+** type, else the standard relation class) with the class's POM DEFAULT
+** ATTRS FOR CLASS values; no row, no count. 0 or the failing status. */
+int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t *ptRelation);
+/* Appends the child to the folder's contents under the folder's lock
+** ("PASTED TO FOLDER" / "ALREADY IN FOLDER" / "FOLDER PASTE FAILED"). 0,
+** or -1 on failure. */
+int QOR_UPL_REL_paste_folder_object(tag_t tParent, tag_t tChild, char *pszStatus);
+/* Deletes the relation of the type between the two ("RELATION CUT" /
+** "RELATION DOES NOT EXIST" / "RELATION CUT Failed"). 0, or -1 on
+** failure. */
+int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus);
+/* Takes the child out of the folder under the folder's lock ("CUT FROM
+** FOLDER" / "NOT IN FOLDER" / "CUT FROM FOLDER Failed"). 0, or -1 on
+** failure. */
+int QOR_UPL_REL_cut_folder_object(tag_t tParent, tag_t tChild, char *pszStatus);
+/* Sets the header's colon fields whose code is the relation type's name on
+** the relation: tRelation, else the one of the type (tRelType, else the
+** type named pszRelation) between primary and secondary. Nothing to do
+** without colon fields: 0. Else "RELATION UPDATED" and 0, or "RELATION
+** UPDATE FAILED" and 1 (no relation) or the property update's result. */
+int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSecondaryObject,
+                               tag_t tRelType, const char *pszRelation);
+/* The relation that column iField of the line names into pszRelName (129
+** bytes) and *ptRelType; the defaults when the column is absent or its
+** cell empty (a null name gives ""). -1 with "RELATION TYPE NOT FOUND"
+** when the cell names no relation type (the cell's text stays in
+** pszRelName, cut to the buffer); 0 otherwise. */
+int QOR_UPL_REL_get_field_relation(int iField, const char *pszDefaultName, tag_t tDefaultType,
+                                   char *pszRelName, tag_t *ptRelType);
+
 /* ---- finding and attaching one related object ---- */
 
 /* The first of the parent's objects over the relation (the type, else the
@@ -114,18 +177,17 @@ void QOR_UPL_REL_set_attachment_types(void);
 int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
                           const char *pszObjectType, const char *pszObjectName,
                           const char *pszItemID, const char *pszRevID, tag_t *ptObject);
-/* Relates the child to the parent by a relation of the type, unless one of
-** that type links them already ("RELATION EXISTS", pszText untouched):
-** "RELATION PASTED" in the row and in pszText (at least 26 bytes), 0; a
-** failed creation is an error of the line, "ATTACH Failed", -1. */
-int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszText);
 /* Relates the child to the parent under the line's relation (RelationName
 ** cell, else RELATION NAME): the child's type and name and the relation in
 ** the row, a cut when CUT RELATIONS or a differing NEW RELATION NAME asks
-** for one, a paste when PASTE RELATIONS is on. -1 when a relation name of
+** for one, a paste when PASTE RELATIONS is on (under the new relation
+** after a cut, in a second row). A move whose new relation is not known
+** puts the child back under the relation just cut ("INVALID RELATION");
+** a cut without a new relation pastes nothing. -1 when a relation name of
 ** the line is no relation type (nothing cut or pasted); 0 otherwise, failed
 ** cuts and pastes recorded in the row and the line's errors. pszText (at
-** least 26 bytes) gets the result text of a change. */
+** least QOR_UPL_REL_STATUS_TEXT_SIZE bytes) gets the result text of a
+** change. */
 int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText);
 
 #endif

@@ -67,6 +67,22 @@ int FL_insert(tag_t folder, tag_t object, int position) {
   return status == 0 ? 0 : store_fail(status);
 }
 
+int FL_remove(tag_t folder, tag_t object) {
+  if (int status = need_store()) return status;
+  if (int status = need_folder(folder)) return status;
+  if (int status = need_changeable(folder)) return store_fail(status);
+  tag_t contents_attr = store_find_attr(store_find_class("Folder"), "contents");
+  int held_at = -1;
+  if (int status = store_find_value(folder, contents_attr, value_of_number(object), &held_at))
+    return store_fail(status);
+  if (held_at < 0) return -1;
+  StoreValues contents;
+  if (int status = store_get(folder, contents_attr, &contents)) return store_fail(status);
+  contents.erase(contents.begin() + held_at);
+  int status = store_set(folder, contents_attr, contents);
+  return status == 0 ? 0 : store_fail(status);
+}
+
 int FL_user_update_newstuff_folder(tag_t object) {
   if (int status = need_store()) return status;
   tag_t user = store_session().user;

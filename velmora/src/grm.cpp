@@ -38,10 +38,13 @@ int GRM_find_relation_type(const char *name, tag_t *rel_type) {
   return 0;
 }
 
-/* The stored relations of the type between the two objects, oldest first. */
+/* The stored relations of the type between the two objects, oldest first.
+** With a secondary object the search starts from it: a child has few
+** parents, while one parent may hold a great many relations. */
 static int query_relations(tag_t primary, tag_t secondary, tag_t rel_type, std::vector<tag_t> *found) {
-  std::vector<StoreCondition> conditions = {refers_to("primary_object", primary)};
+  std::vector<StoreCondition> conditions;
   if (secondary != NULLTAG) conditions.push_back(refers_to("secondary_object", secondary));
+  conditions.push_back(refers_to("primary_object", primary));
   if (rel_type != NULLTAG) conditions.push_back(refers_to("relation_type", rel_type));
   return store_query(store_find_class(GRM_RELATION_CLASS), conditions, 0, 0, found);
 }
@@ -55,6 +58,15 @@ int GRM_find_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t *rel
   std::vector<tag_t> found;
   if (int status = query_relations(primary, secondary, rel_type, &found)) return store_fail(status);
   if (!found.empty()) *relation = found[0];
+  return 0;
+}
+
+int GRM_ask_relation_type(tag_t relation, tag_t *rel_type) {
+  if (rel_type) *rel_type = NULLTAG;
+  if (int status = need_store()) return status;
+  if (rel_type == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(relation, GRM_RELATION_CLASS)) return store_fail(VM_invalid_tag);
+  *rel_type = tag_attr(relation, "relation_type");
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "upload_forms.h"
 #include "upload_pom_objects.h"
 #include "upload_relations.h"
+#include "velmora_fixture.h"
 
 using qor_test::contains;
 using qor_test::run_in_child;
@@ -164,7 +165,17 @@ TEST(ModuleColumns, KindsOfChildAndParent) {
 /* Every run's defaults at the header: the folder action and, in the folder
 ** modes, their widths; the forms switches by the mode word; the reference
 ** replace options; the mode number; the counters start at 0. */
-TEST(ModuleDefaults, ByModeWord) {
+/* The relation settings are looked up in the store: the run is logged
+** in when the header is met. */
+class ModuleDefaults : public qor_test::StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    ASSERT_EQ(login(), 0);
+  }
+};
+
+TEST_F(ModuleDefaults, ByModeWord) {
   const struct {
     const char *mode;
     int folder_action, name_width, status_width, create_forms, update_forms, mode_number;

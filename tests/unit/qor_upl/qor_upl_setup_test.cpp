@@ -49,6 +49,7 @@ class Setup : public qor_test::StoreFixture {
     ASSERT_EQ(login(), 0);
     qor_data_upload_init();
     QOR_UPL_register_functions();
+    QOR_UPL_modules_init();
     log_path = dir.file("parts.log");
     gpszOutputFile = log_path.data();
     gfpLog = std::fopen(log_path.c_str(), "w");

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data_line.h"
 #include "qor_data_upload.h"
 #include "qor_lib_strings.h"
 #include "qor_upl_bypass.h"
@@ -51,22 +52,10 @@ class SetDetails : public BuilderStoreTest {
 
   /* The next data line with the cells given from column 1 on. */
   void data_line(int line_number, std::initializer_list<const char *> cells = {}) {
-    giLineCount = line_number;
-    giLineRepeated = 0;
-    *gpiLineErrorCount = 0;
-    *gpiLineWarningCount = 0;
-    QOR_UPL_clear_line();
-    for (int i = 1; i < QOR_UPL_MAX_FIELDS; i++) gaszFields[i][0] = '\0';
-    int column = 1;
-    for (const char *cell : cells)
-      std::snprintf(gaszFields[column++], QOR_UPL_LINE_SIZE, "%s", cell);
+    start_data_line(line_number, cells);
   }
   /* The error messages of the current output line, one a line. */
-  std::string errors() const {
-    std::string text;
-    for (int i = 0; i < *gpiLineErrorCount; i++) text += std::string(gpaszErrorMessages[i]) + "\n";
-    return text;
-  }
+  std::string errors() const { return line_error_messages(); }
   static size_t count_of(const std::string &text, const std::string &part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;

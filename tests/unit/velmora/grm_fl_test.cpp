@@ -211,3 +211,51 @@ TEST_F(StoreFixture, EveryUserHasHomeAndNewstuffAndNewstuffCommitsAtOnce) {
   new_session();
   EXPECT_EQ(folder_contents(newstuffs[0]), std::vector<tag_t>{item});
 }
+
+/* A relation answers its type, also before it is saved; what is no relation
+** is refused. */
+TEST_F(StoreFixture, RelationsAnswerTheirType) {
+  ASSERT_EQ(login(), 0);
+  tag_t parent = saved_item("T-1"), child = saved_item("T-2");
+  tag_t ref = relation_type("ZANO_reference"), relation = NULLTAG, type = NULLTAG;
+  ASSERT_EQ(GRM_create_relation(parent, child, ref, NULLTAG, &relation), 0);
+  ASSERT_EQ(GRM_ask_relation_type(relation, &type), 0);
+  EXPECT_EQ(type, ref);
+  ASSERT_EQ(AOM_save(relation), 0);
+  new_session();
+  type = NULLTAG;
+  ASSERT_EQ(GRM_ask_relation_type(relation, &type), 0);
+  EXPECT_EQ(type, ref);
+  EXPECT_EQ(GRM_ask_relation_type(parent, &type), VM_invalid_tag);
+  EXPECT_EQ(type, NULLTAG);
+  EXPECT_EQ(GRM_ask_relation_type(NULLTAG, &type), VM_invalid_tag);
+}
+
+/* An object leaves a locked folder's contents (the others keep their
+** order) and is gone once the folder is saved; an object the folder does
+** not hold gives -1 and changes nothing; an unlocked folder is refused. */
+TEST_F(StoreFixture, FolderContentsLoseAnObjectUnderTheLock) {
+  ASSERT_EQ(login(), 0);
+  tag_t a = saved_item("R-1"), b = saved_item("R-2"), c = saved_item("R-3"), d = saved_item("R-4");
+  tag_t folder = NULLTAG;
+  ASSERT_EQ(FL_create("Bin", "", &folder), 0);
+  for (tag_t object : {a, b, c}) ASSERT_EQ(FL_insert(folder, object, 99999), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+  new_session();
+
+  EXPECT_EQ(FL_remove(folder, b), VM_not_locked);
+  EMH_clear_errors();
+  ASSERT_EQ(AOM_refresh(folder, TRUE), 0);
+  ASSERT_EQ(FL_remove(folder, b), 0);
+  EXPECT_EQ(FL_remove(folder, b), -1);
+  EXPECT_EQ(FL_remove(folder, d), -1);
+  int n_errors = 0;
+  EMH_ask_errors(&n_errors, nullptr, nullptr, nullptr);
+  EXPECT_EQ(n_errors, 0); /* "not in the folder" is no error */
+  EXPECT_EQ(folder_contents(folder), (std::vector<tag_t>{a, c}));
+  ASSERT_EQ(AOM_save(folder), 0);
+  ASSERT_EQ(AOM_refresh(folder, FALSE), 0);
+  new_session();
+  EXPECT_EQ(folder_contents(folder), (std::vector<tag_t>{a, c}));
+  EXPECT_EQ(FL_remove(a, c), VM_wrong_class);
+}

@@ -25,6 +25,11 @@ int FL_create(const char *name, const char *desc, tag_t *folder);
 ** nothing. The contents are stored by the folder's save. */
 int FL_insert(tag_t folder, tag_t object, int position);
 
+/* Takes the object out of a folder that is new or locked by the session;
+** -1 (nothing pushed, nothing changed) when the folder does not hold it.
+** The contents are stored by the folder's save. */
+int FL_remove(tag_t folder, tag_t object);
+
 /* Appends the stored object to the session user's Newstuff folder and
 ** commits at once (no lock, no save); FL_already_in_folder when it is
 ** there already. */

@@ -16,6 +16,8 @@ int GRM_find_relation_type(const char *name, tag_t *rel_type);
 /* The stored relation of the type between the two objects; none: 0 and
 ** NULLTAG. */
 int GRM_find_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t *relation);
+/* The relation type of a relation (stored or new). */
+int GRM_ask_relation_type(tag_t relation, tag_t *rel_type);
 /* A new, unsaved relation of the type from primary to secondary. Refused
 ** with VM_relation_exists when the two already have a stored relation of
 ** that type. */
