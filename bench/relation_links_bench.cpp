@@ -2,7 +2,8 @@
 ** stores holding 1,000 to 100,000 relations: a paste that finds the
 ** relation there already (one indexed lookup), and a paste that makes a new
 ** one (the lookup, the parent's lock, the relation's and the parent's
-** saves). The cost per call must not grow with the store's relations. The
+** saves); and the object finder's workspace search by type and name among
+** as many named items. The cost per call must not grow with the store. The
 ** peak memory of the process is reported as a counter.
 **
 ** Each store is built once per run in the system's temporary folder, with
@@ -27,6 +28,7 @@
 #include "toolkit_util.h"
 #include "upload_relations.h"
 #include "velmora/admin.h"
+#include "velmora/mem.h"
 #include "velmora/velmora.h"
 
 namespace {
@@ -49,6 +51,8 @@ std::map<int, BenchStore> gStores;
 void fill_store(BenchStore *bs, int relations) {
   tag_t item_class = store_find_class("Item");
   tag_t id_attr = store_find_attr(item_class, "item_id");
+  tag_t name_attr = store_find_attr(item_class, "object_name");
+  tag_t type_attr_of_item = store_find_attr(item_class, "object_type");
   tag_t rel_class = store_find_class("ZanoRelation");
   tag_t primary = store_find_attr(rel_class, "primary_object");
   tag_t secondary = store_find_attr(rel_class, "secondary_object");
@@ -64,7 +68,10 @@ void fill_store(BenchStore *bs, int relations) {
   }
   for (int i = 0; i < relations; i++) {
     tag_t child = NULLTAG, relation = NULLTAG;
-    store_insert_object(item_class, {{id_attr, {value_of_text("CHILD-" + std::to_string(i))}}},
+    store_insert_object(item_class,
+                        {{id_attr, {value_of_text("CHILD-" + std::to_string(i))}},
+                         {name_attr, {value_of_text("Child " + std::to_string(i))}},
+                         {type_attr_of_item, {value_of_text("Item")}}},
                         &child);
     store_insert_object(rel_class,
                         {{primary, {value_of_number(bs->parents[0])}},
@@ -153,6 +160,23 @@ static void BM_PasteNew(benchmark::State &state) {
   report_memory(state);
 }
 BENCHMARK(BM_PasteNew)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+/* The workspace search of the object finder by type and name, one name a
+** call among the store's named items. */
+static void BM_WorkspaceSearch(benchmark::State &state) {
+  const BenchStore &bs = login_to((int)state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string name = "Child " + std::to_string((i++ * 7919) % bs.children.size());
+    int n = 0;
+    tag_t *found = nullptr;
+    if (QOR_UPL_OBJ_find_wsom_objects("Item", name.c_str(), "", "", &n, &found) != 0 || n != 1)
+      state.SkipWithError("search failed");
+    MEM_free(found);
+  }
+  report_memory(state);
+}
+BENCHMARK(BM_WorkspaceSearch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

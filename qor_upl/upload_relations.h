@@ -19,12 +19,19 @@
 ** rel_pos (header columns; the two kinds by
 ** QOR_UPL_REL_set_attachment_types), the one-name memory of get_rel_type,
 ** the relations summary counters (raised by the primitives), and the
-** relation class kept by QOR_UPL_REL_create_grm_with_pom (the sources of
-** the primitives are in relations/).
+** relation class kept by QOR_UPL_REL_create_grm_with_pom. The general
+** object finder's records belong to their users and change only through
+** the finder's calls. Companions in relations/: upload_relations_links.cpp
+** (the link primitives), upload_relations_finder.cpp (the finder's record,
+** walk, item lookups, workspace search and PUID lookups) and
+** upload_relations_search.cpp (the search driver and the parent and child
+** searches).
 */
 #ifndef UPLOAD_RELATIONS_H
 #define UPLOAD_RELATIONS_H
 
+#include "qor_upl_object_helpers.h"
+#include "upload_items.h"
 #include "velmora/types.h"
 
 /* Most characters of a relation name: a longer one is refused. */
@@ -189,5 +196,99 @@ int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
 ** least QOR_UPL_REL_STATUS_TEXT_SIZE bytes) gets the result text of a
 ** change. */
 int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText);
+
+/* ---- the general object finder ----
+** One record holds a search's columns and texts, the owning object and
+** relation it searches below, the objects found and the current one. Its
+** user keeps it (for a line or for the run), sets it up with
+** QOR_UPL_OBJ_init_structure, presets it, runs one search, walks the found
+** objects, and frees ptObjects (MEM_free) before the record is searched
+** again: every search that makes a list overwrites the pointer. */
+
+/* Texts of the record: types, names and ids hold 128 characters, owner and
+** group names 32, the status text 239. */
+#define QOR_UPL_OBJ_TEXT_SIZE 129
+#define QOR_UPL_OBJ_USER_SIZE 33
+#define QOR_UPL_OBJ_STATUS_SIZE 240
+
+typedef struct QOR_UPL_OBJ_gen_obj_data_s {
+  int iItemIDField; /* a non-empty cell there starts the item search */
+  int iRevIDField;  /* traced; the item search takes its columns from ifdItemFieldsData */
+  int iTypeField;
+  int iNameField;
+  int iCCNameField; /* counted only from position 2 */
+  int iSCNameField; /* counted only from position 2 */
+  int iOwnerField;
+  int iGroupField;
+  char szType[QOR_UPL_OBJ_TEXT_SIZE]; /* the type searched: the caller's default or the cell */
+  char szName[QOR_UPL_OBJ_TEXT_SIZE];
+  char szItemID[QOR_UPL_OBJ_TEXT_SIZE]; /* of the current object */
+  char szRevID[QOR_UPL_OBJ_TEXT_SIZE];
+  int iObjectIndex; /* the current object's index in ptObjects */
+  int iObjectCount; /* -1: no list made yet */
+  tag_t *ptObjects; /* MEM array; the record's user frees it */
+  char szOwningRelationType[QOR_UPL_OBJ_TEXT_SIZE];
+  tag_t tOwningRelationType;
+  tag_t tOwningObject; /* NULLTAG: a workspace search */
+  QOR_UPL_item_data_t idItem;
+  QOR_UPL_REL_object_type_t otParentType; /* of tOwningObject; a folder lists its contents */
+  QOR_UPL_object_data_t odData;           /* the current object's details */
+  tag_t tObject;                          /* the current object; NULLTAG none */
+  char szObjectType[QOR_UPL_OBJ_TEXT_SIZE];
+  char szObjectName[QOR_UPL_OBJ_TEXT_SIZE];
+  QOR_UPL_REL_object_type_t otRequiredType; /* the kind the relation options ask for */
+  QOR_UPL_REL_object_type_t otObjectType;   /* the current object's kind */
+  char szStatus[QOR_UPL_OBJ_STATUS_SIZE];
+  int iBuildLine; /* 1: the finder reports into the current output row */
+  char szOwner[QOR_UPL_OBJ_USER_SIZE];
+  char szGroup[QOR_UPL_OBJ_USER_SIZE];
+  QOR_UPL_item_fields_data_t ifdItemFieldsData; /* its item pointer is idItem */
+} QOR_UPL_OBJ_gen_obj_data_t;
+
+/* Resets the record: no columns, texts or objects, count -1, output on,
+** the item-fields record reset for the header's item columns. */
+void QOR_UPL_OBJ_init_structure(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+/* The current object's kind: item, revision, dataset, form, folder (the
+** first that its class is or descends from), else other (NULLTAG too). */
+void QOR_UPL_REL_set_object_type_enum(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+/* Make the first, the next or the index-th found object current; past the
+** last one none is (the texts keep the last object's). 0. */
+int QOR_UPL_OBJ_get_first_object(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+int QOR_UPL_OBJ_get_next_object(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+int QOR_UPL_OBJ_get_object_by_index(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData, int iIndex);
+/* The existing item and revision of the line's ItemID and RevID cells into
+** the item record (nothing done for no ItemID cell); the status text
+** (240 bytes) and, with iBuildLine, the row tell what was found. 0. */
+int QOR_UPL_OBJ_find_item_rev(QOR_UPL_item_data_t *pidItem, int iItemIDField, int iRevIDField,
+                              char *pszStatus, int iBuildLine);
+/* The same with the item-fields record's columns, .KEY columns and the
+** same-item shortcut; its labels name the status words. 0. */
+int QOR_UPL_OBJ_find_item_rev_inc_keys(QOR_UPL_item_fields_data_t *pifdItemFieldsData);
+/* The workspace objects of the type, name, owner and group (empty: any);
+** several versions of one dataset count once, as its current version. An
+** owner or group that names nobody, or a failed search, is an error of the
+** line and a non-zero status with nothing found. */
+int QOR_UPL_OBJ_find_wsom_objects(const char *pszObjectType, const char *pszObjectName,
+                                  const char *pszObjectOwner, const char *pszObjectGroup,
+                                  int *piCount, tag_t **pptObjects);
+/* The object of the line's ParentPUID (ChildPUID) cell, of the class its
+** ParentClass (ChildClass) cell names ("X..." X or below, "X" exactly X),
+** becomes the only found object: 0. -1 with an error of the line, and the
+** record as it was, when there is none or its class does not match. */
+int QOR_UPL_OBJ_find_primary_object_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+int QOR_UPL_OBJ_find_secondary_object_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+/* Finds the objects the record's columns name on this line: an item or
+** revision, a context, the type and name among the owning object's related
+** objects or folder contents, or a workspace search; the first found is
+** current. -2 without any search column (record unchanged); -1 for a
+** missing required revision or search name, or a cell too long for the
+** record (an error of the line); a failed search's status; else 0. */
+int QOR_UPL_OBJ_find_general_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+/* The search with the parent's (child's) columns and required kind, the
+** relation options' default type and owning relation; UPDATE LATEST REV
+** is back to its value when they return. The relation lookup's status
+** when the relation names no type, else the search's result. */
+int QOR_UPL_OBJ_find_primary_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+int QOR_UPL_OBJ_find_secondary_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
 
 #endif

@@ -223,6 +223,21 @@ int AE_ask_dataset_num_revs(tag_t dataset, int *n) {
   return 0;
 }
 
+int AE_ask_dataset_at(tag_t dataset, int index, tag_t *version) {
+  if (version) *version = NULLTAG;
+  if (int status = need_store()) return status;
+  if (version == nullptr || index < 0) return store_fail(VM_invalid_argument);
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  tag_t anchor = NULLTAG;
+  if (int status = find_anchor(dataset, &anchor)) return store_fail(status);
+  StoreValues versions{value_of_number(dataset)}; /* a dataset without a series is its own */
+  if (anchor != NULLTAG)
+    if (int status = store_get_by_name(anchor, "versions", &versions)) return store_fail(status);
+  if ((size_t)index >= versions.size()) return store_fail(VM_index_out_of_range);
+  *version = (tag_t)versions[(size_t)index].number;
+  return 0;
+}
+
 /* The stored files that the older versions refer to and the current one
 ** does not: the candidates to go with them. */
 static std::vector<tag_t> files_of_older_versions(tag_t dataset, const StoreValues &versions) {

@@ -481,3 +481,34 @@ TEST(UserExits, NewFileNamesArePlainUniqueAndBounded) {
   EXPECT_LE(std::strlen(name), 128u);
   MEM_free(name);
 }
+
+/* Every version of a series answers the current one at index 0 and the
+** older ones from the newest down; past the oldest is refused. */
+TEST_F(VolumeStore, EveryVersionAnswersItsSeries) {
+  ASSERT_EQ(login(), 0);
+  tag_t dataset = make_dataset("TextDoc", "Series"), version = NULLTAG;
+  ASSERT_EQ(AE_ask_dataset_at(dataset, 0, &version), 0);
+  EXPECT_EQ(version, dataset); /* never saved as a new version: its own series */
+  EXPECT_EQ(AE_ask_dataset_at(dataset, 1, &version), VM_index_out_of_range);
+  EXPECT_EQ(version, NULLTAG);
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(AOM_refresh(dataset, TRUE), 0);
+    ASSERT_EQ(AOM_save(dataset), 0);
+    ASSERT_EQ(AOM_refresh(dataset, FALSE), 0);
+  }
+  std::vector<tag_t> all = datasets_named("Series"); /* creation order: current, first, second */
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], dataset);
+  for (tag_t member : all) {
+    ASSERT_EQ(AE_ask_dataset_at(member, 0, &version), 0);
+    EXPECT_EQ(version, dataset);
+    ASSERT_EQ(AE_ask_dataset_at(member, 1, &version), 0);
+    EXPECT_EQ(version, all[2]); /* the newest older version */
+    ASSERT_EQ(AE_ask_dataset_at(member, 2, &version), 0);
+    EXPECT_EQ(version, all[1]);
+  }
+  EXPECT_EQ(AE_ask_dataset_at(dataset, 3, &version), VM_index_out_of_range);
+  EXPECT_EQ(AE_ask_dataset_at(dataset, -1, &version), VM_invalid_argument);
+  tag_t not_a_dataset = qor_test::saved_item("S-1");
+  EXPECT_NE(AE_ask_dataset_at(not_a_dataset, 0, &version), 0);
+}

@@ -46,6 +46,10 @@ int AE_save_myself(tag_t dataset);
 /* The number of versions the dataset's series keeps (1 for a dataset never
 ** saved as a new version). */
 int AE_ask_dataset_num_revs(tag_t dataset, int *n);
+/* The version at the index of the dataset's series: 0 the current one,
+** then the older ones from the newest down; VM_index_out_of_range past the
+** oldest. Any version of the series answers for the whole series. */
+int AE_ask_dataset_at(tag_t dataset, int index, tag_t *version);
 /* Deletes every version but the current one (WRITE access to the dataset;
 ** refused for another site's), with the stored files that only the deleted
 ** versions referred to. */
