@@ -296,3 +296,42 @@ TEST_F(RelationClass, ANewTypeUnloadsThePreviousRelation) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A header's colon fields coded with the relation type's name are set on
+** every relation a paste makes or finds, under the relation's lock; a
+** header without colon fields writes no update word. */
+TEST_F(RelationClass, ColonFieldsOfTheRelationTypeOnEveryPaste) {
+  giRelOrvenOverride = 0;
+  std::snprintf(gszLine, sizeof gszLine, "%s", "!~Approval:approver");
+  ASSERT_EQ(process_header(), 0);
+  const struct {
+    tag_t child, type;
+    const char *cell, *status, *approver;
+  } cases[] = {
+      {first, approval, "dave", "RELATION PASTED, RELATION UPDATED", "dave"},
+      {first, approval, "erin", "RELATION EXISTS, RELATION UPDATED", "erin"},
+      {second, spec, "frank", "RELATION PASTED, RELATION UPDATED", nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.cell);
+    data_line(10, {c.cell});
+    char text[QOR_UPL_REL_STATUS_TEXT_SIZE] = "";
+    EXPECT_EQ(QOR_UPL_REL_paste_grm_object(alices.rev, c.child, c.type, text), 0) << errors();
+    EXPECT_EQ(column(QOR_UPL_COL_STATUS), c.status);
+    EXPECT_EQ(errors(), "");
+    tag_t relation = NULLTAG;
+    ASSERT_EQ(GRM_find_relation(alices.rev, c.child, c.type, &relation), 0);
+    if (c.approver != nullptr) {
+      EXPECT_EQ(qor_test::text_value(relation, "approver"), c.approver);
+    }
+  }
+  gplColonFieldsList.count = 0;
+  data_line(11);
+  char text[QOR_UPL_REL_STATUS_TEXT_SIZE] = "";
+  EXPECT_EQ(QOR_UPL_REL_paste_grm_object(alices.rev, first, approval, text), 0);
+  EXPECT_EQ(column(QOR_UPL_COL_STATUS), "RELATION EXISTS");
+}
+
+}  // namespace
