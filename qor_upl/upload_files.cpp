@@ -3,6 +3,8 @@
 */
 #include "upload_files.h"
 
+#include "files/upload_files_internal.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +37,9 @@ char *gpszUpdateFormRefName = nullptr;
 int giUpdateFormRefName = 0;
 char *gpszFileRefReplaceOption = nullptr;
 char *gpszFormRefReplaceOption = nullptr;
+
+int giSameDataset = 0;
+int giImportFiles = 0;
 
 static const char kszMatchFileName[] = "MATCH FILE NAME";
 static char sszFileRefReplaceDefault[] = "MATCH FILE NAME";

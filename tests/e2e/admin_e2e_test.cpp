@@ -280,3 +280,36 @@ TEST(AdminCommand, RefusesSiteIdsFoldersAndSchemaFilesItCannotUse) {
   ASSERT_EQ(run_program("velmora/velmora_admin", "print Site", store, dir, &output, &error), 0);
   EXPECT_NE(output.find("site_id=2147483647"), std::string::npos) << output;
 }
+
+TEST(AdminCommand, GrantsVolumesAndSetsDefaultVolumes) {
+  TempDir dir;
+  E2eStore store = make_e2e_store(dir);
+  std::string output, error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "add-volume v1 '" + dir.path + "'", store, dir,
+                        &output, &error),
+            0)
+      << error;
+  const char *commands[] = {"grant-volume v1 user alice", "grant-volume v1 group dba",
+                            "default-volume user alice v1", "default-volume group Engineering v1"};
+  for (const char *command : commands)
+    EXPECT_EQ(run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
+        << command << ": " << error;
+  const char *refused[] = {"grant-volume v2 user alice", "grant-volume v1 user nobody",
+                           "grant-volume v1 site alice", "default-volume user alice v2"};
+  for (const char *command : refused)
+    EXPECT_EQ(run_program("velmora/velmora_admin", command, store, dir, &output, &error), 1)
+        << command;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print Volume", store, dir, &output, &error), 0);
+  EXPECT_NE(output.find("User:alice"), std::string::npos) << output;
+  EXPECT_NE(output.find("Group:dba"), std::string::npos) << output;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 0);
+  EXPECT_EQ(count_of(output, "default_volume=Volume:v1"), 1u) << output;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print Group", store, dir, &output, &error), 0);
+  EXPECT_EQ(count_of(output, "default_volume=Volume:v1"), 1u) << output;
+  /* taken away again */
+  EXPECT_EQ(run_program("velmora/velmora_admin", "default-volume user alice", store, dir, &output,
+                        &error),
+            0);
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 0);
+  EXPECT_EQ(count_of(output, "default_volume=Volume:v1"), 0u) << output;
+}

@@ -1,5 +1,6 @@
 #include "store_fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -220,6 +221,25 @@ StoreBuilder &StoreBuilder::site(const char *name, int site_id) {
 StoreBuilder &StoreBuilder::unit(const char *symbol, const char *name) {
   open_for_admin(path);
   ok(VELMORA_add_unit(symbol, name != nullptr ? name : symbol), "VELMORA_add_unit");
+  return *this;
+}
+
+StoreBuilder &StoreBuilder::volume(const char *name, const std::string &folder) {
+  mkdir(folder.c_str(), 0700);
+  open_for_admin(path);
+  ok(VELMORA_add_volume(name, folder.c_str()), "VELMORA_add_volume");
+  return *this;
+}
+
+StoreBuilder &StoreBuilder::volume_access(const char *volume, const char *kind, const char *who) {
+  open_for_admin(path);
+  ok(VELMORA_grant_volume_access(volume, kind, who), "VELMORA_grant_volume_access");
+  return *this;
+}
+
+StoreBuilder &StoreBuilder::default_volume(const char *kind, const char *who, const char *volume) {
+  open_for_admin(path);
+  ok(VELMORA_set_default_volume(kind, who, volume), "VELMORA_set_default_volume");
   return *this;
 }
 

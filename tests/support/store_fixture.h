@@ -65,6 +65,12 @@ class StoreBuilder {
   StoreBuilder &role(const char *name);
   StoreBuilder &site(const char *name, int site_id);
   StoreBuilder &unit(const char *symbol, const char *name = nullptr);
+  /* A volume on the folder (made when missing); who may write to it (kind
+  ** "user" or "group"; nobody listed: everyone); a user's or group's
+  ** default volume. */
+  StoreBuilder &volume(const char *name, const std::string &folder);
+  StoreBuilder &volume_access(const char *volume, const char *kind, const char *who);
+  StoreBuilder &default_volume(const char *kind, const char *who, const char *volume);
 
   /* An item of the type with one revision and both master forms, made and
   ** saved by the owner. */

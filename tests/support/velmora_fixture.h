@@ -62,6 +62,16 @@ inline std::string property_text(tag_t object, const char *property) {
   return text;
 }
 
+/* The name of the group the session works in. */
+inline std::string session_group_name() {
+  tag_t member = NULLTAG, group = NULLTAG;
+  char name[SA_group_name_size_c + 1] = "";
+  EXPECT_EQ(POM_ask_member(&member), 0);
+  EXPECT_EQ(SA_ask_groupmember_group(member, &group), 0);
+  EXPECT_EQ(SA_ask_group_name(group, name), 0);
+  return name;
+}
+
 /* A folder's contents in their stored order. */
 inline std::vector<tag_t> folder_contents(tag_t folder) {
   int n = 0;

@@ -284,6 +284,44 @@ int VELMORA_add_volume(const char *name, const char *path) {
   return add_object("Volume", {{"name", {value_of_text(name)}}, {"path", {value_of_text(path)}}}, &volume);
 }
 
+/* The user (kind "user", by id) or group (kind "group", by name); NULLTAG
+** for another kind or a name that names none. */
+static tag_t user_or_group(const char *kind, const char *name) {
+  if (kind == nullptr || name == nullptr) return NULLTAG;
+  if (std::strcmp(kind, "user") == 0) return find_by_key("User", "user_id", name);
+  if (std::strcmp(kind, "group") == 0) return find_by_key("Group", "name", name);
+  return NULLTAG;
+}
+
+int VELMORA_grant_volume_access(const char *volume, const char *kind, const char *name) {
+  if (int status = need_store()) return status;
+  tag_t volume_tag = volume != nullptr ? find_by_key("Volume", "name", volume) : NULLTAG;
+  tag_t holder = user_or_group(kind, name);
+  if (volume_tag == NULLTAG || holder == NULLTAG) return store_fail(VM_invalid_argument);
+  const char *list_name = std::strcmp(kind, "user") == 0 ? "access_users" : "access_groups";
+  StoreValues list;
+  if (int status = store_get_by_name(volume_tag, list_name, &list)) return store_fail(status);
+  for (const StoreValue &value : list)
+    if (!value.is_null && (tag_t)value.number == holder) return 0;
+  list.push_back(value_of_number(holder));
+  int status = store_put_committed(volume_tag, list_name, list);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int VELMORA_set_default_volume(const char *kind, const char *name, const char *volume) {
+  if (int status = need_store()) return status;
+  tag_t holder = user_or_group(kind, name);
+  StoreValue value; /* null: no default volume */
+  if (volume != nullptr && *volume != '\0') {
+    tag_t volume_tag = find_by_key("Volume", "name", volume);
+    if (volume_tag == NULLTAG) return store_fail(VM_invalid_argument);
+    value = value_of_number(volume_tag);
+  }
+  if (holder == NULLTAG) return store_fail(VM_invalid_argument);
+  int status = store_put_committed(holder, "default_volume", {value});
+  return status == 0 ? 0 : store_fail(status);
+}
+
 int VELMORA_add_unit(const char *symbol, const char *name) {
   if (symbol == nullptr || *symbol == '\0') return store_fail(VM_invalid_argument);
   if (int status = need_store()) return status;

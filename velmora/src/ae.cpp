@@ -6,8 +6,8 @@
 ** parallel lists (ref_names, ref_types, ref_objects), in the order they were
 ** added. The versions of a dataset form a series, a DatasetAnchor whose
 ** "versions" list holds the current version first, then the older ones from
-** the newest down; a dataset that was never saved as a new version has no
-** anchor yet and is the only version of its series.
+** the newest down. A dataset's first save makes its series, which then
+** holds it alone.
 */
 #include "velmora/ae.h"
 
@@ -159,7 +159,35 @@ int AE_save_myself(tag_t dataset) {
   if (int status = need_store()) return status;
   if (int status = need_object_of(dataset, "Dataset")) return status;
   if (tag_attr(dataset, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
-  int status = store_save(dataset, false);
+  int status = ae_is_first_save(dataset) ? ae_save_first_version(dataset, false) : store_save(dataset, false);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int AE_ask_dataset_id_rev(tag_t dataset, char **id, char **rev) {
+  if (id) *id = nullptr;
+  if (rev) *rev = nullptr;
+  if (int status = need_store()) return status;
+  if (id == nullptr || rev == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  *id = mem_text(text_attr(dataset, "dataset_id"));
+  *rev = mem_text(text_attr(dataset, "dataset_rev"));
+  return 0;
+}
+
+/* Fails unless the dataset is new or locked by this session, so that a
+** change of its lists is never refused half-way. */
+static int need_writable(tag_t dataset) {
+  StoreLoadState state = store_load_state(dataset);
+  return state.is_new || state.locked ? 0 : store_fail(VM_not_locked);
+}
+
+int AE_set_dataset_id_rev(tag_t dataset, const char *id, const char *rev) {
+  if (int status = need_store()) return status;
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  if (id == nullptr || rev == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = need_writable(dataset)) return status;
+  int status = set_by_name(dataset, "dataset_id", {value_of_text(id)});
+  if (status == 0) status = set_by_name(dataset, "dataset_rev", {value_of_text(rev)});
   return status == 0 ? 0 : store_fail(status);
 }
 
@@ -207,6 +235,87 @@ int ae_save_new_version(tag_t dataset) {
   /* Last, so that a failure before leaves the loaded dataset as it was. */
   if (int status = store_save(dataset, false)) return status;
   return tx.commit();
+}
+
+bool ae_is_first_save(tag_t object) {
+  StoreLoadState state = store_load_state(object);
+  return state.loaded && state.is_new && object_is_a(object, "Dataset");
+}
+
+int ae_save_first_version(tag_t dataset, bool discard) {
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  tag_t anchor_class = store_find_class("DatasetAnchor"), anchor = NULLTAG;
+  std::map<tag_t, StoreValues> values;
+  values[store_find_attr(anchor_class, "versions")] = {value_of_number(dataset)};
+  values[store_find_attr(anchor_class, "highest_revision")] = {value_of_number(1)};
+  if (int status = store_insert_object(anchor_class, values, &anchor)) return status;
+  if (int status = store_save(dataset, discard)) return status;
+  return tx.commit();
+}
+
+int ae_series_deleted_with(const std::vector<tag_t> &objects, std::vector<tag_t> *series) {
+  series->clear();
+  for (tag_t object : objects) {
+    if (!object_is_a(object, "Dataset") || store_load_state(object).is_new) continue;
+    tag_t anchor = NULLTAG;
+    if (int status = find_anchor(object, &anchor)) return status;
+    bool known = anchor == NULLTAG;
+    for (tag_t taken : *series) known = known || taken == anchor;
+    if (known) continue;
+    StoreValues versions;
+    if (int status = store_get_by_name(anchor, "versions", &versions)) return status;
+    bool all_going = true;
+    for (const StoreValue &version : versions) {
+      bool going = false;
+      for (tag_t other : objects) going = going || (int64_t)other == version.number;
+      all_going = all_going && going;
+    }
+    if (all_going) series->push_back(anchor);
+  }
+  return 0;
+}
+
+int AE_ask_dataset_anchor(tag_t dataset, tag_t *anchor) {
+  if (anchor) *anchor = NULLTAG;
+  if (int status = need_store()) return status;
+  if (anchor == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  if (int status = find_anchor(dataset, anchor)) return store_fail(status);
+  return *anchor != NULLTAG ? 0 : store_fail(AE_no_version_series);
+}
+
+/* The series' versions, the current one first. */
+static int series_versions(tag_t anchor, StoreValues *versions) {
+  if (int status = need_object_of(anchor, "DatasetAnchor")) return status;
+  int status = store_get_by_name(anchor, "versions", versions);
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int AE_ask_anchor_rev_index(tag_t anchor, tag_t dataset, int *index) {
+  if (index) *index = 0;
+  if (int status = need_store()) return status;
+  if (index == nullptr) return store_fail(VM_invalid_argument);
+  StoreValues versions;
+  if (int status = series_versions(anchor, &versions)) return status;
+  for (size_t i = 0; i < versions.size(); i++) {
+    if (!versions[i].is_null && (tag_t)versions[i].number == dataset) {
+      *index = (int)i;
+      return 0;
+    }
+  }
+  return store_fail(VM_invalid_argument);
+}
+
+int AE_ask_anchor_highest_revision(tag_t anchor, int *highest) {
+  if (highest) *highest = 0;
+  if (int status = need_store()) return status;
+  if (highest == nullptr) return store_fail(VM_invalid_argument);
+  StoreValues versions, number;
+  if (int status = series_versions(anchor, &versions)) return status;
+  if (int status = store_get_by_name(anchor, "highest_revision", &number)) return store_fail(status);
+  *highest = number.empty() || number[0].is_null ? (int)versions.size() : (int)number[0].number;
+  return 0;
 }
 
 int AE_ask_dataset_num_revs(tag_t dataset, int *n) {
@@ -329,11 +438,22 @@ static int set_refs(tag_t dataset, const std::vector<std::string> &names, const 
   return status;
 }
 
-/* Fails unless the dataset is new or locked by this session, so that a
-** change of its lists is never refused half-way. */
-static int need_writable(tag_t dataset) {
-  StoreLoadState state = store_load_state(dataset);
-  return state.is_new || state.locked ? 0 : store_fail(VM_not_locked);
+int AE_ask_dataset_named_ref(tag_t dataset, const char *ref_name, int *ref_type, tag_t *ref_object) {
+  if (ref_type) *ref_type = 0;
+  if (ref_object) *ref_object = NULLTAG;
+  if (int status = need_store()) return status;
+  if (ref_name == nullptr || ref_type == nullptr || ref_object == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = need_object_of(dataset, "Dataset")) return status;
+  std::vector<std::string> names = text_list(dataset, "ref_names");
+  std::vector<int64_t> types = number_list(dataset, "ref_types");
+  std::vector<int64_t> objects = number_list(dataset, "ref_objects");
+  for (size_t i = 0; i < names.size() && i < types.size() && i < objects.size(); i++) {
+    if (names[i] != ref_name) continue;
+    *ref_type = (int)types[i];
+    *ref_object = (tag_t)objects[i];
+    return 0;
+  }
+  return 0;
 }
 
 int AE_add_dataset_named_ref(tag_t dataset, const char *ref_name, int ref_type, tag_t ref_object) {

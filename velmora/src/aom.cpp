@@ -74,7 +74,9 @@ int AOM_save(tag_t object) {
                    object_is_a(object, "VariantExprBlock");
   if (object_is_a(object, "PSBOMViewRevision") && ps_has_pending(object)) status = ps_store_structure(object, {});
   else if (structure && !store_load_state(object).dirty) status = 0;
-  else status = ae_is_versioned_save(object) ? ae_save_new_version(object) : item_save(object);
+  else if (ae_is_versioned_save(object)) status = ae_save_new_version(object);
+  else if (ae_is_first_save(object)) status = ae_save_first_version(object, false);
+  else status = item_save(object);
   return status == 0 ? 0 : store_fail(status);
 }
 
@@ -86,7 +88,11 @@ int AOM_delete(tag_t object) {
   if (store_load_state(object).is_new) return store_unload(object) == 0 ? 0 : store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
-  int status = variant_delete_takes_parts({object}) ? variant_delete_with_parts({object}) : store_delete({object});
+  /* A dataset's version series goes with its last version. */
+  std::vector<tag_t> deleting = {object}, series;
+  if (int status = ae_series_deleted_with(deleting, &series)) return store_fail(status);
+  deleting.insert(deleting.end(), series.begin(), series.end());
+  int status = variant_delete_takes_parts(deleting) ? variant_delete_with_parts(deleting) : store_delete(deleting);
   return status == 0 ? 0 : store_fail(status);
 }
 

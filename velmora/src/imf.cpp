@@ -53,9 +53,12 @@ static std::string base_name(const std::string &path) {
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-/* The session's current volume: the user's default volume, else the first
-** volume of the store; NULLTAG when the store has none. */
+/* The session's current volume: the one VM_set_current_volume chose, else
+** the user's default volume, else the first volume of the store; NULLTAG
+** when the store has none. */
 static int current_volume(tag_t *volume) {
+  *volume = store_session().volume;
+  if (*volume != NULLTAG) return 0;
   *volume = tag_attr(store_session().user, "default_volume");
   if (*volume != NULLTAG) return 0;
   std::vector<tag_t> volumes;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ae_internal.h"
 #include "bom_internal.h"
 #include "imf_internal.h"
 #include "store/store.h"
@@ -246,7 +247,9 @@ int POM_refresh_instances_any_class(int n, const tag_t *objects, int lock) {
 }
 
 int POM_save_instances(int n, const tag_t *objects, logical discard) {
-  return each_object(n, objects, [&](tag_t object) { return store_save(object, discard != 0); });
+  return each_object(n, objects, [&](tag_t object) {
+    return ae_is_first_save(object) ? ae_save_first_version(object, discard != 0) : store_save(object, discard != 0);
+  });
 }
 
 int POM_save_required(tag_t object, logical *required) {
@@ -270,7 +273,10 @@ int POM_delete_instances(int n, const tag_t *objects) {
   if (n < 0 || (n > 0 && objects == nullptr)) return store_fail(VM_invalid_argument);
   /* The volume files of deleted file objects go with them, and the parts
   ** of legacy options and expression blocks with those. */
-  std::vector<tag_t> deleting(objects, objects + n);
+  std::vector<tag_t> deleting(objects, objects + n), series;
+  /* A dataset's version series goes with its last version. */
+  if (int status = ae_series_deleted_with(deleting, &series)) return store_fail(status);
+  deleting.insert(deleting.end(), series.begin(), series.end());
   if (variant_delete_takes_parts(deleting)) return check(variant_delete_with_parts(deleting));
   return check(imf_delete_objects(deleting));
 }

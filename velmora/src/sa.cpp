@@ -77,6 +77,41 @@ int SA_ask_user_login_group(tag_t user, tag_t *group) {
   return 0;
 }
 
+/* The name of the volume the object's default_volume names; "" for none. */
+static int ask_default_volume(tag_t object, const char *class_name, char *name) {
+  if (name) name[0] = '\0';
+  if (int status = need_store()) return status;
+  if (name == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(object, class_name)) return store_fail(VM_invalid_tag);
+  tag_t volume = tag_attr(object, "default_volume");
+  if (volume == NULLTAG) return 0;
+  if (!copy_to_buffer(text_attr(volume, "name"), name, SA_volume_name_size_c + 1)) return store_fail(VM_value_too_long);
+  return 0;
+}
+
+int SA_ask_user_default_volume(tag_t user, char name[SA_volume_name_size_c + 1]) {
+  return ask_default_volume(user, "User", name);
+}
+
+int SA_ask_group_volume_name(tag_t group, char name[SA_volume_name_size_c + 1]) {
+  return ask_default_volume(group, "Group", name);
+}
+
+int SA_change_group(tag_t group, tag_t role) {
+  (void)role;
+  if (int status = need_store()) return status;
+  StoreSession &session = store_session();
+  if (session.user == NULLTAG) return store_fail(VM_not_logged_in);
+  if (!object_is_a(group, "Group")) return store_fail(VM_invalid_tag);
+  tag_t member = find_group_member(session.user, group);
+  if (member == NULLTAG) return store_fail(SA_not_a_member);
+  session.group = group;
+  session.member = member;
+  session.bypass = false;
+  session.bypass_attr_update = false;
+  return 0;
+}
+
 int SA_ask_site_info(tag_t site, char name[SA_site_name_size_c + 1], int *site_id) {
   if (name) name[0] = '\0';
   if (site_id) *site_id = 0;

@@ -8,6 +8,8 @@
 **   velmora_admin [--store=PATH] add-member <user> <group> [<role>]
 **   velmora_admin [--store=PATH] add-site <name> <site-id 0..2147483647>
 **   velmora_admin [--store=PATH] add-volume <name> <existing directory>
+**   velmora_admin [--store=PATH] grant-volume <volume> user|group <name>
+**   velmora_admin [--store=PATH] default-volume user|group <name> [<volume>]
 **   velmora_admin [--store=PATH] add-unit <symbol> [<name>]
 **   velmora_admin [--store=PATH] set-site <class> <attr>=<value> <site>|LOCAL
 **   velmora_admin [--store=PATH] set-pref <name> [<value> ...]
@@ -42,6 +44,8 @@ static int usage() {
                "  add-group <name> | add-role <name>\n"
                "  add-member <user> <group> [<role>]\n"
                "  add-site <name> <site-id> | add-volume <name> <directory>\n"
+               "  grant-volume <volume> user|group <name>   (who may write to the volume)\n"
+               "  default-volume user|group <name> [<volume>]   (none: no default volume)\n"
                "  add-unit <symbol> [<name>]\n"
                "  set-site <class> <attr>=<value> <site>|LOCAL   (the object's owning site)\n"
                "  set-pref <name> [<value> ...]\n"
@@ -169,6 +173,10 @@ int main(int argc, char **argv) {
     status = VELMORA_add_site(words[1].c_str(), site_id);
   } else if (command == "add-volume" && words.size() == 3) {
     status = VELMORA_add_volume(words[1].c_str(), words[2].c_str());
+  } else if (command == "grant-volume" && words.size() == 4) {
+    status = VELMORA_grant_volume_access(words[1].c_str(), words[2].c_str(), words[3].c_str());
+  } else if (command == "default-volume" && (words.size() == 3 || words.size() == 4)) {
+    status = VELMORA_set_default_volume(words[1].c_str(), words[2].c_str(), word(3, nullptr));
   } else if (command == "add-unit" && (words.size() == 2 || words.size() == 3)) {
     status = VELMORA_add_unit(words[1].c_str(), word(2, nullptr));
   } else if (command == "set-site" && words.size() == 4 && words[2].find('=') != std::string::npos) {

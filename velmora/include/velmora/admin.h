@@ -36,6 +36,12 @@ int VELMORA_add_user(const char *user_id, const char *user_name, const char *pas
 int VELMORA_add_member(const char *user_id, const char *group, const char *role);
 int VELMORA_add_site(const char *name, int site_id);
 int VELMORA_add_volume(const char *name, const char *path);
+/* Lets the user (kind "user", by id) or the group (kind "group") write to
+** the volume; a volume that lists nobody is open to all. */
+int VELMORA_grant_volume_access(const char *volume, const char *kind, const char *name);
+/* Sets the default volume of the user or group (kinds as above); a null or
+** empty volume name takes it away. */
+int VELMORA_set_default_volume(const char *kind, const char *name, const char *volume);
 /* Adds a unit of measure, found by its symbol (exact). */
 int VELMORA_add_unit(const char *symbol, const char *name);
 /* Makes the object another site's: the site of that name; a null or empty

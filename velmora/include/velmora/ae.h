@@ -43,6 +43,24 @@ int AE_set_dataset_format(tag_t dataset, const char *format);
 /* Saves a new or locked dataset in place (no new version) and commits. */
 int AE_save_myself(tag_t dataset);
 
+/* The dataset id and revision: MEM texts ("" when unset). */
+int AE_ask_dataset_id_rev(tag_t dataset, char **id, char **rev);
+/* Sets the dataset id and revision of a new or locked dataset (at most 128
+** characters each); stored by its save. */
+int AE_set_dataset_id_rev(tag_t dataset, const char *id, const char *rev);
+
+/* Every stored dataset belongs to a version series (its anchor) from its
+** first save on. The series of the dataset (current or older version);
+** AE_no_version_series for a dataset not stored yet. */
+int AE_ask_dataset_anchor(tag_t dataset, tag_t *anchor);
+/* The dataset's place in the series: 0 for the current version, k for the
+** k-th older one (newest first); VM_invalid_argument when the series does
+** not hold the dataset. */
+int AE_ask_anchor_rev_index(tag_t anchor, tag_t dataset, int *index);
+/* The number of the series' newest version: 1 after the first save, one
+** more for each new version. */
+int AE_ask_anchor_highest_revision(tag_t anchor, int *highest);
+
 /* The number of versions the dataset's series keeps (1 for a dataset never
 ** saved as a new version). */
 int AE_ask_dataset_num_revs(tag_t dataset, int *n);
@@ -62,6 +80,9 @@ int AE_find_dataset_named_ref(tag_t dataset, int index, char ref_name[AE_referen
                               tag_t *ref_object);
 /* Adds a reference to a new or locked dataset; stored by its save. */
 int AE_add_dataset_named_ref(tag_t dataset, const char *ref_name, int ref_type, tag_t ref_object);
+/* The first reference of that name (exact) in stored order: its type and
+** object; none: 0, type 0 and NULLTAG. */
+int AE_ask_dataset_named_ref(tag_t dataset, const char *ref_name, int *ref_type, tag_t *ref_object);
 /* Removes the first reference of that name to that object from a new or
 ** locked dataset; AE_named_ref_not_found when it has none. */
 int AE_remove_dataset_named_ref_by_tag(tag_t dataset, const char *ref_name, tag_t ref_object);

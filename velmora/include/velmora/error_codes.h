@@ -68,6 +68,13 @@
 #define VM_stored_file_exists 910106
 #define VM_file_write_failed 910107
 
+/* The substitute's own codes of volumes, group changes and dataset
+** version series. */
+#define VM_no_such_volume 912301
+#define VM_no_volume_access 912302
+#define SA_not_a_member 912303
+#define AE_no_version_series 912304
+
 /* The substitute's own codes of product structure. */
 #define VM_no_default_view_type 910201
 #define VM_no_top_line 910202

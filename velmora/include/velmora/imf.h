@@ -2,8 +2,9 @@
 ** IMF_: files imported into a volume.
 **
 ** A volume is a directory. An import copies an operating-system file into the
-** session's current volume (the user's default volume, else the first volume
-** of the store) under a stored name, and makes an unsaved file object that
+** session's current volume (the one VM_set_current_volume chose, else the
+** user's default volume, else the first volume of the store) under a stored
+** name, and makes an unsaved file object that
 ** keeps the name the file had and the kind of its contents.
 */
 #ifndef VELMORA_IMF_H

@@ -35,6 +35,7 @@
 #include "velmora/types.h"
 #include "velmora/uom.h"
 #include "velmora/user_exits.h"
+#include "velmora/vm.h"
 #include "velmora/vrule.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"

@@ -242,6 +242,7 @@ struct StoreSession {
   tag_t member = NULLTAG;
   bool bypass = false;
   bool bypass_attr_update = false;
+  tag_t volume = NULLTAG; /* the current volume VM_set_current_volume chose; NULLTAG: the user's own */
   char wildcard_any = '*';
   char wildcard_one = 0;
 };
