@@ -43,6 +43,12 @@ export VELMORA_STORE="$out/example.db"
 export VELMORA_ERROR_LOG="$out/velmora_error.log"
 password="$(od -An -N18 -tx1 /dev/urandom | tr -d ' \n')"
 VELMORA_PASSWORD="$password" "$admin" create admin >/dev/null
+# A volume for the files a datasets upload imports; the other examples
+# leave it empty. The example files are copied next to the data file.
+mkdir -p "$out/volume"
+"$admin" add-volume example "$out/volume" >/dev/null
+"$admin" default-volume user admin example >/dev/null
+for example in "$here"/*.txt; do [ -e "$out/$(basename "$example")" ] || cp "$example" "$out/"; done
 
 echo "=== Upload of $name (standard output: settings, result rows, summary, totals)"
 status=0

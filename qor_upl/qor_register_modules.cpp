@@ -28,10 +28,8 @@
 
 /* The mode families and their help printers. */
 static const std::vector<QOR_UPL_usage_t> saUsageTable = {
-    {"ITEMS", usage_items},
-    {"BOM", usage_bom},
-    {"FOLDERS", usage_folders},
-    {"FORMS", usage_form},
+    {"ITEMS", usage_items},    {"BOM", usage_bom},    {"FOLDERS", usage_folders},
+    {"DATASETS", usage_files}, {"FORMS", usage_form},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -46,8 +44,8 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      check_fields_folders, read_cfg_folders, process_fld_folders, create_folders,
      print_summary_folders, set_defaults_folders, QOR_UPL_module_no_init},
     {"Datasets", check_args_files, files_read_preferences, record_settings_files,
-     check_fields_files, read_cfg_files, process_fld_files, QOR_UPL_module_no_create,
-     print_summary_files, set_defaults_files, QOR_UPL_module_no_init},
+     check_fields_files, read_cfg_files, process_fld_files, create_files, print_summary_files,
+     set_defaults_files, QOR_UPL_module_no_init},
     {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, check_fields_rel,
      read_cfg_rel, process_fld_rel, QOR_UPL_module_no_create, print_summary_rel, set_defaults_rel,
      init_relations},
@@ -60,7 +58,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
 /* The mode words that select a module. */
 static const std::vector<QOR_UPL_mode_t> saModeTable = {
     {"FOLDER_CREATE", "Folders"}, {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
-    {"UPDATE_FORMS", "Forms"},    {"FORMS", "Forms"},
+    {"UPDATE_FORMS", "Forms"},    {"FORMS", "Forms"},           {"DATASETS", "Datasets"},
 };
 
 /* The modules whose settings the settings report of a module's mode also

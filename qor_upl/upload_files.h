@@ -87,4 +87,32 @@ void usage_files(void);
 ** no parent. */
 void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest);
 
+/* ---- data lines ---- */
+
+struct QOR_UPL_item_data_s;
+
+/* The module's create callback: the line's parent item or revision through
+** the items layer (or every item SEARCH FOR ITEMS BY finds), then the
+** dataset request under it. Always 0. */
+int create_files(void);
+/* The dataset driver: finds, creates, updates or versions the line's
+** dataset under the request's parent (or reuses the previous line's),
+** attaches a new one, imports the line's file and form as references and
+** writes the rows. 0 when the line had no failure of its own; -1 when the
+** attach, the import or the check-in/out failed; else the failing status
+** of the type lookup or the find. */
+int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
+/* The items layer's hook for each item (kind 1) or revision (kind 2) it
+** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
+** line's parent kind, else 0. */
+int QOR_UPL_FILES_process_dataset(struct QOR_UPL_item_data_s *pidItem, int iKind);
+/* The record's item or revision, by the line's parent kind, into the
+** request's parent. */
+void QOR_UPL_FILES_get_parent_object(struct QOR_UPL_item_data_s *pidItem,
+                                     QOR_UPL_FILES_dataset_data_t *pRequest);
+/* Sets RemoveRef, AddRef and LeaveRef of the line's reference step from its
+** reference update code (UPDATE FILE REF NAME or UPDATE FORM REF NAME) and
+** whether the dataset is new or may be updated. */
+void qor_upl_files_check_ref_option(int iOption);
+
 #endif

@@ -710,7 +710,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   return iResult;
 }
 
-int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem) {
+void QOR_UPL_ITEMS_set_line_create_options(void) {
   coOptions.CreateItems = giCreateItems;
   coOptions.CreateRevs = giCreateRevs;
   coOptions.UpdateItems = giUpdateItems;
@@ -718,6 +718,10 @@ int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem) {
   coOptions.UseLatestRev = giUpdateLatestRev;
   coOptions.ItemIDField = item_pos.ID;
   coOptions.RevIDField = rev_pos.ID;
+}
+
+int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem) {
+  QOR_UPL_ITEMS_set_line_create_options();
   return qor_upl_get_item_data(pidItem, &coOptions, gszMsg);
 }
 

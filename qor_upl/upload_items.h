@@ -135,6 +135,9 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
                           char *pszStatus);
 /* The same with coOptions filled from the run's switches. */
 int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem);
+/* Fills coOptions from the run's item switches and the ItemID and RevID
+** columns. */
+void QOR_UPL_ITEMS_set_line_create_options(void);
 
 /* ---- item lookup and same-item tests ---- */
 

@@ -46,6 +46,21 @@ int upl_files_set_dataset_id_rev(tag_t tDataset);
 ** every way out. */
 int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, int *piFieldsSet);
 
+/* ---- the dataset of a request ---- */
+
+/* Finds the line's dataset (under the parent over the relation, or among
+** the current versions of all datasets), creates it when missing and
+** allowed, updates it and makes its next version when asked. 0 (also for
+** none found), -1 for several without a parent or no write access, else
+** the failing status; DSTag is the dataset (NULLTAG: none). A failed search
+** creates nothing. */
+int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pddDSData, const char *pszRelType);
+/* The parent's dataset of the line's name and type over the relation (the
+** last of several, noted as duplicates) into *ptDatasetTag, left alone when
+** none matches. 0, or the failing listing's or type's status. */
+int qor_find_dataset(QOR_DS_dataset_data_t *pddDSData, const char *pszRelationType,
+                     tag_t *ptDatasetTag);
+
 /* ---- files and forms as references ---- */
 
 /* Imports the line's file into the volume the line, the dataset's owner or

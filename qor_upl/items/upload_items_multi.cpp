@@ -25,6 +25,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "upload_files.h"
 #include "upload_items_internal.h"
 #include "velmora/wsom.h"
 
@@ -106,10 +107,12 @@ int QOR_UPL_ITEMS_find_items(int *piCount, tag_t **pptItems) {
 }
 
 /* The mode's work on each object that the search found or created: only
-** the datasets mode has one, and it comes with that mode. */
+** the datasets mode has one, its datasets under the item or revision. */
 int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind) {
-  QOR_TRACE("Per-object step of mode [%s] on [%s], kind %d: none\n",
-            gpszMode != nullptr ? gpszMode : "", pidItem->ItemID, iKind);
+  QOR_TRACE("Per-object step of mode [%s] on [%s], kind %d\n", gpszMode != nullptr ? gpszMode : "",
+            pidItem->ItemID, iKind);
+  if (gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0)
+    QOR_UPL_FILES_process_dataset(pidItem, iKind);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store_fixture.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
 #include "velmora/date.h"
@@ -19,26 +20,10 @@
 
 namespace {
 
+using qor_test::summary_row;
+
 bool has(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
-}
-
-/* The summary line of the label and action, blanks collapsed; "" when the
-** run printed none. */
-std::string summary_row(const std::string &out, const std::string &label,
-                        const std::string &action) {
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string first, second, row;
-    if (!(words >> first >> second) || first != label || second != action) continue;
-    std::istringstream all(line);
-    std::string word;
-    while (all >> word) row += (row.empty() ? "" : " ") + word;
-    return row;
-  }
-  return "";
 }
 
 class FormsUpload : public qor_test::UploadRun {
@@ -62,16 +47,7 @@ class FormsUpload : public qor_test::UploadRun {
 
   /* The stored forms of the name and type, in creation order. */
   std::vector<tag_t> forms_named(const char *name, const char *type = "TestForm") {
-    WSOM_search_criteria_t criteria;
-    WSOM_clear_search_criteria(&criteria);
-    std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
-    std::snprintf(criteria.object_type, sizeof criteria.object_type, "%s", type);
-    int n = 0;
-    tag_t *found = nullptr;
-    EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
-    std::vector<tag_t> forms(found, found + n);
-    MEM_free(found);
-    return forms;
+    return qor_test::objects_named(name, type);
   }
   std::string text_of(tag_t object, const char *property) {
     char *value = nullptr;

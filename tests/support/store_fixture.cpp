@@ -66,6 +66,19 @@ std::string text_value(tag_t object, const char *property) {
   return text;
 }
 
+std::vector<tag_t> objects_named(const char *name, const char *type) {
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+  std::snprintf(criteria.object_type, sizeof criteria.object_type, "%s", type);
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
+  std::vector<tag_t> objects(found, found + n);
+  MEM_free(found);
+  return objects;
+}
+
 std::string item_id_of(tag_t item) {
   char id[ITEM_id_size_c + 1] = "";
   EXPECT_EQ(ITEM_ask_id(item, id), 0);

@@ -117,6 +117,9 @@ tag_t item_of_id(const char *item_id);
 std::string rev_id_of(tag_t rev);
 tag_t latest_rev_of(tag_t item);
 std::vector<tag_t> related_objects(tag_t primary, const char *relation);
+/* The workspace objects of the name and type, as the session's workspace
+** search gives them; a failed search is a test failure. */
+std::vector<tag_t> objects_named(const char *name, const char *type);
 /* The item ids of an occurrence's substitutes, each after a "+". */
 std::string substitute_ids(tag_t occurrence);
 /* The occurrences, in creation order, of the item's latest revision's BOM

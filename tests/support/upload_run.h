@@ -17,12 +17,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "test_support.h"
 #include "velmora/itk.h"
 
 namespace qor_test {
+
+/* The summary line of the label and action, blanks collapsed; "" when the
+** run printed none. */
+inline std::string summary_row(const std::string &out, const std::string &label,
+                               const std::string &action) {
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first, second, row;
+    if (!(words >> first >> second) || first != label || second != action) continue;
+    std::istringstream all(line);
+    std::string word;
+    while (all >> word) row += (row.empty() ? "" : " ") + word;
+    return row;
+  }
+  return "";
+}
 
 class UploadRun : public ::testing::Test {
  protected:

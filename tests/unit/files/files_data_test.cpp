@@ -2,6 +2,7 @@
 ** their fields), the dataset type (a type that does not exist fails on
 ** every line), and the dataset id and revision step. */
 #include "files_fixture.h"
+#include "qor_upl_options.h"
 #include "upload_forms.h"
 
 namespace {
@@ -107,6 +108,39 @@ TEST_F(FilesLine, IdAndRevisionWrittenOnlyWhenTheyDiffer) {
   MEM_free(id);
   MEM_free(rev);
   AOM_refresh(dataset, FALSE);
+}
+
+}  // namespace
+
+namespace {
+
+/* Each reference step starts from its own code; a new dataset takes the
+** reference, an existing one that may not be updated takes nothing. */
+TEST(FilesRefActions, EachStepStartsFromItsOwnCode) {
+  struct Case {
+    int code, new_dataset, update;
+    int remove, add, leave;
+  } cases[] = {
+      {0, 0, 1, 0, 1, 0},
+      {QOR_UPL_NEW_REF, 0, 1, 0, 1, 1},
+      {QOR_UPL_ADD_REF, 0, 1, 0, 1, 0},
+      {QOR_UPL_REPLACE_REF, 0, 1, 1, 1, 0},
+      {QOR_UPL_REPLACE_REF, 1, 1, 0, 1, 0},
+      {QOR_UPL_REPLACE_REF, 0, 0, 0, 0, 0},
+      {QOR_UPL_NEW_REF, 0, 0, 0, 0, 1},
+  };
+  for (const Case &c : cases) {
+    /* what an earlier step left must not matter */
+    for (int before : {0, 1}) {
+      gdaDSActions.RemoveRef = gdaDSActions.AddRef = gdaDSActions.LeaveRef = before;
+      gdaDSActions.NewDataset = c.new_dataset;
+      giUpdateDataset = c.update;
+      qor_upl_files_check_ref_option(c.code);
+      EXPECT_EQ(gdaDSActions.RemoveRef, c.remove) << c.code << "/" << before;
+      EXPECT_EQ(gdaDSActions.AddRef, c.add) << c.code << "/" << before;
+      EXPECT_EQ(gdaDSActions.LeaveRef, c.leave) << c.code << "/" << before;
+    }
+  }
 }
 
 }  // namespace

@@ -113,12 +113,14 @@ TEST(Registry, RegisteredModulesAndTheirModeWords) {
   std::vector<std::string> modes;
   for (int i = 0; i < giModeCount; i++)
     modes.push_back(std::string(gpModeTable[i].pszModeName) + ">" + gpModeTable[i].pszModuleName);
-  EXPECT_EQ(modes,
-            (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
-                                      "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms", "FORMS>Forms"}));
+  EXPECT_EQ(modes, (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
+                                             "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms",
+                                             "FORMS>Forms", "DATASETS>Datasets"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
-  EXPECT_EQ(QOR_UPL_find_mode("DATASETS"), 1);
+  EXPECT_EQ(QOR_UPL_find_mode("NO_SUCH_MODE"), 1);
   EXPECT_EQ(QOR_UPL_find_mode("forms"), 1);
+  EXPECT_EQ(QOR_UPL_find_mode("DATASETS"), 0);
+  EXPECT_STREQ(gpszCurrentModule, "Datasets");
   EXPECT_EQ(QOR_UPL_find_mode("FORMS"), 0);
   EXPECT_STREQ(gpszCurrentModule, "Forms");
   EXPECT_EQ(QOR_UPL_find_mode("FOLDER_INSERT"), 0);

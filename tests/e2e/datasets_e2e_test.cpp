@@ -1,0 +1,261 @@
+/* The datasets mode as the real program runs it on a fresh store with a
+** volume: datasets found, created, updated and versioned under items and
+** revisions or under no parent, files and forms added as references, the
+** rows, the summary and the repeat file, and what the store holds. */
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/velmora.h"
+
+namespace {
+
+using qor_test::contains;
+using qor_test::count_of;
+using qor_test::summary_row;
+
+class DatasetsUpload : public qor_test::UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    std::string output, error;
+    mkdir(dir.file("vol").c_str(), 0700);
+    for (std::string command :
+         {"add-volume vol '" + dir.file("vol") + "'", std::string("default-volume user admin vol")})
+      ASSERT_EQ(
+          qor_test::run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
+          << error;
+    write("a.txt", "first file\n");
+    write("b.txt", "second file\n");
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Runs the datasets mode on the data text. */
+  int upload(const std::string &data) {
+    write("data.txt", data);
+    return run("-m=DATASETS -i=data.txt");
+  }
+  /* The datasets of the name, current and older versions. */
+  std::vector<tag_t> datasets_named(const char *name) {
+    return qor_test::objects_named(name, "TextDoc");
+  }
+  /* The dataset's references: the file's name or the object's type. */
+  std::vector<std::string> refs(tag_t dataset) {
+    std::vector<std::string> names;
+    int n = 0;
+    EXPECT_EQ(AE_ask_dataset_ref_count(dataset, &n), 0);
+    for (int i = 0; i < n; i++) {
+      char name[AE_reference_size_c + 1] = "", info[IMF_filename_size_c + 1] = "";
+      int type = 0;
+      tag_t object = NULLTAG;
+      EXPECT_EQ(AE_find_dataset_named_ref(dataset, i, name, &type, &object), 0);
+      if (IMF_ask_original_file_name(object, info) != 0) {
+        EMH_clear_errors();
+        WSOM_ask_object_type(object, info);
+      }
+      names.push_back(std::string(name) + ":" + info);
+    }
+    return names;
+  }
+  size_t volume_files() {
+    size_t n = 0;
+    DIR *d = opendir(dir.file("vol").c_str());
+    while (dirent *entry = d != nullptr ? readdir(d) : nullptr) n += entry->d_type == DT_REG;
+    if (d != nullptr) closedir(d);
+    return n;
+  }
+  std::string repeat_file() { return read("data.rep"); }
+};
+
+TEST_F(DatasetsUpload, CreatedUnderRevisionsAndItemsWithReuseLines) {
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\n"
+                   "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n"
+                   "P-1~A~doc~TextDoc~a.txt~TextData\n"
+                   "P-1~A~doc~TextDoc~b.txt~TextData\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "SAME DATASET"), 1u) << out;
+  EXPECT_EQ(count_of(out, "IMPORTED, ADD REF"), 2u) << out;
+  EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+            "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Files", "IMPORTED"),
+            "Files IMPORTED - Successfully: [2], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Refs", "CREATED"), "Refs CREATED - Successfully: [2], Failed: [0]");
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\nRELATION PARENT TYPE = ITEM\n"
+                   "!~ItemID~DsetName~DsetType~File~FileRef\n"
+                   "P-2~doc~TextDoc~a.txt~TextData\n"),
+            0)
+      << out << err;
+  read_store();
+  std::vector<tag_t> under_rev = qor_test::related_objects(
+      qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+  ASSERT_EQ(under_rev.size(), 1u);
+  EXPECT_EQ(refs(under_rev[0]), (std::vector<std::string>{"TextData:a.txt", "TextData:b.txt"}));
+  std::vector<tag_t> under_item =
+      qor_test::related_objects(qor_test::item_of_id("P-2"), "ZANO_specification");
+  ASSERT_EQ(under_item.size(), 1u);
+  EXPECT_EQ(refs(under_item[0]), std::vector<std::string>{"TextData:a.txt"});
+  EXPECT_EQ(volume_files(), 3u);
+  EXPECT_EQ(repeat_file(), "");
+}
+
+/* The same file again: found and left alone, updated, then versioned. */
+TEST_F(DatasetsUpload, FoundUpdatedAndVersioned) {
+  const std::string line =
+      "!~ItemID~RevID~DsetName~DsetType~DsetDesc~File~FileRef\nP-1~A~doc~TextDoc~text~a.txt~"
+      "TextData\n";
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\n" + line), 0) << out;
+  ASSERT_EQ(upload(line), 0) << out;
+  EXPECT_TRUE(contains(out, "FOUND")) << out;
+  EXPECT_FALSE(contains(out, "IMPORTED")) << out;
+  ASSERT_EQ(upload("UPDATE DATASET = ON\n" + line), 0) << out;
+  EXPECT_TRUE(contains(out, "FOUND, UPDATED")) << out;
+  EXPECT_EQ(summary_row(out, "Datasets", "UPDATED"),
+            "Datasets UPDATED - Successfully: [1], Failed: [0]");
+  ASSERT_EQ(upload("UPDATE DATASET = ON\nCREATE NEW DATASET VERSION = ON\n" + line), 0) << out;
+  EXPECT_TRUE(contains(out, "FOUND, UPDATED, NEW VER(2)")) << out;
+  EXPECT_EQ(summary_row(out, "Datasets", "REVISED"),
+            "Datasets REVISED - Successfully: [1], Failed: [0]");
+  EXPECT_EQ(repeat_file(), "");
+  read_store();
+  std::vector<tag_t> all = datasets_named("doc");
+  EXPECT_EQ(all.size(), 2u); /* the current version and one older */
+  std::vector<tag_t> held = qor_test::related_objects(
+      qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(refs(held[0]).size(), 3u); /* the first line's file, the update's and the version's */
+}
+
+TEST_F(DatasetsUpload, NotFoundThenNotFoundAgainOnTheReuseLine) {
+  ASSERT_EQ(upload("CREATE ITEMS = ON\n!~ItemID~RevID~DsetName~DsetType~File\n"
+                   "P-1~A~doc~TextDoc~a.txt\nP-1~A~doc~TextDoc~b.txt\n"),
+            0);
+  EXPECT_TRUE(contains(out, "NOT FOUND")) << out;
+  EXPECT_TRUE(contains(out, "SAME DATASET")) << out;
+  EXPECT_TRUE(contains(out, "Not Found")) << out;
+  EXPECT_EQ(summary_row(out, "Datasets", "NOT"), "Datasets NOT FOUND - Failed: [1]");
+  read_store();
+  EXPECT_TRUE(datasets_named("doc").empty());
+  EXPECT_EQ(volume_files(), 0u);
+}
+
+TEST_F(DatasetsUpload, DuplicateNamesMakeOneDatasetPerLine) {
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\nDUPLICATE DATASET NAMES = ON\n"
+                   "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n"
+                   "P-1~A~doc~TextDoc~a.txt~TextData\nP-1~A~doc~TextDoc~b.txt~TextData\n"),
+            0)
+      << out;
+  EXPECT_EQ(count_of(out, "DUPLICATE DATASETS IS ON"), 2u) << out;
+  read_store();
+  std::vector<tag_t> held = qor_test::related_objects(
+      qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+  EXPECT_EQ(held.size(), 2u);
+}
+
+/* Without a parent only current versions count: a versioned dataset is
+** found once; two current ones of the name are an error and no third. */
+TEST_F(DatasetsUpload, WithoutParentOnlyCurrentVersionsCount) {
+  const std::string header = "!~ItemID~DsetName~DsetType~File~FileRef\n";
+  ASSERT_EQ(upload("CREATE DATASET = ON\n" + header + "~lone~TextDoc~a.txt~TextData\n"), 0) << out;
+  ASSERT_EQ(upload("UPDATE DATASET = ON\nCREATE NEW DATASET VERSION = ON\n" + header +
+                   "~lone~TextDoc~~\n"),
+            0)
+      << out;
+  EXPECT_TRUE(contains(out, "NEW VER(2)")) << out;
+  ASSERT_EQ(upload("CREATE DATASET = ON\n" + header + "~lone~TextDoc~~\n"), 0) << out;
+  EXPECT_TRUE(contains(out, "ALREADY EXISTS")) << out;
+  EXPECT_FALSE(contains(out, "FOUND!")) << out;
+  EXPECT_EQ(repeat_file(), "");
+
+  ASSERT_EQ(upload("CREATE DATASET = ON\nDUPLICATE DATASET NAMES = ON\n" + header +
+                   "~twin~TextDoc~~\n~twin~TextDoc~~\n"),
+            0);
+  ASSERT_EQ(upload("CREATE DATASET = ON\n" + header + "~twin~TextDoc~b.txt~TextData\n"), 0) << out;
+  EXPECT_TRUE(contains(out, "[2] FOUND!")) << out;
+  EXPECT_TRUE(
+      contains(read("data.log"), "Found [2] datasets with the name [twin] and of type [TextDoc]"));
+  EXPECT_EQ(repeat_file(), header + "~twin~TextDoc~b.txt~TextData\n");
+  read_store();
+  EXPECT_EQ(datasets_named("lone").size(), 2u);
+  EXPECT_EQ(datasets_named("twin").size(), 2u);
+}
+
+/* Lines the driver refuses: an error row each, the repeat file, nothing
+** made. */
+TEST_F(DatasetsUpload, RefusedLinesGoToTheRepeatFile) {
+  const std::string long_relation(130, 'r');
+  const std::string lines =
+      "~d1~NoSuchType~a.txt~\n~d2~NoSuchType~a.txt~\n~~TextDoc~a.txt~\n~d3~TextDoc~a.txt~" +
+      long_relation + "\n";
+  const std::string header = "!~ItemID~DsetName~DsetType~File~RelationName\n";
+  ASSERT_EQ(upload("CREATE DATASET = ON\n" + header + lines), 0) << out;
+  EXPECT_EQ(count_of(out, "BAD DS TYPE"), 2u) << out;
+  EXPECT_EQ(count_of(read("data.log"), "QOR_DS_find_datasettype failed!"), 2u) << read("data.log");
+  EXPECT_TRUE(contains(out, "INSUFFICIENT DATA")) << out;
+  EXPECT_TRUE(contains(out, "NO DATASET NAME")) << out;
+  EXPECT_TRUE(contains(out, "RELATION NAME TOO LONG")) << out;
+  EXPECT_EQ(repeat_file(), header + lines);
+  EXPECT_TRUE(contains(out, "Finished with [")) << out;
+  read_store();
+  for (const char *name : {"d1", "d2", "d3"}) EXPECT_TRUE(datasets_named(name).empty()) << name;
+  EXPECT_EQ(volume_files(), 0u);
+}
+
+/* A form step that replaces leaves nothing behind for the next line's file
+** step that only adds: the older file stays. */
+TEST_F(DatasetsUpload, AddRefFileLineAfterReplaceFormLineKeepsOldFiles) {
+  ASSERT_EQ(
+      upload(
+          "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~File~FileRef\n"
+          "P-1~A~doc~TextDoc~a.txt~TextData\n"),
+      0);
+  ASSERT_EQ(upload("UPDATE DATASET = ON\nUPDATE FILE REF NAME = ADD REF\nUPDATE FORM REF NAME = "
+                   "REPLACE REF\n"
+                   "FILE REF REPLACE OPTION = MATCH REF TYPE\n"
+                   "!~ItemID~RevID~DsetName~DsetType~File~FileRef~FormRef~FormType~FormName\n"
+                   "P-1~A~doc~TextDoc~~~FormData~Form~sheet\n"
+                   "P-1~A~doc~TextDoc~b.txt~TextData~~~\n"),
+            0)
+      << out;
+  EXPECT_TRUE(contains(out, "FORM CREATED,ADD REF")) << out;
+  EXPECT_EQ(repeat_file(), "");
+  read_store();
+  std::vector<tag_t> held = qor_test::related_objects(
+      qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(refs(held[0]),
+            (std::vector<std::string>{"TextData:a.txt", "FormData:Form", "TextData:b.txt"}));
+}
+
+/* SEARCH FOR ITEMS BY: the datasets go under each item's revision the
+** search finds. */
+TEST_F(DatasetsUpload, SearchForItemsByName) {
+  write("items.txt",
+        "CREATE ITEMS = ON\n!~ItemID~RevID~ItemName\nP-1~A~bracket\nP-2~A~bracket\nP-3~A~other\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  ASSERT_EQ(
+      upload("CREATE DATASET = ON\nSEARCH FOR ITEMS BY = NAME:ItemName\nRELATION PARENT TYPE = "
+             "REV\nUPDATE LATEST REV = ON\n"
+             "!~ItemName~DsetName~DsetType~File~FileRef\nbracket~doc~TextDoc~a.txt~TextData\n"),
+      0)
+      << out;
+  read_store();
+  for (const char *id : {"P-1", "P-2"})
+    EXPECT_EQ(qor_test::related_objects(qor_test::latest_rev_of(qor_test::item_of_id(id)),
+                                        "ZANO_specification")
+                  .size(),
+              1u)
+        << id;
+  EXPECT_TRUE(qor_test::related_objects(qor_test::latest_rev_of(qor_test::item_of_id("P-3")),
+                                        "ZANO_specification")
+                  .empty());
+  EXPECT_EQ(volume_files(), 2u);
+}
+
+}  // namespace
