@@ -259,3 +259,18 @@ TEST_F(DatasetsUpload, SearchForItemsByName) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Without a DsetType column and DATASET TYPE the run stops at the first
+** data line; the mode's help is the datasets usage. */
+TEST_F(DatasetsUpload, NoDatasetTypeStopsTheRunAndTheHelpNamesTheMode) {
+  EXPECT_EQ(upload("!~ItemID~DsetName\nP-1~doc\n"), 2) << out;
+  EXPECT_TRUE(contains(out, "You must supply a 'Dataset Type' in the cfg or data file!\n")) << out;
+  EXPECT_EQ(run("-h=DATASETS"), 0);
+  EXPECT_TRUE(contains(out, "       DATASETS\n       ========\n")) << out;
+  EXPECT_TRUE(contains(out, "(file)   -ds_type=DS_Type   ,  where DS_Type = Dataset Type\n"))
+      << out;
+}
+
+}  // namespace
