@@ -418,7 +418,6 @@ int qor_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelationType, ta
       continue;
     iMatches++;
     *ptDatasetTag = ptObjects[i];
-    /*REL_ATTRS*/
   }
   MEM_free(ptObjects);
   if (iMatches > 1) {
