@@ -418,6 +418,8 @@ int qor_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelationType, ta
       continue;
     iMatches++;
     *ptDatasetTag = ptObjects[i];
+    /* the line's relation property columns onto the relation to it */
+    QOR_REL_set_relation_attrs(NULLTAG, pdd->ParentTag, ptObjects[i], NULLTAG, pszRelationType);
   }
   MEM_free(ptObjects);
   if (iMatches > 1) {
