@@ -15,6 +15,14 @@
 ** window and the locks that opening it took are given back on every exit,
 ** and a window whose columns failed is closed without a save.
 **
+** The attach step relates workspace objects to what the top line of the
+** line's window stands for, through attachment windows over that window:
+** the relation of the code's AttachRelationName cell (else the run's
+** relation; a name that is no relation type attaches nothing), the objects
+** that the general object finder gives for the AttachItemID and
+** AttachRevID cells (else the line's child). Every attachment window is
+** closed when its object is done, whichever way.
+**
 ** State (process-wide, for the run): the two code switches and the two
 ** attach records, filled from the header on first use.
 */
@@ -29,10 +37,13 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details_props.h"
+#include "qor_upl_summary.h"
 #include "upload_boms_internal.h"
+#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"
+#include "velmora/me_attach.h"
 #include "velmora/mem.h"
 
 QOR_UPL_bom_attach_data_t oadBLAttachData = {-1, -1, -1, NULLTAG, NULLTAG, NULLTAG};
@@ -223,13 +234,112 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
 
 /* ---------- attaching objects ---------- */
 
-/* Objects are not attached to BOM lines in this build: a line whose
-** AttachRelationName cell asks for it gets an error, so that it lands in
-** the repeat file instead of passing as done. */
+/* One attachment window over the BOM window, closed on every way out. */
+struct attach_window_t {
+  tag_t tWindow = NULLTAG;
+  ~attach_window_t() {
+    if (tWindow != NULLTAG && QOR_CALL(ME_close_attachment_window(tWindow)) != 0)
+      EMH_clear_errors(); /* traced only */
+  }
+};
+
+/* Records a failed attach of the current object: the platform errors under
+** the call's text, "ATTACH Failed", one failed paste. */
+static void attach_failed(int iStatus, const char *pszText) {
+  QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ATTACH Failed", QOR_UPL_STORE_LIST);
+  giRelationsPastedFailed++;
+}
+
+/* Attaches one object under the parent line through an attachment window
+** of its own. */
+static void attach_one_object(const QOR_UPL_bom_attach_data_t *poad, tag_t tObject,
+                              const char *pszRelTypeName) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%s (PASTE)", pszRelTypeName);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  tag_t tRevRule = NULLTAG;
+  attach_window_t aw;
+  QOR_CALL(BOM_ask_window_config_rule(poad->tBOMWindow, &tRevRule));
+  QOR_CALL(ME_create_attachment_window(tRevRule, poad->tBOMWindow, &aw.tWindow));
+  tag_t tRootLine = NULLTAG;
+  int iStatus = QOR_CALL(ME_window_create_root_line(aw.tWindow, poad->tParentLine, &tRootLine));
+  if (iStatus != 0 || tRootLine == NULLTAG) {
+    attach_failed(iStatus, "ME_window_create_root_line Failed!");
+    return;
+  }
+  tag_t tNewLine = NULLTAG;
+  iStatus = QOR_CALL(ME_line_add(tRootLine, tObject, pszRelTypeName, &tNewLine));
+  if (iStatus != 0 || tNewLine == NULLTAG) {
+    attach_failed(iStatus, "ME_line_add Failed!");
+    return;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION PASTED", QOR_UPL_STORE_LIST);
+}
+
+/* The objects found for the line: one attached, or each of several as the
+** option RELATION MULTI CHILD OPTION says (NONE: none, an error; FIRST:
+** the first; ALL: every one). */
+static void attach_found_objects(const QOR_UPL_bom_attach_data_t *poad,
+                                 QOR_UPL_OBJ_gen_obj_data_t *pgen, const char *pszRelTypeName) {
+  int iCount = pgen->iObjectCount;
+  if (iCount > 1 && giRelMultiChildOption == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "TOO MANY ATTACH OBJECTS [%d]", iCount);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
+    std::snprintf(gszMsg, sizeof gszMsg, "TOO MANY ATTACH OBJECTS [%d].  Check option '%s'.",
+                  iCount, "RELATION MULTI CHILD OPTION");
+    QOR_UPL_store_error(gszMsg);
+    return;
+  }
+  for (int i = 0; i < iCount; i++) {
+    if (i > 0) QOR_UPL_OBJ_get_object_by_index(pgen, i);
+    attach_one_object(poad, pgen->tObject, pszRelTypeName);
+    if (iCount == 1) break;
+    if (giRelMultiChildOption == 1) {
+      std::snprintf(gszMsg, sizeof gszMsg, "STOP ON ATTACH OBJECT 1 of %d", iCount);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
+      break;
+    }
+    std::snprintf(gszMsg, sizeof gszMsg, "REL %d of %d", i + 1, iCount);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
+  }
+}
+
+/* The relation is the AttachRelationName cell, else the run's relation; a
+** cell that names no relation type stops the attach (the resolver records
+** the error), so nothing is ever attached under a name that is no type.
+** The objects are found by the general object finder from the
+** AttachItemID and AttachRevID columns (else the line's ChildID and
+** ChildRev) and the relations module's child columns. */
 int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
                                   QOR_UPL_bom_attach_data_t *poadAttachData) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_occ_attach_object");
   (void)pidChild;
-  if (!qor_upl_bom_cell_is_set(poadAttachData->iWsomRelationField)) return 0;
-  QOR_UPL_store_error("Attaching objects to BOM lines is not available in this build");
+  QOR_UPL_OBJ_gen_obj_data_t genChildObjects;
+  QOR_UPL_OBJ_init_structure(&genChildObjects);
+  gpolOutputLine->iIndent++;
+  char szRelTypeName[QOR_UPL_REL_NAME_MAX + 1] = "";
+  tag_t tRelType = NULLTAG;
+  if (QOR_UPL_REL_get_field_relation(poadAttachData->iWsomRelationField, gpszRelName, gtRelType,
+                                     szRelTypeName, &tRelType) != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_bom_occ_attach_object( No relation type )");
+    return 0;
+  }
+  /* the item search reads its columns from the item-fields record: the
+  ** attach columns, else the line's child */
+  bool bAttachIds = poadAttachData->iWsomItemIDField > 0;
+  genChildObjects.iItemIDField = poadAttachData->iWsomItemIDField;
+  genChildObjects.iRevIDField = poadAttachData->iWsomRevIDField;
+  QOR_UPL_create_options_t *pco = &genChildObjects.ifdItemFieldsData.coOptions;
+  pco->ItemIDField = bAttachIds ? poadAttachData->iWsomItemIDField : fld_pos.ChildID;
+  pco->RevIDField = bAttachIds ? poadAttachData->iWsomRevIDField : fld_pos.ChildRev;
+  int iStatus = QOR_UPL_OBJ_find_secondary_objects(&genChildObjects);
+  if (iStatus != 0 || genChildObjects.iObjectCount < 1) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ATTACH OBJECTS FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_error("NO ATTACH OBJECTS FOUND");
+  } else {
+    attach_found_objects(poadAttachData, &genChildObjects, szRelTypeName);
+  }
+  MEM_free(genChildObjects.ptObjects);
+  QOR_TRACE_LEAVE();
   return 0;
 }

@@ -314,3 +314,24 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
   MEM_free(found);
   EXPECT_EQ(n, 1);
 }
+
+/* A change line makes its form under the site's form relation; a later line
+** of the same run attaching to its BOM line with an empty
+** AttachRelationName still uses the run's relation. */
+TEST_F(BomChange, LaterAttachmentsKeepTheRunsRelation) {
+  add_form_change();
+  set_pref("ECM_form_relation ZANO_reference");
+  std::string file =
+      "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm\n"
+      "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~BL:AttachRelationName\n"
+      "P1~A~C1~A~EC30~A~\nP1~A~C2~A~~~\n";
+  ASSERT_EQ(load("later.txt", file), 0) << out << err;
+  EXPECT_EQ(read("later.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "EC ITEM CREATED")) << out;
+
+  read_store();
+  EXPECT_EQ(related_objects(change_rev("EC30", "A"), "ZANO_reference").size(), 1u);
+  std::vector<tag_t> attached = related_objects(latest_rev("P1"), "ZANO_specification");
+  EXPECT_EQ(attached, (std::vector<tag_t>{latest_rev("C1"), latest_rev("C2")}));
+  EXPECT_TRUE(related_objects(latest_rev("P1"), "ZANO_reference").empty());
+}
