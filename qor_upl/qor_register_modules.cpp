@@ -29,7 +29,7 @@
 /* The mode families and their help printers. */
 static const std::vector<QOR_UPL_usage_t> saUsageTable = {
     {"ITEMS", usage_items},    {"BOM", usage_bom},    {"FOLDERS", usage_folders},
-    {"DATASETS", usage_files}, {"FORMS", usage_form},
+    {"DATASETS", usage_files}, {"FORMS", usage_form}, {"RELATIONS", usage_rel},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -47,7 +47,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      check_fields_files, read_cfg_files, process_fld_files, create_files, print_summary_files,
      set_defaults_files, QOR_UPL_module_no_init},
     {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, check_fields_rel,
-     read_cfg_rel, process_fld_rel, QOR_UPL_module_no_create, print_summary_rel, set_defaults_rel,
+     read_cfg_rel, process_fld_rel, create_rel, print_summary_rel, set_defaults_rel,
      init_relations},
     /* Projects, Kivra, Identifiers, Mfg and Workflow take their places here. */
     {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
@@ -59,6 +59,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
 static const std::vector<QOR_UPL_mode_t> saModeTable = {
     {"FOLDER_CREATE", "Folders"}, {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
     {"UPDATE_FORMS", "Forms"},    {"FORMS", "Forms"},           {"DATASETS", "Datasets"},
+    {"RELATIONS", "Relations"},
 };
 
 /* The modules whose settings the settings report of a module's mode also

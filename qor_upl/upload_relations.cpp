@@ -145,6 +145,7 @@ int init_relations(void) {
   sszLastRelName[0] = '\0';
   stLastRelType = NULLTAG;
   QOR_UPL_REL_reset_relation_class();
+  QOR_UPL_REL_reset_mode_state();
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -108,6 +108,13 @@ int read_cfg_rel(const char *pszName, const char *pszValue, const char *pszTag);
 void process_fld_rel(const char *pszFieldName, int iPosition, int *piClaimed);
 int print_summary_rel(void);
 void usage_rel(void);
+/* One data line of the RELATIONS mode: create_rel2's result dropped. */
+int create_rel(void);
+/* Finds the line's parents (ParentPUID cell, else the parent search) and
+** cuts (CUT RELATIONS or a new relation asked for) or pastes. -1 when the
+** line failed before that, else the cut's or the paste's result. A header
+** that names no parent (child) search column stops the run. */
+int create_rel2(void);
 
 /* The relation type of the name (null or empty: the line's RelationName
 ** cell, else RELATION NAME, else "ZANO_specification"). The last name and
@@ -290,5 +297,24 @@ int QOR_UPL_OBJ_find_general_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
 ** when the relation names no type, else the search's result. */
 int QOR_UPL_OBJ_find_primary_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
 int QOR_UPL_OBJ_find_secondary_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
+
+/* ---- paste and cut over found objects ----
+** Every found parent (only the first with RELATION MULTI PARENT OPTION
+** FIRST) writes its row; its children's rows follow one indent deeper. */
+
+/* Gives every parent every child the line names, found once for the line,
+** in order. 0, or -1 when the ChildPUID cell is empty or names nothing. */
+int QOR_UPL_REL_paste_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
+/* Cuts from every parent the children related to it through the line's
+** relation (or in it, for a folder), found anew per parent, and pastes
+** them again under the new relation when one is asked for. 0, or -1 as
+** the paste. */
+int QOR_UPL_REL_cut_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
+/* Pastes the children of the child record to the parent record's current
+** object under the line's relation; rows only when the child record's
+** iBuildLine is set; the indent is left alone. 0, or the relation lookup's
+** result when the relation is unknown (nothing pasted). */
+int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
+                               QOR_UPL_OBJ_gen_obj_data_t *pgenChildObjects);
 
 #endif

@@ -12,4 +12,8 @@
 ** on and the relation type it last prepared for (start of a run). */
 void QOR_UPL_REL_reset_relation_class(void);
 
+/* Forgets the RELATIONS mode's records and their set-up (start of a
+** run). */
+void QOR_UPL_REL_reset_mode_state(void);
+
 #endif

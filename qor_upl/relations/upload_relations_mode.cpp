@@ -1,0 +1,480 @@
+/*
+** The RELATIONS mode: the line driver (create_rel, create_rel2), which
+** finds the parents a line names, and the paste and cut over the found
+** parents and children, with the paste of given children that the pom
+** engine calls.
+**
+** State written here (process-wide, for the whole run): the mode's record
+** below: the parent record and the paste's and the cut's child records,
+** each set up on its first use and emptied before every search, so that
+** what an earlier line (or parent) found is never used again. init_relations
+** resets it at the start of a run. Rows, errors and counters go through run
+** control and the link primitives.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_relations.h"
+#include "upload_relations_internal.h"
+#include "velmora/mem.h"
+
+/* The mode's records: the parents of the line and the children of the
+** paste and of the cut, each with the flag of its one-time set-up. */
+typedef struct rel_mode_state_s {
+  bool bParentsReady, bPasteChildrenReady, bCutChildrenReady;
+  QOR_UPL_OBJ_gen_obj_data_t genParentObjects;
+  QOR_UPL_OBJ_gen_obj_data_t genPasteChildObjects;
+  QOR_UPL_OBJ_gen_obj_data_t genCutChildObjects;
+} rel_mode_state_t;
+
+static rel_mode_state_t s_relMode;
+
+static const char kszMultiParentOption[] = "RELATION MULTI PARENT OPTION";
+static const char kszMultiChildOption[] = "RELATION MULTI CHILD OPTION";
+
+/* Empties a record's list: only what the next search finds counts. */
+static void empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  if (pgen->ptObjects != nullptr) MEM_free(pgen->ptObjects);
+  pgen->ptObjects = nullptr;
+  pgen->iObjectCount = -1;
+}
+
+/* What a failed search leaves: nothing found, no current object. */
+static void drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  empty_found_list(pgen);
+  pgen->iObjectCount = 0;
+  pgen->tObject = NULLTAG;
+}
+
+void QOR_UPL_REL_reset_mode_state(void) {
+  empty_found_list(&s_relMode.genParentObjects);
+  empty_found_list(&s_relMode.genPasteChildObjects);
+  empty_found_list(&s_relMode.genCutChildObjects);
+  s_relMode.bParentsReady = s_relMode.bPasteChildrenReady = s_relMode.bCutChildrenReady = false;
+}
+
+/* Status word, error and the row of a step that ends the line or the
+** parent. */
+static void fail_row(const char *pszStatus, const char *pszError) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+  QOR_UPL_store_error(pszError);
+  QOR_UPL_write_line();
+}
+
+static void store_status(const char *pszStatus) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+}
+
+static void store_note(const char *pszNote) {
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNote, QOR_UPL_STORE_LIST);
+}
+
+/* The stop for a header that names no parent (child) search column. */
+static void stop_no_search_fields(const char *pszWhose) {
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: Exiting due to no %s search fields defined!\n\n", pszWhose);
+  write_msg();
+  QOR_UPL_logout_and_exit();
+}
+
+/* Sets up a record of the mode: its labels, its output, the item id column
+** (the first column of the id names) and the key columns (those columns
+** and the ones with every modifier of the list). */
+static void set_up_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, const char *pszLabel,
+                          const char *pszIdNames, const char *pszKeyModifiers) {
+  QOR_UPL_OBJ_init_structure(pgen);
+  QOR_UPL_item_fields_data_t *pifd = &pgen->ifdItemFieldsData;
+  qor_copy_text(pifd->osfItem.szKind, sizeof pifd->osfItem.szKind, pszLabel);
+  qor_copy_text(pifd->osfRev.szKind, sizeof pifd->osfRev.szKind, pszLabel);
+  pgen->iBuildLine = 1;
+  int iCount = -1;
+  int *piColumns = nullptr;
+  QOR_UPL_find_fields(nullptr, pszIdNames, nullptr, &iCount, &piColumns);
+  if (iCount > 0) {
+    pgen->iItemIDField = piColumns[0];
+    pifd->coOptions.ItemIDField = piColumns[0];
+  }
+  QOR_UPL_find_fields(nullptr, nullptr, pszKeyModifiers, &iCount, &piColumns);
+  if (iCount > 0) {
+    pifd->iKeyFieldsCount = pifd->coOptions.iKeyFieldsCount = iCount;
+    pifd->piKeyFieldIDs = pifd->coOptions.piKeyFieldIDs = piColumns;
+  } else if (piColumns != nullptr) {
+    MEM_free(piColumns);
+  }
+}
+
+/* The child record of the paste or the cut, set up on its first use. */
+static QOR_UPL_OBJ_gen_obj_data_t *child_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, bool *pbReady) {
+  if (!*pbReady) {
+    set_up_record(pgen, "CHILD", "ChildID", "KEY,CHILD");
+    pgen->iRevIDField = fld_pos.ChildRev;
+    pgen->ifdItemFieldsData.coOptions.RevIDField = fld_pos.ChildRev;
+    *pbReady = true;
+  }
+  return pgen;
+}
+
+/* The child of the line's ChildPUID cell as the record's only child: 0, or
+** -1 with the row written when the cell is empty or names nothing. */
+static int find_child_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
+  if (gaszFields[rel_pos.ChildPUID][0] == '\0') {
+    fail_row("BLANK CHILD PUID", "BLANK CHILD PUID");
+    return -1;
+  }
+  if (QOR_UPL_OBJ_find_secondary_object_by_puid(pgenChild) != 0 || pgenChild->iObjectCount < 1) {
+    fail_row("CHILD NOT FOUND", "CHILD NOT FOUND");
+    return -1;
+  }
+  return 0;
+}
+
+/* The child search; a failed one leaves nothing found. */
+static int search_children(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
+  int iStatus = QOR_UPL_OBJ_find_secondary_objects(pgenChild);
+  if (iStatus == -2) stop_no_search_fields("child");
+  if (iStatus != 0) drop_found_list(pgenChild);
+  return iStatus;
+}
+
+/* "REL %d of %d" or "STOP ON CHILD 1 of %d" for child j of several; true
+** when the walk stops after it (FIRST). */
+static bool child_multi_status(int j, int iCount, bool bNumbered) {
+  if (iCount <= 1) return false;
+  char szStatus[64];
+  if (giRelMultiChildOption == 1) {
+    std::snprintf(szStatus, sizeof szStatus, "STOP ON CHILD 1 of %d", iCount);
+    store_status(szStatus);
+    return true;
+  }
+  if (bNumbered) {
+    std::snprintf(szStatus, sizeof szStatus, "REL %d of %d", j + 1, iCount);
+    store_status(szStatus);
+  }
+  return false;
+}
+
+/* Links the current child to the parent: a folder entry for a folder
+** parent, else a relation of the type. */
+static void paste_one_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                            QOR_UPL_OBJ_gen_obj_data_t *pgenChild, const char *pszRelName,
+                            tag_t tRelType) {
+  if (pgenParent->otObjectType == QOR_UPL_REL_FOLDER) {
+    store_note("FOLDER (PASTE)");
+    QOR_UPL_REL_paste_folder_object(pgenParent->tObject, pgenChild->tObject, pgenChild->szStatus);
+    return;
+  }
+  char szNote[QOR_UPL_REL_NAME_MAX + 16];
+  std::snprintf(szNote, sizeof szNote, "%.128s (PASTE)", pszRelName);
+  store_note(szNote);
+  QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tRelType,
+                               pgenChild->szStatus);
+}
+
+/* ---- the walk over the parents ---- */
+
+/* One parent's children: sets *pbStop and gives the entry's result when no
+** further parent is to be handled. */
+typedef int (*parent_children_fn_t)(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                                    const char *pszRelName, tag_t tRelType, bool *pbStop);
+
+/* Every parent in turn (only the first with FIRST): its row, then its
+** children one indent level deeper; the raise is undone once, whatever way
+** the children's step ends. */
+static int walk_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent, parent_children_fn_t fnChildren) {
+  int iParents = pgenParent->iObjectCount;
+  bool bFirstOnly = iParents > 1 && giRelMultiParentOption == 1;
+  for (int i = 0; i < iParents; i++) {
+    if (i > 0) QOR_UPL_OBJ_get_object_by_index(pgenParent, i);
+    if (bFirstOnly) {
+      char szStatus[64];
+      std::snprintf(szStatus, sizeof szStatus, "STOP ON PARENT 1 of %d", iParents);
+      store_status(szStatus);
+    }
+    char szRelName[QOR_UPL_REL_NAME_MAX + 1];
+    tag_t tRelType = NULLTAG;
+    int iRelation = QOR_UPL_REL_get_field_relation(rel_pos.RelationName, gpszRelName, gtRelType,
+                                                   szRelName, &tRelType);
+    QOR_UPL_write_line();
+    if (iRelation != 0) return 0;
+    gpolOutputLine->iIndent++;
+    bool bStop = false;
+    int iResult = fnChildren(i, pgenParent, szRelName, tRelType, &bStop);
+    gpolOutputLine->iIndent--;
+    if (bStop) return iResult;
+    if (bFirstOnly) break;
+  }
+  return 0;
+}
+
+/* ---- the paste ---- */
+
+/* The paste finds the line's children once, for the first parent, and
+** gives every parent every child in order. */
+static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                                    const char *pszRelName, tag_t tRelType, bool *pbStop) {
+  QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
+      child_record(&s_relMode.genPasteChildObjects, &s_relMode.bPasteChildrenReady);
+  if (iParent == 0) {
+    empty_found_list(pgenChild);
+    *pbStop = true;
+    if (rel_pos.ChildPUID != 0) {
+      if (find_child_by_puid(pgenChild) != 0) return -1;
+    } else {
+      search_children(pgenChild);
+      if (pgenChild->iObjectCount < 1) {
+        fail_row("NO SECONDARY OBJECTS FOUND", "NO SECONDARY OBJECTS FOUND");
+        return 0;
+      }
+      if (pgenChild->iObjectCount > 1 && giRelMultiChildOption == 0) {
+        char szStatus[64];
+        std::snprintf(szStatus, sizeof szStatus, "TOO MANY SECONDARY OBJECTS [%d]",
+                      pgenChild->iObjectCount);
+        store_status(szStatus);
+        std::snprintf(gszErrorText, sizeof gszErrorText,
+                      "TOO MANY SECONDARY OBJECTS [%d].  Check option '%s'.",
+                      pgenChild->iObjectCount, kszMultiChildOption);
+        QOR_UPL_store_error(gszErrorText);
+        QOR_UPL_write_line();
+        return 0;
+      }
+    }
+    *pbStop = false;
+  }
+  int iCount = pgenChild->iObjectCount;
+  for (int j = 0; j < iCount; j++) {
+    if (j > 0 || iParent > 0) QOR_UPL_OBJ_get_object_by_index(pgenChild, j);
+    paste_one_child(pgenParent, pgenChild, pszRelName, tRelType);
+    bool bLast = child_multi_status(j, iCount, true);
+    QOR_UPL_write_line();
+    if (bLast) break;
+  }
+  return 0;
+}
+
+int QOR_UPL_REL_paste_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects) {
+  QOR_TRACE_ENTER("QOR_UPL_REL_paste_objects");
+  int iResult = walk_parents(pgenParentObjects, paste_children_of_parent);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* ---- the cut ---- */
+
+/* The child again under the new relation (the cell's, else NEW RELATION
+** NAME); a new relation that is empty or unknown puts it back under the
+** relation it was cut from, so that no link is lost. */
+static void repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                          QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
+  char szNewName[QOR_UPL_REL_NAME_MAX + 1];
+  tag_t tNewType = NULLTAG;
+  int iStatus = QOR_UPL_REL_get_field_relation(rel_pos.NewRelation, gpszNewRelName, gtNewRelType,
+                                               szNewName, &tNewType);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pgenChild->szObjectType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pgenChild->szObjectName, QOR_UPL_STORE_REPLACE);
+  char szText[QOR_UPL_REL_NAME_MAX + 32];
+  if (iStatus != 0 || tNewType == NULLTAG) {
+    if (szNewName[0] == '\0') {
+      /* a move that names no relation: the cut is undone, and the line
+      ** fails as for an unknown name */
+      qor_copy_text(szText, sizeof szText, "INVALID RELATION");
+      QOR_UPL_store_error("No new relation named for the move - the relation is put back!");
+    } else {
+      std::snprintf(szText, sizeof szText, "INVALID RELATION %.128s", szNewName);
+    }
+    store_status(szText);
+    std::snprintf(szText, sizeof szText, "%.128s (RE-PASTE)", pgenChild->szOwningRelationType);
+    store_note(szText);
+    QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject,
+                                 pgenChild->tOwningRelationType, pgenChild->szStatus);
+  } else {
+    std::snprintf(szText, sizeof szText, "%.128s (PASTE)", szNewName);
+    store_note(szText);
+    QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tNewType,
+                                 pgenChild->szStatus);
+  }
+  QOR_UPL_write_line();
+}
+
+/* The note of the owning relation, a status and an error, and the row. */
+static void fail_cut_row(const QOR_UPL_OBJ_gen_obj_data_t *pgenChild, const char *pszStatus,
+                         const char *pszError) {
+  store_note(pgenChild->szOwningRelationType);
+  if (pszStatus != nullptr) store_status(pszStatus);
+  QOR_UPL_store_error(pszError);
+  QOR_UPL_write_line();
+}
+
+/* The cut lists the children anew for every parent, among the objects
+** related to it through the line's relation (or in it, for a folder). */
+static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                                  const char *pszRelName, tag_t tRelType, bool *pbStop) {
+  (void)iParent;
+  QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
+      child_record(&s_relMode.genCutChildObjects, &s_relMode.bCutChildrenReady);
+  empty_found_list(pgenChild);
+  pgenChild->tOwningObject = pgenParent->tObject;
+  pgenChild->otParentType = pgenParent->otObjectType;
+  qor_copy_text(pgenChild->szOwningRelationType, sizeof pgenChild->szOwningRelationType,
+                pszRelName);
+  pgenChild->tOwningRelationType = tRelType;
+
+  if (rel_pos.ChildPUID != 0) {
+    if (find_child_by_puid(pgenChild) != 0) {
+      *pbStop = true;
+      return -1;
+    }
+  } else {
+    if (search_children(pgenChild) != 0) {
+      char szError[QOR_UPL_ERROR_TEXT_SIZE];
+      std::snprintf(szError, sizeof szError, "Error finding secondary objects: %.239s",
+                    pgenChild->szStatus);
+      fail_cut_row(pgenChild, nullptr, szError);
+      return 0;
+    }
+    if (pgenChild->iObjectCount < 1) {
+      fail_cut_row(pgenChild, "NO RELATIONS FOUND", "NO RELATIONS FOUND");
+      giRelTypesNotFound++;
+      return 0;
+    }
+  }
+  int iCount = pgenChild->iObjectCount;
+  if (iCount > 1 && giRelMultiChildOption == 0) {
+    char szStatus[64];
+    std::snprintf(szStatus, sizeof szStatus, "TOO MANY RELATIONS [%d]", iCount);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY RELATION [%d].  Check option '%s'.",
+                  iCount, kszMultiChildOption);
+    fail_cut_row(pgenChild, szStatus, gszErrorText);
+    return 0;
+  }
+  for (int j = 0; j < iCount; j++) {
+    if (j > 0) QOR_UPL_OBJ_get_object_by_index(pgenChild, j);
+    if (pgenChild->tObject == NULLTAG) {
+      QOR_UPL_store_error("Error getting object!");
+      continue;
+    }
+    int iCut;
+    if (pgenParent->otObjectType == QOR_UPL_REL_FOLDER) {
+      store_note("FOLDER (CUT)");
+      iCut = QOR_UPL_REL_cut_folder_object(pgenParent->tObject, pgenChild->tObject,
+                                           pgenChild->szStatus);
+    } else {
+      char szNote[QOR_UPL_REL_NAME_MAX + 16];
+      std::snprintf(szNote, sizeof szNote, "%.128s (CUT)", pgenChild->szOwningRelationType);
+      store_note(szNote);
+      iCut = QOR_UPL_REL_cut_grm_object(pgenParent->tObject, pgenChild->tObject,
+                                        pgenChild->tOwningRelationType, pgenChild->szStatus);
+    }
+    if (iCut != 0) {
+      QOR_UPL_write_line();
+      continue;
+    }
+    bool bLast = child_multi_status(j, iCount, false);
+    QOR_UPL_write_line();
+    if (giNewRelation == 1) repaste_child(pgenParent, pgenChild);
+    if (bLast) break;
+  }
+  return 0;
+}
+
+int QOR_UPL_REL_cut_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects) {
+  QOR_TRACE_ENTER("QOR_UPL_REL_cut_objects");
+  int iResult = walk_parents(pgenParentObjects, cut_children_of_parent);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* ---- the paste of given children ---- */
+
+int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
+                               QOR_UPL_OBJ_gen_obj_data_t *pgenChildObjects) {
+  QOR_TRACE_ENTER("QOR_UPL_REL_paste_children");
+  char szRelName[QOR_UPL_REL_NAME_MAX + 1];
+  tag_t tRelType = NULLTAG;
+  int iRelation = QOR_UPL_REL_get_field_relation(rel_pos.RelationName, gpszRelName, gtRelType,
+                                                 szRelName, &tRelType);
+  if (iRelation != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_REL_paste_children( Relation not found )");
+    return iRelation;
+  }
+  QOR_UPL_OBJ_gen_obj_data_t *pgenChild = pgenChildObjects;
+  int iCount = pgenChild->iObjectCount;
+  for (int j = 0; j < iCount; j++) {
+    if (j > 0) QOR_UPL_OBJ_get_object_by_index(pgenChild, j);
+    paste_one_child(pgenParentObjects, pgenChild, szRelName, tRelType);
+    bool bLast = child_multi_status(j, iCount, true);
+    if (pgenChild->iBuildLine != 0) QOR_UPL_write_line();
+    if (bLast) break;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- the line driver ---- */
+
+/* The parents of the line, by the ParentPUID cell or the parent search:
+** 0 with at least one found, else -1 with the row written. */
+static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
+  empty_found_list(pgenParent);
+  if (rel_pos.ParentPUID != 0) {
+    if (gaszFields[rel_pos.ParentPUID][0] == '\0') {
+      fail_row("BLANK PARENT PUID", "BLANK PARENT PUID");
+      return -1;
+    }
+    if (QOR_UPL_OBJ_find_primary_object_by_puid(pgenParent) != 0 || pgenParent->iObjectCount < 1) {
+      fail_row("PARENT NOT FOUND", "PARENT NOT FOUND");
+      return -1;
+    }
+    return 0;
+  }
+  int iStatus = QOR_UPL_OBJ_find_primary_objects(pgenParent);
+  if (iStatus == -2) stop_no_search_fields("parent");
+  if (iStatus != 0) drop_found_list(pgenParent);
+  if (pgenParent->iObjectCount < 1) {
+    fail_row("NO PARENTS FOUND", "NO PARENTS FOUND");
+    return -1;
+  }
+  return 0;
+}
+
+int create_rel2(void) {
+  QOR_TRACE_ENTER("create_rel2");
+  QOR_UPL_OBJ_gen_obj_data_t *pgenParent = &s_relMode.genParentObjects;
+  if (!s_relMode.bParentsReady) {
+    /* Contexts named by a line are only ever found here: their look-up is
+    ** not part of this build, so there are no switches to turn off. */
+    set_up_record(pgenParent, "PARENT", "ItemID,ParentID", "KEY,PARENT");
+    s_relMode.bParentsReady = true;
+  }
+  if (find_parents(pgenParent) != 0) {
+    QOR_TRACE_LEAVE("create_rel2( No parent )");
+    return -1;
+  }
+  int iParents = pgenParent->iObjectCount;
+  if (iParents > 1 && giRelMultiParentOption == 0) {
+    char szStatus[64];
+    std::snprintf(szStatus, sizeof szStatus, "TOO MANY PARENTS [%d]", iParents);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",
+                  iParents, kszMultiParentOption);
+    fail_row(szStatus, gszErrorText);
+    QOR_TRACE_LEAVE("create_rel2( Too many parents )");
+    return -1;
+  }
+  int iResult = (giCutRelations == 1 || giNewRelation == 1) ? QOR_UPL_REL_cut_objects(pgenParent)
+                                                            : QOR_UPL_REL_paste_objects(pgenParent);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int create_rel(void) {
+  create_rel2();
+  return 0;
+}

@@ -1,0 +1,263 @@
+/* The RELATIONS mode as the real program runs it on a fresh store: parents
+** and children found by ids, types and names or PUIDs, relations and
+** folder entries pasted, cut and moved, read back from the store; the
+** result rows, the repeat file and the summary counters. */
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/fl.h"
+#include "velmora/grm.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/wsom.h"
+
+using namespace qor_test;
+
+namespace {
+
+class RelationsUpload : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Items of the ids, each with revision A and the name, made by an items
+  ** run. */
+  void make_items(const std::vector<std::string> &ids, const std::string &name = "Part") {
+    std::string text = "!~ItemID~RevID~Name\n";
+    for (const std::string &id : ids) text += id + "~A~" + name + "\n";
+    write("items.txt", text);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  }
+  /* The summary line of the kind and outcome; "" when not printed. */
+  std::string summary_line(const std::string &kind, const std::string &outcome) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind(kind + " ", 0) == 0 && contains(line, " " + outcome + " ")) return line;
+    }
+    return "";
+  }
+  /* The ids of the secondary objects of the item under the relation, in
+  ** the order they were related. */
+  std::string related(const char *item_id, const char *relation) {
+    tag_t rel_type = NULLTAG;
+    EXPECT_EQ(GRM_find_relation_type(relation, &rel_type), 0);
+    int n = 0;
+    tag_t *secondaries = nullptr;
+    EXPECT_EQ(GRM_list_secondary_objects_only(item_of_id(item_id), rel_type, &n, &secondaries), 0);
+    return ids_of(n, secondaries);
+  }
+  /* The folder's contents, in order. */
+  std::string contents(tag_t folder) {
+    int n = 0;
+    tag_t *objects = nullptr;
+    EXPECT_EQ(FL_ask_references(folder, FL_fsc_as_ordered, &n, &objects), 0);
+    return ids_of(n, objects);
+  }
+  /* The display ids of the objects, comma-separated; frees the array. */
+  static std::string ids_of(int n, tag_t *secondaries) {
+    std::string text;
+    for (int i = 0; i < n; i++) {
+      char *id = nullptr;
+      EXPECT_EQ(WSOM_ask_object_id_string(secondaries[i], &id), 0);
+      text += (i > 0 ? "," : "") + std::string(id);
+      MEM_free(id);
+    }
+    MEM_free(secondaries);
+    return text;
+  }
+};
+
+}  // namespace
+
+/* Two parents and three children found by type and name, both options
+** ALL: each parent gets every child in order, every child row numbered;
+** the same file again makes no second relation. */
+TEST_F(RelationsUpload, PastesEveryChildToEveryParent) {
+  make_items({"P-1", "P-2"}, "Holder");
+  make_items({"C-1", "C-2", "C-3"}, "Kid");
+  write("rel.txt",
+        "RELATION MULTI PARENT OPTION = ALL\nRELATION MULTI CHILD OPTION = ALL\n"
+        "!~ParentType~ParentName~ChildType~ChildName\nItem~Holder~Item~Kid\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  const std::vector<std::string> rows = result_rows(out);
+  int parent_rows = 0;
+  for (const std::string &row : rows) parent_rows += row.rfind("Item P-", 0) == 0;
+  EXPECT_EQ(parent_rows, 2) << out;
+  for (const char *child : {"C-1", "C-2", "C-3"}) {
+    int n = child[2] - '0';
+    const std::string row = "Item " + std::string(child) + " RELATION PASTED, REL " +
+                            std::to_string(n) + " of 3 - ZANO_specification (PASTE)";
+    int seen = 0;
+    for (const std::string &r : rows) seen += r == row;
+    EXPECT_EQ(seen, 2) << row << "\n" << out;
+  }
+  EXPECT_TRUE(contains(summary_line("Relations", "PASTED"), "[6]")) << out;
+  EXPECT_EQ(read("rel.rep"), "");
+
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_TRUE(contains(summary_line("Relations", "EXISTING"), "[6]")) << out;
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1,C-2,C-3");
+  EXPECT_EQ(related("P-2", "ZANO_specification"), "C-1,C-2,C-3");
+}
+
+/* The multi options: FIRST uses the first parent (child) only and says
+** so; NONE refuses the line (repeat file, nothing linked). Each case has
+** its own parents H<n> and children K<n>. */
+TEST_F(RelationsUpload, MultiOptionsPickOrRefuse) {
+  const struct {
+    const char *options, *status, *error;
+    const char *p1, *p2; /* what the two parents hold afterwards */
+  } cases[] = {
+      {"", "STOP ON PARENT 1 of 2", nullptr, "C1-1", ""},
+      {"RELATION MULTI PARENT OPTION = ALL\n", "STOP ON CHILD 1 of 3", nullptr, "C2-1", "C2-1"},
+      {"RELATION MULTI PARENT OPTION = NONE\n", "TOO MANY PARENTS [2]",
+       "TOO MANY PARENTS [2].  Check option 'RELATION MULTI PARENT OPTION'.", "", ""},
+      {"RELATION MULTI PARENT OPTION = ALL\nRELATION MULTI CHILD OPTION = NONE\n",
+       "TOO MANY SECONDARY OBJECTS [3]",
+       "TOO MANY SECONDARY OBJECTS [3].  Check option 'RELATION MULTI CHILD OPTION'.", "", ""},
+  };
+  const int count = (int)(sizeof cases / sizeof cases[0]);
+  for (int n = 1; n <= count; n++) {
+    const std::string k = std::to_string(n);
+    make_items({"P" + k + "-1", "P" + k + "-2"}, "H" + k);
+    make_items({"C" + k + "-1", "C" + k + "-2", "C" + k + "-3"}, "K" + k);
+  }
+  for (int n = 1; n <= count; n++) {
+    const auto &c = cases[n - 1];
+    SCOPED_TRACE(c.status);
+    const std::string k = std::to_string(n);
+    const std::string line = "Item~H" + k + "~Item~K" + k + "\n";
+    write("rel.txt",
+          std::string(c.options) + "!~ParentType~ParentName~ChildType~ChildName\n" + line);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    EXPECT_TRUE(contains(out, c.status)) << out;
+    if (c.error != nullptr) {
+      EXPECT_TRUE(contains(read("rel.log"), c.error)) << read("rel.log");
+      EXPECT_TRUE(contains(read("rel.rep"), line)) << out;
+    } else {
+      EXPECT_EQ(read("rel.rep"), "") << out;
+    }
+  }
+  read_store();
+  for (int n = 1; n <= count; n++) {
+    const std::string k = std::to_string(n);
+    EXPECT_EQ(related(("P" + k + "-1").c_str(), "ZANO_specification"), cases[n - 1].p1) << n;
+    EXPECT_EQ(related(("P" + k + "-2").c_str(), "ZANO_specification"), cases[n - 1].p2) << n;
+  }
+}
+
+/* A folder parent takes the children as entries at its end; one already
+** inside is reported as such and not added twice. */
+TEST_F(RelationsUpload, AFolderParentGetsTheChildrenAppended) {
+  make_items({"C-1", "C-2"}, "Kid");
+  read_store();
+  tag_t folder = NULLTAG;
+  ASSERT_EQ(FL_create("Box", "", &folder), 0);
+  ASSERT_EQ(FL_insert(folder, item_of_id("C-1"), 999), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+  ITK_exit_module(TRUE);
+  write("rel.txt",
+        "RELATION MULTI CHILD OPTION = ALL\n"
+        "!~ParentType~ParentName~ChildType~ChildName\nFolder~Box~Item~Kid\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  const std::vector<std::string> rows = result_rows(out);
+  auto has_row = [&rows](const std::string &row) {
+    for (const std::string &r : rows)
+      if (r == row) return true;
+    return false;
+  };
+  EXPECT_TRUE(has_row("Item C-1 ALREADY IN FOLDER, REL 1 of 2 - FOLDER (PASTE)")) << out;
+  EXPECT_TRUE(has_row("Item C-2 PASTED TO FOLDER, REL 2 of 2 - FOLDER (PASTE)")) << out;
+  EXPECT_EQ(read("rel.rep"), "");
+  read_store();
+  EXPECT_EQ(contents(folder), "C-1,C-2");
+}
+
+/* Cuts and moves of the link P-n -> C-1 under the default relation: a
+** cut of an unrelated child finds nothing (Rel Types counts it); a move to
+** a known relation replaces the link; a move to an unknown or an empty new
+** relation puts the child back. */
+TEST_F(RelationsUpload, CutsAndMovesRelations) {
+  make_items({"P-1", "P-2", "P-3", "P-4", "C-1"});
+  make_items({"U-1"}, "Loose");
+  write("paste.txt", "!~ItemID~ChildID\nP-1~C-1\nP-2~C-1\nP-3~C-1\nP-4~C-1\n");
+  ASSERT_EQ(run("-i=paste.txt -m=RELATIONS"), 0) << out << err;
+
+  write("cut.txt", "CUT RELATIONS = ON\n!~ItemID~ChildType~ChildName\nP-1~Item~Loose\n");
+  ASSERT_EQ(run("-i=cut.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "NO RELATIONS FOUND")) << out;
+  EXPECT_TRUE(contains(summary_line("Rel Types", "NOT FOUND"), "[1]")) << out;
+  EXPECT_TRUE(contains(read("cut.rep"), "P-1~Item~Loose")) << out;
+
+  write("move.txt", "NEW RELATION NAME = ZANO_reference\n!~ItemID~ChildID\nP-2~C-1\n");
+  ASSERT_EQ(run("-i=move.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "ZANO_reference (PASTE)")) << out;
+  EXPECT_EQ(read("move.rep"), "");
+
+  write("bad.txt", "!~ItemID~ChildID~NewRelation\nP-3~C-1~NoSuchRel\nP-4~C-1~\n");
+  ASSERT_EQ(run("-i=bad.txt -m=RELATIONS"), 0) << out << err;
+  const std::vector<std::string> rows = result_rows(out);
+  int repasted = 0;
+  for (const std::string &row : rows) {
+    if (contains(row, "INVALID RELATION") && contains(row, "ZANO_specification (RE-PASTE)"))
+      repasted++;
+  }
+  EXPECT_EQ(repasted, 2) << out;
+  EXPECT_TRUE(contains(out, "INVALID RELATION NoSuchRel")) << out;
+  EXPECT_EQ(read("bad.rep"), "!~ItemID~ChildID~NewRelation\nP-3~C-1~NoSuchRel\nP-4~C-1~\n") << out;
+
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1");
+  EXPECT_EQ(related("P-2", "ZANO_specification"), "");
+  EXPECT_EQ(related("P-2", "ZANO_reference"), "C-1");
+  EXPECT_EQ(related("P-3", "ZANO_specification"), "C-1");
+  EXPECT_EQ(related("P-4", "ZANO_specification"), "C-1");
+  EXPECT_EQ(related("P-3", "ZANO_reference"), "");
+}
+
+/* A ParentPUID column finds the parent by its PUID only: a valid one
+** links, an unknown one fails its line, which gets nothing of the line
+** before. */
+TEST_F(RelationsUpload, ParentPuidLinesUseTheirOwnParentOnly) {
+  make_items({"P-1", "C-1", "C-2"});
+  read_store();
+  char *puid = nullptr;
+  ASSERT_EQ(AOM_tag_to_string(item_of_id("P-1"), &puid), 0);
+  const std::string parent = puid;
+  MEM_free(puid);
+  ITK_exit_module(TRUE);
+  write("rel.txt", "!~ParentPUID~ItemID~ChildID\n" + parent + "~P-1~C-1\nNoSuchPuid~P-1~C-2\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "PARENT NOT FOUND")) << out;
+  EXPECT_EQ(read("rel.rep"), "!~ParentPUID~ItemID~ChildID\nNoSuchPuid~P-1~C-2\n");
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1");
+}
+
+/* A header that names no parent, or no child, to search for stops the run
+** at its first line with exit code 2. */
+TEST_F(RelationsUpload, AHeaderWithoutSearchColumnsStopsTheRun) {
+  make_items({"P-1", "C-1"});
+  const struct {
+    const char *header, *stop;
+  } cases[] = {
+      {"!~ChildID\nC-1\n", "\n** ERROR: Exiting due to no parent search fields defined!\n\n"},
+      {"!~ItemID\nP-1\n", "\n** ERROR: Exiting due to no child search fields defined!\n\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.header);
+    write("rel.txt", c.header);
+    EXPECT_EQ(run("-i=rel.txt -m=RELATIONS"), 2) << out << err;
+    EXPECT_TRUE(contains(out, c.stop)) << out;
+    EXPECT_TRUE(contains(out, "and Exiting...\n")) << out;
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "");
+}
