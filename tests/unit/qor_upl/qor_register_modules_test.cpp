@@ -94,7 +94,8 @@ std::string usage_of(const char *pszText) {
 }  // namespace
 
 /* The registered modules, in the order of the fan-outs, every slot a
-** function; only the folder and forms modes' words select a module so far. A
+** function; only the folder, forms and relations modes' words select a
+** module so far. A
 ** module's option and field are still taken. */
 TEST(Registry, RegisteredModulesAndTheirModeWords) {
   QOR_UPL_register_functions();
@@ -113,9 +114,10 @@ TEST(Registry, RegisteredModulesAndTheirModeWords) {
   std::vector<std::string> modes;
   for (int i = 0; i < giModeCount; i++)
     modes.push_back(std::string(gpModeTable[i].pszModeName) + ">" + gpModeTable[i].pszModuleName);
-  EXPECT_EQ(modes, (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
-                                             "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms",
-                                             "FORMS>Forms", "DATASETS>Datasets"}));
+  EXPECT_EQ(modes,
+            (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
+                                      "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms", "FORMS>Forms",
+                                      "DATASETS>Datasets", "RELATIONS>Relations"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
   EXPECT_EQ(QOR_UPL_find_mode("NO_SUCH_MODE"), 1);
   EXPECT_EQ(QOR_UPL_find_mode("forms"), 1);
