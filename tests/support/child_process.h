@@ -7,6 +7,7 @@
 #ifndef QOR_TEST_CHILD_PROCESS_H
 #define QOR_TEST_CHILD_PROCESS_H
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,44 @@ inline void command_line(const std::vector<std::string> &arguments) {
   for (std::string &argument : copies) argv.push_back(argument.data());
   ITK__store_command_line((int)argv.size(), argv.data());
 }
+
+/* Another session that holds locks: a child process runs take (logging in
+** and locking; true when it holds what it should) and keeps its session
+** until release() or the end of the scope, when it ends without logging
+** out. held() tells whether take succeeded. */
+class OtherSession {
+ public:
+  template <class F>
+  explicit OtherSession(F take) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      char byte = take() ? 'y' : 'n';
+      if (write(ready_[1], &byte, 1) != 1 || read(done_[0], &byte, 1) != 1) _exit(3);
+      _exit(0);
+    }
+    char byte = 0;
+    held_ = child_ > 0 && read(ready_[0], &byte, 1) == 1 && byte == 'y';
+  }
+  ~OtherSession() { release(); }
+  OtherSession(const OtherSession &) = delete;
+  OtherSession &operator=(const OtherSession &) = delete;
+  bool held() const { return held_; }
+  void release() {
+    if (child_ <= 0) return;
+    char byte = 'x';
+    if (write(done_[1], &byte, 1) != 1) kill(child_, SIGKILL);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) close(fd);
+  }
+
+ private:
+  pid_t child_ = -1;
+  int ready_[2] = {-1, -1}, done_[2] = {-1, -1};
+  bool held_ = false;
+};
 
 }  // namespace qor_test
 

@@ -256,6 +256,12 @@ StoreBuilder &StoreBuilder::default_volume(const char *kind, const char *who, co
   return *this;
 }
 
+StoreBuilder &StoreBuilder::schema(const char *text) {
+  open_for_admin(path);
+  ok(VELMORA_load_schema_text(text), "VELMORA_load_schema_text");
+  return *this;
+}
+
 void StoreBuilder::owning_site(tag_t object, const char *site) {
   open_for_admin(path);
   ok(VELMORA_set_owning_site(object, site), "VELMORA_set_owning_site");

@@ -71,6 +71,8 @@ class StoreBuilder {
   StoreBuilder &volume(const char *name, const std::string &folder);
   StoreBuilder &volume_access(const char *volume, const char *kind, const char *who);
   StoreBuilder &default_volume(const char *kind, const char *who, const char *volume);
+  /* Loads schema text (classes, attributes, objects) into the store. */
+  StoreBuilder &schema(const char *text);
 
   /* An item of the type with one revision and both master forms, made and
   ** saved by the owner. */

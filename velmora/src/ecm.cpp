@@ -22,13 +22,6 @@
 static const char kChangeItemType[] = "ChangeItem";
 static const char kChangeRevType[] = "ChangeItemRevision";
 
-/* The checks every call makes: a store and a logged-in session. */
-static int need_session() {
-  if (int status = need_store()) return status;
-  if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
-  return 0;
-}
-
 int ECM_find_change_type(const char *name, tag_t *change_type) {
   if (change_type) *change_type = NULLTAG;
   if (int status = need_session()) return status;

@@ -116,6 +116,13 @@ static const ErrorEntry kErrorTable[] = {
     {VM_not_sibling_lines, "The lines are not two different child lines of one parent line."},
     {VM_bad_publish_link, "The publish link lacks targets, or its data flags, name or type are invalid."},
     {VM_occurrence_not_in_bvr, "The occurrence does not belong to the BOM view revision."},
+    {VM_ics_not_a_class, "The tag does not name a classification class."},
+    {VM_ics_class_id_not_unique, "Several classification classes hold the class id %s."},
+    {VM_ics_not_an_ico, "The tag does not name a classification object."},
+    {VM_ics_unknown_attribute, "The classification class has no attribute %s."},
+    {VM_ics_ico_in_use, "The classification object classifies an object."},
+    {VM_ics_not_classified, "The object is not classified."},
+    {VM_ics_not_a_wsobject, "Only a stored workspace object can be classified."},
 };
 
 const char *velmora_error_text(int code) {

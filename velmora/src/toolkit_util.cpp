@@ -152,6 +152,13 @@ bool tag_list_holds(const std::vector<tag_t> &tags, tag_t tag) {
   return false;
 }
 
+StoreCondition condition_equals(tag_t class_id, const char *attr_name, const StoreValue &value) {
+  StoreCondition condition;
+  condition.attr = store_find_attr(class_id, attr_name);
+  condition.value = value;
+  return condition;
+}
+
 char **mem_text_array(const std::vector<std::string> &texts) {
   std::vector<char *> copies;
   for (const std::string &text : texts) copies.push_back(mem_text(text));

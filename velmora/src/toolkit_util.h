@@ -18,6 +18,13 @@
 ** VM_store_unavailable, also pushed on the error stack. */
 inline int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }
 
+/* The checks of a call that works for a user: a store and a logged-in
+** session (VM_not_logged_in), pushed on the error stack. */
+inline int need_session() {
+  if (int status = need_store()) return status;
+  return store_session().user != NULLTAG ? 0 : store_fail(VM_not_logged_in);
+}
+
 /* A MEM_ copy of a text. */
 inline char *mem_text(const std::string &text) {
   char *copy = static_cast<char *>(MEM_alloc((int)text.size() + 1));
@@ -101,6 +108,9 @@ int ref_list_of(tag_t object, const char *attr_name, std::vector<tag_t> *tags);
 StoreValues values_of_tags(const std::vector<tag_t> &tags);
 /* Whether the list holds the tag. */
 bool tag_list_holds(const std::vector<tag_t> &tags, tag_t tag);
+/* The query condition "the attribute of the class, by name, equals the
+** value"; its attribute is NULLTAG when the class has none of that name. */
+StoreCondition condition_equals(tag_t class_id, const char *attr_name, const StoreValue &value);
 /* MEM_ copies of texts: the array and each text separately; null for none. */
 char **mem_text_array(const std::vector<std::string> &texts);
 

@@ -153,6 +153,15 @@
 #define VM_line_not_in_window 912901
 #define VM_no_such_relation_type 912902
 
+/* The substitute's own codes of classification. */
+#define VM_ics_not_a_class 912701
+#define VM_ics_class_id_not_unique 912702
+#define VM_ics_not_an_ico 912703
+#define VM_ics_unknown_attribute 912704
+#define VM_ics_ico_in_use 912705
+#define VM_ics_not_classified 912706
+#define VM_ics_not_a_wsobject 912707
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);

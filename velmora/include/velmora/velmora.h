@@ -17,6 +17,7 @@
 #include "velmora/fl.h"
 #include "velmora/form.h"
 #include "velmora/grm.h"
+#include "velmora/ics.h"
 #include "velmora/idfr.h"
 #include "velmora/imf.h"
 #include "velmora/item.h"
