@@ -382,7 +382,7 @@ int VELMORA_set_store_setting(const char *name, const char *value) {
 static std::string reference_label(tag_t object) {
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return "#" + std::to_string(object);
-  for (const char *key : {"user_id", "item_id", "name", "object_name"}) {
+  for (const char *key : {"user_id", "item_id", "class_id", "name", "object_name"}) {
     StoreValues values;
     if (store_find_attr(class_id, key) != NULLTAG && store_get_by_name(object, key, &values) == 0 && !values.empty() &&
         !values[0].is_null)

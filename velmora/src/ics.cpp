@@ -67,9 +67,11 @@ static int classification_links(tag_t wso, tag_t ico, std::vector<tag_t> *links)
   tag_t type = NULLTAG;
   if (int status = classification_type(&type)) return status;
   tag_t class_id = store_find_class(kRelationClass);
-  std::vector<StoreCondition> conditions = {condition_equals(class_id, "relation_type", value_of_number(type))};
+  /* The object or the ICO drives the lookup; the type only narrows it. */
+  std::vector<StoreCondition> conditions;
   if (wso != NULLTAG) conditions.push_back(condition_equals(class_id, "primary_object", value_of_number(wso)));
   if (ico != NULLTAG) conditions.push_back(condition_equals(class_id, "secondary_object", value_of_number(ico)));
+  conditions.push_back(condition_equals(class_id, "relation_type", value_of_number(type)));
   return store_query(class_id, conditions, 0, 0, links);
 }
 
