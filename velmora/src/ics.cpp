@@ -27,20 +27,25 @@ static const char kClassificationRelation[] = "ZANO_classification";
 ** application layer (refused at another site, without WRITE access, or
 ** while another session holds it) unless the session holds the object
 ** locked or new already, and given back when the scope ends, with whatever
-** the change did not store. */
+** the change did not store; an object that was not loaded before is
+** unloaded again, so that a long run keeps no copies it did not ask for. */
 struct HeldForChange {
   tag_t object = NULLTAG;
   bool taken = false;
+  bool was_loaded = false;
   HeldForChange() = default;
   HeldForChange(const HeldForChange &) = delete;
   HeldForChange &operator=(const HeldForChange &) = delete;
   ~HeldForChange() {
-    if (taken) store_refresh(object, NULLTAG, POM_no_lock);
+    if (!taken) return;
+    if (was_loaded) store_refresh(object, NULLTAG, POM_no_lock);
+    else store_unload(object);
   }
   int take(tag_t target) {
     object = target;
     StoreLoadState state = store_load_state(target);
     if (state.is_new || state.locked) return session_may_write(target) ? 0 : store_fail(VM_no_privilege);
+    was_loaded = state.loaded;
     int status = AOM_refresh(target, TRUE);
     taken = status == 0;
     return status;
