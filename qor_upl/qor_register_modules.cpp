@@ -18,6 +18,7 @@
 #include "upload_folders.h"
 #include "upload_forms.h"
 #include "upload_items.h"
+#include "upload_mfg.h"
 #include "upload_pom_objects.h"
 #include "upload_relations.h"
 
@@ -30,6 +31,7 @@
 static const std::vector<QOR_UPL_usage_t> saUsageTable = {
     {"ITEMS", usage_items},    {"BOM", usage_bom},    {"FOLDERS", usage_folders},
     {"DATASETS", usage_files}, {"FORMS", usage_form}, {"RELATIONS", usage_rel},
+    {"MFG", usage_mfg},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -49,7 +51,10 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
     {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, check_fields_rel,
      read_cfg_rel, process_fld_rel, create_rel, print_summary_rel, set_defaults_rel,
      init_relations},
-    /* Projects, Kivra, Identifiers, Mfg and Workflow take their places here. */
+    /* Projects, Kivra and Identifiers take their places here. */
+    {"Mfg", check_args_mfg, mfg_read_preferences, record_settings_mfg, check_fields_mfg,
+     read_cfg_mfg, process_fld_mfg, create_mfg, print_summary_mfg, set_defaults_mfg, init_mfg},
+    /* Workflow takes its place here. */
     {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
      read_cfg_pom, process_fld_pom, QOR_UPL_module_no_create, print_summary_pom, set_defaults_pom,
      init_pom},
@@ -59,7 +64,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
 static const std::vector<QOR_UPL_mode_t> saModeTable = {
     {"FOLDER_CREATE", "Folders"}, {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
     {"UPDATE_FORMS", "Forms"},    {"FORMS", "Forms"},           {"DATASETS", "Datasets"},
-    {"RELATIONS", "Relations"},
+    {"RELATIONS", "Relations"},   {"MFG", "Mfg"},
 };
 
 /* The modules whose settings the settings report of a module's mode also
@@ -271,6 +276,7 @@ static char **const sappszModuleClassLists[] = {&gpszCreatePomObjects, &gpszUpda
 void QOR_UPL_modules_report_mode(void) {
   QOR_TRACE_ENTER("QOR_UPL_modules_report_mode");
   for (int *piSwitch : sapiModuleSwitches) *piSwitch = 0;
+  for (int i = 0; i < giMfgReportModeSwitchCount; i++) *gapiMfgReportModeSwitches[i] = 0;
   for (char **ppszList : sappszModuleClassLists) QOR_UPL_clear_module_text(ppszList);
   QOR_TRACE_LEAVE();
 }

@@ -98,6 +98,11 @@ void QOR_UPL_write_settings_block(const char *pszHeading, const QOR_UPL_settings
     const QOR_UPL_settings_row_t *pRow = &paRows[i];
     switch (pRow->eKind) {
       case QOR_SETTING_TEXT: QOR_UPL_write_cfg_option("", pRow->pszLabel, *pRow->ppszText); break;
+      case QOR_SETTING_SET_TEXT:
+        if (*pRow->ppszText != nullptr && **pRow->ppszText != '\0') {
+          QOR_UPL_write_cfg_option("", pRow->pszLabel, *pRow->ppszText);
+        }
+        break;
       case QOR_SETTING_FLAG:
         QOR_UPL_write_cfg_option("", pRow->pszLabel, *pRow->piFlag != 0 ? "ON" : "OFF");
         break;

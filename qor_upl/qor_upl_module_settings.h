@@ -49,11 +49,12 @@ typedef struct QOR_UPL_module_field_s {
 
 /* How a row of a settings block shows its value. */
 typedef enum QOR_UPL_settings_row_kind_e {
-  QOR_SETTING_TEXT,  /* the text; unset or empty shows the label alone */
-  QOR_SETTING_FLAG,  /* "ON" when the int is not 0, else "OFF" */
-  QOR_SETTING_BYTE,  /* the same for a one-byte switch */
-  QOR_SETTING_LABEL, /* the label alone ("New in ...") */
-  QOR_SETTING_NOTE   /* no label: the note in brackets under the values */
+  QOR_SETTING_TEXT,     /* the text; unset or empty shows the label alone */
+  QOR_SETTING_SET_TEXT, /* the text; no line at all when unset or empty */
+  QOR_SETTING_FLAG,     /* "ON" when the int is not 0, else "OFF" */
+  QOR_SETTING_BYTE,     /* the same for a one-byte switch */
+  QOR_SETTING_LABEL,    /* the label alone ("New in ...") */
+  QOR_SETTING_NOTE      /* no label: the note in brackets under the values */
 } QOR_UPL_settings_row_kind_t;
 
 /* One row of a settings block. */
