@@ -80,6 +80,8 @@ int AOM_save(tag_t object) {
   return status == 0 ? 0 : store_fail(status);
 }
 
+int AOM_save_with_extensions(tag_t object) { return AOM_save(object); }
+
 /* A new object is dropped; a stored one is deleted at once, with WRITE
 ** access, on this site, and only while nothing refers to it. */
 int AOM_delete(tag_t object) {
@@ -378,6 +380,13 @@ int AOM_set_value_tag(tag_t object, const char *property, tag_t value) {
 int AOM_set_value_logical(tag_t object, const char *property, logical value) {
   if (bom_window_exists(object)) return bom_window_set_logical(object, property, value);
   return set_values(object, property, false, {POM_logical}, {value_of_number(value != 0 ? 1 : 0)});
+}
+
+int AOM_set_value_double(tag_t object, const char *property, double value) {
+  StoreValue stored;
+  stored.is_null = false;
+  stored.real = value;
+  return set_values(object, property, false, {POM_double}, {stored});
 }
 
 int AOM_set_value_tags(tag_t object, const char *property, int n, const tag_t *values) {

@@ -108,6 +108,7 @@ static const ErrorEntry kErrorTable[] = {
     {VM_no_such_pseudo_folder, "The change pseudo-folder %s does not exist."},
     {VM_no_such_markpoint, "The mark point does not exist or was released."},
     {VM_project_id_in_use, "Another project already has this id."},
+    {VM_no_such_item, "No item of the class has that id."},
     {VM_not_reserved, "The object is not checked out."},
     {VM_reserved_by_other, "The object is checked out by another user."},
     {VM_wrong_occ_eff_mode, "The call belongs to the other occurrence effectivity style (preference CFMOccEffMode)."},

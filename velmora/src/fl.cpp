@@ -19,6 +19,12 @@ static int need_folder(tag_t folder) {
   return store_fail(store_tag_exists(folder) ? VM_wrong_class : VM_invalid_tag);
 }
 
+/* The same for the containers FL_insert fills: folders and activities. */
+static int need_container(tag_t container) {
+  if (object_is_a(container, "MEActivity")) return 0;
+  return need_folder(container);
+}
+
 int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects) {
   if (n) *n = 0;
   if (objects) *objects = nullptr;
@@ -54,12 +60,14 @@ int FL_create(const char *name, const char *desc, tag_t *folder) {
 
 int FL_insert(tag_t folder, tag_t object, int position) {
   if (int status = need_store()) return status;
-  if (int status = need_folder(folder)) return status;
-  if (!store_tag_exists(object) || position < 0) return store_fail(VM_invalid_argument);
+  if (int status = need_container(folder)) return status;
+  if (!store_tag_exists(object) || position < 0 || object == folder) return store_fail(VM_invalid_argument);
   if (int status = need_changeable(folder)) return store_fail(status);
   /* Found and inserted in place: a folder of many entries is not copied
   ** for one more, and its save writes only the entries that moved. */
-  tag_t contents = store_find_attr(store_find_class("Folder"), "contents");
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(folder, &class_id)) return store_fail(status);
+  tag_t contents = store_find_attr(class_id, "contents");
   int held_at = -1;
   if (int status = store_find_value(folder, contents, value_of_number(object), &held_at)) return store_fail(status);
   if (held_at >= 0) return store_fail(FL_already_in_folder);

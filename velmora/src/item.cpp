@@ -312,6 +312,14 @@ int ITEM_list_all_attachments(tag_t item_or_rev, int *n, ITEM_attachment_t **att
   return 0;
 }
 
+int ITEM_list_all_rev_attachments(tag_t rev, int *n, ITEM_attachment_t **attachments) {
+  if (n) *n = 0;
+  if (attachments) *attachments = nullptr;
+  if (int status = need_store()) return status;
+  if (check_class(rev, "ItemRevision") != 0) return store_fail(VM_wrong_class);
+  return ITEM_list_all_attachments(rev, n, attachments);
+}
+
 int ITEM_ask_type(tag_t item, char type[ITEM_id_size_c + 1]) { return ask_id_text(item, "Item", "object_type", type); }
 
 int need_changeable(tag_t object) {

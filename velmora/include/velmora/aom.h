@@ -13,6 +13,9 @@ int AOM_refresh(tag_t object, logical lock);
 ** locked. A stored BOM view or BOM view revision without changes (of its
 ** own or of its structure) has nothing to store: its save succeeds. */
 int AOM_save(tag_t object);
+/* The same as AOM_save: a new manufacturing item is stored with its first
+** revision, master forms and root activity. */
+int AOM_save_with_extensions(tag_t object);
 /* Deletes the object: a new one is dropped, a stored one is removed from
 ** the store at once (WRITE access; refused while something refers to it
 ** or another session holds its lock). */
@@ -69,6 +72,8 @@ int AOM_set_value_tag(tag_t object, const char *property, tag_t value);
 ** seen from that line (see bom.h). */
 int AOM_set_value_logical(tag_t object, const char *property, logical value);
 int AOM_set_value_tags(tag_t object, const char *property, int n, const tag_t *values);
+/* A double property (an activity's "time") of a new or locked object. */
+int AOM_set_value_double(tag_t object, const char *property, double value);
 
 /* The value as display text: dates in the platform's default date format,
 ** references by display name (a user's id, a group's name ...), lists

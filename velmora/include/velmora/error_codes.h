@@ -144,6 +144,9 @@
 /* The substitute's own codes of projects. */
 #define VM_project_id_in_use 912501
 
+/* The substitute's own codes of manufacturing items. */
+#define VM_no_such_item 912801
+
 /* The substitute's own codes of line properties in context. */
 #define VM_line_not_in_context 911801
 #define VM_not_overridable_in_context 911802

@@ -66,6 +66,8 @@ typedef struct ITEM_attachment_s {
 /* Every object attached to the item or revision over any stored relation,
 ** oldest first; a MEM array, null when there are none. */
 int ITEM_list_all_attachments(tag_t item_or_rev, int *n, ITEM_attachment_t **attachments);
+/* The same for a revision only: another object is refused. */
+int ITEM_list_all_rev_attachments(tag_t rev, int *n, ITEM_attachment_t **attachments);
 
 /* ---- sequences of a revision ---- */
 

@@ -23,6 +23,7 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/lov.h"
+#include "velmora/me.h"
 #include "velmora/me_attach.h"
 #include "velmora/mem.h"
 #include "velmora/nr.h"
