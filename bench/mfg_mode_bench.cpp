@@ -1,0 +1,65 @@
+/* The MFG mode of the real program on generated files: P processes of ten
+** operations each (ten lines a process, each naming the process and one
+** operation with their revisions), then the same file again (every process
+** and operation found). Prints lines per second and the peak memory of
+** each run; the memory must not grow with the file.
+**
+**   build/bench/mfg_mode_bench [processes ...]     default: 1000 (10,000 lines)
+**
+** Each size gets a fresh store in a temporary folder, removed afterwards.
+** The program is the qor_data_upload built beside this benchmark; the MFG
+** mode needs the bypass, so the benchmark's user is an administrator. */
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "upload_bench.h"
+#include "velmora/admin.h"
+#include "velmora/velmora.h"
+
+namespace {
+
+using namespace qor_bench;
+
+/* Operations per process. */
+const int kOperations = 10;
+
+void write_mfg_file(const std::string &path, int processes) {
+  std::ofstream out(path);
+  out << "!~ProcID~ProcRevID~ProcName~OpID~OpRevID~OpName~OpDesc\n";
+  for (int p = 0; p < processes; p++)
+    for (int o = 0; o < kOperations; o++)
+      out << "BP-" << p << "~A~Bench process " << p << "~BO-" << p << "-" << o << "~A~Operation "
+          << o << "~Generated for the MFG benchmark\n";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000};
+  for (int processes : sizes) {
+    int lines = processes * kOperations;
+    std::string folder = scratch_folder("mfg_mode_bench_" + std::to_string(processes));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string store = folder + "/store.db";
+    if (VELMORA_create_store(store.c_str()) != 0 ||
+        VELMORA_add_user("bench", "Bench", kPassword, "dba", nullptr, 1, nullptr) != 0) {
+      std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
+      return 1;
+    }
+    VELMORA_close_store();
+    write_mfg_file(folder + "/mfg.txt", processes);
+    const std::initializer_list<std::string> arguments = {"-i=mfg.txt", "-m=MFG",
+                                                          "-bf=parent_child"};
+    report("new processes and operations", lines, run_upload(folder, store, arguments));
+    report("same file again (found)", lines, run_upload(folder, store, arguments));
+    std::filesystem::remove_all(folder);
+  }
+  return 0;
+}

@@ -1,0 +1,501 @@
+/*
+** Processes, operations and work areas of the MFG mode: one algorithm for
+** the three kinds, and a table of what tells them apart.
+**
+** A line names the item by its id and, optionally, its revision id. The
+** getter checks the line's type, takes the line's name, serves a line that
+** names the object of the previous line of its kind from memory, else
+** searches the item and revision, then updates, creates or only reports
+** them as the create and update options of the kind allow, writes the
+** kind's row and counts the outcome.
+**
+** State (process-wide, for the whole run): the remembered object of each
+** kind, written only here. It always describes the object of the last line
+** that was searched; a failed search, a bad type or name and a repeated
+** line leave it alone.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_pom_searches.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_folders.h"
+#include "upload_mfg.h"
+#include "upload_mfg_internal.h"
+#include "velmora/aom.h"
+#include "velmora/item.h"
+#include "velmora/me.h"
+#include "velmora/vxtype.h"
+
+/* The object a kind handled last. */
+typedef struct mfg_last_s {
+  char szId[QOR_UPL_MFG_TEXT_SIZE];
+  char szRevId[QOR_UPL_MFG_TEXT_SIZE]; /* as the line gave it, or as created */
+  tag_t tItem;
+  tag_t tRev;
+  int iBad; /* 1: that object ended without a usable item and revision */
+} mfg_last_t;
+
+typedef char mfg_text_t[QOR_UPL_MFG_TEXT_SIZE];
+typedef int (*mfg_create_fn_t)(const char *, const char *, const char *, const char *, const char *,
+                               tag_t *);
+typedef int (*mfg_create_rev_fn_t)(const char *, const char *, tag_t *);
+
+/* The summary counters of an item or of its revisions. */
+typedef struct mfg_counters_s {
+  int *piCreated, *piCreatedFailed, *piCreatedErrors;
+  int *piUpdated, *piUpdatedFailed, *piNotFound;
+} mfg_counters_t;
+
+/* Everything in which the three kinds differ. */
+typedef struct mfg_kind_s {
+  const char *pszClass;                   /* of the type check */
+  int *piTypePos, *piNamePos, *piDescPos; /* mfg_pos members */
+  int *piCreateItems, *piUpdateItems, *piCreateRevs, *piUpdateRevs;
+  char **ppszDefaultType;
+  mfg_text_t QOR_UPL_mfg_data_t::*pId;
+  mfg_text_t QOR_UPL_mfg_data_t::*pRevId;
+  mfg_text_t QOR_UPL_mfg_data_t::*pType;
+  mfg_text_t QOR_UPL_mfg_data_t::*pName;
+  tag_t QOR_UPL_mfg_data_t::*pItem;
+  tag_t QOR_UPL_mfg_data_t::*pRev;
+  mfg_counters_t items, revs;
+  mfg_create_fn_t create;
+  mfg_create_rev_fn_t create_rev;
+  int iSaveNewItem;       /* 1: the new item is stored by its save */
+  int iFileNewItem;       /* 1: the new item goes into the line's folder */
+  const char *pszSame;    /* repeated good object; null: row dropped silently */
+  const char *pszSameBad; /* repeated bad object */
+  const char *pszItemUpdated, *pszItemFound, *pszRevLockFailed, *pszRevUpdated, *pszRevFound;
+  int iRevCreateFailedKind; /* store kind of "REV CREATE FAILED" */
+  const char *pszItemCreated;
+  const char *pszLockItem, *pszLockRev, *pszCreateRev, *pszCreateItem, *pszSaveItem;
+  const char *pszLockNewItem, *pszLockNewRev;
+  const char *pszSearch; /* the kind's word in a failed search's message */
+} mfg_kind_t;
+
+static const mfg_kind_t skProcess = {
+    "MEProcess",
+    &mfg_pos.ProcType,
+    &mfg_pos.ProcName,
+    &mfg_pos.ProcDesc,
+    &giCreateProcesses,
+    &giUpdateProcesses,
+    &giCreateProcessRevs,
+    &giUpdateProcessRevs,
+    &gpszMEProcessType,
+    &QOR_UPL_mfg_data_t::sz_process_id,
+    &QOR_UPL_mfg_data_t::sz_process_rev_id,
+    &QOR_UPL_mfg_data_t::sz_process_type,
+    &QOR_UPL_mfg_data_t::sz_process_name,
+    &QOR_UPL_mfg_data_t::tProcessTag,
+    &QOR_UPL_mfg_data_t::tProcessRevTag,
+    {&giProcessesCreated, &giProcessesCreatedFailed, &giProcessesCreatedErrors, &giProcessesUpdated,
+     &giProcessesUpdatedFailed, &giProcessesNotFound},
+    {&giProcRevsCreated, &giProcRevsCreatedFailed, &giProcRevsCreatedErrors, &giProcRevsUpdated,
+     &giProcRevsUpdatedFailed, &giProcRevsNotFound},
+    ME_create_process,
+    ME_create_processrevision,
+    1,
+    1,
+    "SAME PROCESS/REV",
+    "SAME PROCESS/REV",
+    "PROCESS UPDATED",
+    "PROCESS FOUND",
+    "REV UPDATE FAILED",
+    "REV UPDATED",
+    "REV FOUND",
+    QOR_UPL_STORE_REPLACE,
+    "PROCESS CREATED",
+    "AOM_refresh failed on Process!",
+    "AOM_refresh failed on Process Revision!",
+    "ME_create_process failed!",
+    "ME_create_process failed!",
+    "AOM_save_with_extensions on new process tag failed!",
+    "AOM_refresh failed on Process!",
+    "AOM_refresh failed on Process Rev!",
+    "Process"};
+
+static const mfg_kind_t skOperation = {
+    "MEOP",
+    &mfg_pos.OpType,
+    &mfg_pos.OpName,
+    &mfg_pos.OpDesc,
+    &giCreateOperations,
+    &giUpdateOperations,
+    &giCreateOperationRevs,
+    &giUpdateOperationRevs,
+    &gpszMEOpType,
+    &QOR_UPL_mfg_data_t::sz_op_id,
+    &QOR_UPL_mfg_data_t::sz_op_rev_id,
+    &QOR_UPL_mfg_data_t::sz_op_type,
+    &QOR_UPL_mfg_data_t::sz_op_name,
+    &QOR_UPL_mfg_data_t::tOpTag,
+    &QOR_UPL_mfg_data_t::tOpRevTag,
+    {&giMEOPsCreated, &giMEOPsCreatedFailed, &giMEOPsCreatedErrors, &giMEOPsUpdated,
+     &giMEOPsUpdatedFailed, &giMEOPsNotFound},
+    {&giMEOPRevsCreated, &giMEOPRevsCreatedFailed, &giMEOPRevsCreatedErrors, &giMEOPRevsUpdated,
+     &giMEOPRevsUpdatedFailed, &giMEOPRevsNotFound},
+    ME_create_operation,
+    ME_create_operationrevision,
+    1,
+    0,
+    nullptr,
+    "SAME BAD OP/REV",
+    "OP UPDATED",
+    "OP FOUND",
+    "OP REV UPDATE Failed",
+    "OP UPDATED",
+    "OP REV FOUND",
+    QOR_UPL_STORE_LIST,
+    "OP CREATED",
+    "AOM_refresh failed on operation!",
+    "AOM_refresh failed on Operation Revision!",
+    "ME_create_operationrevision failed!",
+    "ME_create_operation failed!",
+    "AOM_save_with_extensions on new op tag failed!",
+    "AOM_refresh failed on Operation!",
+    "AOM_refresh failed on Operation Rev!",
+    "Operation"};
+
+static const mfg_kind_t skWorkArea = {
+    "MEWorkarea",
+    &mfg_pos.WorkType,
+    &mfg_pos.WorkName,
+    &mfg_pos.WorkDesc,
+    &giCreateWorkAreas,
+    &giUpdateWorkAreas,
+    &giCreateWorkAreaRevs,
+    &giUpdateWorkAreaRevs,
+    &gpszMEWorkAreaType,
+    &QOR_UPL_mfg_data_t::sz_workarea_id,
+    &QOR_UPL_mfg_data_t::sz_workarea_rev_id,
+    &QOR_UPL_mfg_data_t::sz_workarea_type,
+    &QOR_UPL_mfg_data_t::sz_workarea_name,
+    &QOR_UPL_mfg_data_t::tWorkAreaTag,
+    &QOR_UPL_mfg_data_t::tWorkAreaRevTag,
+    {&giWorkAreasCreated, &giWorkAreasCreatedFailed, &giWorkAreasCreatedErrors, &giWorkAreasUpdated,
+     &giWorkAreasUpdatedFailed, &giWorkAreasNotFound},
+    {&giWorkAreaRevsCreated, &giWorkAreaRevsCreatedFailed, &giWorkAreaRevsCreatedErrors,
+     &giWorkAreaRevsUpdated, &giWorkAreaRevsUpdatedFailed, &giWorkAreaRevsNotFound},
+    ME_create_workarea,
+    ME_create_workarearevision,
+    0,
+    0,
+    "SAME WORKAREA/REV",
+    "SAME WORKAREA/REV",
+    "WORKAREA UPDATED",
+    "WORKAREA FOUND",
+    "REV UPDATE FAILED",
+    "REV UPDATED",
+    "REV FOUND",
+    QOR_UPL_STORE_REPLACE,
+    "WORKAREA CREATED",
+    "AOM_refresh failed on WorkArea!",
+    "AOM_refresh failed on WorkArea Revision!",
+    "ME_create_workarea failed!",
+    "ME_create_workarea failed!",
+    nullptr,
+    "AOM_refresh failed on WorkArea!",
+    "AOM_refresh failed on WorkArea Rev!",
+    "WorkArea"};
+
+static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
+
+int QOR_UPL_mfg_is_given(int iPosition) {
+  return iPosition != 0 && gaszFields[iPosition][0] != '\0';
+}
+
+static void store_status(const char *pszWord, int iKind) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, iKind);
+}
+
+/* The row, and the result the getter gives with it. */
+static int write_row(int iResult) {
+  QOR_UPL_write_line();
+  return iResult;
+}
+
+/* A platform failure of the line: the message, the row, the status. */
+static int fail_with_row(int iStatus, const char *pszMessage) {
+  QOR_UPL_store_itk_errors(iStatus, pszMessage, __FILE__, __LINE__);
+  return write_row(iStatus);
+}
+
+/* Steps 2 and 3: the type of the line (its column, else the option's
+** type) and the name (its column, else the id). A type that is no type of
+** the class gives -4, a name over the limit -5; both with the row written
+** and nothing else changed. */
+static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg) {
+  char *pszType = ppdMfg->*pKind->pType;
+  if (QOR_UPL_mfg_is_given(*pKind->piTypePos)) {
+    const char *pszLineType = gaszFields[*pKind->piTypePos];
+    tag_t tType = NULLTAG;
+    QOR_CALL(VXTYPE_find_type(pszLineType, pKind->pszClass, &tType));
+    if (tType == NULLTAG) {
+      store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszLineType, QOR_UPL_STORE_REPLACE);
+      (*pKind->items.piCreatedFailed)++;
+      return write_row(-4);
+    }
+    qor_copy_text(pszType, QOR_UPL_MFG_TEXT_SIZE, pszLineType);
+  } else {
+    qor_copy_text(pszType, QOR_UPL_MFG_TEXT_SIZE, *pKind->ppszDefaultType);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+
+  const char *pszName =
+      QOR_UPL_mfg_is_given(*pKind->piNamePos) ? gaszFields[*pKind->piNamePos] : ppdMfg->*pKind->pId;
+  if (std::strlen(pszName) > QOR_UPL_MFG_TEXT_MAX) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "The %s name is longer than %d characters!",
+                  pKind->pszSearch, QOR_UPL_MFG_TEXT_MAX);
+    QOR_UPL_store_error(gszErrorText);
+    store_status("NAME TOO LONG", QOR_UPL_STORE_LIST);
+    return write_row(-5);
+  }
+  qor_copy_text(ppdMfg->*pKind->pName, QOR_UPL_MFG_TEXT_SIZE, pszName);
+  return 0;
+}
+
+/* Step 5: the item, and its revision (the line's, else the latest when
+** UPDATE LATEST REV is on). A failed search is an error of the line, never
+** "not found". */
+static int search(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg, const char *pszLineRevId) {
+  tag_t *ptItem = &(ppdMfg->*pKind->pItem), *ptRev = &(ppdMfg->*pKind->pRev);
+  int iStatus = QOR_CALL(QOR_PSRCH_find_item(ppdMfg->*pKind->pId, ptItem));
+  if (iStatus == 0 && *ptItem != NULLTAG && pszLineRevId[0] != '\0') {
+    iStatus = QOR_CALL(QOR_PSRCH_find_revision(*ptItem, pszLineRevId, ptRev));
+  } else if (iStatus == 0 && *ptItem != NULLTAG && giUpdateLatestRev != 0) {
+    iStatus = QOR_CALL(ITEM_ask_latest_rev(*ptItem, ptRev));
+  }
+  if (iStatus != 0) {
+    *ptItem = *ptRev = NULLTAG;
+    std::snprintf(gszErrorText, sizeof gszErrorText, "The search for %s '%s' failed!",
+                  pKind->pszSearch, ppdMfg->*pKind->pId);
+    return fail_with_row(iStatus, gszErrorText);
+  }
+  return 0;
+}
+
+/* Locks the object for its update and applies the details; the lock is
+** given back on every way out. *piDetails gets the details' result; the
+** lock's status is the result. */
+static int update_locked(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg, int *piDetails) {
+  QOR_lock_scope_t lock(tObject);
+  int iStatus = QOR_CALL(AOM_refresh(tObject, TRUE));
+  if (iStatus != 0) return iStatus;
+  lock.lLocked = TRUE;
+  *piDetails = QOR_UPL_mfg_set_details(tObject, ppdMfg);
+  return 0;
+}
+
+/* Step 8: the item was found. */
+static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
+                      int *piDetails) {
+  tag_t tItem = ppdMfg->*pKind->pItem, *ptRev = &(ppdMfg->*pKind->pRev);
+  if (*pKind->piUpdateItems) {
+    int iDetails = 0;
+    int iStatus = update_locked(tItem, ppdMfg, &iDetails);
+    if (iStatus != 0) {
+      pLast->iBad = 1;
+      store_status("UPDATE FAILED", QOR_UPL_STORE_LIST);
+      (*pKind->items.piUpdatedFailed)++;
+      return fail_with_row(iStatus, pKind->pszLockItem);
+    }
+    *piDetails = iDetails;
+    store_status(iDetails > 0 ? "UPDATE FAILED" : pKind->pszItemUpdated, QOR_UPL_STORE_LIST);
+    (*(iDetails > 0 ? pKind->items.piUpdatedFailed : pKind->items.piUpdated))++;
+  } else {
+    store_status(pKind->pszItemFound, QOR_UPL_STORE_LIST);
+    pLast->iBad = 0;
+  }
+
+  if (*ptRev != NULLTAG && *pKind->piUpdateRevs) {
+    int iDetails = 0;
+    int iStatus = update_locked(*ptRev, ppdMfg, &iDetails);
+    if (iStatus != 0) {
+      pLast->iBad = 1;
+      store_status(pKind->pszRevLockFailed, QOR_UPL_STORE_LIST);
+      (*pKind->revs.piUpdatedFailed)++;
+      return fail_with_row(iStatus, pKind->pszLockRev);
+    }
+    *piDetails = iDetails;
+    store_status(iDetails > 0 ? "REV UPDATE FAILED" : pKind->pszRevUpdated, QOR_UPL_STORE_LIST);
+    (*(iDetails > 0 ? pKind->revs.piUpdatedFailed : pKind->revs.piUpdated))++;
+    pLast->iBad = 0;
+  } else if (*ptRev != NULLTAG) {
+    store_status(pKind->pszRevFound, QOR_UPL_STORE_LIST);
+    pLast->iBad = 0;
+  } else if (*pKind->piCreateRevs) {
+    int iStatus = QOR_CALL(
+        pKind->create_rev(ppdMfg->*pKind->pId, ppdMfg->*pKind->pRevId, ptRev));
+    if (iStatus != 0) {
+      store_status("REV CREATE FAILED", pKind->iRevCreateFailedKind);
+      (*pKind->revs.piCreatedFailed)++;
+      QOR_UPL_store_itk_errors(iStatus, pKind->pszCreateRev, __FILE__, __LINE__);
+      pLast->iBad = 1;
+      return iStatus; /* the row stays unwritten */
+    }
+    store_status("CREATED", QOR_UPL_STORE_REPLACE);
+    (*pKind->revs.piCreated)++;
+    pLast->tRev = *ptRev;
+    int iDetails = 0;
+    iStatus = update_locked(*ptRev, ppdMfg, &iDetails);
+    if (iStatus != 0) {
+      (*pKind->revs.piCreatedErrors)++;
+      pLast->iBad = 1;
+      return fail_with_row(iStatus, pKind->pszLockRev);
+    }
+    *piDetails = iDetails;
+    if (iDetails > 0) (*pKind->revs.piCreatedErrors)++;
+    pLast->iBad = 0;
+  } else {
+    store_status("REV NOT FOUND", QOR_UPL_STORE_REPLACE);
+    (*pKind->revs.piNotFound)++;
+    pLast->iBad = 1;
+  }
+  return 0;
+}
+
+/* Step 9: the item is missing. */
+static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
+                        int *piDetails) {
+  char *pszId = ppdMfg->*pKind->pId, *pszRevId = ppdMfg->*pKind->pRevId;
+  tag_t *ptItem = &(ppdMfg->*pKind->pItem), *ptRev = &(ppdMfg->*pKind->pRev);
+  if (!*pKind->piCreateItems) {
+    store_status("NOT FOUND", QOR_UPL_STORE_REPLACE);
+    (*pKind->items.piNotFound)++;
+    pLast->iBad = 1;
+    return 0;
+  }
+  if (pszRevId[0] == '\0') {
+    qor_copy_text(pszRevId, QOR_UPL_MFG_TEXT_SIZE,
+                  gpszDefaultRev != nullptr ? gpszDefaultRev : "A");
+    std::snprintf(gszErrorText, sizeof gszErrorText, "DEFAULT REV (%s)", pszRevId);
+    store_status(gszErrorText, QOR_UPL_STORE_LIST);
+  }
+  const char *pszDesc = gaszFields[*pKind->piDescPos];
+  int iStatus = QOR_CALL(pKind->create(pszId, pszRevId, ppdMfg->*pKind->pType,
+                                       ppdMfg->*pKind->pName, pszDesc, ptItem));
+  const char *pszFailure = pKind->pszCreateItem;
+  if (iStatus == 0 && pKind->iSaveNewItem) {
+    iStatus = QOR_CALL(AOM_save_with_extensions(*ptItem));
+    pszFailure = pKind->pszSaveItem;
+  }
+  if (iStatus != 0) {
+    store_status("CREATE FAILED", QOR_UPL_STORE_LIST);
+    (*pKind->items.piCreatedFailed)++;
+    QOR_UPL_store_itk_errors(iStatus, pszFailure, __FILE__, __LINE__);
+    *ptItem = NULLTAG; /* a failed save discards the new objects */
+    pLast->iBad = 1;
+    return iStatus; /* the row stays unwritten */
+  }
+  store_status(pKind->pszItemCreated, QOR_UPL_STORE_LIST);
+  (*pKind->items.piCreated)++;
+  if (pKind->iFileNewItem) {
+    char *pszFolder = nullptr;
+    QOR_UPL_FL_add_object_to_folder(*ptItem, &pszFolder);
+  }
+
+  qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
+  pLast->tItem = *ptItem;
+  QOR_CALL(QOR_PSRCH_find_rev(pszId, pszRevId, ptRev));
+  qor_copy_text(pLast->szRevId, sizeof pLast->szRevId, pszRevId);
+  pLast->tRev = *ptRev;
+
+  int iItemDetails = 0, iRevDetails = 0;
+  iStatus = update_locked(*ptItem, ppdMfg, &iItemDetails);
+  if (iStatus != 0) {
+    (*pKind->items.piCreatedErrors)++;
+    pLast->iBad = 1;
+    return fail_with_row(iStatus, pKind->pszLockNewItem);
+  }
+  pLast->iBad = 0;
+  iStatus = update_locked(*ptRev, ppdMfg, &iRevDetails);
+  if (iStatus != 0) {
+    (*pKind->revs.piCreatedErrors)++;
+    pLast->iBad = 1;
+    return fail_with_row(iStatus, pKind->pszLockNewRev);
+  }
+  if (iItemDetails > 0 || iRevDetails > 0) (*pKind->items.piCreatedErrors)++;
+  pLast->iBad = 0;
+  *piDetails = iRevDetails;
+  return 0;
+}
+
+/* The one algorithm of the three getters. The rows of a failed lock are
+** written here; after a failed creation or save the row stays as it is. */
+static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg) {
+  char *pszId = ppdMfg->*pKind->pId, *pszRevId = ppdMfg->*pKind->pRevId;
+  char szLineRevId[QOR_UPL_MFG_TEXT_SIZE];
+  qor_copy_text(szLineRevId, sizeof szLineRevId, pszRevId);
+
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszId, QOR_UPL_STORE_APPEND);
+  if (szLineRevId[0] != '\0') {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, szLineRevId, QOR_UPL_STORE_APPEND);
+  }
+  if (int iRefused = take_type_and_name(pKind, ppdMfg)) return iRefused;
+
+  if (std::strcmp(pszId, pLast->szId) == 0 && std::strcmp(szLineRevId, pLast->szRevId) == 0) {
+    ppdMfg->*pKind->pItem = pLast->tItem;
+    ppdMfg->*pKind->pRev = pLast->tRev;
+    qor_copy_text(pszRevId, QOR_UPL_MFG_TEXT_SIZE, pLast->szRevId);
+    int iResult = pLast->iBad ? -2 : 0;
+    if (!pLast->iBad && pKind->pszSame == nullptr) {
+      QOR_UPL_clear_line();
+      return 0;
+    }
+    store_status(pLast->iBad ? pKind->pszSameBad : pKind->pszSame, QOR_UPL_STORE_LIST);
+    return write_row(iResult);
+  }
+
+  if (int iStatus = search(pKind, ppdMfg, szLineRevId)) return iStatus;
+  qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
+  qor_copy_text(pLast->szRevId, sizeof pLast->szRevId, szLineRevId);
+  pLast->tItem = ppdMfg->*pKind->pItem;
+  pLast->tRev = ppdMfg->*pKind->pRev;
+
+  if (szLineRevId[0] == '\0' && pLast->tRev != NULLTAG) {
+    QOR_CALL(ITEM_ask_rev_id(pLast->tRev, pszRevId));
+    std::snprintf(gszErrorText, sizeof gszErrorText, "%s / %s", pszId, pszRevId);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "LATEST REV '%s'", pszRevId);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+  }
+
+  int iDetails = 0;
+  int iStatus = ppdMfg->*pKind->pItem != NULLTAG ? item_found(pKind, pLast, ppdMfg, &iDetails)
+                                                 : item_missing(pKind, pLast, ppdMfg, &iDetails);
+  if (iStatus != 0) return iStatus;
+  return write_row(pLast->iBad ? -3 : iDetails);
+}
+
+int QOR_UPL_mfg_process_get(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_process_get");
+  int iResult = get_object(&skProcess, &ssLastProcess, ppdMfg);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_mfg_operation_get(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_operation_get");
+  int iResult = get_object(&skOperation, &ssLastOperation, ppdMfg);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_mfg_workarea_get(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_workarea_get");
+  int iResult = get_object(&skWorkArea, &ssLastWorkArea, ppdMfg);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}

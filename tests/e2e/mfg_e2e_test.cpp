@@ -1,0 +1,281 @@
+/* The MFG mode end to end: processes, operations and work areas with their
+** revisions found, created or updated line by line, their rows and
+** indents, the summary, what the store holds afterwards, and the lines the
+** mode refuses. */
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+#include "velmora/sa.h"
+
+using namespace qor_test;
+
+namespace {
+
+/* The result rows a run printed, without line and row numbers, blanks
+** collapsed, each row's indent kept as one dot per blank. */
+std::vector<std::string> indented_rows(const std::string &out) {
+  const bool indent_dots = true;
+  std::vector<std::string> rows;
+  std::istringstream lines(out);
+  std::string line;
+  bool in_table = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Line  Action", 0) == 0) {
+      in_table = true;
+      std::getline(lines, line); /* the rule under the head */
+      continue;
+    }
+    if (!in_table) continue;
+    if (line.empty() || line.find("] total lines read") != std::string::npos) break;
+    size_t start = line.find(']');
+    if (start == std::string::npos) continue;
+    std::string rest = line.substr(start + 1), row;
+    if (indent_dots) {
+      size_t blanks = rest.find_first_not_of(' ');
+      if (blanks != std::string::npos && blanks > 0) row.assign(blanks - 1, '.');
+    }
+    std::istringstream words(rest);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+      row += (first ? "" : " ") + word;
+      first = false;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class MfgUpload : public UploadRun {
+ protected:
+  int run_mfg(const std::string &file) { return run("-i=" + file + " -m=MFG -bf=parent_child"); }
+  /* The revision of the item id and revision id in the store; NULLTAG when
+  ** there is none. */
+  static tag_t find_rev(const char *id, const char *rev_id) {
+    tag_t item = NULLTAG, found = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &item), 0);
+    if (item == NULLTAG) return NULLTAG;
+    int n = 0;
+    tag_t *revs = nullptr;
+    EXPECT_EQ(ITEM_list_all_revs(item, &n, &revs), 0);
+    for (int i = 0; i < n; i++) {
+      char found_id[ITEM_id_size_c + 1];
+      if (ITEM_ask_rev_id(revs[i], found_id) == 0 && std::string(found_id) == rev_id)
+        found = revs[i];
+    }
+    MEM_free(revs);
+    return found;
+  }
+  static std::string text_of(tag_t object, const char *property) {
+    char *value = nullptr;
+    EXPECT_EQ(AOM_ask_value_string(object, property, &value), 0);
+    std::string text = value != nullptr ? value : "";
+    MEM_free(value);
+    return text;
+  }
+  /* The user id of the object's owner. */
+  static std::string owner_of(tag_t object) {
+    tag_t user = NULLTAG;
+    EXPECT_EQ(AOM_ask_owner(object, &user), 0);
+    char id[SA_user_size_c + 1] = "";
+    if (user != NULLTAG) {
+      EXPECT_EQ(SA_ask_user_identifier(user, id), 0);
+    }
+    return id;
+  }
+};
+
+const char kMainFile[] =
+    "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~WorkID~WorkRevID\n"
+    "PR-1~A~Paint~OP-1~A~~\n"
+    "PR-1~A~Paint~OP-2~A~~\n"
+    "PR-2~B~~OP-3~A~WA-1~A\n";
+
+}  // namespace
+
+/* Two processes, three operations and a work area: the operations one
+** level below their process, the second line's process from memory, the
+** work area at the process's level; the objects in the store with their
+** classes, description and root activities. */
+TEST_F(MfgUpload, CreatesProcessesOperationsAndWorkAreas) {
+  write("data.txt", kMainFile);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out), (std::vector<std::string>{
+                                    "MEProcess PR-1 / A PROCESS CREATED -",
+                                    "..MEOP OP-1 / A OP CREATED -",
+                                    "MEProcess PR-1 / A SAME PROCESS/REV -",
+                                    "..MEOP OP-2 / A OP CREATED -",
+                                    "MEProcess PR-2 / B PROCESS CREATED -",
+                                    "..MEOP OP-3 / A OP CREATED -",
+                                    "MEWorkarea WA-1 / A WORKAREA CREATED -",
+                                }))
+      << out;
+  EXPECT_EQ(summary_row(out, "Processes", "CREATED"),
+            "Processes CREATED - Successfully: [2], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [3], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "WorkAreas", "CREATED"),
+            "WorkAreas CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+  EXPECT_EQ(read("data.rep"), "");
+
+  std::string printed, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "print MEOPRevision", store, dir, &printed, &error), 0)
+      << error;
+  EXPECT_EQ(count_of(printed, "root_activity="), 3u) << printed;
+
+  read_store();
+  tag_t process = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("PR-1", &process), 0);
+  EXPECT_EQ(text_of(process, "object_desc"), "Paint");
+  EXPECT_EQ(text_of(process, "object_type"), "MEProcess");
+  for (const auto &[id, rev_id] : std::vector<std::pair<const char *, const char *>>{
+           {"PR-1", "A"}, {"PR-2", "B"}, {"OP-1", "A"}, {"OP-3", "A"}, {"WA-1", "A"}}) {
+    EXPECT_NE(find_rev(id, rev_id), NULLTAG) << id;
+  }
+  tag_t root = NULLTAG;
+  ASSERT_EQ(AOM_ask_value_tag(find_rev("OP-2", "A"), "root_activity", &root), 0);
+  EXPECT_NE(root, NULLTAG);
+}
+
+/* The same file again finds every object and creates none. */
+TEST_F(MfgUpload, TheSameFileAgainFindsEverything) {
+  write("data.txt", kMainFile);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out), (std::vector<std::string>{
+                                    "MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
+                                    "..MEOP OP-1 / A OP FOUND, OP REV FOUND -",
+                                    "MEProcess PR-1 / A SAME PROCESS/REV -",
+                                    "..MEOP OP-2 / A OP FOUND, OP REV FOUND -",
+                                    "MEProcess PR-2 / B PROCESS FOUND, REV FOUND -",
+                                    "..MEOP OP-3 / A OP FOUND, OP REV FOUND -",
+                                    "MEWorkarea WA-1 / A WORKAREA FOUND, REV FOUND -",
+                                }))
+      << out;
+  EXPECT_FALSE(contains(out, "CREATED ")) << out;
+  EXPECT_EQ(read("data.rep"), "");
+}
+
+/* A line without revision id makes the new process with the default
+** revision; later, with UPDATE LATEST REV, it is found with its latest
+** revision. */
+TEST_F(MfgUpload, DefaultAndLatestRevision) {
+  write("new.txt", "!~ProcID\nPR-5\n");
+  ASSERT_EQ(run_mfg("new.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out),
+            std::vector<std::string>{"MEProcess PR-5 DEFAULT REV (A), PROCESS CREATED -"})
+      << out;
+  write("again.txt", "UPDATE LATEST REV = ON\n!~ProcID\nPR-5\n");
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(
+      indented_rows(out),
+      std::vector<std::string>{"MEProcess PR-5 / A PROCESS FOUND, REV FOUND - LATEST REV 'A'"})
+      << out;
+}
+
+/* UPDATE PROCESSES with DEFAULT OWNER gives the owner to the process, its
+** master form and its BOM view. */
+TEST_F(MfgUpload, UpdateGivesTheDefaultOwnerToTheProcessAndItsBelongings) {
+  write("data.txt", "!~ProcID~ProcRevID\nPR-1~A\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  read_store();
+  tag_t process = NULLTAG, view_type = NULLTAG, view = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("PR-1", &process), 0);
+  ASSERT_EQ(PS_ask_default_view_type(&view_type), 0);
+  ASSERT_EQ(AOM_refresh(process, TRUE), 0);
+  ASSERT_EQ(PS_create_bom_view(view_type, "view", "", process, &view), 0);
+  ASSERT_EQ(AOM_save(view), 0);
+  ASSERT_EQ(AOM_save(process), 0);
+  ITK_exit_module(TRUE);
+
+  write("update.txt", "UPDATE PROCESSES = ON\nDEFAULT OWNER = alice\n!~ProcID~ProcRevID\nPR-1~A\n");
+  ASSERT_EQ(run_mfg("update.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out),
+            std::vector<std::string>{"MEProcess PR-1 / A PROCESS UPDATED, REV FOUND -"})
+      << out;
+  EXPECT_EQ(summary_row(out, "Processes", "UPDATED"),
+            "Processes UPDATED - Successfully: [1], Failed: [0]");
+  EXPECT_EQ(read("update.rep"), "");
+  read_store();
+  int n = 0;
+  tag_t *forms = nullptr;
+  ASSERT_EQ(ITEM_list_attachs_of_type(process, ITEM_item_master_atth, &n, &forms), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(owner_of(process), "alice");
+  EXPECT_EQ(owner_of(forms[0]), "alice");
+  EXPECT_EQ(owner_of(view), "alice");
+  EXPECT_EQ(owner_of(find_rev("PR-1", "A")), "admin") << "the revision is not updated";
+  MEM_free(forms);
+}
+
+/* Lines the options or the data turn away: a bad OpType shows
+** "BAD/UNKNOWN TYPE" and counts a failure without an error; CREATE
+** OPERATIONS off gives "NOT FOUND". Neither goes to the repeat file. */
+TEST_F(MfgUpload, BadTypeAndCreationOff) {
+  write("data.txt",
+        "!~ProcID~ProcRevID~OpID~OpRevID~OpType\n"
+        "PR-1~A~OP-1~A~NoSuchType\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out),
+            (std::vector<std::string>{"MEProcess PR-1 / A PROCESS CREATED -",
+                                      "..NoSuchType OP-1 / A BAD/UNKNOWN TYPE -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(read("data.rep"), "");
+
+  write("off.txt", "CREATE OPERATIONS = OFF\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
+  ASSERT_EQ(run_mfg("off.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out),
+            (std::vector<std::string>{"MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
+                                      "..MEOP OP-1 / A NOT FOUND -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "MEOPs", "NOT FOUND"), "MEOPs NOT FOUND - Failed: [1]") << out;
+  EXPECT_EQ(read("off.rep"), "");
+  read_store();
+  tag_t op = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("OP-1", &op), 0);
+  EXPECT_EQ(op, NULLTAG);
+}
+
+/* An id over 128 characters is refused with an error row, never cut: the
+** line goes to the repeat file and nothing is created. An id that two
+** stored processes share is an error and no third is made. */
+TEST_F(MfgUpload, LongAndSharedIdsAreErrorsOfTheLine) {
+  std::string long_id(129, 'L');
+  write("long.txt", "!~ProcID~ProcRevID\n" + long_id + "~A\n");
+  ASSERT_EQ(run_mfg("long.txt"), 0) << out << err;
+  std::vector<std::string> rows = indented_rows(out);
+  ASSERT_EQ(rows.size(), 1u) << out;
+  EXPECT_TRUE(contains(rows[0], "MEProcess " + long_id + " ID TOO LONG - (Errno 1)")) << rows[0];
+  EXPECT_EQ(read("long.rep"), "!~ProcID~ProcRevID\n" + long_id + "~A\n");
+
+  write("dup.schema",
+        "object MEProcess | item_id=DUP | object_type=MEProcess | object_name=DUP\n"
+        "object MEProcess | item_id=DUP | object_type=MEProcess | object_name=DUP\n");
+  std::string output, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "load-schema dup.schema", store, dir, &output, &error),
+      0)
+      << error;
+  write("dup.txt", "!~ProcID~ProcRevID\nDUP~A\n");
+  ASSERT_EQ(run_mfg("dup.txt"), 0) << out << err;
+  EXPECT_EQ(read("dup.rep"), "!~ProcID~ProcRevID\nDUP~A\n");
+  EXPECT_TRUE(contains(read("dup.log"), "The search for Process 'DUP' failed!")) << read("dup.log");
+  EXPECT_FALSE(contains(out, "PROCESS CREATED")) << out;
+
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print MEProcess", store, dir, &output, &error), 0)
+      << error;
+  EXPECT_EQ(count_of(output, "item_id=\"DUP\""), 2u) << output;
+  EXPECT_FALSE(contains(output, long_id.substr(0, 128))) << output;
+}
