@@ -94,8 +94,8 @@ std::string usage_of(const char *pszText) {
 }  // namespace
 
 /* The registered modules, in the order of the fan-outs, every slot a
-** function; only the folder, forms and relations modes' words select a
-** module so far. A
+** function; only the folder, forms, relations and MFG modes' words select
+** a module so far. A
 ** module's option and field are still taken. */
 TEST(Registry, RegisteredModulesAndTheirModeWords) {
   QOR_UPL_register_functions();
@@ -110,14 +110,15 @@ TEST(Registry, RegisteredModulesAndTheirModeWords) {
     EXPECT_NE(m.read_cfg, nullptr);
     EXPECT_NE(m.process_fld, nullptr);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Forms", "Folders", "Datasets", "Relations", "Pom"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Forms", "Folders", "Datasets", "Relations", "Mfg", "Pom"}));
   std::vector<std::string> modes;
   for (int i = 0; i < giModeCount; i++)
     modes.push_back(std::string(gpModeTable[i].pszModeName) + ">" + gpModeTable[i].pszModuleName);
   EXPECT_EQ(modes,
             (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
                                       "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms", "FORMS>Forms",
-                                      "DATASETS>Datasets", "RELATIONS>Relations"}));
+                                      "DATASETS>Datasets", "RELATIONS>Relations", "MFG>Mfg"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
   EXPECT_EQ(QOR_UPL_find_mode("NO_SUCH_MODE"), 1);
   EXPECT_EQ(QOR_UPL_find_mode("forms"), 1);

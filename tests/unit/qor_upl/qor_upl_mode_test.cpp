@@ -56,7 +56,9 @@ TEST(ModeSelection, AliasesAndBuiltInModes) {
   for (const Case &c : cases) {
     select(c.text);
     EXPECT_EQ(state(), c.expected) << (c.text != nullptr ? c.text : "(none)");
-    EXPECT_EQ(gpszCurrentModule, nullptr);
+    /* MFG is also a module's mode: its module is installed */
+    bool mfg = c.text != nullptr && std::string(c.text) == "Mfg";
+    EXPECT_STREQ(gpszCurrentModule, mfg ? "Mfg" : nullptr);
   }
 }
 
