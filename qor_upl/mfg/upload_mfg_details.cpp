@@ -73,7 +73,7 @@ static const mfg_details_t *details_of(tag_t tObject) {
 
 /* Gives a belonging object the default owner: lock, owner, save, unlock.
 ** One failure when the owner or the save fails. */
-static int own_belonging(tag_t tObject, int iDescribe, const char *pszSaveFailed) {
+static int own_locked_belonging(tag_t tObject, int iDescribe, const char *pszSaveFailed) {
   QOR_lock_scope_t lock(tObject);
   if (QOR_CALL(AOM_refresh(tObject, TRUE)) == 0) lock.lLocked = TRUE;
   if (iDescribe) describe_obj(&tObject);
@@ -86,6 +86,14 @@ static int own_belonging(tag_t tObject, int iDescribe, const char *pszSaveFailed
     return 1;
   }
   return 0;
+}
+
+/* The same, and the belonging is not kept in memory afterwards: a long
+** file does not hold every form and view it passed. */
+static int own_belonging(tag_t tObject, int iDescribe, const char *pszSaveFailed) {
+  int iFailures = own_locked_belonging(tObject, iDescribe, pszSaveFailed);
+  QOR_UPL_unload_object(tObject);
+  return iFailures;
 }
 
 /* Step 1: the master forms among the attachments. */

@@ -23,6 +23,7 @@
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -430,6 +431,14 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   return 0;
 }
 
+/* The remembered item and revision are replaced: unless they stay, they
+** are not kept in memory, so that a long file does not hold every object
+** it named. */
+static void forget_last(const mfg_last_t *pLast, tag_t tItem, tag_t tRev) {
+  if (pLast->tRev != NULLTAG && pLast->tRev != tRev) QOR_UPL_unload_object(pLast->tRev);
+  if (pLast->tItem != NULLTAG && pLast->tItem != tItem) QOR_UPL_unload_object(pLast->tItem);
+}
+
 /* The one algorithm of the three getters. The rows of a failed lock are
 ** written here; after a failed creation or save the row stays as it is. */
 static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg) {
@@ -459,6 +468,7 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
   }
 
   if (int iStatus = search(pKind, ppdMfg, szLineRevId)) return iStatus;
+  forget_last(pLast, ppdMfg->*pKind->pItem, ppdMfg->*pKind->pRev);
   qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
   qor_copy_text(pLast->szRevId, sizeof pLast->szRevId, szLineRevId);
   pLast->tItem = ppdMfg->*pKind->pItem;

@@ -90,11 +90,13 @@ int item_save(tag_t object) {
       if (store_load_state(tag).is_new) unsaved.push_back(tag);
     /* Stored whole, or discarded whole: a set whose save failed leaves no
     ** new object behind to hold its item id or be saved later in part. The
-    ** set's relations and master forms, which no caller holds, are not kept
+    ** set's relations, master forms and root activities, which no caller
+    ** holds, are not kept
     ** loaded: whoever writes a form later loads and locks it again. */
     int status = store_save_objects(unsaved, false);
     for (tag_t tag : unsaved)
-      if (status != 0 || object_is_a(tag, "ZanoRelation") || object_is_a(tag, "Form")) store_unload(tag);
+      if (status != 0 || object_is_a(tag, "ZanoRelation") || object_is_a(tag, "Form") || object_is_a(tag, "MEActivity"))
+        store_unload(tag);
     g_unsaved_sets.erase(g_unsaved_sets.begin() + (long)i);
     return status;
   }

@@ -115,11 +115,12 @@ static int discard(const std::vector<tag_t> &made, int status) {
   return store_fail(status);
 }
 
-/* Forms and relations are not held by the caller: they are not kept
-** loaded once stored. */
+/* Forms, relations and root activities are not held by the caller: they
+** are not kept loaded once stored. */
 static void unload_parts(const std::vector<tag_t> &made) {
   for (tag_t tag : made)
-    if (object_is_a(tag, "Form") || object_is_a(tag, "ZanoRelation")) store_unload(tag);
+    if (object_is_a(tag, "Form") || object_is_a(tag, "ZanoRelation") || object_is_a(tag, "MEActivity"))
+      store_unload(tag);
 }
 
 static bool too_long(const char *text, size_t limit) { return text != nullptr && std::strlen(text) > limit; }
@@ -262,11 +263,7 @@ int ME_create_activity(const char *name, const char *type, const char *desc, dou
 static int activity_list(tag_t activity, const char *attr_name, std::vector<tag_t> *tags) {
   tags->clear();
   if (!object_is_a(activity, "MEActivity")) return store_tag_exists(activity) ? VM_wrong_class : VM_invalid_tag;
-  StoreValues values;
-  if (int status = store_get_by_name(activity, attr_name, &values)) return status;
-  for (const StoreValue &value : values)
-    if (!value.is_null) tags->push_back((tag_t)value.number);
-  return 0;
+  return ref_list_of(activity, attr_name, tags);
 }
 
 /* Hands out the tags of the list that pass the filter (all without one). */
@@ -304,11 +301,8 @@ int ME_activity_add_predecessor(tag_t activity, tag_t predecessor) {
   if (store_load_state(activity).is_new || store_load_state(predecessor).is_new) return store_fail(VM_invalid_argument);
   if (tag_attr(activity, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
   if (!session_may_write(activity)) return store_fail(VM_no_privilege);
-  for (tag_t held : predecessors)
-    if (held == predecessor) return 0;
-  StoreValues values;
-  for (tag_t held : predecessors) values.push_back(value_of_number(held));
-  values.push_back(value_of_number(predecessor));
-  int status = store_put_committed(activity, "predecessors", values);
+  if (tag_list_holds(predecessors, predecessor)) return 0;
+  predecessors.push_back(predecessor);
+  int status = store_put_committed(activity, "predecessors", values_of_tags(predecessors));
   return status == 0 ? 0 : store_fail(status);
 }
