@@ -240,7 +240,7 @@ TEST_F(MfgUpload, BadTypeAndCreationOff) {
             (std::vector<std::string>{"MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
                                       "..MEOP OP-1 / A NOT FOUND -"}))
       << out;
-  EXPECT_EQ(summary_row(out, "MEOPs", "NOT FOUND"), "MEOPs NOT FOUND - Failed: [1]") << out;
+  EXPECT_EQ(summary_row(out, "MEOPs", "NOT"), "MEOPs NOT FOUND - Failed: [1]") << out;
   EXPECT_EQ(read("off.rep"), "");
   read_store();
   tag_t op = NULLTAG;

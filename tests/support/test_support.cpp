@@ -117,17 +117,4 @@ int run_program(const std::string &program, const std::string &arguments, const 
   return status;
 }
 
-std::string summary_row(const std::string &out, const std::string &label,
-                        const std::string &action) {
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string word, row;
-    while (words >> word) row += (row.empty() ? "" : " ") + word;
-    if (row.rfind(label + " " + action + " -", 0) == 0) return row;
-  }
-  return "";
-}
-
 }  // namespace qor_test

@@ -5,7 +5,6 @@
 #define QOR_TEST_SUPPORT_H
 
 #include <string>
-#include <vector>
 
 #include "velmora/types.h"
 
@@ -39,11 +38,6 @@ inline size_t count_of(const std::string &text, const std::string &part) {
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
   return count;
 }
-
-/* The summary row of the label and action (the row that starts with them
-** and " -"), blanks collapsed; "" when the run printed none. */
-std::string summary_row(const std::string &out, const std::string &label,
-                        const std::string &action);
 
 /* One line of the settings echo as an option line is read:
 ** "[%s] %-34s  =  [%s]\n". */
