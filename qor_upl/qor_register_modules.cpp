@@ -17,10 +17,14 @@
 #include "upload_files.h"
 #include "upload_folders.h"
 #include "upload_forms.h"
+#include "upload_identifiers.h"
 #include "upload_items.h"
+#include "upload_kivra.h"
 #include "upload_mfg.h"
 #include "upload_pom_objects.h"
+#include "upload_projects.h"
 #include "upload_relations.h"
+#include "upload_workflow.h"
 
 /* ---- the tables ----
 ** A module adds its rows here: its record to the module table, its mode
@@ -29,9 +33,10 @@
 
 /* The mode families and their help printers. */
 static const std::vector<QOR_UPL_usage_t> saUsageTable = {
-    {"ITEMS", usage_items},    {"BOM", usage_bom},    {"FOLDERS", usage_folders},
-    {"DATASETS", usage_files}, {"FORMS", usage_form}, {"RELATIONS", usage_rel},
-    {"MFG", usage_mfg},
+    {"ITEMS", usage_items},       {"BOM", usage_bom},           {"FOLDERS", usage_folders},
+    {"DATASETS", usage_files},    {"FORMS", usage_form},        {"RELATIONS", usage_rel},
+    {"KIVRA", usage_kivra},       {"PROJECTS", usage_projects}, {"IDENTIFIERS", usage_identifiers},
+    {"MFG", usage_mfg},           {"WORKFLOW", usage_workflow},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -51,10 +56,21 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
     {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, check_fields_rel,
      read_cfg_rel, process_fld_rel, create_rel, print_summary_rel, set_defaults_rel,
      init_relations},
-    /* Projects, Kivra and Identifiers take their places here. */
+    {"Projects", check_args_projects, projects_read_preferences, record_settings_projects,
+     check_fields_projects, read_cfg_projects, process_fld_projects, QOR_UPL_module_no_create,
+     print_summary_projects, set_defaults_projects, init_projects},
+    {"Kivra", check_args_kivra, kivra_read_preferences, record_settings_kivra, check_fields_kivra,
+     read_cfg_kivra, process_fld_kivra, QOR_UPL_module_no_create, print_summary_kivra,
+     set_defaults_kivra, init_kivra},
+    {"Identifiers", check_args_identifiers, identifiers_read_preferences,
+     record_settings_identifiers, check_fields_identifiers, read_cfg_identifiers,
+     process_fld_identifiers, QOR_UPL_module_no_create, print_summary_identifiers,
+     set_defaults_identifiers, init_identifiers},
     {"Mfg", check_args_mfg, mfg_read_preferences, record_settings_mfg, check_fields_mfg,
      read_cfg_mfg, process_fld_mfg, create_mfg, print_summary_mfg, set_defaults_mfg, init_mfg},
-    /* Workflow takes its place here. */
+    {"Workflow", check_args_workflow, workflow_read_preferences, record_settings_workflow,
+     check_fields_workflow, read_cfg_workflow, process_fld_workflow, QOR_UPL_module_no_create,
+     print_summary_workflow, set_defaults_workflow, init_workflow},
     {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
      read_cfg_pom, process_fld_pom, QOR_UPL_module_no_create, print_summary_pom, set_defaults_pom,
      init_pom},
@@ -62,9 +78,10 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
 
 /* The mode words that select a module. */
 static const std::vector<QOR_UPL_mode_t> saModeTable = {
-    {"FOLDER_CREATE", "Folders"}, {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
-    {"UPDATE_FORMS", "Forms"},    {"FORMS", "Forms"},           {"DATASETS", "Datasets"},
-    {"RELATIONS", "Relations"},   {"MFG", "Mfg"},
+    {"FOLDER_CREATE", "Folders"},   {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
+    {"UPDATE_FORMS", "Forms"},      {"FORMS", "Forms"},           {"DATASETS", "Datasets"},
+    {"RELATIONS", "Relations"},     {"KIVRA", "Kivra"},           {"PROJECTS", "Projects"},
+    {"IDENTIFIERS", "Identifiers"}, {"MFG", "Mfg"},               {"WORKFLOW", "Workflow"},
 };
 
 /* The modules whose settings the settings report of a module's mode also
@@ -268,8 +285,8 @@ void QOR_UPL_modules_init(void) {
 
 /* The modules' create and update switches that report mode turns off. */
 static int *const sapiModuleSwitches[] = {
-    &giCutRelations,  &giPasteRelations, &giCreateDataset,
-    &giUpdateDataset, &giCreateForms,    &giUpdateForms,
+    &giCutRelations, &giPasteRelations, &giCreateDataset,   &giUpdateDataset,
+    &giCreateForms,  &giUpdateForms,    &giCreateWFProcess, &giUpdateWFProcess,
 };
 static char **const sappszModuleClassLists[] = {&gpszCreatePomObjects, &gpszUpdatePomObjects};
 

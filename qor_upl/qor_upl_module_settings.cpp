@@ -10,7 +10,9 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
@@ -114,4 +116,30 @@ void QOR_UPL_write_settings_block(const char *pszHeading, const QOR_UPL_settings
     }
   }
   if (giLogOpen == 1 && gfpLog != nullptr) std::fputs("\n", gfpLog);
+}
+
+void QOR_UPL_run_module_checks(const QOR_UPL_module_check_t *paRows, int iCount) {
+  for (int i = 0; i < iCount; i++) {
+    if (!paRows[i].stops()) continue;
+    std::printf("%s", paRows[i].pszHeading);
+    std::printf("%s", paRows[i].pszLine);
+    write_msgf("%s", paRows[i].pszMessage);
+    QOR_UPL_logout_and_exit();
+  }
+}
+
+int QOR_UPL_module_word_code(const QOR_UPL_module_word_t *paRows, int iCount, const char *pszText,
+                             int *piCode) {
+  for (int i = 0; i < iCount && pszText != nullptr; i++) {
+    if (std::strcmp(paRows[i].pszWord, pszText) != 0) continue;
+    *piCode = paRows[i].iCode;
+    return 1;
+  }
+  return 0;
+}
+
+void QOR_UPL_narrow_mode(const char *pszModeWord, int iModeNumber) {
+  if (gpszMode == nullptr || std::strcmp(gpszMode, pszModeWord) != 0) return;
+  QOR_TRACE("Setting geMode to %s [%d] (was [%d])\n", pszModeWord, iModeNumber, geMode);
+  geMode = iModeNumber;
 }

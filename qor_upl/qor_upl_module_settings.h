@@ -66,6 +66,22 @@ typedef struct QOR_UPL_settings_row_s {
   const char *pcFlag;
 } QOR_UPL_settings_row_t;
 
+/* One check of a module's header or configuration: when stops() holds,
+** the heading ("\nHEADER ERROR\n\n") and the line go to standard output,
+** the message (no format) through write_msg, and the run ends. */
+typedef struct QOR_UPL_module_check_s {
+  bool (*stops)(void);
+  const char *pszHeading;
+  const char *pszLine;
+  const char *pszMessage;
+} QOR_UPL_module_check_t;
+
+/* One word of an option with a fixed list of values and its code. */
+typedef struct QOR_UPL_module_word_s {
+  const char *pszWord; /* compared exactly, letter case included */
+  int iCode;
+} QOR_UPL_module_word_t;
+
 /* The row of exactly the option's name, its value applied and the line
 ** echoed with the tag; null (nothing changed) when no row has the name. */
 const QOR_UPL_module_option_t *QOR_UPL_apply_module_option(const QOR_UPL_module_option_t *paRows,
@@ -86,6 +102,16 @@ void QOR_UPL_take_module_arguments(const QOR_UPL_module_argument_t *paRows, int 
 ** *piClaimed to 1; any other name leaves both alone. */
 void QOR_UPL_take_module_field(const QOR_UPL_module_field_t *paRows, int iCount,
                                const char *pszFieldName, int iPosition, int *piClaimed);
+/* Runs the checks in order: the first that stops ends the run through
+** QOR_UPL_logout_and_exit; returns when none stops. */
+void QOR_UPL_run_module_checks(const QOR_UPL_module_check_t *paRows, int iCount);
+/* Sets *piCode to the code of the row whose word is exactly the text and
+** gives 1; gives 0 and leaves *piCode alone when no row has it. */
+int QOR_UPL_module_word_code(const QOR_UPL_module_word_t *paRows, int iCount, const char *pszText,
+                             int *piCode);
+/* Narrows geMode to the module's number when the run's mode word is
+** exactly the module's; any other mode keeps its number. */
+void QOR_UPL_narrow_mode(const char *pszModeWord, int iModeNumber);
 /* The heading, then each row as a line of the settings report, then a line
 ** feed: all into the output log only, nothing when it is not open. */
 void QOR_UPL_write_settings_block(const char *pszHeading, const QOR_UPL_settings_row_t *paRows,

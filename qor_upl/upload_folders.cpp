@@ -85,16 +85,8 @@ static bool no_top_folder_type(void) {
 }
 static bool no_folder_type(void) { return folder_pos.FolderType == 0 && giFolderType == 0; }
 
-/* The header checks, in order: the condition that stops the run, the two
-** lines printed and the message written. */
-typedef struct folder_check_s {
-  bool (*stops)(void);
-  const char *pszHeading;
-  const char *pszLine;
-  const char *pszMessage;
-} folder_check_t;
-
-static const folder_check_t saFolderChecks[] = {
+/* The header checks, in order. */
+static const QOR_UPL_module_check_t saFolderChecks[] = {
     {no_folder_source, "\nHEADER ERROR\n\n", "No Folder or Folder Path field defined\n",
      "\nThe input file must include a 'Folder' or 'FolderPath' field or set in CFG!\n\n"},
     {no_top_folder, "\nCONFIG ERROR\n\n", "A TOP FOLDER name must be specified\n",
@@ -163,14 +155,7 @@ int set_defaults_folders(void) {
 int check_fields_folders(void) {
   QOR_TRACE_ENTER("check_fields_folders");
   QOR_UPL_request_bypass("Folder Load requires bypass.");
-  for (const folder_check_t &check : saFolderChecks) {
-    if (!check.stops()) continue;
-    std::printf("%s", check.pszHeading);
-    std::printf("%s", check.pszLine);
-    write_msgf("%s", check.pszMessage);
-    QOR_TRACE_LEAVE("check_fields_folders( Header or config error )");
-    QOR_UPL_logout_and_exit();
-  }
+  QOR_UPL_run_module_checks(saFolderChecks, COUNT_OF(saFolderChecks));
   QOR_TRACE_LEAVE();
   return 0;
 }

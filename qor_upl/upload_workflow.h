@@ -1,15 +1,59 @@
 /*
-** Workflow processes: the service through which the items logic starts
-** the line's workflow process on its item or revision.
+** Workflow module: the settings of the mode that creates and updates
+** workflow processes from templates and attaches objects to them, the
+** header's workflow columns, and the service through which the items code
+** of the other modes starts the line's process on its item or revision.
 **
-** This build has no workflow mode yet: upload_workflow.cpp holds the
-** entry point, which tells the line that it cannot start the process.
+** The settings and wf_pos exist in every run, whatever the mode: the items
+** code of every mode reads them for a WFProcessName column. init at
+** start-up (defaults and the workflow summary counters); every option line
+** and header column that nothing before this module takes reaches
+** read_cfg_workflow and process_fld_workflow; set_defaults_workflow at the
+** header; report mode switches CREATE and UPDATE WF PROCESS off. The
+** settings block, the header check and the data lines belong to the
+** WORKFLOW mode only; it asks for no bypass.
 */
 #ifndef UPLOAD_WORKFLOW_H
 #define UPLOAD_WORKFLOW_H
 
 #include "upload_items.h"
 #include "velmora/types.h"
+
+/* The workflow columns of the header (0: no such column). */
+typedef struct QOR_UPL_wf_pos_s {
+  int WFProcessName; /* the process; required in the WORKFLOW mode */
+  int WFProcessDesc;
+  int WFProcessTpl;   /* overrides WORKFLOW TEMPLATE */
+  int WFProcessOwner; /* owning user and responsible party */
+  int WFProcessGroup; /* owning group; responsible party without an owner */
+  int WFAttachType;   /* "TARGET" or "REFERENCE" */
+  int WFAttachObject; /* "ITEM" or "REV" */
+  int WFInitiate;     /* "YES" initiates on this line */
+} QOR_UPL_wf_pos_t;
+
+extern QOR_UPL_wf_pos_t wf_pos;
+
+/* ---- settings ---- */
+extern int giCreateWFProcess;       /* CREATE WF PROCESS */
+extern int giCreateWFProcessAlways; /* CREATE WF PROCESS ALWAYS */
+extern int giUpdateWFProcess;       /* UPDATE WF PROCESS */
+extern int giInitiateWF;            /* WORKFLOW INITIATE PROCESS */
+extern int giWFIndividualProcesses; /* WORKFLOW INDIVIDUAL PROCESSES */
+extern char *gpszWFProcessTpl;      /* WORKFLOW TEMPLATE; null until given */
+extern char *gpszWFAttachType;      /* WORKFLOW ATTACH TYPE, "TARGET" */
+extern char *gpszWFAttachObject;    /* WORKFLOW ATTACH OBJECT, "REV" */
+
+/* ---- module callbacks ---- */
+int init_workflow(void);
+int check_args_workflow(void);
+int workflow_read_preferences(void);
+int record_settings_workflow(void);
+int check_fields_workflow(void);
+int read_cfg_workflow(const char *pszName, const char *pszValue, const char *pszTag);
+void process_fld_workflow(const char *pszFieldName, int iPosition, int *piClaimed);
+int print_summary_workflow(void);
+int set_defaults_workflow(void);
+void usage_workflow(void);
 
 /* Starts or continues the line's workflow process (WFProcessName) on the
 ** record's item or revision, or on tObject without a record; 0. */

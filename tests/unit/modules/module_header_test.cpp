@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "module_setup.h"
 #include "output_log.h"
 #include "qor_register_modules.h"
 #include "qor_upl_bypass.h"
@@ -368,13 +369,7 @@ TEST(ModuleSettings, BlocksGoToTheLogOnly) {
                 {record_settings_folders, folder_block},
                 {record_settings_pom, pom_block},
                 {record_settings_files, dataset_block}};
-  for (const auto &b : blocks) {
-    qor_test::OutputLog log;
-    testing::internal::CaptureStdout();
-    b.record();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(log.close(), b.block);
-  }
+  for (const auto &b : blocks) qor_test::expect_settings_block(b.record, b.block);
   gpszMode = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "module_setup.h"
 #include "qor_register_modules.h"
 #include "qor_upl_args.h"
 #include "qor_upl_options.h"
@@ -26,25 +27,14 @@ using qor_test::run_in_child;
 
 namespace {
 
-/* The registry and every module's start values, as at start-up. */
-void start_run() {
-  QOR_UPL_register_functions();
-  QOR_UPL_modules_init();
-}
+void start_run() { qor_test::start_modules(); }
 
-/* Offers one option line to the modules; gives whether one took it and
-** what was printed. */
 int offer(const char *name, const char *value, std::string *printed = nullptr,
           const char *tag = "CFG") {
-  int used = 0;
-  testing::internal::CaptureStdout();
-  QOR_UPL_modules_read_cfg(name, value, tag, &used);
-  std::string out = testing::internal::GetCapturedStdout();
-  if (printed != nullptr) *printed = out;
-  return used;
+  return qor_test::offer_option(name, value, printed, tag);
 }
 
-std::string text(const char *value) { return value != nullptr ? value : "(null)"; }
+std::string text(const char *value) { return qor_test::text_or_null(value); }
 
 }  // namespace
 

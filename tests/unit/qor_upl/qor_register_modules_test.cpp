@@ -111,14 +111,16 @@ TEST(Registry, RegisteredModulesAndTheirModeWords) {
     EXPECT_NE(m.process_fld, nullptr);
   }
   EXPECT_EQ(names,
-            (std::vector<std::string>{"Forms", "Folders", "Datasets", "Relations", "Mfg", "Pom"}));
+            (std::vector<std::string>{"Forms", "Folders", "Datasets", "Relations", "Projects",
+                                      "Kivra", "Identifiers", "Mfg", "Workflow", "Pom"}));
   std::vector<std::string> modes;
   for (int i = 0; i < giModeCount; i++)
     modes.push_back(std::string(gpModeTable[i].pszModeName) + ">" + gpModeTable[i].pszModuleName);
-  EXPECT_EQ(modes,
-            (std::vector<std::string>{"FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders",
-                                      "CREATE_FORMS>Forms", "UPDATE_FORMS>Forms", "FORMS>Forms",
-                                      "DATASETS>Datasets", "RELATIONS>Relations", "MFG>Mfg"}));
+  EXPECT_EQ(modes, (std::vector<std::string>{
+                       "FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders", "CREATE_FORMS>Forms",
+                       "UPDATE_FORMS>Forms", "FORMS>Forms", "DATASETS>Datasets",
+                       "RELATIONS>Relations", "KIVRA>Kivra", "PROJECTS>Projects",
+                       "IDENTIFIERS>Identifiers", "MFG>Mfg", "WORKFLOW>Workflow"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
   EXPECT_EQ(QOR_UPL_find_mode("NO_SUCH_MODE"), 1);
   EXPECT_EQ(QOR_UPL_find_mode("forms"), 1);

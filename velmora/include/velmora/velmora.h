@@ -18,6 +18,7 @@
 #include "velmora/form.h"
 #include "velmora/grm.h"
 #include "velmora/ics.h"
+#include "velmora/idcxt.h"
 #include "velmora/idfr.h"
 #include "velmora/imf.h"
 #include "velmora/item.h"

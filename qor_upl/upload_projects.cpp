@@ -1,0 +1,156 @@
+/*
+** Projects module: settings, project columns and the header check.
+*/
+#include "upload_projects.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qor_trace.h"
+#include "qor_upl_bypass.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_summary.h"
+#include "qor_upl_usage.h"
+
+QOR_UPL_project_pos_t project_pos;
+int giProjectTeamFields = 0;
+
+int giCreateProjects = 0;
+int giUpdateProjects = 0;
+char *gpszProjectsAssignToType = nullptr;
+int giProjectAppendMembers = 0;
+
+static const QOR_UPL_module_option_t saProjectOptions[] = {
+    {"CREATE PROJECTS", QOR_MODULE_ON, nullptr, &giCreateProjects},
+    {"UPDATE PROJECTS", QOR_MODULE_ON, nullptr, &giUpdateProjects},
+    {"PROJECT ASSIGN TO TYPE", QOR_MODULE_TEXT, &gpszProjectsAssignToType, nullptr},
+    {"PROJECT APPEND MEMBERS", QOR_MODULE_ON, nullptr, &giProjectAppendMembers},
+};
+
+/* The columns that only name the project. */
+static const QOR_UPL_module_field_t saProjectFields[] = {
+    {"ProjID", &project_pos.ProjID},
+    {"ProjName", &project_pos.ProjName},
+    {"ProjDesc", &project_pos.ProjDesc},
+};
+
+/* The team columns: any of them makes the lines set or extend teams. */
+static const QOR_UPL_module_field_t saProjectTeamFields[] = {
+    {"ProjMemberUser", &project_pos.ProjMemberUser},
+    {"ProjMemberGroup", &project_pos.ProjMemberGroup},
+    {"ProjMemberRole", &project_pos.ProjMemberRole},
+    {"ProjAdminUser", &project_pos.ProjectAdminUser},
+    {"ProjPrivUser", &project_pos.ProjPrivUser},
+};
+
+static const QOR_UPL_settings_row_t saProjectSettings[] = {
+    {QOR_SETTING_FLAG, "Create Project", nullptr, &giCreateProjects, nullptr},
+    {QOR_SETTING_FLAG, "Update Project", nullptr, &giUpdateProjects, nullptr},
+    {QOR_SETTING_TEXT, "Project Assign To Type", &gpszProjectsAssignToType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "Project Append Users", nullptr, &giProjectAppendMembers, nullptr},
+};
+
+/* The counters of the project summary rows, zeroed at the header. */
+static int *const sapiProjectCounters[] = {
+    &giProjectsCreated,       &giProjectsCreatedFailed,      &giProjectsUpdated,
+    &giProjectsUpdatedFailed, &giProjectsObjsAssigned,       &giProjectsObjsAssignedFailed,
+    &giProjectsTeamAssigned,  &giProjectsTeamAssignedFailed, &giProjectsNotFound,
+};
+
+static bool no_project_id(void) { return project_pos.ProjID == 0; }
+
+static const QOR_UPL_module_check_t saProjectChecks[] = {
+    {no_project_id, "\nHEADER ERROR\n\n", "No Project ID field defined\n",
+     "\nThe input file must include a 'ProjID' field!\n\n"},
+};
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+int init_projects(void) {
+  QOR_TRACE_ENTER("init_projects");
+  std::memset(&project_pos, 0, sizeof project_pos);
+  giCreateProjects = giUpdateProjects = giProjectAppendMembers = 0;
+  giProjectTeamFields = 0;
+  QOR_UPL_set_module_text(&gpszProjectsAssignToType, "ITEM");
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int check_args_projects(void) { return 0; }
+int projects_read_preferences(void) { return 0; }
+int print_summary_projects(void) { return 0; }
+
+int read_cfg_projects(const char *pszName, const char *pszValue, const char *pszTag) {
+  QOR_TRACE_ENTER("read_cfg_projects");
+  int iTaken = QOR_UPL_apply_module_option(saProjectOptions, COUNT_OF(saProjectOptions), pszName,
+                                           pszValue, pszTag) != nullptr;
+  QOR_TRACE_LEAVE();
+  return iTaken;
+}
+
+void process_fld_projects(const char *pszFieldName, int iPosition, int *piClaimed) {
+  QOR_TRACE_ENTER("process_fld_projects");
+  QOR_UPL_take_module_field(saProjectTeamFields, COUNT_OF(saProjectTeamFields), pszFieldName,
+                            iPosition, piClaimed);
+  if (*piClaimed != 0) giProjectTeamFields = 1;
+  QOR_UPL_take_module_field(saProjectFields, COUNT_OF(saProjectFields), pszFieldName, iPosition,
+                            piClaimed);
+  QOR_TRACE_LEAVE();
+}
+
+int set_defaults_projects(void) {
+  QOR_TRACE_ENTER("set_defaults_projects");
+  for (int *piCounter : sapiProjectCounters) *piCounter = 0;
+  QOR_UPL_narrow_mode("PROJECTS", 10);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int record_settings_projects(void) {
+  QOR_TRACE_ENTER("record_settings_projects");
+  QOR_UPL_write_settings_block("  << PROJECT Settings >>\n\n", saProjectSettings,
+                               COUNT_OF(saProjectSettings));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Loading projects needs the bypass; a header without ProjID stops the
+** run here. */
+int check_fields_projects(void) {
+  QOR_TRACE_ENTER("check_fields_projects");
+  QOR_TRACE("Project Load requires bypass.\n");
+  QOR_UPL_request_bypass("Project Load requires bypass.");
+  QOR_UPL_run_module_checks(saProjectChecks, COUNT_OF(saProjectChecks));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+void usage_projects(void) {
+  std::printf("\n");
+  std::printf("       PROJECTS\n");
+  std::printf("       ========\n");
+  std::printf("\n");
+  std::printf("       Used to create/update V9+ projects and assign items to projects.\n");
+  std::printf("\n");
+  std::printf("       Configuration Options...\n");
+  QOR_UPL_usage_option("CREATE PROJECTS", "ON|OFF", "Controls if Projects should be created if",
+                       "they do not exist.", nullptr);
+  QOR_UPL_usage_option("UPDATE PROJECTS", "ON|OFF", "Controls if Projects should be updated if",
+                       "they already exist.", nullptr);
+  QOR_UPL_usage_option("PROJECT APPEND MEMBERS", "ON|OFF",
+                       "Controls if the Members/Privaleged Members", "can be added to an project.",
+                       nullptr);
+  QOR_UPL_usage_option("PROJECT ASSIGN TO TYPE", "ITEM|REV",
+                       "Controls if the specified ITEM or REVision",
+                       "should be assigned to the project.", nullptr);
+  std::printf("       Field Options...\n");
+  QOR_UPL_usage_field("ProjID", "Project ID", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjName", "Project Name", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjDesc", "Project Description", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjMemberUser", "Project Member User", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjMemberGroup", "Project Member Group", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjMemberRole", "Project Member Role", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjAdminUser", "Project Admin User", nullptr, nullptr);
+  QOR_UPL_usage_field("ProjPrivUser", "Project Privilede User", nullptr, nullptr);
+}
