@@ -69,7 +69,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
     {"Mfg", check_args_mfg, mfg_read_preferences, record_settings_mfg, check_fields_mfg,
      read_cfg_mfg, process_fld_mfg, create_mfg, print_summary_mfg, set_defaults_mfg, init_mfg},
     {"Workflow", check_args_workflow, workflow_read_preferences, record_settings_workflow,
-     check_fields_workflow, read_cfg_workflow, process_fld_workflow, QOR_UPL_module_no_create,
+     check_fields_workflow, read_cfg_workflow, process_fld_workflow, create_workflow,
      print_summary_workflow, set_defaults_workflow, init_workflow},
     {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
      read_cfg_pom, process_fld_pom, QOR_UPL_module_no_create, print_summary_pom, set_defaults_pom,

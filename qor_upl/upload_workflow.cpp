@@ -1,6 +1,7 @@
 /*
 ** Workflow module: settings, workflow columns and the header check; the
-** process service of the items code.
+** workflow mode's line and the process service of the items code (the
+** process engine is in workflow/).
 */
 #include "upload_workflow.h"
 
@@ -11,10 +12,17 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_module_settings.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
+#include "upload_folders.h"
+#include "workflow/upload_workflow_internal.h"
 
 QOR_UPL_wf_pos_t wf_pos;
 
@@ -184,14 +192,195 @@ void usage_workflow(void) {
   std::printf("\n");
 }
 
-int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
-  QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
-  (void)tObject;
-  std::snprintf(gszMsg, sizeof gszMsg,
-                "Workflow processes are not available in this build - no process started for "
-                "'%s'",
-                pidItem != nullptr ? pidItem->ItemID : "");
-  QOR_UPL_store_error(gszMsg);
+/* ---- the line drivers ----
+** Each driver keeps its process record and the last process name from
+** line to line: the workflow mode's, and the items code's of the other
+** modes. One of them serves a run. */
+
+typedef struct wf_driver_s {
+  QOR_UPL_WF_data_t wfData;
+  char szLastName[QOR_UPL_WF_NAME_MAX + 1];
+  int iSameName; /* 1 when the line repeats the last process name */
+} wf_driver_t;
+
+static wf_driver_t sModeDriver;
+static wf_driver_t sItemsDriver;
+
+static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
+
+/* The line's process name into the driver: a repeated name refreshes the
+** record, a new one refills it. */
+static void take_process_name(wf_driver_t *pDriver) {
+  const char *pszName = cell(wf_pos.WFProcessName);
+  pDriver->iSameName = std::strcmp(pszName, pDriver->szLastName) == 0;
+  if (pDriver->iSameName) {
+    QOR_UPL_WF_update_workflow_data(&pDriver->wfData);
+    return;
+  }
+  QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
+  qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
+}
+
+/* The row of a process: its template as type, its name as name. */
+static void process_row_head(const QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pwfData->szWFProcessTpl, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pwfData->szWFProcessName, QOR_UPL_STORE_REPLACE);
+}
+
+/* The record keeps the tags; the objects leave memory at the line's end. */
+static void unload_line_objects(const QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_unload_object(pwfData->tAttachObject);
+  QOR_UPL_unload_object(pwfData->tRootTask);
+  QOR_UPL_unload_object(pwfData->tWFProcess);
+}
+
+/* True when the line's objects go to the process: it exists and may be
+** updated, or a new one waits for them. */
+static bool takes_objects(const QOR_UPL_WF_data_t *pwfData) {
+  return (pwfData->tWFProcess != NULLTAG && pwfData->iUpdateWFProcess != 0) ||
+         pwfData->iProcessPending != 0;
+}
+
+/* Collaboration contexts come with the manufacturing mode, which this
+** build lacks: the line is told, and nothing is attached. */
+static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
+  (void)pwfData;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CC NOT AVAILABLE", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_error("Collaboration contexts are not available in this build - nothing attached");
+  QOR_UPL_write_line();
+  return -1;
+}
+
+/* The line's item or revision, found or made by the items code with its
+** rows switched off, its columns left for this row. */
+static int attach_item(QOR_UPL_WF_data_t *pwfData) {
+  set_default_item_create_options();
+  QOR_UPL_item_data_t idItem;
+  init_item_data(&idItem);
+  char szMessage[240] = "";
+  int iWasDisabled = giOutputDisabled;
+  giOutputDisabled = 1;
+  qor_upl_get_item_data(&idItem, &coOptions, szMessage);
+  giOutputDisabled = iWasDisabled;
+  pwfData->tAttachObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);
+  int iStatus = QOR_UPL_WF_attach_object(pwfData);
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* Each object of the contents folder, in the folder's order; with
+** individual processes each gets a process of its own. */
+static int attach_folder_contents(QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       cell(folder_pos.FolderType)[0] != '\0' ? cell(folder_pos.FolderType)
+                                                              : qor_text_or_empty(gpszFolderType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, cell(folder_pos.FolderContents), QOR_UPL_STORE_REPLACE);
+  int iStatus =
+      QOR_UPL_FL_get_folder_contents(&pwfData->iAttachObjectCount, &pwfData->ptAttachObjects);
+  bool bObjectRows = giVerboseOutput != 0 || pwfData->iIndividualProcesses != 0;
+  if (bObjectRows) {
+    QOR_UPL_write_line();
+    gpolOutputLine->iIndent++;
+  }
+  for (int i = 0; pwfData->ptAttachObjects != nullptr && i < pwfData->iAttachObjectCount; i++) {
+    pwfData->tAttachObject = pwfData->ptAttachObjects[i];
+    if (bObjectRows) {
+      QOR_UPL_object_data_t odObject;
+      QOR_UPL_init_object_data(&odObject);
+      odObject.tObject = pwfData->tAttachObject;
+      QOR_UPL_get_object_data(&odObject, 1);
+    }
+    int iAttach = QOR_UPL_WF_attach_object(pwfData);
+    if (iAttach != 0) iStatus = iAttach;
+    if (pwfData->iIndividualProcesses != 0) {
+      pwfData->iInitiated = 0;
+      QOR_UPL_write_line();
+      gpolOutputLine->iIndent++;
+      int iInitiate = QOR_UPL_WF_initiate_wf(pwfData);
+      if (iInitiate != 0) iStatus = iInitiate;
+      QOR_UPL_write_line();
+      gpolOutputLine->iIndent--;
+      QOR_UPL_WF_forget_process(pwfData);
+    }
+    if (giVerboseOutput != 0) QOR_UPL_write_line();
+  }
+  if (bObjectRows) gpolOutputLine->iIndent--;
+  QOR_UPL_write_line();
+  QOR_FREE(pwfData->ptAttachObjects);
+  pwfData->iAttachObjectCount = 0;
+  return iStatus;
+}
+
+/* The first source the line has decides: a collaboration context, an item
+** or revision, or the contents of a folder. */
+int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_get_attach_object");
+  QOR_FREE(pwfData->ptAttachObjects);
+  pwfData->iAttachObjectCount = 0;
+  int iStatus = 0;
+  if (cell(QOR_UPL_find_field("CCName"))[0] != '\0') {
+    iStatus = attach_collaboration_context(pwfData);
+  } else if (cell(item_pos.ID)[0] != '\0') {
+    iStatus = attach_item(pwfData);
+  } else if (cell(folder_pos.FolderContents)[0] != '\0') {
+    iStatus = attach_folder_contents(pwfData);
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int create_workflow(void) {
+  QOR_TRACE_ENTER("create_workflow");
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  if (cell(wf_pos.WFProcessName)[0] == '\0') {
+    QOR_TRACE_LEAVE("create_workflow( No process name )");
+    return 0;
+  }
+  if (QOR_UPL_WF_check_line_texts() != 0) {
+    QOR_TRACE_LEAVE("create_workflow( Text too long )");
+    return 0;
+  }
+  QOR_UPL_WF_data_t *pwfData = &sModeDriver.wfData;
+  take_process_name(&sModeDriver);
+  if (!sModeDriver.iSameName) process_row_head(pwfData);
+  if (pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG)
+    QOR_UPL_WF_get_wf_process(pwfData);
+  QOR_UPL_write_line();
+  if (takes_objects(pwfData)) {
+    gpolOutputLine->iIndent++;
+    QOR_UPL_WF_get_attach_object(pwfData);
+    QOR_UPL_WF_initiate_wf(pwfData);
+    QOR_UPL_write_line();
+  }
+  unload_line_objects(pwfData);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
+  if (QOR_UPL_WF_check_line_texts() != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_for_object( Text too long )");
+    return -1;
+  }
+  QOR_UPL_WF_data_t *pwfData = &sItemsDriver.wfData;
+  take_process_name(&sItemsDriver);
+  if (sItemsDriver.iSameName && pwfData->iProcessPending == 0)
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
+  process_row_head(pwfData);
+  int iResult = 0;
+  if (pwfData->tWFProcess == NULLTAG) iResult = QOR_UPL_WF_get_wf_process(pwfData);
+  if (takes_objects(pwfData)) {
+    pwfData->tAttachObject =
+        pidItem != nullptr ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
+                           : tObject;
+    QOR_UPL_WF_attach_object(pwfData);
+    QOR_UPL_WF_initiate_wf(pwfData);
+  }
+  QOR_UPL_write_line();
+  unload_line_objects(pwfData);
+  QOR_TRACE_LEAVE();
+  return iResult;
 }

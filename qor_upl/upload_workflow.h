@@ -51,12 +51,16 @@ int record_settings_workflow(void);
 int check_fields_workflow(void);
 int read_cfg_workflow(const char *pszName, const char *pszValue, const char *pszTag);
 void process_fld_workflow(const char *pszFieldName, int iPosition, int *piClaimed);
+int create_workflow(void);
 int print_summary_workflow(void);
 int set_defaults_workflow(void);
 void usage_workflow(void);
 
 /* Starts or continues the line's workflow process (WFProcessName) on the
-** record's item or revision, or on tObject without a record; 0. */
+** record's item ("ITEM" to attach) or revision, or on tObject without a
+** record, and writes the row (the template as its type, the process as
+** its name). The status of the process decision when it ran, else 0; -1
+** when a process name or template is too long (an error of the line). */
 int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject);
 
 #endif

@@ -8,6 +8,7 @@
 #include "velmora/epm.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "store/store.h"
@@ -172,5 +173,111 @@ int EPM_create_process(const char *name, const char *desc, tag_t process_templat
     return store_fail(status);
   }
   *job = made_job;
+  return 0;
+}
+
+int EPM_ask_root_task(tag_t job, tag_t *root_task) {
+  if (root_task) *root_task = NULLTAG;
+  if (int status = need_store()) return status;
+  if (root_task == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(job, "Job")) return store_fail(VM_invalid_tag);
+  *root_task = tag_attr(job, "root_task");
+  return 0;
+}
+
+/* A stored task of a process that the session may change: its process. */
+static int writable_task(tag_t task, tag_t *job) {
+  *job = NULLTAG;
+  if (!object_is_a(task, "WorkflowTask") || store_load_state(task).is_new) return VM_invalid_tag;
+  *job = tag_attr(task, "job");
+  if (*job == NULLTAG || !session_may_write(*job)) return VM_no_privilege;
+  return 0;
+}
+
+/* Changes a stored task and commits: the task's lock is taken for the
+** change and given back after it, unless the session held it before (the
+** change is then stored, the lock stays). Nothing is stored on a failure. */
+static int change_task(tag_t task, const std::map<std::string, StoreValues> &changes) {
+  bool held = store_load_state(task).locked;
+  int status = held ? 0 : store_load(task, NULLTAG, POM_modify_lock);
+  tag_t class_id = NULLTAG;
+  if (status == 0) status = store_class_of(task, &class_id);
+  for (const auto &change : changes) {
+    if (status != 0) break;
+    status = store_set(task, store_find_attr(class_id, change.first.c_str()), change.second);
+  }
+  if (status == 0) status = store_save(task, false);
+  if (status != 0 || !held) {
+    int release = store_refresh(task, NULLTAG, held ? POM_modify_lock : POM_no_lock);
+    if (status == 0) status = release;
+  }
+  return status;
+}
+
+int EPM_add_attachments(tag_t task, int n, const tag_t *attachments, const int *attachment_types) {
+  if (int status = need_store()) return status;
+  if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
+  if (n < 0 || (n > 0 && (attachments == nullptr || attachment_types == nullptr)))
+    return store_fail(VM_invalid_argument);
+  tag_t job = NULLTAG;
+  if (int status = writable_task(task, &job)) return store_fail(status);
+  StoreValues objects, types;
+  if (int status = store_get_by_name(task, "attachments", &objects)) return store_fail(status);
+  if (int status = store_get_by_name(task, "attachment_types", &types)) return store_fail(status);
+  std::vector<tag_t> held;
+  for (const StoreValue &value : objects) {
+    if (!value.is_null) held.push_back((tag_t)value.number);
+  }
+  for (int i = 0; i < n; i++) {
+    if (attachments[i] == NULLTAG || !store_tag_exists(attachments[i]) || store_load_state(attachments[i]).is_new)
+      return store_fail(VM_invalid_tag);
+    if (!known_attachment_type(attachment_types[i])) return store_fail(VM_invalid_argument);
+    for (tag_t present : held) {
+      if (present == attachments[i]) return store_fail(EPM_already_attached);
+    }
+    held.push_back(attachments[i]);
+    objects.push_back(value_of_number(attachments[i]));
+    types.push_back(value_of_number(attachment_types[i]));
+  }
+  if (n == 0) return 0;
+  int status = change_task(task, {{"attachments", objects}, {"attachment_types", types}});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int EPM_ask_attachments(tag_t task, int attachment_type, int *n, tag_t **attachments) {
+  if (n) *n = 0;
+  if (attachments) *attachments = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || attachments == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(task, "WorkflowTask")) return store_fail(VM_invalid_tag);
+  StoreValues objects, types;
+  if (int status = store_get_by_name(task, "attachments", &objects)) return store_fail(status);
+  if (int status = store_get_by_name(task, "attachment_types", &types)) return store_fail(status);
+  std::vector<tag_t> found;
+  for (size_t i = 0; i < objects.size() && i < types.size(); i++) {
+    if (!objects[i].is_null && types[i].number == attachment_type) found.push_back((tag_t)objects[i].number);
+  }
+  *n = (int)found.size();
+  *attachments = mem_array(found);
+  return 0;
+}
+
+int EPM_assign_responsible_party(tag_t task, tag_t user_or_group) {
+  if (int status = need_store()) return status;
+  if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
+  if (!object_is_a(user_or_group, "User") && !object_is_a(user_or_group, "Group"))
+    return store_fail(VM_invalid_argument);
+  tag_t job = NULLTAG;
+  if (int status = writable_task(task, &job)) return store_fail(status);
+  int status = change_task(task, {{"responsible_party", {value_of_number(user_or_group)}}});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int EPM_ask_responsible_party(tag_t task, tag_t *user_or_group) {
+  if (user_or_group) *user_or_group = NULLTAG;
+  if (int status = need_store()) return status;
+  if (user_or_group == nullptr) return store_fail(VM_invalid_argument);
+  if (!object_is_a(task, "WorkflowTask")) return store_fail(VM_invalid_tag);
+  *user_or_group = tag_attr(task, "responsible_party");
   return 0;
 }

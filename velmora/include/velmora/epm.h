@@ -30,6 +30,25 @@ int EPM_find_process_template(const char *name, tag_t *process_template);
 int EPM_create_process(const char *name, const char *desc, tag_t process_template, int n, const tag_t *attachments,
                        const int *attachment_types, tag_t *job);
 
+/* The root task of a process (a Job). */
+int EPM_ask_root_task(tag_t job, tag_t *root_task);
+/* Adds the n objects with their types (1 target, 3 reference) to the
+** task's attachments, stored at once. An object the task holds already,
+** as either type, refuses the call with EPM_already_attached and nothing
+** is added; so do an object named twice in the call, an object that is
+** not stored and an unknown type (their own codes). The session needs
+** write access to the task's process, and the task must not be locked by
+** another session. */
+int EPM_add_attachments(tag_t task, int n, const tag_t *attachments, const int *attachment_types);
+/* The task's attachments of one type, in the order they were added (a MEM
+** array, null when none). */
+int EPM_ask_attachments(tag_t task, int attachment_type, int *n, tag_t **attachments);
+/* Makes the user or group the responsible party of the task, stored at
+** once; the same access as EPM_add_attachments. */
+int EPM_assign_responsible_party(tag_t task, tag_t user_or_group);
+/* The responsible party of the task; NULLTAG when none was assigned. */
+int EPM_ask_responsible_party(tag_t task, tag_t *user_or_group);
+
 /* Whether the object is of one of the types of a comma list (blanks around
 ** a name ignored): *match 1 when its business type, its class or a class
 ** it descends from is named, else 0. */

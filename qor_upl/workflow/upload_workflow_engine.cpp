@@ -1,0 +1,458 @@
+/*
+** The workflow process engine: find, decide, attach, initiate, create and
+** details of one process record.
+*/
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "qor_data_upload.h"
+#include "qor_lib_lists.h"
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_args.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_update.h"
+#include "qor_upl_summary.h"
+#include "qor_upl_sys_data.h"
+#include "upload_workflow.h"
+#include "upload_workflow_internal.h"
+#include "velmora/emh.h"
+#include "velmora/epm.h"
+#include "velmora/error_codes.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/sa.h"
+#include "velmora/wsom.h"
+
+/* The workflow mode's number. */
+#define WF_MODE 14
+
+/* The result row that last received an attachment note: an attachment's
+** words go into a row once. */
+static int siNoteRow = 0;
+
+static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
+
+/* The line's value of the column, else the option's text (none: ""). */
+static const char *cell_or_option(int iPosition, const char *pszOption) {
+  const char *pszCell = cell(iPosition);
+  return pszCell[0] != '\0' ? pszCell : qor_text_or_empty(pszOption);
+}
+
+static void add_status(const char *pszText) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszText, QOR_UPL_STORE_LIST);
+}
+static void add_note(const char *pszText) {
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszText, QOR_UPL_STORE_LIST);
+}
+
+/* Room for a message naming a process, template, user or group. */
+#define WF_TEXT_SIZE (QOR_UPL_WF_NAME_MAX + 128)
+
+/* A failed platform call as an error of the line, its text formatted. */
+#define WF_RECORD_CALL(iStatus, ...)                                   \
+  do {                                                                 \
+    char szCallText[WF_TEXT_SIZE];                                     \
+    std::snprintf(szCallText, sizeof szCallText, __VA_ARGS__);         \
+    QOR_UPL_store_itk_errors(iStatus, szCallText, __FILE__, __LINE__); \
+  } while (0)
+
+/* The texts that name or describe a process, each with its limit. */
+typedef struct wf_line_text_s {
+  const char *pszLabel;
+  int *piColumn;
+  char **ppszOption; /* the option that stands in for an empty cell, or null */
+  size_t uMax;
+} wf_line_text_t;
+
+static const wf_line_text_t saLineTexts[] = {
+    {"WFProcessName", &wf_pos.WFProcessName, nullptr, QOR_UPL_WF_NAME_MAX},
+    {"WFProcessTpl", &wf_pos.WFProcessTpl, &gpszWFProcessTpl, QOR_UPL_WF_NAME_MAX},
+    {"WFProcessDesc", &wf_pos.WFProcessDesc, nullptr, QOR_UPL_WF_DESC_MAX},
+};
+
+int QOR_UPL_WF_check_line_texts(void) {
+  for (const wf_line_text_t &text : saLineTexts) {
+    const char *pszValue = text.ppszOption != nullptr
+                               ? cell_or_option(*text.piColumn, *text.ppszOption)
+                               : cell(*text.piColumn);
+    if (std::strlen(pszValue) <= text.uMax) continue;
+    char szText[WF_TEXT_SIZE];
+    std::snprintf(szText, sizeof szText, "%s '%.*s...' is longer than %d characters!",
+                  text.pszLabel, QOR_UPL_WF_NAME_MAX, pszValue, (int)text.uMax);
+    QOR_UPL_store_error(szText);
+    return -1;
+  }
+  return 0;
+}
+
+/* The texts and the initiate choice of the current line. */
+static void take_line(QOR_UPL_WF_data_t *pwfData) {
+  qor_copy_text(pwfData->szWFProcessName, sizeof pwfData->szWFProcessName,
+                cell(wf_pos.WFProcessName));
+  qor_copy_text(pwfData->szWFProcessDesc, sizeof pwfData->szWFProcessDesc,
+                cell(wf_pos.WFProcessDesc));
+  qor_copy_text(pwfData->szWFProcessTpl, sizeof pwfData->szWFProcessTpl,
+                cell_or_option(wf_pos.WFProcessTpl, gpszWFProcessTpl));
+  qor_copy_text(pwfData->szWFAttachType, sizeof pwfData->szWFAttachType,
+                cell_or_option(wf_pos.WFAttachType, gpszWFAttachType));
+  qor_copy_text(pwfData->szWFAttachObject, sizeof pwfData->szWFAttachObject,
+                cell_or_option(wf_pos.WFAttachObject, gpszWFAttachObject));
+  const char *pszInitiate = cell(wf_pos.WFInitiate);
+  pwfData->iInitiateWF =
+      pszInitiate[0] != '\0' ? std::strcmp(pszInitiate, "YES") == 0 : giInitiateWF;
+}
+
+void QOR_UPL_WF_init_workflow_data(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_init_workflow_data");
+  QOR_FREE(pwfData->ptTargets);
+  QOR_FREE(pwfData->ptReferences);
+  QOR_FREE(pwfData->ptAttachObjects);
+  std::memset(pwfData, 0, sizeof *pwfData);
+  pwfData->iCreateWFProcess = giCreateWFProcess;
+  pwfData->iUpdateWFProcess = giUpdateWFProcess;
+  pwfData->iIndividualProcesses = giWFIndividualProcesses;
+  take_line(pwfData);
+  QOR_TRACE_LEAVE();
+}
+
+void QOR_UPL_WF_update_workflow_data(QOR_UPL_WF_data_t *pwfData) { take_line(pwfData); }
+
+void QOR_UPL_WF_forget_process(QOR_UPL_WF_data_t *pwfData) {
+  pwfData->tWFProcess = NULLTAG;
+  pwfData->tRootTask = NULLTAG;
+  QOR_FREE(pwfData->ptTargets);
+  QOR_FREE(pwfData->ptReferences);
+  pwfData->iTargetsAdded = pwfData->iRefsAdded = 0;
+}
+
+tag_t QOR_UPL_WF_item_object(const QOR_UPL_WF_data_t *pwfData, tag_t tItem, tag_t tRev) {
+  return std::strcmp(pwfData->szWFAttachObject, "ITEM") == 0 ? tItem : tRev;
+}
+
+/* A search that fails is an error of the line, never "none": the caller
+** must not make a second process because the search could not look. */
+int QOR_UPL_WF_find_wf_process(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_find_wf_process");
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  qor_copy_text(criteria.class_name, sizeof criteria.class_name, "Job");
+  qor_copy_text(criteria.name, sizeof criteria.name, pwfData->szWFProcessName);
+  int iCount = 0;
+  tag_t *ptFound = nullptr;
+  pwfData->tWFProcess = NULLTAG;
+  int iStatus = QOR_CALL(WSOM_search(criteria, &iCount, &ptFound));
+  if (iStatus != 0) {
+    WF_RECORD_CALL(iStatus, "Could not search for WF process '%s'!", pwfData->szWFProcessName);
+    QOR_TRACE_LEAVE("QOR_UPL_WF_find_wf_process( Search failed )");
+    return iStatus;
+  }
+  if (iCount > 0) pwfData->tWFProcess = ptFound[0];
+  QOR_FREE(ptFound);
+  if (iCount == 1) add_status("WF PROCESS FOUND");
+  if (iCount > 1) {
+    char szText[WF_TEXT_SIZE];
+    std::snprintf(szText, sizeof szText, "[%d] PROCESSs FOUND!", iCount);
+    add_status(szText);
+    std::snprintf(szText, sizeof szText,
+                  "There were %d WF PROCESSs found with the name '%s'.  Using first found!", iCount,
+                  pwfData->szWFProcessName);
+    QOR_STORE_WARNING(szText);
+  }
+  if (pwfData->tWFProcess != NULLTAG) {
+    tag_t tTask = NULLTAG;
+    if (QOR_CALL(EPM_ask_root_task(pwfData->tWFProcess, &tTask)) == 0) pwfData->tRootTask = tTask;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_get_wf_process");
+  int iStatus = 0;
+  if (giCreateWFProcessAlways == 0) {
+    int iSearch = QOR_UPL_WF_find_wf_process(pwfData);
+    if (iSearch != 0) {
+      QOR_TRACE_LEAVE("QOR_UPL_WF_get_wf_process( Search failed )");
+      return iSearch;
+    }
+  } else {
+    pwfData->tWFProcess = NULLTAG;
+    add_status("ALWAYS CREATE is ON");
+  }
+  if (pwfData->tWFProcess != NULLTAG) {
+    if (pwfData->iUpdateWFProcess != 0) {
+      iStatus = QOR_UPL_WF_set_details(pwfData);
+      add_status(iStatus == 0 ? "WF UPDATED" : "WF UPDATE FAILED");
+      (iStatus == 0 ? giWFProcessUpdated : giWFProcessUpdatedFailed)++;
+    } else if (giReportMode == 0) {
+      add_note("UPDATE WF PROCESS is OFF");
+    }
+  } else if (pwfData->iCreateWFProcess != 0) {
+    pwfData->iProcessPending = 1;
+    if (geMode == WF_MODE || pwfData->iInitiateWF == 0) add_status("NEW WF PROCESS Pending");
+  } else {
+    add_status("WF PROCESS NOT FOUND");
+    if (giReportMode == 0) add_note("CREATE WF PROCESS is OFF");
+    giWFProcessNotFound++;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* The user of WFProcessOwner, else the group of WFProcessGroup, becomes
+** the responsible party of the root task; failures are the line's errors
+** and leave the step's result alone. */
+static void set_responsible_party(QOR_UPL_WF_data_t *pwfData) {
+  const char *pszOwner = cell(wf_pos.WFProcessOwner);
+  const char *pszGroup = cell(wf_pos.WFProcessGroup);
+  tag_t tParty = NULLTAG;
+  if (pszOwner[0] != '\0') {
+    int iStatus = QOR_CALL(SA_find_user(pszOwner, &tParty));
+    if (iStatus != 0 || tParty == NULLTAG) {
+      WF_RECORD_CALL(iStatus, "Could not find user '%.128s' to set responsible party to!",
+                     pszOwner);
+      return;
+    }
+    iStatus = QOR_CALL(EPM_assign_responsible_party(pwfData->tRootTask, tParty));
+    if (iStatus != 0)
+      WF_RECORD_CALL(iStatus, "Failed to set responsible party to user '%.128s'", pszOwner);
+  } else if (pszGroup[0] != '\0') {
+    int iStatus = QOR_CALL(SA_find_group(pszGroup, &tParty));
+    if (iStatus != 0 || tParty == NULLTAG) {
+      WF_RECORD_CALL(iStatus, "Could not find group '%.128s' to set responsible party to!",
+                     pszGroup);
+      return;
+    }
+    iStatus = QOR_CALL(EPM_assign_responsible_party(pwfData->tRootTask, tParty));
+    if (iStatus != 0)
+      WF_RECORD_CALL(iStatus, "Failed to set responsible party to group '%.128s'", pszGroup);
+  }
+}
+
+/* The lock taken for the responsible party is given back on every way
+** out, and a failed lock or save is an error of the line. */
+int QOR_UPL_WF_set_details(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_set_details");
+  QOR_UPL_object_data_t odProcess;
+  QOR_UPL_init_object_data(&odProcess);
+  odProcess.tObject = pwfData->tWFProcess;
+  QOR_UPL_get_object_data(&odProcess, 0);
+  QOR_UPL_obj_prop_info_t opiProcess;
+  std::memset(&opiProcess, 0, sizeof opiProcess);
+  opiProcess.podObjData = &odProcess;
+  init_object_system_data(&opiProcess.sysDetails);
+  opiProcess.sysDetails.OwnerFld = wf_pos.WFProcessOwner;
+  opiProcess.sysDetails.GroupFld = wf_pos.WFProcessGroup;
+  opiProcess.sysDetails.CrtDateFld = item_pos.CrtDate;
+  opiProcess.sysDetails.ModDateFld = item_pos.ModDate;
+  opiProcess.sysDetails.ModByFld = item_pos.LastModBy;
+  opiProcess.sysDetails.StatusFld = -1;
+  opiProcess.sysDetails.NameFld = wf_pos.WFProcessName;
+  opiProcess.sysDetails.DescFld = wf_pos.WFProcessDesc;
+  opiProcess.lLockAndSave = 1;
+  qor_copy_text(opiProcess.szObjTypeCode, sizeof opiProcess.szObjTypeCode, "WFPROC");
+  opiProcess.tParent = NULLTAG;
+  int iResult = QOR_UPL_update_object_data(&opiProcess);
+  if (pwfData->tRootTask == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_WF_set_details( No root task )");
+    return iResult;
+  }
+
+  QOR_lock_scope_t lock(pwfData->tWFProcess);
+  int iStatus = QOR_UPL_lock_in_scope(&lock);
+  if (iStatus != 0) {
+    WF_RECORD_CALL(iStatus, "Could not lock WF process '%s'!", pwfData->szWFProcessName);
+    QOR_TRACE_LEAVE("QOR_UPL_WF_set_details( Lock failed )");
+    return iStatus;
+  }
+  set_responsible_party(pwfData);
+  iStatus = QOR_UPL_save_in_scope(&lock);
+  if (iStatus != 0) {
+    WF_RECORD_CALL(iStatus, "Could not save WF process '%s'!", pwfData->szWFProcessName);
+    QOR_TRACE_LEAVE("QOR_UPL_WF_set_details( Save failed )");
+    return iStatus;
+  }
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* An attachment type: its code and its word. */
+static int attach_type(const QOR_UPL_WF_data_t *pwfData, const char **ppszWord) {
+  bool bReference = std::strcmp(pwfData->szWFAttachType, "REFERENCE") == 0;
+  *ppszWord = bReference ? "REFERENCE" : "TARGET";
+  return bReference ? EPM_reference_attachment : EPM_target_attachment;
+}
+
+int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_attach_object");
+  const char *pszWord = nullptr;
+  int iType = attach_type(pwfData, &pszWord);
+  if (pwfData->tAttachObject == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_WF_attach_object( No object )");
+    return 0;
+  }
+  bool bWords = giOutputRowCount != siNoteRow;
+  char szText[64];
+  int iResult = 0;
+  if (pwfData->tWFProcess == NULLTAG) {
+    bool bReference = iType == EPM_reference_attachment;
+    QOR_LST_add_unique_tag(&pwfData->tAttachObject, 1,
+                           bReference ? &pwfData->ptReferences : &pwfData->ptTargets,
+                           bReference ? &pwfData->iRefsAdded : &pwfData->iTargetsAdded);
+    std::snprintf(szText, sizeof szText, "-> %s", pszWord);
+    if (bWords && geMode == WF_MODE) add_note(szText);
+  } else {
+    int iStatus =
+        QOR_CALL(EPM_add_attachments(pwfData->tRootTask, 1, &pwfData->tAttachObject, &iType));
+    if (iStatus == EPM_already_attached) {
+      EMH_clear_last_error(iStatus);
+      std::snprintf(szText, sizeof szText, "ALREADY A %s", pszWord);
+      if (bWords) add_status(szText);
+    } else if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "EPM_add_attachments failed", __FILE__, __LINE__);
+      std::snprintf(szText, sizeof szText, "ADD %s FAILED", pszWord);
+      if (bWords) add_status(szText);
+      giWFProcessAttachmentsFailed++;
+      iResult = iStatus;
+    } else {
+      giWFProcessAttachments++;
+      std::snprintf(szText, sizeof szText, "-> %s", pszWord);
+      if (bWords && geMode == WF_MODE) {
+        add_note(szText);
+        add_status("ATTACHED");
+      }
+      (iType == EPM_reference_attachment ? pwfData->iRefsAdded : pwfData->iTargetsAdded)++;
+    }
+  }
+  siNoteRow = giOutputRowCount;
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData) {
+  if (pwfData->iInitiateWF == 0 || pwfData->iInitiated == 1 || pwfData->tWFProcess != NULLTAG)
+    return 0;
+  QOR_TRACE_ENTER("QOR_UPL_WF_initiate_wf");
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pwfData->szWFProcessTpl, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pwfData->szWFProcessName, QOR_UPL_STORE_REPLACE);
+  int iResult = QOR_UPL_WF_create_wf_process(pwfData);
+  if (iResult != 0) {
+    add_status("WF PROCESS CREATE FAILED");
+    giWFProcessCreatedFailed++;
+  } else {
+    add_status("WF PROCESS CREATED");
+    giWFProcessCreated++;
+    pwfData->iInitiated = 1;
+    char szText[64];
+    if (pwfData->iTargetsAdded != 0) {
+      std::snprintf(szText, sizeof szText, "(%d) -> TARGET", pwfData->iTargetsAdded);
+      add_note(szText);
+    }
+    if (pwfData->iRefsAdded != 0) {
+      std::snprintf(szText, sizeof szText, "(%d) -> REFERENCE", pwfData->iRefsAdded);
+      add_note(szText);
+    }
+    iResult = QOR_UPL_WF_set_details(pwfData);
+    if (iResult != 0) giWFProcessCreatedErrors++;
+  }
+  pwfData->iProcessPending = 0;
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* The template of the record: 0 with its tag, or the failure (the line's
+** error and status words). */
+static int find_template(QOR_UPL_WF_data_t *pwfData, tag_t *ptTemplate) {
+  *ptTemplate = NULLTAG;
+  if (pwfData->szWFProcessTpl[0] == '\0') {
+    add_status("NO WF TEMPLATE DEFINED");
+    QOR_UPL_store_error("No Workflow Process Template defined in data file of config file!");
+    return -1;
+  }
+  int iStatus = QOR_CALL(EPM_find_process_template(pwfData->szWFProcessTpl, ptTemplate));
+  if (iStatus != 0) {
+    add_status("ERROR FINDING TEMPLATE");
+    WF_RECORD_CALL(iStatus, "Error finding Workflow Process Template '%s'!",
+                   pwfData->szWFProcessTpl);
+    return iStatus;
+  }
+  if (*ptTemplate == NULLTAG) {
+    add_status("WF TEMPLATE NOT FOUND");
+    char szText[WF_TEXT_SIZE];
+    std::snprintf(szText, sizeof szText, "Could not find Workflow Process Template '%s'!",
+                  pwfData->szWFProcessTpl);
+    QOR_UPL_store_error(szText);
+    return -1;
+  }
+  return 0;
+}
+
+/* The pending targets, then the pending references not among them; with
+** nothing pending, the line's object with the line's attachment type. */
+static void build_attachments(const QOR_UPL_WF_data_t *pwfData, std::vector<tag_t> *pvObjects,
+                              std::vector<int> *pvTypes) {
+  for (int i = 0; pwfData->ptTargets != nullptr && i < pwfData->iTargetsAdded; i++) {
+    pvObjects->push_back(pwfData->ptTargets[i]);
+    pvTypes->push_back(EPM_target_attachment);
+  }
+  for (int i = 0; pwfData->ptReferences != nullptr && i < pwfData->iRefsAdded; i++) {
+    tag_t tObject = pwfData->ptReferences[i];
+    bool bListed = false;
+    for (tag_t tListed : *pvObjects) bListed = bListed || tListed == tObject;
+    if (bListed) continue;
+    pvObjects->push_back(tObject);
+    pvTypes->push_back(EPM_reference_attachment);
+  }
+  if (pvObjects->empty() && pwfData->tAttachObject != NULLTAG) {
+    const char *pszWord = nullptr;
+    pvObjects->push_back(pwfData->tAttachObject);
+    pvTypes->push_back(attach_type(pwfData, &pszWord));
+  }
+}
+
+int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_process");
+  tag_t tTemplate = NULLTAG;
+  int iStatus = find_template(pwfData, &tTemplate);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_process( No template )");
+    return iStatus;
+  }
+  std::vector<tag_t> vObjects;
+  std::vector<int> vTypes;
+  build_attachments(pwfData, &vObjects, &vTypes);
+  int iCount = (int)vObjects.size();
+
+  int iMark = 0;
+  bool bMarked = QOR_CALL(POM_place_markpoint(&iMark)) == 0;
+  iStatus =
+      QOR_CALL(EPM_create_process(pwfData->szWFProcessName, pwfData->szWFProcessDesc,
+                                        tTemplate, iCount, vObjects.data(), vTypes.data(),
+                                        &pwfData->tWFProcess));
+  if (iStatus != 0) {
+    pwfData->tWFProcess = NULLTAG;
+    QOR_UPL_store_itk_errors(iStatus, "EPM_create_process failed!", __FILE__, __LINE__);
+    logical lChanged = FALSE;
+    int iRoll = bMarked ? QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged)) : 0;
+    if (iRoll != 0)
+      QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+    giWFProcessAttachmentsFailed += iCount;
+    QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_process( Creation failed )");
+    return iStatus;
+  }
+  if (bMarked) QOR_CALL(POM_forget_markpoint(iMark));
+  tag_t tTask = NULLTAG;
+  if (QOR_CALL(EPM_ask_root_task(pwfData->tWFProcess, &tTask)) == 0) pwfData->tRootTask = tTask;
+  giWFProcessAttachments += iCount;
+  QOR_TRACE_LEAVE();
+  return 0;
+}

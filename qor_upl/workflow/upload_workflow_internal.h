@@ -1,0 +1,88 @@
+/*
+** The workflow process engine, private to the workflow module: the process
+** record that each driver keeps from line to line, and the steps that find
+** or mark a process, attach objects to it (at once, or to the pending lists
+** of a process still to be created), create it from its template and give
+** it the line's details and responsible party.
+**
+** The record's texts are copies, taken again from the current line and the
+** options on every line (QOR_UPL_WF_init_workflow_data for a new process
+** name, QOR_UPL_WF_update_workflow_data for a repeated one); the tag lists
+** are the record's own (platform allocator). The engine's one static is the
+** note row of QOR_UPL_WF_attach_object. Counters are the workflow summary
+** counters (upload_workflow.h).
+*/
+#ifndef UPLOAD_WORKFLOW_INTERNAL_H
+#define UPLOAD_WORKFLOW_INTERNAL_H
+
+#include "velmora/types.h"
+
+/* Most characters of a process name, and of a template name: a longer
+** value in a line is refused as an error of the line. */
+#define QOR_UPL_WF_NAME_MAX 128
+/* Most characters of a process description (the platform's). */
+#define QOR_UPL_WF_DESC_MAX 240
+/* Room for an attachment word: a longer value, cut, can match no word. */
+#define QOR_UPL_WF_WORD_SIZE 33
+
+/* One process and what waits for it. */
+typedef struct QOR_UPL_WF_data_s {
+  int iCreateWFProcess;                          /* CREATE WF PROCESS when the record was filled */
+  int iUpdateWFProcess;                          /* UPDATE WF PROCESS, likewise */
+  int iInitiateWF;                               /* 1: create a pending process on this line */
+  int iProcessPending;                           /* 1 while a new process waits to be created */
+  int iIndividualProcesses;                      /* WORKFLOW INDIVIDUAL PROCESSES */
+  int iTargetsAdded;                             /* targets pending or attached */
+  int iRefsAdded;                                /* references pending or attached */
+  int iInitiated;                                /* 1 once this record's process was created */
+  int iAttachObjectCount;                        /* entries of ptAttachObjects */
+  char szWFProcessName[QOR_UPL_WF_NAME_MAX + 1]; /* empty: none */
+  char szWFProcessTpl[QOR_UPL_WF_NAME_MAX + 1];  /* empty: none */
+  char szWFProcessDesc[QOR_UPL_WF_DESC_MAX + 1];
+  char szWFAttachType[QOR_UPL_WF_WORD_SIZE];   /* "REFERENCE", else targets */
+  char szWFAttachObject[QOR_UPL_WF_WORD_SIZE]; /* "ITEM", else revisions */
+  tag_t tWFProcess;                            /* the process; NULLTAG while none */
+  tag_t tRootTask;                             /* its root task */
+  tag_t tAttachObject;                         /* the object being attached */
+  tag_t *ptAttachObjects;                      /* the folder contents of the line */
+  tag_t *ptTargets;                            /* pending targets */
+  tag_t *ptReferences;                         /* pending references */
+} QOR_UPL_WF_data_t;
+
+/* 0 when the line's process name, template and description fit the
+** record; else an error of the line naming the value, and -1. */
+int QOR_UPL_WF_check_line_texts(void);
+/* Fills the record for a new process name; the pending objects of the
+** previous name are dropped. */
+void QOR_UPL_WF_init_workflow_data(QOR_UPL_WF_data_t *pwfData);
+/* Takes the line's texts and initiate choice again for a repeated name. */
+void QOR_UPL_WF_update_workflow_data(QOR_UPL_WF_data_t *pwfData);
+/* Finds the process (or, with CREATE WF PROCESS ALWAYS, does not look),
+** updates a found one, or marks a new one pending. 0, the status of the
+** update, or the status of a failed search (the line's error; nothing is
+** marked). */
+int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData);
+/* Searches the process by name and takes its root task: 0, or the failed
+** search's status (an error of the line), with no process. */
+int QOR_UPL_WF_find_wf_process(QOR_UPL_WF_data_t *pwfData);
+/* The line's details on the process, then its responsible party. */
+int QOR_UPL_WF_set_details(QOR_UPL_WF_data_t *pwfData);
+/* Attaches tAttachObject to the process, or keeps it pending. */
+int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData);
+/* Creates a pending process, reports it and gives it the details. */
+int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData);
+/* Creates the process from its template with the pending attachments,
+** under a mark point rolled back when the creation fails. */
+int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData);
+/* Forgets the record's process and its pending objects: the next object
+** waits for a new process. */
+void QOR_UPL_WF_forget_process(QOR_UPL_WF_data_t *pwfData);
+/* Gathers the line's objects (a collaboration context, the item or
+** revision, or the contents of a folder) and attaches each; the last
+** failure's status, else 0. */
+int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData);
+/* The attachment object of an item record: the item for "ITEM", else the
+** revision. */
+tag_t QOR_UPL_WF_item_object(const QOR_UPL_WF_data_t *pwfData, tag_t tItem, tag_t tRev);
+
+#endif

@@ -1,0 +1,264 @@
+/* Workflow processes on a fresh store, through the real program: the
+** WORKFLOW mode attaching items and revisions to processes made from
+** templates (at once or collected until a line initiates), updates of an
+** existing process, responsible parties, templates that are missing or
+** unknown, and the processes the items code starts for a WFProcessName
+** column. Jobs are read back from the store. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/velmora.h"
+
+using namespace qor_test;
+
+namespace {
+
+/* What the store holds of the processes of one name. */
+struct Jobs {
+  std::vector<tag_t> jobs;
+  /* the attachments of the first one's root task, by type, as "id" for
+  ** items and "id/rev" for revisions */
+  std::vector<std::string> targets, references;
+  tag_t party = NULLTAG;
+};
+
+std::string label_of(tag_t object) {
+  if (text_value(object, "object_type") == "ItemRevision")
+    return item_id_of(tag_value(object, "items_tag")) + "/" + rev_id_of(object);
+  return item_id_of(object);
+}
+
+std::vector<std::string> attachments(tag_t task, int type) {
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(EPM_ask_attachments(task, type, &n, &found), 0);
+  std::vector<std::string> labels;
+  for (int i = 0; i < n; i++) labels.push_back(label_of(found[i]));
+  MEM_free(found);
+  return labels;
+}
+
+class WorkflowUpload : public UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    write("templates.txt",
+          "object WorkflowTemplate | template_name=Quick Release\n"
+          "object WorkflowTemplate | template_name=Review\n");
+    std::string output, error;
+    ASSERT_EQ(run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir, &output,
+                          &error),
+              0)
+        << error;
+    /* the items the lines attach */
+    write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  Jobs jobs_named(const char *name) {
+    Jobs found;
+    WSOM_search_criteria_t criteria;
+    WSOM_clear_search_criteria(&criteria);
+    std::snprintf(criteria.class_name, sizeof criteria.class_name, "%s", "Job");
+    std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+    int n = 0;
+    tag_t *tags = nullptr;
+    EXPECT_EQ(WSOM_search(criteria, &n, &tags), 0);
+    found.jobs.assign(tags, tags + n);
+    MEM_free(tags);
+    if (n == 0) return found;
+    tag_t task = NULLTAG;
+    EXPECT_EQ(EPM_ask_root_task(found.jobs[0], &task), 0);
+    found.targets = attachments(task, EPM_target_attachment);
+    found.references = attachments(task, EPM_reference_attachment);
+    EXPECT_EQ(EPM_ask_responsible_party(task, &found.party), 0);
+    return found;
+  }
+  tag_t group_named(const char *name) {
+    tag_t group = NULLTAG;
+    EXPECT_EQ(SA_find_group(name, &group), 0);
+    return group;
+  }
+  tag_t user_named(const char *name) {
+    tag_t user = NULLTAG;
+    EXPECT_EQ(SA_find_user(name, &user), 0);
+    return user;
+  }
+};
+
+using Labels = std::vector<std::string>;
+
+}  // namespace
+
+/* Each line's object is attached as the line says: the revision unless
+** WFAttachObject is ITEM, a target unless WFAttachType is REFERENCE. The
+** first line of a name creates the process; later lines of the name attach
+** to it when UPDATE WF PROCESS is on. */
+TEST_F(WorkflowUpload, LinesAttachItemsAndRevisions) {
+  write("data.txt",
+        "UPDATE WF PROCESS = ON\n"
+        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFAttachObject~WFAttachType\n"
+        "Release 1~Quick Release~P-1~A~~\n"
+        "Release 1~Quick Release~P-2~A~ITEM~REFERENCE\n"
+        "Release 1~Quick Release~P-3~A~ITEM~\n"
+        "Review 1~Review~P-3~A~~REFERENCE\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 2u) << out;
+  EXPECT_EQ(count_of(out, "ATTACHED"), 2u) << out;
+  EXPECT_TRUE(contains(out, "WFProcess        CREATED          - Successfully: [2]")) << out;
+  EXPECT_TRUE(contains(out, "WFProcess        ATTACHMENTS      - Successfully: [4]")) << out;
+  read_store();
+  Jobs release = jobs_named("Release 1");
+  ASSERT_EQ(release.jobs.size(), 1u);
+  EXPECT_EQ(release.targets, (Labels{"P-1/A", "P-3"}));
+  EXPECT_EQ(release.references, (Labels{"P-2"}));
+  EXPECT_EQ(tag_value(release.jobs[0], "owning_user"), user_named("admin"));
+  Jobs review = jobs_named("Review 1");
+  ASSERT_EQ(review.jobs.size(), 1u);
+  EXPECT_EQ(review.targets, Labels{});
+  EXPECT_EQ(review.references, (Labels{"P-3/A"}));
+}
+
+/* WORKFLOW INITIATE PROCESS off: a process collects the objects of its
+** lines and is created once, on the line whose WFInitiate is YES, with an
+** object named twice attached once; a name that is never initiated makes
+** no process when another name follows. */
+TEST_F(WorkflowUpload, DeferredProcessCollectsItsLines) {
+  write("data.txt",
+        "WORKFLOW INITIATE PROCESS = OFF\n"
+        "WORKFLOW TEMPLATE = Quick Release\n"
+        "!~WFProcessName~ItemID~RevID~WFInitiate\n"
+        "Batch~P-1~A~\n"
+        "Batch~P-2~A~NO\n"
+        "Batch~P-1~A~\n"
+        "Batch~P-3~A~YES\n"
+        "Never~P-1~A~\n"
+        "Never~P-2~A~\n"
+        "Other~P-3~A~YES\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 2u) << out;
+  EXPECT_TRUE(contains(out, "(3) -> TARGET")) << out;
+  EXPECT_TRUE(contains(out, "NEW WF PROCESS Pending")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  read_store();
+  Jobs batch = jobs_named("Batch");
+  ASSERT_EQ(batch.jobs.size(), 1u);
+  EXPECT_EQ(batch.targets, (Labels{"P-1/A", "P-2/A", "P-3/A"}));
+  EXPECT_EQ(jobs_named("Never").jobs.size(), 0u);
+  EXPECT_EQ(jobs_named("Other").targets, (Labels{"P-3/A"}));
+}
+
+/* An existing process updated from a later run: a new object is attached,
+** one it holds already gives "ALREADY A TARGET" without an error; the
+** owning group becomes the responsible party when no owner is given, the
+** user when one is. */
+TEST_F(WorkflowUpload, UpdatesAnExistingProcess) {
+  write("first.txt",
+        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFProcessGroup\n"
+        "Change 7~Review~P-1~A~Engineering\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=first.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+
+  write("second.txt",
+        "UPDATE WF PROCESS = ON\n"
+        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFProcessOwner\n"
+        "Change 7~Review~P-2~A~\n"
+        "Change 7~Review~P-1~A~\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=second.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "WF PROCESS FOUND")) << out;
+  EXPECT_TRUE(contains(out, "WF UPDATED")) << out;
+  EXPECT_TRUE(contains(out, "ALREADY A TARGET")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(read("second.rep"), "");
+  read_store();
+  Jobs change = jobs_named("Change 7");
+  ASSERT_EQ(change.jobs.size(), 1u);
+  EXPECT_EQ(change.targets, (Labels{"P-1/A", "P-2/A"}));
+  EXPECT_EQ(change.party, group_named("Engineering"));
+  EXPECT_EQ(tag_value(change.jobs[0], "owning_group"), group_named("Engineering"));
+
+  ITK_exit_module(TRUE);
+  write("third.txt",
+        "UPDATE WF PROCESS = ON\n"
+        "CREATE WF PROCESS = OFF\n"
+        "!~WFProcessName~WFProcessOwner~WFProcessGroup\n"
+        "Change 7~alice~dba\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=third.txt"), 0) << out << err;
+  read_store();
+  change = jobs_named("Change 7");
+  EXPECT_EQ(change.party, user_named("alice"));
+  EXPECT_EQ(tag_value(change.jobs[0], "owning_user"), user_named("alice"));
+}
+
+/* Without a usable template no process is made: the line's error, the
+** repeat file, the failure counted. */
+TEST_F(WorkflowUpload, MissingOrUnknownTemplate) {
+  const struct {
+    const char *text, *status, *error;
+  } cases[] = {
+      {"CREATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\nT-1~~P-1~A\n",
+       "NO WF TEMPLATE DEFINED",
+       "No Workflow Process Template defined in data file of config file!"},
+      {"!~WFProcessName~WFProcessTpl~ItemID~RevID\nT-1~Nowhere~P-1~A\n", "WF TEMPLATE NOT FOUND",
+       "Could not find Workflow Process Template 'Nowhere'!"},
+  };
+  for (const auto &c : cases) {
+    write("data.txt", c.text);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, c.status)) << out;
+    EXPECT_TRUE(contains(out, "WF PROCESS CREATE FAILED")) << out;
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << c.error;
+    EXPECT_TRUE(contains(read("data.rep"), "T-1~")) << c.error;
+    EXPECT_TRUE(
+        contains(out, "WFProcess        CREATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    read_store();
+    EXPECT_EQ(jobs_named("T-1").jobs.size(), 0u);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* An items run with WFProcessName values: one process per name, created
+** on the first line of the name with its revision, later lines of the name
+** attached when UPDATE WF PROCESS is on; the item row shows the template
+** and the process. */
+TEST_F(WorkflowUpload, ItemsRunStartsProcesses) {
+  write("data.txt",
+        "UPDATE WF PROCESS = ON\n"
+        "WORKFLOW TEMPLATE = Quick Release\n"
+        "!~ItemID~RevID~WFProcessName\n"
+        "N-1~A~Items A\n"
+        "N-2~A~Items A\n"
+        "N-3~A~Items B\n"
+        "N-4~A~\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 2u) << out;
+  EXPECT_EQ(count_of(out, "(1) -> TARGET"), 2u) << out;
+  EXPECT_EQ(count_of(out, "SAME WF PROCESS"), 1u) << out;
+  EXPECT_TRUE(contains(out, "Quick Release")) << out;
+  read_store();
+  EXPECT_EQ(jobs_named("Items A").targets, (Labels{"N-1/A", "N-2/A"}));
+  EXPECT_EQ(jobs_named("Items B").targets, (Labels{"N-3/A"}));
+  EXPECT_NE(item_of_id("N-4"), NULLTAG);
+}
+
+/* A process name past its limit is refused as an error of the line; no
+** process is searched or made for it. */
+TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
+  const std::string name(129, 'W');
+  write("data.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\n" + name + "~Review~P-1~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(read("data.log"), "WFProcessName '" + name.substr(0, 128) +
+                                             "...' is longer than 128 characters!"));
+  EXPECT_TRUE(contains(read("data.rep"), name));
+  read_store();
+  EXPECT_EQ(jobs_named(name.substr(0, 128).c_str()).jobs.size(), 0u);
+}

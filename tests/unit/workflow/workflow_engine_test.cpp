@@ -1,0 +1,127 @@
+/* The workflow engine on a logged-in store: a search that cannot look
+** marks nothing and creates nothing; a creation the store refuses is rolled
+** back, its attachments counted failed and the record left without a
+** process; objects handed twice, or as target and reference, wait once. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "item_line_fixture.h"
+#include "qor_register_modules.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_workflow.h"
+#include "velmora/velmora.h"
+#include "workflow/upload_workflow_internal.h"
+
+using qor_test::saved_item;
+
+namespace {
+
+int jobs_named(const char *class_name, const char *name) {
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  std::snprintf(criteria.class_name, sizeof criteria.class_name, "%s", class_name);
+  std::snprintf(criteria.name, sizeof criteria.name, "%s", name);
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
+  MEM_free(found);
+  return n;
+}
+
+/* A workflow line: WFProcessName in column 1, WFProcessTpl in column 2. */
+class WorkflowEngine : public qor_test::ItemLineFixture {
+ protected:
+  QOR_UPL_WF_data_t wf{};
+
+  void SetUp() override {
+    ItemLineFixture::SetUp();
+    QOR_UPL_register_functions();
+    QOR_UPL_modules_init();
+    std::memset(&wf_pos, 0, sizeof wf_pos);
+    wf_pos.WFProcessName = 1;
+    wf_pos.WFProcessTpl = 2;
+    std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", "Release 9");
+    std::snprintf(gaszFields[2], sizeof gaszFields[2], "%s", "BasicReview");
+    QOR_UPL_WF_init_workflow_data(&wf);
+  }
+  void TearDown() override {
+    QOR_UPL_WF_forget_process(&wf);
+    ItemLineFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+/* A search that fails is the line's error: nothing is marked pending, so
+** neither the engine nor the workflow line goes on to make a process. */
+TEST_F(WorkflowEngine, FailingSearchCreatesNothing) {
+  int errors = giErrorCount;
+  ITK_exit_module(TRUE); /* the store is gone: the search cannot look */
+  EXPECT_NE(QOR_UPL_WF_get_wf_process(&wf), 0);
+  EXPECT_EQ(wf.iProcessPending, 0);
+  EXPECT_EQ(wf.tWFProcess, NULLTAG);
+  EXPECT_GT(giErrorCount, errors);
+  EXPECT_EQ(giWFProcessNotFound, 0);
+
+  errors = giErrorCount;
+  create_workflow(); /* the mode's line over the same failing search */
+  EXPECT_GT(giErrorCount, errors);
+  ASSERT_EQ(login(), 0);
+  EXPECT_EQ(jobs_named("Job", "Release 9"), 0);
+  EXPECT_EQ(giWFProcessCreated + giWFProcessCreatedFailed, 0);
+}
+
+/* Objects wait once each (a target and a reference of one object as the
+** target); the store refuses the creation: no process, no task, the
+** attachments counted failed, the record neither pending nor holding a
+** process; once the store takes it again, the same record creates it. */
+TEST_F(WorkflowEngine, RefusedCreationIsRolledBack) {
+  tag_t a = saved_item("A-1"), b = saved_item("B-1");
+  ASSERT_EQ(QOR_UPL_WF_get_wf_process(&wf), 0);
+  ASSERT_EQ(wf.iProcessPending, 1);
+  const struct {
+    tag_t object;
+    const char *type;
+  } hand_overs[] = {{a, "TARGET"}, {a, "TARGET"}, {b, "REFERENCE"}, {a, "REFERENCE"}};
+  for (const auto &h : hand_overs) {
+    std::snprintf(wf.szWFAttachType, sizeof wf.szWFAttachType, "%s", h.type);
+    wf.tAttachObject = h.object;
+    EXPECT_EQ(QOR_UPL_WF_attach_object(&wf), 0);
+  }
+  EXPECT_EQ(wf.iTargetsAdded, 1);
+  EXPECT_EQ(wf.iRefsAdded, 2);
+  int errors = giErrorCount;
+  {
+    qor_test::RefusedInserts refuse(store_path, "WorkflowTask");
+    EXPECT_NE(QOR_UPL_WF_initiate_wf(&wf), 0);
+  }
+  EXPECT_EQ(wf.tWFProcess, NULLTAG);
+  EXPECT_EQ(wf.iProcessPending, 0);
+  EXPECT_EQ(wf.iInitiated, 0);
+  EXPECT_EQ(giWFProcessCreatedFailed, 1);
+  EXPECT_EQ(giWFProcessAttachmentsFailed, 2); /* a once, as target; b */
+  EXPECT_GT(giErrorCount, errors);
+  EXPECT_EQ(jobs_named("Job", "Release 9"), 0);
+  EXPECT_EQ(jobs_named("WorkflowTask", "Release 9"), 0);
+
+  EXPECT_EQ(QOR_UPL_WF_initiate_wf(&wf), 0);
+  ASSERT_NE(wf.tWFProcess, NULLTAG);
+  EXPECT_EQ(giWFProcessCreated, 1);
+  EXPECT_EQ(giWFProcessAttachments, 2);
+  int n = 0;
+  tag_t *targets = nullptr;
+  ASSERT_EQ(EPM_ask_attachments(wf.tRootTask, EPM_target_attachment, &n, &targets), 0);
+  EXPECT_EQ(n, 1);
+  if (n == 1) {
+    EXPECT_EQ(targets[0], a);
+  }
+  MEM_free(targets);
+  EXPECT_EQ(jobs_named("Job", "Release 9"), 1);
+}
