@@ -262,3 +262,34 @@ TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
   read_store();
   EXPECT_EQ(jobs_named(name.substr(0, 128).c_str()).jobs.size(), 0u);
 }
+
+/* The contents of a folder: with individual processes each object gets a
+** process of its own, all of one name; without, one process holds them
+** all. */
+TEST_F(WorkflowUpload, FolderContentsIndividuallyOrTogether) {
+  write("made.txt", "!~ItemID~RevID\nF-1~A\nF-2~A\nF-3~A\n");
+  ASSERT_EQ(run("-i=made.txt"), 0) << out << err;
+  write("bins.txt",
+        "TOP FOLDER = Imports\n!~ItemID~Folder\nF-1~Bins/Left\nF-2~Bins/Left\nF-3~Bins/Left\n");
+  ASSERT_EQ(run("-m=FOLDER_INSERT -i=bins.txt"), 0) << out << err;
+  write(
+      "each.txt",
+      "TOP FOLDER = Imports\n!~WFProcessName~WFProcessTpl~FolderContents\nEach~Review~Bins/Left\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=each.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "CONTENTS FOLDER FOUND (3)")) << out;
+  EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 3u) << out;
+  write("all.txt",
+        "WORKFLOW INDIVIDUAL PROCESSES = OFF\nTOP FOLDER = Imports\n"
+        "!~WFProcessName~WFProcessTpl~FolderContents\nAll~Review~Bins/Left\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=all.txt"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 1u) << out;
+  EXPECT_TRUE(contains(out, "(3) -> TARGET")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  read_store();
+  Jobs each = jobs_named("Each");
+  EXPECT_EQ(each.jobs.size(), 3u);
+  EXPECT_EQ(each.targets.size(), 1u);
+  Jobs all = jobs_named("All");
+  ASSERT_EQ(all.jobs.size(), 1u);
+  EXPECT_EQ(all.targets, (Labels{"F-1", "F-2", "F-3"}));
+}
