@@ -298,20 +298,23 @@ TEST_F(ModeSetups, StopsOfOptionsAndHeaders) {
 
 /* Each mode's run: its settings block in the log, the bypass for the three
 ** modes that need it (refused to a user who is not an administrator), and
-** a data line refused as not available until the mode's line handling
-** comes, copied into the repeat file. */
-TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndRefuseLinesForNow) {
+** a data line that fails, copied into the repeat file: refused as not
+** available while the mode's line handling is still to come, or failing
+** on its own. */
+TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
   const struct {
     const char *mode, *header, *line, *block;
     bool bypass;
+    const char *line_error;
   } cases[] = {
       {"IDENTIFIERS", "!~ItemID~AlternateID~AlternateRevID\n", "I-1~ALT-1~ALT-1A\n",
-       "  << IDENTIFIER Settings >>\n\n", true},
+       "  << IDENTIFIER Settings >>\n\n", true, "The IDENTIFIERS mode is not available"},
       {"KIVRA", "!~ItemID~IcsClassID~IcsAttr:1000\n", "K-1~Bolts~M6\n",
-       "  << KIVRA Settings >>\n\n", true},
-      {"PROJECTS", "!~ProjID~ProjName\n", "P-1~Apollo\n", "  << PROJECT Settings >>\n\n", true},
-      {"WORKFLOW", "!~ItemID~WFProcessName~WFProcessTpl\n", "W-1~Release W-1~Quick\n",
-       "  << WORKFLOW Settings >>\n\n", false},
+       "  << KIVRA Settings >>\n\n", true, "The KIVRA mode is not available"},
+      {"PROJECTS", "!~ProjID~ProjName\n", "P-1~Apollo\n", "  << PROJECT Settings >>\n\n", true,
+       "The PROJECTS mode is not available"},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl\n", "Release W-1~Quick\n",
+       "  << WORKFLOW Settings >>\n\n", false, "Could not find Workflow Process Template 'Quick'!"},
   };
   for (const auto &c : cases) {
     write("data.txt", std::string(c.header) + c.line);
@@ -320,7 +323,7 @@ TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndRefuseLinesForNow) {
     EXPECT_TRUE(contains(log, c.block)) << c.mode << log;
     EXPECT_FALSE(contains(out, c.block)) << c.mode;
     EXPECT_EQ(contains(log, "Turning on bypass for "), c.bypass) << c.mode << log;
-    EXPECT_TRUE(contains(log, std::string("The ") + c.mode + " mode is not available")) << log;
+    EXPECT_TRUE(contains(log, c.line_error)) << log;
     EXPECT_EQ(read("data.rep"), std::string(c.header) + c.line) << c.mode;
     EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << c.mode << out;
 
