@@ -22,6 +22,7 @@
 #include "upload_kivra.h"
 #include "upload_projects.h"
 #include "upload_workflow.h"
+#include "velmora_fixture.h"
 
 using qor_test::cfg_echo;
 using qor_test::contains;
@@ -51,6 +52,15 @@ void set_mode(const char *mode) {
   gMode = mode;
   gpszMode = gMode.data();
 }
+
+/* The defaults at the header look relation types up: a logged-in store. */
+class ModeSetupAtHeader : public qor_test::StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    ASSERT_EQ(login(), 0);
+  }
+};
 
 }  // namespace
 
@@ -285,7 +295,7 @@ TEST(ModeSetupColumns, HeaderFieldsToPositions) {
 /* The attribute columns: any column whose name holds "IcsAttr", its id the
 ** column's property name, in header order, duplicates kept; the header's
 ** defaults empty the arrays first. */
-TEST(ModeSetupColumns, KivraAttributeColumns) {
+TEST_F(ModeSetupAtHeader, KivraAttributeColumns) {
   start_run();
   set_mode("ITEMS");
   const struct {
@@ -336,7 +346,7 @@ TEST(ModeSetupColumns, OverLongAttributeIdStops) {
 /* At the header, in every mode: the counters of identifiers, kivra and
 ** projects are zeroed (workflow's only at start-up); the mode number is
 ** narrowed in the module's own mode only. */
-TEST(ModeSetupDefaults, CountersAndModeNumberByModeWord) {
+TEST_F(ModeSetupAtHeader, CountersAndModeNumberByModeWord) {
   const struct {
     const char *mode;
     int mode_number;
