@@ -124,6 +124,8 @@ static const ErrorEntry kErrorTable[] = {
     {VM_ics_ico_in_use, "The classification object classifies an object."},
     {VM_ics_not_classified, "The object is not classified."},
     {VM_ics_not_a_wsobject, "Only a stored workspace object can be classified."},
+    {VM_not_an_identifier_type, "The type is not a type of alternate identifiers."},
+    {VM_revision_of_other_item, "The revision is not a revision of the identifier's item."},
 };
 
 const char *velmora_error_text(int code) {

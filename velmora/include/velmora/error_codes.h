@@ -165,6 +165,10 @@
 #define VM_ics_not_classified 912706
 #define VM_ics_not_a_wsobject 912707
 
+/* The substitute's own codes of identifiers. */
+#define VM_not_an_identifier_type 912601
+#define VM_revision_of_other_item 912602
+
 /* The text of a code: the table's text, or null when the table does not
 ** know the code. */
 const char *velmora_error_text(int code);
