@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -75,6 +76,15 @@ inline void report(const char *what, int lines, const RunFigures &f) {
   std::printf("%-34s %7d lines  %8.2f s  %9.0f lines/s  peak %7ld KB  exit %d\n", what, lines,
               f.seconds, lines / f.seconds, f.peak_kb, f.exit_code);
   std::fflush(stdout);
+}
+
+/* The sizes (numbers of data lines) named on the command line, else the
+** defaults. */
+inline std::vector<int> sizes_of(int argc, char **argv, std::initializer_list<int> defaults) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = defaults;
+  return sizes;
 }
 
 }  // namespace qor_bench

@@ -1,0 +1,282 @@
+/*
+** Finding and deciding: the last-identifier cache, the search for the
+** line's alternate identifier (on the line's item, in the line's context)
+** and its supplemental identifier, and the table of what the options let
+** the line do with what was found. Every deciding step writes its status
+** words and counts its outcome; the last one that ran says whether the
+** line's identifier ended bad, which the cache remembers for a next line
+** naming the same identifier.
+**
+** State written here: the last-identifier cache (process-wide, for the
+** run; only lines that get past the context lookup change its texts) and
+** the line's mark in gIdfrLine.
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_identifiers.h"
+#include "upload_identifiers_internal.h"
+#include "velmora/idcxt.h"
+#include "velmora/idfr.h"
+#include "velmora/mem.h"
+
+/* ---- the last-identifier cache ---- */
+
+static char szLastAltID[QOR_UPL_IDFR_ID_SIZE] = "";
+static char szLastSupplAltID[QOR_UPL_IDFR_ID_SIZE] = "";
+static char szLastIdContext[QOR_UPL_IDFR_ID_SIZE] = "";
+static int iLastIdfrBad = 0;
+
+/* The cache's key is the three texts alone: item, revision and type take
+** no part. */
+static bool is_last_identifier(const QOR_UPL_identifier_data_t *ppd) {
+  return std::strcmp(ppd->sz_alternate_id, szLastAltID) == 0 &&
+         std::strcmp(ppd->sz_alternate_rev_id, szLastSupplAltID) == 0 &&
+         std::strcmp(ppd->sz_alternate_id_context, szLastIdContext) == 0;
+}
+
+static void remember_identifier(const QOR_UPL_identifier_data_t *ppd) {
+  qor_copy_text(szLastAltID, sizeof szLastAltID, ppd->sz_alternate_id);
+  qor_copy_text(szLastSupplAltID, sizeof szLastSupplAltID, ppd->sz_alternate_rev_id);
+  qor_copy_text(szLastIdContext, sizeof szLastIdContext, ppd->sz_alternate_id_context);
+}
+
+void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier) {
+  ppdIdentifier->t_altid_tag = NULLTAG;
+  ppdIdentifier->t_suppl_altid_tag = NULLTAG;
+  ppdIdentifier->t_idcontext_tag = NULLTAG;
+  ppdIdentifier->sz_alternate_id[0] = '\0';
+  ppdIdentifier->sz_alternate_rev_id[0] = '\0';
+  ppdIdentifier->sz_alternate_id_context[0] = '\0';
+}
+
+/* ---- the search ---- */
+
+static void status_word(const char *pszWord, int iKind) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, iKind);
+}
+
+/* Whether an identifier is in the context; the ask may fail. */
+static int in_context(tag_t tIdentifier, tag_t tContext, bool *pbIn) {
+  tag_t tIdContext = NULLTAG;
+  int iStatus =
+      QOR_CALL_STORE(IDFR_ask_idcontext(tIdentifier, &tIdContext),
+                               "IDFR_ask_idcontext failed!");
+  *pbIn = iStatus == 0 && tIdContext == tContext;
+  return iStatus;
+}
+
+/* The item's alternate identifier holding the line's id in the line's
+** context (the last such one listed wins). */
+static int find_altid(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+  int iCount = 0;
+  tag_t *ptAltIDs = nullptr;
+  int iStatus = QOR_CALL_STORE(
+      IDFR_idfbl_find_altids(pidItem->ItemTag, ppd->sz_alternate_id, NULLTAG, &iCount, &ptAltIDs),
+      "IDFR_idfbl_find_altids failed!");
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    bool bIn = false;
+    iStatus = in_context(ptAltIDs[i], ppd->t_idcontext_tag, &bIn);
+    if (bIn) ppd->t_altid_tag = ptAltIDs[i];
+  }
+  MEM_free(ptAltIDs);
+  return iStatus;
+}
+
+/* The alternate identifier's supplemental identifier holding exactly the
+** line's revision id in the line's context (the last such one wins). */
+static int find_suppl(QOR_UPL_identifier_data_t *ppd) {
+  int iCount = 0;
+  tag_t *ptSuppl = nullptr;
+  int iStatus = QOR_CALL_STORE(IDFR_list_suppl_identifiers(ppd->t_altid_tag, &iCount, &ptSuppl),
+                               "IDFR_list_suppl_identifiers failed!");
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    bool bIn = false;
+    iStatus = in_context(ptSuppl[i], ppd->t_idcontext_tag, &bIn);
+    char *pszID = nullptr;
+    if (iStatus == 0 && bIn)
+      iStatus = QOR_CALL_STORE(IDFR_ask_id(ptSuppl[i], &pszID), "IDFR_ask_id failed!");
+    if (iStatus == 0 && bIn && std::strcmp(qor_text_or_empty(pszID), ppd->sz_alternate_rev_id) == 0)
+      ppd->t_suppl_altid_tag = ptSuppl[i];
+    MEM_free(pszID);
+  }
+  MEM_free(ptSuppl);
+  return iStatus;
+}
+
+/* ---- the deciding steps ---- */
+
+/* Each step writes its words and counts; its result is the line's mark:
+** 0 good, 1 bad. */
+typedef int (*idfr_step_fn_t)(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd);
+
+static int update_altid(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+  gIdfrLine.iNewSupplResult = 0;
+  if (QOR_UPL_identifier_set_details(*pidItem, ppd->t_altid_tag) != 0) {
+    status_word("FAILED UPDATE IDENTIFIER", QOR_UPL_STORE_LIST);
+    giIdentifiersUpdatedFailed++;
+    return 1;
+  }
+  status_word("UPDATED IDENTIFIER", QOR_UPL_STORE_LIST);
+  giIdentifiersUpdated++;
+  return 0;
+}
+
+static int update_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+  gIdfrLine.iNewSupplResult = 0;
+  if (QOR_UPL_identifier_rev_set_details(*pidItem, ppd->t_suppl_altid_tag) != 0) {
+    status_word("FAILED UPDATE IDFR REV", QOR_UPL_STORE_LIST);
+    giIdentifierRevsUpdatedFailed++;
+    return 1;
+  }
+  status_word("UPDATED IDFR REV ", QOR_UPL_STORE_LIST);
+  giIdentifierRevsUpdated++;
+  return 0;
+}
+
+/* A revise that succeeded is good, also when the details of the new
+** supplemental identifier fail. */
+static int revise_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+  if (QOR_UPL_identifier_revise(*pidItem, ppd) != 0) {
+    status_word("REVISE FAILED", QOR_UPL_STORE_LIST);
+    giIdentifierRevsCreatedFailed++;
+    return 1;
+  }
+  int iDetails = QOR_UPL_identifier_rev_set_details(*pidItem, ppd->t_suppl_altid_tag);
+  gIdfrLine.iNewSupplResult = iDetails;
+  if (iDetails != 0) {
+    status_word("REVISED IDENTIFIER WITH ERRORS!", QOR_UPL_STORE_LIST);
+    giIdentifierRevsCreatedErrors++;
+  } else {
+    status_word("REVISED IDENTIFIER", QOR_UPL_STORE_LIST);
+  }
+  giIdentifierRevsCreated++;
+  return 0;
+}
+
+/* A create that succeeded is good, also when the details fail. */
+static int create_pair(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+  if (QOR_UPL_identifier_create(*pidItem, ppd) != 0) {
+    status_word("CREATE FAILED", QOR_UPL_STORE_REPLACE);
+    giIdentifiersCreatedFailed++;
+    return 1;
+  }
+  int iAltDetails = QOR_UPL_identifier_set_details(*pidItem, ppd->t_altid_tag);
+  int iSupplDetails = QOR_UPL_identifier_rev_set_details(*pidItem, ppd->t_suppl_altid_tag);
+  gIdfrLine.iNewSupplResult = iSupplDetails;
+  if (iAltDetails != 0 || iSupplDetails != 0) {
+    status_word("CREATED WITH ERRORS", QOR_UPL_STORE_REPLACE);
+    giIdentifiersCreatedErrors++;
+  } else {
+    status_word("CREATED", QOR_UPL_STORE_REPLACE);
+    giIdentifiersCreated++;
+  }
+  return 0;
+}
+
+/* One step of a decision: it runs when its options are on; otherwise its
+** word (if any) goes into the status column with its kind and, for the
+** not-found word, the not-found count rises. */
+typedef struct idfr_step_s {
+  const int *piOption;
+  const int *piOption2; /* null: the first option alone */
+  idfr_step_fn_t pfnRun;
+  const char *pszOffWord;
+  int iOffKind;
+  int *piOffCounter;
+} idfr_step_t;
+
+/* What was found, and the steps it leads to, in order. */
+typedef struct idfr_decision_s {
+  bool bAltIDFound;
+  bool bSupplFound;
+  idfr_step_t aSteps[2];
+} idfr_decision_t;
+
+static const idfr_decision_t saDecisions[] = {
+    {true,
+     true,
+     {{&giUpdateIdentifiers, nullptr, update_altid, "FOUND IDENTIFIER", QOR_UPL_STORE_LIST,
+       nullptr},
+      {&giUpdateIdfrRevs, nullptr, update_suppl, "FOUND IDFR REV", QOR_UPL_STORE_LIST, nullptr}}},
+    {true,
+     false,
+     {{&giCreateIdfrRevs, nullptr, revise_suppl, "IDENTIFIER REV NOT FOUND", QOR_UPL_STORE_LIST,
+       nullptr},
+      {&giUpdateIdentifiers, nullptr, update_altid, nullptr, 0, nullptr}}},
+    {false,
+     false,
+     {{&giCreateIdentifiers, &giCreateIdfrRevs, create_pair, "NOT FOUND", QOR_UPL_STORE_REPLACE,
+       &giIdentifiersNotFound},
+      {nullptr, nullptr, nullptr, nullptr, 0, nullptr}}},
+};
+
+static const idfr_decision_t *decision_for(const QOR_UPL_identifier_data_t *ppd) {
+  bool bAltID = ppd->t_altid_tag != NULLTAG, bSuppl = ppd->t_suppl_altid_tag != NULLTAG;
+  for (const idfr_decision_t &decision : saDecisions)
+    if (decision.bAltIDFound == bAltID && decision.bSupplFound == bSuppl) return &decision;
+  return nullptr;
+}
+
+static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_data_t *pidItem,
+                         QOR_UPL_identifier_data_t *ppd) {
+  for (const idfr_step_t &step : pDecision->aSteps) {
+    if (step.piOption == nullptr) break;
+    if (*step.piOption && (step.piOption2 == nullptr || *step.piOption2)) {
+      gIdfrLine.iMark = step.pfnRun(pidItem, ppd);
+      continue;
+    }
+    if (step.pszOffWord != nullptr) status_word(step.pszOffWord, step.iOffKind);
+    if (step.piOffCounter != nullptr) (*step.piOffCounter)++;
+  }
+}
+
+/* The end of a line that reached the decision: the mark into the cache and
+** the result. */
+static int mark_and_return(void) {
+  iLastIdfrBad = gIdfrLine.iMark == 1 ? 1 : 0;
+  if (iLastIdfrBad) return QOR_UPL_IDFR_ENDED_BAD;
+  return gIdfrLine.iNewSupplResult;
+}
+
+int QOR_UPL_identifier_get(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t *ppdIdfr) {
+  QOR_TRACE_ENTER("QOR_UPL_identifier_get");
+  if (is_last_identifier(ppdIdfr)) {
+    status_word("SAME IDENTIFIER", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("QOR_UPL_identifier_get(same identifier)");
+    return iLastIdfrBad ? QOR_UPL_IDFR_SAME_BAD : QOR_UPL_IDFR_NOTHING_DONE;
+  }
+  int iStatus =
+      QOR_CALL(IDCXT_find_idcontext(ppdIdfr->sz_alternate_id_context, &ppdIdfr->t_idcontext_tag));
+  if (iStatus != 0 || ppdIdfr->t_idcontext_tag == NULLTAG) {
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "IDCXT_find_idcontext failed!", __FILE__, __LINE__);
+    status_word("ID CONTEXT NOT FOUND!", QOR_UPL_STORE_LIST);
+    giIdentifiersCreatedFailed++;
+    QOR_UPL_store_error("ID CONTEXT NOT FOUND");
+    QOR_TRACE_LEAVE("QOR_UPL_identifier_get(no context)");
+    return QOR_UPL_IDFR_NOTHING_DONE;
+  }
+
+  iStatus = find_altid(&idItem, ppdIdfr);
+  if (iStatus == 0 && ppdIdfr->t_altid_tag != NULLTAG) iStatus = find_suppl(ppdIdfr);
+  remember_identifier(ppdIdfr);
+  if (iStatus != 0) {
+    /* a search that failed finds nothing to act on: nothing is created */
+    status_word("IDENTIFIER SEARCH FAILED", QOR_UPL_STORE_LIST);
+    giIdentifiersCreatedFailed++;
+    gIdfrLine.iMark = 1;
+    QOR_TRACE_LEAVE("QOR_UPL_identifier_get(search failed)");
+    return mark_and_return();
+  }
+  const idfr_decision_t *pDecision = decision_for(ppdIdfr);
+  if (pDecision != nullptr) run_decision(pDecision, &idItem, ppdIdfr);
+  QOR_TRACE_LEAVE();
+  return mark_and_return();
+}

@@ -1,0 +1,72 @@
+/*
+** The identifiers line: private declarations of the companions of the
+** identifiers module (the module's settings and header columns are in
+** upload_identifiers.h).
+**
+** upload_identifiers_line.cpp owns the per-line callback create_identifiers
+** and the line's state record; upload_identifiers_get.cpp the
+** last-identifier cache, the searches and the decision what to do with the
+** line's identifiers; upload_identifiers_ops.cpp the create, the revise
+** and the two details operations with their system-data records.
+**
+** State: the last-identifier cache (process-wide, written only by
+** QOR_UPL_identifier_get); gIdfrLine (reset first for every data line by
+** create_identifiers, written by the decision steps); the two system-data
+** records (filled on the first call of their details operation, then kept
+** for the run).
+*/
+#ifndef UPLOAD_IDENTIFIERS_INTERNAL_H
+#define UPLOAD_IDENTIFIERS_INTERNAL_H
+
+#include "upload_items.h"
+#include "velmora/types.h"
+
+/* Ids and context names hold at most 128 characters, type names 32. */
+#define QOR_UPL_IDFR_ID_SIZE 129
+#define QOR_UPL_IDFR_TYPE_SIZE 33
+
+/* The identifier request of one data line. */
+typedef struct QOR_UPL_identifier_data_s {
+  tag_t t_altid_tag;       /* alternate identifier found or created */
+  tag_t t_suppl_altid_tag; /* supplemental identifier found, created or revised */
+  tag_t t_idcontext_tag;   /* the context of sz_alternate_id_context */
+  char sz_alternate_id[QOR_UPL_IDFR_ID_SIZE];
+  char sz_alternate_rev_id[QOR_UPL_IDFR_ID_SIZE];
+  char sz_alternate_id_context[QOR_UPL_IDFR_ID_SIZE];
+  char sz_alternate_id_type[QOR_UPL_IDFR_TYPE_SIZE];
+} QOR_UPL_identifier_data_t;
+
+/* What the decision steps of one line leave behind. */
+typedef struct QOR_UPL_idfr_line_s {
+  int iMark;           /* -1 no deciding step ran, 0 the last one succeeded, 1 it failed */
+  int iNewSupplResult; /* details result on a supplemental identifier just made; 0 after an update
+                        */
+} QOR_UPL_idfr_line_t;
+
+extern QOR_UPL_idfr_line_t gIdfrLine;
+
+/* Results of QOR_UPL_identifier_get besides 0 and a details result. */
+#define QOR_UPL_IDFR_NOTHING_DONE -1 /* same (good) identifier as the last line, or no context */
+#define QOR_UPL_IDFR_SAME_BAD -2     /* same identifier as the last line, which ended bad */
+#define QOR_UPL_IDFR_ENDED_BAD -3    /* this line's identifier ended bad */
+
+/* Empties the ids and the context and the three tags; the type stays. */
+void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier);
+/* Finds, creates, revises or updates the line's identifiers, writes the
+** status column of the identifier row and counts the outcome. */
+int QOR_UPL_identifier_get(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t *ppdIdfr);
+
+/* The pair for the item and revision in the context, with its ids, saved:
+** 0, else the status of the first step that failed (nothing kept). */
+int QOR_UPL_identifier_create(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t *ppdIdentifier);
+/* A new supplemental identifier of t_altid_tag for the revision, from the
+** last one listed, with its id, saved: 0, else the first failure (nothing
+** kept). */
+int QOR_UPL_identifier_revise(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t *ppdIdentifier);
+/* Name, description, system data and colon fields of the line onto an
+** alternate (supplemental) identifier: 0, 1 for an object that is no
+** identifier, the status of a failed lock, else the count of failures. */
+int QOR_UPL_identifier_set_details(QOR_UPL_item_data_t idItem, tag_t tIdentifierTag);
+int QOR_UPL_identifier_rev_set_details(QOR_UPL_item_data_t idItem, tag_t tIdentifierTag);
+
+#endif

@@ -1,0 +1,194 @@
+/*
+** The identifiers line: create_identifiers, the Identifiers module's
+** callback for one data line. The items code finds or makes the line's
+** item and revision (its own row written here, not by it); then the line's
+** identifier request is checked and handed to QOR_UPL_identifier_get, and
+** the identifier row is written one level under the item row.
+**
+** State written here: gIdfrLine, reset first for every data line.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_identifiers.h"
+#include "upload_identifiers_internal.h"
+#include "upload_items.h"
+
+QOR_UPL_idfr_line_t gIdfrLine = {-1, 0};
+
+static void reset_line_state(void) {
+  gIdfrLine.iMark = -1;
+  gIdfrLine.iNewSupplResult = 0;
+}
+
+/* The line's value of a column when the header has it and it is not
+** empty; null otherwise. */
+static const char *given_value(int iColumn) {
+  return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? gaszFields[iColumn] : nullptr;
+}
+
+/* The items code's share of the line: the item and revision found or
+** made under the run's item switches, its row written whatever came of
+** it. Its own row writing is off meanwhile; it still fills the row's
+** columns and records its errors. */
+static int get_line_item(QOR_UPL_item_data_t *pidItem) {
+  init_item_data(pidItem);
+  QOR_UPL_ITEMS_look_for_status_field();
+  giOutputDisabled = 1;
+  int iStatus = QOR_UPL_get_item_data_quick(pidItem);
+  giOutputDisabled = 0;
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* ---- the line's request ---- */
+
+/* The request's texts as the line gives them, before they are checked:
+** the context from its column, else from ALTERNATE ID CONTEXT when that
+** was given (null: the line has none). */
+typedef struct idfr_request_s {
+  const char *pszAltID;
+  const char *pszRevID;
+  const char *pszContext;
+  const char *pszType;
+} idfr_request_t;
+
+static bool no_context(const idfr_request_t *pr) { return pr->pszContext == nullptr; }
+static bool long_context(const idfr_request_t *pr) {
+  return std::strlen(pr->pszContext) >= QOR_UPL_IDFR_ID_SIZE;
+}
+static bool no_alt_id(const idfr_request_t *pr) { return pr->pszAltID[0] == '\0'; }
+static bool long_alt_id(const idfr_request_t *pr) {
+  return std::strlen(pr->pszAltID) >= QOR_UPL_IDFR_ID_SIZE;
+}
+static bool no_rev_id(const idfr_request_t *pr) { return pr->pszRevID[0] == '\0'; }
+static bool long_rev_id(const idfr_request_t *pr) {
+  return std::strlen(pr->pszRevID) >= QOR_UPL_IDFR_ID_SIZE;
+}
+static bool long_type(const idfr_request_t *pr) {
+  return std::strlen(pr->pszType) >= QOR_UPL_IDFR_TYPE_SIZE;
+}
+
+/* The checks of a request, in order; the first that holds rejects the
+** line with its word, which is also the line's error. Ids, contexts and
+** types too long to hold are refused, never cut. */
+typedef struct idfr_rejection_s {
+  bool (*pfnRejects)(const idfr_request_t *pr);
+  const char *pszWord;
+} idfr_rejection_t;
+
+static const idfr_rejection_t saRejections[] = {
+    {no_context, "NO IDCONTEXT!"},
+    {long_context, "ID CONTEXT LONGER THAN 128 CHARACTERS!"},
+    {no_alt_id, "NO ALTERNATE ID!"},
+    {long_alt_id, "ALTERNATE ID LONGER THAN 128 CHARACTERS!"},
+    {no_rev_id, "NO ALTERNATE REV ID!"},
+    {long_rev_id, "ALTERNATE REV ID LONGER THAN 128 CHARACTERS!"},
+    {long_type, "ALTERNATE ID TYPE LONGER THAN 32 CHARACTERS!"},
+};
+
+static idfr_request_t line_request(void) {
+  idfr_request_t request;
+  request.pszAltID = gaszFields[idfr_pos.AlternateID];
+  request.pszRevID = gaszFields[idfr_pos.AlternateRevID];
+  request.pszContext = given_value(idfr_pos.AlternateIDContext);
+  if (request.pszContext == nullptr && giAltIDContextSet)
+    request.pszContext = qor_text_or_empty(gpszAltIDContext);
+  request.pszType = given_value(idfr_pos.AltIDType);
+  if (request.pszType == nullptr) request.pszType = qor_text_or_empty(gpszAltIDType);
+  return request;
+}
+
+/* The first rejection of the request, or null when it passes. */
+static const char *rejection_of(const idfr_request_t *pr) {
+  for (const idfr_rejection_t &rejection : saRejections)
+    if (rejection.pfnRejects(pr)) return rejection.pszWord;
+  return nullptr;
+}
+
+/* The identifier row's type and name: the type, and "<id> - <rev id>"
+** (each cut for the column). */
+static void label_identifier_row(const idfr_request_t *pr) {
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pr->pszType, QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszMsg, sizeof gszMsg, "%.500s - %.500s", pr->pszAltID, pr->pszRevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+}
+
+/* The identifier row, one level under the item row. */
+static void write_identifier_row(void) {
+  gpolOutputLine->iIndent++;
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent--;
+}
+
+/* The indent and its reset switch as the line found them: the items code
+** nests a line naming the previous line's item one level deeper, which
+** holds for this line's rows only. */
+typedef struct idfr_indent_s {
+  int iIndent;
+  int iResetOnNewLine;
+} idfr_indent_t;
+
+static idfr_indent_t current_indent(void) {
+  return idfr_indent_t{gpolOutputLine->iIndent, giIndentResetOnNewLine};
+}
+
+static void restore_indent(const idfr_indent_t *pIndent) {
+  gpolOutputLine->iIndent = pIndent->iIndent;
+  giIndentResetOnNewLine = pIndent->iResetOnNewLine;
+}
+
+/* The identifier request of a line with an item: checked, then found,
+** made or updated; its row written. */
+static void process_identifier(QOR_UPL_item_data_t *pidItem);
+
+int create_identifiers(void) {
+  QOR_TRACE_ENTER("create_identifiers");
+  reset_line_state();
+  idfr_indent_t indent = current_indent();
+  QOR_UPL_item_data_t idItem;
+  int iItemStatus = get_line_item(&idItem);
+  if (idItem.ItemID[0] != '\0' && idItem.ItemTag != NULLTAG && iItemStatus == 0)
+    process_identifier(&idItem);
+  restore_indent(&indent);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+static void process_identifier(QOR_UPL_item_data_t *pidItem) {
+  idfr_request_t request = line_request();
+  label_identifier_row(&request);
+  const char *pszRejection = rejection_of(&request);
+  if (pszRejection != nullptr) {
+    giIdentifiersCreatedFailed++;
+    QOR_UPL_store_error(pszRejection);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszRejection, QOR_UPL_STORE_LIST);
+    write_identifier_row();
+    return;
+  }
+
+  QOR_UPL_identifier_data_t pdIdentifier;
+  qor_copy_text(pdIdentifier.sz_alternate_id_type, sizeof pdIdentifier.sz_alternate_id_type,
+                request.pszType);
+  QOR_UPL_identifier_init_data(&pdIdentifier);
+  qor_copy_text(pdIdentifier.sz_alternate_id, sizeof pdIdentifier.sz_alternate_id,
+                request.pszAltID);
+  qor_copy_text(pdIdentifier.sz_alternate_rev_id, sizeof pdIdentifier.sz_alternate_rev_id,
+                request.pszRevID);
+  qor_copy_text(pdIdentifier.sz_alternate_id_context, sizeof pdIdentifier.sz_alternate_id_context,
+                request.pszContext);
+  if (QOR_UPL_identifier_get(*pidItem, &pdIdentifier) == QOR_UPL_IDFR_SAME_BAD)
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME BAD IDENTIFIER", QOR_UPL_STORE_REPLACE);
+  write_identifier_row();
+  /* done with them: they leave the session's memory */
+  QOR_UPL_unload_object(pdIdentifier.t_suppl_altid_tag);
+  QOR_UPL_unload_object(pdIdentifier.t_altid_tag);
+}

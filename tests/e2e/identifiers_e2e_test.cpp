@@ -1,0 +1,344 @@
+/* The IDENTIFIERS mode as the real program runs it on a fresh store with
+** two id contexts: new pairs, revises onto further revisions, updates on
+** and off, owners, refused lines; and the items mode refusing an item id an
+** alternate identifier holds. Checked against the rows, the log, the repeat
+** file and the identifiers read back from the store. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/admin.h"
+#include "velmora/aom.h"
+#include "velmora/idcxt.h"
+#include "velmora/idfr.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+
+namespace {
+
+using qor_test::tag_value;
+using qor_test::text_value;
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+/* The text with every run of blanks as one blank: rows without their
+** column padding. */
+std::string squeezed(const std::string &text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+/* One identifier as read back: id, context name, revision id (supplemental
+** ones), owner, name and release statuses. */
+struct Seen {
+  std::string id, context, rev, owner, name, statuses;
+  bool operator==(const Seen &o) const {
+    return id == o.id && context == o.context && rev == o.rev && owner == o.owner &&
+           name == o.name && statuses == o.statuses;
+  }
+};
+
+std::ostream &operator<<(std::ostream &os, const Seen &s) {
+  return os << "{" << s.id << "," << s.context << "," << s.rev << "," << s.owner << "," << s.name
+            << "," << s.statuses << "}";
+}
+
+class IdentifiersUpload : public qor_test::UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+    ASSERT_EQ(VELMORA_load_schema_text("object IdContext | name=ERP\n"
+                                       "object IdContext | name=Legacy\n"),
+              0);
+    VELMORA_close_store();
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  static tag_t item(const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;
+    return found;
+  }
+  static Seen seen(tag_t identifier) {
+    Seen s;
+    char *id = nullptr;
+    EXPECT_EQ(IDFR_ask_id(identifier, &id), 0);
+    s.id = id != nullptr ? id : "";
+    MEM_free(id);
+    tag_t context = NULLTAG;
+    EXPECT_EQ(IDFR_ask_idcontext(identifier, &context), 0);
+    char *name = nullptr;
+    EXPECT_EQ(IDCXT_ask_name(context, &name), 0);
+    s.context = name != nullptr ? name : "";
+    MEM_free(name);
+    if (text_value(identifier, "object_type") == "IdentifierRev")
+      s.rev = qor_test::rev_id_of(tag_value(identifier, "revision"));
+    s.owner = shown(identifier, "owning_user");
+    s.name = text_value(identifier, "object_name");
+    s.statuses = shown(identifier, "release_status_list");
+    return s;
+  }
+  /* A property as the platform shows it (a user by id, statuses by name). */
+  static std::string shown(tag_t object, const char *property) {
+    char *text = nullptr;
+    EXPECT_EQ(AOM_UIF_ask_value(object, property, &text), 0) << property;
+    std::string value = text != nullptr ? text : "";
+    MEM_free(text);
+    return value;
+  }
+  /* The item's alternate identifiers holding the id, each followed by its
+  ** supplemental identifiers, in creation order. */
+  static std::vector<Seen> identifiers(const char *item_id, const char *id) {
+    std::vector<Seen> out;
+    int n = 0;
+    tag_t *altids = nullptr;
+    EXPECT_EQ(IDFR_idfbl_find_altids(item(item_id), id, NULLTAG, &n, &altids), 0);
+    for (int i = 0; i < n; i++) {
+      out.push_back(seen(altids[i]));
+      int m = 0;
+      tag_t *suppl = nullptr;
+      EXPECT_EQ(IDFR_list_suppl_identifiers(altids[i], &m, &suppl), 0);
+      for (int j = 0; j < m; j++) out.push_back(seen(suppl[j]));
+      MEM_free(suppl);
+    }
+    MEM_free(altids);
+    return out;
+  }
+};
+
+/* A new pair, a second revision revised onto the alternate identifier,
+** then the found pair with the two update options off and on. */
+TEST_F(IdentifiersUpload, PairsAreCreatedRevisedAndUpdatedAsTheOptionsSay) {
+  write("new.txt",
+        "ALTERNATE ID CONTEXT = ERP\n"
+        "CREATE ITEMS = ON\n"
+        "CREATE REVS = ON\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltRevIDName~Status\n"
+        "ID-1~A~X-1~01~Bracket ERP~Bracket A~Approved\n"
+        "ID-1~B~X-1~02~~Bracket B~\n");
+  ASSERT_EQ(run("-i=new.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_TRUE(has(squeezed(out), "X-1 - 01 CREATED")) << out;
+  EXPECT_TRUE(has(squeezed(out), "X-1 - 02 REVISED IDENTIFIER")) << out;
+  EXPECT_TRUE(has(out, "Identifiers      CREATED          - Successfully: [1]")) << out;
+  EXPECT_TRUE(has(out, "Identifier Revs  CREATED          - Successfully: [1]")) << out;
+  EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(read("new.rep"), "");
+
+  const std::string header =
+      "ALTERNATE ID CONTEXT = ERP\n"
+      "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltRevIDName\n";
+  write("off.txt", header + "ID-1~B~X-1~02~Renamed~Renamed B\n");
+  ASSERT_EQ(run("-i=off.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FOUND IDENTIFIER, FOUND IDFR REV")) << out;
+
+  read_store();
+  std::vector<Seen> expected = {{"X-1", "ERP", "", "admin", "Bracket ERP", ""},
+                                {"01", "ERP", "A", "admin", "Bracket A", "Approved"},
+                                {"02", "ERP", "B", "admin", "Bracket B", ""}};
+  EXPECT_EQ(identifiers("ID-1", "X-1"), expected);
+  ITK_exit_module(TRUE);
+
+  write("on.txt", "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n" + header +
+                      "ID-1~B~X-1~02~Renamed~Renamed B\n");
+  ASSERT_EQ(run("-i=on.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "UPDATED IDENTIFIER, UPDATED IDFR REV  - ")) << out;
+  EXPECT_TRUE(has(out, "Identifiers      UPDATED          - Successfully: [1]")) << out;
+  EXPECT_TRUE(has(out, "Identifier Revs  UPDATED          - Successfully: [1]")) << out;
+  read_store();
+  expected[0].name = "Renamed";
+  expected[2].name = "Renamed B";
+  EXPECT_EQ(identifiers("ID-1", "X-1"), expected);
+}
+
+/* The context column before the option; AltIDOwner owns the identifiers
+** when the header has no item owner column, and without any owner column
+** they take the owners of the item and the revision; a supplemental id in
+** other letter case is no match, so a revise follows. */
+TEST_F(IdentifiersUpload, ContextsOwnersAndLetterCase) {
+  write("items.txt", "CREATE ITEMS = ON\n!~ItemID~RevID\nOW-2~A\n");
+  ASSERT_EQ(run_as("alice", "-i=items.txt"), 0) << out << err;
+  write("owner.txt",
+        "ALTERNATE ID CONTEXT = ERP\n"
+        "CREATE ITEMS = ON\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDOwner\n"
+        "OW-1~A~Y-1~01~Legacy~alice\n");
+  ASSERT_EQ(run("-i=owner.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+  write("plain.txt",
+        "ALTERNATE ID CONTEXT = ERP\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID\n"
+        "OW-2~A~Y-2~r1\n"
+        "OW-2~A~Y-2~R1\n");
+  ASSERT_EQ(run("-i=plain.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_TRUE(has(squeezed(out), "Y-2 - R1 REVISED IDENTIFIER")) << out;
+  EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+
+  read_store();
+  EXPECT_EQ(identifiers("OW-1", "Y-1"),
+            (std::vector<Seen>{{"Y-1", "Legacy", "", "alice", "", ""},
+                               {"01", "Legacy", "A", "alice", "", ""}}));
+  EXPECT_EQ(identifiers("OW-2", "Y-2"), (std::vector<Seen>{{"Y-2", "ERP", "", "alice", "", ""},
+                                                           {"r1", "ERP", "A", "alice", "", ""},
+                                                           {"R1", "ERP", "A", "alice", "", ""}}));
+}
+
+/* Refused lines: no context anywhere, ids and types too long to hold, an
+** owner the store does not know. Each gets its error, lands in the repeat
+** file and stores no identifier; a failed update ends bad, so the same
+** identifier on the next line is a bad one again. */
+TEST_F(IdentifiersUpload, RefusedLinesStoreNothingAndLandInTheRepeatFile) {
+  write("items.txt", "CREATE ITEMS = ON\n!~ItemID~RevID\nRF-1~A\nRF-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt",
+        "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nRF-2~A~Z-2~01~ERP\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+
+  const std::string long_id(129, 'L'), long_type(33, 'T');
+  const std::vector<std::string> refused = {
+      "RF-1~A~Z-1~01~~~",
+      "RF-1~A~" + long_id + "~01~ERP~~",
+      "RF-1~A~Z-1~" + long_id + "~ERP~~",
+      "RF-1~A~Z-1~01~" + long_id + "~~",
+      "RF-1~A~Z-1~01~ERP~" + long_type + "~",
+      "RF-1~A~Z-1~01~Nowhere~~",
+      "RF-2~A~Z-2~01~ERP~~nobody",
+      "RF-2~A~Z-2~01~ERP~~nobody",
+  };
+  const std::string header =
+      "UPDATE IDENTIFIERS = ON\n"
+      "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDType~AltIDOwner\n";
+  std::string data = header;
+  for (const std::string &line : refused) data += line + "\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+  const std::string log = read("data.log");
+  for (const char *word :
+       {"NO IDCONTEXT!", "ALTERNATE ID LONGER THAN 128 CHARACTERS!",
+        "ALTERNATE REV ID LONGER THAN 128 CHARACTERS!", "ID CONTEXT LONGER THAN 128 CHARACTERS!",
+        "ALTERNATE ID TYPE LONGER THAN 32 CHARACTERS!", "ID CONTEXT NOT FOUND!",
+        "FAILED UPDATE IDENTIFIER", "SAME BAD IDENTIFIER"})
+    EXPECT_TRUE(has(out, word)) << word << "\n" << out;
+  EXPECT_TRUE(has(log, "] ID CONTEXT NOT FOUND\n")) << log;
+  EXPECT_TRUE(has(out, "Identifiers      CREATED          - Successfully: [0], \tFailed: [6]"))
+      << out;
+  EXPECT_EQ(
+      read("data.rep"), header.substr(header.find('!')) + [&] {
+        std::string lines;
+        for (size_t i = 0; i < 7; i++) lines += refused[i] + "\n";
+        return lines;
+      }());
+
+  read_store();
+  EXPECT_TRUE(identifiers("RF-1", "Z-1").empty());
+  int n = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(IDFR_find_identifiers(long_id.c_str(), NULLTAG, &n, &found), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(identifiers("RF-2", "Z-2"), (std::vector<Seen>{{"Z-2", "ERP", "", "admin", "", ""},
+                                                           {"01", "ERP", "A", "admin", "", ""}}));
+}
+
+/* An item id that an alternate identifier holds in other letter case is
+** refused by the items mode: its three errors, the identifier's id in the
+** notes, the line in the repeat file, no item stored. */
+TEST_F(IdentifiersUpload, AnItemIdHeldByAnIdentifierIsRefused) {
+  write("seed.txt",
+        "CREATE ITEMS = ON\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\n"
+        "SRC-1~A~Part-77~01~ERP\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+  write("items.txt", "CREATE ITEMS = ON\n!~ItemID~RevID\nPART-77~A\nNEW-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string log = read("items.log");
+  for (const char *error :
+       {"The item ID 'PART-77' was not found using case sensitive search.",
+        "Due to existing Identifier ID = 'Part-77'.", "Can't continue with this item!"})
+    EXPECT_TRUE(has(log, error)) << error << "\n" << log;
+  EXPECT_TRUE(has(out, "Duplicate Identifier ID 'Part-77'")) << out;
+  EXPECT_TRUE(has(out, "ITEM CREATE FAILED")) << out;
+  EXPECT_EQ(read("items.rep"), "!~ItemID~RevID\nPART-77~A\n");
+  read_store();
+  EXPECT_EQ(item("PART-77"), NULLTAG);
+  EXPECT_NE(item("NEW-1"), NULLTAG);
+}
+
+}  // namespace
+
+/* What a found or missing identifier leads to under the create and update
+** options, one run per case over one seeded pair X-9/01 of D-1, a stored
+** alternate identifier N-9 without supplemental identifiers and an item D-0
+** without revisions. */
+TEST_F(IdentifiersUpload, TheOptionsDecideWhatHappensToWhatWasFound) {
+  write("seed.txt",
+        "CREATE ITEMS = ON\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\n"
+        "D-1~A~X-9~01~ERP\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+  ASSERT_EQ(
+      VELMORA_load_schema_text("object Identifier | idfr_id=N-9 | object_type=Identifier | "
+                               "idcontext=@IdContext:name=ERP | identified_item=@Item:item_id=D-1\n"
+                               "object Item | item_id=D-0 | object_type=Item\n"),
+      0);
+  VELMORA_close_store();
+  struct Case {
+    const char *options, *line, *status, *summary;
+  } cases[] = {
+      {"CREATE IDFR REVS = OFF\nUPDATE IDENTIFIERS = ON\n", "D-1~A~X-9~02",
+       "IDENTIFIER REV NOT FOUND, UPDATED IDENTIFIER",
+       "Identifiers      UPDATED          - Successfully: [1]"},
+      {"CREATE IDFR REVS = OFF\n", "D-1~A~X-8~01", "NOT FOUND",
+       "Identifiers      NOT FOUND        -                    \tFailed: [1]"},
+      {"", "D-0~~Q-1~01", "CREATE FAILED",
+       "Identifiers      CREATED          - Successfully: [0], \tFailed: [1]"},
+      {"", "D-1~A~N-9~01", "REVISE FAILED",
+       "Identifier Revs  CREATED          - Successfully: [0], \tFailed: [1]"},
+  };
+  for (const Case &c : cases) {
+    write("case.txt", std::string(c.options) +
+                          "ALTERNATE ID CONTEXT = ERP\n"
+                          "!~ItemID~RevID~AlternateID~AlternateRevID\n" +
+                          c.line + "\n");
+    ASSERT_EQ(run("-i=case.txt -m=IDENTIFIERS"), 0) << out << err;
+    EXPECT_TRUE(has(out, std::string(c.status) + " ")) << c.line << "\n" << out;
+    EXPECT_TRUE(has(out, c.summary)) << c.line << "\n" << out;
+  }
+  EXPECT_TRUE(has(read("case.log"), "No supplemental identifier to revise from!"));
+  EXPECT_EQ(read("case.rep"), "!~ItemID~RevID~AlternateID~AlternateRevID\nD-1~A~N-9~01\n");
+
+  /* the same identifier again is not looked up; a rejected line between
+  ** does not break the chain, another identifier does */
+  write("same.txt",
+        "ALTERNATE ID CONTEXT = ERP\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID\n"
+        "D-1~A~X-9~01\n"
+        "D-1~A~~01\n"
+        "D-1~A~X-9~01\n"
+        "D-1~A~N-9~01\n"
+        "D-1~A~N-9~01\n"
+        "D-1~A~X-9~01\n");
+  ASSERT_EQ(run("-i=same.txt -m=IDENTIFIERS"), 0) << out << err;
+  const std::string rows = squeezed(out);
+  for (const char *row : {"X-9 - 01 FOUND IDENTIFIER, FOUND IDFR REV", "X-9 - 01 SAME IDENTIFIER",
+                          "N-9 - 01 REVISE FAILED", "N-9 - 01 SAME BAD IDENTIFIER"})
+    EXPECT_TRUE(has(rows, row)) << row << "\n" << out;
+  EXPECT_EQ(rows.find("X-9 - 01 FOUND IDENTIFIER, FOUND IDFR REV", rows.find("SAME BAD")) !=
+                std::string::npos,
+            true)
+      << out;
+
+  read_store();
+  EXPECT_EQ(identifiers("D-1", "X-9").size(), 2u); /* nothing revised or created */
+  EXPECT_EQ(identifiers("D-1", "N-9").size(), 1u);
+  EXPECT_TRUE(identifiers("D-1", "X-8").empty());
+  EXPECT_TRUE(identifiers("D-0", "Q-1").empty());
+}
