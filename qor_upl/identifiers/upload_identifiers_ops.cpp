@@ -239,7 +239,8 @@ static int set_identifier_details(const idfr_details_kind_t *pKind,
     return 1;
   }
   QOR_lock_scope_t lock(tIdentifier);
-  int iStatus = QOR_UPL_lock_in_scope(&lock);
+  int iStatus = QOR_CALL(AOM_refresh(tIdentifier, TRUE));
+  lock.lLocked = iStatus == 0 ? TRUE : FALSE;
   if (iStatus != 0) {
     QOR_UPL_store_error("Could not get a write lock on the Indentifier!\n");
     QOR_UPL_store_itk_errors(iStatus, "AOM_refresh failed", __FILE__, __LINE__);
