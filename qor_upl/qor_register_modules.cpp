@@ -64,7 +64,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      set_defaults_kivra, init_kivra},
     {"Identifiers", check_args_identifiers, identifiers_read_preferences,
      record_settings_identifiers, check_fields_identifiers, read_cfg_identifiers,
-     process_fld_identifiers, QOR_UPL_module_no_create, print_summary_identifiers,
+     process_fld_identifiers, create_identifiers, print_summary_identifiers,
      set_defaults_identifiers, init_identifiers},
     {"Mfg", check_args_mfg, mfg_read_preferences, record_settings_mfg, check_fields_mfg,
      read_cfg_mfg, process_fld_mfg, create_mfg, print_summary_mfg, set_defaults_mfg, init_mfg},

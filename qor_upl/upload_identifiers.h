@@ -9,7 +9,8 @@
 ** module takes reaches read_cfg_identifiers and process_fld_identifiers;
 ** set_defaults_identifiers at the header. The settings block, the header
 ** check with its bypass request and the data lines belong to the
-** IDENTIFIERS mode only.
+** IDENTIFIERS mode only. The data lines are handled by the companions in
+** identifiers/ (upload_identifiers_internal.h).
 **
 ** State written here (process-wide, for the whole run): the options below
 ** (start values by init, then option lines; an ALTERNATE ID CONTEXT or
@@ -58,5 +59,8 @@ void process_fld_identifiers(const char *pszFieldName, int iPosition, int *piCla
 int print_summary_identifiers(void);
 int set_defaults_identifiers(void);
 void usage_identifiers(void);
+/* One data line of the IDENTIFIERS mode: the line's item row, then its
+** identifier row (identifiers/upload_identifiers_line.cpp). */
+int create_identifiers(void);
 
 #endif

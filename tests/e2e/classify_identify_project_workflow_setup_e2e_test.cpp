@@ -300,7 +300,8 @@ TEST_F(ModeSetups, StopsOfOptionsAndHeaders) {
 ** modes that need it (refused to a user who is not an administrator), and
 ** a data line that fails, copied into the repeat file: refused as not
 ** available while the mode's line handling is still to come, or failing
-** on its own. */
+** on its own; an identifiers line whose item is missing (no error of its
+** own: the items code only reports it). */
 TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
   const struct {
     const char *mode, *header, *line, *block;
@@ -308,7 +309,7 @@ TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
     const char *line_error;
   } cases[] = {
       {"IDENTIFIERS", "!~ItemID~AlternateID~AlternateRevID\n", "I-1~ALT-1~ALT-1A\n",
-       "  << IDENTIFIER Settings >>\n\n", true, "The IDENTIFIERS mode is not available"},
+       "  << IDENTIFIER Settings >>\n\n", true, nullptr},
       {"KIVRA", "!~ItemID~IcsClassID~IcsAttr:1000\n", "K-1~Bolts~M6\n",
        "  << KIVRA Settings >>\n\n", true, "The KIVRA mode is not available"},
       {"PROJECTS", "!~ProjID~ProjName\n", "P-1~Apollo\n", "  << PROJECT Settings >>\n\n", true,
@@ -323,9 +324,13 @@ TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
     EXPECT_TRUE(contains(log, c.block)) << c.mode << log;
     EXPECT_FALSE(contains(out, c.block)) << c.mode;
     EXPECT_EQ(contains(log, "Turning on bypass for "), c.bypass) << c.mode << log;
-    EXPECT_TRUE(contains(log, c.line_error)) << log;
-    EXPECT_EQ(read("data.rep"), std::string(c.header) + c.line) << c.mode;
-    EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << c.mode << out;
+    if (c.line_error == nullptr) {
+      EXPECT_TRUE(contains(out, "ITEM NOT FOUND")) << c.mode << out;
+    } else {
+      EXPECT_TRUE(contains(log, c.line_error)) << log;
+      EXPECT_EQ(read("data.rep"), std::string(c.header) + c.line) << c.mode;
+      EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << c.mode << out;
+    }
 
     EXPECT_EQ(run_as("alice", std::string("-i=data.txt -m=") + c.mode), c.bypass ? 2 : 0)
         << c.mode << out;
