@@ -59,12 +59,7 @@ void write_insert_file(const std::string &file, int lines, Spread spread) {
 /* A fresh store in the folder whose user may take the bypass, holding the
 ** benchmark's items. */
 bool prepare_store(const std::string &folder, const std::string &store, int lines) {
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  if (VELMORA_create_store(store.c_str()) != 0 ||
-      VELMORA_add_user("bench", "Bench", kPassword, "dba", nullptr, 1, nullptr) != 0)
-    return false;
-  VELMORA_close_store();
+  if (!fresh_admin_store(folder, store)) return false;
   write_items_file(folder + "/items.txt", lines);
   report("items (setup)", lines, run_upload(folder, store, {"-i=items.txt", "-m=ITEMS"}));
   return true;

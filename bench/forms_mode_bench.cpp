@@ -38,31 +38,13 @@ void write_forms_file(const std::string &file, int lines) {
         << "-Mar-2026 10:00\n";
 }
 
-/* A fresh store in the folder with the benchmark's form type. */
-bool prepare_store(const std::string &folder, const std::string &store) {
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  if (VELMORA_create_store(store.c_str()) != 0 ||
-      VELMORA_add_user("bench", "Bench", kPassword, "dba", nullptr, 1, nullptr) != 0 ||
-      VELMORA_load_schema_text(kFormType) != 0)
-    return false;
-  VELMORA_close_store();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {10000};
-  for (int lines : sizes) {
-    std::string folder = scratch_folder("forms_mode_bench_" + std::to_string(lines));
+  for (int lines : run_sizes(argc, argv, {10000})) {
+    std::string folder = fresh_bench_folder("forms_mode_bench", lines, kFormType);
+    if (folder.empty()) return 1;
     std::string store = folder + "/store.db";
-    if (!prepare_store(folder, store)) {
-      std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
-      return 1;
-    }
     write_forms_file(folder + "/forms.txt", lines);
     report("CREATE_FORMS, unattached", lines,
            run_upload(folder, store, {"-i=forms.txt", "-m=CREATE_FORMS"}));

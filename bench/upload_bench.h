@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "velmora/admin.h"
+
 namespace qor_bench {
 
 inline const char *kPassword = "bench-password";
@@ -69,6 +71,39 @@ inline RunFigures run_upload(const std::string &folder, const std::string &store
   figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   figures.peak_kb = usage.ru_maxrss;
   return figures;
+}
+
+/* A fresh store in the folder, emptied first, with the administrator
+** "bench" (the modes that need the bypass run as it) and the schema text,
+** when given, loaded; false when a step fails. */
+inline bool fresh_admin_store(const std::string &folder, const std::string &store,
+                              const char *schema = nullptr) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  if (VELMORA_create_store(store.c_str()) != 0 ||
+      VELMORA_add_user("bench", "Bench", kPassword, "dba", nullptr, 1, nullptr) != 0 ||
+      (schema != nullptr && VELMORA_load_schema_text(schema) != 0))
+    return false;
+  VELMORA_close_store();
+  return true;
+}
+
+/* The data-line counts a benchmark runs: its arguments, else the defaults. */
+inline std::vector<int> run_sizes(int argc, char **argv, const std::vector<int> &defaults) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
+  return sizes.empty() ? defaults : sizes;
+}
+
+/* The scratch folder of a benchmark and size holding a fresh administrator
+** store "store.db" (fresh_admin_store); "" when it cannot be made, which is
+** said on standard error. */
+inline std::string fresh_bench_folder(const std::string &name, int lines,
+                                      const char *schema = nullptr) {
+  std::string folder = scratch_folder(name + "_" + std::to_string(lines));
+  if (fresh_admin_store(folder, folder + "/store.db", schema)) return folder;
+  std::fprintf(stderr, "cannot create the store %s/store.db\n", folder.c_str());
+  return "";
 }
 
 /* One line of figures for a run of the given number of data lines. */

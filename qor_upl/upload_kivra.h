@@ -69,6 +69,9 @@ int read_cfg_kivra(const char *pszName, const char *pszValue, const char *pszTag
 void process_fld_kivra(const char *pszFieldName, int iPosition, int *piClaimed);
 int print_summary_kivra(void);
 int set_defaults_kivra(void);
+/* One data line of the KIVRA mode (the classification line of
+** kivra/upload_kivra_line.cpp): 0. */
+int create_kivra(void);
 void usage_kivra(void);
 
 #endif

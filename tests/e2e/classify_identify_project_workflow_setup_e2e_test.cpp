@@ -311,7 +311,7 @@ TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
       {"IDENTIFIERS", "!~ItemID~AlternateID~AlternateRevID\n", "I-1~ALT-1~ALT-1A\n",
        "  << IDENTIFIER Settings >>\n\n", true, nullptr},
       {"KIVRA", "!~ItemID~IcsClassID~IcsAttr:1000\n", "K-1~Bolts~M6\n",
-       "  << KIVRA Settings >>\n\n", true, "The KIVRA mode is not available"},
+       "  << KIVRA Settings >>\n\n", true, "Could not find class [Bolts]!"},
       {"PROJECTS", "!~ProjID~ProjName\n", "P-1~Apollo\n", "  << PROJECT Settings >>\n\n", true,
        "The PROJECTS mode is not available"},
       {"WORKFLOW", "!~WFProcessName~WFProcessTpl\n", "Release W-1~Quick\n",

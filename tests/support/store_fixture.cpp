@@ -79,6 +79,14 @@ std::vector<tag_t> objects_named(const char *name, const char *type) {
   return objects;
 }
 
+std::string puid_of(tag_t object) {
+  char *text = nullptr;
+  EXPECT_EQ(POM_tag_to_string(object, &text), 0);
+  std::string puid = text != nullptr ? text : "";
+  MEM_free(text);
+  return puid;
+}
+
 std::string item_id_of(tag_t item) {
   char id[ITEM_id_size_c + 1] = "";
   EXPECT_EQ(ITEM_ask_id(item, id), 0);

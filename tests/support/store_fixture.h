@@ -128,6 +128,8 @@ std::string substitute_ids(tag_t occurrence);
 ** view revision of the view type (none: empty); a failed read is a test
 ** failure. */
 std::vector<tag_t> structure_occurrences(const char *item_id, const char *view_type);
+/* The text id (PUID) of an object, as a data file names it. */
+std::string puid_of(tag_t object);
 /* The user id of whoever has the object checked out, "" when nobody. */
 std::string reservation_holder(tag_t object);
 

@@ -1,0 +1,341 @@
+/*
+** The kivra line's steps on ICOs: create with the line's values and
+** classify, set values, update by PUID or by the object's list, list an
+** object's ICOs, unclassify, delete by PUID. Each step writes its status
+** words and notes into the current row, records its errors and counts its
+** outcome for the summary.
+*/
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_pom_functions.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_kivra_internal.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/grm.h"
+#include "velmora/ics.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+/* The relation from an object to its ICOs, once found. */
+static tag_t tClassificationRelType = NULLTAG;
+
+static const char kszClassificationRelation[] = "ZANO_classification";
+/* The class of the platform's classification objects. */
+static const char kszIcoClass[] = "ClassificationObject";
+
+static void add_status(const char *pszText) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszText, QOR_UPL_STORE_LIST);
+}
+static void set_status(const char *pszText) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszText, QOR_UPL_STORE_REPLACE);
+}
+
+const char *QOR_UPL_kivra_object_word(void) {
+  return qor_text_or_empty(gpszKivraICOClassifyObject);
+}
+
+int QOR_UPL_kivra_set_details(QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_set_details");
+  int iStatus = QOR_CALL(ICS_set_values_for_classification_obj(picsdKivra->t_ico_tag, giKivraAttrCount, gppszKivraAttrNames,
+                                                               gppszKivraAttrValues));
+  if (iStatus != 0) {
+    add_status("SET ATTR Failed");
+    QOR_UPL_store_itk_errors(iStatus, "ICS_set_values_for_classification_obj failed!", __FILE__,
+                             __LINE__);
+  } else {
+    add_status("ATTR SET");
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* A new ICO whose values were refused is deleted again; the line keeps the
+** values' failure. */
+static void remove_new_ico(QOR_UPL_kivra_data_t *picsdKivra) {
+  int iStatus = QOR_CALL(ICS_delete_reference_to_ico(picsdKivra->t_ico_tag));
+  if (iStatus == 0) iStatus = QOR_CALL(ICS_delete_classification_object(picsdKivra->t_ico_tag));
+  if (iStatus == 0) {
+    add_status("ICO DELETED!");
+    giKivraICOCreated--;
+    QOR_UPL_store_error("ICO Deleted due to errors setting attributes!");
+  } else {
+    add_status("ICO DELETE Failed!");
+    giKivraICOCreatedErrors++;
+    QOR_UPL_store_itk_errors(iStatus, "Could not Delete ICO after errors setting attributes!",
+                             __FILE__, __LINE__);
+  }
+  picsdKivra->t_ico_tag = NULLTAG;
+  if (picsdKivra->t_wso_tag == NULLTAG) return; /* a standalone ICO: no object to reload */
+  iStatus = QOR_CALL(AOM_refresh(picsdKivra->t_wso_tag, FALSE));
+  if (iStatus != 0) EMH_clear_last_error(iStatus); /* traced only */
+}
+
+int QOR_UPL_kivra_create_ico(QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_create_ico");
+  int iStatus = QOR_CALL(ICS_create_classification_object(picsdKivra->t_wso_tag, qor_text_or_empty(picsdKivra->psz_ico_id),
+                                                          picsdKivra->t_ics_class_tag, &picsdKivra->t_ico_tag));
+  if (iStatus != 0) {
+    add_status("ICO CREATE Failed");
+    giKivraICOCreatedFailed++;
+    QOR_UPL_store_itk_errors(iStatus, "ICS_create_classification_object failed!", __FILE__,
+                             __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_create_ico( create failed )");
+    return iStatus;
+  }
+  add_status("ICO CREATED");
+  giKivraICOCreated++;
+  iStatus = QOR_UPL_kivra_set_details(picsdKivra);
+  if (iStatus != 0) {
+    remove_new_ico(picsdKivra);
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_create_ico( values refused )");
+    return iStatus;
+  }
+  if (picsdKivra->t_wso_tag != NULLTAG) {
+    iStatus = QOR_CALL(ICS_classify_wsobject(picsdKivra->t_wso_tag, picsdKivra->t_ico_tag));
+    if (iStatus != 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "CLASSIFY %s Failed", QOR_UPL_kivra_object_word());
+      add_status(gszMsg);
+      giKivraICOObjsClassifiedFailed++;
+      QOR_UPL_store_itk_errors(iStatus, "ICS_classify_wsobject failed!", __FILE__, __LINE__);
+      QOR_TRACE_LEAVE("QOR_UPL_kivra_create_ico( classify failed )");
+      return iStatus;
+    }
+    std::snprintf(gszMsg, sizeof gszMsg, "%s CLASSIFIED", QOR_UPL_kivra_object_word());
+    add_status(gszMsg);
+    giKivraICOObjsClassified++;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_UPL_kivra_get_object_icos(QOR_UPL_kivra_data_t *picsdKivra, int *piIcoCount,
+                                  tag_t **pptICOs) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_get_object_icos");
+  *piIcoCount = 0;
+  *pptICOs = nullptr;
+  if (tClassificationRelType == NULLTAG) {
+    int iStatus =
+        QOR_CALL(GRM_find_relation_type(kszClassificationRelation, &tClassificationRelType));
+    if (iStatus != 0 || tClassificationRelType == NULLTAG) {
+      if (iStatus != 0)
+        QOR_UPL_store_itk_errors(iStatus, "Relation type ZANO_Classification not found!", __FILE__,
+                                 __LINE__);
+      else QOR_UPL_store_error("Relation type ZANO_Classification not found!");
+      QOR_TRACE_LEAVE("QOR_UPL_kivra_get_object_icos( no relation type )");
+      return iStatus;
+    }
+  }
+  int iStatus = QOR_CALL(AOM_refresh(picsdKivra->t_wso_tag, FALSE));
+  if (iStatus != 0) EMH_clear_last_error(iStatus); /* traced only */
+  /* A failed listing is no empty list: the line fails on it. */
+  iStatus = QOR_CALL(GRM_list_secondary_objects_only(picsdKivra->t_wso_tag, tClassificationRelType, piIcoCount, pptICOs));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "GRM_list_secondary_objects_only failed!", __FILE__,
+                             __LINE__);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---- update ---- */
+
+/* The ICO a PUID names: NULLTAG unless it is a stored classification
+** object, so that no other object is ever changed or deleted for it. */
+static tag_t ico_of_puid(const char *pszPUID) {
+  tag_t tObject = NULLTAG;
+  char *pszClassName = nullptr;
+  int iMark = QOR_error_mark();
+  if (QOR_POM_get_object_from_puid(pszPUID, &tObject, &pszClassName) != 0) tObject = NULLTAG;
+  QOR_drop_errors_since(iMark); /* traced only: an unknown PUID names no ICO */
+  QOR_FREE(pszClassName);
+  return tObject != NULLTAG && QOR_POM_is_descended_from(tObject, kszIcoClass) ? tObject : NULLTAG;
+}
+
+/* The values into one ICO of the update, counted: the setting's status. */
+static int update_one(QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
+  picsdKivra->t_ico_tag = tICO;
+  int iStatus = QOR_UPL_kivra_set_details(picsdKivra);
+  if (iStatus != 0) giKivraICOUpdatedFailed++;
+  else giKivraICOUpdated++;
+  return iStatus;
+}
+
+/* SINGLE ICO ONLY and FIRST ICO: one ICO, the status of its outcome. */
+static int update_single(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const tag_t *ptICOs) {
+  const char *pszWord = QOR_UPL_kivra_object_word();
+  if (giuoKivraUpdateICOOption == QOR_UPL_KIVRA_SINGLE_ICO_ONLY && iIcoCount > 1) {
+    set_status("MORE THAN 1 ICO");
+    std::snprintf(gszMsg, sizeof gszMsg, "%s has %d ICOs!", pszWord, iIcoCount);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+    QOR_UPL_store_error(gszMsg);
+    giKivraICOUpdatedFailed++;
+    return 0;
+  }
+  int iStatus = update_one(picsdKivra, ptICOs[0]);
+  const char *pszDone = giuoKivraUpdateICOOption == QOR_UPL_KIVRA_SINGLE_ICO_ONLY
+                            ? "SINGLE ICO UPDATED"
+                            : "FIRST ICO UPDATED";
+  set_status(iStatus != 0 ? "UPDATE Failed" : pszDone);
+  return iStatus;
+}
+
+/* ALL ICOS: every ICO in list order, a failure not stopping the rest. */
+static int update_all(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const tag_t *ptICOs) {
+  const char *pszWord = QOR_UPL_kivra_object_word();
+  int iStatus = 0, iFailed = 0;
+  for (int i = 0; i < iIcoCount; i++) {
+    iStatus = update_one(picsdKivra, ptICOs[i]);
+    if (iStatus != 0) iFailed++;
+  }
+  if (iFailed > 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%d %s ICO UPDATES Failed", iFailed, pszWord);
+    set_status(gszMsg);
+    std::snprintf(gszMsg, sizeof gszMsg, "%d %s ICOs UPDATED", iIcoCount - iFailed, pszWord);
+    add_status(gszMsg);
+  } else {
+    std::snprintf(gszMsg, sizeof gszMsg, "%d %s ICOs UPDATED", iIcoCount, pszWord);
+    set_status(gszMsg);
+  }
+  return iStatus;
+}
+
+/* The update of the ICO named by the line's PUID. */
+static int update_by_puid(QOR_UPL_kivra_data_t *picsdKivra) {
+  const char *pszPUID = gaszFields[kivra_pos.IcoPUID];
+  tag_t tICO = ico_of_puid(pszPUID);
+  if (tICO == NULLTAG) {
+    set_status("ICO NOT FOUND");
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not find ICO with PUID = [%.900s]", pszPUID);
+    QOR_UPL_store_error(gszMsg);
+    giKivraICONotFound++;
+    return -1;
+  }
+  int iStatus = update_one(picsdKivra, tICO);
+  set_status(iStatus != 0 ? "UPDATE Failed" : "ICO UPDATED");
+  return iStatus;
+}
+
+int QOR_UPL_kivra_update_ico(QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_update_ico");
+  if (kivra_pos.IcoPUID != 0 && !qor_is_empty(gaszFields[kivra_pos.IcoPUID])) {
+    int iStatus = update_by_puid(picsdKivra);
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  int iIcoCount = 0;
+  tag_t *ptICOs = nullptr;
+  int iStatus = QOR_UPL_kivra_get_object_icos(picsdKivra, &iIcoCount, &ptICOs);
+  if (iStatus != 0) {
+    set_status("UPDATE Failed"); /* the failed listing is recorded: no "not found" */
+    giKivraICOUpdatedFailed++;
+  } else if (iIcoCount == 0) {
+    set_status("NO ICOS FOUND");
+    giKivraICONotFound++;
+  } else if (giuoKivraUpdateICOOption == QOR_UPL_KIVRA_ALL_ICOS) {
+    iStatus = update_all(picsdKivra, iIcoCount, ptICOs);
+  } else {
+    iStatus = update_single(picsdKivra, iIcoCount, ptICOs);
+  }
+  QOR_FREE(ptICOs);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---- unclassify and delete ---- */
+
+int QOR_UPL_kivra_unclassify_wso(QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_unclassify_wso");
+  int iIcoCount = 0;
+  tag_t *ptICOs = nullptr;
+  int iStatus = QOR_UPL_kivra_get_object_icos(picsdKivra, &iIcoCount, &ptICOs);
+  QOR_FREE(ptICOs);
+  int iRemoveStatus = 0;
+  for (int i = 0; iStatus == 0 && iRemoveStatus == 0 && i < iIcoCount; i++)
+    iRemoveStatus = QOR_CALL(ICS_remove_classification(picsdKivra->t_wso_tag));
+  const char *pszWord = QOR_UPL_kivra_object_word();
+  if (iStatus == 0 && iRemoveStatus == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s UNCLASSIFIED", pszWord);
+    add_status(gszMsg);
+    if (iIcoCount > 1) {
+      std::snprintf(gszMsg, sizeof gszMsg, "%d ICOs Removed", iIcoCount);
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+    }
+  } else {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s UNCLASSIFY Failed", pszWord);
+    add_status(gszMsg);
+    if (iRemoveStatus != 0)
+      QOR_UPL_store_itk_errors(iRemoveStatus, "ICS_remove_classification failed!", __FILE__,
+                               __LINE__);
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus != 0 ? iStatus : iRemoveStatus;
+}
+
+/* A delete that did not happen: its status, its error (the ICO's PUID or
+** tag in the text) and its count; -1. Platform errors of the failed call
+** stay in the trace. */
+static int delete_not_done(int iMark, const char *pszStatus, int *piCounter, const char *pszFormat,
+                           ...) __attribute__((format(printf, 4, 5)));
+static int delete_not_done(int iMark, const char *pszStatus, int *piCounter, const char *pszFormat,
+                           ...) {
+  QOR_drop_errors_since(iMark);
+  set_status(pszStatus);
+  va_list vaArgs;
+  va_start(vaArgs, pszFormat);
+  vformat_msg(pszFormat, vaArgs);
+  va_end(vaArgs);
+  QOR_UPL_store_error(gszMsg);
+  (*piCounter)++;
+  return -1;
+}
+
+int QOR_UPL_kivra_delete_ico(QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_delete_ico");
+  const char *pszPUID = gaszFields[kivra_pos.IcoPUID];
+  int iMark = QOR_error_mark();
+  tag_t tObject = NULLTAG;
+  if (QOR_CALL(POM_string_to_tag(pszPUID, &tObject)) != 0) tObject = NULLTAG;
+  picsdKivra->t_ico_tag = tObject;
+  int iStatus = 0;
+  if (tObject == NULLTAG) {
+    iStatus = delete_not_done(iMark, "ICO NOT FOUND", &giKivraICONotFound,
+                              "Could not find ICO Tag with PUID = [%s]", pszPUID);
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_delete_ico( no tag )");
+    return iStatus;
+  }
+  /* Only a stored classification object is deleted: any other tag is no ICO. */
+  logical lValid = FALSE;
+  if (QOR_CALL(POM_is_tag_valid(tObject, &lValid)) != 0) lValid = FALSE;
+  if (!lValid || !QOR_POM_is_descended_from(tObject, kszIcoClass)) {
+    iStatus = delete_not_done(iMark, "ICO NOT FOUND", &giKivraICONotFound,
+                              "Could not find ICO with tag = [%d]", (int)tObject);
+    QOR_TRACE_LEAVE("QOR_UPL_kivra_delete_ico( no ICO )");
+    return iStatus;
+  }
+  QOR_drop_errors_since(iMark); /* the lookups' failures are traced only */
+  tag_t tWso = NULLTAG;
+  if (QOR_CALL(ICS_ask_classified_wsobject(tObject, &tWso)) != 0) {
+    tWso = NULLTAG;
+    QOR_drop_errors_since(iMark);
+  }
+  if (tWso != NULLTAG && QOR_CALL(ICS_delete_reference_to_ico(tObject)) != 0) {
+    iStatus = delete_not_done(iMark, "ICO DELETE FAILED", &giKivraICODeletedFailed,
+                              "Failed to delete references to ICO [%d]", (int)tObject);
+  } else if (QOR_CALL(ICS_delete_classification_object(tObject)) != 0) {
+    iStatus = delete_not_done(iMark, "ICO DELETE FAILED", &giKivraICODeletedFailed,
+                              "Failed to delete ICO [%d]", (int)tObject);
+  } else {
+    set_status("ICO DELETED");
+    giKivraICODeleted++;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}

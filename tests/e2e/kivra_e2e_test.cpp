@@ -1,0 +1,383 @@
+/* The KIVRA mode as the real program runs it on a fresh store with two
+** classification classes (C100 with the attributes 1000 and 1001, C200
+** with 2000): the result rows, the summary, the repeat file, and the ICOs,
+** their values and their links read back from the store. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/admin.h"
+#include "velmora/aom.h"
+#include "velmora/grm.h"
+#include "velmora/ics.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+namespace {
+
+using qor_test::contains;
+using qor_test::count_of;
+using qor_test::puid_of;
+
+/* A summary row as the run prints it. */
+std::string summary(const char *label, const char *action, const char *counts) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%-16s %-16s - %s", label, action, counts);
+  return row;
+}
+
+class KivraUpload : public qor_test::UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    std::string output, error;
+    ASSERT_EQ(
+        qor_test::run_program("velmora/velmora_admin",
+                              "load-schema '" + qor_test::fixture_path("kivra/classes.txt") + "'",
+                              store, dir, &output, &error),
+        0)
+        << output << error;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Runs the data file in the KIVRA mode, the lines' items and revisions
+  ** made when missing; the exit code. */
+  int kivra(const std::string &name, const std::string &text) {
+    write(name, "CREATE ITEMS = ON\nCREATE REVS = ON\n" + text);
+    return run("-i=" + name + " -m=KIVRA");
+  }
+
+  /* After read_store: an item, a revision, the ICOs that classify an
+  ** object (oldest first), and every stored ICO as the administration
+  ** listing shows its own attributes, sorted. */
+  static tag_t item_of(const char *item_id) {
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
+    return item;
+  }
+  static tag_t latest_rev_of(const char *item_id) {
+    tag_t rev = NULLTAG;
+    EXPECT_EQ(ITEM_ask_latest_rev(item_of(item_id), &rev), 0);
+    return rev;
+  }
+  static std::vector<tag_t> icos_of(tag_t object) {
+    tag_t type = NULLTAG, *found = nullptr;
+    int n = 0;
+    EXPECT_EQ(GRM_find_relation_type("ZANO_classification", &type), 0);
+    EXPECT_EQ(GRM_list_secondary_objects_only(object, type, &n, &found), 0);
+    std::vector<tag_t> icos(found, found + n);
+    MEM_free(found);
+    return icos;
+  }
+  std::vector<std::string> stored_icos() {
+    std::string path = dir.file("icos.txt");
+    FILE *fp = std::fopen(path.c_str(), "w");
+    EXPECT_NE(fp, nullptr);
+    if (fp == nullptr) return {};
+    EXPECT_EQ(VELMORA_print_class("ClassificationObject", fp), 0);
+    std::fclose(fp);
+    std::vector<std::string> icos;
+    std::string text = read("icos.txt");
+    for (size_t at = text.find(" ico_id="); at != std::string::npos;
+         at = text.find(" ico_id=", at + 1))
+      icos.push_back(text.substr(at + 1, text.find('\n', at) - at - 1));
+    std::sort(icos.begin(), icos.end());
+    return icos;
+  }
+  /* The value of the attribute 1000 of an ICO. */
+  static std::string value_of(tag_t ico) {
+    int n_ids = 0, n_values = 0;
+    char **ids = nullptr, **values = nullptr;
+    EXPECT_EQ(AOM_ask_value_strings(ico, "value_ids", &n_ids, &ids), 0);
+    EXPECT_EQ(AOM_ask_value_strings(ico, "values", &n_values, &values), 0);
+    std::string value;
+    for (int i = 0; i < n_ids && i < n_values; i++)
+      if (std::string(ids[i]) == "1000") value = values[i];
+    for (int i = 0; i < n_ids; i++) MEM_free(ids[i]);
+    for (int i = 0; i < n_values; i++) MEM_free(values[i]);
+    MEM_free(ids);
+    MEM_free(values);
+    return value;
+  }
+};
+
+/* An ICO as the listing shows it: its id, class, object and values. */
+std::string ico(const char *ico_id, const char *class_id, const char *object, const char *ids,
+                const char *values) {
+  return std::string("ico_id=\"") + ico_id + "\" ics_class=ClassificationClass:" + class_id +
+         " classified_object=" + object + " value_ids=[" + ids + "] values=[" + values + "]";
+}
+
+}  // namespace
+
+/* With KIVRA UPDATE ICO off and multiple classification on, every line adds
+** an ICO to the item, the class row written once for the run of equal
+** class ids; UNCLASSIFY with the update on then removes the three links
+** and keeps the ICOs. */
+TEST_F(KivraUpload, ItemClassifiedThreeTimesThenUnclassified) {
+  ASSERT_EQ(kivra("add.txt",
+                  "KIVRA UPDATE ICO = OFF\n"
+                  "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
+                  "P-1~A~C100~M8\n"
+                  "P-1~A~C100~M10\n"
+                  "P-1~A~C100~M12\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "Bolts"), 1u) << out;
+  EXPECT_EQ(count_of(out, "ICO CREATED, ATTR SET, ITEM CLASSIFIED"), 3u) << out;
+  EXPECT_TRUE(contains(out, "ITEM now has 2 ICOs")) << out;
+  EXPECT_TRUE(contains(out, "ITEM now has 3 ICOs")) << out;
+  EXPECT_TRUE(contains(
+      out, summary("KivraICO", "CREATED", "Successfully: [3], \tFailed: [0], Errors: [0]")))
+      << out;
+  EXPECT_TRUE(
+      contains(out, summary("KivraICO", "OBJS Clsfied", "Successfully: [3], \tFailed: [0]")))
+      << out;
+  EXPECT_EQ(read("add.rep"), "");
+
+  ASSERT_EQ(kivra("remove.txt", "!~ItemID~RevID~IcsClassID\nP-1~A~UNCLASSIFY\n"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "ITEM UNCLASSIFIED")) << out;
+  EXPECT_TRUE(contains(out, "3 ICOs Removed")) << out;
+  EXPECT_EQ(read("remove.rep"), "");
+
+  read_store();
+  EXPECT_TRUE(icos_of(item_of("P-1")).empty());
+  EXPECT_EQ(stored_icos(),
+            (std::vector<std::string>{ico("P-1", "C100", "-", "\"1000\"", "\"M10\""),
+                                      ico("P-1", "C100", "-", "\"1000\"", "\"M12\""),
+                                      ico("P-1", "C100", "-", "\"1000\"", "\"M8\"")}));
+}
+
+/* ALL ICOS sets the values of every ICO of the item, a class without the
+** attribute failing its own ICO only; SINGLE ICO ONLY refuses an item with
+** two ICOs and changes nothing. */
+TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
+  ASSERT_EQ(kivra("bolts.txt",
+                  "KIVRA UPDATE ICO = OFF\n"
+                  "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
+                  "P-1~A~C100~old\n"
+                  "P-1~A~C100~old\n"
+                  "P-2~A~C100~x\n"
+                  "P-2~A~C100~y\n"),
+            0)
+      << out << err;
+  ASSERT_EQ(kivra("nuts.txt",
+                  "KIVRA UPDATE ICO = OFF\n"
+                  "!~ItemID~RevID~IcsClassID~IcsAttr:2000\n"
+                  "P-1~A~C200~nut\n"),
+            0)
+      << out << err;
+  ASSERT_EQ(read("bolts.rep") + read("nuts.rep"), "");
+
+  ASSERT_EQ(kivra("all.txt",
+                  "KIVRA UPDATE ICO OPTION = ALL ICOS\n"
+                  "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
+                  "P-1~A~C100~new\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "1 ITEM ICO UPDATES Failed, 2 ITEM ICOs UPDATED")) << out;
+  EXPECT_TRUE(contains(out, summary("KivraICO", "UPDATED", "Successfully: [2], \tFailed: [1]")))
+      << out;
+  EXPECT_TRUE(contains(read("all.rep"), "P-1~A~C100~new")) << read("all.rep");
+
+  ASSERT_EQ(kivra("single.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nP-2~A~C100~z\n"), 0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "MORE THAN 1 ICO")) << out;
+  EXPECT_TRUE(contains(out, "ITEM has 2 ICOs!")) << out;
+  EXPECT_TRUE(contains(out, summary("KivraICO", "UPDATED", "Successfully: [0], \tFailed: [1]")))
+      << out;
+  EXPECT_TRUE(contains(read("single.rep"), "P-2~A~C100~z")) << read("single.rep");
+
+  read_store();
+  EXPECT_EQ(stored_icos(), (std::vector<std::string>{
+                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"new\""),
+                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"new\""),
+                               ico("P-1", "C200", "Item:P-1", "\"2000\"", "\"nut\""),
+                               ico("P-2", "C100", "Item:P-2", "\"1000\"", "\"x\""),
+                               ico("P-2", "C100", "Item:P-2", "\"1000\"", "\"y\""),
+                           }));
+}
+
+/* A value the class refuses removes the new ICO again: the line fails and
+** is repeated, and no ICO is left. A class that is not found is reported
+** once; the next line with that id only says so. DELETE names no class:
+** an item line with it cannot create an ICO. */
+TEST_F(KivraUpload, RefusedValuesAndUnknownClassLeaveNoIco) {
+  ASSERT_EQ(kivra("bad.txt",
+                  "!~ItemID~RevID~IcsClassID~IcsAttr:2000\n"
+                  "P-3~A~C100~v\n"
+                  "P-4~A~C999~v\n"
+                  "P-5~A~C999~v\n"
+                  "P-6~A~DELETE~v\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "ICO CREATED, SET ATTR Failed, ICO DELETED!")) << out;
+  std::string log = read("bad.log"); /* the lines' errors */
+  EXPECT_TRUE(contains(log, "ICO Deleted due to errors setting attributes!")) << log;
+  EXPECT_TRUE(contains(out, "CLASS NOT FOUND")) << out;
+  EXPECT_TRUE(contains(log, "Could not find class [C999]!")) << log;
+  EXPECT_TRUE(contains(out, "SAME BAD CLASS")) << out;
+  EXPECT_TRUE(contains(out, "ICO CREATE Failed")) << out;
+  EXPECT_TRUE(contains(log, "ICS_create_classification_object failed!")) << log;
+  EXPECT_TRUE(contains(
+      out, summary("Kivra", "NOT FOUND", (std::string(19, ' ') + "\tFailed: [1]").c_str())))
+      << out;
+  EXPECT_TRUE(contains(
+      out, summary("KivraICO", "CREATED", "Successfully: [0], \tFailed: [1], Errors: [0]")))
+      << out;
+  EXPECT_EQ(read("bad.rep"),
+            "!~ItemID~RevID~IcsClassID~IcsAttr:2000\nP-3~A~C100~v\nP-4~A~C999~v\nP-6~A~DELETE~v\n");
+
+  read_store();
+  EXPECT_TRUE(stored_icos().empty());
+}
+
+/* What a line does with an item by the item's classification and the
+** options, each case on an item of its own: the status and note of the
+** ICO row, and the ICOs the item has afterwards. Status words that no
+** action follows stay; an action replaces them. */
+TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
+  struct Case {
+    bool classified;
+    const char *options, *puid, *class_id, *status, *note;
+    size_t icos;
+    const char *value; /* of the item's first ICO afterwards */
+  } cases[] = {
+      {true, "KIVRA UPDATE ICO = OFF\nKIVRA ALLOW MULTIPLE CLASSIFICATION = OFF\n", "", "C100",
+       "ITEM ALREADY CLASSIFIED", "", 1, "a"},
+      {true, "KIVRA UPDATE ICO = OFF\nKIVRA CREATE ICO = OFF\n", "", "C100",
+       "ITEM ALREADY CLASSIFIED", "", 1, "a"},
+      {true, "KIVRA UPDATE ICO = OFF\n", "", "UNCLASSIFY", "ITEM ALREADY CLASSIFIED",
+       "Turn on Update to Unclassify!", 1, "a"},
+      {true, "KIVRA UPDATE ICO = OFF\n", "V0000000000", "C100", "ITEM ALREADY CLASSIFIED", "", 1,
+       "a"},
+      {true, "", "", "C100", "SINGLE ICO UPDATED", "", 1, "b"},
+      {true, "KIVRA UPDATE ICO OPTION = FIRST ICO\n", "", "C100", "FIRST ICO UPDATED", "", 1, "b"},
+      {false, "KIVRA CREATE ICO = OFF\n", "", "C100", "NOT CLASSIFIED", "ITEM is not Classified", 0,
+       ""},
+      {false, "", "", "UNCLASSIFY", "NOT CLASSIFIED", "Can't classify as class UNCLASSIFY!", 0, ""},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    std::string item_id = "P-" + std::to_string(++n),
+                label = item_id + " " + c.options + c.class_id;
+    ASSERT_EQ(kivra("first.txt", std::string("!~ItemID~RevID~IcsClassID~IcsAttr:1000\n") + item_id +
+                                     (c.classified ? "~A~C100~a\n" : "~A~UNCLASSIFY~a\n")),
+              0)
+        << out << err;
+    ASSERT_EQ(kivra("again.txt", std::string(c.options) +
+                                     "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" + item_id +
+                                     "~A~" + c.class_id + "~b~" + c.puid + "\n"),
+              0)
+        << out << err;
+    EXPECT_TRUE(contains(out, c.status)) << label << out;
+    EXPECT_TRUE(contains(out, c.note)) << label << out;
+    EXPECT_EQ(contains(out, "ALREADY CLASSIFIED"), contains(c.status, "ALREADY CLASSIFIED"))
+        << label << out;
+    EXPECT_FALSE(contains(out, "ICO CREATED")) << label << out;
+    EXPECT_EQ(read("again.rep"), "") << label;
+    read_store();
+    std::vector<tag_t> icos = icos_of(item_of(item_id.c_str()));
+    EXPECT_EQ(icos.size(), c.icos) << label;
+    if (!icos.empty()) {
+      EXPECT_EQ(value_of(icos[0]), c.value) << label;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The revision is classified by an ICO whose id joins the item and
+** revision ids. A line without ItemID creates a standalone ICO by its
+** IcoID; a blank IcoID, or one longer than an ICO id can be (128
+** characters: never cut), fails its line. */
+TEST_F(KivraUpload, RevisionClassificationAndStandaloneIco) {
+  ASSERT_EQ(kivra("rev.txt",
+                  "KIVRA ICO CLASSIFY OBJECT = REV\n"
+                  "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcsAttr:1001\n"
+                  "P-7~B~C100~r~steel\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "ICO CREATED, ATTR SET, REV CLASSIFIED")) << out;
+  std::string too_long(129, 'L');
+  ASSERT_EQ(kivra("loose.txt", "!~IcoID~IcsClassID~IcsAttr:1000\nS-1~C100~loose\n~C100~blank\n" +
+                                   too_long + "~C100~long\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "ICO CREATED, ATTR SET")) << out;
+  EXPECT_FALSE(contains(out, "CLASSIFIED")) << out;
+  EXPECT_TRUE(contains(out, "BLANK IcoID!")) << out;
+  EXPECT_TRUE(contains(out, "ICO CREATE Failed")) << out;
+  EXPECT_EQ(read("loose.rep"),
+            "!~IcoID~IcsClassID~IcsAttr:1000\n~C100~blank\n" + too_long + "~C100~long\n");
+
+  read_store();
+  EXPECT_TRUE(icos_of(item_of("P-7")).empty());
+  EXPECT_EQ(icos_of(latest_rev_of("P-7")).size(), 1u);
+  std::vector<std::string> icos = stored_icos();
+  ASSERT_EQ(icos.size(), 2u);
+  EXPECT_EQ(icos[0].substr(0, icos[0].find(" classified_object=")),
+            "ico_id=\"P-7/B\" ics_class=ClassificationClass:C100");
+  EXPECT_TRUE(contains(icos[0], "value_ids=[\"1000\",\"1001\"] values=[\"r\",\"steel\"]"))
+      << icos[0];
+  EXPECT_EQ(icos[1], ico("S-1", "C100", "-", "\"1000\"", "\"loose\""));
+}
+
+/* DELETE by the PUID of an ICO that classifies an item takes the link and
+** the ICO; the PUID of the item itself names no ICO: refused, the item and
+** its classification untouched. */
+TEST_F(KivraUpload, DeleteByPuid) {
+  ASSERT_EQ(
+      kivra("add.txt", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nP-8~A~C100~a\nP-9~A~C100~b\n"), 0)
+      << out << err;
+  read_store();
+  tag_t first = item_of("P-8"), second = item_of("P-9");
+  ASSERT_EQ(icos_of(first).size(), 1u);
+  std::string ico_puid = puid_of(icos_of(first)[0]), item_puid = puid_of(second);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(kivra("delete.txt",
+                  "!~IcoPUID~IcsClassID\n" + ico_puid + "~DELETE\n" + item_puid + "~DELETE\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "ICO DELETED")) << out;
+  EXPECT_TRUE(contains(out, "ICO NOT FOUND")) << out;
+  EXPECT_TRUE(contains(read("delete.log"), "Could not find ICO with tag = ["))
+      << read("delete.log");
+  EXPECT_TRUE(contains(out, summary("KivraICO", "DELETED", "Successfully: [1], \tFailed: [0]")))
+      << out;
+  EXPECT_EQ(read("delete.rep"), "!~IcoPUID~IcsClassID\n" + item_puid + "~DELETE\n");
+
+  read_store();
+  EXPECT_TRUE(icos_of(first).empty());
+  EXPECT_EQ(icos_of(second).size(), 1u);
+  EXPECT_EQ(item_of("P-9"), second);
+  EXPECT_EQ(stored_icos(),
+            std::vector<std::string>{ico("P-9", "C100", "Item:P-9", "\"1000\"", "\"b\"")});
+}
+
+/* A run that cannot tell a line's class or ICO stops at the first data
+** line with exit code 2, and stores nothing. */
+TEST_F(KivraUpload, StopsWithoutClassOrIcoColumns) {
+  struct Case {
+    const char *header, *line, *message;
+  } cases[] = {
+      {"!~ItemID~IcsAttr:1000", "P-1~a",
+       "There is no Kivra Class ID defined in either the config file or the data file!"},
+      {"!~IcsClassID~IcsAttr:1000", "C100~a",
+       "The IcoID field must be set when not supplying an Item ID or IcoPUID"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(kivra("stop.txt", std::string(c.header) + "\n" + c.line + "\n"), 2) << out << err;
+    EXPECT_TRUE(contains(out, "\nDATA ERROR\n\n")) << out;
+    EXPECT_TRUE(contains(out, c.message)) << out;
+  }
+  read_store();
+  EXPECT_TRUE(stored_icos().empty());
+}
