@@ -138,7 +138,6 @@ static int change_project_lists(int n_projects, const tag_t *projects, int n_obj
   if (int status = need_all_of(n_projects, projects, {"Project"})) return status;
   if (int status = need_all_of(n_objects, objects, {"WorkspaceObject"})) return status;
   for (int i = 0; i < n_objects; i++) {
-    if (store_load_state(objects[i]).is_new) return store_fail(VM_invalid_argument);
     if (tag_attr(objects[i], "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
     if (!session_may_write(objects[i])) return store_fail(VM_no_privilege);
   }
@@ -155,8 +154,12 @@ static int change_project_lists(int n_projects, const tag_t *projects, int n_obj
         if (!tag_list_holds(removed, held)) changed.push_back(held);
     }
     if (changed == list) continue;
-    if (int status = store_put_committed(objects[i], "project_list", values_of_tags(changed)))
-      return store_fail(status);
+    /* a new object takes its projects with it when it is saved */
+    int status = store_load_state(objects[i]).is_new
+                     ? store_set(objects[i], store_find_attr(store_find_class("WorkspaceObject"), "project_list"),
+                                 values_of_tags(changed))
+                     : store_put_committed(objects[i], "project_list", values_of_tags(changed));
+    if (status != 0) return store_fail(status);
   }
   int status = tx.commit();
   return status == 0 ? 0 : store_fail(status);

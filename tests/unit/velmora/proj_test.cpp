@@ -203,6 +203,20 @@ TEST_F(Projects, ObjectsAreAssignedAndRemovedAtOnceWithoutLocks) {
   ASSERT_EQ(AOM_refresh(part.item, FALSE), 0);
   ASSERT_EQ(store.login("alice"), 0);
   EXPECT_EQ(tag_values(part.item, "project_list"), std::vector<tag_t>({two, one}));
+
+  /* a new object keeps its projects in its loaded copy until its save */
+  tag_t kept = NULLTAG, dropped = NULLTAG;
+  ASSERT_EQ(FL_create("Kept", "", &kept), 0);
+  ASSERT_EQ(FL_create("Dropped", "", &dropped), 0);
+  tag_t news[] = {kept, dropped};
+  ASSERT_EQ(PROJ_assign_objects(1, &one, 2, news), 0);
+  EXPECT_EQ(tag_values(dropped, "project_list"), std::vector<tag_t>({one}));
+  ASSERT_EQ(AOM_save(kept), 0);
+  ASSERT_EQ(store.login("alice"), 0);
+  EXPECT_EQ(tag_values(kept, "project_list"), std::vector<tag_t>({one}));
+  logical valid = TRUE;
+  ASSERT_EQ(POM_is_tag_valid(dropped, &valid), 0);
+  EXPECT_FALSE(valid); /* never stored, so no project list either */
 }
 
 TEST_F(Projects, AssignmentsNeedWriteAccessOnThisSiteAndChangeNothingWhenRefused) {

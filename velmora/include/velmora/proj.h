@@ -34,9 +34,9 @@ int PROJ_assign_team(tag_t project, int n_members, const tag_t *members, tag_t a
 int PROJ_add_members(tag_t project, int n_members, const tag_t *members);
 int PROJ_add_author_members(tag_t project, int n_users, const tag_t *users);
 
-/* Add the stored workspace objects to every one of the projects (each
-** object's "project_list"), or take them out of them; stored at once,
-** without locking the objects. An object already in a project, or not in
+/* Add the workspace objects to every one of the projects (each object's
+** "project_list"), or take them out of them; stored at once, without
+** locking the objects (a new object's list is stored by its save). An object already in a project, or not in
 ** it, counts as done. Every object needs WRITE access (the bypass grants
 ** it) and must be owned by this site; a refusal changes nothing. */
 int PROJ_assign_objects(int n_projects, const tag_t *projects, int n_objects, const tag_t *objects);
