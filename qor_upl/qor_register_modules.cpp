@@ -57,7 +57,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      read_cfg_rel, process_fld_rel, create_rel, print_summary_rel, set_defaults_rel,
      init_relations},
     {"Projects", check_args_projects, projects_read_preferences, record_settings_projects,
-     check_fields_projects, read_cfg_projects, process_fld_projects, QOR_UPL_module_no_create,
+     check_fields_projects, read_cfg_projects, process_fld_projects, create_projects,
      print_summary_projects, set_defaults_projects, init_projects},
     {"Kivra", check_args_kivra, kivra_read_preferences, record_settings_kivra, check_fields_kivra,
      read_cfg_kivra, process_fld_kivra, create_kivra, print_summary_kivra, set_defaults_kivra,

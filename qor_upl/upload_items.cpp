@@ -19,6 +19,7 @@
 #include "items/upload_items_internal.h"
 #include "qor_data_upload.h"
 #include "qor_lib_status.h"
+#include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -32,6 +33,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
+#include "upload_projects.h"
 #include "upload_workflow.h"
 #include "velmora/mem.h"
 #include "velmora/nr.h"
@@ -543,8 +545,12 @@ static int same_item_and_rev(item_line_t *pil) {
     line_status(pil, "SAME ITEM AND REV");
   } else if (geMode == MODE_ITEMS) {
     line_status(pil, "SAME AS PREVIOUS Item and Rev");
-    if (QOR_UPL_ITEMS_project_hook(pidItem, "ITEM") != 0)
-      QOR_UPL_store_error("Error assigning ITEM project!");
+    /* the line repeats the item and revision: the object the option names */
+    const char *pszAssignTo = qor_text_or_empty(gpszProjectsAssignToType);
+    if (set_item_rev_project(pidItem, pszAssignTo) != 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "Error assigning %.400s project!", pszAssignTo);
+      QOR_UPL_store_error(gszMsg);
+    }
     bWriteRow = !bNewIdCopies;
   } else if (geMode == MODE_WORKFLOW) {
     line_status(pil, "SAME ITEM AND REV");

@@ -21,7 +21,7 @@
 ** generated ids), upload_items_revs.cpp (revision lookup and creation),
 ** upload_items_seq.cpp (revision sequences), upload_items_multi.cpp (the
 ** search for items by name), upload_items_update.cpp (item and revision
-** updates) and upload_items_hooks.cpp, with their private declarations in
+** updates), with their private declarations in
 ** items/upload_items_internal.h.
 */
 #ifndef UPLOAD_ITEMS_H

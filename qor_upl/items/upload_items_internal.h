@@ -7,10 +7,7 @@
 ** upload_items_revs.cpp (revision creation), upload_items_revise.cpp
 ** (create mode, Save As, Revise, deep copy), upload_items_seq.cpp
 ** (revision sequences), upload_items_multi.cpp (the search for items by
-** name), upload_items_hooks.cpp
-** (services of other layers not yet built; each hook does nothing and
-** answers 0, "nothing to do", what the service answers for a header
-** without the columns it handles, and goes when its service lands).
+** name).
 */
 #ifndef UPLOAD_ITEMS_INTERNAL_H
 #define UPLOAD_ITEMS_INTERNAL_H
@@ -128,10 +125,5 @@ int QOR_UPL_ITEMS_find_items(int *piCount, tag_t **pptItems);
 int QOR_UPL_ITEMS_find_items_by_name(int *piCount, tag_t **pptItems, const char *pszFieldName);
 /* Forgets the parsed option and the column, so that the next run reads them again. */
 void QOR_UPL_ITEMS_reset_search_state(void);
-
-/* ---- hooks ---- */
-
-/* set_item_rev_project ("ITEM" or "REV"): 0 without a ProjID cell. */
-int QOR_UPL_ITEMS_project_hook(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
 
 #endif

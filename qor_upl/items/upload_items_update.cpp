@@ -188,7 +188,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     QOR_TRACE_LEAVE("qor_upl_set_item_details( save failed )");
     return iStatus; /* the lock scope drops the unsaved change and the lock */
   }
-  if (geMode != MODE_PROJECTS && QOR_UPL_ITEMS_project_hook(pidItem, "ITEM") != 0) {
+  if (geMode != MODE_PROJECTS && set_item_rev_project(pidItem, "ITEM") != 0) {
     QOR_UPL_store_error("Error assigning Item project!");
     iCollected = 1;
   }
@@ -258,7 +258,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
   lock.release();
 
   bool bNew = giNewRev || giNewItem;
-  if (geMode != MODE_PROJECTS && QOR_UPL_ITEMS_project_hook(pidItem, "REV") != 0) {
+  if (geMode != MODE_PROJECTS && set_item_rev_project(pidItem, "REV") != 0) {
     QOR_UPL_store_error("Error assigning Rev project!");
     iCollected = 1;
   }

@@ -87,8 +87,4 @@ int QOR_UPL_GEN_PROP_create_participants(tag_t tObject, const char *pszProp,
 /* Formats a message of the property code into gszMsg, cut to its size. */
 void QOR_UPL_GEN_PROP_format_msg(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
-/* Sets a string property (a null value as ""); the platform's status. It
-** neither locks, saves nor records. */
-int set_object_property(tag_t tObject, const char *pszProp, const char *pszValue);
-
 #endif

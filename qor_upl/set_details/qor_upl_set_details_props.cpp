@@ -33,20 +33,19 @@
 #include "qor_upl_options.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_internal.h"
+#include "upload_projects.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
 #include "velmora/vxtype.h"
 
-/* Services of the items, BOM and projects code. They are referred to
-** weakly: until that code is linked in, a BOM-line or project column is an
-** error of the line, and no item counts as new on its line. */
+/* Services of the items and BOM code. They are referred to weakly: until
+** that code is linked in, a BOM-line column is an error of the line, and
+** no item counts as new on its line. */
 extern int giNewItem __attribute__((weak));
 __attribute__((weak)) int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue,
                                                        tag_t tValue, tag_t tBomLine);
-__attribute__((weak)) int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIds,
-                                                           tag_t tObject);
 
 /* The one reference kind a column resolves, in order of precedence. */
 typedef enum ref_kind_e {
@@ -628,11 +627,6 @@ static int write_value(prop_call_t *pc) {
                 : QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, pc->pszValue, NULLTAG, pc->tParent);
       }
     } else if (pc->iProjectList == 1) {
-      giLastRetCode = 0;
-      if (QOR_UPL_project_assign_obj_by_id == nullptr) {
-        QOR_UPL_store_error("Project lists cannot be set in this program!");
-        return QOR_UPL_PROP_REFUSED;
-      }
       /* The project code reports its own failures; the column never fails. */
       QOR_UPL_project_assign_obj_by_id(pc->iBlankValue == 1 ? "NULL" : pc->pszValue, pc->tObject);
       giLastRetCode = 0;

@@ -1,0 +1,264 @@
+/*
+** The project of a line: found by its ID, created, or updated under its
+** lock, and one object assigned to it.
+**
+** State written here (for the run, shared by every caller: the PROJECTS
+** mode's lines and the ProjID column of the other modes): the cache of the
+** last project looked up (its ID, its tag, and whether it was unusable), and
+** the project summary counters of created and updated projects and of
+** assigned objects.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_data_upload.h"
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
+#include "qor_upl_summary.h"
+#include "upload_projects_internal.h"
+#include "velmora/aom.h"
+#include "velmora/mem.h"
+#include "velmora/proj.h"
+
+/* The last lookup that reached the platform: its ID, the project found or
+** created for it, and 1 when it gave no usable project. */
+static char szLastProjectId[QOR_UPL_PROJ_ID_MAX + 1] = "";
+static tag_t tLastProjectTag = NULLTAG;
+static int iLastProjectBad = 0;
+
+void QOR_UPL_project_status(const char *pszWord) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+}
+
+void QOR_UPL_project_init(QOR_UPL_project_data_t *ppdProject) {
+  ppdProject->sz_project_id[0] = '\0';
+  ppdProject->sz_project_name[0] = '\0';
+  ppdProject->sz_project_desc[0] = '\0';
+  ppdProject->t_project_tag = NULLTAG;
+}
+
+int QOR_UPL_project_fill_from_line(QOR_UPL_project_data_t *ppdProject) {
+  /* the record's fields that the line's project columns fill, with their limits */
+  const struct {
+    int iColumn;
+    const char *pszField;
+    char *pszText;
+    int iMax;
+  } aTexts[] = {
+      {project_pos.ProjID, "ProjID", ppdProject->sz_project_id, QOR_UPL_PROJ_ID_MAX},
+      {project_pos.ProjName, "ProjName", ppdProject->sz_project_name, QOR_UPL_PROJ_NAME_MAX},
+      {project_pos.ProjDesc, "ProjDesc", ppdProject->sz_project_desc, QOR_UPL_PROJ_DESC_MAX},
+  };
+  /* a cell over its limit is refused, never cut */
+  for (const auto &text : aTexts) {
+    if (text.iColumn == 0 || std::strlen(gaszFields[text.iColumn]) <= (size_t)text.iMax) continue;
+    std::snprintf(gszMsg, sizeof gszMsg, "%s value is longer than %d characters - line refused!",
+                  text.pszField, text.iMax);
+    QOR_UPL_store_error(gszMsg);
+    return 1;
+  }
+  for (const auto &text : aTexts)
+    if (text.iColumn != 0)
+      qor_copy_text(text.pszText, (size_t)text.iMax + 1, gaszFields[text.iColumn]);
+  return 0;
+}
+
+/* Reads the project's name and description into the record; a failed read
+** is traced only (and leaves the platform's error stack as it was). */
+static void read_name_and_desc(QOR_UPL_project_data_t *ppdProject) {
+  int iMark = QOR_error_mark();
+  tag_t tProject = ppdProject->t_project_tag;
+  QOR_CALL(PROJ_ask_name(tProject, ppdProject->sz_project_name));
+  char *pszDesc = nullptr;
+  if (QOR_CALL(AOM_ask_value_string(tProject, "project_desc", &pszDesc)) == 0 && pszDesc != nullptr)
+    qor_copy_text(ppdProject->sz_project_desc, sizeof ppdProject->sz_project_desc, pszDesc);
+  QOR_FREE(pszDesc);
+  QOR_drop_errors_since(iMark);
+}
+
+int QOR_UPL_project_create(QOR_UPL_project_data_t *ppdProject) {
+  QOR_TRACE_ENTER("QOR_UPL_project_create");
+  /* the caller checked the cells against the record's limits */
+  QOR_UPL_project_fill_from_line(ppdProject);
+  QOR_TRACE("New Project ID   = [%s]\n", ppdProject->sz_project_id);
+  QOR_TRACE("New Project Name = [%s]\n", ppdProject->sz_project_name);
+  QOR_TRACE("New Project Desc = [%s]\n", ppdProject->sz_project_desc);
+  if (ppdProject->sz_project_name[0] == '\0') {
+    qor_copy_text(ppdProject->sz_project_name, sizeof ppdProject->sz_project_name,
+                  ppdProject->sz_project_id);
+    QOR_TRACE("Set name = ID = [%s] (Max %d chars)\n", ppdProject->sz_project_name,
+              QOR_UPL_PROJ_NAME_MAX);
+  }
+  int iStatus =
+      QOR_CALL(PROJ_create_project(ppdProject->sz_project_id, ppdProject->sz_project_name,
+                                             ppdProject->sz_project_desc, &ppdProject->t_project_tag));
+  if (iStatus != 0) {
+    QOR_UPL_project_status("PROJ CREATE Failed");
+    giProjectsCreatedFailed++;
+    QOR_UPL_store_itk_errors(iStatus, "PROJ_create_project failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_project_create( failed )");
+    return iStatus;
+  }
+  QOR_UPL_project_status("PROJ CREATED");
+  giProjectsCreated++;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject) {
+  QOR_TRACE_ENTER("QOR_UPL_project_set_details");
+  tag_t tProject = ppdProject->t_project_tag;
+  int iValuesSet = 0, iFailedSteps = 0;
+  /* the name and description steps: the text, the property, the error text */
+  const struct {
+    const char *pszValue, *pszProperty, *pszNone, *pszFailed;
+  } aSteps[] = {
+      {ppdProject->sz_project_name, "project_name", "No Project name supplied.",
+       "set project_name failed!"},
+      {ppdProject->sz_project_desc, "project_desc", "No Project description supplied.",
+       "set project_desc failed!"},
+  };
+  for (const auto &step : aSteps) {
+    const char *pszValue = step.pszValue;
+    if (pszValue[0] == '\0') {
+      QOR_TRACE("%s\n", step.pszNone);
+      continue;
+    }
+    int iStatus = QOR_CALL(set_object_property(tProject, step.pszProperty, pszValue));
+    if (iStatus == 0) {
+      iValuesSet++;
+    } else {
+      QOR_UPL_store_itk_errors(iStatus, step.pszFailed, __FILE__, __LINE__);
+      iFailedSteps++;
+    }
+  }
+  /* the property step counts a failure still in giLastRetCode as its own */
+  giLastRetCode = 0;
+  int iProps = QOR_UPL_process_general_properties("PROJECT", tProject, NULLTAG, 0);
+  if (iProps != 0) iFailedSteps++;
+  /* Saved only when every step went well (a failed line is done again
+  ** whole); PROJECT property columns are saved too, even without a new
+  ** name or description, so that the unlock does not throw them away. */
+  if (iFailedSteps == 0 && (iValuesSet > 0 || gplColonFieldsList.count > 0)) {
+    int iStatus = QOR_CALL(AOM_save(tProject));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "AOM_save failed!", __FILE__, __LINE__);
+      iFailedSteps++;
+    }
+  }
+  if (iFailedSteps != 0) {
+    giProjectsUpdatedFailed++;
+    QOR_UPL_project_status("PROJ UPDATE Failed");
+  } else if (iValuesSet > 0) {
+    giProjectsUpdated++;
+    QOR_UPL_project_status("PROJ UPDATED");
+  } else {
+    QOR_UPL_project_status("PROJECT FOUND");
+  }
+  QOR_TRACE_LEAVE();
+  return iFailedSteps + iProps;
+}
+
+/* Forgets the last project: the next lookup of any ID reaches the platform. */
+static void forget_last_project(void) {
+  szLastProjectId[0] = '\0';
+  tLastProjectTag = NULLTAG;
+  iLastProjectBad = 0;
+}
+
+/* A project the line did not name before and that was not found. */
+static int project_not_found(QOR_UPL_project_data_t *ppdProject) {
+  if (!giCreateProjects) {
+    QOR_UPL_project_status("PROJECT NOT FOUND");
+    iLastProjectBad = 1;
+    QOR_TRACE("Returning a bad project\n");
+    return -3;
+  }
+  int iStatus = QOR_UPL_project_create(ppdProject);
+  tLastProjectTag = ppdProject->t_project_tag;
+  iLastProjectBad = iStatus != 0;
+  if (iStatus != 0) {
+    QOR_TRACE("Returning a bad project\n");
+    return -3;
+  }
+  giLastRetCode = 0;
+  return QOR_UPL_process_general_properties("PROJECT", ppdProject->t_project_tag, NULLTAG, 1);
+}
+
+/* A project found: read as it is, or updated under its lock. */
+static int project_found(QOR_UPL_project_data_t *ppdProject) {
+  QOR_TRACE("Found existing project with ID = [%s]\n", ppdProject->sz_project_id);
+  if (!giUpdateProjects) {
+    QOR_UPL_project_status("PROJECT FOUND");
+    read_name_and_desc(ppdProject);
+    iLastProjectBad = 0;
+    return 0;
+  }
+  QOR_lock_scope_t lock(ppdProject->t_project_tag);
+  int iStatus = QOR_CALL(AOM_refresh(ppdProject->t_project_tag, TRUE));
+  if (iStatus != 0) {
+    iLastProjectBad = 1;
+    QOR_UPL_project_status("PROJ UPDATE Failed");
+    giProjectsUpdatedFailed++;
+    QOR_UPL_store_itk_errors(iStatus, "AOM_refresh failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  lock.lLocked = TRUE;
+  int iResult = QOR_UPL_project_set_details(ppdProject);
+  lock.release(); /* a failed unlock is traced only */
+  iLastProjectBad = 0;
+  return iResult;
+}
+
+int QOR_UPL_project_get(QOR_UPL_project_data_t *ppdProject) {
+  QOR_TRACE_ENTER("QOR_UPL_project_get");
+  if (ppdProject->sz_project_id[0] == '\0') {
+    QOR_TRACE_LEAVE("QOR_UPL_project_get( no ID )");
+    return 0;
+  }
+  if (std::strcmp(ppdProject->sz_project_id, szLastProjectId) == 0) {
+    QOR_TRACE("Got the same project again [%s], tag [%d]!\n", szLastProjectId, tLastProjectTag);
+    ppdProject->t_project_tag = tLastProjectTag;
+    if (tLastProjectTag != NULLTAG) read_name_and_desc(ppdProject);
+    QOR_UPL_project_status("SAME PROJECT");
+    QOR_TRACE_LEAVE();
+    return iLastProjectBad ? -2 : -1;
+  }
+  tag_t tFound = NULLTAG;
+  int iStatus = QOR_CALL(PROJ_find(ppdProject->sz_project_id, &tFound));
+  if (iStatus != 0) {
+    /* a search that failed is no "not found": nothing is created, nothing kept */
+    forget_last_project();
+    QOR_UPL_store_itk_errors(iStatus, "PROJ_find failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_project_get( search failed )");
+    return iStatus;
+  }
+  qor_copy_text(szLastProjectId, sizeof szLastProjectId, ppdProject->sz_project_id);
+  tLastProjectTag = tFound;
+  ppdProject->t_project_tag = tFound;
+  int iResult = tFound == NULLTAG ? project_not_found(ppdProject) : project_found(ppdProject);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject) {
+  QOR_TRACE_ENTER("QOR_UPL_project_assign_obj");
+  QOR_TRACE("Assign obj [%d]\n", tObject);
+  int iStatus = QOR_CALL(PROJ_assign_objects(1, &ppdProject->t_project_tag, 1, &tObject));
+  if (iStatus == 0) {
+    giProjectsObjsAssigned++;
+  } else {
+    QOR_UPL_store_itk_errors(iStatus, "PROJ_assign_objects failed!", __FILE__, __LINE__);
+    giProjectsObjsAssignedFailed++;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}

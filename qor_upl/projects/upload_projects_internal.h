@@ -1,0 +1,28 @@
+/*
+** Private declarations of the projects engine, shared by its companions:
+** upload_projects_get.cpp (the project of a line: found, created or
+** updated, with the one-entry cache of the last project, and the
+** assignment of one object), upload_projects_team.cpp (team members
+** selected from the line and the team set or extended),
+** upload_projects_assign.cpp (the line's item or revision, and any object
+** by a list of project ids) and upload_projects_line.cpp (the PROJECTS
+** mode's data line).
+*/
+#ifndef UPLOAD_PROJECTS_INTERNAL_H
+#define UPLOAD_PROJECTS_INTERNAL_H
+
+#include "upload_projects.h"
+
+/* Creates the project of the record's ID with the line's name and
+** description (an empty name: the ID's first 32 characters); 0 or the
+** failed creation's status, recorded and counted. */
+int QOR_UPL_project_create(QOR_UPL_project_data_t *ppdProject);
+/* Gives the locked project the record's name and description and the
+** line's PROJECT property columns and saves it: the number of failed steps
+** plus the property step's result, 0 when all went well. */
+int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
+
+/* The status word of a project step, appended to the row's status. */
+void QOR_UPL_project_status(const char *pszWord);
+
+#endif

@@ -1,0 +1,285 @@
+/*
+** Project teams: the members, administrator and privileged users that the
+** line's team columns name, set as the project's whole team or added to
+** it, each change under the project's lock, released on every way out.
+**
+** State written here: the team summary counters only. The working values
+** of one team call live in that call.
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qor_data_upload.h"
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_summary.h"
+#include "upload_projects_internal.h"
+#include "velmora/aom.h"
+#include "velmora/mem.h"
+#include "velmora/proj.h"
+#include "velmora/sa.h"
+
+/* The working values of one team call. */
+typedef struct team_data_s {
+  const char *pszMemberUser; /* null: no such column or an empty cell */
+  const char *pszMemberGroup;
+  const char *pszMemberRole;
+  std::vector<tag_t> tMembers; /* the group alone, or the group members found */
+  tag_t tAdminUser;
+  std::vector<tag_t> pUser; /* privileged users; grows as the cell asks */
+  int iErrors;              /* lookup errors so far */
+} team_data_t;
+
+/* The cell of a team column; null when the header lacks it or it is empty. */
+static const char *team_cell(int iColumn) {
+  return iColumn != 0 && gaszFields[iColumn][0] != '\0' ? gaszFields[iColumn] : nullptr;
+}
+
+/* The message of a name that finds nothing: the text before and after it. */
+typedef struct not_found_text_s {
+  const char *pszBefore, *pszAfter;
+} not_found_text_t;
+
+/* Looks up one user, group or role by name: 0 when found, else 1 after
+** recording the failed call or the name that finds nothing. */
+static int look_up(int (*pfnFind)(const char *, tag_t *), const char *pszCallFailed,
+                   not_found_text_t ntNotFound, const char *pszName, tag_t *ptFound) {
+  int iStatus = QOR_CALL(pfnFind(pszName, ptFound));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, pszCallFailed, __FILE__, __LINE__);
+    return 1;
+  }
+  if (*ptFound == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s%s%s", ntNotFound.pszBefore, pszName,
+                  ntNotFound.pszAfter);
+    QOR_UPL_store_error(gszMsg);
+    return 1;
+  }
+  return 0;
+}
+
+static const not_found_text_t kUserNotFound = {"Could not find user [", "]"};
+static const not_found_text_t kGroupNotFound = {"Could not find group [", "]"};
+static const not_found_text_t kRoleNotFound = {"Could not find role [", "]"};
+static const not_found_text_t kAdminNotFound = {"Admin User [", "] not found!"};
+static const not_found_text_t kPrivNotFound = {"Privilege User [", "] not found!"};
+
+/* Records a failed team call: the counter and the status word. */
+static void team_failed(const char *pszWord) {
+  giProjectsTeamAssignedFailed++;
+  QOR_UPL_project_status(pszWord);
+}
+
+/* The members of the line's team: 1 to 3 after failed lookups (recorded,
+** counted, pszFailWord stored), -1 when the line names none (nothing to
+** do), else 0 with the member list (a failed group-member search counted
+** in iErrors). */
+static int select_members(team_data_t *ptd, const char *pszFailWord) {
+  ptd->pszMemberUser = team_cell(project_pos.ProjMemberUser);
+  ptd->pszMemberGroup = team_cell(project_pos.ProjMemberGroup);
+  ptd->pszMemberRole = team_cell(project_pos.ProjMemberRole);
+  const struct {
+    const char *pszName;
+    int (*pfnFind)(const char *, tag_t *);
+    const char *pszCallFailed;
+    not_found_text_t ntNotFound;
+  } aLookups[] = {
+      {ptd->pszMemberUser, SA_find_user, "SA_find_user failed!", kUserNotFound},
+      {ptd->pszMemberGroup, SA_find_group, "SA_find_group failed!", kGroupNotFound},
+      {ptd->pszMemberRole, SA_find_role, "SA_find_role failed!", kRoleNotFound},
+  };
+  int iLookupErrors = 0;
+  tag_t tGroup = NULLTAG;
+  for (const auto &lookup : aLookups) {
+    if (lookup.pszName == nullptr) continue;
+    tag_t tFound = NULLTAG;
+    iLookupErrors +=
+        look_up(lookup.pfnFind, lookup.pszCallFailed, lookup.ntNotFound, lookup.pszName, &tFound);
+    if (lookup.pszName == ptd->pszMemberGroup) tGroup = tFound;
+  }
+  QOR_TRACE("M User  = [%s]\n", qor_text_or_empty(ptd->pszMemberUser));
+  QOR_TRACE("M group = [%s]\n", qor_text_or_empty(ptd->pszMemberGroup));
+  QOR_TRACE("M Role  = [%s]\n", qor_text_or_empty(ptd->pszMemberRole));
+  if (iLookupErrors != 0) {
+    team_failed(pszFailWord);
+    return iLookupErrors;
+  }
+  if (ptd->pszMemberUser == nullptr && ptd->pszMemberGroup == nullptr &&
+      ptd->pszMemberRole == nullptr)
+    return -1;
+  if (ptd->pszMemberUser == nullptr && ptd->pszMemberRole == nullptr) {
+    ptd->tMembers.push_back(tGroup);
+    return 0;
+  }
+  int iCount = 0;
+  tag_t *ptMembers = nullptr;
+  int iStatus = QOR_CALL(SA_find_groupmember_by_rolename(ptd->pszMemberRole, ptd->pszMemberGroup,
+                                                         ptd->pszMemberUser, &iCount, &ptMembers));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "SA_find_groupmember_by_rolename failed!", __FILE__,
+                             __LINE__);
+    ptd->iErrors++;
+  } else if (iCount == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "No Group Members found using Role/User/Group [%s/%s/%s]!",
+                  qor_text_or_null(ptd->pszMemberRole), qor_text_or_null(ptd->pszMemberUser),
+                  qor_text_or_null(ptd->pszMemberGroup));
+    QOR_UPL_store_error(gszMsg);
+    ptd->iErrors++;
+  }
+  QOR_TRACE("Found [%d] Group Members\n", iCount);
+  ptd->tMembers.assign(ptMembers, ptMembers + iCount);
+  QOR_FREE(ptMembers);
+  return 0;
+}
+
+/* The privileged users of the ProjPrivUser cell, cut at every "," and
+** looked up as written (an empty name too); each failure counts. */
+static void select_priv_users(team_data_t *ptd) {
+  if (project_pos.ProjPrivUser == 0) return;
+  const char *pszCell = gaszFields[project_pos.ProjPrivUser];
+  QOR_TRACE("Priv User   = [%s]\n", pszCell);
+  if (pszCell[0] == '\0') return;
+  std::string sCell = pszCell;
+  for (size_t uStart = 0;;) {
+    size_t uComma = sCell.find(',', uStart);
+    std::string sName =
+        sCell.substr(uStart, uComma == std::string::npos ? std::string::npos : uComma - uStart);
+    QOR_TRACE("Look for user [%s]\n", sName.c_str());
+    tag_t tUser = NULLTAG;
+    if (look_up(SA_find_user, "SA_find_user failed!", kPrivNotFound, sName.c_str(), &tUser) == 0)
+      ptd->pUser.push_back(tUser);
+    else ptd->iErrors++;
+    if (uComma == std::string::npos) break;
+    uStart = uComma + 1;
+  }
+}
+
+/* Locks the project for a team change: 0, or the failure's status
+** (recorded, counted, pszFailWord stored). */
+static int lock_project(QOR_lock_scope_t *pLock, const char *pszFailWord) {
+  int iStatus = QOR_CALL(AOM_refresh(pLock->tObject, TRUE));
+  if (iStatus != 0) {
+    team_failed(pszFailWord);
+    QOR_UPL_store_itk_errors(iStatus, "AOM_refresh failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  pLock->lLocked = TRUE;
+  return 0;
+}
+
+int QOR_UPL_project_assign_users(QOR_UPL_project_data_t *ppdProject) {
+  QOR_TRACE_ENTER("QOR_UPL_project_assign_users");
+  team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
+  int iSelected = select_members(&td, "TEAM ASSIGN Failed");
+  if (iSelected != 0) {
+    QOR_TRACE_LEAVE(iSelected > 0 ? "QOR_UPL_project_assign_users( lookup failed )"
+                                  : "QOR_UPL_project_assign_users( no members )");
+    return iSelected > 0 ? iSelected : 0;
+  }
+  if (project_pos.ProjectAdminUser != 0) {
+    const char *pszAdmin = gaszFields[project_pos.ProjectAdminUser];
+    QOR_TRACE("Admin User  = [%s]\n", pszAdmin);
+    if (pszAdmin[0] != '\0')
+      td.iErrors +=
+          look_up(SA_find_user, "SA_find_user failed!", kAdminNotFound, pszAdmin, &td.tAdminUser);
+  }
+  select_priv_users(&td);
+  if (td.iErrors != 0) {
+    team_failed("TEAM ASSIGN Failed");
+    QOR_TRACE_LEAVE("QOR_UPL_project_assign_users( team unchanged )");
+    return 0;
+  }
+  QOR_lock_scope_t lock(ppdProject->t_project_tag);
+  int iStatus = lock_project(&lock, "TEAM ASSIGN Failed");
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_project_assign_users( lock failed )");
+    return iStatus;
+  }
+  iStatus = QOR_CALL(PROJ_assign_team(ppdProject->t_project_tag, (int)td.tMembers.size(), td.tMembers.data(),
+                                      td.tAdminUser, (int)td.pUser.size(), td.pUser.data()));
+  if (iStatus == 0) {
+    giProjectsTeamAssigned++;
+    QOR_UPL_project_status("TEAM ASSIGNED");
+  } else {
+    QOR_UPL_store_itk_errors(iStatus, "PROJ_assign_team failed!", __FILE__, __LINE__);
+    team_failed("TEAM ASSIGN Failed");
+  }
+  lock.release(); /* the team is stored by its assignment; a failed unlock is traced */
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* One step of an append: add the members (or privileged users), then save
+** the project. true when both went well; a failure is recorded with its
+** own error text and status word. */
+static bool add_and_save(tag_t tProject, int (*pfnAdd)(tag_t, int, const tag_t *),
+                         const std::vector<tag_t> &tAdded, const char *pszAddFailed,
+                         const char *pszAddWord, const char *pszSaveFailed, const char *pszSaveWord,
+                         const char *pszDoneWord) {
+  int iStatus = QOR_CALL(pfnAdd(tProject, (int)tAdded.size(), tAdded.data()));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, pszAddFailed, __FILE__, __LINE__);
+    QOR_UPL_project_status(pszAddWord);
+    return false;
+  }
+  iStatus = QOR_CALL(AOM_save(tProject));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, pszSaveFailed, __FILE__, __LINE__);
+    QOR_UPL_project_status(pszSaveWord);
+    return false;
+  }
+  QOR_UPL_project_status(pszDoneWord);
+  return true;
+}
+
+int QOR_UPL_project_append_users(QOR_UPL_project_data_t *ppdProject) {
+  QOR_TRACE_ENTER("QOR_UPL_project_append_users");
+  team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
+  int iSelected = select_members(&td, "MEMBER ADD Failed");
+  if (iSelected != 0) {
+    QOR_TRACE_LEAVE(iSelected > 0 ? "QOR_UPL_project_append_users( lookup failed )"
+                                  : "QOR_UPL_project_append_users( no members )");
+    return iSelected > 0 ? iSelected : 0;
+  }
+  select_priv_users(&td);
+  if (td.iErrors != 0) {
+    team_failed("MEMBER ADD Failed");
+    QOR_TRACE_LEAVE("QOR_UPL_project_append_users( team unchanged )");
+    return 0;
+  }
+  tag_t tProject = ppdProject->t_project_tag;
+  QOR_lock_scope_t lock(tProject);
+  int iStatus = lock_project(&lock, "MEMBER ADD Failed");
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_project_append_users( lock failed )");
+    return iStatus;
+  }
+  QOR_TRACE("Member Count to Add = [%d]\n", (int)td.tMembers.size());
+  QOR_TRACE("Adding Regular Project Members...\n");
+  bool bMembersOk = add_and_save(
+      tProject, PROJ_add_members, td.tMembers, "PROJ_add_members failed!", "MEMBER ADD Failed",
+      "AOM_Save failed (Append Members)", "MEMBER SAVE Failed", "MEMBERS ADDED");
+  bool bPrivOk = true;
+  QOR_TRACE("Privelaged Member Count to Add = [%d]\n", (int)td.pUser.size());
+  if (!td.pUser.empty() && bMembersOk) {
+    QOR_TRACE("Adding Privelaged Project Members (Authors)...\n");
+    bPrivOk =
+        add_and_save(tProject, PROJ_add_author_members, td.pUser, "PROJ_add_author_members failed!",
+                     "PRIV MEMBER ADD Failed", "AOM_Save failed (Append Priv Members)",
+                     "PRIV MEMBER SAVE Failed", "PRIV MEMBERS ADDED");
+  } else {
+    QOR_TRACE("No Privelaged Members (Authors) to Add\n");
+  }
+  /* the unlock throws away whatever a failed step left unsaved */
+  lock.release();
+  if (bMembersOk && bPrivOk) giProjectsTeamAssigned++;
+  else giProjectsTeamAssignedFailed++;
+  QOR_TRACE_LEAVE();
+  return 0;
+}

@@ -1,0 +1,276 @@
+/* Projects as the real program handles them on a fresh store: the PROJECTS
+** mode (projects found, created, updated, their teams set or extended,
+** items and revisions assigned), and the ProjID column and project-list
+** properties of the items mode; teams and project lists read back from the
+** store. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/proj.h"
+#include "velmora/sa.h"
+
+namespace {
+
+using qor_test::contains;
+using qor_test::result_rows;
+using qor_test::tag_values;
+
+class ProjectsUpload : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Projects made straight in the store, by the administrator. */
+  void add_projects(std::initializer_list<const char *> ids) {
+    read_store();
+    for (const char *id : ids) {
+      tag_t project = NULLTAG;
+      ASSERT_EQ(PROJ_create_project(id, id, "", &project), 0) << id;
+    }
+    ITK_exit_module(TRUE);
+  }
+  tag_t project(const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(PROJ_find(id, &found), 0);
+    return found;
+  }
+  tag_t item(const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &found), 0);
+    return found;
+  }
+  /* The item's latest revision. */
+  tag_t rev(const char *item_id) { return qor_test::latest_rev_of(item(item_id)); }
+  /* Runs the store's administration command. */
+  void admin(const std::string &command) {
+    std::string output;
+    ASSERT_EQ(qor_test::run_command(
+                  "VELMORA_STORE='" + store.path + "' VELMORA_PASSWORD='" + store.password + "' '" +
+                      qor_test::built_program("velmora/velmora_admin") + "' " + command,
+                  &output, true),
+              0)
+        << output;
+  }
+  /* The team of a project as "members | administrator | privileged users":
+  ** a group by its name, a group member as user@group, users by their id. */
+  std::string team(tag_t project) {
+    std::string text;
+    for (tag_t member : tag_values(project, "team_members")) {
+      tag_t user = NULLTAG, group = NULLTAG;
+      if (SA_ask_groupmember_group(member, &group) == 0 &&
+          SA_ask_groupmember_user(member, &user) == 0)
+        text +=
+            qor_test::text_value(user, "user_id") + "@" + qor_test::text_value(group, "name") + " ";
+      else text += qor_test::text_value(member, "name") + " ";
+      EMH_clear_errors();
+    }
+    tag_t administrator = qor_test::tag_value(project, "admin_user");
+    text += "| " +
+            (administrator != NULLTAG ? qor_test::text_value(administrator, "user_id") : "-") +
+            " |";
+    for (tag_t user : tag_values(project, "privileged_users"))
+      text += " " + qor_test::text_value(user, "user_id");
+    return text;
+  }
+  /* The ids of the projects an object is in, in stored order. */
+  std::string projects_of(tag_t object) {
+    std::string ids;
+    for (tag_t held : tag_values(object, "project_list"))
+      ids += (ids.empty() ? "" : ",") + qor_test::text_value(held, "project_id");
+    return ids;
+  }
+};
+
+/* A project-list property: two IDs, one unknown, assign the known one and
+** fail the line; the same list again looks the projects up again (an
+** erroneous list is not kept); "NULL" takes the item out of its projects. */
+TEST_F(ProjectsUpload, ItemsRunSetsAndClearsProjectLists) {
+  add_projects({"PRJ-A", "PRJ-B"});
+  write("lists.txt",
+        "!~ItemID~RevID~I:project_list\n"
+        "P-1~A~PRJ-A,PRJ-X\n"
+        "P-2~A~PRJ-A,PRJ-B\n"
+        "P-3~A~PRJ-A,PRJ-B\n");
+  ASSERT_EQ(run("-i=lists.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(read("lists.log"), "Could not find project 'PRJ-X'!")) << read("lists.log");
+  EXPECT_EQ(read("lists.rep"), "!~ItemID~RevID~I:project_list\nP-1~A~PRJ-A,PRJ-X\n");
+  read_store();
+  EXPECT_EQ(projects_of(item("P-1")), "PRJ-A");
+  EXPECT_EQ(projects_of(item("P-2")), "PRJ-A,PRJ-B");
+  EXPECT_EQ(projects_of(item("P-3")), "PRJ-A,PRJ-B");
+  EXPECT_EQ(projects_of(rev("P-1")), "");
+  ITK_exit_module(TRUE);
+
+  write("clear.txt", "UPDATE ITEMS = ON\n!~ItemID~RevID~I:project_list\nP-2~A~NULL\nP-9~A~NULL\n");
+  ASSERT_EQ(run("-i=clear.txt"), 0) << out << err;
+  EXPECT_EQ(read("clear.rep"), "");
+  read_store();
+  EXPECT_EQ(projects_of(item("P-2")), "");
+  EXPECT_EQ(projects_of(item("P-3")), "PRJ-A,PRJ-B");
+  EXPECT_EQ(projects_of(item("P-9")), "");
+}
+
+/* A project created by its first line with a team of the group members of
+** a role and an administrator; the next line of the same project reuses it
+** and leaves the team alone; then the team is extended (PROJECT APPEND
+** MEMBERS on) and replaced (off). */
+TEST_F(ProjectsUpload, ProjectsAreCreatedWithTeamsThenExtendedAndReplaced) {
+  admin("add-user bob Engineering Reviewer");
+  admin("add-group Sales");
+  write("create.txt",
+        "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n"
+        "!~ProjID~ProjName~ProjDesc~ProjMemberGroup~ProjMemberRole~ProjAdminUser~ItemID~RevID\n"
+        "PRJ-1~Wing~Outer wing~Engineering~Designer~alice~P-1~A\n"
+        "PRJ-1~Wing~Outer wing~Engineering~Designer~alice~P-2~A\n");
+  ASSERT_EQ(run("-i=create.txt -m=PROJECTS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_EQ(rows[0], "Project PRJ-1 PROJ CREATED, TEAM ASSIGNED -") << out;
+  EXPECT_TRUE(contains(rows[1], "P-1") && contains(rows[1], ", ITEM ASSIGNED")) << out;
+  EXPECT_EQ(rows[2], "Project PRJ-1 SAME PROJECT -") << out;
+  EXPECT_TRUE(contains(rows[3], "P-2") && contains(rows[3], ", ITEM ASSIGNED")) << out;
+  EXPECT_TRUE(contains(out, "Projects         CREATED          - Successfully: [1], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(contains(out, "Projects         TEAM ASSIGNED    - Successfully: [1], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(contains(out, "Projects         OBJS ASSIGNED    - Successfully: [2], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(read("create.rep"), "");
+  read_store();
+  tag_t prj = project("PRJ-1");
+  ASSERT_NE(prj, NULLTAG);
+  char name[PROJ_name_size_c + 1] = "";
+  ASSERT_EQ(PROJ_ask_name(prj, name), 0);
+  EXPECT_STREQ(name, "Wing");
+  EXPECT_EQ(qor_test::text_value(prj, "project_desc"), "Outer wing");
+  EXPECT_EQ(team(prj), "alice@Engineering | alice |");
+  EXPECT_EQ(projects_of(item("P-1")), "PRJ-1");
+  EXPECT_EQ(projects_of(item("P-2")), "PRJ-1");
+  EXPECT_EQ(projects_of(rev("P-1")), "");
+  ITK_exit_module(TRUE);
+
+  write("append.txt",
+        "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n"
+        "!~ProjID~ProjMemberGroup~ProjPrivUser\n"
+        "PRJ-1~Sales~bob,alice\n");
+  ASSERT_EQ(run("-i=append.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{
+                "Project PRJ-1 PROJECT FOUND, MEMBERS ADDED, PRIV MEMBERS ADDED -"}))
+      << out;
+  read_store();
+  EXPECT_EQ(team(project("PRJ-1")), "alice@Engineering Sales | alice | bob alice");
+  ITK_exit_module(TRUE);
+
+  write("replace.txt",
+        "UPDATE PROJECTS = ON\n!~ProjID~ProjName~ProjMemberUser\nPRJ-1~Wing 2~bob\n");
+  ASSERT_EQ(run("-i=replace.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"Project PRJ-1 PROJ UPDATED, TEAM ASSIGNED -"}))
+      << out;
+  EXPECT_EQ(read("replace.rep"), "");
+  read_store();
+  prj = project("PRJ-1");
+  EXPECT_EQ(team(prj), "bob@Engineering | - |");
+  ASSERT_EQ(PROJ_ask_name(prj, name), 0);
+  EXPECT_STREQ(name, "Wing 2");
+}
+
+/* Team lookups that fail leave the team as it was and fail the line; a
+** project that is not found (CREATE PROJECTS off) is reported once and its
+** next line is skipped; an over-long ProjID and an empty one are refused. */
+TEST_F(ProjectsUpload, BadProjectLinesChangeNothing) {
+  write("create.txt", "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup\nPRJ-1~Engineering\n");
+  ASSERT_EQ(run("-i=create.txt -m=PROJECTS"), 0) << out << err;
+  const std::string long_id(65, 'L');
+  const std::string data =
+      "UPDATE PROJECTS = ON\n!~ProjID~ProjMemberUser~ProjMemberGroup\n"
+      "PRJ-1~nobody~Engineering\n"
+      "PRJ-9~~\n"
+      "PRJ-9~~\n" +
+      long_id + "~~\n~~\n";
+  write("bad.txt", data);
+  ASSERT_EQ(run("-i=bad.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(result_rows(out), (std::vector<std::string>{
+                                  "Project PRJ-1 PROJECT FOUND, TEAM ASSIGN Failed - (Errno 1)",
+                                  "Project PRJ-9 PROJECT NOT FOUND -",
+                                  "Project PRJ-9 SAME BAD PROJECT -",
+                                  "Project " + long_id + " - (Errno 2)",
+                                  "Project NO PROJECT ID! - (Errno 3)",
+                              }))
+      << out;
+  std::string log = read("bad.log");
+  EXPECT_TRUE(contains(log, "Could not find user [nobody]")) << log;
+  EXPECT_TRUE(contains(log, "ProjID value is longer than 64 characters - line refused!")) << log;
+  EXPECT_EQ(read("bad.rep"), "!~ProjID~ProjMemberUser~ProjMemberGroup\nPRJ-1~nobody~Engineering\n" +
+                                 long_id + "~~\n~~\n");
+  EXPECT_TRUE(contains(out, "Projects         TEAM ASSIGNED    - Successfully: [0], \tFailed: [1]"))
+      << out;
+  read_store();
+  EXPECT_EQ(team(project("PRJ-1")), "Engineering | - |");
+  EXPECT_EQ(project("PRJ-9"), NULLTAG);
+  EXPECT_EQ(project(long_id.c_str()), NULLTAG);
+}
+
+/* PROJECT ASSIGN TO TYPE REV: the line's revision is assigned, not the
+** item; a line whose revision the items code does not give fails with NO
+** REV TO ASSIGN and lands in the repeat file. */
+TEST_F(ProjectsUpload, RevisionsAreAssignedWhenTheOptionSaysRev) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("revs.txt",
+        "CREATE PROJECTS = ON\nPROJECT ASSIGN TO TYPE = REV\n"
+        "!~ProjID~ItemID~RevID\n"
+        "PRJ-2~P-1~A\n"
+        "PRJ-2~P-2~\n");
+  ASSERT_EQ(run("-i=revs.txt -m=PROJECTS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_EQ(rows[0], "Project PRJ-2 PROJ CREATED -") << out;
+  EXPECT_TRUE(contains(rows[1], "P-1") && contains(rows[1], ", REV ASSIGNED")) << out;
+  EXPECT_EQ(rows[2], "Project PRJ-2 SAME PROJECT -") << out;
+  EXPECT_TRUE(contains(rows[3], "P-2") && contains(rows[3], "NO REV TO ASSIGN")) << out;
+  EXPECT_TRUE(contains(read("revs.log"), "No rev found to assign to project!")) << read("revs.log");
+  EXPECT_EQ(read("revs.rep"), "!~ProjID~ItemID~RevID\nPRJ-2~P-2~\n");
+  EXPECT_TRUE(contains(out, "Projects         OBJS ASSIGNED    - Successfully: [1], \tFailed: [1]"))
+      << out;
+  read_store();
+  EXPECT_EQ(projects_of(rev("P-1")), "PRJ-2");
+  EXPECT_EQ(projects_of(item("P-1")), "");
+  EXPECT_EQ(projects_of(item("P-2")), "");
+  EXPECT_EQ(projects_of(rev("P-2")), "");
+}
+
+/* The ProjID column of the items mode: the project is created by the first
+** line that names it, and every item of the run is assigned to it. */
+TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
+  write("items.txt",
+        "CREATE PROJECTS = ON\n!~ItemID~RevID~ProjID~ProjName\n"
+        "P-5~A~PRJ-5~Five\n"
+        "P-6~A~PRJ-5~Five\n"
+        "P-7~A~~\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  EXPECT_EQ(read("items.rep"), "");
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  read_store();
+  tag_t prj = project("PRJ-5");
+  ASSERT_NE(prj, NULLTAG);
+  char name[PROJ_name_size_c + 1] = "";
+  ASSERT_EQ(PROJ_ask_name(prj, name), 0);
+  EXPECT_STREQ(name, "Five");
+  EXPECT_EQ(projects_of(item("P-5")), "PRJ-5");
+  EXPECT_EQ(projects_of(item("P-6")), "PRJ-5");
+  EXPECT_EQ(projects_of(item("P-7")), "");
+  EXPECT_EQ(projects_of(rev("P-5")), "");
+}
+
+}  // namespace
