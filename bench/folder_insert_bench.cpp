@@ -68,10 +68,7 @@ bool prepare_store(const std::string &folder, const std::string &store, int line
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {10000};
-  for (int lines : sizes) {
+  for (int lines : run_sizes(argc, argv, {10000})) {
     std::string folder = scratch_folder("folder_insert_bench_" + std::to_string(lines));
     std::string store = folder + "/store.db";
     struct Scenario {

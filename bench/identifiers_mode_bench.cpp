@@ -36,7 +36,7 @@ void write_identifiers_file(const std::string &path, int lines, bool update) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  for (int lines : sizes_of(argc, argv, {10000})) {
+  for (int lines : run_sizes(argc, argv, {10000})) {
     std::string folder = scratch_folder("identifiers_mode_bench_" + std::to_string(lines));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -113,14 +113,6 @@ inline void report(const char *what, int lines, const RunFigures &f) {
   std::fflush(stdout);
 }
 
-/* The sizes (numbers of data lines) named on the command line, else the
-** defaults. */
-inline std::vector<int> sizes_of(int argc, char **argv, std::initializer_list<int> defaults) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = defaults;
-  return sizes;
-}
 
 }  // namespace qor_bench
 
