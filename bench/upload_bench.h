@@ -113,7 +113,6 @@ inline void report(const char *what, int lines, const RunFigures &f) {
   std::fflush(stdout);
 }
 
-
 }  // namespace qor_bench
 
 #endif

@@ -312,8 +312,8 @@ TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
        "  << IDENTIFIER Settings >>\n\n", true, nullptr},
       {"KIVRA", "!~ItemID~IcsClassID~IcsAttr:1000\n", "K-1~Bolts~M6\n",
        "  << KIVRA Settings >>\n\n", true, "Could not find class [Bolts]!"},
-      {"PROJECTS", "!~ProjID~ProjName\n", "P-1~Apollo\n", "  << PROJECT Settings >>\n\n", true,
-       "The PROJECTS mode is not available"},
+      {"PROJECTS", "!~ProjID~ProjName\n", "~Apollo\n", "  << PROJECT Settings >>\n\n", true,
+       "NO PROJECT ID!"},
       {"WORKFLOW", "!~WFProcessName~WFProcessTpl\n", "Release W-1~Quick\n",
        "  << WORKFLOW Settings >>\n\n", false, "Could not find Workflow Process Template 'Quick'!"},
   };
