@@ -103,30 +103,6 @@ class UploadRun : public ::testing::Test {
   }
 };
 
-/* The result rows of a run: the rows between the table head and the line
-** count, without their line and row numbers, blanks collapsed. */
-inline std::vector<std::string> result_rows(const std::string &out) {
-  std::vector<std::string> rows;
-  std::istringstream lines(out);
-  std::string line;
-  bool in_table = false;
-  while (std::getline(lines, line)) {
-    if (line.rfind("Line  Action", 0) == 0) {
-      in_table = true;
-      std::getline(lines, line); /* the rule under the head */
-      continue;
-    }
-    if (!in_table) continue;
-    if (line.empty() || line.find("] total lines read") != std::string::npos) break;
-    size_t start = line.find(']');
-    if (start == std::string::npos) continue;
-    std::istringstream words(line.substr(start + 1));
-    std::string word, row;
-    while (words >> word) row += (row.empty() ? "" : " ") + word;
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 }  // namespace qor_test
 
