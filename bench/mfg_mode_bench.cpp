@@ -1,8 +1,10 @@
 /* The MFG mode of the real program on generated files: P processes of ten
 ** operations each (ten lines a process, each naming the process and one
 ** operation with their revisions), then the same file again (every process
-** and operation found). Prints lines per second and the peak memory of
-** each run; the memory must not grow with the file.
+** and operation found); then three activities on each operation (three
+** lines an operation, each activity naming the one before as its
+** predecessor), created and then updated. Prints lines per second and the
+** peak memory of each run; the memory must not grow with the file.
 **
 **   build/bench/mfg_mode_bench [processes ...]     default: 1000 (10,000 lines)
 **
@@ -36,6 +38,23 @@ void write_mfg_file(const std::string &path, int processes) {
           << o << "~Generated for the MFG benchmark\n";
 }
 
+/* Activities per operation. */
+const int kActivities = 3;
+
+void write_activity_file(const std::string &path, int processes, bool update) {
+  std::ofstream out(path);
+  if (update) out << "UPDATE ACTIVITIES = ON\n";
+  out << "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActPreds\n";
+  for (int p = 0; p < processes; p++)
+    for (int o = 0; o < kOperations; o++)
+      for (int a = 0; a < kActivities; a++) {
+        out << "BO-" << p << "-" << o << "~A~Step " << a << "~Generated step~" << (a + 1) * 1.5
+            << "~";
+        if (a > 0) out << "Step " << (a - 1);
+        out << "\n";
+      }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -59,6 +78,12 @@ int main(int argc, char **argv) {
                                                           "-bf=parent_child"};
     report("new processes and operations", lines, run_upload(folder, store, arguments));
     report("same file again (found)", lines, run_upload(folder, store, arguments));
+    write_activity_file(folder + "/act.txt", processes, false);
+    write_activity_file(folder + "/act_update.txt", processes, true);
+    report("new activities with predecessors", lines * kActivities,
+           run_upload(folder, store, {"-i=act.txt", "-m=MFG", "-bf=parent_child"}));
+    report("activities updated", lines * kActivities,
+           run_upload(folder, store, {"-i=act_update.txt", "-m=MFG", "-bf=parent_child"}));
     std::filesystem::remove_all(folder);
   }
   return 0;

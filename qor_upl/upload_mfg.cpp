@@ -125,7 +125,12 @@ int create_mfg(void) {
     QOR_TRACE("No MEOP Info provided in input file!\n");
   }
 
-  /* 4. The activity of an obtained operation: with the activities. */
+  /* 4. The activity of an obtained operation, one level deeper. */
+  if (iGotMEOP && QOR_UPL_mfg_is_given(mfg_pos.ActName)) {
+    QOR_TRACE("Got MEOP, Attempting Activities!\n");
+    int iGotActivity = run_indented(QOR_UPL_mfg_activity_get, &mfgData, 1) == 0;
+    QOR_TRACE("Activity obtained [%d]\n", iGotActivity);
+  }
 
   /* 5. The work area, at the process's level. */
   if (QOR_UPL_mfg_is_given(mfg_pos.WorkID)) {

@@ -166,17 +166,27 @@ static int set_description(tag_t tObject, const int *piDescPos) {
   return save_object(tObject, "AOM_save failed on setting input object Description!");
 }
 
-/* Step 5: an activity's time. A value that is not a finite number as a
-** whole is an error of the line and leaves the time as it is. */
-static int set_time(tag_t tObject) {
-  if (!QOR_UPL_mfg_is_given(mfg_pos.ActTime)) return 0;
-  const char *pszValue = gaszFields[mfg_pos.ActTime];
+int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {
   char *pszEnd = nullptr;
   errno = 0;
   double dTime = std::strtod(pszValue, &pszEnd);
   while (pszEnd != nullptr && (*pszEnd == ' ' || *pszEnd == '\t')) pszEnd++;
   if (pszEnd == pszValue || pszEnd == nullptr || *pszEnd != '\0' || errno != 0 ||
       !std::isfinite(dTime)) {
+    *pdTime = 0.0;
+    return -1;
+  }
+  *pdTime = dTime;
+  return 0;
+}
+
+/* Step 5: an activity's time. A value that is not a finite number as a
+** whole is an error of the line and leaves the time as it is. */
+static int set_time(tag_t tObject) {
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActTime)) return 0;
+  const char *pszValue = gaszFields[mfg_pos.ActTime];
+  double dTime = 0.0;
+  if (QOR_UPL_mfg_read_time(pszValue, &dTime) != 0) {
     std::snprintf(gszErrorText, sizeof gszErrorText, "ActTime value [%.128s] is not a number!",
                   pszValue);
     QOR_UPL_store_error(gszErrorText);

@@ -73,5 +73,33 @@ int QOR_UPL_mfg_workarea_get(QOR_UPL_mfg_data_t *ppdMfg);
 ** time from the line; the colon columns of its class's code. The number of
 ** failed steps, 0 when all went well. */
 int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg);
+/* Reads an activity time: 0 with the number when the whole value (blanks
+** around it allowed) is a finite number, else -1 with 0.0. */
+int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime);
+
+/* ---- activities (mfg/upload_mfg_activities.cpp) ---- */
+
+/* Finds the line's activity (ActName) among the child activities of its
+** operation revision's root activity, creates and places it there, or
+** updates it, as CREATE ACTIVITIES and UPDATE ACTIVITIES allow, gives it
+** the line's predecessor (ActPreds), writes its row and counts it; then
+** its form and dataset one level deeper. A line repeating the previous
+** key (activity name, operation id and revision id) reuses that line's
+** activity and runs only the form and dataset steps. 0 when the activity
+** is in the record; -1 not found, not placed or no root activity; -3 no
+** operation revision; -4 an ActType that is no activity type; -5 a name
+** over 128 characters; above 0 a failed update's details count; else the
+** failing platform status. */
+int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg);
+/* The first child activity of the root whose name is exactly pszName into
+** *ptActivity (unchanged when none): 0, or the status of a failed listing
+** (recorded). A root of NULLTAG gives 0 at once. */
+int QOR_UPL_mfg_activity_find(tag_t tMEOpRootActivityTag, const char *pszName, tag_t *ptActivity);
+/* Gives the record's activity the sibling named pszPredName as its flow
+** predecessor, unless one of that name is there already: 0 (also for no
+** name, and for no such sibling, a warning of the line), -1 for a root of
+** NULLTAG, else the failing platform status (recorded). */
+int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
+                                  QOR_UPL_mfg_data_t *ppdMfg);
 
 #endif

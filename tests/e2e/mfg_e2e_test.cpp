@@ -20,40 +20,9 @@ using namespace qor_test;
 
 namespace {
 
-/* The result rows a run printed, without line and row numbers, blanks
-** collapsed, each row's indent kept as one dot per blank. */
-std::vector<std::string> indented_rows(const std::string &out) {
-  const bool indent_dots = true;
-  std::vector<std::string> rows;
-  std::istringstream lines(out);
-  std::string line;
-  bool in_table = false;
-  while (std::getline(lines, line)) {
-    if (line.rfind("Line  Action", 0) == 0) {
-      in_table = true;
-      std::getline(lines, line); /* the rule under the head */
-      continue;
-    }
-    if (!in_table) continue;
-    if (line.empty() || line.find("] total lines read") != std::string::npos) break;
-    size_t start = line.find(']');
-    if (start == std::string::npos) continue;
-    std::string rest = line.substr(start + 1), row;
-    if (indent_dots) {
-      size_t blanks = rest.find_first_not_of(' ');
-      if (blanks != std::string::npos && blanks > 0) row.assign(blanks - 1, '.');
-    }
-    std::istringstream words(rest);
-    std::string word;
-    bool first = true;
-    while (words >> word) {
-      row += (first ? "" : " ") + word;
-      first = false;
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
+/* The result rows a run printed, each row's indent kept as one dot per
+** blank. */
+std::vector<std::string> indented_rows(const std::string &out) { return result_rows(out, true); }
 
 class MfgUpload : public UploadRun {
  protected:

@@ -46,8 +46,9 @@ inline std::string summary_row(const std::string &out, const std::string &label,
 
 /* The result rows of a run's standard output: the rows between the table
 ** head and the line count, without their line and row numbers, blanks
-** collapsed. */
-inline std::vector<std::string> result_rows(const std::string &out) {
+** collapsed; with indent_dots, each row's indent kept as one dot per
+** blank. */
+inline std::vector<std::string> result_rows(const std::string &out, bool indent_dots = false) {
   std::vector<std::string> rows;
   std::istringstream lines(out);
   std::string line;
@@ -62,9 +63,16 @@ inline std::vector<std::string> result_rows(const std::string &out) {
     if (line.empty() || line.find("] total lines read") != std::string::npos) break;
     size_t start = line.find(']');
     if (start == std::string::npos) continue;
-    std::istringstream words(line.substr(start + 1));
-    std::string word, row;
-    while (words >> word) row += (row.empty() ? "" : " ") + word;
+    std::string rest = line.substr(start + 1), row;
+    size_t blanks = rest.find_first_not_of(' ');
+    if (indent_dots && blanks != std::string::npos && blanks > 0) row.assign(blanks - 1, '.');
+    std::istringstream words(rest);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+      row += (first ? "" : " ") + word;
+      first = false;
+    }
     rows.push_back(row);
   }
   return rows;
@@ -102,7 +110,6 @@ class UploadRun : public ::testing::Test {
     ASSERT_EQ(ITK_init_module("admin", store.password.c_str(), nullptr), 0);
   }
 };
-
 
 }  // namespace qor_test
 

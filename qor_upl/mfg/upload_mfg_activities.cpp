@@ -1,0 +1,404 @@
+/*
+** Activities of the MFG mode. Every operation revision holds a root
+** activity; the operation's activities are its children, and an activity
+** may name a sibling as its flow predecessor. A line's activity (ActName)
+** is found among those children, or created and placed there, or updated,
+** as CREATE ACTIVITIES and UPDATE ACTIVITIES allow; it gets the one
+** predecessor the line names (ActPreds, added once, never removed); then
+** its form and dataset are handled one indent level deeper
+** (upload_mfg_activity_contents.cpp).
+**
+** State (process-wide, for the whole run, written only here): the repeat
+** memory, the key of the last line that reached the lookup (activity name,
+** operation id and revision id) and the activity that line got, NULLTAG
+** when it got none. A line of the same key reuses that activity without a
+** lookup, update or predecessor and only runs the form and dataset steps,
+** so that several lines give one activity several forms and datasets.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_mfg.h"
+#include "upload_mfg_internal.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/fl.h"
+#include "velmora/me.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/vxtype.h"
+#include "velmora/wsom.h"
+
+/* Where a new activity goes among the root's children: after the last. */
+#define MFG_ACTIVITY_APPEND 9999
+
+/* The key of the last line that reached the lookup and its activity. */
+typedef struct mfg_activity_memory_s {
+  char szActName[QOR_UPL_MFG_TEXT_SIZE];
+  char szOpId[QOR_UPL_MFG_TEXT_SIZE];
+  char szOpRevId[QOR_UPL_MFG_TEXT_SIZE];
+  tag_t tActivity;
+} mfg_activity_memory_t;
+
+static mfg_activity_memory_t ssLastActivity;
+
+static void store_status(const char *pszWord, int iKind) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, iKind);
+}
+
+/* The row, and the result the step gives with it. */
+static int write_row(int iResult) {
+  QOR_UPL_write_line();
+  return iResult;
+}
+
+/* The steps of the activity's contents, one indent level deeper than its
+** row; no content step runs yet: 0. */
+static int run_contents(QOR_UPL_mfg_data_t *ppdMfg) {
+  (void)ppdMfg;
+  return 0;
+}
+
+/* The name of an object into a buffer of WSO_name_size_c + 1; 0 when it
+** could be read. A name that cannot be read matches nothing, and its error
+** does not stay on the platform's stack. An object that was not in memory
+** is not kept there: a scan of many children does not load them all. */
+static int name_of(tag_t tObject, char *pszName) {
+  logical lLoaded = TRUE;
+  POM_is_loaded(tObject, &lLoaded);
+  int iStatus = QOR_CALL(WSOM_ask_name(tObject, pszName));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (!lLoaded) QOR_UPL_unload_object(tObject);
+  return iStatus;
+}
+
+int QOR_UPL_mfg_activity_find(tag_t tMEOpRootActivityTag, const char *pszName, tag_t *ptActivity) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_find");
+  if (tMEOpRootActivityTag == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_find( No root )");
+    return 0;
+  }
+  int iCount = 0;
+  tag_t *ptChildren = nullptr;
+  int iStatus =
+      QOR_CALL(ME_activity_list_activity_children(tMEOpRootActivityTag, &iCount, &ptChildren));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ME_activity_list_activity_children failed!", __FILE__,
+                             __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_find( Listing failed )");
+    return iStatus;
+  }
+  for (int i = 0; i < iCount; i++) {
+    char szName[WSO_name_size_c + 1] = "";
+    if (name_of(ptChildren[i], szName) == 0 && std::strcmp(szName, pszName) == 0) {
+      *ptActivity = ptChildren[i];
+      break;
+    }
+  }
+  MEM_free(ptChildren);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* 1 when one of the activity's predecessors carries the name, 0 when none
+** does; the status of a listing that failed (recorded), which adds
+** nothing. */
+static int has_predecessor(tag_t tActivity, const char *pszName, int *piHas) {
+  *piHas = 0;
+  int iCount = 0;
+  tag_t *ptPredecessors = nullptr;
+  int iStatus = QOR_CALL(ME_activity_list_predecessors(tActivity, &iCount, &ptPredecessors));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ME_activity_list_predecessors failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  for (int i = 0; i < iCount && *piHas == 0; i++) {
+    char szName[WSO_name_size_c + 1] = "";
+    if (name_of(ptPredecessors[i], szName) == 0 && std::strcmp(szName, pszName) == 0) *piHas = 1;
+  }
+  MEM_free(ptPredecessors);
+  return 0;
+}
+
+int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
+                                  QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_add_activity_flow");
+  if (tMEOpRootActivityTag == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_activity_flow( No root )");
+    return -1;
+  }
+  if (mfg_pos.ActPreds == 0 || pszPredName == nullptr || pszPredName[0] == '\0') {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_activity_flow( No predecessor )");
+    return 0;
+  }
+  tag_t tPredecessor = NULLTAG;
+  int iStatus = QOR_UPL_mfg_activity_find(tMEOpRootActivityTag, pszPredName, &tPredecessor);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_activity_flow( Listing failed )");
+    return iStatus;
+  }
+  if (tPredecessor == NULLTAG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Predecessor activity '%.128s' not found under operation '%.128s'!", pszPredName,
+                  ppdMfg->sz_op_name);
+    QOR_STORE_WARNING(gszErrorText);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_activity_flow( No such sibling )");
+    return 0;
+  }
+  int iHas = 0;
+  iStatus = has_predecessor(ppdMfg->tActivityTag, pszPredName, &iHas);
+  if (iStatus != 0 || iHas) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_activity_flow( Listed failed or already there )");
+    return iStatus;
+  }
+  iStatus = QOR_CALL(ME_activity_add_predecessor(ppdMfg->tActivityTag, tPredecessor));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "ME_activity_add_predecessor failed!", __FILE__, __LINE__);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* The line's ActPreds value, "" when the header has no such column. */
+static const char *line_predecessor(void) { return gaszFields[mfg_pos.ActPreds]; }
+
+/* A repeated key: the remembered activity's form and dataset, or the
+** words of a key that got no activity, left in the row unwritten. */
+static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
+  ppdMfg->tActivityTag = ssLastActivity.tActivity;
+  if (ssLastActivity.tActivity == NULLTAG) {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+    store_status("SAME BAD ACTIVITY", QOR_UPL_STORE_LIST);
+    return 0;
+  }
+  run_contents(ppdMfg);
+  return 0;
+}
+
+/* The type of the line: its ActType when that is an activity type, else
+** ACTIVITY TYPE; into the record and the type column. -4 with the row
+** written for an ActType that is no activity type. */
+static int take_activity_type(QOR_UPL_mfg_data_t *ppdMfg) {
+  const char *pszType = qor_text_or_empty(gpszMEActivityType);
+  if (QOR_UPL_mfg_is_given(mfg_pos.ActType)) {
+    pszType = gaszFields[mfg_pos.ActType];
+    tag_t tType = NULLTAG;
+    int iStatus = QOR_CALL(VXTYPE_find_type(pszType, "MEActivity", &tType));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "VXTYPE_find_type failed!", __FILE__, __LINE__);
+    if (tType == NULLTAG) {
+      store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+      giActivitiesCreatedFailed++;
+      return write_row(-4);
+    }
+  }
+  qor_copy_text(ppdMfg->sz_activity_type, QOR_UPL_MFG_TEXT_SIZE, pszType);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_type, QOR_UPL_STORE_REPLACE);
+  return 0;
+}
+
+/* The root activity of the line's operation revision, or a result with
+** the row written: -3 without an operation revision, -1 without a root. */
+static int take_root(QOR_UPL_mfg_data_t *ppdMfg, tag_t *ptRoot) {
+  *ptRoot = NULLTAG;
+  if (ppdMfg->tOpRevTag == NULLTAG) {
+    store_status("NO MEOP!", QOR_UPL_STORE_LIST);
+    giActivitiesCreatedFailed++;
+    return write_row(-3);
+  }
+  int iStatus = QOR_CALL(AOM_ask_value_tag(ppdMfg->tOpRevTag, "root_activity", ptRoot));
+  if (*ptRoot != NULLTAG) return 0;
+  store_status("NO ACTIVITY ROOT!", QOR_UPL_STORE_LIST);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "No root activity found for operation '%.128s'",
+                ppdMfg->sz_op_name);
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  else QOR_UPL_store_error(gszErrorText);
+  giActivitiesCreatedFailed++;
+  return write_row(-1);
+}
+
+/* An update that failed (its message already recorded): its words, count
+** and row. */
+static int update_failed(int iResult) {
+  store_status("UPDATE FAILED", QOR_UPL_STORE_LIST);
+  giActivitiesUpdatedFailed++;
+  return write_row(iResult);
+}
+
+/* The activity was found and may be updated: its details under its lock,
+** then its predecessor; then its form and dataset. */
+static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
+  tag_t tActivity = ppdMfg->tActivityTag;
+  {
+    QOR_lock_scope_t lock(tActivity);
+    int iStatus = QOR_CALL(AOM_refresh(tActivity, TRUE));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "AOM_refresh failed!", __FILE__, __LINE__);
+      return update_failed(iStatus);
+    }
+    lock.lLocked = TRUE;
+    int iDetails = QOR_UPL_mfg_set_details(tActivity, ppdMfg);
+    if (iDetails != 0) {
+      /* the details recorded each failed step with its platform status */
+      QOR_UPL_store_error("QOR_UPL_mfg_set_details (Activity) failed!");
+      return update_failed(iDetails);
+    }
+  }
+  int iStatus = QOR_UPL_mfg_add_activity_flow(line_predecessor(), tRoot, ppdMfg);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_mfg_add_activity_flow failed!", __FILE__, __LINE__);
+    return update_failed(iStatus);
+  }
+  store_status("UPDATED", QOR_UPL_STORE_LIST);
+  giActivitiesUpdated++;
+  QOR_UPL_write_line();
+  return run_contents(ppdMfg);
+}
+
+/* Puts the new activity last among the root's children and stores the
+** root: 0, or the failing status with its message recorded. The root's
+** lock goes on every way out, a failed insertion with it. */
+static int place_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
+  QOR_lock_scope_t lock(tRoot);
+  if (QOR_CALL(AOM_lock(tRoot)) == 0) lock.lLocked = TRUE;
+  const char *pszFailed = "FL_insert failed to insert Activity!";
+  int iStatus = QOR_CALL(FL_insert(tRoot, tNew, MFG_ACTIVITY_APPEND));
+  if (iStatus == 0) {
+    pszFailed = "AOM_save of the root activity failed!";
+    iStatus = QOR_CALL(AOM_save(tRoot));
+  }
+  if (iStatus != 0) {
+    /* the new activity is stored, outside the operation: name it for
+    ** whoever cleans up */
+    std::snprintf(
+        gszErrorText, sizeof gszErrorText,
+        "%s The new activity '%.128s' of type '%.128s' is left outside operation '%.128s'.",
+        pszFailed, gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type, ppdMfg->sz_op_name);
+    QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  }
+  return iStatus;
+}
+
+/* The activity is missing and may be created: made, placed under the
+** root, given its predecessor and details; then its form and dataset. */
+static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
+  double dTime = 0.0;
+  if (QOR_UPL_mfg_is_given(mfg_pos.ActTime))
+    QOR_UPL_mfg_read_time(gaszFields[mfg_pos.ActTime], &dTime); /* a bad value: the details
+                                                                ** record it */
+  tag_t tNew = NULLTAG;
+  int iStatus = QOR_CALL(ME_create_activity(gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type,
+                                            gaszFields[mfg_pos.ActDesc], dTime, &tNew));
+  if (tNew == NULLTAG) {
+    store_status("CREATE FAILED", QOR_UPL_STORE_LIST);
+    giActivitiesCreatedFailed++;
+    QOR_UPL_store_itk_errors(iStatus, "ME_create_activity failed!", __FILE__, __LINE__);
+    return iStatus != 0 ? iStatus : -1; /* the row stays unwritten */
+  }
+  store_status("CREATED", QOR_UPL_STORE_LIST);
+  giActivitiesCreated++;
+
+  if (place_activity(ppdMfg, tRoot, tNew) != 0) {
+    store_status("INSERT FAILED", QOR_UPL_STORE_LIST);
+    giActivitiesInsertedFailed++;
+    return -1; /* the row stays unwritten */
+  }
+  store_status("INSERTED", QOR_UPL_STORE_LIST);
+  giActivitiesInserted++;
+  ppdMfg->tActivityTag = ssLastActivity.tActivity = tNew;
+
+  {
+    QOR_lock_scope_t lock(tNew);
+    if (QOR_CALL(AOM_lock(tNew)) == 0) lock.lLocked = TRUE;
+    QOR_UPL_mfg_add_activity_flow(line_predecessor(), tRoot, ppdMfg);
+    iStatus = QOR_CALL(AOM_refresh(tNew, TRUE));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "AOM_refresh failed!", __FILE__, __LINE__);
+      return iStatus; /* the row stays unwritten */
+    }
+    lock.lLocked = TRUE;
+    QOR_UPL_mfg_set_details(tNew, ppdMfg);
+  }
+  QOR_UPL_write_line();
+  return run_contents(ppdMfg);
+}
+
+int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_get");
+  QOR_UPL_clear_line();
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActName)) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( No ActName )");
+    return 0;
+  }
+  const char *pszName = gaszFields[mfg_pos.ActName];
+  if (std::strlen(pszName) > QOR_UPL_MFG_TEXT_MAX) {
+    /* a name is never cut: that would find or make another activity */
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(gpszMEActivityType),
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The Activity name [%.40s...] is longer than %d characters!", pszName,
+                  QOR_UPL_MFG_TEXT_MAX);
+    QOR_UPL_store_error(gszErrorText);
+    store_status("NAME TOO LONG", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Name too long )");
+    return write_row(-5);
+  }
+
+  if (std::strcmp(pszName, ssLastActivity.szActName) == 0 &&
+      std::strcmp(ppdMfg->sz_op_id, ssLastActivity.szOpId) == 0 &&
+      std::strcmp(ppdMfg->sz_op_rev_id, ssLastActivity.szOpRevId) == 0) {
+    int iResult = repeat_activity(ppdMfg, pszName);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Same activity )");
+    return iResult;
+  }
+  QOR_UPL_unload_object(ssLastActivity.tActivity); /* a long file keeps no old activity */
+  qor_copy_text(ssLastActivity.szActName, QOR_UPL_MFG_TEXT_SIZE, pszName);
+  qor_copy_text(ssLastActivity.szOpId, QOR_UPL_MFG_TEXT_SIZE, ppdMfg->sz_op_id);
+  qor_copy_text(ssLastActivity.szOpRevId, QOR_UPL_MFG_TEXT_SIZE, ppdMfg->sz_op_rev_id);
+  ssLastActivity.tActivity = NULLTAG;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+
+  tag_t tRoot = NULLTAG;
+  int iResult = take_activity_type(ppdMfg);
+  if (iResult == 0) iResult = take_root(ppdMfg, &tRoot);
+  if (iResult != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( No type or root )");
+    return iResult;
+  }
+
+  ppdMfg->tActivityTag = NULLTAG;
+  int iStatus = QOR_UPL_mfg_activity_find(tRoot, pszName, &ppdMfg->tActivityTag);
+  if (iStatus != 0) {
+    /* a failed listing is not "not found": no second activity is made */
+    store_status("FIND FAILED", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Listing failed )");
+    return write_row(iStatus);
+  }
+  ssLastActivity.tActivity = ppdMfg->tActivityTag;
+
+  if (ppdMfg->tActivityTag != NULLTAG && !giUpdateActivities) {
+    store_status("ACTIVITY FOUND", QOR_UPL_STORE_LIST);
+    iResult = write_row(0);
+  } else if (ppdMfg->tActivityTag != NULLTAG) {
+    iResult = update_activity(ppdMfg, tRoot);
+  } else if (!giCreateActivities) {
+    store_status("ACTIVITY NOT FOUND", QOR_UPL_STORE_REPLACE);
+    giActivitiesNotFound++;
+    iResult = write_row(-1);
+  } else {
+    iResult = create_activity(ppdMfg, tRoot);
+  }
+  QOR_UPL_unload_object(tRoot);
+  QOR_TRACE("QOR_UPL_mfg_activity_get result [%d]\n", iResult);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}

@@ -1,0 +1,302 @@
+/* The activities of the MFG mode end to end: activities found, created and
+** placed under their operation revision's root activity or updated, their
+** flow predecessors, the repeat of a line's key, the lines the step turns
+** away, their rows one level below the operation, the summary and what the
+** store holds afterwards. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/item.h"
+#include "velmora/me.h"
+#include "velmora/mem.h"
+#include "velmora/wsom.h"
+
+using namespace qor_test;
+
+namespace {
+
+class MfgActivities : public UploadRun {
+ protected:
+  int run_mfg(const std::string &file) { return run("-i=" + file + " -m=MFG -bf=parent_child"); }
+  std::vector<std::string> rows() const { return result_rows(out, true); }
+
+  /* The root activity of the latest revision of the operation; NULLTAG when
+  ** there is no such operation. */
+  static tag_t root_of(const char *op_id) {
+    tag_t op = NULLTAG, rev = NULLTAG, root = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(op_id, &op), 0);
+    if (op == NULLTAG) return NULLTAG;
+    EXPECT_EQ(ITEM_ask_latest_rev(op, &rev), 0);
+    EXPECT_EQ(AOM_ask_value_tag(rev, "root_activity", &root), 0);
+    return root;
+  }
+  static std::string name_of(tag_t object) {
+    char name[WSO_name_size_c + 1] = "";
+    EXPECT_EQ(WSOM_ask_name(object, name), 0);
+    return name;
+  }
+  /* The names of a listing of an activity. */
+  static std::vector<std::string> names_of(tag_t activity, int (*list)(tag_t, int *, tag_t **)) {
+    std::vector<std::string> names;
+    if (activity == NULLTAG) return names;
+    int n = 0;
+    tag_t *tags = nullptr;
+    EXPECT_EQ(list(activity, &n, &tags), 0);
+    for (int i = 0; i < n; i++) names.push_back(name_of(tags[i]));
+    MEM_free(tags);
+    return names;
+  }
+  static std::vector<std::string> children_of(const char *op_id) {
+    return names_of(root_of(op_id), ME_activity_list_activity_children);
+  }
+  /* The child activity of the operation with that name. */
+  static tag_t child_of(const char *op_id, const std::string &name) {
+    tag_t root = root_of(op_id), found = NULLTAG;
+    int n = 0;
+    tag_t *tags = nullptr;
+    EXPECT_EQ(ME_activity_list_activity_children(root, &n, &tags), 0);
+    for (int i = 0; i < n; i++)
+      if (name_of(tags[i]) == name) found = tags[i];
+    MEM_free(tags);
+    return found;
+  }
+  static double time_of(tag_t activity) {
+    double time = -1.0;
+    EXPECT_EQ(AOM_ask_value_double(activity, "time", &time), 0);
+    return time;
+  }
+  static std::string desc_of(tag_t activity) {
+    char *text = nullptr;
+    EXPECT_EQ(AOM_ask_value_string(activity, "object_desc", &text), 0);
+    std::string desc = text != nullptr ? text : "";
+    MEM_free(text);
+    return desc;
+  }
+};
+
+const char kFlowHeader[] = "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActPreds\n";
+const char kFlowLines[] =
+    "OP-1~A~Cut~Cutting~1.5~\n"
+    "OP-1~A~Deburr~Deburring~2~Cut\n"
+    "OP-1~A~Pack~Packing~0.5~Deburr\n";
+
+}  // namespace
+
+/* Three activities on one operation, each naming the one before: one row
+** each one level below the operation, the children in that order with
+** their times, descriptions and predecessors. The file again with UPDATE
+** ACTIVITIES on changes a description and a time and adds no second
+** predecessor. */
+TEST_F(MfgActivities, CreatesActivitiesInOrderThenUpdatesThem) {
+  write("data.txt", std::string(kFlowHeader) + kFlowLines);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(rows(), (std::vector<std::string>{"MEOP OP-1 / A OP CREATED -",
+                                              "..MEActivity Cut CREATED, INSERTED -",
+                                              "..MEActivity Deburr CREATED, INSERTED -",
+                                              "..MEActivity Pack CREATED, INSERTED -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
+            "Activities CREATED - Successfully: [3], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Activities", "INSERTED"),
+            "Activities INSERTED - Successfully: [3], Failed: [0]");
+  EXPECT_EQ(read("data.rep"), "");
+
+  read_store();
+  EXPECT_EQ(children_of("OP-1"), (std::vector<std::string>{"Cut", "Deburr", "Pack"}));
+  const struct {
+    const char *name;
+    double time;
+    const char *desc;
+    std::vector<std::string> predecessors;
+  } expected[] = {{"Cut", 1.5, "Cutting", {}},
+                  {"Deburr", 2.0, "Deburring", {"Cut"}},
+                  {"Pack", 0.5, "Packing", {"Deburr"}}};
+  for (const auto &e : expected) {
+    tag_t activity = child_of("OP-1", e.name);
+    ASSERT_NE(activity, NULLTAG) << e.name;
+    EXPECT_EQ(time_of(activity), e.time) << e.name;
+    EXPECT_EQ(desc_of(activity), e.desc) << e.name;
+    EXPECT_EQ(names_of(activity, ME_activity_list_predecessors), e.predecessors) << e.name;
+  }
+  ITK_exit_module(TRUE);
+
+  write("update.txt", std::string("UPDATE ACTIVITIES = ON\n") + kFlowHeader +
+                          "OP-1~A~Cut~Cutting~1.5~\n"
+                          "OP-1~A~Deburr~Deburr twice~3.25~Cut\n"
+                          "OP-1~A~Pack~Packing~0.5~Deburr\n");
+  ASSERT_EQ(run_mfg("update.txt"), 0) << out << err;
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "MEOP OP-1 / A OP FOUND, OP REV FOUND -", "..MEActivity Cut UPDATED -",
+                        "..MEActivity Deburr UPDATED -", "..MEActivity Pack UPDATED -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "Activities", "UPDATED"),
+            "Activities UPDATED - Successfully: [3], Failed: [0]");
+  EXPECT_EQ(summary_row(out, "Activities", "CREATED"), "");
+  EXPECT_EQ(read("update.rep"), "");
+  read_store();
+  EXPECT_EQ(children_of("OP-1"), (std::vector<std::string>{"Cut", "Deburr", "Pack"}));
+  tag_t deburr = child_of("OP-1", "Deburr");
+  EXPECT_EQ(time_of(deburr), 3.25);
+  EXPECT_EQ(desc_of(deburr), "Deburr twice");
+  EXPECT_EQ(names_of(deburr, ME_activity_list_predecessors), std::vector<std::string>{"Cut"});
+}
+
+/* Lines the step handles apart, each on an operation of its own: the rows,
+** whether the line reached the repeat file, one summary row, and the
+** operation's activities afterwards. */
+TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
+  const std::string long_name(129, 'L');
+  const struct {
+    const char *title;
+    std::string file;
+    std::vector<std::string> rows;
+    bool repeated;
+    const char *label, *action, *summary;
+    const char *op;
+    std::vector<std::string> children;
+  } cases[] = {
+      {"creation off",
+       "CREATE ACTIVITIES = OFF\n!~OpID~OpRevID~ActName\nOP-2~A~Cut\n",
+       {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut ACTIVITY NOT FOUND -"},
+       false,
+       "Activities",
+       "NOT",
+       "Activities NOT FOUND - Failed: [1]",
+       "OP-2",
+       {}},
+      {"a type of another class",
+       "!~OpID~OpRevID~ActName~ActType\nOP-3~A~Cut~MEProcess\n",
+       {"MEOP OP-3 / A OP CREATED -", "..MEProcess Cut BAD/UNKNOWN TYPE -"},
+       false,
+       "Activities",
+       "CREATED",
+       "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       "OP-3",
+       {}},
+      {"a repeated key changes nothing",
+       "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActType~ActPreds\n"
+       "OP-4~A~Cut~First~1~~\n"
+       "OP-4~A~Cut~Second~2~NoSuchType~Cut\n",
+       {"MEOP OP-4 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -"},
+       false,
+       "Activities",
+       "CREATED",
+       "Activities CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "OP-4",
+       {"Cut"}},
+      {"a bad type remembered for its key",
+       "!~OpID~OpRevID~ActName~ActType\n"
+       "OP-5~A~Cut~NoSuchType\n"
+       "OP-5~A~Cut~\n",
+       {"MEOP OP-5 / A OP CREATED -", "..NoSuchType Cut BAD/UNKNOWN TYPE -"},
+       false,
+       "Activities",
+       "CREATED",
+       "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       "OP-5",
+       {}},
+      {"an unknown predecessor",
+       "!~OpID~OpRevID~ActName~ActPreds\nOP-6~A~Cut~Nothing\n",
+       {"MEOP OP-6 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED - (Warning 1)"},
+       false,
+       "Activities",
+       "INSERTED",
+       "Activities INSERTED - Successfully: [1], Failed: [0]",
+       "OP-6",
+       {"Cut"}},
+      {"a time that is no number",
+       "!~OpID~OpRevID~ActName~ActTime\nOP-7~A~Cut~3h\n",
+       {"MEOP OP-7 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED - (Errno 1)"},
+       true,
+       "Activities",
+       "CREATED",
+       "Activities CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "OP-7",
+       {"Cut"}},
+      {"names differing in letter case",
+       "!~OpID~OpRevID~ActName\nOP-8~A~Cut\nOP-8~A~cut\n",
+       {"MEOP OP-8 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
+        "..MEActivity cut CREATED, INSERTED -"},
+       false,
+       "Activities",
+       "CREATED",
+       "Activities CREATED - Successfully: [2], Failed: [0], Errors: [0]",
+       "OP-8",
+       {"Cut", "cut"}},
+      {"a name over 128 characters",
+       "!~OpID~OpRevID~ActName\nOP-9~A~" + long_name + "\n",
+       {"MEOP OP-9 / A OP CREATED -", "..MEActivity " + long_name + " NAME TOO LONG - (Errno 1)"},
+       true,
+       "MEOPs",
+       "CREATED",
+       "MEOPs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "OP-9",
+       {}},
+      {"no operation, no activity step",
+       "CREATE OPERATIONS = OFF\n!~OpID~OpRevID~ActName\nOP-10~A~Cut\n",
+       {"MEOP OP-10 / A NOT FOUND -"},
+       false,
+       "MEOPs",
+       "NOT",
+       "MEOPs NOT FOUND - Failed: [1]",
+       "OP-10",
+       {}},
+  };
+  for (const auto &c : cases) {
+    write("case.txt", c.file);
+    ASSERT_EQ(run_mfg("case.txt"), 0) << c.title << out << err;
+    EXPECT_EQ(rows(), c.rows) << c.title << "\n" << out;
+    EXPECT_EQ(read("case.rep").empty(), !c.repeated) << c.title;
+    EXPECT_EQ(summary_row(out, c.label, c.action), c.summary) << c.title << "\n" << out;
+    if (std::string(c.label) == "MEOPs") {
+      EXPECT_EQ(summary_row(out, "Activities", "CREATED"), "") << c.title;
+    }
+    read_store();
+    EXPECT_EQ(children_of(c.op), c.children) << c.title;
+    if (std::string(c.title) == "a repeated key changes nothing") {
+      tag_t cut = child_of("OP-4", "Cut");
+      EXPECT_EQ(desc_of(cut), "First");
+      EXPECT_EQ(time_of(cut), 1.0);
+      EXPECT_TRUE(names_of(cut, ME_activity_list_predecessors).empty());
+    }
+    if (std::string(c.title) == "a time that is no number") {
+      EXPECT_EQ(time_of(child_of("OP-7", "Cut")), 0.0);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A root activity owned by another site takes no new activity: the new
+** activity is counted as created and its placement as failed, the error
+** names it for clean-up, the line goes to the repeat file, and the root
+** keeps its children. */
+TEST_F(MfgActivities, PlacementThatFailsNamesTheActivityLeftOutside) {
+  write("data.txt", std::string(kFlowHeader) + "OP-1~A~Cut~~~\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::string output, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "add-site Remote1 101", store, dir, &output, &error), 0)
+      << error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site MEActivity object_name=OP-1 Remote1",
+                        store, dir, &output, &error),
+            0)
+      << error;
+
+  write("more.txt", std::string(kFlowHeader) + "OP-1~A~Saw~~~\n");
+  ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
+            "Activities CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Activities", "INSERTED"),
+            "Activities INSERTED - Successfully: [0], Failed: [1]");
+  EXPECT_TRUE(contains(read("more.log"), "FL_insert failed to insert Activity!"))
+      << read("more.log");
+  EXPECT_TRUE(contains(read("more.log"), "'Saw' of type 'MEActivity'")) << read("more.log");
+  EXPECT_EQ(read("more.rep"), std::string(kFlowHeader) + "OP-1~A~Saw~~~\n");
+  read_store();
+  EXPECT_EQ(children_of("OP-1"), std::vector<std::string>{"Cut"});
+}
