@@ -6,7 +6,9 @@
 ** operation of an obtained process) is written one indent level deeper.
 ** The driver itself stores no column, records no error and counts
 ** nothing, except the refusal of an over-long id; each step writes its own
-** rows and tells by its result whether it obtained its object.
+** rows and tells by its result whether it obtained its object. The
+** structure step runs the BOM driver on the line through a mapping that
+** is undone as soon as the driver returns (mfg/upload_mfg_links.cpp).
 */
 #include "upload_mfg.h"
 
@@ -93,6 +95,29 @@ static int run_indented(int (*getter)(QOR_UPL_mfg_data_t *), QOR_UPL_mfg_data_t 
   return iResult;
 }
 
+/* The root links of an obtained process: the product root when LINK
+** PRODUCT TO PROCESS is on, then the plant root when LINK PLANT TO PROCESS
+** is on, each one level below the process. */
+static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
+  static const struct {
+    int *piSwitch;
+    const char *pszNothing;
+  } saRoots[] = {
+      {&giLinkProductToProcess, "Nothing to do linking Product Root to Process Root.\n"},
+      {&giLinkPlantToProcess, "Nothing to do linking Plant Root to Process Root.\n"},
+  };
+  for (int iRootMode = 0; iRootMode < 2; iRootMode++) {
+    if (!*saRoots[iRootMode].piSwitch || !iGotMEProcess) {
+      QOR_TRACE("%s", saRoots[iRootMode].pszNothing);
+      continue;
+    }
+    gpolOutputLine->iIndent++;
+    int iResult = QOR_UPL_mfg_link_structure_roots(ppdMfg, iRootMode);
+    gpolOutputLine->iIndent--;
+    QOR_TRACE("QOR_UPL_mfg_link_structure_roots returned [%d]\n", iResult);
+  }
+}
+
 int create_mfg(void) {
   QOR_TRACE_ENTER("create_mfg");
   QOR_UPL_mfg_data_t mfgData;
@@ -142,9 +167,21 @@ int create_mfg(void) {
   }
   QOR_TRACE("Process [%d], MEOP [%d], WorkArea [%d]\n", iGotMEProcess, iGotMEOP, iGotMEWorkArea);
 
-  /* 6. The process-to-operation structure, 7. and 8. the product and plant
-  **    root links, 9. the product and plant consumption: with the
-  **    structures. */
+  /* 6. The process-to-operation structure. */
+  if (!giLinkOpToProcess) {
+    QOR_TRACE("LINK OP TO PROCESS = OFF, do not build the MEProcess->MEOP BOM\n");
+  } else if (iGotMEProcess && iGotMEOP) {
+    QOR_UPL_mfg_build_structure(&mfgData);
+  } else {
+    QOR_TRACE("LINK OP TO PROCESS = ON, NO %s!\n",
+              iGotMEProcess ? "MEOP object"
+                            : (iGotMEOP ? "MEProcess object" : "MEProcess and MEOP objects"));
+  }
+
+  /* 7. and 8. The product and plant root links, one level deeper. */
+  link_roots(&mfgData, iGotMEProcess);
+
+  /* 9. the product and plant consumption: with the structures. */
 
   /* 10. The step of a process given with its revision. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID) && QOR_UPL_mfg_is_given(mfg_pos.ProcRevID)) {

@@ -102,4 +102,37 @@ int QOR_UPL_mfg_activity_find(tag_t tMEOpRootActivityTag, const char *pszName, t
 int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
                                   QOR_UPL_mfg_data_t *ppdMfg);
 
+/* ---- structure and root links (mfg/upload_mfg_links.cpp) ---- */
+
+/* The relation types from a process revision to its roots. */
+#define DEFAULT_PRODUCT_TARGET_RELATION_TYPE "ZANO_METarget"
+#define DEFAULT_PLANT_TARGET_RELATION_TYPE "ZANO_MEWorkArea"
+
+/* The run settings the structure mapping changes: the driver's item,
+** revision, name, description and child columns, the eight item and
+** revision create and update switches, and the mode number, the BOM-like
+** flag and the BOM driver's parent key count. */
+#define QOR_UPL_MFG_MAPPED_POSITIONS 6
+#define QOR_UPL_MFG_MAPPED_SWITCHES 8
+#define QOR_UPL_MFG_MAPPED_MODES 3
+typedef struct QOR_UPL_mfg_structure_settings_s {
+  int aiPositions[QOR_UPL_MFG_MAPPED_POSITIONS];
+  int aiSwitches[QOR_UPL_MFG_MAPPED_SWITCHES];
+  int aiModes[QOR_UPL_MFG_MAPPED_MODES];
+} QOR_UPL_mfg_structure_settings_t;
+
+void QOR_UPL_mfg_save_structure_settings(QOR_UPL_mfg_structure_settings_t *pSaved);
+void QOR_UPL_mfg_restore_structure_settings(const QOR_UPL_mfg_structure_settings_t *pSaved);
+/* Makes the line a parent-child line of the BOM driver: the process the
+** parent, the operation the child, no item or revision created or
+** updated. Always 0; the record is not read. */
+int QOR_UPL_mfg_structure_mapping(QOR_UPL_mfg_data_t *ppdMfg);
+/* Runs the BOM driver on the mapped line and puts every mapped setting
+** back, whatever the driver did; the driver's result. */
+int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg);
+/* Relates the line's process revision to its product (root mode 0) or
+** plant (1) root revision and writes the row: -1 for an over-long id, a
+** missing relation type or another root already related; else 0. */
+int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode);
+
 #endif

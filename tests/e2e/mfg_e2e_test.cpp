@@ -11,6 +11,7 @@
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
+#include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
@@ -247,4 +248,194 @@ TEST_F(MfgUpload, LongAndSharedIdsAreErrorsOfTheLine) {
       << error;
   EXPECT_EQ(count_of(output, "item_id=\"DUP\""), 2u) << output;
   EXPECT_FALSE(contains(output, long_id.substr(0, 128))) << output;
+}
+
+namespace {
+
+/* The item ids of the operations in the process revision's structure, in
+** creation order; "none" without a BOM view revision. */
+std::vector<std::string> structure_of(tag_t rev) {
+  int count = 0;
+  tag_t *bvrs = nullptr;
+  EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+  if (count == 0) return {"none"};
+  EXPECT_EQ(count, 1);
+  tag_t bvr = bvrs[0];
+  MEM_free(bvrs);
+  std::vector<std::string> children;
+  tag_t *occs = nullptr;
+  EXPECT_EQ(PS_list_occurrences_of_bvr(bvr, &count, &occs), 0);
+  for (int i = 0; i < count; i++) {
+    tag_t child = NULLTAG;
+    EXPECT_EQ(AOM_ask_value_tag(occs[i], "child_item", &child), 0);
+    char id[ITEM_id_size_c + 1] = "";
+    EXPECT_EQ(ITEM_ask_id(child, id), 0);
+    children.push_back(id);
+  }
+  MEM_free(occs);
+  return children;
+}
+
+/* The item ids of the revisions the process revision is related to by
+** the type, in creation order. */
+std::vector<std::string> roots_of(tag_t rev, const char *type_name) {
+  tag_t type = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type(type_name, &type), 0);
+  int count = 0;
+  tag_t *related = nullptr;
+  EXPECT_EQ(GRM_list_secondary_objects_only(rev, type, &count, &related), 0);
+  std::vector<std::string> ids;
+  for (int i = 0; i < count; i++) {
+    tag_t item = NULLTAG;
+    char id[ITEM_id_size_c + 1] = "";
+    EXPECT_EQ(ITEM_ask_item_of_rev(related[i], &item), 0);
+    EXPECT_EQ(ITEM_ask_id(item, id), 0);
+    ids.push_back(id);
+  }
+  MEM_free(related);
+  return ids;
+}
+
+}  // namespace
+
+/* LINK OP TO PROCESS builds each process revision's structure with its
+** operations as child lines: two operations per process, each line a
+** parent of its own (UPDATE BOMS lets the second line add to the
+** structure the first made). The BOM driver makes no item or revision. */
+TEST_F(MfgUpload, LinkOpToProcessBuildsTheProcessStructure) {
+  write("data.txt",
+        "LINK OP TO PROCESS = ON\n"
+        "UPDATE BOMS = ON\n"
+        "!~ProcID~ProcRevID~OpID~OpRevID\n"
+        "PR-1~A~OP-1~A\n"
+        "PR-1~A~OP-2~A\n"
+        "PR-2~A~OP-3~A\n"
+        "PR-2~A~OP-4~A\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  EXPECT_EQ(summary_row(out, "Items", "CREATED"), "") << out;
+  EXPECT_EQ(summary_row(out, "Revs", "CREATED"), "") << out;
+  read_store();
+  EXPECT_EQ(structure_of(find_rev("PR-1", "A")), (std::vector<std::string>{"OP-1", "OP-2"}));
+  EXPECT_EQ(structure_of(find_rev("PR-2", "A")), (std::vector<std::string>{"OP-3", "OP-4"}));
+  EXPECT_EQ(structure_of(find_rev("OP-1", "A")), std::vector<std::string>{"none"});
+}
+
+/* Without LINK OP TO PROCESS, or when the process or the operation is not
+** obtained, no structure is built. */
+TEST_F(MfgUpload, NoStructureWithoutTheSwitchOrItsObjects) {
+  write("off.txt", "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
+  ASSERT_EQ(run_mfg("off.txt"), 0) << out << err;
+  write("missing.txt",
+        "LINK OP TO PROCESS = ON\nCREATE OPERATIONS = OFF\n"
+        "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-9~A\n");
+  ASSERT_EQ(run_mfg("missing.txt"), 0) << out << err;
+  EXPECT_EQ(read("missing.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(structure_of(find_rev("PR-1", "A")), std::vector<std::string>{"none"});
+}
+
+namespace {
+
+const std::string kLongRoot = "ROOT-" + std::string(55, 'R'); /* 60 characters */
+
+/* The roots of the link tests, made by an items run. */
+std::string root_items() {
+  return "!~ItemID~RevID\nFRAME-1~A\nFRAME-2~A\nSITE-9~A\n" + kLongRoot + "~A\n";
+}
+
+const char kLinkHead[] =
+    "LINK PRODUCT TO PROCESS = ON\n"
+    "LINK PLANT TO PROCESS = ON\n"
+    "!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~PlantTargetID~PlantTargetRevID\n";
+
+}  // namespace
+
+/* LINK PRODUCT and LINK PLANT relate the process revision to the root
+** revisions: "LINKED" rows one level below the process, relations of the
+** two types; the same file again finds them ("LINK FOUND") and counts
+** nothing. A second product root is refused ("MULTIPLE TARGET LINKS
+** EXIST"), an unknown root is "TARGET NOT FOUND", a root id of 60
+** characters is linked in full. */
+TEST_F(MfgUpload, LinksProcessRevisionsToProductAndPlantRoots) {
+  write("items.txt", root_items());
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string file = std::string(kLinkHead) +
+                           "PR-1~A~FRAME-1~A~SITE-9~A\n"
+                           "PR-2~A~" +
+                           kLongRoot + "~A~~\n";
+  write("data.txt", file);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out), (std::vector<std::string>{
+                                    "MEProcess PR-1 / A PROCESS CREATED -",
+                                    "..Link Product FRAME-1 / A LINKED -",
+                                    "..Link Plant SITE-9 / A LINKED -",
+                                    "MEProcess PR-2 / A PROCESS CREATED -",
+                                    "..Link Product " + kLongRoot + " / A LINKED -",
+                                }))
+      << out;
+  EXPECT_EQ(summary_row(out, "Mfg Target", "LINK ROOT"),
+            "Mfg Target LINK ROOT - Successfully: [3], Failed: [0]");
+  EXPECT_EQ(read("data.rep"), "");
+
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::vector<std::string> rows = indented_rows(out);
+  ASSERT_EQ(rows.size(), 5u) << out;
+  EXPECT_EQ(rows[1], "..Link Product FRAME-1 / A LINK FOUND -");
+  EXPECT_EQ(rows[2], "..Link Plant SITE-9 / A LINK FOUND -");
+  EXPECT_EQ(rows[4], "..Link Product " + kLongRoot + " / A LINK FOUND -");
+  EXPECT_FALSE(contains(out, "Mfg Target")) << out;
+
+  write("more.txt", std::string(kLinkHead) +
+                        "PR-1~A~FRAME-2~A~~\n"
+                        "PR-1~A~NOPE~A~SITE-9~B\n");
+  ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out), (std::vector<std::string>{
+                                    "MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
+                                    "..Link Product FRAME-2 / A MULTIPLE TARGET LINKS EXIST -",
+                                    "MEProcess PR-1 / A SAME PROCESS/REV -",
+                                    "..Link Product NOPE / A TARGET NOT FOUND -",
+                                    "..Link Plant SITE-9 / B TARGET NOT FOUND -",
+                                }))
+      << out;
+  EXPECT_EQ(summary_row(out, "Mfg Target", "NOT FOUND"), "Mfg Target NOT FOUND - Failed: [3]");
+  EXPECT_EQ(read("more.rep"), "");
+
+  read_store();
+  tag_t pr1 = find_rev("PR-1", "A"), pr2 = find_rev("PR-2", "A");
+  EXPECT_EQ(roots_of(pr1, "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
+  EXPECT_EQ(roots_of(pr1, "ZANO_MEWorkArea"), std::vector<std::string>{"SITE-9"});
+  EXPECT_EQ(roots_of(pr2, "ZANO_METarget"), std::vector<std::string>{kLongRoot});
+  EXPECT_EQ(roots_of(pr2, "ZANO_MEWorkArea"), std::vector<std::string>{});
+}
+
+/* A root id over 128 characters is refused whole, never cut, and a root
+** id two stored items share is not taken as missing: each is an error of
+** the line, which goes to the repeat file, and links nothing. A line
+** without a root revision id gives no row. */
+TEST_F(MfgUpload, RootIdsThatCannotBeUsedAreErrorsOfTheLine) {
+  write("dup.schema",
+        "object Item | item_id=DUP | object_type=Item | object_name=DUP\n"
+        "object Item | item_id=DUP | object_type=Item | object_name=DUP\n");
+  std::string output, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "load-schema dup.schema", store, dir, &output, &error),
+      0)
+      << error;
+  const std::string long_id(129, 'F');
+  const std::string lines = "PR-1~A~" + long_id + "~A~SITE-9~\n" + "PR-2~A~DUP~A~~\n";
+  write("data.txt", std::string(kLinkHead) + lines);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::vector<std::string> rows = indented_rows(out);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_TRUE(contains(rows[1], "..Link Product " + long_id.substr(0, 128) + " / A ID TOO LONG"))
+      << rows[1];
+  EXPECT_TRUE(contains(rows[3], "..Link Product DUP / A TARGET NOT FOUND")) << rows[3];
+  std::string head(kLinkHead);
+  EXPECT_EQ(read("data.rep"), head.substr(head.find('!')) + lines);
+  EXPECT_TRUE(contains(read("data.log"), "The search for the root item revision failed!"))
+      << read("data.log");
+  read_store();
+  EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
+  EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{});
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -26,19 +27,23 @@
 
 namespace qor_test {
 
-/* The summary line of the label and action, blanks collapsed; "" when the
-** run printed none. */
+/* The summary line of the label and action (either may be several words,
+** "Mfg Target"), blanks collapsed; "" when the run printed none. */
 inline std::string summary_row(const std::string &out, const std::string &label,
                                const std::string &action) {
+  std::vector<std::string> head;
+  std::istringstream head_words(label + " " + action);
+  for (std::string word; head_words >> word;) head.push_back(word);
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string first, second, row;
-    if (!(words >> first >> second) || first != label || second != action) continue;
     std::istringstream all(line);
-    std::string word;
-    while (all >> word) row += (row.empty() ? "" : " ") + word;
+    std::vector<std::string> words;
+    for (std::string word; all >> word;) words.push_back(word);
+    if (words.size() < head.size() || !std::equal(head.begin(), head.end(), words.begin()))
+      continue;
+    std::string row;
+    for (const std::string &word : words) row += (row.empty() ? "" : " ") + word;
     return row;
   }
   return "";

@@ -11,6 +11,7 @@
 
 #include "store/store.h"
 #include "toolkit_util.h"
+#include "velmora/aom.h"
 #include "velmora/error_codes.h"
 
 #define GRM_RELATION_CLASS "ZanoRelation"
@@ -115,6 +116,12 @@ int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t us
   }
   *relation = created;
   return 0;
+}
+
+int GRM_save_relation(tag_t relation) {
+  if (int status = need_store()) return status;
+  if (!object_is_a(relation, GRM_RELATION_CLASS)) return store_fail(VM_invalid_tag);
+  return AOM_save(relation);
 }
 
 int GRM_delete_relation(tag_t relation) {

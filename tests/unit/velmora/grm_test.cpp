@@ -126,3 +126,31 @@ TEST_F(GrmTest, SameRelationTwiceInOneSessionIsRefused) {
   ASSERT_EQ(POM_save_instances(1, &second, FALSE), 0);
   EXPECT_EQ(GRM_create_relation(primary, secondary, spec, NULLTAG, &first), VM_relation_exists);
 }
+
+/* A new relation saved through the relation call is in the store for the
+** next session, with its type; saving anything that is not a relation is
+** refused and stores nothing. */
+TEST_F(GrmTest, SaveRelationStoresANewRelation) {
+  ASSERT_EQ(login(), 0);
+  tag_t target = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_METarget", &target), 0);
+  ASSERT_NE(target, NULLTAG);
+  tag_t process = saved_item("R-P"), root = saved_item("R-ROOT"), relation = NULLTAG;
+  ASSERT_EQ(GRM_create_relation(process, root, target, NULLTAG, &relation), 0);
+  ASSERT_EQ(GRM_save_relation(relation), 0);
+
+  tag_t unsaved = new_item("R-NEW");
+  EXPECT_EQ(GRM_save_relation(unsaved), VM_invalid_tag);
+  EXPECT_EQ(GRM_save_relation(NULLTAG), VM_invalid_tag);
+  EMH_clear_errors();
+
+  new_session();
+  tag_t found = NULLTAG, type = NULLTAG;
+  ASSERT_EQ(GRM_find_relation(process, root, target, &found), 0);
+  EXPECT_EQ(found, relation);
+  ASSERT_EQ(GRM_ask_relation_type(found, &type), 0);
+  EXPECT_EQ(type, target);
+  tag_t item = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("R-NEW", &item), 0);
+  EXPECT_EQ(item, NULLTAG);
+}

@@ -4,7 +4,7 @@
 ** A relation type is a business type of kind "relation"; a relation is an
 ** object of the type's storage class (ZanoRelation or below) that names the
 ** primary, the secondary and the type. A new relation stays unsaved until
-** AOM_save stores it; a delete commits at once.
+** AOM_save or GRM_save_relation stores it; a delete commits at once.
 */
 #ifndef VELMORA_GRM_H
 #define VELMORA_GRM_H
@@ -22,6 +22,9 @@ int GRM_ask_relation_type(tag_t relation, tag_t *rel_type);
 ** with VM_relation_exists when the two already have a stored relation of
 ** that type. */
 int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data, tag_t *relation);
+/* Stores a new relation and commits, as AOM_save does; anything but a
+** relation is refused with VM_invalid_tag. */
+int GRM_save_relation(tag_t relation);
 /* Deletes the relation and commits. */
 int GRM_delete_relation(tag_t relation);
 /* The secondary objects of the primary's stored relations of the type
