@@ -34,18 +34,6 @@ static const MeKind kWorkarea = {"MEWorkarea", "MEWorkareaRevision", false, true
 /* The revision id of a new item whose creation names none. */
 static const char kFirstRevId[] = "A";
 
-/* The business type of that name whose objects are stored in the class or
-** below; VM_not_a_type_of_class when there is none. */
-static int type_of_class(const char *type_name, const char *class_name, const char *kind, tag_t *type, tag_t *storage) {
-  *type = *storage = NULLTAG;
-  if (type_name == nullptr || *type_name == '\0') return VM_not_a_type_of_class;
-  if (int status = find_business_type(type_name, type)) return status;
-  if (*type == NULLTAG || text_attr(*type, "kind") != kind) return VM_not_a_type_of_class;
-  *storage = store_find_class(text_attr(*type, "storage_class").c_str());
-  if (*storage == NULLTAG || !store_class_is_a(*storage, store_find_class(class_name))) return VM_not_a_type_of_class;
-  return 0;
-}
-
 /* A new object of the class (or of the type's storage class) with the
 ** values, recorded in made; a store status. */
 static int make_object(tag_t class_id, const std::vector<std::pair<const char *, StoreValue>> &values,
@@ -135,7 +123,8 @@ static int create_item(const MeKind &kind, const char *id, const char *rev_id, c
       too_long(desc, WSO_desc_size_c))
     return store_fail(VM_value_too_long);
   tag_t item_type = NULLTAG, item_class = NULLTAG;
-  if (int status = type_of_class(type, kind.item_class, "item", &item_type, &item_class)) return store_fail(status);
+  if (int status = business_type_of_class(type, kind.item_class, "item", &item_type, &item_class))
+    return store_fail(status);
   bool in_use = false;
   if (int status = item_id_in_use(id, &in_use)) return store_fail(status);
   if (in_use) return store_fail(ITEM_duplicate_id);
@@ -241,7 +230,8 @@ int ME_create_activity(const char *name, const char *type, const char *desc, dou
   if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
   if (too_long(name, WSO_name_size_c) || too_long(desc, WSO_desc_size_c)) return store_fail(VM_value_too_long);
   tag_t activity_type = NULLTAG, storage = NULLTAG;
-  if (int status = type_of_class(type, "MEActivity", "other", &activity_type, &storage)) return store_fail(status);
+  if (int status = business_type_of_class(type, "MEActivity", "other", &activity_type, &storage))
+    return store_fail(status);
   std::vector<tag_t> made;
   tag_t created = NULLTAG;
   StoreValue time_value;

@@ -99,6 +99,17 @@ int find_business_type(const char *name, tag_t *type) {
   return status;
 }
 
+int business_type_of_class(const char *type_name, const char *class_name, const char *kind, tag_t *type,
+                           tag_t *storage) {
+  *type = *storage = NULLTAG;
+  if (type_name == nullptr || *type_name == '\0') return VM_not_a_type_of_class;
+  if (int status = find_business_type(type_name, type)) return status;
+  if (*type == NULLTAG || text_attr(*type, "kind") != kind) return VM_not_a_type_of_class;
+  *storage = store_find_class(text_attr(*type, "storage_class").c_str());
+  if (*storage == NULLTAG || !store_class_is_a(*storage, store_find_class(class_name))) return VM_not_a_type_of_class;
+  return 0;
+}
+
 tag_t find_group_member(tag_t user, tag_t group) {
   tag_t class_id = store_find_class("GroupMember");
   StoreCondition by_user, by_group;

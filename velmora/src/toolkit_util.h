@@ -94,6 +94,11 @@ int system_attr_write_allowed(tag_t object, const StoreAttr &attr);
 /* The business type of exactly that name; NULLTAG when there is none. A
 ** store failure is a status, never "none". */
 int find_business_type(const char *name, tag_t *type);
+/* The business type of that name, of the kind, whose objects are stored in
+** the class or below, with that storage class; VM_not_a_type_of_class
+** (not pushed) when there is none, a store status when the store fails. */
+int business_type_of_class(const char *type_name, const char *class_name, const char *kind, tag_t *type,
+                           tag_t *storage);
 /* True when the tag names an object (stored, new or runtime) whose class is
 ** the named class or below it. */
 bool object_is_a(tag_t object, const char *class_name);

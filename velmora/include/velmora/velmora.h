@@ -9,6 +9,7 @@
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/cfm.h"
+#include "velmora/collabctx.h"
 #include "velmora/date.h"
 #include "velmora/ecm.h"
 #include "velmora/emh.h"

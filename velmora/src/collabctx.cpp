@@ -1,0 +1,210 @@
+/*
+** COLLABCTX_: collaboration, structure and configuration contexts over the
+** classes of 86_contexts.txt.
+**
+** The lists of a context (a collaboration context's structure contexts, a
+** structure context's contents with their kinds) and its configuration
+** context are written straight into the store, after the same access and
+** site checks a lock makes; the rules of a configuration context go into
+** its loaded copy and reach the store with its save.
+*/
+#include "velmora/collabctx.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "item_internal.h"
+#include "store/store.h"
+#include "toolkit_util.h"
+#include "velmora/error_codes.h"
+
+static const char kCCClass[] = "CCObject";
+static const char kSCClass[] = COLLABCTX_StructureContext_class_name_c;
+static const char kCfgClass[] = "ConfigurationContext";
+
+/* A new context of a type of the class, stored at once. */
+static int create_context(const char *class_name, const char *type, const char *name, const char *desc,
+                          tag_t *context) {
+  if (context) *context = NULLTAG;
+  if (int status = need_session()) return status;
+  if (context == nullptr || type == nullptr || name == nullptr || *name == '\0') return store_fail(VM_invalid_argument);
+  if (std::strlen(name) > WSO_name_size_c || (desc != nullptr && std::strlen(desc) > WSO_desc_size_c))
+    return store_fail(VM_value_too_long);
+  tag_t business_type = NULLTAG, storage = NULLTAG;
+  if (int status = business_type_of_class(type, class_name, "other", &business_type, &storage))
+    return store_fail(status);
+  tag_t made = NULLTAG;
+  int status = store_create_instance(storage, &made);
+  if (status == 0)
+    status = set_values(made, {{"object_type", value_of_text(type)},
+                               {"object_name", value_of_text(name)},
+                               {"object_desc", value_of_text(desc != nullptr ? desc : "")}});
+  if (status == 0) status = store_save(made, false);
+  if (status != 0) {
+    if (made != NULLTAG) store_unload(made);
+    return store_fail(status);
+  }
+  *context = made;
+  return 0;
+}
+
+int COLLABCTX_create_ccobject(const char *type, const char *name, const char *desc, tag_t *cc) {
+  return create_context(kCCClass, type, name, desc, cc);
+}
+
+int COLLABCTX_create_structure_context(const char *type, const char *name, const char *desc, tag_t *sc) {
+  return create_context(kSCClass, type, name, desc, sc);
+}
+
+int COLLABCTX_create_configuration_context(const char *type, const char *name, const char *desc, tag_t *cfg) {
+  return create_context(kCfgClass, type, name, desc, cfg);
+}
+
+/* The checks of a change stored at once: the object is of the class, here
+** at this site, and the session may write it (not pushed). */
+static int may_change(tag_t object, const char *class_name) {
+  if (int status = check_class(object, class_name)) return status;
+  if (tag_attr(object, "owning_site") != NULLTAG) return AOM_object_at_other_site;
+  return session_may_write(object) ? 0 : VM_no_privilege;
+}
+
+/* A list of references of a context with the kind of each entry (all 0
+** when the context keeps no kinds). */
+struct ContextList {
+  std::vector<tag_t> tags;
+  std::vector<int64_t> kinds;
+};
+
+static int read_list(tag_t owner, const char *attr_name, const char *kinds_name, ContextList *list) {
+  if (int status = ref_list_of(owner, attr_name, &list->tags)) return status;
+  list->kinds.assign(list->tags.size(), 0);
+  if (kinds_name == nullptr) return 0;
+  StoreValues kinds;
+  if (int status = store_get_by_name(owner, kinds_name, &kinds)) return status;
+  for (size_t i = 0; i < kinds.size() && i < list->kinds.size(); i++)
+    if (!kinds[i].is_null) list->kinds[i] = kinds[i].number;
+  return 0;
+}
+
+/* Appends the entry with its kind to the owner's list, both stored in one
+** transaction; an entry already listed is left as it is. */
+static int add_to_list(tag_t owner, const char *owner_class, const char *attr_name, const char *kinds_name, tag_t entry,
+                       const char *entry_class, int kind) {
+  if (int status = need_store()) return status;
+  if (int status = may_change(owner, owner_class)) return store_fail(status);
+  if (int status = check_class(entry, entry_class)) return store_fail(status);
+  if (store_load_state(entry).is_new || entry == owner) return store_fail(VM_invalid_argument);
+  ContextList list;
+  if (int status = read_list(owner, attr_name, kinds_name, &list)) return store_fail(status);
+  if (tag_list_holds(list.tags, entry)) return 0;
+  list.tags.push_back(entry);
+  list.kinds.push_back(kind);
+  StoreTransaction tx;
+  if (!tx.ok()) return store_fail(VM_store_error);
+  int status = store_put_committed(owner, attr_name, values_of_tags(list.tags));
+  if (status == 0 && kinds_name != nullptr) {
+    StoreValues kinds;
+    for (int64_t each : list.kinds) kinds.push_back(value_of_number(each));
+    status = store_put_committed(owner, kinds_name, kinds);
+  }
+  if (status == 0) status = tx.commit();
+  return status == 0 ? 0 : store_fail(status);
+}
+
+/* Hands out the owner's list entries of the kind (every entry for the
+** any-relation kind). */
+static int give_list(tag_t owner, const char *owner_class, const char *attr_name, const char *kinds_name, int kind,
+                     int *n, tag_t **tags) {
+  if (n) *n = 0;
+  if (tags) *tags = nullptr;
+  if (int status = need_store()) return status;
+  if (n == nullptr || tags == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = check_class(owner, owner_class)) return store_fail(status);
+  ContextList list;
+  if (int status = read_list(owner, attr_name, kinds_name, &list)) return store_fail(status);
+  std::vector<tag_t> given;
+  for (size_t i = 0; i < list.tags.size(); i++)
+    if (kind == COLLABCTX_content_rel_any_stype || list.kinds[i] == kind) given.push_back(list.tags[i]);
+  *n = (int)given.size();
+  *tags = mem_array(given);
+  return 0;
+}
+
+int COLLABCTX_add_structure_context(tag_t cc, tag_t sc) {
+  return add_to_list(cc, kCCClass, "structure_contexts", nullptr, sc, kSCClass, 0);
+}
+
+int COLLABCTX_ask_structure_contexts(tag_t cc, int *n, tag_t **scs) {
+  return give_list(cc, kCCClass, "structure_contexts", nullptr, COLLABCTX_content_rel_any_stype, n, scs);
+}
+
+int COLLABCTX_context_ask_contents(tag_t sc, int *n, tag_t **objects, int stype) {
+  return give_list(sc, kSCClass, "contents", "content_kinds", stype, n, objects);
+}
+
+int COLLABCTX_context_add_content(tag_t sc, tag_t object, int stype) {
+  return add_to_list(sc, kSCClass, "contents", "content_kinds", object, "WorkspaceObject", stype);
+}
+
+/* The single reference of the object's attribute; NULLTAG when null. */
+static int ask_reference(tag_t object, const char *class_name, const char *attr_name, tag_t *value) {
+  if (value) *value = NULLTAG;
+  if (int status = need_store()) return status;
+  if (value == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = check_class(object, class_name)) return store_fail(status);
+  StoreValues values;
+  if (int status = store_get_by_name(object, attr_name, &values)) return store_fail(status);
+  if (!values.empty() && !values[0].is_null) *value = (tag_t)values[0].number;
+  return 0;
+}
+
+/* Attaches a configuration context, stored at once. */
+static int attach_config_context(tag_t owner, const char *owner_class, tag_t cfg) {
+  if (int status = need_store()) return status;
+  if (int status = may_change(owner, owner_class)) return store_fail(status);
+  if (int status = check_class(cfg, kCfgClass)) return store_fail(status);
+  if (store_load_state(cfg).is_new) return store_fail(VM_invalid_argument);
+  int status = store_put_committed(owner, "config_context", {value_of_number(cfg)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int COLLABCTX_ccobj_ask_config_context(tag_t cc, tag_t *cfg) {
+  return ask_reference(cc, kCCClass, "config_context", cfg);
+}
+
+int COLLABCTX_context_ask_config_context(tag_t sc, tag_t *cfg) {
+  return ask_reference(sc, kSCClass, "config_context", cfg);
+}
+
+int COLLABCTX_ccobj_set_config_context(tag_t cc, tag_t cfg) { return attach_config_context(cc, kCCClass, cfg); }
+
+int COLLABCTX_context_set_config_context(tag_t sc, tag_t cfg) { return attach_config_context(sc, kSCClass, cfg); }
+
+int COLLABCTX_configuration_ask_revisionrule(tag_t cfg, tag_t *rule) {
+  return ask_reference(cfg, kCfgClass, "revision_rule", rule);
+}
+
+int COLLABCTX_configuration_ask_variantrule(tag_t cfg, tag_t *vrule) {
+  return ask_reference(cfg, kCfgClass, "variant_rule", vrule);
+}
+
+/* Sets a rule in the loaded copy of a new or locked configuration context. */
+static int set_rule(tag_t cfg, const char *attr_name, tag_t rule, const char *rule_class) {
+  if (int status = need_store()) return status;
+  if (int status = check_class(cfg, kCfgClass)) return store_fail(status);
+  if (int status = check_class(rule, rule_class)) return store_fail(status);
+  if (int status = need_changeable(cfg)) return store_fail(status);
+  tag_t class_id = NULLTAG;
+  store_class_of(cfg, &class_id);
+  int status = store_set(cfg, store_find_attr(class_id, attr_name), {value_of_number(rule)});
+  return status == 0 ? 0 : store_fail(status);
+}
+
+int COLLABCTX_configuration_set_revisionrule(tag_t cfg, tag_t rule) {
+  return set_rule(cfg, "revision_rule", rule, "RevisionRule");
+}
+
+int COLLABCTX_configuration_set_variantrule(tag_t cfg, tag_t vrule) {
+  return set_rule(cfg, "variant_rule", vrule, "VariantRule");
+}
