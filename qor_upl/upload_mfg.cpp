@@ -16,6 +16,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "mfg/upload_mfg_cc_internal.h"
 #include "mfg/upload_mfg_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -190,7 +191,12 @@ int create_mfg(void) {
     QOR_TRACE("No Process Information provided in input file - continuing!\n");
   }
 
-  /* 11. The collaboration contexts: with the contexts. */
+  /* 11. The collaboration contexts, their rows indented as the step
+  **     lays them out. */
+  int iIndentReset = giIndentResetOnNewLine;
+  giIndentResetOnNewLine = 0;
+  QOR_UPL_CC_process_cc_data(&mfgData);
+  giIndentResetOnNewLine = iIndentReset;
 
   /* 12. */
   QOR_TRACE_LEAVE();

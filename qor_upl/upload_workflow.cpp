@@ -22,6 +22,7 @@
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "upload_folders.h"
+#include "upload_mfg_cc.h"
 #include "workflow/upload_workflow_internal.h"
 
 QOR_UPL_wf_pos_t wf_pos;
@@ -241,14 +242,24 @@ static bool takes_objects(const QOR_UPL_WF_data_t *pwfData) {
          pwfData->iProcessPending != 0;
 }
 
-/* Collaboration contexts come with the manufacturing mode, which this
-** build lacks: the line is told, and nothing is attached. */
+/* The line's collaboration context, found or made by the context
+** services with their rows switched off, its words left for this row; it
+** becomes the object attached. */
 static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
-  (void)pwfData;
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CC NOT AVAILABLE", QOR_UPL_STORE_LIST);
-  QOR_UPL_store_error("Collaboration contexts are not available in this build - nothing attached");
+  QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
+  int iWasDisabled = giOutputDisabled;
+  giOutputDisabled = 1;
+  QOR_UPL_CC_init_cc_data(&ccData);
+  int iStatus = QOR_UPL_CC_get_cc(&ccData);
+  giOutputDisabled = iWasDisabled;
+  if (iStatus != 0 || ccData.tCC == NULLTAG) {
+    QOR_UPL_write_line();
+    return iStatus;
+  }
+  pwfData->tAttachObject = ccData.tCC;
+  iStatus = QOR_UPL_WF_attach_object(pwfData);
   QOR_UPL_write_line();
-  return -1;
+  return iStatus;
 }
 
 /* The line's item or revision, found or made by the items code with its

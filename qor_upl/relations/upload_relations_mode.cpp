@@ -23,6 +23,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
+#include "upload_mfg.h"
 #include "upload_relations.h"
 #include "upload_relations_internal.h"
 #include "velmora/mem.h"
@@ -449,8 +450,9 @@ int create_rel2(void) {
   QOR_TRACE_ENTER("create_rel2");
   QOR_UPL_OBJ_gen_obj_data_t *pgenParent = &s_relMode.genParentObjects;
   if (!s_relMode.bParentsReady) {
-    /* Contexts named by a line are only ever found here: their look-up is
-    ** not part of this build, so there are no switches to turn off. */
+    /* Contexts named by a line are only ever found here, never made or
+    ** changed: for the rest of the run. */
+    giCreateCC = giCreateCCAlways = giUpdateCC = giCreateSC = giUpdateSC = 0;
     set_up_record(pgenParent, "PARENT", "ItemID,ParentID", "KEY,PARENT");
     s_relMode.bParentsReady = true;
   }

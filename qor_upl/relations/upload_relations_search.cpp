@@ -21,6 +21,8 @@
 #include "qor_upl_output.h"
 #include "upload_files.h"
 #include "upload_forms.h"
+#include "upload_mfg.h"
+#include "upload_mfg_cc.h"
 #include "upload_relations.h"
 #include "upload_relations_internal.h"
 #include "velmora/mem.h"
@@ -78,12 +80,42 @@ static void found_only(QOR_UPL_OBJ_gen_obj_data_t *pgen, tag_t tObject) {
   pgen->tObject = tObject;
 }
 
-/* The collaboration and structure contexts of the line. Their look-up is
-** not part of this build: the line is told so, and nothing is found. */
+/* The collaboration context of the line and, among its structure
+** contexts, the named one, looked up without output of their own; the
+** structure context becomes the only object found. The lookup's status. */
 static int find_contexts(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
-  (void)pgen;
-  QOR_UPL_store_error("Collaboration and structure contexts cannot be looked up in this build!");
-  return -1;
+  QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
+  int iStatus = QOR_UPL_CC_find_cc_and_sc(&ccData, 0);
+  QOR_FREE(ccData.ptContents);
+  if (pgen->iBuildLine) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(ccData.pszCCType),
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(ccData.pszCCName),
+                         QOR_UPL_STORE_REPLACE);
+  }
+  if (pgen->tOwningObject == NULLTAG) pgen->tOwningObject = ccData.tCC;
+  if (ccData.tCC == NULLTAG) {
+    if (pgen->iBuildLine)
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CC NOT FOUND", QOR_UPL_STORE_LIST);
+    return iStatus;
+  }
+  if (pgen->iBuildLine) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CC FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    gpolOutputLine->iIndent++;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(ccData.scData.pszSCType),
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(ccData.scData.pszSCName),
+                         QOR_UPL_STORE_REPLACE);
+  }
+  if (ccData.scData.tSC == NULLTAG) {
+    if (pgen->iBuildLine)
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SC NOT FOUND", QOR_UPL_STORE_LIST);
+  } else {
+    if (pgen->iBuildLine) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SC FOUND", QOR_UPL_STORE_LIST);
+    found_only(pgen, ccData.scData.tSC);
+  }
+  return iStatus;
 }
 
 /* The objects of the type and name below the owning object, or in the
@@ -226,10 +258,15 @@ typedef struct child_column_s {
 } child_column_t;
 
 static const child_column_t saChildColumns[] = {
+    {&mfg_pos.SCType, &QOR_UPL_OBJ_gen_obj_data_t::iTypeField, nullptr},
+    {&mfg_pos.CCType, &QOR_UPL_OBJ_gen_obj_data_t::iTypeField, nullptr},
     {&file_pos.DsetType, &QOR_UPL_OBJ_gen_obj_data_t::iTypeField, nullptr},
     {&form_pos.FormType, &QOR_UPL_OBJ_gen_obj_data_t::iTypeField, nullptr},
     {&file_pos.DsetName, &QOR_UPL_OBJ_gen_obj_data_t::iNameField, &gpszDatasetType},
     {&form_pos.FormName, &QOR_UPL_OBJ_gen_obj_data_t::iNameField, &gpszFormType},
+    {&mfg_pos.SCName, &QOR_UPL_OBJ_gen_obj_data_t::iSCNameField, &gpszSCDefaultType},
+    {&mfg_pos.CCName, &QOR_UPL_OBJ_gen_obj_data_t::iNameField, &gpszCCDefaultType},
+    {&mfg_pos.CCName, &QOR_UPL_OBJ_gen_obj_data_t::iCCNameField, nullptr},
 };
 
 /* Copies an option's default type into the record's type; a text longer

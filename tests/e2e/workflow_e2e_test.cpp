@@ -22,14 +22,16 @@ namespace {
 struct Jobs {
   std::vector<tag_t> jobs;
   /* the attachments of the first one's root task, by type, as "id" for
-  ** items and "id/rev" for revisions */
+  ** items, "id/rev" for revisions and the name for collaboration contexts */
   std::vector<std::string> targets, references;
   tag_t party = NULLTAG;
 };
 
 std::string label_of(tag_t object) {
-  if (text_value(object, "object_type") == "ItemRevision")
+  std::string type = text_value(object, "object_type");
+  if (type == "ItemRevision")
     return item_id_of(tag_value(object, "items_tag")) + "/" + rev_id_of(object);
+  if (type == "CCObject") return text_value(object, "object_name");
   return item_id_of(object);
 }
 
@@ -292,4 +294,31 @@ TEST_F(WorkflowUpload, FolderContentsIndividuallyOrTogether) {
   Jobs all = jobs_named("All");
   ASSERT_EQ(all.jobs.size(), 1u);
   EXPECT_EQ(all.targets, (Labels{"F-1", "F-2", "F-3"}));
+}
+
+/* A CCName column names the collaboration context to attach: a missing one
+** is made as its own options allow (CREATE CC is on by default) and becomes
+** the target; the next line finds the same one. */
+TEST_F(WorkflowUpload, CollaborationContextIsTheTarget) {
+  write("data.txt",
+        "!~WFProcessName~WFProcessTpl~CCName\n"
+        "Release CC~Quick Release~Line-9\n"
+        "Review CC~Review~Line-9\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  read_store();
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  std::snprintf(criteria.class_name, sizeof criteria.class_name, "%s", "CCObject");
+  std::snprintf(criteria.name, sizeof criteria.name, "%s", "Line-9");
+  int n = 0;
+  tag_t *contexts = nullptr;
+  ASSERT_EQ(WSOM_search(criteria, &n, &contexts), 0);
+  EXPECT_EQ(n, 1);
+  MEM_free(contexts);
+  for (const char *name : {"Release CC", "Review CC"}) {
+    Jobs found = jobs_named(name);
+    ASSERT_EQ(found.jobs.size(), 1u) << name;
+    EXPECT_EQ(found.targets, Labels{"Line-9"}) << name;
+  }
 }

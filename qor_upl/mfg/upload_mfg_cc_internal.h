@@ -1,0 +1,69 @@
+/*
+** The context steps of the MFG mode, private to qor_upl/mfg/: the
+** collaboration-context steps and the context line driver
+** (upload_mfg_cc.cpp), the structure-context steps (upload_mfg_sc.cpp) and
+** the configuration-context steps (upload_mfg_cfg.cpp). Every step works on
+** a record of upload_mfg_cc.h and writes its words into the current output
+** row; the driver decides which steps run and writes the rows between
+** them.
+*/
+#ifndef UPLOAD_MFG_CC_INTERNAL_H
+#define UPLOAD_MFG_CC_INTERNAL_H
+
+#include "upload_mfg_cc.h"
+#include "upload_mfg_internal.h"
+
+/* ---- collaboration contexts (upload_mfg_cc.cpp) ---- */
+
+/* The context line driver: the line's collaboration context, its named
+** structure context or all of them, and a form under it. The row indent is
+** where it found it when it returns. */
+int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg);
+/* Lock, description, new name, owner and group, CC colon columns, save,
+** unlock and release status of tCC: the number of failed steps. */
+int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);
+/* The FormName form under tCC: 0 when the line names none, else the form
+** engine's result. */
+int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData);
+/* Appends a word to the status column or a note to the notes column. */
+void QOR_UPL_CC_status(const char *pszWord);
+void QOR_UPL_CC_note(const char *pszNote);
+/* The detail steps the contexts share. The owner or group column: the
+** context's own when the header has it, else the general one. */
+int QOR_UPL_CC_own_or_general(int iOwnPosition, int iGeneralPosition);
+/* Renames the locked context when the new name is set and differs (the
+** note "Name -> ..." and *ppszName pointed at the new name): 0, or 1 with
+** the failure recorded. */
+int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewName,
+                      const char *pszFailure);
+/* The release status of the column (its message as a note): 0, or 1 with
+** the failure recorded. */
+int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure);
+
+/* ---- structure contexts (upload_mfg_sc.cpp) ---- */
+
+/* The structure context of scData's name and type among the listed
+** structure contexts (ptContents): tSC and iFound set when found. 0. */
+int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData);
+/* Finds scData's structure context, or creates it under CREATE SC, and
+** updates a found one under UPDATE SC; writes its row. 39014 for a type of
+** another class, else the status of the creation (0 when none failed). */
+int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData);
+/* Lock, description, new name, owner and group, SC colon columns, save,
+** unlock and release status of the record's tSC: the number of failed
+** steps, or the status of a lock that failed (nothing changed). */
+int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_t *pscData);
+/* Adds scData's structure context to tCC unless it was found there: 0, or
+** the failed attach's status. */
+int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData);
+/* The line's item, revision or BOM view revision into scData's structure
+** context, as content or through the RelationName relation. Always 0: the
+** outcome is in the row, the line's errors and the counters. */
+int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData);
+/* The driver's structure-context steps, one indent level below the
+** collaboration context: every structure context for the name "*", else
+** the named one (iSameSC: named by the last line too, so not added again).
+** *piStop is 1 when the named one was neither found nor made. */
+int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop);
+
+#endif

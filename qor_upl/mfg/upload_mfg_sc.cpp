@@ -1,0 +1,443 @@
+/*
+** Structure contexts of the MFG mode: finding one by name and type among
+** the structure contexts of the line's collaboration context, creating or
+** updating it with its details, attaching it to the collaboration context,
+** putting the line's item, revision or BOM view revision into it, and the
+** driver's steps for a named structure context or for all of them.
+**
+** State: none of its own. The steps work on the collaboration-context
+** record the caller hands them (its scData, or the driver's record of a
+** visited structure context) and on the summary counters.
+*/
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
+#include "qor_upl_status_functions.h"
+#include "qor_upl_summary.h"
+#include "upload_items.h"
+#include "upload_mfg.h"
+#include "upload_mfg_cc_internal.h"
+#include "upload_relations.h"
+#include "velmora/aom.h"
+#include "velmora/collabctx.h"
+#include "velmora/grm.h"
+#include "velmora/mem.h"
+#include "velmora/vxtype.h"
+#include "velmora/wsom.h"
+
+/* Most characters of a content label or display type. */
+#define QOR_UPL_SC_TEXT_MAX 128
+
+int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  for (int i = 0; i < pccData->iContentsCount && pccData->ptContents != nullptr; i++) {
+    char szName[WSO_name_size_c + 1] = "", szType[WSO_name_size_c + 1] = "";
+    int iMark = QOR_error_mark();
+    if (QOR_CALL(WSOM_ask_name(pccData->ptContents[i], szName)) != 0 ||
+                               QOR_CALL(WSOM_ask_object_type(pccData->ptContents[i], szType)) !=
+                                                             0) {
+      QOR_drop_errors_since(iMark); /* traced only: this one does not match */
+      continue;
+    }
+    if (std::strcmp(szName, pscData->pszSCName) == 0 &&
+        std::strcmp(szType, pscData->pszSCType) == 0) {
+      pscData->tSC = pccData->ptContents[i];
+      pscData->iFound = 1;
+      break;
+    }
+  }
+  return 0;
+}
+
+/* A new structure context of the record's type and name. */
+static int create_sc(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  if (!giCreateSC) {
+    QOR_UPL_CC_status("SC NOT FOUND");
+    QOR_UPL_CC_note("CREATE SC is off");
+    giSCNotFound++;
+    return 0;
+  }
+  const char *pszDesc = pscData->pszSCDesc != nullptr ? pscData->pszSCDesc : "";
+  int iStatus = QOR_CALL(
+      COLLABCTX_create_structure_context(pscData->pszSCType, pscData->pszSCName, pszDesc, &pscData->tSC));
+  if (iStatus != 0) {
+    pscData->tSC = NULLTAG;
+    QOR_UPL_store_itk_errors(iStatus, "Create SC failed!", __FILE__, __LINE__);
+    QOR_UPL_CC_status("SC CREATE FAILED");
+    giSCCreatedFailed++;
+    return iStatus;
+  }
+  QOR_UPL_CC_status("SC CREATED");
+  giSCCreated++;
+  pscData->iCreated = 1;
+  if (QOR_UPL_CC_set_sc_details(pccData, pscData) != 0) giSCCreatedErrors++;
+  return 0;
+}
+
+int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_TRACE_ENTER("QOR_UPL_CC_get_sc");
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
+  tag_t tType = NULLTAG;
+  QOR_CALL(VXTYPE_find_type(pscData->pszSCType, COLLABCTX_StructureContext_class_name_c, &tType));
+  if (tType == NULLTAG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "Invalid SC type '%s'!", pscData->pszSCType);
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_CC_status("INVALID SC TYPE");
+    QOR_TRACE_LEAVE("QOR_UPL_CC_get_sc( Invalid type )");
+    return QOR_UPL_CC_INVALID_TYPE;
+  }
+  QOR_UPL_CC_find_sc(pccData);
+  int iStatus = 0;
+  if (pscData->tSC == NULLTAG) {
+    iStatus = create_sc(pccData);
+  } else if (giUpdateSC) {
+    int iFailed = QOR_UPL_CC_set_sc_details(pccData, pscData);
+    QOR_UPL_CC_status(iFailed != 0 ? "SC UPDATE FAILED" : "SC UPDATED");
+    (*(iFailed != 0 ? &giSCUpdatedFailed : &giSCUpdated))++;
+  } else {
+    QOR_UPL_CC_status("SC FOUND");
+    QOR_UPL_CC_note("UPDATE SC is off");
+  }
+  QOR_UPL_write_line();
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_t *pscData) {
+  QOR_TRACE_ENTER("QOR_UPL_CC_set_sc_details");
+  tag_t tSC = pscData->tSC;
+  int iFailed = 0;
+  {
+    QOR_lock_scope_t lock(tSC);
+    int iStatus = QOR_UPL_refresh_object(tSC, TRUE, &lock.tSite);
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Lock SC failed", __FILE__, __LINE__);
+      QOR_TRACE_LEAVE("QOR_UPL_CC_set_sc_details( Lock failed )");
+      return iStatus;
+    }
+    lock.lLocked = TRUE;
+    if (pscData->iCreated == 0 && pscData->pszSCDesc != nullptr &&
+        QOR_UPL_set_object_property(tSC, NULLTAG, "object_desc", "", mfg_pos.SCDesc) != 0) {
+      QOR_UPL_store_error("Set SC description failed");
+      iFailed++;
+    }
+    iFailed += QOR_UPL_CC_rename(tSC, &pscData->pszSCName, pscData->pszSCNewName,
+                                 "Set New SC name failed");
+    if (set_owner(&tSC, QOR_UPL_CC_own_or_general(mfg_pos.SCOwner, item_pos.Owner),
+                  QOR_UPL_CC_own_or_general(mfg_pos.SCGroup, item_pos.Group)) != 0) {
+      QOR_UPL_store_error("Set SC owner failed");
+      iFailed++;
+    }
+    if (QOR_UPL_process_general_properties("SC", tSC, pccData->tCC, 0) != 0) iFailed++;
+    iStatus = QOR_CALL(AOM_save(tSC));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Save CC failed", __FILE__, __LINE__);
+      iFailed++;
+    }
+  } /* the owning site goes back, then the lock */
+  iFailed += QOR_UPL_CC_release_status(tSC, mfg_pos.SCStatus, "Set SC status failed");
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}
+
+int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  if (pscData->iFound == 1) {
+    QOR_UPL_clear_line();
+    return 0;
+  }
+  int iStatus = QOR_CALL(COLLABCTX_add_structure_context(pccData->tCC, pscData->tSC));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Attach SC to CC failed!", __FILE__, __LINE__);
+    QOR_UPL_CC_status("SC ATTACH FAILED");
+    giCCToSCAttachFailed++;
+    return iStatus;
+  }
+  QOR_UPL_CC_status("SC ATTACHED");
+  std::snprintf(gszErrorText, sizeof gszErrorText, "-> %s", pccData->pszCCName);
+  QOR_UPL_CC_note(gszErrorText);
+  giCCToSCAttach++;
+  return 0;
+}
+
+/* ---- the line's product in the structure context ---- */
+
+/* The product request of the line: class, type, ItemID and RevID cells. */
+typedef struct sc_product_s {
+  const char *pszClass, *pszType, *pszItemID, *pszRevID;
+  std::string sObjectType; /* display type of the object */
+  std::string sLabel;      /* content label */
+  std::string sLookup;     /* the lookup's status text */
+  tag_t tAttObject;
+} sc_product_t;
+
+static const char *cell(int iPosition) { return gaszFields[iPosition]; }
+
+/* A failure of the request: its row, an error of the line and the failed
+** count; 0, as the step's result always is. */
+static int product_failed(const char *pszStatus, int iStatusKind, const char *pszError) {
+  if (pszError != nullptr) QOR_UPL_store_error(pszError);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, iStatusKind);
+  giSCToObjAttachFailed++;
+  return 0;
+}
+
+/* Steps 1 to 3: the display type, the object and the content label. */
+static void find_product(sc_product_t *pProduct) {
+  const char *pszClass = pProduct->pszClass, *pszType = pProduct->pszType;
+  if (pszType[0] != '\0') {
+    pProduct->sObjectType =
+        pszClass[0] != '\0' ? std::string(pszClass) + " (" + pszType + ")" : pszType;
+  } else {
+    pProduct->sObjectType = pszClass[0] != '\0' ? pszClass : "ITEM";
+  }
+  if (pProduct->pszItemID[0] != '\0') {
+    QOR_UPL_item_data_t idItem;
+    init_item_data(&idItem);
+    qor_copy_text(idItem.ItemID, sizeof idItem.ItemID, pProduct->pszItemID);
+    qor_copy_text(idItem.RevID, sizeof idItem.RevID, pProduct->pszRevID);
+    char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+    if (std::strcmp(pszClass, "BVR") == 0) {
+      const char *pszViewType = pszType[0] != '\0' ? pszType : qor_text_or_empty(gpszViewType);
+      QOR_UPL_get_existing_item_data(&idItem, pszViewType, szStatus);
+      if (idItem.BvrTag != NULLTAG) {
+        pProduct->tAttObject = idItem.BvrTag;
+        pProduct->sObjectType = idItem.ViewType;
+      }
+      pProduct->sLookup = szStatus;
+    } else {
+      QOR_UPL_get_existing_item_data(&idItem, nullptr, szStatus);
+      if (idItem.ItemTag != NULLTAG) {
+        pProduct->tAttObject = std::strcmp(pszClass, "REV") == 0 ? idItem.RevTag : idItem.ItemTag;
+        char szObjectType[WSO_name_size_c + 1] = "";
+        if (pProduct->tAttObject != NULLTAG &&
+            QOR_CALL(WSOM_ask_object_type(pProduct->tAttObject, szObjectType)) == 0)
+          pProduct->sObjectType = szObjectType;
+      }
+      /* the item search's own word, stored while storing was off */
+      pProduct->sLookup = std::string(gszLastStoredValue).substr(0, QOR_UPL_ITEM_STATUS_SIZE - 1);
+    }
+  }
+  if (std::strcmp(pszClass, "REV") == 0) {
+    pProduct->sLabel = std::string("REV '") + pProduct->pszRevID + "'";
+  } else {
+    pProduct->sLabel = pszClass[0] != '\0' ? pszClass : "ITEM";
+  }
+}
+
+/* The content of the structure context, through the relation type or as
+** its own contents (MEM array). */
+static int list_contents(tag_t tSC, tag_t tSCRelType, int *piCount, tag_t **pptContents) {
+  if (tSCRelType != NULLTAG)
+    return QOR_CALL(GRM_list_secondary_objects_only(tSC, tSCRelType, piCount, pptContents));
+  return QOR_CALL(COLLABCTX_context_ask_contents(tSC, piCount, pptContents, COLLABCTX_content_rel_any_stype));
+}
+
+/* Step 10: the object into the structure context; the status of the
+** attaching calls. */
+static int attach_product(tag_t tSC, tag_t tAttObject, tag_t tSCRelType, int iListStatus) {
+  if (tSCRelType == NULLTAG)
+    return QOR_CALL(COLLABCTX_context_add_content(tSC, tAttObject, COLLABCTX_content_rel_any_stype));
+  if (iListStatus != 0) return iListStatus;
+  tag_t tNewRel = NULLTAG;
+  int iStatus = QOR_CALL(GRM_create_relation(tSC, tAttObject, tSCRelType, NULLTAG, &tNewRel));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tNewRel));
+  if (tNewRel != NULLTAG) QOR_UPL_unload_object(tNewRel);
+  return iStatus;
+}
+
+int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_TRACE_ENTER("QOR_UPL_CC_add_product_to_sc");
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  sc_product_t product;
+  product.pszClass = cell(mfg_pos.SCAttObjClass);
+  product.pszType = cell(mfg_pos.SCAttObjType);
+  product.pszItemID = cell(item_pos.ID);
+  product.pszRevID = cell(rev_pos.ID);
+  product.tAttObject = NULLTAG;
+  for (const char *pszValue :
+       {product.pszClass, product.pszType, product.pszItemID, product.pszRevID}) {
+    if (std::strlen(pszValue) > QOR_UPL_SC_TEXT_MAX) {
+      std::snprintf(
+          gszErrorText, sizeof gszErrorText,
+          "The value '%.40s...' of the structure context's content is longer than %d characters!",
+          pszValue, QOR_UPL_SC_TEXT_MAX);
+      int iResult = product_failed("VALUE TOO LONG", QOR_UPL_STORE_REPLACE, gszErrorText);
+      QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Too long )");
+      return iResult;
+    }
+  }
+  find_product(&product);
+  const char *pszLabel = product.sLabel.c_str();
+  if (product.tAttObject == NULLTAG) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, product.sObjectType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, product.pszItemID, QOR_UPL_STORE_REPLACE);
+    if (product.pszItemID[0] == '\0') {
+      std::snprintf(gszErrorText, sizeof gszErrorText,
+                    "Could not find %s: the ItemID value is missing!", product.sObjectType.c_str());
+    } else {
+      std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find %s for '%s'!",
+                    product.sObjectType.c_str(), product.pszItemID);
+    }
+    int iResult = product_failed(product.sLookup.c_str(), QOR_UPL_STORE_REPLACE, gszErrorText);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( No object )");
+    return iResult;
+  }
+  char *pszObjectString = nullptr;
+  QOR_CALL(WSOM_ask_object_id_string(product.tAttObject, &pszObjectString));
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, product.sObjectType.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(pszObjectString), QOR_UPL_STORE_REPLACE);
+  QOR_FREE(pszObjectString);
+
+  tag_t tSCRelType = NULLTAG;
+  const char *pszRelName = cell(rel_pos.RelationName);
+  if (pszRelName[0] != '\0' && get_rel_type(pszRelName, &tSCRelType) != 0) {
+    int iResult = product_failed("BAD GRM TYPE", QOR_UPL_STORE_REPLACE, nullptr);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Bad relation )");
+    return iResult;
+  }
+  int iContentsCount = 0;
+  tag_t *ptContents = nullptr;
+  int iListStatus = list_contents(pscData->tSC, tSCRelType, &iContentsCount, &ptContents);
+  bool bHeld = false;
+  for (int i = 0; i < iContentsCount && ptContents != nullptr; i++)
+    bHeld = bHeld || ptContents[i] == product.tAttObject;
+  QOR_FREE(ptContents);
+  if (bHeld) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ATT OBJECT ALREADY ATTACHED", QOR_UPL_STORE_REPLACE);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Already attached )");
+    return 0;
+  }
+  if (product.pszType[0] != '\0' && product.sObjectType != product.pszType) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Object type [%s] does not match required type [%s]", product.sObjectType.c_str(),
+                  product.pszType);
+    int iResult = product_failed("ATT OBJECT WRONG TYPE", QOR_UPL_STORE_REPLACE, gszErrorText);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Wrong type )");
+    return iResult;
+  }
+  int iStatus = attach_product(pscData->tSC, product.tAttObject, tSCRelType, iListStatus);
+  char szText[2 * QOR_UPL_SC_TEXT_MAX + 40];
+  if (iStatus != 0) {
+    std::snprintf(szText, sizeof szText, "Attach %s to SC failed!", pszLabel);
+    QOR_UPL_store_itk_errors(iStatus, szText, __FILE__, __LINE__);
+    std::snprintf(szText, sizeof szText, "%s ATTACH TO SC FAILED", pszLabel);
+    QOR_UPL_CC_status(szText);
+    giSCToObjAttachFailed++;
+  } else {
+    std::snprintf(szText, sizeof szText, "%s ATTACHED TO SC", pszLabel);
+    QOR_UPL_CC_status(szText);
+    if (tSCRelType != NULLTAG) {
+      std::snprintf(gszErrorText, sizeof gszErrorText, "-> %s (%s)", pscData->pszSCName,
+                    pszRelName);
+    } else {
+      std::snprintf(gszErrorText, sizeof gszErrorText, "-> %s", pscData->pszSCName);
+    }
+    QOR_UPL_CC_note(gszErrorText);
+    giSCToObjAttach++;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- the driver's structure-context steps ---- */
+
+/* One structure context of the collaboration context, numbered iNumber,
+** in the driver's own record: its row with its details under UPDATE SC and
+** its configuration context. */
+static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
+  QOR_UPL_CC_sc_data_t scVisited = QOR_UPL_CC_sc_data_t();
+  QOR_UPL_CC_init_sc_data(&scVisited);
+  scVisited.tSC = tSC;
+  QOR_UPL_object_data_t odData;
+  QOR_UPL_init_object_data(&odData);
+  odData.tObject = tSC;
+  QOR_UPL_get_object_data(&odData, 1);
+  scVisited.pszSCName = odData.szName;
+  char szText[64];
+  if (giUpdateSC) {
+    int iFailed = QOR_UPL_CC_set_sc_details(pccData, &scVisited);
+    std::snprintf(szText, sizeof szText, "SC %d %s", iNumber,
+                  iFailed != 0 ? "UPDATE FAILED" : "UPDATED");
+    (*(iFailed != 0 ? &giSCUpdatedFailed : &giSCUpdated))++;
+  } else {
+    std::snprintf(szText, sizeof szText, "SC %d FOUND", iNumber);
+    QOR_UPL_CC_note("UPDATE SC is off");
+  }
+  QOR_UPL_CC_status(szText);
+  if (giVerboseOutput) QOR_UPL_write_line();
+  int iResult = 0;
+  QOR_UPL_write_line();
+  QOR_UPL_unload_object(scVisited.tSC);
+  QOR_UPL_unload_object(scVisited.cfgData.tCfgContext);
+  QOR_UPL_unload_object(scVisited.cfgData.tRevRule);
+  QOR_UPL_unload_object(scVisited.cfgData.tSos);
+  return iResult;
+}
+
+/* The line's named structure context: found or made, given the line's
+** product, attached to the collaboration context. *piStop is 1 when it
+** was neither found nor made (the driver then ends the line's step). */
+static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  int iResult = 0;
+  if (pscData->tSC == NULLTAG) {
+    iResult = QOR_UPL_CC_get_sc(pccData);
+    if (iResult != 0 || pscData->tSC == NULLTAG) {
+      QOR_UPL_write_line();
+      *piStop = 1;
+      return iResult;
+    }
+  }
+  if ((giCreateSCStructure || giUpdateSCStructure) &&
+      (QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType))) {
+    gpolOutputLine->iIndent++;
+    iResult = QOR_UPL_CC_add_product_to_sc(pccData);
+    QOR_UPL_write_line();
+    gpolOutputLine->iIndent--;
+  }
+  if (giCreateCCStructure || giUpdateCCStructure || pccData->iCreated || pscData->iCreated) {
+    if (!iSameSC) {
+      if (giVerboseOutput)
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
+      iResult = QOR_UPL_CC_add_sc_to_cc(pccData);
+      QOR_UPL_write_line();
+    }
+    if (!giVerboseOutput) QOR_UPL_write_line();
+  }
+  QOR_UPL_unload_object(pscData->tSC);
+  QOR_UPL_unload_object(pscData->cfgData.tCfgContext);
+  QOR_UPL_unload_object(pscData->cfgData.tRevRule);
+  QOR_UPL_unload_object(pscData->cfgData.tSos);
+  return iResult;
+}
+
+int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
+  *piStop = 0;
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent++;
+  int iResult = 0;
+  if (std::strcmp(pccData->scData.pszSCName, "*") == 0) {
+    for (int i = 0; i < pccData->iContentsCount && pccData->ptContents != nullptr; i++)
+      iResult = visit_sc(pccData, pccData->ptContents[i], i + 1);
+  } else {
+    iResult = named_sc(pccData, iSameSC, piStop);
+  }
+  gpolOutputLine->iIndent = iIndent;
+  return iResult;
+}

@@ -1,0 +1,103 @@
+/*
+** Collaboration contexts of the Mfg module: the three nested context
+** records (collaboration context, structure context, configuration
+** context), their refills from the current data line, and the services
+** that other modes use: the workflow mode finds or creates a line's
+** collaboration context (QOR_UPL_CC_init_cc_data, QOR_UPL_CC_get_cc), the
+** general object finder looks a context and one of its structure contexts
+** up (QOR_UPL_CC_find_cc_and_sc).
+**
+** The text members of the records own nothing: they point at the current
+** line's cells (gaszFields), at an option's text, or at a name that a step
+** sets for its own duration; they are valid for the line being processed
+** only. The tags are objects the record keeps loaded until its next refill
+** unloads them. The caller owns the record. The steps live in
+** qor_upl/mfg/upload_mfg_cc*.cpp, upload_mfg_sc.cpp and upload_mfg_cfg.cpp.
+*/
+#ifndef UPLOAD_MFG_CC_H
+#define UPLOAD_MFG_CC_H
+
+#include "velmora/types.h"
+
+/* The result of a context step whose type names no type of its class. */
+#define QOR_UPL_CC_INVALID_TYPE 39014
+
+/* The configuration context of a collaboration or structure context. */
+typedef struct QOR_UPL_CC_cfg_data_s {
+  const char *pszCfgContextName;    /* the line's value, or the existing one's name */
+  const char *pszCfgContextNewName; /* the name it is to bear */
+  const char *pszCfgContextType;    /* the type a new one gets */
+  const char *pszRevRuleName;       /* null: no revision rule named */
+  const char *pszSOSName;           /* null: no saved option set named */
+  int iSOSParent;                   /* 1 collaboration, 0 structure context, -1 reset */
+  tag_t tCfgContext;
+  tag_t tRevRule;
+  tag_t tSos;
+} QOR_UPL_CC_cfg_data_t;
+
+/* A structure context of the collaboration context. */
+typedef struct QOR_UPL_CC_sc_data_s {
+  const char *pszSCName; /* null: the line names none */
+  const char *pszSCNewName;
+  const char *pszSCType; /* the line's SCType, else SC DEFAULT TYPE */
+  const char *pszSCDesc;
+  int iFound;   /* 1: found among the collaboration context's structure contexts */
+  int iCreated; /* 1: created on this line */
+  tag_t tSC;
+  QOR_UPL_CC_cfg_data_t cfgData;
+} QOR_UPL_CC_sc_data_t;
+
+/* A collaboration context with the line's structure context. */
+typedef struct QOR_UPL_CC_cc_data_s {
+  const char *pszCCName; /* null: the line names none */
+  const char *pszCCNewName;
+  const char *pszCCType; /* the line's CCType, else CC DEFAULT TYPE */
+  const char *pszCCDesc;
+  int iCreated; /* 1: created on this line */
+  tag_t tCC;
+  int iContentsCount; /* the structure contexts last listed */
+  tag_t *ptContents;  /* MEM array, owned by the record */
+  QOR_UPL_CC_sc_data_t scData;
+  QOR_UPL_CC_cfg_data_t cfgData;
+} QOR_UPL_CC_cc_data_t;
+
+/* ---- the refills: each unloads what its record held first ---- */
+
+/* No names, the CfgContextType cell (else CFG CONTEXT DEFAULT TYPE), no
+** objects, owner kind -1. */
+void QOR_UPL_CC_init_cfg_data(QOR_UPL_CC_cfg_data_t *pCfgData);
+/* The SCName, NewSCName, SCType (else SC DEFAULT TYPE) and SCDesc cells,
+** nothing found or created, and its configuration context from the
+** SCCfgContext, SCRevRule and SCSOSName cells. */
+void QOR_UPL_CC_init_sc_data(QOR_UPL_CC_sc_data_t *pscData);
+/* The CCName, NewCCName, CCType (else CC DEFAULT TYPE) and CCDesc cells,
+** no object and no listed structure contexts (the old list freed), the
+** structure-context record refilled, and the configuration context from
+** the CCCfgContext, CCRevRule and CCSOSName cells. A record never filled
+** before must be zeroed by its owner first. */
+void QOR_UPL_CC_init_cc_data(QOR_UPL_CC_cc_data_t *pccData);
+/* Unloads the record's objects and frees its list, at the end of its
+** owner's use; the record is empty afterwards. */
+void QOR_UPL_CC_free_cc_data(QOR_UPL_CC_cc_data_t *pccData);
+
+/* ---- the services ---- */
+
+/* Finds the collaboration context of the record's type and name (the
+** first of several, with a warning of the line), or creates it under
+** CREATE CC (a new one besides a found one under CREATE CC ALWAYS), files
+** a new one in the line's folder and sets its details, updates a found one
+** under UPDATE CC, then gives it its configuration context. Its words go
+** into the current output row. 39014 for a type of another class; -1 for a
+** name too long to be one; otherwise the status of the last platform call
+** (or of the configuration step); tCC set when there is a context. The
+** record's pszCCName must be set. */
+int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData);
+/* Refills the record from the line and finds its collaboration context
+** and, when the line names one, its structure context; with iOutput 0 no
+** column is stored and no row written (errors are still recorded), and
+** both switches are as they were when it returns. -1 when the
+** collaboration context lookup failed; the structure context lookup's
+** status when that failed or found none; else 0. */
+int QOR_UPL_CC_find_cc_and_sc(QOR_UPL_CC_cc_data_t *pccData, int iOutput);
+
+#endif

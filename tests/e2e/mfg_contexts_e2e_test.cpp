@@ -1,0 +1,322 @@
+/* Collaboration and structure contexts on MFG lines, end to end: contexts
+** found, created, updated and reused from line to line, their rows,
+** errors, warnings and summary counts, their structure contexts with the
+** line's product content, and what the store holds afterwards. */
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/collabctx.h"
+#include "velmora/fl.h"
+#include "velmora/grm.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+#include "velmora/sa.h"
+#include "velmora/wsom.h"
+
+using namespace qor_test;
+
+namespace {
+
+class MfgContexts : public UploadRun {
+ protected:
+  int run_mfg(const std::string &text, const std::string &extra = "") {
+    write("data.txt", text);
+    return run("-i=data.txt -m=MFG -bf=parent_child " + extra);
+  }
+  static std::vector<tag_t> listed(int (*list)(tag_t, int *, tag_t **), tag_t owner) {
+    int n = 0;
+    tag_t *tags = nullptr;
+    EXPECT_EQ(list(owner, &n, &tags), 0);
+    std::vector<tag_t> out(tags, tags + n);
+    MEM_free(tags);
+    return out;
+  }
+  static int contents_any(tag_t sc, int *n, tag_t **objects) {
+    return COLLABCTX_context_ask_contents(sc, n, objects, COLLABCTX_content_rel_any_stype);
+  }
+  static int folder_list(tag_t folder, int *n, tag_t **objects) {
+    return FL_ask_references(folder, FL_fsc_as_ordered, n, objects);
+  }
+  static tag_t user_named(const char *user_id) {
+    tag_t user = NULLTAG;
+    EXPECT_EQ(SA_find_user(user_id, &user), 0);
+    return user;
+  }
+  /* The revision of the item id and revision id. */
+  static tag_t revision(const char *id, const char *rev_id) {
+    tag_t item = NULLTAG, rev = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &item), 0);
+    int n = 0;
+    tag_t *revs = nullptr;
+    EXPECT_EQ(ITEM_list_all_revs(item, &n, &revs), 0);
+    for (int i = 0; i < n; i++) {
+      char found_id[ITEM_id_size_c + 1] = "";
+      if (ITEM_ask_rev_id(revs[i], found_id) == 0 && std::string(found_id) == rev_id) rev = revs[i];
+    }
+    MEM_free(revs);
+    return rev;
+  }
+  /* Makes GEAR-4 with revisions A and B through an items run. */
+  void make_gear() {
+    write("items.txt", "!~ItemID~RevID\nGEAR-4~A\nGEAR-4~B\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  }
+};
+
+bool starts_with(const std::string &text, const std::string &start) {
+  return text.rfind(start, 0) == 0;
+}
+
+}  // namespace
+
+/* Two new contexts with their description and owner go into the folder;
+** the repeated line is served from memory without a row. The file again
+** with UPDATE CC renames one and counts both updates. */
+TEST_F(MfgContexts, CreatesThenUpdatesContexts) {
+  ASSERT_EQ(run_mfg("!~CCName~CCDesc~CCOwner\n"
+                    "Line-1~First line~alice\n"
+                    "Line-2~Second line~alice\n"
+                    "Line-2~Second line~alice\n",
+                    "-folder=CCs"),
+            0)
+      << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(starts_with(rows[0], "CCObject Line-1 CC CREATED")) << rows[0];
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Line-2 CC CREATED")) << rows[1];
+  EXPECT_EQ(summary_row(out, "CC", "CREATED"),
+            "CC CREATED - Successfully: [2], Failed: [0], Errors: [0]");
+  EXPECT_EQ(read("data.rep"), "");
+
+  ASSERT_EQ(run_mfg("UPDATE CC = ON\n!~CCName~NewCCName\nLine-1~Line-1b\nLine-2~\n"), 0)
+      << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"CCObject Line-1 CC FOUND, CC UPDATED - Name -> Line-1b",
+                                      "CCObject Line-2 CC FOUND, CC UPDATED -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "CC", "UPDATED"), "CC UPDATED - Successfully: [2], Failed: [0]");
+
+  read_store();
+  EXPECT_TRUE(objects_named("Line-1", "CCObject").empty());
+  std::vector<tag_t> renamed = objects_named("Line-1b", "CCObject"),
+                     second = objects_named("Line-2", "CCObject");
+  ASSERT_EQ(renamed.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(text_value(renamed[0], "object_desc"), "First line");
+  EXPECT_EQ(tag_value(renamed[0], "owning_user"), user_named("alice"));
+  EXPECT_EQ(tag_value(second[0], "owning_user"), user_named("alice"));
+  std::vector<tag_t> folders = objects_named("CCs", "Folder");
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(listed(folder_list, folders[0]), (std::vector<tag_t>{renamed[0], second[0]}));
+}
+
+/* A line that can have no context: its row and error, the line in the
+** repeat file, nothing made. */
+TEST_F(MfgContexts, LinesWithoutAContext) {
+  const struct {
+    const char *text, *row, *error;
+  } cases[] = {
+      {"!~CCName~CCType\nBad~StructureContext\n",
+       "StructureContext Bad INVALID CC TYPE - (Errno 1)", "Invalid CC type 'StructureContext'!"},
+      {"CREATE CC = OFF\n!~CCName\nBad\n", "CCObject Bad CC NOT FOUND - CREATE CC is off", nullptr},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(run_mfg(c.text), 0) << out << err;
+    EXPECT_EQ(result_rows(out), (std::vector<std::string>{c.row})) << out;
+    if (c.error != nullptr) {
+      EXPECT_NE(read("data.log").find(c.error), std::string::npos) << read("data.log");
+      EXPECT_NE(read("data.rep").find("Bad~"), std::string::npos);
+    } else {
+      EXPECT_EQ(read("data.rep"), "");
+    }
+  }
+  read_store();
+  EXPECT_TRUE(objects_named("Bad", "").empty());
+}
+
+/* CREATE CC ALWAYS makes a context of the name also when one exists; two
+** of a name give the first with a warning; with CREATE CC off nothing is
+** made even under CREATE CC ALWAYS. */
+TEST_F(MfgContexts, CreateAlwaysAndTwins) {
+  const struct {
+    const char *options, *row, *warnings;
+    size_t twins;
+  } runs[] = {
+      {"CREATE CC ALWAYS = ON\n", "CCObject Twin CC CREATED - CREATE CC ALWAYS is ON", nullptr, 1},
+      {"CREATE CC ALWAYS = ON\n", "CCObject Twin CC FOUND, CC CREATED - CREATE CC ALWAYS is ON",
+       nullptr, 2},
+      {"", "CCObject Twin [2] CCs FOUND! - UPDATE CC is off (Warning 1)",
+       "Finished with [1] warnings(s)!", 2},
+      {"CREATE CC ALWAYS = ON\nCREATE CC = OFF\n",
+       "CCObject Twin [2] CCs FOUND! - CREATE CC is off (Warning 1)",
+       "Finished with [1] warnings(s)!", 2},
+  };
+  for (const auto &r : runs) {
+    ASSERT_EQ(run_mfg(std::string(r.options) + "!~CCName\nTwin\n"), 0) << out << err;
+    EXPECT_EQ(result_rows(out), (std::vector<std::string>{r.row})) << out;
+    if (r.warnings != nullptr) {
+      EXPECT_NE(out.find(r.warnings), std::string::npos) << out;
+      EXPECT_NE(
+          read("data.log").find("There were 2 CCs found with the name 'Twin'.  Using first found!"),
+          std::string::npos);
+    }
+    read_store();
+    EXPECT_EQ(objects_named("Twin", "CCObject").size(), r.twins);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A FormName column gives a form related to the context. */
+TEST_F(MfgContexts, FormUnderTheContext) {
+  ASSERT_EQ(run_mfg("!~CCName~FormName~FormType\nPress~Spec-1~Form\n"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  std::vector<tag_t> contexts = objects_named("Press", "CCObject"),
+                     forms = objects_named("Spec-1", "Form");
+  ASSERT_EQ(contexts.size(), 1u);
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(related_objects(contexts[0], "ZANO_specification"), forms);
+}
+
+/* Over 200 lines of processes with a structure context each under one
+** context, every process row starts at the left and every structure
+** context row one level below it. */
+TEST_F(MfgContexts, RowIndentDoesNotDrift) {
+  std::string text = "!~ProcID~ProcRevID~CCName~SCName\n";
+  for (int i = 1; i <= 200; i++)
+    text += "PR-" + std::to_string(i) + "~A~Press~S-" + std::to_string(i) + "\n";
+  ASSERT_EQ(run_mfg(text), 0) << out << err;
+  /* a row: "(line)[row] " and two blanks per indent level before the type */
+  int processes = 0, structures = 0;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("] MEProcess ") != std::string::npos) processes++;
+    if (line.find("]   StructureContext ") != std::string::npos) structures++;
+  }
+  EXPECT_EQ(processes, 200);
+  EXPECT_EQ(structures, 200);
+  EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"),
+            "CC->SC ATTACH - Successfully: [200], Failed: [0]");
+}
+
+/* A structure context made under a new context holds revision B; the same
+** line again finds both and the revision already there. */
+TEST_F(MfgContexts, StructureContextHoldsTheRevision) {
+  make_gear();
+  const std::string text = "!~CCName~SCName~ItemID~RevID~SCAttObjClass\nPress~Drive~GEAR-4~B~REV\n";
+  ASSERT_EQ(run_mfg(text), 0) << out << err;
+  EXPECT_EQ(
+      result_rows(out),
+      (std::vector<std::string>{
+          "CCObject Press CC CREATED -", "StructureContext Drive SC CREATED -",
+          "ItemRevision GEAR-4/B REV 'B' ATTACHED TO SC - -> Drive", "SC ATTACHED - -> Press"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "SC->OBJ", "ATTACH"),
+            "SC->OBJ ATTACH - Successfully: [1], Failed: [0]");
+  ASSERT_EQ(run_mfg(text), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"CCObject Press CC FOUND - UPDATE CC is off",
+                                      "StructureContext Drive SC FOUND - UPDATE SC is off",
+                                      "ItemRevision GEAR-4/B ATT OBJECT ALREADY ATTACHED -"}))
+      << out;
+  EXPECT_EQ(read("data.rep"), "");
+
+  read_store();
+  std::vector<tag_t> contexts = objects_named("Press", "CCObject"),
+                     drives = objects_named("Drive", "StructureContext");
+  ASSERT_EQ(contexts.size(), 1u);
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(listed(COLLABCTX_ask_structure_contexts, contexts[0]), drives);
+  EXPECT_EQ(listed(contents_any, drives[0]), (std::vector<tag_t>{revision("GEAR-4", "B")}));
+}
+
+/* The line's product: a type that is not the item's, a relation named on
+** the line, an item that does not exist. */
+TEST_F(MfgContexts, ProductContentCases) {
+  make_gear();
+  ASSERT_EQ(run_mfg("!~CCName~SCName~ItemID~SCAttObjClass~SCAttObjType~RelationName\n"
+                    "C1~Body~GEAR-4~ITEM~Part~\n"
+                    "C2~Body~GEAR-4~ITEM~~ZANO_reference\n"
+                    "C3~Body~NOPE~ITEM~~\n"),
+            0)
+      << out << err;
+  std::vector<std::string> products;
+  for (const std::string &row : result_rows(out))
+    if (starts_with(row, "Item ") || starts_with(row, "ITEM ")) products.push_back(row);
+  EXPECT_EQ(products,
+            (std::vector<std::string>{"Item GEAR-4 ATT OBJECT WRONG TYPE - (Errno 1)",
+                                      "Item GEAR-4 ITEM ATTACHED TO SC - -> Body (ZANO_reference)",
+                                      "ITEM NOPE ITEM NOT FOUND - (Errno 2)"}))
+      << out;
+  std::string log = read("data.log");
+  EXPECT_NE(log.find("Object type [Item] does not match required type [Part]"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Could not find ITEM for 'NOPE'!"), std::string::npos) << log;
+  EXPECT_EQ(summary_row(out, "SC->OBJ", "ATTACH"),
+            "SC->OBJ ATTACH - Successfully: [1], Failed: [2]");
+
+  read_store();
+  tag_t gear = item_of_id("GEAR-4");
+  std::vector<tag_t> bodies = objects_named("Body", "StructureContext");
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_TRUE(listed(contents_any, bodies[0]).empty());
+  EXPECT_EQ(related_objects(bodies[1], "ZANO_reference"), (std::vector<tag_t>{gear}));
+}
+
+/* A structure context of the name but of another type is not the line's:
+** a second one of the line's type is made. SCName "*" visits each
+** structure context in order and updates it under UPDATE SC. */
+TEST_F(MfgContexts, OtherTypeAndEveryStructureContext) {
+  write("types.txt",
+        "object BusinessType | name=DriveContext | kind=other | storage_class=StructureContext | "
+        "parent_type=@BusinessType:name=StructureContext\n");
+  std::string printed, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "load-schema types.txt", store, dir, &printed, &error),
+      0)
+      << error;
+  ASSERT_EQ(run_mfg("!~CCName~SCName~SCType\nHub~Drive~DriveContext\nHub~Drive~\nHub~Frame~\n"), 0)
+      << out << err;
+  EXPECT_EQ(summary_row(out, "SC", "CREATED"),
+            "SC CREATED - Successfully: [3], Failed: [0], Errors: [0]");
+
+  ASSERT_EQ(run_mfg("UPDATE SC = ON\n!~CCName~SCName\nHub~*\n"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{
+                "CCObject Hub CC FOUND - UPDATE CC is off", "DriveContext Drive SC 1 UPDATED -",
+                "StructureContext Drive SC 2 UPDATED -", "StructureContext Frame SC 3 UPDATED -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "SC", "UPDATED"), "SC UPDATED - Successfully: [3], Failed: [0]");
+  read_store();
+  EXPECT_EQ(objects_named("Drive", "StructureContext").size(), 1u);
+  EXPECT_EQ(objects_named("Drive", "DriveContext").size(), 1u);
+}
+
+/* The relations mode only finds the contexts its lines name: a missing
+** one is not made although CREATE CC is on, a found structure context
+** becomes the child of the relation. */
+TEST_F(MfgContexts, RelationsModeOnlyFindsContexts) {
+  make_gear();
+  ASSERT_EQ(run_mfg("!~CCName~SCName\nPress~Drive\n"), 0) << out << err;
+  write("rel.txt", "!~ItemID~RevID~CCName~SCName\nGEAR-4~A~Ghost~Drive\nGEAR-4~A~Press~Drive\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 5u) << out;
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Ghost CC NOT FOUND")) << rows[1];
+  EXPECT_EQ(rows[3], "CCObject Press CC FOUND -");
+  EXPECT_TRUE(starts_with(rows[4], "StructureContext Drive SC FOUND, RELATION PASTED")) << rows[4];
+  EXPECT_NE(read("rel.rep").find("Ghost"), std::string::npos);
+
+  read_store();
+  EXPECT_TRUE(objects_named("Ghost", "").empty());
+  EXPECT_EQ(related_objects(revision("GEAR-4", "A"), "ZANO_specification"),
+            objects_named("Drive", "StructureContext"));
+}
