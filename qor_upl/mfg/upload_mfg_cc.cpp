@@ -156,6 +156,8 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData) {
   } else {
     update_cc(pccData);
   }
+  if (pccData->tCC != NULLTAG && pccData->cfgData.pszCfgContextName != nullptr)
+    iStatus = QOR_UPL_CC_cc_cfg_context(pccData);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -66,4 +66,28 @@ int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData);
 ** *piStop is 1 when the named one was neither found nor made. */
 int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop);
 
+/* ---- configuration contexts (upload_mfg_cfg.cpp) ---- */
+
+/* The owner's configuration context (tCfgContext and, when there is one,
+** its name in pszCfgContextName, set by the caller) updated under UPDATE
+** CFG CONTEXT, or one created under CREATE CFG CONTEXT; then, when it was
+** created or updates are on, its revision rule and saved option set. 0,
+** the details' count of failures, 39014 for a type of another class, or
+** the status of a failed creation. */
+int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData);
+/* Lock, new name, the owner's ownership, save and unlock of tCfgContext:
+** the number of failed steps (1 when it cannot be locked). */
+int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData);
+/* The saved option set named by the record: found, created or updated on
+** the line's product's BOM and attached when new. 0 when none is named;
+** -1 when the product has no BOM view revision or its window does not
+** open; else the variant-rule step's result or a failed attach's status. */
+int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData);
+/* The collaboration context's configuration context, found or made and
+** attached: the find-or-create step's result or the attach's status. */
+int QOR_UPL_CC_cc_cfg_context(QOR_UPL_CC_cc_data_t *pccData);
+/* The same for a structure context ("$SC_NAME" names it after the
+** structure context); 0 when the record names none. */
+int QOR_UPL_CC_set_sc_cfg_context(QOR_UPL_CC_sc_data_t *pscData);
+
 #endif

@@ -113,7 +113,15 @@ int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData) {
     QOR_UPL_CC_status("SC FOUND");
     QOR_UPL_CC_note("UPDATE SC is off");
   }
-  QOR_UPL_write_line();
+  if (pscData->tSC != NULLTAG && pscData->cfgData.pszCfgContextName != nullptr) {
+    /* the structure context's row before the configuration rows, or with
+    ** their words */
+    if (giVerboseOutput) QOR_UPL_write_line();
+    iStatus = QOR_UPL_CC_set_sc_cfg_context(pscData);
+    if (!giVerboseOutput) QOR_UPL_write_line();
+  } else {
+    QOR_UPL_write_line();
+  }
   QOR_TRACE_LEAVE();
   return iStatus;
 }
@@ -381,7 +389,7 @@ static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
   }
   QOR_UPL_CC_status(szText);
   if (giVerboseOutput) QOR_UPL_write_line();
-  int iResult = 0;
+  int iResult = QOR_UPL_CC_set_sc_cfg_context(&scVisited);
   QOR_UPL_write_line();
   QOR_UPL_unload_object(scVisited.tSC);
   QOR_UPL_unload_object(scVisited.cfgData.tCfgContext);

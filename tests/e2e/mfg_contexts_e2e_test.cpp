@@ -12,6 +12,7 @@
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
+#include "velmora/cfm.h"
 #include "velmora/collabctx.h"
 #include "velmora/fl.h"
 #include "velmora/grm.h"
@@ -319,4 +320,196 @@ TEST_F(MfgContexts, RelationsModeOnlyFindsContexts) {
   EXPECT_TRUE(objects_named("Ghost", "").empty());
   EXPECT_EQ(related_objects(revision("GEAR-4", "A"), "ZANO_specification"),
             objects_named("Drive", "StructureContext"));
+}
+
+/* The collaboration context's configuration context: created with the
+** line's revision rule and attached; found and left alone with UPDATE CFG
+** CONTEXT off; with it on, an attached rule is never replaced. */
+TEST_F(MfgContexts, ConfigurationContextOfTheContext) {
+  write("rules.txt", "object RevisionRule | name=Precise Only | rule_kind=precise\n");
+  std::string printed, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "load-schema rules.txt", store, dir, &printed, &error),
+      0)
+      << error;
+  const struct {
+    const char *options, *rule, *row;
+  } runs[] = {
+      {"", "Latest Working",
+       "CCObject Press CC CREATED, CFG CREATED, SET REV RULE, CC CFG ATTACHED - CC CFG -> Press"},
+      {"", "Latest Working",
+       "CCObject Press CC FOUND, CFG FOUND - UPDATE CC is off, UPDATE CFG CONTEXT is off"},
+      {"UPDATE CFG CONTEXT = ON\n", "Precise Only",
+       "CCObject Press CC FOUND, CFG UPDATED, REV RULE ALREADY ATTACHED - UPDATE CC is off"},
+  };
+  for (const auto &r : runs) {
+    ASSERT_EQ(run_mfg(std::string(r.options) + "!~CCName~CCCfgContext~CCRevRule\nPress~Cfg-East~" +
+                      r.rule + "\n"),
+              0)
+        << out << err;
+    EXPECT_EQ(result_rows(out), (std::vector<std::string>{r.row})) << out;
+    EXPECT_EQ(read("data.rep"), "");
+  }
+  EXPECT_EQ(summary_row(out, "CFG CONTXT", "UPDATED"),
+            "CFG CONTXT UPDATED - Successfully: [1], Failed: [0]");
+  read_store();
+  std::vector<tag_t> contexts = objects_named("Press", "CCObject");
+  ASSERT_EQ(contexts.size(), 1u);
+  tag_t cfg = NULLTAG, rule = NULLTAG, latest = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(contexts[0], &cfg), 0);
+  ASSERT_NE(cfg, NULLTAG);
+  EXPECT_EQ(text_value(cfg, "object_name"), "Cfg-East");
+  ASSERT_EQ(COLLABCTX_configuration_ask_revisionrule(cfg, &rule), 0);
+  ASSERT_EQ(CFM_find("Latest Working", &latest), 0);
+  EXPECT_EQ(rule, latest);
+}
+
+/* A rule the platform does not know is an error of the line while the
+** saved option set is still made and attached; a configuration context
+** type of another class makes nothing. */
+TEST_F(MfgContexts, ConfigurationContextFailures) {
+  ASSERT_EQ(run_mfg("!~CCName~CCCfgContext~CCRevRule~CCSOSName~CfgContextType\n"
+                    "Press~Cfg-East~Nope~Sport~\n"
+                    "Lathe~Cfg-West~~~Item\n"),
+            0)
+      << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(
+      starts_with(rows[0], "CCObject Press CC CREATED, CFG CREATED, RULE NOT FOUND, VRULE CREATED"))
+      << rows[0];
+  EXPECT_NE(rows[0].find("VRULE ATTACHED, CC CFG ATTACHED"), std::string::npos) << rows[0];
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe CC CREATED, INVALID CFG CONTEXT TYPE"))
+      << rows[1];
+  std::string log = read("data.log");
+  EXPECT_NE(log.find("REV RULE 'Nope' NOT FOUND"), std::string::npos) << log;
+  EXPECT_NE(log.find("Invalid Cfg Context type 'Item'!"), std::string::npos) << log;
+  EXPECT_NE(read("data.rep").find("Lathe~"), std::string::npos);
+
+  read_store();
+  tag_t cfg = NULLTAG, vrule = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
+  ASSERT_NE(vrule, NULLTAG);
+  EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
+  EXPECT_EQ(cfg, NULLTAG);
+  EXPECT_TRUE(objects_named("Cfg-West", "").empty());
+}
+
+/* The saved option set of a product with a BOM view revision is made on
+** its BOM and attached; a product without one gives the word alone. */
+TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
+  write("items.txt", "!~ItemID~RevID\nCAR~A\nWHEEL~A\nBARE~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nCAR~A~WHEEL~A\n");
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(run_mfg("!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
+                    "Press~Cfg-East~Sport~CAR~A\n"
+                    "Lathe~Cfg-West~Base~BARE~A\n",
+                    "-vt=view"),
+            0)
+      << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_NE(rows[0].find("VRULE CREATED"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find("VRULE ATTACHED"), std::string::npos) << rows[0];
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe NO VRULE ITEM BV/BVR, CC CFG ATTACHED"))
+      << rows[1];
+  EXPECT_NE(read("data.log").find("No BVR found for Variant/SOS Parent 'BARE / A'"),
+            std::string::npos);
+  read_store();
+  tag_t cfg = NULLTAG, vrule = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
+  EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
+  EXPECT_EQ(reservation_holder(latest_rev_of(item_of_id("CAR"))), "");
+}
+
+/* SCName "*" with SCCfgContext "$SC_NAME": each structure context without
+** a configuration context gets one named after it. */
+TEST_F(MfgContexts, EveryStructureContextGetsItsOwnConfiguration) {
+  ASSERT_EQ(run_mfg("!~CCName~SCName\nHub~Drive\nHub~Frame\n"), 0) << out << err;
+  ASSERT_EQ(run_mfg("!~CCName~SCName~SCCfgContext\nHub~*~$SC_NAME\n"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"CCObject Hub CC FOUND - UPDATE CC is off",
+                                      "StructureContext Drive SC 1 FOUND, CFG CREATED, SC CFG "
+                                      "ATTACHED - UPDATE SC is off, Name -> Drive, "
+                                      "SC CFG -> Drive",
+                                      "StructureContext Frame SC 2 FOUND, CFG CREATED, SC CFG "
+                                      "ATTACHED - UPDATE SC is off, Name -> Frame, "
+                                      "SC CFG -> Frame"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "SC->CFG", "ATTACH"),
+            "SC->CFG ATTACH - Successfully: [2], Failed: [0]");
+  read_store();
+  for (const char *name : {"Drive", "Frame"}) {
+    tag_t cfg = NULLTAG;
+    ASSERT_EQ(
+        COLLABCTX_context_ask_config_context(objects_named(name, "StructureContext")[0], &cfg), 0);
+    ASSERT_NE(cfg, NULLTAG) << name;
+    EXPECT_EQ(text_value(cfg, "object_name"), name);
+  }
+}
+
+/* With VERBOSE OUTPUT on, the configuration rows go one level down and the
+** next line's process starts at the left again. */
+TEST_F(MfgContexts, VerboseConfigurationRowsKeepTheIndent) {
+  ASSERT_EQ(run_mfg("!~ProcID~ProcRevID~CCName~CCCfgContext~CCRevRule\n"
+                    "PR-1~A~Press~Cfg-East~Latest Working\n"
+                    "PR-2~A~Lathe~Cfg-West~Latest Working\n"
+                    "PR-3~A~Mill~Cfg-North~Latest Working\n",
+                    "-v"),
+            0)
+      << out << err;
+  int processes = 0, contexts = 0, rules = 0;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("] MEProcess ") != std::string::npos) processes++;
+    if (line.find("] CCObject ") != std::string::npos) contexts++;
+    if (line.find("]     RevRule ") != std::string::npos) rules++;
+  }
+  EXPECT_EQ(processes, 3) << out;
+  EXPECT_EQ(contexts, 3) << out;
+  EXPECT_EQ(rules, 3) << out;
+}
+
+/* Contexts owned by another site: the configuration context that cannot
+** be locked is left as it was, with one failed update; a new one that
+** cannot be attached is an error of the line. */
+TEST_F(MfgContexts, ConfigurationContextsOwnedElsewhere) {
+  ASSERT_EQ(run_mfg("!~CCName~CCCfgContext\nPress~Cfg-East\nLathe~\n"), 0) << out << err;
+  std::string printed, error;
+  for (const char *command :
+       {"add-site Remote 2", "set-site ConfigurationContext object_name=Cfg-East Remote",
+        "set-site CCObject object_name=Lathe Remote"})
+    ASSERT_EQ(run_program("velmora/velmora_admin", command, store, dir, &printed, &error), 0)
+        << command << error;
+  ASSERT_EQ(
+      run_mfg(
+          "UPDATE CFG CONTEXT = ON\n!~CCName~CCCfgContext\nPress~Cfg-Renamed\nLathe~Cfg-West\n"),
+      0)
+      << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(starts_with(rows[0], "CCObject Press CC FOUND, CFG UPDATE FAILED - UPDATE CC is off"))
+      << rows[0];
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe CC FOUND, CFG CREATED, CC CFG ATTACH FAILED"))
+      << rows[1];
+  EXPECT_EQ(summary_row(out, "CFG CONTXT", "UPDATED"),
+            "CFG CONTXT UPDATED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(summary_row(out, "CC->CFG", "ATTACH"),
+            "CC->CFG ATTACH - Successfully: [0], Failed: [1]");
+  std::string log = read("data.log");
+  EXPECT_NE(log.find("Lock Cfg Context failed"), std::string::npos) << log;
+  EXPECT_NE(log.find("Attach CFG to CC failed!"), std::string::npos) << log;
+  EXPECT_NE(read("data.rep").find("Lathe~"), std::string::npos);
+
+  read_store();
+  tag_t cfg = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  EXPECT_EQ(text_value(cfg, "object_name"), "Cfg-East");
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
+  EXPECT_EQ(cfg, NULLTAG);
 }

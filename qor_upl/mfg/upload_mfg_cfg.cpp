@@ -1,0 +1,399 @@
+/*
+** Configuration contexts of the MFG mode: the configuration context of a
+** collaboration or structure context, taken from its owner or created and
+** attached, renamed and given its owner's ownership, with the revision rule
+** and the saved option set (a legacy variant rule on the product's BOM)
+** that the line names.
+**
+** A configuration context is never searched for by name: the owner's
+** current one is used, whatever its name. Every change to it is made
+** between a lock and an unlock that a lock scope gives back on every way
+** out. State: none of its own; the steps work on the caller's
+** configuration-context record and the summary counters.
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_summary.h"
+#include "upload_bom_variants.h"
+#include "upload_boms.h"
+#include "upload_items.h"
+#include "upload_mfg.h"
+#include "upload_mfg_cc_internal.h"
+#include "upload_relations.h"
+#include "velmora/aom.h"
+#include "velmora/bom.h"
+#include "velmora/cfm.h"
+#include "velmora/collabctx.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+#include "velmora/vxtype.h"
+
+/* The name that stands for the structure context's own name. */
+static const char kSCNameRule[] = "$SC_NAME";
+
+static void replace_column(int iColumn, const char *pszText) {
+  QOR_UPL_store_column(iColumn, qor_text_or_empty(pszText), QOR_UPL_STORE_REPLACE);
+}
+
+int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
+  QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context_details");
+  tag_t tCfg = pCfgData->tCfgContext;
+  QOR_lock_scope_t lock(tCfg);
+  int iStatus = QOR_CALL(AOM_refresh(tCfg, TRUE));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Lock Cfg Context failed", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_details( Lock failed )");
+    return 1;
+  }
+  lock.lLocked = TRUE;
+  int iFailed = QOR_UPL_CC_rename(tCfg, &pCfgData->pszCfgContextName,
+                                  pCfgData->pszCfgContextNewName, "Set Cfg Context name failed");
+  if (set_owner_by_object(tOwner, tCfg) != 0) {
+    QOR_UPL_store_error("Set Cfg Context owner failed");
+    iFailed++;
+  }
+  iStatus = QOR_CALL(AOM_save(tCfg));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Save Cfg Context failed", __FILE__, __LINE__);
+    iFailed++;
+  }
+  QOR_TRACE_LEAVE();
+  return iFailed; /* unlocked by the scope */
+}
+
+/* A failure of a rule step: its message with the platform's errors and
+** one more error of the created contexts. */
+static void rule_failure(int iStatus, const char *pszMessage) {
+  QOR_UPL_store_itk_errors(iStatus, pszMessage, __FILE__, __LINE__);
+  giCfgContextCreatedErrors++;
+}
+
+/* The revision rule of the line onto the configuration context, unless it
+** has one already. *piRaised is 1 when the rule got a row one level down. */
+static void set_rev_rule(QOR_UPL_CC_cfg_data_t *pCfgData, int *piRaised) {
+  tag_t tCfg = pCfgData->tCfgContext;
+  if (giVerboseOutput) {
+    gpolOutputLine->iIndent++;
+    *piRaised = 1;
+    replace_column(QOR_UPL_COL_TYPE, "RevRule");
+    replace_column(QOR_UPL_COL_NAME, pCfgData->pszRevRuleName);
+  }
+  int iStatus = QOR_CALL(CFM_find(pCfgData->pszRevRuleName, &pCfgData->tRevRule));
+  tag_t tAttached = NULLTAG;
+  if (iStatus == 0) iStatus = QOR_CALL(COLLABCTX_configuration_ask_revisionrule(tCfg, &tAttached));
+  if (iStatus != 0) {
+    rule_failure(iStatus, "Could not read the revision rules!");
+    QOR_UPL_CC_status("SET REV RULE FAILED");
+    return;
+  }
+  if (tAttached != NULLTAG) {
+    QOR_UPL_CC_status("REV RULE ALREADY ATTACHED");
+    return;
+  }
+  if (pCfgData->tRevRule == NULLTAG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "REV RULE '%s' NOT FOUND",
+                  pCfgData->pszRevRuleName);
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_CC_status("RULE NOT FOUND");
+    giCfgContextCreatedErrors++;
+    return;
+  }
+  QOR_lock_scope_t lock(tCfg);
+  iStatus = QOR_CALL(AOM_refresh(tCfg, TRUE));
+  if (iStatus != 0) {
+    rule_failure(iStatus, "Lock Cfg Context failed!");
+    QOR_UPL_CC_status("SET REV RULE FAILED");
+    return;
+  }
+  lock.lLocked = TRUE;
+  bool bFailed = false;
+  iStatus = QOR_CALL(COLLABCTX_configuration_set_revisionrule(tCfg, pCfgData->tRevRule));
+  if (iStatus != 0) {
+    rule_failure(iStatus, "Set Cfg Context Rev Rule failed!");
+    bFailed = true;
+  } else if ((iStatus = QOR_CALL(AOM_save(tCfg))) != 0) {
+    rule_failure(iStatus, "Save Cfg Context failed!");
+    bFailed = true;
+  }
+  if (lock.release() != 0) bFailed = true;
+  QOR_UPL_CC_status(bFailed ? "SET REV RULE FAILED" : "SET REV RULE");
+}
+
+/* The cell of a column when given, else null. */
+static const char *given_cell(int iPosition) {
+  return QOR_UPL_mfg_is_given(iPosition) ? gaszFields[iPosition] : nullptr;
+}
+
+/* The product's BOM window for the variant rule: -1 with the row's word
+** and an error when the product revision has no BOM view revision of the
+** run's view type or no window opens; 0 otherwise (no revision: no
+** window). */
+static int open_product_window(QOR_UPL_item_data_t *pidItem, tag_t *ptWindow) {
+  if (pidItem->RevTag == NULLTAG) return 0;
+  qor_upl_bom_find_bvr(pidItem);
+  if (pidItem->BvTag == NULLTAG || pidItem->BvrTag == NULLTAG) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO VRULE ITEM BV/BVR", QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No BVR found for Variant/SOS Parent '%s / %s'", pidItem->ItemID, pidItem->RevID);
+    QOR_UPL_store_error(gszErrorText);
+    return -1;
+  }
+  logical lPrecise = FALSE;
+  if (QOR_CALL(PS_ask_is_bvr_precise(pidItem->BvrTag, &lPrecise)) == 0)
+    pidItem->BvrIsPrecise = lPrecise;
+  if (qor_upl_bom_create_window(pidItem, ptWindow) != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OPEN VRULE BOM FAILED", QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Could not open BOM Window for Variant/SOS Parent '%s / %s'", pidItem->ItemID,
+                  pidItem->RevID);
+    QOR_UPL_store_error(gszErrorText);
+    return -1;
+  }
+  return 0;
+}
+
+/* Closes the product's window and gives back the revision and BOM view
+** that opening it locked. */
+static void close_product_window(QOR_UPL_item_data_t *pidItem, tag_t tWindow) {
+  if (tWindow == NULLTAG) return;
+  QOR_CALL(BOM_close_window(tWindow));
+  QOR_CALL(AOM_refresh(pidItem->BvTag, FALSE));
+  QOR_CALL(AOM_refresh(pidItem->RevTag, FALSE));
+}
+
+/* Attaches a new saved option set: the platform's status of a failed
+** attach, else 0. */
+static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
+  tag_t tCfg = pCfgData->tCfgContext;
+  QOR_lock_scope_t lock(tCfg);
+  int iStatus = QOR_CALL(AOM_refresh(tCfg, TRUE));
+  if (iStatus != 0) {
+    rule_failure(iStatus, "Lock Cfg Context failed!");
+    return 0;
+  }
+  lock.lLocked = TRUE;
+  iStatus = QOR_CALL(COLLABCTX_configuration_set_variantrule(tCfg, pCfgData->tSos));
+  if (iStatus != 0) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Failed to attach variant rule (sos) with name '%s' to cfg '%s'!",
+                  pCfgData->pszSOSName, qor_text_or_empty(pCfgData->pszCfgContextName));
+    QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+    QOR_UPL_CC_status("VRULE ATTACH FAILED");
+    return iStatus;
+  }
+  iStatus = QOR_CALL(AOM_save(tCfg));
+  if (iStatus != 0) {
+    rule_failure(iStatus, "Save Cfg Context failed!");
+    QOR_UPL_CC_status("VRULE ATTACH FAILED");
+  } else {
+    QOR_UPL_CC_status("VRULE ATTACHED");
+  }
+  return 0;
+}
+
+int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
+  if (pCfgData->pszSOSName == nullptr) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context_sos");
+  bool bCC = pCfgData->iSOSParent == 1;
+  QOR_UPL_legacy_vrule_data_t vrData;
+  QOR_UPL_legacy_vrule_init(&vrData);
+  vrData.pszVRuleName = pCfgData->pszSOSName;
+  if (const char *pszDesc = given_cell(bCC ? mfg_pos.CCSOSDesc : mfg_pos.SCSOSDesc))
+    vrData.pszVRuleDesc = pszDesc;
+  if (const char *pszOptSet = given_cell(bCC ? mfg_pos.CCSOSOptSet : mfg_pos.SCSOSOptSet))
+    vrData.pszVRuleOptSet = pszOptSet;
+  QOR_CALL(COLLABCTX_configuration_ask_variantrule(pCfgData->tCfgContext, &vrData.tVRule));
+
+  QOR_UPL_item_data_t idItem;
+  init_item_data(&idItem);
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  QOR_UPL_OBJ_find_item_rev(&idItem, item_pos.ID, rev_pos.ID, szStatus, 0);
+  if (open_product_window(&idItem, &vrData.tBOMWindow) != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( No BOM )");
+    return -1;
+  }
+  vrData.pidParent = &idItem;
+  int iResult = QOR_UPL_legacy_vrule_get_vrule(&vrData);
+  close_product_window(&idItem, vrData.tBOMWindow);
+  pCfgData->tSos = vrData.tVRule;
+  if (vrData.iVRuleCreated && pCfgData->tSos != NULLTAG) {
+    int iStatus = attach_sos(pCfgData);
+    if (iStatus != 0) iResult = iStatus;
+  } else if (pCfgData->tSos != NULLTAG) {
+    QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
+  }
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* Step 3 of the find-or-create step: a new configuration context, under
+** CREATE CFG CONTEXT. *pbCreated is set when it was made. */
+static int create_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData, bool *pbCreated) {
+  if (!giCreateCfgContext) {
+    QOR_UPL_CC_status("CFG NOT FOUND");
+    QOR_UPL_CC_note("CREATE CFG CONTEXT is off");
+    return 0;
+  }
+  tag_t tType = NULLTAG;
+  QOR_CALL(VXTYPE_find_type(pCfgData->pszCfgContextType, "ConfigurationContext", &tType));
+  if (tType == NULLTAG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "Invalid Cfg Context type '%s'!",
+                  pCfgData->pszCfgContextType);
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_CC_status("INVALID CFG CONTEXT TYPE");
+    return QOR_UPL_CC_INVALID_TYPE;
+  }
+  const char *pszName = qor_text_or_empty(pCfgData->pszCfgContextName);
+  int iStatus = QOR_CALL(COLLABCTX_create_configuration_context(pCfgData->pszCfgContextType, pszName, pszName,
+                                                                 &pCfgData->tCfgContext));
+  if (iStatus != 0) {
+    pCfgData->tCfgContext = NULLTAG;
+    QOR_UPL_store_itk_errors(iStatus, "Create CFG Context failed", __FILE__, __LINE__);
+    QOR_UPL_CC_status("CFG CREATE FAILED");
+    giCfgContextCreatedFailed++;
+    return iStatus;
+  }
+  *pbCreated = true;
+  QOR_UPL_CC_status("CFG CREATED");
+  giCfgContextCreated++;
+  int iFailed = QOR_UPL_CC_set_cfg_context_details(tOwner, pCfgData);
+  if (iFailed != 0) giCfgContextCreatedErrors++;
+  return iFailed;
+}
+
+int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
+  QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context");
+  int iIndent = gpolOutputLine->iIndent;
+  if (giVerboseOutput) {
+    replace_column(QOR_UPL_COL_TYPE, pCfgData->pszCfgContextType);
+    replace_column(QOR_UPL_COL_NAME, pCfgData->pszCfgContextName);
+  }
+  int iResult = 0;
+  bool bCreated = false;
+  if (pCfgData->tCfgContext != NULLTAG && giUpdateCfgContext) {
+    iResult = QOR_UPL_CC_set_cfg_context_details(tOwner, pCfgData);
+    QOR_UPL_CC_status(iResult != 0 ? "CFG UPDATE FAILED" : "CFG UPDATED");
+    (*(iResult != 0 ? &giCfgContextUpdatedFailed : &giCfgContextUpdated))++;
+  } else if (pCfgData->tCfgContext != NULLTAG) {
+    QOR_UPL_CC_status("CFG FOUND");
+    QOR_UPL_CC_note("UPDATE CFG CONTEXT is off");
+  } else {
+    iResult = create_cfg_context(tOwner, pCfgData, &bCreated);
+    if (!bCreated) {
+      if (giVerboseOutput && iResult == 0) QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context( None )");
+      return iResult;
+    }
+  }
+  if (giVerboseOutput) QOR_UPL_write_line();
+  if (bCreated || giUpdateCfgContext) {
+    int iRaised = 0;
+    if (pCfgData->pszRevRuleName != nullptr) set_rev_rule(pCfgData, &iRaised);
+    QOR_UPL_CC_set_cfg_context_sos(pCfgData);
+    if (giVerboseOutput) QOR_UPL_write_line();
+  }
+  gpolOutputLine->iIndent = iIndent;
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* What tells the two owners apart when a new configuration context is
+** attached to them. */
+typedef struct cfg_owner_s {
+  int (*ask)(tag_t, tag_t *);
+  int (*attach)(tag_t, tag_t);
+  int iSOSParent;
+  const char *pszAttached, *pszAttachFailed, *pszFailure, *pszNotePrefix;
+  int *piAttached, *piAttachFailed;
+} cfg_owner_t;
+
+static const cfg_owner_t skCCOwner = {COLLABCTX_ccobj_ask_config_context,
+                                      COLLABCTX_ccobj_set_config_context,
+                                      1,
+                                      "CC CFG ATTACHED",
+                                      "CC CFG ATTACH FAILED",
+                                      "Attach CFG to CC failed!",
+                                      "CC CFG -> ",
+                                      &giCCToCfgAttach,
+                                      &giCCToCfgAttachFailed};
+static const cfg_owner_t skSCOwner = {COLLABCTX_context_ask_config_context,
+                                      COLLABCTX_context_set_config_context,
+                                      0,
+                                      "SC CFG ATTACHED",
+                                      "SC CFG ATTACH FAILED",
+                                      "Attach CFG to SC failed!",
+                                      "SC CFG -> ",
+                                      &giSCToCfgAttach,
+                                      &giSCToCfgAttachFailed};
+
+/* The owner's configuration context found or made and a new one attached,
+** its rows one level down under VERBOSE OUTPUT, the name read from the
+** platform given back at the end: the find-or-create step's result, or the
+** attach's status when it ran. */
+static int owner_cfg_context(const cfg_owner_t *pOwner, tag_t tOwner, const char *pszOwnerName,
+                             QOR_UPL_CC_cfg_data_t *pCfgData) {
+  const char *pszLineName = pCfgData->pszCfgContextName;
+  char *pszReadName = nullptr;
+  QOR_CALL(pOwner->ask(tOwner, &pCfgData->tCfgContext));
+  bool bHad = pCfgData->tCfgContext != NULLTAG;
+  if (bHad) {
+    pCfgData->pszCfgContextName = nullptr;
+    if (QOR_CALL(AOM_ask_value_string(pCfgData->tCfgContext, "object_name", &pszReadName)) == 0)
+      pCfgData->pszCfgContextName = pszReadName;
+  }
+  int iIndent = gpolOutputLine->iIndent;
+  if (giVerboseOutput) gpolOutputLine->iIndent++;
+  pCfgData->iSOSParent = pOwner->iSOSParent;
+  int iResult = QOR_UPL_CC_set_cfg_context(tOwner, pCfgData);
+  if (giCreateCfgContext && !bHad) {
+    if (giVerboseOutput) replace_column(QOR_UPL_COL_NAME, pCfgData->pszCfgContextName);
+    if (pCfgData->tCfgContext != NULLTAG) {
+      iResult = QOR_CALL(pOwner->attach(tOwner, pCfgData->tCfgContext));
+      if (iResult != 0) {
+        QOR_UPL_store_itk_errors(iResult, pOwner->pszFailure, __FILE__, __LINE__);
+        QOR_UPL_CC_status(pOwner->pszAttachFailed);
+        (*pOwner->piAttachFailed)++;
+      } else {
+        QOR_UPL_CC_status(pOwner->pszAttached);
+        QOR_UPL_CC_note(
+            (std::string(pOwner->pszNotePrefix) + qor_text_or_empty(pszOwnerName)).c_str());
+        (*pOwner->piAttached)++;
+      }
+    }
+  }
+  if (giVerboseOutput) QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
+  if (pCfgData->pszCfgContextName == pszReadName) pCfgData->pszCfgContextName = pszLineName;
+  QOR_FREE(pszReadName);
+  return iResult;
+}
+
+int QOR_UPL_CC_cc_cfg_context(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_TRACE_ENTER("QOR_UPL_CC_cc_cfg_context");
+  if (giVerboseOutput) QOR_UPL_write_line();
+  int iResult = owner_cfg_context(&skCCOwner, pccData->tCC, pccData->pszCCName, &pccData->cfgData);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_CC_set_sc_cfg_context(QOR_UPL_CC_sc_data_t *pscData) {
+  QOR_UPL_CC_cfg_data_t *pCfgData = &pscData->cfgData;
+  if (pCfgData->pszCfgContextName == nullptr) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_CC_set_sc_cfg_context");
+  if (std::strcmp(pCfgData->pszCfgContextName, kSCNameRule) == 0)
+    pCfgData->pszCfgContextNewName = pscData->pszSCName;
+  int iResult = owner_cfg_context(&skSCOwner, pscData->tSC, pscData->pszSCName, pCfgData);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
