@@ -33,10 +33,10 @@
 
 /* The mode families and their help printers. */
 static const std::vector<QOR_UPL_usage_t> saUsageTable = {
-    {"ITEMS", usage_items},       {"BOM", usage_bom},           {"FOLDERS", usage_folders},
-    {"DATASETS", usage_files},    {"FORMS", usage_form},        {"RELATIONS", usage_rel},
-    {"KIVRA", usage_kivra},       {"PROJECTS", usage_projects}, {"IDENTIFIERS", usage_identifiers},
-    {"MFG", usage_mfg},           {"WORKFLOW", usage_workflow},
+    {"ITEMS", usage_items},    {"BOM", usage_bom},           {"FOLDERS", usage_folders},
+    {"DATASETS", usage_files}, {"FORMS", usage_form},        {"RELATIONS", usage_rel},
+    {"KIVRA", usage_kivra},    {"PROJECTS", usage_projects}, {"IDENTIFIERS", usage_identifiers},
+    {"MFG", usage_mfg},        {"WORKFLOW", usage_workflow}, {"POM", usage_pom},
 };
 
 /* The modules, in the order in which the fan-outs call them: the forms
@@ -72,16 +72,24 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      check_fields_workflow, read_cfg_workflow, process_fld_workflow, create_workflow,
      print_summary_workflow, set_defaults_workflow, init_workflow},
     {"Pom", check_args_pom, pom_read_preferences, record_settings_pom, check_fields_pom,
-     read_cfg_pom, process_fld_pom, QOR_UPL_module_no_create, print_summary_pom, set_defaults_pom,
-     init_pom},
+     read_cfg_pom, process_fld_pom, create_pom, print_summary_pom, set_defaults_pom, init_pom},
 };
 
 /* The mode words that select a module. */
 static const std::vector<QOR_UPL_mode_t> saModeTable = {
-    {"FOLDER_CREATE", "Folders"},   {"FOLDER_INSERT", "Folders"}, {"CREATE_FORMS", "Forms"},
-    {"UPDATE_FORMS", "Forms"},      {"FORMS", "Forms"},           {"DATASETS", "Datasets"},
-    {"RELATIONS", "Relations"},     {"KIVRA", "Kivra"},           {"PROJECTS", "Projects"},
-    {"IDENTIFIERS", "Identifiers"}, {"MFG", "Mfg"},               {"WORKFLOW", "Workflow"},
+    {"FOLDER_CREATE", "Folders"},
+    {"FOLDER_INSERT", "Folders"},
+    {"CREATE_FORMS", "Forms"},
+    {"UPDATE_FORMS", "Forms"},
+    {"FORMS", "Forms"},
+    {"DATASETS", "Datasets"},
+    {"RELATIONS", "Relations"},
+    {"KIVRA", "Kivra"},
+    {"PROJECTS", "Projects"},
+    {"IDENTIFIERS", "Identifiers"},
+    {"MFG", "Mfg"},
+    {"WORKFLOW", "Workflow"},
+    {"POM", "Pom"},
 };
 
 /* The modules whose settings the settings report of a module's mode also

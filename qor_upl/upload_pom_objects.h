@@ -21,6 +21,7 @@
 #include "qor_lib_lists.h"
 #include "qor_lib_pom_functions.h"
 #include "qor_lib_pom_searches.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_sys_data.h"
 
 /* The option that gives a class default attribute values: this text, one
@@ -47,6 +48,18 @@ extern QOR_LST_named_store_t gnsPomDefAttrTexts;
 
 struct QOR_UPL_OBJ_gen_obj_data_s;
 
+/* One field of a class's lists: a copy of the header's colon column, with
+** the value slot that the key search reads and whether it is a system
+** column (0 an attribute or property column, 2 a system column such as
+** Owner, applied by the system-data step). */
+typedef struct QOR_UPL_POM_field_s {
+  char prop_name[QOR_UPL_COLON_TEXT_SIZE];     /* as the header wrote it */
+  char obj_type_code[QOR_UPL_COLON_TEXT_SIZE]; /* the class */
+  int pos;
+  char *pszEnqValue; /* the key search's value slot: the column's cell */
+  int iSystemField;
+} QOR_UPL_POM_field_t;
+
 /* One class being worked on: its object, its field lists (shared with the
 ** stores above) and its search. */
 typedef struct QOR_UPL_POM_class_data_s {
@@ -57,7 +70,7 @@ typedef struct QOR_UPL_POM_class_data_s {
   int iSetProperties;       /* 1 when a field of the class carries .PROP */
   logical lIsWsom;
   QOR_POM_object_data_t pomPomObjectData;
-  QOR_LST_ptr_list_t lstKeyFields;     /* QOR_UPL_colon_field_t */
+  QOR_LST_ptr_list_t lstKeyFields;     /* QOR_UPL_POM_field_t */
   QOR_LST_ptr_list_t lstKeyFieldAttrs; /* QOR_POM_attr_data_t, parallel */
   QOR_LST_ptr_list_t lstStdFields;
   QOR_LST_ptr_list_t lstStdFieldAttrs;
@@ -85,6 +98,46 @@ int QOR_UPL_POM_get_supplied_class_attr_defaults(QOR_UPL_POM_class_data_t *ppomC
 int QOR_UPL_POM_build_attr_list_from_string_list(QOR_UPL_POM_class_data_t *ppomClassData,
                                                  QOR_LST_ptr_list_t *pplAttrList, int iCount,
                                                  char **ppszTexts);
+
+/* The record's five lists for its class: the stored ones when the class
+** was met before, else built from the header's colon columns of the class
+** (the class is the first colon column's when the record names none). A
+** header without colon columns, or a column naming an attribute the class
+** lacks, stops the run. 0. */
+int QOR_UPL_POM_get_class_field_lists(QOR_UPL_POM_class_data_t *ppomClassData);
+/* Appends one field (a copy of the header's colon column) and its
+** attribute record: a .PROP column is looked up later as a property, a
+** system keyword column goes to the record's system data, Name and Desc
+** read object_name and object_desc, any other column is the class's
+** attribute of that name. An unknown attribute stops the run. 0. */
+int QOR_UPL_POM_add_field_list(QOR_UPL_POM_class_data_t *ppomClassData,
+                               QOR_LST_ptr_list_t *pplFieldList, QOR_LST_ptr_list_t *pplAttrList,
+                               QOR_UPL_colon_field_t *pcfField);
+/* Sets every default attribute of the record's class on its object; each
+** refused value is an error of the line. The number of refused values. */
+int QOR_UPL_POM_set_supplied_class_attr_defaults(QOR_UPL_POM_class_data_t *ppomClassData);
+/* Converts and sets one value text on the record's object: 0, the
+** platform's status, or QOR_UPL_POM_NOT_A_NUMBER for a text that is no
+** number given for a number attribute (nothing set). */
+int QOR_UPL_POM_set_attr_value(QOR_UPL_POM_class_data_t *ppomClassData,
+                               QOR_POM_attr_data_t *padAttr, char *pszValue);
+/* Lists a field list and its attribute list in the trace. */
+void QOR_UPL_POM_debug_class_field_list(const char *pszLabel, QOR_LST_ptr_list_t *pplFieldList,
+                                        QOR_LST_ptr_list_t *pplAttrList);
+
+/* The program's code for a number attribute given a text that is no
+** number. */
+#define QOR_UPL_POM_NOT_A_NUMBER 913001
+
+/* ---- the engine (pom/upload_pom_engine.cpp) ---- */
+
+/* One data line of the POM mode: its parents, then the primary class
+** found, created or updated (with its nested objects) under each parent,
+** or once without parents; the rows written. 0. */
+int create_pom(void);
+/* Back to the start of a run: the primary record, the class lists and
+** the remembered searches forgotten. */
+void QOR_UPL_POM_reset_engine(void);
 
 /* ---- module callbacks ---- */
 int init_pom(void);

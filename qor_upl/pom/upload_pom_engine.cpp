@@ -1,0 +1,910 @@
+/*
+** The POM mode's engine: what one data line does. create_pom finds the
+** parents the line names (when the header has parent columns) and, under
+** each parent or once for the line, processes the primary class: its
+** objects are found by the class's .KEY columns (among the parent's related
+** objects first), created or updated as CREATE POM OBJECTS, CREATE POM
+** OBJECTS ALWAYS and UPDATE POM OBJECTS allow, given the line's attribute
+** values, property and system columns; a .CLASS column makes a nested
+** object of the class its cell names and hangs it on the containing
+** object's reference attribute. New objects (and objects found away from
+** the parent and updated) are pasted under the parent.
+**
+** The output row of a class record is row iObjectLevel: without parents
+** the primary object reports in row 0 and its nested objects one row (and
+** one indent) further down each; under parents the parent search reports
+** in row 0 and the primary object in row 1.
+**
+** State written here (process-wide, for the run; QOR_UPL_POM_reset_engine,
+** called by init_pom, sets it back): the engine record below (the primary
+** class record, the line's parent record, the three class lists split on
+** first use, the classes met, the WorkspaceObject class) and the key
+** searches built per class and per pattern of wildcard keys. The PomObjs
+** summary counters are counted here; rows and errors go through run
+** control.
+*/
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_lib_strings_itk.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
+#include "qor_upl_set_details_update.h"
+#include "qor_upl_summary.h"
+#include "upload_pom_objects.h"
+#include "upload_relations.h"
+#include "velmora/grm.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+
+/* A comma list of classes of an option, split once per run. */
+typedef struct pom_class_list_s {
+  int iCount;
+  char **ppszClasses;
+} pom_class_list_t;
+
+/* The engine's record for the run. */
+typedef struct pom_engine_state_s {
+  QOR_UPL_POM_class_data_t pomClassData;       /* the primary class */
+  QOR_UPL_OBJ_gen_obj_data_t genParentObjects; /* the parents of the line */
+  bool bListsMade;
+  pom_class_list_t clCreate, clAlways, clUpdate;
+  pom_class_list_t clMet; /* classes met so far: each one's first meeting prints the notes */
+  bool bWsomLooked;
+  tag_t tWSOMClassTag;
+} pom_engine_state_t;
+
+static pom_engine_state_t s_pom;
+
+/* The key searches built so far, by class and by the pattern of the keys
+** that held a "*" (compared with like) when the search was built. Each
+** search reads the key columns' value slots of its class's shared field
+** list, so it serves every line and record of that class and pattern. */
+static std::map<std::string, tag_t> s_mapKeySearches;
+
+static const char kszUpdateMultiOption[] = "UPDATE MULTI POM OBJECTS OPTION";
+static const char kszCreateOption[] = "CREATE POM OBJECTS";
+static const char kszAlwaysOption[] = "CREATE POM OBJECTS ALWAYS";
+
+static void free_class_list(pom_class_list_t *pcl) {
+  qor_free_string_array(pcl->iCount, pcl->ppszClasses);
+  pcl->iCount = 0;
+  pcl->ppszClasses = nullptr;
+}
+
+void QOR_UPL_POM_reset_engine(void) {
+  free_class_list(&s_pom.clCreate);
+  free_class_list(&s_pom.clAlways);
+  free_class_list(&s_pom.clUpdate);
+  free_class_list(&s_pom.clMet);
+  if (s_pom.genParentObjects.ptObjects != nullptr) MEM_free(s_pom.genParentObjects.ptObjects);
+  if (s_pom.pomClassData.edEnqData.ptObjects != nullptr)
+    MEM_free(s_pom.pomClassData.edEnqData.ptObjects);
+  std::memset(&s_pom, 0, sizeof s_pom);
+  s_mapKeySearches.clear();
+}
+
+/* ---- rows ---- */
+
+static void store_status(const char *pszStatus) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+}
+
+static void store_note(const char *pszNote) {
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNote, QOR_UPL_STORE_LIST);
+}
+
+/* A status word or note put together from a format (one printf call:
+** cells and names only ever as arguments). */
+static void store_column_f(int iColumn, const char *pszFormat, ...)
+    __attribute__((format(printf, 2, 3)));
+static void store_column_f(int iColumn, const char *pszFormat, ...) {
+  char szText[QOR_UPL_COLUMN_SIZE];
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(szText, sizeof szText, pszFormat, args);
+  va_end(args);
+  QOR_UPL_store_column(iColumn, szText, QOR_UPL_STORE_LIST);
+}
+
+/* An error of the line put together from a format. */
+static void store_error_f(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+static void store_error_f(const char *pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(gszErrorText, sizeof gszErrorText, pszFormat, args);
+  va_end(args);
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* A failed platform call of the line, with a message put together from a
+** format. */
+static void store_itk_error_f(int iStatus, const char *pszFormat, ...)
+    __attribute__((format(printf, 2, 3)));
+static void store_itk_error_f(int iStatus, const char *pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(gszErrorText, sizeof gszErrorText, pszFormat, args);
+  va_end(args);
+  QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+}
+
+/* Makes the record's row current with the record's indent. */
+static void use_record_row(const QOR_UPL_POM_class_data_t *ppom) {
+  QOR_UPL_set_output_line(ppom->iObjectLevel);
+  gpolOutputLine->iIndent = ppom->iObjectLevel;
+}
+
+/* The row's name: the values of the class's first three key fields (else
+** standard fields) joined by "/", cut to the column. */
+static void store_row_name(const QOR_UPL_POM_class_data_t *ppom) {
+  const QOR_LST_ptr_list_t *ppl =
+      ppom->lstKeyFields.count > 0 ? &ppom->lstKeyFields : &ppom->lstStdFields;
+  const QOR_UPL_POM_field_t *pfFields = static_cast<const QOR_UPL_POM_field_t *>(ppl->list);
+  std::string sName;
+  for (int i = 0; i < ppl->count && i < 3; i++) {
+    if (i > 0) sName += "/";
+    sName += gaszFields[pfFields[i].pos];
+  }
+  if (sName.size() >= QOR_UPL_COLUMN_SIZE) sName.resize(QOR_UPL_COLUMN_SIZE - 1);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+}
+
+/* ---- the class options ---- */
+
+static void split_class_option(const char *pszOption, pom_class_list_t *pcl) {
+  if (pszOption == nullptr || std::strcmp(pszOption, "OFF") == 0) return;
+  QOR_split_string(pszOption, ",", &pcl->iCount, &pcl->ppszClasses);
+}
+
+/* Whole names, letter case included. */
+static bool class_in_list(const pom_class_list_t *pcl, const char *pszClass) {
+  for (int i = 0; i < pcl->iCount; i++)
+    if (std::strcmp(pcl->ppszClasses[i], pszClass) == 0) return true;
+  return false;
+}
+
+/* ---- unloading ---- */
+
+/* Unloads the found objects of a record and forgets them. */
+static void drop_found_objects(QOR_PSRCH_enq_data_t *ped) {
+  if (ped->iObjectCount > 0) QOR_UPL_unload_objects(ped->iObjectCount, ped->ptObjects);
+  if (ped->ptObjects != nullptr) MEM_free(ped->ptObjects);
+  ped->ptObjects = nullptr;
+  ped->iObjectCount = 0;
+}
+
+static void drop_children(QOR_UPL_POM_class_data_t *ppom) {
+  if (ppom->ptChildren != nullptr) MEM_free(ppom->ptChildren);
+  ppom->ptChildren = nullptr;
+  ppom->iChildCount = 0;
+}
+
+/* ---- key search ---- */
+
+/* The search's key: the class and which key cells hold a "*" now. */
+static std::string key_search_name(const QOR_UPL_POM_class_data_t *ppom) {
+  std::string sKey = qor_text_or_empty(ppom->pszClassName);
+  sKey += '\x01';
+  const QOR_UPL_POM_field_t *pfKeys =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
+  for (int i = 0; i < ppom->lstKeyFields.count; i++)
+    sKey += std::strchr(gaszFields[pfKeys[i].pos], '*') != nullptr ? '1' : '0';
+  return sKey;
+}
+
+/* The record's key search for the line: one built before for the class
+** and the line's pattern of wildcard keys, else a new one, whose
+** conditions compare like for a key with "*" and equal otherwise. */
+static int key_search(QOR_UPL_POM_class_data_t *ppom, tag_t *ptSearch) {
+  QOR_PSRCH_enq_data_t *ped = &ppom->edEnqData;
+  const std::string sKey = key_search_name(ppom);
+  auto found = s_mapKeySearches.find(sKey);
+  if (found != s_mapKeySearches.end()) {
+    *ptSearch = found->second;
+    return 0;
+  }
+  ped->tEnq = ped->tPreviousEnq = ped->tLastEnq = NULLTAG;
+  QOR_UPL_POM_field_t *pfKeys = static_cast<QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
+  QOR_POM_attr_data_t *padAttrs = static_cast<QOR_POM_attr_data_t *>(ppom->lstKeyFieldAttrs.list);
+  for (int i = 0; i < ppom->lstKeyFields.count; i++) {
+    pfKeys[i].pszEnqValue = gaszFields[pfKeys[i].pos];
+    int iStatus =
+        QOR_PSRCH_enq_add_attr_string(ped, padAttrs[i].pszAttrName, &pfKeys[i].pszEnqValue,
+                                      &padAttrs[i].iType, &padAttrs[i].tAttrID);
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Error adding string to enquiry!", __FILE__, __LINE__);
+      return iStatus;
+    }
+  }
+  s_mapKeySearches[sKey] = ped->tLastEnq;
+  *ptSearch = ped->tLastEnq;
+  return 0;
+}
+
+/* Runs the class's key search, narrowed to ptChildren when iChildCount is
+** non-zero; the objects found go into edEnqData. -1 for a class without
+** .KEY columns, else the platform's status. */
+static int QOR_UPL_POM_find_object(QOR_UPL_POM_class_data_t *ppom) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_find_object");
+  if (ppom->lstKeyFields.count == 0) {
+    store_error_f("No .KEY fields defined for class '%.64s'!",
+                  qor_text_or_empty(ppom->pszClassName));
+    QOR_TRACE_LEAVE("QOR_UPL_POM_find_object( no keys )");
+    return -1;
+  }
+  tag_t tSearch = NULLTAG;
+  int iStatus = key_search(ppom, &tSearch);
+  tag_t tToRun = tSearch, tOnIDs = NULLTAG;
+  if (iStatus == 0 && ppom->iChildCount != 0) {
+    iStatus = QOR_CALL(POM_create_enquiry_on_ids(ppom->iChildCount, ppom->ptChildren, &tOnIDs));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Error creating enquiry on IDs!", __FILE__, __LINE__);
+    } else {
+      iStatus = QOR_CALL(POM_combine_enquiries(tOnIDs, POM_and, tSearch, &tToRun));
+      if (iStatus != 0)
+        QOR_UPL_store_itk_errors(iStatus, "Error combining IDs with attr enquiry!", __FILE__,
+                                 __LINE__);
+    }
+  }
+  QOR_PSRCH_enq_data_t *ped = &ppom->edEnqData;
+  if (iStatus == 0) {
+    if (ped->ptObjects != nullptr) MEM_free(ped->ptObjects);
+    ped->ptObjects = nullptr;
+    iStatus = QOR_CALL(POM_execute_enquiry(tToRun, &ped->iObjectCount, &ped->ptObjects));
+    if (iStatus != 0) {
+      ped->iObjectCount = 0;
+      QOR_UPL_store_itk_errors(iStatus, "Error running enquiry!", __FILE__, __LINE__);
+    }
+  }
+  if (tToRun != tSearch && tToRun != NULLTAG) QOR_CALL(POM_delete_enquiries(1, &tToRun));
+  if (tOnIDs != NULLTAG) QOR_CALL(POM_delete_enquiries(1, &tOnIDs));
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* True when a key cell of the class holds a "*": such a line only finds. */
+static bool wildcard_key(const QOR_UPL_POM_class_data_t *ppom) {
+  const QOR_UPL_POM_field_t *pfKeys =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
+  for (int i = 0; i < ppom->lstKeyFields.count; i++)
+    if (std::strchr(gaszFields[pfKeys[i].pos], '*') != nullptr) return true;
+  return false;
+}
+
+/* ---- values and nested objects ---- */
+
+static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName);
+
+/* The field's cell as the class of a nested object in the reference
+** attribute of the record's object; the attach outcome goes into the nested
+** object's row. The status of the attach (0 when nothing to attach). */
+static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_data_t *padAttr,
+                                 const QOR_UPL_POM_field_t *pf) {
+  char *pszCell = gaszFields[pf->pos];
+  QOR_UPL_POM_class_data_t nested;
+  std::memset(&nested, 0, sizeof nested);
+  QOR_UPL_POM_init_pom_class_data(&nested);
+  nested.iObjectLevel = ppom->iObjectLevel + 1;
+  QOR_POM_init_object_data(&nested.pomPomObjectData, pszCell, NULLTAG);
+  QOR_PSRCH_enq_init_data(&nested.edEnqData, pszCell);
+  use_record_row(&nested);
+  nested.tParent = ppom->pomPomObjectData.tObject;
+
+  bool bUsingAttached = false;
+  if (ppom->iNewObject == 0) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pf->pos];
+    if (pfp != nullptr && pfp->iReplaceField == 1) {
+      store_status("REPLACE");
+    } else {
+      int iStatus =
+          QOR_POM_ask_attr_tags(&ppom->pomPomObjectData, padAttr, &nested.edEnqData.iObjectCount,
+                                &nested.edEnqData.ptObjects);
+      if (iStatus != 0) nested.edEnqData.iObjectCount = 0;
+      if (nested.edEnqData.iObjectCount > 0) {
+        store_status("EXISTING");
+        bUsingAttached = true;
+      }
+    }
+  }
+  QOR_UPL_POM_process_class(&nested, pszCell);
+
+  int iStatus = 0;
+  if (!bUsingAttached) {
+    int iCount = 0;
+    const tag_t *ptTags = nullptr;
+    if (nested.pomPomObjectData.tObject != NULLTAG) {
+      iCount = 1;
+      ptTags = &nested.pomPomObjectData.tObject;
+    } else if (nested.edEnqData.iObjectCount > 0) {
+      iCount = nested.edEnqData.iObjectCount;
+      ptTags = nested.edEnqData.ptObjects;
+    }
+    if (iCount > 0) {
+      iStatus = QOR_POM_set_attr_tags(&ppom->pomPomObjectData, padAttr, iCount, ptTags);
+      if (iStatus == 0) {
+        store_status("ATTACHED");
+        store_column_f(QOR_UPL_COL_NOTES, "Parent attr '%.64s'",
+                       qor_text_or_empty(padAttr->pszAttrName));
+      } else {
+        store_status("ATTACH FAILED");
+        store_itk_error_f(iStatus, "ATTACH to Parent attr '%.64s' FAILED",
+                          qor_text_or_empty(padAttr->pszAttrName));
+      }
+    }
+  }
+  /* The nested record lives for this cell only. */
+  if (nested.pomPomObjectData.tObject != NULLTAG)
+    QOR_UPL_unload_object(nested.pomPomObjectData.tObject);
+  drop_found_objects(&nested.edEnqData);
+  drop_children(&nested);
+  use_record_row(ppom);
+  return iStatus;
+}
+
+/* Sets the line's cells of a field list on the record's object; a .CLASS
+** cell becomes a nested object. *piCount grows by one for each non-empty
+** attribute or .CLASS cell. The first failed value step's status, else 0. */
+static int QOR_UPL_POM_set_details(QOR_UPL_POM_class_data_t *ppom, QOR_LST_ptr_list_t *pplFields,
+                                   QOR_LST_ptr_list_t *pplAttrs, int *piCount) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_set_details");
+  int iResult = 0;
+  QOR_UPL_POM_field_t *pfFields = static_cast<QOR_UPL_POM_field_t *>(pplFields->list);
+  QOR_POM_attr_data_t *padAttrs = static_cast<QOR_POM_attr_data_t *>(pplAttrs->list);
+  for (int i = 0; i < pplFields->count; i++) {
+    const QOR_UPL_POM_field_t *pf = &pfFields[i];
+    char *pszCell = gaszFields[pf->pos];
+    if (pszCell[0] == '\0') continue;
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pf->pos];
+    if (pfp != nullptr && pfp->iPropField == 1) {
+      ppom->iSetProperties = 1;
+      continue;
+    }
+    if (pf->iSystemField != 0) continue;
+    (*piCount)++;
+    int iStatus;
+    if (pfp != nullptr && pfp->iClassField == 1) {
+      iStatus = process_nested_object(ppom, &padAttrs[i], pf);
+    } else {
+      iStatus = QOR_UPL_POM_set_attr_value(ppom, &padAttrs[i], pszCell);
+      if (iStatus == QOR_UPL_POM_NOT_A_NUMBER) {
+        std::snprintf(gszErrorText, sizeof gszErrorText,
+                      "Failed to set '%.64s' attribute '%.64s'! '%.64s' is not a number.",
+                      qor_text_or_empty(ppom->pszClassName), padAttrs[i].pszAttrName, pszCell);
+        QOR_UPL_store_error(gszErrorText);
+      } else if (iStatus != 0) {
+        store_itk_error_f(iStatus, "Failed to set '%.64s' attribute '%.64s'!",
+                          qor_text_or_empty(ppom->pszClassName),
+                          qor_text_or_empty(padAttrs[i].pszAttrName));
+      }
+    }
+    if (iResult == 0) iResult = iStatus;
+  }
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* The .PROP columns of the list and the system columns on a workspace
+** object; *piCount grows by the fields set. Non-zero when a step failed. */
+static int QOR_UPL_POM_set_system_and_prop_details(QOR_UPL_POM_class_data_t *ppom,
+                                                   QOR_LST_ptr_list_t *pplFields, int *piCount) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_set_system_and_prop_details");
+  if (!ppom->lIsWsom) {
+    QOR_TRACE_LEAVE("QOR_UPL_POM_set_system_and_prop_details( no workspace object )");
+    return 0;
+  }
+  int iFailed = 0;
+  tag_t tObject = ppom->pomPomObjectData.tObject;
+  if (ppom->iSetProperties) {
+    const QOR_UPL_POM_field_t *pfFields = static_cast<const QOR_UPL_POM_field_t *>(pplFields->list);
+    for (int i = 0; i < pplFields->count; i++) {
+      const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pfFields[i].pos];
+      if (pfp == nullptr || pfp->iPropField != 1) continue;
+      int iStatus = QOR_UPL_set_object_property(tObject, ppom->tParent, pfFields[i].prop_name,
+                                                pfFields[i].obj_type_code, pfFields[i].pos);
+      iFailed += iStatus != 0 ? 1 : 0;
+      if (iStatus == 0) (*piCount)++;
+    }
+    if (*piCount > 0 && QOR_UPL_save_this(tObject, NULLTAG) != 0) iFailed++;
+  }
+  if (ppom->iSetSysDetails) {
+    int iSet = 0;
+    if (set_object_system_data(tObject, &ppom->sysDetails, &iSet) != 0) iFailed++;
+    *piCount += iSet;
+    if (*piCount > 0 && QOR_POM_save(&ppom->pomPomObjectData) != 0) iFailed++;
+  }
+  QOR_TRACE_LEAVE();
+  return iFailed;
+}
+
+/* ---- create and update ---- */
+
+/* Drops a new instance that is not to be kept. */
+static void discard_new_object(QOR_UPL_POM_class_data_t *ppom) {
+  QOR_CALL(POM_unload_instances(1, &ppom->pomPomObjectData.tObject));
+  ppom->pomPomObjectData.tObject = NULLTAG;
+}
+
+/* Creates, fills and saves one new object of the record's class. */
+static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_create_object");
+  const char *pszClass = ppom->pszClassName;
+  int iStatus = QOR_POM_create_object(&ppom->pomPomObjectData);
+  if (iStatus != 0) {
+    ppom->pomPomObjectData.tObject = NULLTAG;
+    store_itk_error_f(iStatus, "Failed to create '%.64s'!", qor_text_or_empty(pszClass));
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( not created )");
+    return iStatus;
+  }
+  int iFailed = 0;
+  if (QOR_POM_set_known_default_attrs(&ppom->pomPomObjectData) != 0) {
+    store_error_f("Error setting default attributes for '%.64s'!", qor_text_or_empty(pszClass));
+    iFailed++;
+  }
+  if (QOR_UPL_POM_set_supplied_class_attr_defaults(ppom) != 0) {
+    store_error_f("Error setting supplied default attributes for '%.64s'!",
+                  qor_text_or_empty(pszClass));
+    iFailed++;
+  }
+  int iKeyCount = 0, iStdCount = 0;
+  if (QOR_UPL_POM_set_details(ppom, &ppom->lstKeyFields, &ppom->lstKeyFieldAttrs, &iKeyCount) != 0)
+    iFailed++;
+  if (QOR_UPL_POM_set_details(ppom, &ppom->lstStdFields, &ppom->lstStdFieldAttrs, &iStdCount) != 0)
+    iFailed++;
+  if (iKeyCount + iStdCount == 0) {
+    giPomObjsCreatedFailed++;
+    store_status("CREATE FAILED - NO FIELDS TO SET");
+    discard_new_object(ppom);
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( no fields )");
+    return 0;
+  }
+  iStatus = QOR_POM_save(&ppom->pomPomObjectData);
+  if (iStatus != 0) {
+    giPomObjsCreatedFailed++;
+    store_status("CREATE FAILED");
+    store_itk_error_f(iStatus, "Failed to save '%.64s'!", qor_text_or_empty(pszClass));
+    discard_new_object(ppom);
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( not saved )");
+    return iStatus;
+  }
+  giPomObjsCreated++;
+  int iSet = 0;
+  iStatus = QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet);
+  if (iStatus != 0) iFailed++;
+  store_status(iFailed > 0 ? "CREATED WITH ERRORS" : "CREATED");
+  QOR_POM_refresh(&ppom->pomPomObjectData, FALSE);
+  QOR_TRACE_LEAVE();
+  return iStatus != 0 ? iStatus : iFailed;
+}
+
+/* Locks, fills, saves and unlocks the object in pomPomObjectData; the lock
+** (and a site taken off the object) goes back on every way out. */
+static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_update_object");
+  tag_t tObject = ppom->pomPomObjectData.tObject;
+  QOR_TRACE_OBJECT(tObject);
+  QOR_lock_scope_t lock(tObject);
+  int iStatus = QOR_UPL_lock_in_scope(&lock);
+  if (iStatus != 0) {
+    store_itk_error_f(iStatus, "Failed to lock '%.64s'!", qor_text_or_empty(ppom->pszClassName));
+    QOR_TRACE_LEAVE("QOR_UPL_POM_update_object( not locked )");
+    return iStatus;
+  }
+  int iCount = 0;
+  int iFailed =
+      QOR_UPL_POM_set_details(ppom, &ppom->lstStdFields, &ppom->lstStdFieldAttrs, &iCount) != 0 ? 1
+                                                                                                : 0;
+  if (iCount > 0) {
+    iStatus = QOR_UPL_save(tObject);
+    if (iStatus != 0) {
+      store_itk_error_f(iStatus, "Failed to save '%.64s'!", qor_text_or_empty(ppom->pszClassName));
+      store_status("UPDATE FAILED");
+      store_note("SAVE Failed");
+      iFailed++;
+    }
+  }
+  if (ppom->iSetProperties == 1) {
+    int iSet = 0;
+    if (QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet) != 0) iFailed++;
+    if (QOR_UPL_save_object(tObject, lock.tSite) != 0) iFailed++;
+    lock.tSite = NULLTAG; /* the save put it back */
+  }
+  int iResult = 0;
+  if (iCount == 0 && ppom->iSetProperties != 1) {
+    store_status("NO FIELDS TO SET");
+  } else if (iFailed != 0) {
+    store_status("UPDATE FAILED");
+    store_note("ATTR Errors");
+    iResult = iFailed;
+  } else {
+    store_status("UPDATED");
+  }
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* Updates the record's object and counts the outcome. */
+static int update_and_count(QOR_UPL_POM_class_data_t *ppom) {
+  int iStatus = QOR_UPL_POM_update_object(ppom);
+  (iStatus == 0 ? giPomObjsUpdated : giPomObjsUpdatedFailed)++;
+  return iStatus;
+}
+
+/* Pastes the object under the current parent; the paste reports into the
+** current row. */
+static int paste_under_parent(QOR_UPL_POM_class_data_t *ppom, tag_t tObject) {
+  QOR_UPL_OBJ_gen_obj_data_t genPaste;
+  QOR_UPL_OBJ_init_structure(&genPaste);
+  genPaste.tObject = tObject;
+  genPaste.iObjectCount = 1;
+  genPaste.iBuildLine = 0;
+  return QOR_UPL_REL_paste_children(ppom->pgenParentObjects, &genPaste);
+}
+
+/* ---- find, create or update ---- */
+
+/* The three class lists on the first call of the run, and whether this is
+** the class's first meeting. */
+static bool meet_class(const char *pszClass) {
+  if (!s_pom.bListsMade) {
+    split_class_option(gpszCreatePomObjects, &s_pom.clCreate);
+    split_class_option(gpszCreatePomObjectsAlways, &s_pom.clAlways);
+    split_class_option(gpszUpdatePomObjects, &s_pom.clUpdate);
+    s_pom.bListsMade = true;
+  }
+  if (class_in_list(&s_pom.clMet, pszClass)) return false;
+  QOR_STR_ITK_array_add_string(&s_pom.clMet.ppszClasses, &s_pom.clMet.iCount, pszClass, nullptr);
+  return true;
+}
+
+/* What the line asks of the class. */
+typedef struct pom_decision_s {
+  bool bCreate, bUpdate, bFind;
+  int iAttached; /* -1 no parent, 0 found away from the parent, 1 among its related objects */
+} pom_decision_t;
+
+static pom_decision_t decide(const char *pszClass, bool bFirstMeeting) {
+  pom_decision_t d = {class_in_list(&s_pom.clCreate, pszClass),
+                      class_in_list(&s_pom.clUpdate, pszClass), true, -1};
+  if (class_in_list(&s_pom.clAlways, pszClass)) {
+    if (!d.bCreate) {
+      d.bCreate = true;
+      if (bFirstMeeting)
+        write_msgf("NOTE: %s reset to ON, since %s is ON, for class '%s'\n", kszCreateOption,
+                   kszAlwaysOption, pszClass);
+    }
+    d.bFind = false;
+    if (bFirstMeeting)
+      write_msgf("NOTE: Not looking for existing objects, since %s is ON, for class '%s'\n\n",
+                 kszAlwaysOption, pszClass);
+  }
+  return d;
+}
+
+/* The current parent updated with the class's columns, when it is of the
+** class (or below); counted like any update. */
+static void update_parent(QOR_UPL_POM_class_data_t *ppom) {
+  tag_t tParent = ppom->pgenParentObjects->tObject;
+  if (!QOR_POM_is_descended_from(tParent, ppom->pszClassName)) return;
+  tag_t tAside = ppom->pomPomObjectData.tObject;
+  ppom->pomPomObjectData.tObject = tParent;
+  update_and_count(ppom);
+  ppom->pomPomObjectData.tObject = tAside;
+}
+
+/* The search under the parent: its related objects that match the keys.
+** 1 when the search is over (found, or nothing to search further), 0 when
+** the general search follows, else a failure (recorded). */
+static int search_in_parent(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd, int *piDone) {
+  *piDone = 0;
+  pd->iAttached = 0;
+  if (pd->bUpdate) update_parent(ppom);
+  drop_children(ppom);
+  int iStatus = QOR_CALL(GRM_list_secondary_objects_only(ppom->pgenParentObjects->tObject,
+                                                         ppom->pgenParentObjects->tOwningRelationType,
+                                                         &ppom->iChildCount, &ppom->ptChildren));
+  if (iStatus != 0) {
+    ppom->iChildCount = 0;
+    store_itk_error_f(iStatus, "Error listing the objects related to the parent for class '%.64s'!",
+                      qor_text_or_empty(ppom->pszClassName));
+    store_status("NOT FOUND");
+    return iStatus;
+  }
+  if (ppom->iChildCount > 0) {
+    iStatus = QOR_UPL_POM_find_object(ppom);
+    drop_children(ppom);
+    if (iStatus != 0) {
+      store_error_f("Error finding objects in parent for class '%.64s'!",
+                    qor_text_or_empty(ppom->pszClassName));
+      store_status("NOT FOUND");
+      return iStatus;
+    }
+    if (ppom->edEnqData.iObjectCount > 0) {
+      pd->iAttached = 1;
+      *piDone = 1;
+      return 0;
+    }
+  }
+  if (iFindPomObjsIfNotInParent == 0) {
+    if (!pd->bCreate) {
+      store_status("NO SECONDARY OBJECTS FOUND");
+      QOR_UPL_store_error("NO SECONDARY OBJECTS FOUND");
+      store_note("CREATE is OFF");
+      *piDone = 2; /* the class ends here */
+      return 0;
+    }
+    *piDone = 1;
+  }
+  return 0;
+}
+
+/* The objects found, in the row, and what follows from them. */
+static void report_search(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd) {
+  int iFound = ppom->edEnqData.iObjectCount;
+  if (iFound == 0) {
+    if (!pd->bCreate) {
+      giPomObjsNotFound++;
+      store_status("NOT FOUND");
+      store_note("CREATE is OFF");
+    }
+    pd->bUpdate = false;
+    return;
+  }
+  store_status(pd->iAttached == 1 ? "ATTACHED FOUND" : "FOUND");
+  char szNote[64];
+  std::snprintf(szNote, sizeof szNote, iFound > 1 ? "Found [%d] objects" : "Found [%d] object",
+                iFound);
+  store_note(szNote);
+  if (!pd->bUpdate) store_note("UPDATE is OFF");
+  pd->bCreate = false;
+  ppom->iNewObject = 0;
+}
+
+/* Updates the objects found or supplied, as UPDATE MULTI POM OBJECTS
+** OPTION says; an object found away from the parent is pasted under it. */
+static int update_found(QOR_UPL_POM_class_data_t *ppom, const pom_decision_t *pd) {
+  QOR_PSRCH_enq_data_t *ped = &ppom->edEnqData;
+  int iFound = ped->iObjectCount;
+  if (iFound > 1 && giUpdateMultiPomObjsOption == 0) {
+    store_column_f(QOR_UPL_COL_STATUS, "TOO MANY OBJECTS [%d]", iFound);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY OBJECTS [%d].  Check option '%s'.",
+                  iFound, kszUpdateMultiOption);
+    QOR_UPL_store_error(gszErrorText);
+    return -1;
+  }
+  int iResult = 0;
+  for (int i = 0; i < iFound; i++) {
+    ppom->pomPomObjectData.tObject = ped->ptObjects[i];
+    int iStatus = update_and_count(ppom);
+    if (iStatus == 0 && pd->iAttached == 0) iStatus = paste_under_parent(ppom, ped->ptObjects[i]);
+    if (iResult == 0) iResult = iStatus;
+    if (iFound > 1 && giUpdateMultiPomObjsOption == 1) {
+      store_column_f(QOR_UPL_COL_STATUS, "STOP ON OBJECT 1 of %d", iFound);
+      break;
+    }
+  }
+  return iResult;
+}
+
+/* Decides between find, create and update for the record's class on this
+** line and carries the decision out. The status of the step that failed
+** first, 0 when none did, -1 for too many objects to update. */
+static int QOR_UPL_POM_get_pom_objects(QOR_UPL_POM_class_data_t *ppom) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_get_pom_objects");
+  const char *pszClass = qor_text_or_empty(ppom->pszClassName);
+  bool bFirstMeeting = meet_class(pszClass);
+  pom_decision_t d = decide(pszClass, bFirstMeeting);
+  use_record_row(ppom);
+
+  if (ppom->edEnqData.iObjectCount > 0) { /* supplied objects */
+    ppom->iNewObject = 0;
+    d.bFind = d.bCreate = false;
+    if (!d.bUpdate) {
+      store_column_f(QOR_UPL_COL_STATUS, "LEAVE EXISTING '%.64s'!", qor_text_or_empty(pszClass));
+      store_column_f(QOR_UPL_COL_NOTES, "UPDATE is OFF for '%.64s'!", qor_text_or_empty(pszClass));
+    }
+  }
+  bool bSearched = false;
+  if (d.bFind) {
+    int iDone = 0;
+    if (ppom->pgenParentObjects != nullptr) {
+      int iStatus = search_in_parent(ppom, &d, &iDone);
+      if (iStatus != 0 || iDone == 2) {
+        QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( ends under the parent )");
+        return iStatus;
+      }
+    }
+    if (iDone == 0) {
+      int iStatus = QOR_UPL_POM_find_object(ppom);
+      if (iStatus != 0) {
+        store_error_f("Error finding objects for class '%.64s'!", qor_text_or_empty(pszClass));
+        store_status("NOT FOUND");
+        QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( search failed )");
+        return iStatus;
+      }
+    }
+    bSearched = true;
+    report_search(ppom, &d);
+  }
+  if (d.bCreate && bSearched && wildcard_key(ppom)) {
+    giPomObjsNotFound++;
+    store_status("NOT FOUND");
+    store_error_f("No '%.64s' object matches the key with '*': nothing created!",
+                  qor_text_or_empty(pszClass));
+    QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( wildcard key )");
+    return -1;
+  }
+  int iResult = 0;
+  if (d.bCreate) {
+    ppom->iNewObject = 1;
+    iResult = QOR_UPL_POM_create_object(ppom);
+  } else if (d.bUpdate) {
+    iResult = update_found(ppom, &d);
+  }
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* Prepares the record on its first use (its lists, whether it is a
+** workspace class), fills the type and name of its row and finds, creates
+** or updates. 0: the outcome is in the rows and the line's errors. */
+static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_process_class");
+  if (ppom->pszClassName == nullptr) {
+    ppom->pszClassName = pszClassName;
+    QOR_UPL_POM_get_class_field_lists(ppom);
+    int iMark = QOR_error_mark();
+    if (!s_pom.bWsomLooked &&
+        QOR_CALL(POM_class_id_of_class("WorkspaceObject", &s_pom.tWSOMClassTag)) == 0)
+      s_pom.bWsomLooked = true;
+    logical lIsWsom = FALSE;
+    if (s_pom.bWsomLooked &&
+        QOR_CALL(POM_is_descendant(s_pom.tWSOMClassTag, ppom->pomPomObjectData.tClass, &lIsWsom)) !=
+                                   0)
+      lIsWsom = FALSE;
+    ppom->lIsWsom = lIsWsom;
+    QOR_drop_errors_since(iMark);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(ppom->pszClassName),
+                       QOR_UPL_STORE_REPLACE);
+  store_row_name(ppom);
+  QOR_UPL_POM_get_pom_objects(ppom);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- parents and the line ---- */
+
+/* Processes the record's class under each parent found (only the first
+** with RELATION MULTI PARENT OPTION FIRST); a new object is pasted under
+** its parent. The relation lookup's failure, else 0. */
+static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom) {
+  QOR_TRACE_ENTER("QOR_UPL_POM_process_class_for_parents");
+  QOR_UPL_OBJ_gen_obj_data_t *pgen = ppom->pgenParentObjects;
+  int iStatus =
+      QOR_UPL_REL_get_field_relation(rel_pos.RelationName, gpszRelName, gtRelType,
+                                     pgen->szOwningRelationType, &pgen->tOwningRelationType);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_POM_process_class_for_parents( no relation )");
+    return iStatus;
+  }
+  int iParents = pgen->iObjectCount;
+  bool bFirstOnly = iParents > 1 && giRelMultiParentOption == 1;
+  for (int i = 0; i < iParents; i++) {
+    gpolOutputLine->iIndent = 0;
+    if (i > 0) {
+      QOR_UPL_set_output_line(ppom->iObjectLevel);
+      QOR_UPL_OBJ_get_object_by_index(pgen, i);
+    }
+    if (bFirstOnly) store_column_f(QOR_UPL_COL_STATUS, "STOP ON PARENT 1 of %d", iParents);
+    gpolOutputLine->iIndent++;
+    ppom->iObjectLevel = gpolOutputLine->iIndent;
+    QOR_UPL_set_output_line(ppom->iObjectLevel);
+    ppom->tParent = pgen->ptObjects[i];
+    if (i > 0) { /* what the previous parent found or made is not this one's */
+      drop_found_objects(&ppom->edEnqData);
+      if (ppom->pomPomObjectData.tObject != NULLTAG)
+        QOR_UPL_unload_object(ppom->pomPomObjectData.tObject);
+      ppom->pomPomObjectData.tObject = NULLTAG;
+    }
+    QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
+    if (ppom->iNewObject == 1 && ppom->pomPomObjectData.tObject != NULLTAG)
+      paste_under_parent(ppom, ppom->pomPomObjectData.tObject);
+    if (bFirstOnly) break;
+    QOR_UPL_write_stored_lines();
+    QOR_UPL_new_output_line();
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* The objects the previous line left in the primary record are unloaded
+** and forgotten; on the first line the record is set up. */
+static void reset_primary_record(QOR_UPL_POM_class_data_t *ppom) {
+  if (ppom->pszClassName == nullptr) {
+    QOR_UPL_POM_init_pom_class_data(ppom);
+    ppom->iObjectLevel = 0;
+    QOR_POM_init_object_data(&ppom->pomPomObjectData, nullptr, NULLTAG);
+    QOR_PSRCH_enq_init_data(&ppom->edEnqData, nullptr);
+  } else {
+    drop_found_objects(&ppom->edEnqData);
+    if (ppom->pomPomObjectData.tObject != NULLTAG) {
+      QOR_UPL_unload_object(ppom->pomPomObjectData.tObject);
+      ppom->pomPomObjectData.tObject = NULLTAG;
+    }
+  }
+  ppom->pgenParentObjects = nullptr;
+  drop_children(ppom);
+}
+
+/* Unloads the line's parents and forgets them. */
+static void drop_parents(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  if (pgen->iObjectCount > 0) QOR_UPL_unload_objects(pgen->iObjectCount, pgen->ptObjects);
+  if (pgen->ptObjects != nullptr) MEM_free(pgen->ptObjects);
+  pgen->ptObjects = nullptr;
+  pgen->iObjectCount = 0;
+}
+
+/* The primary class under the line's parents; a failed search, no parent,
+** or several under RELATION MULTI PARENT OPTION NONE end the line with
+** an error instead. */
+static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen_obj_data_t *pgen,
+                                 int iStatus) {
+  if (iStatus != 0) {
+    if (*gpiLineErrorCount == 0) QOR_UPL_store_error("PARENT SEARCH FAILED");
+    return;
+  }
+  if (pgen->iObjectCount < 1) {
+    store_status("NO PARENTS FOUND");
+    QOR_UPL_store_error("NO PARENTS FOUND");
+    return;
+  }
+  if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
+    store_column_f(QOR_UPL_COL_STATUS, "TOO MANY PARENTS [%d]", pgen->iObjectCount);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",
+                  pgen->iObjectCount, "RELATION MULTI PARENT OPTION");
+    QOR_UPL_store_error(gszErrorText);
+    return;
+  }
+  ppom->pgenParentObjects = pgen;
+  ppom->iObjectLevel = 1;
+  QOR_UPL_POM_process_class_for_parents(ppom);
+}
+
+int create_pom(void) {
+  QOR_TRACE_ENTER("create_pom");
+  QOR_UPL_new_output_line();
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_POM_class_data_t *ppom = &s_pom.pomClassData;
+  reset_primary_record(ppom);
+
+  QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;
+  drop_parents(pgen);
+  QOR_UPL_OBJ_init_structure(pgen);
+  pgen->iBuildLine = 1;
+  int iStatus = QOR_UPL_OBJ_find_primary_objects(pgen);
+  if (iStatus == -2) {
+    pgen->iObjectCount = 0;
+    ppom->iObjectLevel = 0;
+    QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
+  } else {
+    process_with_parents(ppom, pgen, iStatus);
+  }
+  QOR_UPL_write_stored_lines();
+  drop_parents(pgen);
+  ppom->pgenParentObjects = nullptr;
+  QOR_TRACE_LEAVE();
+  return 0;
+}

@@ -1,0 +1,311 @@
+/* The POM mode as the real program runs it on a fresh store that holds the
+** test classes of tests/fixtures/pom/classes.txt (grades, parts that refer
+** to a grade, and documents below WorkspaceObject): objects found by their
+** .KEY columns, created and updated, nested through .CLASS columns, given
+** default values, pasted under parents; the rows, the repeat file, the
+** summary and what the store holds afterwards. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/grm.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/sa.h"
+
+using namespace qor_test;
+
+namespace {
+
+class PomUpload : public UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    std::string output, error;
+    ASSERT_EQ(run_program("velmora/velmora_admin",
+                          "load-schema '" + fixture_path("pom/classes.txt") + "'", store, dir,
+                          &output, &error),
+              0)
+        << output << error;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Runs the data file in the POM mode as the user; the exit code. */
+  int pom(const std::string &text, const std::string &user = "admin") {
+    write("pom.txt", text);
+    return run_as(user, "-i=pom.txt -m=POM");
+  }
+  bool has_row(const std::string &row) const {
+    for (const std::string &r : result_rows(out))
+      if (r == row) return true;
+    return false;
+  }
+  /* The objects of the class whose string attribute holds the value, in
+  ** creation order (read_store first). */
+  static std::vector<tag_t> find(const char *class_name, const char *attr, const char *value) {
+    tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
+    EXPECT_EQ(POM_class_id_of_class(class_name, &class_id), 0);
+    EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0);
+    char *slot = const_cast<char *>(value);
+    EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, &enquiry), 0);
+    int n = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
+    std::vector<tag_t> objects(found, found + n);
+    MEM_free(found);
+    POM_delete_enquiries(1, &enquiry);
+    return objects;
+  }
+  /* Attribute values of an object. */
+  static int number(tag_t object, const char *attr) {
+    int value = -1;
+    EXPECT_EQ(AOM_ask_value_int(object, attr, &value), 0) << attr;
+    return value;
+  }
+  static tag_t reference(tag_t object, const char *attr) {
+    tag_t value = NULLTAG;
+    EXPECT_EQ(AOM_ask_value_tag(object, attr, &value), 0) << attr;
+    return value;
+  }
+};
+
+const char kPartHeader[] =
+    "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:part_count~PomPart:part_weight\n";
+
+}  // namespace
+
+/* A workspace class: created with its attribute, Name, .PROP and Owner
+** columns, then found by its key and updated; one object throughout. */
+TEST_F(PomUpload, CreatesThenUpdatesByKeyWithPropertyAndOwner) {
+  const std::string header =
+      "CREATE POM OBJECTS = PomDoc\nUPDATE POM OBJECTS = PomDoc\n"
+      "!~PomDoc:doc_code.KEY~PomDoc:Name~PomDoc:doc_pages~PomDoc:object_desc.PROP~PomDoc:Owner\n";
+  ASSERT_EQ(pom(header + "D-1~Manual~12~First issue~alice\n"), 0) << out << err;
+  EXPECT_TRUE(has_row("PomDoc D-1 CREATED -")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+  EXPECT_EQ(read("pom.rep"), "");
+
+  ASSERT_EQ(pom(header + "D-1~Manual B~14~Second issue~\n"), 0) << out << err;
+  EXPECT_TRUE(has_row("PomDoc D-1 FOUND, UPDATED - Found [1] object")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+            "PomObjs UPDATED - Successfully: [1], Failed: [0]");
+  EXPECT_EQ(read("pom.rep"), "");
+
+  read_store();
+  std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-1");
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(text_value(docs[0], "object_name"), "Manual B");
+  EXPECT_EQ(number(docs[0], "doc_pages"), 14);
+  EXPECT_EQ(text_value(docs[0], "object_desc"), "Second issue");
+  tag_t owner = NULLTAG, alice = NULLTAG;
+  ASSERT_EQ(AOM_ask_owner(docs[0], &owner), 0);
+  ASSERT_EQ(SA_find_user("alice", &alice), 0);
+  EXPECT_EQ(owner, alice);
+}
+
+/* ALWAYS creates without looking, each line; its two notes come once. */
+TEST_F(PomUpload, CreateAlwaysMakesAnObjectPerLineWithItsNotesOnce) {
+  ASSERT_EQ(pom(std::string("CREATE POM OBJECTS ALWAYS = PomPart\n") + kPartHeader +
+                "P-1~One~1~1.0\nP-1~Again~2~2.0\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(count_of(out,
+                     "NOTE: CREATE POM OBJECTS reset to ON, since CREATE POM OBJECTS "
+                     "ALWAYS is ON, for class 'PomPart'\n"),
+            1u)
+      << out;
+  EXPECT_EQ(count_of(out,
+                     "NOTE: Not looking for existing objects, since CREATE POM OBJECTS "
+                     "ALWAYS is ON, for class 'PomPart'\n"),
+            1u)
+      << out;
+  read_store();
+  EXPECT_EQ(find("PomPart", "part_code", "P-1").size(), 2u);
+}
+
+/* Nothing found with create off: reported and counted, nothing made. */
+TEST_F(PomUpload, NotFoundWithCreateOff) {
+  ASSERT_EQ(pom(std::string("UPDATE POM OBJECTS = PomPart\n") + kPartHeader + "P-9~Nine~9~9\n"), 0)
+      << out << err;
+  EXPECT_TRUE(has_row("PomPart P-9 NOT FOUND - CREATE is OFF")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "NOT"), "PomObjs NOT FOUND - Failed: [1]");
+  read_store();
+  EXPECT_TRUE(find("PomPart", "part_code", "P-9").empty());
+}
+
+/* Two objects with one key: NONE updates none and fails the line, FIRST
+** the first, ALL both. */
+TEST_F(PomUpload, TwoMatchesUnderTheMultiOption) {
+  const struct {
+    const char *option, *status;
+    bool error;
+    int first, second; /* the counts afterwards */
+  } cases[] = {
+      {"NONE", "FOUND, TOO MANY OBJECTS [2]", true, 1, 1},
+      {"FIRST", "FOUND, UPDATED, STOP ON OBJECT 1 of 2", false, 5, 1},
+      {"ALL", "FOUND, UPDATED, UPDATED", false, 5, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string code = std::string("M-") + c.option;
+    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS ALWAYS = PomPart\n") + kPartHeader + code +
+                  "~Twin~1~1\n" + code + "~Twin~1~1\n"),
+              0);
+    ASSERT_EQ(pom(std::string("UPDATE POM OBJECTS = PomPart\nUPDATE MULTI POM OBJECTS OPTION = ") +
+                  c.option + "\n!~PomPart:part_code.KEY~PomPart:part_count\n" + code + "~5\n"),
+              0)
+        << out << err;
+    EXPECT_TRUE(has_row("PomPart " + code + " " + c.status + " - Found [2] objects" +
+                        (c.error ? " (Errno 1)" : "")))
+        << out;
+    EXPECT_EQ(read("pom.rep") != "", c.error) << out;
+    if (c.error) {
+      EXPECT_TRUE(
+          contains(read("pom.log"),
+                   "TOO MANY OBJECTS [2].  Check option 'UPDATE MULTI POM OBJECTS OPTION'."));
+    }
+    read_store();
+    std::vector<tag_t> twins = find("PomPart", "part_code", code.c_str());
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_EQ(number(twins[0], "part_count"), c.first);
+    EXPECT_EQ(number(twins[1], "part_count"), c.second);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A .CLASS cell makes the nested grade and hangs it on the part; later the
+** part's grade is left as it is (EXISTING) unless the column says
+** .REPLACE. */
+TEST_F(PomUpload, NestedObjectCreatedThenExistingThenReplaced) {
+  const std::string options =
+      "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n";
+  const std::string columns = "~PomGrade:grade_code.KEY~PomGrade:grade_note\n";
+  ASSERT_EQ(pom(options + "!~PomPart:part_code.KEY~PomPart:grade.CLASS" + columns +
+                "P-1~PomGrade~G-1~hard\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(has_row("PomPart P-1 CREATED -")) << out;
+  EXPECT_TRUE(has_row("PomGrade G-1 CREATED, ATTACHED - Parent attr 'grade'")) << out;
+
+  ASSERT_EQ(pom(options + "!~PomPart:part_code.KEY~PomPart:grade.CLASS" + columns +
+                "P-1~PomGrade~G-2~soft\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(
+      has_row("PomGrade G-2 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for "
+              "'PomGrade'!"))
+      << out;
+  read_store();
+  EXPECT_TRUE(find("PomGrade", "grade_code", "G-2").empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + "!~PomPart:part_code.KEY~PomPart:grade.CLASS.REPLACE" + columns +
+                "P-1~PomGrade~G-2~soft\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(has_row("PomGrade G-2 REPLACE, CREATED, ATTACHED - Parent attr 'grade'")) << out;
+  EXPECT_EQ(read("pom.rep"), "");
+  read_store();
+  std::vector<tag_t> parts = find("PomPart", "part_code", "P-1");
+  std::vector<tag_t> grades = find("PomGrade", "grade_code", "G-2");
+  ASSERT_EQ(parts.size(), 1u);
+  ASSERT_EQ(grades.size(), 1u);
+  EXPECT_EQ(reference(parts[0], "grade"), grades[0]);
+  EXPECT_EQ(find("PomGrade", "grade_code", "G-1").size(), 1u);
+}
+
+/* Default values named for the class in another letter case reach new
+** objects; columns of the line come on top. */
+TEST_F(PomUpload, DefaultAttributesForTheClassInAnyCase) {
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomPart\n"
+                "POM DEFAULT ATTRS FOR CLASS pompart = part_label=Standard, part_count = 7\n"
+                "!~PomPart:part_code.KEY~PomPart:part_weight\nP-1~2.5\n"),
+            0)
+      << out << err;
+  read_store();
+  std::vector<tag_t> parts = find("PomPart", "part_code", "P-1");
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(text_value(parts[0], "part_label"), "Standard");
+  EXPECT_EQ(number(parts[0], "part_count"), 7);
+}
+
+/* Bad columns and cells: an unknown attribute stops the run; a text for a
+** number fails the line and stores nothing in its place; a key with "*"
+** compares like on its own line (after a line that built the search with
+** equality) and never creates an object keyed "*". */
+TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
+  ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\n") +
+                "!~PomPart:part_code.KEY~PomPart:no_such_attr\nP-1~x\n"),
+            2)
+      << out;
+  EXPECT_TRUE(contains(out,
+                       "** ERROR: Could not get attribute details for attr 'no_such_attr' in "
+                       "class 'PomPart'!"))
+      << out;
+
+  ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n") +
+                kPartHeader + "W-1~One~x~1\nW-2~Two~2~2\nW*~Star~3~3\nZ*~Zed~4~4\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(has_row("PomPart W-1 CREATED WITH ERRORS - (Errno 1)")) << out;
+  EXPECT_TRUE(contains(read("pom.log"),
+                       "Failed to set 'PomPart' attribute 'part_count'! 'x' is "
+                       "not a number."))
+      << read("pom.log");
+  EXPECT_TRUE(has_row("PomPart W* FOUND, UPDATED, STOP ON OBJECT 1 of 2 - Found [2] objects"))
+      << out;
+  EXPECT_TRUE(contains(read("pom.rep"), "Z*~Zed~4~4")) << out;
+  read_store();
+  std::vector<tag_t> w1 = find("PomPart", "part_code", "W-1");
+  ASSERT_EQ(w1.size(), 1u);
+  EXPECT_EQ(text_value(w1[0], "part_label"), "Star");
+  EXPECT_EQ(number(w1[0], "part_count"), 3);
+  EXPECT_TRUE(find("PomPart", "part_code", "W*").empty());
+  EXPECT_TRUE(find("PomPart", "part_code", "Z*").empty());
+}
+
+/* Parents by type and name: the new document is pasted under each parent
+** and found there on the next run. */
+TEST_F(PomUpload, ParentsFromTypeAndNameGetTheNewObjectPasted) {
+  write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string text_of_run =
+      "CREATE POM OBJECTS = PomDoc\nUPDATE POM OBJECTS = PomDoc\n"
+      "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\nItem~Holder~D-7~3\n";
+  ASSERT_EQ(pom(text_of_run), 0) << out << err;
+  EXPECT_TRUE(contains(out, "CREATED, RELATION PASTED")) << out;
+  ASSERT_EQ(pom(text_of_run), 0) << out << err;
+  EXPECT_TRUE(contains(out, "ATTACHED FOUND, UPDATED")) << out;
+  EXPECT_EQ(read("pom.rep"), "");
+  read_store();
+  tag_t spec = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &spec), 0);
+  int n = 0;
+  tag_t *related = nullptr;
+  ASSERT_EQ(GRM_list_secondary_objects_only(item_of_id("H-1"), spec, &n, &related), 0);
+  std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-7");
+  ASSERT_EQ(docs.size(), 1u);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(related[0], docs[0]);
+  MEM_free(related);
+}
+
+/* A user who is no administrator cannot make a user through the mode. */
+TEST_F(PomUpload, NormalUserCannotCreateAUser) {
+  const std::string line = "mallory~Mallory\n";
+  ASSERT_EQ(pom("CREATE POM OBJECTS = User\n!~User:user_id.KEY~User:user_name\n" + line, "alice"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(read("pom.log"), "Failed to create 'User'!")) << read("pom.log");
+  EXPECT_TRUE(contains(read("pom.rep"), line));
+  read_store();
+  tag_t mallory = NULLTAG;
+  EXPECT_EQ(SA_find_user("mallory", &mallory), 0);
+  EXPECT_EQ(mallory, NULLTAG);
+}
