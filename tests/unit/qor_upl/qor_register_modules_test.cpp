@@ -94,9 +94,8 @@ std::string usage_of(const char *pszText) {
 }  // namespace
 
 /* The registered modules, in the order of the fan-outs, every slot a
-** function; only the folder, forms, relations and MFG modes' words select
-** a module so far. A
-** module's option and field are still taken. */
+** function, and the thirteen mode words that select them. A module's
+** option and field are still taken. */
 TEST(Registry, RegisteredModulesAndTheirModeWords) {
   QOR_UPL_register_functions();
   std::vector<std::string> names;
@@ -120,7 +119,7 @@ TEST(Registry, RegisteredModulesAndTheirModeWords) {
                        "FOLDER_CREATE>Folders", "FOLDER_INSERT>Folders", "CREATE_FORMS>Forms",
                        "UPDATE_FORMS>Forms", "FORMS>Forms", "DATASETS>Datasets",
                        "RELATIONS>Relations", "KIVRA>Kivra", "PROJECTS>Projects",
-                       "IDENTIFIERS>Identifiers", "MFG>Mfg", "WORKFLOW>Workflow"}));
+                       "IDENTIFIERS>Identifiers", "MFG>Mfg", "WORKFLOW>Workflow", "POM>Pom"}));
   for (int i = 0; i < giUsageCount; i++) EXPECT_NE(gpUsageTable[i].usage, nullptr);
   EXPECT_EQ(QOR_UPL_find_mode("NO_SUCH_MODE"), 1);
   EXPECT_EQ(QOR_UPL_find_mode("forms"), 1);
