@@ -40,6 +40,12 @@ class PomUpload : public UploadRun {
     write("pom.txt", text);
     return run_as(user, "-i=pom.txt -m=POM");
   }
+  /* Whether a result row holds the text (blanks collapsed). */
+  bool row_has(const std::string &part) const {
+    for (const std::string &r : result_rows(out))
+      if (contains(r, part)) return true;
+    return false;
+  }
   bool has_row(const std::string &row) const {
     for (const std::string &r : result_rows(out))
       if (r == row) return true;
@@ -308,4 +314,51 @@ TEST_F(PomUpload, NormalUserCannotCreateAUser) {
   tag_t mallory = NULLTAG;
   EXPECT_EQ(SA_find_user("mallory", &mallory), 0);
   EXPECT_EQ(mallory, NULLTAG);
+}
+
+/* Under a parent: a document found away from it is pasted when it is
+** updated (FIND POM OBJECTS IF NOT IN PARENT), and only reported when it
+** is not; several parents under NONE fail the line, FIRST works under the
+** first only. */
+TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
+  write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\nK-1~A~Twin\nK-2~A~Twin\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomDoc\n!~PomDoc:doc_code.KEY\nD-1\nD-2\n"), 0) << out;
+  const std::string header = "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\n";
+  const struct {
+    const char *options, *line, *expected;
+    bool error;
+  } cases[] = {
+      {"FIND POM OBJECTS IF NOT IN PARENT = ON\n", "Item~Holder~D-1~5\n",
+       "FOUND - Found [1] object, UPDATE is OFF", false},
+      {"FIND POM OBJECTS IF NOT IN PARENT = ON\nUPDATE POM OBJECTS = PomDoc\n",
+       "Item~Holder~D-2~6\n", "FOUND, UPDATED, RELATION PASTED", false},
+      {"", "Item~Holder~D-1~7\n", "NO SECONDARY OBJECTS FOUND - CREATE is OFF", true},
+      {"RELATION MULTI PARENT OPTION = NONE\nCREATE POM OBJECTS = PomDoc\n", "Item~Twin~D-3~1\n",
+       "TOO MANY PARENTS [2]", true},
+      {"CREATE POM OBJECTS = PomDoc\n", "Item~Twin~D-4~1\n", "STOP ON PARENT 1 of 2", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(pom(std::string(c.options) + header + c.line), 0) << out << err;
+    EXPECT_TRUE(row_has(c.expected)) << out;
+    EXPECT_EQ(contains(read("pom.rep"), c.line), c.error) << out;
+  }
+  read_store();
+  tag_t spec = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &spec), 0);
+  const struct {
+    const char *item;
+    std::vector<std::string> codes;
+  } related[] = {{"H-1", {"D-2"}}, {"K-1", {"D-4"}}, {"K-2", {}}};
+  for (const auto &r : related) {
+    int n = 0;
+    tag_t *objects = nullptr;
+    ASSERT_EQ(GRM_list_secondary_objects_only(item_of_id(r.item), spec, &n, &objects), 0);
+    std::vector<std::string> codes;
+    for (int i = 0; i < n; i++) codes.push_back(text_value(objects[i], "doc_code"));
+    MEM_free(objects);
+    EXPECT_EQ(codes, r.codes) << r.item;
+  }
+  EXPECT_TRUE(find("PomDoc", "doc_code", "D-3").empty());
 }
