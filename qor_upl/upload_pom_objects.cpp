@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pom/pom_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"

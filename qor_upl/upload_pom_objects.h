@@ -1,16 +1,21 @@
 /*
 ** Pom module: the settings of the mode that finds, creates and updates
-** persistent objects of any class, and the stores of its class lists.
+** persistent objects of any class, the class record with its field lists
+** and their stores, the default attribute values of a class, and the
+** per-line engine (create_pom, in pom/upload_pom_engine.cpp).
 **
 ** init_pom runs at start-up and set_defaults_pom at the header in every
 ** run; run control offers every option line that nothing before takes to
-** read_cfg_pom; record_settings_pom runs in the POM mode only.
+** read_cfg_pom; record_settings_pom runs in the POM mode only, and
+** create_pom for each of its data lines.
 **
 ** State written here (process-wide, for the whole run): the option
 ** settings below (option lines; CREATE and UPDATE POM OBJECTS cleared by
-** report mode), the six stores (created empty by init_pom, never emptied;
-** gnsPomDefAttrTexts filled by POM DEFAULT ATTRS FOR CLASS lines) and the
-** pom summary counters (zeroed by init_pom). A class record
+** report mode), the six stores (emptied by init_pom, then only grown;
+** gnsPomDefAttrTexts filled by POM DEFAULT ATTRS FOR CLASS lines, the
+** others by the first record of each class), the engine's own record (see
+** pom/upload_pom_engine.cpp) and the pom summary counters (zeroed by
+** init_pom, counted by the engine). A class record
 ** (QOR_UPL_POM_class_data_t) belongs to whoever holds it: the pom engine
 ** for the line's classes, the relation code for the relation class it
 ** creates relations of.
@@ -135,9 +140,6 @@ void QOR_UPL_POM_debug_class_field_list(const char *pszLabel, QOR_LST_ptr_list_t
 ** found, created or updated (with its nested objects) under each parent,
 ** or once without parents; the rows written. 0. */
 int create_pom(void);
-/* Back to the start of a run: the primary record, the class lists and
-** the remembered searches forgotten. */
-void QOR_UPL_POM_reset_engine(void);
 
 /* ---- module callbacks ---- */
 int init_pom(void);

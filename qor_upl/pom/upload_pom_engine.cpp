@@ -29,6 +29,7 @@
 #include <map>
 #include <string>
 
+#include "pom_internal.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
@@ -603,9 +604,10 @@ static void update_parent(QOR_UPL_POM_class_data_t *ppom) {
   ppom->pomPomObjectData.tObject = tAside;
 }
 
-/* The search under the parent: its related objects that match the keys.
-** 1 when the search is over (found, or nothing to search further), 0 when
-** the general search follows, else a failure (recorded). */
+/* The search under the parent (which is updated first when update is on
+** and it is of the class): its related objects that match the keys.
+** *piDone: 0 the general search follows, 1 the search is over, 2 the class
+** ends here. 0, or the status of a failed listing or search (recorded). */
 static int search_in_parent(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd, int *piDone) {
   *piDone = 0;
   pd->iAttached = 0;
