@@ -130,16 +130,17 @@ static void store_error_f(const char *pszFormat, ...) {
 }
 
 /* A failed platform call of the line, with a message put together from a
-** format. */
-static void store_itk_error_f(int iStatus, const char *pszFormat, ...)
-    __attribute__((format(printf, 2, 3)));
-static void store_itk_error_f(int iStatus, const char *pszFormat, ...) {
+** format; the caller's line goes into the message. */
+static void store_itk_error_at(int iStatus, int iLine, const char *pszFormat, ...)
+    __attribute__((format(printf, 3, 4)));
+static void store_itk_error_at(int iStatus, int iLine, const char *pszFormat, ...) {
   va_list args;
   va_start(args, pszFormat);
   std::vsnprintf(gszErrorText, sizeof gszErrorText, pszFormat, args);
   va_end(args);
-  QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, iLine);
 }
+#define store_itk_error_f(iStatus, ...) store_itk_error_at((iStatus), __LINE__, __VA_ARGS__)
 
 /* Makes the record's row current with the record's indent. */
 static void use_record_row(const QOR_UPL_POM_class_data_t *ppom) {
