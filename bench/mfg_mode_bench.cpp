@@ -3,7 +3,8 @@
 ** operation with their revisions), then the same file again (every process
 ** and operation found); then three activities on each operation (three
 ** lines an operation, each activity naming the one before as its
-** predecessor), created and then updated. Prints lines per second and the
+** predecessor and holding a form of its own), created and then updated
+** (the forms found in their activities). Prints lines per second and the
 ** peak memory of each run; the memory must not grow with the file.
 **
 **   build/bench/mfg_mode_bench [processes ...]     default: 1000 (10,000 lines)
@@ -44,14 +45,14 @@ const int kActivities = 3;
 void write_activity_file(const std::string &path, int processes, bool update) {
   std::ofstream out(path);
   if (update) out << "UPDATE ACTIVITIES = ON\n";
-  out << "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActPreds\n";
+  out << "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActPreds~FormName~FormType\n";
   for (int p = 0; p < processes; p++)
     for (int o = 0; o < kOperations; o++)
       for (int a = 0; a < kActivities; a++) {
         out << "BO-" << p << "-" << o << "~A~Step " << a << "~Generated step~" << (a + 1) * 1.5
             << "~";
         if (a > 0) out << "Step " << (a - 1);
-        out << "\n";
+        out << "~Sheet " << p << "-" << o << "-" << a << "~Form\n";
       }
 }
 
@@ -80,9 +81,9 @@ int main(int argc, char **argv) {
     report("same file again (found)", lines, run_upload(folder, store, arguments));
     write_activity_file(folder + "/act.txt", processes, false);
     write_activity_file(folder + "/act_update.txt", processes, true);
-    report("new activities with predecessors", lines * kActivities,
+    report("new activities, predecessors, forms", lines * kActivities,
            run_upload(folder, store, {"-i=act.txt", "-m=MFG", "-bf=parent_child"}));
-    report("activities updated", lines * kActivities,
+    report("activities updated, forms found", lines * kActivities,
            run_upload(folder, store, {"-i=act_update.txt", "-m=MFG", "-bf=parent_child"}));
     std::filesystem::remove_all(folder);
   }

@@ -271,6 +271,8 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->CreateDataset = giCreateDataset;
   pRequest->UpdateDataset = giUpdateDataset;
   pRequest->DatasetCreated = 0;
+  pRequest->pszDatasetName = nullptr;
+  pRequest->pszDatasetType = nullptr;
   pRequest->tDataset = NULLTAG;
   pRequest->tParent = NULLTAG;
 }
@@ -733,6 +735,10 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Value too long )");
     return iResult;
   }
+  if (pRequest->pszDatasetName != nullptr)
+    qor_copy_text(dd.DatasetName, sizeof dd.DatasetName, pRequest->pszDatasetName);
+  if (pRequest->pszDatasetType != nullptr)
+    qor_copy_text(dd.DatasetType, sizeof dd.DatasetType, pRequest->pszDatasetType);
   if (lacks_dataset_data(&dd)) {
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Insufficient data )");
     return 0;
@@ -780,6 +786,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, none )");
       return 0;
     }
+    pRequest->tDataset = dd.DSTag;
   } else {
     dd.DSCreated = 0;
     iStatus = qor_upl_files_find_dataset(&dd, szRelType);

@@ -46,9 +46,11 @@ typedef struct QOR_UPL_FILES_ds_actions_s {
 typedef struct QOR_UPL_FILES_dataset_data_s {
   int CreateDataset;
   int UpdateDataset;
-  int DatasetCreated; /* out: 1 when the driver created the dataset */
-  tag_t tDataset;     /* in: a dataset the caller holds; out: the one used */
-  tag_t tParent;      /* the parent item or revision */
+  int DatasetCreated;         /* out: 1 when the driver created the dataset */
+  const char *pszDatasetName; /* null: the line's DsetName; at most 128 characters; not owned */
+  const char *pszDatasetType; /* null: the line's DsetType, else DATASET TYPE; not owned */
+  tag_t tDataset;             /* in: a dataset the caller holds; out: the one used or reused */
+  tag_t tParent;              /* the parent item or revision */
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;

@@ -42,6 +42,10 @@ struct QOR_UPL_item_data_s;
 ** the name used (not a copy). 0 when placed, already there or no folder is
 ** named; else the failing status. */
 int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder);
+/* The status of a link into the user's Newstuff folder: the already-there
+** answer is success (taken off the error stack); any other failure is
+** recorded. 0 when the object is in the Newstuff folder. */
+int QOR_UPL_FL_newstuff_status(int iStatus);
 /* The same for the record's item. */
 int add_to_folder(struct QOR_UPL_item_data_s *pidItem, char **ppszFolder);
 /* Walks the path below the top folder, finding or creating each level:

@@ -23,6 +23,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_output.h"
+#include "upload_forms.h"
 
 /* The tags of a new line: nothing obtained yet. The texts are written by
 ** each step before it reads them. */
@@ -119,6 +120,9 @@ static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
   }
 }
 
+/* 1 until the first data line reaches the driver. */
+static int siFirstLine = 1;
+
 int create_mfg(void) {
   QOR_TRACE_ENTER("create_mfg");
   QOR_UPL_mfg_data_t mfgData;
@@ -130,6 +134,10 @@ int create_mfg(void) {
   **    operation step has run. */
   giIndentResetOnNewLine = 1;
   QOR_UPL_mfg_init_data(&mfgData);
+  if (siFirstLine) {
+    siFirstLine = 0;
+    QOR_UPL_FORM_find_form_fields(); /* the form columns of the activities' forms */
+  }
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {

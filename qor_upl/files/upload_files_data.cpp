@@ -115,8 +115,7 @@ static type_memory_t sLastType;
 
 int qor_upl_files_get_datasettype(QOR_DS_dataset_data_t *pdd) {
   QOR_TRACE_ENTER("qor_upl_files_get_datasettype");
-  const char *pszCell = cell_of(file_pos.DsetType);
-  if (file_pos.DsetType == 0 || is_blank(pszCell)) {
+  if (is_blank(pdd->DatasetType)) {
     if (take_value(pdd->DatasetType, sizeof pdd->DatasetType, qor_text_or_empty(gpszDatasetType),
                    "DATASET TYPE") != 0) {
       QOR_TRACE_LEAVE("qor_upl_files_get_datasettype( Type too long )");

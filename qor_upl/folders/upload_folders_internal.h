@@ -73,8 +73,5 @@ const char *QOR_UPL_FL_line_folder_type(void);
 /* The column holding the line's folder name or path: Folder, else
 ** FolderPath; 0 when the header has neither. */
 int QOR_UPL_FL_line_folder_column(void);
-/* Puts a Newstuff link's already-there answer down as success; records any
-** other failure. 0 when the object is in the Newstuff folder. */
-int QOR_UPL_FL_newstuff_status(int iStatus);
 
 #endif

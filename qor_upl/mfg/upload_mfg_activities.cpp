@@ -60,11 +60,16 @@ static int write_row(int iResult) {
   return iResult;
 }
 
-/* The steps of the activity's contents, one indent level deeper than its
-** row; no content step runs yet: 0. */
+/* The form step and then the dataset step, each one indent level deeper
+** than the activity's row: the dataset step's result. */
 static int run_contents(QOR_UPL_mfg_data_t *ppdMfg) {
-  (void)ppdMfg;
-  return 0;
+  gpolOutputLine->iIndent++;
+  QOR_UPL_mfg_add_form_to_activity(ppdMfg);
+  gpolOutputLine->iIndent--;
+  gpolOutputLine->iIndent++;
+  int iResult = QOR_UPL_mfg_activity_add_dataset(ppdMfg);
+  gpolOutputLine->iIndent--;
+  return iResult;
 }
 
 /* The name of an object into a buffer of WSO_name_size_c + 1; 0 when it

@@ -135,4 +135,31 @@ int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg);
 ** missing relation type or another root already related; else 0. */
 int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode);
 
+/* ---- activity contents (mfg/upload_mfg_activity_contents.cpp) ---- */
+
+/* The line's form (FormName, FormType, else ACTIVITY FORM TYPE) or dataset
+** (DsetName, DsetType, else ACTIVITY DATASET TYPE) of the record's
+** activity: looked up among its contents, found, created or updated by the
+** forms or datasets engine (their own rows off; for the dataset only
+** without VERBOSE OUTPUT), put into the activity when it is not there yet,
+** and the row written. 0 also for no activity or no name; -1 for no type
+** or a name or type over 128 characters; else the engine's or the
+** insertion's failing status. */
+int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg);
+int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg);
+/* The last content of the activity of the record's form name and type into
+** tActivityFormTag (unchanged when none): 0, or the failing status of the
+** listing or of reading a content's type or name (recorded). */
+int QOR_UPL_mfg_activity_form_find(QOR_UPL_mfg_data_t *ppdMfg);
+/* The first content of the activity of that type and name into *ptObject
+** (unchanged when none); a content that cannot be read is recorded and
+** passed over. 0, or the failing status of the listing (recorded). */
+int QOR_UPL_mfg_activity_find_attachment(tag_t tActivity, const char *pszType, const char *pszName,
+                                         tag_t *ptObject);
+/* Puts the object last into the activity (locked by the caller) and stores
+** it: 0; -1 when it is there already (nothing recorded); else the failing
+** status, recorded, and with iNewstuff and PUT FAILS IN NEWSTUFF the
+** object goes into the user's Newstuff folder (counted). */
+int QOR_UPL_mfg_activity_insert_object(tag_t tActivity, tag_t tObject, int iNewstuff);
+
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mfg_store.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
@@ -15,6 +16,7 @@
 #include "velmora/me.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
+#include "velmora_fixture.h"
 
 using namespace qor_test;
 
@@ -25,58 +27,15 @@ class MfgActivities : public UploadRun {
   int run_mfg(const std::string &file) { return run("-i=" + file + " -m=MFG -bf=parent_child"); }
   std::vector<std::string> rows() const { return result_rows(out, true); }
 
-  /* The root activity of the latest revision of the operation; NULLTAG when
-  ** there is no such operation. */
-  static tag_t root_of(const char *op_id) {
-    tag_t op = NULLTAG, rev = NULLTAG, root = NULLTAG;
-    EXPECT_EQ(ITEM_find_item(op_id, &op), 0);
-    if (op == NULLTAG) return NULLTAG;
-    EXPECT_EQ(ITEM_ask_latest_rev(op, &rev), 0);
-    EXPECT_EQ(AOM_ask_value_tag(rev, "root_activity", &root), 0);
-    return root;
-  }
-  static std::string name_of(tag_t object) {
-    char name[WSO_name_size_c + 1] = "";
-    EXPECT_EQ(WSOM_ask_name(object, name), 0);
-    return name;
-  }
-  /* The names of a listing of an activity. */
-  static std::vector<std::string> names_of(tag_t activity, int (*list)(tag_t, int *, tag_t **)) {
-    std::vector<std::string> names;
-    if (activity == NULLTAG) return names;
-    int n = 0;
-    tag_t *tags = nullptr;
-    EXPECT_EQ(list(activity, &n, &tags), 0);
-    for (int i = 0; i < n; i++) names.push_back(name_of(tags[i]));
-    MEM_free(tags);
-    return names;
-  }
   static std::vector<std::string> children_of(const char *op_id) {
-    return names_of(root_of(op_id), ME_activity_list_activity_children);
-  }
-  /* The child activity of the operation with that name. */
-  static tag_t child_of(const char *op_id, const std::string &name) {
-    tag_t root = root_of(op_id), found = NULLTAG;
-    int n = 0;
-    tag_t *tags = nullptr;
-    EXPECT_EQ(ME_activity_list_activity_children(root, &n, &tags), 0);
-    for (int i = 0; i < n; i++)
-      if (name_of(tags[i]) == name) found = tags[i];
-    MEM_free(tags);
-    return found;
+    return listed_names(operation_root_activity(op_id), ME_activity_list_activity_children);
   }
   static double time_of(tag_t activity) {
     double time = -1.0;
     EXPECT_EQ(AOM_ask_value_double(activity, "time", &time), 0);
     return time;
   }
-  static std::string desc_of(tag_t activity) {
-    char *text = nullptr;
-    EXPECT_EQ(AOM_ask_value_string(activity, "object_desc", &text), 0);
-    std::string desc = text != nullptr ? text : "";
-    MEM_free(text);
-    return desc;
-  }
+  static std::string desc_of(tag_t activity) { return property_text(activity, "object_desc"); }
 };
 
 const char kFlowHeader[] = "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActPreds\n";
@@ -117,11 +76,11 @@ TEST_F(MfgActivities, CreatesActivitiesInOrderThenUpdatesThem) {
                   {"Deburr", 2.0, "Deburring", {"Cut"}},
                   {"Pack", 0.5, "Packing", {"Deburr"}}};
   for (const auto &e : expected) {
-    tag_t activity = child_of("OP-1", e.name);
+    tag_t activity = operation_activity("OP-1", e.name);
     ASSERT_NE(activity, NULLTAG) << e.name;
     EXPECT_EQ(time_of(activity), e.time) << e.name;
     EXPECT_EQ(desc_of(activity), e.desc) << e.name;
-    EXPECT_EQ(names_of(activity, ME_activity_list_predecessors), e.predecessors) << e.name;
+    EXPECT_EQ(listed_names(activity, ME_activity_list_predecessors), e.predecessors) << e.name;
   }
   ITK_exit_module(TRUE);
 
@@ -140,10 +99,10 @@ TEST_F(MfgActivities, CreatesActivitiesInOrderThenUpdatesThem) {
   EXPECT_EQ(read("update.rep"), "");
   read_store();
   EXPECT_EQ(children_of("OP-1"), (std::vector<std::string>{"Cut", "Deburr", "Pack"}));
-  tag_t deburr = child_of("OP-1", "Deburr");
+  tag_t deburr = operation_activity("OP-1", "Deburr");
   EXPECT_EQ(time_of(deburr), 3.25);
   EXPECT_EQ(desc_of(deburr), "Deburr twice");
-  EXPECT_EQ(names_of(deburr, ME_activity_list_predecessors), std::vector<std::string>{"Cut"});
+  EXPECT_EQ(listed_names(deburr, ME_activity_list_predecessors), std::vector<std::string>{"Cut"});
 }
 
 /* Lines the step handles apart, each on an operation of its own: the rows,
@@ -259,13 +218,13 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
     read_store();
     EXPECT_EQ(children_of(c.op), c.children) << c.title;
     if (std::string(c.title) == "a repeated key changes nothing") {
-      tag_t cut = child_of("OP-4", "Cut");
+      tag_t cut = operation_activity("OP-4", "Cut");
       EXPECT_EQ(desc_of(cut), "First");
       EXPECT_EQ(time_of(cut), 1.0);
-      EXPECT_TRUE(names_of(cut, ME_activity_list_predecessors).empty());
+      EXPECT_TRUE(listed_names(cut, ME_activity_list_predecessors).empty());
     }
     if (std::string(c.title) == "a time that is no number") {
-      EXPECT_EQ(time_of(child_of("OP-7", "Cut")), 0.0);
+      EXPECT_EQ(time_of(operation_activity("OP-7", "Cut")), 0.0);
     }
     ITK_exit_module(TRUE);
   }
@@ -278,14 +237,7 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
 TEST_F(MfgActivities, PlacementThatFailsNamesTheActivityLeftOutside) {
   write("data.txt", std::string(kFlowHeader) + "OP-1~A~Cut~~~\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
-  std::string output, error;
-  ASSERT_EQ(
-      run_program("velmora/velmora_admin", "add-site Remote1 101", store, dir, &output, &error), 0)
-      << error;
-  ASSERT_EQ(run_program("velmora/velmora_admin", "set-site MEActivity object_name=OP-1 Remote1",
-                        store, dir, &output, &error),
-            0)
-      << error;
+  own_by_remote_site(store, dir, "MEActivity object_name=OP-1");
 
   write("more.txt", std::string(kFlowHeader) + "OP-1~A~Saw~~~\n");
   ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;

@@ -1,0 +1,338 @@
+/*
+** The contents of a manufacturing activity: the one form and the one
+** dataset a line names (FormName, FormType and the F: columns; DsetName,
+** DsetType), found, created or updated by the forms and datasets engines
+** and put into the line's activity, with the fall-back to the user's
+** Newstuff folder when that fails and PUT FAILS IN NEWSTUFF is on.
+**
+** Nothing is remembered between lines: the activity's form and dataset are
+** looked up among its contents on every line. Process-wide values changed
+** here: the relations record's parent kind (rel_pos.otParentType: none
+** before the form engine, "other object" before the dataset engine, left
+** so afterwards) and the row-writing switch, off only during an engine
+** call (for the dataset engine only without VERBOSE OUTPUT). Counters: the
+** Act Forms and Act Dsets rows and "Added To" "Newstuff".
+*/
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "upload_files.h"
+#include "upload_folders.h"
+#include "upload_forms.h"
+#include "upload_mfg.h"
+#include "upload_mfg_internal.h"
+#include "upload_relations.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/error_codes.h"
+#include "velmora/fl.h"
+#include "velmora/me.h"
+#include "velmora/mem.h"
+#include "velmora/wsom.h"
+
+/* Where an object goes among the activity's contents: after the last. */
+#define MFG_CONTENT_APPEND 9999
+
+/* What tells the form step and the dataset step apart. */
+typedef struct mfg_content_kind_s {
+  const char *pszKind;        /* type column of a refused line */
+  int *piNamePos, *piTypePos; /* the line's columns */
+  char **ppszDefaultType;     /* ACTIVITY FORM / DATASET TYPE */
+  const char *pszNoType;      /* status word without a type */
+  const char *pszAttached, *pszAttachFailed;
+  const char *pszAttachMessage; /* recorded when the insertion fails */
+  int *piAttached, *piAttachedFailed;
+  int iNotesActivity; /* 1: an attached object's notes name the activity */
+  char (QOR_UPL_mfg_data_t::*pName)[QOR_UPL_MFG_TEXT_SIZE];
+  char (QOR_UPL_mfg_data_t::*pType)[QOR_UPL_MFG_TEXT_SIZE];
+} mfg_content_kind_t;
+
+static const mfg_content_kind_t skForm = {"Form",
+                                          &form_pos.FormName,
+                                          &form_pos.FormType,
+                                          &gpszMEActivityFormType,
+                                          "NO ACTIVITY FORM TYPE",
+                                          "ATTACHED",
+                                          "ATTACH Failed",
+                                          "Attach form to activity failed!",
+                                          &giActFormsAttached,
+                                          &giActFormsAttachedFailed,
+                                          0,
+                                          &QOR_UPL_mfg_data_t::sz_activity_form_name,
+                                          &QOR_UPL_mfg_data_t::sz_activity_form_type};
+
+static const mfg_content_kind_t skDataset = {"Dataset",
+                                             &file_pos.DsetName,
+                                             &file_pos.DsetType,
+                                             &gpszMEActivityDatasetType,
+                                             "NO ACTIVITY DATASET TYPE",
+                                             "ATTACHED TO ACTIVITY",
+                                             "ATTACH TO ACTIVITY FAILED",
+                                             "Attach dataset to activity failed!",
+                                             &giActDsetsAttached,
+                                             &giActDsetsAttachedFailed,
+                                             1,
+                                             &QOR_UPL_mfg_data_t::sz_activity_dataset_name,
+                                             &QOR_UPL_mfg_data_t::sz_activity_dataset_type};
+
+static int write_row(int iResult) {
+  QOR_UPL_write_line();
+  return iResult;
+}
+
+/* The line's name and type of the kind into the record: 1 when the line
+** names no object (nothing written), 0 when both are there, else -1 with
+** the row written: no type ("NO ACTIVITY ... TYPE"), or a name or type
+** over 128 characters (an error of the line; never cut). */
+static int take_name_and_type(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg) {
+  if (!QOR_UPL_mfg_is_given(*pKind->piNamePos)) return 1;
+  const char *pszName = gaszFields[*pKind->piNamePos];
+  const char *pszType = QOR_UPL_mfg_is_given(*pKind->piTypePos)
+                            ? gaszFields[*pKind->piTypePos]
+                            : qor_text_or_empty(*pKind->ppszDefaultType);
+  for (const char *pszValue : {pszName, pszType}) {
+    if (std::strlen(pszValue) <= QOR_UPL_MFG_TEXT_MAX) continue;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pKind->pszKind, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszValue, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VALUE TOO LONG", QOR_UPL_STORE_LIST);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The activity %s name or type [%.40s...] is longer than %d characters!",
+                  pKind->pszKind, pszValue, QOR_UPL_MFG_TEXT_MAX);
+    QOR_UPL_store_error(gszErrorText);
+    return write_row(-1);
+  }
+  qor_copy_text(ppdMfg->*pKind->pName, QOR_UPL_MFG_TEXT_SIZE, pszName);
+  qor_copy_text(ppdMfg->*pKind->pType, QOR_UPL_MFG_TEXT_SIZE, pszType);
+  if (pszType[0] != '\0') return 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pKind->pszKind, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszNoType, QOR_UPL_STORE_LIST);
+  return write_row(-1);
+}
+
+int QOR_UPL_mfg_activity_insert_object(tag_t tActivity, tag_t tObject, int iNewstuff) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_insert_object");
+  int iStatus = QOR_CALL(FL_insert(tActivity, tObject, MFG_CONTENT_APPEND));
+  if (iStatus == FL_already_in_folder) {
+    giLastRetCode = 0;
+    EMH_clear_last_error(iStatus);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_insert_object( Already in the activity )");
+    return -1;
+  }
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "FL_insert to Activity failed!", __FILE__, __LINE__);
+  } else {
+    iStatus = QOR_CALL(AOM_save(tActivity));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "AOM_save after FL_insert failed!", __FILE__, __LINE__);
+  }
+  if (iStatus > 0 && iNewstuff != 0 && giPutFailsInNewstuff != 0 &&
+      QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tObject))) == 0)
+    giAddedToNewstuff++;
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* Puts the object the engine gave into the activity, unless it was found
+** there: its words, counters and row. The engine's status, else the
+** insertion's; an object already there is no failure. */
+static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
+                          tag_t tObject, tag_t tFoundInActivity, int iEngineStatus) {
+  if (tObject == NULLTAG || tObject == tFoundInActivity) return write_row(iEngineStatus);
+  int iStatus = 0;
+  {
+    QOR_lock_scope_t lock(ppdMfg->tActivityTag);
+    if (QOR_CALL(AOM_lock(ppdMfg->tActivityTag)) == 0) lock.lLocked = TRUE;
+    iStatus = QOR_UPL_mfg_activity_insert_object(ppdMfg->tActivityTag, tObject, 1);
+  } /* the activity's lock goes, and a failed insertion with it */
+  if (iStatus == -1) return write_row(iEngineStatus); /* it was there already */
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, pKind->pszAttachMessage, __FILE__, __LINE__);
+    (*pKind->piAttachedFailed)++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszAttachFailed, QOR_UPL_STORE_LIST);
+    return write_row(iStatus);
+  }
+  (*pKind->piAttached)++;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszAttached, QOR_UPL_STORE_LIST);
+  if (pKind->iNotesActivity) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "-> %.128s", gaszFields[mfg_pos.ActName]);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+  }
+  return write_row(iEngineStatus);
+}
+
+int QOR_UPL_mfg_activity_form_find(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_form_find");
+  if (ppdMfg->tActivityTag == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_form_find( No activity )");
+    return 0;
+  }
+  int iCount = 0;
+  tag_t *ptContents = nullptr;
+  int iStatus = QOR_CALL(ME_activity_list_all_children(ppdMfg->tActivityTag, &iCount, &ptContents));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ME_activity_list_all_children failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_form_find( Listing failed )");
+    return iStatus;
+  }
+  /* the last content of the name and type is the activity's form */
+  for (int i = 0; i < iCount && iStatus == 0; i++) {
+    char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
+    iStatus = QOR_CALL(WSOM_ask_object_type(ptContents[i], szType));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "WSOM_ask_object_type failed!", __FILE__, __LINE__);
+    } else if (std::strcmp(szType, ppdMfg->sz_activity_form_type) == 0) {
+      iStatus = QOR_CALL(WSOM_ask_name(ptContents[i], szName));
+      if (iStatus != 0)
+        QOR_UPL_store_itk_errors(iStatus, "WSOM_ask_name failed!", __FILE__, __LINE__);
+      else if (std::strcmp(szName, ppdMfg->sz_activity_form_name) == 0)
+        ppdMfg->tActivityFormTag = ptContents[i];
+    }
+  }
+  MEM_free(ptContents);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_mfg_activity_find_attachment(tag_t tActivity, const char *pszType, const char *pszName,
+                                         tag_t *ptObject) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_find_attachment");
+  int iCount = 0;
+  tag_t *ptContents = nullptr;
+  int iStatus = QOR_CALL(ME_activity_list_all_children(tActivity, &iCount, &ptContents));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ME_activity_list_all_children failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_find_attachment( Listing failed )");
+    return iStatus;
+  }
+  /* the first content of the name and type; one that cannot be read is
+  ** recorded and passed over */
+  for (int i = 0; i < iCount; i++) {
+    char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
+    int iAsk = QOR_CALL(WSOM_ask_object_type(ptContents[i], szType));
+    if (iAsk != 0) {
+      QOR_UPL_store_itk_errors(iAsk, "WSOM_ask_object_type failed!", __FILE__, __LINE__);
+      continue;
+    }
+    if (std::strcmp(szType, pszType) != 0) continue;
+    iAsk = QOR_CALL(WSOM_ask_name(ptContents[i], szName));
+    if (iAsk != 0) {
+      QOR_UPL_store_itk_errors(iAsk, "WSOM_ask_name failed!", __FILE__, __LINE__);
+      continue;
+    }
+    if (std::strcmp(szName, pszName) == 0) {
+      *ptObject = ptContents[i];
+      break;
+    }
+  }
+  MEM_free(ptContents);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* The start of the form or dataset step: 1 when the step goes on with the
+** line's name and type in the record; else 0 with *piResult the step's
+** result (no activity or no name: 0, nothing written). */
+static int begin_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
+                         int *piResult) {
+  *piResult = 0;
+  if (ppdMfg->tActivityTag == NULLTAG) return 0;
+  QOR_UPL_clear_line();
+  int iTaken = take_name_and_type(pKind, ppdMfg);
+  if (iTaken < 0) *piResult = iTaken;
+  return iTaken == 0;
+}
+
+/* A lookup among the activity's contents that failed (recorded) is not
+** "not there": no second object is made. The row, and the status. */
+static int lookup_failed(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg, int iStatus) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->*pKind->pType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdMfg->*pKind->pName, QOR_UPL_STORE_REPLACE);
+  return write_row(iStatus);
+}
+
+int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_add_form_to_activity");
+  int iResult = 0;
+  if (!begin_content(&skForm, ppdMfg, &iResult)) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_form_to_activity( No form )");
+    return iResult;
+  }
+  ppdMfg->tActivityFormTag = NULLTAG;
+  int iStatus = QOR_UPL_mfg_activity_form_find(ppdMfg);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_add_form_to_activity( Lookup failed )");
+    return lookup_failed(&skForm, ppdMfg, iStatus);
+  }
+  tag_t tInActivity = ppdMfg->tActivityFormTag;
+
+  QOR_UPL_form_data_t formData;
+  QOR_UPL_FORM_init_form_data(&formData);
+  formData.iCreateForm = giCreateActivityForms;
+  formData.iUpdateForm = giUpdateActivityForms;
+  formData.tForm = tInActivity;
+  qor_copy_text(formData.szFormName, sizeof formData.szFormName, ppdMfg->sz_activity_form_name);
+  formData.pszFormType = ppdMfg->sz_activity_form_type;
+  rel_pos.otParentType = QOR_UPL_REL_NONE;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdMfg->sz_activity_form_name, QOR_UPL_STORE_REPLACE);
+
+  int iWasDisabled = giOutputDisabled;
+  giOutputDisabled = 1;
+  iStatus = QOR_UPL_FORM_get_form(&formData);
+  giOutputDisabled = iWasDisabled;
+  ppdMfg->tActivityFormTag = formData.tForm;
+
+  iResult = attach_content(&skForm, ppdMfg, formData.tForm, tInActivity, iStatus);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_add_dataset");
+  int iResult = 0;
+  if (!begin_content(&skDataset, ppdMfg, &iResult)) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_add_dataset( No dataset )");
+    return iResult;
+  }
+  ppdMfg->tActivityDatasetTag = NULLTAG;
+  int iStatus = QOR_UPL_mfg_activity_find_attachment(
+      ppdMfg->tActivityTag, ppdMfg->sz_activity_dataset_type, ppdMfg->sz_activity_dataset_name,
+      &ppdMfg->tActivityDatasetTag);
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_add_dataset( Lookup failed )");
+    return lookup_failed(&skDataset, ppdMfg, iStatus);
+  }
+  tag_t tInActivity = ppdMfg->tActivityDatasetTag;
+
+  QOR_UPL_FILES_dataset_data_t request;
+  QOR_UPL_FILES_init_dataset_data(&request);
+  request.CreateDataset = giCreateActivityDatasets;
+  request.UpdateDataset = giUpdateActivityDatasets;
+  request.tDataset = tInActivity;
+  request.pszDatasetName = ppdMfg->sz_activity_dataset_name;
+  request.pszDatasetType = ppdMfg->sz_activity_dataset_type;
+  rel_pos.otParentType = QOR_UPL_REL_OTHER;
+
+  int iWasDisabled = giOutputDisabled;
+  if (!giVerboseOutput) giOutputDisabled = 1;
+  iStatus = QOR_UPL_FILES_get_dataset(&request);
+  giOutputDisabled = iWasDisabled;
+  ppdMfg->tActivityDatasetTag = request.tDataset;
+
+  if (giVerboseOutput && request.tDataset != NULLTAG && request.tDataset != tInActivity) {
+    /* the engine wrote its rows: the activity's row repeats what it is about */
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_dataset_type, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdMfg->sz_activity_dataset_name, QOR_UPL_STORE_REPLACE);
+  }
+  iResult = attach_content(&skDataset, ppdMfg, request.tDataset, tInActivity, iStatus);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}

@@ -1,0 +1,201 @@
+/* The form and the dataset of a manufacturing activity end to end: made or
+** found by the forms and datasets engines and put into the line's
+** activity, their rows one level below the activity's, the summary, the
+** fall-back to Newstuff, and what the store holds afterwards. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mfg_store.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/aom.h"
+#include "velmora/fl.h"
+#include "velmora/item.h"
+#include "velmora/me.h"
+#include "velmora/mem.h"
+#include "velmora/sa.h"
+#include "velmora/wsom.h"
+#include "velmora_fixture.h"
+
+using namespace qor_test;
+
+namespace {
+
+class MfgActivityContents : public UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    write("forms.txt",
+          "class StepSheet Form\n"
+          "attr StepSheet note string max=64\n"
+          "object BusinessType | name=StepSheet | kind=form | storage_class=StepSheet\n");
+    std::string output, error;
+    ASSERT_EQ(
+        run_program("velmora/velmora_admin", "load-schema forms.txt", store, dir, &output, &error),
+        0)
+        << error;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  int run_mfg(const std::string &file) { return run("-i=" + file + " -m=MFG -bf=parent_child"); }
+  std::vector<std::string> rows() const { return result_rows(out, true); }
+
+  /* What the activity holds, as "type name". */
+  static std::vector<std::string> contents_of(tag_t activity) {
+    std::vector<std::string> contents;
+    for (tag_t tag : listed(activity, ME_activity_list_all_children)) {
+      char type[WSO_name_size_c + 1] = "";
+      EXPECT_EQ(WSOM_ask_object_type(tag, type), 0);
+      contents.push_back(std::string(type) + " " + object_name(tag));
+    }
+    return contents;
+  }
+  static tag_t content_of(tag_t activity, const std::string &name) {
+    return listed_named(activity, ME_activity_list_all_children, name);
+  }
+};
+
+const char kHeader[] = "!~OpID~OpRevID~ActName~FormName~FormType~F:note~DsetName~DsetType\n";
+
+}  // namespace
+
+/* A new form with its attribute, a second form on a line repeating the
+** activity's key, a dataset, and the same dataset for a second activity:
+** each row one level below its activity, everything in the activity's
+** contents, the one dataset in both activities. */
+TEST_F(MfgActivityContents, FormsAndDatasetsGoIntoTheirActivities) {
+  write("data.txt", std::string(kHeader) +
+                        "OP-1~A~Cut~Sheet 1~StepSheet~sharp~~\n"
+                        "OP-1~A~Cut~Sheet 2~StepSheet~dull~~\n"
+                        "OP-1~A~Cut~~~~Drawing~TextDoc\n"
+                        "OP-1~A~Drill~~~~Drawing~TextDoc\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "MEOP OP-1 / A OP CREATED -",
+                        "..MEActivity Cut CREATED, INSERTED -",
+                        "....StepSheet Sheet 1 FORM CREATED, ATTACHED -",
+                        "....StepSheet Sheet 2 FORM CREATED, ATTACHED -",
+                        "....TextDoc Drawing CREATED, ATTACHED TO ACTIVITY - -> Cut",
+                        "..MEActivity Drill CREATED, INSERTED -",
+                        "....TextDoc Drawing SAME DATASET, ATTACHED TO ACTIVITY - -> Drill",
+                    }))
+      << out;
+  EXPECT_EQ(summary_row(out, "Act", "Forms"),
+            "Act Forms ATTACHED - Successfully: [2], Failed: [0]");
+  EXPECT_EQ(summary_row(out, "Act", "Dsets"),
+            "Act Dsets ATTACHED - Successfully: [2], Failed: [0]");
+  EXPECT_EQ(read("data.rep"), "");
+
+  read_store();
+  tag_t cut = operation_activity("OP-1", "Cut"), drill = operation_activity("OP-1", "Drill");
+  EXPECT_EQ(contents_of(cut), (std::vector<std::string>{"StepSheet Sheet 1", "StepSheet Sheet 2",
+                                                        "TextDoc Drawing"}));
+  EXPECT_EQ(contents_of(drill), std::vector<std::string>{"TextDoc Drawing"});
+  EXPECT_EQ(content_of(cut, "Drawing"), content_of(drill, "Drawing"));
+  EXPECT_EQ(property_text(content_of(cut, "Sheet 1"), "note"), "sharp");
+  EXPECT_EQ(property_text(content_of(cut, "Sheet 2"), "note"), "dull");
+}
+
+/* Lines whose content is turned away or found: no form type anywhere; a
+** dataset name too long to be taken whole;
+** form found in the activity is left where it is, one found outside it is
+** put in; VERBOSE OUTPUT shows the dataset engine's own row before the
+** activity's. */
+TEST_F(MfgActivityContents, ContentsWithoutTypeFoundOrVerbose) {
+  typedef std::pair<std::string, std::vector<std::string>> Contents; /* activity, contents */
+  const std::string long_name(129, 'D');
+  const struct {
+    const char *title;
+    std::string file;
+    std::vector<std::string> rows;
+    bool repeated;
+    std::vector<Contents> contents; /* activities of the operation of the first row */
+  } cases[] = {
+      {"no form type",
+       "!~OpID~OpRevID~ActName~FormName\nOP-2~A~Cut~Sheet 1\n",
+       {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
+        "....Form NO ACTIVITY FORM TYPE -"},
+       false,
+       {{"Cut", {}}}},
+      {"a dataset name over 128 characters",
+       "!~OpID~OpRevID~ActName~DsetName~DsetType\nOP-5~A~Cut~" + long_name + "~TextDoc\n",
+       {"MEOP OP-5 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
+        "....Dataset " + long_name + " VALUE TOO LONG - (Errno 1)"},
+       true,
+       {{"Cut", {}}}},
+      {"forms found in and outside the activity",
+       "UPDATE ACTIVITIES = ON\n!~OpID~OpRevID~ActName~FormName~FormType\n"
+       "OP-3~A~Cut~Sheet 1~StepSheet\nOP-3~A~Saw~Sheet 0~StepSheet\n"
+       "OP-3~A~Cut~Sheet 1~StepSheet\nOP-3~A~Saw~Sheet 1~StepSheet\n",
+       {"MEOP OP-3 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
+        "....StepSheet Sheet 1 FORM CREATED, ATTACHED -", "..MEActivity Saw CREATED, INSERTED -",
+        "....StepSheet Sheet 0 FORM CREATED, ATTACHED -", "..MEActivity Cut UPDATED -",
+        "....StepSheet Sheet 1 FORM FOUND -", "..MEActivity Saw UPDATED -",
+        "....StepSheet Sheet 1 FORM FOUND, ATTACHED -"},
+       false,
+       {{"Cut", {"StepSheet Sheet 1"}}, {"Saw", {"StepSheet Sheet 0", "StepSheet Sheet 1"}}}},
+      {"verbose output",
+       "VERBOSE OUTPUT = ON\n!~OpID~OpRevID~ActName~DsetName~DsetType\nOP-4~A~Cut~Plan~TextDoc\n",
+       {"MEOP OP-4 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
+        "....TextDoc Plan CREATED -", "....TextDoc Plan ATTACHED TO ACTIVITY - -> Cut"},
+       false,
+       {{"Cut", {"TextDoc Plan"}}}},
+  };
+  for (const auto &c : cases) {
+    write("case.txt", c.file);
+    ASSERT_EQ(run_mfg("case.txt"), 0) << c.title << out << err;
+    EXPECT_EQ(rows(), c.rows) << c.title << "\n" << out;
+    EXPECT_EQ(read("case.rep").empty(), !c.repeated) << c.title;
+    read_store();
+    std::string op = c.rows[0].substr(5, 4);
+    for (const Contents &activity : c.contents) {
+      EXPECT_EQ(contents_of(operation_activity(op.c_str(), activity.first)), activity.second)
+          << c.title << " " << activity.first;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* An activity owned by another site, reached on a line repeating its key,
+** takes no form: with PUT FAILS IN NEWSTUFF on the form goes into the
+** user's Newstuff folder and is counted there, the row reports the failed
+** attachment and the line goes to the repeat file. */
+TEST_F(MfgActivityContents, FailedInsertionPutsTheFormIntoNewstuff) {
+  write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  own_by_remote_site(store, dir, "MEActivity object_name=Cut");
+
+  const std::string lines =
+      "PUT FAILS IN NEWSTUFF = ON\n"
+      "!~OpID~OpRevID~ActName~FormName~FormType\n"
+      "OP-1~A~Cut~~\n"
+      "OP-1~A~Cut~Sheet 1~StepSheet\n";
+  write("more.txt", lines);
+  ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+  EXPECT_EQ(rows(), (std::vector<std::string>{"MEOP OP-1 / A OP FOUND, OP REV FOUND -",
+                                              "..MEActivity Cut ACTIVITY FOUND -",
+                                              "....StepSheet Sheet 1 FORM CREATED, ATTACH Failed - "
+                                              "(Errno 2)"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "Act", "Forms"),
+            "Act Forms ATTACHED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(summary_row(out, "Added", "To"), "Added To Newstuff - Successfully: [1], Failed: [0]")
+      << out;
+  EXPECT_EQ(read("more.rep"),
+            "!~OpID~OpRevID~ActName~FormName~FormType\nOP-1~A~Cut~Sheet 1~StepSheet\n");
+
+  read_store();
+  EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
+  tag_t admin = NULLTAG, newstuff = NULLTAG;
+  ASSERT_EQ(SA_find_user("admin", &admin), 0);
+  ASSERT_EQ(AOM_ask_value_tag(admin, "newstuff_folder", &newstuff), 0);
+  int n = 0;
+  tag_t *tags = nullptr;
+  ASSERT_EQ(FL_ask_references(newstuff, FL_fsc_as_ordered, &n, &tags), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; i++) names.push_back(object_name(tags[i]));
+  MEM_free(tags);
+  EXPECT_EQ(names, std::vector<std::string>{"Sheet 1"});
+}
