@@ -188,8 +188,10 @@ typedef int (*parent_children_fn_t)(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
                                     const char *pszRelName, tag_t tRelType, bool *pbStop);
 
 /* Every parent in turn (only the first with FIRST): its row, then its
-** children one indent level deeper; the raise is undone once, whatever way
-** the children's step ends. */
+** children one indent level deeper. Whatever way the children's step ends,
+** the indent goes back to the parent's own level: the child search may
+** raise it again below the parent, and a raise left standing would push
+** every later parent's row one level deeper. */
 static int walk_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent, parent_children_fn_t fnChildren) {
   int iParents = pgenParent->iObjectCount;
   bool bFirstOnly = iParents > 1 && giRelMultiParentOption == 1;
@@ -206,10 +208,12 @@ static int walk_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent, parent_children_
                                                    szRelName, &tRelType);
     QOR_UPL_write_line();
     if (iRelation != 0) return 0;
-    gpolOutputLine->iIndent++;
+    /* taken after the row: the first row of a line may reset the indent */
+    int iParentIndent = gpolOutputLine->iIndent;
+    gpolOutputLine->iIndent = iParentIndent + 1;
     bool bStop = false;
     int iResult = fnChildren(i, pgenParent, szRelName, tRelType, &bStop);
-    gpolOutputLine->iIndent--;
+    gpolOutputLine->iIndent = iParentIndent;
     if (bStop) return iResult;
     if (bFirstOnly) break;
   }

@@ -107,6 +107,37 @@ TEST_F(RelationsUpload, PastesEveryChildToEveryParent) {
   EXPECT_EQ(related("P-2", "ZANO_specification"), "C-1,C-2,C-3");
 }
 
+/* Parents and children found by type and name, on two lines: each search
+** by type and name writes a row of its own and puts the rows found below it
+** one level deeper, yet every parent row keeps the level of the first one,
+** and the second parent's children (found once, for the first parent) sit
+** one level below it. */
+TEST_F(RelationsUpload, ParentRowsKeepTheirLevel) {
+  make_items({"P-1", "P-2"}, "Holder");
+  make_items({"C-1", "C-2", "C-3"}, "Kid");
+  make_items({"Q-1", "Q-2"}, "Owner");
+  make_items({"T-1", "T-2"}, "Toy");
+  write("rel.txt",
+        "RELATION MULTI PARENT OPTION = ALL\nRELATION MULTI CHILD OPTION = ALL\n"
+        "!~ParentType~ParentName~ChildType~ChildName\nItem~Holder~Item~Kid\n"
+        "Item~Owner~Item~Toy\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  /* the rows with an object type, cut after the id; two dots a level */
+  std::vector<std::string> levels;
+  for (const std::string &row : result_rows(out, true)) {
+    size_t type = row.find_first_not_of('.');
+    if (type != std::string::npos && row.compare(type, 5, "Item ") == 0)
+      levels.push_back(row.substr(0, type + 8));
+  }
+  const std::vector<std::string> expected = {
+      "..Item P-1",     "......Item C-1", "......Item C-2", "......Item C-3", "..Item P-2",
+      "....Item C-1",   "....Item C-2",   "....Item C-3",   "..Item Q-1",     "......Item T-1",
+      "......Item T-2", "..Item Q-2",     "....Item T-1",   "....Item T-2",
+  };
+  EXPECT_EQ(levels, expected) << out;
+  EXPECT_EQ(read("rel.rep"), "") << out;
+}
+
 /* The multi options: FIRST uses the first parent (child) only and says
 ** so; NONE refuses the line (repeat file, nothing linked). Each case has
 ** its own parents H<n> and children K<n>. */
@@ -178,6 +209,49 @@ TEST_F(RelationsUpload, AFolderParentGetsTheChildrenAppended) {
   EXPECT_EQ(read("rel.rep"), "");
   read_store();
   EXPECT_EQ(contents(folder), "C-1,C-2");
+}
+
+/* Colon columns coded with the relation type's name are set on the
+** relation a paste makes and, on a second run, on the one it finds; with
+** and without relations made as instances of the type's own class. */
+TEST_F(RelationsUpload, RelationColonColumnsOnNewAndExistingRelations) {
+  write("approval.txt",
+        "class Approval ZanoRelation\n"
+        "attr Approval approver string max=32\n"
+        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+  std::string output, error;
+  ASSERT_EQ(
+      run_program("velmora/velmora_admin", "load-schema approval.txt", store, dir, &output, &error),
+      0)
+      << error;
+  make_items({"P-1", "P-2", "C-1"});
+  const struct {
+    const char *options, *parent;
+  } cases[] = {{"", "P-1"}, {"RELATION ORVEN OVERRIDE = ON\n", "P-2"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.parent);
+    const struct {
+      const char *approver, *row;
+    } runs[] = {{"dave", "RELATION PASTED, RELATION UPDATED"},
+                {"erin", "RELATION EXISTS, RELATION UPDATED"}};
+    for (const auto &r : runs) {
+      write("rel.txt", std::string(c.options) + "RELATION NAME = Approval\n" +
+                           "!~ItemID~ChildID~Approval:approver\n" + c.parent + "~C-1~" +
+                           r.approver + "\n");
+      ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+      EXPECT_TRUE(contains(out, r.row)) << out;
+      EXPECT_EQ(read("rel.rep"), "") << out;
+    }
+  }
+  read_store();
+  tag_t approval = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("Approval", &approval), 0);
+  for (const char *parent : {"P-1", "P-2"}) {
+    EXPECT_EQ(related(parent, "Approval"), "C-1") << parent;
+    tag_t relation = NULLTAG;
+    ASSERT_EQ(GRM_find_relation(item_of_id(parent), item_of_id("C-1"), approval, &relation), 0);
+    EXPECT_EQ(text_value(relation, "approver"), "erin") << parent;
+  }
 }
 
 /* Cuts and moves of the link P-n -> C-1 under the default relation: a
