@@ -625,6 +625,7 @@ void store_close() {
     }
   }
   g_state.loaded.clear();
+  g_state.maybe_new.clear();
   g_state.runtime.clear();
   g_state.next_tag = g_state.tag_block_end = NULLTAG;
   g_state.tag_block_uncommitted = false;

@@ -62,8 +62,16 @@ StoreLoadState store_load_state(tag_t object) {
 
 std::vector<tag_t> store_new_objects_of(tag_t class_id) {
   std::vector<tag_t> found;
-  for (const auto &entry : store_state().loaded)
-    if (entry.second.is_new && store_class_is_a(entry.second.class_id, class_id)) found.push_back(entry.first);
+  StoreState &st = store_state();
+  for (auto tag = st.maybe_new.begin(); tag != st.maybe_new.end();) {
+    auto copy = st.loaded.find(*tag);
+    if (copy == st.loaded.end() || !copy->second.is_new) {
+      tag = st.maybe_new.erase(tag); /* saved, discarded or unloaded since */
+      continue;
+    }
+    if (store_class_is_a(copy->second.class_id, class_id)) found.push_back(*tag);
+    ++tag;
+  }
   return found;
 }
 
@@ -82,6 +90,7 @@ int store_create_instance(tag_t class_id, tag_t *object) {
   copy.class_id = copy.loaded_as = class_id;
   copy.is_new = true;
   store_state().loaded.emplace(tag, std::move(copy));
+  store_state().maybe_new.insert(tag);
   *object = tag;
   return 0;
 }
