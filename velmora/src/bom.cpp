@@ -42,6 +42,7 @@ struct BomWindow {
   tag_t rule = NULLTAG;
   bool pack_all = true;
   bool hide_substitutes = false;
+  bool bill_of_process = false;                   /* a process structure with its consumptions (me_bop.cpp) */
   std::vector<tag_t> lines;                       /* every line of the window, the top line first */
   std::map<std::pair<tag_t, tag_t>, tag_t> known; /* (parent line or occurrence, occurrence or
                                                   ** substitute) -> its line */
@@ -100,6 +101,7 @@ int BOM_close_window(tag_t window) {
   for (tag_t bvr : entry->shown_bvrs) ps_drop_pending(bvr);
   for (tag_t option : entry->option_edits) store_unload(option);
   bom_context_drop(window);
+  if (entry->bill_of_process) bop_drop_window(window);
   drop_lines(entry);
   g_windows.erase(window);
   store_delete_runtime(window);
@@ -149,11 +151,14 @@ static int configured_rev(tag_t rule, tag_t item, tag_t *rev) {
   return status;
 }
 
-/* The item's first BOM view of the view type; NULLTAG when none. */
+/* The item's first BOM view of the view type, stored or made in this
+** session and not stored yet; NULLTAG when none. */
 static int bom_view_of_type(tag_t item, tag_t view_type, tag_t *bom_view) {
   *bom_view = NULLTAG;
   std::vector<tag_t> views;
   if (int status = find_all_by_ref("PSBOMView", "item", item, &views)) return status;
+  for (tag_t view : store_new_objects_of(store_find_class("PSBOMView")))
+    if (tag_attr(view, "item") == item) views.push_back(view);
   for (tag_t view : views) {
     if (tag_attr(view, "view_type") != view_type) continue;
     *bom_view = view;
@@ -183,6 +188,11 @@ int BOM_set_window_top_line(tag_t window, tag_t item, tag_t rev, tag_t bom_view,
   BomWindow *entry = find_window(window);
   if (entry == nullptr) return store_fail(VM_invalid_tag);
   if (top_line == nullptr) return store_fail(VM_invalid_argument);
+  if (entry->bill_of_process) {
+    /* a process structure is shown from its revision, never from nothing */
+    if (rev == NULLTAG) return store_fail(VM_no_top_line);
+    if (!bop_is_process_revision(rev)) return store_fail(VM_not_a_process_revision);
+  }
   if (rev != NULLTAG) {
     if (!object_is_a(rev, "ItemRevision")) return store_fail(VM_invalid_tag);
     tag_t rev_item = tag_attr(rev, "items_tag");
@@ -477,24 +487,32 @@ static int store_option_edits(BomWindow *window) {
   return 0;
 }
 
-/* Stores every pending edit of the BOM view revisions the window shows;
-** each needs WRITE access to its BOM view revision. The first refusal ends
-** the save, leaving that structure's edits pending. */
-int BOM_save_window(tag_t window) {
-  if (int status = need_store()) return status;
+int bom_store_window_edits(tag_t window) {
   BomWindow *entry = find_window(window);
-  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  if (entry == nullptr) return VM_invalid_tag;
   for (tag_t bvr : std::set<tag_t>(entry->shown_bvrs)) {
     std::vector<tag_t> cut;
     for (tag_t occurrence : entry->cut)
       if (tag_attr(occurrence, "parent_bvr") == bvr) cut.push_back(occurrence);
     if (cut.empty() && !ps_has_pending(bvr)) continue;
-    if (int status = ps_store_structure(bvr, cut)) return store_fail(status);
+    if (int status = ps_store_structure(bvr, cut)) return status;
     for (tag_t occurrence : cut) entry->cut.erase(occurrence);
   }
-  if (int status = store_option_edits(entry)) return store_fail(status);
-  if (int status = bom_context_save(window)) return store_fail(status);
-  return 0;
+  if (int status = store_option_edits(entry)) return status;
+  return bom_context_save(window);
+}
+
+/* Stores every pending edit of the BOM view revisions the window shows;
+** each needs WRITE access to its BOM view revision. The first refusal ends
+** the save, leaving that structure's edits pending. A bill-of-process
+** window stores all of its edits in one change (me_bop.cpp). */
+int BOM_save_window(tag_t window) {
+  if (int status = need_store()) return status;
+  BomWindow *entry = find_window(window);
+  if (entry == nullptr) return store_fail(VM_invalid_tag);
+  if (entry->bill_of_process) return bop_save_window(window);
+  int status = bom_store_window_edits(window);
+  return status == 0 ? 0 : store_fail(status);
 }
 
 /* Forgets the lines whose occurrence no longer exists; edits stay pending. */
@@ -908,6 +926,53 @@ int BOM_update_pse(tag_t bvr) {
 /* ---------- what other BOM_ calls ask of windows ---------- */
 
 bool bom_window_exists(tag_t window) { return find_window(window) != nullptr; }
+
+void bom_window_set_bill_of_process(tag_t window) {
+  BomWindow *entry = find_window(window);
+  if (entry != nullptr) entry->bill_of_process = true;
+}
+
+bool bom_window_is_bill_of_process(tag_t window) {
+  BomWindow *entry = find_window(window);
+  return entry != nullptr && entry->bill_of_process;
+}
+
+tag_t bom_window_top_line(tag_t window) {
+  BomWindow *entry = find_window(window);
+  return entry != nullptr ? entry->top_line : NULLTAG;
+}
+
+int bom_line_shows(tag_t line, BomLineShows *shows) {
+  *shows = BomLineShows();
+  LineView view;
+  if (int status = resolve_line(line, &view)) return status;
+  shows->window = view.window;
+  shows->top = view.kind == BOM_TOP_LINE;
+  shows->substitute = view.kind == BOM_SUBSTITUTE_LINE;
+  shows->occurrence = view.occurrence;
+  shows->item = view.item;
+  shows->rev = view.rev;
+  shows->bom_view = view.bom_view;
+  return 0;
+}
+
+int bom_window_show_structure(tag_t window, tag_t rev, tag_t bom_view, tag_t *bvr) {
+  *bvr = NULLTAG;
+  if (find_window(window) == nullptr) return VM_invalid_tag;
+  return show_bvr(window, rev, bom_view, bvr);
+}
+
+int bom_line_child_for(tag_t parent_line, tag_t occurrence, tag_t *line) {
+  *line = NULLTAG;
+  BomLine *parent = find_line(parent_line);
+  if (parent == nullptr) return VM_invalid_tag;
+  BomLine child;
+  child.kind = BOM_CHILD_LINE;
+  child.window = parent->window;
+  child.parent = parent_line;
+  child.occurrence = occurrence;
+  return line_for(child.window, {parent_line, occurrence}, child, line);
+}
 
 tag_t bom_line_window(tag_t line) {
   BomLine *entry = find_line(line);

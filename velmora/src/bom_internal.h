@@ -66,4 +66,44 @@ int bom_context_save(tag_t window);
 /* Forgets the window's properties and pending overrides. */
 void bom_context_drop(tag_t window);
 
+/* ---- bill-of-process windows ---- */
+
+/* Marks an open window as a bill-of-process window: its top line must be a
+** process revision, and it keeps the consumptions of me_bop.cpp. */
+void bom_window_set_bill_of_process(tag_t window);
+bool bom_window_is_bill_of_process(tag_t window);
+/* The window's top line; NULLTAG when the tag is no open window or the
+** window has none. */
+tag_t bom_window_top_line(tag_t window);
+
+/* What a line shows now. */
+struct BomLineShows {
+  tag_t window = NULLTAG;
+  bool top = false, substitute = false;
+  tag_t occurrence = NULLTAG; /* NULLTAG on the top line */
+  tag_t item = NULLTAG, rev = NULLTAG, bom_view = NULLTAG;
+};
+/* A status of error_codes.h, not pushed (VM_line_gone for a line whose
+** occurrence left its window). */
+int bom_line_shows(tag_t line, BomLineShows *shows);
+/* The BOM view revision of the revision and BOM view, from now on one the
+** window shows (saved and dropped with it); NULLTAG when there is none. */
+int bom_window_show_structure(tag_t window, tag_t rev, tag_t bom_view, tag_t *bvr);
+/* The child line of the parent line for one of the occurrences of the
+** parent's structure, made once. */
+int bom_line_child_for(tag_t parent_line, tag_t occurrence, tag_t *line);
+/* The save of a window's structures, options and in-context overrides,
+** each structure in its own change; a status, not pushed. */
+int bom_store_window_edits(tag_t window);
+
+/* (me_bop.cpp) True for a revision a bill-of-process window may show. */
+bool bop_is_process_revision(tag_t rev);
+/* (me_bop.cpp) BOM_save_window of a bill-of-process window: what its
+** consumptions made and linked and every structure edit, in one
+** transaction; the failure pushed. */
+int bop_save_window(tag_t window);
+/* (me_bop.cpp) Drops what the window made for its consumptions and did not
+** store; called when the window closes. */
+void bop_drop_window(tag_t window);
+
 #endif

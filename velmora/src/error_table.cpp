@@ -109,6 +109,8 @@ static const ErrorEntry kErrorTable[] = {
     {VM_no_such_markpoint, "The mark point does not exist or was released."},
     {VM_project_id_in_use, "Another project already has this id."},
     {VM_no_such_item, "No item of the class has that id."},
+    {VM_not_a_bop_window, "The window is no bill-of-process window."},
+    {VM_not_a_process_revision, "A bill-of-process window shows a process, operation or work area revision only."},
     {VM_not_reserved, "The object is not checked out."},
     {VM_reserved_by_other, "The object is checked out by another user."},
     {VM_wrong_occ_eff_mode, "The call belongs to the other occurrence effectivity style (preference CFMOccEffMode)."},

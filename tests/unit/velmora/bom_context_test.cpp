@@ -6,34 +6,26 @@
 #include <tuple>
 #include <vector>
 
+#include "bom_line_reads.h"
 #include "store_fixture.h"
 #include "velmora/velmora.h"
 
 using qor_test::BomViewSet;
 using qor_test::BuilderStoreTest;
 using qor_test::ItemSet;
+using qor_test::line_attr_id;
 
 namespace {
 
-int attr_id(const char *name) {
-  int id = 0;
-  EXPECT_EQ(BOM_line_look_up_attribute(name, &id), 0) << name;
-  return id;
-}
-
 /* The first child line of a line. */
 tag_t first_child(tag_t line) {
-  int n = 0;
-  tag_t *lines = nullptr;
-  EXPECT_EQ(BOM_line_ask_child_lines(line, &n, &lines), 0);
-  tag_t first = n > 0 ? lines[0] : NULLTAG;
-  MEM_free(lines);
-  return first;
+  std::vector<tag_t> lines = qor_test::child_lines(line);
+  return lines.empty() ? NULLTAG : lines[0];
 }
 
 std::string note_of(tag_t line) {
   char *text = nullptr;
-  EXPECT_EQ(BOM_line_ask_attribute_string(line, attr_id("bl_occ_note"), &text), 0);
+  EXPECT_EQ(BOM_line_ask_attribute_string(line, line_attr_id("bl_occ_note"), &text), 0);
   std::string out = text != nullptr ? text : "";
   MEM_free(text);
   return out;
@@ -74,7 +66,7 @@ class BomContextTest : public BuilderStoreTest {
     EXPECT_EQ(AOM_set_value_logical(window, "absocc_specific_edit_mode", TRUE), 0);
     EXPECT_EQ(AOM_set_value_tag(window, "absocc_ctxtline", top_line), 0);
     tag_t c1 = first_child(first_child(top_line));
-    EXPECT_EQ(BOM_line_set_attribute_string(c1, attr_id("bl_occ_note"), note), 0);
+    EXPECT_EQ(BOM_line_set_attribute_string(c1, line_attr_id("bl_occ_note"), note), 0);
     EXPECT_EQ(note_of(c1), note) << "the window sees its own pending value";
     return window;
   }
@@ -135,9 +127,9 @@ TEST_F(BomContextTest, WindowPropertiesReadBack) {
 TEST_F(BomContextTest, OverridesBelongToTheirContext) {
   tag_t window = write_in_context("dropped");
   tag_t c1 = first_child(first_child(top_line));
-  EXPECT_EQ(BOM_line_set_attribute_string(c1, attr_id("bl_item"), "x"),
+  EXPECT_EQ(BOM_line_set_attribute_string(c1, line_attr_id("bl_item"), "x"),
             VM_read_only_line_attribute);
-  EXPECT_EQ(BOM_line_set_attribute_string(c1, attr_id("bl_quantity"), "2"),
+  EXPECT_EQ(BOM_line_set_attribute_string(c1, line_attr_id("bl_quantity"), "2"),
             VM_not_overridable_in_context);
   EMH_clear_errors();
   EXPECT_EQ(BOM_close_window(window), 0);
@@ -152,7 +144,8 @@ TEST_F(BomContextTest, OverridesBelongToTheirContext) {
 
   /* the occurrence's own value, seen from both */
   window = open(sub, sub_bom);
-  EXPECT_EQ(BOM_line_set_attribute_string(first_child(top_line), attr_id("bl_occ_note"), "own"), 0);
+  EXPECT_EQ(
+      BOM_line_set_attribute_string(first_child(top_line), line_attr_id("bl_occ_note"), "own"), 0);
   EXPECT_EQ(BOM_save_window(window), 0);
   EXPECT_EQ(BOM_close_window(window), 0);
   EXPECT_EQ(seen_from_sub(), "own");

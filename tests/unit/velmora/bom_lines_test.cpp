@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "bom_line_reads.h"
 #include "store_fixture.h"
 #include "velmora/admin.h"
 #include "velmora/velmora.h"
 
 using qor_test::BomViewSet;
 using qor_test::BuilderStoreTest;
+using qor_test::child_lines;
 using qor_test::ItemSet;
+using qor_test::line_attr_id;
+using qor_test::line_text;
 
 namespace {
 
@@ -21,24 +25,9 @@ std::vector<tag_t> listed(int n, tag_t *tags) {
   return out;
 }
 
-int attr_id(const char *name) {
-  int id = 0;
-  EXPECT_EQ(BOM_line_look_up_attribute(name, &id), 0) << name;
-  return id;
-}
-
-/* A line attribute as text ("" when the read fails, which fails the test). */
-std::string line_text(tag_t line, const char *name) {
-  char *text = nullptr;
-  EXPECT_EQ(BOM_line_ask_attribute_string(line, attr_id(name), &text), 0) << name;
-  std::string out = text != nullptr ? text : "";
-  MEM_free(text);
-  return out;
-}
-
 tag_t line_tag(tag_t line, const char *name) {
   tag_t value = NULLTAG;
-  EXPECT_EQ(BOM_line_ask_attribute_tag(line, attr_id(name), &value), 0) << name;
+  EXPECT_EQ(BOM_line_ask_attribute_tag(line, line_attr_id(name), &value), 0) << name;
   return value;
 }
 
@@ -54,17 +43,10 @@ Window open_window(const ItemSet &assembly, const BomViewSet &bom) {
   return out;
 }
 
-std::vector<tag_t> children(tag_t line) {
-  int n = 0;
-  tag_t *lines = nullptr;
-  EXPECT_EQ(BOM_line_ask_child_lines(line, &n, &lines), 0);
-  return listed(n, lines);
-}
-
 /* The child item ids of the line's children, joined by ",". */
 std::string child_ids(tag_t line) {
   std::string out;
-  for (tag_t child : children(line))
+  for (tag_t child : child_lines(line))
     out += (out.empty() ? "" : ",") + line_text(child, "bl_item_item_id");
   return out;
 }
@@ -104,16 +86,16 @@ TEST_F(BomLinesTest, WindowEditsAreStoredBySave) {
     ASSERT_EQ(BOM_line_add(w.top, parts[i].item, NULLTAG, NULLTAG, &added[i]), 0);
   EXPECT_EQ(occurrences(bom.view_rev).size(), 3u);
   EXPECT_EQ(occurrences(bom.view_rev)[0], line_tag(added[0], "bl_occurrence"));
-  EXPECT_EQ(children(w.top), added);
+  EXPECT_EQ(child_lines(w.top), added);
   EXPECT_EQ(child_ids(w.top), "C1,C2,C3");
 
-  ASSERT_EQ(BOM_line_set_attribute_string(added[0], attr_id("bl_quantity"), "2.5"), 0);
-  ASSERT_EQ(BOM_line_set_attribute_string(added[0], attr_id("bl_sequence_no"), "10"), 0);
+  ASSERT_EQ(BOM_line_set_attribute_string(added[0], line_attr_id("bl_quantity"), "2.5"), 0);
+  ASSERT_EQ(BOM_line_set_attribute_string(added[0], line_attr_id("bl_sequence_no"), "10"), 0);
   ASSERT_EQ(BOM_line_cut(added[1]), 0);
   ASSERT_EQ(BOM_line_replace(added[2], parts[3].item, NULLTAG, NULLTAG), 0);
   EXPECT_EQ(child_ids(w.top), "C1,C4");
   char *text = nullptr;
-  EXPECT_EQ(BOM_line_ask_attribute_string(added[1], attr_id("bl_item_item_id"), &text),
+  EXPECT_EQ(BOM_line_ask_attribute_string(added[1], line_attr_id("bl_item_item_id"), &text),
             VM_line_gone);
   ASSERT_EQ(BOM_save_window(w.window), 0);
   ASSERT_EQ(BOM_close_window(w.window), 0);
@@ -121,7 +103,7 @@ TEST_F(BomLinesTest, WindowEditsAreStoredBySave) {
   ASSERT_EQ(store.login("alice"), 0);
   EXPECT_EQ(occurrences(bom.view_rev).size(), 2u);
   w = open_window(assembly, bom);
-  std::vector<tag_t> lines = children(w.top);
+  std::vector<tag_t> lines = child_lines(w.top);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(line_text(lines[0], "bl_line_name"), "C1/A");
   EXPECT_EQ(line_text(lines[0], "bl_quantity"), "2.5");
@@ -133,9 +115,9 @@ TEST_F(BomLinesTest, WindowEditsAreStoredBySave) {
   EXPECT_EQ(line_tag(lines[1], "bl_parent"), w.top);
   EXPECT_EQ(line_tag(w.top, "bl_occurrence"), NULLTAG);
   logical has = FALSE;
-  ASSERT_EQ(BOM_line_ask_attribute_logical(w.top, attr_id("bl_has_children"), &has), 0);
+  ASSERT_EQ(BOM_line_ask_attribute_logical(w.top, line_attr_id("bl_has_children"), &has), 0);
   EXPECT_TRUE(has);
-  ASSERT_EQ(BOM_line_ask_attribute_logical(lines[0], attr_id("bl_has_children"), &has), 0);
+  ASSERT_EQ(BOM_line_ask_attribute_logical(lines[0], line_attr_id("bl_has_children"), &has), 0);
   EXPECT_FALSE(has);
 }
 
@@ -153,7 +135,7 @@ TEST_F(BomLinesTest, CloseWithoutSaveDiscardsEdits) {
   tag_t third = NULLTAG;
   ASSERT_EQ(BOM_line_add(w.top, parts[2].item, NULLTAG, NULLTAG, &third), 0);
   tag_t unsaved = line_tag(third, "bl_occurrence");
-  ASSERT_EQ(BOM_line_set_attribute_string(first, attr_id("bl_quantity"), "4"), 0);
+  ASSERT_EQ(BOM_line_set_attribute_string(first, line_attr_id("bl_quantity"), "4"), 0);
   ASSERT_EQ(BOM_line_cut(second), 0);
   ASSERT_EQ(BOM_close_window(w.window), 0);
 
@@ -162,7 +144,7 @@ TEST_F(BomLinesTest, CloseWithoutSaveDiscardsEdits) {
   EXPECT_NE(POM_class_of_instance(unsaved, &class_id), 0);
   w = open_window(assembly, bom);
   EXPECT_EQ(child_ids(w.top), "C1,C2");
-  EXPECT_EQ(line_text(children(w.top)[0], "bl_quantity"), "");
+  EXPECT_EQ(line_text(child_lines(w.top)[0], "bl_quantity"), "");
 }
 
 /* Saving a window needs write access to the BOM view revision; a refused
@@ -215,7 +197,7 @@ TEST_F(BomLinesTest, LineAttributesByName) {
                {"bl_sequence_no", 1}, {"bl_line_name", 1}};
   for (const auto &row : modes) {
     int mode = 0;
-    ASSERT_EQ(BOM_line_ask_attribute_mode(attr_id(row.name), &mode), 0) << row.name;
+    ASSERT_EQ(BOM_line_ask_attribute_mode(line_attr_id(row.name), &mode), 0) << row.name;
     EXPECT_EQ(mode, row.mode) << row.name;
   }
 
@@ -224,18 +206,18 @@ TEST_F(BomLinesTest, LineAttributesByName) {
   ASSERT_EQ(BOM_line_add(w.top, parts[0].item, NULLTAG, NULLTAG, &line), 0);
   for (const char *derived :
        {"bl_occurrence", "bl_item", "bl_item_item_id", "bl_parent", "bl_has_children"})
-    EXPECT_EQ(BOM_line_set_attribute_string(line, attr_id(derived), "x"),
+    EXPECT_EQ(BOM_line_set_attribute_string(line, line_attr_id(derived), "x"),
               VM_read_only_line_attribute)
         << derived;
-  EXPECT_EQ(BOM_line_set_attribute_string(line, attr_id("bl_quantity"), "two"),
+  EXPECT_EQ(BOM_line_set_attribute_string(line, line_attr_id("bl_quantity"), "two"),
             VM_invalid_argument);
-  EXPECT_EQ(BOM_line_set_attribute_string(line, attr_id("bl_occ_type"), "Nonesuch"),
+  EXPECT_EQ(BOM_line_set_attribute_string(line, line_attr_id("bl_occ_type"), "Nonesuch"),
             VM_unknown_occurrence_type);
-  ASSERT_EQ(BOM_line_set_attribute_string(line, attr_id("bl_occ_type"), "Consumed"), 0);
+  ASSERT_EQ(BOM_line_set_attribute_string(line, line_attr_id("bl_occ_type"), "Consumed"), 0);
   EXPECT_EQ(line_text(line, "bl_occ_type"), "Consumed");
   double qty = 0;
-  EXPECT_EQ(BOM_line_ask_attribute_double(line, attr_id("bl_item"), &qty), VM_wrong_attr_type);
-  ASSERT_EQ(BOM_line_ask_attribute_double(line, attr_id("bl_quantity"), &qty), 0);
+  EXPECT_EQ(BOM_line_ask_attribute_double(line, line_attr_id("bl_item"), &qty), VM_wrong_attr_type);
+  ASSERT_EQ(BOM_line_ask_attribute_double(line, line_attr_id("bl_quantity"), &qty), 0);
   EXPECT_EQ(qty, PS_no_quantity);
   ASSERT_EQ(BOM_close_window(w.window), 0);
 }
@@ -295,7 +277,7 @@ TEST_F(BomLinesTest, OccurrenceDataThroughPs) {
 
   /* substitutes as lines: one cut and saved leaves the other */
   Window w = open_window(assembly, bom);
-  tag_t line = children(w.top).at(0);
+  tag_t line = child_lines(w.top).at(0);
   ASSERT_EQ(BOM_line_list_substitutes(line, &n, &tags), 0);
   std::vector<tag_t> subs = listed(n, tags);
   ASSERT_EQ(subs.size(), 2u);

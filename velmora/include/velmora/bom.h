@@ -62,6 +62,15 @@ int BOM_line_list_substitutes(tag_t line, int *n, tag_t **substitute_lines);
 ** (a revision given there stands for its item); the BOM view is the
 ** child's or NULLTAG. */
 int BOM_line_add(tag_t parent, tag_t item, tag_t rev, tag_t bom_view, tag_t *new_line);
+/* A consumption: a new child line of a line of a bill-of-process window
+** (me.h), and with it a pending occurrence of that line's structure (made,
+** with its BOM view of the process structure's view type, when the line's
+** revision has none; WRITE access to the revision needed) whose child is
+** what the source line shows, of the occurrence type of that name, holding
+** the consumed object (the source line's revision) in "consumed_object".
+** An unknown type, a parent line of another window, a NULLTAG or
+** substitute line is refused. */
+int BOM_line_assign_child_line(tag_t parent_line, tag_t source_line, const char *occ_type, tag_t *new_line);
 /* Removes a child line's occurrence (a substitute line's substitute). */
 int BOM_line_cut(tag_t line);
 /* The child line's occurrence names another child, keeping its data. */

@@ -147,6 +147,10 @@
 /* The substitute's own codes of manufacturing items. */
 #define VM_no_such_item 912801
 
+/* The substitute's own codes of bill-of-process windows. */
+#define VM_not_a_bop_window 913901
+#define VM_not_a_process_revision 913902
+
 /* The substitute's own codes of line properties in context. */
 #define VM_line_not_in_context 911801
 #define VM_not_overridable_in_context 911802

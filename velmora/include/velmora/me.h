@@ -52,4 +52,25 @@ int ME_activity_list_predecessors(tag_t activity, int *n, tag_t **predecessors);
 ** activity. */
 int ME_activity_add_predecessor(tag_t activity, tag_t predecessor);
 
+/* ---- bill-of-process windows ---- */
+
+/* A bill-of-process window: a BOM window (bom.h) whose top line, set by
+** BOM_set_window_top_line with a revision, is a process, operation or work
+** area revision (NULLTAG or any other revision is refused), and whose child
+** lines are the occurrences of the process structure. Its rule, packing
+** and substitutes act as in a BOM window. BOM_line_assign_child_line makes
+** consumptions under its lines; BOM_save_window stores all of its edits in
+** one transaction. */
+int ME_create_bop_window(tag_t *window);
+/* Closes a bill-of-process window (another window is refused); its unsaved
+** edits are dropped. */
+int ME_close_bop_window(tag_t window);
+/* The appearance path node of a line: the object that names the line's
+** window's top revision and the occurrences from it down to the line. One
+** node per path: asking again, in any window, gives the same node; a new
+** one is made on the first ask and stored with the first bill-of-process
+** save that links a consumption to it, after which every session finds it.
+** A substitute line is refused. */
+int ME_get_meapprpathnode_from_bomline(tag_t line, tag_t *apn);
+
 #endif

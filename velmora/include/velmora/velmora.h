@@ -8,6 +8,7 @@
 #include "velmora/am.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
+#include "velmora/bop.h"
 #include "velmora/cfm.h"
 #include "velmora/collabctx.h"
 #include "velmora/date.h"
