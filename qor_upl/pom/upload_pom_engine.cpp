@@ -798,7 +798,8 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
   int iStatus =
       QOR_UPL_REL_get_field_relation(rel_pos.RelationName, gpszRelName, gtRelType,
                                      pgen->szOwningRelationType, &pgen->tOwningRelationType);
-  if (iStatus != 0) {
+  if (iStatus != 0) { /* the lookup put its word into the row */
+    QOR_UPL_store_error("RELATION TYPE NOT FOUND");
     QOR_TRACE_LEAVE("QOR_UPL_POM_process_class_for_parents( no relation )");
     return iStatus;
   }

@@ -328,19 +328,25 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
   const struct {
     const char *options, *line, *expected;
     bool error;
+    const char *own_header; /* null: the header above */
   } cases[] = {
       {"FIND POM OBJECTS IF NOT IN PARENT = ON\n", "Item~Holder~D-1~5\n",
-       "FOUND - Found [1] object, UPDATE is OFF", false},
+       "FOUND - Found [1] object, UPDATE is OFF", false, nullptr},
       {"FIND POM OBJECTS IF NOT IN PARENT = ON\nUPDATE POM OBJECTS = PomDoc\n",
-       "Item~Holder~D-2~6\n", "FOUND, UPDATED, RELATION PASTED", false},
-      {"", "Item~Holder~D-1~7\n", "NO SECONDARY OBJECTS FOUND - CREATE is OFF", true},
+       "Item~Holder~D-2~6\n", "FOUND, UPDATED, RELATION PASTED", false, nullptr},
+      {"", "Item~Holder~D-1~7\n", "NO SECONDARY OBJECTS FOUND - CREATE is OFF", true, nullptr},
       {"RELATION MULTI PARENT OPTION = NONE\nCREATE POM OBJECTS = PomDoc\n", "Item~Twin~D-3~1\n",
-       "TOO MANY PARENTS [2]", true},
-      {"CREATE POM OBJECTS = PomDoc\n", "Item~Twin~D-4~1\n", "STOP ON PARENT 1 of 2", false},
+       "TOO MANY PARENTS [2]", true, nullptr},
+      {"CREATE POM OBJECTS = PomDoc\n", "Item~Twin~D-4~1\n", "STOP ON PARENT 1 of 2", false,
+       nullptr},
+      {"CREATE POM OBJECTS = PomDoc\n", "Item~Holder~D-5~NO_SUCH_RELATION\n",
+       "RELATION TYPE NOT FOUND", true,
+       "!~ParentType~ParentName~PomDoc:doc_code.KEY~RelationName\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
-    ASSERT_EQ(pom(std::string(c.options) + header + c.line), 0) << out << err;
+    ASSERT_EQ(pom(std::string(c.options) + (c.own_header ? c.own_header : header) + c.line), 0)
+        << out << err;
     EXPECT_TRUE(row_has(c.expected)) << out;
     EXPECT_EQ(contains(read("pom.rep"), c.line), c.error) << out;
   }
@@ -360,5 +366,5 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
     MEM_free(objects);
     EXPECT_EQ(codes, r.codes) << r.item;
   }
-  EXPECT_TRUE(find("PomDoc", "doc_code", "D-3").empty());
+  for (const char *code : {"D-3", "D-5"}) EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
 }
