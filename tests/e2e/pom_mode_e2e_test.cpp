@@ -288,6 +288,9 @@ TEST_F(PomUpload, ParentsFromTypeAndNameGetTheNewObjectPasted) {
   EXPECT_TRUE(contains(out, "CREATED, RELATION PASTED")) << out;
   ASSERT_EQ(pom(text_of_run), 0) << out << err;
   EXPECT_TRUE(contains(out, "ATTACHED FOUND, UPDATED")) << out;
+  /* The parent item is no document: only the document is updated. */
+  EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+            "PomObjs UPDATED - Successfully: [1], Failed: [0]");
   EXPECT_EQ(read("pom.rep"), "");
   read_store();
   tag_t spec = NULLTAG;
@@ -367,4 +370,19 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
     EXPECT_EQ(codes, r.codes) << r.item;
   }
   for (const char *code : {"D-3", "D-5"}) EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
+}
+
+/* -h=POM prints the mode's section: its heading, four options and the
+** class column. */
+TEST_F(PomUpload, HelpOfTheMode) {
+  EXPECT_EQ(run_bare("-h=POM"), 0) << out << err;
+  for (const char *text :
+       {"       POM OBJECTS\n       =======\n\n       Used to create and update pom_objects "
+        "objects.\n",
+        "CREATE POM OBJECTS ALWAYS = ON|OFF\n",
+        "POM PRIMARY CLASS        = <primary_class_to_create>\n",
+        "<Class>:<Attr>[.KEY[.CLASS]]   Specify the object class and attribute.\n",
+        ".CLASS indicates a link to another object.  The data value must supply the ref'd "
+        "class.\n"})
+    EXPECT_TRUE(contains(out, text)) << text << "\n" << out;
 }
