@@ -55,6 +55,9 @@ typedef struct pom_class_list_s {
   char **ppszClasses;
 } pom_class_list_t;
 
+/* The deepest nesting of .CLASS objects inside one another. */
+#define POM_MAX_NESTING 16
+
 /* The engine's record for the run. */
 typedef struct pom_engine_state_s {
   QOR_UPL_POM_class_data_t pomClassData;       /* the primary class */
@@ -64,6 +67,10 @@ typedef struct pom_engine_state_s {
   pom_class_list_t clMet; /* classes met so far: each one's first meeting prints the notes */
   bool bWsomLooked;
   tag_t tWSOMClassTag;
+  /* The classes of the objects being filled around the nested object in
+  ** hand, outermost first. */
+  int iNestingDepth;
+  const char *apszNestingClasses[POM_MAX_NESTING];
 } pom_engine_state_t;
 
 static pom_engine_state_t s_pom;
@@ -292,9 +299,26 @@ static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char 
 /* The field's cell as the class of a nested object in the reference
 ** attribute of the record's object; the attach outcome goes into the nested
 ** object's row. The status of the attach (0 when nothing to attach). */
+/* A nested class that is already being filled further out would take the
+** same columns again, and so on without end: it is refused, as is a
+** nesting deeper than POM_MAX_NESTING. */
+static bool nesting_allowed(const char *pszOuterClass, const char *pszClass) {
+  bool bAllowed = s_pom.iNestingDepth < POM_MAX_NESTING &&
+                  std::strcmp(qor_text_or_empty(pszOuterClass), pszClass) != 0;
+  for (int i = 0; bAllowed && i < s_pom.iNestingDepth; i++)
+    bAllowed = std::strcmp(s_pom.apszNestingClasses[i], pszClass) != 0;
+  if (!bAllowed)
+    store_error_f(
+        "Nested object of class '%.64s' refused: the class is already being filled "
+        "around it, or the nesting is deeper than %d!",
+        pszClass, POM_MAX_NESTING);
+  return bAllowed;
+}
+
 static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_data_t *padAttr,
                                  const QOR_UPL_POM_field_t *pf) {
   char *pszCell = gaszFields[pf->pos];
+  if (!nesting_allowed(ppom->pszClassName, pszCell)) return -1;
   QOR_UPL_POM_class_data_t nested;
   std::memset(&nested, 0, sizeof nested);
   QOR_UPL_POM_init_pom_class_data(&nested);
@@ -320,7 +344,9 @@ static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_da
       }
     }
   }
+  s_pom.apszNestingClasses[s_pom.iNestingDepth++] = qor_text_or_empty(ppom->pszClassName);
   QOR_UPL_POM_process_class(&nested, pszCell);
+  s_pom.iNestingDepth--;
 
   int iStatus = 0;
   if (!bUsingAttached) {

@@ -224,6 +224,13 @@ TEST_F(PomUpload, NestedObjectCreatedThenExistingThenReplaced) {
   ASSERT_EQ(grades.size(), 1u);
   EXPECT_EQ(reference(parts[0], "grade"), grades[0]);
   EXPECT_EQ(find("PomGrade", "grade_code", "G-1").size(), 1u);
+  ITK_exit_module(TRUE);
+
+  /* A part nested in a part would take the same columns without end. */
+  ASSERT_EQ(pom(options + "!~PomPart:part_code.KEY~PomPart:next_part.CLASS\nP-2~PomPart\n"), 0)
+      << out << err;
+  EXPECT_TRUE(contains(read("pom.log"), "Nested object of class 'PomPart' refused")) << out;
+  EXPECT_TRUE(has_row("PomPart P-2 CREATED WITH ERRORS - (Errno 1)")) << out;
 }
 
 /* Default values named for the class in another letter case reach new
