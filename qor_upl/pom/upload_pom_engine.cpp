@@ -486,8 +486,14 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
     iFailed++;
   }
   int iKeyCount = 0, iStdCount = 0;
-  if (QOR_UPL_POM_set_details(ppom, &ppom->lstKeyFields, &ppom->lstKeyFieldAttrs, &iKeyCount) != 0)
-    iFailed++;
+  iStatus = QOR_UPL_POM_set_details(ppom, &ppom->lstKeyFields, &ppom->lstKeyFieldAttrs, &iKeyCount);
+  if (iStatus != 0) { /* an object without its key could never be found again */
+    giPomObjsCreatedFailed++;
+    store_status("CREATE FAILED");
+    discard_new_object(ppom);
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( key not set )");
+    return iStatus;
+  }
   if (QOR_UPL_POM_set_details(ppom, &ppom->lstStdFields, &ppom->lstStdFieldAttrs, &iStdCount) != 0)
     iFailed++;
   if (iKeyCount + iStdCount == 0) {

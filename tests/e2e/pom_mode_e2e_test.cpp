@@ -80,6 +80,9 @@ class PomUpload : public UploadRun {
   }
 };
 
+/* 33 characters: one more than a part code holds. */
+const char kLongKey[] = "L-345678901234567890123456789012X";
+
 const char kPartHeader[] =
     "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:part_count~PomPart:part_weight\n";
 
@@ -249,7 +252,8 @@ TEST_F(PomUpload, DefaultAttributesForTheClassInAnyCase) {
 }
 
 /* Bad columns and cells: an unknown attribute stops the run; a text for a
-** number fails the line and stores nothing in its place; a key with "*"
+** number fails the line and stores nothing in its place; a key too long
+** for its attribute makes nothing; a key with "*"
 ** compares like on its own line (after a line that built the search with
 ** equality) and never creates an object keyed "*". */
 TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
@@ -263,7 +267,8 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
       << out;
 
   ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n") +
-                kPartHeader + "W-1~One~x~1\nW-2~Two~2~2\nW*~Star~3~3\nZ*~Zed~4~4\n"),
+                kPartHeader + "W-1~One~x~1\nW-2~Two~2~2\nW*~Star~3~3\nZ*~Zed~4~4\n" + kLongKey +
+                "~Long~5~5\n"),
             0)
       << out << err;
   EXPECT_TRUE(has_row("PomPart W-1 CREATED WITH ERRORS - (Errno 1)")) << out;
@@ -274,6 +279,11 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
   EXPECT_TRUE(has_row("PomPart W* FOUND, UPDATED, STOP ON OBJECT 1 of 2 - Found [2] objects"))
       << out;
   EXPECT_TRUE(contains(read("pom.rep"), "Z*~Zed~4~4")) << out;
+  /* A key longer than its attribute makes no object at all. */
+  EXPECT_TRUE(row_has("PomPart " + std::string(kLongKey) + " CREATE FAILED -")) << out;
+  EXPECT_TRUE(contains(read("pom.rep"), std::string(kLongKey) + "~Long~5~5")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [2], Failed: [1], Errors: [0]");
   read_store();
   std::vector<tag_t> w1 = find("PomPart", "part_code", "W-1");
   ASSERT_EQ(w1.size(), 1u);
