@@ -277,6 +277,13 @@ static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
   qor_copy_text(sszLastCCName, sizeof sszLastCCName, pszCCName);
 }
 
+/* Whether this line names a structure context: a record kept from an
+** earlier line still points at the line's SCName cell, which may be empty
+** now. */
+static bool line_names_sc(const QOR_UPL_CC_cc_data_t *pccData) {
+  return pccData->scData.pszSCName != nullptr && pccData->scData.pszSCName[0] != '\0';
+}
+
 /* Steps 5 to 14 of the driver, once the line names a collaboration
 ** context. */
 static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
@@ -299,7 +306,7 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
     return 0;
   }
   if (!giCreateCCStructure && pccData->iContentsCount == 0) {
-    if (pccData->scData.pszSCName != nullptr) {
+    if (line_names_sc(pccData)) {
       if (giVerboseOutput)
         QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
       QOR_UPL_CC_status("EMPTY CC");
@@ -310,7 +317,7 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
     return 0;
   }
   QOR_UPL_write_line();
-  if (pccData->scData.pszSCName != nullptr) {
+  if (line_names_sc(pccData)) {
     int iStop = 0;
     iResult = QOR_UPL_CC_process_sc_data(pccData, ssiSameSC, &iStop);
     if (iStop) return iResult;

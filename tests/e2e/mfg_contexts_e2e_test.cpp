@@ -513,3 +513,16 @@ TEST_F(MfgContexts, ConfigurationContextsOwnedElsewhere) {
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
   EXPECT_EQ(cfg, NULLTAG);
 }
+
+/* A line of the same context without a structure context does nothing to
+** the structure context of the line before; the next line naming it finds
+** it in the context and does not attach it again. */
+TEST_F(MfgContexts, LineWithoutStructureContextLeavesItAlone) {
+  ASSERT_EQ(run_mfg("!~CCName~SCName\nPress~Drive\nPress~\nPress~Drive\n"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{
+                "CCObject Press CC CREATED -", "StructureContext Drive SC CREATED -",
+                "SC ATTACHED - -> Press", "StructureContext Drive SC FOUND - UPDATE SC is off"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"), "CC->SC ATTACH - Successfully: [1], Failed: [0]");
+}
