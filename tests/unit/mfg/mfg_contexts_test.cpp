@@ -13,6 +13,7 @@
 #include "upload_mfg.h"
 #include "upload_mfg_cc.h"
 #include "velmora/collabctx.h"
+#include "velmora/pom.h"
 
 namespace {
 
@@ -101,4 +102,43 @@ TEST_F(MfgContextLookup, SilentOnEveryWayOut) {
   ASSERT_EQ(WSOM_search(criteria, &n, &found), 0);
   EXPECT_EQ(n, 0);
   MEM_free(found);
+}
+
+/* A refill takes the line's cells, the default types where a type column
+** is missing or empty, leaves the names of absent columns null, and
+** unloads the contexts the record held first. */
+TEST_F(MfgContextLookup, RefillTakesTheLineAndUnloadsWhatItHeld) {
+  tag_t cc = NULLTAG, sc = NULLTAG, cfg = NULLTAG;
+  ASSERT_EQ(COLLABCTX_create_ccobject("CCObject", "Press", "", &cc), 0);
+  ASSERT_EQ(COLLABCTX_create_structure_context("StructureContext", "Drive", "", &sc), 0);
+  ASSERT_EQ(COLLABCTX_create_configuration_context("ConfigurationContext", "Cfg", "Cfg", &cfg), 0);
+  QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
+  ccData.tCC = cc;
+  ccData.scData.tSC = sc;
+  ccData.cfgData.tCfgContext = cfg;
+  line("Lathe", "", "Frame");
+  mfg_pos.SCCfgContext = 4;
+  std::snprintf(gaszFields[4], sizeof gaszFields[4], "%s", "$SC_NAME");
+  mfg_pos.CCRevRule = 5;
+  gaszFields[5][0] = '\0';
+  QOR_UPL_CC_init_cc_data(&ccData);
+  for (tag_t held : {cc, sc, cfg}) {
+    logical loaded = TRUE;
+    ASSERT_EQ(POM_is_loaded(held, &loaded), 0);
+    EXPECT_FALSE(loaded) << held;
+  }
+  EXPECT_EQ(ccData.tCC, NULLTAG);
+  EXPECT_EQ(ccData.scData.tSC, NULLTAG);
+  EXPECT_EQ(ccData.cfgData.tCfgContext, NULLTAG);
+  EXPECT_STREQ(ccData.pszCCName, "Lathe");
+  EXPECT_STREQ(ccData.pszCCType, "CCObject");
+  EXPECT_EQ(ccData.pszCCNewName, nullptr);
+  EXPECT_STREQ(ccData.scData.pszSCName, "Frame");
+  EXPECT_STREQ(ccData.scData.pszSCType, "StructureContext");
+  EXPECT_STREQ(ccData.scData.cfgData.pszCfgContextName, "$SC_NAME");
+  EXPECT_STREQ(ccData.scData.cfgData.pszCfgContextType, "ConfigurationContext");
+  EXPECT_EQ(ccData.cfgData.pszCfgContextName, nullptr);
+  EXPECT_EQ(ccData.cfgData.pszRevRuleName, nullptr) << "an empty cell names nothing";
+  EXPECT_EQ(ccData.cfgData.iSOSParent, -1);
+  QOR_UPL_CC_free_cc_data(&ccData);
 }
