@@ -1,11 +1,13 @@
 /* The MFG mode of the real program on generated files: P processes of ten
 ** operations each (ten lines a process, each naming the process and one
 ** operation with their revisions), then the same file again (every process
-** and operation found); then three activities on each operation (three
-** lines an operation, each activity naming the one before as its
-** predecessor and holding a form of its own), created and then updated
-** (the forms found in their activities). Prints lines per second and the
-** peak memory of each run; the memory must not grow with the file.
+** and operation found), then the same lines with LINK OP TO PROCESS (each
+** process's structure of its ten operations built); then three activities
+** on each operation (three lines an operation, each activity naming the
+** one before as its predecessor and holding a form of its own), created
+** and then updated (the forms found in their activities). Prints lines per
+** second and the peak memory of each run; the memory must not grow with
+** the file.
 **
 **   build/bench/mfg_mode_bench [processes ...]     default: 1000 (10,000 lines)
 **
@@ -30,8 +32,12 @@ using namespace qor_bench;
 /* Operations per process. */
 const int kOperations = 10;
 
-void write_mfg_file(const std::string &path, int processes) {
+/* With link, every line also puts its operation into its process's
+** structure (each line a parent of its own, so UPDATE BOMS lets the later
+** lines of a process add to the structure the first made). */
+void write_mfg_file(const std::string &path, int processes, bool link = false) {
   std::ofstream out(path);
+  if (link) out << "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n";
   out << "!~ProcID~ProcRevID~ProcName~OpID~OpRevID~OpName~OpDesc\n";
   for (int p = 0; p < processes; p++)
     for (int o = 0; o < kOperations; o++)
@@ -79,6 +85,9 @@ int main(int argc, char **argv) {
                                                           "-bf=parent_child"};
     report("new processes and operations", lines, run_upload(folder, store, arguments));
     report("same file again (found)", lines, run_upload(folder, store, arguments));
+    write_mfg_file(folder + "/link.txt", processes, true);
+    report("LINK OP TO PROCESS (found, structure built)", lines,
+           run_upload(folder, store, {"-i=link.txt", "-m=MFG", "-bf=parent_child"}));
     write_activity_file(folder + "/act.txt", processes, false);
     write_activity_file(folder + "/act_update.txt", processes, true);
     report("new activities, predecessors, forms", lines * kActivities,

@@ -12,6 +12,7 @@
 #ifndef UPLOAD_MFG_INTERNAL_H
 #define UPLOAD_MFG_INTERNAL_H
 
+#include "qor_upl_header.h"
 #include "velmora/types.h"
 
 /* Most characters of an id, revision id, type or name of the line. */
@@ -161,5 +162,31 @@ int QOR_UPL_mfg_activity_find_attachment(tag_t tActivity, const char *pszType, c
 ** status, recorded, and with iNewstuff and PUT FAILS IN NEWSTUFF the
 ** object goes into the user's Newstuff folder (counted). */
 int QOR_UPL_mfg_activity_insert_object(tag_t tActivity, tag_t tObject, int iNewstuff);
+
+/* ---- consumption of occurrences (mfg/upload_mfg_bop.cpp) ---- */
+
+/* The BOM update match list as a consumption step found it: its names
+** (owned here while saved), positions, attribute-id cache and the BOM
+** columns ChildID, SeqNo and AbsOccID. */
+#define QOR_UPL_MFG_MATCH_BOM_COLUMNS 3
+typedef struct QOR_UPL_mfg_match_list_s {
+  int iCount;
+  char **ppszNames;
+  int aiPositions[QOR_UPL_MAX_BOM_UPDATE_FIELDS];
+  int aiAttrIds[QOR_UPL_MAX_BOM_UPDATE_FIELDS];
+  int aiBomColumns[QOR_UPL_MFG_MATCH_BOM_COLUMNS];
+} QOR_UPL_mfg_match_list_t;
+
+/* Takes the shared list into the record (the shared list is then empty)
+** and gives it back, freeing what the searches put there meanwhile. */
+void QOR_UPL_mfg_save_match_list(QOR_UPL_mfg_match_list_t *pSaved);
+void QOR_UPL_mfg_restore_match_list(QOR_UPL_mfg_match_list_t *pSaved);
+/* Searches the lines below the top line, depth first, each line before
+** the lines below it, for the first that matches the side's columns
+** (side 0 product, 1 plant: TargetChildID, TargetChildSeqNo,
+** TargetChildAbsOccID; 2 process: ProcChildID) as far as BOM UPDATE ID
+** FIELDS names them. 0 with *ptFoundLine set; 0 with *ptFoundLine
+** untouched when the side's id cell is empty; -1 when no line matches. */
+int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundLine);
 
 #endif
