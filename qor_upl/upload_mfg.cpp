@@ -190,7 +190,14 @@ int create_mfg(void) {
   /* 7. and 8. The product and plant root links, one level deeper. */
   link_roots(&mfgData, iGotMEProcess);
 
-  /* 9. the product and plant consumption: with the structures. */
+  /* 9. The product and plant consumption, on every line: a call with
+  **    nothing to report leaves no row. */
+  for (int iSide = 0; iSide < 2; iSide++) {
+    iResult = QOR_UPL_mfg_bop_add_occ_types(&mfgData, iSide);
+    if (iResult == 99) QOR_UPL_clear_line();
+    else QOR_UPL_write_line();
+    QOR_TRACE("QOR_UPL_mfg_bop_add_occ_types returned [%d]\n", iResult);
+  }
 
   /* 10. The step of a process given with its revision. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID) && QOR_UPL_mfg_is_given(mfg_pos.ProcRevID)) {

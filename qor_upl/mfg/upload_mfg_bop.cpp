@@ -1,6 +1,15 @@
 /*
-** Consumption of product and plant occurrences under process occurrences:
-** the search for the occurrence a line names below a top line.
+** Consumption of product and plant occurrences under process occurrences.
+**
+** QOR_UPL_mfg_bop_add_occ_types consumes, for one side of a line (product
+** or plant), the target occurrence the line names under the process
+** occurrence it names: it opens a bill-of-process window on the line's
+** process revision and a BOM window on the target revision, finds both
+** occurrences, assigns the target line under the process line with the
+** line's occurrence type, links it to the target's appearance path and
+** saves. Both windows live only for the call and are closed on every way
+** out. It fills one row, which the line driver writes unless the result is
+** 99 (nothing to report).
 **
 ** The search matches lines by the run's BOM update match list (the names
 ** and column positions the BOM matcher reads). It fills that list with the
@@ -14,21 +23,29 @@
 ** No state of its own beyond the scope the caller holds.
 */
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "bom/upload_boms_internal.h"
+#include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
 #include "upload_mfg.h"
 #include "upload_mfg_internal.h"
 #include "velmora/bom.h"
+#include "velmora/bop.h"
+#include "velmora/cfm.h"
 #include "velmora/emh.h"
+#include "velmora/me.h"
 #include "velmora/mem.h"
+#include "velmora/ps.h"
 
 /* ---------- the match list of a search ---------- */
 
@@ -205,4 +222,180 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
   for (mfg_walk_level_t &level : stack) MEM_free(level.ptChildren);
   QOR_TRACE("Found line [%d], result [%d]\n", iResult == 0 ? *ptFoundLine : NULLTAG, iResult);
   return iResult;
+}
+/* ---------- the consumption step ---------- */
+
+/* The columns of a side's target structure. */
+typedef struct mfg_target_side_s {
+  int *piIdColumn, *piRevIdColumn;
+} mfg_target_side_t;
+
+static const mfg_target_side_t saTargetSides[] = {
+    {&mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID},
+    {&mfg_pos.PlantTargetID, &mfg_pos.PlantTargetRevID},
+};
+
+/* The windows of one step, closed unsaved (unless saved before) however
+** the step ends, and the match list put back. */
+typedef struct mfg_bop_scope_s {
+  tag_t tProcessWindow = NULLTAG;
+  tag_t tTargetWindow = NULLTAG;
+  QOR_UPL_mfg_match_list_t saved{};
+  mfg_bop_scope_s() { QOR_UPL_mfg_save_match_list(&saved); }
+  ~mfg_bop_scope_s() {
+    if (tProcessWindow != NULLTAG) QOR_CALL(ME_close_bop_window(tProcessWindow));
+    if (tTargetWindow != NULLTAG) QOR_CALL(BOM_close_window(tTargetWindow));
+    QOR_UPL_mfg_restore_match_list(&saved);
+  }
+  mfg_bop_scope_s(const mfg_bop_scope_s &) = delete;
+  mfg_bop_scope_s &operator=(const mfg_bop_scope_s &) = delete;
+} mfg_bop_scope_t;
+
+/* A failure of the step with a status word: the word, one failed
+** consumption, the result. */
+static int consume_failed(const char *pszStatus, int iResult) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_REPLACE);
+  giOccsCreatedFailed++;
+  return iResult;
+}
+
+/* The rule, packing and substitute settings of a window; each failure is
+** recorded and the step goes on. */
+static void configure_window(tag_t tWindow, tag_t tRule) {
+  static const char *const kTexts[] = {"BOM_set_window_config_rule failed!",
+                                       "BOM_set_window_pack_all failed!",
+                                       "BOM_window_hide_substitutes failed!"};
+  int aiStatus[] = {QOR_CALL(BOM_set_window_config_rule(tWindow, tRule)),
+                             QOR_CALL(BOM_set_window_pack_all(tWindow, FALSE)),
+                                      QOR_CALL(BOM_window_hide_substitutes(tWindow))};
+  for (int i = 0; i < 3; i++)
+    if (aiStatus[i] != 0) QOR_UPL_store_itk_errors(aiStatus[i], kTexts[i], __FILE__, __LINE__);
+}
+
+int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_bop_add_occ_types");
+  const mfg_target_side_t *pTarget = &saTargetSides[iSide == 0 ? 0 : 1];
+  QOR_UPL_clear_line();
+  const char *pszTargetId = gaszFields[*pTarget->piIdColumn];
+  if (pszTargetId[0] == '\0' || gaszFields[mfg_pos.TargetChildID][0] == '\0') {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_bop_add_occ_types(nothing to consume)");
+    return 99;
+  }
+
+  tag_t tTargetItem = NULLTAG, tTargetRev = NULLTAG;
+  int iStatus = QOR_CALL(QOR_PSRCH_find_item(pszTargetId, &tTargetItem));
+  if (tTargetItem == NULLTAG) {
+    QOR_TRACE("Target item search status [%d]\n", iStatus);
+    QOR_UPL_store_error("Target Item ID not Found");
+    return 99;
+  }
+  iStatus = QOR_CALL(
+      QOR_PSRCH_find_revision(tTargetItem, gaszFields[*pTarget->piRevIdColumn], &tTargetRev));
+  if (tTargetRev == NULLTAG) {
+    QOR_TRACE("Target revision search status [%d]\n", iStatus);
+    QOR_UPL_store_error("Target Item Rev not Found");
+    return 99;
+  }
+
+  const char *pszOccType = gaszFields[fld_pos.OccType];
+  if (pszOccType[0] == '\0') {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "???", QOR_UPL_STORE_REPLACE);
+    return consume_failed("NO OCC TYPE", -1);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszOccType, QOR_UPL_STORE_REPLACE);
+  tag_t tOccType = NULLTAG;
+  iStatus = QOR_CALL(PS_find_occurrence_type(pszOccType, &tOccType));
+  if (iStatus != 0 || tOccType == NULLTAG) {
+    QOR_UPL_store_itk_errors(iStatus, "PS_find_occurrence_type Failed!", __FILE__, __LINE__);
+    return consume_failed("BAD OCC TYPE", iStatus);
+  }
+  std::string sName =
+      std::string("(") + gaszFields[mfg_pos.ProcID] + ")" + gaszFields[mfg_pos.ProcChildID];
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+  if (ppdMfg->tProcessRevTag == NULLTAG) {
+    /* no window is opened on nothing */
+    QOR_UPL_store_error("The line has no process revision to consume under!");
+    return consume_failed("NO PROCESS REV", -1);
+  }
+
+  const char *pszRule = qor_is_empty(gpszRevRule) ? "Latest Working" : gpszRevRule;
+  tag_t tRule = NULLTAG;
+  iStatus = QOR_CALL(CFM_find(pszRule, &tRule));
+  if (iStatus != 0 || tRule == NULLTAG) {
+    QOR_UPL_store_itk_errors(iStatus, "CFM_find failed on supplied Rev Rule!", __FILE__, __LINE__);
+    return consume_failed("BAD REV RULE", 0);
+  }
+
+  mfg_bop_scope_t scope;
+  iStatus = QOR_CALL(ME_create_bop_window(&scope.tProcessWindow));
+  if (iStatus != 0 || scope.tProcessWindow == NULLTAG) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_create_window failed!", __FILE__, __LINE__);
+    return consume_failed("BOP FAILED", -1);
+  }
+  configure_window(scope.tProcessWindow, tRule);
+  tag_t tProcessTop = NULLTAG;
+  iStatus = QOR_CALL(BOM_set_window_top_line(scope.tProcessWindow, NULLTAG, ppdMfg->tProcessRevTag,
+                                             NULLTAG, &tProcessTop));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_set_window_top_line failed on Process!", __FILE__,
+                             __LINE__);
+    return consume_failed("PROCESS BOM FAILED", iStatus);
+  }
+
+  iStatus = QOR_CALL(BOM_create_window(&scope.tTargetWindow));
+  if (iStatus != 0 || scope.tTargetWindow == NULLTAG) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_create_window failed!", __FILE__, __LINE__);
+    return consume_failed("TARGET BOM FAILED", -1);
+  }
+  configure_window(scope.tTargetWindow, tRule);
+  tag_t tTargetTop = NULLTAG;
+  iStatus = QOR_CALL(
+      BOM_set_window_top_line(scope.tTargetWindow, NULLTAG, tTargetRev, NULLTAG, &tTargetTop));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_set_window_top_line failed on Product/Plant!", __FILE__,
+                             __LINE__);
+    return consume_failed("TARGET BOM FAILED", iStatus);
+  }
+
+  tag_t tProcessLine = NULLTAG, tTargetLine = NULLTAG;
+  int iFound = QOR_UPL_mfg_find_bom_target(tProcessTop, 2, &tProcessLine);
+  if (iFound != 0 || tProcessLine == NULLTAG) {
+    giOccsNotFound++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PROCESS OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
+    return iFound;
+  }
+  iFound = QOR_UPL_mfg_find_bom_target(tTargetTop, iSide, &tTargetLine);
+  if (iFound != 0 || tTargetLine == NULLTAG) {
+    giOccsNotFound++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "TARGET OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
+    return iFound;
+  }
+  std::string sNote =
+      std::string("Consumed:(") + pszTargetId + ")" + gaszFields[mfg_pos.TargetChildID];
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, sNote.c_str(), QOR_UPL_STORE_REPLACE);
+
+  tag_t tNode = NULLTAG, tNewLine = NULLTAG;
+  if (QOR_CALL(ME_get_meapprpathnode_from_bomline(tTargetLine, &tNode)) != 0) EMH_clear_errors();
+  iStatus = QOR_CALL(BOM_line_assign_child_line(tProcessLine, tTargetLine, pszOccType, &tNewLine));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_line_assign_child_line failed!", __FILE__, __LINE__);
+    return consume_failed("CONSUME OCC FAILED", iStatus);
+  }
+  /* a failed link is a failure; the save still runs, as it keeps the
+  ** consumption itself */
+  int iFirstFailure = QOR_CALL(BOP_line_link_to_appearance(tNewLine, tNode, TRUE));
+  if (iFirstFailure != 0) {
+    QOR_UPL_store_error("Failed to Create APN");
+    QOR_UPL_store_itk_errors(iFirstFailure, "BOP_line_link_to_appearance failed!", __FILE__,
+                             __LINE__);
+  }
+  iStatus = QOR_CALL(BOM_save_window(scope.tProcessWindow));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
+    if (iFirstFailure == 0) iFirstFailure = iStatus;
+  }
+  if (iFirstFailure != 0) return consume_failed("CONSUME OCC FAILED", iFirstFailure);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CONSUMED OCC OK", QOR_UPL_STORE_REPLACE);
+  giOccsCreated++;
+  return 0;
 }

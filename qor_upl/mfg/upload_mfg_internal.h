@@ -188,5 +188,11 @@ void QOR_UPL_mfg_restore_match_list(QOR_UPL_mfg_match_list_t *pSaved);
 ** FIELDS names them. 0 with *ptFoundLine set; 0 with *ptFoundLine
 ** untouched when the side's id cell is empty; -1 when no line matches. */
 int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundLine);
+/* Consumes the product (side 0) or plant (1) occurrence the line names
+** under the process occurrence it names and fills the row: 0 after the
+** consumption; 99 when the side has nothing to report (no target id or
+** TargetChildID, or the target item or revision missing, recorded as an
+** error); else the failure's result, its status word in the row. */
+int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide);
 
 #endif

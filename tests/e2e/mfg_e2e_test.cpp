@@ -439,3 +439,170 @@ TEST_F(MfgUpload, RootIdsThatCannotBeUsedAreErrorsOfTheLine) {
   EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
   EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{});
 }
+
+namespace {
+
+/* The occurrences of the revision's structure as "child id/occurrence
+** type/consumed item id/node path", the node path being the sequence
+** numbers of the occurrences its node names, top down ("" without node). */
+std::vector<std::string> consumptions_of(tag_t rev) {
+  int count = 0;
+  tag_t *bvrs = nullptr;
+  EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+  std::vector<std::string> out;
+  for (int b = 0; b < count; b++) {
+    int n = 0;
+    tag_t *occs = nullptr;
+    EXPECT_EQ(PS_list_occurrences_of_bvr(bvrs[b], &n, &occs), 0);
+    for (int i = 0; i < n; i++) {
+      tag_t child = NULLTAG, consumed = NULLTAG, node = NULLTAG, consumed_item = NULLTAG;
+      EXPECT_EQ(AOM_ask_value_tag(occs[i], "child_item", &child), 0);
+      EXPECT_EQ(AOM_ask_value_tag(occs[i], "consumed_object", &consumed), 0);
+      EXPECT_EQ(AOM_ask_value_tag(occs[i], "appearance", &node), 0);
+      char id[ITEM_id_size_c + 1] = "", consumed_id[ITEM_id_size_c + 1] = "";
+      EXPECT_EQ(ITEM_ask_id(child, id), 0);
+      if (consumed != NULLTAG && ITEM_ask_item_of_rev(consumed, &consumed_item) == 0) {
+        EXPECT_EQ(ITEM_ask_id(consumed_item, consumed_id), 0);
+      }
+      char *type = nullptr;
+      EXPECT_EQ(AOM_ask_value_string(occs[i], "occ_type", &type), 0);
+      std::string path;
+      if (node != NULLTAG) {
+        int steps = 0;
+        tag_t *path_occs = nullptr;
+        EXPECT_EQ(AOM_ask_value_tags(node, "occ_path", &steps, &path_occs), 0);
+        for (int s = 0; s < steps; s++) {
+          char *seq = nullptr;
+          EXPECT_EQ(AOM_ask_value_string(path_occs[s], "seq_no", &seq), 0);
+          path += std::string(s ? "." : "") + (seq ? seq : "");
+          MEM_free(seq);
+        }
+        MEM_free(path_occs);
+      }
+      out.push_back(std::string(id) + "/" + (type ? type : "") + "/" + consumed_id + "/" + path);
+      MEM_free(type);
+    }
+    MEM_free(occs);
+  }
+  MEM_free(bvrs);
+  return out;
+}
+
+}  // namespace
+
+class MfgConsumption : public MfgUpload {
+ protected:
+  /* The product FRAME-1 holding BOLT-5 twice (10, 20), the plant SITE-9
+  ** holding FIXT-3 (10), and the process PR-1 with its operations OP-70 and
+  ** OP-80 in its structure. */
+  void SetUp() override {
+    MfgUpload::SetUp();
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\nBOLT-5~A\nSITE-9~A\nFIXT-3~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("bom.txt",
+          "!~ItemID~RevID~ChildID~ChildRev~SeqNo\n"
+          "FRAME-1~A~BOLT-5~A~10\n"
+          "FRAME-1~A~BOLT-5~A~20\n"
+          "SITE-9~A~FIXT-3~A~10\n");
+    ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child"), 0) << out << err;
+    ASSERT_EQ(read("bom.rep"), "") << out;
+    write("ops.txt",
+          "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n"
+          "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-70~A\nPR-1~A~OP-80~A\n");
+    ASSERT_EQ(run_mfg("ops.txt"), 0) << out << err;
+    ASSERT_EQ(read("ops.rep"), "") << out;
+  }
+};
+
+/* A line consumes the product occurrence it names under the process
+** occurrence it names: "CONSUMED OCC OK" at the process's level, the
+** consumption in the operation's structure with its type, the consumed
+** revision and the node of the path to the occurrence taken. ChildID alone
+** takes the first BOLT-5, ChildID and SeqNo the one with the line's
+** number; "*" takes the first line of the plant in walk order. */
+TEST_F(MfgConsumption, ConsumesTheNamedOccurrenceUnderTheProcessOccurrence) {
+  const char head[] =
+      "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~PlantTargetID~"
+      "PlantTargetRevID~TargetChildID~TargetChildSeqNo~OccType\n";
+  write("first.txt", std::string("BOM UPDATE ID FIELDS = ChildID\n") + head +
+                         "PR-1~A~OP-70~FRAME-1~A~~~BOLT-5~20~Consumed\n"
+                         "PR-1~A~OP-80~~~SITE-9~A~*~~Consumed\n");
+  ASSERT_EQ(run_mfg("first.txt"), 0) << out << err;
+  EXPECT_EQ(indented_rows(out),
+            (std::vector<std::string>{
+                "MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
+                "Consumed (PR-1)OP-70 CONSUMED OCC OK - Consumed:(FRAME-1)BOLT-5",
+                "MEProcess PR-1 / A SAME PROCESS/REV -",
+                "Consumed (PR-1)OP-80 CONSUMED OCC OK - Consumed:(SITE-9)*",
+            }))
+      << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [2], Failed: [0], Errors: [0]");
+  EXPECT_EQ(read("first.rep"), "");
+
+  write("seq.txt", std::string("BOM UPDATE ID FIELDS = ChildID,SeqNo\n") + head +
+                       "PR-1~A~OP-80~FRAME-1~A~~~BOLT-5~20~Consumed\n");
+  ASSERT_EQ(run_mfg("seq.txt"), 0) << out << err;
+  std::vector<std::string> rows = indented_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_EQ(rows[1], "Consumed (PR-1)OP-80 CONSUMED OCC OK - Consumed:(FRAME-1)BOLT-5");
+  EXPECT_EQ(read("seq.rep"), "");
+
+  read_store();
+  EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")),
+            std::vector<std::string>{"BOLT-5/Consumed/BOLT-5/10"});
+  EXPECT_EQ(consumptions_of(find_rev("OP-80", "A")),
+            (std::vector<std::string>{"FIXT-3/Consumed/FIXT-3/10", "BOLT-5/Consumed/BOLT-5/20"}));
+  EXPECT_EQ(structure_of(find_rev("PR-1", "A")), (std::vector<std::string>{"OP-70", "OP-80"}));
+}
+
+/* The ways a consumption does not happen: a missing target is an error
+** without a row (the line is repeated); a line without target columns
+** gives nothing; no occurrence type "???" and "NO OCC TYPE"; an unknown
+** type "BAD OCC TYPE"; no process "NO PROCESS REV"; occurrences not found
+** counted as NOT FOUND. Every window opened is closed again. */
+TEST_F(MfgConsumption, LinesThatConsumeNothing) {
+  const std::string lines =
+      "PR-1~A~OP-70~NOPE~A~BOLT-5~Consumed\n"
+      "PR-1~A~OP-70~FRAME-1~Z~BOLT-5~Consumed\n"
+      "PR-1~A~OP-70~~~~Consumed\n"
+      "PR-1~A~OP-70~FRAME-1~A~BOLT-5~\n"
+      "PR-1~A~OP-70~FRAME-1~A~BOLT-5~NoSuchType\n"
+      "~~OP-70~FRAME-1~A~BOLT-5~Consumed\n"
+      "PR-1~A~OP-99~FRAME-1~A~BOLT-5~Consumed\n"
+      "PR-1~A~OP-70~FRAME-1~A~NUT-9~Consumed\n";
+  const std::string head =
+      "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~OccType\n";
+  write("data.txt", "BOM UPDATE ID FIELDS = ChildID\n" + head + lines);
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child -debug=16"), 0) << out << err;
+  std::vector<std::string> rows = indented_rows(out);
+  std::vector<std::string> consumption_rows;
+  for (const std::string &row : rows)
+    if (row.rfind("MEProcess", 0) != 0) consumption_rows.push_back(row);
+  EXPECT_EQ(consumption_rows, (std::vector<std::string>{
+                                  "??? NO OCC TYPE -",
+                                  "NoSuchType BAD OCC TYPE - (Errno 3)",
+                                  "Consumed ()OP-70 NO PROCESS REV - (Errno 4)",
+                                  "Consumed (PR-1)OP-99 PROCESS OCC NOT FOUND -",
+                                  "Consumed (PR-1)OP-70 TARGET OCC NOT FOUND -",
+                              }))
+      << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [3], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Occs", "NOT FOUND"), "Occs NOT FOUND - Failed: [2]");
+  std::string log = read("data.log");
+  EXPECT_TRUE(contains(log, "Target Item ID not Found")) << log;
+  EXPECT_TRUE(contains(log, "Target Item Rev not Found")) << log;
+  std::istringstream all(lines);
+  std::string l, repeated = head;
+  for (int i = 0; std::getline(all, l); i++)
+    if (i == 0 || i == 1 || i == 4 || i == 5) repeated += l + "\n";
+  EXPECT_EQ(read("data.rep"), repeated);
+  EXPECT_EQ(count_of(err, "ME_create_bop_window("), 2u) << err;
+  EXPECT_EQ(count_of(err, "ME_close_bop_window("), 2u) << err;
+  EXPECT_EQ(count_of(err, "BOM_create_window(&scope"), 2u) << err;
+  EXPECT_EQ(count_of(err, "BOM_close_window(tTargetWindow)"), 2u) << err;
+
+  read_store();
+  EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")), std::vector<std::string>{});
+}
