@@ -54,6 +54,10 @@ struct BopEdits {
 
 static std::map<tag_t, BopEdits> g_bop;
 
+/* The nodes made in this session and not stored yet, by path key; an entry
+** counts only while its node is still such a node of that key. */
+static std::map<std::string, tag_t> g_new_nodes;
+
 /* The revisions a bill-of-process window shows from. */
 static const char *const kProcessRevisionClasses[] = {"MEProcessRevision", "MEOPRevision", "MEWorkareaRevision"};
 
@@ -244,10 +248,13 @@ static std::string path_key(tag_t context_rev, const std::vector<tag_t> &path) {
 static int find_node(const std::string &key, tag_t *node) {
   if (int status = find_first_by_text("AppearanceNode", "path_key", key.c_str(), node)) return status;
   if (*node != NULLTAG) return 0;
-  for (tag_t made : store_new_objects_of(store_find_class("AppearanceNode"))) {
-    if (text_attr(made, "path_key") != key) continue;
-    *node = made;
-    break;
+  auto made = g_new_nodes.find(key);
+  if (made == g_new_nodes.end()) return 0;
+  if (store_load_state(made->second).is_new && object_is_a(made->second, "AppearanceNode") &&
+      text_attr(made->second, "path_key") == key) {
+    *node = made->second;
+  } else {
+    g_new_nodes.erase(made); /* stored, dropped or gone with its session */
   }
   return 0;
 }
@@ -273,6 +280,7 @@ int ME_get_meapprpathnode_from_bomline(tag_t line, tag_t *apn) {
       if (node != NULLTAG) store_unload(node);
       return store_fail(status);
     }
+    g_new_nodes[key] = node;
   }
   *apn = node;
   return 0;

@@ -169,10 +169,17 @@ TEST_F(BopTest, SavedConsumptionIsStoredWithTypeObjectAndNode) {
 }
 
 /* The same steps with both windows closed unsaved store nothing: no
-** structure for OP-2, no node. */
+** structure for OP-2, no node. Until then, the unstored node is the node
+** of PART's path in another window too. */
 TEST_F(BopTest, ClosedUnsavedWindowsChangeNothing) {
   tag_t bop_window = NULLTAG, product_window = NULLTAG, node = NULLTAG;
   consume(&bop_window, &product_window, &node);
+  tag_t other_window = NULLTAG, again = NULLTAG;
+  ASSERT_EQ(BOM_create_window(&other_window), 0);
+  tag_t sub_line = child_lines(configure(other_window, top.rev)).at(0);
+  ASSERT_EQ(ME_get_meapprpathnode_from_bomline(child_lines(sub_line).at(0), &again), 0);
+  EXPECT_EQ(again, node);
+  EXPECT_EQ(BOM_close_window(other_window), 0);
   EXPECT_EQ(ME_close_bop_window(bop_window), 0);
   EXPECT_EQ(BOM_close_window(product_window), 0);
 

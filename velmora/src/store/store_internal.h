@@ -119,11 +119,11 @@ struct StoreState {
   bool line_failed = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
-  /* Tags created this session that may still be unsaved: a superset of
-  ** the new objects among the loaded ones, pruned as it is read, so that
-  ** asking for the unsaved objects costs what is unsaved, not what is
-  ** loaded. */
-  std::set<tag_t> maybe_new;
+  /* Tags created this session that may still be unsaved, by class: a
+  ** superset of the new objects among the loaded ones, pruned as it is
+  ** read, so that asking for the unsaved objects of a class costs what is
+  ** unsaved of that class, not what is loaded. */
+  std::map<tag_t, std::set<tag_t>> maybe_new;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
   StoreSession session;
   StoreReadCache cache;

@@ -63,15 +63,20 @@ StoreLoadState store_load_state(tag_t object) {
 std::vector<tag_t> store_new_objects_of(tag_t class_id) {
   std::vector<tag_t> found;
   StoreState &st = store_state();
-  for (auto tag = st.maybe_new.begin(); tag != st.maybe_new.end();) {
-    auto copy = st.loaded.find(*tag);
-    if (copy == st.loaded.end() || !copy->second.is_new) {
-      tag = st.maybe_new.erase(tag); /* saved, discarded or unloaded since */
-      continue;
+  for (auto &of_class : st.maybe_new) {
+    if (!store_class_is_a(of_class.first, class_id)) continue;
+    std::set<tag_t> &tags = of_class.second;
+    for (auto tag = tags.begin(); tag != tags.end();) {
+      auto copy = st.loaded.find(*tag);
+      if (copy == st.loaded.end() || !copy->second.is_new) {
+        tag = tags.erase(tag); /* saved, discarded or unloaded since */
+        continue;
+      }
+      found.push_back(*tag);
+      ++tag;
     }
-    if (store_class_is_a(copy->second.class_id, class_id)) found.push_back(*tag);
-    ++tag;
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -90,7 +95,7 @@ int store_create_instance(tag_t class_id, tag_t *object) {
   copy.class_id = copy.loaded_as = class_id;
   copy.is_new = true;
   store_state().loaded.emplace(tag, std::move(copy));
-  store_state().maybe_new.insert(tag);
+  store_state().maybe_new[class_id].insert(tag);
   *object = tag;
   return 0;
 }
