@@ -10,6 +10,7 @@
 #include "store/store.h"
 #include "store_fixture.h"
 #include "velmora/velmora.h"
+#include "velmora_fixture.h"
 
 using qor_test::BomViewSet;
 using qor_test::BuilderStoreTest;
@@ -252,4 +253,29 @@ TEST_F(BopTest, RefusalsLeaveTheirErrorOnTheStack) {
   for (int i = 0; i < n; i++) EXPECT_EQ(codes[i], cases[i].expected) << cases[i].what;
   EXPECT_EQ(ME_close_bop_window(bop_window), 0);
   EXPECT_EQ(BOM_close_window(product_window), 0);
+}
+
+/* A save that the store refuses half-way (no occurrence may be inserted)
+** stores nothing of the window, neither the structure made for OP-2 nor
+** the node, and drops the window's consumption: a second save has nothing
+** left to store. */
+TEST_F(BopTest, RefusedSaveStoresNothing) {
+  tag_t bop_window = NULLTAG, product_window = NULLTAG, node = NULLTAG;
+  consume(&bop_window, &product_window, &node);
+  {
+    qor_test::RefusedInserts refused(store.path, "Occurrence");
+    EXPECT_NE(BOM_save_window(bop_window), 0);
+  }
+  EXPECT_EQ(BOM_save_window(bop_window), 0);
+  EXPECT_EQ(ME_close_bop_window(bop_window), 0);
+  EXPECT_EQ(BOM_close_window(product_window), 0);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  int n = 0;
+  tag_t *bvrs = nullptr;
+  ASSERT_EQ(ITEM_rev_list_bom_view_revs(op2.rev, &n, &bvrs), 0);
+  EXPECT_EQ(n, 0);
+  MEM_free(bvrs);
+  EXPECT_EQ(stored_objects_of("PSBOMView"), 3) << "the process's, TOP's and SUB's only";
+  EXPECT_EQ(stored_objects_of("AppearanceNode"), 0);
 }
