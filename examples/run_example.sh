@@ -13,6 +13,14 @@
 # administration command through the environment; it is never printed or
 # written down. Arguments after the out folder go to the upload as they
 # are (the mode of a BOM file: -m=BOM -bf=parent_child).
+#
+# An example that works on objects made before (relations, workflow
+# processes) names, in EXAMPLE_FIRST, a data file to upload first in the
+# items mode on the same fresh store, with the same administrator:
+#   EXAMPLE_FIRST=examples/items.txt bash examples/run_example.sh build \
+#       examples/relations.txt examples/out -m=RELATIONS
+# That run's output goes to <out-folder>/first_upload.out; when it does not
+# end with exit code 0 the example stops there with its exit code.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -49,6 +57,18 @@ mkdir -p "$out/volume"
 "$admin" add-volume example "$out/volume" >/dev/null
 "$admin" default-volume user admin example >/dev/null
 for example in "$here"/*.txt; do [ -e "$out/$(basename "$example")" ] || cp "$example" "$out/"; done
+
+if [ -n "${EXAMPLE_FIRST:-}" ]; then
+  first="$(cd "$(dirname "$EXAMPLE_FIRST")" && pwd)/$(basename "$EXAMPLE_FIRST")"
+  [ -e "$out/$(basename "$first")" ] || cp "$first" "$out/"
+  echo "=== First upload of $(basename "$first") (items mode), output in $out/first_upload.out"
+  first_status=0
+  (cd "$out" && "$upload" -u=admin -p="$password" -i="$(basename "$first")") \
+    >"$out/first_upload.out" 2>&1 || first_status=$?
+  echo "=== Exit code: $first_status"
+  echo
+  [ "$first_status" -eq 0 ] || exit "$first_status"
+fi
 
 echo "=== Upload of $name (standard output: settings, result rows, summary, totals)"
 status=0

@@ -387,6 +387,41 @@ TEST(ExampleScript, RunsOnAFreshStore) {
   EXPECT_FALSE(contains(output, "-p=")) << output;
 }
 
+/* Every example data file, with the arguments and the first upload its
+** comment names, runs to the end on a fresh store. */
+TEST(ExampleScript, EveryExampleFinishes) {
+  struct Case {
+    const char *file, *arguments, *first;
+  } cases[] = {
+      {"items.txt", "", ""},
+      {"boms.txt", "-m=BOM -bf=parent_child", ""},
+      {"datasets.txt", "-m=DATASETS", ""},
+      {"folders.txt", "-m=FOLDER_CREATE", ""},
+      {"forms.txt", "-m=CREATE_FORMS", ""},
+      {"pom.txt", "-m=POM", ""},
+      {"mfg.txt", "-m=MFG -bf=parent_child", ""},
+      {"projects.txt", "-m=PROJECTS", ""},
+      {"relations.txt", "-m=RELATIONS", "items.txt"},
+      {"workflow.txt", "-m=WORKFLOW", "items.txt"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    std::string first =
+        *c.first != '\0'
+            ? "EXAMPLE_FIRST='" + source_path(std::string("examples/") + c.first) + "' "
+            : "";
+    std::string output;
+    int status =
+        run_command(first + "bash '" + source_path("examples/run_example.sh") + "' '" +
+                        QOR_TEST_BIN_DIR + "' '" + source_path(std::string("examples/") + c.file) +
+                        "' '" + dir.file("out") + "' " + c.arguments,
+                    &output, true);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(contains(output, "\nFinished Successfully.\n")) << output;
+  }
+}
+
 /* No output of the run may be a file the run reads or another of its
 ** outputs: the data file would grow without end, the log would be emptied.
 ** Such a run stops before it writes anything. */
