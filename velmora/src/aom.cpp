@@ -37,8 +37,9 @@ int AOM_unload(tag_t object) {
 }
 
 /* With lock: reload and take the modify lock, refused for an object owned
-** by another site or without WRITE access. Without: reload and release,
-** dropping unsaved changes. Either way a BOM view revision's pending
+** by another site, without WRITE access, or (for anyone but an
+** administrator) of the organisation's classes and registries. Without:
+** reload and release, dropping unsaved changes. Either way a BOM view revision's pending
 ** occurrences are dropped. */
 int AOM_refresh(tag_t object, logical lock) {
   if (int status = need_store()) return status;
@@ -46,6 +47,7 @@ int AOM_refresh(tag_t object, logical lock) {
   if (lock) {
     if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
     if (!session_may_write(object)) return store_fail(VM_no_privilege);
+    if (int status = session_may_change_object(object)) return store_fail(status);
   }
   int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
   if (status == 0 && object_is_a(object, "PSBOMViewRevision")) ps_drop_pending(object);
@@ -90,6 +92,7 @@ int AOM_delete(tag_t object) {
   if (store_load_state(object).is_new) return store_unload(object) == 0 ? 0 : store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
+  if (int status = session_may_change_object(object)) return store_fail(status);
   /* A dataset's version series goes with its last version. */
   std::vector<tag_t> deleting = {object}, series;
   if (int status = ae_series_deleted_with(deleting, &series)) return store_fail(status);
@@ -100,7 +103,8 @@ int AOM_delete(tag_t object) {
 
 int AOM_tag_to_string(tag_t object, char **text) { return POM_tag_to_string(object, text); }
 
-/* The attribute of a property name on the object's class. */
+/* The attribute of a property name on the object's class; a password hash
+** is no property anyone may read or write. */
 static int property_attr(tag_t object, const char *property, const StoreAttr **attr) {
   *attr = nullptr;
   if (int status = need_store()) return status;
@@ -108,7 +112,12 @@ static int property_attr(tag_t object, const char *property, const StoreAttr **a
   if (property == nullptr) return store_fail(VM_invalid_argument);
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
   *attr = store_attr(store_find_attr(class_id, property));
-  return *attr == nullptr ? store_fail(VM_no_such_attribute) : 0;
+  if (*attr == nullptr) return store_fail(VM_no_such_attribute);
+  if (attr_is_secret(**attr)) {
+    *attr = nullptr;
+    return store_fail(VM_no_privilege);
+  }
+  return 0;
 }
 
 /* The single value of a property of one of the types. */
@@ -175,6 +184,7 @@ int AOM_lock(tag_t object) {
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
+  if (int status = session_may_change_object(object)) return store_fail(status);
   int status = store_load(object, NULLTAG, POM_modify_lock);
   return status == 0 ? 0 : store_fail(status);
 }

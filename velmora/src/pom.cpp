@@ -39,43 +39,6 @@ static int typed_attr(tag_t attr_id, std::initializer_list<int> types, const Sto
 
 static bool is_reference(int type) { return type == POM_typed_reference || type == POM_untyped_reference; }
 
-/* The organisation's classes and the store's registries: through these
-** calls only an administrator makes their instances, or changes, locks,
-** saves or deletes them (their own families keep them otherwise); a
-** stored file or version series that a user's import made stays that
-** user's to change. */
-static const struct {
-  const char *name;
-  bool owned; /* its owner may change an existing one */
-} kAdminOnlyClasses[] = {{"User", false},      {"Group", false},       {"GroupMember", false}, {"Role", false},
-                         {"Site", false},      {"Volume", false},      {"Preference", false},  {"BusinessType", false},
-                         {"StoredFile", true}, {"DatasetAnchor", true}};
-
-/* VM_no_privilege when the session may not change an instance of the class
-** (object NULLTAG: make one), else 0. */
-static int change_allowed(tag_t class_id, tag_t object) {
-  if (store_session_is_admin()) return 0;
-  for (const auto &entry : kAdminOnlyClasses) {
-    tag_t admin_only = store_find_class(entry.name);
-    if (admin_only == NULLTAG || !store_class_is_a(class_id, admin_only)) continue;
-    bool owner = object != NULLTAG && tag_attr(object, "owning_user") == store_session().user;
-    return entry.owned && owner ? 0 : VM_no_privilege;
-  }
-  return 0;
-}
-
-static int class_change_allowed(tag_t class_id) { return change_allowed(class_id, NULLTAG); }
-
-static int object_change_allowed(tag_t object) {
-  tag_t class_id = NULLTAG;
-  if (store_class_of(object, &class_id) != 0) return 0; /* the call itself refuses the tag */
-  return change_allowed(class_id, object);
-}
-
-/* A password hash is neither read, written nor searched through these
-** calls, whoever asks. */
-static bool is_secret(const StoreAttr &attr) { return attr.name == "password_hash"; }
-
 /* ---------- classes and attributes ---------- */
 
 int POM_class_id_of_class(const char *class_name, tag_t *class_id) {
@@ -214,7 +177,8 @@ int POM_create_instance(tag_t class_id, tag_t *object) {
   if (object) *object = NULLTAG;
   if (int status = need_store()) return status;
   if (object == nullptr) return store_fail(VM_invalid_argument);
-  if (store_class(class_id) != nullptr && class_change_allowed(class_id) != 0) return store_fail(VM_no_privilege);
+  if (store_class(class_id) != nullptr && session_may_change_class(class_id, NULLTAG) != 0)
+    return store_fail(VM_no_privilege);
   return check(store_create_instance(class_id, object));
 }
 
@@ -234,7 +198,7 @@ static int each_object(int n, const tag_t *objects, const std::function<int(tag_
 ** look at the owning site). */
 static int lock_allowed(tag_t object, int lock) {
   if (lock != POM_modify_lock || !store_tag_exists(object)) return 0;
-  if (int status = object_change_allowed(object)) return status;
+  if (int status = session_may_change_object(object)) return status;
   return session_may_write(object) ? 0 : VM_no_privilege;
 }
 
@@ -287,7 +251,7 @@ int POM_refresh_instances_any_class(int n, const tag_t *objects, int lock) {
 
 int POM_save_instances(int n, const tag_t *objects, logical discard) {
   return each_object(n, objects, [&](tag_t object) {
-    if (int status = object_change_allowed(object)) return status;
+    if (int status = session_may_change_object(object)) return status;
     return ae_is_first_save(object) ? ae_save_first_version(object, discard != 0) : store_save(object, discard != 0);
   });
 }
@@ -314,7 +278,7 @@ int POM_delete_instances(int n, const tag_t *objects) {
   /* The volume files of deleted file objects go with them, and the parts
   ** of legacy options and expression blocks with those. */
   for (int i = 0; i < n; i++)
-    if (int status = object_change_allowed(objects[i])) return store_fail(status);
+    if (int status = session_may_change_object(objects[i])) return store_fail(status);
   std::vector<tag_t> deleting(objects, objects + n), series;
   /* A dataset's version series goes with its last version. */
   if (int status = ae_series_deleted_with(deleting, &series)) return store_fail(status);
@@ -377,10 +341,10 @@ static int set_each(int n, const tag_t *objects, tag_t attr_id, std::initializer
   if (int status = need_store()) return status;
   const StoreAttr *attr = nullptr;
   if (int status = typed_attr(attr_id, types, &attr)) return status;
-  if (is_secret(*attr)) return store_fail(VM_no_privilege);
+  if (attr_is_secret(*attr)) return store_fail(VM_no_privilege);
   return each_object(n, objects, [&](tag_t object) {
     StoreValues values;
-    int status = object_change_allowed(object);
+    int status = session_may_change_object(object);
     if (status == 0) status = system_attr_write_allowed(object, *attr);
     if (status == 0) status = produce(object, *attr, &values);
     return status != 0 ? status : store_set(object, attr_id, values);
@@ -563,7 +527,7 @@ static int ask_single(tag_t object, tag_t attr_id, std::initializer_list<int> ty
   if (int status = need_store()) return status;
   const StoreAttr *attr = nullptr;
   if (int status = typed_attr(attr_id, types, &attr)) return status;
-  if (is_secret(*attr)) return store_fail(VM_no_privilege);
+  if (attr_is_secret(*attr)) return store_fail(VM_no_privilege);
   StoreValues values;
   if (int status = store_get(object, attr_id, &values)) return store_fail(status);
   if (attr->length != 1 || values.empty()) return store_fail(VM_not_an_array);
@@ -630,7 +594,7 @@ static int ask_range(tag_t object, tag_t attr_id, std::initializer_list<int> typ
   if (int status = need_store()) return status;
   const StoreAttr *attr = nullptr;
   if (int status = typed_attr(attr_id, types, &attr)) return status;
-  if (is_secret(*attr)) return store_fail(VM_no_privilege);
+  if (attr_is_secret(*attr)) return store_fail(VM_no_privilege);
   StoreValues all;
   if (int status = store_get(object, attr_id, &all)) return store_fail(status);
   if (start < 0 || count < 0 || (size_t)start + (size_t)count > all.size()) return store_fail(VM_index_out_of_range);
@@ -737,7 +701,7 @@ int POM_create_enquiry_on_string(tag_t class_id, tag_t attr_id, int relation, ch
   if (store_class(class_id) == nullptr) return store_fail(VM_no_such_class);
   if (attr == nullptr || !store_class_is_a(class_id, attr->class_id)) return store_fail(VM_no_such_attribute);
   if (attr->type != POM_string) return store_fail(VM_wrong_attr_type);
-  if (is_secret(*attr)) return store_fail(VM_no_privilege);
+  if (attr_is_secret(*attr)) return store_fail(VM_no_privilege);
   Enquiry leaf;
   leaf.kind = Enquiry::ON_STRING;
   leaf.class_id = class_id;

@@ -62,6 +62,34 @@ bool session_may_write(tag_t object) {
   return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
 }
 
+static const struct {
+  const char *name;
+  bool owned; /* its owner may change an existing one */
+} kAdminOnlyClasses[] = {{"User", false},        {"Group", false},         {"GroupMember", false},
+                         {"Role", false},        {"Site", false},          {"Volume", false},
+                         {"Preference", false},  {"BusinessType", false},  {"StoreSetting", false},
+                         {"NamingRule", false},  {"ItemIdCounter", false}, {"StoredFile", true},
+                         {"DatasetAnchor", true}};
+
+int session_may_change_class(tag_t class_id, tag_t object) {
+  if (store_session_is_admin()) return 0;
+  for (const auto &entry : kAdminOnlyClasses) {
+    tag_t admin_only = store_find_class(entry.name);
+    if (admin_only == NULLTAG || !store_class_is_a(class_id, admin_only)) continue;
+    bool owner = object != NULLTAG && tag_attr(object, "owning_user") == store_session().user;
+    return entry.owned && owner ? 0 : VM_no_privilege;
+  }
+  return 0;
+}
+
+int session_may_change_object(tag_t object) {
+  tag_t class_id = NULLTAG;
+  if (store_class_of(object, &class_id) != 0) return 0;
+  return session_may_change_class(class_id, object);
+}
+
+bool attr_is_secret(const StoreAttr &attr) { return attr.name == "password_hash"; }
+
 int system_attr_write_allowed(tag_t object, const StoreAttr &attr) {
   const StoreSession &session = store_session();
   const std::string &name = attr.name;

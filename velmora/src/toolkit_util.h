@@ -85,6 +85,19 @@ tag_t find_group_member(tag_t user, tag_t group);
 ** administrator, the owner, or a member of the owning group. An object
 ** nobody owns may be written by anyone. */
 bool session_may_write(tag_t object);
+/* The organisation's classes (users, groups, members, roles, sites,
+** volumes, preferences, types) and the store's registries (settings,
+** naming rules, id counters): only an administrator makes their instances
+** or locks, changes or deletes them through the general calls; a stored
+** file or version series stays changeable by its owner, whose imports made
+** it. VM_no_privilege when refused (object NULLTAG: making one), else 0. */
+int session_may_change_class(tag_t class_id, tag_t object);
+/* The same for an existing object; 0 for a tag of no class (the call
+** itself refuses the tag). */
+int session_may_change_object(tag_t object);
+/* A password hash is neither read, written nor searched through the
+** general calls, whoever asks. */
+bool attr_is_secret(const StoreAttr &attr);
 /* Whether the session may write the attribute through a general setter:
 ** the system attributes need the bypass (dates and the last modifier), the
 ** bypass or an administrator (the owning site), or the bypass, an
