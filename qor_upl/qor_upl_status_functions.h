@@ -293,7 +293,9 @@ int QOR_STATUS_clear_status_from_item(tag_t tItem, int iKeepLast);
 /* The line's status for an item, a revision or any object, with the
 ** ReleaseDate column or the current time: "UNRELEASE" un-releases. 0 done,
 ** -1 when the options ask for nothing, else the failure (recorded for the
-** line by the item and revision forms, by the caller otherwise). */
+** line by the item and revision forms, by the caller otherwise). The
+** object form has no "nothing asked" result: 0 done or nothing to do,
+** any other result (-1 too) a failure. */
 int set_item_status(tag_t tItem, int iBasedOnFlag);
 int set_rev_status(tag_t tRev, int iBasedOnFlag);
 int set_object_status_by_field(tag_t tObject, int iStatusField);

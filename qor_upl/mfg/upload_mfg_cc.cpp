@@ -183,7 +183,7 @@ int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewN
 
 int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure) {
   int iStatus = set_object_status_by_field(tContext, iStatusColumn);
-  if (iStatus != 0 && iStatus != -1) {
+  if (iStatus != 0) {
     QOR_UPL_store_error(pszFailure);
     return 1;
   }

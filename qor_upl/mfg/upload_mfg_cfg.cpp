@@ -213,7 +213,15 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     vrData.pszVRuleDesc = pszDesc;
   if (const char *pszOptSet = given_cell(bCC ? mfg_pos.CCSOSOptSet : mfg_pos.SCSOSOptSet))
     vrData.pszVRuleOptSet = pszOptSet;
-  QOR_CALL(COLLABCTX_configuration_ask_variantrule(pCfgData->tCfgContext, &vrData.tVRule));
+  /* A rule that could not be read is not "none": no second rule is made. */
+  int iStatus =
+      QOR_CALL(COLLABCTX_configuration_ask_variantrule(pCfgData->tCfgContext, &vrData.tVRule));
+  if (iStatus != 0) {
+    rule_failure(iStatus, "Could not read the variant rule!");
+    QOR_UPL_CC_status("VRULE ATTACH FAILED");
+    QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( Read failed )");
+    return iStatus;
+  }
 
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
@@ -228,7 +236,7 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   close_product_window(&idItem, vrData.tBOMWindow);
   pCfgData->tSos = vrData.tVRule;
   if (vrData.iVRuleCreated && pCfgData->tSos != NULLTAG) {
-    int iStatus = attach_sos(pCfgData);
+    iStatus = attach_sos(pCfgData);
     if (iStatus != 0) iResult = iStatus;
   } else if (pCfgData->tSos != NULLTAG) {
     QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
@@ -314,7 +322,7 @@ typedef struct cfg_owner_s {
   int (*ask)(tag_t, tag_t *);
   int (*attach)(tag_t, tag_t);
   int iSOSParent;
-  const char *pszAttached, *pszAttachFailed, *pszFailure, *pszNotePrefix;
+  const char *pszAttached, *pszAttachFailed, *pszFailure, *pszNotePrefix, *pszReadFailure;
   int *piAttached, *piAttachFailed;
 } cfg_owner_t;
 
@@ -325,6 +333,7 @@ static const cfg_owner_t skCCOwner = {COLLABCTX_ccobj_ask_config_context,
                                       "CC CFG ATTACH FAILED",
                                       "Attach CFG to CC failed!",
                                       "CC CFG -> ",
+                                      "Could not read the Cfg Context of the CC!",
                                       &giCCToCfgAttach,
                                       &giCCToCfgAttachFailed};
 static const cfg_owner_t skSCOwner = {COLLABCTX_context_ask_config_context,
@@ -334,6 +343,7 @@ static const cfg_owner_t skSCOwner = {COLLABCTX_context_ask_config_context,
                                       "SC CFG ATTACH FAILED",
                                       "Attach CFG to SC failed!",
                                       "SC CFG -> ",
+                                      "Could not read the Cfg Context of the SC!",
                                       &giSCToCfgAttach,
                                       &giSCToCfgAttachFailed};
 
@@ -345,7 +355,16 @@ static int owner_cfg_context(const cfg_owner_t *pOwner, tag_t tOwner, const char
                              QOR_UPL_CC_cfg_data_t *pCfgData) {
   const char *pszLineName = pCfgData->pszCfgContextName;
   char *pszReadName = nullptr;
-  QOR_CALL(pOwner->ask(tOwner, &pCfgData->tCfgContext));
+  /* A configuration context that could not be read is not "none": nothing
+  ** is made or attached over it. */
+  int iStatus = QOR_CALL(pOwner->ask(tOwner, &pCfgData->tCfgContext));
+  if (iStatus != 0) {
+    pCfgData->tCfgContext = NULLTAG;
+    QOR_UPL_store_itk_errors(iStatus, pOwner->pszReadFailure, __FILE__, __LINE__);
+    QOR_UPL_CC_status(pOwner->pszAttachFailed);
+    if (giVerboseOutput) QOR_UPL_write_line();
+    return iStatus;
+  }
   bool bHad = pCfgData->tCfgContext != NULLTAG;
   if (bHad) {
     pCfgData->pszCfgContextName = nullptr;

@@ -400,18 +400,24 @@ static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
 
 /* The line's named structure context: found or made, given the line's
 ** product, attached to the collaboration context. *piStop is 1 when it
-** was neither found nor made (the driver then ends the line's step). */
+** was neither found nor made (the driver then ends the line's step). A
+** structure context that is there but whose configuration step failed
+** still goes on to its product and its attach, so that a new one is never
+** left outside its collaboration context (the next run would make it
+** again); the failure stays the line's result and ends the line's step
+** there (*piStop 1, no form). */
 static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
-  int iResult = 0;
+  int iFailure = 0;
   if (pscData->tSC == NULLTAG) {
-    iResult = QOR_UPL_CC_get_sc(pccData);
-    if (iResult != 0 || pscData->tSC == NULLTAG) {
+    iFailure = QOR_UPL_CC_get_sc(pccData);
+    if (pscData->tSC == NULLTAG) {
       QOR_UPL_write_line();
       *piStop = 1;
-      return iResult;
+      return iFailure;
     }
   }
+  int iResult = 0;
   if ((giCreateSCStructure || giUpdateSCStructure) &&
       (QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType))) {
     gpolOutputLine->iIndent++;
@@ -432,6 +438,10 @@ static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
   QOR_UPL_unload_object(pscData->cfgData.tCfgContext);
   QOR_UPL_unload_object(pscData->cfgData.tRevRule);
   QOR_UPL_unload_object(pscData->cfgData.tSos);
+  if (iFailure != 0) {
+    *piStop = 1;
+    return iFailure;
+  }
   return iResult;
 }
 

@@ -64,6 +64,18 @@ class MfgContexts : public UploadRun {
     MEM_free(revs);
     return rev;
   }
+  /* The one structure context "Drive", the only one of the one context
+  ** "Press"; NULLTAG when the store holds anything else. */
+  static tag_t only_drive_in_press() {
+    std::vector<tag_t> contexts = objects_named("Press", "CCObject"),
+                       drives = objects_named("Drive", "StructureContext");
+    EXPECT_EQ(contexts.size(), 1u);
+    EXPECT_EQ(drives.size(), 1u);
+    if (contexts.size() != 1 || drives.size() != 1) return NULLTAG;
+    std::vector<tag_t> held = listed(COLLABCTX_ask_structure_contexts, contexts[0]);
+    EXPECT_EQ(held, drives);
+    return held == drives ? drives[0] : NULLTAG;
+  }
   /* Makes GEAR-4 with revisions A and B through an items run. */
   void make_gear() {
     write("items.txt", "!~ItemID~RevID\nGEAR-4~A\nGEAR-4~B\n");
@@ -231,12 +243,9 @@ TEST_F(MfgContexts, StructureContextHoldsTheRevision) {
   EXPECT_EQ(read("data.rep"), "");
 
   read_store();
-  std::vector<tag_t> contexts = objects_named("Press", "CCObject"),
-                     drives = objects_named("Drive", "StructureContext");
-  ASSERT_EQ(contexts.size(), 1u);
-  ASSERT_EQ(drives.size(), 1u);
-  EXPECT_EQ(listed(COLLABCTX_ask_structure_contexts, contexts[0]), drives);
-  EXPECT_EQ(listed(contents_any, drives[0]), (std::vector<tag_t>{revision("GEAR-4", "B")}));
+  tag_t drive = only_drive_in_press();
+  ASSERT_NE(drive, NULLTAG);
+  EXPECT_EQ(listed(contents_any, drive), (std::vector<tag_t>{revision("GEAR-4", "B")}));
 }
 
 /* The line's product: a type that is not the item's, a relation named on
@@ -395,6 +404,35 @@ TEST_F(MfgContexts, ConfigurationContextFailures) {
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
   EXPECT_EQ(cfg, NULLTAG);
   EXPECT_TRUE(objects_named("Cfg-West", "").empty());
+}
+
+/* A new structure context whose configuration context can't be made is
+** still put into its collaboration context: the line is an error and goes
+** to the repeat file, and the file again finds that structure context and
+** makes no second one. */
+TEST_F(MfgContexts, StructureContextKeptWhenItsConfigurationFails) {
+  const std::string text =
+      "!~CCName~SCName~SCCfgContext~CfgContextType\nPress~Drive~Cfg-South~Item\n";
+  ASSERT_EQ(run_mfg(text), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 3u) << out;
+  EXPECT_EQ(rows[0], "CCObject Press CC CREATED -");
+  EXPECT_TRUE(starts_with(rows[1], "StructureContext Drive SC CREATED, INVALID CFG CONTEXT TYPE"))
+      << rows[1];
+  EXPECT_EQ(rows[2], "SC ATTACHED - -> Press");
+  EXPECT_NE(read("data.log").find("Invalid Cfg Context type 'Item'!"), std::string::npos);
+  EXPECT_NE(read("data.rep").find("Press~Drive~"), std::string::npos);
+
+  ASSERT_EQ(run_mfg(text), 0) << out << err;
+  rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(starts_with(rows[1], "StructureContext Drive SC FOUND, INVALID CFG CONTEXT TYPE"))
+      << rows[1];
+  EXPECT_NE(read("data.rep").find("Press~Drive~"), std::string::npos);
+
+  read_store();
+  EXPECT_NE(only_drive_in_press(), NULLTAG);
+  EXPECT_TRUE(objects_named("Cfg-South", "").empty());
 }
 
 /* The saved option set of a product with a BOM view revision is made on

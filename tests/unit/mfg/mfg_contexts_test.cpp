@@ -8,11 +8,19 @@
 #include <string>
 
 #include "item_line_fixture.h"
+#include "mfg/upload_mfg_cc_internal.h"
+#include "qor_lib_strings.h"
 #include "qor_upl_header.h"
+#include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
+#include "store_fixture.h"
 #include "upload_mfg.h"
 #include "upload_mfg_cc.h"
+#include "velmora/aom.h"
 #include "velmora/collabctx.h"
+#include "velmora/mem.h"
 #include "velmora/pom.h"
 
 namespace {
@@ -141,4 +149,82 @@ TEST_F(MfgContextLookup, RefillTakesTheLineAndUnloadsWhatItHeld) {
   EXPECT_EQ(ccData.cfgData.pszRevRuleName, nullptr) << "an empty cell names nothing";
   EXPECT_EQ(ccData.cfgData.iSOSParent, -1);
   QOR_UPL_CC_free_cc_data(&ccData);
+}
+
+/* A configuration context or variant rule that can't be read (asked here of
+** an object of another class) is a failure of the step, never "none":
+** the error is the line's, the step's failure word is stored, and no
+** configuration context or variant rule is made. */
+TEST_F(MfgContextLookup, UnreadableConfigurationMakesNothing) {
+  tag_t cc = NULLTAG;
+  ASSERT_EQ(COLLABCTX_create_ccobject("CCObject", "Press", "", &cc), 0);
+  ASSERT_EQ(AOM_save(cc), 0);
+  int iWasCreateCfg = giCreateCfgContext, iWasCreateVrule = giCreateLegacyVrule;
+  giCreateCfgContext = giCreateLegacyVrule = 1;
+
+  QOR_UPL_CC_sc_data_t scData = QOR_UPL_CC_sc_data_t();
+  scData.tSC = cc; /* no structure context: its configuration can't be read */
+  scData.pszSCName = "Drive";
+  scData.cfgData.pszCfgContextName = scData.cfgData.pszCfgContextNewName = "Cfg-North";
+  scData.cfgData.pszCfgContextType = "ConfigurationContext";
+  EXPECT_NE(QOR_UPL_CC_set_sc_cfg_context(&scData), 0);
+  EXPECT_GT(*gpiLineErrorCount, 0);
+  EXPECT_NE(std::string(gpszOutputColumns[QOR_UPL_COL_STATUS]).find("SC CFG ATTACH FAILED"),
+            std::string::npos);
+  EXPECT_EQ(scData.cfgData.tCfgContext, NULLTAG);
+
+  new_line();
+  QOR_UPL_CC_cfg_data_t cfgData = QOR_UPL_CC_cfg_data_t();
+  cfgData.tCfgContext = cc; /* no configuration context: its rule can't be read */
+  cfgData.pszCfgContextName = "Cfg-North";
+  cfgData.pszSOSName = "Sport";
+  cfgData.iSOSParent = 1;
+  EXPECT_NE(QOR_UPL_CC_set_cfg_context_sos(&cfgData), 0);
+  EXPECT_GT(*gpiLineErrorCount, 0);
+  EXPECT_NE(std::string(gpszOutputColumns[QOR_UPL_COL_STATUS]).find("VRULE ATTACH FAILED"),
+            std::string::npos);
+
+  giCreateCfgContext = iWasCreateCfg;
+  giCreateLegacyVrule = iWasCreateVrule;
+  EXPECT_TRUE(qor_test::objects_named("Cfg-North", "").empty());
+  EXPECT_TRUE(qor_test::objects_named("Sport", "").empty());
+}
+
+/* The engine's result for the next request. */
+static int siEngineResult = 0;
+
+/* A release engine that answers each request with siEngineResult. */
+static int answering_engine(tag_t, QOR_STATUS_update_data_t *pudData) {
+  pudData->pszActionMessage = qor_strdup("+ Released");
+  return siEngineResult;
+}
+
+/* A context's release status: any non-zero result of the status step, -1
+** included, is a failure recorded for the line without the step's note;
+** 0 gives the note. */
+TEST_F(MfgContextLookup, ReleaseStatusFailsOnAnyNonZeroResult) {
+  tag_t cc = NULLTAG;
+  ASSERT_EQ(COLLABCTX_create_ccobject("CCObject", "Press", "", &cc), 0);
+  ASSERT_EQ(AOM_save(cc), 0);
+  char szUpdate[] = "REPLACE ALL";
+  char *pszWasUpdate = gpszUpdateStatus;
+  gpszUpdateStatus = szUpdate;
+  gfnReleaseStatusEngine = answering_engine;
+  const struct {
+    int engine, result;
+    const char *notes;
+  } cases[] = {{0, 0, "+ Released"}, {-1, 1, ""}, {7, 1, ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.engine);
+    QOR_UPL_status_reset();
+    new_line();
+    std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", "Released");
+    siEngineResult = c.engine;
+    EXPECT_EQ(QOR_UPL_CC_release_status(cc, 1, "Set CC status failed"), c.result);
+    EXPECT_EQ(*gpiLineErrorCount, c.result);
+    EXPECT_STREQ(gpszOutputColumns[QOR_UPL_COL_NOTES], c.notes);
+  }
+  gfnReleaseStatusEngine = nullptr;
+  gpszUpdateStatus = pszWasUpdate;
+  QOR_UPL_status_reset();
 }
