@@ -183,6 +183,10 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
   remote_guard_off(&guard);
   int iResult = store_link_outcome(&saPasteGrm, eOutcome, pszStatus);
   if (eOutcome != LINK_FAILED) QOR_REL_set_relation_attrs(tRelation, NULLTAG, NULLTAG, NULLTAG, "");
+  /* Nobody uses the relation after this: unloading it keeps a long run's
+  ** memory flat. One made through the relation class's own record stays
+  ** with that record, which unloads it itself. */
+  if (eOutcome != LINK_FAILED && !giRelOrvenOverride) QOR_UPL_unload_object(tRelation);
   QOR_TRACE_LEAVE();
   return iResult;
 }
