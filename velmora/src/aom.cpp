@@ -47,7 +47,6 @@ int AOM_refresh(tag_t object, logical lock) {
   if (lock) {
     if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
     if (!session_may_write(object)) return store_fail(VM_no_privilege);
-    if (int status = session_may_change_object(object)) return store_fail(status);
   }
   int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
   if (status == 0 && object_is_a(object, "PSBOMViewRevision")) ps_drop_pending(object);
@@ -92,7 +91,6 @@ int AOM_delete(tag_t object) {
   if (store_load_state(object).is_new) return store_unload(object) == 0 ? 0 : store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
-  if (int status = session_may_change_object(object)) return store_fail(status);
   /* A dataset's version series goes with its last version. */
   std::vector<tag_t> deleting = {object}, series;
   if (int status = ae_series_deleted_with(deleting, &series)) return store_fail(status);
@@ -184,7 +182,6 @@ int AOM_lock(tag_t object) {
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
-  if (int status = session_may_change_object(object)) return store_fail(status);
   int status = store_load(object, NULLTAG, POM_modify_lock);
   return status == 0 ? 0 : store_fail(status);
 }

@@ -198,7 +198,6 @@ static int each_object(int n, const tag_t *objects, const std::function<int(tag_
 ** look at the owning site). */
 static int lock_allowed(tag_t object, int lock) {
   if (lock != POM_modify_lock || !store_tag_exists(object)) return 0;
-  if (int status = session_may_change_object(object)) return status;
   return session_may_write(object) ? 0 : VM_no_privilege;
 }
 

@@ -56,6 +56,7 @@ int find_all_by_ref(const char *class_name, const char *attr_name, tag_t object,
 bool session_may_write(tag_t object) {
   const StoreSession &session = store_session();
   if (session.bypass || store_session_is_admin()) return true;
+  if (session_may_change_object(object) != 0) return false; /* the organisation's and registries' */
   tag_t owner = tag_attr(object, "owning_user"), group = tag_attr(object, "owning_group");
   if (owner == NULLTAG && group == NULLTAG) return true;
   if (owner != NULLTAG && owner == session.user) return true;

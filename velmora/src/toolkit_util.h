@@ -83,7 +83,8 @@ int find_all_by_ref(const char *class_name, const char *attr_name, tag_t object,
 tag_t find_group_member(tag_t user, tag_t group);
 /* WRITE access of the session to a stored or new object: bypass, an
 ** administrator, the owner, or a member of the owning group. An object
-** nobody owns may be written by anyone. */
+** nobody owns may be written by anyone, except the organisation's and the
+** registries' objects (session_may_change_class). */
 bool session_may_write(tag_t object);
 /* The organisation's classes (users, groups, members, roles, sites,
 ** volumes, preferences, types) and the store's registries (settings,
