@@ -45,10 +45,7 @@ void write_datasets_file(const std::string &folder, int lines, bool update) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {10000};
-  for (int lines : sizes) {
+  for (int lines : run_sizes(argc, argv, {10000})) {
     std::string folder = scratch_folder("datasets_mode_bench_" + std::to_string(lines));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/volume");

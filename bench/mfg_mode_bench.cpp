@@ -65,21 +65,11 @@ void write_activity_file(const std::string &path, int processes, bool update) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {1000};
-  for (int processes : sizes) {
+  for (int processes : run_sizes(argc, argv, {1000})) {
     int lines = processes * kOperations;
-    std::string folder = scratch_folder("mfg_mode_bench_" + std::to_string(processes));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    std::string folder = fresh_bench_folder("mfg_mode_bench", processes);
+    if (folder.empty()) return 1;
     std::string store = folder + "/store.db";
-    if (VELMORA_create_store(store.c_str()) != 0 ||
-        VELMORA_add_user("bench", "Bench", kPassword, "dba", nullptr, 1, nullptr) != 0) {
-      std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
-      return 1;
-    }
-    VELMORA_close_store();
     write_mfg_file(folder + "/mfg.txt", processes);
     const std::initializer_list<std::string> arguments = {"-i=mfg.txt", "-m=MFG",
                                                           "-bf=parent_child"};

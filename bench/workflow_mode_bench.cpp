@@ -48,10 +48,7 @@ void write_items_with_process_file(const std::string &path, int lines) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<int> sizes;
-  for (int i = 1; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {10000};
-  for (int lines : sizes) {
+  for (int lines : run_sizes(argc, argv, {10000})) {
     std::string folder = scratch_folder("workflow_mode_bench_" + std::to_string(lines));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
