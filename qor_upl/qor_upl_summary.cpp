@@ -10,6 +10,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
+#include "qor_register_modules.h"
 
 int giItemsCreated = 0, giItemsCreatedFailed = 0, giItemsCreatedErrors = 0;
 int giItemsUpdated = 0, giItemsUpdatedFailed = 0;
@@ -381,5 +382,8 @@ void QOR_UPL_modules_print_summary(void) {
                     row.piErrors != nullptr ? *row.piErrors : -1);
     }
   }
+  /* the current module's own end of the run (it gives back what it kept
+  ** from line to line) */
+  if (gfnPrintSummary != nullptr) gfnPrintSummary();
   QOR_TRACE_LEAVE();
 }

@@ -5,7 +5,8 @@
 ** record and lays out their rows: a step one level below the process (the
 ** operation of an obtained process) is written one indent level deeper.
 ** The driver itself stores no column, records no error and counts
-** nothing, except the refusal of an over-long id; each step writes its own
+** nothing, except the refusal of an over-long id and of a kind's values
+** given without its id (no step takes them); each step writes its own
 ** rows and tells by its result whether it obtained its object. The
 ** structure step runs the BOM driver on the line through a mapping that
 ** is undone as soon as the driver returns (mfg/upload_mfg_links.cpp).
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "mfg/upload_mfg_cc_internal.h"
 #include "mfg/upload_mfg_internal.h"
@@ -113,10 +115,41 @@ static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
       QOR_TRACE("%s", saRoots[iRootMode].pszNothing);
       continue;
     }
+    QOR_UPL_clear_line(); /* a row an earlier step left unwritten is dropped */
     gpolOutputLine->iIndent++;
     int iResult = QOR_UPL_mfg_link_structure_roots(ppdMfg, iRootMode);
     gpolOutputLine->iIndent--;
     QOR_TRACE("QOR_UPL_mfg_link_structure_roots returned [%d]\n", iResult);
+  }
+}
+
+/* The columns of a kind that only its id column puts to use. */
+typedef struct mfg_kind_columns_s {
+  const char *pszIdColumn;
+  int *piIdPos;
+  int *apiOthers[4];
+} mfg_kind_columns_t;
+
+static const mfg_kind_columns_t saKindColumns[] = {
+    {"ProcID", &mfg_pos.ProcID, {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc}},
+    {"OpID", &mfg_pos.OpID, {&mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc}},
+    {"WorkID", &mfg_pos.WorkID, {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc}},
+};
+
+/* Values of a kind given on a line without its id: no step takes them, so
+** each kind's ignored columns are an error of the line. */
+static void refuse_columns_without_id(void) {
+  for (const mfg_kind_columns_t &kind : saKindColumns) {
+    if (QOR_UPL_mfg_is_given(*kind.piIdPos)) continue;
+    std::string ignored;
+    for (int *piPos : kind.apiOthers) {
+      if (QOR_UPL_mfg_is_given(*piPos))
+        ignored += (ignored.empty() ? "" : ", ") + std::string(gaszFieldNames[*piPos]);
+    }
+    if (ignored.empty()) continue;
+    std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
+                  kind.pszIdColumn, ignored.c_str());
+    QOR_UPL_store_error(gszErrorText);
   }
 }
 
@@ -138,6 +171,7 @@ int create_mfg(void) {
     siFirstLine = 0;
     QOR_UPL_FORM_find_form_fields(); /* the form columns of the activities' forms */
   }
+  refuse_columns_without_id();
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {

@@ -7,15 +7,18 @@
 ** general object finder looks a context and one of its structure contexts
 ** up (QOR_UPL_CC_find_cc_and_sc).
 **
-** The text members of the records own nothing: they point at the current
-** line's cells (gaszFields), at an option's text, or at a name that a step
-** sets for its own duration; they are valid for the line being processed
-** only. The tags are objects the record keeps loaded until its next refill
-** unloads them. The caller owns the record. The steps live in
+** The text members of the records point at the record's own copies of
+** the cells of the line that filled it (so that a record kept for a later
+** line never reads that line's cells), at an option's text, or at a name
+** that a step sets for its own duration. The tags are objects the record
+** keeps loaded until its next refill unloads them. The caller owns the
+** record. The steps live in
 ** qor_upl/mfg/upload_mfg_cc*.cpp, upload_mfg_sc.cpp and upload_mfg_cfg.cpp.
 */
 #ifndef UPLOAD_MFG_CC_H
 #define UPLOAD_MFG_CC_H
+
+#include <string>
 
 #include "velmora/types.h"
 
@@ -33,6 +36,8 @@ typedef struct QOR_UPL_CC_cfg_data_s {
   tag_t tCfgContext;
   tag_t tRevRule;
   tag_t tSos;
+  /* the copies of the filling line's cells that the texts point at */
+  std::string sKeptName, sKeptType, sKeptRevRule, sKeptSOSName;
 } QOR_UPL_CC_cfg_data_t;
 
 /* A structure context of the collaboration context. */
@@ -45,6 +50,7 @@ typedef struct QOR_UPL_CC_sc_data_s {
   int iCreated; /* 1: created on this line */
   tag_t tSC;
   QOR_UPL_CC_cfg_data_t cfgData;
+  std::string sKeptName, sKeptNewName, sKeptType, sKeptDesc; /* as in cfgData */
 } QOR_UPL_CC_sc_data_t;
 
 /* A collaboration context with the line's structure context. */
@@ -59,6 +65,7 @@ typedef struct QOR_UPL_CC_cc_data_s {
   tag_t *ptContents;  /* MEM array, owned by the record */
   QOR_UPL_CC_sc_data_t scData;
   QOR_UPL_CC_cfg_data_t cfgData;
+  std::string sKeptName, sKeptNewName, sKeptType, sKeptDesc; /* as in cfgData */
 } QOR_UPL_CC_cc_data_t;
 
 /* ---- the refills: each unloads what its record held first ---- */

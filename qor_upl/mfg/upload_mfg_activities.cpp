@@ -174,14 +174,22 @@ int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivi
 /* The line's ActPreds value, "" when the header has no such column. */
 static const char *line_predecessor(void) { return gaszFields[mfg_pos.ActPreds]; }
 
-/* A repeated key: the remembered activity's form and dataset, or the
-** words of a key that got no activity, left in the row unwritten. */
+/* A repeated key: the remembered activity's form and dataset; or, for a
+** key that got no activity, its own row "SAME BAD ACTIVITY" with an error
+** of the line (nothing of the line is done) and -2. */
 static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
   ppdMfg->tActivityTag = ssLastActivity.tActivity;
   if (ssLastActivity.tActivity == NULLTAG) {
+    const char *pszType = QOR_UPL_mfg_is_given(mfg_pos.ActType)
+                              ? gaszFields[mfg_pos.ActType]
+                              : qor_text_or_empty(gpszMEActivityType);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
     store_status("SAME BAD ACTIVITY", QOR_UPL_STORE_LIST);
-    return 0;
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The Activity [%s] failed on an earlier line: nothing done for it!", pszName);
+    QOR_UPL_store_error(gszErrorText);
+    return write_row(-2);
   }
   run_contents(ppdMfg);
   return 0;

@@ -259,14 +259,16 @@ static int refuse_long_name(const char *pszColumn, const char *pszValue) {
 
 /* Step 4: the same collaboration context as the last line (the structure
 ** context refilled when the line names another one), or another one (the
-** record refilled). */
+** record refilled). A context or structure context that the last line did
+** not obtain is not kept: the line looks it up with its own values, as it
+** would alone. */
 static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
   const char *pszCCName = gaszFields[mfg_pos.CCName];
   ssiSameSC = 0;
-  if (std::strcmp(pszCCName, sszLastCCName) == 0) {
+  if (std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
     if (QOR_UPL_mfg_is_given(mfg_pos.SCName)) {
       const char *pszSCName = gaszFields[mfg_pos.SCName];
-      ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0;
+      ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0 && pccData->scData.tSC != NULLTAG;
       if (!ssiSameSC) QOR_UPL_CC_init_sc_data(&pccData->scData);
       qor_copy_text(sszLastSCName, sizeof sszLastSCName, pszSCName);
     }
@@ -277,11 +279,25 @@ static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
   qor_copy_text(sszLastCCName, sizeof sszLastCCName, pszCCName);
 }
 
-/* Whether this line names a structure context: a record kept from an
-** earlier line still points at the line's SCName cell, which may be empty
-** now. */
-static bool line_names_sc(const QOR_UPL_CC_cc_data_t *pccData) {
-  return pccData->scData.pszSCName != nullptr && pccData->scData.pszSCName[0] != '\0';
+/* Whether this line names a structure context: the record kept from an
+** earlier line may still hold that line's. */
+static bool line_names_sc(void) { return QOR_UPL_mfg_is_given(mfg_pos.SCName) != 0; }
+
+/* Content columns that no structure context takes, on a line that names
+** none: an error of the line naming what is ignored (never put into the
+** structure context of an earlier line). */
+static void refuse_content_without_sc(void) {
+  bool bContent =
+      QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
+  if (line_names_sc() || !bContent || !(giCreateSCStructure || giUpdateSCStructure)) return;
+  const char *pszKind = QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass)
+                            ? gaszFields[mfg_pos.SCAttObjClass]
+                            : gaszFields[mfg_pos.SCAttObjType];
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No SCName given: the structure context content %.40s [%.128s/%.128s] is "
+                "ignored!",
+                pszKind, gaszFields[item_pos.ID], gaszFields[rev_pos.ID]);
+  QOR_UPL_store_error(gszErrorText);
 }
 
 /* Steps 5 to 14 of the driver, once the line names a collaboration
@@ -306,7 +322,7 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
     return 0;
   }
   if (!giCreateCCStructure && pccData->iContentsCount == 0) {
-    if (line_names_sc(pccData)) {
+    if (line_names_sc()) {
       if (giVerboseOutput)
         QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
       QOR_UPL_CC_status("EMPTY CC");
@@ -317,7 +333,7 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
     return 0;
   }
   QOR_UPL_write_line();
-  if (line_names_sc(pccData)) {
+  if (line_names_sc()) {
     int iStop = 0;
     iResult = QOR_UPL_CC_process_sc_data(pccData, ssiSameSC, &iStop);
     if (iStop) return iResult;
@@ -342,12 +358,19 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
       return iResult;
     }
   }
+  refuse_content_without_sc();
   int iIndent = gpolOutputLine->iIndent;
   take_line_names(pccData);
   int iResult = process_named_cc(pccData);
   gpolOutputLine->iIndent = iIndent;
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+void QOR_UPL_CC_end_run(void) {
+  QOR_UPL_CC_free_cc_data(&ssCCData);
+  sszLastCCName[0] = sszLastSCName[0] = '\0';
+  ssiSameSC = 0;
 }
 
 /* The two output switches of a silent lookup: set for the guard's life

@@ -19,6 +19,9 @@
 ** structure context or all of them, and a form under it. The row indent is
 ** where it found it when it returns. */
 int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg);
+/* The end of the run: the driver's record and remembered names given
+** back; a later line starts afresh. */
+void QOR_UPL_CC_end_run(void);
 /* Lock, description, new name, owner and group, CC colon columns, save,
 ** unlock and release status of tCC: the number of failed steps. */
 int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);

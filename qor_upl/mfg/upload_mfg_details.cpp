@@ -71,6 +71,13 @@ static const mfg_details_t *details_of(tag_t tObject) {
   return pDetails;
 }
 
+/* Whether the owner step's result is an owner or group that is not found:
+** the owner step has recorded that for the line, it counts no failure of
+** the object and the object is not saved. */
+static bool owner_unknown(int iOwner) {
+  return iOwner < 0 || iOwner == QOR_UPL_USER_NOT_FOUND || iOwner == QOR_UPL_GROUP_NOT_FOUND;
+}
+
 /* Gives a belonging object the default owner: lock, owner, save, unlock.
 ** One failure when the owner or the save fails. */
 static int own_locked_belonging(tag_t tObject, int iDescribe, const char *pszSaveFailed) {
@@ -78,8 +85,8 @@ static int own_locked_belonging(tag_t tObject, int iDescribe, const char *pszSav
   if (QOR_CALL(AOM_refresh(tObject, TRUE)) == 0) lock.lLocked = TRUE;
   if (iDescribe) describe_obj(&tObject);
   int iOwner = set_owner(&tObject, 0, 0);
-  if (iOwner > 0) return 1;
-  if (iOwner < 0) return 0;
+  if (owner_unknown(iOwner)) return 0;
+  if (iOwner != 0) return 1;
   int iStatus = QOR_CALL(AOM_save(tObject));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, pszSaveFailed, __FILE__, __LINE__);
@@ -205,8 +212,8 @@ static int set_time(tag_t tObject) {
 /* Step 6: the owner of the object itself. */
 static int own_object(tag_t tObject) {
   int iOwner = set_owner(&tObject, 0, 0);
-  if (iOwner > 0) return 1;
-  if (iOwner < 0) return 0;
+  if (owner_unknown(iOwner)) return 0;
+  if (iOwner != 0) return 1;
   return save_object(tObject, "AOM_save on input object failed!");
 }
 

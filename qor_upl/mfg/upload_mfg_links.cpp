@@ -93,12 +93,19 @@ int QOR_UPL_mfg_structure_mapping(QOR_UPL_mfg_data_t *ppdMfg) {
   return 0;
 }
 
-/* Puts the saved settings back when the structure step ends, however it
-** ends. */
+/* Puts the saved settings and the row indent back when the structure step
+** ends, however it ends: the BOM driver lays its rows out by its own
+** levels, the line's later rows keep the driver's. */
 typedef struct mfg_structure_scope_s {
   QOR_UPL_mfg_structure_settings_t saved;
-  mfg_structure_scope_s() { QOR_UPL_mfg_save_structure_settings(&saved); }
-  ~mfg_structure_scope_s() { QOR_UPL_mfg_restore_structure_settings(&saved); }
+  int iIndent;
+  mfg_structure_scope_s() : iIndent(gpolOutputLine->iIndent) {
+    QOR_UPL_mfg_save_structure_settings(&saved);
+  }
+  ~mfg_structure_scope_s() {
+    QOR_UPL_mfg_restore_structure_settings(&saved);
+    gpolOutputLine->iIndent = iIndent;
+  }
   mfg_structure_scope_s(const mfg_structure_scope_s &) = delete;
   mfg_structure_scope_s &operator=(const mfg_structure_scope_s &) = delete;
 } mfg_structure_scope_t;

@@ -72,7 +72,8 @@ typedef struct mfg_kind_s {
   mfg_create_rev_fn_t create_rev;
   int iSaveNewItem;       /* 1: the new item is stored by its save */
   int iFileNewItem;       /* 1: the new item goes into the line's folder */
-  const char *pszSame;    /* repeated good object; null: row dropped silently */
+  const char *pszSame;    /* repeated good object */
+  int iSameShownByProcess; /* 1: that row is left out when the line's process row shows the line */
   const char *pszSameBad; /* repeated bad object */
   const char *pszItemUpdated, *pszItemFound, *pszRevLockFailed, *pszRevUpdated, *pszRevFound;
   int iRevCreateFailedKind; /* store kind of "REV CREATE FAILED" */
@@ -107,6 +108,7 @@ static const mfg_kind_t skProcess = {
     1,
     1,
     "SAME PROCESS/REV",
+    0,
     "SAME PROCESS/REV",
     "PROCESS UPDATED",
     "PROCESS FOUND",
@@ -148,7 +150,8 @@ static const mfg_kind_t skOperation = {
     ME_create_operationrevision,
     1,
     0,
-    nullptr,
+    "SAME OP/REV",
+    1,
     "SAME BAD OP/REV",
     "OP UPDATED",
     "OP FOUND",
@@ -191,6 +194,7 @@ static const mfg_kind_t skWorkArea = {
     0,
     0,
     "SAME WORKAREA/REV",
+    0,
     "SAME WORKAREA/REV",
     "WORKAREA UPDATED",
     "WORKAREA FOUND",
@@ -459,7 +463,8 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     ppdMfg->*pKind->pRev = pLast->tRev;
     qor_copy_text(pszRevId, QOR_UPL_MFG_TEXT_SIZE, pLast->szRevId);
     int iResult = pLast->iBad ? -2 : 0;
-    if (!pLast->iBad && pKind->pszSame == nullptr) {
+    /* the process step ran on the line: its row shows the line */
+    if (!pLast->iBad && pKind->iSameShownByProcess && ppdMfg->sz_process_id[0] != '\0') {
       QOR_UPL_clear_line();
       return 0;
     }

@@ -19,6 +19,7 @@
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "upload_mfg.h"
+#include "upload_mfg_cc_internal.h"
 #include "velmora/vxtype.h"
 
 int giCreateProcesses = 1, giUpdateProcesses = 0, giCreateProcessRevs = 1, giUpdateProcessRevs = 0;
@@ -351,7 +352,12 @@ int init_mfg(void) {
 
 int check_args_mfg(void) { return 0; }
 int mfg_read_preferences(void) { return 0; }
-int print_summary_mfg(void) { return 0; }
+/* The end of the run: the context driver's record kept from line to line
+** is given back (its objects unloaded, its list freed). */
+int print_summary_mfg(void) {
+  QOR_UPL_CC_end_run();
+  return 0;
+}
 
 /* A checked type option whose type the platform does not know under its
 ** class ends the run, in any mode; a failed lookup counts as unknown. */

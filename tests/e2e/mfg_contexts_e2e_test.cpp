@@ -564,3 +564,64 @@ TEST_F(MfgContexts, LineWithoutStructureContextLeavesItAlone) {
       << out;
   EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"), "CC->SC ATTACH - Successfully: [1], Failed: [0]");
 }
+
+/* A context record kept from an earlier line never reads the cells of a
+** later line: each file's last line gives the rows it gives alone (an
+** empty type takes the default type, an empty configuration context cell
+** names none, a renamed context is named by its new name), and the store
+** holds no configuration context named by nothing. */
+TEST_F(MfgContexts, KeptRecordsReadTheirOwnLine) {
+  const struct {
+    const char *why;
+    const char *file;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"context not found, then an empty type",
+       "CREATE CC = OFF\n!~CCName~CCType\nNOCC~CCObject\nNOCC~\n",
+       {"CCObject NOCC CC NOT FOUND - CREATE CC is off",
+        "CCObject NOCC CC NOT FOUND - CREATE CC is off"}},
+      {"bad type with a configuration context, then neither",
+       "!~CCName~CCType~CCCfgContext~CCRevRule\nCCZ~BogusCC~CFGZ~Latest Working\nCCZ~CCObject~~\n",
+       {"BogusCC CCZ INVALID CC TYPE - (Errno 1)", "CCObject CCZ CC CREATED -"}},
+      {"bad structure context type, then an empty type",
+       "!~CCName~SCName~SCType\nCCS~~\nCCS~SC1~BogusSC\nCCS~SC1~\n",
+       {"CCObject CCS CC CREATED -", "BogusSC SC1 INVALID SC TYPE - (Errno 1)",
+        "StructureContext SC1 SC CREATED -", "SC ATTACHED - -> CCS"}},
+      {"renamed context, then another structure context",
+       "!~CCName~NewCCName~SCName\nCCR~CCR2~SC1\nCCR~~SC2\n",
+       {"CCObject CCR CC CREATED - Name -> CCR2", "StructureContext SC1 SC CREATED -",
+        "SC ATTACHED - -> CCR2", "StructureContext SC2 SC CREATED -", "SC ATTACHED - -> CCR2"}},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(run_mfg(c.file), 0) << c.why << out << err;
+    EXPECT_EQ(result_rows(out), c.rows) << c.why << "\n" << out;
+    EXPECT_EQ(read("data.log").find("type ''"), std::string::npos) << c.why;
+  }
+  read_store();
+  EXPECT_TRUE(objects_named("", "ConfigurationContext").empty());
+  EXPECT_EQ(objects_named("CCZ", "CCObject").size(), 1u);
+}
+
+/* Content columns on a line that names no structure context go into none
+** (not into the structure context of the line before): an error of the
+** line names what is ignored, and the line is repeated. */
+TEST_F(MfgContexts, ContentWithoutStructureContextIsAnError) {
+  write("items.txt", "!~ItemID~RevID\nNUT-1~A\nBOLT-5~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  ASSERT_EQ(run_mfg("!~CCName~SCName~SCAttObjClass~ItemID~RevID\n"
+                    "VCC~VSC~ITEM~NUT-1~\n"
+                    "VCC~~ITEM~BOLT-5~\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("data.rep"), "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nVCC~~ITEM~BOLT-5~\n");
+  EXPECT_NE(read("data.log").find("No SCName given: the structure context content ITEM [BOLT-5/] "
+                                  "is ignored!"),
+            std::string::npos)
+      << read("data.log");
+  read_store();
+  std::vector<tag_t> scs = objects_named("VSC", "StructureContext");
+  ASSERT_EQ(scs.size(), 1u);
+  tag_t nut = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("NUT-1", &nut), 0);
+  EXPECT_EQ(listed(contents_any, scs[0]), std::vector<tag_t>{nut});
+}

@@ -4,10 +4,12 @@
 ** mode refuses. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "mfg_store.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
@@ -335,6 +337,78 @@ TEST_F(MfgUpload, NoStructureWithoutTheSwitchOrItsObjects) {
   EXPECT_EQ(structure_of(find_rev("PR-1", "A")), std::vector<std::string>{"none"});
 }
 
+/* An unknown DEFAULT OWNER gives no object an owner: each owner step is an
+** error of the line, which is repeated, but it is no failure of the
+** objects: the first line already gets its process, operation, activity
+** and structure, none counted with errors. */
+TEST_F(MfgUpload, UnknownDefaultOwnerStillObtainsTheObjects) {
+  const std::string head = "!~ProcID~ProcRevID~OpID~OpRevID~ActName\n";
+  write("data.txt",
+        "DEFAULT OWNER = nobody\nLINK OP TO PROCESS = ON\n" + head + "GP2~A~GO2~A~Act1\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + "GP2~A~GO2~A~Act1\n");
+  EXPECT_TRUE(contains(read("data.log"), "Cannot find user [nobody]"));
+  EXPECT_EQ(summary_row(out, "Processes", "CREATED"),
+            "Processes CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+  read_store();
+  EXPECT_NE(operation_activity("GO2", "Act1"), NULLTAG);
+  EXPECT_EQ(structure_of(find_rev("GP2", "A")), std::vector<std::string>{"GO2"});
+}
+
+/* Process values without a ProcID on a line that names the operation of
+** the line before: the operation's row shows the line, the values no step
+** takes are an error of the line, and the line is repeated. */
+TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
+  const std::string head = "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID\n";
+  write("data.txt", head + "PR-1~A~x~OP-1~A\n~A~x~OP-1~A\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"MEProcess PR-1 / A PROCESS CREATED -",
+                                      "MEOP OP-1 / A OP CREATED -",
+                                      "MEOP OP-1 / A SAME OP/REV - (Errno 1)"}))
+      << out;
+  EXPECT_EQ(read("data.rep"), head + "~A~x~OP-1~A\n");
+  EXPECT_TRUE(contains(read("data.log"),
+                       "No ProcID given: the values of ProcRevID, ProcDesc are ignored!"));
+}
+
+/* A found process, its revision and a found operation whose detail cells
+** fail (a description longer than the store takes) read "UPDATE FAILED"
+** and count as failed updates; the line is repeated and nothing of it is
+** stored. */
+TEST_F(MfgUpload, FailedDetailsOfFoundObjectsAreFailedUpdates) {
+  write("make.txt", "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
+  ASSERT_EQ(run_mfg("make.txt"), 0) << out << err;
+  const std::string desc(241, 'd');
+  const std::string head = "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~MEPRREV:object_desc\n";
+  const std::string line = "PR-1~A~" + desc + "~OP-1~A~" + desc + "~" + desc + "\n";
+  write("data.txt",
+        "UPDATE PROCESSES = ON\nUPDATE PROCESS REVS = ON\nUPDATE OPERATIONS = ON\n" + head + line);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(contains(rows[0], "MEProcess PR-1 / A UPDATE FAILED, REV UPDATE FAILED")) << rows[0];
+  EXPECT_TRUE(contains(rows[1], "MEOP OP-1 / A UPDATE FAILED, OP REV FOUND")) << rows[1];
+  const struct {
+    const char *label;
+    const char *row;
+  } counts[] = {
+      {"Processes", "Processes UPDATED - Successfully: [0], Failed: [1]"},
+      {"Proc.Revs", "Proc.Revs UPDATED - Successfully: [0], Failed: [1]"},
+      {"MEOPs", "MEOPs UPDATED - Successfully: [0], Failed: [1]"},
+  };
+  for (const auto &c : counts) EXPECT_EQ(summary_row(out, c.label, "UPDATED"), c.row) << out;
+  EXPECT_EQ(read("data.rep"), head + line);
+  read_store();
+  tag_t process = NULLTAG, op = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("PR-1", &process), 0);
+  ASSERT_EQ(ITEM_find_item("OP-1", &op), 0);
+  for (tag_t object : {process, op, find_rev("PR-1", "A")})
+    EXPECT_EQ(text_of(object, "object_desc"), "");
+}
+
 namespace {
 
 const std::string kLongRoot = "ROOT-" + std::string(55, 'R'); /* 60 characters */
@@ -438,6 +512,29 @@ TEST_F(MfgUpload, RootIdsThatCannotBeUsedAreErrorsOfTheLine) {
   read_store();
   EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
   EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{});
+}
+
+/* The rows after the process-to-operation structure keep the line's
+** levels (the root link one below the process, the context at the
+** process's), and a line repeating an activity that failed shows that on
+** a row of its own, with an error: the root-link row holds only its own
+** words. */
+TEST_F(MfgUpload, RowsAfterTheStructureKeepTheirLevelAndWords) {
+  write("items.txt", "!~ItemID~RevID\nPROD-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("data.txt",
+        "LINK OP TO PROCESS = ON\nLINK PRODUCT TO PROCESS = ON\n"
+        "!~ProcID~ProcRevID~OpID~OpRevID~ActName~ActType~ProductTargetID~ProductTargetRevID~"
+        "CCName\n"
+        "PR-9~A~OP-9~A~Bad1~BogusType~PROD-1~A~CC9\n"
+        "PR-9~A~OP-9~A~Bad1~~PROD-1~A~CC9\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::vector<std::string> rows = indented_rows(out);
+  for (const char *row :
+       {"..Link Product PROD-1 / A LINKED -", "CCObject CC9 CC CREATED -",
+        "..MEActivity Bad1 SAME BAD ACTIVITY - (Errno 1)", "..Link Product PROD-1 / A LINK FOUND -"})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << out;
+  EXPECT_TRUE(contains(read("data.log"), "The Activity [Bad1] failed on an earlier line"));
 }
 
 namespace {

@@ -4,9 +4,9 @@
 **
 ** The lists of a context (a collaboration context's structure contexts, a
 ** structure context's contents with their kinds) and its configuration
-** context are written straight into the store, after the same access and
-** site checks a lock makes; the rules of a configuration context go into
-** its loaded copy and reach the store with its save.
+** context are written straight into the store, after the same access,
+** site and lock checks a lock makes; the rules of a configuration context
+** go into its loaded copy and reach the store with its save.
 */
 #include "velmora/collabctx.h"
 
@@ -62,11 +62,13 @@ int COLLABCTX_create_configuration_context(const char *type, const char *name, c
 }
 
 /* The checks of a change stored at once: the object is of the class, here
-** at this site, and the session may write it (not pushed). */
+** at this site, the session may write it (not pushed), and no other
+** session holds it locked for its own change. */
 static int may_change(tag_t object, const char *class_name) {
   if (int status = check_class(object, class_name)) return status;
   if (tag_attr(object, "owning_site") != NULLTAG) return AOM_object_at_other_site;
-  return session_may_write(object) ? 0 : VM_no_privilege;
+  if (!session_may_write(object)) return VM_no_privilege;
+  return store_locked_elsewhere(object);
 }
 
 /* A list of references of a context with the kind of each entry (all 0

@@ -67,10 +67,10 @@ TEST_F(MfgDetails, ActivityTimeIsTakenOnlyFromAWholeNumber) {
   }
 }
 
-/* With DEFAULT OWNER naming nobody, every owner step of a process fails:
-** one failure each for its master form and the process itself, no save;
-** the master form is not left locked. With no owner to give, nothing
-** fails. */
+/* With DEFAULT OWNER naming nobody, no owner step of a process can give
+** an owner: the line gets the error, but the process and its master form
+** count no failure and are not saved; the master form is not left locked.
+** With no owner to give, nothing fails. */
 TEST_F(MfgDetails, BelongingsAreGivenBackUnlocked) {
   tag_t process = NULLTAG;
   ASSERT_EQ(ME_create_process("PR-1", "A", "MEProcess", "P", "", &process), 0);
@@ -85,12 +85,13 @@ TEST_F(MfgDetails, BelongingsAreGivenBackUnlocked) {
   const struct {
     char *owner;
     int failures;
-  } cases[] = {{nullptr, 0}, {const_cast<char *>("nobody"), 2}};
+  } cases[] = {{nullptr, 0}, {const_cast<char *>("nobody"), 0}};
   for (const auto &c : cases) {
     new_line();
     gpszDefaultOwner = c.owner;
     ASSERT_EQ(AOM_refresh(process, TRUE), 0);
     EXPECT_EQ(QOR_UPL_mfg_set_details(process, &record), c.failures);
+    EXPECT_EQ(*gpiLineErrorCount > 0, c.owner != nullptr) << (c.owner ? c.owner : "none");
     int lock = -1;
     ASSERT_EQ(POM_ask_instance_lock(form, &lock), 0);
     EXPECT_NE(lock, 1) << (c.owner ? c.owner : "none");

@@ -1,10 +1,11 @@
 /* Collaboration contexts: structure contexts and contents kept in order
 ** and once, configuration contexts with their rules, found again in a new
 ** session; the searches by type and name; the refusals that leave nothing
-** behind and the write access every change needs. */
+** behind, and the write access and lock every change needs. */
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "store/store.h"
 #include "velmora_fixture.h"
 
@@ -220,4 +221,40 @@ TEST_F(ContextStore, ChangesNeedWriteAccess) {
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(cc, &found), 0);
   EXPECT_EQ(found, NULLTAG);
   EXPECT_EQ(contents(sc), (std::vector<tag_t>{cc}));
+}
+
+/* While another session holds a context locked for its own change, the
+** changes stored at once are refused (a structure context added, content
+** added, a configuration context attached) and nothing changes; once it
+** lets go they go through. */
+TEST_F(ContextStore, LockOfAnotherSessionRefusesTheChange) {
+  ASSERT_EQ(login("alice"), 0);
+  tag_t cc = made(COLLABCTX_create_ccobject, "CCObject", "Line");
+  tag_t sc = made(COLLABCTX_create_structure_context, "StructureContext", "Drive");
+  tag_t part = made(COLLABCTX_create_ccobject, "CCObject", "Part");
+  tag_t cfg = made(COLLABCTX_create_configuration_context, "ConfigurationContext", "Cfg");
+  ITK_exit_module(TRUE);
+
+  for (tag_t held : {cc, sc}) {
+    qor_test::OtherSession other([&] { return login("alice") == 0 && AOM_refresh(held, TRUE) == 0; });
+    ASSERT_TRUE(other.held());
+    ASSERT_EQ(login("alice"), 0);
+    if (held == cc) {
+      EXPECT_EQ(COLLABCTX_add_structure_context(cc, sc), VM_locked_elsewhere);
+      EXPECT_EQ(COLLABCTX_ccobj_set_config_context(cc, cfg), VM_locked_elsewhere);
+    } else {
+      EXPECT_EQ(COLLABCTX_context_add_content(sc, part, 0), VM_locked_elsewhere);
+      EXPECT_EQ(COLLABCTX_context_set_config_context(sc, cfg), VM_locked_elsewhere);
+    }
+    ITK_exit_module(TRUE);
+  }
+  ASSERT_EQ(login("alice"), 0);
+  EXPECT_TRUE(structure_contexts(cc).empty());
+  EXPECT_TRUE(contents(sc).empty());
+  tag_t found = 1;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(cc, &found), 0);
+  EXPECT_EQ(found, NULLTAG);
+  EXPECT_EQ(COLLABCTX_add_structure_context(cc, sc), 0);
+  EXPECT_EQ(COLLABCTX_context_add_content(sc, part, 0), 0);
+  EXPECT_EQ(structure_contexts(cc), std::vector<tag_t>{sc});
 }

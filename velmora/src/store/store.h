@@ -160,6 +160,10 @@ int store_load(tag_t object, tag_t as_class, int lock);
 /* Drops the loaded copy and its unsaved changes, then reloads and takes
 ** (POM_modify_lock) or releases (other values) the lock. */
 int store_refresh(tag_t object, tag_t as_class, int lock);
+/* VM_locked_elsewhere while another running session holds the object's
+** modify lock, else 0 (or a store failure): a change stored at once, not
+** under a lock of its own, checks this first. */
+int store_locked_elsewhere(tag_t object);
 /* Drops the loaded copy, unsaved changes and lock; a new unsaved object is
 ** discarded. */
 int store_unload(tag_t object);

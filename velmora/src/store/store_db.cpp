@@ -681,16 +681,27 @@ static bool lock_owner_alive(const std::string &owner) {
   return kill((pid_t)pid, 0) == 0 || errno == EPERM;
 }
 
+/* The session that holds the object's lock, "" when none does. */
+static int read_lock_owner(tag_t object, std::string *owner) {
+  owner->clear();
+  StoreStatement read("SELECT owner FROM locks WHERE obj = ?");
+  if (!read.ok()) return VM_store_error;
+  read.bind(1, (int64_t)object);
+  if (read.step() == SQLITE_ROW) owner->assign(reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 0)));
+  return 0;
+}
+
+int store_locked_elsewhere(tag_t object) {
+  std::string owner;
+  if (int status = read_lock_owner(object, &owner)) return status;
+  return owner != g_state.session_id && !owner.empty() && lock_owner_alive(owner) ? VM_locked_elsewhere : 0;
+}
+
 int store_take_lock(tag_t object) {
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   std::string owner;
-  {
-    StoreStatement read("SELECT owner FROM locks WHERE obj = ?");
-    if (!read.ok()) return VM_store_error;
-    read.bind(1, (int64_t)object);
-    if (read.step() == SQLITE_ROW) owner.assign(reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 0)));
-  }
+  if (int status = read_lock_owner(object, &owner)) return status;
   if (owner == g_state.session_id) return 0;
   if (!owner.empty() && lock_owner_alive(owner)) return VM_locked_elsewhere;
   {
