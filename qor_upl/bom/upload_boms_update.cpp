@@ -243,6 +243,19 @@ static void take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidC
   MEM_free(pszType);
 }
 
+/* Whether the child line is the occurrence the data line means: by the
+** match columns; when the header has none (a line another mode mapped onto
+** the child columns), by the child's item id at its mapped position. */
+static int line_matches(tag_t tLine, int iColumns, const int *piColumns) {
+  if (iColumns > 0 || fld_pos.ChildID == 0)
+    return qor_upl_bom_check_occ_by_fields(tLine, iColumns, piColumns);
+  int iCount = 0, iPosition = 0, iAttr = 0;
+  char **ppszNames = nullptr;
+  int iMatches = qor_upl_bom_check_occ(tLine, &iCount, &ppszNames, &iPosition, &iAttr);
+  qor_free_string_array(iCount, ppszNames);
+  return iMatches;
+}
+
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_update_child");
   const int *piColumns = nullptr;
@@ -274,7 +287,7 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   int iMatches = 0;
   for (tag_t tLine : vLines) {
     pidChild->tBomLineOccTag = tLine;
-    if (!qor_upl_bom_check_occ_by_fields(tLine, iColumns, piColumns)) continue;
+    if (!line_matches(tLine, iColumns, piColumns)) continue;
     take_match(pidParent, pidChild, tLine, ++iMatches);
     if (geBomUpdateMode == 2) break;
   }

@@ -7,7 +7,8 @@
 ** process revision and a BOM window on the target revision, finds both
 ** occurrences, assigns the target line under the process line with the
 ** line's occurrence type, links it to the target's appearance path and
-** saves. Both windows live only for the call and are closed on every way
+** saves; a consumption the process line already holds for that path and
+** type is reported and not made again. Both windows live only for the call and are closed on every way
 ** out. It fills one row, which the line driver writes unless the result is
 ** 99 (nothing to report).
 **
@@ -39,6 +40,7 @@
 #include "qor_upl_summary.h"
 #include "upload_mfg.h"
 #include "upload_mfg_internal.h"
+#include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/bop.h"
 #include "velmora/cfm.h"
@@ -272,6 +274,37 @@ static void configure_window(tag_t tWindow, tag_t tRule) {
     if (aiStatus[i] != 0) QOR_UPL_store_itk_errors(aiStatus[i], kTexts[i], __FILE__, __LINE__);
 }
 
+/* The line attribute of a child line's occurrence, looked up once. */
+static int siOccurrenceAttr = 0;
+
+/* Whether the process line already holds a consumption linked to the
+** node with the occurrence type, so that a line loaded again makes none a
+** second time. 0 with *pbHeld set, or the status of a child line that
+** could not be read (never taken as "none"). */
+static int consumption_held(tag_t tProcessLine, tag_t tNode, const char *pszOccType, bool *pbHeld) {
+  *pbHeld = false;
+  if (tNode == NULLTAG) return 0; /* no node: nothing can be linked to it */
+  int iCount = 0;
+  tag_t *ptLines = nullptr;
+  int iStatus = QOR_CALL(BOM_line_ask_child_lines(tProcessLine, &iCount, &ptLines));
+  for (int i = 0; i < iCount && iStatus == 0 && !*pbHeld; i++) {
+    tag_t tOcc = NULLTAG, tNodeHeld = NULLTAG;
+    char *pszType = nullptr;
+    iStatus = qor_upl_bom_line_attr("bl_occurrence", &siOccurrenceAttr);
+    if (iStatus == 0)
+      iStatus = QOR_CALL(BOM_line_ask_attribute_tag(ptLines[i], siOccurrenceAttr, &tOcc));
+    if (iStatus == 0 && tOcc != NULLTAG)
+      iStatus = QOR_CALL(AOM_ask_value_tag(tOcc, "appearance", &tNodeHeld));
+    if (iStatus == 0 && tNodeHeld == tNode) {
+      iStatus = QOR_CALL(AOM_ask_value_string(tOcc, "occ_type", &pszType));
+      *pbHeld = iStatus == 0 && std::strcmp(qor_text_or_empty(pszType), pszOccType) == 0;
+    }
+    MEM_free(pszType);
+  }
+  MEM_free(ptLines);
+  return iStatus;
+}
+
 int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_bop_add_occ_types");
   const mfg_target_side_t *pTarget = &saTargetSides[iSide == 0 ? 0 : 1];
@@ -376,6 +409,18 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
 
   tag_t tNode = NULLTAG, tNewLine = NULLTAG;
   if (QOR_CALL(ME_get_meapprpathnode_from_bomline(tTargetLine, &tNode)) != 0) EMH_clear_errors();
+  bool bHeld = false;
+  iStatus = consumption_held(tProcessLine, tNode, pszOccType, &bHeld);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The consumptions of the process occurrence could not be read!",
+                             __FILE__, __LINE__);
+    return consume_failed("CONSUME OCC FAILED", iStatus);
+  }
+  if (bHeld) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CONSUMED OCC EXISTS", QOR_UPL_STORE_REPLACE);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_bop_add_occ_types(already consumed)");
+    return 0;
+  }
   iStatus = QOR_CALL(BOM_line_assign_child_line(tProcessLine, tTargetLine, pszOccType, &tNewLine));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_assign_child_line failed!", __FILE__, __LINE__);

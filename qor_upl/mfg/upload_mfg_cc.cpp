@@ -8,7 +8,10 @@
 ** driver's collaboration-context record, kept from line to line so that
 ** consecutive lines naming one context reuse it without a new search, and
 ** the names of the last collaboration context it refilled the record for
-** and of the last structure context named under it.
+** and of the last structure context named under it. The record holds
+** copies of the values of the line that filled it; a context or structure
+** context it did not obtain is looked up again with the next line's own
+** values. QOR_UPL_CC_end_run gives it back when the run ends.
 */
 #include <cstdio>
 #include <cstring>

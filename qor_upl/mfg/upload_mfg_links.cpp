@@ -9,6 +9,10 @@
 ** update; QOR_UPL_mfg_build_structure saves each of those settings before
 ** and puts it back after the call, so that the steps after it, on this
 ** line and on later lines, read the header's own columns and switches.
+** Under the BOM update option "add" the step matches as "UPDATE
+** OCCURRENCES" does, so that a line loaded again finds its operation under
+** the process revision instead of adding it a second time; the other
+** options keep their meaning.
 ** Every line names its own process: no parent group of the driver spans
 ** two lines of this mode.
 **
@@ -93,17 +97,18 @@ int QOR_UPL_mfg_structure_mapping(QOR_UPL_mfg_data_t *ppdMfg) {
   return 0;
 }
 
-/* Puts the saved settings and the row indent back when the structure step
-** ends, however it ends: the BOM driver lays its rows out by its own
-** levels, the line's later rows keep the driver's. */
+/* Puts the saved settings, the BOM update option and the row indent back
+** when the structure step ends, however it ends: the BOM driver lays its
+** rows out by its own levels, the line's later rows keep the driver's. */
 typedef struct mfg_structure_scope_s {
   QOR_UPL_mfg_structure_settings_t saved;
-  int iIndent;
-  mfg_structure_scope_s() : iIndent(gpolOutputLine->iIndent) {
+  int iIndent, iBomUpdateMode;
+  mfg_structure_scope_s() : iIndent(gpolOutputLine->iIndent), iBomUpdateMode(geBomUpdateMode) {
     QOR_UPL_mfg_save_structure_settings(&saved);
   }
   ~mfg_structure_scope_s() {
     QOR_UPL_mfg_restore_structure_settings(&saved);
+    geBomUpdateMode = iBomUpdateMode;
     gpolOutputLine->iIndent = iIndent;
   }
   mfg_structure_scope_s(const mfg_structure_scope_s &) = delete;
@@ -116,6 +121,9 @@ int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
   {
     mfg_structure_scope_t scope;
     QOR_UPL_mfg_structure_mapping(ppdMfg);
+    /* the structure is built or updated: an operation already under the
+    ** process revision is matched (by its id) and not added again */
+    if (geBomUpdateMode == 0) geBomUpdateMode = 2;
     iStatus = create_bom_parent_child();
   }
   QOR_TRACE("create_bom_parent_child returned [%d]\n", iStatus);

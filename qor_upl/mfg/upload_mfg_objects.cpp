@@ -73,7 +73,7 @@ typedef struct mfg_kind_s {
   int iSaveNewItem;       /* 1: the new item is stored by its save */
   int iFileNewItem;       /* 1: the new item goes into the line's folder */
   const char *pszSame;    /* repeated good object */
-  int iSameShownByProcess; /* 1: that row is left out when the line's process row shows the line */
+  int iSameShownByOthers; /* 1: that row is left out when the line's process or activity shows the line */
   const char *pszSameBad; /* repeated bad object */
   const char *pszItemUpdated, *pszItemFound, *pszRevLockFailed, *pszRevUpdated, *pszRevFound;
   int iRevCreateFailedKind; /* store kind of "REV CREATE FAILED" */
@@ -463,8 +463,10 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     ppdMfg->*pKind->pRev = pLast->tRev;
     qor_copy_text(pszRevId, QOR_UPL_MFG_TEXT_SIZE, pLast->szRevId);
     int iResult = pLast->iBad ? -2 : 0;
-    /* the process step ran on the line: its row shows the line */
-    if (!pLast->iBad && pKind->iSameShownByProcess && ppdMfg->sz_process_id[0] != '\0') {
+    /* the process step ran on the line, or its activity step runs: their
+    ** rows show the line */
+    if (!pLast->iBad && pKind->iSameShownByOthers &&
+        (ppdMfg->sz_process_id[0] != '\0' || QOR_UPL_mfg_is_given(mfg_pos.ActName))) {
       QOR_UPL_clear_line();
       return 0;
     }

@@ -152,8 +152,9 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        "!~OpID~OpRevID~ActName~ActType\n"
        "OP-5~A~Cut~NoSuchType\n"
        "OP-5~A~Cut~\n",
-       {"MEOP OP-5 / A OP CREATED -", "..NoSuchType Cut BAD/UNKNOWN TYPE -"},
-       false,
+       {"MEOP OP-5 / A OP CREATED -", "..NoSuchType Cut BAD/UNKNOWN TYPE -",
+        "..MEActivity Cut SAME BAD ACTIVITY - (Errno 1)"},
+       true,
        "Activities",
        "CREATED",
        "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",

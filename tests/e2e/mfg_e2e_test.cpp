@@ -323,6 +323,31 @@ TEST_F(MfgUpload, LinkOpToProcessBuildsTheProcessStructure) {
   EXPECT_EQ(structure_of(find_rev("OP-1", "A")), std::vector<std::string>{"none"});
 }
 
+/* A process structure is built or updated, never doubled: the same file
+** loaded twice holds each operation once under its process revision, under
+** the update option "add" and under UPDATE OCCURRENCES alike, and a second
+** operation of the process is added, not taken for the first. */
+TEST_F(MfgUpload, TheSameStructureAgainAddsNothing) {
+  const struct {
+    const char *option;
+    const char *process;
+  } cases[] = {{"", "PR-9"}, {"BOM UPDATE OPTION = UPDATE OCCURRENCES\n", "PR-10"}};
+  for (const auto &c : cases) {
+    const std::string p = c.process;
+    write("data.txt", std::string("LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n") + c.option +
+                          "!~ProcID~ProcRevID~OpID~OpRevID\n" + p + "~A~OP-9~A\n" + p +
+                          "~A~OP-10~A\n");
+    for (int load = 1; load <= 2; load++) {
+      ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+      EXPECT_EQ(read("data.rep"), "") << p << " load " << load << "\n" << out;
+    }
+  }
+  read_store();
+  for (const auto &c : cases)
+    EXPECT_EQ(structure_of(find_rev(c.process, "A")), (std::vector<std::string>{"OP-9", "OP-10"}))
+        << c.process;
+}
+
 /* Without LINK OP TO PROCESS, or when the process or the operation is not
 ** obtained, no structure is built. */
 TEST_F(MfgUpload, NoStructureWithoutTheSwitchOrItsObjects) {
@@ -651,6 +676,36 @@ TEST_F(MfgConsumption, ConsumesTheNamedOccurrenceUnderTheProcessOccurrence) {
   EXPECT_EQ(consumptions_of(find_rev("OP-80", "A")),
             (std::vector<std::string>{"FIXT-3/Consumed/FIXT-3/10", "BOLT-5/Consumed/BOLT-5/20"}));
   EXPECT_EQ(structure_of(find_rev("PR-1", "A")), (std::vector<std::string>{"OP-70", "OP-80"}));
+}
+
+/* A file that builds the structure and consumes, loaded twice: each
+** operation stays once under the process revision and each line's
+** consumption is made once; the second load reports the consumption it
+** finds ("CONSUMED OCC EXISTS") and counts nothing. */
+TEST_F(MfgConsumption, TheSameFileAgainConsumesOnce) {
+  write("data.txt",
+        "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE ID FIELDS = ChildID\n"
+        "!~ProcID~ProcRevID~OpID~OpRevID~ProcChildID~ProductTargetID~ProductTargetRevID~"
+        "TargetChildID~OccType\n"
+        "PR-1~A~OP-70~A~OP-70~FRAME-1~A~BOLT-5~Consumed\n"
+        "PR-1~A~OP-80~A~OP-80~FRAME-1~A~BOLT-5~Consumed\n");
+  for (int load = 1; load <= 2; load++) {
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), "") << "load " << load << "\n" << out;
+    std::vector<std::string> rows = indented_rows(out);
+    const char *word = load == 1 ? "CONSUMED OCC OK" : "CONSUMED OCC EXISTS";
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [&](const std::string &row) { return contains(row, word); }),
+              2)
+        << out;
+  }
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"), "") << out;
+  read_store();
+  EXPECT_EQ(structure_of(find_rev("PR-1", "A")), (std::vector<std::string>{"OP-70", "OP-80"}));
+  for (const char *op : {"OP-70", "OP-80"})
+    EXPECT_EQ(consumptions_of(find_rev(op, "A")),
+              std::vector<std::string>{"BOLT-5/Consumed/BOLT-5/10"})
+        << op;
 }
 
 /* The ways a consumption does not happen: a missing target is an error
