@@ -52,5 +52,9 @@ int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszPro
 ** status of a failed lock; 0 when the header has no colon column. */
 int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
                                        int iLockAndSave);
+/* How many colon columns of the header belong to the object by the same
+** rules (NULLTAG: by the code alone); nothing is read from the line or
+** written. */
+int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 
 #endif

@@ -166,11 +166,13 @@ int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char
 ** FOLDER" / "NOT IN FOLDER" / "CUT FROM FOLDER Failed"). 0, or -1 on
 ** failure. */
 int QOR_UPL_REL_cut_folder_object(tag_t tParent, tag_t tChild, char *pszStatus);
-/* Sets the header's colon fields whose code is the relation type's name on
+/* Sets the header's colon fields that belong to the relation (their code is
+** the relation type's name, or the relation's class or one above it) on
 ** the relation: tRelation, else the one of the type (tRelType, else the
 ** type named pszRelation) between primary and secondary. Nothing to do
-** without colon fields: 0. Else "RELATION UPDATED" and 0, or "RELATION
-** UPDATE FAILED" and 1 (no relation) or the property update's result. */
+** without such colon fields: 0, and no status word. Else "RELATION
+** UPDATED" and 0, or "RELATION UPDATE FAILED" and 1 (no relation) or the
+** property update's result. */
 int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSecondaryObject,
                                tag_t tRelType, const char *pszRelation);
 /* The relation that column iField of the line names into pszRelName (129

@@ -253,6 +253,12 @@ static int collapse_dataset_versions(int *piCount, tag_t **pptObjects) {
   return 0;
 }
 
+/* A criterion text: "*" stands for any type or name, as in the listings
+** under an owning object, and so restricts nothing. */
+static const char *any_or_text(const char *pszText) {
+  return pszText == nullptr || std::strcmp(pszText, "*") == 0 ? "" : pszText;
+}
+
 int QOR_UPL_OBJ_find_wsom_objects(const char *pszObjectType, const char *pszObjectName,
                                   const char *pszObjectOwner, const char *pszObjectGroup,
                                   int *piCount, tag_t **pptObjects) {
@@ -261,8 +267,8 @@ int QOR_UPL_OBJ_find_wsom_objects(const char *pszObjectType, const char *pszObje
   *pptObjects = nullptr;
   WSOM_search_criteria_t wsoData;
   WSOM_clear_search_criteria(&wsoData);
-  qor_copy_text(wsoData.object_type, sizeof wsoData.object_type, pszObjectType);
-  qor_copy_text(wsoData.name, sizeof wsoData.name, pszObjectName);
+  qor_copy_text(wsoData.object_type, sizeof wsoData.object_type, any_or_text(pszObjectType));
+  qor_copy_text(wsoData.name, sizeof wsoData.name, any_or_text(pszObjectName));
   int iStatus = 0;
   if (!qor_is_empty(pszObjectOwner))
     iStatus = search_criterion(SA_find_user, pszObjectOwner, "user", "Invalid user name!",
@@ -297,7 +303,7 @@ typedef struct puid_lookup_s {
   const char *pszTypeShown; /* put in the type column at the start; null: none */
   const char *pszNoObject;  /* the PUID gives no object */
   const char *pszWhose;     /* "Parent", "Child": whose class does not match */
-  int iFolderKind;          /* a folder becomes the current kind */
+  int iFolderKind;          /* a folder, or none, becomes the current kind */
 } puid_lookup_t;
 
 static const puid_lookup_t spuParent = {
@@ -380,8 +386,11 @@ static int find_object_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgen, const puid_look
   pgen->ptObjects[0] = tObject;
   pgen->iObjectCount = 1;
   pgen->tObject = tObject;
-  if (pLookup->iFolderKind && QOR_POM_is_descended_from(tObject, "Folder"))
-    pgen->otObjectType = QOR_UPL_REL_FOLDER;
+  /* the parent's kind is this line's: a folder, or none (whatever an
+  ** earlier line's parent was) */
+  if (pLookup->iFolderKind)
+    pgen->otObjectType =
+        QOR_POM_is_descended_from(tObject, "Folder") ? QOR_UPL_REL_FOLDER : QOR_UPL_REL_NONE;
   return 0;
 }
 

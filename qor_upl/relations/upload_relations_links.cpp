@@ -381,20 +381,30 @@ int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType,
 
 /* ---- colon fields of a relation ---- */
 
-/* The relation between the two of the type (or of the type's name); NULLTAG
-** when there is none or it cannot be told. */
-static tag_t relation_between(tag_t tPrimary, tag_t tSecondary, tag_t tRelType,
-                              const char *pszRelation) {
-  if (tPrimary == NULLTAG || tSecondary == NULLTAG) return NULLTAG;
-  if (tRelType == NULLTAG) {
-    QOR_REL_find_relation_type(pszRelation, &tRelType);
-    if (tRelType == NULLTAG) return NULLTAG;
+/* The relation type of the call: the relation's own, else the type given,
+** else the type of the name; NULLTAG when none can be told. */
+static tag_t relation_type_of(tag_t tRelation, tag_t tRelType, const char *pszRelation) {
+  if (tRelation != NULLTAG) {
+    tag_t tType = NULLTAG;
+    QOR_CALL(GRM_ask_relation_type(tRelation, &tType));
+    return tType;
   }
+  if (tRelType == NULLTAG && !qor_is_empty(pszRelation))
+    QOR_REL_find_relation_type(pszRelation, &tRelType);
+  return tRelType;
+}
+
+/* The relation of the type between the two; NULLTAG when there is none or
+** it cannot be told. */
+static tag_t relation_between(tag_t tPrimary, tag_t tSecondary, tag_t tRelType) {
+  if (tPrimary == NULLTAG || tSecondary == NULLTAG || tRelType == NULLTAG) return NULLTAG;
   tag_t tRelation = NULLTAG;
   if (QOR_CALL(GRM_find_relation(tPrimary, tSecondary, tRelType, &tRelation)) != 0) return NULLTAG;
   return tRelation;
 }
 
+/* Only colon columns that name the relation (by its type's name, its class
+** or a class above it) touch it: without any, nothing is reported. */
 int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSecondaryObject,
                                tag_t tRelType, const char *pszRelation) {
   QOR_TRACE_ENTER("QOR_REL_set_relation_attrs");
@@ -402,17 +412,19 @@ int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSec
     QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( No colon fields )");
     return 0;
   }
-  if (tRelation == NULLTAG)
-    tRelation = relation_between(tPrimaryObject, tSecondaryObject, tRelType, pszRelation);
+  tag_t tType = relation_type_of(tRelation, tRelType, pszRelation);
+  char szTypeName[VXTYPE_name_size_c + 1] = "";
+  if (tType != NULLTAG) QOR_CALL(VXTYPE_ask_name(tType, szTypeName));
+  if (tRelation == NULLTAG) tRelation = relation_between(tPrimaryObject, tSecondaryObject, tType);
+  if (QOR_UPL_count_general_properties(szTypeName, tRelation) == 0) {
+    QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( No relation fields )");
+    return 0;
+  }
   if (tRelation == NULLTAG) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION UPDATE FAILED", QOR_UPL_STORE_LIST);
     QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( No relation )");
     return 1;
   }
-  tag_t tType = NULLTAG;
-  char szTypeName[VXTYPE_name_size_c + 1] = "";
-  QOR_CALL(GRM_ask_relation_type(tRelation, &tType));
-  if (tType != NULLTAG) QOR_CALL(VXTYPE_ask_name(tType, szTypeName));
   int iResult = QOR_UPL_process_general_properties(szTypeName, tRelation, NULLTAG, 1);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS,
                        iResult == 0 ? "RELATION UPDATED" : "RELATION UPDATE FAILED",

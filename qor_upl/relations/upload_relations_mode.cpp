@@ -6,8 +6,9 @@
 **
 ** State written here (process-wide, for the whole run): the mode's record
 ** below: the parent record and the paste's and the cut's child records,
-** each set up on its first use and emptied before every search, so that
-** what an earlier line (or parent) found is never used again. init_relations
+** each set up on its first use and emptied before every search (its list
+** and what it searched under and for), so that what an earlier line (or
+** parent) found is never used again. init_relations
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
@@ -21,6 +22,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_mfg.h"
@@ -47,6 +49,19 @@ static void empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   if (pgen->ptObjects != nullptr) MEM_free(pgen->ptObjects);
   pgen->ptObjects = nullptr;
   pgen->iObjectCount = -1;
+}
+
+/* Forgets what an earlier line's search left in a record: the object it
+** searched under and that object's kind, the relation it listed, and the
+** type, name, owner and group it searched for. The line's own cells and
+** the options fill them again, as for a line that runs alone. */
+static void forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  pgen->tOwningObject = NULLTAG;
+  pgen->otParentType = QOR_UPL_REL_NONE;
+  pgen->szOwningRelationType[0] = '\0';
+  pgen->tOwningRelationType = NULLTAG;
+  pgen->szType[0] = pgen->szName[0] = '\0';
+  pgen->szOwner[0] = pgen->szGroup[0] = '\0';
 }
 
 /* What a failed search leaves: nothing found, no current object. */
@@ -230,6 +245,7 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
       child_record(&s_relMode.genPasteChildObjects, &s_relMode.bPasteChildrenReady);
   if (iParent == 0) {
     empty_found_list(pgenChild);
+    forget_search_scope(pgenChild);
     *pbStop = true;
     if (rel_pos.ChildPUID != 0) {
       if (find_child_by_puid(pgenChild) != 0) return -1;
@@ -283,8 +299,12 @@ static void repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
   tag_t tNewType = NULLTAG;
   int iStatus = QOR_UPL_REL_get_field_relation(rel_pos.NewRelation, gpszNewRelName, gtNewRelType,
                                                szNewName, &tNewType);
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pgenChild->szObjectType, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pgenChild->szObjectName, QOR_UPL_STORE_REPLACE);
+  /* the child as the row of any found object shows it (a child found by
+  ** its item id was never made current through the walk) */
+  QOR_UPL_object_data_t odChild;
+  QOR_UPL_init_object_data(&odChild);
+  odChild.tObject = pgenChild->tObject;
+  QOR_UPL_get_object_data(&odChild, 1);
   char szText[QOR_UPL_REL_NAME_MAX + 32];
   if (iStatus != 0 || tNewType == NULLTAG) {
     if (szNewName[0] == '\0') {
@@ -326,6 +346,7 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
   QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
       child_record(&s_relMode.genCutChildObjects, &s_relMode.bCutChildrenReady);
   empty_found_list(pgenChild);
+  forget_search_scope(pgenChild);
   pgenChild->tOwningObject = pgenParent->tObject;
   pgenChild->otParentType = pgenParent->otObjectType;
   qor_copy_text(pgenChild->szOwningRelationType, sizeof pgenChild->szOwningRelationType,
@@ -429,6 +450,7 @@ int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
 ** 0 with at least one found, else -1 with the row written. */
 static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
   empty_found_list(pgenParent);
+  forget_search_scope(pgenParent);
   if (rel_pos.ParentPUID != 0) {
     if (gaszFields[rel_pos.ParentPUID][0] == '\0') {
       fail_row("BLANK PARENT PUID", "BLANK PARENT PUID");

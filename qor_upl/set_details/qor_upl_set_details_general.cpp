@@ -172,3 +172,18 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
   QOR_TRACE_LEAVE();
   return iFailures;
 }
+
+int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject) {
+  if (gplColonFieldsList.count == 0) return 0;
+  QOR_UPL_object_data_t odData;
+  std::memset(&odData, 0, sizeof odData);
+  odData.tObject = tObject;
+  QOR_UPL_get_object_data(&odData, 0);
+  int iCount = 0;
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_colon_field_t *pcfField =
+        &static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
+    if (matching_code(pcfField, pszObjTypeCode, &odData) != nullptr) iCount++;
+  }
+  return iCount;
+}

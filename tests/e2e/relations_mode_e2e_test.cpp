@@ -335,3 +335,98 @@ TEST_F(RelationsUpload, AHeaderWithoutSearchColumnsStopsTheRun) {
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "");
 }
+
+/* A line does what it does alone, whatever the line before it found: a
+** folder parent given by PUID leaves the next PUID parent an item, and a
+** child search under an earlier line's child (ChildID) leaves the next
+** line's search in the workspace. The cases run in turn on one store. */
+TEST_F(RelationsUpload, LinesDoTheSameWhateverCameBefore) {
+  for (const char *id : {"P2", "C1"}) make_items({id}, id);
+  make_items({"D1", "D2"}, "Dee"); /* C1 holds D1, below */
+  read_store();
+  tag_t folder = NULLTAG;
+  ASSERT_EQ(FL_create("Sub2", "", &folder), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+  const std::string sub2 = puid_of(folder), d1 = puid_of(item_of_id("D1")),
+                    p2 = puid_of(item_of_id("P2")), c1 = puid_of(item_of_id("C1"));
+  ITK_exit_module(TRUE);
+  write("hold.txt", "!~ItemID~ChildID\nC1~D1\n");
+  ASSERT_EQ(run("-i=hold.txt -m=RELATIONS"), 0) << out << err;
+
+  const std::string puids =
+      "!~ParentPUID~ChildPUID\n" + sub2 + "~" + d1 + "\n" + p2 + "~" + c1 + "\n";
+  const struct {
+    std::string text;
+    const char *last_row; /* what the second line's last row says */
+    const char *p2_holds, *sub2_holds;
+  } cases[] = {
+      {puids, "RELATION PASTED", "C1", "D1"},
+      {"CUT RELATIONS = ON\n" + puids, "RELATION CUT", "", ""},
+      {"RELATION MULTI CHILD OPTION = ALL\n!~ItemID~ChildID~ChildType~ChildName\n"
+       "P2~C1~Item~Dee\nP2~~Item~Dee\n",
+       "Item D2 RELATION PASTED, REL 2 of 2 - ZANO_specification (PASTE)", "D1,D2", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.last_row);
+    write("rel.txt", c.text);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_TRUE(contains(rows.back(), c.last_row)) << out;
+    EXPECT_EQ(read("rel.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(related("P2", "ZANO_specification"), c.p2_holds);
+    EXPECT_EQ(contents(folder), c.sub2_holds);
+    ITK_exit_module(TRUE);
+  }
+  const std::vector<std::string> rows = result_rows(out);
+  EXPECT_EQ(rows.size() > 1 ? rows[rows.size() - 2] : "",
+            "Item D1 RELATION EXISTS, REL 1 of 2 - ZANO_specification (PASTE)")
+      << out;
+}
+
+/* Rows say what was found and done: the re-paste of a move names the child;
+** "*" (the form type the relations module sets, or a DsetName cell) finds
+** any type or name in the workspace; a colon column that names no
+** relation writes no relation update word. */
+TEST_F(RelationsUpload, RowsNameWhatWasFoundAndDone) {
+  make_items({"P1", "C2", "DS-2"});
+  write("setup.txt", "!~ItemID~ChildID\nP1~C2\n");
+  ASSERT_EQ(run("-i=setup.txt -m=RELATIONS"), 0) << out << err;
+  write("form.txt", "FORM TYPE = Form\n!~FormName\nFormA\n");
+  ASSERT_EQ(run("-i=form.txt -m=CREATE_FORMS"), 0) << out << err;
+  write("dataset.txt",
+        "CREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType\nDS-2~A~DS two~TextDoc\n");
+  ASSERT_EQ(run("-i=dataset.txt -m=DATASETS"), 0) << out << err;
+  ASSERT_EQ(read("form.rep") + read("dataset.rep"), "");
+
+  const struct {
+    const char *mode, *text, *last_row;
+  } cases[] = {
+      {"RELATIONS", "NEW RELATION NAME = ZANO_reference\n!~ItemID~ChildID\nP1~C2\n",
+       "Item C2 RELATION PASTED - ZANO_reference (PASTE)"},
+      {"RELATIONS", "!~ItemID~FormName\nP1~FormA\n",
+       "Form FormA RELATION PASTED - ZANO_specification (PASTE)"},
+      {"RELATIONS", "RELATION NAME = ZANO_reference\n!~ItemID~DsetType~DsetName\nP1~TextDoc~*\n",
+       "TextDoc DS two RELATION PASTED - ZANO_reference (PASTE)"},
+      {"DATASETS",
+       "UPDATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~DSET:object_desc\n"
+       "DS-2~A~DS two~TextDoc~new desc\n",
+       "TextDoc DS two FOUND, UPDATED -"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.last_row);
+    write("data.txt", c.text);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    const std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows.back(), c.last_row) << out;
+    EXPECT_EQ(read("data.rep"), "") << out;
+  }
+  read_store();
+  EXPECT_EQ(related("P1", "ZANO_specification"), "FormA");
+  EXPECT_EQ(related("P1", "ZANO_reference"), "C2,DS two");
+  std::vector<tag_t> datasets = objects_named("DS two", "TextDoc");
+  ASSERT_EQ(datasets.size(), 1u);
+  EXPECT_EQ(text_value(datasets[0], "object_desc"), "new desc");
+}

@@ -301,7 +301,7 @@ namespace {
 
 /* A header's colon fields coded with the relation type's name are set on
 ** every relation a paste makes or finds, under the relation's lock; a
-** header without colon fields writes no update word. */
+** relation that no colon field names gets no update word. */
 TEST_F(RelationClass, ColonFieldsOfTheRelationTypeOnEveryPaste) {
   giRelOrvenOverride = 0;
   std::snprintf(gszLine, sizeof gszLine, "%s", "!~Approval:approver");
@@ -312,7 +312,7 @@ TEST_F(RelationClass, ColonFieldsOfTheRelationTypeOnEveryPaste) {
   } cases[] = {
       {first, approval, "dave", "RELATION PASTED, RELATION UPDATED", "dave"},
       {first, approval, "erin", "RELATION EXISTS, RELATION UPDATED", "erin"},
-      {second, spec, "frank", "RELATION PASTED, RELATION UPDATED", nullptr},
+      {second, spec, "frank", "RELATION PASTED", nullptr},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.cell);
