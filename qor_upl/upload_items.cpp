@@ -207,6 +207,7 @@ void usage_items(void) {
 /* ================= the per-line item logic ================= */
 
 #define MODE_ITEMS 0
+#define MODE_IDENTIFIERS 12
 #define MODE_WORKFLOW 14
 
 int giCheckSameItem = 1;
@@ -449,6 +450,11 @@ static int process_item_and_rev(item_line_t *pil) {
   sItemLogic.tLastItem = pidItem->ItemTag;
   sItemLogic.tLastRev = pidItem->RevTag;
   std::snprintf(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, "%s", pidItem->ItemID);
+  /* also for a revision that came with its new item: the next line may
+  ** repeat it */
+  if (pidItem->RevTag != NULLTAG)
+    std::snprintf(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID, "%s",
+                  pidItem->RevID);
   std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
   std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
   if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
@@ -554,6 +560,8 @@ static int same_item_and_rev(item_line_t *pil) {
     bWriteRow = !bNewIdCopies;
   } else if (geMode == MODE_WORKFLOW) {
     line_status(pil, "SAME ITEM AND REV");
+  } else if (geMode == MODE_IDENTIFIERS) {
+    line_status(pil, "SAME AS PREVIOUS Item and Rev"); /* the row the mode writes itself */
   }
   if (bAgain) {
     sItemLogic.iLineErrorCount = 0;

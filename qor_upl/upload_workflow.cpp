@@ -11,6 +11,7 @@
 #include "qor_data_upload.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_args.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
@@ -263,16 +264,19 @@ static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
 }
 
 /* The line's item or revision, found or made by the items code with its
-** rows switched off, its columns left for this row. */
+** rows switched off, its columns left for this row, at the indent of this
+** row (the items code's own nesting of a repeated item does not count). */
 static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   set_default_item_create_options();
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
   char szMessage[240] = "";
   int iWasDisabled = giOutputDisabled;
+  int iIndent = gpolOutputLine->iIndent;
   giOutputDisabled = 1;
   qor_upl_get_item_data(&idItem, &coOptions, szMessage);
   giOutputDisabled = iWasDisabled;
+  gpolOutputLine->iIndent = iIndent;
   pwfData->tAttachObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);
   int iStatus = QOR_UPL_WF_attach_object(pwfData);
   QOR_UPL_write_line();
@@ -323,29 +327,78 @@ static int attach_folder_contents(QOR_UPL_WF_data_t *pwfData) {
   return iStatus;
 }
 
-/* The first source the line has decides: a collaboration context, an item
-** or revision, or the contents of a folder. */
+/* The sources of a line's objects, in the order in which the first one the
+** line has decides: a collaboration context, an item or revision, or the
+** contents of a folder. */
+typedef struct wf_source_s {
+  int (*pfnColumn)(void);
+  int (*pfnAttach)(QOR_UPL_WF_data_t *pwfData);
+} wf_source_t;
+
+static int cc_column(void) { return QOR_UPL_find_field("CCName"); }
+static int item_column(void) { return item_pos.ID; }
+static int folder_column(void) { return folder_pos.FolderContents; }
+
+static const wf_source_t saSources[] = {
+    {cc_column, attach_collaboration_context},
+    {item_column, attach_item},
+    {folder_column, attach_folder_contents},
+};
+
+/* The source the line names, or null when it names no object. */
+static const wf_source_t *line_source(void) {
+  for (const wf_source_t &source : saSources)
+    if (cell(source.pfnColumn())[0] != '\0') return &source;
+  return nullptr;
+}
+
 int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData) {
   QOR_TRACE_ENTER("QOR_UPL_WF_get_attach_object");
   QOR_FREE(pwfData->ptAttachObjects);
   pwfData->iAttachObjectCount = 0;
-  int iStatus = 0;
-  if (cell(QOR_UPL_find_field("CCName"))[0] != '\0') {
-    iStatus = attach_collaboration_context(pwfData);
-  } else if (cell(item_pos.ID)[0] != '\0') {
-    iStatus = attach_item(pwfData);
-  } else if (cell(folder_pos.FolderContents)[0] != '\0') {
-    iStatus = attach_folder_contents(pwfData);
-  }
+  const wf_source_t *pSource = line_source();
+  int iStatus = pSource != nullptr ? pSource->pfnAttach(pwfData) : 0;
   QOR_TRACE_LEAVE();
   return iStatus;
 }
 
+/* A line without a process name: its row says so, and the line, which
+** asks for a process, is an error. The record and the last name stay. */
+static void refuse_nameless_line(void) {
+  const char *pszTemplate = cell(wf_pos.WFProcessTpl);
+  if (pszTemplate[0] == '\0') pszTemplate = qor_text_or_empty(gpszWFProcessTpl);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszTemplate, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO PROCESS NAME!", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_error("No WF process name supplied!");
+  QOR_UPL_write_line();
+}
+
+/* A line repeating the name of a process that may not be updated: its row
+** says so. When this run made the process on an earlier line, the objects
+** this line names were meant for it and are left out: an error of the
+** line. A process that was there before the run is left alone on purpose,
+** as on the line that found it. */
+static void same_process_left_alone(const QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
+  if (giReportMode == 0)
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);
+  if (pwfData->iInitiated == 0 || line_source() == nullptr) return;
+  char szText[QOR_UPL_WF_NAME_MAX + 160];
+  std::snprintf(szText, sizeof szText,
+                "The objects of this line are not attached to WF process '%s': it exists and "
+                "UPDATE WF PROCESS is OFF!",
+                pwfData->szWFProcessName);
+  QOR_UPL_store_error(szText);
+}
+
+/* The rows of a line start at indent 0, its object rows one level under
+** its process row, also when the process row is left out (a repeated name). */
 int create_workflow(void) {
   QOR_TRACE_ENTER("create_workflow");
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
   if (cell(wf_pos.WFProcessName)[0] == '\0') {
+    refuse_nameless_line();
     QOR_TRACE_LEAVE("create_workflow( No process name )");
     return 0;
   }
@@ -353,11 +406,15 @@ int create_workflow(void) {
     QOR_TRACE_LEAVE("create_workflow( Text too long )");
     return 0;
   }
+  int iIndentReset = giIndentResetOnNewLine;
+  giIndentResetOnNewLine = 0;
   QOR_UPL_WF_data_t *pwfData = &sModeDriver.wfData;
   take_process_name(&sModeDriver);
-  if (!sModeDriver.iSameName) process_row_head(pwfData);
-  if (pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG)
-    QOR_UPL_WF_get_wf_process(pwfData);
+  bool bSearch = pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG;
+  bool bLeftAlone = !bSearch && !takes_objects(pwfData);
+  if (!sModeDriver.iSameName || bSearch || bLeftAlone) process_row_head(pwfData);
+  if (bSearch) QOR_UPL_WF_get_wf_process(pwfData);
+  else if (bLeftAlone) same_process_left_alone(pwfData);
   QOR_UPL_write_line();
   if (takes_objects(pwfData)) {
     gpolOutputLine->iIndent++;
@@ -366,6 +423,7 @@ int create_workflow(void) {
     QOR_UPL_write_line();
   }
   unload_line_objects(pwfData);
+  giIndentResetOnNewLine = iIndentReset;
   QOR_TRACE_LEAVE();
   return 0;
 }

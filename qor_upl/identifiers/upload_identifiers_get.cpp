@@ -182,14 +182,16 @@ static int create_pair(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_da
 
 /* One step of a decision: it runs when its options are on; otherwise its
 ** word (if any) goes into the status column with its kind and, for the
-** not-found word, the not-found count rises. */
+** not-found word, the not-found count rises and the line fails: its
+** identifier is neither there nor made, so it is an error of the line and
+** ends bad (a next line naming it is not tried again). */
 typedef struct idfr_step_s {
   const int *piOption;
   const int *piOption2; /* null: the first option alone */
   idfr_step_fn_t pfnRun;
   const char *pszOffWord;
   int iOffKind;
-  int *piOffCounter;
+  int *piOffCounter; /* null: the step left out is no failure */
 } idfr_step_t;
 
 /* What was found, and the steps it leads to, in order. */
@@ -224,6 +226,15 @@ static const idfr_decision_t *decision_for(const QOR_UPL_identifier_data_t *ppd)
   return nullptr;
 }
 
+/* The line's identifier is not there and may not be made. */
+static void identifier_not_made(const QOR_UPL_identifier_data_t *ppd) {
+  char szError[2 * QOR_UPL_IDFR_ID_SIZE + 64];
+  std::snprintf(szError, sizeof szError, "Identifier [%s - %s] not found and not created!",
+                ppd->sz_alternate_id, ppd->sz_alternate_rev_id);
+  QOR_UPL_store_error(szError);
+  gIdfrLine.iMark = 1;
+}
+
 static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_data_t *pidItem,
                          QOR_UPL_identifier_data_t *ppd) {
   for (const idfr_step_t &step : pDecision->aSteps) {
@@ -233,7 +244,10 @@ static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_da
       continue;
     }
     if (step.pszOffWord != nullptr) status_word(step.pszOffWord, step.iOffKind);
-    if (step.piOffCounter != nullptr) (*step.piOffCounter)++;
+    if (step.piOffCounter != nullptr) {
+      (*step.piOffCounter)++;
+      identifier_not_made(ppd);
+    }
   }
 }
 

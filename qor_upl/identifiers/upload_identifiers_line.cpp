@@ -185,8 +185,14 @@ static void process_identifier(QOR_UPL_item_data_t *pidItem) {
                 request.pszRevID);
   qor_copy_text(pdIdentifier.sz_alternate_id_context, sizeof pdIdentifier.sz_alternate_id_context,
                 request.pszContext);
-  if (QOR_UPL_identifier_get(*pidItem, &pdIdentifier) == QOR_UPL_IDFR_SAME_BAD)
+  if (QOR_UPL_identifier_get(*pidItem, &pdIdentifier) == QOR_UPL_IDFR_SAME_BAD) {
+    /* nothing is tried again: the line goes to the repeat file, whatever
+    ** else it carries */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME BAD IDENTIFIER", QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszMsg, sizeof gszMsg, "Identifier [%.200s - %.200s] failed on an earlier line!",
+                  pdIdentifier.sz_alternate_id, pdIdentifier.sz_alternate_rev_id);
+    QOR_UPL_store_error(gszMsg);
+  }
   write_identifier_row();
   /* done with them: they leave the session's memory */
   QOR_UPL_unload_object(pdIdentifier.t_suppl_altid_tag);

@@ -288,6 +288,12 @@ static int decide(QOR_UPL_kivra_data_t *picsdKivra, int iClassified) {
 static int class_step(QOR_UPL_kivra_data_t *picsdKivra) {
   if (picsdKivra->t_ics_class_tag != NULLTAG) return 0;
   int iStatus = QOR_UPL_kivra_get_class(picsdKivra);
+  if (iStatus == QOR_UPL_KIVRA_SAME_BAD_CLASS) {
+    /* the line is not done: it goes to the repeat file with the first */
+    std::snprintf(gszMsg, sizeof gszMsg, "Class [%s] was not found on an earlier line!",
+                  picsdKivra->psz_ics_class_id);
+    QOR_UPL_store_error(gszMsg);
+  }
   if (iStatus == 0) QOR_UPL_write_line();
   else if (iStatus != QOR_UPL_KIVRA_SAME_CLASS) return iStatus;
   QOR_UPL_clear_line();

@@ -3,6 +3,8 @@
 ** updated, its team set or extended, the project's row written, then the
 ** line's item and revision found or created by the items code and one of
 ** them assigned to the project, in a row of its own under the project's.
+** A line whose project is not found, or repeats a project that was not
+** usable, does nothing more and is an error of the line.
 **
 ** State written here: none beyond the line; the project services keep
 ** their caches, the items code its own.
@@ -14,6 +16,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_items.h"
@@ -50,6 +53,19 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   QOR_UPL_write_line();
 }
 
+/* A line whose project is not usable did none of its work: an error of the
+** line (so that it is repeated), unless a failed step already recorded
+** one. */
+static void project_not_usable(int iResult, const QOR_UPL_project_data_t *ppdProject) {
+  if (giLineRepeated) return;
+  if (iResult == -2)
+    std::snprintf(gszMsg, sizeof gszMsg, "Project [%s] gave no usable project on an earlier line!",
+                  ppdProject->sz_project_id);
+  else
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not find project [%s]!", ppdProject->sz_project_id);
+  QOR_UPL_store_error(gszMsg);
+}
+
 int create_projects(void) {
   QOR_TRACE_ENTER("create_projects");
   int iCreatedBefore = giProjectsCreated;
@@ -78,8 +94,10 @@ int create_projects(void) {
   if (iResult == -2) {
     QOR_TRACE("Same BAD project.  Clear msg line\n");
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME BAD PROJECT", QOR_UPL_STORE_REPLACE);
+    project_not_usable(iResult, &pdProject);
   } else if (iResult == -3) {
     QOR_TRACE("BAD project.\n");
+    project_not_usable(iResult, &pdProject);
   } else if (iResult == -1) {
     QOR_TRACE("Same project.\n");
   }

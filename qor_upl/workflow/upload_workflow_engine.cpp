@@ -24,6 +24,7 @@
 #include "qor_upl_sys_data.h"
 #include "upload_workflow.h"
 #include "upload_workflow_internal.h"
+#include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/epm.h"
 #include "velmora/error_codes.h"
@@ -200,9 +201,14 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
     pwfData->iProcessPending = 1;
     if (geMode == WF_MODE || pwfData->iInitiateWF == 0) add_status("NEW WF PROCESS Pending");
   } else {
+    /* nothing can be attached: the line is repeated once the process is there */
     add_status("WF PROCESS NOT FOUND");
     if (giReportMode == 0) add_note("CREATE WF PROCESS is OFF");
     giWFProcessNotFound++;
+    char szText[WF_TEXT_SIZE];
+    std::snprintf(szText, sizeof szText, "Could not find WF process '%s'!",
+                  pwfData->szWFProcessName);
+    QOR_UPL_store_error(szText);
   }
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -238,10 +244,20 @@ static void set_responsible_party(QOR_UPL_WF_data_t *pwfData) {
   }
 }
 
-/* The lock taken for the responsible party is given back on every way
-** out, and a failed lock or save is an error of the line. */
+/* One lock for the whole update, taken here and given back on every way
+** out: a refusal is one error of the line that names the process (the
+** details below never try a lock of their own); the details and the
+** responsible party are written under it and saved once. */
 int QOR_UPL_WF_set_details(QOR_UPL_WF_data_t *pwfData) {
   QOR_TRACE_ENTER("QOR_UPL_WF_set_details");
+  QOR_lock_scope_t lock(pwfData->tWFProcess);
+  int iStatus = QOR_CALL(AOM_refresh(pwfData->tWFProcess, TRUE));
+  if (iStatus != 0) {
+    WF_RECORD_CALL(iStatus, "Could not lock WF process '%s'!", pwfData->szWFProcessName);
+    QOR_TRACE_LEAVE("QOR_UPL_WF_set_details( Lock failed )");
+    return iStatus;
+  }
+  lock.lLocked = TRUE;
   QOR_UPL_object_data_t odProcess;
   QOR_UPL_init_object_data(&odProcess);
   odProcess.tObject = pwfData->tWFProcess;
@@ -258,23 +274,11 @@ int QOR_UPL_WF_set_details(QOR_UPL_WF_data_t *pwfData) {
   opiProcess.sysDetails.StatusFld = -1;
   opiProcess.sysDetails.NameFld = wf_pos.WFProcessName;
   opiProcess.sysDetails.DescFld = wf_pos.WFProcessDesc;
-  opiProcess.lLockAndSave = 1;
+  opiProcess.lLockAndSave = 0; /* held here, saved below */
   qor_copy_text(opiProcess.szObjTypeCode, sizeof opiProcess.szObjTypeCode, "WFPROC");
   opiProcess.tParent = NULLTAG;
   int iResult = QOR_UPL_update_object_data(&opiProcess);
-  if (pwfData->tRootTask == NULLTAG) {
-    QOR_TRACE_LEAVE("QOR_UPL_WF_set_details( No root task )");
-    return iResult;
-  }
-
-  QOR_lock_scope_t lock(pwfData->tWFProcess);
-  int iStatus = QOR_UPL_lock_in_scope(&lock);
-  if (iStatus != 0) {
-    WF_RECORD_CALL(iStatus, "Could not lock WF process '%s'!", pwfData->szWFProcessName);
-    QOR_TRACE_LEAVE("QOR_UPL_WF_set_details( Lock failed )");
-    return iStatus;
-  }
-  set_responsible_party(pwfData);
+  if (pwfData->tRootTask != NULLTAG) set_responsible_party(pwfData);
   iStatus = QOR_UPL_save_in_scope(&lock);
   if (iStatus != 0) {
     WF_RECORD_CALL(iStatus, "Could not save WF process '%s'!", pwfData->szWFProcessName);

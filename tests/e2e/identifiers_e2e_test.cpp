@@ -233,7 +233,7 @@ TEST_F(IdentifiersUpload, RefusedLinesStoreNothingAndLandInTheRepeatFile) {
   EXPECT_EQ(
       read("data.rep"), header.substr(header.find('!')) + [&] {
         std::string lines;
-        for (size_t i = 0; i < 7; i++) lines += refused[i] + "\n";
+        for (const std::string &line : refused) lines += line + "\n";
         return lines;
       }());
 
@@ -341,4 +341,21 @@ TEST_F(IdentifiersUpload, TheOptionsDecideWhatHappensToWhatWasFound) {
   EXPECT_EQ(identifiers("D-1", "N-9").size(), 1u);
   EXPECT_TRUE(identifiers("D-1", "X-8").empty());
   EXPECT_TRUE(identifiers("D-0", "Q-1").empty());
+}
+
+/* A line that repeats the previous line's item and revision says so in its
+** item row, with the revision it repeats, and its identifier is revised. */
+TEST_F(IdentifiersUpload, ARepeatedItemRowNamesItsRevision) {
+  write("data.txt",
+        "CREATE ITEMS = ON\nCREATE REVS = ON\nALTERNATE ID CONTEXT = ERP\n"
+        "!~ItemID~RevID~AlternateID~AlternateRevID\n"
+        "I-1~B~X-1~01\nI-2~A~X-2~01\nI-2~A~X-2~02\n");
+  ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+  const std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_EQ(rows.size(), 6u) << out;
+  EXPECT_EQ(rows[4], "ItemRevision I-2 / A SAME AS PREVIOUS Item and Rev -") << out;
+  EXPECT_EQ(rows[5], "Identifier X-2 - 02 REVISED IDENTIFIER -") << out;
+  EXPECT_EQ(read("data.rep"), "");
+  read_store();
+  EXPECT_EQ(identifiers("I-2", "X-2").size(), 3u); /* X-2 with 01 and 02 */
 }

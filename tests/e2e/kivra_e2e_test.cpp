@@ -206,9 +206,9 @@ TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
 }
 
 /* A value the class refuses removes the new ICO again: the line fails and
-** is repeated, and no ICO is left. A class that is not found is reported
-** once; the next line with that id only says so. DELETE names no class:
-** an item line with it cannot create an ICO. */
+** is repeated, and no ICO is left. A class that is not found is looked up
+** once; the next line with that id only says so, and both lines fail.
+** DELETE names no class: an item line with it cannot create an ICO. */
 TEST_F(KivraUpload, RefusedValuesAndUnknownClassLeaveNoIco) {
   ASSERT_EQ(kivra("bad.txt",
                   "!~ItemID~RevID~IcsClassID~IcsAttr:2000\n"
@@ -233,7 +233,8 @@ TEST_F(KivraUpload, RefusedValuesAndUnknownClassLeaveNoIco) {
       out, summary("KivraICO", "CREATED", "Successfully: [0], \tFailed: [1], Errors: [0]")))
       << out;
   EXPECT_EQ(read("bad.rep"),
-            "!~ItemID~RevID~IcsClassID~IcsAttr:2000\nP-3~A~C100~v\nP-4~A~C999~v\nP-6~A~DELETE~v\n");
+            "!~ItemID~RevID~IcsClassID~IcsAttr:2000\nP-3~A~C100~v\nP-4~A~C999~v\nP-5~A~C999~v\n"
+            "P-6~A~DELETE~v\n");
 
   read_store();
   EXPECT_TRUE(stored_icos().empty());

@@ -186,8 +186,9 @@ TEST_F(ProjectsUpload, ProjectsAreCreatedWithTeamsThenExtendedAndReplaced) {
 }
 
 /* Team lookups that fail leave the team as it was and fail the line; a
-** project that is not found (CREATE PROJECTS off) is reported once and its
-** next line is skipped; an over-long ProjID and an empty one are refused. */
+** project that is not found (CREATE PROJECTS off) fails its line, and its
+** next line is skipped and fails too; an over-long ProjID and an empty one
+** are refused. */
 TEST_F(ProjectsUpload, BadProjectLinesChangeNothing) {
   write("create.txt", "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup\nPRJ-1~Engineering\n");
   ASSERT_EQ(run("-i=create.txt -m=PROJECTS"), 0) << out << err;
@@ -202,17 +203,19 @@ TEST_F(ProjectsUpload, BadProjectLinesChangeNothing) {
   ASSERT_EQ(run("-i=bad.txt -m=PROJECTS"), 0) << out << err;
   EXPECT_EQ(result_rows(out), (std::vector<std::string>{
                                   "Project PRJ-1 PROJECT FOUND, TEAM ASSIGN Failed - (Errno 1)",
-                                  "Project PRJ-9 PROJECT NOT FOUND -",
-                                  "Project PRJ-9 SAME BAD PROJECT -",
-                                  "Project " + long_id + " - (Errno 2)",
-                                  "Project NO PROJECT ID! - (Errno 3)",
+                                  "Project PRJ-9 PROJECT NOT FOUND - (Errno 2)",
+                                  "Project PRJ-9 SAME BAD PROJECT - (Errno 3)",
+                                  "Project " + long_id + " - (Errno 4)",
+                                  "Project NO PROJECT ID! - (Errno 5)",
                               }))
       << out;
   std::string log = read("bad.log");
   EXPECT_TRUE(contains(log, "Could not find user [nobody]")) << log;
   EXPECT_TRUE(contains(log, "ProjID value is longer than 64 characters - line refused!")) << log;
-  EXPECT_EQ(read("bad.rep"), "!~ProjID~ProjMemberUser~ProjMemberGroup\nPRJ-1~nobody~Engineering\n" +
-                                 long_id + "~~\n~~\n");
+  EXPECT_EQ(
+      read("bad.rep"),
+      "!~ProjID~ProjMemberUser~ProjMemberGroup\nPRJ-1~nobody~Engineering\nPRJ-9~~\nPRJ-9~~\n" +
+          long_id + "~~\n~~\n");
   EXPECT_TRUE(contains(out, "Projects         TEAM ASSIGNED    - Successfully: [0], \tFailed: [1]"))
       << out;
   read_store();

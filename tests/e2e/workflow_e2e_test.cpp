@@ -322,3 +322,84 @@ TEST_F(WorkflowUpload, CollaborationContextIsTheTarget) {
     EXPECT_EQ(found.targets, Labels{"Line-9"}) << name;
   }
 }
+
+/* Lines that did no work still say so: a line without a process name, and
+** a line repeating the name of a process that may not be updated. The
+** objects of such a line meant for a process this run made are left out:
+** an error of the line, repeated. A process that was there before the run
+** is left alone on purpose, as on the line that found it. */
+TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
+  write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+  const char *header = "!~WFProcessName~WFProcessTpl~ItemID~RevID\n";
+  const struct {
+    const char *options, *lines, *row, *repeated, *process;
+    Labels targets;
+  } cases[] = {
+      {"",
+       "~Review~P-1~A\n",
+       "Review NO PROCESS NAME! - (Errno 1)",
+       "~Review~P-1~A\n",
+       nullptr,
+       {}},
+      {"CREATE WF PROCESS ALWAYS = ON\n",
+       "Bracket review~Review~P-1~A\nBracket review~Review~P-2~A\n",
+       "Review Bracket review SAME WF PROCESS - UPDATE WF PROCESS is OFF (Errno 1)",
+       "Bracket review~Review~P-2~A\n", "Bracket review", Labels{"P-1/A"}},
+      {"", "Found one~Review~P-1~A\nFound one~Review~P-2~A\n",
+       "Review Found one SAME WF PROCESS - UPDATE WF PROCESS is OFF", "", "Found one",
+       Labels{"P-3/A"}},
+  };
+  for (const auto &c : cases) {
+    write("data.txt", std::string(c.options) + header + c.lines);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows.back(), c.row) << out;
+    EXPECT_EQ(read("data.rep"), c.repeated[0] != '\0' ? header + std::string(c.repeated) : "")
+        << out;
+    EXPECT_EQ(contains(out, "\nFinished Successfully.\n"), c.repeated[0] == '\0') << out;
+    read_store();
+    if (c.process != nullptr) {
+      Jobs found = jobs_named(c.process);
+      ASSERT_EQ(found.jobs.size(), 1u) << c.process;
+      EXPECT_EQ(found.targets, c.targets) << c.process;
+    } else {
+      EXPECT_EQ(jobs_named("").jobs.size(), 1u); /* the seeded one alone */
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The object and creation rows of a line that repeats a process name sit
+** one level under the process row, as on the name's first line; a process
+** another user may not change costs one error for its lock and one for the
+** attachment, and its line is repeated. */
+TEST_F(WorkflowUpload, RepeatedNamesNestTheirRowsAndARefusedLockCountsOnce) {
+  write("data.txt",
+        "UPDATE WF PROCESS = ON\nWORKFLOW INITIATE PROCESS = OFF\n"
+        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n"
+        "Later~Review~P-1~A~\n"
+        "Later~Review~P-2~A~YES\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  std::vector<std::string> levels;
+  for (const std::string &row : result_rows(out, true))
+    levels.push_back(row.substr(0, row.find_first_not_of('.')) +
+                     row.substr(row.find_first_not_of('.'),
+                                row.find(' ', row.find(' ') + 1) - row.find_first_not_of('.')));
+  EXPECT_EQ(levels,
+            (Labels{"Review Later", "..ItemRevision P-1", "..ItemRevision P-2", "..Review Later"}))
+      << out;
+  EXPECT_TRUE(contains(out, "(2) -> TARGET")) << out;
+
+  write("alice.txt",
+        "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\nLater~Review~P-3~A\n");
+  ASSERT_EQ(run_as("alice", "-m=WORKFLOW -i=alice.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
+  const std::string log = read("alice.log");
+  EXPECT_TRUE(contains(log, "Could not lock WF process 'Later'!")) << log;
+  EXPECT_TRUE(contains(log, "EPM_add_attachments failed")) << log;
+  EXPECT_EQ(read("alice.rep"), "!~WFProcessName~WFProcessTpl~ItemID~RevID\nLater~Review~P-3~A\n");
+  read_store();
+  EXPECT_EQ(jobs_named("Later").targets, (Labels{"P-1/A", "P-2/A"}));
+}

@@ -1,0 +1,147 @@
+/* Lines of the projects, kivra, identifiers and workflow modes whose object
+** is not found (and may not be made), or that repeat a key an earlier line
+** failed on: each keeps its status word, is an error of its own line and
+** lands in the repeat file, and the run does not finish successfully; the
+** store is read back to show that nothing was made or assigned for them. */
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+#include "velmora/admin.h"
+#include "velmora/velmora.h"
+
+using namespace qor_test;
+
+namespace {
+
+class LinesNotDone : public UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+    ASSERT_EQ(VELMORA_load_schema_text("object IdContext | name=ERP\n"), 0);
+    VELMORA_close_store();
+    /* an item, and an identifier pair on it that a later line may update */
+    write("seed.txt",
+          "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n"
+          "!~ItemID~RevID~AlternateID~AlternateRevID\nD-1~A~Z-2~01\n");
+    ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  static tag_t item(const char *id) {
+    tag_t found = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;
+    return found;
+  }
+  /* How many alternate identifiers of the id the item has. */
+  static int altids(const char *item_id, const char *id) {
+    int n = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(IDFR_idfbl_find_altids(item(item_id), id, NULLTAG, &n, &found), 0);
+    MEM_free(found);
+    return n;
+  }
+};
+
+/* The row of the run that holds the text, "" for none. */
+std::string row_with(const std::string &out, const std::string &text) {
+  for (const std::string &row : result_rows(out))
+    if (contains(row, text)) return row;
+  return "";
+}
+
+TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
+  const struct Case {
+    const char *mode, *options, *header;
+    std::vector<std::string> lines;
+    /* each line's status word, in order, and the error it records */
+    std::vector<std::string> words, errors;
+    std::function<void()> stored; /* what the store holds afterwards */
+  } cases[] = {
+      {"PROJECTS",
+       "CREATE PROJECTS = OFF\nCREATE ITEMS = ON\n",
+       "!~ProjID~ItemID~RevID\n",
+       {"NOPE~PJ-1~A", "NOPE~PJ-2~A"},
+       {"PROJECT NOT FOUND", "SAME BAD PROJECT"},
+       {"Could not find project [NOPE]!",
+        "Project [NOPE] gave no usable project on an earlier line!"},
+       [] {
+         tag_t project = NULLTAG;
+         EXPECT_EQ(PROJ_find("NOPE", &project), 0);
+         EXPECT_EQ(project, NULLTAG);
+         EXPECT_EQ(item("PJ-1"), NULLTAG); /* nothing made to assign */
+         EXPECT_EQ(item("PJ-2"), NULLTAG);
+       }},
+      {"KIVRA",
+       "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n",
+       {"K-1~A~C999~x", "K-2~A~C999~x"},
+       {"CLASS NOT FOUND", "SAME BAD CLASS"},
+       {"Could not find class [C999]!", "Class [C999] was not found on an earlier line!"},
+       [] {
+         EXPECT_EQ(item("K-1"), NULLTAG);
+         EXPECT_EQ(item("K-2"), NULLTAG);
+       }},
+      /* with CREATE IDFR REVS off a missing identifier is not made; the
+      ** same one again is not tried */
+      {"IDENTIFIERS",
+       "CREATE IDFR REVS = OFF\nALTERNATE ID CONTEXT = ERP\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID\n",
+       {"D-1~A~X-8~01", "D-1~A~X-8~01"},
+       {"NOT FOUND", "SAME BAD IDENTIFIER"},
+       {"Identifier [X-8 - 01] not found and not created!",
+        "Identifier [X-8 - 01] failed on an earlier line!"},
+       [] { EXPECT_EQ(altids("D-1", "X-8"), 0); }},
+      /* the repeat of a failed update is not done, though its owner is valid */
+      {"IDENTIFIERS",
+       "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n",
+       {"D-1~A~Z-2~01~nobody", "D-1~A~Z-2~01~alice"},
+       {"FAILED UPDATE IDENTIFIER", "SAME BAD IDENTIFIER"},
+       {"Cannot find user [nobody]", "Identifier [Z-2 - 01] failed on an earlier line!"},
+       [] {
+         int n = 0;
+         tag_t *found = nullptr;
+         ASSERT_EQ(IDFR_idfbl_find_altids(item("D-1"), "Z-2", NULLTAG, &n, &found), 0);
+         ASSERT_EQ(n, 1);
+         EXPECT_EQ(text_value(tag_value(found[0], "owning_user"), "user_id"), "admin");
+         MEM_free(found);
+       }},
+      {"WORKFLOW",
+       "CREATE WF PROCESS = OFF\nUPDATE WF PROCESS = ON\n",
+       "!~WFProcessName~ItemID~RevID\n",
+       {"Nope review~D-1~A"},
+       {"WF PROCESS NOT FOUND"},
+       {"Could not find WF process 'Nope review'!"},
+       [] { EXPECT_TRUE(objects_named("Nope review", "Job").empty()); }},
+  };
+  for (const Case &c : cases) {
+    std::string data = std::string(c.options) + c.header, repeated = c.header;
+    for (const std::string &line : c.lines) {
+      data += line + "\n";
+      repeated += line + "\n";
+    }
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << c.mode << out << err;
+    const std::string log = read("data.log");
+    for (size_t i = 0; i < c.words.size(); i++) {
+      std::string row = row_with(out, c.words[i]);
+      EXPECT_TRUE(contains(row, "(Errno ")) << c.mode << " " << c.words[i] << "\n" << out;
+      EXPECT_TRUE(contains(log, c.errors[i])) << c.mode << " " << c.errors[i] << "\n" << log;
+    }
+    EXPECT_EQ(read("data.rep"), repeated) << c.mode << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.mode << out;
+    read_store();
+    c.stored();
+    ITK_exit_module(TRUE);
+  }
+}
+
+}  // namespace
