@@ -21,6 +21,14 @@
 #       examples/relations.txt examples/out -m=RELATIONS
 # That run's output goes to <out-folder>/first_upload.out; when it does not
 # end with exit code 0 the example stops there with its exit code.
+#
+# An example whose mode needs schema data that a fresh store lacks
+# (classification classes, identifier contexts) names, in EXAMPLE_SCHEMA, a
+# file of "object <Class> | attr=value ..." lines that "velmora_admin
+# load-schema" loads into the fresh store before any upload:
+#   EXAMPLE_SCHEMA=examples/kivra_setup.txt bash examples/run_example.sh \
+#       build examples/kivra.txt examples/out -m=KIVRA
+# Both variables may be given; the schema is loaded first.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -57,6 +65,12 @@ mkdir -p "$out/volume"
 "$admin" add-volume example "$out/volume" >/dev/null
 "$admin" default-volume user admin example >/dev/null
 for example in "$here"/*.txt; do [ -e "$out/$(basename "$example")" ] || cp "$example" "$out/"; done
+
+if [ -n "${EXAMPLE_SCHEMA:-}" ]; then
+  echo "=== Schema data of $(basename "$EXAMPLE_SCHEMA") loaded with velmora_admin load-schema"
+  "$admin" load-schema "$EXAMPLE_SCHEMA"
+  echo
+fi
 
 if [ -n "${EXAMPLE_FIRST:-}" ]; then
   first="$(cd "$(dirname "$EXAMPLE_FIRST")" && pwd)/$(basename "$EXAMPLE_FIRST")"

@@ -313,3 +313,34 @@ TEST(AdminCommand, GrantsVolumesAndSetsDefaultVolumes) {
   ASSERT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 0);
   EXPECT_EQ(count_of(output, "default_volume=Volume:v1"), 0u) << output;
 }
+
+/* A request for help prints the usage on standard output and succeeds; an
+** unknown command or wrong arguments print it on standard error and fail
+** with 2. None of them opens or creates a store, here or by default. */
+TEST(AdminCommand, UsageAnswersOpenNoStore) {
+  TempDir dir;
+  struct Case {
+    const char *arguments;
+    int status;
+    bool on_stdout;
+  } cases[] = {
+      {"help", 0, true},           {"-h", 0, true},          {"--help", 0, true},
+      {"", 2, false},              {"frobnicate", 2, false}, {"add-group", 2, false},
+      {"add-site a 1 extra", 2, false}, {"print", 2, false},
+  };
+  const std::string admin = "cd '" + dir.path + "' && VELMORA_STORE= '" +
+                            built_program("velmora/velmora_admin") + "'";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string out, both;
+    EXPECT_EQ(run_command(admin + " " + c.arguments + " --store='" + dir.file("s.db") + "' 2>/dev/null",
+                          &out),
+              c.status);
+    EXPECT_EQ(run_command(admin + " " + c.arguments, &both, true), c.status);
+    EXPECT_NE(both.find("usage: velmora_admin"), std::string::npos) << both;
+    EXPECT_EQ(out.find("usage: velmora_admin") != std::string::npos, c.on_stdout) << out;
+    EXPECT_EQ(both.find("open failed"), std::string::npos) << both;
+    EXPECT_FALSE(file_exists(dir.file("s.db")));
+    EXPECT_FALSE(file_exists(dir.file("velmora_store.db")));
+  }
+}

@@ -387,22 +387,25 @@ TEST(ExampleScript, RunsOnAFreshStore) {
   EXPECT_FALSE(contains(output, "-p=")) << output;
 }
 
-/* Every example data file, with the arguments and the first upload its
-** comment names, runs to the end on a fresh store. */
+/* Every example data file, with the arguments, the schema data and the
+** first upload its comment names, runs to the end on a fresh store. */
 TEST(ExampleScript, EveryExampleFinishes) {
   struct Case {
-    const char *file, *arguments, *first;
+    const char *file, *arguments, *first, *schema;
   } cases[] = {
-      {"items.txt", "", ""},
-      {"boms.txt", "-m=BOM -bf=parent_child", ""},
-      {"datasets.txt", "-m=DATASETS", ""},
-      {"folders.txt", "-m=FOLDER_CREATE", ""},
-      {"forms.txt", "-m=CREATE_FORMS", ""},
-      {"pom.txt", "-m=POM", ""},
-      {"mfg.txt", "-m=MFG -bf=parent_child", ""},
-      {"projects.txt", "-m=PROJECTS", ""},
-      {"relations.txt", "-m=RELATIONS", "items.txt"},
-      {"workflow.txt", "-m=WORKFLOW", "items.txt"},
+      {"items.txt", "", "", ""},
+      {"boms.txt", "-m=BOM -bf=parent_child", "", ""},
+      {"datasets.txt", "-m=DATASETS", "", ""},
+      {"folders.txt", "-m=FOLDER_CREATE", "", ""},
+      {"forms.txt", "-m=CREATE_FORMS", "", ""},
+      {"pom.txt", "-m=POM", "", ""},
+      {"mfg.txt", "-m=MFG -bf=parent_child", "", ""},
+      {"projects.txt", "-m=PROJECTS", "", ""},
+      {"relations.txt", "-m=RELATIONS", "items.txt", ""},
+      {"workflow.txt", "-m=WORKFLOW", "items.txt", ""},
+      {"kivra.txt", "-m=KIVRA", "", "kivra_setup.txt"},
+      {"kivra_unclassify.txt", "-m=KIVRA", "", "kivra_setup.txt"},
+      {"identifiers.txt", "-m=IDENTIFIERS", "", "identifiers_setup.txt"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -411,6 +414,8 @@ TEST(ExampleScript, EveryExampleFinishes) {
         *c.first != '\0'
             ? "EXAMPLE_FIRST='" + source_path(std::string("examples/") + c.first) + "' "
             : "";
+    if (*c.schema != '\0')
+      first += "EXAMPLE_SCHEMA='" + source_path(std::string("examples/") + c.schema) + "' ";
     std::string output;
     int status =
         run_command(first + "bash '" + source_path("examples/run_example.sh") + "' '" +

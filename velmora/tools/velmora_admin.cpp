@@ -15,6 +15,11 @@
 **   velmora_admin [--store=PATH] set-pref <name> [<value> ...]
 **   velmora_admin [--store=PATH] load-schema <regular file>
 **   velmora_admin [--store=PATH] print <class>
+**   velmora_admin help | -h | --help
+**
+** A request for help prints the usage on standard output (exit 0); an
+** unknown command or wrong arguments print it on standard error (exit 2).
+** Neither opens or creates a store.
 **
 ** The store is the file named by --store=, else by VELMORA_STORE, else the
 ** default in the working folder. A password is never taken from the command
@@ -36,22 +41,51 @@
 #include "velmora/admin.h"
 #include "velmora/emh.h"
 
+/* The commands and how many words each takes, the command's own word
+** included (max 0: no limit). Checked before any store is opened, so that
+** a mistyped command or a request for help never opens or creates one. */
+struct admin_command_t {
+  const char *name;
+  size_t min_words, max_words;
+};
+static const admin_command_t gaAdminCommands[] = {
+    {"create", 2, 4},        {"add-user", 2, 4},   {"add-group", 2, 2},    {"add-role", 2, 2},
+    {"add-member", 3, 4},    {"add-site", 3, 3},   {"add-volume", 3, 3},   {"grant-volume", 4, 4},
+    {"default-volume", 3, 4}, {"add-unit", 2, 3},  {"set-site", 4, 4},     {"set-pref", 2, 0},
+    {"load-schema", 2, 2},   {"print", 2, 2},
+};
+
+static const char szUsage[] =
+    "usage: velmora_admin [--store=PATH] <command> ...\n"
+    "  create <admin-user> [<group> [<role>]]\n"
+    "  add-user <user> [<group> [<role>]] [--admin] [--name=TEXT]\n"
+    "  add-group <name> | add-role <name>\n"
+    "  add-member <user> <group> [<role>]\n"
+    "  add-site <name> <site-id> | add-volume <name> <directory>\n"
+    "  grant-volume <volume> user|group <name>   (who may write to the volume)\n"
+    "  default-volume user|group <name> [<volume>]   (none: no default volume)\n"
+    "  add-unit <symbol> [<name>]\n"
+    "  set-site <class> <attr>=<value> <site>|LOCAL   (the object's owning site)\n"
+    "  set-pref <name> [<value> ...]\n"
+    "  load-schema <file> | print <class>\n"
+    "  help   (this text)\n"
+    "The store is --store=PATH, else VELMORA_STORE, else velmora_store.db in the\n"
+    "working folder. The password comes from VELMORA_PASSWORD or the first line\n"
+    "of standard input.\n";
+
+/* The usage on standard error, for a command that cannot be run: exit 2. */
 static int usage() {
-  std::fprintf(stderr,
-               "usage: velmora_admin [--store=PATH] <command> ...\n"
-               "  create <admin-user> [<group> [<role>]]\n"
-               "  add-user <user> [<group> [<role>]] [--admin] [--name=TEXT]\n"
-               "  add-group <name> | add-role <name>\n"
-               "  add-member <user> <group> [<role>]\n"
-               "  add-site <name> <site-id> | add-volume <name> <directory>\n"
-               "  grant-volume <volume> user|group <name>   (who may write to the volume)\n"
-               "  default-volume user|group <name> [<volume>]   (none: no default volume)\n"
-               "  add-unit <symbol> [<name>]\n"
-               "  set-site <class> <attr>=<value> <site>|LOCAL   (the object's owning site)\n"
-               "  set-pref <name> [<value> ...]\n"
-               "  load-schema <file> | print <class>\n"
-               "The password comes from VELMORA_PASSWORD or the first line of standard input.\n");
+  std::fputs(szUsage, stderr);
   return 2;
+}
+
+/* True when the words name a known command with a fitting number of words. */
+static bool command_is_well_formed(const std::vector<std::string> &words) {
+  for (const admin_command_t &command : gaAdminCommands) {
+    if (words[0] != command.name) continue;
+    return words.size() >= command.min_words && (command.max_words == 0 || words.size() <= command.max_words);
+  }
+  return false;
 }
 
 /* Writes the newest error of the stack and gives exit status 1. */
@@ -124,12 +158,15 @@ int main(int argc, char **argv) {
     else if (argument.rfind("--name=", 0) == 0) display_name = argument.substr(7);
     else words.push_back(argument);
   }
-  if (words.empty()) return usage();
+  if (words.size() == 1 && (words[0] == "help" || words[0] == "-h" || words[0] == "--help")) {
+    std::fputs(szUsage, stdout);
+    return 0;
+  }
+  if (words.empty() || !command_is_well_formed(words)) return usage();
   const std::string &command = words[0];
   auto word = [&](size_t i, const char *fallback) { return i < words.size() ? words[i].c_str() : fallback; };
 
   if (command == "create") {
-    if (words.size() < 2) return usage();
     std::string password;
     if (!read_password(&password)) {
       std::fprintf(stderr, "velmora_admin: no password given (VELMORA_PASSWORD or standard input)\n");
