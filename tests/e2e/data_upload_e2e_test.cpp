@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -387,45 +388,59 @@ TEST(ExampleScript, RunsOnAFreshStore) {
   EXPECT_FALSE(contains(output, "-p=")) << output;
 }
 
-/* Every example data file, with the arguments, the schema data and the
-** first upload its comment names, runs to the end on a fresh store. */
-TEST(ExampleScript, EveryExampleFinishes) {
-  struct Case {
-    const char *file, *arguments, *first, *schema;
-  } cases[] = {
-      {"items.txt", "", "", ""},
-      {"boms.txt", "-m=BOM -bf=parent_child", "", ""},
-      {"datasets.txt", "-m=DATASETS", "", ""},
-      {"folders.txt", "-m=FOLDER_CREATE", "", ""},
-      {"forms.txt", "-m=CREATE_FORMS", "", ""},
-      {"pom.txt", "-m=POM", "", ""},
-      {"mfg.txt", "-m=MFG -bf=parent_child", "", ""},
-      {"projects.txt", "-m=PROJECTS", "", ""},
-      {"relations.txt", "-m=RELATIONS", "items.txt", ""},
-      {"workflow.txt", "-m=WORKFLOW", "items.txt", ""},
-      {"kivra.txt", "-m=KIVRA", "", "kivra_setup.txt"},
-      {"kivra_unclassify.txt", "-m=KIVRA", "", "kivra_setup.txt"},
-      {"identifiers.txt", "-m=IDENTIFIERS", "", "identifiers_setup.txt"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.file);
-    TempDir dir;
-    std::string first =
-        *c.first != '\0'
-            ? "EXAMPLE_FIRST='" + source_path(std::string("examples/") + c.first) + "' "
-            : "";
-    if (*c.schema != '\0')
-      first += "EXAMPLE_SCHEMA='" + source_path(std::string("examples/") + c.schema) + "' ";
-    std::string output;
-    int status =
-        run_command(first + "bash '" + source_path("examples/run_example.sh") + "' '" +
-                        QOR_TEST_BIN_DIR + "' '" + source_path(std::string("examples/") + c.file) +
-                        "' '" + dir.file("out") + "' " + c.arguments,
-                    &output, true);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_TRUE(contains(output, "\nFinished Successfully.\n")) << output;
-  }
+/* One example data file, with the arguments, the schema data and the
+** first upload its comment names. */
+struct ExampleCase {
+  const char *file, *arguments, *first, *schema;
+};
+const ExampleCase kExamples[] = {
+    {"items.txt", "", "", ""},
+    {"boms.txt", "-m=BOM -bf=parent_child", "", ""},
+    {"datasets.txt", "-m=DATASETS", "", ""},
+    {"folders.txt", "-m=FOLDER_CREATE", "", ""},
+    {"forms.txt", "-m=CREATE_FORMS", "", ""},
+    {"pom.txt", "-m=POM", "", ""},
+    {"mfg.txt", "-m=MFG -bf=parent_child", "", ""},
+    {"projects.txt", "-m=PROJECTS", "", ""},
+    {"relations.txt", "-m=RELATIONS", "items.txt", ""},
+    {"workflow.txt", "-m=WORKFLOW", "items.txt", ""},
+    {"kivra.txt", "-m=KIVRA", "", "kivra_setup.txt"},
+    {"kivra_unclassify.txt", "-m=KIVRA", "", "kivra_setup.txt"},
+    {"identifiers.txt", "-m=IDENTIFIERS", "", "identifiers_setup.txt"},
+};
+
+/* An example in the test list: its data file's name. */
+void PrintTo(const ExampleCase &c, std::ostream *os) { *os << c.file; }
+
+class EveryExample : public ::testing::TestWithParam<ExampleCase> {};
+
+/* Every example runs to the end on a fresh store (each its own test, so
+** that they run side by side). */
+TEST_P(EveryExample, Finishes) {
+  const ExampleCase &c = GetParam();
+  TempDir dir;
+  std::string vars;
+  if (*c.first != '\0')
+    vars += "EXAMPLE_FIRST='" + source_path(std::string("examples/") + c.first) + "' ";
+  if (*c.schema != '\0')
+    vars += "EXAMPLE_SCHEMA='" + source_path(std::string("examples/") + c.schema) + "' ";
+  std::string output;
+  int status = run_command(vars + "bash '" + source_path("examples/run_example.sh") + "' '" +
+                               QOR_TEST_BIN_DIR + "' '" +
+                               source_path(std::string("examples/") + c.file) + "' '" +
+                               dir.file("out") + "' " + c.arguments,
+                           &output, true);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(contains(output, "\nFinished Successfully.\n")) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(ExampleScript, EveryExample, ::testing::ValuesIn(kExamples),
+                         [](const ::testing::TestParamInfo<ExampleCase> &example) {
+                           std::string name = example.param.file;
+                           for (char &ch : name)
+                             if (!std::isalnum((unsigned char)ch)) ch = '_';
+                           return name;
+                         });
 
 /* No output of the run may be a file the run reads or another of its
 ** outputs: the data file would grow without end, the log would be emptied.
