@@ -184,3 +184,13 @@ int BOM_publish_data(tag_t source_line, int n, const tag_t *target_lines, int fl
   *link = created;
   return 0;
 }
+
+int BOM_line_find_publish_link(tag_t source_line, const char *link_name, const char *link_type, tag_t *link) {
+  if (link) *link = NULLTAG;
+  if (int code = need_store()) return code;
+  if (link == nullptr || link_name == nullptr || link_type == nullptr) return store_fail(VM_invalid_argument);
+  tag_t source = NULLTAG, parent = NULLTAG;
+  if (int code = child_line(source_line, &source, &parent)) return store_fail(code);
+  if (int code = existing_link(source, link_name, link_type, link)) return store_fail(code);
+  return 0;
+}

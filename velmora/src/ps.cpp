@@ -285,8 +285,53 @@ int ps_set_occurrence_values(tag_t occurrence, const char *attr_name, const Stor
   return store_set(occurrence, attr_id, values);
 }
 
+/* The BOM view revisions of a revision, stored or made in this session. */
+static int bvrs_of_rev(tag_t rev, std::vector<tag_t> *found) {
+  if (int status = find_all_by_ref("PSBOMViewRevision", "revision", rev, found)) return status;
+  for (tag_t candidate : store_new_objects_of(store_find_class("PSBOMViewRevision")))
+    if (tag_attr(candidate, "revision") == rev && !tag_list_holds(*found, candidate)) found->push_back(candidate);
+  return 0;
+}
+
+/* Whether the structure below the child item (below every revision of it,
+** or below the one revision of a precise child) uses the item at any depth,
+** stored or pending. Each item and precise revision is entered once, so a
+** store that already holds a loop ends the walk too. 0 and *reached, or the
+** status of a failed read. */
+static int structure_uses(tag_t child_item, tag_t child_rev, tag_t item, bool *reached) {
+  *reached = child_item == item;
+  std::set<tag_t> entered;
+  std::vector<std::pair<tag_t, tag_t>> to_walk = {{child_item, child_rev}};
+  while (!*reached && !to_walk.empty()) {
+    std::pair<tag_t, tag_t> node = to_walk.back();
+    to_walk.pop_back();
+    if (!entered.insert(node.second != NULLTAG ? node.second : node.first).second) continue;
+    std::vector<tag_t> revs;
+    if (node.second != NULLTAG) revs.push_back(node.second);
+    else if (int status = find_all_by_ref("ItemRevision", "items_tag", node.first, &revs)) return status;
+    for (size_t r = 0; r < revs.size() && !*reached; r++) {
+      std::vector<tag_t> bvrs;
+      if (int status = bvrs_of_rev(revs[r], &bvrs)) return status;
+      for (size_t b = 0; b < bvrs.size() && !*reached; b++) {
+        bool precise = ps_bvr_is_precise(bvrs[b]);
+        std::vector<tag_t> occurrences;
+        if (int status = ps_occurrences_of(bvrs[b], &occurrences)) return status;
+        for (tag_t occurrence : occurrences) {
+          tag_t below = tag_attr(occurrence, "child_item");
+          if (below == item) *reached = true;
+          if (*reached) break;
+          if (below != NULLTAG) to_walk.push_back({below, precise ? tag_attr(occurrence, "child_rev") : NULLTAG});
+        }
+      }
+    }
+  }
+  return 0;
+}
+
 /* The child values of an occurrence of the BOM view revision: the item, and
-** in a precise one the revision, with the BOM view; checked. */
+** in a precise one the revision, with the BOM view; checked. A child whose
+** structure uses the parent's item, at any depth, is refused: no structure
+** contains itself. */
 static int child_values(tag_t bvr, tag_t item, tag_t rev, tag_t bom_view, tag_t *child_item, tag_t *child_rev) {
   bool precise = ps_bvr_is_precise(bvr);
   if (rev != NULLTAG) {
@@ -303,7 +348,10 @@ static int child_values(tag_t bvr, tag_t item, tag_t rev, tag_t bom_view, tag_t 
     if (!object_is_a(bom_view, "PSBOMView")) return VM_invalid_tag;
     if (tag_attr(bom_view, "item") != item) return VM_wrong_view_type;
   }
-  if (item == tag_attr(tag_attr(bvr, "revision"), "items_tag")) return VM_cyclic_structure;
+  bool loop = false;
+  tag_t parent_item = tag_attr(tag_attr(bvr, "revision"), "items_tag");
+  if (int status = structure_uses(item, precise ? rev : NULLTAG, parent_item, &loop)) return status;
+  if (loop) return VM_cyclic_structure;
   *child_item = item;
   *child_rev = precise ? rev : NULLTAG;
   return 0;

@@ -119,6 +119,9 @@ int BOM_line_add_predecessor(tag_t successor, tag_t predecessor);
 ** and gains only the targets it lacks. */
 int BOM_publish_data(tag_t source_line, int n, const tag_t *target_lines, int flags, const char *link_name,
                      const char *link_type, tag_t *link);
+/* The publish link of that name and type from the source line's
+** occurrence; NULLTAG when it has none. */
+int BOM_line_find_publish_link(tag_t source_line, const char *link_name, const char *link_type, tag_t *link);
 
 /* Lets open windows catch up with direct changes to the BOM view revision;
 ** windows here read the store live, so it only checks its argument. */
