@@ -260,6 +260,7 @@ void qor_data_upload(void) {
     qor_upl_bom_count_parent_bvr();
     qor_upl_bom_close_window();
     qor_upl_bom_close_publish_window();
+    QOR_UPL_end_line_group(0);
   }
 
   std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);
@@ -342,6 +343,44 @@ static void handle_header_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+/* ---------- line groups ----------
+** The BOM modes store a parent's group of lines whole or not at all, as a
+** window save would: the line transaction stays open from line to line
+** while the parent stays the same, and the line driver ends it when the
+** parent changes (QOR_UPL_end_line_group); the main loop ends the last
+** group after the input. A run killed within a group leaves nothing of
+** that group, so a re-run makes it whole. */
+
+/* The line transaction is open and carries on into the next data line. */
+static bool sbLineGroupOpen = false;
+
+/* Whether the line's transaction carries on: the BOM modes' own line
+** driver (not the manufacturing mode's use of it). */
+static bool keep_line_group_open(void) {
+  sbLineGroupOpen = gfnCreate == nullptr && giBomLikeMode == 1 && giBomFormat == 0;
+  return sbLineGroupOpen;
+}
+
+void QOR_UPL_end_line_group(int iReopen) {
+  if (!sbLineGroupOpen) return;
+  sbLineGroupOpen = false;
+  if (VELMORA_end_line() != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The changes of the lines before data line %d could not be "
+                  "stored!  Stopping!\n\n",
+                  giLineCount);
+    write_msg();
+    QOR_UPL_logout_and_exit();
+  }
+  if (!iReopen) return;
+  int iStatus = VELMORA_begin_line();
+  if (iStatus != 0) {
+    EMH_clear_last_error(iStatus); /* tolerated: each save commits alone */
+    return;
+  }
+  sbLineGroupOpen = true;
+}
+
 /* Hands a data line to process_line inside one store transaction: the
 ** line's saves reach the store together when it ends, so a run killed
 ** within a line leaves nothing of it half-made. Without the transaction
@@ -349,13 +388,17 @@ static void handle_header_line(void) {
 ** changes cannot be committed stops the run: its outcome could not be
 ** reported truly. */
 static void process_data_line(void) {
-  int iStatus = VELMORA_begin_line();
-  bool bLineOpen = iStatus == 0;
+  bool bLineOpen = sbLineGroupOpen;
   if (!bLineOpen) {
-    EMH_clear_last_error(iStatus); /* tolerated: not an error of the line */
-    QOR_TRACE("%s\n", "No store transaction for this line: each save commits alone");
+    int iStatus = VELMORA_begin_line();
+    bLineOpen = iStatus == 0;
+    if (!bLineOpen) {
+      EMH_clear_last_error(iStatus); /* tolerated: not an error of the line */
+      QOR_TRACE("%s\n", "No store transaction for this line: each save commits alone");
+    }
   }
   process_line();
+  if (bLineOpen && keep_line_group_open()) return;
   if (bLineOpen && VELMORA_end_line() != 0) {
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: The changes of data line %d could not be stored!  Stopping!\n\n",

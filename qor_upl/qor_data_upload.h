@@ -41,5 +41,10 @@ void qor_data_upload(void);
 void evaluate_line(void);
 /* Splits the data line in gszLine into gaszFields and hands it to the mode. */
 void process_line(void);
+/* Ends the transaction that a group of data lines kept open (the BOM
+** modes' lines of one parent), storing the group's changes; with iReopen
+** a new one is opened for the line being handled. Nothing without an open
+** group. A group that cannot be stored stops the run. */
+void QOR_UPL_end_line_group(int iReopen);
 
 #endif

@@ -15,6 +15,11 @@
 ** used, makes the group bad: each of its lines is rejected with an error
 ** row, so that it lands in the repeat file.
 **
+** A parent's group of lines is stored whole or not at all: run control
+** keeps the store transaction open across the group's lines, and the
+** driver ends it at the next parent, after the previous parent's window
+** is closed (QOR_UPL_end_line_group).
+**
 ** State: gBomState (upload_boms.h), written here and by the BOM
 ** companions; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
@@ -24,6 +29,7 @@
 #include <cstring>
 
 #include "bom/upload_boms_internal.h"
+#include "qor_data_upload.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
@@ -114,6 +120,9 @@ static void start_new_parent(void) {
     tag_t atOld[] = {pidOld->ItemTag, pidOld->RevTag, pidOld->BvTag, pidOld->BvrTag};
     QOR_UPL_unload_objects(4, atOld);
   }
+  /* the previous parent's lines are stored as one, its locks given back
+  ** with them; the new parent's lines start a group of their own */
+  QOR_UPL_end_line_group(1);
   ps->sgiFirstParent = 0;
   giNewBvr = 0;
 
@@ -177,7 +186,9 @@ static int reject_bad_view_line(bool bChild) {
 /* ---------- the parent's BOM view revision and the window ---------- */
 
 /* Gets the parent's BOM view revision on the first line of the group that
-** needs it; a later line of the group makes the revision's site local. */
+** needs it. Every line of the group that has it makes its site local, so
+** that the first line can change it as well as the later ones; run control
+** puts the site back after each line. */
 static void prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_item_data_t *pidParent = &ps->idParent;
@@ -194,6 +205,7 @@ static void prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
       QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
     }
     if (qor_upl_bom_get_bvr(pidParent) != 0) ps->sgiBadParent = 1;
+    else QOR_UPL_get_or_set_site(pidParent->BvrTag, 1);
     if (pidParent->BvTag != NULLTAG && gpszViewType != nullptr)
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszViewType, QOR_UPL_STORE_LIST);
     if (ps->sgiLastLineHadChild) QOR_UPL_write_line();
@@ -230,9 +242,36 @@ static void open_shared_window(unsigned uClasses) {
 
 /* ---------- the line's work ---------- */
 
-/* A line without a child: its variant option and its variant rule. */
-static int parent_only_line(unsigned uClasses) {
+/* A later line of the group that names no child, option or rule: the
+** parent was handled by an earlier line, so the line does nothing, and its
+** row says so. Work the line asks for that is not done (a variant
+** condition without a child, or a parent update, which only a group's
+** first line makes) is also an error, so that the line is repeated. */
+static int idle_parent_line(unsigned uClasses) {
   QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME PARENT", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NOTHING TO DO", QOR_UPL_STORE_LIST);
+  int iStatus = 0;
+  if (uClasses & LINE_VARIANT_CONDITION) {
+    QOR_UPL_store_error("Variant condition ignored: the line names no child!");
+    iStatus = -1;
+  } else if (giUpdateItems || giUpdateRevs) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "Parent '%.128s / %.128s' is only updated by the first line of its group!",
+                  ps->idParent.ItemID, ps->idParent.RevID);
+    QOR_UPL_store_error(gszMsg);
+    iStatus = -1;
+  }
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* A line without a child: its variant option and its variant rule. */
+static int parent_only_line(unsigned uClasses, bool bSameParent) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (bSameParent && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) == 0)
+    return idle_parent_line(uClasses);
   int iStatus = 0;
   if (uClasses & LINE_VARIANT_OPTION) iStatus = QOR_UPL_bom_set_variant_option(&ps->idParent);
   if (uClasses & LINE_VARIANT_RULE) {
@@ -341,7 +380,7 @@ int create_bom_parent_child(void) {
 
   bool bChange = qor_upl_bom_cell_is_set(fld_pos.ECID) && qor_upl_bom_cell_is_set(fld_pos.ECRev);
   open_shared_window(uClasses);
-  if (!bChild) return parent_only_line(uClasses);
+  if (!bChild) return parent_only_line(uClasses, bSameParent);
   int iStatus = child_line(bChange);
   QOR_TRACE("Line status = [%d]\n", iStatus);
   return iStatus;

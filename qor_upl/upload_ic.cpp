@@ -483,13 +483,16 @@ int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
 int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_bom_enter_ic_context");
   tag_t tWindow = gBomState.sgtBOMWindow;
-  int iStatus = AOM_set_value_logical(tWindow, "icm_flag", TRUE);
+  /* occurrences made without a shared window (USE PS CREATE OCC) have no
+  ** window to put into the change's context: only the session's context is
+  ** set */
+  int iStatus = tWindow == NULLTAG ? 0 : AOM_set_value_logical(tWindow, "icm_flag", TRUE);
   if (iStatus != 0) {
     record_call(iStatus, "AOM_set_value_logical for IC Context failed!");
     QOR_TRACE_LEAVE();
     return iStatus;
   }
-  iStatus = AOM_set_value_tag(tWindow, "incr_change_rev", pidECItem->RevTag);
+  if (tWindow != NULLTAG) iStatus = AOM_set_value_tag(tWindow, "incr_change_rev", pidECItem->RevTag);
   if (iStatus != 0) {
     record_call(iStatus, "AOM_set_value_tag for IC Context failed!");
     QOR_TRACE_LEAVE();

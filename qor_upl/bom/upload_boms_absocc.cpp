@@ -12,6 +12,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -52,13 +53,14 @@ int qor_upl_bom_set_absoccid(tag_t tBOMWindowTag, tag_t tContextTopBOMLineTag,
 /* ---------- the depth-first search ---------- */
 
 /* The line attributes the search reads, looked up once. */
-static struct { int iOccurrence, iAbsOccID, iParent, iHasChildren; } sAttrs;
+static struct { int iOccurrence, iAbsOccID, iParent, iHasChildren, iRevision; } sAttrs;
 
 static int look_up_search_attrs(void) {
   int iStatus = qor_upl_bom_line_attr("bl_occurrence", &sAttrs.iOccurrence);
   if (iStatus == 0) iStatus = qor_upl_bom_line_attr("bl_abs_occ_id", &sAttrs.iAbsOccID);
   if (iStatus == 0) iStatus = qor_upl_bom_line_attr("bl_parent", &sAttrs.iParent);
   if (iStatus == 0) iStatus = qor_upl_bom_line_attr("bl_has_children", &sAttrs.iHasChildren);
+  if (iStatus == 0) iStatus = qor_upl_bom_line_attr("bl_revision", &sAttrs.iRevision);
   return iStatus;
 }
 
@@ -89,34 +91,76 @@ static bool accept_use(tag_t tLine, int iTagOnly) {
   return abs_occ_id_is(tLine, "") || iTagOnly != 0;
 }
 
-static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly) {
+/* One line of the search's path: its revision and its child lines, the
+** next one to look at. */
+typedef struct search_level_s {
+  tag_t tRev;
+  std::vector<tag_t> vChildren;
+  size_t iNext;
+} search_level_t;
+
+/* The revision a line shows; NULLTAG when it cannot be read. */
+static tag_t line_revision(tag_t tLine) {
+  tag_t tRev = NULLTAG;
+  if (QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iRevision, &tRev)) != 0) {
+    EMH_clear_errors();
+    return NULLTAG;
+  }
+  return tRev;
+}
+
+/* The child lines of a line onto the path; false after a failed listing
+** (recorded). */
+static bool enter_line(std::vector<search_level_t> *pvPath, tag_t tLine) {
   int iCount = 0;
   tag_t *ptChildren = nullptr;
-  int iStatus = QOR_CALL(BOM_line_ask_child_lines(tTopBOMLineTag, &iCount, &ptChildren));
+  int iStatus = QOR_CALL(BOM_line_ask_child_lines(tLine, &iCount, &ptChildren));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_ask_child_lines failed!", __FILE__, __LINE__);
-    return -1;
+    return false;
   }
-  int iResult = -1;
-  for (int i = 0; i < iCount && iResult != 0; i++) {
-    tag_t tLine = ptChildren[i];
+  pvPath->push_back({line_revision(tLine), std::vector<tag_t>(ptChildren, ptChildren + iCount), 0});
+  MEM_free(ptChildren);
+  return true;
+}
+
+/* Whether the revision is already on the path: a structure that contains
+** itself is not entered again. */
+static bool on_path(const std::vector<search_level_t> &vPath, tag_t tRev) {
+  if (tRev == NULLTAG) return false;
+  for (const search_level_t &level : vPath)
+    if (level.tRev == tRev) return true;
+  return false;
+}
+
+/* Depth first, without recursion: the first line in the order of the
+** structure that shows the occurrence and is the use sought. */
+static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly) {
+  std::vector<search_level_t> vPath;
+  if (!enter_line(&vPath, tTopBOMLineTag)) return -1;
+  while (!vPath.empty()) {
+    search_level_t *pLevel = &vPath.back();
+    if (pLevel->iNext >= pLevel->vChildren.size()) {
+      vPath.pop_back();
+      continue;
+    }
+    tag_t tLine = pLevel->vChildren[pLevel->iNext++];
     tag_t tLineOcc = NULLTAG;
     if (QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iOccurrence, &tLineOcc)) != 0)
       EMH_clear_errors();
     if (tLineOcc == tOccTag && accept_use(tLine, iTagOnly)) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "INCTXT OCC FOUND", QOR_UPL_STORE_REPLACE);
       *ptFound = tLine;
-      iResult = 0;
-      continue;
+      return 0;
     }
     /* a line whose children cannot be told is searched */
     logical bHasChildren = TRUE;
     if (QOR_CALL(BOM_line_ask_attribute_logical(tLine, sAttrs.iHasChildren, &bHasChildren)) != 0)
       EMH_clear_errors();
-    if (bHasChildren) iResult = find_below(tLine, tOccTag, ptFound, iTagOnly);
+    if (bHasChildren && !on_path(vPath, line_revision(tLine)) && !enter_line(&vPath, tLine))
+      return -1;
   }
-  MEM_free(ptChildren);
-  return iResult;
+  return -1;
 }
 
 int QOR_UPL_bom_find_occ(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly) {
@@ -165,16 +209,23 @@ static int find_context(QOR_UPL_item_data_t *pidContext) {
   qor_copy_text(pidContext->RevID, sizeof pidContext->RevID, pszRevID);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   int iStatus = QOR_UPL_get_existing_item_data(pidContext, gpszViewType, szStatus);
-  if (iStatus != 0) {
-    /* a failed search is no "not found" */
+  /* -1 is the finder's "not found"; any other failure is a failed search,
+  ** never taken for "not found" */
+  if (iStatus != 0 && iStatus != -1) {
     std::snprintf(gszMsg, sizeof gszMsg, "Error finding In Context item '%.128s/%.128s': %.200s!",
                   pszItemID, pszRevID, szStatus);
     QOR_UPL_store_error(gszMsg);
     return context_stop("INCTXT ITEM LOOKUP FAILED", &giICxtAbsOccSetDataFailed, iStatus);
   }
-  if (pidContext->ItemTag == NULLTAG)
+  if (pidContext->ItemTag == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "In Context item '%.128s' not found!", pszItemID);
+    QOR_UPL_store_error(gszMsg);
     return context_stop("INCTXT ITEM NOT FOUND", &giICxtAbsOccSetDataFailed, -1);
+  }
   if (pidContext->RevTag == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "In Context revision '%.128s/%.128s' not found!",
+                  pszItemID, pszRevID);
+    QOR_UPL_store_error(gszMsg);
     std::snprintf(gszMsg, sizeof gszMsg, "INCTXT REV '%.128s' NOT FOUND", pszRevID);
     return context_stop(gszMsg, &giICxtAbsOccSetDataFailed, -1);
   }
@@ -243,6 +294,10 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
   }
   tag_t tFound = NULLTAG;
   if (QOR_UPL_bom_find_occ(tBOMTopLineTag, tOccTag, &tFound, 0) != 0) {
+    /* the id the line asks for is not set: an error of the line */
+    std::snprintf(gszMsg, sizeof gszMsg, "In Context occurrence not found below '%.128s/%.128s'!",
+                  idContextItem.ItemID, idContextItem.RevID);
+    QOR_UPL_store_error(gszMsg);
     QOR_TRACE_LEAVE("qor_upl_bom_set_incontext_absoccid( not found )");
     return context_stop("OCC NOT FOUND", &giICxtAbsOccNotFound, -1);
   }

@@ -126,7 +126,11 @@ int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild
     return iFailed;
   }
   giOccsCreated++;
-  if (iFailed != 0) giOccsCreatedErrors++;
+  if (iFailed != 0) {
+    /* made, with a detail that failed: the row says so as the count does */
+    giOccsCreatedErrors++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Errors", QOR_UPL_STORE_LIST);
+  }
   QOR_UPL_write_line();
   if (fld_pos.Alternates != 0) {
     if (qor_upl_bom_cell_is_set(fld_pos.Alternates)) add_alternates(pidParent, tOcc);
@@ -140,6 +144,7 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_look_up_child");
   /* the lookup's status words follow what the row's status already says */
   std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "", QOR_UPL_STORE_REPLACE);
   giOutputDisabled = 1;
   int iStatus = qor_upl_bom_get_child(pidChild);
   giOutputDisabled = 0;

@@ -29,7 +29,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
@@ -332,8 +334,13 @@ int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
   QOR_UPL_create_options_t *pco = &genChildObjects.ifdItemFieldsData.coOptions;
   pco->ItemIDField = bAttachIds ? poadAttachData->iWsomItemIDField : fld_pos.ChildID;
   pco->RevIDField = bAttachIds ? poadAttachData->iWsomRevIDField : fld_pos.ChildRev;
+  /* the objects to attach are found, never made or changed here */
+  pco->CreateItems = pco->CreateRevs = pco->UpdateItems = pco->UpdateRevs = 0;
+  std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
   int iStatus = QOR_UPL_OBJ_find_secondary_objects(&genChildObjects);
   if (iStatus != 0 || genChildObjects.iObjectCount < 1) {
+    /* the finder's own words do not stay: the row says it once */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, sStatus.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ATTACH OBJECTS FOUND", QOR_UPL_STORE_LIST);
     QOR_UPL_store_error("NO ATTACH OBJECTS FOUND");
   } else {

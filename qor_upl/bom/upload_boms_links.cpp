@@ -234,8 +234,18 @@ static int publish(tag_t tSourceOccTag, int iBOMLineCount, tag_t *ptBOMLines,
   if (pszPublishLinkName[0] == '\0') pszPublishLinkName = sDefaultName.c_str();
   const char *pszPublishLinkTypeName = cell_or_empty(fld_pos.PublishLinkType);
   if (pszPublishLinkTypeName[0] == '\0') pszPublishLinkTypeName = gpszPublishLinkType;
-  tag_t tPublishLink = NULLTAG;
-  int iStatus =
+  /* a link the source has already is taken again (with any target it
+  ** lacks), and reported as there, not as created */
+  tag_t tPublishLink = NULLTAG, tExisting = NULLTAG;
+  int iStatus = QOR_CALL(BOM_line_find_publish_link(tSourceOccTag, pszPublishLinkName,
+                                                    pszPublishLinkTypeName, &tExisting));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_line_find_publish_link failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL PUBLISH FAILED", QOR_UPL_STORE_LIST);
+    giBomLinksCreatedFailed++;
+    return -1;
+  }
+  iStatus =
       QOR_CALL(BOM_publish_data(tSourceOccTag, iBOMLineCount, ptBOMLines, iDataFlags,
                                           pszPublishLinkName, pszPublishLinkTypeName,
                                           &tPublishLink));
@@ -248,10 +258,11 @@ static int publish(tag_t tSourceOccTag, int iBOMLineCount, tag_t *ptBOMLines,
     giBomLinksCreatedFailed++;
     return -1;
   }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL CREATED", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, tExisting != NULLTAG ? "PL EXISTS" : "PL CREATED",
+                       QOR_UPL_STORE_LIST);
   std::snprintf(gszMsg, sizeof gszMsg, "PL:'%s'", pszTargetChildPath);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  giBomLinksCreated++;
+  if (tExisting == NULLTAG) giBomLinksCreated++;
   return 0;
 }
 

@@ -5,9 +5,10 @@
 ** (gBomState), with the outcome of the last child lookup.
 **
 ** A child whose key cells (and ChildRev cell) repeat the last child looked
-** up is not looked up again: a found one is reused ("SAME CHILD"), a failed
-** one fails again with the same error, so that no line goes on with an
-** empty record unreported. The cells of the child columns are stored as
+** up is not looked up again: a found one still in the record is reused
+** ("SAME CHILD"), a failed one fails again with the same error, so that no
+** line goes on with an empty record unreported; a record emptied since is
+** looked up afresh. The cells of the child columns are stored as
 ** their previous values before every child lookup, here and nowhere else
 ** in the BOM modes.
 */
@@ -109,7 +110,9 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
   if (gBomState.iChildOptionsSet == 0) fill_child_options();
   QOR_UPL_create_options_t *pco = &gBomState.coCreateOptions;
 
-  if (is_same_child(pco)) {
+  /* a record the caller emptied (the update modes keep only the ids) is
+  ** looked up afresh unless the child failed before */
+  if (is_same_child(pco) && (pidChild->ItemTag != NULLTAG || gBomState.iLastChildStatus != 0)) {
     QOR_UPL_ITEMS_store_values_for_rev(pidChild);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME CHILD", QOR_UPL_STORE_LIST);
     if (gBomState.iLastChildStatus != 0 && !found_whole(pidChild)) {

@@ -167,8 +167,13 @@ static int set_occ_type(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
   }
   tag_t tType = NULLTAG;
   iStatus = QOR_CALL(PS_find_occurrence_type(pszCell, &tType));
-  if (iStatus != 0 || tType == NULLTAG) {
+  if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "PS_find_occurrence_type Failed!", __FILE__, __LINE__);
+    return 1;
+  }
+  if (tType == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Occurrence type '%.128s' not found!", pszCell);
+    QOR_UPL_store_error(gszMsg);
     return 1;
   }
   char *pszName = nullptr;

@@ -305,9 +305,16 @@ static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
   int iStatus =
       track(plLine, QOR_CALL(BOM_window_find_option(plLine->tBOMWindow, plLine->pidObject->ItemTag, pszName, &tOption,
                                               &tOptionRev)));
-  /* not found (46037) or not looked up: the tags decide, nothing is recorded */
-  if (iStatus == BOM_variant_cant_find) EMH_clear_last_error(iStatus);
-  else if (iStatus != 0) EMH_clear_errors();
+  /* not found (46037): the tags decide; a search that failed is an error
+  ** of the line and nothing is made in its place */
+  if (iStatus == BOM_variant_cant_find) {
+    EMH_clear_last_error(iStatus);
+    track(plLine, 0);
+  } else if (iStatus != 0) {
+    option_error(iStatus, "Error finding legacy option '%.*s'!", OPTION_QUOTE_MAX, pszName);
+    QOR_UPL_variants_note("L Option '%.*s' lookup failed", OPTION_QUOTE_MAX, pszName);
+    return false;
+  }
   if (tOption == NULLTAG && !giCreateLegacyVariantOption) {
     QOR_UPL_variants_note("L Option '%.*s' not found", OPTION_QUOTE_MAX, pszName);
     return false;
@@ -416,6 +423,7 @@ typedef struct option_rules_s {
   tag_t tRev;
   tag_t tBlock;
   std::string sOptionName;
+  std::vector<tag_t> vReplaced; /* old rules taken out, deleted once the block is saved */
 } option_rules_t;
 
 /* The text of an expression; "" when it cannot be read. */
@@ -470,9 +478,11 @@ static int replace_rule(option_rules_t *porRules, const rule_kind_t &rkKind, tag
       EMH_clear_errors();
     for (int i = 0; i < iCount; i++) {
       if (!same_rule(rkKind, expression_text(ptExprs[i]), sNew)) continue;
+      /* the block refers to the old rule until it is saved: the rule is
+      ** deleted after that */
       if (QOR_CALL(BOM_variant_e_block_remove(porRules->tBlock, ptExprs[i])) == 0 &&
-                                              rkKind.bDeleted)
-        QOR_CALL(AOM_delete(ptExprs[i]));
+          rkKind.bDeleted)
+        porRules->vReplaced.push_back(ptExprs[i]);
       EMH_clear_errors();
     }
     MEM_free(ptExprs);
@@ -654,6 +664,13 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
     QOR_UPL_store_itk_errors(iStatus, "Saving the variant expression block failed!", __FILE__,
                              __LINE__);
     QOR_CALL(AOM_refresh(orRules.tBlock, false));
+  } else {
+    for (tag_t tOld : orRules.vReplaced) {
+      int iDeleted = QOR_CALL(AOM_delete(tOld));
+      if (iDeleted != 0)
+        QOR_UPL_store_itk_errors(iDeleted, "Deleting the replaced variant rule failed!", __FILE__,
+                                 __LINE__);
+    }
   }
   QOR_TRACE_LEAVE();
   return iStatus;

@@ -247,6 +247,22 @@ static int find_related_vrule(tag_t tRev, const char *pszName, tag_t tRelType, t
   return iStatus;
 }
 
+/* A new rule that could not be related is removed again, so that the
+** line's repeat makes no second one: not counted as created, but failed. */
+static void remove_unrelated_vrule(tag_t tVRule) {
+  giLVRulesCreated--;
+  giLVRulesCreatedFailed++;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VRULE CREATE FAILED", QOR_UPL_STORE_REPLACE);
+  vrule_status("ATTACH Failed");
+  int iStatus = QOR_CALL(AOM_refresh(tVRule, true));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(tVRule));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Removing the variant rule that was not related failed!",
+                             __FILE__, __LINE__);
+    if (QOR_CALL(AOM_refresh(tVRule, false)) != 0) EMH_clear_errors();
+  }
+}
+
 /* Relates the new rule to the parent revision, as PASTE RELATIONS allows. */
 static void relate_vrule(tag_t tRev, tag_t tVRule, tag_t tRelType, const char *pszRelName) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszRelName, QOR_UPL_STORE_LIST);
@@ -255,7 +271,7 @@ static void relate_vrule(tag_t tRev, tag_t tVRule, tag_t tRelType, const char *p
   int iStatus = QOR_REL_create_relation(tRev, tVRule, tRelType, &tRelation);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "RELATION CREATION FAILED!", __FILE__, __LINE__);
-    vrule_status("ATTACH Failed");
+    remove_unrelated_vrule(tVRule);
     return;
   }
   vrule_status("RELATION PASTED");

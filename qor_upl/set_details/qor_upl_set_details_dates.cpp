@@ -75,7 +75,8 @@ int read_date_field(int iPos, date_t *pdDate) {
   QOR_TRACE_ENTER("read_date_field");
   pdDate->day = 0;
   const char *pszValue = iPos > 0 && iPos < QOR_UPL_MAX_FIELDS ? gaszFields[iPos] : "";
-  if (pszValue[0] == '\0') {
+  /* an empty cell and the word NULL both say "no date" */
+  if (pszValue[0] == '\0' || std::strcmp(pszValue, "NULL") == 0) {
     QOR_TRACE("NULL DATE FIELD\n");
     QOR_TRACE_LEAVE();
     return 0;

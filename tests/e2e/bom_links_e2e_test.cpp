@@ -178,7 +178,7 @@ TEST_F(BomLinks, PredecessorsAmongThreeOccurrences) {
 /* A publish link from C1's occurrence under P1 to TC1's under T1, made by
 ** the first run and found again by the second, which adds nothing; a
 ** missing target assembly and an id too long for it are errors of their
-** lines. */
+** lines. The second run reports the link as there, and counts nothing. */
 TEST_F(BomLinks, PublishLinkCreatedOnceOverTwoRuns) {
   seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\nP1~A~C2~A\nT1~A~TC1~A\n");
   std::string too_long(130, 'T');
@@ -189,7 +189,12 @@ TEST_F(BomLinks, PublishLinkCreatedOnceOverTwoRuns) {
   for (int pass = 0; pass < 2; pass++) {
     ASSERT_EQ(load("pl.txt", file), 0) << out << err;
     EXPECT_EQ(read("pl.rep"), "") << out;
-    EXPECT_EQ(count_of(out, "PL CREATED"), 1u) << out;
+    /* the second run finds the link there: not made, not counted again */
+    EXPECT_EQ(count_of(out, "PL CREATED"), pass == 0 ? 1u : 0u) << out;
+    EXPECT_EQ(count_of(out, "PL EXISTS"), pass == 0 ? 0u : 1u) << out;
+    EXPECT_EQ(summary_row(out, "BOM Links", "CREATED"),
+              pass == 0 ? "BOM Links CREATED - Successfully: [1], Failed: [0], Errors: [0]" : "")
+        << out;
     EXPECT_TRUE(contains(out, "PL:'T1/A->TC1'")) << out;
     read_store();
     EXPECT_EQ(publish_links(), (Rows{"T1->TC1|PublishLink|C1->TC1 |1"})) << "pass " << pass;
