@@ -293,36 +293,69 @@ static int bvrs_of_rev(tag_t rev, std::vector<tag_t> *found) {
   return 0;
 }
 
-/* Whether the structure below the child item (below every revision of it,
-** or below the one revision of a precise child) uses the item at any depth,
-** stored or pending. Each item and precise revision is entered once, so a
-** store that already holds a loop ends the walk too. 0 and *reached, or the
-** status of a failed read. */
-static int structure_uses(tag_t child_item, tag_t child_rev, tag_t item, bool *reached) {
-  *reached = child_item == item;
-  std::set<tag_t> entered;
-  std::vector<std::pair<tag_t, tag_t>> to_walk = {{child_item, child_rev}};
-  while (!*reached && !to_walk.empty()) {
-    std::pair<tag_t, tag_t> node = to_walk.back();
-    to_walk.pop_back();
-    if (!entered.insert(node.second != NULLTAG ? node.second : node.first).second) continue;
-    std::vector<tag_t> revs;
-    if (node.second != NULLTAG) revs.push_back(node.second);
-    else if (int status = find_all_by_ref("ItemRevision", "items_tag", node.first, &revs)) return status;
-    for (size_t r = 0; r < revs.size() && !*reached; r++) {
-      std::vector<tag_t> bvrs;
-      if (int status = bvrs_of_rev(revs[r], &bvrs)) return status;
-      for (size_t b = 0; b < bvrs.size() && !*reached; b++) {
-        bool precise = ps_bvr_is_precise(bvrs[b]);
-        std::vector<tag_t> occurrences;
-        if (int status = ps_occurrences_of(bvrs[b], &occurrences)) return status;
-        for (tag_t occurrence : occurrences) {
-          tag_t below = tag_attr(occurrence, "child_item");
-          if (below == item) *reached = true;
-          if (*reached) break;
-          if (below != NULLTAG) to_walk.push_back({below, precise ? tag_attr(occurrence, "child_rev") : NULLTAG});
-        }
-      }
+/* The items that the structures of the item use directly: the children of
+** the occurrences, stored or pending, of every BOM view revision of every
+** revision of it. */
+static int items_used_by(tag_t item, std::vector<tag_t> *used) {
+  used->clear();
+  std::vector<tag_t> revs;
+  if (int status = find_all_by_ref("ItemRevision", "items_tag", item, &revs)) return status;
+  for (tag_t rev : revs) {
+    std::vector<tag_t> bvrs;
+    if (int status = bvrs_of_rev(rev, &bvrs)) return status;
+    for (tag_t bvr : bvrs) {
+      std::vector<tag_t> occurrences;
+      if (int status = ps_occurrences_of(bvr, &occurrences)) return status;
+      for (tag_t occurrence : occurrences) used->push_back(tag_attr(occurrence, "child_item"));
+    }
+  }
+  return 0;
+}
+
+/* The items whose structures use the item directly: the owners of the BOM
+** view revisions that hold an occurrence of it, stored or pending. */
+static int items_using(tag_t item, std::vector<tag_t> *users) {
+  users->clear();
+  std::vector<tag_t> occurrences;
+  if (int status = find_all_by_ref("Occurrence", "child_item", item, &occurrences)) return status;
+  std::vector<tag_t> bvrs;
+  for (const auto &entry : g_pending) bvrs.push_back(entry.first);
+  for (tag_t bvr : bvrs)
+    for (tag_t occurrence : pending_of(bvr)) occurrences.push_back(occurrence);
+  for (tag_t occurrence : occurrences)
+    if (tag_attr(occurrence, "child_item") == item)
+      users->push_back(tag_attr(tag_attr(tag_attr(occurrence, "parent_bvr"), "revision"), "items_tag"));
+  return 0;
+}
+
+/* Whether the child item's structure uses the parent item at any depth (or
+** is it), at the level of items. Searched from both ends by turns, down
+** from the child and up from the parent, so that the search ends as soon as
+** one side has nothing left: a new parent or a new child costs a step or
+** two however deep the other side is. Each item is entered once per side,
+** so a store that already holds a loop ends the search too. 0 and *loop,
+** or the status of a failed read. */
+static int structure_uses(tag_t child_item, tag_t parent_item, bool *loop) {
+  *loop = child_item == parent_item;
+  std::set<tag_t> below_seen = {child_item}, above_seen = {parent_item};
+  std::vector<tag_t> below = {child_item}, above = {parent_item}, next;
+  while (!*loop && !below.empty() && !above.empty()) {
+    tag_t item = below.back();
+    below.pop_back();
+    if (int status = items_used_by(item, &next)) return status;
+    for (tag_t found : next) {
+      if (found == NULLTAG) continue;
+      if (above_seen.count(found) != 0) *loop = true;
+      if (below_seen.insert(found).second) below.push_back(found);
+    }
+    if (*loop || below.empty()) break;
+    item = above.back();
+    above.pop_back();
+    if (int status = items_using(item, &next)) return status;
+    for (tag_t found : next) {
+      if (found == NULLTAG) continue;
+      if (below_seen.count(found) != 0) *loop = true;
+      if (above_seen.insert(found).second) above.push_back(found);
     }
   }
   return 0;
@@ -330,8 +363,8 @@ static int structure_uses(tag_t child_item, tag_t child_rev, tag_t item, bool *r
 
 /* The child values of an occurrence of the BOM view revision: the item, and
 ** in a precise one the revision, with the BOM view; checked. A child whose
-** structure uses the parent's item, at any depth, is refused: no structure
-** contains itself. */
+** structure uses the parent's item, at any depth and in any revision, is
+** refused: no structure contains itself. */
 static int child_values(tag_t bvr, tag_t item, tag_t rev, tag_t bom_view, tag_t *child_item, tag_t *child_rev) {
   bool precise = ps_bvr_is_precise(bvr);
   if (rev != NULLTAG) {
@@ -350,7 +383,7 @@ static int child_values(tag_t bvr, tag_t item, tag_t rev, tag_t bom_view, tag_t 
   }
   bool loop = false;
   tag_t parent_item = tag_attr(tag_attr(bvr, "revision"), "items_tag");
-  if (int status = structure_uses(item, precise ? rev : NULLTAG, parent_item, &loop)) return status;
+  if (int status = structure_uses(item, parent_item, &loop)) return status;
   if (loop) return VM_cyclic_structure;
   *child_item = item;
   *child_rev = precise ? rev : NULLTAG;

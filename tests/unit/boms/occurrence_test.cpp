@@ -206,7 +206,7 @@ TEST_F(Occurrences, TypeSequenceNumberAndNotes) {
   MEM_free(texts);
   EXPECT_EQ(notes, (std::vector<std::string>{"fits left", "P7"}));
   std::string errors = line_errors();
-  EXPECT_NE(errors.find("PS_find_occurrence_type Failed!"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Occurrence type 'Nonesuch' not found!"), std::string::npos) << errors;
   EXPECT_NE(errors.find("PS_set_occurrence_note_text failed!"), std::string::npos) << errors;
 
   cell(1, "NULL");

@@ -231,9 +231,19 @@ TEST_F(MfgTargetSearch, DeepChain) {
   if (window != NULLTAG) BOM_close_window(window);
   window = NULLTAG;
 
-  Part a = part("CYC-A"), b = part("CYC-B");
+  /* a store that already holds a loop (no new occurrence may make one): B's
+  ** occurrence of X is turned into one of A */
+  Part a = part("CYC-A"), b = part("CYC-B"), x = part("CYC-X");
   add_child(&a, b, "10");
-  add_child(&b, a, "10");
+  add_child(&b, x, "10");
+  int n = 0;
+  tag_t *occs = nullptr;
+  ASSERT_EQ(PS_list_occurrences_of_bvr(b.bvr, &n, &occs), 0);
+  ASSERT_EQ(n, 1);
+  ASSERT_EQ(AOM_refresh(occs[0], TRUE), 0);
+  ASSERT_EQ(POM_set_attr_tag(1, &occs[0], attr_of("child_item", "Occurrence"), a.item), 0);
+  ASSERT_EQ(AOM_save(occs[0]), 0);
+  MEM_free(occs);
   open_on(a);
   cells("NOPE", "");
   EXPECT_EQ(found(0), "none");
