@@ -8,7 +8,9 @@
 ** folder).
 ** Prints lines per second and the peak memory of each run.
 **
-**   build/bench/folder_insert_bench [lines ...]     default: 10000
+**   build/bench/folder_insert_bench [--one-folder] [lines ...]   default: 10000
+**
+** --one-folder runs only the one-folder scenario.
 **
 ** Each size gets fresh stores in a temporary folder, removed afterwards.
 ** The program is the qor_data_upload built beside this benchmark. */
@@ -68,6 +70,12 @@ bool prepare_store(const std::string &folder, const std::string &store, int line
 }  // namespace
 
 int main(int argc, char **argv) {
+  bool one_folder_only = argc > 1 && std::string(argv[1]) == "--one-folder";
+  if (one_folder_only) {
+    argv[1] = argv[0];
+    argc--;
+    argv++;
+  }
   for (int lines : run_sizes(argc, argv, {10000})) {
     std::string folder = scratch_folder("folder_insert_bench_" + std::to_string(lines));
     std::string store = folder + "/store.db";
@@ -79,6 +87,7 @@ int main(int argc, char **argv) {
                      {GROUPED, "FOLDER_INSERT, grouped paths", lines},
                      {ONE_FOLDER, "FOLDER_INSERT, one folder", lines}};
     for (const Scenario &scenario : scenarios) {
+      if (one_folder_only && scenario.spread != ONE_FOLDER) continue;
       if (!prepare_store(folder, store, scenario.lines)) {
         std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
         return 1;

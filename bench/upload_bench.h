@@ -25,6 +25,7 @@ inline const char *kPassword = "bench-password";
 struct RunFigures {
   int exit_code = -1;
   double seconds = 0;
+  double cpu_seconds = 0; /* user and system time of the program */
   long peak_kb = 0;
 };
 
@@ -70,6 +71,8 @@ inline RunFigures run_upload(const std::string &folder, const std::string &store
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   figures.peak_kb = usage.ru_maxrss;
+  figures.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return figures;
 }
 
@@ -106,10 +109,13 @@ inline std::string fresh_bench_folder(const std::string &name, int lines,
   return "";
 }
 
-/* One line of figures for a run of the given number of data lines. */
+/* One line of figures for a run of the given number of data lines: wall
+** time and lines per second, the program's CPU time per line (steady
+** when the machine is shared), peak memory. */
 inline void report(const char *what, int lines, const RunFigures &f) {
-  std::printf("%-34s %7d lines  %8.2f s  %9.0f lines/s  peak %7ld KB  exit %d\n", what, lines,
-              f.seconds, lines / f.seconds, f.peak_kb, f.exit_code);
+  std::printf("%-34s %7d lines  %8.2f s  %9.0f lines/s  cpu %7.1f us/line  peak %7ld KB  exit %d\n",
+              what, lines, f.seconds, lines / f.seconds, f.cpu_seconds * 1e6 / lines, f.peak_kb,
+              f.exit_code);
   std::fflush(stdout);
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "store_fixture.h"
 #include "upload_run.h"
 #include "velmora/admin.h"
+#include "velmora/aom.h"
+#include "velmora/batch.h"
 #include "velmora/fl.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
@@ -18,6 +21,7 @@
 
 namespace {
 
+using qor_test::item_of_id;
 using qor_test::result_rows;
 
 class FoldersUpload : public qor_test::UploadRun {
@@ -204,6 +208,49 @@ TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {
 
   read_store();
   EXPECT_EQ(tree(folder_of("admin", "Imports")), "Bins(Left(P-1[Item],P-2[Item]))");
+}
+
+/* A folder that already holds 10,000 entries: items filed into it go after
+** the last entry, in the order of their lines, and an item already there
+** is "Already" "INSERTED" as in a short folder. */
+TEST_F(FoldersUpload, FolderInsertAppendsBehindTenThousandEntries) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("insert.txt", "TOP FOLDER = Imports\n!~ItemID~Folder\nP-1~Big\n");
+  ASSERT_EQ(run("-i=insert.txt -m=FOLDER_INSERT"), 0) << out << err;
+
+  /* 10,000 folders stored at once, then put into Big behind P-1 */
+  read_store();
+  tag_t big = folder_of("admin", "Big");
+  ASSERT_NE(big, NULLTAG);
+  std::vector<tag_t> contents = {item_of_id("P-1")};
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  for (int i = 0; i < 10000; i++) {
+    tag_t made = NULLTAG;
+    ASSERT_EQ(FL_create(("filler-" + std::to_string(i)).c_str(), "", &made), 0);
+    ASSERT_EQ(AOM_save(made), 0);
+    ASSERT_EQ(AOM_unload(made), 0);
+    contents.push_back(made);
+  }
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  ASSERT_EQ(AOM_refresh(big, TRUE), 0);
+  ASSERT_EQ(AOM_set_value_tags(big, "contents", (int)contents.size(), contents.data()), 0);
+  ASSERT_EQ(AOM_save(big), 0);
+  ITK_exit_module(TRUE);
+
+  write("more.txt", "TOP FOLDER = Imports\n!~ItemID~Folder\nP-2~Big\nP-1~Big\n");
+  ASSERT_EQ(run("-i=more.txt -m=FOLDER_INSERT"), 0) << out << err;
+  EXPECT_TRUE(has(out, "Items            INSERTED         - Successfully: [1], \tFailed: [0]"))
+      << out;
+  EXPECT_TRUE(has(out, "Already          INSERTED         - Successfully: [1], \tFailed: [0]"))
+      << out;
+  read_store();
+  contents.push_back(item_of_id("P-2"));
+  int n = 0;
+  tag_t *stored = nullptr;
+  ASSERT_EQ(FL_ask_references(big, FL_fsc_as_ordered, &n, &stored), 0);
+  EXPECT_EQ(std::vector<tag_t>(stored, stored + n), contents);
+  MEM_free(stored);
 }
 
 /* The items mode puts new items into the line's folder; an insertion the

@@ -90,25 +90,35 @@ static int read_list(tag_t owner, const char *attr_name, const char *kinds_name,
 }
 
 /* Appends the entry with its kind to the owner's list, both stored in one
-** transaction; an entry already listed is left as it is. */
+** transaction; an entry already listed is left as it is. Only the rows of
+** the new entry are written, unless the kinds had fallen out of step with
+** the list: then they are written whole, each missing kind 0. */
 static int add_to_list(tag_t owner, const char *owner_class, const char *attr_name, const char *kinds_name, tag_t entry,
                        const char *entry_class, int kind) {
   if (int status = need_store()) return status;
   if (int status = may_change(owner, owner_class)) return store_fail(status);
   if (int status = check_class(entry, entry_class)) return store_fail(status);
   if (store_load_state(entry).is_new || entry == owner) return store_fail(VM_invalid_argument);
-  ContextList list;
-  if (int status = read_list(owner, attr_name, kinds_name, &list)) return store_fail(status);
-  if (tag_list_holds(list.tags, entry)) return 0;
-  list.tags.push_back(entry);
-  list.kinds.push_back(kind);
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(owner, &class_id)) return store_fail(status);
+  bool held = false;
+  if (int status = store_list_holds(owner, store_find_attr(class_id, attr_name), value_of_number(entry), &held))
+    return store_fail(status);
+  if (held) return 0;
   StoreTransaction tx;
   if (!tx.ok()) return store_fail(VM_store_error);
-  int status = store_put_committed(owner, attr_name, values_of_tags(list.tags));
-  if (status == 0 && kinds_name != nullptr) {
-    StoreValues kinds;
-    for (int64_t each : list.kinds) kinds.push_back(value_of_number(each));
-    status = store_put_committed(owner, kinds_name, kinds);
+  size_t at = 0, kind_at = 0;
+  int status = store_append_committed(owner, attr_name, {value_of_number(entry)}, &at);
+  if (status == 0 && kinds_name != nullptr)
+    status = store_append_committed(owner, kinds_name, {value_of_number(kind)}, &kind_at);
+  if (status == 0 && kinds_name != nullptr && kind_at != at) {
+    /* the kinds held before, as many as the entries were, then this one */
+    StoreValues stored, kinds;
+    status = store_get_by_name(owner, kinds_name, &stored);
+    for (size_t i = 0; i < at; i++)
+      kinds.push_back(value_of_number(i < kind_at && i < stored.size() && !stored[i].is_null ? stored[i].number : 0));
+    kinds.push_back(value_of_number(kind));
+    if (status == 0) status = store_put_committed(owner, kinds_name, kinds);
   }
   if (status == 0) status = tx.commit();
   return status == 0 ? 0 : store_fail(status);

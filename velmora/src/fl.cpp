@@ -4,6 +4,7 @@
 */
 #include "velmora/fl.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,17 @@ int FL_create(const char *name, const char *desc, tag_t *folder) {
   return 0;
 }
 
+/* The positions callers pass to append, whatever the folder holds. */
+static const int kAppendPositions[] = {9999, 99999};
+
+/* Where an insertion at the position goes: the end for an append position
+** or one past the end, else the position. */
+static size_t insert_position(int position) {
+  for (int append : kAppendPositions)
+    if (position == append) return SIZE_MAX;
+  return (size_t)position;
+}
+
 int FL_insert(tag_t folder, tag_t object, int position) {
   if (int status = need_store()) return status;
   if (int status = need_container(folder)) return status;
@@ -68,10 +80,10 @@ int FL_insert(tag_t folder, tag_t object, int position) {
   tag_t class_id = NULLTAG;
   if (int status = store_class_of(folder, &class_id)) return store_fail(status);
   tag_t contents = store_find_attr(class_id, "contents");
-  int held_at = -1;
-  if (int status = store_find_value(folder, contents, value_of_number(object), &held_at)) return store_fail(status);
-  if (held_at >= 0) return store_fail(FL_already_in_folder);
-  int status = store_insert_value(folder, contents, (size_t)position, value_of_number(object));
+  bool held = false;
+  if (int status = store_list_holds(folder, contents, value_of_number(object), &held)) return store_fail(status);
+  if (held) return store_fail(FL_already_in_folder);
+  int status = store_insert_value(folder, contents, insert_position(position), value_of_number(object));
   return status == 0 ? 0 : store_fail(status);
 }
 
@@ -98,10 +110,12 @@ int FL_user_update_newstuff_folder(tag_t object) {
   if (!store_tag_exists(object) || store_load_state(object).is_new) return store_fail(VM_invalid_argument);
   tag_t newstuff = tag_attr(user, "newstuff_folder");
   if (newstuff == NULLTAG) return store_fail(VM_no_newstuff_folder);
-  std::vector<tag_t> contents;
-  if (int status = ref_list_of(newstuff, "contents", &contents)) return store_fail(status);
-  if (tag_list_holds(contents, object)) return store_fail(FL_already_in_folder);
-  contents.push_back(object);
-  int status = store_put_committed(newstuff, "contents", values_of_tags(contents));
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(newstuff, &class_id)) return store_fail(status);
+  bool held = false;
+  if (int status = store_list_holds(newstuff, store_find_attr(class_id, "contents"), value_of_number(object), &held))
+    return store_fail(status);
+  if (held) return store_fail(FL_already_in_folder);
+  int status = store_append_committed(newstuff, "contents", {value_of_number(object)}, nullptr);
   return status == 0 ? 0 : store_fail(status);
 }

@@ -4,6 +4,7 @@
 ** failed or undone save leaves the list as the save before it stored it. */
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,4 +200,114 @@ TEST_F(StoreListSaveTest, ReorderedAndShortenedListsReadBackAsSet) {
     ASSERT_EQ(AOM_refresh(shelf.folder, FALSE), 0);
     expect_stored(this, shelf, list);
   }
+}
+
+namespace {
+
+/* Counts the value rows of one attribute that the store's statements
+** insert, delete and move, by temporary triggers on the session's own
+** connection (gone with it). */
+struct AttrRowCounter {
+  explicit AttrRowCounter(tag_t attr) {
+    std::string when = " WHEN %.attr = " + std::to_string(attr);
+    run("CREATE TEMP TABLE row_counts(kind TEXT PRIMARY KEY, n INTEGER NOT NULL)");
+    const char *const kinds[][2] = {{"INSERT", "new"}, {"DELETE", "old"}, {"UPDATE", "new"}};
+    for (const auto &kind : kinds) {
+      std::string condition = when;
+      condition.replace(condition.find('%'), 1, kind[1]);
+      run(std::string("CREATE TEMP TRIGGER count_") + kind[0] + " AFTER " + kind[0] + " ON main.vals" +
+          condition + " BEGIN INSERT INTO row_counts VALUES('" + kind[0] +
+          "', 1) ON CONFLICT(kind) DO UPDATE SET n = n + 1; END");
+    }
+  }
+  void run(const std::string &sql) {
+    EXPECT_EQ(sqlite3_exec(store_state().db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  /* Rows of the kind since the last reset. */
+  int64_t rows(const char *kind) {
+    sqlite3_stmt *read = nullptr;
+    std::string sql = std::string("SELECT n FROM row_counts WHERE kind = '") + kind + "'";
+    EXPECT_EQ(sqlite3_prepare_v2(store_state().db, sql.c_str(), -1, &read, nullptr), SQLITE_OK);
+    int64_t n = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int64(read, 0) : 0;
+    sqlite3_finalize(read);
+    return n;
+  }
+  void reset() { run("DELETE FROM row_counts"); }
+};
+
+}  // namespace
+
+/* A folder of 10,000 entries: appending one (at an append position) and
+** saving writes that entry's row and checks nothing else, and the entry is
+** last; taking one out of the middle deletes that entry's row and moves
+** the ones after it down, adding none; the "already there" test answers
+** for every entry without a scan, before and after the removal. */
+TEST_F(StoreListSaveTest, LongListSaveWritesOnlyTheRowsOfTheEntriesChanged) {
+  ASSERT_EQ(login(), 0);
+  const int kLong = 10000;
+  tag_t folder_class = class_of("Folder");
+  std::vector<tag_t> entries;
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  for (int i = 0; i < kLong + 2; i++) {
+    tag_t made = NULLTAG;
+    ASSERT_EQ(store_insert_object(folder_class, {}, &made), 0);
+    entries.push_back(made);
+  }
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  tag_t folder = NULLTAG;
+  ASSERT_EQ(FL_create("long", "", &folder), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+  tag_t contents_attr = attr_of("contents", "Folder");
+  StoreValues values;
+  for (int i = 0; i < kLong; i++) {
+    StoreValue value;
+    value.is_null = false;
+    value.number = entries[i];
+    values.push_back(value);
+  }
+  ASSERT_EQ(store_set(folder, contents_attr, values), 0);
+  ASSERT_EQ(AOM_save(folder), 0);
+  ASSERT_EQ(AOM_refresh(folder, FALSE), 0);
+
+  AttrRowCounter counter(contents_attr);
+  struct Step {
+    const char *what;
+    int entry;
+    bool remove;
+    int64_t inserted, deleted;
+  } steps[] = {
+      {"appended at 9999", kLong, false, 1, 0},
+      {"appended at 99999", kLong + 1, false, 1, 0},
+      {"removed from the middle", kLong / 2, true, 0, 1},
+  };
+  std::vector<tag_t> expected(entries.begin(), entries.begin() + kLong);
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    counter.reset();
+    ASSERT_EQ(AOM_refresh(folder, TRUE), 0);
+    if (step.remove) {
+      ASSERT_EQ(FL_remove(folder, entries[step.entry]), 0);
+      expected.erase(expected.begin() + step.entry);
+    } else {
+      ASSERT_EQ(FL_insert(folder, entries[step.entry], step.entry == kLong ? 9999 : 99999), 0);
+      expected.push_back(entries[step.entry]);
+    }
+    ASSERT_EQ(AOM_save(folder), 0);
+    EXPECT_EQ(counter.rows("INSERT"), step.inserted);
+    EXPECT_EQ(counter.rows("DELETE"), step.deleted);
+    EXPECT_EQ(counter.rows("UPDATE") > 0, step.remove); /* the entries after the one removed moved */
+    for (tag_t entry : {entries[0], entries[kLong / 2], entries[kLong - 1], entries[kLong + 1]}) {
+      bool held_before = std::find(expected.begin(), expected.end(), entry) != expected.end();
+      EXPECT_EQ(FL_insert(folder, entry, 0), held_before ? FL_already_in_folder : 0);
+      if (!held_before) {
+        ASSERT_EQ(FL_remove(folder, entry), 0);
+      }
+    }
+    ASSERT_EQ(AOM_refresh(folder, FALSE), 0);
+  }
+  new_session();
+  EXPECT_EQ(folder_contents(folder), expected);
+  std::vector<int64_t> dense;
+  for (size_t i = 0; i < expected.size(); i++) dense.push_back((int64_t)i);
+  EXPECT_EQ(stored_positions(folder), dense);
 }

@@ -20,10 +20,10 @@ int FL_ask_references(tag_t folder, int sort, int *n, tag_t **objects);
 int FL_create(const char *name, const char *desc, tag_t *folder);
 
 /* Puts the object into a folder (or an activity, me.h) that is new or
-** locked by the session, at
-** the position (from 0; at or past the end appends, so 9999 appends). An
-** object already in the folder gives FL_already_in_folder and changes
-** nothing. The contents are stored by the folder's save. */
+** locked by the session, at the position (from 0; at or past the end
+** appends, and so do 9999 and 99999 however many entries the folder
+** holds). An object already in the folder gives FL_already_in_folder and
+** changes nothing. The contents are stored by the folder's save. */
 int FL_insert(tag_t folder, tag_t object, int position);
 
 /* Takes the object out of a folder that is new or locked by the session;

@@ -199,12 +199,21 @@ int store_insert_value(tag_t object, tag_t attr_id, size_t position, const Store
 /* The position of the first value of the attribute equal to value (the
 ** loaded copy's when loaded, else the store's), -1 when there is none. */
 int store_find_value(tag_t object, tag_t attr_id, const StoreValue &value, int *position);
+/* Whether a list attribute holds the value (the loaded copy's list when
+** loaded, else the store's): for a list of numbers without a scan, by
+** counts the loaded copy keeps or by the store's number index. */
+int store_list_holds(tag_t object, tag_t attr_id, const StoreValue &value, bool *held);
 /* Convenience for reading one attribute by name. */
 int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values);
 /* Writes attribute values by name straight into the store and commits, for
 ** the administration command and the toolkit's own bookkeeping; the object
 ** need not be loaded. */
 int store_put_committed(tag_t object, const char *attr_name, const StoreValues &values);
+
+/* Appends values to a list attribute by name straight in the store and
+** commits, as store_put_committed does, writing only the rows appended;
+** the position of the first of them in *first_position (may be null). */
+int store_append_committed(tag_t object, const char *attr_name, const StoreValues &values, size_t *first_position);
 
 /* Inserts a stored object with the attribute values and commits, for the
 ** administration command and the schema loader. */

@@ -18,12 +18,22 @@
 #include "store/store.h"
 
 /* What a list attribute set since the load changed of what the store
-** holds, so that a save writes only the positions that changed: a list that
-** only grew at its end costs the rows appended, not the whole list again. */
+** holds, so that a save writes and checks only the positions that changed:
+** a list that only grew at its end costs the rows appended, and a list
+** that only lost entries costs the rows removed (the rows after each move
+** down one place), not the whole list again. */
 struct StoreListEdit {
   size_t stored = 0;         /* values the store held at the load */
-  std::vector<bool> differs; /* positions whose value may differ from the store's */
+  std::vector<bool> differs; /* positions below stored whose value may differ from the store's */
+  size_t lowest = SIZE_MAX;  /* the first position marked in differs */
+  /* While nothing else changed: the positions removed, each counted in
+  ** the list as it was when that entry went. */
+  std::vector<size_t> removed;
 };
+
+/* How often each value of a list of numbers (references, integers, dates)
+** is held, so that asking whether the list holds a value is no scan. */
+typedef std::unordered_map<int64_t, size_t> StoreValueCounts;
 
 /* A session's loaded copy of one object. */
 struct LoadedObject {
@@ -39,6 +49,9 @@ struct LoadedObject {
   ** while the copy still holds what the store holds (synced_at), else the
   ** attribute is written whole. */
   std::unordered_map<tag_t, StoreListEdit> edits;
+  /* The counts of list attributes asked whether they hold a value, made at
+  ** the first question and kept with every change of the list. */
+  std::unordered_map<tag_t, StoreValueCounts> counts;
   /* The read cache's generation when the copy was read or saved whole; the
   ** copy holds what the store holds while the generation stands and the
   ** copy has no unsaved change (0: not known). */

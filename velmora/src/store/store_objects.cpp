@@ -387,17 +387,49 @@ static bool same_value(int type, const StoreValue &a, const StoreValue &b) {
   return a.number == b.number;
 }
 
-/* Marks positions first to last - 1 of a list as differing from the store. */
+/* Marks positions first to last - 1 of a list as differing from the store;
+** the positions from the stored length on differ without a mark. */
 static void mark_differs(StoreListEdit *edit, size_t first, size_t last) {
+  last = std::min(last, edit->stored);
+  if (first >= last) return;
   if (edit->differs.size() < last) edit->differs.resize(last, false);
   for (size_t pos = first; pos < last; pos++) edit->differs[pos] = true;
+  edit->lowest = std::min(edit->lowest, first);
 }
 
-/* Notes in the edit a list's values replaced by others: the positions
-** whose value changed, and every position past the shorter of the two. */
+/* True while the list of held values differs from the store's only by the
+** removals noted. */
+static bool only_removed(const StoreListEdit &edit, size_t held) {
+  return edit.lowest == SIZE_MAX && held + edit.removed.size() == edit.stored;
+}
+
+/* Before any other change: the removals noted become positions that
+** differ, every one from the first removed on (the entries after it moved). */
+static void removals_to_differs(StoreListEdit *edit) {
+  if (edit->removed.empty()) return;
+  size_t first = *std::min_element(edit->removed.begin(), edit->removed.end());
+  edit->removed.clear();
+  mark_differs(edit, first, edit->stored);
+}
+
+/* Notes in the edit a list's values replaced by others: one entry taken
+** out and nothing else changed is a removal; else the positions whose
+** value changed, and every position past the shorter of the two. */
 static void note_replaced(StoreListEdit *edit, int type, const StoreValues &before, const StoreValues &after) {
   size_t common = std::min(before.size(), after.size());
-  for (size_t pos = 0; pos < common; pos++)
+  size_t first = 0;
+  while (first < common && same_value(type, before[first], after[first])) first++;
+  if (first == before.size() && first == after.size()) return;
+  if (after.size() + 1 == before.size() && only_removed(*edit, before.size())) {
+    size_t pos = first;
+    while (pos < after.size() && same_value(type, before[pos + 1], after[pos])) pos++;
+    if (pos == after.size()) {
+      edit->removed.push_back(first);
+      return;
+    }
+  }
+  removals_to_differs(edit);
+  for (size_t pos = first; pos < common; pos++)
     if (!same_value(type, before[pos], after[pos])) mark_differs(edit, pos, pos + 1);
   mark_differs(edit, common, std::max(before.size(), after.size()));
 }
@@ -407,13 +439,42 @@ static bool differs_at(const StoreListEdit &edit, size_t pos) {
   return pos >= edit.stored || (pos < edit.differs.size() && edit.differs[pos]);
 }
 
+/* The first position of a list that may differ from the store's. */
+static size_t first_differing(const StoreListEdit &edit) { return std::min(edit.lowest, edit.stored); }
+
+/* Deletes the row of a position of a list of a stored object and moves the
+** rows after it down one place (no transaction). The rows go to negative
+** positions first, so that no move meets a row not yet moved, whatever
+** order the database takes them in. */
+static int remove_position(tag_t object, tag_t attr_id, size_t pos) {
+  static const char *const kSteps[] = {"DELETE FROM vals WHERE obj = ? AND attr = ? AND pos = ?",
+                                       "UPDATE vals SET pos = -pos WHERE obj = ? AND attr = ? AND pos > ?",
+                                       "UPDATE vals SET pos = -pos - 1 WHERE obj = ? AND attr = ? AND pos < 0"};
+  for (const char *sql : kSteps) {
+    StoreStatement step(sql);
+    if (!step.ok()) return VM_store_error;
+    step.bind(1, (int64_t)object);
+    step.bind(2, (int64_t)attr_id);
+    if (sql != kSteps[2]) step.bind(3, (int64_t)pos);
+    if (step.step() != SQLITE_DONE) return VM_store_error;
+  }
+  return 0;
+}
+
 /* Deletes the rows of the positions of a list that changed or are gone, a
 ** run of them at a time, and gathers the rows of the positions that
 ** changed or are new (no transaction): the rows of the store that still
-** hold their position's value stay as they are. */
+** hold their position's value stay as they are, and a list that only lost
+** entries loses their rows. */
 static int write_list_edit(tag_t object, const StoreAttr &attr, const StoreListEdit &edit, const StoreValues &values,
                            std::vector<StoreRow> *rows) {
-  for (size_t pos = 0; pos < edit.stored;) {
+  if (!edit.removed.empty()) {
+    for (size_t pos : edit.removed)
+      if (int status = remove_position(object, attr.id, pos)) return status;
+    return 0;
+  }
+  size_t start = first_differing(edit);
+  for (size_t pos = start; pos < edit.stored;) {
     size_t first = pos;
     while (pos < edit.stored && (pos >= values.size() || differs_at(edit, pos))) pos++;
     if (pos > first) {
@@ -422,7 +483,7 @@ static int write_list_edit(tag_t object, const StoreAttr &attr, const StoreListE
       pos++;
     }
   }
-  for (size_t pos = 0; pos < values.size(); pos++)
+  for (size_t pos = start; pos < values.size(); pos++)
     if (differs_at(edit, pos)) rows->push_back({object, &attr, pos, &values[pos]});
   return 0;
 }
@@ -548,7 +609,7 @@ static int check_references(const LoadedObject &copy, bool in_step, const std::v
     auto edit = copy.edits.find(attr_id);
     bool only_edited = in_step && edit != copy.edits.end(); /* the rows kept refer to stored objects */
     const StoreValues &values = copy.values.at(attr_id);
-    for (size_t pos = 0; pos < values.size(); pos++) {
+    for (size_t pos = only_edited ? first_differing(edit->second) : 0; pos < values.size(); pos++) {
       if (only_edited && !differs_at(edit->second, pos)) continue;
       if (!values[pos].is_null && !is_stored_or_saved_with((tag_t)values[pos].number, saving))
         return VM_reference_not_stored;
@@ -792,8 +853,17 @@ int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
   StoreValues &held = copy->values[attr_id];
   if (StoreListEdit *edit = edit_of(copy, *attr, held)) note_replaced(edit, attr->type, held, values);
   held = values;
+  copy->counts.erase(attr_id); /* counted again when next asked */
   if (!was_set(*copy, attr_id)) copy->changed.push_back(attr_id);
   return 0;
+}
+
+/* Adds values to the counts of a list of the copy, when it keeps them. */
+static void count_added(LoadedObject *copy, tag_t attr_id, const StoreValues &values) {
+  auto counts = copy->counts.find(attr_id);
+  if (counts == copy->counts.end()) return;
+  for (const StoreValue &value : values)
+    if (!value.is_null) counts->second[value.number]++;
 }
 
 int store_insert_value(tag_t object, tag_t attr_id, size_t position, const StoreValue &value) {
@@ -805,10 +875,72 @@ int store_insert_value(tag_t object, tag_t attr_id, size_t position, const Store
   StoreValues &held = copy->values[attr_id];
   size_t at = std::min(position, held.size());
   /* every position from the insertion on takes another value */
-  if (StoreListEdit *edit = edit_of(copy, *attr, held)) mark_differs(edit, at, held.size() + 1);
+  if (StoreListEdit *edit = edit_of(copy, *attr, held)) {
+    removals_to_differs(edit);
+    mark_differs(edit, at, held.size() + 1);
+  }
   held.insert(held.begin() + (long)at, value);
+  count_added(copy, attr_id, {value});
   if (!was_set(*copy, attr_id)) copy->changed.push_back(attr_id);
   return 0;
+}
+
+/* Whether the counts of a list can answer for a value: a non-null number
+** asked of a list of numbers. */
+static bool countable(const StoreAttr &attr, const StoreValue &value) {
+  return attr.length < 0 && attr.type != POM_string && attr.type != POM_double && !value.is_null;
+}
+
+/* How often the loaded copy's list holds the number, counted at the first
+** question and kept by every later change of the list. */
+static size_t held_count(LoadedObject *copy, tag_t attr_id, int64_t number) {
+  auto counts = copy->counts.find(attr_id);
+  if (counts == copy->counts.end()) {
+    counts = copy->counts.emplace(attr_id, StoreValueCounts()).first;
+    auto held = copy->values.find(attr_id);
+    if (held != copy->values.end())
+      for (const StoreValue &value : held->second)
+        if (!value.is_null) counts->second[value.number]++;
+  }
+  auto count = counts->second.find(number);
+  return count == counts->second.end() ? 0 : count->second;
+}
+
+/* Whether a list of numbers of a stored object that is not loaded holds the
+** number: one look-up in the number index. */
+static int stored_list_holds(tag_t object, const StoreAttr &attr, int64_t number, bool *held) {
+  *held = false;
+  StoreStatement read("SELECT 1 FROM vals WHERE attr = ? AND number IS NOT NULL AND number = ? AND obj = ? LIMIT 1");
+  if (!read.ok()) return VM_store_error;
+  read.bind(1, (int64_t)attr.id);
+  read.bind(2, number);
+  read.bind(3, (int64_t)object);
+  int step = read.step();
+  if (step != SQLITE_ROW && step != SQLITE_DONE) return VM_store_error;
+  *held = step == SQLITE_ROW;
+  return 0;
+}
+
+int store_list_holds(tag_t object, tag_t attr_id, const StoreValue &value, bool *held) {
+  *held = false;
+  if (!store_is_open()) return VM_store_unavailable;
+  const StoreAttr *attr = store_attr(attr_id);
+  if (attr == nullptr) return VM_no_such_attribute;
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  bool loaded = found != st.loaded.end();
+  if (countable(*attr, value) && loaded && store_class_is_a(found->second.class_id, attr->class_id)) {
+    *held = held_count(&found->second, attr_id, value.number) > 0;
+    return 0;
+  }
+  tag_t class_id = NULLTAG;
+  bool stored = !loaded && st.runtime.count(object) == 0 && store_class_of(object, &class_id) == 0;
+  if (countable(*attr, value) && stored && store_class_is_a(class_id, attr->class_id))
+    return stored_list_holds(object, *attr, value.number, held);
+  int position = -1;
+  int status = store_find_value(object, attr_id, value, &position);
+  *held = position >= 0;
+  return status;
 }
 
 int store_find_value(tag_t object, tag_t attr_id, const StoreValue &value, int *position) {
@@ -819,6 +951,8 @@ int store_find_value(tag_t object, tag_t attr_id, const StoreValue &value, int *
   StoreValues read;
   const StoreValues *values = &read;
   if (found != store_state().loaded.end() && store_class_is_a(found->second.class_id, attr->class_id)) {
+    /* a value the list does not hold is told without a scan */
+    if (countable(*attr, value) && held_count(&found->second, attr_id, value.number) == 0) return 0;
     auto held = found->second.values.find(attr_id);
     if (held != found->second.values.end()) values = &held->second;
   } else if (int status = store_get(object, attr_id, &read)) {
@@ -851,7 +985,55 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   if (found != store_state().loaded.end()) {
     found->second.values[attr_id] = values;
     found->second.edits.erase(attr_id); /* a later save writes it whole */
+    found->second.counts.erase(attr_id);
   }
+  return 0;
+}
+
+/* The number of rows of a list attribute of a stored object: its positions
+** are 0 to n - 1. */
+static int stored_list_length(tag_t object, tag_t attr_id, size_t *length) {
+  *length = 0;
+  StoreStatement read("SELECT pos FROM vals WHERE obj = ? AND attr = ? ORDER BY pos DESC LIMIT 1");
+  if (!read.ok()) return VM_store_error;
+  read.bind(1, (int64_t)object);
+  read.bind(2, (int64_t)attr_id);
+  int step = read.step();
+  if (step == SQLITE_ROW) *length = (size_t)sqlite3_column_int64(read.stmt, 0) + 1;
+  return step == SQLITE_ROW || step == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+int store_append_committed(tag_t object, const char *attr_name, const StoreValues &values, size_t *first_position) {
+  if (first_position) *first_position = 0;
+  tag_t class_id = NULLTAG;
+  int status = store_class_of(object, &class_id);
+  if (status != 0) return status;
+  if (store_state().runtime.count(object) != 0) return VM_wrong_class;
+  tag_t attr_id = store_find_attr(class_id, attr_name);
+  if (attr_id == NULLTAG) return VM_no_such_attribute;
+  const StoreAttr &attr = *store_attr(attr_id);
+  if (attr.length > 0) return VM_invalid_argument;
+  status = check_values(attr, values);
+  if (status != 0) return status;
+  StoreTransaction tx;
+  if (!tx.ok()) return VM_store_error;
+  store_cache_note_change(object, class_id);
+  size_t at = 0;
+  status = stored_list_length(object, attr_id, &at);
+  std::vector<StoreRow> rows;
+  for (size_t i = 0; i < values.size(); i++) rows.push_back({object, &attr, at + i, &values[i]});
+  if (status == 0) status = insert_rows(rows);
+  if (status == 0) status = tx.commit();
+  if (status != 0) return status;
+  auto found = store_state().loaded.find(object);
+  if (found != store_state().loaded.end()) {
+    LoadedObject &copy = found->second;
+    StoreValues &held = copy.values[attr_id];
+    held.insert(held.end(), values.begin(), values.end());
+    count_added(&copy, attr_id, values);
+    copy.edits.erase(attr_id); /* when it was changed since the load, a later save writes it whole */
+  }
+  if (first_position) *first_position = at;
   return 0;
 }
 
