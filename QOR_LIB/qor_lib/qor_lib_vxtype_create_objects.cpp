@@ -155,6 +155,14 @@ int QOR_VXO_create_item_input_objects(QOR_VXO_item_create_data_t *pciidItemData)
   return iStatus;
 }
 
+/* The description of a create input. An empty one sets nothing, so that a
+** description the caller already wrote into the input (a mandatory property
+** column) is kept. */
+static int add_description(CREATE_INPUT_object_data_t *pciodCreateData, const char *pszDesc) {
+  if (qor_is_empty(pszDesc)) return 0;
+  return QOR_VXO_add_property_string(pciodCreateData, "object_desc", pszDesc);
+}
+
 int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID, const char *pszRevID,
                         const char *pszName, const char *pszDesc) {
   QOR_TRACE_ENTER("QOR_VXO_create_item");
@@ -186,10 +194,10 @@ int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *p
   }
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodItem, "item_id", pszItemID);
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodItem, "object_name", pszName);
-  if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodItem, "object_desc", pszDesc);
+  if (iStatus == 0) iStatus = add_description(pciodItem, pszDesc);
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "item_revision_id", pszRevID);
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_name", pszName);
-  if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_desc", pszDesc);
+  if (iStatus == 0) iStatus = add_description(pciodRev, pszDesc);
   if (iStatus == 0 && pciidItemData->lMasterForms) {
     iStatus = QOR_VXO_add_property_string(pciodItemMaster, "object_name", pszName);
     /* "<item id>/<rev id>"; a name longer than the platform takes is
@@ -231,7 +239,7 @@ int QOR_VXO_create_rev(QOR_VXO_item_create_data_t *pciidItemData, tag_t tItem, c
   }
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "item_revision_id", pszRevID);
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_name", pszName);
-  if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_desc", pszDesc);
+  if (iStatus == 0) iStatus = add_description(pciodRev, pszDesc);
   if (iStatus == 0 && pciidItemData->lMasterForms) {
     std::string sRevMasterName = std::string(szItemID) + "/" + qor_text_or_empty(pszRevID);
     iStatus = QOR_VXO_add_property_string(pciodRevMaster, "object_name", sRevMasterName.c_str());

@@ -58,11 +58,13 @@ int QOR_VXO_create_item_init(QOR_VXO_item_create_data_t *pciidItemData, const ch
 int QOR_VXO_create_item_input_objects(QOR_VXO_item_create_data_t *pciidItemData);
 /* Links and fills the create inputs (constructing them first when the
 ** item's is missing) and creates the item with its revision and master
-** forms in one call; the new item is ciodItemData.tNewObject. */
+** forms in one call; the new item is ciodItemData.tNewObject. An empty
+** description leaves what the create inputs already hold. */
 int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID, const char *pszRevID,
                         const char *pszName, const char *pszDesc);
 /* Creates a further revision of an existing item, with its master form when
-** they take part; the new revision is ciodRevData.tNewObject. */
+** they take part; the new revision is ciodRevData.tNewObject. An empty
+** description sets none. */
 int QOR_VXO_create_rev(QOR_VXO_item_create_data_t *pciidItemData, tag_t tItem, const char *pszRevID,
                        const char *pszName, const char *pszDesc);
 
