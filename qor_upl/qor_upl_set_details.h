@@ -171,7 +171,9 @@ int read_date_field(int iPos, date_t *pdDate);
 ** (the caller's); 0 without output for an empty text; -1 on failure. */
 int QOR_UPL_format_date_field(const char *pszDate, char **ppszNewDate);
 /* Creation and modification dates from the column, read once per line:
-** -1, 0, (modification: 515001 without bypass) or the platform's status. */
+** -1 for an empty cell, 0, (modification: 515001 without bypass) or the
+** platform's status; a cell that is no date fails every object that asks
+** for it with a positive status. */
 int set_create_date(tag_t *ptObject, int iPos);
 int set_mod_date(tag_t *ptObject, int iPos);
 

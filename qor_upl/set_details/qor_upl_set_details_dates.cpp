@@ -117,20 +117,23 @@ int QOR_UPL_format_date_field(const char *pszDate, char **ppszNewDate) {
 typedef struct {
   date_t dDate;
   int iLineMark; /* giLineCount + 1 of the line it was read on; 0 none */
+  int iStatus;   /* the read's status: not 0 when the cell is no date */
 } line_date_t;
 
 static line_date_t saCrtDates[QOR_UPL_MAX_FIELDS];
 static line_date_t saModDates[QOR_UPL_MAX_FIELDS];
 
-/* Reads the column once per line; a date that did not parse (day 0) was
-** reported at the first read and sets nothing. */
-static const date_t *line_date(line_date_t *paMemory, int iPos) {
+/* Reads the column once per line. A cell that is no date was reported at
+** the first read; it sets nothing and fails every object that asks for it
+** (*piFailed a positive status), not only the first. */
+static const date_t *line_date(line_date_t *paMemory, int iPos, int *piFailed) {
   line_date_t *pdMemory = &paMemory[iPos];
   if (pdMemory->iLineMark != giLineCount + 1) {
-    read_date_field(iPos, &pdMemory->dDate);
+    pdMemory->iStatus = read_date_field(iPos, &pdMemory->dDate);
     pdMemory->iLineMark = giLineCount + 1;
   }
-  return pdMemory->dDate.day == 0 ? nullptr : &pdMemory->dDate;
+  *piFailed = pdMemory->iStatus > 0 ? pdMemory->iStatus : pdMemory->iStatus != 0 ? 1 : 0;
+  return pdMemory->iStatus != 0 || pdMemory->dDate.day == 0 ? nullptr : &pdMemory->dDate;
 }
 
 static bool has_value(int iPos) {
@@ -139,10 +142,11 @@ static bool has_value(int iPos) {
 
 int set_create_date(tag_t *ptObject, int iPos) {
   QOR_TRACE_ENTER("set_create_date");
-  const date_t *pdDate = has_value(iPos) ? line_date(saCrtDates, iPos) : nullptr;
+  int iFailed = 0;
+  const date_t *pdDate = has_value(iPos) ? line_date(saCrtDates, iPos, &iFailed) : nullptr;
   if (pdDate == nullptr) {
     QOR_TRACE_LEAVE("set_create_date( nothing to set )");
-    return -1;
+    return iFailed != 0 ? iFailed : -1;
   }
   int iStatus =
       QOR_CALL_STORE(POM_set_creation_date(*ptObject, *pdDate), "POM_set_creation_date failed!");
@@ -161,10 +165,11 @@ int set_mod_date(tag_t *ptObject, int iPos) {
     QOR_TRACE_LEAVE("set_mod_date( no bypass )");
     return QOR_UPL_NO_WRITE_ACCESS;
   }
-  const date_t *pdDate = line_date(saModDates, iPos);
+  int iFailed = 0;
+  const date_t *pdDate = line_date(saModDates, iPos, &iFailed);
   if (pdDate == nullptr) {
     QOR_TRACE_LEAVE("set_mod_date( no date )");
-    return -1;
+    return iFailed != 0 ? iFailed : -1;
   }
   int iStatus = QOR_CALL_STORE(POM_set_modification_date(*ptObject, *pdDate), "POM_set_modification_date failed!");
   QOR_TRACE_LEAVE();

@@ -123,8 +123,8 @@ TEST_F(SetDetails, ModificationDateAndLastModifierNeedTheBypass) {
 }
 
 /* Two creation-date columns on one line (the item's and the dataset's)
-** give each object its own date; a bad date is reported once for all the
-** objects that name its column. */
+** give each object its own date; a bad date is reported once, and fails
+** every object that names its column. */
 TEST_F(SetDetails, EachDateColumnOfALineLandsOnItsOwnObjects) {
   login_as("admin", true);
   data_line(10, {"01-Jan-2020 10:00", "05-Feb-2021 11:30", "31-Foo-2021"});
@@ -146,7 +146,7 @@ TEST_F(SetDetails, EachDateColumnOfALineLandsOnItsOwnObjects) {
   for (tag_t object : {admins.item_master, admins.rev_master}) {
     tag_t target = object;
     ASSERT_EQ(QOR_UPL_refresh(target, TRUE), 0);
-    EXPECT_EQ(set_create_date(&target, 3), -1);
+    EXPECT_GT(set_create_date(&target, 3), 0); /* failed, not "nothing to set" */
   }
   EXPECT_EQ(count_of(errors(),
                      "Error formatting date!  The date '31-Foo-2021' does not match the format "
