@@ -35,6 +35,7 @@
 #include "qor_upl_summary.h"
 #include "upload_projects.h"
 #include "upload_workflow.h"
+#include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/nr.h"
 #include "velmora/wsom.h"
@@ -278,11 +279,26 @@ static int fill_from_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   return initialise_item_data_values(pidItem, iItemField, iRevField);
 }
 
-/* A line whose cells cannot name an item: its row and one failure. The
-** last item is forgotten, so that a repeat of the line is not taken for it. */
+/* The longest part of a refused id that a row shows. */
+#define ITEMS_SHOWN_ID_SIZE 40
+
+/* A line whose cells cannot name an item, or whose revision id is too long
+** for the record: its row (naming the revision in the second case, the id
+** cut for display) and one failure. The last item is forgotten, so that a
+** repeat of the line is not taken for it. */
 static int refuse_line(item_line_t *pil) {
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Item)", QOR_UPL_STORE_REPLACE);
-  line_status(pil, "ITEM NOT FOUND");
+  int iRevField = pil->pcoOptions->RevIDField;
+  if (pil->pidItem->ItemID[0] != '\0' && iRevField > 0 &&
+      std::strlen(gaszFields[iRevField]) >= QOR_UPL_ITEM_TEXT_SIZE) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s / %.*s...", pil->pidItem->ItemID,
+                  ITEMS_SHOWN_ID_SIZE, gaszFields[iRevField]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(...Revision)", QOR_UPL_STORE_REPLACE);
+    line_status(pil, "REV NOT FOUND");
+  } else {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Item)", QOR_UPL_STORE_REPLACE);
+    line_status(pil, "ITEM NOT FOUND");
+  }
   sItemLogic.tLastItem = NULLTAG;
   sItemLogic.tLastRev = NULLTAG;
   sItemLogic.iLineErrorCount = 1;
@@ -422,8 +438,9 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
 }
 
 /* The revision row's type and "item id / revision id" columns, and the
-** record's RevType. The record's ids are the stored ones, except for an
-** item taken over in another letter case, whose stored ids are read. */
+** record's RevType, from the revision in hand: its own id (the record's
+** may already name the copy a Revise is about to make), and for an item
+** taken over in another letter case the stored ids of both. */
 static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
   if (pidItem->DuplicateItem) {
     QOR_UPL_object_data_t odRev;
@@ -438,7 +455,10 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
     std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
   }
-  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
+  char szRevID[ITEM_id_size_c + 1] = "";
+  if (QOR_CALL(ITEM_ask_rev_id(pidItem->RevTag, szRevID)) != 0)
+    std::snprintf(szRevID, sizeof szRevID, "%s", pidItem->RevID);
+  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, szRevID);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
 }
 
@@ -520,15 +540,20 @@ static int process_item_and_rev(item_line_t *pil) {
 /* The line repeats the previous line's item and revision. */
 static int same_item_and_rev(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  if (pidItem->ItemTag == NULLTAG) {
+  /* the last line's item and revision, when it had them: a line that found
+  ** none leaves the line's own ids, never an older line's */
+  if (pidItem->ItemTag == NULLTAG && sItemLogic.tLastItem != NULLTAG) {
     pidItem->ItemTag = sItemLogic.tLastItem;
     pidItem->RevTag = sItemLogic.tLastRev;
     std::snprintf(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastItemID);
-    std::snprintf(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastActualRevID);
+    if (sItemLogic.tLastRev != NULLTAG)
+      std::snprintf(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastActualRevID);
   }
   if (pidItem->RevID[0] != '\0') {
     std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  }
+  if (pidItem->RevID[0] != '\0' && pidItem->RevTag != NULLTAG) {
     char szType[WSO_name_size_c + 1] = "";
     giLastRetCode = QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType));
     if (giLastRetCode == 0) {
@@ -689,6 +714,11 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     }
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
     il.rowItem.set_aside();
+    /* the item is the last item from here on, also when its revision then
+    ** fails: a later line of another revision of it goes on with it */
+    sItemLogic.tLastItem = pidItem->ItemTag;
+    sItemLogic.tLastRev = NULLTAG;
+    std::snprintf(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, "%s", pidItem->ItemID);
   }
 
   if (pidItem->RevTag == NULLTAG) {

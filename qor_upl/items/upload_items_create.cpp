@@ -5,8 +5,9 @@
 ** in one compound create through create inputs; the line's property columns
 ** of item and revision are then written and the item saved. When the
 ** platform refuses the id as taken, the item that holds it in another
-** letter case is used instead when USE ITEMS WITH DIFF CASE allows; an id
-** that an identifier holds fails the line.
+** letter case is used instead when USE ITEMS WITH DIFF CASE allows (as a
+** found item, not a new one); an id that an identifier holds fails the
+** line.
 */
 #include <cstdio>
 #include <cstring>
@@ -88,7 +89,9 @@ int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%sD", szAction);
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
-  giNewItem = 1;
+  /* an item taken over in another letter case existed before the line: it
+  ** is a found item, whose details are written only as an update would */
+  giNewItem = pidItem->DuplicateItem ? 0 : 1;
   QOR_TRACE_LEAVE();
   return 0;
 }

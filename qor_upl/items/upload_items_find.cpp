@@ -8,8 +8,9 @@
 ** query text here. When a key search finds several items they are narrowed
 ** to the line's item type, unless the search itself names object_type.
 ** qor_upl_find_item writes the item's status words and creates a missing
-** item when the create options allow; the find-only entries serve modes
-** that only read items.
+** item when the create options allow; an item it can neither find nor
+** create is an error of the line. The find-only entries serve modes that
+** only read items, and report a missing item or revision themselves.
 **
 ** State: none of its own. The previous values that the same-item tests
 ** compare are the field model's, stored by the callers after each line.
@@ -221,8 +222,12 @@ static void note_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options
   }
 }
 
-int qor_upl_find_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
-                      char *pszStatus, int *piUpdateItem, int *piUpdateRev) {
+/* The line's item found, or created when the options allow. A line that
+** asks for its item (bNeeded) fails when it is missing: the error is the
+** line's, so that it lands in the repeat file; the find-only entries leave
+** a missing item to their callers. */
+static int find_line_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                          char *pszStatus, int *piUpdateItem, int *piUpdateRev, bool bNeeded) {
   QOR_TRACE_ENTER("qor_upl_find_item");
   if (pcoOptions->ItemIDField != -1 &&
       QOR_UPL_ITEMS_copy_id(pidItem->ItemID, gaszFields[pcoOptions->ItemIDField], "Item ID") != 0) {
@@ -254,7 +259,7 @@ int qor_upl_find_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pc
     QOR_TRACE_LEAVE();
     return iStatus;
   }
-  if (pcoOptions->UpdateItems || pcoOptions->UpdateRevs) {
+  if (bNeeded || pcoOptions->UpdateItems || pcoOptions->UpdateRevs) {
     std::snprintf(gszMsg, sizeof gszMsg, "Item '%s' does not exist!", pidItem->ItemID);
     QOR_UPL_store_error(gszMsg);
   }
@@ -263,6 +268,11 @@ int qor_upl_find_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pc
   giItemsNotFound++;
   QOR_TRACE_LEAVE("qor_upl_find_item( not found )");
   return -1;
+}
+
+int qor_upl_find_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                      char *pszStatus, int *piUpdateItem, int *piUpdateRev) {
+  return find_line_item(pidItem, pcoOptions, pszStatus, piUpdateItem, piUpdateRev, true);
 }
 
 int QOR_UPL_ITEMS_is_same_item(int iItemIDFieldID, int iKeyFieldIDCount, const int *piKeyFieldIDs) {
@@ -328,8 +338,8 @@ int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *psz
   if (pidItem->RevID[0] == '\0') coLocal.UseLatestRev = giUpdateLatestRev;
   int iSavedNoStore = giDisableStoreValue;
   giDisableStoreValue = 1;
-  int iStatus =
-      qor_upl_find_item(pidItem, &coLocal, pszStatus, &coLocal.UpdateItems, &coLocal.UpdateRevs);
+  int iStatus = find_line_item(pidItem, &coLocal, pszStatus, &coLocal.UpdateItems,
+                               &coLocal.UpdateRevs, false);
   if (pidItem->ItemTag == NULLTAG) {
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", "ITEM NOT FOUND");
     giDisableStoreValue = iSavedNoStore;
@@ -337,7 +347,8 @@ int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *psz
     return iStatus;
   }
   take_real_item_type(pidItem);
-  if (iStatus == 0) iStatus = qor_upl_find_rev(pidItem, &coLocal, pszStatus, &coLocal.UpdateRevs);
+  if (iStatus == 0)
+    iStatus = QOR_UPL_ITEMS_find_rev(pidItem, &coLocal, pszStatus, &coLocal.UpdateRevs, false);
   if (pidItem->RevTag == NULLTAG) {
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", "REV NOT FOUND");
   } else if (iStatus == 0 && pszViewType != nullptr) {
@@ -363,7 +374,7 @@ int QOR_UPL_get_existing_item_data_inc_keys(QOR_UPL_item_fields_data_t *pifdItem
   if (!iSame) {
     int iUpdateItem = pco->UpdateItems;
     int iUpdateRev = pco->UpdateRevs;
-    iStatus = qor_upl_find_item(pidItem, pco, pifd->szStatus, &iUpdateItem, &iUpdateRev);
+    iStatus = find_line_item(pidItem, pco, pifd->szStatus, &iUpdateItem, &iUpdateRev, false);
     if (pidItem->ItemTag == NULLTAG) {
       std::snprintf(pifd->szStatus, sizeof pifd->szStatus, "%s NOT FOUND", pifd->osfItem.szKind);
       QOR_TRACE_LEAVE("QOR_UPL_get_existing_item_data_inc_keys( no item )");
@@ -375,7 +386,8 @@ int QOR_UPL_get_existing_item_data_inc_keys(QOR_UPL_item_fields_data_t *pifdItem
   if (pco->iKeyFieldsCount > 0)
     QOR_UPL_store_field_values(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
   int iUpdateRev = pco->UpdateRevs;
-  if (iStatus == 0) iStatus = qor_upl_find_rev(pidItem, pco, pifd->szStatus, &iUpdateRev);
+  if (iStatus == 0)
+    iStatus = QOR_UPL_ITEMS_find_rev(pidItem, pco, pifd->szStatus, &iUpdateRev, false);
   if (pidItem->RevTag == NULLTAG) {
     std::snprintf(pifd->szStatus, sizeof pifd->szStatus, "%s NOT FOUND", pifd->osfRev.szKind);
   } else if (iStatus == 0 && pszViewType != nullptr) {

@@ -35,6 +35,13 @@ int QOR_UPL_ITEMS_filter_list_by_type(int iCountIn, const tag_t *ptTagsIn,
                                       const char *pszTypeFilter, int *piCountOut,
                                       tag_t **pptTagsOut);
 
+/* qor_upl_find_rev with the line's need of the revision: a revision the
+** line names and that can be neither found nor created is an error of the
+** line when bNeeded (the per-line logic), and left to the caller otherwise
+** (the find-only entries). */
+int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                           char *pszStatus, int *piUpdateRev, bool bNeeded);
+
 /* ---- updates ---- */
 
 /* The words and error of a refused access check ("ITEM" or "REV"). */
@@ -121,7 +128,9 @@ int QOR_UPL_ITEMS_SEQ_set_prev_seq_immune(tag_t tRev, int iSeqID);
 int QOR_UPL_ITEMS_find_items(int *piCount, tag_t **pptItems);
 /* Every item named as the line's cell of the column pszFieldName (looked
 ** up at the first call of the run; missing, it stops the run); the cell
-** and "Item" go into the row's name and type columns. */
+** and "Item" go into the row's name and type columns. An empty cell is an
+** error of the line: QOR_UPL_ITEMS_NO_SEARCH_VALUE, nothing searched. */
+#define QOR_UPL_ITEMS_NO_SEARCH_VALUE (-1)
 int QOR_UPL_ITEMS_find_items_by_name(int *piCount, tag_t **pptItems, const char *pszFieldName);
 /* Forgets the parsed option and the column, so that the next run reads them again. */
 void QOR_UPL_ITEMS_reset_search_state(void);

@@ -70,6 +70,14 @@ int QOR_UPL_ITEMS_find_items_by_name(int *piCount, tag_t **pptItems, const char 
   const char *pszName = gaszFields[sSearch.iNameField];
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  if (pszName[0] == '\0') {
+    /* an empty cell names no item: it would match every unnamed one */
+    std::snprintf(gszMsg, sizeof gszMsg, "No value to search items by in the field '%s'!",
+                  pszFieldName);
+    QOR_UPL_store_error(gszMsg);
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_find_items_by_name( empty value )");
+    return QOR_UPL_ITEMS_NO_SEARCH_VALUE;
+  }
   int iStatus = QOR_PSRCH_find_items_by_name(pszName, piCount, pptItems);
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -189,6 +197,11 @@ static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg) {
     QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
     if (QOR_UPL_ITEMS_update_rev(&idNew, pszMsg) != 0) count_failure(&iFailures, "REV Errors");
     QOR_UPL_ITEMS_process_module_for_object(&idNew, 2);
+  } else if (idNew.DuplicateItem && pco->UpdateItems) {
+    /* the item that holds the id in another letter case: updated as found */
+    if (QOR_UPL_ITEMS_update_item(&idNew, pszMsg) != 0)
+      count_failure(&iFailures, "ITEM UPDATE Failed");
+    QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
   }
   return iFailures;
 }
@@ -202,6 +215,13 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   int iFailures = 0;
 
   int iStatus = QOR_UPL_ITEMS_find_items(piCount, pptItems);
+  if (iStatus == QOR_UPL_ITEMS_NO_SEARCH_VALUE) {
+    /* the error is recorded: nothing found, updated or created */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEMS FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_process_multi_items( no search value )");
+    return 1;
+  }
   if (iStatus != 0) {
     /* a failed search is no "none found": nothing is created, the line fails */
     QOR_UPL_store_itk_errors(iStatus, "Search for items by name failed!", __FILE__, __LINE__);

@@ -2,7 +2,9 @@
 ** Revision lookup and creation: the line's revision by its id, the item's
 ** latest revision, or the one ITEM REV RULE configures; a missing revision
 ** that the line names is created when the create options allow it, on the
-** item locked for the purpose.
+** item locked for the purpose; one that can be neither found nor created is
+** an error of the line, except for the find-only entries, whose callers
+** report it.
 */
 #include <cstdio>
 #include <cstring>
@@ -167,7 +169,7 @@ static int create_missing_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus, int
 }
 
 static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
-                          char *pszStatus, int *piUpdateRev) {
+                          char *pszStatus, int *piUpdateRev, bool bNeeded) {
   int iStatus =
       QOR_CALL(QOR_PSRCH_find_revision(pidItem->ItemTag, pidItem->RevID, &pidItem->RevTag));
   if (iStatus != 0) {
@@ -182,7 +184,7 @@ static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     return 0;
   }
   if (pcoOptions->CreateRevs) return create_missing_rev(pidItem, pszStatus, piUpdateRev);
-  if (pcoOptions->UpdateRevs) {
+  if (bNeeded || pcoOptions->UpdateRevs) {
     std::snprintf(gszMsg, sizeof gszMsg, "Rev '%s' does not exist!", pidItem->RevID);
     QOR_UPL_store_error(gszMsg);
   }
@@ -192,14 +194,16 @@ static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   return -1;
 }
 
-int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
-                     char *pszStatus, int *piUpdateRev) {
+int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                           char *pszStatus, int *piUpdateRev, bool bNeeded) {
   QOR_TRACE_ENTER("qor_upl_find_rev");
   rev_choice_t eChoice = REV_NOT_REQUIRED;
   int iStatus = choose_revision(pidItem, pcoOptions, &eChoice);
   if (iStatus == 0) {
     switch (eChoice) {
-      case REV_BY_ID: iStatus = find_rev_by_id(pidItem, pcoOptions, pszStatus, piUpdateRev); break;
+      case REV_BY_ID:
+        iStatus = find_rev_by_id(pidItem, pcoOptions, pszStatus, piUpdateRev, bNeeded);
+        break;
       case REV_LATEST: iStatus = find_latest_rev(pidItem); break;
       case REV_BY_RULE: iStatus = find_rev_by_rule(pidItem); break;
       case REV_NOT_REQUIRED: *piUpdateRev = 0; break;
@@ -208,6 +212,11 @@ int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pco
   QOR_TRACE("qor_upl_find_rev status = [%d], RevID = [%s]\n", iStatus, pidItem->RevID);
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                     char *pszStatus, int *piUpdateRev) {
+  return QOR_UPL_ITEMS_find_rev(pidItem, pcoOptions, pszStatus, piUpdateRev, true);
 }
 
 int create_new_rev(QOR_UPL_item_data_t *pidItem) {

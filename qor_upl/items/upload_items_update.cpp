@@ -16,6 +16,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qor_data_upload.h"
 #include "qor_lib_lock_scope.h"
@@ -47,17 +48,6 @@ struct verbose_scope_t {
   }
 };
 
-/* An item taken over in another letter case was not created on this
-** line: its details steps lock it and write its property columns as for
-** any existing item. giNewItem gets its value back on every way out. */
-struct taken_over_scope_t {
-  int iSaved;
-  explicit taken_over_scope_t(const QOR_UPL_item_data_t *pidItem) : iSaved(giNewItem) {
-    if (pidItem->DuplicateItem) giNewItem = 0;
-  }
-  ~taken_over_scope_t() { giNewItem = iSaved; }
-};
-
 /* Stores a status word in the status column and the status text. */
 static void status_word(char *pszStatus, const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
@@ -76,13 +66,39 @@ static void error_note(const char *pszText) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszText, QOR_UPL_STORE_LIST);
 }
 
-/* Writes the object's row with verbose output and moves the rows below it
-** one level in. */
-static void write_verbose_object_row(const char *pszWord) {
-  if (pszWord != nullptr) QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
-  QOR_UPL_write_line();
-  if (!giOutputDisabled) gpolOutputLine->iIndent++;
-}
+/* The object's row with verbose output, written before the master-form,
+** attachment, BOM-view and status steps, whose rows stand under it. Its
+** outcome is known only after them: the row carries a failure word when
+** the object already failed; otherwise the word comes in a closing row of
+** the object once those steps are done, so that no row reports an object
+** updated that a later step failed. */
+struct verbose_object_row_t {
+  bool bOpen = false;   /* written without its outcome word */
+  std::string strType;  /* the object's type and name columns */
+  std::string strName;
+
+  void write(const char *pszFailedWord) {
+    if (pszFailedWord != nullptr) {
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszFailedWord, QOR_UPL_STORE_LIST);
+    } else {
+      bOpen = true;
+      strType = gpszOutputColumns[QOR_UPL_COL_TYPE];
+      strName = gpszOutputColumns[QOR_UPL_COL_NAME];
+    }
+    QOR_UPL_write_line();
+    if (!giOutputDisabled) gpolOutputLine->iIndent++;
+  }
+  /* The closing row: the object's word (none for a new object that went
+  ** well), with the notes the steps after the object row left. */
+  void close(const char *pszWord) {
+    if (!bOpen || pszWord == nullptr) return;
+    bOpen = false;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, strType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, strName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+};
 
 /* The master-form step: -1 nothing, 0 done, else failed (recorded). */
 static int master_step(int iResult, const char *pszError, const char *pszDone,
@@ -153,7 +169,6 @@ static int siRevAttFirstCall = 1;
 int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged) {
   QOR_TRACE_ENTER("qor_upl_set_item_details");
   tag_t tItem = pidItem->ItemTag;
-  taken_over_scope_t takenOver(pidItem);
   verbose_scope_t verbose;
   QOR_lock_scope_t lock(tItem);
   if (!giNewItem) CHECK(QOR_UPL_refresh(tItem, TRUE));
@@ -193,11 +208,9 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     iCollected = 1;
   }
   verbose.rows_checked();
-  if (giVerboseOutput) {
-    const char *pszWord = iCollected != 0 ? (giNewItem ? "ITEM Errors" : "ITEM UPDATE FAILED")
-                                          : (giNewItem ? nullptr : "ITEM UPDATED");
-    write_verbose_object_row(pszWord);
-  }
+  const char *pszFailedWord = giNewItem ? "ITEM Errors" : "ITEM UPDATE FAILED";
+  verbose_object_row_t row;
+  if (giVerboseOutput) row.write(iCollected != 0 ? pszFailedWord : nullptr);
   master_step(set_item_master_attributes(&tItem), "Error setting Item Master Fields!", "IM UPDATED",
               "IM UPDATE ERRORED", &iCollected);
   if (giUpdateItemAttachments) {
@@ -210,20 +223,23 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
   iStatus = lock.release();
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_unlock failed!", __FILE__, __LINE__);
+    row.close(pszFailedWord);
     QOR_TRACE_LEAVE("qor_upl_set_item_details( unlock failed )");
     return iStatus;
   }
   if (giReleaseItem || giUnreleaseItems)
     iClosing = status_step(set_item_status(tItem, 0), "Error setting Item status!", "Item ",
                            pszStatus, &iCollected);
+  int iResult = details_result(iCollected, iClosing);
+  /* the item update fails on any result but 0 */
+  row.close(iResult != 0 ? pszFailedWord : (giNewItem ? nullptr : "ITEM UPDATED"));
   QOR_TRACE_LEAVE();
-  return details_result(iCollected, iClosing);
+  return iResult;
 }
 
 int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged) {
   QOR_TRACE_ENTER("qor_upl_set_rev_details");
   tag_t tRev = pidItem->RevTag;
-  taken_over_scope_t takenOver(pidItem);
   verbose_scope_t verbose;
   char szCurrentRev[ITEM_id_size_c + 1] = "";
   QOR_lock_scope_t lock(tRev);
@@ -263,11 +279,9 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
     iCollected = 1;
   }
   verbose.rows_checked();
-  if (giVerboseOutput) {
-    const char *pszWord = iCollected != 0 ? (bNew ? "REV Errors" : "REV UPDATE FAILED")
-                                          : (bNew ? nullptr : "REV UPDATED");
-    write_verbose_object_row(pszWord);
-  }
+  const char *pszFailedWord = bNew ? "REV Errors" : "REV UPDATE FAILED";
+  verbose_object_row_t row;
+  if (giVerboseOutput) row.write(iCollected != 0 ? pszFailedWord : nullptr);
   master_step(set_rev_master_attributes(&tRev), "Error setting Rev Master Fields!", "RM UPDATED",
               "RM UPDATE ERRORED", &iCollected);
   if (giUpdateRevAttachments) {
@@ -278,8 +292,11 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
   if (iClosing > 0 && iCollected == 0) iCollected = iClosing; /* a failed view fails the revision */
   iClosing = status_step(set_rev_status(tRev, 0), "Error setting Rev status!", "Rev ", pszStatus,
                          &iCollected);
+  int iResult = details_result(iCollected, iClosing);
+  /* the revision update fails on a positive result only */
+  row.close(iResult > 0 ? pszFailedWord : (bNew ? nullptr : "REV UPDATED"));
   QOR_TRACE_LEAVE();
-  return details_result(iCollected, iClosing);
+  return iResult;
 }
 
 void QOR_UPL_ITEMS_access_refused(int iResult, const QOR_UPL_access_data_t *pAccess,

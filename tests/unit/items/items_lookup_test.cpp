@@ -167,7 +167,7 @@ TEST_F(ItemLookup, StatusWordsOfTheLinesItem) {
       {"A100", 1, 0, 0, 0, "ITEM EXISTS", ""},
       {"A100", 1, 1, 0, 0, "ITEM FOUND", ""},
       {"A100", 0, 0, 0, 0, "ITEM FOUND", ""},
-      {"NONE", 0, 0, 0, -1, "ITEM NOT FOUND", ""},
+      {"NONE", 0, 0, 0, -1, "ITEM NOT FOUND", "Item 'NONE' does not exist!"},
       {"NONE", 0, 0, 1, -1, "ITEM NOT FOUND", "Item 'NONE' does not exist!"},
   };
   for (const Case &c : cases) {

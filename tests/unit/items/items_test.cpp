@@ -203,8 +203,8 @@ TEST_F(Items, NewItemWithItsRevisionAndMasterForms) {
 }
 
 /* An item that holds the id in another letter case is taken over with the
-** option on (warnings only, nothing created) and fails the line with it
-** off. */
+** option on (warnings only, nothing created, not new on the line) and
+** fails the line with it off. */
 TEST_F(Items, IdInAnotherLetterCase) {
   ASSERT_EQ(create("ABC"), 0);
   tag_t existing = item.ItemTag;
@@ -225,7 +225,7 @@ TEST_F(Items, IdInAnotherLetterCase) {
                             "Actual existing item ID = 'ABC'.", "Continuing with this item!"}));
   EXPECT_EQ(giErrorCount, errors_before);
   EXPECT_EQ(giItemsCreated, created);
-  EXPECT_EQ(giNewItem, 1);
+  EXPECT_EQ(giNewItem, 0); /* a found item: details only as an update writes them */
 
   giUseItemsWithDiffCase = 0;
   int failed = giItemsCreatedFailed;
@@ -352,7 +352,7 @@ TEST_F(Revisions, ByIdLatestOrNone) {
       {"A", 1, 1, 0, 0, "REV FOUND", "", "A", 7, 0},
       {"C", 1, 0, 0, 0, "REV CREATED", "REV CREATED", "C", 1, 0},
       {"D", 0, 1, 0, -1, "REV NOT FOUND", "REV NOT FOUND", "D", 7, 1},
-      {"D", 0, 0, 1, -1, "REV NOT FOUND", "REV NOT FOUND", "D", 7, 0},
+      {"D", 0, 0, 1, -1, "REV NOT FOUND", "REV NOT FOUND", "D", 7, 1},
       {"A", 0, 0, 2, 0, "REV FOUND", "", "C", 7, 0},
       {"", 0, 0, 0, 0, "", "", "", 0, 0},
   };
