@@ -29,6 +29,7 @@
 #include "upload_items.h"
 #include "upload_relations.h"
 #include "velmora/ae.h"
+#include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
@@ -626,10 +627,22 @@ static bool reuses_last_dataset(const QOR_DS_dataset_data_t *pdd, const char *ps
          !(gdaDSActions.CreateDataset && giDuplicateDatasetNames);
 }
 
-/* Ends a line the driver cannot work on: its row, and an error when the
-** line has none yet, so that it reaches the repeat file. */
+/* The row's type and name columns show the line's dataset, "<null>" for
+** what the line lacks, never the parent's columns that the row held. */
+static void show_dataset(const QOR_DS_dataset_data_t *pdd) {
+  const char *pszType = pdd->DatasetType[0] != '\0'        ? pdd->DatasetType
+                        : !qor_is_empty(gpszDatasetType) ? gpszDatasetType
+                                                         : "<null>";
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName[0] != '\0' ? pdd->DatasetName : "<null>",
+                       QOR_UPL_STORE_REPLACE);
+}
+
+/* Ends a line the driver cannot work on: its row (an empty status adds no
+** word), and an error when the line has none yet, so that it reaches the
+** repeat file. */
 static int refuse_line(const char *pszStatus, const char *pszError, int iResult) {
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+  if (pszStatus[0] != '\0') QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
   if (pszError != nullptr && !giLineRepeated) QOR_UPL_store_error(pszError);
   QOR_UPL_write_line();
   return iResult;
@@ -640,15 +653,10 @@ static int refuse_line(const char *pszStatus, const char *pszError, int iResult)
 static int lacks_dataset_data(const QOR_DS_dataset_data_t *pdd) {
   bool bNoName = pdd->DatasetName[0] == '\0';
   bool bNoType = pdd->DatasetType[0] == '\0' && qor_is_empty(gpszDatasetType);
-  if (bNoName) {
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, "<null>", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO DATASET NAME", QOR_UPL_STORE_LIST);
-  }
-  if (bNoType) {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "<null>", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO DATASET TYPE", QOR_UPL_STORE_LIST);
-  }
   if (!bNoName && !bNoType) return 0;
+  show_dataset(pdd);
+  if (bNoName) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO DATASET NAME", QOR_UPL_STORE_LIST);
+  if (bNoType) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO DATASET TYPE", QOR_UPL_STORE_LIST);
   refuse_line("INSUFFICIENT DATA",
               bNoName ? "INSUFFICIENT DATA: NO DATASET NAME" : "INSUFFICIENT DATA: NO DATASET TYPE",
               0);
@@ -702,13 +710,70 @@ static void form_reference_step(QOR_DS_dataset_data_t *pdd) {
   write_deeper_line();
 }
 
+/* Deletes a dataset the line created and could not finish, with what the
+** line gave it: its relation to the parent, then its references and the
+** files and forms they hold (their volume files with them), then the
+** dataset. 0, or the first failing status (recorded). */
+static int delete_new_dataset(tag_t tParent, tag_t tDataset) {
+  int iStatus = 0;
+  if (tParent != NULLTAG) {
+    tag_t tRelType = NULLTAG;
+    iStatus = get_rel_type("", &tRelType);
+    if (iStatus == 0) iStatus = QOR_REL_delete_relation(tParent, tDataset, tRelType);
+    if (iStatus == -1) iStatus = 0; /* it was never related */
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation failed!", __FILE__, __LINE__);
+  }
+  if (iStatus == 0) {
+    int iRemoved = 0;
+    tag_t tMatched = NULLTAG;
+    iStatus = QOR_DS_remove_refs(tDataset, "", "", "", 1, &iRemoved, &tMatched);
+    if (iStatus == -1) iStatus = 0; /* it held none */
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "QOR_DS_remove_refs failed!", __FILE__, __LINE__);
+  }
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(AOM_delete(tDataset));
+    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+  }
+  return iStatus;
+}
+
+/* A dataset this line created and could not attach or give its file is
+** taken away again, so that feeding the repeat file back makes no second
+** one; it no longer counts as created, and the next line of the same
+** dataset finds none to reuse. Its row says what became of it. */
+static void discard_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest,
+                                QOR_DS_dataset_data_t *pdd) {
+  if (!giLineRepeated) QOR_UPL_store_error("The new dataset could not be completed!");
+  int iStatus = delete_new_dataset(pRequest->tParent, pdd->DSTag);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "DATASET REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  write_deeper_line();
+  if (iStatus != 0) return; /* it stays, as a created dataset with errors */
+  giDatasetsCreated--;
+  giDatasetsCreatedFailed++;
+  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
+  sReuse.iLastFindFailed = 1;
+  pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
+}
+
 /* The found, created or reused dataset: attached when new, its file and
-** form, its owning site back, its check-in state. -1 when a step failed. */
+** form, its owning site back, its check-in state. -1 when a step failed;
+** a dataset the line created is then deleted again. */
 static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset_data_t *pdd) {
+  bool bNew = pdd->DSCreated != 0;
   int iFailed = 0;
   if (gdaDSActions.AttachDataset && pRequest->tParent != NULLTAG) {
     if (rel_attach_objects(pRequest->tParent, pdd->DSTag, gszMsg) != 0) iFailed = 1;
     if (giVerboseOutput) QOR_UPL_write_line();
+  }
+  if (bNew && iFailed) {
+    QOR_UPL_write_line(); /* the attach's row; no file goes into it */
+    discard_new_dataset(pRequest, pdd);
+    return -1;
   }
   QOR_UPL_get_or_set_site(pdd->DSTag, 1);
   if (giImportFiles) {
@@ -716,6 +781,10 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
     if (pdd->FormRefName[0] != '\0' && pdd->FormType[0] != '\0') form_reference_step(pdd);
   }
   if (giUpdateRemoteObjects) QOR_UPL_get_or_set_site(NULLTAG, 0);
+  if (bNew && iFailed) {
+    discard_new_dataset(pRequest, pdd);
+    return -1;
+  }
   if (QOR_UPL_CICO_set_details(pdd->DSTag) != 0) iFailed = 1;
   return iFailed ? -1 : 0;
 }
@@ -731,6 +800,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   QOR_DS_dataset_data_t dd;
   std::memset(&dd, 0, sizeof dd);
   if (qor_upl_files_get_dataset_data(&dd) != 0) {
+    show_dataset(&dd);
     int iResult = refuse_line("VALUE TOO LONG", nullptr, -1);
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Value too long )");
     return iResult;
@@ -749,17 +819,24 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   if (iStatus != 0) {
     giDatasetsNotFound++;
     giImportFiles = 0;
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, dd.DatasetType, QOR_UPL_STORE_REPLACE);
+    show_dataset(&dd);
     refuse_line("BAD DS TYPE", nullptr, iStatus);
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Bad type )");
     return iStatus;
   }
   char szRelType[QOR_UPL_REL_NAME_MAX + 1] = "";
   if (line_relation(szRelType) != 0) {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, dd.DatasetType, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, dd.DatasetName, QOR_UPL_STORE_REPLACE);
+    show_dataset(&dd);
     int iResult = refuse_line("RELATION NAME TOO LONG", nullptr, -1);
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Relation too long )");
+    return iResult;
+  }
+  tag_t tRelType = NULLTAG;
+  if (pRequest->tParent != NULLTAG && get_rel_type(szRelType, &tRelType) != 0) {
+    giRelTypesNotFound++; /* the lookup recorded the error */
+    show_dataset(&dd);
+    int iResult = refuse_line("RELATION TYPE NOT FOUND", nullptr, -1);
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No such relation type )");
     return iResult;
   }
 
@@ -806,6 +883,8 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     }
   }
   int iResult = finish_dataset(pRequest, &dd);
+  /* a reused dataset's row is still unwritten when the line had no file */
+  if (bReuse) QOR_UPL_write_line();
   const tag_t atLoaded[] = {dd.FormTag, dd.DSTag, dd.FileTag, dd.ParentTag};
   QOR_UPL_unload_objects((int)(sizeof atLoaded / sizeof atLoaded[0]), atLoaded);
   QOR_TRACE_LEAVE();

@@ -235,7 +235,13 @@ static int create_path_line(void) {
   QOR_UPL_write_line();
   for (int i = 0; i < 3; i++) giOutputColSizes[i] = aiWidths[i];
   tag_t tFolder = NULLTAG;
-  return QOR_UPL_process_folder_path(pszPath, &tFolder);
+  int iStatus = QOR_UPL_process_folder_path(pszPath, &tFolder);
+  if (iStatus != 0 || tFolder != NULLTAG) return iStatus;
+  /* A path of no level made nothing: the line says so and is repeated. */
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FOLDER PATH", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_error("The line names no folder path: no folder was created!");
+  QOR_UPL_write_line();
+  return -1;
 }
 
 /* The line's step by folder action. */

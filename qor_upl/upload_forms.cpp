@@ -232,13 +232,33 @@ static int take_form_name(QOR_UPL_form_data_t *pformData) {
 ** the item or revision by the parent kind, else what ends the line. */
 static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   QOR_UPL_item_data_t *pidParent = &sFormLine.idParent;
+  int iErrorsBefore = giErrorCount;
   int iStatus = QOR_UPL_get_item_data_quick(pidParent);
   if (iStatus != 0) return iStatus;
   tag_t tParent = rel_pos.otParentType == QOR_UPL_REL_ITEM ? pidParent->ItemTag : pidParent->RevTag;
-  /* No parent found: no form work, never a form among the unattached. */
-  if (pidParent->ItemTag == NULLTAG || tParent == NULLTAG) return -1;
-  pformData->tParent = tParent;
-  return 0;
+  if (pidParent->ItemTag != NULLTAG && tParent != NULLTAG) {
+    pformData->tParent = tParent;
+    return 0;
+  }
+  /* No parent found: no form work, never a form among the unattached. The
+  ** line says why and is repeated, unless the items layer recorded it; a
+  ** line without form name asked for no form. */
+  if (pformData->szFormName[0] == '\0') return -1;
+  QOR_UPL_write_line();
+  const char *pszTypeCell = form_pos.FormType > 0 ? gaszFields[form_pos.FormType] : "";
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       pszTypeCell[0] != '\0' ? pszTypeCell : qor_text_or_empty(gpszFormType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO PARENT, FORM SKIPPED", QOR_UPL_STORE_REPLACE);
+  if (giErrorCount == iErrorsBefore) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No parent %s for the form '%.128s': the form was not looked up!",
+                  rel_pos.otParentType == QOR_UPL_REL_ITEM ? "item" : "revision",
+                  pformData->szFormName);
+    QOR_UPL_store_error(gszErrorText);
+  }
+  return -1;
 }
 
 int create_form2(void) {

@@ -73,8 +73,8 @@ int QOR_UPL_FORM_form_search(QOR_UPL_form_data_t *pformData, char *pszMessage);
 ** given back on every way out. */
 int QOR_UPL_FORM_set_details(tag_t tForm, tag_t tParent);
 /* Writes the line's F: and FD: columns onto the form (locked by the
-** caller): the status of the last column written, 0 for none. The buffer
-** is not used. */
+** caller), every one of them: the status of the first column that failed,
+** 0 when all were written or there are none. The buffer is not used. */
 int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer);
 
 /* The forms modes' columns (0: no such column). */

@@ -200,8 +200,9 @@ int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
 ** after a cut, in a second row). A move whose new relation is not known
 ** puts the child back under the relation just cut ("INVALID RELATION");
 ** a cut without a new relation pastes nothing. -1 when a relation name of
-** the line is no relation type (nothing cut or pasted); 0 otherwise, failed
-** cuts and pastes recorded in the row and the line's errors. pszText (at
+** the line is no relation type (nothing cut or pasted) or when the cut or
+** the paste failed (recorded in the row and the line's errors); 0
+** otherwise, so that a caller never takes a failed attach as made. pszText (at
 ** least QOR_UPL_REL_STATUS_TEXT_SIZE bytes) gets the result text of a
 ** change. */
 int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText);

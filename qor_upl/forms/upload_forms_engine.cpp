@@ -22,6 +22,7 @@
 #include "upload_folders.h"
 #include "upload_forms_internal.h"
 #include "upload_relations.h"
+#include "velmora/aom.h"
 #include "velmora/form.h"
 #include "velmora/mem.h"
 #include "velmora/vxtype.h"
@@ -163,10 +164,29 @@ static const char *lookup_relation_name(void) {
   return pszCell != nullptr ? pszCell : gpszRelName;
 }
 
-/* Creates the missing form, saves it and writes its details. A form whose
-** creation or first save fails is counted as a failed creation and goes no
-** further. */
-static int create_missing_form(QOR_UPL_form_data_t *pformData) {
+/* A form this lookup created and could not attach is deleted again, so
+** that feeding the repeat file back makes no second one; it no longer
+** counts as created. */
+static void discard_unattached_form(QOR_UPL_form_data_t *pformData) {
+  if (!giLineRepeated) QOR_UPL_store_error("The new form could not be attached!");
+  int iStatus = QOR_CALL(AOM_delete(pformData->tForm));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
+    return; /* it stays, as a created form with errors */
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM REMOVED", QOR_UPL_STORE_LIST);
+  giFormsCreated--;
+  giFormsCreatedFailed++;
+  pformData->tForm = NULLTAG;
+}
+
+/* Creates the missing form, saves it, attaches it to the parent and writes
+** its details. A form whose creation or first save fails is counted as a
+** failed creation and goes no further; one that cannot be attached is
+** deleted again before its details give it away. *piAttach: the attach's
+** status (0 without parent). */
+static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   const char *pszDesc = form_pos.FormDesc != 0 ? gaszFields[form_pos.FormDesc] : "";
   pformData->iFormCreated = 1;
   int iStatus = QOR_CALL(
@@ -185,14 +205,26 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData) {
     return iStatus;
   }
   giFormsCreated++;
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM CREATED", QOR_UPL_STORE_LIST);
+  if (pformData->tParent != NULLTAG) {
+    *piAttach = rel_attach_objects(pformData->tParent, pformData->tForm, gszMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+    if (*piAttach != 0) {
+      discard_unattached_form(pformData);
+      return *piAttach;
+    }
+  }
   int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
   if (iResult != 0) giFormsCreatedErrors++;
+  /* a form whose details failed is made, but not as the line asked */
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult != 0 ? "FORM CREATED (+Errors)" : "FORM CREATED",
+                       QOR_UPL_STORE_LIST);
   return iResult;
 }
 
-/* Updates, reports or creates the form by the record's switches. */
-static int decide_form(QOR_UPL_form_data_t *pformData) {
+/* Updates, reports or creates the form by the record's switches;
+** *piAttach as for the creation. */
+static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   if (pformData->tForm != NULLTAG && pformData->iUpdateForm) {
     int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult == 0 ? "FORM UPDATED" : "FORM UPDATE FAILED",
@@ -204,7 +236,7 @@ static int decide_form(QOR_UPL_form_data_t *pformData) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM FOUND", QOR_UPL_STORE_LIST);
     return 0;
   }
-  if (pformData->iCreateForm) return create_missing_form(pformData);
+  if (pformData->iCreateForm) return create_missing_form(pformData, piAttach);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM NOT FOUND", QOR_UPL_STORE_LIST);
   giFormsNotFound++;
   return 0;
@@ -223,6 +255,15 @@ static int find_form(QOR_UPL_form_data_t *pformData) {
   if (qor_is_empty(pformData->pszRelName))
     return refuse_lookup("No relation type specified to attach form!",
                          "ERROR: No relation specified", QOR_UPL_STORE_REPLACE);
+  tag_t tRelType = NULLTAG;
+  if (get_rel_type(pformData->pszRelName, &tRelType) != 0) {
+    /* the lookup recorded the error; the row shows the form, not the parent */
+    giRelTypesNotFound++;
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION TYPE NOT FOUND", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    return -1;
+  }
   pformData->tForm = NULLTAG;
   int iStatus = qor_upl_find_relation(pformData->tParent, pformData->pszRelName, NULLTAG,
                                       pformData->pszFormType, pformData->szFormName, nullptr,
@@ -269,12 +310,11 @@ int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData) {
     QOR_TRACE_LEAVE("QOR_UPL_FORM_get_form( Lookup ended )");
     return iResult;
   }
-  iResult = decide_form(pformData);
+  int iAttach = 0;
+  iResult = decide_form(pformData, &iAttach);
   bool bNewForm = pformData->iFormCreated == 1 && pformData->tForm != NULLTAG;
   if (bNewForm && pformData->tParent != NULLTAG) {
-    iResult = rel_attach_objects(pformData->tParent, pformData->tForm, gszMsg);
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+    iResult = iAttach; /* a new form under a parent ends with its attach */
   } else if (bNewForm) {
     QOR_UPL_FL_add_object_to_folder(pformData->tForm, &gpszLineFolderName);
   }

@@ -76,8 +76,10 @@ int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer) {
                                      ? gapfpFieldProps[pField->iPosition]
                                      : gfdFieldData[pField->iPosition].pfpFieldProps;
     if (pField->iDateField && pfp != nullptr) pfp->iDateField = 1;
-    iStatus =
+    /* every column is written; the first failure is the result */
+    int iSet =
         QOR_UPL_set_object_property(tForm, NULLTAG, pField->szAttrName, "", pField->iPosition);
+    if (iStatus == 0) iStatus = iSet;
   }
   QOR_TRACE_LEAVE();
   return iStatus;

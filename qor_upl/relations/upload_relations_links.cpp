@@ -569,14 +569,14 @@ int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
   if (iCut || bMove) {
     if (QOR_UPL_REL_cut_grm_object(tParent, tChild, tRelType, pszText) != 0) {
       QOR_TRACE_LEAVE("rel_attach_objects( Cut failed )");
-      return 0;
+      return -1;
     }
     if (bPaste) tPasteType = relation_after_cut(tChild, tRelType, tNewRelType);
     bPaste = bPaste && tPasteType != NULLTAG;
   }
   if (bPaste && QOR_UPL_REL_paste_grm_object(tParent, tChild, tPasteType, pszText) != 0) {
     QOR_TRACE_LEAVE("rel_attach_objects( Paste failed )");
-    return 0;
+    return -1;
   }
   if (rel_pos.otParentType == QOR_UPL_REL_ITEM)
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Item)", QOR_UPL_STORE_APPEND);

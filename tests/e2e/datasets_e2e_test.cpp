@@ -207,6 +207,102 @@ TEST_F(DatasetsUpload, RefusedLinesGoToTheRepeatFile) {
   EXPECT_EQ(volume_files(), 0u);
 }
 
+/* Every line leaves its row: a line of the previous line's dataset with no
+** file to add still says that it found the same dataset. */
+TEST_F(DatasetsUpload, AReuseLineWithoutFileHasItsRow) {
+  ASSERT_EQ(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+                   "!~ItemID~RevID~DsetName~File~FileRef\n~~DS x~~TextData\n~~DS x~~TextData\n"),
+            0)
+      << out << err;
+  std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_EQ(rows[0].rfind("TextDoc DS x CREATED", 0), 0u) << out;
+  EXPECT_EQ(rows[1].rfind("TextDoc DS x SAME DATASET", 0), 0u) << out;
+  EXPECT_EQ(repeat_file(), "");
+}
+
+/* Refused lines under a revision: the row names the dataset (or <null>),
+** never the revision, its status has no loose separator, the error and
+** the repeat file tell the rest, and nothing is made. */
+TEST_F(DatasetsUpload, RefusedRowsShowTheDatasetAndTheirOwnStatus) {
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\nDUPLICATE DATASET NAMES = ON\n"
+                   "!~ItemID~RevID~DsetName~DsetType\nD-1~A~~\n~~twin~TextDoc\n~~twin~TextDoc\n"),
+            0)
+      << out << err;
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~RelationName\n";
+  const std::string long_name(200, 'n');
+  struct Case {
+    const char *what;
+    std::string line, row, error;
+  } cases[] = {
+      {"relation type", "D-1~A~DS relx~TextDoc~BadRel", "TextDoc DS relx RELATION TYPE NOT FOUND",
+       "Relation Type 'BadRel' does not exist."},
+      {"value too long", "D-1~A~" + long_name + "~TextDoc~", "TextDoc <null> VALUE TOO LONG",
+       "is longer than"},
+      {"two found", "~~twin~TextDoc~", "TextDoc twin [2] FOUND! -", "Found [2] datasets"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(upload("CREATE DATASET = ON\n" + header + c.line + "\n"), 0) << c.what << out;
+    std::vector<std::string> rows = qor_test::result_rows(out);
+    bool found = false;
+    for (const std::string &row : rows) found = found || row.rfind(c.row, 0) == 0;
+    EXPECT_TRUE(found) << c.what << out;
+    EXPECT_FALSE(contains(out, ", -")) << c.what << out;
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << c.what << read("data.log");
+    EXPECT_EQ(repeat_file(), header + c.line + "\n") << c.what;
+  }
+  read_store();
+  EXPECT_TRUE(datasets_named("DS relx").empty());
+  EXPECT_EQ(datasets_named("twin").size(), 2u);
+}
+
+/* A dataset the line made and could not attach or give its file is
+** deleted again with what it got: feeding the repeat file back twice
+** leaves no dataset and no volume file behind. */
+TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
+  write("items.txt", "!~ItemID~RevID\nD-3~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  std::string output, error;
+  for (std::string command : {"default-volume user alice vol", "grant-volume vol user alice"})
+    ASSERT_EQ(
+        qor_test::run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
+        << error;
+  const std::string header = "!~ItemID~RevID~DsetName~File~FileRef\n";
+  struct Case {
+    const char *what, *user, *line, *failure, *name;
+  } cases[] = {
+      {"not attachable", "alice", "D-3~A~DS al~a.txt~TextData", "ATTACH Failed", "DS al"},
+      {"no such file", "admin", "D-3~A~DS miss~missing.txt~TextData", "IMPORT Failed", "DS miss"},
+      {"no such file, no parent", "admin", "~~DS lone~missing.txt~TextData", "IMPORT Failed",
+       "DS lone"},
+  };
+  for (const Case &c : cases) {
+    const std::string data = header + c.line + "\n";
+    write("data.txt", "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + data);
+    ASSERT_EQ(run_as(c.user, "-m=DATASETS -i=data.txt"), 0) << c.what << out << err;
+    EXPECT_TRUE(contains(out, c.failure)) << c.what << out;
+    EXPECT_TRUE(contains(out, "DATASET REMOVED")) << c.what << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << c.what << out;
+    EXPECT_EQ(repeat_file(), data) << c.what;
+    for (int i = 0; i < 2; i++) {
+      write("data.txt", "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + repeat_file());
+      ASSERT_EQ(run_as(c.user, "-m=DATASETS -i=data.txt"), 0) << c.what << out << err;
+      EXPECT_EQ(repeat_file(), data) << c.what;
+    }
+    read_store();
+    EXPECT_TRUE(datasets_named(c.name).empty()) << c.what;
+    ITK_exit_module(TRUE);
+    EXPECT_EQ(volume_files(), 0u) << c.what;
+  }
+  read_store();
+  EXPECT_TRUE(
+      qor_test::related_objects(qor_test::latest_rev_of(qor_test::item_of_id("D-3")),
+                                "ZANO_specification")
+          .empty());
+}
+
 /* A form step that replaces leaves nothing behind for the next line's file
 ** step that only adds: the older file stays. */
 TEST_F(DatasetsUpload, AddRefFileLineAfterReplaceFormLineKeepsOldFiles) {

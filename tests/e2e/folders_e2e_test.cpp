@@ -165,6 +165,19 @@ TEST_F(FoldersUpload, FolderCreateWalksPathsBelowTheTopFolder) {
   EXPECT_EQ(tree(folder_of("admin", "Newstuff")), "Imports(A(B(C,D),E,Q),Shelf,Shelf[Binder])");
 }
 
+/* A FOLDER_CREATE line whose Folder cell names no level creates nothing:
+** it says so in a row, records an error and is repeated. */
+TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
+  write("empty.txt", "TOP FOLDER = Top\n!~Folder\nA\n~x\n\t~y\n");
+  ASSERT_EQ(run("-i=empty.txt -m=FOLDER_CREATE"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 5u) << out;
+  EXPECT_EQ(rows[3].rfind("NO FOLDER PATH -", 0), 0u) << out;
+  EXPECT_EQ(rows[4].rfind("NO FOLDER PATH -", 0), 0u) << out;
+  EXPECT_EQ(read("empty.rep"), "!~Folder\n~x\n~y\n"); /* lines are read trimmed */
+  EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
+}
+
 /* Items by id into the line's folder: a found item, the same item again
 ** (already there, no error), a missing id and an id matching two items. */
 TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {

@@ -16,6 +16,7 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/sa.h"
 #include "velmora/wsom.h"
 
 namespace {
@@ -274,6 +275,131 @@ TEST_F(FormsUpload, ALockedFormIsNotUpdated) {
   ITK_exit_module(TRUE);
   read_store();
   EXPECT_EQ(text_of(forms_named("Spec-1")[0], "text_1"), "red");
+}
+
+/* One attribute that cannot be written fails the form, whichever column
+** comes after it: no success word and no success count, an error and the
+** line in the repeat file. */
+TEST_F(FormsUpload, AFailedAttributeFailsTheFormEvenWhenALaterOneIsWritten) {
+  write("create.txt", "!~FormName~FormType\nDF4~TestForm\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  struct Case {
+    const char *mode, *name, *word, *label, *summary;
+  } cases[] = {
+      {"UPDATE_FORMS", "DF4", "FORM UPDATE FAILED", "UPDATED",
+       "Forms UPDATED - Successfully: [0], Failed: [1]"},
+      {"CREATE_FORMS", "DF5", "FORM CREATED (+Errors)", "CREATED",
+       "Forms CREATED - Successfully: [1], Failed: [0], Errors: [1]"},
+  };
+  for (const Case &c : cases) {
+    const std::string data = std::string("!~FormName~FormType~FD:due_date~F:text_1\n") + c.name +
+                             "~TestForm~bad date~n4b\n";
+    write("bad.txt", data);
+    ASSERT_EQ(run(std::string("-i=bad.txt -m=") + c.mode), 0) << c.mode << out << err;
+    EXPECT_TRUE(has(out, c.word)) << c.mode << out;
+    EXPECT_FALSE(has(out, "FORM UPDATED")) << c.mode << out;
+    EXPECT_EQ(summary_row(out, "Forms", c.label), c.summary) << c.mode << out;
+    EXPECT_EQ(read("bad.rep"), data) << c.mode;
+    EXPECT_FALSE(has(out, "Finished Successfully.")) << c.mode << out;
+  }
+}
+
+/* Lines under a parent that do no form work: a row saying why, an error,
+** the line in the repeat file, and no form made. */
+TEST_F(FormsUpload, LinesThatDoNoFormWorkSayWhyAndAreRepeated) {
+  write("items.txt", "!~ItemID~RevID\nD-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  struct Case {
+    const char *what, *data, *row, *error, *form;
+  } cases[] = {
+      {"no revision", "FORM TYPE = TestForm\n!~ItemID~RevID~FormName\nD-2~~ItemLess\n",
+       "TestForm ItemLess NO PARENT, FORM SKIPPED", "ItemLess", "ItemLess"},
+      {"no such relation", "!~ItemID~RevID~FormName~FormType~RelationName\nD-2~A~RelX~TestForm~BadRel\n",
+       "TestForm RelX RELATION TYPE NOT FOUND", "Relation Type 'BadRel' does not exist.", "RelX"},
+  };
+  for (const Case &c : cases) {
+    write("bad.txt", c.data);
+    ASSERT_EQ(run("-i=bad.txt -m=CREATE_FORMS"), 0) << c.what << out << err;
+    std::vector<std::string> rows = qor_test::result_rows(out);
+    bool found = false;
+    for (const std::string &row : rows) found = found || row.rfind(c.row, 0) == 0;
+    EXPECT_TRUE(found) << c.what << out;
+    EXPECT_TRUE(has(read("bad.log"), c.error)) << c.what << read("bad.log");
+    std::string data = c.data;
+    EXPECT_EQ(read("bad.rep"), data.substr(data.find('!'))) << c.what;
+    EXPECT_FALSE(has(out, "Finished Successfully.")) << c.what << out;
+    read_store();
+    EXPECT_TRUE(forms_named(c.form).empty()) << c.what;
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A form made under a revision the user may not relate to is deleted
+** again: feeding the repeat file back makes no form either. */
+TEST_F(FormsUpload, ANewFormThatCannotBeAttachedIsRemovedAgain) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string data =
+      "!~ItemID~RevID~FormName~FormType~RelationName\nP-1~A~AliceForm~TestForm~ZANO_reference\n";
+  write("alice.txt", data);
+  ASSERT_EQ(run_as("alice", "-i=alice.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "ATTACH Failed")) << out;
+  EXPECT_TRUE(has(out, "FORM REMOVED")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("alice.rep"), data);
+  for (int i = 0; i < 2; i++) {
+    write("again.txt", read(i == 0 ? "alice.rep" : "again.rep"));
+    ASSERT_EQ(run_as("alice", "-i=again.txt -m=CREATE_FORMS"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), data);
+  }
+  read_store();
+  EXPECT_TRUE(forms_named("AliceForm").empty());
+}
+
+/* The details' last save keeps what the steps before it set: the owner a
+** form takes from its parent, and the owning site a remote form is given
+** back after its update. */
+TEST_F(FormsUpload, TheLastSaveKeepsTheParentsOwnerAndTheRemoteSite) {
+  write("items.txt", "CREATE ITEMS = ON\n!~ItemID~RevID\nA-1~A\n");
+  ASSERT_EQ(run_as("alice", "-i=items.txt"), 0) << out << err;
+  write("owned.txt",
+        "!~ItemID~RevID~FormName~FormType~RelationName~F:text_1\n"
+        "A-1~A~Owned~TestForm~ZANO_reference~red\n");
+  ASSERT_EQ(run("-i=owned.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_EQ(read("owned.rep"), "");
+
+  write("remote.txt", "!~FormName~FormType~F:text_1\nFar-1~TestForm~red\n");
+  ASSERT_EQ(run("-i=remote.txt -m=CREATE_FORMS"), 0) << out << err;
+  std::string output, error;
+  for (const char *command : {"add-site Far 22", "set-site TestForm object_name=Far-1 Far"})
+    ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", command, store, dir, &output, &error),
+              0)
+        << error;
+  read_store();
+  tag_t site = NULLTAG;
+  ASSERT_EQ(AOM_ask_value_tag(forms_named("Far-1")[0], "owning_site", &site), 0);
+  ASSERT_NE(site, NULLTAG);
+  ITK_exit_module(TRUE);
+  write("remote.txt", "UPDATE REMOTE OBJECTS = ON\n!~FormName~FormType~F:text_1\nFar-1~TestForm~blue\n");
+  ASSERT_EQ(run("-i=remote.txt -m=UPDATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM UPDATED")) << out;
+  EXPECT_EQ(read("remote.rep"), "");
+
+  read_store();
+  tag_t alice = NULLTAG, owner = NULLTAG, item_owner = NULLTAG;
+  std::vector<tag_t> owned = forms_named("Owned");
+  ASSERT_EQ(owned.size(), 1u);
+  ASSERT_EQ(AOM_ask_owner(owned[0], &owner), 0);
+  ASSERT_EQ(AOM_ask_owner(qor_test::item_of_id("A-1"), &item_owner), 0);
+  ASSERT_EQ(SA_find_user("alice", &alice), 0);
+  EXPECT_EQ(item_owner, alice);
+  EXPECT_EQ(owner, alice);
+  tag_t far = forms_named("Far-1")[0], site_after = NULLTAG;
+  EXPECT_EQ(text_of(far, "text_1"), "blue");
+  ASSERT_EQ(AOM_ask_value_tag(far, "owning_site", &site_after), 0);
+  EXPECT_EQ(site_after, site);
 }
 
 TEST_F(FormsUpload, ReportModeChangesNothing) {
