@@ -90,7 +90,8 @@ TEST_F(RelationAttach, CutAndPasteWriteTwoRows) {
 /* The ways an attach ends, in turn on one child: a paste of what is there,
 ** a move that names no relation (the child goes back under the relation
 ** just cut), a plain cut (nothing pasted), a relation cell that names none
-** (nothing changed), and a cut that fails (nothing pasted). */
+** (nothing changed), and a cut that fails (nothing pasted, and the
+** caller told so). */
 TEST_F(RelationAttach, TheWaysAnAttachEnds) {
   struct Case {
     const char *name;
@@ -114,7 +115,7 @@ TEST_F(RelationAttach, TheWaysAnAttachEnds) {
        {held}},
       {"plain cut", 1, 0, 0, "", false, 0, {"RELATION CUT"}, {}},
       {"unknown relation", 1, 3, 0, "NoSuchRelation", false, -1, {"RELATION TYPE NOT FOUND"}, {}},
-      {"cut refused", 1, 0, 0, "", true, 0, {"RELATION CUT Failed"}, {}},
+      {"cut refused", 1, 0, 0, "", true, -1, {"RELATION CUT Failed"}, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
