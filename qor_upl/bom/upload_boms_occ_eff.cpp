@@ -186,6 +186,10 @@ static int attach_decision(int iCount, const char *pszEffID) {
 static int unified_range(tag_t tBvrTag, tag_t tOccTag, tag_t tEff,
                          QOR_STATUS_details_t *psDetails) {
   QOR_STATUS_EFF_get_field_ranges(psDetails);
+  /* a line without dates or units gives no range (and no open end to read) */
+  if (psDetails->wrtRangeType != EFFECTIVITY_range_date &&
+      psDetails->wrtRangeType != EFFECTIVITY_range_units)
+    return 0;
   int iOpen = psDetails->woesOEStatus == EFFECTIVITY_open_ended ? 1 : 0;
   if (psDetails->wrtRangeType == EFFECTIVITY_range_date)
     return QOR_CALL(PS_occ_eff_set_dates(tBvrTag, tOccTag, tEff, psDetails->iNoOfValues,
