@@ -37,7 +37,8 @@ int AOM_unload(tag_t object) {
 }
 
 /* With lock: reload and take the modify lock, refused for an object owned
-** by another site, without WRITE access, or (for anyone but an
+** by another site, without WRITE access, checked out by another user, or
+** (for anyone but an
 ** administrator) of the organisation's classes and registries. Without:
 ** reload and release, dropping unsaved changes. Either way a BOM view revision's pending
 ** occurrences are dropped. */
@@ -47,6 +48,7 @@ int AOM_refresh(tag_t object, logical lock) {
   if (lock) {
     if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
     if (!session_may_write(object)) return store_fail(VM_no_privilege);
+    if (int status = reservation_refuses(object)) return store_fail(status);
   }
   int status = store_refresh(object, NULLTAG, lock ? POM_modify_lock : POM_no_lock);
   if (status == 0 && object_is_a(object, "PSBOMViewRevision")) ps_drop_pending(object);
@@ -62,6 +64,7 @@ int AOM_save(tag_t object) {
   if (variant_option_deleted(object)) return 0;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  if (int status = reservation_refuses(object)) return store_fail(status);
   /* A stored dataset that the session holds locked gets its next version.
   ** A stored BOM view or BOM view revision without a change of its own or
   ** of its structure has nothing to store: its save succeeds, locked or
@@ -182,6 +185,7 @@ int AOM_lock(tag_t object) {
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
   if (!session_may_write(object)) return store_fail(VM_no_privilege);
+  if (int status = reservation_refuses(object)) return store_fail(status);
   int status = store_load(object, NULLTAG, POM_modify_lock);
   return status == 0 ? 0 : store_fail(status);
 }

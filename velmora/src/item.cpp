@@ -486,6 +486,14 @@ int set_values(tag_t object, const std::vector<std::pair<const char *, StoreValu
   return 0;
 }
 
+std::string rev_master_form_name(const std::string &item_id, const std::string &rev_id) {
+  std::string name = item_id + "/" + rev_id;
+  if (name.size() <= WSO_name_size_c) return name;
+  size_t cut = WSO_name_size_c;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) cut--;
+  return name.substr(0, cut);
+}
+
 /* A new revision of a locked item: of the item type's revision type, with
 ** the values of the item's latest stored revision, named like the item,
 ** with its own master form named "<item id>/<rev id>", current and the
@@ -532,7 +540,7 @@ int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
                                   {"active_seq", value_of_number(1)}});
   if (status == 0)
     status = set_values(form, {{"object_type", value_of_text(text_attr(form_type, "name"))},
-                               {"object_name", value_of_text(item_id + "/" + rev_id)}});
+                               {"object_name", value_of_text(rev_master_form_name(item_id, rev_id))}});
   if (status == 0)
     status = set_values(relation, {{"primary_object", value_of_number(new_rev)},
                                    {"secondary_object", value_of_number(form)},
@@ -554,6 +562,7 @@ static int save_item_or_rev(tag_t object, const char *class_name) {
   if (int status = need_store()) return status;
   if (int status = check_class(object, class_name)) return store_fail(status);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
+  if (int status = reservation_refuses(object)) return store_fail(status);
   int status = item_save(object);
   return status == 0 ? 0 : store_fail(status);
 }

@@ -142,7 +142,7 @@ static int make_rev_copy(tag_t source_rev, tag_t item, const std::string &item_i
                                  {"active_seq", value_of_number(1)}});
   if (status != 0) return status;
   return copy_master_form(source_rev, *rev, item, "rev_master_form_type", "ZANO_master_form_rev",
-                          item_id + "/" + rev_id, made);
+                          rev_master_form_name(item_id, rev_id), made);
 }
 
 /* Stores the new objects as one change; when that fails they are dropped. */

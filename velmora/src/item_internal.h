@@ -45,6 +45,11 @@ int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storag
 ** pushed). */
 int set_values(tag_t object, const std::vector<std::pair<const char *, StoreValue>> &values);
 
+/* The name of a revision's master form, "<item id>/<rev id>", cut to what
+** an object name may hold (at a character's start): a derived name never
+** refuses the revision it belongs to. */
+std::string rev_master_form_name(const std::string &item_id, const std::string &rev_id);
+
 /* Copies the source's values into a new object of the same class, except
 ** those that say who or what the object is (ids, owning item, sequence,
 ** statuses, ownership, dates, participants, projects, variant data). */

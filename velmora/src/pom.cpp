@@ -194,11 +194,12 @@ static int each_object(int n, const tag_t *objects, const std::function<int(tag_
   return 0;
 }
 
-/* A modify lock needs WRITE access (the persistent-object layer does not
-** look at the owning site). */
+/* A modify lock needs WRITE access and no check-out by another user (the
+** persistent-object layer does not look at the owning site). */
 static int lock_allowed(tag_t object, int lock) {
   if (lock != POM_modify_lock || !store_tag_exists(object)) return 0;
-  return session_may_write(object) ? 0 : VM_no_privilege;
+  if (!session_may_write(object)) return VM_no_privilege;
+  return reservation_refuses(object);
 }
 
 int POM_load_instances(int n, const tag_t *objects, tag_t class_id, int lock) {
@@ -251,6 +252,7 @@ int POM_refresh_instances_any_class(int n, const tag_t *objects, int lock) {
 int POM_save_instances(int n, const tag_t *objects, logical discard) {
   return each_object(n, objects, [&](tag_t object) {
     if (int status = session_may_change_object(object)) return status;
+    if (int status = reservation_refuses(object)) return status;
     return ae_is_first_save(object) ? ae_save_first_version(object, discard != 0) : store_save(object, discard != 0);
   });
 }

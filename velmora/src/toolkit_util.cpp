@@ -63,6 +63,19 @@ bool session_may_write(tag_t object) {
   return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
 }
 
+int reservation_refuses(tag_t object) {
+  const StoreSession &session = store_session();
+  if (session.bypass || !store_tag_exists(object) || store_load_state(object).is_new) return 0;
+  tag_t class_id = store_find_class("Reservation");
+  if (class_id == NULLTAG) return 0;
+  StoreCondition names;
+  names.attr = store_find_attr(class_id, "object");
+  names.value = value_of_number(object);
+  std::vector<tag_t> found;
+  if (store_query(class_id, {names}, 0, 0, &found) != 0 || found.empty()) return 0;
+  return tag_attr(found[0], "user") != session.user ? VM_reserved_by_other : 0;
+}
+
 static const struct {
   const char *name;
   bool owned; /* its owner may change an existing one */

@@ -86,6 +86,10 @@ tag_t find_group_member(tag_t user, tag_t group);
 ** nobody owns may be written by anyone, except the organisation's and the
 ** registries' objects (session_may_change_class). */
 bool session_may_write(tag_t object);
+/* A stored object checked out by another user than the session's takes no
+** lock for change and no save (the bypass excepted): VM_reserved_by_other
+** then, else 0. */
+int reservation_refuses(tag_t object);
 /* The organisation's classes (users, groups, members, roles, sites,
 ** volumes, preferences, types) and the store's registries (settings,
 ** naming rules, id counters): only an administrator makes their instances

@@ -74,6 +74,37 @@ TEST_F(Reservations, WhoMayCheckOutCheckInAndCancel) {
   }
 }
 
+/* An object checked out by alice takes no lock for change and no save in
+** another user's session, an administrator's included, through either
+** layer; alice's own session locks and saves it, and after her check-in
+** the others may again. */
+TEST_F(Reservations, ACheckedOutObjectRefusesOtherUsersLocksAndSaves) {
+  ASSERT_EQ(store.login("alice"), 0);
+  for (tag_t object : {alices.item, alices.item_master})
+    ASSERT_EQ(RES_checkout(object, "why", "", "", RES_EXCLUSIVE_RESERVE), 0);
+  for (const char *other : {"bob", "admin"}) {
+    SCOPED_TRACE(other);
+    ASSERT_EQ(store.login(other), 0);
+    EXPECT_EQ(AOM_refresh(alices.item_master, TRUE), VM_reserved_by_other);
+    EXPECT_EQ(AOM_lock(alices.item_master), VM_reserved_by_other);
+    EXPECT_EQ(POM_refresh_instances_any_class(1, &alices.item_master, POM_modify_lock),
+              VM_reserved_by_other);
+    EXPECT_EQ(AOM_save(alices.item_master), VM_reserved_by_other);
+    EXPECT_EQ(POM_save_instances(1, &alices.item_master, FALSE), VM_reserved_by_other);
+    EXPECT_EQ(ITEM_save_item(alices.item), VM_reserved_by_other);
+    EXPECT_EQ(AOM_refresh(alices.item_master, FALSE), 0); /* reading stays open */
+  }
+  ASSERT_EQ(store.login("alice"), 0);
+  ASSERT_EQ(AOM_refresh(alices.item_master, TRUE), 0);
+  ASSERT_EQ(AOM_set_value_string(alices.item_master, "object_desc", "alice's"), 0);
+  EXPECT_EQ(AOM_save(alices.item_master), 0);
+  EXPECT_EQ(AOM_refresh(alices.item_master, FALSE), 0);
+  ASSERT_EQ(RES_checkin(alices.item_master), 0);
+  ASSERT_EQ(store.login("bob"), 0);
+  EXPECT_EQ(AOM_refresh(alices.item_master, TRUE), 0);
+  EXPECT_EQ(qor_test::text_value(alices.item_master, "object_desc"), "alice's");
+}
+
 TEST_F(Reservations, CheckOutRecordsReasonIdGroupAndRefusesRemoteAndOverlongIds) {
   ASSERT_EQ(store.login("bob"), 0);
   ASSERT_EQ(RES_checkout(alices.item, "for the review", "CR-7", "", RES_EXCLUSIVE_RESERVE), 0);
