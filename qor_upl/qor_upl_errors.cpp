@@ -31,6 +31,36 @@ char gszErrorText[QOR_UPL_ERROR_TEXT_SIZE] = "";
 ** and the fields after it always fit in the slot. */
 #define CSV_TEXT_SIZE 384
 
+/* The program's own status codes and their texts: the platform's table
+** does not know them, and a recorded failure shows its own text. */
+static const struct {
+  int iCode;
+  const char *pszText;
+} saOwnCodes[] = {
+    {10005, "The group was not found."},
+    {10011, "The user was not found."},
+    {10017, "The site was not found."},
+    {10031, "The unit is not a whole number from 0 up."},
+    {10032, "The release walk goes deeper than it may."},
+    {10033, "The status name is longer than 32 characters."},
+    {39014, "The context type is not valid."},
+    {45001, "The unit of measure was not found."},
+    {71528, "The classification class was not found."},
+    {515001, "No write access to the object, or no bypass."},
+    {515177, "The object is owned by another site and UPDATE REMOTE OBJECTS is off."},
+    {913001, "The value is not a number."},
+};
+
+/* The text of a status: the program's own for its codes, else the
+** platform's (to be freed by the caller). */
+static char *status_text(int iStatus) {
+  for (const auto &own : saOwnCodes)
+    if (own.iCode == iStatus) return qor_strdup(own.pszText);
+  char *pszText = nullptr;
+  EMH_get_error_string(NULLTAG, iStatus, &pszText);
+  return pszText;
+}
+
 /* Copies the current data line into the repeat file once per line. Gives 1
 ** when this call copied it. An empty line buffer (errors before the first
 ** data line, such as a failed login) copies nothing. */
@@ -127,8 +157,7 @@ void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszF
       add_line_error(szLog, szCSV);
     }
   } else {
-    char *pszStatusText = nullptr;
-    EMH_get_error_string(NULLTAG, iStatus, &pszStatusText);
+    char *pszStatusText = status_text(iStatus);
     const char *pszShown = pszStatusText != nullptr ? pszStatusText : "";
     QOR_TRACE("QOR_UPL_store_itk_errors: ERROR (%d)[ITK(1) %d]: %s\n", giErrorCount, iStatus,
               pszShown);

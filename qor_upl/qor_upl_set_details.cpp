@@ -91,7 +91,9 @@ int QOR_UPL_refresh(tag_t tObject, logical lLock) {
 /* The site is read whether or not the lock was taken, but it is taken off
 ** the object only under a lock that holds, and *ptSite names it only once
 ** it is off: a failed lock never leaves a remote object local, and the
-** caller has a site to put back exactly when one was taken off. */
+** caller has a site to put back exactly when one was taken off. A site
+** step that fails after a good lock gives the lock back (dropping what it
+** changed): the caller takes the failure as no lock at all. */
 int QOR_UPL_refresh_object(tag_t tObject, logical lLock, tag_t *ptSite) {
   QOR_TRACE_ENTER("QOR_UPL_refresh_object");
   int iStatus;
@@ -107,6 +109,7 @@ int QOR_UPL_refresh_object(tag_t tObject, logical lLock, tag_t *ptSite) {
       iSiteStatus = set_owning_site_on_object(tObject, NULLTAG);
       if (iSiteStatus == 0) *ptSite = tSite;
     }
+    if (iStatus == 0 && iSiteStatus != 0) aom_unlock(tObject);
     if (iStatus == 0) iStatus = iSiteStatus;
   } else if (giBypassRequired == 1) {
     iStatus = pom_modify_lock(tObject);

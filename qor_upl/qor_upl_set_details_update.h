@@ -52,11 +52,13 @@ int QOR_UPL_process_new_obj_mand_properties(const char *pszObjTypeCode, const ch
 int set_object_system_data(tag_t tObject, QOR_UPL_sys_data_t *psdSysData, int *piFieldsSet);
 
 /* Lock (when the record asks), general properties, system data, owner by
-** parent, check-in state, owning site, saves between the steps, release.
-** The status of a failed lock, else the number of failed steps (0 to 6). */
+** parent, check-in state, saves between the steps, the site the lock took
+** off put back once, owning site, release. The status of a failed lock,
+** else the number of failed steps. An object the caller locks and saves
+** gets no owning site here: the caller gives it after its own saves. */
 int QOR_UPL_update_object_data(QOR_UPL_obj_prop_info_t *popiObjPropInfo);
 /* The sequence for the line's item and revision, which the caller locks
-** and saves. */
+** and saves, and gives its owning site last. */
 int set_item_attributes(tag_t tItem);
 int set_rev_attributes(tag_t tRev);
 

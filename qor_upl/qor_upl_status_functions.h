@@ -56,6 +56,9 @@
 /* A unit column whose text is not a whole number from 0 up (the program's
 ** own code; the line gets an error naming the text). */
 #define QOR_STATUS_unit_text_invalid 10031
+/* A status column's value longer than a status name may be (the program's
+** own code; the line gets an error naming the value). */
+#define QOR_STATUS_name_too_long 10033
 
 /* How a v7 effectivity is written to a status: added to those it carries,
 ** or replacing them (EFFECTIVITY UPDATE OPTION "ADD" or "REPLACE"). */

@@ -25,6 +25,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
@@ -149,13 +150,25 @@ void QOR_UPL_ITEMS_init_item_fields_data(QOR_UPL_item_fields_data_t *pifdItemFie
   std::snprintf(pifdItemFieldsData->osfRev.szKind, QOR_UPL_ITEM_KIND_SIZE, "%s", "REV");
 }
 
-/* A status name is at most 32 characters; a longer one is cut. */
+/* A status name is at most 32 characters. A longer Status cell is refused
+** for its line by the status steps, which read the cell itself. */
 static void set_status_name(char *pszName, const char *pszValue) {
   std::snprintf(pszName, QOR_UPL_RELEASE_STATUS_SIZE, "%s", pszValue);
 }
 
+/* A status option longer than a status name is a configuration error: the
+** run stops before any status is given. */
+static void check_status_option(const char *pszOption, const char *pszValue) {
+  if (pszValue == nullptr || std::strlen(pszValue) < QOR_UPL_RELEASE_STATUS_SIZE) return;
+  write_msgf("\nERROR: %s '%s' is longer than %d characters!\n\n", pszOption, pszValue,
+             QOR_UPL_RELEASE_STATUS_SIZE - 1);
+  QOR_UPL_logout_and_exit();
+}
+
 void QOR_UPL_ITEMS_look_for_status_field(void) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_look_for_status_field");
+  check_status_option("RELEASE STATUS", gpszDefReleaseStatus);
+  check_status_option("BASED ON STATUS", gpszBasedOnStatus);
   if (fld_pos.Status != 0) {
     set_status_name(gszReleaseStatus, gaszFields[fld_pos.Status]);
   } else if (gpszDefReleaseStatus != nullptr && *gpszDefReleaseStatus != '\0') {

@@ -66,6 +66,17 @@ int QOR_VXO_create_object(CREATE_INPUT_object_data_t *pciodCreateData) {
   return QOR_CALL(AOM_save(pciodCreateData->tNewObject));
 }
 
+/* The name of a revision's master form, "<item id>/<rev id>": a name the
+** revision's own ids give its companion, cut to what a name may hold (at
+** a character's start), so that no valid id is refused for it. */
+static std::string rev_master_name(const char *pszItemID, const char *pszRevID) {
+  std::string sName = std::string(pszItemID) + "/" + qor_text_or_empty(pszRevID);
+  if (sName.size() <= WSO_name_size_c) return sName;
+  size_t uCut = WSO_name_size_c;
+  while (uCut > 0 && (static_cast<unsigned char>(sName[uCut]) & 0xC0) == 0x80) uCut--;
+  return sName.substr(0, uCut);
+}
+
 /* Looks the revision type of the name up; true when it exists. */
 static bool find_revision_type(const std::string &sName, tag_t *ptType) {
   QOR_TRACE("Looking for revision type [%s]\n", sName.c_str());
@@ -200,9 +211,7 @@ int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *p
   if (iStatus == 0) iStatus = add_description(pciodRev, pszDesc);
   if (iStatus == 0 && pciidItemData->lMasterForms) {
     iStatus = QOR_VXO_add_property_string(pciodItemMaster, "object_name", pszName);
-    /* "<item id>/<rev id>"; a name longer than the platform takes is
-    ** refused by the create call, never cut. */
-    std::string sRevMasterName = std::string(qor_text_or_empty(pszItemID)) + "/" + qor_text_or_empty(pszRevID);
+    std::string sRevMasterName = rev_master_name(qor_text_or_empty(pszItemID), pszRevID);
     if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRevMaster, "object_name", sRevMasterName.c_str());
   }
   if (iStatus == 0) iStatus = QOR_VXO_create_object(pciodItem);
@@ -241,7 +250,7 @@ int QOR_VXO_create_rev(QOR_VXO_item_create_data_t *pciidItemData, tag_t tItem, c
   if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRev, "object_name", pszName);
   if (iStatus == 0) iStatus = add_description(pciodRev, pszDesc);
   if (iStatus == 0 && pciidItemData->lMasterForms) {
-    std::string sRevMasterName = std::string(szItemID) + "/" + qor_text_or_empty(pszRevID);
+    std::string sRevMasterName = rev_master_name(szItemID, pszRevID);
     iStatus = QOR_VXO_add_property_string(pciodRevMaster, "object_name", sRevMasterName.c_str());
   }
   if (iStatus == 0) iStatus = QOR_VXO_create_object(pciodRev);

@@ -158,6 +158,26 @@ static int status_step(int iResult, const char *pszError, const char *pszNotePre
   return iResult;
 }
 
+/* The item's save: another site's item (only reached with UPDATE REMOTE
+** OBJECTS on) through the general save, which keeps its site; any other
+** through the item save, which also stores a new item's companions. */
+static int save_item(const QOR_UPL_item_data_t *pidItem, tag_t tItem) {
+  if (pidItem->ItemAccessData.iSiteID != 0) return QOR_UPL_save(tItem);
+  int iStatus = QOR_CALL(ITEM_save_item(tItem));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item to save item failed!", __FILE__, __LINE__);
+  return iStatus;
+}
+
+/* The owning-site step, the last of an object's steps: once the object is
+** another site's, no save of this session may follow. Positive a failure
+** (recorded by the step). */
+static int site_step(tag_t tObject, int *piCollected) {
+  int iResult = set_owning_site(&tObject);
+  if (iResult > 0) *piCollected = iResult;
+  return iResult;
+}
+
 /* The last closing step's result unless an earlier step failed. */
 static int details_result(int iCollected, int iClosing) {
   return iCollected > 0 ? iCollected : iClosing;
@@ -192,9 +212,8 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
   iStatus = set_item_attributes(tItem);
   if (iStatus > 0) iCollected = iStatus;
 
-  iStatus = QOR_CALL(ITEM_save_item(tItem));
+  iStatus = save_item(pidItem, tItem);
   if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item to save item failed!", __FILE__, __LINE__);
     if (giVerboseOutput) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, giNewItem ? "ITEM Errors" : "ITEM UPDATE FAILED",
                            QOR_UPL_STORE_LIST);
@@ -230,6 +249,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
   if (giReleaseItem || giUnreleaseItems)
     iClosing = status_step(set_item_status(tItem, 0), "Error setting Item status!", "Item ",
                            pszStatus, &iCollected);
+  site_step(tItem, &iCollected);
   int iResult = details_result(iCollected, iClosing);
   /* the item update fails on any result but 0 */
   row.close(iResult != 0 ? pszFailedWord : (giNewItem ? nullptr : "ITEM UPDATED"));
@@ -292,6 +312,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
   if (iClosing > 0 && iCollected == 0) iCollected = iClosing; /* a failed view fails the revision */
   iClosing = status_step(set_rev_status(tRev, 0), "Error setting Rev status!", "Rev ", pszStatus,
                          &iCollected);
+  site_step(tRev, &iCollected);
   int iResult = details_result(iCollected, iClosing);
   /* the revision update fails on a positive result only */
   row.close(iResult > 0 ? pszFailedWord : (bNew ? nullptr : "REV UPDATED"));

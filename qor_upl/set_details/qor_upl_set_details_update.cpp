@@ -17,6 +17,7 @@
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -47,6 +48,14 @@ static bool no_system_data(const QOR_UPL_sys_data_t *psd) {
          !has_text(gpszDefaultOwningSite) && !has_text(gpszDefaultOwner) &&
          !has_text(gpszDefaultGroup) && !has_text(gpszDefReleaseStatus) && giUseParentStatus == 0 &&
          giSetOwnerByParent == 0;
+}
+
+/* True when the line or the options name a status for the object: a
+** status column, RELEASE STATUS or USE PARENT STATUS. Without one the
+** status step has nothing to write, and its 0 is no field set. */
+static bool status_asked(const QOR_UPL_sys_data_t *psd) {
+  return psd->StatusFld > 0 || fld_pos.Status > 0 || has_text(gpszDefReleaseStatus) ||
+         giUseParentStatus != 0;
 }
 
 /* True when the object is new or modify-locked by this session. */
@@ -142,12 +151,11 @@ int set_object_system_data(tag_t tObject, QOR_UPL_sys_data_t *psdSysData, int *p
 
   if (psdSysData->StatusFld >= 0) {
     int iResult = set_object_status_by_field(tObject, psdSysData->StatusFld);
-    if (iResult > 0) iErrors++;
-    if (iResult == 0) {
-      (*piFieldsSet)++;
-      if (has_text(gpszReleaseStatusMsg))
-        QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszReleaseStatusMsg, QOR_UPL_STORE_LIST);
-    }
+    if (iResult < 0) QOR_UPL_store_error("Error setting object status!");
+    if (iResult != 0) iErrors++;
+    if (iResult == 0 && status_asked(psdSysData)) (*piFieldsSet)++;
+    if (iResult == 0 && has_text(gpszReleaseStatusMsg))
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszReleaseStatusMsg, QOR_UPL_STORE_LIST);
     restore_lock_state(tObject, bHeldOnEntry);
   }
   QOR_TRACE("Errors = [%d]\n", iErrors);
@@ -183,13 +191,23 @@ static const char *code_from_class(const char *pszClassName) {
 }
 
 /* Counts a step's result: above 0 one failure; 0 a save when the sequence
-** saves (a failed save one failure); below 0 nothing. */
-static int count_step(int iResult, const QOR_UPL_obj_prop_info_t *popi, tag_t tObject,
-                      tag_t tSite) {
+** saves (a failed save one failure); below 0 nothing. The saves keep a
+** remote object local: its site goes back once, when the steps are done,
+** so that no save after the first finds it remote again. */
+static int count_step(int iResult, const QOR_UPL_obj_prop_info_t *popi, tag_t tObject) {
   if (iResult > 0) return 1;
   if (iResult == 0 && popi->lLockAndSave == 1)
-    return QOR_UPL_save_this(tObject, tSite) != 0 ? 1 : 0;
+    return QOR_UPL_save_this(tObject, NULLTAG) != 0 ? 1 : 0;
   return 0;
+}
+
+/* Puts back the site the lock took off, once; 1 when that failed. */
+static int put_site_back_once(QOR_lock_scope_t *pLock) {
+  if (pLock->tSite == NULLTAG) return 0;
+  QOR_TRACE("Reset Owning Site on object\n");
+  int iStatus = set_owning_site_on_object(pLock->tObject, pLock->tSite);
+  pLock->tSite = NULLTAG;
+  return iStatus != 0 ? 1 : 0;
 }
 
 /* Re-reads the object without a lock (dropping what no save reached) and
@@ -229,16 +247,19 @@ int QOR_UPL_update_object_data(QOR_UPL_obj_prop_info_t *popiObjPropInfo) {
   if (pszCode != nullptr &&
       QOR_UPL_process_general_properties(pszCode, tObject, popi->tParent, 0) > 0)
     iFailures++;
-  if (popi->lLockAndSave == 1 && QOR_UPL_save_this(tObject, lock.tSite) != 0) iFailures++;
+  if (popi->lLockAndSave == 1 && QOR_UPL_save_this(tObject, NULLTAG) != 0) iFailures++;
 
   iFailures +=
       count_step(set_object_system_data(tObject, &popi->sysDetails, &popi->sysDetails.iFieldsSet),
-                 popi, tObject, lock.tSite);
+                 popi, tObject);
   if (popi->sysDetails.OwnerFld == 0 && popi->sysDetails.GroupFld == 0 && giSetOwnerByParent != 0 &&
       popi->tParent != NULLTAG)
-    iFailures += count_step(set_owner_by_object(popi->tParent, tObject), popi, tObject, lock.tSite);
-  iFailures += count_step(QOR_UPL_CICO_set_details(tObject), popi, tObject, lock.tSite);
-  if (set_owning_site(&tObject) > 0) iFailures++;
+    iFailures += count_step(set_owner_by_object(popi->tParent, tObject), popi, tObject);
+  iFailures += count_step(QOR_UPL_CICO_set_details(tObject), popi, tObject);
+  iFailures += put_site_back_once(&lock);
+  /* An object the caller holds and saves gets its site from the caller,
+  ** after the caller's last save: a remote object takes no save. */
+  if (popi->lLockAndSave == 1 && set_owning_site(&tObject) > 0) iFailures++;
 
   if (popi->lLockAndSave == 1) {
     lock.lLocked = release_and_unload(tObject, pszClassName) != 0 ? TRUE : FALSE;

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "qor_lib_clock.h"
+#include "qor_data_upload.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -40,10 +41,30 @@
 
 static tag_t stLastItem = NULLTAG;
 static date_t sdLastRelDate = {};
+/* The data line whose over-long status name was last reported. */
+static int siLongNameLine = -1;
 
 void QOR_STATUS_columns_reset(void) {
   stLastItem = NULLTAG;
   sdLastRelDate = null_date;
+  siLongNameLine = -1;
+}
+
+/* A status column's cell longer than a status name may be names no
+** status: it is never cut down to another name. True then, with an error
+** of the line naming the value, once per line however many objects the
+** line releases. */
+static bool status_cell_too_long(int iColumn) {
+  if (iColumn <= 0 || iColumn >= QOR_UPL_MAX_FIELDS) return false;
+  const char *pszValue = gaszFields[iColumn];
+  if (std::strlen(pszValue) < QOR_STATUS_NAME_SIZE) return false;
+  if (siLongNameLine != giLineCount) {
+    siLongNameLine = giLineCount;
+    std::snprintf(gszMsg, sizeof gszMsg, "Status '%.900s' is longer than %d characters!", pszValue,
+                  QOR_STATUS_NAME_SIZE - 1);
+    QOR_UPL_store_error(gszMsg);
+  }
+  return true;
 }
 
 /* The release date of one status change. */
@@ -181,6 +202,10 @@ int set_item_status(tag_t tItem, int iBasedOnFlag) {
   char szStatus[QOR_STATUS_NAME_SIZE];
   int iDateColumn = 0;
   based_on_request(iBasedOnFlag, szStatus, &iDateColumn);
+  if (!iBasedOnFlag && status_cell_too_long(fld_pos.Status)) {
+    QOR_TRACE_LEAVE("set_item_status (status name too long)");
+    return QOR_STATUS_name_too_long;
+  }
 
   if (is_unrelease(szStatus)) {
     QOR_TRACE("UNRELEASE Item........\n");
@@ -218,6 +243,10 @@ int set_rev_status(tag_t tRev, int iBasedOnFlag) {
   char szStatus[QOR_STATUS_NAME_SIZE];
   int iDateColumn = 0;
   based_on_request(iBasedOnFlag, szStatus, &iDateColumn);
+  if (!iBasedOnFlag && status_cell_too_long(fld_pos.Status)) {
+    QOR_TRACE_LEAVE("set_rev_status (status name too long)");
+    return QOR_STATUS_name_too_long;
+  }
 
   if (is_unrelease(szStatus)) {
     QOR_TRACE("UNRELEASE Rev........\n");
@@ -245,6 +274,10 @@ int set_object_status_by_field(tag_t tObject, int iStatusField) {
   QOR_TRACE_ENTER("set_object_status_by_field");
   QOR_TRACE("Item Tag = [%d], iStatusField = [%d]\n", tObject, iStatusField);
   int iColumn = iStatusField != 0 ? iStatusField : fld_pos.Status;
+  if (status_cell_too_long(iColumn)) {
+    QOR_TRACE_LEAVE("set_object_status_by_field (status name too long)");
+    return QOR_STATUS_name_too_long;
+  }
   char szStatus[QOR_STATUS_NAME_SIZE];
   copy_cut(szStatus, sizeof szStatus,
            iColumn > 0 && iColumn < QOR_UPL_MAX_FIELDS ? gaszFields[iColumn] : gszReleaseStatus);

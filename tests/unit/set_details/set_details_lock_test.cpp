@@ -99,6 +99,24 @@ TEST_F(SetDetails, RemoteFormsAndDatasetsGetTheirSiteBackOnEveryWayOut) {
   EXPECT_EQ(text_of(admins.item_master, "object_name"), "form saved");
 }
 
+/* A remote form whose site cannot be taken off after a good lock (alice may
+** lock her own form, but only the bypass or an administrator may change a
+** site): the lock fails as a whole, and the form is left unlocked, unchanged
+** and still the other site's. */
+TEST_F(SetDetails, ARemoteFormWhoseSiteStepFailsIsLeftUnlocked) {
+  store.owning_site(alices.item_master, "Remote1");
+  login_as("alice");
+  giUpdateRemoteObjects = 1;
+  tag_t taken_site = NULLTAG;
+  EXPECT_NE(QOR_UPL_refresh_object(alices.item_master, TRUE, &taken_site), 0);
+  EXPECT_EQ(taken_site, NULLTAG);
+  int state = 0;
+  ASSERT_EQ(POM_ask_instance_state(alices.item_master, &state), 0);
+  EXPECT_NE(state, POM_inst_locked);
+  EXPECT_NE(state, POM_inst_locked_changed);
+  EXPECT_EQ(tag_of(alices.item_master, "owning_site"), site());
+}
+
 /* A form's save that fails without a site to put back counts its failed
 ** steps; a NULLTAG lock is refused once. */
 TEST_F(SetDetails, SaveResultsAndANulltagLock) {

@@ -150,8 +150,9 @@ TEST_F(UpdateTest, SystemDataOfOneObject) {
        {"Cannot set Mod Date without bypass privilege",
         "Cannot set Last Mod User without bypass privilege"}},
       {"a new object stays held", nullptr, true, false, false, true, 0, 1, "alice", {}},
-      /* a status request that leaves nothing to do still counts as set */
-      {"status only", nullptr, false, false, true, false, 0, 1, "alice", {}},
+      /* a status step without a status column or a default names no
+      ** status: nothing is set, nothing counted */
+      {"status only", nullptr, false, false, true, false, 0, 0, "alice", {}},
   };
   tag_t forms[4];
   for (int i = 0; i < 4; i++)
@@ -192,6 +193,37 @@ TEST_F(UpdateTest, SystemDataOfOneObject) {
               c.name ? "New name" : (c.new_object ? "" : "Old"));
     EXPECT_EQ(qor_test::tag_value(form, "owning_user") == bob, std::string(c.owner) == "bob");
   }
+}
+
+/* The engine's answer to the line's status, as the status step counts it:
+** 0 a field set, any other answer (-1 included) a failure recorded for the
+** line, with nothing set. */
+int gEngineAnswer = 0;
+int answering_engine(tag_t, QOR_STATUS_update_data_t *) { return gEngineAnswer; }
+
+TEST_F(UpdateTest, StatusStepCountsTheEnginesAnswer) {
+  tag_t form = store.item("alice", "4100", "A", "Old").item_master;
+  start();
+  header("!~Status");
+  QOR_UPL_status_reset();
+  gfnReleaseStatusEngine = answering_engine;
+  const struct {
+    int answer, result, fields_set;
+    bool recorded;
+  } cases[] = {{0, 0, 1, false}, {-1, 1, 0, true}, {5, 1, 0, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.answer);
+    line({"Released"});
+    gEngineAnswer = c.answer;
+    QOR_UPL_sys_data_t sys;
+    init_object_system_data(&sys);
+    sys.StatusFld = 0;
+    EXPECT_EQ(set_object_system_data(form, &sys, &sys.iFieldsSet), c.result);
+    EXPECT_EQ(sys.iFieldsSet, c.fields_set);
+    EXPECT_EQ(has_error("Error setting object status!"), c.recorded);
+    EXPECT_FALSE(held(form));
+  }
+  gfnReleaseStatusEngine = QOR_STATUS_update_object_status;
 }
 
 /* A dataset the user may not write, between two that it may: the result
