@@ -158,11 +158,13 @@ static int status_step(int iResult, const char *pszError, const char *pszNotePre
   return iResult;
 }
 
-/* The item's save: another site's item (only reached with UPDATE REMOTE
-** OBJECTS on) through the general save, which keeps its site; any other
-** through the item save, which also stores a new item's companions. */
-static int save_item(const QOR_UPL_item_data_t *pidItem, tag_t tItem) {
-  if (pidItem->ItemAccessData.iSiteID != 0) return QOR_UPL_save(tItem);
+/* The item's save: another site's item, with UPDATE REMOTE OBJECTS on,
+** through the general save, which keeps its site; any other through the
+** item save, which also stores a new item's companions. */
+static int save_item(tag_t tItem) {
+  tag_t tSite = NULLTAG;
+  if (giUpdateRemoteObjects != 0) QOR_UPL_ask_object_site(tItem, &tSite);
+  if (tSite != NULLTAG) return QOR_UPL_save(tItem);
   int iStatus = QOR_CALL(ITEM_save_item(tItem));
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item to save item failed!", __FILE__, __LINE__);
@@ -212,7 +214,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
   iStatus = set_item_attributes(tItem);
   if (iStatus > 0) iCollected = iStatus;
 
-  iStatus = save_item(pidItem, tItem);
+  iStatus = save_item(tItem);
   if (iStatus != 0) {
     if (giVerboseOutput) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, giNewItem ? "ITEM Errors" : "ITEM UPDATE FAILED",

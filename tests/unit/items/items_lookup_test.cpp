@@ -9,6 +9,7 @@
 
 #include "item_line_fixture.h"
 #include "qor_data_upload.h"
+#include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
@@ -246,8 +247,9 @@ TEST_F(ItemLookup, FindOnlyEntryReadsWithoutTouchingTheRow) {
   giUpdateLatestRev = 0;
 }
 
-/* An item whose save is refused (another site owns it, remote updates
-** allowed to lock it) leaves the details step unlocked. */
+/* An item whose save is refused (another site owns it, the bypass lets it
+** be locked, UPDATE REMOTE OBJECTS is off) leaves the details step
+** unlocked. */
 class ItemSaveRefused : public qor_test::BuilderStoreTest {};
 
 TEST_F(ItemSaveRefused, AFailedSaveReleasesTheLock) {
@@ -256,7 +258,7 @@ TEST_F(ItemSaveRefused, AFailedSaveReleasesTheLock) {
   store.owning_site(part.item, "Remote1");
   ASSERT_EQ(store.login("alice"), 0);
   qor_data_upload_init();
-  giUpdateRemoteObjects = 1;
+  giBypassRequired = 1;
   QOR_UPL_clear_line();
   QOR_UPL_item_data_t item;
   init_item_data(&item);
@@ -273,6 +275,7 @@ TEST_F(ItemSaveRefused, AFailedSaveReleasesTheLock) {
                        std::string::npos;
   EXPECT_TRUE(save_refused) << "the lock was taken and the save refused";
   EXPECT_EQ(AOM_set_value_string(part.item, "object_desc", "x"), VM_not_locked);
+  giBypassRequired = 0;
 }
 
 }  // namespace
