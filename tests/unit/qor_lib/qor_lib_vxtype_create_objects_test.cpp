@@ -185,7 +185,7 @@ TEST_F(CreateFixture, RefusedValuesCreateNothing) {
     int status;
   } cases[] = {
       {"R-1", std::string(129, 'n'), VM_value_too_long},  /* a name the platform does not take */
-      {std::string(127, 'i'), "Long", VM_value_too_long}, /* "<id>/A" longer than a form name */
+      {std::string(129, 'i'), "Long", VM_value_too_long}, /* an id longer than ids may be */
       {"", "No id", VM_mandatory_value_missing},
   };
   for (const Case &c : cases) {
