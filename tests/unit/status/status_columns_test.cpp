@@ -174,20 +174,24 @@ TEST_F(StatusColumns, AnyObjectTakesTheStatusOfItsColumn) {
   /* the dataset lists "Old" before each line; UPDATE STATUS is LAST */
   const struct {
     const char *status;
+    int result;
     const char *listed;
-    const char *message;
+    const char *message; /* null: no message of this line */
   } cases[] = {
-      {"Approved", "Approved", "Approved"},
-      {"unrelease", "unrelease", "unrelease"}, /* only the exact word un-releases */
-      {"UNRELEASE", "", "UNRELEASE"},
-      {"A status name that runs on past thirty-two characters", "A status name that runs on past ",
-       "A status name that runs on past "},
+      {"Approved", 0, "Approved", "Approved"},
+      {"unrelease", 0, "unrelease", "unrelease"}, /* only the exact word un-releases */
+      {"UNRELEASE", 0, "", "UNRELEASE"},
+      /* a longer name is never cut down to another: refused, nothing changed */
+      {"A status name that runs on past thirty-two characters", QOR_STATUS_name_too_long, "Old",
+       nullptr},
   };
   for (const auto &k : cases) {
     list_statuses(dataset, {saved_status("Old")});
     line("A", k.status, "");
-    EXPECT_EQ(set_object_status_by_field(dataset, 0), 0) << k.status;
+    EXPECT_EQ(set_object_status_by_field(dataset, 0), k.result) << k.status;
     EXPECT_EQ(listed_names(dataset), k.listed) << k.status;
-    EXPECT_STREQ(gpszReleaseStatusMsg, k.message) << k.status;
+    if (k.message != nullptr) {
+      EXPECT_STREQ(gpszReleaseStatusMsg, k.message) << k.status;
+    }
   }
 }
