@@ -239,9 +239,11 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
     if (set_owner_by_object(tParent, tObject) != 0) iFailed++;
     else (*piFieldsSet)++;
   }
-  if (QOR_UPL_process_general_properties(tDataset != NULLTAG ? "DSET" : "FORM", tObject, tParent,
-                                         0) != 0)
+  const char *pszCode = tDataset != NULLTAG ? "DSET" : "FORM";
+  if (QOR_UPL_process_general_properties(pszCode, tObject, tParent, 0) != 0)
     iFailed++;
+  else
+    *piFieldsSet += QOR_UPL_count_general_properties(pszCode, tObject); /* each column written */
   if (save_in_place(tObject, tDataset) != 0) {
     QOR_UPL_store_itk_errors(giLastRetCode, "AE_save_myself failed", __FILE__, __LINE__);
     iFailed++;
