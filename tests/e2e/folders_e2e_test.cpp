@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "store_fixture.h"
 #include "upload_run.h"
 #include "velmora/admin.h"
@@ -295,6 +296,34 @@ TEST_F(FoldersUpload, ItemsRunPlacesNewItemsAndFallsBackToNewstuff) {
   EXPECT_EQ(tree(folder_of("admin", "Shared")), "A-1[Item]");
   /* the found folder of another user is linked to the Newstuff folder too */
   EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "Shared(A-1[Item]),N-1[Item],Mine(N-2[Item])");
+}
+
+/* The Newstuff fall-back is stored at once: while another session holds
+** the user's Newstuff folder locked for its own change, the item is not put
+** there; the line says so and is repeated. */
+TEST_F(FoldersUpload, NewstuffLockedByAnotherSessionTakesNothing) {
+  write("mine.txt", "!~ItemID~RevID~Folder\nA-1~A~Shared\n");
+  ASSERT_EQ(run("-i=mine.txt"), 0) << out << err;
+  read_store();
+  ITK_exit_module(TRUE);
+  qor_test::OtherSession other([&] {
+    setenv("VELMORA_STORE", store.path.c_str(), 1);
+    if (ITK_init_module("alice", store.password.c_str(), nullptr) != 0) return false;
+    tag_t newstuff = folder_of("alice", "Newstuff");
+    return newstuff != NULLTAG && AOM_refresh(newstuff, TRUE) == 0;
+  });
+  ASSERT_TRUE(other.held());
+  const std::string data =
+      "PUT FAILS IN NEWSTUFF = ON\nGLOBAL FOLDER SEARCH = ON\n!~ItemID~RevID~Folder\nN-1~A~Shared\n";
+  write("theirs.txt", data);
+  ASSERT_EQ(run_as("alice", "-i=theirs.txt"), 0) << out << err;
+  other.release();
+  EXPECT_FALSE(has(out, "Added To")) << out;
+  EXPECT_TRUE(has(out, "Items            INSERTED         - Successfully: [0], \tFailed: [1]")) << out;
+  EXPECT_TRUE(has(read("theirs.log"), "The object is locked by another session.")) << read("theirs.log");
+  EXPECT_EQ(read("theirs.rep"), "!~ItemID~RevID~Folder\nN-1~A~Shared\n");
+  read_store();
+  EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "");
 }
 
 /* The stops: each ends the run with exit code 2 and its message, and leaves

@@ -116,6 +116,8 @@ int FL_user_update_newstuff_folder(tag_t object) {
   if (int status = store_list_holds(newstuff, store_find_attr(class_id, "contents"), value_of_number(object), &held))
     return store_fail(status);
   if (held) return store_fail(FL_already_in_folder);
+  /* Stored at once: another session changing the folder keeps it. */
+  if (int status = store_locked_elsewhere(newstuff)) return store_fail(status);
   int status = store_append_committed(newstuff, "contents", {value_of_number(object)}, nullptr);
   return status == 0 ? 0 : store_fail(status);
 }

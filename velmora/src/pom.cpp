@@ -898,6 +898,8 @@ int POM_set_instance_location(tag_t object, tag_t site) {
     store_class_of(object, &class_id);
     return check(store_set(object, store_find_attr(class_id, "owning_site"), value));
   }
+  /* Stored at once: not under another session's lock for its own change. */
+  if (int status = store_locked_elsewhere(object)) return store_fail(status);
   return check(store_put_committed(object, "owning_site", value));
 }
 

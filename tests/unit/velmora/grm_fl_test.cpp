@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
@@ -210,6 +211,26 @@ TEST_F(StoreFixture, EveryUserHasHomeAndNewstuffAndNewstuffCommitsAtOnce) {
   EXPECT_EQ(FL_user_update_newstuff_folder(unsaved), VM_invalid_argument);
   new_session();
   EXPECT_EQ(folder_contents(newstuffs[0]), std::vector<tag_t>{item});
+}
+
+/* Newstuff is stored at once, so nothing is put into it while another
+** session holds it locked for its own change. */
+TEST_F(StoreFixture, NewstuffLockedByAnotherSessionTakesNothing) {
+  ASSERT_EQ(login(), 0);
+  tag_t newstuff = folders_named("Newstuff", "Folder", user_named("alice"))[0];
+  tag_t item = saved_item("N-2");
+  ITK_exit_module(TRUE);
+  {
+    qor_test::OtherSession other([&] { return login() == 0 && AOM_refresh(newstuff, TRUE) == 0; });
+    ASSERT_TRUE(other.held());
+    ASSERT_EQ(login(), 0);
+    EXPECT_EQ(FL_user_update_newstuff_folder(item), VM_locked_elsewhere);
+    ITK_exit_module(TRUE);
+  }
+  ASSERT_EQ(login(), 0);
+  EXPECT_TRUE(folder_contents(newstuff).empty());
+  ASSERT_EQ(FL_user_update_newstuff_folder(item), 0);
+  EXPECT_EQ(folder_contents(newstuff), std::vector<tag_t>{item});
 }
 
 /* A relation answers its type, also before it is saved; what is no relation

@@ -2,6 +2,7 @@
 ** sites of the substitute, as the object-details layer relies on them. */
 #include <string>
 
+#include "child_process.h"
 #include "store_fixture.h"
 #include "velmora/admin.h"
 #include "velmora/velmora.h"
@@ -155,6 +156,25 @@ TEST_F(Organisation, OwnershipSystemAttributesAndSites) {
   }
   EXPECT_EQ(tag_value(alices.rev, "last_mod_user"), carol);
   EXPECT_EQ(tag_value(alices.rev, "owning_site"), site);
+}
+
+/* The owning site is stored at once, so it is not given while another
+** session holds the object locked for its own change; once it lets go it
+** is. */
+TEST_F(Organisation, OwningSiteIsNotGivenUnderAnotherSessionsLock) {
+  tag_t site = NULLTAG;
+  {
+    qor_test::OtherSession other([&] { return store.login("alice") == 0 && AOM_refresh(alices.item, TRUE) == 0; });
+    ASSERT_TRUE(other.held());
+    ASSERT_EQ(store.login("admin"), 0);
+    site = find("Site", "name", "Remote1");
+    EXPECT_EQ(POM_set_instance_location(alices.item, site), VM_locked_elsewhere);
+    ITK_exit_module(TRUE);
+  }
+  ASSERT_EQ(store.login("admin"), 0);
+  EXPECT_EQ(tag_value(alices.item, "owning_site"), NULLTAG);
+  ASSERT_EQ(POM_set_instance_location(alices.item, site), 0);
+  EXPECT_EQ(tag_value(alices.item, "owning_site"), site);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ int FL_remove(tag_t folder, tag_t object);
 
 /* Appends the stored object to the session user's Newstuff folder and
 ** commits at once (no lock, no save); FL_already_in_folder when it is
-** there already. */
+** there already, VM_locked_elsewhere while another session holds the
+** folder locked for its own change. */
 int FL_user_update_newstuff_folder(tag_t object);
 
 #endif

@@ -95,6 +95,9 @@ int POM_ask_owner(tag_t object, tag_t *user, tag_t *group);
 int POM_set_creation_date(tag_t object, date_t date);
 int POM_set_modification_date(tag_t object, date_t date);
 int POM_set_modification_user(tag_t object, tag_t user);
+/* The owning site (NULLTAG: this site), for the bypass or an
+** administrator; a stored object's is committed at once, refused with
+** VM_locked_elsewhere while another session holds it locked. */
 int POM_set_instance_location(tag_t object, tag_t site);
 
 /* Session and users. */
