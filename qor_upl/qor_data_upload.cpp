@@ -54,6 +54,7 @@
 #include "velmora/sa.h"
 
 char gszLine[QOR_UPL_LINE_SIZE] = "";
+char gszDataLineAsRead[QOR_UPL_LINE_SIZE] = "";
 int giLineCount = 0;
 int giDataLineCount = 0;
 int giHeaderFound = 0;
@@ -408,15 +409,28 @@ static void process_data_line(void) {
   }
 }
 
+/* Keeps the line as read for the repeat file, without its line end
+** ("\n" or "\r\n"). */
+static void keep_line_as_read(void) {
+  size_t iLength = std::strlen(gszLine);
+  if (iLength > 0 && gszLine[iLength - 1] == '\n') iLength--;
+  if (iLength > 0 && gszLine[iLength - 1] == '\r') iLength--;
+  std::memcpy(gszDataLineAsRead, gszLine, iLength);
+  gszDataLineAsRead[iLength] = '\0';
+}
+
 /* Sorts the line in gszLine by its first character, once it is trimmed. */
 void evaluate_line(void) {
   QOR_TRACE_ENTER("evaluate_line");
+  keep_line_as_read();
   char *pszTrimmed = QOR_STR_trim(gszLine);
   std::memmove(gszLine, pszTrimmed, std::strlen(pszTrimmed) + 1);
   size_t iLength = std::strlen(gszLine);
   if (iLength > 0 && gszLine[iLength - 1] == '\r') gszLine[iLength - 1] = '\0';
   QOR_TRACE("      Line (%d):\t[%s]\n", giLineCount, gszLine);
 
+  if (gszLine[0] == '\0' || gszLine[0] == '#' || gszLine[0] == '!' || giHeaderFound != 1)
+    gszDataLineAsRead[0] = '\0'; /* no data line */
   if (gszLine[0] == '\0' || gszLine[0] == '#') {
     QOR_TRACE_LEAVE();
     return;
@@ -433,6 +447,7 @@ void evaluate_line(void) {
     giDataLineCount++;
     process_data_line();
     QOR_UPL_write_line_errors();
+    gszDataLineAsRead[0] = '\0';
   } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
     QOR_TRACE_LEAVE("evaluate_line(No header)");
     stop_without_header();

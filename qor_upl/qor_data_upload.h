@@ -14,6 +14,11 @@
 #define QOR_UPL_LINE_SIZE 20000
 
 extern char gszLine[QOR_UPL_LINE_SIZE]; /* the current line of the data file */
+/* The current data line as the data file holds it, only its line end taken
+** off (leading and trailing blanks and tabs kept): what the repeat file
+** gets, so that a line fed back is read as it was. Empty outside a data
+** line; the repeat file then takes gszLine. */
+extern char gszDataLineAsRead[QOR_UPL_LINE_SIZE];
 extern int giLineCount;                 /* lines read from the data file, every kind */
 extern int giDataLineCount;             /* data lines processed, from 1 */
 extern int giHeaderFound;               /* 1 once the header line has been met */

@@ -61,13 +61,14 @@ static char *status_text(int iStatus) {
   return pszText;
 }
 
-/* Copies the current data line into the repeat file once per line. Gives 1
+/* Copies the current data line into the repeat file once per line, as the
+** data file holds it, so that it reads the same when fed back. Gives 1
 ** when this call copied it. An empty line buffer (errors before the first
 ** data line, such as a failed login) copies nothing. */
 static int copy_line_to_repeat_file(const char *pszTrace) {
   if (giRepFile != 1 || gfpRepeat == nullptr || giLineRepeated != 0) return 0;
   if (gszLine[0] == '\0') return 0;
-  std::fprintf(gfpRepeat, "%s\n", gszLine);
+  std::fprintf(gfpRepeat, "%s\n", gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine);
   QOR_TRACE("%s\n", pszTrace);
   giRepeatLineCount++;
   giLineRepeated = 1;

@@ -591,6 +591,10 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
     giImportFiles = 0;
     gdaDSActions.AttachDataset = 0;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT FOUND", QOR_UPL_STORE_LIST);
+    /* the line's dataset is neither there nor made: its work is not done */
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Could not find dataset [%s] and CREATE DATASET is OFF!", pdd->DatasetName);
+    QOR_UPL_store_error(gszErrorText);
     pdd->DSTag = NULLTAG;
     QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Not found )");
     return 0;
@@ -858,7 +862,13 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
       bool bFailed = sReuse.iLastFindFailed != 0;
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, bFailed ? "Bad Dataset" : "Not Found",
                            QOR_UPL_STORE_LIST);
-      if (bFailed) QOR_UPL_store_error("Bad Dataset");
+      if (bFailed) {
+        QOR_UPL_store_error("Bad Dataset");
+      } else {
+        std::snprintf(gszErrorText, sizeof gszErrorText,
+                      "Dataset [%s] was not found on an earlier line!", dd.DatasetName);
+        QOR_UPL_store_error(gszErrorText);
+      }
       QOR_UPL_write_line();
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, none )");
       return 0;

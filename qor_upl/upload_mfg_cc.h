@@ -99,6 +99,9 @@ void QOR_UPL_CC_free_cc_data(QOR_UPL_CC_cc_data_t *pccData);
 ** (or of the configuration step); tCC set when there is a context. The
 ** record's pszCCName must be set. */
 int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData);
+/* A context the line asks for that QOR_UPL_CC_get_cc did not find and may
+** not create (CREATE CC off): an error of the line naming it. */
+void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);
 /* Refills the record from the line and finds its collaboration context
 ** and, when the line names one, its structure context; with iOutput 0 no
 ** column is stored and no row written (errors are still recorded), and

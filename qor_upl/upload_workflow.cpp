@@ -253,6 +253,7 @@ static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
   QOR_UPL_CC_init_cc_data(&ccData);
   int iStatus = QOR_UPL_CC_get_cc(&ccData);
   giOutputDisabled = iWasDisabled;
+  if (iStatus == 0 && ccData.tCC == NULLTAG) QOR_UPL_CC_not_found_error(&ccData);
   if (iStatus != 0 || ccData.tCC == NULLTAG) {
     QOR_UPL_write_line();
     return iStatus;

@@ -156,14 +156,10 @@ int qor_upl_files_create_form(QOR_DS_dataset_data_t *pdd) {
     lock.tObject = pdd->FormTag;
     giFormsCreated++;
     int iFieldsSet = 0;
-    int iResult = qor_upl_files_set_sys_details(pdd->DSTag, NULLTAG, pdd->FormTag, &iFieldsSet);
-    if (iResult != 0) {
+    if (qor_upl_files_set_sys_details(pdd->DSTag, NULLTAG, pdd->FormTag, &iFieldsSet) != 0) {
       QOR_UPL_store_error("Set Form System Details failed!");
-      giFormsCreatedErrors++;
+      bFailed = true;
     }
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS,
-                         iResult != 0 ? "FORM CREATED (+Errors)" : "FORM CREATED",
-                         QOR_UPL_STORE_LIST);
     if (QOR_CALL(AOM_refresh(pdd->FormTag, TRUE)) == 0) lock.lLocked = TRUE;
   } else {
     /* A form of another site is updated as a local one and given its own
@@ -179,13 +175,19 @@ int qor_upl_files_create_form(QOR_DS_dataset_data_t *pdd) {
     }
   }
 
-  qor_upload_form_fill_form(pdd->FormTag,
-                            nullptr); /* the form attribute columns, when the run has any */
+  /* the form attribute columns, when the run has any; a value that cannot
+  ** be written fails the form (the setter recorded the error) */
+  if (qor_upload_form_fill_form(pdd->FormTag, nullptr) != 0) bFailed = true;
+  if (bCreate) {
+    if (bFailed) giFormsCreatedErrors++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bFailed ? "FORM CREATED (+Errors)" : "FORM CREATED",
+                         QOR_UPL_STORE_LIST);
+  }
   int iStatus = QOR_CALL(AOM_save(pdd->FormTag));
   if (iStatus != 0) {
     if (bCreate) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, ",Errors", QOR_UPL_STORE_APPEND);
-      giFormsCreatedErrors++;
+      if (!bFailed) giFormsCreatedErrors++; /* a form counts once */
     } else {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM UPDATE Failed", QOR_UPL_STORE_LIST);
       giFormsUpdatedFailed++;

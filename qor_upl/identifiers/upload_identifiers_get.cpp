@@ -181,17 +181,19 @@ static int create_pair(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_da
 }
 
 /* One step of a decision: it runs when its options are on; otherwise its
-** word (if any) goes into the status column with its kind and, for the
-** not-found word, the not-found count rises and the line fails: its
-** identifier is neither there nor made, so it is an error of the line and
-** ends bad (a next line naming it is not tried again). */
+** word (if any) goes into the status column with its kind and, for a
+** not-found word, the line fails: what it names is neither there nor
+** made, so it is an error of the line and ends bad (a next line naming it
+** is not tried again), and the not-found count, if any, rises. */
 typedef struct idfr_step_s {
   const int *piOption;
   const int *piOption2; /* null: the first option alone */
   idfr_step_fn_t pfnRun;
   const char *pszOffWord;
   int iOffKind;
-  int *piOffCounter; /* null: the step left out is no failure */
+  const char *pszOffWhat; /* null: the step left out is no failure; else
+                          ** what the error names as not found */
+  int *piOffCounter;      /* null: no count */
 } idfr_step_t;
 
 /* What was found, and the steps it leads to, in order. */
@@ -205,18 +207,19 @@ static const idfr_decision_t saDecisions[] = {
     {true,
      true,
      {{&giUpdateIdentifiers, nullptr, update_altid, "FOUND IDENTIFIER", QOR_UPL_STORE_LIST,
-       nullptr},
-      {&giUpdateIdfrRevs, nullptr, update_suppl, "FOUND IDFR REV", QOR_UPL_STORE_LIST, nullptr}}},
+       nullptr, nullptr},
+      {&giUpdateIdfrRevs, nullptr, update_suppl, "FOUND IDFR REV", QOR_UPL_STORE_LIST, nullptr,
+       nullptr}}},
     {true,
      false,
      {{&giCreateIdfrRevs, nullptr, revise_suppl, "IDENTIFIER REV NOT FOUND", QOR_UPL_STORE_LIST,
-       nullptr},
-      {&giUpdateIdentifiers, nullptr, update_altid, nullptr, 0, nullptr}}},
+       "Identifier revision", nullptr},
+      {&giUpdateIdentifiers, nullptr, update_altid, nullptr, 0, nullptr, nullptr}}},
     {false,
      false,
      {{&giCreateIdentifiers, &giCreateIdfrRevs, create_pair, "NOT FOUND", QOR_UPL_STORE_REPLACE,
-       &giIdentifiersNotFound},
-      {nullptr, nullptr, nullptr, nullptr, 0, nullptr}}},
+       "Identifier", &giIdentifiersNotFound},
+      {nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr}}},
 };
 
 static const idfr_decision_t *decision_for(const QOR_UPL_identifier_data_t *ppd) {
@@ -226,17 +229,20 @@ static const idfr_decision_t *decision_for(const QOR_UPL_identifier_data_t *ppd)
   return nullptr;
 }
 
-/* The line's identifier is not there and may not be made. */
-static void identifier_not_made(const QOR_UPL_identifier_data_t *ppd) {
-  char szError[2 * QOR_UPL_IDFR_ID_SIZE + 64];
-  std::snprintf(szError, sizeof szError, "Identifier [%s - %s] not found and not created!",
-                ppd->sz_alternate_id, ppd->sz_alternate_rev_id);
+/* What the line names is not there and may not be made: an error naming
+** it with the line's two ids. */
+static void identifier_not_made(const idfr_step_t &step, const QOR_UPL_identifier_data_t *ppd) {
+  char szError[2 * QOR_UPL_IDFR_ID_SIZE + 96];
+  std::snprintf(szError, sizeof szError, "%s [%s - %s] not found and not created!",
+                step.pszOffWhat, ppd->sz_alternate_id, ppd->sz_alternate_rev_id);
   QOR_UPL_store_error(szError);
-  gIdfrLine.iMark = 1;
 }
 
+/* The steps in order; a step left out that fails the line keeps the line
+** bad whatever a later step gives. */
 static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_data_t *pidItem,
                          QOR_UPL_identifier_data_t *ppd) {
+  bool bNotDone = false;
   for (const idfr_step_t &step : pDecision->aSteps) {
     if (step.piOption == nullptr) break;
     if (*step.piOption && (step.piOption2 == nullptr || *step.piOption2)) {
@@ -244,11 +250,13 @@ static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_da
       continue;
     }
     if (step.pszOffWord != nullptr) status_word(step.pszOffWord, step.iOffKind);
-    if (step.piOffCounter != nullptr) {
-      (*step.piOffCounter)++;
-      identifier_not_made(ppd);
+    if (step.piOffCounter != nullptr) (*step.piOffCounter)++;
+    if (step.pszOffWhat != nullptr) {
+      identifier_not_made(step, ppd);
+      bNotDone = true;
     }
   }
+  if (bNotDone) gIdfrLine.iMark = 1;
 }
 
 /* The end of a line that reached the decision: the mark into the cache and

@@ -165,6 +165,12 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData) {
   return iStatus;
 }
 
+void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData) {
+  std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find CC '%s' and CREATE CC is off!",
+                pccData->pszCCName);
+  QOR_UPL_store_error(gszErrorText);
+}
+
 int QOR_UPL_CC_own_or_general(int iOwnPosition, int iGeneralPosition) {
   return iOwnPosition != 0 ? iOwnPosition : iGeneralPosition;
 }
@@ -309,6 +315,7 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
   int iResult = 0;
   if (pccData->tCC == NULLTAG) {
     iResult = QOR_UPL_CC_get_cc(pccData);
+    if (iResult == 0 && pccData->tCC == NULLTAG) QOR_UPL_CC_not_found_error(pccData);
     if (iResult != 0 || pccData->tCC == NULLTAG) {
       QOR_UPL_write_line();
       return iResult;

@@ -248,6 +248,9 @@ static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMf
       store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
       QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszLineType, QOR_UPL_STORE_REPLACE);
       (*pKind->items.piCreatedFailed)++;
+      std::snprintf(gszErrorText, sizeof gszErrorText, "'%s' is no type of %s: %s '%s' not done!",
+                    pszLineType, pKind->pszClass, pKind->pszSearch, ppdMfg->*pKind->pId);
+      QOR_UPL_store_error(gszErrorText);
       return write_row(-4);
     }
     qor_copy_text(pszType, QOR_UPL_MFG_TEXT_SIZE, pszLineType);
@@ -267,6 +270,15 @@ static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMf
   }
   qor_copy_text(ppdMfg->*pKind->pName, QOR_UPL_MFG_TEXT_SIZE, pszName);
   return 0;
+}
+
+/* An object the line names that is not there and may not be created: its
+** work is not done, an error of the line. */
+static void not_found_error(const mfg_kind_t *pKind, const char *pszWhat, const char *pszId) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "%s%s%s '%s' not found and its creation is off!", pKind->pszSearch,
+                pszWhat[0] != '\0' ? " " : "", pszWhat, pszId);
+  QOR_UPL_store_error(gszErrorText);
 }
 
 /* Step 5: the item, and its revision (the line's, else the latest when
@@ -364,6 +376,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
   } else {
     store_status("REV NOT FOUND", QOR_UPL_STORE_REPLACE);
     (*pKind->revs.piNotFound)++;
+    not_found_error(pKind, "revision", ppdMfg->*pKind->pRevId);
     pLast->iBad = 1;
   }
   return 0;
@@ -377,6 +390,7 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   if (!*pKind->piCreateItems) {
     store_status("NOT FOUND", QOR_UPL_STORE_REPLACE);
     (*pKind->items.piNotFound)++;
+    not_found_error(pKind, "", pszId);
     pLast->iBad = 1;
     return 0;
   }
@@ -471,6 +485,13 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
       return 0;
     }
     store_status(pLast->iBad ? pKind->pszSameBad : pKind->pszSame, QOR_UPL_STORE_LIST);
+    if (pLast->iBad) {
+      /* the line repeats one that failed: nothing is tried again */
+      std::snprintf(gszErrorText, sizeof gszErrorText,
+                    "The %s [%s] failed on an earlier line: nothing done for it!",
+                    pKind->pszSearch, pszId);
+      QOR_UPL_store_error(gszErrorText);
+    }
     return write_row(iResult);
   }
 

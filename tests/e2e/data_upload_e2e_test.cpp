@@ -57,7 +57,7 @@ TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
         "ITEM TYPE = Part\n"
         "!~ItemID~RevID~Name\n"
         "a~~c\n"
-        " a ~ b \r\n"
+        "\t a ~ b \r\n"
         "a~b~c~d\n"
         "x%#10;y~B~C\n"
         " END-OF-FILE\n"
@@ -90,9 +90,12 @@ TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
 
   /* Every data line went to the items mode, which cannot create items of
   ** the unknown type Part; the lines naming the failed item "a" again are
-  ** refused as the same bad object. */
-  EXPECT_EQ(read("data.rep"),
-            "!~ItemID~RevID~Name\na~~c\na ~ b \na~b~c~d\nx%#10;y~B~C\nEND-OF-FILE\n");
+  ** refused as the same bad object. The repeat file holds each line as the
+  ** data file does (only its line end is its own), so that fed back it
+  ** reads the same lines: " END-OF-FILE" stays a data line there. */
+  const std::string repeated =
+      "!~ItemID~RevID~Name\na~~c\n\t a ~ b \na~b~c~d\nx%#10;y~B~C\n END-OF-FILE\n";
+  EXPECT_EQ(read("data.rep"), repeated);
   std::string log = read("data.log");
   EXPECT_TRUE(contains(log, "ERROR (1): [5, 2] Invalid Item Type [Part]!")) << log;
   EXPECT_TRUE(contains(log, "ERROR (2): [6, 3] SAME BAD OBJECT")) << log;
@@ -102,6 +105,10 @@ TEST_F(Upload, OptionCommentEmptyAndDataLinesUpToEndOfFile) {
   EXPECT_FALSE(contains(out, "Finished Successfully")) << out;
   EXPECT_TRUE(contains(log, "\nLog file for user 'admin' finished on ")) << log;
   EXPECT_FALSE(file_exists(dir.file("velmora_error.log")));
+
+  write("again.txt", "ITEM TYPE = Part\n" + repeated);
+  ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), repeated) << out;
 }
 
 TEST_F(Upload, CommaSeparatorAndACleanRun) {

@@ -175,7 +175,7 @@ TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
   ASSERT_EQ(rows.size(), 5u) << out;
   EXPECT_EQ(rows[3].rfind("NO FOLDER PATH -", 0), 0u) << out;
   EXPECT_EQ(rows[4].rfind("NO FOLDER PATH -", 0), 0u) << out;
-  EXPECT_EQ(read("empty.rep"), "!~Folder\n~x\n~y\n"); /* lines are read trimmed */
+  EXPECT_EQ(read("empty.rep"), "!~Folder\n~x\n\t~y\n"); /* each line as the file holds it */
   EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
 }
 

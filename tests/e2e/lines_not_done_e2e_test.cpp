@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mfg_store.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -40,6 +41,26 @@ class LinesNotDone : public UploadRun {
     EXPECT_EQ(ITEM_find_item(id, &found), 0) << id;
     return found;
   }
+  /* The ids of the supplemental identifiers of the item's alternate
+  ** identifier of the id, in stored order. */
+  static std::vector<std::string> suppl_ids(const char *item_id, const char *id) {
+    std::vector<std::string> ids;
+    int n = 0, m = 0;
+    tag_t *found = nullptr, *suppl = nullptr;
+    EXPECT_EQ(IDFR_idfbl_find_altids(item(item_id), id, NULLTAG, &n, &found), 0);
+    if (n == 1) {
+      EXPECT_EQ(IDFR_list_suppl_identifiers(found[0], &m, &suppl), 0);
+    }
+    for (int i = 0; i < m; i++) {
+      char *text = nullptr;
+      EXPECT_EQ(IDFR_ask_id(suppl[i], &text), 0);
+      ids.push_back(text != nullptr ? text : "");
+      MEM_free(text);
+    }
+    MEM_free(suppl);
+    MEM_free(found);
+    return ids;
+  }
   /* How many alternate identifiers of the id the item has. */
   static int altids(const char *item_id, const char *id) {
     int n = 0;
@@ -61,7 +82,9 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
   const struct Case {
     const char *mode, *options, *header;
     std::vector<std::string> lines;
-    /* each line's status word, in order, and the error it records */
+    /* each line's status word (a text of its row), in order, and the
+    ** error it records: "" for a line that did its work, which has none
+    ** and is not repeated */
     std::vector<std::string> words, errors;
     std::function<void()> stored; /* what the store holds afterwards */
   } cases[] = {
@@ -114,6 +137,64 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
          EXPECT_EQ(text_value(tag_value(found[0], "owning_user"), "user_id"), "admin");
          MEM_free(found);
        }},
+      /* a found identifier without the named revision, CREATE IDFR REVS
+      ** off: the revision is not made, whatever else the line updates */
+      {"IDENTIFIERS",
+       "CREATE IDFR REVS = OFF\nUPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID\n",
+       {"D-1~A~Z-2~02", "D-1~A~Z-2~02"},
+       {"IDENTIFIER REV NOT FOUND", "SAME BAD IDENTIFIER"},
+       {"Identifier revision [Z-2 - 02] not found and not created!",
+        "Identifier [Z-2 - 02] failed on an earlier line!"},
+       [] { EXPECT_EQ(suppl_ids("D-1", "Z-2"), std::vector<std::string>{"01"}); }},
+      /* the ProjID column of another mode names a missing project */
+      {"ITEMS",
+       "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~ProjID\n",
+       {"PJ-3~A~NOPE", "PJ-4~A~NOPE"},
+       {"PROJECT NOT FOUND", "SAME PROJECT"},
+       {"Error assigning Item project!", "Error assigning Item project!"},
+       [] {
+         tag_t project = NULLTAG;
+         EXPECT_EQ(PROJ_find("NOPE", &project), 0);
+         EXPECT_EQ(project, NULLTAG);
+       }},
+      {"DATASETS",
+       "CREATE DATASET = OFF\n",
+       "!~ItemID~RevID~DsetName~DsetType\n",
+       {"D-1~A~nope~TextDoc", "D-1~A~nope~TextDoc"},
+       {"NOT FOUND", "SAME DATASET"},
+       {"Could not find dataset [nope] and CREATE DATASET is OFF!",
+        "Dataset [nope] was not found on an earlier line!"},
+       [] { EXPECT_TRUE(objects_named("nope", "TextDoc").empty()); }},
+      /* manufacturing objects of a type that is none, not found with their
+      ** creation off, a repeat of a failed one, a context not found */
+      {"MFG -bf=parent_child",
+       "CREATE OPERATIONS = OFF\nCREATE PROCESS REVS = OFF\n",
+       "!~ProcID~ProcRevID~OpID~OpRevID~OpType~ActName~ActType\n",
+       {"PR-1~A~~~~~", "PR-1~B~~~~~", "PR-1~A~OP-9~A~~~", "PR-1~A~OP-9~A~~~",
+        "PR-1~A~OP-8~A~NoOpType~~"},
+       {"PR-1 / A PROCESS CREATED", "PR-1 / B REV NOT FOUND", "OP-9 / A NOT FOUND",
+        "SAME BAD OP/REV", "OP-8 / A BAD/UNKNOWN TYPE"},
+       {"", "Process revision 'B' not found and its creation is off!",
+        "Operation 'OP-9' not found and its creation is off!",
+        "The Operation [OP-9] failed on an earlier line: nothing done for it!",
+        "'NoOpType' is no type of MEOP: Operation 'OP-8' not done!"},
+       [] {
+         EXPECT_EQ(item("OP-9"), NULLTAG);
+         EXPECT_EQ(item("OP-8"), NULLTAG);
+       }},
+      {"MFG -bf=parent_child",
+       "CREATE CC = OFF\n",
+       "!~ProcID~ProcRevID~OpID~OpRevID~ActName~ActType~CCName\n",
+       {"PR-2~A~OP-2~A~~~", "PR-2~A~OP-2~A~Cut~NoActType~", "~~~~~~NoCC"},
+       {"OP-2 / A OP CREATED", "BAD/UNKNOWN TYPE", "NoCC CC NOT FOUND"},
+       {"", "'NoActType' is no type of MEActivity: Activity 'Cut' not done!",
+        "Could not find CC 'NoCC' and CREATE CC is off!"},
+       [] {
+         EXPECT_EQ(operation_activity("OP-2", "Cut"), NULLTAG);
+         EXPECT_TRUE(objects_named("NoCC", "").empty());
+       }},
       {"WORKFLOW",
        "CREATE WF PROCESS = OFF\nUPDATE WF PROCESS = ON\n",
        "!~WFProcessName~ItemID~RevID\n",
@@ -124,16 +205,18 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
   };
   for (const Case &c : cases) {
     std::string data = std::string(c.options) + c.header, repeated = c.header;
-    for (const std::string &line : c.lines) {
-      data += line + "\n";
-      repeated += line + "\n";
+    for (size_t i = 0; i < c.lines.size(); i++) {
+      data += c.lines[i] + "\n";
+      if (!c.errors[i].empty()) repeated += c.lines[i] + "\n";
     }
     write("data.txt", data);
     ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << c.mode << out << err;
     const std::string log = read("data.log");
     for (size_t i = 0; i < c.words.size(); i++) {
       std::string row = row_with(out, c.words[i]);
-      EXPECT_TRUE(contains(row, "(Errno ")) << c.mode << " " << c.words[i] << "\n" << out;
+      EXPECT_NE(row, "") << c.mode << " " << c.words[i] << "\n" << out;
+      EXPECT_EQ(contains(row, "(Errno "), !c.errors[i].empty())
+          << c.mode << " " << c.words[i] << "\n" << out;
       EXPECT_TRUE(contains(log, c.errors[i])) << c.mode << " " << c.errors[i] << "\n" << log;
     }
     EXPECT_EQ(read("data.rep"), repeated) << c.mode << out;

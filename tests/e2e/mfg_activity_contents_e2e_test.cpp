@@ -199,3 +199,24 @@ TEST_F(MfgActivityContents, FailedInsertionPutsTheFormIntoNewstuff) {
   MEM_free(tags);
   EXPECT_EQ(names, std::vector<std::string>{"Sheet 1"});
 }
+
+/* A form made as a reference of an activity's dataset whose attribute
+** cannot be written is a form with errors: its row and the summary say so,
+** the line goes to the repeat file; the next line's form is a clean one. */
+TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) {
+  const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType~FormRef~FormType~F:note\n";
+  const std::string bad = "OP-1~A~Cut~Drawing~TextDoc~FormData~StepSheet~" + std::string(70, 'x');
+  write("data.txt", head + bad + "\nOP-1~A~Cut~Drawing2~TextDoc~FormData~StepSheet~ok\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::vector<std::string> all = rows();
+  ASSERT_EQ(all.size(), 4u) << out;
+  EXPECT_TRUE(contains(all[2], "FORM CREATED (+Errors),ADD REF")) << out;
+  EXPECT_TRUE(contains(all[2], "(Errno ")) << out;
+  EXPECT_TRUE(contains(all[3], "FORM CREATED,ADD REF")) << out;
+  EXPECT_FALSE(contains(all[3], "(Errno ")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [2], Failed: [0], Errors: [1]")
+      << out;
+  EXPECT_EQ(read("data.rep"), head + bad + "\n");
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+}

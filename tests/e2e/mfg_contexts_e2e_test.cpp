@@ -138,17 +138,15 @@ TEST_F(MfgContexts, LinesWithoutAContext) {
   } cases[] = {
       {"!~CCName~CCType\nBad~StructureContext\n",
        "StructureContext Bad INVALID CC TYPE - (Errno 1)", "Invalid CC type 'StructureContext'!"},
-      {"CREATE CC = OFF\n!~CCName\nBad\n", "CCObject Bad CC NOT FOUND - CREATE CC is off", nullptr},
+      {"CREATE CC = OFF\n!~CCName\nBad\n", "CCObject Bad CC NOT FOUND - CREATE CC is off (Errno 1)",
+       "Could not find CC 'Bad' and CREATE CC is off!"},
   };
   for (const auto &c : cases) {
     ASSERT_EQ(run_mfg(c.text), 0) << out << err;
     EXPECT_EQ(result_rows(out), (std::vector<std::string>{c.row})) << out;
-    if (c.error != nullptr) {
-      EXPECT_NE(read("data.log").find(c.error), std::string::npos) << read("data.log");
-      EXPECT_NE(read("data.rep").find("Bad~"), std::string::npos);
-    } else {
-      EXPECT_EQ(read("data.rep"), "");
-    }
+    EXPECT_NE(read("data.log").find(c.error), std::string::npos) << read("data.log");
+    std::string text = c.text;
+    EXPECT_EQ(read("data.rep"), text.substr(text.find('!')));
   }
   read_store();
   EXPECT_TRUE(objects_named("Bad", "").empty());
@@ -578,8 +576,8 @@ TEST_F(MfgContexts, KeptRecordsReadTheirOwnLine) {
   } cases[] = {
       {"context not found, then an empty type",
        "CREATE CC = OFF\n!~CCName~CCType\nNOCC~CCObject\nNOCC~\n",
-       {"CCObject NOCC CC NOT FOUND - CREATE CC is off",
-        "CCObject NOCC CC NOT FOUND - CREATE CC is off"}},
+       {"CCObject NOCC CC NOT FOUND - CREATE CC is off (Errno 1)",
+        "CCObject NOCC CC NOT FOUND - CREATE CC is off (Errno 2)"}},
       {"bad type with a configuration context, then neither",
        "!~CCName~CCType~CCCfgContext~CCRevRule\nCCZ~BogusCC~CFGZ~Latest Working\nCCZ~CCObject~~\n",
        {"BogusCC CCZ INVALID CC TYPE - (Errno 1)", "CCObject CCZ CC CREATED -"}},

@@ -191,8 +191,9 @@ TEST_F(MfgUpload, UpdateGivesTheDefaultOwnerToTheProcessAndItsBelongings) {
 }
 
 /* Lines the options or the data turn away: a bad OpType shows
-** "BAD/UNKNOWN TYPE" and counts a failure without an error; CREATE
-** OPERATIONS off gives "NOT FOUND". Neither goes to the repeat file. */
+** "BAD/UNKNOWN TYPE" and counts a failure; CREATE OPERATIONS off gives
+** "NOT FOUND". The operation the line asks for is not made: each is an
+** error of the line, which goes to the repeat file. */
 TEST_F(MfgUpload, BadTypeAndCreationOff) {
   write("data.txt",
         "!~ProcID~ProcRevID~OpID~OpRevID~OpType\n"
@@ -200,20 +201,24 @@ TEST_F(MfgUpload, BadTypeAndCreationOff) {
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   EXPECT_EQ(indented_rows(out),
             (std::vector<std::string>{"MEProcess PR-1 / A PROCESS CREATED -",
-                                      "..NoSuchType OP-1 / A BAD/UNKNOWN TYPE -"}))
+                                      "..NoSuchType OP-1 / A BAD/UNKNOWN TYPE - (Errno 1)"}))
       << out;
   EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
             "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
-  EXPECT_EQ(read("data.rep"), "");
+  EXPECT_TRUE(contains(read("data.log"), "'NoSuchType' is no type of MEOP: Operation 'OP-1' not done!"))
+      << read("data.log");
+  EXPECT_EQ(read("data.rep"), "!~ProcID~ProcRevID~OpID~OpRevID~OpType\nPR-1~A~OP-1~A~NoSuchType\n");
 
   write("off.txt", "CREATE OPERATIONS = OFF\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
   ASSERT_EQ(run_mfg("off.txt"), 0) << out << err;
   EXPECT_EQ(indented_rows(out),
             (std::vector<std::string>{"MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
-                                      "..MEOP OP-1 / A NOT FOUND -"}))
+                                      "..MEOP OP-1 / A NOT FOUND - (Errno 1)"}))
       << out;
   EXPECT_EQ(summary_row(out, "MEOPs", "NOT"), "MEOPs NOT FOUND - Failed: [1]") << out;
-  EXPECT_EQ(read("off.rep"), "");
+  EXPECT_TRUE(contains(read("off.log"), "Operation 'OP-1' not found and its creation is off!"))
+      << read("off.log");
+  EXPECT_EQ(read("off.rep"), "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
   read_store();
   tag_t op = NULLTAG;
   ASSERT_EQ(ITEM_find_item("OP-1", &op), 0);
@@ -357,7 +362,8 @@ TEST_F(MfgUpload, NoStructureWithoutTheSwitchOrItsObjects) {
         "LINK OP TO PROCESS = ON\nCREATE OPERATIONS = OFF\n"
         "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-9~A\n");
   ASSERT_EQ(run_mfg("missing.txt"), 0) << out << err;
-  EXPECT_EQ(read("missing.rep"), "") << out;
+  /* the operation the line asks for is neither found nor made */
+  EXPECT_EQ(read("missing.rep"), "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-9~A\n") << out;
   read_store();
   EXPECT_EQ(structure_of(find_rev("PR-1", "A")), std::vector<std::string>{"none"});
 }
@@ -557,7 +563,7 @@ TEST_F(MfgUpload, RowsAfterTheStructureKeepTheirLevelAndWords) {
   std::vector<std::string> rows = indented_rows(out);
   for (const char *row :
        {"..Link Product PROD-1 / A LINKED -", "CCObject CC9 CC CREATED -",
-        "..MEActivity Bad1 SAME BAD ACTIVITY - (Errno 1)", "..Link Product PROD-1 / A LINK FOUND -"})
+        "..MEActivity Bad1 SAME BAD ACTIVITY - (Errno 2)", "..Link Product PROD-1 / A LINK FOUND -"})
     EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << out;
   EXPECT_TRUE(contains(read("data.log"), "The Activity [Bad1] failed on an earlier line"));
 }
