@@ -593,7 +593,7 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT FOUND", QOR_UPL_STORE_LIST);
     /* the line's dataset is neither there nor made: its work is not done */
     std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "Could not find dataset [%s] and CREATE DATASET is OFF!", pdd->DatasetName);
+                  "Could not find dataset [%.200s] and CREATE DATASET is OFF!", pdd->DatasetName);
     QOR_UPL_store_error(gszErrorText);
     pdd->DSTag = NULLTAG;
     QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Not found )");
@@ -866,7 +866,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
         QOR_UPL_store_error("Bad Dataset");
       } else {
         std::snprintf(gszErrorText, sizeof gszErrorText,
-                      "Dataset [%s] was not found on an earlier line!", dd.DatasetName);
+                      "Dataset [%.200s] was not found on an earlier line!", dd.DatasetName);
         QOR_UPL_store_error(gszErrorText);
       }
       QOR_UPL_write_line();

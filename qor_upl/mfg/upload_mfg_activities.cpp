@@ -211,7 +211,7 @@ static int take_activity_type(QOR_UPL_mfg_data_t *ppdMfg) {
       QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
       giActivitiesCreatedFailed++;
       std::snprintf(gszErrorText, sizeof gszErrorText,
-                    "'%s' is no type of MEActivity: Activity '%s' not done!", pszType,
+                    "'%.200s' is no type of MEActivity: Activity '%.200s' not done!", pszType,
                     gaszFields[mfg_pos.ActName]);
       QOR_UPL_store_error(gszErrorText);
       return write_row(-4);
@@ -411,7 +411,7 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
     store_status("ACTIVITY NOT FOUND", QOR_UPL_STORE_REPLACE);
     giActivitiesNotFound++;
     std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "Activity '%s' not found and its creation is off!", pszName);
+                  "Activity '%.200s' not found and its creation is off!", pszName);
     QOR_UPL_store_error(gszErrorText);
     iResult = write_row(-1);
   } else {

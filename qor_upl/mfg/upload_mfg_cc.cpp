@@ -166,7 +166,7 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData) {
 }
 
 void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData) {
-  std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find CC '%s' and CREATE CC is off!",
+  std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find CC '%.200s' and CREATE CC is off!",
                 pccData->pszCCName);
   QOR_UPL_store_error(gszErrorText);
 }

@@ -248,7 +248,7 @@ static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMf
       store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
       QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszLineType, QOR_UPL_STORE_REPLACE);
       (*pKind->items.piCreatedFailed)++;
-      std::snprintf(gszErrorText, sizeof gszErrorText, "'%s' is no type of %s: %s '%s' not done!",
+      std::snprintf(gszErrorText, sizeof gszErrorText, "'%.200s' is no type of %s: %s '%.200s' not done!",
                     pszLineType, pKind->pszClass, pKind->pszSearch, ppdMfg->*pKind->pId);
       QOR_UPL_store_error(gszErrorText);
       return write_row(-4);
@@ -276,7 +276,7 @@ static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMf
 ** work is not done, an error of the line. */
 static void not_found_error(const mfg_kind_t *pKind, const char *pszWhat, const char *pszId) {
   std::snprintf(gszErrorText, sizeof gszErrorText,
-                "%s%s%s '%s' not found and its creation is off!", pKind->pszSearch,
+                "%s%s%s '%.200s' not found and its creation is off!", pKind->pszSearch,
                 pszWhat[0] != '\0' ? " " : "", pszWhat, pszId);
   QOR_UPL_store_error(gszErrorText);
 }
@@ -488,7 +488,7 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     if (pLast->iBad) {
       /* the line repeats one that failed: nothing is tried again */
       std::snprintf(gszErrorText, sizeof gszErrorText,
-                    "The %s [%s] failed on an earlier line: nothing done for it!",
+                    "The %s [%.200s] failed on an earlier line: nothing done for it!",
                     pKind->pszSearch, pszId);
       QOR_UPL_store_error(gszErrorText);
     }
