@@ -12,6 +12,8 @@
 
 /* Size of the line buffer: a line holds at most 19,999 characters. */
 #define QOR_UPL_LINE_SIZE 20000
+/* Option lines of the data file are read only within its first lines. */
+#define QOR_UPL_MAX_LINES_BEFORE_HEADER 50
 
 extern char gszLine[QOR_UPL_LINE_SIZE]; /* the current line of the data file */
 /* The current data line as the data file holds it, only its line end taken

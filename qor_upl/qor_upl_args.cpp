@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "qor_lib_strings.h"
 #include "qor_register_modules.h"
@@ -70,6 +71,8 @@ enum written_file_e {
 /* The messages of the start-up files that cannot be opened. */
 #define MSG_CANNOT_READ "\n** ERROR: Cannot open %s for reading - exiting **\n\n"
 #define MSG_CANNOT_READ_CONFIG "\n** ERROR: Cannot open config file %s for reading - exiting **\n\n"
+#define MSG_CANNOT_READ_INCLUDE \
+  "\n** ERROR: Cannot open include config file %s for reading - exiting **\n\n"
 #define MSG_CANNOT_WRITE "\n** ERROR: Could not open file %s for writing - exiting **\n\n"
 #define MSG_CANNOT_WRITE_REPORT \
   "\n** ERROR: Cannot open report file %s for writing - exiting **\n\n"
@@ -222,12 +225,37 @@ static void name_run_files(void) {
                                                sizeof sszNewItemIDsFile);
 }
 
+/* The files opened at start-up after the data file, checked before the
+** first of them is opened, in the order they are opened: a run refused
+** for one of them has not touched the others. */
+static void check_start_up_files(void) {
+  const char *pszGiven = ITK_ask_cli_argument("-o=");
+  if (siOutputFits != 0 || !QOR_UPL_output_can_be_opened(sszOutputFile)) {
+    open_failed(false, MSG_CANNOT_WRITE, pszGiven != nullptr ? pszGiven : sszOutputFile);
+  }
+  if (gpszConfigFile != nullptr) {
+    FILE *fp = QOR_UPL_open_input_file(gpszConfigFile);
+    if (fp == nullptr) open_failed(false, MSG_CANNOT_READ_CONFIG, gpszConfigFile);
+    std::fclose(fp);
+  }
+  pszGiven = ITK_ask_cli_argument("-r=");
+  if (siRepeatFits != 0 || !QOR_UPL_output_can_be_opened(sszRepeatFile)) {
+    open_failed(false, MSG_CANNOT_WRITE, pszGiven != nullptr ? pszGiven : sszRepeatFile);
+  }
+  pszGiven = ITK_ask_cli_argument("-report_file=");
+  if (pszGiven != nullptr && !QOR_UPL_output_can_be_opened(pszGiven)) {
+    open_failed(false, MSG_CANNOT_WRITE_REPORT, pszGiven);
+  }
+}
+
 /* Every file of the run, the files read first, then the files written in
 ** the order the run opens them; a written file that is a file before it
 ** ends the run before anything is written, with the message of the file
 ** that cannot be opened. The result files opened at the header line are
 ** named beside the output log already, and the logout flag file beside the
-** data file. */
+** data file. The include files are known here already, so none of them is
+** ever opened for writing, and every output is checked before the first
+** is opened. */
 static void check_run_files(void) {
   QOR_UPL_clear_run_files();
   QOR_UPL_add_run_file(gpszInputFile, QOR_UPL_READ_ONLY);
@@ -240,6 +268,8 @@ static void check_run_files(void) {
   }
   for (int i = 0; i < iStoreFiles; i++) MEM_free(ppszStoreFiles[i]);
   MEM_free(ppszStoreFiles);
+  std::string sUnopened;
+  int iIncludes = QOR_UPL_add_include_run_files(&sUnopened);
 
   char szLogout[QOR_UPL_PATH_SIZE] = "", szCSV[QOR_UPL_PATH_SIZE] = "";
   char szDelim[QOR_UPL_PATH_SIZE] = "", szReport[QOR_UPL_PATH_SIZE] = "";
@@ -268,6 +298,12 @@ static void check_run_files(void) {
     case WRITES_RESULT_FILE: open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_RESULT_FILE, pszPath);
     default: open_failed(false, QOR_UPL_MSG_CANNOT_WRITE_FIELD_REPORT, pszPath);
   }
+  /* A data file that cannot be read is refused when it is opened. */
+  FILE *fpData = QOR_UPL_open_input_file(gpszInputFile);
+  if (fpData == nullptr) return;
+  std::fclose(fpData);
+  if (iIncludes != 0) open_failed(false, MSG_CANNOT_READ_INCLUDE, sUnopened.c_str());
+  check_start_up_files();
 }
 
 /* Reads the arguments and opens the start-up files, in the order the

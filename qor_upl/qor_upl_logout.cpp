@@ -104,9 +104,14 @@ void QOR_UPL_logout(void) {
   QOR_TRACE_LEAVE();
 }
 
-void QOR_UPL_logout_and_exit(void) {
+/* The common end of the fatal stops, with the exit code of the stop. */
+[[noreturn]] static void logout_and_exit_with(int iCode) {
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
-  std::exit(giWriteFailed != 0 ? 1 : 2);
+  std::exit(giWriteFailed != 0 ? 1 : iCode);
 }
+
+void QOR_UPL_logout_and_exit(void) { logout_and_exit_with(2); }
+
+void QOR_UPL_logout_and_exit_unopened(void) { logout_and_exit_with(1); }

@@ -33,6 +33,9 @@ void QOR_UPL_logout(void);
 ** the process with exit code 2 (1 when an output file lost writes): the end
 ** of every fatal stop after the login. */
 [[noreturn]] void QOR_UPL_logout_and_exit(void);
+/* The same stop for a file of the run that cannot be opened once the run
+** is logged in (an include file): exit code 1. */
+[[noreturn]] void QOR_UPL_logout_and_exit_unopened(void);
 /* Writes the flag file and sets gpszLogoutFlagFile. */
 void QOR_UPL_create_logout_file(void);
 

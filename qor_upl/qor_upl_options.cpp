@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -1032,13 +1033,16 @@ static bool in_include_chain(const file_id_t *pId) {
   return false;
 }
 
-/* Ends the run on an include file that cannot be read. */
-[[noreturn, gnu::format(printf, 1, 2)]] static void include_failed(const char *pszFormat, ...) {
+/* Ends the run on an include file that cannot be read: exit code 1 for a
+** file that cannot be opened (bUnopened), 2 for a configuration error. */
+[[noreturn, gnu::format(printf, 2, 3)]] static void include_failed(bool bUnopened,
+                                                                   const char *pszFormat, ...) {
   va_list vaArgs;
   va_start(vaArgs, pszFormat);
   vformat_msg(pszFormat, vaArgs);
   va_end(vaArgs);
   write_msg();
+  if (bUnopened) QOR_UPL_logout_and_exit_unopened();
   QOR_UPL_logout_and_exit();
 }
 
@@ -1061,7 +1065,7 @@ void QOR_UPL_read_include_config_file(const char *pszFileName) {
                                                                 : nullptr;
   if (fp == nullptr) {
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Cannot open)");
-    include_failed("\n** ERROR: Cannot open include config file %s for reading - exiting **\n\n",
+    include_failed(true, "\n** ERROR: Cannot open include config file %s for reading - exiting **\n\n",
                    szPath);
   }
   struct stat stFile;
@@ -1070,14 +1074,14 @@ void QOR_UPL_read_include_config_file(const char *pszFileName) {
   if (in_include_chain(&fiFile)) {
     std::fclose(fp);
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Include cycle)");
-    include_failed("\n** ERROR: Include config file %s is already being read - exiting **\n\n",
+    include_failed(false, "\n** ERROR: Include config file %s is already being read - exiting **\n\n",
                    szPath);
   }
   if (siIncludeDepth >= QOR_UPL_MAX_INCLUDE_DEPTH) {
     std::fclose(fp);
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Too deep)");
     include_failed(
-        "\n** ERROR: Include config files nested more than 16 deep at %s - exiting **\n\n", szPath);
+        false, "\n** ERROR: Include config files nested more than 16 deep at %s - exiting **\n\n", szPath);
   }
 
   saIncludeChain[siIncludeDepth++] = fiFile;
@@ -1085,6 +1089,97 @@ void QOR_UPL_read_include_config_file(const char *pszFileName) {
   siIncludeDepth--;
   std::fclose(fp);
   QOR_TRACE_LEAVE();
+}
+
+/* The file name of an INCLUDE option line (name and value trimmed, the
+** name in any letter case); empty for any other line. */
+static std::string include_of_line(const char *pszLine) {
+  const char *pszEquals = std::strchr(pszLine, '=');
+  if (pszEquals == nullptr) return "";
+  auto trimmed = [](std::string sText) {
+    size_t iStart = sText.find_first_not_of(" \t\r\n");
+    if (iStart == std::string::npos) return std::string();
+    size_t iEnd = sText.find_last_not_of(" \t\r\n");
+    return sText.substr(iStart, iEnd - iStart + 1);
+  };
+  std::string sName = trimmed(std::string(pszLine, (size_t)(pszEquals - pszLine)));
+  if (strcasecmp(sName.c_str(), "INCLUDE") != 0) return "";
+  return trimmed(pszEquals + 1);
+}
+
+/* What the include scan has met so far: the files it entered, by identity. */
+typedef struct include_scan_s {
+  std::vector<file_id_t> vEntered;
+  std::string *psUnopened;
+} include_scan_t;
+
+static int scan_option_file(FILE *fp, bool bDataFile, int iDepth, include_scan_t *pScan);
+
+/* One include file met by the scan: added to the run's files, then read
+** for its own INCLUDE lines unless it was entered before or lies too deep. */
+static int scan_include(const std::string &sName, int iDepth, include_scan_t *pScan) {
+  char szPath[QOR_UPL_PATH_SIZE];
+  if (include_path(sName.c_str(), szPath, sizeof szPath) != 0) return 0; /* refused when read */
+  QOR_UPL_add_run_file(szPath, QOR_UPL_READ_ONLY);
+  FILE *fp = QOR_UPL_open_input_file(szPath);
+  if (fp == nullptr) {
+    *pScan->psUnopened = szPath;
+    return -1;
+  }
+  struct stat stFile;
+  file_id_t fiFile = {0, 0};
+  if (fstat(fileno(fp), &stFile) == 0) fiFile = {stFile.st_dev, stFile.st_ino};
+  bool bEntered = false;
+  for (const file_id_t &fiSeen : pScan->vEntered) {
+    if (fiSeen.dev == fiFile.dev && fiSeen.ino == fiFile.ino) bEntered = true;
+  }
+  int iStatus = 0;
+  if (!bEntered && iDepth < QOR_UPL_MAX_INCLUDE_DEPTH) {
+    pScan->vEntered.push_back(fiFile);
+    iStatus = scan_option_file(fp, false, iDepth + 1, pScan);
+  }
+  std::fclose(fp);
+  return iStatus;
+}
+
+/* The INCLUDE lines of one option file, read as the run reads it: every
+** line of a configuration or include file; of the data file only the
+** option lines above its header (within its first lines, before an
+** END-OF-FILE marker). */
+static int scan_option_file(FILE *fp, bool bDataFile, int iDepth, include_scan_t *pScan) {
+  std::vector<char> vLine(QOR_UPL_LINE_SIZE);
+  QOR_UPL_line_reader_t rdFile = {};
+  int iLineCount = 0, iRead;
+  while ((iRead = QOR_UPL_read_line(fp, vLine.data(), vLine.size(), &rdFile)) !=
+         QOR_UPL_LINE_NONE) {
+    iLineCount++;
+    if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line(fp, nullptr, &rdFile);
+    if (iRead != QOR_UPL_LINE_WHOLE) continue; /* never an option line */
+    const char *pszLine = vLine.data();
+    if (bDataFile) {
+      if (std::strncmp(pszLine, "END-OF-FILE", 11) == 0) break;
+      while (*pszLine == ' ' || *pszLine == '\t') pszLine++;
+      if (*pszLine == '!' || iLineCount > QOR_UPL_MAX_LINES_BEFORE_HEADER) break;
+    }
+    if (*pszLine == '#') continue;
+    std::string sName = include_of_line(pszLine);
+    if (!sName.empty() && scan_include(sName, iDepth, pScan) != 0) return -1;
+  }
+  return 0;
+}
+
+int QOR_UPL_add_include_run_files(std::string *psUnopened) {
+  include_scan_t isScan;
+  isScan.psUnopened = psUnopened;
+  const char *apszFiles[] = {gpszConfigFile, gpszInputFile};
+  for (const char *pszFile : apszFiles) {
+    FILE *fp = pszFile != nullptr ? QOR_UPL_open_input_file(pszFile) : nullptr;
+    if (fp == nullptr) continue; /* refused when it is opened */
+    int iStatus = scan_option_file(fp, pszFile == gpszInputFile, 0, &isScan);
+    std::fclose(fp);
+    if (iStatus != 0) return -1;
+  }
+  return 0;
 }
 
 /* A line that an option file cannot hold ends the run: it is never cut or

@@ -23,6 +23,7 @@
 #define QOR_UPL_OPTIONS_H
 
 #include <cstdio>
+#include <string>
 
 #include "qor_upl_sys_data.h"
 #include "velmora/types.h"
@@ -260,6 +261,14 @@ void QOR_UPL_read_cfg_lines(FILE *fp, const char *pszFileName);
 ** -cfg= file. A file that cannot be read, one already being read, or a
 ** nesting deeper than QOR_UPL_MAX_INCLUDE_DEPTH files ends the run. */
 void QOR_UPL_read_include_config_file(const char *pszFileName);
+
+/* Adds every include file the run will read to the files of the run (as
+** files it only reads), before any output is opened: the INCLUDE lines of
+** the -cfg= file, of the data file's option lines, and of the files these
+** include, followed as the run will follow them. 0 when every include
+** file can be opened; else -1 with the path of the first that cannot in
+** *psUnopened. A cycle or a nesting too deep is left to the reading. */
+int QOR_UPL_add_include_run_files(std::string *psUnopened);
 
 /* *piFlag = 1 when the value is an ON word (ON, YES, Y or 1, any letter
 ** case, blanks around it ignored), else 0. The modules' option readers use

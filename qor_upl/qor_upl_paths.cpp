@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,6 +132,18 @@ static FILE *open_stream(const char *pszPath, int iFlags, bool bWrite) {
 FILE *QOR_UPL_open_input_file(const char *pszPath) {
   if (pszPath == nullptr || *pszPath == '\0') return nullptr;
   return open_stream(pszPath, O_RDONLY, false);
+}
+
+bool QOR_UPL_output_can_be_opened(const char *pszPath) {
+  if (pszPath == nullptr || *pszPath == '\0' || QOR_UPL_is_input_file(pszPath)) return false;
+  struct stat stFile;
+  if (stat(pszPath, &stFile) == 0) {
+    return (S_ISREG(stFile.st_mode) || S_ISCHR(stFile.st_mode)) && access(pszPath, W_OK) == 0;
+  }
+  if (errno != ENOENT) return false;
+  std::string sFolder = folder_of(pszPath);
+  return stat(sFolder.c_str(), &stFile) == 0 && S_ISDIR(stFile.st_mode) &&
+         access(sFolder.c_str(), W_OK | X_OK) == 0;
 }
 
 FILE *QOR_UPL_open_output_file(const char *pszPath) {

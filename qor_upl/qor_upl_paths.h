@@ -58,6 +58,13 @@ void QOR_UPL_clear_run_files(void);
 ** opened, and opening never waits for a writer. */
 FILE *QOR_UPL_open_input_file(const char *pszPath);
 
+/* True when an output file could be opened at this path, checked without
+** opening, creating or emptying anything: an existing regular file or
+** character device the run may write, or a name not yet taken in a folder
+** where the run may create it. So every output of a run is checked before
+** the first is opened, and a run refused for one harms none. */
+bool QOR_UPL_output_can_be_opened(const char *pszPath);
+
 /* Opens an output file for writing (an existing file is emptied), without
 ** buffering, so every write reaches the file at once. Null when it cannot
 ** be opened, and for the data or configuration file, which is never

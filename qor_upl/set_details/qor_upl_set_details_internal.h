@@ -36,11 +36,14 @@ int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *ps
 
 /* Reads a value file: the whole text into *ppszValue and, when pppszEntries
 ** is given, one entry per non-empty line (without its last character when
-** that is a line end) with their count. With VALUE FILES ROOT DIR set the
-** name is taken below the root and must stay there: an absolute name, a
-** drive letter or a ".." part is refused ("/" and "\" both separate). Only
-** a regular file is read. 0, or -1 when the file cannot be (or may not be)
-** opened; then nothing is handed out and nothing is recorded. */
+** that is a line end) with their count. The name is taken below VALUE FILES
+** ROOT DIR, or below the working folder when no root is set, and must stay
+** there: an absolute name, a drive letter, a ".." part ("/" and "\" both
+** separate) or a link that leads out of the folder is refused. Only a
+** regular file is read. 0; QOR_UPL_VALUE_FILE_REFUSED for a name that may
+** not be read; -1 when the file cannot be opened. On failure nothing is
+** handed out and nothing is recorded. */
+#define QOR_UPL_VALUE_FILE_REFUSED -2
 int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppszEntries,
                             char **ppszValue);
 

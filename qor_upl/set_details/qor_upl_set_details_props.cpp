@@ -190,6 +190,15 @@ static stage_t read_file_value(prop_call_t *pc, int *piResult) {
   int iStatus = QOR_UPL_read_value_file(pc->pszValue, &pc->iFileValuesCount,
                                         pc->pfp->iArrayField == 1 ? &ppszEntries : nullptr,
                                         &pc->pszFileValue);
+  if (iStatus == QOR_UPL_VALUE_FILE_REFUSED) {
+    /* named as the user wrote it: the folder it is taken below is not the point */
+    QOR_UPL_GEN_PROP_format_msg(
+        "Value file '%s' for property '%s' is refused: it leads outside the value files folder!",
+        pc->pszValue, pc->pszProp);
+    QOR_UPL_store_error(gszMsg);
+    *piResult = -1;
+    return STAGE_DONE;
+  }
   if (iStatus != 0) {
     const char *pszRoot = gpszValueFilesRootDir;
     if (pszRoot == nullptr || *pszRoot == '\0') {

@@ -2,8 +2,9 @@
 ** Value helpers of the general property setter (see the header for what
 ** each turns a cell into).
 **
-** Value files: the name in a cell is data, so below VALUE FILES ROOT DIR it
-** may only go down: no absolute name, no drive letter, no ".." part. Both
+** Value files: the name in a cell is data, so below VALUE FILES ROOT DIR
+** (without one, below the working folder) it may only go down: no absolute
+** name, no drive letter, no ".." part, no link that leads out. Both
 ** "/" and "\" separate the parts of a name; the path is opened with "/"
 ** between its parts, and messages show it as written, with "\" after the
 ** root. Only regular files are read, so a cell naming a folder or a pipe
@@ -17,6 +18,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,7 +90,7 @@ int QOR_UPL_check_prop_length(tag_t tObject, const char *pszProp, const char *ps
 
 /* ---------- value files ---------- */
 
-/* True when a name may be read below the root: relative, without a drive
+/* True when a name may be read below its folder: relative, without a drive
 ** letter and without a ".." part. */
 static bool stays_below_root(const char *pszName) {
   if (pszName[0] == '/' || pszName[0] == '\\') return false;
@@ -102,18 +104,39 @@ static bool stays_below_root(const char *pszName) {
   }
 }
 
-/* The path to open: the root (when set), a separator unless the root ends
-** with one, and the name, every "\" made a "/". */
-static std::string value_file_path(const char *pszName) {
-  std::string path;
+/* The folder value files are read from: the root when set, else the
+** working folder. */
+static std::string value_files_folder(void) {
   if (gpszValueFilesRootDir != nullptr && *gpszValueFilesRootDir != '\0') {
-    path = gpszValueFilesRootDir;
-    if (path.back() != '\\' && path.back() != '/') path += '/';
+    return gpszValueFilesRootDir;
   }
+  return ".";
+}
+
+/* The path to open: the folder, a separator unless the folder ends with
+** one, and the name, every "\" made a "/". */
+static std::string value_file_path(const char *pszName) {
+  std::string path = value_files_folder();
+  if (path.back() != '\\' && path.back() != '/') path += '/';
   path += pszName;
   for (char &c : path)
     if (c == '\\') c = '/';
   return path;
+}
+
+/* The path with every link resolved, when it lies inside the folder (also
+** resolved); empty when it does not exist or lies outside. A name below
+** the folder may still lead out of it through a link. */
+static std::string resolved_inside(const std::string &path, const std::string &folder) {
+  char *pszReal = realpath(path.c_str(), nullptr);
+  char *pszFolder = realpath(folder.c_str(), nullptr);
+  std::string real = pszReal != nullptr ? pszReal : "";
+  std::string inside = pszFolder != nullptr ? pszFolder : "";
+  std::free(pszReal);
+  std::free(pszFolder);
+  if (real.empty() || inside.empty()) return "";
+  if (inside.back() != '/') inside += '/';
+  return real.compare(0, inside.size(), inside) == 0 ? real : "";
 }
 
 /* Opens a regular file for reading as text; null for anything else. */
@@ -135,14 +158,19 @@ int QOR_UPL_read_value_file(const char *pszFileName, int *piCount, char ***pppsz
   QOR_TRACE_ENTER("QOR_UPL_read_value_file");
   *piCount = 0;
   const char *pszName = qor_text_or_empty(pszFileName);
-  bool bRooted = gpszValueFilesRootDir != nullptr && *gpszValueFilesRootDir != '\0';
-  if (bRooted && !stays_below_root(pszName)) {
-    QOR_TRACE("Value file '%s' is not below the root!\n", pszName);
-    QOR_TRACE_LEAVE("QOR_UPL_read_value_file(Not below the root)");
-    return -1;
+  if (!stays_below_root(pszName)) {
+    QOR_TRACE("Value file '%s' is not below its folder!\n", pszName);
+    QOR_TRACE_LEAVE("QOR_UPL_read_value_file(Not below the folder)");
+    return QOR_UPL_VALUE_FILE_REFUSED;
   }
   std::string path = value_file_path(pszName);
-  FILE *fp = open_regular_file(path);
+  std::string real = resolved_inside(path, value_files_folder());
+  if (real.empty() && access(path.c_str(), F_OK) == 0) {
+    QOR_TRACE("Value file '%s' leads out of its folder!\n", path.c_str());
+    QOR_TRACE_LEAVE("QOR_UPL_read_value_file(Leads out of the folder)");
+    return QOR_UPL_VALUE_FILE_REFUSED;
+  }
+  FILE *fp = real.empty() ? nullptr : open_regular_file(real);
   if (fp == nullptr) {
     QOR_TRACE("Can't open file '%s'!\n", path.c_str());
     QOR_TRACE_LEAVE("QOR_UPL_read_value_file(Can't open file)");

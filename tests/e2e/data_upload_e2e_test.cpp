@@ -503,9 +503,9 @@ TEST_F(Upload, FoldersAndFifosAreFilesThatCannotBeOpened) {
        "\n** ERROR: Cannot open config file pipe for reading - exiting **\n\n"},
       {"-i=data.txt -cfg=folder", 1,
        "\n** ERROR: Cannot open config file folder for reading - exiting **\n\n"},
-      {"-i=data.txt -cfg=pipe.cfg", 2,
+      {"-i=data.txt -cfg=pipe.cfg", 1,
        "\n** ERROR: Cannot open include config file pipe for reading - exiting **\n\n"},
-      {"-i=data.txt -cfg=folder.cfg", 2,
+      {"-i=data.txt -cfg=folder.cfg", 1,
        "\n** ERROR: Cannot open include config file folder for reading - exiting **\n\n"},
   };
   write("pipe.cfg", "INCLUDE = pipe\n");
@@ -724,12 +724,14 @@ TEST_F(Upload, OutputsOfOneRunNeverShareAFile) {
       << out;
   EXPECT_EQ(read("load.LOGOUT"), "!~ItemID\nA\n");
 
-  /* An include file that is an output of the run is not read. */
+  /* An include file that would be an output of the run is never written. */
   write("log.cfg", "INCLUDE = data.log\n");
-  EXPECT_EQ(run("-i=data.txt -cfg=log.cfg"), 2) << out;
-  EXPECT_TRUE(contains(
-      out, "\n** ERROR: Cannot open include config file data.log for reading - exiting **\n\n"))
+  write("data.log", "DEFAULT REV = A\n");
+  EXPECT_EQ(run("-i=data.txt -cfg=log.cfg"), 1) << out;
+  EXPECT_TRUE(
+      contains(out, "\n** ERROR: Could not open file data.log for writing - exiting **\n\n"))
       << out;
+  EXPECT_EQ(read("data.log"), "DEFAULT REV = A\n");
 }
 
 /* A write that does not reach its file is never silent: the file is named

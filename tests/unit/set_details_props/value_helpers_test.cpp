@@ -2,6 +2,7 @@
 ** groups, group members, resource pools and lists of values, .FIND
 ** searches, participants and the length check. */
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ TEST_F(PropsFixture, ValueFilesStayBelowTheRoot) {
   write_file(root + "/empty.txt", "");
   write_file(root + "/long.txt", std::string(25000, 'L') + "\n");
   write_file(dir.file("outside.txt"), "secret\n");
+  ASSERT_EQ(symlink("../outside.txt", (root + "/out_link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("a.txt", (root + "/in_link.txt").c_str()), 0);
+  const int refused = QOR_UPL_VALUE_FILE_REFUSED;
   const struct {
     const char *name;
     int status;
@@ -63,10 +67,12 @@ TEST_F(PropsFixture, ValueFilesStayBelowTheRoot) {
       {"sub/b.txt", 0, "below\n", {"below"}},
       {"empty.txt", 0, "", {}},
       {"long.txt", 0, nullptr, {std::string(19999, 'L'), std::string(5001, 'L')}},
-      {"../outside.txt", -1, nullptr, {}},
-      {"sub\\..\\..\\outside.txt", -1, nullptr, {}},
-      {"/etc/hostname", -1, nullptr, {}},
-      {"C:\\outside.txt", -1, nullptr, {}},
+      {"in_link.txt", 0, "a\n\nb", {"a", "b"}},
+      {"../outside.txt", refused, nullptr, {}},
+      {"sub\\..\\..\\outside.txt", refused, nullptr, {}},
+      {"/etc/hostname", refused, nullptr, {}},
+      {"C:\\outside.txt", refused, nullptr, {}},
+      {"out_link.txt", refused, nullptr, {}},
       {"sub", -1, nullptr, {}},  /* a folder */
       {"pipe", -1, nullptr, {}}, /* not read, not waited on */
       {"missing.txt", -1, nullptr, {}},
@@ -96,21 +102,30 @@ TEST_F(PropsFixture, ValueFilesStayBelowTheRoot) {
   cell(2, "a.txt");
   cell(3, "sub\\b.txt");
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_1", "FORM", 1), -1);
-  EXPECT_TRUE(
-      has_error("Unable to open value file '" + root + "\\../outside.txt' for property 'text_1'!"));
+  EXPECT_TRUE(has_error(
+      "Value file '../outside.txt' for property 'text_1' is refused: it leads outside the value "
+      "files folder!"));
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_list", "FORM", 2), 0);
   EXPECT_EQ(QOR_UPL_set_object_property(form, NULLTAG, "text_2", "FORM", 3), 0);
   EXPECT_EQ(stored(form, "text_1"), "");
   EXPECT_EQ(stored(form, "text_list"), "a,b");
   EXPECT_EQ(stored(form, "text_2"), "below\n");
 
-  /* Without a root the name is taken as written. */
+  /* Without a root the name is taken below the working folder. */
   QOR_FREE(gpszValueFilesRootDir);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(root.c_str()), 0);
   int count = 0;
   char *value = nullptr;
-  ASSERT_EQ(QOR_UPL_read_value_file(dir.file("outside.txt").c_str(), &count, nullptr, &value), 0);
-  EXPECT_STREQ(value, "secret\n");
+  EXPECT_EQ(QOR_UPL_read_value_file(dir.file("outside.txt").c_str(), &count, nullptr, &value),
+            refused);
+  EXPECT_EQ(QOR_UPL_read_value_file("../outside.txt", &count, nullptr, &value), refused);
+  EXPECT_EQ(QOR_UPL_read_value_file("out_link.txt", &count, nullptr, &value), refused);
+  ASSERT_EQ(QOR_UPL_read_value_file("sub/b.txt", &count, nullptr, &value), 0);
+  EXPECT_STREQ(value, "below\n");
   MEM_free(value);
+  ASSERT_EQ(chdir(cwd), 0);
 }
 
 /* .FIND binds the cell's values: only "*" is a wildcard, "%" and "_" are
