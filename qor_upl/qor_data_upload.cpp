@@ -48,6 +48,7 @@
 #include "upload_items.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
+#include "velmora/error_codes.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -66,8 +67,6 @@ long gclkDataStartClock = 0;
 
 /* The marker that ends the input, at the very start of a line. */
 static const char END_OF_FILE_MARKER[] = "END-OF-FILE";
-/* Option lines are read only within the first lines of the file. */
-#define MAX_LINES_BEFORE_HEADER 50
 
 /* The data file's reader; reset when the main loop starts. */
 static QOR_UPL_line_reader_t srdInput;
@@ -171,7 +170,7 @@ static void handle_long_line(int iRead) {
     QOR_UPL_logout_and_exit();
   } else if (giHeaderFound == 1) {
     refuse_long_data_line(iRead);
-  } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
+  } else if (giLineCount > QOR_UPL_MAX_LINES_BEFORE_HEADER) {
     QOR_TRACE_LEAVE("handle_long_line(No header)");
     stop_without_header();
   } else {
@@ -382,17 +381,76 @@ void QOR_UPL_end_line_group(int iReopen) {
   sbLineGroupOpen = true;
 }
 
+/* Copies every data line not yet read into the repeat file, as read: the
+** lines a stopped run never handled, so that feeding the repeat file back
+** finishes the job. Empty, comment and header lines are no data lines, and
+** END-OF-FILE ends the data. */
+static void repeat_unread_lines(void) {
+  if (giRepFile != 1 || gfpRepeat == nullptr || gfpInput == nullptr) return;
+  int iRead;
+  while ((iRead = QOR_UPL_read_line(gfpInput, gszLine, sizeof gszLine, &srdInput)) !=
+         QOR_UPL_LINE_NONE) {
+    giLineCount++;
+    if (std::strncmp(gszLine, END_OF_FILE_MARKER, sizeof END_OF_FILE_MARKER - 1) == 0) break;
+    char cFirst = first_character(gszLine);
+    bool bData = cFirst != '\0' && cFirst != '\n' && cFirst != '\r' && cFirst != '#' && cFirst != '!';
+    size_t iLength = srdInput.iLength;
+    if (iRead != QOR_UPL_LINE_TOO_LONG) {
+      while (iLength > 0 && (gszLine[iLength - 1] == '\n' || gszLine[iLength - 1] == '\r')) iLength--;
+    }
+    if (bData) std::fwrite(gszLine, 1, iLength, gfpRepeat);
+    if (iRead == QOR_UPL_LINE_TOO_LONG) {
+      QOR_UPL_finish_long_line(gfpInput, bData ? gfpRepeat : nullptr, &srdInput);
+    }
+    if (bData) {
+      std::fputc('\n', gfpRepeat);
+      giRepeatLineCount++;
+    }
+  }
+}
+
+/* A line whose changes could not be committed (the store is full, or
+** damaged): its result rows were written before the commit, so a row of
+** its own says that nothing of it was stored, the error copies it into the
+** repeat file with every data line not yet read, and the run stops. */
+[[noreturn]] static void stop_on_unstored_line(int iStatus) {
+  int iStoppedLine = giLineCount;
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT STORED", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Nothing of this line was stored", QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The changes of data line %d could not be stored", iStoppedLine);
+  QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  QOR_UPL_write_line();
+  repeat_unread_lines();
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: The changes of data line %d could not be stored!  Stopping!\n\n",
+                iStoppedLine);
+  write_msg();
+  QOR_UPL_logout_and_exit();
+}
+
 /* Hands a data line to process_line inside one store transaction: the
 ** line's saves reach the store together when it ends, so a run killed
 ** within a line leaves nothing of it half-made. Without the transaction
-** (the store refused it) every save commits on its own. A line whose
-** changes cannot be committed stops the run: its outcome could not be
-** reported truly. */
+** (the store refused it) every save commits on its own; a store that is
+** busy (another session holds its write lock) or damaged leaves the line
+** undone, as an error of the line. A line whose changes cannot be
+** committed stops the run: its outcome could not be reported truly. */
 static void process_data_line(void) {
   bool bLineOpen = sbLineGroupOpen;
   if (!bLineOpen) {
     int iStatus = VELMORA_begin_line();
     bLineOpen = iStatus == 0;
+    if (iStatus == VM_store_busy || iStatus == VM_store_damaged) {
+      QOR_UPL_clear_line();
+      giLineRepeated = 0;
+      QOR_UPL_store_itk_errors(iStatus, "The data line was not processed", __FILE__, __LINE__);
+      if (iStatus == VM_store_damaged) stop_on_unstored_line(iStatus);
+      return;
+    }
     if (!bLineOpen) {
       EMH_clear_last_error(iStatus); /* tolerated: not an error of the line */
       QOR_TRACE("%s\n", "No store transaction for this line: each save commits alone");
@@ -400,13 +458,8 @@ static void process_data_line(void) {
   }
   process_line();
   if (bLineOpen && keep_line_group_open()) return;
-  if (bLineOpen && VELMORA_end_line() != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: The changes of data line %d could not be stored!  Stopping!\n\n",
-                  giLineCount);
-    write_msg();
-    QOR_UPL_logout_and_exit();
-  }
+  int iStatus = 0;
+  if (bLineOpen && (iStatus = VELMORA_end_line()) != 0) stop_on_unstored_line(iStatus);
 }
 
 /* Keeps the line as read for the repeat file, without its line end
@@ -448,7 +501,7 @@ void evaluate_line(void) {
     process_data_line();
     QOR_UPL_write_line_errors();
     gszDataLineAsRead[0] = '\0';
-  } else if (giLineCount > MAX_LINES_BEFORE_HEADER) {
+  } else if (giLineCount > QOR_UPL_MAX_LINES_BEFORE_HEADER) {
     QOR_TRACE_LEAVE("evaluate_line(No header)");
     stop_without_header();
   } else {

@@ -122,7 +122,8 @@ bool has_companions(const std::string &path) {
 
 /* Every program that opens the store refuses a file that is not a store of
 ** this version, or whose schema is damaged: exit code 1, a message that
-** says what is wrong, and the file left exactly as it was. */
+** says what is wrong, and the file left exactly as it was. The full check
+** of the administration command says the same. */
 TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
   struct Case {
     const char *name;
@@ -143,6 +144,9 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
        "'$') + 15) "
        "WHERE attr IN (SELECT tag FROM attributes WHERE name = 'password_hash')",
        nullptr, "of an unknown form or cost"},
+      {"object of a class that does not exist",
+       "INSERT INTO objects(tag, class) VALUES(999999999, 999999)", nullptr,
+       "an object of class 999999, which does not exist"},
       {"unknown version", "PRAGMA user_version = 99", nullptr, "version 99"},
       {"extra table", "CREATE TABLE notes(text TEXT)", nullptr, "unknown table notes"},
       {"extra column", "ALTER TABLE objects ADD COLUMN note TEXT", nullptr, "table objects"},
@@ -166,6 +170,8 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
 
     std::string output, error;
     EXPECT_EQ(run_program("velmora/velmora_admin", "print User", store, dir, &output, &error), 1);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 1);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(
         run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' -i=data.txt",

@@ -162,6 +162,8 @@ int VELMORA_open_store(const char *path) {
 
 void VELMORA_close_store(void) { store_close(); }
 
+int VELMORA_check_store(void) { return store_check_integrity(); }
+
 int VELMORA_load_schema_text(const char *text) {
   if (text == nullptr) return store_fail(VM_invalid_argument);
   return store_load_schema_text(text);

@@ -4,13 +4,22 @@
 #include "velmora/batch.h"
 
 #include "store/store.h"
+#include "velmora/error_codes.h"
+
+/* Pushes the failure of a line's begin or end: a busy or damaged store
+** named with its path. */
+static int line_failure(int status) {
+  if (status == VM_store_busy) return store_fail_busy();
+  if (status == VM_store_damaged) return store_fail_damaged();
+  return store_fail(status);
+}
 
 int VELMORA_begin_line(void) {
   int status = store_begin_line();
-  return status == 0 ? 0 : store_fail(status);
+  return status == 0 ? 0 : line_failure(status);
 }
 
 int VELMORA_end_line(void) {
   int status = store_end_line();
-  return status == 0 ? 0 : store_fail(status);
+  return status == 0 ? 0 : line_failure(status);
 }

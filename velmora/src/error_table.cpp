@@ -92,6 +92,8 @@ static const ErrorEntry kErrorTable[] = {
     {VM_not_a_store, "The file is not an object store%s."},
     {VM_store_version_unknown, "The object store has a schema version this program does not know%s."},
     {VM_store_damaged, "The object store is damaged%s."},
+    {VM_store_read_only, "The object store cannot be written%s."},
+    {VM_store_busy, "The object store is busy: another session holds its write lock%s."},
     {VM_no_top_line, "The BOM window or line has no revision to show."},
     {VM_wrong_view_type, "The BOM view is not a view of the revision's item."},
     {NR_no_rule, "No naming rule gives ids for this type."},

@@ -6,15 +6,27 @@
 ** (openat with O_CREAT | O_EXCL | O_NOFOLLOW), so that the name given can
 ** neither leave the directory nor overwrite a file, even one put there
 ** meanwhile by another process.
+**
+** The file is written under a temporary name that holds the importing
+** process's id (".~import.<pid>.<stored name>") and gets its stored name
+** only once the store holds its file object: when the transaction that
+** saved it has committed. A process killed in between leaves a temporary
+** file only; the next import into the volume removes the temporary files
+** of processes that are gone, or gives one its stored name when the store
+** holds its object after all.
 */
 #include "velmora/imf.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,13 +101,22 @@ static int copy_contents(int from, int to) {
   return fsync(to) == 0 ? 0 : VM_file_write_failed;
 }
 
-/* The volume files of imported files whose objects are not saved yet: an
-** object that is discarded, or that the session ends without saving, takes
-** its volume file with it, so that no file is left in a volume that no
-** object names. */
+/* The start of every temporary name of an import. */
+#define IMF_TEMP_PREFIX ".~import."
+
+/* The temporary name of an import of this process. */
+static std::string temp_name(pid_t pid, const std::string &stored_name) {
+  return IMF_TEMP_PREFIX + std::to_string((long)pid) + "." + stored_name;
+}
+
+/* The volume files of imported files whose objects the store does not hold
+** yet, under their temporary names: an object that is discarded, or that
+** the session ends without saving, takes its volume file with it, so that
+** no file is left in a volume that no object names. */
 struct PendingFile {
   tag_t file = NULLTAG;
-  std::string directory, name;
+  std::string directory, name; /* name: the temporary name */
+  std::string stored_name;
 };
 static std::vector<PendingFile> g_pending_files;
 /* The list is pruned of saved files when it reaches this size. */
@@ -108,13 +129,22 @@ static void remove_volume_file(const std::string &directory, const std::string &
   if (folder.fd >= 0) unlinkat(folder.fd, name.c_str(), 0);
 }
 
-/* Forgets the files whose objects were saved; with discard_unsaved, also
-** removes the volume files of those still unsaved (or, for only_file, of
-** that one file). */
+/* Forgets the files whose objects were discarded; with discard_unsaved,
+** also removes the volume files of those still unsaved (or, for only_file,
+** of that one file). A saved file waits for its transaction's end. */
 static void settle_pending_files(bool discard_unsaved, tag_t only_file) {
   std::vector<PendingFile> kept;
   for (const PendingFile &pending : g_pending_files) {
-    if (!store_load_state(pending.file).is_new) continue; /* saved, or discarded already */
+    StoreLoadState state = store_load_state(pending.file);
+    if (!state.loaded) {
+      if (!store_tag_exists(pending.file)) remove_volume_file(pending.directory, pending.name); /* discarded */
+      else kept.push_back(pending);
+      continue;
+    }
+    if (!state.is_new) {
+      kept.push_back(pending);
+      continue;
+    }
     if (discard_unsaved && (only_file == NULLTAG || pending.file == only_file)) {
       remove_volume_file(pending.directory, pending.name);
       continue;
@@ -122,6 +152,91 @@ static void settle_pending_files(bool discard_unsaved, tag_t only_file) {
     kept.push_back(pending);
   }
   g_pending_files.swap(kept);
+}
+
+/* Gives a temporary file its stored name, never over another file. */
+static void publish_file(const std::string &directory, const std::string &temp, const std::string &stored_name) {
+  OpenFile folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd < 0) return;
+  if (linkat(folder.fd, temp.c_str(), folder.fd, stored_name.c_str(), 0) == 0 || errno == EEXIST)
+    unlinkat(folder.fd, temp.c_str(), 0);
+}
+
+/* The stored file objects among the tags: those the store holds committed. */
+static std::vector<tag_t> stored_files_among(const std::vector<tag_t> &files) {
+  StoreCondition among;
+  among.kind = StoreCondition::IN_IDS;
+  among.ids = files;
+  std::vector<tag_t> found;
+  if (files.empty() || store_query(store_find_class("StoredFile"), {among}, 0, 0, &found) != 0) found.clear();
+  return found;
+}
+
+/* After a transaction ended: the pending files whose objects the store now
+** holds get their stored names; those whose saves were rolled back go. */
+static void settle_after_transaction() {
+  if (g_pending_files.empty() || store_line_is_open()) return;
+  std::vector<tag_t> saved;
+  for (const PendingFile &pending : g_pending_files)
+    if (!store_load_state(pending.file).is_new) saved.push_back(pending.file);
+  if (saved.empty()) return;
+  std::vector<tag_t> stored = stored_files_among(saved);
+  std::vector<PendingFile> kept;
+  for (const PendingFile &pending : g_pending_files) {
+    if (store_load_state(pending.file).is_new) {
+      kept.push_back(pending);
+    } else if (std::find(stored.begin(), stored.end(), pending.file) != stored.end()) {
+      publish_file(pending.directory, pending.name, pending.stored_name);
+    } else {
+      remove_volume_file(pending.directory, pending.name);
+    }
+  }
+  g_pending_files.swap(kept);
+}
+
+/* True when the process of that id is gone. */
+static bool process_gone(long pid) { return pid > 0 && kill((pid_t)pid, 0) != 0 && errno == ESRCH; }
+
+/* The volumes whose leftover files this session has cleared: each is
+** cleared once, at the session's first import into it. */
+static std::set<tag_t> g_cleared_volumes;
+
+/* The temporary files that processes now gone left in the volume: given
+** their stored names when the store holds a file object of that name in
+** the volume (the process was killed after the commit), else removed. */
+static void clear_leftover_files(int directory_fd, const std::string &directory, tag_t volume) {
+  if (!g_cleared_volumes.insert(volume).second) return;
+  int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR *listing = listing_fd >= 0 ? fdopendir(listing_fd) : nullptr;
+  if (listing == nullptr) {
+    if (listing_fd >= 0) close(listing_fd);
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> leftovers; /* temporary name, stored name */
+  while (struct dirent *entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name.rfind(IMF_TEMP_PREFIX, 0) != 0) continue;
+    size_t pid_end = name.find('.', sizeof IMF_TEMP_PREFIX - 1);
+    if (pid_end == std::string::npos) continue;
+    long pid = std::strtol(name.c_str() + sizeof IMF_TEMP_PREFIX - 1, nullptr, 10);
+    if (process_gone(pid)) leftovers.emplace_back(name, name.substr(pid_end + 1));
+  }
+  closedir(listing);
+  tag_t class_id = store_find_class("StoredFile");
+  for (const auto &leftover : leftovers) {
+    StoreCondition named, in_volume;
+    named.attr = store_find_attr(class_id, "stored_name");
+    named.value = value_of_text(leftover.second);
+    in_volume.attr = store_find_attr(class_id, "volume");
+    in_volume.value = value_of_number(volume);
+    std::vector<tag_t> found;
+    if (store_query(class_id, {named, in_volume}, 0, 0, &found) != 0) continue; /* decided next time */
+    if (found.empty()) {
+      unlinkat(directory_fd, leftover.first.c_str(), 0);
+    } else {
+      publish_file(directory, leftover.first, leftover.second);
+    }
+  }
 }
 
 void imf_discard_file(tag_t object) {
@@ -133,8 +248,12 @@ void imf_discard_file(tag_t object) {
 }
 
 void imf_end_session() {
-  if (store_is_open()) settle_pending_files(true, NULLTAG);
+  if (store_is_open()) {
+    settle_pending_files(true, NULLTAG);
+    settle_after_transaction();
+  }
   g_pending_files.clear();
+  g_cleared_volumes.clear();
 }
 
 /* Makes the unsaved file object of an imported file. */
@@ -181,7 +300,12 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
   OpenFile source(open(os_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (source.fd < 0 || fstat(source.fd, &info) != 0 || !S_ISREG(info.st_mode)) return store_fail(VM_file_unreadable);
 
-  int created = openat(directory.fd, stored_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  std::string volume_path = text_attr(volume, "path");
+  clear_leftover_files(directory.fd, volume_path, volume);
+  struct stat existing;
+  if (fstatat(directory.fd, stored_name, &existing, AT_SYMLINK_NOFOLLOW) == 0) return store_fail(VM_stored_file_exists);
+  std::string temp = temp_name(getpid(), stored_name);
+  int created = openat(directory.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (created < 0) return store_fail(errno == EEXIST ? VM_stored_file_exists : VM_volume_unavailable);
   int status = 0;
   {
@@ -190,14 +314,15 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
   }
   if (status == 0) status = make_file_object(original, stored_name, volume, kind, file);
   if (status != 0) {
-    unlinkat(directory.fd, stored_name, 0);
+    unlinkat(directory.fd, temp.c_str(), 0);
     return store_fail(status);
   }
+  store_on_transaction_end(settle_after_transaction);
   if (g_pending_files.size() >= g_pending_prune_at) {
     settle_pending_files(false, NULLTAG);
     g_pending_prune_at = std::max<size_t>(64, 2 * g_pending_files.size());
   }
-  g_pending_files.push_back({*file, text_attr(volume, "path"), stored_name});
+  g_pending_files.push_back({*file, volume_path, temp, stored_name});
   return 0;
 }
 

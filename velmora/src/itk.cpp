@@ -69,6 +69,7 @@ int ITK_auto_login(void) {
 ** and the volume files of files imported but never saved. */
 int ITK_exit_module(logical ignored) {
   (void)ignored;
+  store_end_line(); /* an open line is kept: its imported files get their names */
   imf_end_session();
   store_close();
   g_in_ic_context = false;

@@ -15,6 +15,7 @@
 **   velmora_admin [--store=PATH] set-pref <name> [<value> ...]
 **   velmora_admin [--store=PATH] load-schema <regular file>
 **   velmora_admin [--store=PATH] print <class>
+**   velmora_admin [--store=PATH] check
 **   velmora_admin help | -h | --help
 **
 ** A request for help prints the usage on standard output (exit 0); an
@@ -52,7 +53,7 @@ static const admin_command_t gaAdminCommands[] = {
     {"create", 2, 4},        {"add-user", 2, 4},   {"add-group", 2, 2},    {"add-role", 2, 2},
     {"add-member", 3, 4},    {"add-site", 3, 3},   {"add-volume", 3, 3},   {"grant-volume", 4, 4},
     {"default-volume", 3, 4}, {"add-unit", 2, 3},  {"set-site", 4, 4},     {"set-pref", 2, 0},
-    {"load-schema", 2, 2},   {"print", 2, 2},
+    {"load-schema", 2, 2},   {"print", 2, 2}, {"check", 1, 1},
 };
 
 static const char szUsage[] =
@@ -68,6 +69,7 @@ static const char szUsage[] =
     "  set-site <class> <attr>=<value> <site>|LOCAL   (the object's owning site)\n"
     "  set-pref <name> [<value> ...]\n"
     "  load-schema <file> | print <class>\n"
+    "  check   (the full check of the store: \"ok\", or what is wrong)\n"
     "  help   (this text)\n"
     "The store is --store=PATH, else VELMORA_STORE, else velmora_store.db in the\n"
     "working folder. The password comes from VELMORA_PASSWORD or the first line\n"
@@ -234,6 +236,9 @@ int main(int argc, char **argv) {
     status = VELMORA_load_schema_text(schema_text.c_str());
   } else if (command == "print" && words.size() == 2) {
     status = VELMORA_print_class(words[1].c_str(), stdout);
+  } else if (command == "check" && words.size() == 1) {
+    status = VELMORA_check_store();
+    if (status == 0) std::printf("ok\n");
   } else {
     VELMORA_close_store();
     return usage();

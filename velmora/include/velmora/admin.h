@@ -22,6 +22,10 @@ int VELMORA_create_store(const char *path);
 ** is not a store of this version, or a damaged one (its schema, or a
 ** password hash of unknown form or cost), is refused and left unwritten. */
 int VELMORA_open_store(const char *path);
+/* The full check of the open store: every page and every object read (the
+** open checks only what costs little). 0 when sound; else VM_store_damaged
+** pushed with what is wrong. Changes nothing. */
+int VELMORA_check_store(void);
 void VELMORA_close_store(void);
 /* Loads more schema text (classes, attributes, objects) into the store. */
 int VELMORA_load_schema_text(const char *text);

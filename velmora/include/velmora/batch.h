@@ -13,9 +13,13 @@
 #define VELMORA_BATCH_H
 
 /* Opens the transaction of a data line; fails (and pushes the error) when
-** the store is not open or is inside another transaction. */
+** the store is not open or is inside another transaction, with
+** VM_store_busy (naming the store and how long it waited) when another
+** session held the store's write lock too long, and with VM_store_damaged
+** once a damaged page of the store was met in this session. */
 int VELMORA_begin_line(void);
-/* Commits the line's changes. On failure none of them is kept. */
+/* Commits the line's changes. On failure none of them is kept; a damaged
+** page met within the line fails it with VM_store_damaged. */
 int VELMORA_end_line(void);
 
 #endif

@@ -95,6 +95,8 @@
 #define VM_not_a_store 910301
 #define VM_store_version_unknown 910302
 #define VM_store_damaged 910303
+#define VM_store_read_only 910304
+#define VM_store_busy 910305
 
 /* The substitute's own codes of release statuses and effectivities. */
 #define VM_bad_unit_text 910401

@@ -56,6 +56,11 @@ int store_create(const std::string &path, const char *schema_text);
 /* Opens an existing store for this process; fails cleanly when it is missing
 ** or is not a store. Opening while another store is open closes that one. */
 int store_open(const std::string &path);
+/* The full check of the open store, every page read: SQLite's own
+** integrity check, and every object of a class and every value of an
+** attribute and an object that exist. 0, or VM_store_damaged pushed with
+** the first problem found. Reads only. */
+int store_check_integrity();
 /* Closes the store: releases this session's locks and drops every loaded
 ** copy and runtime object. */
 void store_close();
@@ -97,6 +102,17 @@ int store_begin_line();
 ** ends an open line first. */
 int store_end_line();
 bool store_line_is_open();
+/* store_begin_line gives VM_store_busy when another session held the write
+** lock for longer than the store waits, and VM_store_damaged once a damaged
+** page was met in the session. These push the error with the store's path
+** (and how long it waited) and return the code. */
+int store_fail_busy();
+/* The hook is called after every end of an outermost transaction, commit
+** or rollback (a save outside a line, a line's end, a mark's end outside a
+** line), once the store holds the outcome: what must wait until the store
+** holds an object (a volume file's final name) is done there. One hook. */
+void store_on_transaction_end(void (*hook)());
+int store_fail_damaged();
 
 /* Mark points: a savepoint of the session. Every store change made after
 ** the mark, saves included, is undone by a roll back to it, which also

@@ -35,6 +35,8 @@
 /* Pages the write-ahead log may hold before it is copied into the store
 ** file (16 MB of 1 KB pages): each checkpoint flushes the disk twice. */
 #define STORE_CHECKPOINT_PAGES 16384
+/* How long a session waits for another session's write lock. */
+#define STORE_BUSY_WAIT_MS 10000
 /* How many tags a session reserves at a time. */
 #define STORE_TAG_BLOCK 256
 
@@ -83,6 +85,19 @@ std::string store_default_path() {
 
 /* ---------- statements and transactions ---------- */
 
+/* A page that SQLite finds damaged while the session works: the store can
+** no longer be trusted, so the open line fails (its end rolls it back) and
+** nothing more is written in this session. */
+static int note_result(int rc) {
+  int primary = rc & 0xff;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    g_state.damaged = true;
+    store_fail_line();
+  }
+  return rc;
+}
+
+
 StoreStatement::StoreStatement(const char *sql) {
   if (g_state.db == nullptr) return;
   auto found = g_state.statements.find(std::string_view(sql));
@@ -90,7 +105,7 @@ StoreStatement::StoreStatement(const char *sql) {
     stmt = found->second;
     return;
   }
-  if (sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+  if (note_result(sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr)) != SQLITE_OK) {
     stmt = nullptr;
     return;
   }
@@ -122,11 +137,11 @@ void StoreStatement::bind_value(int index, const StoreValue &value, int type) {
   }
 }
 
-int StoreStatement::step() { return sqlite3_step(stmt); }
+int StoreStatement::step() { return note_result(sqlite3_step(stmt)); }
 
 int store_exec(const char *sql) {
   if (g_state.db == nullptr) return SQLITE_MISUSE;
-  return sqlite3_exec(g_state.db, sql, nullptr, nullptr, nullptr);
+  return note_result(sqlite3_exec(g_state.db, sql, nullptr, nullptr, nullptr));
 }
 
 /* Runs a statement without parameters through the statement cache: the
@@ -136,6 +151,16 @@ static int run_cached(const char *sql) {
   if (!statement.ok()) return SQLITE_ERROR;
   int step = statement.step();
   return step == SQLITE_DONE ? SQLITE_OK : step;
+}
+
+/* The function told of every end of an outermost transaction. */
+static void (*g_transaction_end_hook)() = nullptr;
+
+void store_on_transaction_end(void (*hook)()) { g_transaction_end_hook = hook; }
+
+static void transaction_ended() {
+  if (g_transaction_end_hook != nullptr && g_state.db != nullptr && sqlite3_get_autocommit(g_state.db) != 0)
+    g_transaction_end_hook();
 }
 
 /* At the outermost level a transaction takes the write lock at once (BEGIN
@@ -170,6 +195,7 @@ StoreTransaction::~StoreTransaction() {
     run_cached("RELEASE velmora_tx");
   }
   if (g_state.tag_block_uncommitted) keep_tag_block(outermost);
+  if (outermost) transaction_ended();
 }
 
 int StoreTransaction::commit() {
@@ -177,6 +203,7 @@ int StoreTransaction::commit() {
   if (run_cached(outermost ? "COMMIT" : "RELEASE velmora_tx") != SQLITE_OK) return VM_store_error;
   open = false;
   if (outermost) g_state.tag_block_uncommitted = false;
+  if (outermost) transaction_ended();
   return 0;
 }
 
@@ -186,9 +213,12 @@ int StoreTransaction::commit() {
 ** one commit per line instead of one per save. */
 int store_begin_line() {
   if (g_state.db == nullptr) return VM_store_unavailable;
+  if (g_state.damaged) return VM_store_damaged;
   if (g_state.line_open) return 0;
   if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
-  if (run_cached("BEGIN IMMEDIATE") != SQLITE_OK) return VM_store_error;
+  int rc = run_cached("BEGIN IMMEDIATE");
+  if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
+  if (rc != SQLITE_OK) return VM_store_error;
   store_cache_transaction_began();
   g_state.line_open = true;
   g_state.line_failed = false;
@@ -196,6 +226,7 @@ int store_begin_line() {
 }
 
 int store_line_check() {
+  if (g_state.damaged) return VM_store_damaged;
   if (!g_state.line_open || g_state.line_failed) return g_state.line_failed ? VM_store_error : 0;
   if (sqlite3_get_autocommit(g_state.db) == 0) return 0;
   g_state.line_failed = true;
@@ -214,12 +245,25 @@ int store_end_line() {
   end_marks();
   if (!g_state.line_failed && run_cached("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
+    transaction_ended();
     return 0;
   }
   g_state.line_failed = false;
   if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("ROLLBACK");
+  transaction_ended();
+  if (g_state.damaged) return VM_store_damaged;
   if (g_state.tag_block_uncommitted) keep_tag_block(true);
   return VM_store_error;
+}
+
+int store_fail_busy() {
+  std::string detail = ": " + g_state.path + " (waited " + std::to_string(STORE_BUSY_WAIT_MS / 1000) + " seconds)";
+  return EMH_store_error_s1(EMH_severity_error, VM_store_busy, detail.c_str());
+}
+
+int store_fail_damaged() {
+  std::string detail = ": " + g_state.path + " (a page of it cannot be read)";
+  return EMH_store_error_s1(EMH_severity_error, VM_store_damaged, detail.c_str());
 }
 
 bool store_line_is_open() { return g_state.line_open; }
@@ -304,6 +348,7 @@ int store_roll_to_mark(int mark) {
   store_exec(("RELEASE " + savepoint).c_str());
   if (g_state.tag_block_uncommitted) keep_tag_block(sqlite3_get_autocommit(g_state.db) != 0);
   drop_copies_since(first_tag);
+  transaction_ended();
   return 0;
 }
 
@@ -313,6 +358,7 @@ int store_forget_mark(int mark) {
   g_marks.resize((size_t)index);
   if (store_exec(("RELEASE " + mark_savepoint(mark)).c_str()) != SQLITE_OK) return VM_store_error;
   if (sqlite3_get_autocommit(g_state.db) != 0) g_state.tag_block_uncommitted = false;
+  transaction_ended();
   return 0;
 }
 
@@ -394,7 +440,7 @@ static int open_connection(const std::string &path) {
 ** checkpoints, which run once the log holds STORE_CHECKPOINT_PAGES pages),
 ** savepoints kept in memory, and waits for other sessions' writes. */
 static int configure_connection() {
-  sqlite3_busy_timeout(g_state.db, 10000);
+  sqlite3_busy_timeout(g_state.db, STORE_BUSY_WAIT_MS);
   /* Every rollback, asked for or forced by an error, may undo what the
   ** read cache read since the transaction began, and leaves log frames
   ** gathered for the transaction that must never be written. */
@@ -525,6 +571,8 @@ static bool layout_matches(std::string *difference) {
   return true;
 }
 
+static int check_store_data(const std::string &path);
+
 /* Checks the opened database before anything is written to it: the mark
 ** and version as SQLite sees them (a header change still in the log
 ** included), the layout, and the schema of classes and attributes. */
@@ -540,6 +588,151 @@ static int check_open_store(const std::string &path) {
   if (!layout_matches(&problem)) return refuse_store(VM_store_damaged, path, problem);
   if (store_read_schema() != 0) return refuse_store(VM_store_damaged, path, "its schema cannot be read");
   if (!store_check_schema(&problem)) return refuse_store(VM_store_damaged, path, problem);
+  return check_store_data(path);
+}
+
+/* The folder part of a path ("." for none). */
+static std::string folder_of(const std::string &path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/* A store this process may not write is refused before SQLite opens it:
+** SQLite would quietly open it for reading only, every change would fail,
+** and the log index it leaves beside the store would keep failing it.
+** The store and the companions SQLite keeps beside it must be writable,
+** and so must the folder where a companion is still to be made. */
+static int check_store_writable(const std::string &path) {
+  if (access(path.c_str(), R_OK | W_OK) != 0)
+    return refuse_store(VM_store_read_only, path, "this user may not write the file");
+  for (const char *suffix : {"-wal", "-shm"}) {
+    std::string companion = path + suffix;
+    if (access(companion.c_str(), F_OK) == 0) {
+      if (access(companion.c_str(), R_OK | W_OK) != 0)
+        return refuse_store(VM_store_read_only, path, "this user may not write " + companion);
+    } else if (access(folder_of(path).c_str(), W_OK | X_OK) != 0) {
+      return refuse_store(VM_store_read_only, path, "this user may not write its folder");
+    }
+  }
+  return 0;
+}
+
+/* The free-page list that the file header describes, walked in the file
+** itself: every trunk and leaf page within the file, and as many pages as
+** the header counts. Only when the write-ahead log is empty: else the
+** newest copies of these pages may be in the log. */
+static bool freelist_is_sound(const std::string &path, int64_t page_count) {
+  struct stat log;
+  if (stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0) return true;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char header[STORE_HEADER_BYTES];
+  bool sound = pread(fd, header, sizeof header, 0) == (ssize_t)sizeof header;
+  uint32_t page_size = sound ? ((uint32_t)header[16] << 8 | header[17]) : 0;
+  if (page_size == 1) page_size = 65536;
+  uint32_t trunk = sound ? header_field(header, 32) : 0;
+  int64_t expected = sound ? header_field(header, 36) : 0, seen = 0;
+  std::vector<unsigned char> page(page_size);
+  while (sound && trunk != 0) {
+    if (trunk > page_count || ++seen > expected ||
+        pread(fd, page.data(), page_size, (off_t)(trunk - 1) * page_size) != (ssize_t)page_size) {
+      sound = false;
+      break;
+    }
+    uint32_t leaves = header_field(page.data(), 4);
+    if (leaves > page_size / 4 - 2 || seen + leaves > expected) {
+      sound = false;
+      break;
+    }
+    for (uint32_t i = 0; i < leaves && sound; i++) {
+      uint32_t leaf = header_field(page.data(), 8 + 4 * (int)i);
+      sound = leaf >= 2 && leaf <= page_count;
+    }
+    seen += leaves;
+    trunk = header_field(page.data(), 0);
+  }
+  close(fd);
+  return sound && seen == expected;
+}
+
+/* The checks of the data at open that cost little whatever the store's
+** size: the free-page list, and the class of every object, found through
+** the objects' class index with one step per class in use. Every page is
+** read only by the full check (store_check_integrity): on a large store
+** it takes far too long for every login, so a damaged page that only the
+** run reads is met then, and ends the session's writing. */
+static int check_store_data(const std::string &path) {
+  int64_t pages = pragma_number("PRAGMA page_count");
+  if (pages <= 0 || !freelist_is_sound(path, pages))
+    return refuse_store(VM_store_damaged, path, "its list of free pages is damaged");
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_prepare_v2(g_state.db, "SELECT class FROM objects WHERE class > ? ORDER BY class LIMIT 1", -1, &stmt,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return refuse_store(VM_store_damaged, path, "its objects cannot be read");
+  }
+  int64_t last = -1;
+  std::string problem;
+  while (problem.empty()) {
+    sqlite3_bind_int64(stmt, 1, last);
+    int step = sqlite3_step(stmt);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW) {
+      problem = "its objects cannot be read";
+    } else {
+      last = sqlite3_column_int64(stmt, 0);
+      if (store_class((tag_t)last) == nullptr)
+        problem = "an object of class " + std::to_string(last) + ", which does not exist";
+    }
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  return problem.empty() ? 0 : refuse_store(VM_store_damaged, path, problem);
+}
+
+/* The first row a check query gives, as text; empty when it gives none. */
+static std::string first_row(const char *sql, bool *read_ok) {
+  sqlite3_stmt *stmt = nullptr;
+  std::string text;
+  *read_ok = sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+  int step = *read_ok ? sqlite3_step(stmt) : SQLITE_ERROR;
+  if (step == SQLITE_ROW) {
+    const unsigned char *value = sqlite3_column_text(stmt, 0);
+    text = value != nullptr ? reinterpret_cast<const char *>(value) : "";
+  }
+  *read_ok = step == SQLITE_ROW || step == SQLITE_DONE;
+  sqlite3_finalize(stmt);
+  return text;
+}
+
+int store_check_integrity() {
+  if (g_state.db == nullptr) return store_fail(VM_store_unavailable);
+  struct Check {
+    const char *sql;
+    const char *problem; /* before the row found; null: the row is the problem */
+  } checks[] = {
+      {"PRAGMA integrity_check", nullptr},
+      {"SELECT tag || ' of class ' || class FROM objects WHERE class NOT IN (SELECT tag FROM classes) LIMIT 1",
+       "a class that does not exist holds object "},
+      {"SELECT obj || ' holds a value of attribute ' || attr FROM vals "
+       "WHERE attr NOT IN (SELECT tag FROM attributes) LIMIT 1",
+       "an attribute that does not exist: object "},
+      {"SELECT obj FROM vals WHERE obj NOT IN (SELECT tag FROM objects) LIMIT 1", "values of a missing object "},
+  };
+  for (const Check &check : checks) {
+    bool read_ok = false;
+    std::string row = first_row(check.sql, &read_ok);
+    if (!read_ok) return refuse_store(VM_store_damaged, g_state.path, "its pages cannot be read");
+    if (check.problem == nullptr && row != "ok") {
+      /* the first finding, without the heading of the database it is in */
+      const std::string heading = "*** in database main ***\n";
+      if (row.compare(0, heading.size(), heading) == 0) row.erase(0, heading.size());
+      return refuse_store(VM_store_damaged, g_state.path, row.substr(0, row.find('\n')));
+    }
+    if (check.problem != nullptr && !row.empty())
+      return refuse_store(VM_store_damaged, g_state.path, check.problem + row);
+  }
   return 0;
 }
 
@@ -557,7 +750,7 @@ int store_create(const std::string &path, const char *schema_text) {
   close(fd);
   if (status == 0 && open_connection(path) != SQLITE_OK) status = VM_store_unavailable;
   if (status == 0) {
-    sqlite3_busy_timeout(g_state.db, 10000);
+    sqlite3_busy_timeout(g_state.db, STORE_BUSY_WAIT_MS);
     /* Small pages: a save changes a few rows in each of several indexes,
     ** and every page it touches is written whole to the log. */
     std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
@@ -595,11 +788,12 @@ int store_create(const std::string &path, const char *schema_text) {
 int store_open(const std::string &path) {
   store_close();
   if (int status = check_store_file(path)) return status;
+  if (int status = check_store_writable(path)) return status;
   if (open_connection(path) != SQLITE_OK) {
     close_connection();
     return store_fail(VM_store_unavailable);
   }
-  sqlite3_busy_timeout(g_state.db, 10000);
+  sqlite3_busy_timeout(g_state.db, STORE_BUSY_WAIT_MS);
   int status = check_open_store(path);
   if (status == 0 && configure_connection() != 0) status = store_fail(VM_store_unavailable);
   if (status != 0) {
@@ -617,7 +811,7 @@ void store_close() {
   /* marks placed outside a line: what was saved since is kept as well */
   if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) run_cached("COMMIT");
   end_marks();
-  if (g_state.db != nullptr) {
+  if (g_state.db != nullptr && !g_state.damaged) {
     StoreStatement release("DELETE FROM locks WHERE owner = ?");
     if (release.ok()) {
       release.bind(1, g_state.session_id);
@@ -638,6 +832,7 @@ void store_close() {
   g_state.cache.checked_in_transaction = false;
   close_connection();
   g_state.path.clear();
+  g_state.damaged = false;
 }
 
 /* ---------- tags ---------- */

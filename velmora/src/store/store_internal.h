@@ -130,6 +130,9 @@ struct StoreState {
   ** own, or SQLite ended the line's transaction after an error: the line's
   ** end rolls back all of it and fails. */
   bool line_failed = false;
+  /* SQLite found a damaged page during the session: no line begins or
+  ** commits any more, and the session's end writes nothing. */
+  bool damaged = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
   /* Tags created this session that may still be unsaved, by class: a
