@@ -331,8 +331,10 @@ TEST_F(VolumeStore, ImportCopiesTheFileIntoTheVolumeUnderItsStoredName) {
   ASSERT_EQ(IMF_import_file(source.c_str(), "stored_1.txt", IMF_file_kind_text, &file, &descriptor),
             0);
   ASSERT_NE(file, NULLTAG);
-  EXPECT_EQ(read_file(volume + "/stored_1.txt"), "line 1\nline 2\n");
+  /* The file gets its stored name once the store holds its object. */
+  EXPECT_FALSE(file_exists(volume + "/stored_1.txt"));
   ASSERT_EQ(AOM_save(file), 0);
+  EXPECT_EQ(read_file(volume + "/stored_1.txt"), "line 1\nline 2\n");
 
   new_session();
   char original[IMF_filename_size_c + 1];
