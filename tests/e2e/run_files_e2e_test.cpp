@@ -342,7 +342,7 @@ TEST_F(RunFiles, KilledDatasetsRunLeavesNoStrayFileInTheVolume) {
   write("data.txt", data);
   const std::string program = built_program("qor_upl/qor_data_upload");
   for (int rows : {3, 11, 29}) {
-    std::string script = "cd '" + dir.path + "' && VELMORA_STORE='" + store.path + "' '" + program +
+    std::string script = "cd '" + dir.path + "' && rm -f data.log && VELMORA_STORE='" + store.path + "' '" + program +
                          "' -u=admin -p='" + store.password +
                          "' -m=DATASETS -i=data.txt >killed.out 2>&1 & pid=$!; n=0; "
                          "while [ \"$(cat data.log 2>/dev/null | grep -c '^(0')\" -lt " +
