@@ -162,31 +162,32 @@ static void publish_file(const std::string &directory, const std::string &temp, 
     unlinkat(folder.fd, temp.c_str(), 0);
 }
 
-/* The stored file objects among the tags: those the store holds committed. */
-static std::vector<tag_t> stored_files_among(const std::vector<tag_t> &files) {
+/* The stored file objects among the tags: those the store holds committed.
+** Fails when the store cannot be asked. */
+static int stored_files_among(const std::vector<tag_t> &files, std::vector<tag_t> *found) {
   StoreCondition among;
   among.kind = StoreCondition::IN_IDS;
   among.ids = files;
-  std::vector<tag_t> found;
-  if (files.empty() || store_query(store_find_class("StoredFile"), {among}, 0, 0, &found) != 0) found.clear();
-  return found;
+  return store_query(store_find_class("StoredFile"), {among}, 0, 0, found);
 }
 
 /* After a transaction ended: the pending files whose objects the store now
-** holds get their stored names; those whose saves were rolled back go. */
+** holds get their stored names (the hook runs before the saving session
+** marks the object saved, so the store is asked, not the loaded copy);
+** those saved and rolled back, or dropped, go; unsaved ones wait. When the
+** store cannot be asked, everything waits for the next end. */
 static void settle_after_transaction() {
   if (g_pending_files.empty() || store_line_is_open()) return;
-  std::vector<tag_t> saved;
-  for (const PendingFile &pending : g_pending_files)
-    if (!store_load_state(pending.file).is_new) saved.push_back(pending.file);
-  if (saved.empty()) return;
-  std::vector<tag_t> stored = stored_files_among(saved);
+  std::vector<tag_t> files, stored;
+  for (const PendingFile &pending : g_pending_files) files.push_back(pending.file);
+  if (stored_files_among(files, &stored) != 0) return;
   std::vector<PendingFile> kept;
   for (const PendingFile &pending : g_pending_files) {
-    if (store_load_state(pending.file).is_new) {
-      kept.push_back(pending);
-    } else if (std::find(stored.begin(), stored.end(), pending.file) != stored.end()) {
+    StoreLoadState state = store_load_state(pending.file);
+    if (std::find(stored.begin(), stored.end(), pending.file) != stored.end()) {
       publish_file(pending.directory, pending.name, pending.stored_name);
+    } else if (state.loaded && state.is_new) {
+      kept.push_back(pending);
     } else {
       remove_volume_file(pending.directory, pending.name);
     }

@@ -151,7 +151,8 @@ TEST(IncludeFiles, WithoutConfigurationFileNamesAreRelativeToTheWorkingFolder) {
 }
 
 /* Include cycles, nesting deeper than 16 files and files that cannot be
-** opened stop the run after the logout. */
+** opened stop the run after the logout: a configuration error ends with 2,
+** a file that cannot be opened with 1. */
 TEST(IncludeFiles, CyclesDepthAndMissingFilesStopTheRun) {
   TempDir dir;
   data_path = dir.file("parts.txt");
@@ -171,21 +172,23 @@ TEST(IncludeFiles, CyclesDepthAndMissingFilesStopTheRun) {
   struct Case {
     std::function<void()> step;
     std::string message;
+    int code;
   } cases[] = {
       {[] { QOR_UPL_read_include_config_file("self.cfg"); },
-       "Include config file " + dir.file("self.cfg") + " is already being read - exiting"},
+       "Include config file " + dir.file("self.cfg") + " is already being read - exiting", 2},
       {[] { QOR_UPL_read_include_config_file("a.cfg"); },
-       "Include config file " + dir.file("a.cfg") + " is already being read - exiting"},
+       "Include config file " + dir.file("a.cfg") + " is already being read - exiting", 2},
       {[] {
          gfpConfig = std::fopen(config_path.c_str(), "r");
          read_config_file();
        },
-       "Include config file " + dir.file("run.cfg") + " is already being read - exiting"},
+       "Include config file " + dir.file("run.cfg") + " is already being read - exiting", 2},
       {[] { QOR_UPL_read_include_config_file("n1.cfg"); },
-       "Include config files nested more than 16 deep at " + dir.file("n17.cfg")},
+       "Include config files nested more than 16 deep at " + dir.file("n17.cfg"), 2},
       {[] { QOR_UPL_read_include_config_file("none.cfg"); },
        "\n** ERROR: Cannot open include config file " + dir.file("none.cfg") +
-           " for reading - exiting **\n\n"},
+           " for reading - exiting **\n\n",
+       1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
@@ -193,7 +196,7 @@ TEST(IncludeFiles, CyclesDepthAndMissingFilesStopTheRun) {
       qor_data_upload_init();
       c.step();
     });
-    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.code, c.code);
     EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Logging out...\nLogged out.\nand Exiting...\n"), std::string::npos);
   }

@@ -46,7 +46,8 @@ class Volumes : public StoreFixture {
     EXPECT_EQ(VELMORA_find_object(class_name, attr, value, &object), 0);
     return object;
   }
-  /* The volume folder a new import of the session lands in. */
+  /* The volume folder a new import of the session lands in, once its file
+  ** object is stored; the object is deleted again, and its file with it. */
   std::string import_lands_in() {
     qor_test::write_file(dir.file("source.txt"), "text\n");
     tag_t file = NULLTAG;
@@ -54,10 +55,11 @@ class Volumes : public StoreFixture {
     EXPECT_EQ(IMF_import_file(dir.file("source.txt").c_str(), "probe.txt", IMF_file_kind_text,
                               &file, &fd),
               0);
+    EXPECT_EQ(AOM_save(file), 0);
     std::string landed;
     for (const char *name : {"open", "design", "bob", "alice"})
       if (qor_test::file_exists(dir.file(std::string(name) + "/probe.txt"))) landed = name;
-    POM_unload_instances(1, &file);
+    EXPECT_EQ(POM_delete_instances(1, &file), 0);
     return landed;
   }
 };
