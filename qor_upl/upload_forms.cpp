@@ -266,6 +266,12 @@ int create_form2(void) {
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
   QOR_UPL_FORM_init_form_data(pformData);
   if (take_form_name(pformData) != 0) return -1;
+  if (pformData->szFormName[0] == '\0' && rel_pos.otParentType == QOR_UPL_REL_NONE) {
+    /* no parent and no form: nothing the line gives can be used */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FORM NAME", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_error("No form name given: the line's values are not used!");
+    return -1;
+  }
   if (rel_pos.otParentType != QOR_UPL_REL_NONE) {
     int iStatus = take_form_parent(pformData);
     if (iStatus != 0) return iStatus;

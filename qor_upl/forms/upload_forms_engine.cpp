@@ -239,6 +239,10 @@ static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   if (pformData->iCreateForm) return create_missing_form(pformData, piAttach);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM NOT FOUND", QOR_UPL_STORE_LIST);
   giFormsNotFound++;
+  /* the line's form is neither there nor made: its work is not done */
+  std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find form [%s] and may not create it!",
+                pformData->szFormName);
+  QOR_UPL_store_error(gszErrorText);
   return 0;
 }
 

@@ -692,6 +692,9 @@ static void report_search(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd) {
       giPomObjsNotFound++;
       store_status("NOT FOUND");
       store_note("CREATE is OFF");
+      /* the object the line names is neither there nor made */
+      store_error_f("No '%.64s' object matches the line's keys and CREATE is OFF!",
+                    qor_text_or_empty(ppom->pszClassName));
     }
     pd->bUpdate = false;
     return;

@@ -26,6 +26,7 @@ class LinesNotDone : public UploadRun {
     UploadRun::SetUp();
     ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
     ASSERT_EQ(VELMORA_load_schema_text("object IdContext | name=ERP\n"), 0);
+    ASSERT_EQ(VELMORA_load_schema_text(read_file(fixture_path("pom/classes.txt")).c_str()), 0);
     VELMORA_close_store();
     /* an item, and an identifier pair on it that a later line may update */
     write("seed.txt",
@@ -195,6 +196,22 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
          EXPECT_EQ(operation_activity("OP-2", "Cut"), NULLTAG);
          EXPECT_TRUE(objects_named("NoCC", "").empty());
        }},
+      /* a form or a persistent object the line names, not there and not
+      ** to be made */
+      {"UPDATE_FORMS",
+       "FORM TYPE = Form\n",
+       "!~FormName~FormDesc\n",
+       {"NOFORM~x"},
+       {"FORM NOT FOUND"},
+       {"Could not find form [NOFORM] and may not create it!"},
+       [] { EXPECT_TRUE(objects_named("NOFORM", "Form").empty()); }},
+      {"POM",
+       "",
+       "!~PomPart:part_code.KEY~PomPart:part_weight\n",
+       {"NOPE~1.5"},
+       {"NOT FOUND"},
+       {"No 'PomPart' object matches the line's keys and CREATE is OFF!"},
+       [] {}},
       {"WORKFLOW",
        "CREATE WF PROCESS = OFF\nUPDATE WF PROCESS = ON\n",
        "!~WFProcessName~ItemID~RevID\n",

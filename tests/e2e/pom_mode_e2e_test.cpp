@@ -142,8 +142,11 @@ TEST_F(PomUpload, CreateAlwaysMakesAnObjectPerLineWithItsNotesOnce) {
 TEST_F(PomUpload, NotFoundWithCreateOff) {
   ASSERT_EQ(pom(std::string("UPDATE POM OBJECTS = PomPart\n") + kPartHeader + "P-9~Nine~9~9\n"), 0)
       << out << err;
-  EXPECT_TRUE(has_row("PomPart P-9 NOT FOUND - CREATE is OFF")) << out;
+  /* the object the line names is neither there nor made: an error of the
+  ** line, which is repeated */
+  EXPECT_TRUE(has_row("PomPart P-9 NOT FOUND - CREATE is OFF (Errno 1)")) << out;
   EXPECT_EQ(summary_row(out, "PomObjs", "NOT"), "PomObjs NOT FOUND - Failed: [1]");
+  EXPECT_EQ(read("pom.rep"), std::string(kPartHeader) + "P-9~Nine~9~9\n");
   read_store();
   EXPECT_TRUE(find("PomPart", "part_code", "P-9").empty());
 }

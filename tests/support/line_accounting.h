@@ -1,0 +1,194 @@
+/*
+** The accounting of a run's data lines, read from what the run wrote: its
+** standard output (the result rows, each data line's first row headed by
+** its line number "(0007)"), its output log (each error headed "ERROR (e):
+** [line, repeat line]") and its repeat file. For the end-to-end tests that
+** hold every mode to the same rules:
+**
+**   - every data line gets a result row or an error;
+**   - a line with an error is in the repeat file exactly once, whole and
+**     as the data file holds it, at the repeat line its errors name;
+**   - the repeat file holds the header and nothing but such lines, each
+**     with an error, and exactly the lines the test expects to fail;
+**   - "Finished Successfully." only when no line failed;
+**   - the summary's repeat count is the repeat file's, and no failure is
+**     counted in the summary of a run whose repeat file is empty.
+**
+** Data lines are the lines after the header that are not blank, not
+** comments ("#") and come before END-OF-FILE, as the data file holds them
+** (only their line end is cut). Each broken rule is one message naming
+** the mode and the line.
+**
+**   std::vector<std::string> broken = qor_test::line_accounting_faults(
+**       "ITEMS", data, out, read("data.log"), read("data.rep"), {"NOPE-1~A"});
+**   EXPECT_TRUE(broken.empty()) << qor_test::joined(broken);
+*/
+#ifndef QOR_TEST_LINE_ACCOUNTING_H
+#define QOR_TEST_LINE_ACCOUNTING_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qor_test {
+
+/* A line of a text without its line end ("\n" or "\r\n"). */
+inline std::vector<std::string> text_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+/* The text without blanks and tabs at either end. */
+inline std::string blank_trimmed(const std::string &text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+/* One data line: its line number in the data file and its text. */
+struct DataLine {
+  int number;
+  std::string text;
+};
+
+/* The data lines of a data file's text, and its header line (trimmed). */
+inline std::vector<DataLine> data_lines(const std::string &data, std::string *header) {
+  std::vector<DataLine> lines;
+  std::vector<std::string> all = text_lines(data);
+  bool after_header = false;
+  for (size_t i = 0; i < all.size(); i++) {
+    if (all[i].rfind("END-OF-FILE", 0) == 0) break;
+    std::string trimmed = blank_trimmed(all[i]);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    if (trimmed[0] == '!') {
+      if (!after_header && header != nullptr) *header = trimmed;
+      after_header = true;
+      continue;
+    }
+    if (after_header) lines.push_back({(int)i + 1, all[i]});
+  }
+  return lines;
+}
+
+/* The messages joined one a line, for a failure text. */
+inline std::string joined(const std::vector<std::string> &messages) {
+  std::string text;
+  for (const std::string &message : messages) text += message + "\n";
+  return text;
+}
+
+/* The broken rules of one run of the mode on the data text, given what it
+** printed (out), its log, its repeat file, and the data lines expected in
+** the repeat file (as written in the data text). */
+inline std::vector<std::string> line_accounting_faults(
+    const std::string &mode, const std::string &data, const std::string &out,
+    const std::string &log, const std::string &repeat, const std::vector<std::string> &expected) {
+  std::vector<std::string> faults;
+  auto fault = [&](int number, const std::string &text, const std::string &what) {
+    faults.push_back(mode + ", data line " + std::to_string(number) + " [" + text + "]: " + what);
+  };
+  std::string header;
+  std::vector<DataLine> lines = data_lines(data, &header);
+
+  /* data-file line numbers that head a result row, and each line's errors
+  ** with the repeat-file line they name */
+  std::set<int> rowed;
+  for (const std::string &row : text_lines(out)) {
+    if (row.size() > 2 && row[0] == '(' && row.find(")[") != std::string::npos)
+      rowed.insert(std::atoi(row.c_str() + 1));
+  }
+  std::map<int, std::set<int>> errors; /* data-file line -> repeat lines named */
+  for (const std::string &entry : text_lines(log)) {
+    size_t at = entry.find("ERROR (");
+    size_t open = at == std::string::npos ? at : entry.find("): [", at);
+    if (open == std::string::npos) continue;
+    int number = 0, repeat_line = 0;
+    if (std::sscanf(entry.c_str() + open, "): [%d, %d]", &number, &repeat_line) == 2)
+      errors[number].insert(repeat_line);
+  }
+
+  std::vector<std::string> repeated = text_lines(repeat);
+  if (!repeated.empty() && repeated[0] != header)
+    faults.push_back(mode + ": the repeat file starts with [" + repeated[0] +
+                     "], not the header [" + header + "]");
+  std::multiset<std::string> expected_left(expected.begin(), expected.end());
+  std::map<std::string, int> in_data;
+  for (const DataLine &line : lines) in_data[line.text]++;
+  std::map<std::string, int> in_repeat;
+  for (size_t r = 1; r < repeated.size(); r++) {
+    const std::string &text = repeated[r];
+    if (++in_repeat[text] > in_data[text])
+      faults.push_back(mode + ": repeat line " + std::to_string(r + 1) + " [" + text + "] is " +
+                       (in_data[text] == 0 ? "no data line of the input"
+                                           : "there more often than in the input"));
+  }
+
+  for (const DataLine &line : lines) {
+    auto found = errors.find(line.number);
+    bool has_error = found != errors.end();
+    auto wanted = expected_left.find(line.text);
+    bool expect_repeat = wanted != expected_left.end();
+    if (expect_repeat) expected_left.erase(wanted);
+    if (!has_error && rowed.count(line.number) == 0) fault(line.number, line.text, "no row and no error");
+    if (expect_repeat && !has_error) fault(line.number, line.text, "expected to fail, but has no error");
+    if (!expect_repeat && has_error) fault(line.number, line.text, "has an error, but was expected to be done");
+    if (!has_error) continue;
+    if (found->second.size() != 1) {
+      fault(line.number, line.text, "its errors name more than one repeat line");
+      continue;
+    }
+    int repeat_line = *found->second.begin();
+    if (repeat_line < 2 || repeat_line > (int)repeated.size())
+      fault(line.number, line.text, "its errors name repeat line " + std::to_string(repeat_line) +
+                                        ", which the repeat file does not have");
+    else if (repeated[repeat_line - 1] != line.text)
+      fault(line.number, line.text,
+            "repeat line " + std::to_string(repeat_line) + " is [" + repeated[repeat_line - 1] +
+                "], not the line as written");
+  }
+  for (const std::string &left : expected_left)
+    faults.push_back(mode + ": [" + left + "] is expected to fail but is no data line");
+
+  /* every repeat line is a line with an error */
+  std::set<int> named;
+  for (const auto &entry : errors) named.insert(entry.second.begin(), entry.second.end());
+  for (size_t r = 1; r < repeated.size(); r++)
+    if (named.count((int)r + 1) == 0)
+      faults.push_back(mode + ": repeat line " + std::to_string(r + 1) + " [" + repeated[r] +
+                       "] has no error");
+
+  /* the end of the run and the summary agree with the repeat file */
+  size_t failed_lines = repeated.size() > 1 ? repeated.size() - 1 : 0;
+  bool success = out.find("Finished Successfully.") != std::string::npos;
+  if (success != (failed_lines == 0))
+    faults.push_back(mode + (success ? ": \"Finished Successfully.\" with failed lines"
+                                     : ": no \"Finished Successfully.\" though no line failed"));
+  std::string count_row =
+      "[" + std::to_string(failed_lines) + "] lines written to repeat file [";
+  if (failed_lines > 0 && out.find(count_row) == std::string::npos)
+    faults.push_back(mode + ": the summary does not count " + std::to_string(failed_lines) +
+                     " repeat lines");
+  if (failed_lines == 0) {
+    for (const std::string &row : text_lines(out)) {
+      for (const char *label : {"Failed: [", "Errors: ["}) {
+        size_t at = row.find(label);
+        if (at != std::string::npos && std::atoi(row.c_str() + at + std::string(label).size()) > 0)
+          faults.push_back(mode + ": the summary counts a failure, but no line failed: " + row);
+      }
+    }
+  }
+  return faults;
+}
+
+}  // namespace qor_test
+
+#endif
