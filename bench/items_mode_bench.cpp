@@ -1,19 +1,35 @@
-/* The items mode of the real program on generated files: N new items (each
-** created with its revision and master forms), then the same file again
-** (every item and revision found). Prints lines per second and the peak
-** memory of each run; the memory must not grow with the file.
+/* The items mode of the real program on generated files, side by side with
+** raw SQLite doing the same work on the same tables with the same settings:
+** N new items (each created with its revision and master forms), the same
+** file again (every item and revision found), and an update of every
+** item's description (UPDATE_FULL). Prints lines per second and the peak
+** memory of each run, the raw reference with a commit per line and with a
+** commit per 100 lines, and the ratios of the program to both.
 **
 **   build/bench/items_mode_bench [lines ...]     default: 10000 100000
 **
-** Each size gets a fresh store in a temporary folder, removed afterwards.
-** The program is the qor_data_upload built beside this benchmark. */
+** The raw reference writes what the program wrote: the objects and value
+** rows of one data line are read from the program's own store (the line in
+** the middle of the file) and written again for every line with its own
+** tags and id, after the two look-ups by id the program makes; the found
+** run looks both ids up and reads the item and its revision; the update
+** run does the same and then writes the value rows the program changed on
+** that line. Each size gets a fresh store in a temporary folder, removed
+** afterwards. The program is the qor_data_upload built beside this
+** benchmark. */
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "store/store_internal.h"
 #include "upload_bench.h"
 #include "velmora/admin.h"
 #include "velmora/velmora.h"
@@ -22,11 +38,269 @@ namespace {
 
 using namespace qor_bench;
 
-void write_items_file(const std::string &path, int lines) {
+std::string item_id(int i) { return "BI-" + std::to_string(i); }
+
+void write_items_file(const std::string &path, int lines, const char *desc) {
   std::ofstream out(path);
   out << "!~ItemID~RevID~Name~Desc\n";
-  for (int i = 0; i < lines; i++)
-    out << "BI-" << i << "~A~Bench item " << i << "~Generated for the items benchmark\n";
+  for (int i = 0; i < lines; i++) out << item_id(i) << "~A~Bench item " << i << "~" << desc << "\n";
+}
+
+/* A value row of the template line: its object (index into the line's
+** objects), attribute, position and value; a number that names an object
+** of the line is kept as that object's index. */
+struct RawValue {
+  int object = 0, attr = 0, pos = 0;
+  int kind = 0; /* 0 null, 1 number, 2 real, 3 text, 4 reference within the line */
+  int64_t number = 0;
+  double real = 0;
+  std::string text;
+};
+
+/* One data line's rows, as the program stored them. */
+struct RawLine {
+  std::vector<int64_t> classes; /* of each object, in creation order */
+  std::vector<RawValue> values;
+  std::vector<RawValue> changed; /* rows the update run changed */
+  int64_t item_id_attr = 0, item_class = 0, rev_class = 0;
+  int rev_offset = 1; /* the revision's place among the line's objects */
+};
+
+/* The value rows of the objects with tags in [from, to). */
+std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
+  std::vector<RawValue> values;
+  sqlite3_stmt *read = nullptr;
+  sqlite3_prepare_v2(db, "SELECT obj, attr, pos, number, real, text FROM vals WHERE obj >= ? AND obj < ? ORDER BY obj, attr, pos",
+                     -1, &read, nullptr);
+  sqlite3_bind_int64(read, 1, from);
+  sqlite3_bind_int64(read, 2, to);
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    RawValue v;
+    v.object = (int)(sqlite3_column_int64(read, 0) - from);
+    v.attr = sqlite3_column_int(read, 1);
+    v.pos = sqlite3_column_int(read, 2);
+    if (sqlite3_column_type(read, 3) != SQLITE_NULL) {
+      v.kind = 1;
+      v.number = sqlite3_column_int64(read, 3);
+      if (v.number >= from && v.number < to) {
+        v.kind = 4;
+        v.number -= from;
+      }
+    } else if (sqlite3_column_type(read, 4) != SQLITE_NULL) {
+      v.kind = 2;
+      v.real = sqlite3_column_double(read, 4);
+    } else if (sqlite3_column_type(read, 5) != SQLITE_NULL) {
+      v.kind = 3;
+      v.text = reinterpret_cast<const char *>(sqlite3_column_text(read, 5));
+    }
+    values.push_back(v);
+  }
+  sqlite3_finalize(read);
+  return values;
+}
+
+int64_t single_number(sqlite3 *db, const std::string &sql) {
+  sqlite3_stmt *stmt = nullptr;
+  int64_t value = 0;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return value;
+}
+
+/* The tag of the item of that id in the program's store. */
+int64_t item_tag(sqlite3 *db, int64_t id_attr, const std::string &id) {
+  return single_number(db, "SELECT obj FROM vals WHERE attr = " + std::to_string(id_attr) + " AND text = '" + id + "'");
+}
+
+/* Reads line `middle` of the program's store as the template: the objects
+** made from its item's tag up to the next line's item's tag. */
+bool read_template(const std::string &store, int middle, RawLine *line) {
+  sqlite3 *db = nullptr;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
+  line->item_class = single_number(db, "SELECT tag FROM classes WHERE name = 'Item'");
+  line->rev_class = single_number(db, "SELECT tag FROM classes WHERE name = 'ItemRevision'");
+  line->item_id_attr = single_number(db, "SELECT tag FROM attributes WHERE name = 'item_id' AND class = " +
+                                             std::to_string(line->item_class));
+  int64_t from = item_tag(db, line->item_id_attr, item_id(middle));
+  int64_t to = item_tag(db, line->item_id_attr, item_id(middle + 1));
+  bool ok = from > 0 && to > from;
+  for (int64_t tag = from; ok && tag < to; tag++)
+    line->classes.push_back(single_number(db, "SELECT class FROM objects WHERE tag = " + std::to_string(tag)));
+  if (ok) line->values = read_values(db, from, to);
+  for (size_t k = 0; k < line->classes.size(); k++)
+    if (line->classes[k] == line->rev_class) {
+      line->rev_offset = (int)k;
+      break;
+    }
+  sqlite3_close(db);
+  return ok;
+}
+
+/* The rows of the template line that the update run changed or added. */
+void read_changes(const std::string &store, int middle, RawLine *line) {
+  sqlite3 *db = nullptr;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
+  int64_t from = item_tag(db, line->item_id_attr, item_id(middle));
+  std::vector<RawValue> after = read_values(db, from, from + (int64_t)line->classes.size());
+  sqlite3_close(db);
+  std::map<std::tuple<int, int, int>, const RawValue *> before;
+  for (const RawValue &v : line->values) before[{v.object, v.attr, v.pos}] = &v;
+  for (const RawValue &v : after) {
+    auto found = before.find({v.object, v.attr, v.pos});
+    if (found == before.end() || found->second->kind != v.kind || found->second->number != v.number ||
+        found->second->text != v.text || found->second->real != v.real)
+      line->changed.push_back(v);
+  }
+}
+
+/* Raw SQLite with the store's tables, indexes and settings. */
+struct Raw {
+  sqlite3 *db = nullptr;
+  sqlite3_stmt *find = nullptr, *read = nullptr, *add_object = nullptr, *put = nullptr;
+  int64_t next_tag = 1000;
+  ~Raw() {
+    for (sqlite3_stmt *stmt : {find, read, add_object, put}) sqlite3_finalize(stmt);
+    sqlite3_close(db);
+  }
+};
+
+/* Opens the raw store at the path, made afresh when `fresh`. */
+bool open_raw(const std::string &path, Raw &raw, bool fresh) {
+  if (fresh)
+    for (const char *tail : {"", "-wal", "-shm"}) std::filesystem::remove(path + tail);
+  if (sqlite3_open(path.c_str(), &raw.db) != SQLITE_OK) return false;
+  if (fresh) {
+    sqlite3_exec(raw.db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw.db, kStoreObjectTablesSql, nullptr, nullptr, nullptr);
+  }
+  sqlite3_busy_timeout(raw.db, 10000);
+  sqlite3_exec(raw.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(raw.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_wal_autocheckpoint(raw.db, 16384);
+  sqlite3_exec(raw.db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+  sqlite3_prepare_v2(raw.db,
+                     "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? "
+                     "AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class = ? ORDER BY o.tag",
+                     -1, &raw.find, nullptr);
+  sqlite3_prepare_v2(raw.db, "SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos", -1,
+                     &raw.read, nullptr);
+  sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object, nullptr);
+  sqlite3_prepare_v2(raw.db, "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text) VALUES(?, ?, ?, ?, ?, ?)",
+                     -1, &raw.put, nullptr);
+  return raw.find != nullptr && raw.read != nullptr && raw.add_object != nullptr && raw.put != nullptr;
+}
+
+bool done(sqlite3_stmt *stmt) {
+  int step = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return step == SQLITE_DONE;
+}
+
+int64_t find_item(Raw &raw, const RawLine &line, const std::string &id) {
+  sqlite3_bind_int64(raw.find, 1, line.item_id_attr);
+  sqlite3_bind_text(raw.find, 2, id.data(), (int)id.size(), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(raw.find, 3, line.item_class);
+  int64_t found = sqlite3_step(raw.find) == SQLITE_ROW ? sqlite3_column_int64(raw.find, 0) : 0;
+  sqlite3_reset(raw.find);
+  return found;
+}
+
+void read_object(Raw &raw, int64_t tag) {
+  sqlite3_bind_int64(raw.read, 1, tag);
+  while (sqlite3_step(raw.read) == SQLITE_ROW) {
+  }
+  sqlite3_reset(raw.read);
+}
+
+/* Writes a value row of the template for the line whose first object has
+** the tag, the id put in place of the template's id. */
+bool put_value(Raw &raw, const RawValue &v, int64_t first, const std::string &from_id, const std::string &id) {
+  sqlite3_bind_int64(raw.put, 1, first + v.object);
+  sqlite3_bind_int(raw.put, 2, v.attr);
+  sqlite3_bind_int(raw.put, 3, v.pos);
+  for (int column = 4; column <= 6; column++) sqlite3_bind_null(raw.put, column);
+  if (v.kind == 1) sqlite3_bind_int64(raw.put, 4, v.number);
+  if (v.kind == 4) sqlite3_bind_int64(raw.put, 4, first + v.number);
+  if (v.kind == 2) sqlite3_bind_double(raw.put, 5, v.real);
+  if (v.kind == 3) {
+    std::string text = v.text;
+    size_t at = text.find(from_id);
+    if (at != std::string::npos) text.replace(at, from_id.size(), id);
+    sqlite3_bind_text(raw.put, 6, text.data(), (int)text.size(), SQLITE_TRANSIENT);
+  }
+  return done(raw.put);
+}
+
+enum RawWork { RAW_NEW, RAW_FOUND, RAW_UPDATE };
+
+/* Runs the raw reference of a run over the lines, committing every
+** `per_commit` lines; seconds, or a negative number on failure. */
+double run_raw(Raw &raw, const RawLine &line, int lines, int middle, RawWork work, int per_commit) {
+  std::string from_id = item_id(middle);
+  std::map<int, int64_t> firsts; /* the first tag of each line made by the new run */
+  auto start = std::chrono::steady_clock::now();
+  bool ok = true;
+  for (int i = 0; ok && i < lines; i++) {
+    if (i % per_commit == 0) ok = sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string id = item_id(i);
+    int64_t item = find_item(raw, line, id);
+    if (work == RAW_NEW) {
+      find_item(raw, line, id); /* the program asks twice: the id is free, then for the item */
+      int64_t first = raw.next_tag;
+      raw.next_tag += (int64_t)line.classes.size();
+      for (size_t k = 0; ok && k < line.classes.size(); k++) {
+        if (line.classes[k] == 0) continue; /* a tag the line used for no stored object */
+        sqlite3_bind_int64(raw.add_object, 1, first + (int64_t)k);
+        sqlite3_bind_int64(raw.add_object, 2, line.classes[k]);
+        ok = done(raw.add_object);
+      }
+      for (const RawValue &v : line.values) ok = ok && put_value(raw, v, first, from_id, id);
+    } else {
+      ok = item != 0;
+      read_object(raw, item);
+      read_object(raw, item + line.rev_offset);
+      if (work == RAW_UPDATE)
+        for (const RawValue &v : line.changed) ok = ok && put_value(raw, v, item, from_id, id);
+    }
+    if ((i + 1) % per_commit == 0 || i + 1 == lines)
+      ok = ok && sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ok ? seconds : -1;
+}
+
+/* The program's run beside the raw reference with a commit per line and
+** per 100 lines, each on its own copy of the raw store as the run found it. */
+void side_by_side(const char *what, int lines, const RunFigures &program, const std::string &raw_before,
+                  const RawLine &line, int middle, RawWork work) {
+  report(what, lines, program);
+  double per_line = -1, per_batch = -1;
+  for (int per_commit : {1, 100}) {
+    std::string copy = raw_before + ".run";
+    for (const char *tail : {"", "-wal", "-shm"}) std::filesystem::remove(copy + tail);
+    {
+      sqlite3 *source = nullptr, *target = nullptr;
+      sqlite3_open(raw_before.c_str(), &source);
+      sqlite3_open(copy.c_str(), &target);
+      sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+      sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+      sqlite3_close(source);
+      sqlite3_close(target);
+    }
+    Raw raw;
+    if (!open_raw(copy, raw, false)) continue;
+    raw.next_tag = single_number(raw.db, "SELECT ifnull(max(tag), 999) + 1 FROM objects");
+    double seconds = run_raw(raw, line, lines, middle, work, per_commit);
+    (per_commit == 1 ? per_line : per_batch) = seconds;
+  }
+  double program_rate = lines / program.seconds;
+  std::printf("  raw SQLite, commit per line   %9.0f lines/s   program/raw %.2f\n", lines / per_line,
+              program_rate / (lines / per_line));
+  std::printf("  raw SQLite, commit per 100    %9.0f lines/s   program/raw %.2f\n", lines / per_batch,
+              program_rate / (lines / per_batch));
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -43,9 +317,37 @@ int main(int argc, char **argv) {
       return 1;
     }
     VELMORA_close_store();
-    write_items_file(folder + "/items.txt", lines);
-    report("new items", lines, run_upload(folder, store, {"-i=items.txt"}));
-    report("same file again (found)", lines, run_upload(folder, store, {"-i=items.txt"}));
+    int middle = lines / 2;
+    write_items_file(folder + "/items.txt", lines, "Generated for the items benchmark");
+    write_items_file(folder + "/update.txt", lines, "Changed by the update run");
+
+    RunFigures created = run_upload(folder, store, {"-i=items.txt"});
+    RawLine line;
+    if (!read_template(store, middle, &line)) {
+      std::fprintf(stderr, "cannot read line %d of the program's store\n", middle);
+      return 1;
+    }
+    std::string raw_empty = folder + "/raw_empty.db", raw_full = folder + "/raw_full.db";
+    {
+      Raw raw;
+      open_raw(raw_empty, raw, true);
+    }
+    side_by_side("new items", lines, created, raw_empty, line, middle, RAW_NEW);
+    {
+      /* the raw store holding the items, for the found and update runs */
+      Raw raw;
+      open_raw(raw_full, raw, true);
+      run_raw(raw, line, lines, middle, RAW_NEW, 10000);
+    }
+    side_by_side("same file again (found)", lines, run_upload(folder, store, {"-i=items.txt"}), raw_full, line,
+                 middle, RAW_FOUND);
+    RunFigures updated = run_upload(folder, store, {"-i=update.txt", "-m=UPDATE_FULL"});
+    read_changes(store, middle, &line);
+    size_t objects = 0;
+    for (int64_t class_id : line.classes) objects += class_id != 0 ? 1 : 0;
+    std::printf("  (%zu objects, %zu value rows per new line; %zu rows changed per update line)\n", objects,
+                line.values.size(), line.changed.size());
+    side_by_side("update (Desc changed, UPDATE_FULL)", lines, updated, raw_full, line, middle, RAW_UPDATE);
     std::filesystem::remove_all(folder);
   }
   return 0;

@@ -29,8 +29,11 @@ struct RunFigures {
   long peak_kb = 0;
 };
 
-/* The upload program built beside the running benchmark. */
+/* The upload program built beside the running benchmark, or the one
+** QOR_BENCH_PROGRAM names (another build of it, to compare). */
 inline std::string upload_program() {
+  const char *named = std::getenv("QOR_BENCH_PROGRAM");
+  if (named != nullptr && *named != '\0') return named;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   return (self.parent_path().parent_path() / "qor_upl" / "qor_data_upload").string();
 }

@@ -28,6 +28,7 @@
 #include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
@@ -87,6 +88,7 @@ static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - l
   std::snprintf(gszMsg, sizeof gszMsg, "VALIDATION: See validation file '%s'\n\n",
                 gpszValidationFile);
   write_msg();
+  if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
@@ -262,6 +264,8 @@ void qor_data_upload(void) {
     qor_upl_bom_close_publish_window();
     QOR_UPL_end_line_group(0);
   }
+  /* Every line read is stored before the run's totals are written. */
+  if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
 
   std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);
   write_msg();
@@ -365,6 +369,7 @@ void QOR_UPL_end_line_group(int iReopen) {
   if (!sbLineGroupOpen) return;
   sbLineGroupOpen = false;
   if (VELMORA_end_line() != 0) {
+    QOR_UPL_batch_drop_group();
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** ERROR: The changes of the lines before data line %d could not be "
                   "stored!  Stopping!\n\n",
@@ -372,6 +377,7 @@ void QOR_UPL_end_line_group(int iReopen) {
     write_msg();
     QOR_UPL_logout_and_exit();
   }
+  QOR_UPL_batch_end_group();
   if (!iReopen) return;
   int iStatus = VELMORA_begin_line();
   if (iStatus != 0) {
@@ -385,7 +391,7 @@ void QOR_UPL_end_line_group(int iReopen) {
 ** lines a stopped run never handled, so that feeding the repeat file back
 ** finishes the job. Empty, comment and header lines are no data lines, and
 ** END-OF-FILE ends the data. */
-static void repeat_unread_lines(void) {
+void QOR_UPL_repeat_unread_lines(void) {
   if (giRepFile != 1 || gfpRepeat == nullptr || gfpInput == nullptr) return;
   int iRead;
   while ((iRead = QOR_UPL_read_line(gfpInput, gszLine, sizeof gszLine, &srdInput)) !=
@@ -410,11 +416,15 @@ static void repeat_unread_lines(void) {
 }
 
 /* A line whose changes could not be committed (the store is full, or
-** damaged): its result rows were written before the commit, so a row of
-** its own says that nothing of it was stored, the error copies it into the
-** repeat file with every data line not yet read, and the run stops. */
+** damaged): what it wrote is dropped with its batch's held output, a row
+** of its own says that nothing of it was stored, the error copies it into
+** the repeat file with every data line not yet read, and the run stops. */
 [[noreturn]] static void stop_on_unstored_line(int iStatus) {
   int iStoppedLine = giLineCount;
+  /* what the line wrote is held with its batch: dropped, and the lines
+  ** before it stored (or, when that fails too, each reported) first */
+  QOR_UPL_batch_drop_line();
+  QOR_UPL_commit_lines();
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
@@ -424,7 +434,7 @@ static void repeat_unread_lines(void) {
                 "The changes of data line %d could not be stored", iStoppedLine);
   QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
   QOR_UPL_write_line();
-  repeat_unread_lines();
+  QOR_UPL_repeat_unread_lines();
   std::snprintf(gszMsg, sizeof gszMsg,
                 "\n** ERROR: The changes of data line %d could not be stored!  Stopping!\n\n",
                 iStoppedLine);
@@ -441,14 +451,16 @@ static void repeat_unread_lines(void) {
 ** committed stops the run: its outcome could not be reported truly. */
 static void process_data_line(void) {
   bool bLineOpen = sbLineGroupOpen;
+  int iBatchStatus = QOR_UPL_batch_begin_line();
   if (!bLineOpen) {
-    int iStatus = VELMORA_begin_line();
+    int iStatus = iBatchStatus != 0 ? iBatchStatus : VELMORA_begin_line();
     bLineOpen = iStatus == 0;
     if (iStatus == VM_store_busy || iStatus == VM_store_damaged) {
       QOR_UPL_clear_line();
       giLineRepeated = 0;
       QOR_UPL_store_itk_errors(iStatus, "The data line was not processed", __FILE__, __LINE__);
       if (iStatus == VM_store_damaged) stop_on_unstored_line(iStatus);
+      QOR_UPL_batch_end_line(false);
       return;
     }
     if (!bLineOpen) {
@@ -457,9 +469,13 @@ static void process_data_line(void) {
     }
   }
   process_line();
-  if (bLineOpen && keep_line_group_open()) return;
+  if (bLineOpen && keep_line_group_open()) {
+    QOR_UPL_batch_end_line(true);
+    return;
+  }
   int iStatus = 0;
   if (bLineOpen && (iStatus = VELMORA_end_line()) != 0) stop_on_unstored_line(iStatus);
+  QOR_UPL_batch_end_line(false);
 }
 
 /* Keeps the line as read for the repeat file, without its line end

@@ -53,5 +53,9 @@ void process_line(void);
 ** a new one is opened for the line being handled. Nothing without an open
 ** group. A group that cannot be stored stops the run. */
 void QOR_UPL_end_line_group(int iReopen);
+/* Copies every data line of the data file not yet read into the repeat
+** file, as read: the lines a run that stops before their turn never
+** handled, so that feeding the repeat file back finishes the job. */
+void QOR_UPL_repeat_unread_lines(void);
 
 #endif

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "qor_data_upload.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
@@ -104,8 +106,12 @@ void QOR_UPL_logout(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* The common end of the fatal stops, with the exit code of the stop. */
+/* The common end of the fatal stops, with the exit code of the stop: the
+** lines read so far are stored first (a batch that cannot be stored is
+** reported line by line, and every data line not yet read goes to the
+** repeat file after them). */
 [[noreturn]] static void logout_and_exit_with(int iCode) {
+  if (QOR_UPL_commit_lines() != 0) QOR_UPL_repeat_unread_lines();
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");

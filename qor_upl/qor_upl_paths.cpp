@@ -14,6 +14,7 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_args.h"
 
 /* The extension is everything from the last "." of the last component; a
@@ -160,7 +161,7 @@ FILE *QOR_UPL_open_output_file(const char *pszPath) {
   FILE *fp = open_stream(pszPath, O_WRONLY | O_CREAT, true);
   if (fp != nullptr) std::setvbuf(fp, nullptr, _IONBF, 0);
   QOR_TRACE_LEAVE();
-  return fp;
+  return QOR_UPL_hold_output(fp);
 }
 
 int giWriteFailed = 0;
@@ -181,5 +182,6 @@ int QOR_UPL_close_output_file(FILE **pfp, const char *pszPath) {
 
 bool QOR_UPL_is_regular_stream(FILE *fp) {
   struct stat stFile;
+  fp = QOR_UPL_real_output(fp);
   return fp != nullptr && fstat(fileno(fp), &stFile) == 0 && S_ISREG(stFile.st_mode);
 }

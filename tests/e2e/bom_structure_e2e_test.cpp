@@ -343,8 +343,9 @@ int lock_rows(const std::string &path) {
 }  // namespace
 
 /* A run killed within a parent's group leaves nothing of that group and no
-** lock row; the run of the same file again then makes the cut group whole,
-** so the store holds what an uninterrupted run makes. */
+** lock row, and its log names whole groups only; the run of the same file
+** again then makes the cut group whole, so the store holds what an
+** uninterrupted run makes. */
 TEST_F(BomStructure, KilledRunWithinAGroupIsMadeWholeByTheRerun) {
   const int kParents = 40, kChildren = 20;
   std::vector<std::string> ids;
@@ -378,8 +379,8 @@ TEST_F(BomStructure, KilledRunWithinAGroupIsMadeWholeByTheRerun) {
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
-  added = count_of(read("kill.log"), "ADD OCCURRENCE");
-  ASSERT_NE(added % kChildren, 0u) << "killed between two groups";
+  /* the log names only what is stored: whole groups */
+  EXPECT_EQ(count_of(read("kill.log"), "ADD OCCURRENCE ") % kChildren, 0u) << "the log names part of a group";
   EXPECT_EQ(lock_rows(store.path), 0) << "the killed run's locks are not left";
 
   ASSERT_EQ(run("-i=kill.txt " + std::string(kBomArgs)), 0) << out << err;

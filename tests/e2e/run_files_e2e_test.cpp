@@ -283,8 +283,8 @@ TEST_F(RunFiles, BusyStoreIsAnErrorOfTheLineNotANotFound) {
 }
 
 /* A store that fills up (here: a limit on the size of the files the run
-** may write) stops the run at the line whose changes could not be stored:
-** a row says that line was not stored, and the line and every data line not
+** may write) stops the run at the lines whose changes could not be stored:
+** a row says each of them was not stored, and they and every data line not
 ** yet read are in the repeat file, so that feeding it back gives the same
 ** store as a run that was never stopped. */
 TEST_F(RunFiles, FullStoreStopsTheRunAndTheRepeatFileFinishesIt) {
@@ -301,9 +301,11 @@ TEST_F(RunFiles, FullStoreStopsTheRunAndTheRepeatFileFinishesIt) {
   EXPECT_EQ(data.substr(data.size() - (repeat.size() - repeat.find('\n') - 1)),
             repeat.substr(repeat.find('\n') + 1));
   EXPECT_EQ(repeat.substr(0, repeat.find('\n') + 1), "!~ItemID~RevID~Name\n");
+  /* lines are stored in batches: the first batch may be the one that
+  ** could not be stored; no row names an item that is not stored */
   std::set<std::string> stored = item_ids(store);
-  EXPECT_FALSE(stored.empty());
   EXPECT_LT(stored.size(), 60u);
+  EXPECT_EQ(count_of(read("data.log"), "ITEM CREATED"), stored.size()) << read("data.log");
   std::string stopped = repeat.substr(repeat.find('\n') + 1);
   EXPECT_EQ(stored.count(stopped.substr(0, stopped.find('~'))), 0u) << stopped;
 

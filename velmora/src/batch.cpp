@@ -23,3 +23,13 @@ int VELMORA_end_line(void) {
   int status = store_end_line();
   return status == 0 ? 0 : line_failure(status);
 }
+
+int VELMORA_begin_batch(void) {
+  int status = store_begin_batch();
+  return status == 0 ? 0 : line_failure(status);
+}
+
+int VELMORA_commit_batch(void) {
+  int status = store_commit_batch();
+  return status == 0 ? 0 : line_failure(status);
+}

@@ -516,3 +516,73 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
     EXPECT_GT(value_reads, 0) << lookup.what;
   }
 }
+
+/* Lines in a batch: a failed line goes back to its own savepoint and keeps
+** the lines before and after it; the batch's commit stores the others
+** together, and nothing of the batch is seen by another session before. */
+TEST_F(StoreLineTest, FailedLineInABatchUndoesOnlyItself) {
+  ASSERT_EQ(login(), 0);
+  ASSERT_EQ(VELMORA_begin_batch(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("KEPT-1"), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("UNDONE-1"), 0);
+  store_fail_line();
+  EXPECT_NE(VELMORA_end_line(), 0);
+  EMH_clear_errors();
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("KEPT-2"), 0);
+  EXPECT_NE(VELMORA_commit_batch(), 0) << "a batch is not committed while a line is open";
+  EMH_clear_errors();
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store_path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto other_objects = [other]() {
+    sqlite3_stmt *count = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM objects", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+      n = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    return n;
+  };
+  int before = other_objects();
+  ASSERT_EQ(VELMORA_commit_batch(), 0);
+  EXPECT_EQ(other_objects(), before + 2) << "the batch's two kept items arrive together";
+  sqlite3_close(other);
+  new_session();
+  std::set<std::string> ids = stored_item_ids();
+  EXPECT_EQ(ids.count("KEPT-1"), 1u);
+  EXPECT_EQ(ids.count("KEPT-2"), 1u);
+  EXPECT_EQ(ids.count("UNDONE-1"), 0u);
+}
+
+/* A process killed within a batch leaves none of the batch's lines, ended
+** or not; a logout commits an open batch. */
+TEST_F(StoreLineTest, KilledBatchLeavesNoneOfItsLinesAndALogoutKeepsThem) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (ITK_init_module("alice", qor_test::fixture_password("alice").c_str(), nullptr) != 0) _exit(3);
+    if (VELMORA_begin_batch() != 0) _exit(3);
+    for (int line = 0; line < 3; line++) {
+      if (VELMORA_begin_line() != 0 || save_item(line_item_id(line, 0)) != 0 || VELMORA_end_line() != 0) _exit(3);
+    }
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped before its kill";
+  ASSERT_EQ(login(), 0);
+  EXPECT_EQ(stored_item_ids().count(line_item_id(0, 0)), 0u);
+
+  ASSERT_EQ(VELMORA_begin_batch(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(save_item("AT-LOGOUT"), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  new_session();
+  EXPECT_EQ(stored_item_ids().count("AT-LOGOUT"), 1u);
+}

@@ -8,6 +8,11 @@
 ** nothing of that line; every line that ended is whole. A logout ends an
 ** open line and keeps its changes. Without an open line every save commits
 ** on its own.
+**
+** A batch groups many lines into one transaction: each line is then a
+** savepoint within it (a failed line undoes only itself, never the lines
+** before it), and the batch's commit brings all of them to the disk at
+** once. A process killed within a batch leaves none of its lines.
 */
 #ifndef VELMORA_BATCH_H
 #define VELMORA_BATCH_H
@@ -21,5 +26,11 @@ int VELMORA_begin_line(void);
 /* Commits the line's changes. On failure none of them is kept; a damaged
 ** page met within the line fails it with VM_store_damaged. */
 int VELMORA_end_line(void);
+/* Opens a batch; fails (and pushes the error) when the store is not open
+** or is inside another transaction. Opening an open batch does nothing. */
+int VELMORA_begin_batch(void);
+/* Commits the batch's lines (nothing when no batch is open). On failure
+** none of them is kept. Never while a line is open. */
+int VELMORA_commit_batch(void);
 
 #endif

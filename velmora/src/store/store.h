@@ -114,6 +114,18 @@ int store_fail_busy();
 void store_on_transaction_end(void (*hook)());
 int store_fail_damaged();
 
+/* A batch: one write transaction over many data lines, each line a
+** savepoint inside it (store_begin_line), released at the line's end
+** whatever the line did; a failed line goes back to its own savepoint
+** only. store_commit_batch brings the batch's lines to the disk together;
+** on failure none of them is kept. A process killed within a batch leaves
+** none of its lines. store_close commits an open batch. Beginning an open
+** batch does nothing; committing none does nothing; a batch is never
+** committed while a line is open in it. */
+int store_begin_batch();
+int store_commit_batch();
+bool store_batch_is_open();
+
 /* Mark points: a savepoint of the session. Every store change made after
 ** the mark, saves included, is undone by a roll back to it, which also
 ** drops the objects and runtime objects made since and reloads loaded

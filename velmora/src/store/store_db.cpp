@@ -210,16 +210,25 @@ int StoreTransaction::commit() {
 /* A data line is one transaction: the saves of the line join it and reach
 ** the disk together when the line ends, so a line that a
 ** killed process left half-done leaves nothing behind, and the store pays
-** one commit per line instead of one per save. */
+** one commit per line instead of one per save. Inside a batch the line is
+** a savepoint of the batch's transaction instead, and the batch's commit
+** brings many lines to the disk at once. */
 int store_begin_line() {
   if (g_state.db == nullptr) return VM_store_unavailable;
   if (g_state.damaged) return VM_store_damaged;
   if (g_state.line_open) return 0;
-  if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
-  int rc = run_cached("BEGIN IMMEDIATE");
-  if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
-  if (rc != SQLITE_OK) return VM_store_error;
-  store_cache_transaction_began();
+  if (g_state.batch_open) {
+    /* SQLite ended the batch's transaction after an error: no line may
+    ** start in it, nor commit on its own */
+    if (sqlite3_get_autocommit(g_state.db) != 0) return VM_store_error;
+    if (run_cached("SAVEPOINT velmora_line") != SQLITE_OK) return VM_store_error;
+  } else {
+    if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
+    int rc = run_cached("BEGIN IMMEDIATE");
+    if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
+    if (rc != SQLITE_OK) return VM_store_error;
+    store_cache_transaction_began();
+  }
   g_state.line_open = true;
   g_state.line_failed = false;
   return 0;
@@ -239,10 +248,28 @@ void store_fail_line() {
 
 static void end_marks();
 
+/* The end of a line inside a batch: its savepoint is released, so its
+** changes stay in the batch; a failed line goes back to its savepoint,
+** undoing itself and nothing of the lines before it. */
+static int end_line_in_batch() {
+  bool standing = sqlite3_get_autocommit(g_state.db) == 0;
+  if (standing && !g_state.line_failed && run_cached("RELEASE velmora_line") == SQLITE_OK) return 0;
+  g_state.line_failed = false;
+  if (standing) {
+    store_cache_forget_all(); /* what was read since the savepoint may be gone */
+    run_cached("ROLLBACK TO velmora_line");
+    run_cached("RELEASE velmora_line");
+    if (g_state.tag_block_uncommitted) keep_tag_block(false);
+  }
+  return g_state.damaged ? VM_store_damaged : VM_store_error;
+}
+
 int store_end_line() {
   if (g_state.db == nullptr || !g_state.line_open) return 0;
   g_state.line_open = false;
   end_marks();
+  store_prune_new_sets(); /* what the line made and saved is no longer new, however its transaction ends */
+  if (g_state.batch_open) return end_line_in_batch();
   if (!g_state.line_failed && run_cached("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
@@ -265,6 +292,40 @@ int store_fail_damaged() {
   std::string detail = ": " + g_state.path + " (a page of it cannot be read)";
   return EMH_store_error_s1(EMH_severity_error, VM_store_damaged, detail.c_str());
 }
+
+int store_begin_batch() {
+  if (g_state.db == nullptr) return VM_store_unavailable;
+  if (g_state.batch_open) return 0;
+  if (g_state.damaged) return VM_store_damaged;
+  if (g_state.line_open || sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error;
+  int rc = run_cached("BEGIN IMMEDIATE");
+  if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
+  if (rc != SQLITE_OK) return VM_store_error;
+  store_cache_transaction_began();
+  g_state.batch_open = true;
+  return 0;
+}
+
+int store_commit_batch() {
+  if (g_state.db == nullptr || !g_state.batch_open) return 0;
+  if (g_state.line_open) return VM_store_error; /* a line is only ever committed whole */
+  g_state.batch_open = false;
+  end_marks();
+  /* a store found damaged keeps nothing more of this session */
+  bool standing = sqlite3_get_autocommit(g_state.db) == 0;
+  if (standing && !g_state.damaged && run_cached("COMMIT") == SQLITE_OK) {
+    g_state.tag_block_uncommitted = false;
+    transaction_ended();
+    return 0;
+  }
+  if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("ROLLBACK");
+  transaction_ended();
+  if (g_state.damaged) return VM_store_damaged;
+  if (g_state.tag_block_uncommitted) keep_tag_block(true);
+  return VM_store_error;
+}
+
+bool store_batch_is_open() { return g_state.batch_open; }
 
 bool store_line_is_open() { return g_state.line_open; }
 
@@ -808,6 +869,7 @@ int store_open(const std::string &path) {
 
 void store_close() {
   store_end_line(); /* what the line saved so far is kept, as saves promise */
+  store_commit_batch(); /* and so are the lines of an open batch */
   /* marks placed outside a line: what was saved since is kept as well */
   if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) run_cached("COMMIT");
   end_marks();

@@ -133,12 +133,16 @@ struct StoreState {
   /* SQLite found a damaged page during the session: no line begins or
   ** commits any more, and the session's end writes nothing. */
   bool damaged = false;
+  /* A batch's transaction is open (store_begin_batch): each data line is
+  ** a savepoint inside it, and the batch's commit stores them together. */
+  bool batch_open = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
   /* Tags created this session that may still be unsaved, by class: a
   ** superset of the new objects among the loaded ones, pruned as it is
-  ** read, so that asking for the unsaved objects of a class costs what is
-  ** unsaved of that class, not what is loaded. */
+  ** read and at the end of every data line, so that asking for the unsaved
+  ** objects of a class costs what is unsaved of that class, not what is
+  ** loaded, and a long run does not keep a tag of every object it made. */
   std::map<tag_t, std::set<tag_t>> maybe_new;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
   StoreSession session;
@@ -173,6 +177,11 @@ struct StoreStatement {
 int store_line_check();
 /* Marks the open line failed (see StoreState::line_failed). */
 void store_fail_line();
+
+/* Drops from the sets of once-new objects every tag that is no longer a
+** new object of the session (saved, discarded or unloaded), so that they
+** hold what is unsaved, not every object made since the session began. */
+void store_prune_new_sets();
 
 /* Runs SQL that takes no parameters; returns the SQLite result code. */
 int store_exec(const char *sql);

@@ -5,6 +5,7 @@
 */
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 
 #include "store/store_internal.h"
 #include "velmora/error_codes.h"
@@ -78,6 +79,18 @@ std::vector<tag_t> store_new_objects_of(tag_t class_id) {
   }
   std::sort(found.begin(), found.end());
   return found;
+}
+
+void store_prune_new_sets() {
+  StoreState &st = store_state();
+  for (auto of_class = st.maybe_new.begin(); of_class != st.maybe_new.end();) {
+    std::set<tag_t> &tags = of_class->second;
+    for (auto tag = tags.begin(); tag != tags.end();) {
+      auto copy = st.loaded.find(*tag);
+      tag = copy == st.loaded.end() || !copy->second.is_new ? tags.erase(tag) : std::next(tag);
+    }
+    of_class = tags.empty() ? st.maybe_new.erase(of_class) : std::next(of_class);
+  }
 }
 
 /* The null value set of an attribute: one null value for a single

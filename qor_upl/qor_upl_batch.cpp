@@ -1,0 +1,393 @@
+/*
+** The batch of data lines and the held output files (see qor_upl_batch.h).
+**
+** A held output is a stream of its own (fopencookie) over the file's
+** stream: its writes go straight to the file while no batch is open, and
+** into the held bytes while one is. The commit writes the held bytes to
+** the file; a write that fails leaves its error on the file's stream, and
+** the close of the held output reports it as every output file's close
+** does. The stream the program writes to never changes, so no caller
+** needs to know about the batch.
+*/
+#include "qor_upl_batch.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qor_data_upload.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_output.h"
+#include "velmora/batch.h"
+#include "velmora/emh.h"
+#include "velmora/error_codes.h"
+
+/* Where a data line's output lies in a held output's bytes. */
+struct held_range_t {
+  int iLineNumber = 0;
+  size_t iStart = 0;
+  size_t iEnd = std::string::npos; /* npos while the line goes on */
+};
+
+/* An output file held while a batch is open. */
+struct held_output_t {
+  FILE *fpFile = nullptr;             /* the file's own stream */
+  FILE *fpHeld = nullptr;             /* the stream the program writes to */
+  std::string sHeld;                  /* written since the batch opened, not yet in the file */
+  std::vector<held_range_t> vRanges;  /* the output of each line of the batch, in order */
+};
+
+/* A data line of the open batch, as it is copied into the repeat file. */
+struct batch_line_t {
+  int iLineNumber = 0;       /* giLineCount of the line */
+  int iRepeatLineCount = 0;  /* giRepeatLineCount when it started */
+  int iOutputRowCount = 0;   /* giOutputRowCount when it started */
+  std::string sText;         /* gszLine when it started */
+};
+
+/* The batch: open, its lines, and when it opened (steady clock, ms). */
+static struct {
+  bool bOpen = false;
+  bool bHolding = false;
+  bool bGroupGoesOn = false;  /* the last line's store transaction goes on into this one */
+  int iGroupFirstLine = 0;    /* the lines of the open line group */
+  int iGroupLastLine = 0;
+  std::vector<batch_line_t> vLines;
+  long lOpenedMs = 0;
+} sBatch;
+
+/* Every held output that is open. */
+static std::vector<held_output_t *> svHeld;
+
+static long now_ms(void) {
+  return (long)std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+/* ---------- held outputs ---------- */
+
+/* Writes bytes to the file's stream; false when not all of them went. */
+static bool write_to_file(held_output_t *phoOutput, const char *pszData, size_t iSize) {
+  if (iSize == 0) return true;
+  return std::fwrite(pszData, 1, iSize, phoOutput->fpFile) == iSize;
+}
+
+static ssize_t held_write(void *pvCookie, const char *pszData, size_t iSize) {
+  held_output_t *phoOutput = static_cast<held_output_t *>(pvCookie);
+  if (sBatch.bHolding) {
+    phoOutput->sHeld.append(pszData, iSize);
+    return (ssize_t)iSize;
+  }
+  return write_to_file(phoOutput, pszData, iSize) ? (ssize_t)iSize : -1;
+}
+
+/* Writes what is held, then closes the file; EOF when a write or the close
+** failed, or a write failed before. */
+static int held_close(void *pvCookie) {
+  held_output_t *phoOutput = static_cast<held_output_t *>(pvCookie);
+  bool bFailed = !write_to_file(phoOutput, phoOutput->sHeld.data(), phoOutput->sHeld.size());
+  if (std::ferror(phoOutput->fpFile) != 0) bFailed = true;
+  if (std::fclose(phoOutput->fpFile) != 0) bFailed = true;
+  for (size_t i = 0; i < svHeld.size(); i++) {
+    if (svHeld[i] == phoOutput) {
+      svHeld.erase(svHeld.begin() + (long)i);
+      break;
+    }
+  }
+  delete phoOutput;
+  return bFailed ? EOF : 0;
+}
+
+FILE *QOR_UPL_hold_output(FILE *fp) {
+  if (fp == nullptr) return nullptr;
+  held_output_t *phoOutput = new held_output_t;
+  phoOutput->fpFile = fp;
+  cookie_io_functions_t ioFunctions = {nullptr, held_write, nullptr, held_close};
+  FILE *fpHeld = fopencookie(phoOutput, "w", ioFunctions);
+  if (fpHeld == nullptr) {
+    delete phoOutput;
+    return fp;
+  }
+  std::setvbuf(fpHeld, nullptr, _IONBF, 0);
+  phoOutput->fpHeld = fpHeld;
+  svHeld.push_back(phoOutput);
+  return fpHeld;
+}
+
+FILE *QOR_UPL_real_output(FILE *fp) {
+  for (held_output_t *phoOutput : svHeld)
+    if (phoOutput->fpHeld == fp) return phoOutput->fpFile;
+  return fp;
+}
+
+/* Where the current line's output starts in a held output: all of it
+** when no line goes on. */
+static size_t current_line_start(const held_output_t *phoOutput) {
+  const std::vector<held_range_t> &vRanges = phoOutput->vRanges;
+  if (!vRanges.empty() && vRanges.back().iEnd == std::string::npos) return vRanges.back().iStart;
+  return phoOutput->sHeld.size();
+}
+
+/* Writes the held bytes of every output up to the current line's start
+** (all of them when bWhole), keeping the current line's output held. */
+static void write_held(bool bWhole) {
+  for (held_output_t *phoOutput : svHeld) {
+    size_t iUpTo = bWhole ? phoOutput->sHeld.size() : current_line_start(phoOutput);
+    write_to_file(phoOutput, phoOutput->sHeld.data(), iUpTo);
+    phoOutput->sHeld.erase(0, iUpTo);
+    if (bWhole) {
+      phoOutput->vRanges.clear();
+      continue;
+    }
+    std::vector<held_range_t> vKept;
+    for (held_range_t hrRange : phoOutput->vRanges) {
+      if (hrRange.iStart < iUpTo) continue;
+      hrRange.iStart -= iUpTo;
+      vKept.push_back(hrRange);
+    }
+    phoOutput->vRanges.swap(vKept);
+  }
+}
+
+/* A line's output starts (bStart) or ends in every held output. */
+static void mark_line(int iLineNumber, bool bStart) {
+  for (held_output_t *phoOutput : svHeld) {
+    std::vector<held_range_t> &vRanges = phoOutput->vRanges;
+    if (bStart) {
+      held_range_t hrRange;
+      hrRange.iLineNumber = iLineNumber;
+      hrRange.iStart = phoOutput->sHeld.size();
+      vRanges.push_back(hrRange);
+    } else if (!vRanges.empty() && vRanges.back().iEnd == std::string::npos) {
+      vRanges.back().iEnd = phoOutput->sHeld.size();
+    }
+  }
+}
+
+/* The held output of the line, in an output that has one for it. */
+static const held_range_t *range_of(const held_output_t *phoOutput, int iLineNumber) {
+  for (const held_range_t &hrRange : phoOutput->vRanges)
+    if (hrRange.iLineNumber == iLineNumber) return &hrRange;
+  return nullptr;
+}
+
+/* ---------- the batch ---------- */
+
+/* Closes the batch's books: nothing is held any more. */
+static void close_batch(void) {
+  sBatch.bOpen = false;
+  sBatch.bHolding = false;
+  sBatch.vLines.clear();
+}
+
+/* Writes the row and error block of a line whose changes were not stored,
+** and copies the line into the repeat file. */
+static void write_unstored_row(const batch_line_t &blLine, int iStatus) {
+  giLineCount = blLine.iLineNumber;
+  std::snprintf(gszLine, sizeof gszLine, "%s", blLine.sText.c_str());
+  std::snprintf(gszDataLineAsRead, sizeof gszDataLineAsRead, "%s", blLine.sText.c_str());
+  QOR_UPL_set_output_line(0);
+  QOR_UPL_clear_line();
+  *gpiLineErrorCount = 0;
+  *gpiLineWarningCount = 0;
+  giLineRepeated = 0;
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT STORED", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Nothing of this line was stored", QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "The changes of data line %d could not be stored",
+                blLine.iLineNumber);
+  QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  QOR_UPL_write_line(); /* with the line's error block */
+}
+
+/* Each line of a batch that could not be committed becomes an error of its
+** own: what it wrote is dropped, a row says that nothing of it was stored,
+** and the line is copied into the repeat file, at its place among what
+** was written between the lines (a header line met within the batch). The
+** repeat and row counts go on from where the batch began. */
+static void report_unstored_lines(int iStatus) {
+  std::vector<batch_line_t> vLines;
+  vLines.swap(sBatch.vLines);
+  sBatch.bOpen = false;
+  sBatch.bHolding = false; /* the rows below go straight to the files */
+  if (!vLines.empty()) {
+    int iLineCount = giLineCount;
+    std::string sLine = gszLine, sLineAsRead = gszDataLineAsRead;
+    giRepeatLineCount = vLines.front().iRepeatLineCount;
+    giOutputRowCount = vLines.front().iOutputRowCount;
+    std::vector<size_t> vCursors(svHeld.size(), 0);
+    for (const batch_line_t &blLine : vLines) {
+      for (size_t i = 0; i < svHeld.size(); i++) {
+        const held_range_t *phrRange = range_of(svHeld[i], blLine.iLineNumber);
+        if (phrRange == nullptr || phrRange->iStart < vCursors[i]) continue;
+        write_to_file(svHeld[i], svHeld[i]->sHeld.data() + vCursors[i], phrRange->iStart - vCursors[i]);
+        vCursors[i] = phrRange->iEnd == std::string::npos ? svHeld[i]->sHeld.size() : phrRange->iEnd;
+      }
+      write_unstored_row(blLine, iStatus);
+    }
+    for (size_t i = 0; i < svHeld.size(); i++)
+      write_to_file(svHeld[i], svHeld[i]->sHeld.data() + vCursors[i], svHeld[i]->sHeld.size() - vCursors[i]);
+    giLineCount = iLineCount;
+    std::snprintf(gszLine, sizeof gszLine, "%s", sLine.c_str());
+    std::snprintf(gszDataLineAsRead, sizeof gszDataLineAsRead, "%s", sLineAsRead.c_str());
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The changes of data lines %d to %d could not be stored!  Stopping!\n\n",
+                  vLines.front().iLineNumber, vLines.back().iLineNumber);
+    write_msg();
+  }
+  for (held_output_t *phoOutput : svHeld) {
+    phoOutput->sHeld.clear();
+    phoOutput->vRanges.clear();
+  }
+}
+
+/* Commits the batch. On success the held output up to the current line
+** (all of it when bWhole) is written; on failure the batch's lines are
+** reported as not stored. 0, or the failure's status. */
+static int commit_batch(bool bWhole) {
+  if (!sBatch.bOpen) return 0;
+  int iStatus = VELMORA_commit_batch();
+  if (iStatus != 0) {
+    report_unstored_lines(iStatus);
+    return iStatus;
+  }
+  QOR_TRACE("Batch of %d line(s) committed\n", (int)sBatch.vLines.size());
+  sBatch.bHolding = false;
+  write_held(bWhole);
+  if (bWhole) {
+    close_batch();
+  } else {
+    /* the current line goes on into the next batch */
+    batch_line_t blCurrent = sBatch.vLines.back();
+    sBatch.vLines.assign(1, blCurrent);
+    sBatch.bOpen = false;
+  }
+  return 0;
+}
+
+/* Whether the batch has reached its size or its age. */
+static bool batch_is_due(void) {
+  return (int)sBatch.vLines.size() >= QOR_UPL_BATCH_LINES ||
+         now_ms() - sBatch.lOpenedMs >= QOR_UPL_BATCH_MS;
+}
+
+/* Opens the store's batch when none is open; the output is held from then
+** on. A store that refuses it leaves each line to commit alone. */
+static int open_batch(void) {
+  if (sBatch.bOpen) return 0;
+  int iStatus = VELMORA_begin_batch();
+  if (iStatus == VM_store_busy || iStatus == VM_store_damaged) return iStatus;
+  if (iStatus != 0) {
+    EMH_clear_last_error(iStatus); /* tolerated: the line commits alone */
+    QOR_TRACE("%s\n", "No store batch: each line commits alone");
+    return 0;
+  }
+  sBatch.bOpen = true;
+  sBatch.bHolding = true;
+  sBatch.lOpenedMs = now_ms();
+  return 0;
+}
+
+int QOR_UPL_batch_begin_line(void) {
+  int iStatus = open_batch();
+  batch_line_t blLine;
+  blLine.iLineNumber = giLineCount;
+  blLine.iRepeatLineCount = giRepeatLineCount;
+  blLine.iOutputRowCount = giOutputRowCount;
+  blLine.sText = gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine;
+  if (!sBatch.bOpen) sBatch.vLines.clear();
+  sBatch.vLines.push_back(std::move(blLine));
+  if (!sBatch.bGroupGoesOn) sBatch.iGroupFirstLine = giLineCount;
+  if (sBatch.bHolding) mark_line(giLineCount, true);
+  return iStatus;
+}
+
+/* Drops the held output of the batch's lines numbered iFirst to iLast and
+** the lines themselves, as if they had not been handled; what was written
+** between lines stays. */
+static void drop_lines(int iFirst, int iLast) {
+  if (!sBatch.bHolding) return;
+  for (held_output_t *phoOutput : svHeld) {
+    const std::string &sHeld = phoOutput->sHeld;
+    std::string sKept;
+    std::vector<held_range_t> vKept;
+    size_t iCursor = 0;
+    for (const held_range_t &hrRange : phoOutput->vRanges) {
+      size_t iEnd = hrRange.iEnd == std::string::npos ? sHeld.size() : hrRange.iEnd;
+      sKept.append(sHeld, iCursor, hrRange.iStart - iCursor);
+      iCursor = iEnd;
+      if (hrRange.iLineNumber >= iFirst && hrRange.iLineNumber <= iLast) continue;
+      held_range_t hrKept = hrRange;
+      hrKept.iStart = sKept.size();
+      sKept.append(sHeld, hrRange.iStart, iEnd - hrRange.iStart);
+      if (hrRange.iEnd != std::string::npos) hrKept.iEnd = sKept.size();
+      vKept.push_back(hrKept);
+    }
+    sKept.append(sHeld, iCursor, std::string::npos);
+    phoOutput->sHeld.swap(sKept);
+    phoOutput->vRanges.swap(vKept);
+  }
+  std::vector<batch_line_t> vKept;
+  bool bCountsBack = false;
+  for (batch_line_t &blLine : sBatch.vLines) {
+    if (blLine.iLineNumber < iFirst || blLine.iLineNumber > iLast) {
+      vKept.push_back(std::move(blLine));
+    } else if (!bCountsBack) {
+      giRepeatLineCount = blLine.iRepeatLineCount;
+      giOutputRowCount = blLine.iOutputRowCount;
+      bCountsBack = true;
+    }
+  }
+  sBatch.vLines.swap(vKept);
+}
+
+void QOR_UPL_batch_drop_line(void) {
+  if (!sBatch.bHolding || sBatch.vLines.empty()) return;
+  drop_lines(sBatch.vLines.back().iLineNumber, sBatch.vLines.back().iLineNumber);
+  giLineRepeated = 0; /* its copy in the repeat file went with it */
+}
+
+void QOR_UPL_batch_drop_group(void) { drop_lines(sBatch.iGroupFirstLine, sBatch.iGroupLastLine); }
+
+/* A commit that failed within the run's lines: every data line not yet
+** read goes to the repeat file after the batch's lines, and the run stops. */
+[[noreturn]] static void stop_unstored(void) {
+  QOR_UPL_repeat_unread_lines();
+  QOR_UPL_logout_and_exit();
+}
+
+void QOR_UPL_batch_end_line(bool bGroupOpen) {
+  sBatch.bGroupGoesOn = bGroupOpen;
+  sBatch.iGroupLastLine = giLineCount;
+  if (!sBatch.bOpen) {
+    sBatch.vLines.clear();
+    return;
+  }
+  mark_line(giLineCount, false);
+  if (bGroupOpen || !batch_is_due()) return;
+  if (commit_batch(true) != 0) stop_unstored();
+}
+
+void QOR_UPL_batch_end_group(void) {
+  sBatch.iGroupFirstLine = giLineCount; /* the current line starts the next group */
+  if (!sBatch.bOpen || !batch_is_due()) return;
+  if (commit_batch(false) != 0) stop_unstored();
+  open_batch();
+  if (!sBatch.bOpen) write_held(true); /* no batch: the line's output goes on unheld */
+}
+
+int QOR_UPL_commit_lines(void) {
+  int iStatus = VELMORA_end_line(); /* a line a stop left open keeps what it saved */
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  iStatus = commit_batch(true);
+  if (iStatus != 0) return iStatus;
+  close_batch();
+  write_held(true);
+  return 0;
+}

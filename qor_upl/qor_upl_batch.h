@@ -1,0 +1,58 @@
+/*
+** The batch of data lines: the store's group commit, and the output files
+** held back until the lines that wrote them are stored.
+**
+** Owns the batch (its open state, its lines, its clock) and the held
+** output streams. The main loop's line driver opens each data line in the
+** batch (QOR_UPL_batch_begin_line) and ends it (QOR_UPL_batch_end_line);
+** the batch commits every QOR_UPL_BATCH_LINES lines or QOR_UPL_BATCH_MS
+** milliseconds, whichever comes first, only where no line group is open,
+** and at every end of the run (QOR_UPL_commit_lines). Every output file is
+** opened through QOR_UPL_hold_output: while a batch is open, what the
+** program writes to it is held in memory and reaches the file only once
+** the store holds the lines that wrote it. So a process killed at any
+** point leaves no row, log block or repeat line naming work the store
+** does not hold, and a run of the same file again finishes the job.
+*/
+#ifndef QOR_UPL_BATCH_H
+#define QOR_UPL_BATCH_H
+
+#include <cstdio>
+
+/* A batch is committed after this many data lines... */
+#define QOR_UPL_BATCH_LINES 100
+/* ...or once it has been open this many milliseconds, at a line's end. */
+#define QOR_UPL_BATCH_MS 100
+
+/* Wraps an output stream so that writes to it are held while a batch is
+** open; closing the returned stream writes what is held and closes the
+** stream given. The stream given when it cannot be wrapped. */
+FILE *QOR_UPL_hold_output(FILE *fp);
+/* The file stream under a held output (the stream itself for any other). */
+FILE *QOR_UPL_real_output(FILE *fp);
+
+/* A data line starts: opens a batch when none is open (without one, the
+** line commits alone as before) and notes where the line's output starts.
+** 0, or VM_store_busy / VM_store_damaged (pushed) when the store could not
+** open a batch for that reason: the line cannot be handled. */
+int QOR_UPL_batch_begin_line(void);
+/* A data line has ended in the store: commits the batch when it is due,
+** unless the line's group goes on into the next line. */
+void QOR_UPL_batch_end_line(bool bGroupOpen);
+/* The current line could not be stored: what it wrote is dropped, as if
+** it had not been handled (while a batch holds it; else it is written). */
+void QOR_UPL_batch_drop_line(void);
+/* The line group could not be stored: what its lines wrote is dropped. */
+void QOR_UPL_batch_drop_group(void);
+/* A line group has ended in the store within the current line: commits
+** the batch when it is due; the current line's output stays held. */
+void QOR_UPL_batch_end_group(void);
+/* Commits the batch now and writes out every held output: the end of the
+** input and every stop of the run. A line still open in the store is
+** ended first, keeping what it saved. A batch that cannot be committed
+** turns each of its lines into an error of its own (a row saying it was
+** not stored, the line copied into the repeat file) and gives its status;
+** 0 when all is stored. */
+int QOR_UPL_commit_lines(void);
+
+#endif
