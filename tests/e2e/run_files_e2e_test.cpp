@@ -21,6 +21,8 @@
 #include "upload_run.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
 
 using namespace qor_test;
 
@@ -323,6 +325,95 @@ TEST_F(RunFiles, FullStoreStopsTheRunAndTheRepeatFileFinishesIt) {
             0);
   EXPECT_EQ(item_ids(store), item_ids(other));
   EXPECT_EQ(item_ids(store).size(), 60u);
+}
+
+/* The occurrences of the "view" structure of each parent's revision A, as
+** "child:seq no" in creation order, read from the store. */
+static std::map<std::string, std::vector<std::string>> structures_of(
+    const E2eStore &of, const std::vector<std::string> &parents) {
+  ITK_exit_module(TRUE);
+  setenv("VELMORA_STORE", of.path.c_str(), 1);
+  std::map<std::string, std::vector<std::string>> found;
+  EXPECT_EQ(ITK_init_module("admin", of.password.c_str(), nullptr), 0);
+  for (const std::string &parent : parents) {
+    tag_t item = NULLTAG, rev = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(parent.c_str(), &item), 0);
+    EXPECT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+    std::vector<std::string> &occurrences = found[parent];
+    for (int i = 0; i < count; i++) {
+      int occ_count = 0;
+      tag_t *occs = nullptr;
+      EXPECT_EQ(PS_list_occurrences_of_bvr(bvrs[i], &occ_count, &occs), 0);
+      for (int j = 0; j < occ_count; j++)
+        occurrences.push_back(item_id_of(tag_value(occs[j], "child_item")) + ":" +
+                              text_value(occs[j], "seq_no"));
+      MEM_free(occs);
+    }
+    MEM_free(bvrs);
+  }
+  ITK_exit_module(TRUE);
+  return found;
+}
+
+/* In the BOM modes a parent's lines are stored together: when the store
+** fills up, a row says that the last parent's lines were not stored, and
+** they, the line being read and every line not yet read are in the repeat
+** file, so that feeding it back gives the structures of a run that was
+** never stopped. */
+TEST_F(RunFiles, FullStoreInTheBomModeRepeatsTheLinesOfTheUnstoredParent) {
+  std::string items = "!~ItemID~RevID\n", bom = "!~ItemID~RevID~ChildID~ChildRev~SeqNo\n";
+  std::vector<std::string> parents;
+  for (int i = 1; i <= 40; i++) {
+    parents.push_back("P" + std::to_string(i));
+    items += parents.back() + "~A\n";
+    for (int c = 1; c <= 4; c++)
+      bom += parents.back() + "~A~C" + std::to_string(c) + "~A~" + std::to_string(c * 10) + "\n";
+  }
+  items += "C1~A\nC2~A\nC3~A\nC4~A\n";
+  write("items.txt", items);
+  write("bom.txt", bom);
+  const std::string bom_args = " -m=BOM -bf=parent_child -vt=view";
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  struct stat st;
+  ASSERT_EQ(stat(store.path.c_str(), &st), 0);
+  const std::string limit = std::to_string(st.st_size / 1024 + 60);
+  EXPECT_EQ(run("-i=bom.txt" + bom_args,
+                "sh -c 'trap \"\" XFSZ; ulimit -f " + limit + "; exec \"$0\" \"$@\"'"),
+            2)
+      << out << err;
+  EXPECT_TRUE(contains(out, "NOT STORED")) << out;
+  EXPECT_TRUE(contains(out, "could not be stored!  Stopping!")) << out;
+  std::string repeat = read("bom.rep");
+  /* the header and the tail of the data file, from the unstored parent's
+  ** first line on */
+  ASSERT_GT(repeat.size(), bom.find('\n') + 1) << out;
+  EXPECT_EQ(repeat.substr(0, repeat.find('\n') + 1), bom.substr(0, bom.find('\n') + 1));
+  EXPECT_EQ(bom.substr(bom.size() - (repeat.size() - repeat.find('\n') - 1)),
+            repeat.substr(repeat.find('\n') + 1));
+  EXPECT_EQ((repeat.size() - repeat.find('\n') - 1) % 4, 0u);
+
+  std::rename(dir.file("bom.rep").c_str(), dir.file("again.txt").c_str());
+  EXPECT_EQ(run("-i=again.txt" + bom_args), 0) << out << err;
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+
+  TempDir other_dir;
+  E2eStore other = make_e2e_store(other_dir);
+  std::string output, error;
+  for (const char *file : {"items.txt", "bom.txt"}) {
+    write_file(other_dir.file(file), read(file));
+    EXPECT_EQ(run_program("qor_upl/qor_data_upload",
+                          "-u=admin -p='" + other.password + "' -i=" + file +
+                              (std::string(file) == "bom.txt" ? bom_args : ""),
+                          other, other_dir, &output, &error),
+              0)
+        << output;
+  }
+  std::map<std::string, std::vector<std::string>> fed_back = structures_of(store, parents);
+  EXPECT_EQ(fed_back, structures_of(other, parents));
+  EXPECT_EQ(fed_back["P40"], (std::vector<std::string>{"C1:10", "C2:20", "C3:30", "C4:40"}));
 }
 
 /* A run killed within a line of the datasets mode leaves no file in the
