@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,17 @@
 
 enum BomLineKind { BOM_TOP_LINE, BOM_CHILD_LINE, BOM_SUBSTITUTE_LINE };
 
+/* A line resolved against the store: what it shows now. */
+struct LineView {
+  int kind = BOM_TOP_LINE;
+  tag_t window = NULLTAG;
+  tag_t parent = NULLTAG;
+  tag_t occurrence = NULLTAG;
+  tag_t item = NULLTAG;
+  tag_t rev = NULLTAG;
+  tag_t bom_view = NULLTAG;
+};
+
 struct BomWindow {
   tag_t top_line = NULLTAG;
   tag_t rule = NULLTAG;
@@ -50,6 +62,13 @@ struct BomWindow {
   std::set<tag_t> cut;                            /* occurrences cut, deleted at the save */
   std::set<tag_t> option_edits;                   /* modular options defined or redefined, stored at the save */
   std::set<tag_t> option_deletes;                 /* stored modular options deleted at the save */
+  /* What lines resolved to, kept while the session's view of the store
+  ** stands (resolved_at), the rule stays and the window cuts nothing more,
+  ** so that a walk down a structure resolves each line once: what a line
+  ** shows, and the BOM view alone of a line resolved for a line below it. */
+  std::unordered_map<tag_t, LineView> resolved_lines;
+  std::unordered_map<tag_t, tag_t> resolved_views;
+  uint64_t resolved_at = 0;
 };
 
 struct BomLine {
@@ -70,6 +89,12 @@ static BomWindow *find_window(tag_t window) { return find_runtime(g_windows, win
 static BomLine *find_line(tag_t line) { return find_runtime(g_lines, line, "BOMLine"); }
 
 /* Drops every line of the window. */
+/* Drops what the window's lines resolved to. */
+static void forget_resolved(BomWindow *window) {
+  window->resolved_lines.clear();
+  window->resolved_views.clear();
+}
+
 static void drop_lines(BomWindow *window) {
   for (tag_t line : window->lines) {
     g_lines.erase(line);
@@ -77,6 +102,7 @@ static void drop_lines(BomWindow *window) {
   }
   window->lines.clear();
   window->known.clear();
+  forget_resolved(window);
   window->top_line = NULLTAG;
 }
 
@@ -129,6 +155,7 @@ int BOM_set_window_config_rule(tag_t window, tag_t rule) {
   BomWindow *entry = find_window(window);
   if (entry == nullptr || !object_is_a(rule, "RevisionRule")) return store_fail(VM_invalid_tag);
   entry->rule = rule;
+  forget_resolved(entry);
   return 0;
 }
 
@@ -227,16 +254,6 @@ int BOM_set_window_top_line(tag_t window, tag_t item, tag_t rev, tag_t bom_view,
 
 /* ---------- what a line shows ---------- */
 
-/* A line resolved against the store: what it shows now. */
-struct LineView {
-  int kind = BOM_TOP_LINE;
-  tag_t window = NULLTAG;
-  tag_t parent = NULLTAG;
-  tag_t occurrence = NULLTAG;
-  tag_t item = NULLTAG;
-  tag_t rev = NULLTAG;
-  tag_t bom_view = NULLTAG;
-};
 
 /* Whether the occurrence still exists for the window: stored or new, and
 ** not cut in it. */
@@ -265,10 +282,14 @@ static int item_and_rev(tag_t rule, tag_t object, tag_t *item, tag_t *rev) {
   return object == NULLTAG ? 0 : configured_rev(rule, object, rev);
 }
 
-/* What the line shows now; VM_line_gone once its occurrence (or
-** substitute) left the window. */
-static int resolve_line(tag_t line, LineView *view) {
+/* What the line shows of its own: all but the BOM view of a child line
+** whose occurrence names none, which comes from the view type of the line
+** above it (*needs_above then). Without with_rev the revision is left out:
+** a line above is resolved only for its BOM view. VM_line_gone once the
+** line's occurrence (or substitute) left the window. */
+static int resolve_own(tag_t line, bool with_rev, LineView *view, bool *needs_above) {
   *view = LineView();
+  *needs_above = false;
   BomLine *entry = find_line(line);
   if (entry == nullptr) return VM_invalid_tag;
   const BomLine known = *entry;
@@ -286,26 +307,84 @@ static int resolve_line(tag_t line, LineView *view) {
   if (!occurrence_in_window(window, known.occurrence)) return VM_line_gone;
   if (known.kind == BOM_SUBSTITUTE_LINE) {
     if (!holds_substitute(known.occurrence, known.substitute)) return VM_line_gone;
+    if (!with_rev) return 0; /* a substitute line shows no BOM view */
     return item_and_rev(window.rule, known.substitute, &view->item, &view->rev);
   }
-  tag_t bvr = tag_attr(known.occurrence, "parent_bvr");
   view->item = tag_attr(known.occurrence, "child_item");
-  if (ps_bvr_is_precise(bvr)) view->rev = tag_attr(known.occurrence, "child_rev");
-  if (view->rev == NULLTAG && view->item != NULLTAG) {
+  if (with_rev && ps_bvr_is_precise(tag_attr(known.occurrence, "parent_bvr")))
+    view->rev = tag_attr(known.occurrence, "child_rev");
+  if (with_rev && view->rev == NULLTAG && view->item != NULLTAG) {
     /* imprecise, or precise while the occurrence names no revision (made
     ** before the structure was switched): the rule decides */
     if (int status = configured_rev(window.rule, view->item, &view->rev)) return status;
   }
   view->bom_view = tag_attr(known.occurrence, "child_bv");
-  if (view->bom_view == NULLTAG && view->item != NULLTAG) {
-    /* the child item's BOM view of the parent's view type */
-    LineView parent;
-    if (int status = resolve_line(known.parent, &parent)) return status;
-    tag_t view_type = tag_attr(parent.bom_view, "view_type");
+  *needs_above = view->bom_view == NULLTAG && view->item != NULLTAG;
+  return 0;
+}
+
+/* The window with what its lines resolved to, emptied first when the
+** session's view of the store has moved since. */
+static BomWindow &window_resolved(tag_t window) {
+  BomWindow &entry = g_windows[window];
+  uint64_t version = store_view_version();
+  if (version == 0 || version != entry.resolved_at) forget_resolved(&entry);
+  entry.resolved_at = version;
+  return entry;
+}
+
+/* What the line shows now. A child line whose occurrence names no BOM view
+** shows its item's view of the view type of the line above it: the lines
+** above are walked up (not recursively) to the first whose view is known,
+** then down again, each resolved once and kept for later calls. */
+static int resolve_line(tag_t line, LineView *view) {
+  *view = LineView();
+  BomLine *entry = find_line(line);
+  if (entry == nullptr) return VM_invalid_tag;
+  BomWindow &window = window_resolved(entry->window);
+  auto kept = window.resolved_lines.find(line);
+  if (kept != window.resolved_lines.end()) {
+    *view = kept->second;
+    return 0;
+  }
+  bool needs_above = false;
+  if (int status = resolve_own(line, true, view, &needs_above)) return status;
+  /* the lines above whose views come from further up, nearest first, with their items */
+  std::vector<std::pair<tag_t, tag_t>> between;
+  tag_t above_view = NULLTAG;
+  for (tag_t at = view->parent; needs_above;) {
+    auto line_kept = window.resolved_lines.find(at);
+    auto view_kept = window.resolved_views.find(at);
+    if (line_kept != window.resolved_lines.end() || view_kept != window.resolved_views.end()) {
+      above_view = line_kept != window.resolved_lines.end() ? line_kept->second.bom_view : view_kept->second;
+      break;
+    }
+    LineView above;
+    bool above_needs = false;
+    if (int status = resolve_own(at, false, &above, &above_needs)) return status;
+    if (!above_needs) {
+      above_view = above.bom_view;
+      break;
+    }
+    between.emplace_back(at, above.item);
+    at = above.parent;
+  }
+  if (needs_above) {
+    /* a view found by its type is of that type */
+    tag_t view_type = tag_attr(above_view, "view_type");
+    for (auto it = between.rbegin(); it != between.rend(); ++it) {
+      tag_t found = NULLTAG;
+      if (view_type != NULLTAG) {
+        if (int status = bom_view_of_type(it->second, view_type, &found)) return status;
+      }
+      window.resolved_views[it->first] = found;
+      if (found == NULLTAG) view_type = NULLTAG;
+    }
     if (view_type != NULLTAG) {
       if (int status = bom_view_of_type(view->item, view_type, &view->bom_view)) return status;
     }
   }
+  window.resolved_lines[line] = *view;
   return 0;
 }
 
@@ -433,6 +512,7 @@ int BOM_line_cut(tag_t line) {
   window.shown_bvrs.insert(bvr);
   if (view.kind == BOM_CHILD_LINE) {
     window.cut.insert(view.occurrence);
+    forget_resolved(&window); /* lines below it are gone */
     return 0;
   }
   StoreValues substitutes, kept;
@@ -497,6 +577,7 @@ int bom_store_window_edits(tag_t window) {
     if (cut.empty() && !ps_has_pending(bvr)) continue;
     if (int status = ps_store_structure(bvr, cut)) return status;
     for (tag_t occurrence : cut) entry->cut.erase(occurrence);
+    forget_resolved(entry);
   }
   if (int status = store_option_edits(entry)) return status;
   return bom_context_save(window);

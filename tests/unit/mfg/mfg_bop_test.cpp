@@ -1,7 +1,7 @@
 /* The search for a line's occurrence below a top line: by the columns BOM
 ** UPDATE ID FIELDS names, depth first with each line before the lines
 ** below it, the top line never a candidate; a deep chain walked without
-** running out of stack; the shared match list as it was once the step's
+** running out of stack, also when its occurrences name no child view; the shared match list as it was once the step's
 ** saved list is put back. */
 #include <gtest/gtest.h>
 
@@ -249,4 +249,27 @@ TEST_F(MfgTargetSearch, DeepChain) {
   EXPECT_EQ(found(0), "none");
   cells("CYC-A", "");
   EXPECT_EQ(found(0), "CYC-A:10");
+}
+
+/* A chain 1,000 levels deep whose occurrences name no child BOM view: each
+** line's view is found by the view type of the line above it, and the
+** search reaches the last line. */
+TEST_F(MfgTargetSearch, DeepChainWithoutChildViews) {
+  const int depth = 1000;
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  Part below = part("N-" + std::to_string(depth));
+  for (int i = depth - 1; i >= 0; i--) {
+    Part above = part("N-" + std::to_string(i));
+    Part named = below;
+    named.bv = NULLTAG; /* the occurrence names the item alone */
+    add_child(&above, named, "10");
+    below = above;
+  }
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  open_on(below);
+  gpszBomUpdateIdFields = const_cast<char *>("ChildID");
+  cells(("N-" + std::to_string(depth)).c_str(), "");
+  EXPECT_EQ(found(0), "N-" + std::to_string(depth) + ":10");
+  cells("NOPE", "");
+  EXPECT_EQ(found(0), "none");
 }

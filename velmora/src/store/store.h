@@ -274,6 +274,13 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
 ** it cannot be told (then nothing may be kept). */
 uint64_t store_class_data_version(tag_t class_id);
 
+/* A number that stays the same while nothing the session reads of objects
+** may have changed: no loaded copy set, made, refreshed or dropped, nothing
+** written, nothing rolled back, no other session's commit. What a family
+** worked out from what it read may be kept while the number stands; 0
+** when it cannot be told (then nothing may be kept). */
+uint64_t store_view_version();
+
 /* ---------- session ---------- */
 
 /* Session switches the toolkit families share. */

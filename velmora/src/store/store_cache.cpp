@@ -76,6 +76,12 @@ static bool cache_usable(bool to_keep) {
 
 uint64_t store_cache_generation() { return cache().generation; }
 
+void store_cache_note_copy_change() { ++cache().changes; }
+
+/* The change count moves with every change this session makes and with
+** every drop of the cache (rollbacks, other sessions' commits). */
+uint64_t store_view_version() { return cache_usable(false) ? cache().changes + 1 : 0; }
+
 bool store_cache_in_sync(uint64_t generation) {
   return cache_usable(false) && generation != 0 && generation == cache().generation;
 }

@@ -209,6 +209,9 @@ void store_cache_forget_all();
 /* The object is about to be written, inserted or deleted: drops what the
 ** cache holds of it and of queries on its class. */
 void store_cache_note_change(tag_t object, tag_t class_id);
+/* A loaded copy changed, or one was made or dropped: moves the view
+** version (store_view_version). */
+void store_cache_note_copy_change();
 /* The generation of what is read now, and whether what was read at a
 ** generation is still what the store holds (other sessions checked). */
 uint64_t store_cache_generation();

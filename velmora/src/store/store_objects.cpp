@@ -109,6 +109,7 @@ int store_create_instance(tag_t class_id, tag_t *object) {
   copy.is_new = true;
   store_state().loaded.emplace(tag, std::move(copy));
   store_state().maybe_new[class_id].insert(tag);
+  store_cache_note_copy_change();
   *object = tag;
   return 0;
 }
@@ -188,6 +189,7 @@ int store_unload(tag_t object) {
   if (found == st.loaded.end()) return st.runtime.count(object) || store_tag_exists(object) ? 0 : VM_invalid_tag;
   if (found->second.locked) store_release_lock(object);
   st.loaded.erase(found);
+  store_cache_note_copy_change();
   return 0;
 }
 
@@ -215,6 +217,7 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
     ** and a long copy in step with the store need not be read again. */
     if (int status = store_take_lock(object)) {
       st.loaded.erase(found);
+      store_cache_note_copy_change();
       return status;
     }
     found->second.locked = true;
@@ -231,6 +234,7 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
   }
   bool was_locked = found != st.loaded.end() && found->second.locked;
   if (found != st.loaded.end()) st.loaded.erase(found);
+  store_cache_note_copy_change();
   int status = store_load(object, as_class, lock);
   if (status == 0 && was_locked && lock != POM_modify_lock) store_release_lock(object);
   if (status != 0 && was_locked) store_release_lock(object);
@@ -867,6 +871,7 @@ int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
   if (StoreListEdit *edit = edit_of(copy, *attr, held)) note_replaced(edit, attr->type, held, values);
   held = values;
   copy->counts.erase(attr_id); /* counted again when next asked */
+  store_cache_note_copy_change();
   if (!was_set(*copy, attr_id)) copy->changed.push_back(attr_id);
   return 0;
 }
@@ -894,6 +899,7 @@ int store_insert_value(tag_t object, tag_t attr_id, size_t position, const Store
   }
   held.insert(held.begin() + (long)at, value);
   count_added(copy, attr_id, {value});
+  store_cache_note_copy_change();
   if (!was_set(*copy, attr_id)) copy->changed.push_back(attr_id);
   return 0;
 }
