@@ -1,6 +1,7 @@
 /* What a BOM line leaves in the store and says about it, as the real
 ** program runs it on a fresh store: no structure is ever made to contain
-** itself (and one that already does is searched without end), each line's
+** itself (and one that already does is searched without end), a chain
+** thousands of levels deep is searched on a small stack, each line's
 ** status words and errors say what happened, a child repeated after an
 ** emptied record is looked up again, and a parent's group of lines is
 ** stored whole, also when a run is killed within it. */
@@ -8,6 +9,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -454,4 +456,40 @@ TEST_F(BomStructure, VariantLinesLeaveNothingHalfMade) {
             BOM_variant_cant_find);
   BOM_close_window(window);
   EXPECT_TRUE(objects_named("RAL", "VariantRule").empty());
+}
+
+/* A chain of structures many levels deep, made top first so that no
+** occurrence names its child's BOM view: an in-context search walks it to
+** the bottom on a small stack (each line's view is found from the lines
+** above it without recursion), reports the occurrence not found, and the
+** run finishes. */
+TEST_F(BomStructure, DeepChainWithoutChildViewsIsSearchedToTheBottom) {
+  const int levels = 1500;
+  items({"R4", "R5"});
+  std::string chain = "CREATE ITEMS = ON\nCREATE REVS = ON\nDEFAULT REV = A\n" + std::string(kHeader);
+  for (int i = 0; i < levels; i++)
+    chain += "D-" + std::to_string(i) + "~A~D-" + std::to_string(i + 1) + "~A\n";
+  ASSERT_EQ(bom("chain", chain), 0) << out << err;
+  ASSERT_EQ(read("chain.rep"), "") << out;
+
+  /* the search gets 128 KB of stack: a line resolved through each line
+  ** above it, one call deeper a level, would need more */
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 128 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &small), 0);
+  const std::string file =
+      "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+      "R4~A~R5~A~D-0~A~ZZ\n";
+  int status = bom("ctx", file);
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &saved), 0);
+  ASSERT_EQ(status, 0) << out << err;
+  EXPECT_TRUE(contains(read("ctx.log"), "In Context occurrence not found below 'D-0/A'!"))
+      << read("ctx.log");
+  EXPECT_EQ(read("ctx.rep"), file) << out;
+
+  read_store();
+  EXPECT_EQ(children("D-0"), "D-1");
+  EXPECT_EQ(children(("D-" + std::to_string(levels - 1)).c_str()), "D-" + std::to_string(levels));
 }
