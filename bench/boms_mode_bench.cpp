@@ -1,9 +1,12 @@
 /* The BOM mode of the real program on a generated file: P parents with C
 ** children each (P x C data lines, each child added once under each
 ** parent with a quantity and a sequence number), on a store holding the
-** items already. Prints lines per second and the peak memory of the run;
-** the shared window serves each parent's lines, so the cost per line must
-** not grow with the number of parents.
+** items already; then the same file in BOM_ADD, which adds every child
+** again (each structure grows to 2 x C occurrences). Prints lines per
+** second and the peak memory of each run; the shared window serves each
+** parent's lines, so the cost per line must not grow with the number of
+** parents, nor with the occurrences a structure holds (one parent with
+** many children: boms_mode_bench 1 100000).
 **
 **   build/bench/boms_mode_bench [parents [children]]     default: 1000 20
 **
@@ -61,6 +64,8 @@ int main(int argc, char **argv) {
          run_upload(folder, store, {"-i=bom.txt", "-m=BOM", "-bf=parent_child"}));
   report("same file again (refused)", parents * children,
          run_upload(folder, store, {"-i=bom.txt", "-m=BOM", "-bf=parent_child"}));
+  report("same file in BOM_ADD (added again)", parents * children,
+         run_upload(folder, store, {"-i=bom.txt", "-m=BOM_ADD", "-bf=parent_child"}));
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -8,6 +8,8 @@
 ** each run.
 **
 **   build/bench/mfg_contexts_bench [lines ...]     default: 10000
+**   build/bench/mfg_contexts_bench --wide [lines ...]
+**       only the one context, with as many structure contexts as lines
 **
 ** Each size gets a fresh store in a temporary folder, removed afterwards.
 ** The program is the qor_data_upload built beside this benchmark; the MFG
@@ -52,7 +54,21 @@ void write_wide_file(const std::string &path, int lines) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  bool wide_only = argc > 1 && std::string(argv[1]) == "--wide";
+  if (wide_only) {
+    argv++;
+    argc--;
+  }
   for (int lines : run_sizes(argc, argv, {10000})) {
+    if (wide_only) {
+      std::string folder = fresh_bench_folder("mfg_contexts_bench_wide", lines);
+      if (folder.empty()) return 1;
+      write_wide_file(folder + "/wide.txt", lines);
+      report("one context, a structure a line", lines,
+             run_upload(folder, folder + "/store.db", {"-i=wide.txt", "-m=MFG", "-bf=parent_child"}));
+      std::filesystem::remove_all(folder);
+      continue;
+    }
     std::string folder = fresh_bench_folder("mfg_contexts_bench", lines);
     if (folder.empty()) return 1;
     std::string store = folder + "/store.db";

@@ -3,7 +3,10 @@
 ** lines) and a new item assigned to it; the first line of a project creates
 ** it with its team. Then the same file again with UPDATE PROJECTS and
 ** PROJECT APPEND MEMBERS on: every line finds its item and adds its members
-** to the team. Prints lines per second and the peak memory of each run.
+** to the team. Then new items all assigned to one more project, so that
+** its list of assigned objects grows to the file's length. Prints lines
+** per second and the peak memory of each run; the cost per line must not
+** grow with the objects a project holds.
 **
 **   build/bench/projects_mode_bench [lines ...]     default: 10000
 **
@@ -26,14 +29,18 @@ using namespace qor_bench;
 
 const int kProjects = 10;
 
-void write_projects_file(const std::string &path, int lines, bool update) {
+/* Lines naming the projects in blocks; the items' ids begin with the
+** prefix. */
+void write_projects_file(const std::string &path, int lines, bool update, int projects = kProjects,
+                         const char *prefix = "BP-") {
   std::ofstream out(path);
   out << "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n";
   if (update) out << "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n";
   out << "!~ProjID~ProjName~ProjMemberGroup~ProjMemberRole~ItemID~RevID\n";
-  int block = lines / kProjects > 0 ? lines / kProjects : 1;
+  int block = lines / projects > 0 ? lines / projects : 1;
   for (int i = 0; i < lines; i++)
-    out << "PB-" << i / block << "~Bench project~Engineering~Designer~BP-" << i << "~A\n";
+    out << "PB-" << (projects == 1 ? std::string("ONE") : std::to_string(i / block))
+        << "~Bench project~Engineering~Designer~" << prefix << i << "~A\n";
 }
 
 }  // namespace
@@ -57,6 +64,9 @@ int main(int argc, char **argv) {
            run_upload(folder, store, {"-i=create.txt", "-m=PROJECTS"}));
     report("found items, members appended", lines,
            run_upload(folder, store, {"-i=append.txt", "-m=PROJECTS"}));
+    write_projects_file(folder + "/one.txt", lines, false, 1, "BQ-");
+    report("new items into one project", lines,
+           run_upload(folder, store, {"-i=one.txt", "-m=PROJECTS"}));
     std::filesystem::remove_all(folder);
   }
   return 0;

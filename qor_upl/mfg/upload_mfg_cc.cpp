@@ -56,17 +56,23 @@ void QOR_UPL_CC_note(const char *pszNote) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNote, QOR_UPL_STORE_LIST);
 }
 
+/* The workspace search by object type and name, shared by the context
+** and structure-context look-ups. */
+int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount, tag_t **pptFound) {
+  WSOM_search_criteria_t wsoCriteria;
+  QOR_CALL(WSOM_clear_search_criteria(&wsoCriteria));
+  qor_copy_text(wsoCriteria.object_type, sizeof wsoCriteria.object_type, pszType);
+  qor_copy_text(wsoCriteria.name, sizeof wsoCriteria.name, pszName);
+  return QOR_CALL(WSOM_search(wsoCriteria, piCount, pptFound));
+}
+
 /* The search of the collaboration contexts of the record's type and name:
 ** the first one found, with a warning of the line when there are several.
 ** A failed search is an error of the line and its status. */
 static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
-  WSOM_search_criteria_t wsoCriteria;
-  QOR_CALL(WSOM_clear_search_criteria(&wsoCriteria));
-  qor_copy_text(wsoCriteria.object_type, sizeof wsoCriteria.object_type, pccData->pszCCType);
-  qor_copy_text(wsoCriteria.name, sizeof wsoCriteria.name, pccData->pszCCName);
   int iCount = 0;
   tag_t *ptFound = nullptr;
-  int iStatus = QOR_CALL(WSOM_search(wsoCriteria, &iCount, &ptFound));
+  int iStatus = QOR_UPL_CC_search_named(pccData->pszCCType, pccData->pszCCName, &iCount, &ptFound);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "WSOM_search failed!", __FILE__, __LINE__);
     return iStatus;

@@ -43,10 +43,15 @@ int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewN
 ** the failure recorded. */
 int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure);
 
+/* The stored workspace objects of the type and name, in creation order
+** (a MEM array); the status of the search, nothing recorded. */
+int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount, tag_t **pptFound);
+
 /* ---- structure contexts (upload_mfg_sc.cpp) ---- */
 
 /* The structure context of scData's name and type among the listed
-** structure contexts (ptContents): tSC and iFound set when found. 0. */
+** structure contexts (ptContents), the first in list order: tSC and iFound
+** set when found. Reads only the entries a search by name finds. 0. */
 int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData);
 /* Finds scData's structure context, or creates it under CREATE SC, and
 ** updates a found one under UPDATE SC; writes its row. 39014 for a type of

@@ -1,6 +1,7 @@
 /*
 ** Structure contexts of the MFG mode: finding one by name and type among
-** the structure contexts of the line's collaboration context, creating or
+** the structure contexts of the line's collaboration context (a search by
+** name picks the candidates, so only those are read), creating or
 ** updating it with its details, attaching it to the collaboration context,
 ** putting the line's item, revision or BOM view revision into it, and the
 ** driver's steps for a named structure context or for all of them.
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
@@ -40,20 +42,47 @@
 /* Most characters of a content label or display type. */
 #define QOR_UPL_SC_TEXT_MAX 128
 
+/* Whether the listed structure context has the record's name and type;
+** one that cannot be read does not match (traced only). */
+static bool sc_matches(tag_t tSC, const QOR_UPL_CC_sc_data_t *pscData) {
+  char szName[WSO_name_size_c + 1] = "", szType[WSO_name_size_c + 1] = "";
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(WSOM_ask_name(tSC, szName)) != 0 || QOR_CALL(WSOM_ask_object_type(tSC, szType)) != 0) {
+    QOR_drop_errors_since(iMark);
+    return false;
+  }
+  return std::strcmp(szName, pscData->pszSCName) == 0 && std::strcmp(szType, pscData->pszSCType) == 0;
+}
+
+/* The objects of the record's name and type, as a set; false when the
+** search failed (traced only), so that the caller reads every entry. */
+static bool objects_named(const QOR_UPL_CC_sc_data_t *pscData, std::unordered_set<tag_t> *pNamed) {
+  int iCount = 0;
+  tag_t *ptFound = nullptr;
+  int iMark = QOR_error_mark();
+  if (QOR_UPL_CC_search_named(pscData->pszSCType, pscData->pszSCName, &iCount, &ptFound) != 0) {
+    QOR_drop_errors_since(iMark);
+    return false;
+  }
+  pNamed->insert(ptFound, ptFound + iCount);
+  QOR_FREE(ptFound);
+  return true;
+}
+
+/* The first listed entry of the record's name and type. Only the objects
+** of that name are read, found by a search, so that a context holding many
+** structure contexts is not read whole for each line. */
 int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
-  for (int i = 0; i < pccData->iContentsCount && pccData->ptContents != nullptr; i++) {
-    char szName[WSO_name_size_c + 1] = "", szType[WSO_name_size_c + 1] = "";
-    int iMark = QOR_error_mark();
-    if (QOR_CALL(WSOM_ask_name(pccData->ptContents[i], szName)) != 0 ||
-                               QOR_CALL(WSOM_ask_object_type(pccData->ptContents[i], szType)) !=
-                                                             0) {
-      QOR_drop_errors_since(iMark); /* traced only: this one does not match */
-      continue;
-    }
-    if (std::strcmp(szName, pscData->pszSCName) == 0 &&
-        std::strcmp(szType, pscData->pszSCType) == 0) {
-      pscData->tSC = pccData->ptContents[i];
+  if (pccData->ptContents == nullptr || pccData->iContentsCount <= 0) return 0;
+  std::unordered_set<tag_t> named;
+  bool bSearched = objects_named(pscData, &named);
+  if (bSearched && named.empty()) return 0;
+  for (int i = 0; i < pccData->iContentsCount; i++) {
+    tag_t tEntry = pccData->ptContents[i];
+    if (bSearched && named.count(tEntry) == 0) continue;
+    if (sc_matches(tEntry, pscData)) {
+      pscData->tSC = tEntry;
       pscData->iFound = 1;
       break;
     }

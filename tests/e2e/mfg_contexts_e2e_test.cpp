@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store_fixture.h"
@@ -306,6 +307,35 @@ TEST_F(MfgContexts, OtherTypeAndEveryStructureContext) {
   read_store();
   EXPECT_EQ(objects_named("Drive", "StructureContext").size(), 1u);
   EXPECT_EQ(objects_named("Drive", "DriveContext").size(), 1u);
+}
+
+/* Structure contexts of one name and type under two contexts: each
+** context finds its own, never the other's, and puts the line's revision
+** into it; the second file makes no structure context. */
+TEST_F(MfgContexts, EachContextFindsItsOwnStructureContextOfAName) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-4~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string head = "!~CCName~SCName~ItemID~RevID~SCAttObjClass\n";
+  ASSERT_EQ(run_mfg(head + "Hub~Drive~P-1~A~REV\nMill~Drive~P-2~A~REV\n"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "SC", "CREATED"),
+            "SC CREATED - Successfully: [2], Failed: [0], Errors: [0]");
+  ASSERT_EQ(run_mfg(head + "Mill~Drive~P-4~A~REV\nHub~Drive~P-3~A~REV\n"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "SC", "CREATED"), "") << out;
+  EXPECT_EQ(read("data.rep"), "") << out;
+
+  read_store();
+  EXPECT_EQ(objects_named("Drive", "StructureContext").size(), 2u);
+  for (const auto &[context, first, second] :
+       {std::tuple<const char *, const char *, const char *>{"Hub", "P-1", "P-3"},
+        std::tuple<const char *, const char *, const char *>{"Mill", "P-2", "P-4"}}) {
+    std::vector<tag_t> contexts = objects_named(context, "CCObject");
+    ASSERT_EQ(contexts.size(), 1u) << context;
+    std::vector<tag_t> scs = listed(COLLABCTX_ask_structure_contexts, contexts[0]);
+    ASSERT_EQ(scs.size(), 1u) << context;
+    EXPECT_EQ(listed(contents_any, scs[0]),
+              (std::vector<tag_t>{revision(first, "A"), revision(second, "A")}))
+        << context;
+  }
 }
 
 /* The relations mode only finds the contexts its lines name: a missing
