@@ -60,8 +60,9 @@ static struct {
   long lOpenedMs = 0;
 } sBatch;
 
-/* Every held output that is open. */
-static std::vector<held_output_t *> svHeld;
+/* Every held output that is open. Never destroyed: an output still open
+** when the process exits stays reachable until the very end. */
+static std::vector<held_output_t *> &svHeld = *new std::vector<held_output_t *>;
 
 static long now_ms(void) {
   return (long)std::chrono::duration_cast<std::chrono::milliseconds>(
