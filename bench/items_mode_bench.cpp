@@ -52,6 +52,7 @@ void write_items_file(const std::string &path, int lines, const char *desc) {
 struct RawValue {
   int object = 0, attr = 0, pos = 0;
   int kind = 0; /* 0 null, 1 number, 2 real, 3 text, 4 reference within the line */
+  int indexed = 0; /* in the value indexes */
   int64_t number = 0;
   double real = 0;
   std::string text;
@@ -70,7 +71,7 @@ struct RawLine {
 std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
   std::vector<RawValue> values;
   sqlite3_stmt *read = nullptr;
-  sqlite3_prepare_v2(db, "SELECT obj, attr, pos, number, real, text FROM vals WHERE obj >= ? AND obj < ? ORDER BY obj, attr, pos",
+  sqlite3_prepare_v2(db, "SELECT obj, attr, pos, number, real, text, indexed FROM vals WHERE obj >= ? AND obj < ? ORDER BY obj, attr, pos",
                      -1, &read, nullptr);
   sqlite3_bind_int64(read, 1, from);
   sqlite3_bind_int64(read, 2, to);
@@ -79,6 +80,7 @@ std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
     v.object = (int)(sqlite3_column_int64(read, 0) - from);
     v.attr = sqlite3_column_int(read, 1);
     v.pos = sqlite3_column_int(read, 2);
+    v.indexed = sqlite3_column_int(read, 6);
     if (sqlite3_column_type(read, 3) != SQLITE_NULL) {
       v.kind = 1;
       v.number = sqlite3_column_int64(read, 3);
@@ -181,12 +183,12 @@ bool open_raw(const std::string &path, Raw &raw, bool fresh) {
   sqlite3_exec(raw.db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
   sqlite3_prepare_v2(raw.db,
                      "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? "
-                     "AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class = ? ORDER BY o.tag",
+                     "AND d.indexed = 1 AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class = ? ORDER BY o.tag",
                      -1, &raw.find, nullptr);
   sqlite3_prepare_v2(raw.db, "SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos", -1,
                      &raw.read, nullptr);
   sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object, nullptr);
-  sqlite3_prepare_v2(raw.db, "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text) VALUES(?, ?, ?, ?, ?, ?)",
+  sqlite3_prepare_v2(raw.db, "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text, indexed) VALUES(?, ?, ?, ?, ?, ?, ?)",
                      -1, &raw.put, nullptr);
   return raw.find != nullptr && raw.read != nullptr && raw.add_object != nullptr && raw.put != nullptr;
 }
@@ -219,6 +221,7 @@ bool put_value(Raw &raw, const RawValue &v, int64_t first, const std::string &fr
   sqlite3_bind_int64(raw.put, 1, first + v.object);
   sqlite3_bind_int(raw.put, 2, v.attr);
   sqlite3_bind_int(raw.put, 3, v.pos);
+  sqlite3_bind_int(raw.put, 7, v.indexed);
   for (int column = 4; column <= 6; column++) sqlite3_bind_null(raw.put, column);
   if (v.kind == 1) sqlite3_bind_int64(raw.put, 4, v.number);
   if (v.kind == 4) sqlite3_bind_int64(raw.put, 4, first + v.number);
@@ -322,6 +325,17 @@ int main(int argc, char **argv) {
     write_items_file(folder + "/update.txt", lines, "Changed by the update run");
 
     RunFigures created = run_upload(folder, store, {"-i=items.txt"});
+    double store_kb_per_line = 0;
+    {
+      /* the pages in use, those still in the log included */
+      sqlite3 *db = nullptr;
+      if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        store_kb_per_line = single_number(db,
+                                          "SELECT (c.page_count - f.freelist_count) * s.page_size FROM "
+                                          "pragma_page_count AS c, pragma_freelist_count AS f, pragma_page_size AS s") /
+                            1024.0 / lines;
+      sqlite3_close(db);
+    }
     RawLine line;
     if (!read_template(store, middle, &line)) {
       std::fprintf(stderr, "cannot read line %d of the program's store\n", middle);
@@ -333,6 +347,7 @@ int main(int argc, char **argv) {
       open_raw(raw_empty, raw, true);
     }
     side_by_side("new items", lines, created, raw_empty, line, middle, RAW_NEW);
+    std::printf("  store after the new run: %.2f KB per line\n", store_kb_per_line);
     {
       /* the raw store holding the items, for the found and update runs */
       Raw raw;

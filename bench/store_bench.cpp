@@ -310,18 +310,18 @@ void raw_prepare(RawStore &raw) {
       raw.db,
       "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr "
       "= ? "
-      "AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class IN (?) ORDER BY o.tag",
+      "AND d.indexed = 1 AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class IN (?) ORDER BY o.tag",
       -1, &raw.find_nocase, nullptr);
   sqlite3_prepare_v2(raw.db,
                      "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = "
-                     "d.obj WHERE d.attr = ? AND d.text IS NOT NULL AND d.text = ?2 COLLATE NOCASE "
+                     "d.obj WHERE d.attr = ? AND d.indexed = 1 AND d.text IS NOT NULL AND d.text = ?2 COLLATE NOCASE "
                      "AND d.text = ?2 AND o.class IN (?3) ORDER BY o.tag",
                      -1, &raw.find, nullptr);
   sqlite3_prepare_v2(raw.db, "INSERT INTO objects(tag, class) VALUES(?, ?)", -1, &raw.add_object,
                      nullptr);
-  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, text) VALUES(?, ?, 0, ?)", -1,
+  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, text, indexed) VALUES(?, ?, 0, ?, 1)", -1,
                      &raw.add_text, nullptr);
-  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, number) VALUES(?, ?, 0, ?)", -1,
+  sqlite3_prepare_v2(raw.db, "INSERT INTO vals(obj, attr, pos, number, indexed) VALUES(?, ?, 0, ?, ?)", -1,
                      &raw.add_number, nullptr);
   sqlite3_stmt *top = nullptr;
   sqlite3_prepare_v2(raw.db, "SELECT max(tag) FROM objects", -1, &top, nullptr);
@@ -346,6 +346,8 @@ bool raw_number(RawStore &raw, int64_t obj, int attr, int64_t number) {
   sqlite3_bind_int64(raw.add_number, 1, obj);
   sqlite3_bind_int(raw.add_number, 2, attr);
   sqlite3_bind_int64(raw.add_number, 3, number);
+  /* as the store: dates and the last modifier are searched by nothing */
+  sqlite3_bind_int(raw.add_number, 4, attr == RAW_ITEMS_TAG || attr == RAW_OWNER || attr == RAW_GROUP ? 1 : 0);
   return raw_step(raw.add_number);
 }
 

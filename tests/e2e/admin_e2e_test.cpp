@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "upload_run.h"
 
 using namespace qor_test;
 
@@ -181,6 +182,74 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
     EXPECT_EQ(read_file(store.path), before);
     EXPECT_FALSE(has_companions(store.path));
   }
+}
+
+/* A number a query gives on a database file, read as another program would. */
+static int64_t number_in(const std::string &path, const std::string &sql) {
+  sqlite3 *db = nullptr;
+  int64_t number = -1;
+  sqlite3_stmt *stmt = nullptr;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
+    number = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return number;
+}
+
+/* A store of version 3 (every value in the value indexes, no mark of the
+** indexed ones on the value rows) is upgraded by the first program that
+** opens it: a second upload of the same items finds every item made before
+** the upgrade, exactly as on a store that was never upgraded; only the
+** values of indexed attributes are in the value indexes afterwards, and the
+** full check finds the upgraded store sound. */
+TEST(StoreCheck, AStoreOfTheVersionBeforeIsUpgradedWhenOpened) {
+  const std::string data = "!~ItemID~RevID~Name~Desc\nUP-1~A~First~one\nUP-2~B~Second~two\n";
+  /* the version 3 layout of the value table, made from the current one */
+  const char *to_version_3 =
+      "DROP INDEX vals_text_nocase; DROP INDEX vals_number; ALTER TABLE vals DROP COLUMN indexed;"
+      "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"
+      "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
+      "PRAGMA user_version = 3;";
+  std::string outputs[2], repeats[2];
+  for (int upgraded = 0; upgraded < 2; upgraded++) {
+    SCOPED_TRACE(upgraded ? "upgraded store" : "store never upgraded");
+    TempDir dir;
+    E2eStore store = make_e2e_store(dir);
+    write_file(dir.file("data.txt"), data);
+    std::string upload = "-u=admin -p='" + store.password + "' -i=data.txt", output, error;
+    ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, store, dir, &output, &error), 0)
+        << output << error;
+    if (upgraded) {
+      run_sql(store.path, to_version_3);
+      ASSERT_EQ(number_in(store.path, "PRAGMA user_version"), 3);
+    }
+    ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, store, dir, &output, &error), 0)
+        << output << error;
+    outputs[upgraded] = output;
+    repeats[upgraded] = read_file(dir.file("data.rep"));
+    EXPECT_EQ(number_in(store.path, "PRAGMA user_version"), 4);
+    EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0)
+        << error;
+    /* two items, each found by its id through the text index */
+    std::string id_attr =
+        "(SELECT a.tag FROM attributes AS a JOIN classes AS c ON c.tag = a.class "
+        "WHERE c.name = 'Item' AND a.name = 'item_id')";
+    EXPECT_EQ(number_in(store.path, "SELECT count(*) FROM vals INDEXED BY vals_text_nocase WHERE attr = " +
+                                        id_attr + " AND indexed = 1 AND text IS NOT NULL"),
+              2);
+    /* every row marked as its attribute is, and none outside the index marked */
+    EXPECT_EQ(number_in(store.path,
+                        "SELECT count(*) FROM vals AS v JOIN attributes AS a ON a.tag = v.attr "
+                        "WHERE v.indexed != a.indexed"),
+              0);
+    EXPECT_GT(number_in(store.path, "SELECT count(*) FROM vals WHERE indexed = 0"), 0);
+  }
+  EXPECT_EQ(result_rows(outputs[1]), result_rows(outputs[0]));
+  EXPECT_FALSE(result_rows(outputs[1]).empty()) << outputs[1];
+  EXPECT_EQ(summary_row(outputs[1], "Items", "CREATED"), summary_row(outputs[0], "Items", "CREATED"));
+  EXPECT_EQ(repeats[1], repeats[0]);
 }
 
 /* A path that is no regular file is refused before anything opens it, and

@@ -239,9 +239,11 @@ TEST_F(RunFiles, DamagedPagesStopTheRunAndTheFullCheckNamesThem) {
   EXPECT_EQ(output, "ok\n");
   {
     std::string bytes = read_file(store.path);
-    ASSERT_GT(bytes.size(), 30400u);
+    /* the cells of one page of 1 KB and the head of the next: a head that
+    ** SQLite cannot read tells the damage, cells alone may not */
+    ASSERT_GT(bytes.size(), 31400u);
     std::mt19937 random(7);
-    for (size_t i = 30000; i < 30400; i++) bytes[i] = (char)(random() & 0xff);
+    for (size_t i = 30000; i < 31400; i++) bytes[i] = (char)(random() & 0xff);
     write_file(store.path, bytes);
   }
   const std::string damaged = read_file(store.path);

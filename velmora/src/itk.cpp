@@ -17,6 +17,10 @@
 
 static bool g_in_ic_context = false;
 
+/* A login that failed on a damaged page of the store says so, not that the
+** user or password was wrong. */
+static int login_failure(int code) { return store_is_damaged() ? store_fail_damaged() : store_fail(code); }
+
 /* Logs in to the store named by VELMORA_STORE: the user must exist, the
 ** password match its stored hash, and the user be a member of the group
 ** (the user's default group when none is given). Every refusal gives the
@@ -30,18 +34,18 @@ int ITK_init_module(const char *user, const char *password, const char *group) {
   }
   tag_t user_tag = NULLTAG;
   if (user != nullptr && *user != '\0' && find_first_by_text("User", "user_id", user, &user_tag) != 0)
-    return store_fail(VM_store_error);
+    return login_failure(VM_store_error);
   std::string hash = user_tag != NULLTAG ? text_attr(user_tag, "password_hash") : "";
   bool password_ok = VELMORA_check_password(password, hash.c_str()) && user_tag != NULLTAG;
-  if (!password_ok) return store_fail(VM_login_failed);
+  if (!password_ok) return login_failure(VM_login_failed);
   tag_t group_tag = NULLTAG;
   if (group != nullptr && *group != '\0') {
-    if (find_first_by_text("Group", "name", group, &group_tag) != 0) return store_fail(VM_store_error);
+    if (find_first_by_text("Group", "name", group, &group_tag) != 0) return login_failure(VM_store_error);
   } else {
     group_tag = tag_attr(user_tag, "default_group");
   }
   tag_t member = group_tag != NULLTAG ? find_group_member(user_tag, group_tag) : NULLTAG;
-  if (member == NULLTAG) return store_fail(VM_login_failed);
+  if (member == NULLTAG) return login_failure(VM_login_failed);
   StoreSession &session = store_session();
   session.user = user_tag;
   session.group = group_tag;

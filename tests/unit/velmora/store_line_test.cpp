@@ -517,6 +517,83 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
   }
 }
 
+/* Only attributes that some call searches by value are in the value
+** indexes; a search on any other attribute still finds its objects,
+** checking the objects of its class one by one (no pass over every value),
+** and a delete still meets a reference held by an attribute outside the
+** indexes, as it meets one held by an indexed attribute. */
+TEST_F(StoreLineTest, SearchesOutsideTheValueIndexesFindTheirObjects) {
+  ASSERT_EQ(login(), 0);
+  tag_t item_class = class_of("Item"), uom_class = class_of("UnitOfMeasure");
+  tag_t desc = attr_of("object_desc", "WorkspaceObject"), modifier = attr_of("last_mod_user", "POM_object");
+  tag_t uom_attr = attr_of("uom_tag", "Item");
+  ASSERT_FALSE(store_attr(desc)->indexed);
+  ASSERT_FALSE(store_attr(modifier)->indexed);
+  ASSERT_FALSE(store_attr(uom_attr)->indexed);
+  ASSERT_TRUE(store_attr(attr_of("item_id", "Item"))->indexed);
+
+  tag_t unit = NULLTAG, item = NULLTAG, other = NULLTAG;
+  ASSERT_EQ(POM_create_instance(uom_class, &unit), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &unit, attr_of("symbol", "UnitOfMeasure"), "zz"), 0);
+  ASSERT_EQ(POM_save_instances(1, &unit, FALSE), 0);
+  for (tag_t *made : {&item, &other}) {
+    ASSERT_EQ(POM_create_instance(item_class, made), 0);
+    ASSERT_EQ(POM_set_attr_string(1, made, attr_of("item_id", "Item"), made == &item ? "OUT-1" : "OUT-2"), 0);
+    ASSERT_EQ(POM_set_attr_string(1, made, desc, made == &item ? "Described once" : "Other words"), 0);
+  }
+  ASSERT_EQ(POM_set_attr_tag(1, &item, uom_attr, unit), 0);
+  tag_t both[] = {item, other};
+  ASSERT_EQ(POM_save_instances(2, both, FALSE), 0);
+  ASSERT_EQ(count_of("SELECT count(*) FROM vals WHERE obj = " + std::to_string(item) + " AND attr = " +
+                     std::to_string(desc) + " AND indexed = 0"),
+            1);
+
+  char *text_slot = nullptr;
+  tag_t tag_slot = store_session().user;
+  tag_t by_desc = NULLTAG, by_pattern = NULLTAG, by_modifier = NULLTAG, by_unit = NULLTAG;
+  ASSERT_EQ(POM_create_enquiry_on_string(item_class, desc, POM_is_equal_to, &text_slot, &by_desc), 0);
+  ASSERT_EQ(POM_create_enquiry_on_string(item_class, desc, POM_is_like, &text_slot, &by_pattern), 0);
+  ASSERT_EQ(POM_create_enquiry_on_tag(item_class, modifier, POM_is_equal_to, &tag_slot, &by_modifier), 0);
+  ASSERT_EQ(POM_create_enquiry_on_tag(item_class, uom_attr, POM_is_equal_to, &unit, &by_unit), 0);
+  struct Search {
+    const char *what;
+    tag_t enquiry;
+    const char *text;
+    std::vector<tag_t> expected;
+  } searches[] = {
+      {"text equality", by_desc, "Described once", {item}},
+      {"text equality, another letter case", by_desc, "described ONCE", {}},
+      {"text pattern", by_pattern, "*once", {item}},
+      {"reference", by_modifier, nullptr, {item, other}},
+      {"reference to a unit", by_unit, nullptr, {item}},
+  };
+  sqlite3 *db = store_state().db;
+  for (const Search &search : searches) {
+    SCOPED_TRACE(search.what);
+    text_slot = const_cast<char *>(search.text);
+    std::vector<std::string> traced;
+    g_traced = &traced;
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace_statement, nullptr);
+    int n = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(POM_execute_enquiry(search.enquiry, &n, &found), 0);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    g_traced = nullptr;
+    EXPECT_EQ(std::vector<tag_t>(found, found + n), search.expected);
+    MEM_free(found);
+    for (const std::string &sql : traced) {
+      if (sql.find("FROM vals") == std::string::npos) continue;
+      EXPECT_EQ(plan_of(db, sql).find("SCAN"), std::string::npos) << sql << "\n" << plan_of(db, sql);
+    }
+  }
+
+  /* the unit is held by the item outside the indexes; the item by nothing */
+  EXPECT_EQ(POM_delete_instances(1, &unit), POM_inst_referenced);
+  EMH_clear_errors();
+  ASSERT_EQ(POM_delete_instances(1, &item), 0);
+  EXPECT_EQ(POM_delete_instances(1, &unit), 0);
+}
+
 /* Lines in a batch: a failed line goes back to its own savepoint and keeps
 ** the lines before and after it; the batch's commit stores the others
 ** together, and nothing of the batch is seen by another session before. */

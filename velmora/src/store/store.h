@@ -113,6 +113,8 @@ int store_fail_busy();
 ** holds an object (a volume file's final name) is done there. One hook. */
 void store_on_transaction_end(void (*hook)());
 int store_fail_damaged();
+/* True once SQLite met a damaged page of the store in this session. */
+bool store_is_damaged();
 
 /* A batch: one write transaction over many data lines, each line a
 ** savepoint inside it (store_begin_line), released at the line's end

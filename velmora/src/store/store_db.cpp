@@ -18,10 +18,14 @@
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
 
-/* The version of the store's table layout (kCreateSql), recorded in the
-** file as SQLite's user_version. Bump it whenever the layout changes: a store
-** of any other version is refused when opened, never used as it is. */
-#define STORE_SCHEMA_VERSION 3
+/* The version of the store's table layout, recorded in the file as SQLite's
+** user_version. Bump it whenever the layout changes, with the step that
+** brings a store of the version before to it (kUpgrades): a store of an
+** older version is upgraded when opened, one of any other version is
+** refused, never used as it is. */
+#define STORE_SCHEMA_VERSION 4
+/* The oldest version a store is still upgraded from. */
+#define STORE_OLDEST_VERSION 3
 /* Marks a SQLite file as an object store of this system (SQLite's
 ** application_id, "VlmS"), so that another program's database is told apart
 ** from the file header alone, before SQLite opens it. */
@@ -40,14 +44,8 @@
 /* How many tags a session reserves at a time. */
 #define STORE_TAG_BLOCK 256
 
-/* The tables of objects and their values, with their indexes. A value row
-** enters only the index of its own kind: text values the text index (which
-** folds letter case: a lookup with letter case finds the few candidates
-** through it and compares them exactly), numbers, dates and references the
-** number index, doubles none (nothing looks doubles up). Each index a save
-** enters costs it a page or more of the log, so there are no more of them.
-** Queries name the index's condition ("text IS NOT NULL") so that the
-** index is used. */
+/* The tables of objects and their values as version 3 made them; the
+** upgrades below change them. */
 #define STORE_OBJECT_TABLES_SQL                                                              \
   "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"                   \
   "CREATE INDEX objects_class ON objects(class, tag);"                                       \
@@ -56,6 +54,29 @@
   "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;" \
   "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
 
+/* Version 4: only the values of indexed attributes (attributes.indexed,
+** copied onto each value row) are in the value indexes, since each index
+** a save enters costs it a page or more of the log, and most values are
+** never searched for. A value row enters only the index of its own kind:
+** text values the text index (which folds letter case: a lookup with
+** letter case finds the few candidates through it and compares them
+** exactly), numbers, dates and references the number index, doubles none
+** (nothing looks doubles up). Queries on an indexed attribute name the
+** index's condition ("indexed = 1 AND text IS NOT NULL") so that the index
+** is used; one on any other attribute is checked per object of its class.
+** In two parts: the rows of an upgraded store are marked between them, so
+** that each index is built once, over the rows it holds. */
+#define STORE_V4_UNINDEX_SQL                                          \
+  "ALTER TABLE vals ADD COLUMN indexed INTEGER NOT NULL DEFAULT 0;" \
+  "DROP INDEX vals_text_nocase;"                                      \
+  "DROP INDEX vals_number;"
+#define STORE_V4_INDEX_SQL                                                                                  \
+  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE indexed = 1 AND text IS NOT NULL;" \
+  "CREATE INDEX vals_number ON vals(attr, number) WHERE indexed = 1 AND number IS NOT NULL;"
+
+/* The layout of version 3, the first one; a new store is made with it and
+** brought to the current version by every upgrade in turn, so that a new
+** store and an upgraded one have the very same layout. */
 static const char *kCreateSql =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE classes(tag INTEGER PRIMARY KEY, name TEXT NOT NULL,"
@@ -66,7 +87,31 @@ static const char *kCreateSql =
     "  UNIQUE(class, name));" STORE_OBJECT_TABLES_SQL
     "CREATE TABLE locks(obj INTEGER PRIMARY KEY, owner TEXT NOT NULL);";
 
-const char *const kStoreObjectTablesSql = STORE_OBJECT_TABLES_SQL;
+/* The step from the version before to_version: its layout statements, and
+** the statement that brings the stored rows along, run between the two
+** parts of the layout (a new store has no rows to bring). */
+struct StoreUpgrade {
+  int64_t to_version;
+  const char *layout_before;
+  const char *rows;
+  const char *layout_after;
+};
+static const StoreUpgrade kUpgrades[] = {
+    {4, STORE_V4_UNINDEX_SQL,
+     "UPDATE vals SET indexed = 1 WHERE attr IN (SELECT tag FROM attributes WHERE indexed != 0);",
+     STORE_V4_INDEX_SQL},
+};
+
+const char *const kStoreObjectTablesSql = STORE_OBJECT_TABLES_SQL STORE_V4_UNINDEX_SQL STORE_V4_INDEX_SQL;
+
+/* The layout statements of a store of the version: the first layout and
+** the upgrades up to that version, without the rows. */
+static std::string layout_sql(int64_t version) {
+  std::string sql = kCreateSql;
+  for (const StoreUpgrade &upgrade : kUpgrades)
+    if (upgrade.to_version <= version) sql += std::string(upgrade.layout_before) + upgrade.layout_after;
+  return sql;
+}
 
 static StoreState g_state;
 
@@ -76,6 +121,8 @@ StoreSession &store_session() { return g_state.session; }
 int store_fail(int code) { return EMH_store_error(EMH_severity_error, code); }
 
 bool store_is_open() { return g_state.db != nullptr; }
+
+bool store_is_damaged() { return g_state.damaged; }
 
 std::string store_default_path() {
   const char *named = std::getenv("VELMORA_STORE");
@@ -538,6 +585,13 @@ static int refuse_store(int code, const std::string &path, const std::string &wh
   return EMH_store_error_s1(EMH_severity_error, code, detail.c_str());
 }
 
+/* Refuses a store of a version this program neither reads nor upgrades. */
+static int refuse_version(const std::string &path, int64_t version) {
+  return refuse_store(
+      VM_store_version_unknown, path,
+      "version " + std::to_string(version) + ", this program reads version " + std::to_string(STORE_SCHEMA_VERSION));
+}
+
 /* A big-endian 32-bit field of the SQLite file header. */
 static uint32_t header_field(const unsigned char *header, int offset) {
   return ((uint32_t)header[offset] << 24) | ((uint32_t)header[offset + 1] << 16) | ((uint32_t)header[offset + 2] << 8) |
@@ -562,10 +616,7 @@ static int check_store_file(const std::string &path) {
   if (header_field(header, 68) != STORE_APPLICATION_ID)
     return refuse_store(VM_not_a_store, path, "a database of another program");
   uint32_t version = header_field(header, 60);
-  if (version != STORE_SCHEMA_VERSION)
-    return refuse_store(
-        VM_store_version_unknown, path,
-        "version " + std::to_string(version) + ", this program reads version " + std::to_string(STORE_SCHEMA_VERSION));
+  if (version < STORE_OLDEST_VERSION || version > STORE_SCHEMA_VERSION) return refuse_version(path, version);
   return 0;
 }
 
@@ -602,15 +653,15 @@ static bool read_layout(sqlite3 *db, std::vector<std::string> *layout) {
   return step == SQLITE_DONE;
 }
 
-/* Compares the open database's layout with the one kCreateSql makes, built
-** in a private in-memory database: a table, column, index or trigger added
-** or missing is found without a list to keep up to date. The first entry
-** that differs goes to *difference. */
-static bool layout_matches(std::string *difference) {
+/* Compares the open database's layout with the one a store of the version
+** has (layout_sql), built in a private in-memory database: a table,
+** column, index or trigger added or missing is found without a list to
+** keep up to date. The first entry that differs goes to *difference. */
+static bool layout_matches(int64_t version, std::string *difference) {
   sqlite3 *expected_db = nullptr;
   std::vector<std::string> expected, found;
   bool built = sqlite3_open_v2(":memory:", &expected_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-               sqlite3_exec(expected_db, kCreateSql, nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_exec(expected_db, layout_sql(version).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
                read_layout(expected_db, &expected);
   sqlite3_close(expected_db);
   if (!built || !read_layout(g_state.db, &found)) {
@@ -634,6 +685,27 @@ static bool layout_matches(std::string *difference) {
 
 static int check_store_data(const std::string &path);
 
+/* Brings a store of an older version to the current one, all of it in one
+** transaction under the write lock, so that a store is either upgraded
+** whole or left as it was; the version is read again under the lock,
+** since another session may have upgraded it meanwhile. */
+static int upgrade_store(const std::string &path) {
+  if (store_exec("BEGIN IMMEDIATE") != SQLITE_OK)
+    return refuse_store(VM_store_busy, path, "another session writes it; it is upgraded when it is free");
+  int64_t version = pragma_number("PRAGMA user_version");
+  std::string sql;
+  for (const StoreUpgrade &upgrade : kUpgrades)
+    if (upgrade.to_version > version)
+      sql += std::string(upgrade.layout_before) + upgrade.rows + upgrade.layout_after +
+             "PRAGMA user_version=" + std::to_string(upgrade.to_version) + ";";
+  if (store_exec(sql.c_str()) != SQLITE_OK || store_exec("COMMIT") != SQLITE_OK) {
+    std::string why = "version " + std::to_string(version) + " cannot be upgraded: " + sqlite3_errmsg(g_state.db);
+    if (sqlite3_get_autocommit(g_state.db) == 0) store_exec("ROLLBACK");
+    return refuse_store(VM_store_damaged, path, why);
+  }
+  return 0;
+}
+
 /* Checks the opened database before anything is written to it: the mark
 ** and version as SQLite sees them (a header change still in the log
 ** included), the layout, and the schema of classes and attributes. */
@@ -641,15 +713,16 @@ static int check_open_store(const std::string &path) {
   if (pragma_number("PRAGMA application_id") != STORE_APPLICATION_ID)
     return refuse_store(VM_not_a_store, path, "a database of another program");
   int64_t version = pragma_number("PRAGMA user_version");
-  if (version != STORE_SCHEMA_VERSION)
-    return refuse_store(
-        VM_store_version_unknown, path,
-        "version " + std::to_string(version) + ", this program reads version " + std::to_string(STORE_SCHEMA_VERSION));
+  if (version < STORE_OLDEST_VERSION || version > STORE_SCHEMA_VERSION) return refuse_version(path, version);
   std::string problem;
-  if (!layout_matches(&problem)) return refuse_store(VM_store_damaged, path, problem);
+  if (!layout_matches(version, &problem)) return refuse_store(VM_store_damaged, path, problem);
   if (store_read_schema() != 0) return refuse_store(VM_store_damaged, path, "its schema cannot be read");
   if (!store_check_schema(&problem)) return refuse_store(VM_store_damaged, path, problem);
-  return check_store_data(path);
+  if (int status = check_store_data(path)) return status;
+  /* an older store is upgraded only once it passed every check */
+  if (version == STORE_SCHEMA_VERSION) return 0;
+  if (int status = upgrade_store(path)) return status;
+  return layout_matches(STORE_SCHEMA_VERSION, &problem) ? 0 : refuse_store(VM_store_damaged, path, problem);
 }
 
 /* The folder part of a path ("." for none). */
@@ -815,7 +888,8 @@ int store_create(const std::string &path, const char *schema_text) {
     /* Small pages: a save changes a few rows in each of several indexes,
     ** and every page it touches is written whole to the log. */
     std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
-                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" + kCreateSql + "COMMIT;";
+                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" + layout_sql(STORE_SCHEMA_VERSION) +
+                         "COMMIT;";
     if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
   }
   if (status == 0) status = configure_connection();

@@ -268,9 +268,9 @@ typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 ** them away. */
 enum StoreRowKind { ROWS_OF_VALUES, ROWS_OF_OBJECTS, ROWS_OF_LOCKS, ROW_KINDS };
 static const char *const kRowsInsert[ROW_KINDS] = {
-    "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text) VALUES",
+    "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text, indexed) VALUES",
     "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES"};
-static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?)", "(?,?)", "(?,?)"};
+static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?)"};
 
 /* The statement that inserts n rows of the kind (1 to STORE_ROWS_PER_INSERT). */
 static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
@@ -360,13 +360,14 @@ static void add_rows(tag_t object, const StoreAttr &attr, const StoreValues &val
 
 /* Inserts value rows, of one object or several (no transaction). */
 static int insert_rows(const std::vector<StoreRow> &rows) {
-  return insert_many(ROWS_OF_VALUES, rows, 6, [](StoreStatement &insert, int first, const StoreRow &row) {
-    /* obj, attr, pos, number, real, text; the unbound are null */
+  return insert_many(ROWS_OF_VALUES, rows, 7, [](StoreStatement &insert, int first, const StoreRow &row) {
+    /* obj, attr, pos, number, real, text, indexed; the unbound are null */
     insert.bind(first, (int64_t)row.object);
     insert.bind(first + 1, (int64_t)row.attr->id);
     insert.bind(first + 2, (int64_t)row.pos);
     int kind = row.attr->type == POM_string ? 5 : row.attr->type == POM_double ? 4 : 3;
     insert.bind_value(first + kind, *row.value, row.attr->type);
+    insert.bind(first + 6, (int64_t)(row.attr->indexed ? 1 : 0));
   });
 }
 
@@ -734,22 +735,50 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   return 0;
 }
 
+/* True when the referrer is none of the objects deleted with the object. */
+static bool refers_from_outside(tag_t referrer, const std::vector<tag_t> &deleting) {
+  for (tag_t tag : deleting)
+    if (tag == referrer) return false;
+  return true;
+}
+
+/* True when the reference attribute may hold the object: a typed reference
+** holds only objects of its class (every setter checks it). */
+static bool may_refer_to(const StoreAttr &attr, tag_t class_id) {
+  if (attr.type == POM_untyped_reference) return true;
+  return attr.type == POM_typed_reference && (attr.ref_class == NULLTAG || store_class_is_a(class_id, attr.ref_class));
+}
+
 /* True when some stored object other than one of the given ones refers to
-** the object through a reference attribute. */
+** the object through a reference attribute: a look-up in the number index
+** for each indexed reference attribute that may hold it, and one pass over
+** the values for all the others together, when there are any. */
 static bool is_referenced(tag_t object, const std::vector<tag_t> &deleting) {
+  tag_t class_id = stored_class_of(object);
+  bool others = false;
   for (const auto &entry : store_state().attrs) {
     const StoreAttr &attr = entry.second;
-    if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) continue;
-    StoreStatement read("SELECT obj FROM vals WHERE attr = ? AND number IS NOT NULL AND number = ?");
+    if (!may_refer_to(attr, class_id)) continue;
+    if (!attr.indexed) {
+      others = true;
+      continue;
+    }
+    StoreStatement read("SELECT obj FROM vals WHERE attr = ? AND indexed = 1 AND number IS NOT NULL AND number = ?");
     if (!read.ok()) return true;
     read.bind(1, (int64_t)attr.id);
     read.bind(2, (int64_t)object);
-    while (read.step() == SQLITE_ROW) {
-      tag_t referrer = (tag_t)sqlite3_column_int64(read.stmt, 0);
-      bool also_deleted = false;
-      for (tag_t tag : deleting) also_deleted = also_deleted || tag == referrer;
-      if (!also_deleted) return true;
-    }
+    while (read.step() == SQLITE_ROW)
+      if (refers_from_outside((tag_t)sqlite3_column_int64(read.stmt, 0), deleting)) return true;
+  }
+  if (!others) return false;
+  StoreStatement read("SELECT obj, attr FROM vals WHERE indexed = 0 AND number = ?");
+  if (!read.ok()) return true;
+  read.bind(1, (int64_t)object);
+  while (read.step() == SQLITE_ROW) {
+    const StoreAttr *attr = store_attr((tag_t)sqlite3_column_int64(read.stmt, 1));
+    if (attr != nullptr && may_refer_to(*attr, class_id) &&
+        refers_from_outside((tag_t)sqlite3_column_int64(read.stmt, 0), deleting))
+      return true;
   }
   return false;
 }
@@ -926,10 +955,13 @@ static size_t held_count(LoadedObject *copy, tag_t attr_id, int64_t number) {
 }
 
 /* Whether a list of numbers of a stored object that is not loaded holds the
-** number: one look-up in the number index. */
+** number: one look-up in the number index, or, for a list outside it, a
+** pass over the object's rows of the list. */
 static int stored_list_holds(tag_t object, const StoreAttr &attr, int64_t number, bool *held) {
   *held = false;
-  StoreStatement read("SELECT 1 FROM vals WHERE attr = ? AND number IS NOT NULL AND number = ? AND obj = ? LIMIT 1");
+  StoreStatement read(attr.indexed ? "SELECT 1 FROM vals WHERE attr = ? AND indexed = 1 AND number IS NOT NULL "
+                                     "AND number = ? AND obj = ? LIMIT 1"
+                                   : "SELECT 1 FROM vals WHERE attr = ? AND number = ? AND obj = ? LIMIT 1");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)attr.id);
   read.bind(2, number);
@@ -1092,8 +1124,8 @@ int store_insert_copy(tag_t object, tag_t *copy) {
   if (insert_object_rows({{tag, class_id}}) != 0) return VM_store_error;
   {
     StoreStatement values(
-        "INSERT INTO vals(obj, attr, pos, number, real, text) "
-        "SELECT ?, attr, pos, number, real, text FROM vals WHERE obj = ?");
+        "INSERT INTO vals(obj, attr, pos, number, real, text, indexed) "
+        "SELECT ?, attr, pos, number, real, text, indexed FROM vals WHERE obj = ?");
     if (!values.ok()) return VM_store_error;
     values.bind(1, (int64_t)tag);
     values.bind(2, (int64_t)object);

@@ -4,7 +4,9 @@
 ** A query is one SQL statement over the value table: the most selective
 ** condition drives it through an index, every other condition is checked
 ** per candidate through the primary key, so that the cost of a lookup by
-** key does not grow with the store. Values are always bound, never pasted;
+** key does not grow with the store. Only indexed attributes drive: a query
+** whose conditions are all on other attributes is checked per object of
+** its classes. Values are always bound, never pasted;
 ** class and attribute ids come from the schema.
 */
 #include <algorithm>
@@ -36,8 +38,13 @@ static std::string glob_pattern(const std::string &pattern, char any_wildcard, c
   return glob;
 }
 
+/* Ranks a condition on an attribute outside the value indexes: it never
+** drives a query, it is checked per candidate. */
+#define STORE_RANK_UNINDEXED 10
+
 /* How well a condition narrows the candidates: lower drives the query. */
 static int selectivity_rank(const StoreCondition &condition) {
+  if (condition.kind != StoreCondition::IN_IDS && !store_attr(condition.attr)->indexed) return STORE_RANK_UNINDEXED;
   switch (condition.kind) {
     case StoreCondition::IN_IDS: return 0;
     case StoreCondition::ATTR_EQUALS: return store_attr(condition.attr)->type == POM_string ? 2 : 1;
@@ -137,14 +144,15 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
   auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, "", number, POM_int}); };
   auto bind_text = [&](const std::string &text) { bindings.push_back({nullptr, text, 0, POM_string}); };
   /* The SQL comparison of a value condition on the value row "alias", its
-  ** values bound. The value indexes hold only rows that have a value of
-  ** their kind, so every comparison names that kind; texts are found
-  ** through the one text index, which folds letter case, and compared
-  ** exactly where letter case counts. */
+  ** values bound. The value indexes hold only rows of indexed attributes
+  ** that have a value of their kind, so every comparison on such an
+  ** attribute names both; texts are found through the one text index,
+  ** which folds letter case, and compared exactly where letter case
+  ** counts. */
   auto comparison = [&](const StoreCondition &condition, const std::string &alias) {
     const StoreAttr &attr = *store_attr(condition.attr);
     std::string column = alias + "." + store_value_column(attr.type);
-    std::string sql = column + " IS NOT NULL AND ";
+    std::string sql = (attr.indexed ? alias + ".indexed = 1 AND " : std::string()) + column + " IS NOT NULL AND ";
     if (condition.kind == StoreCondition::ATTR_LIKE) {
       std::string low, high;
       nocase_range(literal_prefix(condition.value.text, any_wildcard, one_wildcard), &low, &high);
@@ -167,7 +175,7 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
 
   std::string sql;
   size_t first = 0;
-  if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS) {
+  if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
     sql = "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
     bind_number(order[0]->attr);
     sql += comparison(*order[0], "d");
