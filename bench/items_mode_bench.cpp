@@ -348,6 +348,7 @@ int main(int argc, char **argv) {
     }
     side_by_side("new items", lines, created, raw_empty, line, middle, RAW_NEW);
     std::printf("  store after the new run: %.2f KB per line\n", store_kb_per_line);
+    std::fflush(stdout);
     {
       /* the raw store holding the items, for the found and update runs */
       Raw raw;
