@@ -238,12 +238,32 @@ TEST_F(RunFiles, DamagedPagesStopTheRunAndTheFullCheckNamesThem) {
   EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0) << error;
   EXPECT_EQ(output, "ok\n");
   {
+    /* every leaf page of the text index, head and cells: a head that SQLite
+    ** cannot read tells the damage (cells alone may only mislead a
+    ** look-up), and every look-up of a text reads one of them */
+    std::vector<int64_t> pages;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *leaves = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT pageno, pgsize FROM dbstat "
+                                 "WHERE name = 'vals_text_nocase' AND pagetype = 'leaf'",
+                                 -1, &leaves, nullptr),
+              SQLITE_OK);
+    int64_t page_size = 0;
+    while (sqlite3_step(leaves) == SQLITE_ROW) {
+      pages.push_back(sqlite3_column_int64(leaves, 0));
+      page_size = sqlite3_column_int64(leaves, 1);
+    }
+    sqlite3_finalize(leaves);
+    sqlite3_close(db);
+    ASSERT_FALSE(pages.empty());
     std::string bytes = read_file(store.path);
-    /* the cells of one page of 1 KB and the head of the next: a head that
-    ** SQLite cannot read tells the damage, cells alone may not */
-    ASSERT_GT(bytes.size(), 31400u);
     std::mt19937 random(7);
-    for (size_t i = 30000; i < 31400; i++) bytes[i] = (char)(random() & 0xff);
+    for (int64_t page : pages) {
+      ASSERT_LE((size_t)(page * page_size), bytes.size());
+      for (int64_t i = (page - 1) * page_size; i < page * page_size; i++) bytes[(size_t)i] = (char)(random() & 0xff);
+    }
     write_file(store.path, bytes);
   }
   const std::string damaged = read_file(store.path);

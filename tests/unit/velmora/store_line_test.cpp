@@ -512,6 +512,10 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
       EXPECT_EQ(plan.find("(attr=?)"), std::string::npos) << lookup.what << "\n"
                                                           << sql << "\n"
                                                           << plan;
+      /* a look-up driven by a value reads that value's index alone */
+      if (sql.find("CROSS JOIN objects") != std::string::npos) {
+        EXPECT_NE(plan.find("COVERING INDEX vals_"), std::string::npos) << lookup.what << "\n" << plan;
+      }
     }
     EXPECT_GT(value_reads, 0) << lookup.what;
   }

@@ -63,16 +63,19 @@
 ** exactly), numbers, dates and references the number index, doubles none
 ** (nothing looks doubles up). Queries on an indexed attribute name the
 ** index's condition ("indexed = 1 AND text IS NOT NULL") so that the index
-** is used; one on any other attribute is checked per object of its class.
+** is used; the mark is a column of the index as well, so that a look-up
+** reads the index alone. A query on any other attribute is checked per
+** object of its class.
 ** In two parts: the rows of an upgraded store are marked between them, so
 ** that each index is built once, over the rows it holds. */
 #define STORE_V4_UNINDEX_SQL                                          \
   "ALTER TABLE vals ADD COLUMN indexed INTEGER NOT NULL DEFAULT 0;" \
   "DROP INDEX vals_text_nocase;"                                      \
   "DROP INDEX vals_number;"
-#define STORE_V4_INDEX_SQL                                                                                  \
-  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE indexed = 1 AND text IS NOT NULL;" \
-  "CREATE INDEX vals_number ON vals(attr, number) WHERE indexed = 1 AND number IS NOT NULL;"
+#define STORE_V4_INDEX_SQL                                                                            \
+  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE, indexed)"                         \
+  "  WHERE indexed = 1 AND text IS NOT NULL;"                                                         \
+  "CREATE INDEX vals_number ON vals(attr, number, indexed) WHERE indexed = 1 AND number IS NOT NULL;"
 
 /* The layout of version 3, the first one; a new store is made with it and
 ** brought to the current version by every upgrade in turn, so that a new
