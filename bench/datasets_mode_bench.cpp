@@ -9,7 +9,10 @@
 **
 ** Each size gets a fresh store and volume in a temporary folder, removed
 ** afterwards. The program is the qor_data_upload built beside this
-** benchmark. */
+** benchmark. The waits for the disk per line are counted from outside:
+**
+**   strace -f -c -e trace=fsync,fdatasync,syncfs build/bench/datasets_mode_bench
+*/
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

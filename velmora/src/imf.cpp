@@ -14,6 +14,13 @@
 ** file only; the next import into the volume removes the temporary files
 ** of processes that are gone, or gives one its stored name when the store
 ** holds its object after all.
+**
+** A file is written without waiting for the disk. Before the store commits
+** a transaction, every file imported since the last commit is brought to
+** the disk at once, with its temporary name in the volume directory (one
+** sync of the volume's file system): files first, then the store, so that after a
+** crash at any point no committed object names a file whose data is lost,
+** and a run pays one wait for the disk per commit, not one per file.
 */
 #include "velmora/imf.h"
 
@@ -98,7 +105,7 @@ static int copy_contents(int from, int to) {
       done += put;
     }
   }
-  return fsync(to) == 0 ? 0 : VM_file_write_failed;
+  return 0;
 }
 
 /* The start of every temporary name of an import. */
@@ -117,6 +124,7 @@ struct PendingFile {
   tag_t file = NULLTAG;
   std::string directory, name; /* name: the temporary name */
   std::string stored_name;
+  bool synced = false; /* its data and its name in the directory are on the disk */
 };
 static std::vector<PendingFile> g_pending_files;
 /* The list is pruned of saved files when it reaches this size. */
@@ -193,6 +201,43 @@ static void settle_after_transaction() {
     }
   }
   g_pending_files.swap(kept);
+}
+
+/* Brings to the disk the files of one volume directory and their names in
+** it. Where the system can, the directory's whole file system is synced at
+** once (one wait for the disk, however many files); else each file and then
+** the directory. */
+static bool sync_volume_files(int directory_fd, const std::string &directory) {
+#ifdef __linux__
+  (void)directory;
+  return syncfs(directory_fd) == 0;
+#else
+  for (const PendingFile &pending : g_pending_files) {
+    if (pending.synced || pending.directory != directory) continue;
+    OpenFile file(openat(directory_fd, pending.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.fd < 0 || fsync(file.fd) != 0) return false;
+  }
+  return fsync(directory_fd) == 0;
+#endif
+}
+
+/* Called before the store commits: the files imported since the last
+** commit, whose objects the transaction may hold, are brought to the disk
+** with their names in their volume directories, so that a committed record
+** never names a file a crash could lose. Files first, then the store: a
+** failure here stops the commit. */
+static int sync_imported_files() {
+  std::vector<std::string> directories;
+  for (const PendingFile &pending : g_pending_files)
+    if (!pending.synced && std::find(directories.begin(), directories.end(), pending.directory) == directories.end())
+      directories.push_back(pending.directory);
+  for (const std::string &directory : directories) {
+    OpenFile folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0 || !sync_volume_files(folder.fd, directory)) return VM_file_write_failed;
+    for (PendingFile &pending : g_pending_files)
+      if (pending.directory == directory) pending.synced = true;
+  }
+  return 0;
 }
 
 /* True when the process of that id is gone. */
@@ -319,6 +364,7 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
     return store_fail(status);
   }
   store_on_transaction_end(settle_after_transaction);
+  store_on_before_commit(sync_imported_files);
   if (g_pending_files.size() >= g_pending_prune_at) {
     settle_pending_files(false, NULLTAG);
     g_pending_prune_at = std::max<size_t>(64, 2 * g_pending_files.size());

@@ -667,3 +667,85 @@ TEST_F(StoreLineTest, KilledBatchLeavesNoneOfItsLinesAndALogoutKeepsThem) {
   new_session();
   EXPECT_EQ(stored_item_ids().count("AT-LOGOUT"), 1u);
 }
+
+/* The hook before a commit (where a volume's imported files are brought to
+** the disk) runs once per commit of an outermost transaction, before the
+** store holds anything of it, never at a line's end inside a batch; when it
+** fails, nothing of the transaction is stored. */
+namespace {
+
+int g_hook_calls = 0;
+bool g_hook_fails = false;
+int g_stored_at_hook = -1;
+std::string g_hook_store;
+
+int count_stored_items(const std::string &path) {
+  sqlite3 *other = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt *count = nullptr;
+    if (sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM objects", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+      n = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+  }
+  sqlite3_close(other);
+  return n;
+}
+
+int before_commit_hook() {
+  g_hook_calls++;
+  g_stored_at_hook = count_stored_items(g_hook_store);
+  return g_hook_fails ? 1 : 0;
+}
+
+}  // namespace
+
+TEST_F(StoreLineTest, BeforeCommitHookRunsOncePerCommitAndAFailureStoresNothing) {
+  ASSERT_EQ(login(), 0);
+  g_hook_store = store_path;
+  g_hook_calls = 0;
+  g_hook_fails = false;
+  store_on_before_commit(before_commit_hook);
+  struct Case {
+    const char *what;
+    bool batch, fails;
+  };
+  for (const Case &c : {Case{"a line", false, false}, Case{"a batch of two lines", true, false},
+                        Case{"a failed line", false, true}, Case{"a failed batch", true, true}}) {
+    SCOPED_TRACE(c.what);
+    std::string id = std::string("HOOK-") + c.what;
+    g_hook_calls = 0;
+    g_hook_fails = c.fails;
+    int before = count_stored_items(store_path);
+    if (c.batch) {
+      ASSERT_EQ(VELMORA_begin_batch(), 0);
+    }
+    for (int line = 0; line < (c.batch ? 2 : 1); line++) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+      ASSERT_EQ(save_item(id + std::to_string(line)), 0);
+      int ended = VELMORA_end_line();
+      EXPECT_EQ(ended != 0, c.fails && !c.batch);
+    }
+    if (c.batch) {
+      EXPECT_EQ(VELMORA_commit_batch() != 0, c.fails);
+    }
+    EMH_clear_errors();
+    EXPECT_EQ(g_hook_calls, 1);
+    EXPECT_EQ(g_stored_at_hook, before) << "the hook runs before the store holds the transaction";
+    EXPECT_EQ(count_stored_items(store_path), c.fails ? before : before + (c.batch ? 2 : 1));
+  }
+  g_hook_fails = true;
+  g_hook_calls = 0;
+  EXPECT_NE(save_item("HOOK-outside a line"), 0) << "a save outside a line commits through the hook";
+  EXPECT_EQ(g_hook_calls, 1);
+  EMH_clear_errors();
+  store_on_before_commit(nullptr);
+  new_session();
+  std::set<std::string> ids = stored_item_ids();
+  EXPECT_EQ(ids.count("HOOK-a line0"), 1u);
+  EXPECT_EQ(ids.count("HOOK-a batch of two lines1"), 1u);
+  EXPECT_EQ(ids.count("HOOK-a failed line0"), 0u);
+  EXPECT_EQ(ids.count("HOOK-a failed batch0"), 0u);
+  EXPECT_EQ(ids.count("HOOK-outside a line"), 0u);
+}

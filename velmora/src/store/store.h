@@ -112,6 +112,13 @@ int store_fail_busy();
 ** line), once the store holds the outcome: what must wait until the store
 ** holds an object (a volume file's final name) is done there. One hook. */
 void store_on_transaction_end(void (*hook)());
+/* The hook is called before every commit of an outermost transaction: what
+** the transaction's records name outside the store (a volume file's data)
+** is brought to the disk there, so that no committed record names data a
+** crash could lose. A hook that fails (non-zero) stops the commit: the
+** transaction is not committed and is rolled back as a failed commit is.
+** One hook. */
+void store_on_before_commit(int (*hook)());
 int store_fail_damaged();
 /* True once SQLite met a damaged page of the store in this session. */
 bool store_is_damaged();

@@ -213,6 +213,20 @@ static void transaction_ended() {
     g_transaction_end_hook();
 }
 
+/* The function asked before every commit of an outermost transaction. */
+static int (*g_before_commit_hook)() = nullptr;
+
+void store_on_before_commit(int (*hook)()) { g_before_commit_hook = hook; }
+
+/* Whether the hook brought to the disk what the transaction's records name
+** outside the store (true when there is no hook). */
+static bool files_before_commit() { return g_before_commit_hook == nullptr || g_before_commit_hook() == 0; }
+
+/* Commits the outermost transaction once that is done; when it cannot be,
+** nothing is committed and the transaction stays open for its caller to
+** roll back. */
+static int commit_outermost(const char *sql) { return files_before_commit() ? run_cached(sql) : SQLITE_IOERR; }
+
 /* At the outermost level a transaction takes the write lock at once (BEGIN
 ** IMMEDIATE), so that a read followed by a write cannot fail half-way when
 ** another session writes; inside an open transaction it is a savepoint. */
@@ -250,7 +264,7 @@ StoreTransaction::~StoreTransaction() {
 
 int StoreTransaction::commit() {
   if (!open) return VM_store_error;
-  if (run_cached(outermost ? "COMMIT" : "RELEASE velmora_tx") != SQLITE_OK) return VM_store_error;
+  if ((outermost ? commit_outermost("COMMIT") : run_cached("RELEASE velmora_tx")) != SQLITE_OK) return VM_store_error;
   open = false;
   if (outermost) g_state.tag_block_uncommitted = false;
   if (outermost) transaction_ended();
@@ -320,7 +334,7 @@ int store_end_line() {
   end_marks();
   store_prune_new_sets(); /* what the line made and saved is no longer new, however its transaction ends */
   if (g_state.batch_open) return end_line_in_batch();
-  if (!g_state.line_failed && run_cached("COMMIT") == SQLITE_OK) {
+  if (!g_state.line_failed && commit_outermost("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
     return 0;
@@ -363,7 +377,7 @@ int store_commit_batch() {
   end_marks();
   /* a store found damaged keeps nothing more of this session */
   bool standing = sqlite3_get_autocommit(g_state.db) == 0;
-  if (standing && !g_state.damaged && run_cached("COMMIT") == SQLITE_OK) {
+  if (standing && !g_state.damaged && commit_outermost("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
     return 0;
@@ -386,6 +400,7 @@ bool store_line_is_open() { return g_state.line_open; }
 struct StoreMark {
   int id = 0;
   tag_t first_tag = NULLTAG;
+  bool began_transaction = false; /* placed outside any transaction: forgetting it commits */
 };
 static std::vector<StoreMark> g_marks;
 static int g_last_mark = 0;
@@ -409,6 +424,7 @@ int store_place_mark(int *mark) {
   g_state.next_tag = entry.first_tag; /* the tag is handed out again: nothing used it */
   bool outermost = sqlite3_get_autocommit(g_state.db) != 0;
   entry.id = ++g_last_mark;
+  entry.began_transaction = outermost;
   if (store_exec(("SAVEPOINT " + mark_savepoint(entry.id)).c_str()) != SQLITE_OK) return VM_store_error;
   if (outermost) store_cache_transaction_began();
   g_marks.push_back(entry);
@@ -466,6 +482,9 @@ int store_roll_to_mark(int mark) {
 int store_forget_mark(int mark) {
   int index = find_mark(mark);
   if (g_state.db == nullptr || index < 0) return VM_no_such_markpoint;
+  /* releasing a mark that began the transaction commits it; when what it
+  ** names cannot be brought to the disk first, the mark stays open */
+  if (g_marks[(size_t)index].began_transaction && !files_before_commit()) return VM_store_error;
   g_marks.resize((size_t)index);
   if (store_exec(("RELEASE " + mark_savepoint(mark)).c_str()) != SQLITE_OK) return VM_store_error;
   if (sqlite3_get_autocommit(g_state.db) != 0) g_state.tag_block_uncommitted = false;
@@ -948,7 +967,7 @@ void store_close() {
   store_end_line(); /* what the line saved so far is kept, as saves promise */
   store_commit_batch(); /* and so are the lines of an open batch */
   /* marks placed outside a line: what was saved since is kept as well */
-  if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) run_cached("COMMIT");
+  if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) commit_outermost("COMMIT");
   end_marks();
   if (g_state.db != nullptr && !g_state.damaged) {
     StoreStatement release("DELETE FROM locks WHERE owner = ?");
