@@ -173,8 +173,24 @@ static link_outcome_t paste_grm_link(tag_t tParent, tag_t tChild, tag_t tRelType
   return LINK_CHANGED;
 }
 
+/* Whether the object is in memory; an object that cannot be asked counts as
+** loaded, so that nobody unloads it on a guess. */
+static logical is_loaded(tag_t tObject) {
+  logical lLoaded = TRUE;
+  if (POM_is_loaded(tObject, &lLoaded) != 0) return TRUE;
+  return lLoaded;
+}
+
+/* A parent that a relation step loaded (to lock and save it) and left
+** saved is not kept in memory after the step: a long paste or cut run keeps
+** no copy of every parent it linked. One that was loaded before stays. */
+static void unload_parent_loaded_by_step(tag_t tParent, logical lWasLoaded) {
+  if (!lWasLoaded) QOR_UPL_unload_object(tParent);
+}
+
 int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus) {
   QOR_TRACE_ENTER("QOR_UPL_REL_paste_grm_object");
+  logical lParentWasLoaded = is_loaded(tParent);
   tag_t tRelation = NULLTAG;
   remote_guard_t guard;
   link_outcome_t eOutcome = LINK_FAILED;
@@ -187,12 +203,14 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
   ** memory flat. One made through the relation class's own record stays
   ** with that record, which unloads it itself. */
   if (eOutcome != LINK_FAILED && !giRelOrvenOverride) QOR_UPL_unload_object(tRelation);
+  unload_parent_loaded_by_step(tParent, lParentWasLoaded);
   QOR_TRACE_LEAVE();
   return iResult;
 }
 
 int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus) {
   QOR_TRACE_ENTER("QOR_UPL_REL_cut_grm_object");
+  logical lParentWasLoaded = is_loaded(tParent);
   remote_guard_t guard;
   link_outcome_t eOutcome = LINK_FAILED;
   if (remote_guard_on(&guard, tParent) == 0) {
@@ -207,6 +225,7 @@ int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char
   }
   remote_guard_off(&guard);
   int iResult = store_link_outcome(&saCutGrm, eOutcome, pszStatus);
+  unload_parent_loaded_by_step(tParent, lParentWasLoaded);
   QOR_TRACE_LEAVE();
   return iResult;
 }
