@@ -147,7 +147,9 @@ static void write_held(bool bWhole) {
     }
     std::vector<held_range_t> vKept;
     for (held_range_t hrRange : phoOutput->vRanges) {
-      if (hrRange.iStart < iUpTo) continue;
+      /* written: every line but the current one (lines that wrote nothing
+      ** into this output too, or an empty output would keep them all) */
+      if (hrRange.iStart < iUpTo || hrRange.iEnd != std::string::npos) continue;
       hrRange.iStart -= iUpTo;
       vKept.push_back(hrRange);
     }
