@@ -8,12 +8,15 @@
 #include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store_fixture.h"
@@ -304,6 +307,72 @@ TEST_F(RunFiles, BusyStoreIsAnErrorOfTheLineNotANotFound) {
   EXPECT_FALSE(contains(out + err, "The enquiry does not exist")) << err;
   EXPECT_EQ(read("data.rep"), "!~ItemID~RevID\nBUSY-1~A\n");
   EXPECT_TRUE(item_ids(store).empty());
+}
+
+/* A run of a file whose items are all there already only reads: it keeps
+** no write lock. Another session asking for the store's write lock without
+** waiting, again and again while such a run goes on, nearly always gets it
+** at once (a run that held the lock for its batches would refuse nearly
+** every try); the found-only run reports every line found, with no busy
+** error and nothing repeated; and a second upload that creates items at the
+** same time as a found-only run finishes with every item created and no
+** busy error. */
+TEST_F(RunFiles, FoundOnlyRunKeepsNoWriteLock) {
+  const size_t kLines = 4000;
+  write("many.txt", item_lines("FM", (int)kLines));
+  ASSERT_EQ(run("-i=many.txt"), 0) << out << err;
+  ASSERT_EQ(count_of(read("many.log"), "ITEM CREATED"), kLines);
+
+  std::string command = "cd '" + dir.path + "' && exec env VELMORA_STORE='" + store.path + "' '" +
+                        built_program("qor_upl/qor_data_upload") + "' -u=admin -p='" + store.password +
+                        "' -i=many.txt >found.out 2>found.err </dev/null";
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open(store.path.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 0);
+  int status = 0, taken = 0, refused = 0;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      taken++;
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+      refused++;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  sqlite3_close(other);
+  EXPECT_GT(taken + refused, 20) << "the run was too short to be watched";
+  EXPECT_LE(refused * 10, taken + refused) << refused << " of " << taken + refused << " tries refused";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read("found.out") << read("found.err");
+  std::string log = read("many.log");
+  EXPECT_EQ(count_of(log, "ITEM EXISTS"), kLines);
+  EXPECT_FALSE(contains(read("found.out") + log + read("found.err"), "busy")) << read("found.out");
+  EXPECT_EQ(read("many.rep"), "");
+
+  std::string found_out, found_err;
+  std::thread found_run([&] {
+    run_program("qor_upl/qor_data_upload", "-u=admin -p='" + store.password + "' -i=many.txt", store, dir,
+                &found_out, &found_err);
+  });
+  write("new.txt", item_lines("FN", 100));
+  int code = run("-i=new.txt");
+  found_run.join();
+  EXPECT_EQ(code, 0) << out << err;
+  log = read("new.log");
+  EXPECT_EQ(count_of(log, "ITEM CREATED"), 100u) << log;
+  EXPECT_FALSE(contains(out + log + err, "busy")) << log;
+  EXPECT_EQ(read("new.rep"), "");
+  log = read("many.log");
+  EXPECT_EQ(count_of(log, "ITEM EXISTS"), kLines);
+  EXPECT_FALSE(contains(found_out + log + found_err, "busy"));
+  EXPECT_EQ(read("many.rep"), "");
+  EXPECT_EQ(item_ids(store).size(), kLines + 100);
 }
 
 /* A store that fills up (here: a limit on the size of the files the run

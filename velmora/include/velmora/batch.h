@@ -13,6 +13,11 @@
 ** savepoint within it (a failed line undoes only itself, never the lines
 ** before it), and the batch's commit brings all of them to the disk at
 ** once. A process killed within a batch leaves none of its lines.
+**
+** A line or batch keeps the store's write lock from its first write, not
+** from when it opens: one that only reads never holds up another session's
+** writes, and a batch that wrote nothing commits nothing. Opening one
+** still waits while another session holds the write lock.
 */
 #ifndef VELMORA_BATCH_H
 #define VELMORA_BATCH_H

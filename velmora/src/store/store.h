@@ -82,6 +82,7 @@ tag_t store_new_tag();
 struct StoreTransaction {
   bool open = false;
   bool outermost = false;
+  int64_t changes_at = 0; /* rows the connection had changed when it opened */
   StoreTransaction();
   ~StoreTransaction();
   StoreTransaction(const StoreTransaction &) = delete;

@@ -229,12 +229,15 @@ static int commit_outermost(const char *sql) { return files_before_commit() ? ru
 
 /* At the outermost level a transaction takes the write lock at once (BEGIN
 ** IMMEDIATE), so that a read followed by a write cannot fail half-way when
-** another session writes; inside an open transaction it is a savepoint. */
+** another session writes; inside an open transaction it is a savepoint.
+** Inside a line or batch that has not written yet, it first opens the
+** line's write transaction (store_begin_write). */
 StoreTransaction::StoreTransaction() {
-  if (g_state.db == nullptr || store_line_check() != 0) return;
+  if (g_state.db == nullptr || store_begin_write() != 0 || store_line_check() != 0) return;
   outermost = sqlite3_get_autocommit(g_state.db) != 0;
   open = run_cached(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
   if (open && outermost) store_cache_transaction_began();
+  if (open) changes_at = sqlite3_total_changes64(g_state.db);
 }
 
 /* Writes the end of this session's tag block back into the store after a
@@ -253,8 +256,9 @@ StoreTransaction::~StoreTransaction() {
     run_cached("ROLLBACK");
   } else {
     /* A savepoint that cannot be undone leaves its changes in the line:
-    ** the whole line must go. What was read since it began may be gone. */
-    store_cache_forget_all();
+    ** the whole line must go. What was read since it began may be gone,
+    ** unless nothing was written since. */
+    if (sqlite3_total_changes64(g_state.db) != changes_at) store_cache_forget_all();
     if (run_cached("ROLLBACK TO velmora_tx") != SQLITE_OK) store_fail_line();
     run_cached("RELEASE velmora_tx");
   }
@@ -271,26 +275,45 @@ int StoreTransaction::commit() {
   return 0;
 }
 
+/* Waits while another session holds the write lock, as long as a write
+** would, without keeping it: a batch (or a line outside one) that another
+** writer holds up longer than that fails before its first line starts,
+** not half-way through a line that already reported what it read. */
+static int wait_for_write_lock() {
+  int rc = run_cached("BEGIN IMMEDIATE");
+  if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
+  if (rc != SQLITE_OK) return VM_store_error;
+  return run_cached("ROLLBACK") == SQLITE_OK ? 0 : VM_store_error;
+}
+
 /* A data line is one transaction: the saves of the line join it and reach
 ** the disk together when the line ends, so a line that a
 ** killed process left half-done leaves nothing behind, and the store pays
 ** one commit per line instead of one per save. Inside a batch the line is
 ** a savepoint of the batch's transaction instead, and the batch's commit
-** brings many lines to the disk at once. */
+** brings many lines to the disk at once.
+**
+** The write lock is taken at the first write, not before: until then the
+** line reads in a read transaction of its own, which takes no lock another
+** session waits for, so a line (or a batch of lines) that only reads never
+** holds up another writer. The read transaction is ended before the write
+** lock is asked for, never turned into a write transaction (a read
+** snapshot that another session's commit overtook could not write). */
 int store_begin_line() {
   if (g_state.db == nullptr) return VM_store_unavailable;
   if (g_state.damaged) return VM_store_damaged;
   if (g_state.line_open) return 0;
-  if (g_state.batch_open) {
+  if (g_state.write_open) {
     /* SQLite ended the batch's transaction after an error: no line may
     ** start in it, nor commit on its own */
     if (sqlite3_get_autocommit(g_state.db) != 0) return VM_store_error;
     if (run_cached("SAVEPOINT velmora_line") != SQLITE_OK) return VM_store_error;
   } else {
     if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
-    int rc = run_cached("BEGIN IMMEDIATE");
-    if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
-    if (rc != SQLITE_OK) return VM_store_error;
+    if (!g_state.batch_open)
+      if (int status = wait_for_write_lock()) return status;
+    if (run_cached("BEGIN") != SQLITE_OK) return VM_store_error;
+    g_state.read_open = true;
     store_cache_transaction_began();
   }
   g_state.line_open = true;
@@ -298,10 +321,47 @@ int store_begin_line() {
   return 0;
 }
 
+/* Ends the line's read transaction; nothing was written in it. */
+static void end_read() {
+  if (!g_state.read_open) return;
+  g_state.read_open = false;
+  if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("COMMIT");
+}
+
+int store_begin_write() {
+  if (g_state.db == nullptr || g_state.write_open) return 0;
+  if (!g_state.line_open && !g_state.batch_open) return 0; /* a save outside both is its own transaction */
+  if (g_state.line_open && g_state.line_failed) return VM_store_error;
+  end_read();
+  /* What the line read so far may have changed since: the read cache checks
+  ** the data version again, and loaded copies read before are compared. */
+  int rc = run_cached("BEGIN IMMEDIATE");
+  if ((rc & 0xff) == SQLITE_BUSY) {
+    /* nothing of the line was written: the write fails as an error of the
+    ** line, whose later reads go on outside a transaction */
+    store_fail_busy();
+    return VM_store_busy;
+  }
+  int status = rc == SQLITE_OK ? 0 : VM_store_error;
+  if (status == 0 && g_state.line_open && g_state.batch_open && run_cached("SAVEPOINT velmora_line") != SQLITE_OK) {
+    run_cached("ROLLBACK");
+    status = VM_store_error;
+  }
+  if (status != 0) {
+    store_fail_line();
+    return status;
+  }
+  g_state.write_open = true;
+  store_cache_transaction_began();
+  return 0;
+}
+
+bool store_write_pending() { return g_state.line_open && !g_state.write_open && !g_state.line_failed; }
+
 int store_line_check() {
   if (g_state.damaged) return VM_store_damaged;
   if (!g_state.line_open || g_state.line_failed) return g_state.line_failed ? VM_store_error : 0;
-  if (sqlite3_get_autocommit(g_state.db) == 0) return 0;
+  if (!g_state.write_open || sqlite3_get_autocommit(g_state.db) == 0) return 0; /* nothing written to lose */
   g_state.line_failed = true;
   return VM_store_error;
 }
@@ -328,12 +388,23 @@ static int end_line_in_batch() {
   return g_state.damaged ? VM_store_damaged : VM_store_error;
 }
 
+/* The end of a line that wrote nothing: its read transaction ends. */
+static int end_reading_line() {
+  end_read();
+  bool failed = g_state.line_failed;
+  g_state.line_failed = false;
+  if (g_state.damaged) return VM_store_damaged;
+  return failed ? VM_store_error : 0;
+}
+
 int store_end_line() {
   if (g_state.db == nullptr || !g_state.line_open) return 0;
   g_state.line_open = false;
   end_marks();
   store_prune_new_sets(); /* what the line made and saved is no longer new, however its transaction ends */
+  if (!g_state.write_open) return end_reading_line();
   if (g_state.batch_open) return end_line_in_batch();
+  g_state.write_open = false;
   if (!g_state.line_failed && commit_outermost("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
@@ -357,15 +428,15 @@ int store_fail_damaged() {
   return EMH_store_error_s1(EMH_severity_error, VM_store_damaged, detail.c_str());
 }
 
+/* A batch keeps no lock when it opens: its write transaction begins at the
+** first write of one of its lines (store_begin_write), so a batch of lines
+** that only read holds no write lock and commits nothing. */
 int store_begin_batch() {
   if (g_state.db == nullptr) return VM_store_unavailable;
   if (g_state.batch_open) return 0;
   if (g_state.damaged) return VM_store_damaged;
   if (g_state.line_open || sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error;
-  int rc = run_cached("BEGIN IMMEDIATE");
-  if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
-  if (rc != SQLITE_OK) return VM_store_error;
-  store_cache_transaction_began();
+  if (int status = wait_for_write_lock()) return status;
   g_state.batch_open = true;
   return 0;
 }
@@ -375,6 +446,8 @@ int store_commit_batch() {
   if (g_state.line_open) return VM_store_error; /* a line is only ever committed whole */
   g_state.batch_open = false;
   end_marks();
+  if (!g_state.write_open) return g_state.damaged ? VM_store_damaged : 0; /* nothing written, nothing to commit */
+  g_state.write_open = false;
   /* a store found damaged keeps nothing more of this session */
   bool standing = sqlite3_get_autocommit(g_state.db) == 0;
   if (standing && !g_state.damaged && commit_outermost("COMMIT") == SQLITE_OK) {
@@ -417,7 +490,8 @@ static int find_mark(int id) {
 int store_place_mark(int *mark) {
   *mark = 0;
   if (g_state.db == nullptr) return VM_store_unavailable;
-  if (store_line_check() != 0) return VM_store_error;
+  /* a mark is a savepoint of the line's write transaction: it counts as a write */
+  if (store_begin_write() != 0 || store_line_check() != 0) return VM_store_error;
   StoreMark entry;
   entry.first_tag = store_new_tag(); /* reserves the block now, outside the savepoint */
   if (entry.first_tag == NULLTAG) return VM_store_error;
@@ -1051,9 +1125,13 @@ int store_locked_elsewhere(tag_t object) {
 }
 
 int store_take_lock(tag_t object) {
+  std::string owner;
+  /* A lock this session holds stays its own (no other session removes the
+  ** lock of a running one): taking it again writes nothing. */
+  if (int status = read_lock_owner(object, &owner)) return status;
+  if (owner == g_state.session_id) return 0;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  std::string owner;
   if (int status = read_lock_owner(object, &owner)) return status;
   if (owner == g_state.session_id) return 0;
   if (!owner.empty() && lock_owner_alive(owner)) return VM_locked_elsewhere;
@@ -1068,6 +1146,7 @@ int store_take_lock(tag_t object) {
 }
 
 void store_release_lock(tag_t object) {
+  if (store_begin_write() != 0) return;
   StoreStatement release("DELETE FROM locks WHERE obj = ? AND owner = ?");
   if (!release.ok()) return;
   release.bind(1, (int64_t)object);

@@ -81,6 +81,9 @@ struct StoreReadCache {
   struct Object {
     tag_t class_id = NULLTAG;
     std::unordered_map<tag_t, StoreValues> values; /* attributes read so far */
+    /* values holds the whole object (a loaded copy in step with the store,
+    ** kept when it was unloaded): an attribute not in it has no rows */
+    bool whole = false;
   };
   struct Query {
     tag_t class_id = NULLTAG;
@@ -136,6 +139,12 @@ struct StoreState {
   /* A batch's transaction is open (store_begin_batch): each data line is
   ** a savepoint inside it, and the batch's commit stores them together. */
   bool batch_open = false;
+  /* The write transaction of the batch, or of the line outside a batch, is
+  ** open (BEGIN IMMEDIATE): it opens at the first write, not before. */
+  bool write_open = false;
+  /* The open line has written nothing yet and reads in a read transaction
+  ** of its own, which the first write ends before taking the write lock. */
+  bool read_open = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;
   /* Tags created this session that may still be unsaved, by class: a
@@ -175,6 +184,15 @@ struct StoreStatement {
 ** ended it after an error, marks the line failed and gives VM_store_error,
 ** so that no later change of the line is committed on its own. */
 int store_line_check();
+/* Every write of the store calls this first: inside a line or a batch that
+** has not written yet, it ends the line's read transaction and opens the
+** write transaction (waiting for another session's write lock as a line's
+** begin did), with the line's savepoint inside a batch. 0 when the write
+** may go on; on failure the line is marked failed (VM_store_busy pushed
+** when the wait ran out). */
+int store_begin_write();
+/* The open line has not written yet and holds no write lock. */
+bool store_write_pending();
 /* Marks the open line failed (see StoreState::line_failed). */
 void store_fail_line();
 
@@ -214,6 +232,11 @@ void store_cache_note_change(tag_t object, tag_t class_id);
 void store_cache_note_copy_change();
 /* The generation of what is read now, and whether what was read at a
 ** generation is still what the store holds (other sessions checked). */
+/* Keeps the values of a loaded copy that holds what the store holds, as it
+** is unloaded, so that loading the object again within the same view of
+** the store reads nothing; the whole object kept, or null. */
+void store_cache_keep_whole(tag_t object, tag_t class_id, const std::unordered_map<tag_t, StoreValues> &values);
+const StoreReadCache::Object *store_cache_whole(tag_t object);
 uint64_t store_cache_generation();
 bool store_cache_in_sync(uint64_t generation);
 /* A transaction of this session has begun. */

@@ -158,6 +158,20 @@ int store_load(tag_t object, tag_t as_class, int lock) {
       int status = store_take_lock(object);
       if (status != 0) return status;
       found->second.locked = true;
+      /* A copy without changes that another session's commit may have
+      ** overtaken before the lock was taken is read again under it. */
+      LoadedObject &copy = found->second;
+      if (copy.changed.empty() && !store_cache_in_sync(copy.synced_at)) {
+        copy.edits.clear();
+        copy.counts.clear();
+        copy.synced_at = store_cache_generation();
+        status = read_stored_values(object, copy.class_id, &copy);
+        if (status != 0) {
+          store_release_lock(object);
+          copy.locked = false;
+          return status;
+        }
+      }
     }
     return 0;
   }
@@ -174,7 +188,15 @@ int store_load(tag_t object, tag_t as_class, int lock) {
   copy.loaded_as = as_class != NULLTAG ? as_class : class_id;
   copy.locked = lock == POM_modify_lock;
   copy.synced_at = store_cache_generation();
-  int status = read_stored_values(object, class_id, &copy);
+  /* an object the session unloaded in step with the store, which no
+  ** change since has touched, is not read again */
+  const StoreReadCache::Object *kept = store_cache_whole(object);
+  int status = 0;
+  if (kept != nullptr && kept->class_id == class_id) {
+    copy.values = kept->values;
+  } else {
+    status = read_stored_values(object, class_id, &copy);
+  }
   if (status != 0) {
     if (copy.locked) store_release_lock(object);
     return status;
@@ -188,6 +210,9 @@ int store_unload(tag_t object) {
   auto found = st.loaded.find(object);
   if (found == st.loaded.end()) return st.runtime.count(object) || store_tag_exists(object) ? 0 : VM_invalid_tag;
   if (found->second.locked) store_release_lock(object);
+  const LoadedObject &copy = found->second;
+  if (!copy.is_new && copy.changed.empty() && store_cache_in_sync(copy.synced_at))
+    store_cache_keep_whole(object, copy.class_id, copy.values);
   st.loaded.erase(found);
   store_cache_note_copy_change();
   return 0;
@@ -684,6 +709,7 @@ static int write_as_one_change(const std::vector<tag_t> &objects, bool discard, 
   bool all_new = st.line_open;
   for (tag_t object : objects) all_new = all_new && st.loaded.at(object).is_new;
   if (all_new) {
+    if (int status = store_begin_write()) return status;
     if (int status = store_line_check()) return status;
     int status = write_objects(objects, discard, stamps);
     /* They had no rows before: what the failed save wrote is all they have. */

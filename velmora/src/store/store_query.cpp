@@ -110,8 +110,8 @@ static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &
   return key;
 }
 
-int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
-                std::vector<tag_t> *found) {
+static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
+                     char one_wildcard, std::vector<tag_t> *found) {
   found->clear();
   if (!store_is_open()) return VM_store_unavailable;
   if (store_class(class_id) == nullptr) return VM_no_such_class;
@@ -221,4 +221,19 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
   }
   store_cache_keep_query(key, class_id, *found);
   return 0;
+}
+
+/* A search that finds nothing in a line that has not written yet is made
+** again under the line's write lock: what a line does because something is
+** not there (make it, say it is missing) is decided on what the store holds
+** while no other session can add it, so that two sessions never both make
+** the same thing. A search that finds something takes no lock: a line that
+** then changes what it found locks it first, and reads it again when
+** another session changed it since. */
+int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
+                std::vector<tag_t> *found) {
+  int status = run_query(class_id, conditions, any_wildcard, one_wildcard, found);
+  if (status != 0 || !found->empty() || !store_write_pending()) return status;
+  if (int begun = store_begin_write()) return begun;
+  return run_query(class_id, conditions, any_wildcard, one_wildcard, found);
 }
