@@ -294,9 +294,9 @@ static int wait_for_write_lock() {
 ** brings many lines to the disk at once.
 **
 ** The write lock is taken at the first write, not before: until then the
-** line reads in a read transaction of its own, which takes no lock another
-** session waits for, so a line (or a batch of lines) that only reads never
-** holds up another writer. The read transaction is ended before the write
+** line reads in a read transaction (the batch's lines share one until one
+** of them writes), which takes no lock another session waits for, so a
+** line (or a batch of lines) that only reads never holds up another writer. The read transaction is ended before the write
 ** lock is asked for, never turned into a write transaction (a read
 ** snapshot that another session's commit overtook could not write). */
 int store_begin_line() {
@@ -308,7 +308,7 @@ int store_begin_line() {
     ** start in it, nor commit on its own */
     if (sqlite3_get_autocommit(g_state.db) != 0) return VM_store_error;
     if (run_cached("SAVEPOINT velmora_line") != SQLITE_OK) return VM_store_error;
-  } else {
+  } else if (!g_state.read_open) {
     if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
     if (!g_state.batch_open)
       if (int status = wait_for_write_lock()) return status;
@@ -388,9 +388,10 @@ static int end_line_in_batch() {
   return g_state.damaged ? VM_store_damaged : VM_store_error;
 }
 
-/* The end of a line that wrote nothing: its read transaction ends. */
+/* The end of a line that wrote nothing: its read transaction ends, or
+** goes on into the next line of the batch (the batch's end ends it). */
 static int end_reading_line() {
-  end_read();
+  if (!g_state.batch_open) end_read();
   bool failed = g_state.line_failed;
   g_state.line_failed = false;
   if (g_state.damaged) return VM_store_damaged;
@@ -446,6 +447,7 @@ int store_commit_batch() {
   if (g_state.line_open) return VM_store_error; /* a line is only ever committed whole */
   g_state.batch_open = false;
   end_marks();
+  end_read();
   if (!g_state.write_open) return g_state.damaged ? VM_store_damaged : 0; /* nothing written, nothing to commit */
   g_state.write_open = false;
   /* a store found damaged keeps nothing more of this session */

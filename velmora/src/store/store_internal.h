@@ -142,8 +142,8 @@ struct StoreState {
   /* The write transaction of the batch, or of the line outside a batch, is
   ** open (BEGIN IMMEDIATE): it opens at the first write, not before. */
   bool write_open = false;
-  /* The open line has written nothing yet and reads in a read transaction
-  ** of its own, which the first write ends before taking the write lock. */
+  /* The open line (or batch) has written nothing yet and reads in a read
+  ** transaction, which the first write ends before taking the write lock. */
   bool read_open = false;
   /* session view */
   std::unordered_map<tag_t, LoadedObject> loaded;

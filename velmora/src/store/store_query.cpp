@@ -18,6 +18,10 @@
 #include "store/store_internal.h"
 #include "velmora/error_codes.h"
 
+/* A query that finds at most this many objects keeps their classes in the
+** read cache (more would only crowd it). */
+#define STORE_QUERY_CLASSES_KEPT 16
+
 /* Turns a pattern whose wildcards are any_wildcard and one_wildcard into a
 ** GLOB pattern in which every other character stands for itself. */
 static std::string glob_pattern(const std::string &pattern, char any_wildcard, char one_wildcard) {
@@ -176,12 +180,12 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   std::string sql;
   size_t first = 0;
   if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
-    sql = "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
+    sql = "SELECT DISTINCT o.tag, o.class FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
     bind_number(order[0]->attr);
     sql += comparison(*order[0], "d");
     first = 1;
   } else {
-    sql = "SELECT o.tag FROM objects AS o WHERE 1";
+    sql = "SELECT o.tag, o.class FROM objects AS o WHERE 1";
   }
   sql += " AND o.class IN (" + placeholders(classes.size()) + ")";
   for (tag_t cls : classes) bind_number(cls);
@@ -214,12 +218,20 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     }
   }
   int step;
-  while ((step = query.step()) == SQLITE_ROW) found->push_back((tag_t)sqlite3_column_int64(query.stmt, 0));
+  std::vector<tag_t> classes_found;
+  while ((step = query.step()) == SQLITE_ROW) {
+    found->push_back((tag_t)sqlite3_column_int64(query.stmt, 0));
+    if (found->size() <= STORE_QUERY_CLASSES_KEPT) classes_found.push_back((tag_t)sqlite3_column_int64(query.stmt, 1));
+  }
   if (step != SQLITE_DONE) {
     found->clear();
     return VM_store_error;
   }
   store_cache_keep_query(key, class_id, *found);
+  /* the classes of a few objects found, which the caller is about to ask
+  ** for, need not be read again */
+  if (found->size() <= STORE_QUERY_CLASSES_KEPT)
+    for (size_t i = 0; i < found->size(); i++) store_cache_keep_class((*found)[i], classes_found[i]);
   return 0;
 }
 
