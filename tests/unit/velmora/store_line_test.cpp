@@ -749,3 +749,78 @@ TEST_F(StoreLineTest, BeforeCommitHookRunsOncePerCommitAndAFailureStoresNothing)
   EXPECT_EQ(ids.count("HOOK-a failed batch0"), 0u);
   EXPECT_EQ(ids.count("HOOK-outside a line"), 0u);
 }
+
+/* A batch's lines take the write lock at their first write: a line that
+** only reads leaves it free for another session, whose change of an object
+** the line read is seen once the line locks that object to modify it; a
+** search that finds nothing takes the lock (what the line makes because it
+** is missing is decided under it); the batch's first save keeps the lock to
+** its commit, and a batch that wrote nothing commits nothing. */
+TEST_F(StoreLineTest, BatchTakesTheWriteLockAtItsFirstWrite) {
+  ASSERT_EQ(login(), 0);
+  ASSERT_EQ(save_item("READ-1"), 0);
+  tag_t item = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("READ-1", &item), 0);
+  ASSERT_NE(item, NULLTAG);
+  tag_t id_attr = attr_of("item_id", "Item");
+
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open(store_path.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 0);
+  auto other_writes = [&](const std::string &sql) {
+    return sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+
+  ASSERT_EQ(VELMORA_begin_batch(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(POM_load_instances_any_class(1, &item, POM_no_lock), 0);
+  char *id = nullptr;
+  logical is_null = FALSE, is_empty = FALSE;
+  ASSERT_EQ(POM_ask_attr_string(item, id_attr, &id, &is_null, &is_empty), 0);
+  EXPECT_STREQ(id, "READ-1");
+  MEM_free(id);
+  tag_t found = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("READ-1", &found), 0);
+  EXPECT_EQ(found, item);
+  EXPECT_TRUE(other_writes("UPDATE vals SET text = 'READ-2' WHERE obj = " + std::to_string(item) +
+                           " AND attr = " + std::to_string(id_attr)))
+      << "a line that only read holds no write lock";
+  ASSERT_EQ(AOM_lock(item), 0);
+  ASSERT_EQ(POM_ask_attr_string(item, id_attr, &id, &is_null, &is_empty), 0);
+  EXPECT_STREQ(id, "READ-2") << "the copy read before the lock is read again under it";
+  MEM_free(id);
+  EXPECT_FALSE(other_writes("BEGIN IMMEDIATE")) << "the line's lock is a write: the batch keeps the lock";
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  EXPECT_FALSE(other_writes("BEGIN IMMEDIATE"));
+  ASSERT_EQ(VELMORA_commit_batch(), 0);
+  ASSERT_TRUE(other_writes("BEGIN IMMEDIATE"));
+  ASSERT_TRUE(other_writes("ROLLBACK"));
+
+  ASSERT_EQ(VELMORA_begin_batch(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(ITEM_find_item("MISSING-1", &found), 0);
+  EXPECT_EQ(found, NULLTAG);
+  EXPECT_FALSE(other_writes("BEGIN IMMEDIATE")) << "a search that found nothing took the lock";
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  ASSERT_EQ(VELMORA_commit_batch(), 0);
+
+  sqlite3_stmt *version = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &version, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  int64_t before = sqlite3_column_int64(version, 0);
+  sqlite3_reset(version);
+  ASSERT_EQ(VELMORA_begin_batch(), 0);
+  for (int line = 0; line < 3; line++) {
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    ASSERT_EQ(ITEM_find_item("READ-2", &found), 0);
+    EXPECT_EQ(found, item);
+    ASSERT_TRUE(other_writes("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(other_writes("ROLLBACK"));
+    ASSERT_EQ(VELMORA_end_line(), 0);
+  }
+  ASSERT_EQ(VELMORA_commit_batch(), 0);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int64(version, 0), before) << "a batch that only read committed nothing";
+  sqlite3_finalize(version);
+  sqlite3_close(other);
+}

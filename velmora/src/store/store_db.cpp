@@ -1129,13 +1129,17 @@ int store_locked_elsewhere(tag_t object) {
 int store_take_lock(tag_t object) {
   std::string owner;
   /* A lock this session holds stays its own (no other session removes the
-  ** lock of a running one): taking it again writes nothing. */
+  ** lock of a running one): taking it again writes nothing. What was read
+  ** before the write lock is read again under it. */
+  bool under_write_lock = g_state.write_open;
   if (int status = read_lock_owner(object, &owner)) return status;
   if (owner == g_state.session_id) return 0;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  if (int status = read_lock_owner(object, &owner)) return status;
-  if (owner == g_state.session_id) return 0;
+  if (!under_write_lock) {
+    if (int status = read_lock_owner(object, &owner)) return status;
+    if (owner == g_state.session_id) return 0;
+  }
   if (!owner.empty() && lock_owner_alive(owner)) return VM_locked_elsewhere;
   {
     StoreStatement write("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
