@@ -312,8 +312,8 @@ TEST_F(RunFiles, BusyStoreIsAnErrorOfTheLineNotANotFound) {
 /* A run of a file whose items are all there already only reads: it keeps
 ** no write lock. Another session asking for the store's write lock without
 ** waiting, again and again while such a run goes on, nearly always gets it
-** at once (a run that held the lock for its batches would refuse nearly
-** every try); the found-only run reports every line found, with no busy
+** at once (a run that held the lock for its batches would refuse most
+** tries); the found-only run reports every line found, with no busy
 ** error and nothing repeated; and a second upload that creates items at the
 ** same time as a found-only run finishes with every item created and no
 ** busy error. */
@@ -322,6 +322,7 @@ TEST_F(RunFiles, FoundOnlyRunKeepsNoWriteLock) {
   write("many.txt", item_lines("FM", (int)kLines));
   ASSERT_EQ(run("-i=many.txt"), 0) << out << err;
   ASSERT_EQ(count_of(read("many.log"), "ITEM CREATED"), kLines);
+  std::remove(dir.file("many.log").c_str());
 
   std::string command = "cd '" + dir.path + "' && exec env VELMORA_STORE='" + store.path + "' '" +
                         built_program("qor_upl/qor_data_upload") + "' -u=admin -p='" + store.password +
@@ -336,7 +337,12 @@ TEST_F(RunFiles, FoundOnlyRunKeepsNoWriteLock) {
   ASSERT_EQ(sqlite3_open(store.path.c_str(), &other), SQLITE_OK);
   sqlite3_busy_timeout(other, 0);
   int status = 0, taken = 0, refused = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
+  bool ended = false;
+  /* from the first batch's rows on: the first line reserved the session's
+  ** tags (a write) for its searches, and its batch kept the lock to its end */
+  while (!contains(read("many.log"), "ITEM EXISTS") && !(ended = waitpid(pid, &status, WNOHANG) == pid))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!ended && !(ended = waitpid(pid, &status, WNOHANG) == pid)) {
     if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
       taken++;
       sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
