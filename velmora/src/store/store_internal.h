@@ -49,6 +49,10 @@ struct LoadedObject {
   ** while the copy still holds what the store holds (synced_at), else the
   ** attribute is written whole. */
   std::unordered_map<tag_t, StoreListEdit> edits;
+  /* What a stored object's single attributes among them held before their
+  ** first set since the load or the last save, so that a save in step with
+  ** the store leaves out an attribute set back to the value it has. */
+  std::unordered_map<tag_t, StoreValues> before;
   /* The counts of list attributes asked whether they hold a value, made at
   ** the first question and kept with every change of the list. */
   std::unordered_map<tag_t, StoreValueCounts> counts;

@@ -576,63 +576,125 @@ struct StoreWrite {
   std::vector<tag_t> locks;
 };
 
-/* Gathers the value rows of the attributes of one object set since the
-** load and of the stamped ones, a stamp in place of the copy's value, and
-** deletes the rows they replace (no transaction); a new object has none. */
-static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step, const StoreStamps &stamps,
-                        std::vector<StoreRow> *rows) {
-  std::vector<tag_t> replaced;
+/* True when two value sets of a single attribute store the same row (a
+** null value and no value alike store none). */
+static bool same_single(int type, const StoreValues &a, const StoreValues &b) {
+  const StoreValue null_value;
+  const StoreValue &first = a.empty() ? null_value : a[0];
+  const StoreValue &second = b.empty() ? null_value : b[0];
+  return same_value(type, first, second);
+}
+
+/* What the store holds of a single attribute of a copy in step with it:
+** the value before the first set since the load or the last save. */
+static StoreValues stored_single(const LoadedObject &copy, const StoreAttr &attr) {
+  auto before = copy.before.find(attr.id);
+  return before != copy.before.end() ? before->second : copy_values(copy, attr);
+}
+
+/* True when the list's edit since the load changed no position. */
+static bool list_unchanged(const StoreListEdit &edit, size_t held) {
+  return edit.removed.empty() && edit.lowest == SIZE_MAX && held == edit.stored;
+}
+
+/* One attribute a save writes, with its stamp when it has one. */
+struct StoreAttrWrite {
+  const StoreAttr *attr;
+  const StoreValue *stamped;
+};
+
+/* The attributes a save of the copy writes: those set since the load and
+** the stamped ones. Of a copy in step with the store (in_step), only those
+** whose rows would change: an attribute set back to what it held, a list
+** whose edits cancel out, or a stamp equal to the value stored is left
+** out, so that a save that changes nothing writes nothing. */
+static std::vector<StoreAttrWrite> attrs_to_write(const LoadedObject &copy, bool in_step, const StoreStamps &stamps) {
+  std::vector<StoreAttrWrite> writes;
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
     const StoreValue *stamped = stamp_of(stamps, attr_id);
+    if (in_step && stamped != nullptr && same_single(attr.type, stored_single(copy, attr), {*stamped})) continue;
+    if (in_step && stamped == nullptr && attr.length > 0 &&
+        same_single(attr.type, stored_single(copy, attr), copy.values.at(attr_id)))
+      continue;
     auto edit = copy.edits.find(attr_id);
-    if (stamped != nullptr) {
-      rows->push_back({object, &attr, 0, stamped});
-    } else if (in_step && edit != copy.edits.end()) {
-      if (int status = write_list_edit(object, attr, edit->second, copy.values.at(attr_id), rows)) return status;
-      continue; /* its rows are dealt with */
-    } else {
-      add_rows(object, attr, copy.values.at(attr_id), rows);
-    }
-    replaced.push_back(attr_id);
+    if (in_step && edit != copy.edits.end() && list_unchanged(edit->second, copy.values.at(attr_id).size())) continue;
+    writes.push_back({&attr, stamped});
   }
   for (const auto &entry : stamps) {
-    if (was_set(copy, entry.first)) continue; /* added above */
-    rows->push_back({object, store_attr(entry.first), 0, &entry.second});
-    replaced.push_back(entry.first);
+    if (was_set(copy, entry.first)) continue; /* taken above */
+    const StoreAttr &attr = *store_attr(entry.first);
+    if (in_step && same_single(attr.type, copy_values(copy, attr), {entry.second})) continue;
+    writes.push_back({&attr, &entry.second});
+  }
+  return writes;
+}
+
+/* True when a single attribute of a copy in step with the store has no
+** row in it: a null single value is stored as none. */
+static bool stored_without_row(const LoadedObject &copy, const StoreAttr &attr) {
+  return attr.length > 0 && same_single(attr.type, stored_single(copy, attr), StoreValues());
+}
+
+/* Gathers the value rows of the attributes a save of one object writes
+** (attrs_to_write), a stamp in place of the copy's value, and deletes the
+** rows they replace (no transaction); a new object has none, nor has a
+** single attribute that was null in a copy in step with the store. */
+static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step, const StoreStamps &stamps,
+                        std::vector<StoreRow> *rows) {
+  std::vector<tag_t> replaced;
+  for (const StoreAttrWrite &write : attrs_to_write(copy, in_step, stamps)) {
+    const StoreAttr &attr = *write.attr;
+    auto edit = copy.edits.find(attr.id);
+    if (write.stamped != nullptr) {
+      rows->push_back({object, &attr, 0, write.stamped});
+    } else if (in_step && edit != copy.edits.end()) {
+      if (int status = write_list_edit(object, attr, edit->second, copy.values.at(attr.id), rows)) return status;
+      continue; /* its rows are dealt with */
+    } else {
+      add_rows(object, attr, copy.values.at(attr.id), rows);
+    }
+    if (!(in_step && stored_without_row(copy, attr))) replaced.push_back(attr.id);
   }
   return is_new ? 0 : erase_attrs_rows(object, replaced);
 }
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
 
-/* Stamps one loaded object (modification, and for a new object creation
-** and ownership) and writes it inside the caller's transaction; the
-** stamps are kept in the loaded copy only once the save has committed. */
-static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, StoreStamps *stamps,
-                        StoreWrite *write) {
+/* The stamps a save of the copy writes at the time now: modification, and
+** for a new object creation and ownership. */
+static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
   StoreState &st = store_state();
-  store_cache_note_change(object, copy.class_id);
-  StoreValue now, user, group;
-  now.is_null = user.is_null = group.is_null = false;
-  now.number = store_pack_date(store_now_date());
-  if (!st.session.bypass_attr_update) stamp(copy, "last_mod_date", now, stamps);
+  StoreStamps stamps;
+  StoreValue date, user, group;
+  date.is_null = user.is_null = group.is_null = false;
+  date.number = now;
+  if (!st.session.bypass_attr_update) stamp(copy, "last_mod_date", date, &stamps);
   if (st.session.user != NULLTAG) {
     user.number = st.session.user;
-    if (!st.session.bypass_attr_update) stamp(copy, "last_mod_user", user, stamps);
+    if (!st.session.bypass_attr_update) stamp(copy, "last_mod_user", user, &stamps);
   }
   if (copy.is_new) {
-    stamp(copy, "creation_date", now, stamps);
-    if (st.session.user != NULLTAG) stamp(copy, "owning_user", user, stamps);
+    stamp(copy, "creation_date", date, &stamps);
+    if (st.session.user != NULLTAG) stamp(copy, "owning_user", user, &stamps);
     if (st.session.group != NULLTAG) {
       group.number = st.session.group;
-      stamp(copy, "owning_group", group, stamps);
+      stamp(copy, "owning_group", group, &stamps);
     }
-    write->objects.emplace_back(object, copy.class_id);
   }
+  return stamps;
+}
+
+/* Writes one loaded object with its stamps inside the caller's
+** transaction; the stamps are kept in the loaded copy only once the save
+** has committed. */
+static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, const StoreStamps &stamps,
+                        StoreWrite *write) {
+  store_cache_note_change(object, copy.class_id);
+  if (copy.is_new) write->objects.emplace_back(object, copy.class_id);
   /* A saved new object stays loaded and locked by this session. */
   if (copy.is_new && !discard) write->locks.push_back(object);
-  return write_values(object, copy, copy.is_new, in_step, *stamps, &write->rows);
+  return write_values(object, copy, copy.is_new, in_step, stamps, &write->rows);
 }
 
 /* True when the tag names a stored object, or a new one saved with it. */
@@ -681,7 +743,7 @@ static int erase_object_rows(const std::vector<tag_t> &objects) {
 
 /* Checks and writes the objects, stamps in stamps, inside the caller's
 ** transaction. */
-static int write_objects(const std::vector<tag_t> &objects, bool discard, std::vector<StoreStamps> *stamps) {
+static int write_objects(const std::vector<tag_t> &objects, bool discard, const std::vector<StoreStamps> &stamps) {
   StoreState &st = store_state();
   StoreWrite write;
   for (size_t i = 0; i < objects.size(); i++) {
@@ -689,7 +751,7 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, std::v
     /* the copy still holds what the store holds, apart from its changes */
     bool in_step = !copy.is_new && store_cache_in_sync(copy.synced_at);
     int status = check_references(copy, in_step, objects);
-    if (status == 0) status = write_object(objects[i], copy, discard, in_step, &(*stamps)[i], &write);
+    if (status == 0) status = write_object(objects[i], copy, discard, in_step, stamps[i], &write);
     if (status != 0) return status;
   }
   int status = insert_object_rows(write.objects);
@@ -698,22 +760,51 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, std::v
   return status;
 }
 
-/* Writes the objects as one change: all of them or none. Objects new to
-** the store saved inside a line need no savepoint (the most common save of
-** a batch run, and a savepoint copies every page it changes): a failure
-** is undone by deleting what they wrote, and when even that fails the line
-** is marked failed and rolls back whole at its end. Every other save is a
+/* True when a save of the copy only adds rows: a new object, or a stored
+** one in step with the store whose written attributes are single ones
+** that had no row. What such a save wrote is undone by deleting it. */
+static bool save_only_adds(const LoadedObject &copy, const StoreStamps &stamps) {
+  if (copy.is_new) return true;
+  if (!store_cache_in_sync(copy.synced_at)) return false;
+  for (const StoreAttrWrite &write : attrs_to_write(copy, true, stamps))
+    if (!stored_without_row(copy, *write.attr)) return false;
+  return true;
+}
+
+/* Deletes what a failed save of copies that only add rows wrote (no
+** transaction): the whole of a new object, the written attributes of a
+** stored one. */
+static int erase_added_rows(const std::vector<tag_t> &objects, const std::vector<StoreStamps> &stamps) {
+  for (size_t i = 0; i < objects.size(); i++) {
+    const LoadedObject &copy = store_state().loaded.at(objects[i]);
+    std::vector<tag_t> written;
+    for (const StoreAttrWrite &write : attrs_to_write(copy, !copy.is_new, stamps[i]))
+      written.push_back(write.attr->id);
+    int status = copy.is_new ? erase_object_rows({objects[i]}) : erase_attrs_rows(objects[i], written);
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+/* Writes the objects as one change: all of them or none. A save inside a
+** line that only adds rows (objects new to the store, the most common save
+** of a batch run, or values given to attributes that had none) needs no
+** savepoint, which copies every page it changes: a failure is undone by
+** deleting what it wrote, and when even that fails the line is marked
+** failed and rolls back whole at its end. Every other save is a
 ** transaction, or a savepoint inside the line. */
-static int write_as_one_change(const std::vector<tag_t> &objects, bool discard, std::vector<StoreStamps> *stamps) {
+static int write_as_one_change(const std::vector<tag_t> &objects, bool discard,
+                               const std::vector<StoreStamps> &stamps) {
   StoreState &st = store_state();
-  bool all_new = st.line_open;
-  for (tag_t object : objects) all_new = all_new && st.loaded.at(object).is_new;
-  if (all_new) {
+  bool only_adds = st.line_open;
+  for (size_t i = 0; i < objects.size() && only_adds; i++)
+    only_adds = save_only_adds(st.loaded.at(objects[i]), stamps[i]);
+  if (only_adds) {
     if (int status = store_begin_write()) return status;
     if (int status = store_line_check()) return status;
     int status = write_objects(objects, discard, stamps);
-    /* They had no rows before: what the failed save wrote is all they have. */
-    if (status != 0 && erase_object_rows(objects) != 0) store_fail_line();
+    /* What the failed save wrote is all the rows it added. */
+    if (status != 0 && erase_added_rows(objects, stamps) != 0) store_fail_line();
     return status;
   }
   StoreTransaction tx;
@@ -723,11 +814,17 @@ static int write_as_one_change(const std::vector<tag_t> &objects, bool discard, 
 }
 
 /* The stamps are kept only after the commit, so that a failed save leaves
-** every loaded copy as it was. */
+** every loaded copy as it was. A stored object whose changes and stamps
+** leave every row as the store holds it is not written at all: no
+** statement, no transaction. That is decided before the transaction:
+** while this session holds the object's lock, no other session changes
+** it, so a copy in step with the store stays so. */
 int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   if (!store_is_open()) return VM_store_unavailable;
   StoreState &st = store_state();
-  std::vector<tag_t> to_write;
+  std::vector<tag_t> to_write, settled; /* written; changed, but nothing to write */
+  std::vector<StoreStamps> stamps, settled_stamps;
+  int64_t now = store_pack_date(store_now_date());
   for (size_t i = 0; i < objects.size(); i++) {
     tag_t object = objects[i];
     bool repeated = false;
@@ -735,21 +832,32 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     if (repeated) continue;
     auto found = st.loaded.find(object);
     if (found == st.loaded.end()) return st.runtime.count(object) ? VM_wrong_class : VM_not_loaded;
-    if (!found->second.is_new && !found->second.locked) return VM_not_locked;
-    if (found->second.is_new || !found->second.changed.empty()) to_write.push_back(object);
+    const LoadedObject &copy = found->second;
+    if (!copy.is_new && !copy.locked) return VM_not_locked;
+    if (!copy.is_new && copy.changed.empty()) continue;
+    StoreStamps object_stamps = stamps_of(copy, now);
+    if (!copy.is_new && store_cache_in_sync(copy.synced_at) && attrs_to_write(copy, true, object_stamps).empty()) {
+      settled.push_back(object);
+      settled_stamps.push_back(std::move(object_stamps));
+      continue;
+    }
+    to_write.push_back(object);
+    stamps.push_back(std::move(object_stamps));
   }
 
-  std::vector<StoreStamps> stamps(to_write.size());
   if (!to_write.empty()) {
-    int status = write_as_one_change(to_write, discard, &stamps);
+    int status = write_as_one_change(to_write, discard, stamps);
     if (status != 0) return status;
   }
 
+  to_write.insert(to_write.end(), settled.begin(), settled.end());
+  stamps.insert(stamps.end(), settled_stamps.begin(), settled_stamps.end());
   for (size_t i = 0; i < to_write.size(); i++) {
     LoadedObject &copy = st.loaded.at(to_write[i]);
     for (const auto &entry : stamps[i]) copy.values[entry.first] = StoreValues{entry.second};
     copy.changed.clear();
     copy.edits.clear();
+    copy.before.clear();
     if (copy.is_new) {
       copy.locked = !discard;                    /* a new object saved to be dropped took no lock */
       copy.synced_at = store_cache_generation(); /* the store holds what the copy holds */
@@ -922,6 +1030,8 @@ int store_set(tag_t object, tag_t attr_id, const StoreValues &values) {
   if (int status = changeable_copy(object, attr_id, &copy, &attr)) return status;
   int status = check_values(*attr, values);
   if (status != 0) return status;
+  if (attr->length > 0 && !copy->is_new && !was_set(*copy, attr_id))
+    copy->before.emplace(attr_id, copy_values(*copy, *attr));
   StoreValues &held = copy->values[attr_id];
   if (StoreListEdit *edit = edit_of(copy, *attr, held)) note_replaced(edit, attr->type, held, values);
   held = values;
@@ -1061,6 +1171,7 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   auto found = store_state().loaded.find(object);
   if (found != store_state().loaded.end()) {
     found->second.values[attr_id] = values;
+    if (found->second.before.count(attr_id) != 0) found->second.before[attr_id] = values; /* what the store holds */
     found->second.edits.erase(attr_id); /* a later save writes it whole */
     found->second.counts.erase(attr_id);
   }

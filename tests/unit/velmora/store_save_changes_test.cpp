@@ -1,0 +1,185 @@
+/* What a save of a stored object writes: only the attributes whose rows
+** change. Values set back to what the store holds write nothing, a value
+** given to an attribute that had none is one insert, and a copy that may
+** no longer hold what the store holds is written as it was set. A new
+** session reads back what was set in every case. */
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "store/store_internal.h"
+#include "velmora/batch.h"
+#include "velmora_fixture.h"
+
+using qor_test::attr_of;
+using qor_test::saved_item;
+using qor_test::StoreFixture;
+
+namespace {
+
+struct StoreSaveChangesTest : StoreFixture {
+  using StoreFixture::new_session;
+  /* Logs in and saves an item of that id, then drops its lock. */
+  tag_t stored_item(const char *id) {
+    EXPECT_EQ(login(), 0);
+    tag_t item = saved_item(id);
+    EXPECT_EQ(AOM_refresh(item, FALSE), 0);
+    return item;
+  }
+};
+
+std::vector<std::string> *g_statements = nullptr;
+
+int keep_statement(unsigned, void *, void *stmt, void *) {
+  char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+  if (g_statements != nullptr && sql != nullptr) g_statements->push_back(sql);
+  sqlite3_free(sql);
+  return 0;
+}
+
+/* The statements the store runs while `run` runs. */
+template <typename Run>
+std::vector<std::string> statements_of(Run run) {
+  std::vector<std::string> statements;
+  g_statements = &statements;
+  sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, keep_statement, nullptr);
+  run();
+  sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+  g_statements = nullptr;
+  return statements;
+}
+
+/* The statements that a save of the object runs that change the store or
+** open a savepoint or transaction. */
+std::vector<std::string> writes_of_save(tag_t object) {
+  std::vector<std::string> writes;
+  for (const std::string &sql : statements_of([&] { EXPECT_EQ(POM_save_instances(1, &object, FALSE), 0); }))
+    for (const char *verb : {"INSERT", "DELETE", "UPDATE", "SAVEPOINT", "BEGIN"})
+      if (sql.compare(0, std::string(verb).size(), verb) == 0) writes.push_back(sql);
+  return writes;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines) text += line + "\n";
+  return text;
+}
+
+/* True when a statement names the attribute of the class. */
+bool names_attr(const std::vector<std::string> &statements, const char *attr, const char *class_name) {
+  const std::string id = std::to_string(attr_of(attr, class_name));
+  for (const std::string &sql : statements)
+    if (sql.find("attr = " + id) != std::string::npos || sql.find("," + id + ",") != std::string::npos)
+      return true;
+  return false;
+}
+
+std::string text_of(tag_t object, const char *attr) {
+  char *value = nullptr;
+  logical is_null = FALSE, is_empty = FALSE;
+  EXPECT_EQ(POM_ask_attr_string(object, attr_of(attr, "Item"), &value, &is_null, &is_empty), 0);
+  std::string text = is_null ? "<null>" : value;
+  MEM_free(value);
+  return text;
+}
+
+/* The time the store stamps, to the second. */
+int64_t now_stamp() { return store_pack_date(store_now_date()); }
+
+/* Setting attributes to the values the store holds, or changing one and
+** setting it back, leaves the save nothing to write: no statement that
+** writes, no savepoint, inside a line or outside one. (A save that falls
+** into the next second writes its modification date, so it is tried
+** again.) */
+TEST_F(StoreSaveChangesTest, ValuesSetBackToWhatIsStoredWriteNothing) {
+  tag_t item = stored_item("SAME-1");
+  tag_t name = attr_of("object_name", "Item"), id = attr_of("item_id", "Item");
+  for (bool in_line : {false, true}) {
+    SCOPED_TRACE(in_line ? "inside a line" : "outside a line");
+    std::vector<std::string> writes;
+    for (int attempt = 0; attempt < 5; attempt++) {
+      if (in_line) {
+        ASSERT_EQ(VELMORA_begin_line(), 0);
+      }
+      ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_modify_lock), 0);
+      int64_t before = now_stamp();
+      ASSERT_EQ(POM_set_attr_string(1, &item, name, "SAME-1"), 0);
+      ASSERT_EQ(POM_set_attr_string(1, &item, id, "changed"), 0);
+      ASSERT_EQ(POM_set_attr_string(1, &item, id, "SAME-1"), 0);
+      writes = writes_of_save(item);
+      bool same_second = now_stamp() == before;
+      ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_no_lock), 0);
+      if (in_line) {
+        ASSERT_EQ(VELMORA_end_line(), 0);
+      }
+      if (same_second) break;
+    }
+    EXPECT_EQ(joined(writes), "");
+  }
+  new_session();
+  EXPECT_EQ(text_of(item, "object_name"), "SAME-1");
+  EXPECT_EQ(text_of(item, "item_id"), "SAME-1");
+}
+
+/* Of several attributes set, only the one whose value changed is written;
+** a value given to an attribute that had none inside a line is added
+** without deleting anything and without a savepoint. */
+TEST_F(StoreSaveChangesTest, OnlyChangedAttributesAreWritten) {
+  tag_t item = stored_item("PART-1");
+  tag_t name = attr_of("object_name", "Item"), desc = attr_of("object_desc", "Item"),
+        id = attr_of("item_id", "Item");
+
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_modify_lock), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, id, "PART-1"), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, name, "PART-1"), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, desc, "a first description"), 0);
+  std::vector<std::string> writes = writes_of_save(item);
+  EXPECT_TRUE(names_attr(writes, "object_desc", "Item")) << joined(writes);
+  EXPECT_FALSE(names_attr(writes, "object_name", "Item")) << joined(writes);
+  EXPECT_FALSE(names_attr(writes, "item_id", "Item")) << joined(writes);
+  for (const std::string &sql : writes) {
+    EXPECT_NE(sql.compare(0, 9, "SAVEPOINT"), 0) << joined(writes);
+    if (sql.compare(0, 6, "DELETE") == 0) {
+      EXPECT_FALSE(names_attr({sql}, "object_desc", "Item")) << sql;
+    }
+  }
+
+  ASSERT_EQ(POM_set_attr_string(1, &item, name, "a new name"), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, desc, "a first description"), 0);
+  writes = writes_of_save(item);
+  EXPECT_TRUE(names_attr(writes, "object_name", "Item")) << joined(writes);
+  EXPECT_FALSE(names_attr(writes, "object_desc", "Item")) << joined(writes);
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_no_lock), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  new_session();
+  EXPECT_EQ(text_of(item, "object_name"), "a new name");
+  EXPECT_EQ(text_of(item, "object_desc"), "a first description");
+  EXPECT_EQ(text_of(item, "item_id"), "PART-1");
+}
+
+/* A copy that may no longer hold what the store holds (another connection
+** committed since it was read) writes every attribute set, so that the
+** store ends with the value set even when the copy had it already. */
+TEST_F(StoreSaveChangesTest, ACopyOutOfStepWritesWhatWasSet) {
+  tag_t item = stored_item("STALE-1");
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_modify_lock), 0);
+
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open(store_path.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 10000);
+  std::string sql = "UPDATE vals SET text = 'written elsewhere' WHERE obj = " + std::to_string(item) +
+                    " AND attr = " + std::to_string(attr_of("object_name", "Item"));
+  ASSERT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  ASSERT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), "STALE-1"), 0);
+  ASSERT_EQ(POM_save_instances(1, &item, FALSE), 0);
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_no_lock), 0);
+  new_session();
+  EXPECT_EQ(text_of(item, "object_name"), "STALE-1");
+}
+
+}  // namespace
