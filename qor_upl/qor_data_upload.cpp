@@ -25,7 +25,6 @@
 #include <ctime>
 
 #include "qor_lib_strings.h"
-#include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
 #include "qor_upl_batch.h"
@@ -38,6 +37,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_paths.h"
@@ -399,10 +399,12 @@ void QOR_UPL_repeat_unread_lines(void) {
     giLineCount++;
     if (std::strncmp(gszLine, END_OF_FILE_MARKER, sizeof END_OF_FILE_MARKER - 1) == 0) break;
     char cFirst = first_character(gszLine);
-    bool bData = cFirst != '\0' && cFirst != '\n' && cFirst != '\r' && cFirst != '#' && cFirst != '!';
+    bool bData =
+        cFirst != '\0' && cFirst != '\n' && cFirst != '\r' && cFirst != '#' && cFirst != '!';
     size_t iLength = srdInput.iLength;
     if (iRead != QOR_UPL_LINE_TOO_LONG) {
-      while (iLength > 0 && (gszLine[iLength - 1] == '\n' || gszLine[iLength - 1] == '\r')) iLength--;
+      while (iLength > 0 && (gszLine[iLength - 1] == '\n' || gszLine[iLength - 1] == '\r'))
+        iLength--;
     }
     if (bData) std::fwrite(gszLine, 1, iLength, gfpRepeat);
     if (iRead == QOR_UPL_LINE_TOO_LONG) {

@@ -10,12 +10,12 @@
 
 #include "qor_data_upload.h"
 #include "qor_lib_strings.h"
-#include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_result_files.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "qor_lib_strings.h"
-#include "qor_register_modules.h"
 #include "qor_trace.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "qor_upl_usage.h"
 

@@ -13,7 +13,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
-#include "qor_upl_options.h"
+#include "qor_upl_on_off.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 

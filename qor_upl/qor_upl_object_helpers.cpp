@@ -12,12 +12,15 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "qor_upl_set_details.h"
+#include "velmora/am.h"
 #include "velmora/aom.h"
+#include "velmora/emh.h"
 #include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/pom.h"
+#include "velmora/sa.h"
 #include "velmora/wsom.h"
 
 /* ---- the object-data record ---- */
@@ -230,44 +233,84 @@ void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects) {
   QOR_TRACE_LEAVE();
 }
 
-/* ---- relation-type lists ---- */
+/* ---- access ---- */
 
-/* Every name is looked up before the run is stopped, so that the user sees
-** all the bad names of the list at once. */
-void QOR_UPL_get_relation_types(int iCount, char **ppszNames, const char *pszOptionName,
-                                tag_t **pptTypes) {
-  QOR_TRACE_ENTER("QOR_UPL_get_relation_types");
-  QOR_TRACE("Got [%d] relations to process.\n", iCount);
-  if (iCount <= 0 || ppszNames == nullptr) {
-    QOR_TRACE_LEAVE();
-    return;
-  }
-  if (std::strcmp(ppszNames[0], "All") == 0 || std::strcmp(ppszNames[0], "ALL") == 0 ||
-      std::strcmp(ppszNames[0], "*") == 0) {
-    QOR_TRACE_LEAVE("QOR_UPL_get_relation_types( All types )");
-    return;
-  }
+/* A failure that is traced only leaves nothing on the platform's error
+** stack, so that it never shows up with a later error of the line. */
+static int traced_only(int iStatus) {
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus;
+}
 
-  int iInvalid = 0;
-  int iTagCount = 0;
-  for (int i = 0; i < iCount; i++) {
-    QOR_TRACE("Relation [%d] = [%s]\n", i + 1, ppszNames[i]);
-    tag_t tType = NULLTAG;
-    if (QOR_CALL(GRM_find_relation_type(ppszNames[i], &tType)) != 0) tType = NULLTAG;
-    if (tType != NULLTAG) {
-      QOR_LST_add_unique_tag(&tType, 1, pptTypes, &iTagCount);
-    } else {
-      std::snprintf(gszMsg, sizeof gszMsg,
-                    "\nERROR: Invalid relation type '%s' defined in option '%s'!\n\n", ppszNames[i],
-                    pszOptionName);
-      write_msg();
-      iInvalid++;
-    }
+static tag_t stSiteAttr = NULLTAG;
+
+/* Loads the object for reading only when it is not loaded, and unloads
+** only what it loaded, so that a caller's lock stays. */
+int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite) {
+  QOR_TRACE_ENTER("QOR_UPL_ask_object_site");
+  if (tObject == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_UPL_ask_object_site(sent NULLTAG)");
+    return 0;
   }
-  QOR_TRACE("Added [%d] tags.\n", iTagCount);
-  if (iInvalid > 0) {
-    QOR_TRACE_LEAVE("QOR_UPL_get_relation_types( bad types )");
-    QOR_UPL_logout_and_exit();
+  if (stSiteAttr == NULLTAG)
+    traced_only(QOR_CALL(POM_attr_id_of_attr("owning_site", "POM_object", &stSiteAttr)));
+  logical lLoaded = FALSE, lLoadedHere = FALSE;
+  int iStatus = traced_only(QOR_CALL(POM_is_loaded(tObject, &lLoaded)));
+  if (iStatus == 0 && !lLoaded) {
+    iStatus = traced_only(QOR_CALL(POM_load_instances_any_class(1, &tObject, POM_read_lock)));
+    lLoadedHere = iStatus == 0;
+  }
+  logical lIsNull = FALSE, lIsEmpty = FALSE;
+  iStatus =
+      traced_only(QOR_CALL(POM_ask_attr_tag(tObject, stSiteAttr, ptSite, &lIsNull, &lIsEmpty)));
+  if (lLoadedHere) iStatus = traced_only(QOR_CALL(POM_unload_instances(1, &tObject)));
+  if (*ptSite != NULLTAG && giTraceOn == 1) {
+    char szSiteName[SA_site_name_size_c + 1] = "";
+    int iSiteID = 0;
+    traced_only(SA_ask_site_info(*ptSite, szSiteName, &iSiteID));
+    QOR_TRACE("Owning site = [%s] [%d]\n", szSiteName, iSiteID);
   }
   QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int qor_upl_check_access(tag_t tObject) {
+  QOR_TRACE_ENTER("qor_upl_check_access");
+  logical lModifiable = FALSE;
+  int iStatus = traced_only(QOR_CALL(AM_check_privilege(tObject, "WRITE", &lModifiable)));
+  if (iStatus == 0 && !lModifiable) {
+    QOR_TRACE("POM ACCESS DENIED!\n");
+    iStatus = QOR_UPL_NO_WRITE_ACCESS;
+  } else if (iStatus == 0) {
+    QOR_TRACE("POM ACCESS ALLOWED!\n");
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData) {
+  QOR_TRACE_ENTER("QOR_UPL_get_access_data");
+  pAccessData->szSiteName[0] = '\0';
+  pAccessData->iWriteAccess = 1;
+  pAccessData->iSiteID = 0;
+  int iStatus = qor_upl_check_access(tObject);
+  if (iStatus != 0) {
+    pAccessData->iWriteAccess = 0;
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  tag_t tSite = NULLTAG;
+  QOR_UPL_ask_object_site(tObject, &tSite);
+  if (tSite != NULLTAG) {
+    traced_only(QOR_CALL(SA_ask_site_info(tSite, pAccessData->szSiteName, &pAccessData->iSiteID)));
+    QOR_TRACE("Owning site = [%s] [%d]\n", pAccessData->szSiteName, pAccessData->iSiteID);
+    if (giUpdateRemoteObjects == 0) {
+      QOR_TRACE(
+          "ACCESS DENIED: UPDATE REMOTE OBJECTS is OFF, so ACCESS DENIED on remote object!\n");
+      pAccessData->iWriteAccess = 0;
+      iStatus = QOR_UPL_REMOTE_NOT_UPDATED;
+    }
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
 }

@@ -3,8 +3,13 @@
 ** object-data record that describes an object for its result row and its
 ** update, class-descent tests, the trace description of an object, the
 ** unloading of objects that a mode is done with (so that a long run does
-** not keep every object it touched loaded), and the relation-type lists of
-** the attachment options.
+** not keep every object it touched loaded), and the access data of
+** objects: the WRITE privilege and the owning site that decide whether the
+** program may update an object. The object-details layer (qor_upl_set_details.cpp) stands
+** above this file and uses it; this file uses nothing of that layer.
+**
+** State: the attribute id of "owning_site", looked up once and kept for the
+** run; the records belong to their callers.
 */
 #ifndef QOR_UPL_OBJECT_HELPERS_H
 #define QOR_UPL_OBJECT_HELPERS_H
@@ -16,8 +21,12 @@
 /* Longest owning-site name of the access record: 131 characters. */
 #define QOR_UPL_SITE_NAME_SIZE 132
 
+/* Results of the access check. */
+#define QOR_UPL_NO_WRITE_ACCESS 515001    /* no WRITE privilege, or no bypass */
+#define QOR_UPL_REMOTE_NOT_UPDATED 515177 /* remote object, UPDATE REMOTE OBJECTS off */
+
 /* Whether the program may update an object, and which remote site owns
-** it: filled by the object-details layer's access check. */
+** it: filled by QOR_UPL_get_access_data. */
 typedef struct QOR_UPL_access_data_s {
   char szSiteName[QOR_UPL_SITE_NAME_SIZE]; /* "" for a local object */
   int iWriteAccess;                        /* 1 when the object may be updated */
@@ -70,13 +79,16 @@ void QOR_UPL_unload_object(tag_t tObject);
 /* Unloads each object of the array, first to last. */
 void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects);
 
-/* Turns the names of an option's relation-type list into relation types,
-** appended to *pptTypes once each in the order of the names. A list whose
-** first name is "All", "ALL" or "*" stands for every relation type and
-** leaves the array as it was. A name that is no relation type is reported
-** with the option's name; after all names have been looked up, any such
-** name ends the run. */
-void QOR_UPL_get_relation_types(int iCount, char **ppszNames, const char *pszOptionName,
-                                tag_t **pptTypes);
+/* ---- access ---- */
 
+/* Reads the object's owning site (NULLTAG for a local object); NULLTAG
+** object: 0 and *ptSite untouched. Failures are traced only. */
+int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite);
+/* 0 when the user has the WRITE privilege on the object, 515001 when not,
+** else the platform's status. */
+int qor_upl_check_access(tag_t tObject);
+/* Fills the access record: 0 writable, 515001 no WRITE privilege, 515177
+** owned by a remote site while UPDATE REMOTE OBJECTS is off, else the
+** platform's status. */
+int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData);
 #endif

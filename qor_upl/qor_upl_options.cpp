@@ -23,8 +23,8 @@
 #include <sys/stat.h>
 
 #include "qor_data_upload.h"
+#include "qor_lib_lists.h"
 #include "qor_lib_strings_itk.h"
-#include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
 #include "qor_upl_errors.h"
@@ -32,8 +32,9 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
-#include "qor_upl_object_helpers.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_paths.h"
+#include "velmora/grm.h"
 #include "velmora/pom.h"
 
 /* ---- run and output ---- */
@@ -700,6 +701,48 @@ static void store_text(int iRow, const char *pszValue) {
   gapszOwnText[iRow] = pszCopy;
 }
 
+/* ---- relation-type lists ---- */
+
+/* Every name is looked up before the run is stopped, so that the user sees
+** all the bad names of the list at once. */
+void QOR_UPL_get_relation_types(int iCount, char **ppszNames, const char *pszOptionName,
+                                tag_t **pptTypes) {
+  QOR_TRACE_ENTER("QOR_UPL_get_relation_types");
+  QOR_TRACE("Got [%d] relations to process.\n", iCount);
+  if (iCount <= 0 || ppszNames == nullptr) {
+    QOR_TRACE_LEAVE();
+    return;
+  }
+  if (std::strcmp(ppszNames[0], "All") == 0 || std::strcmp(ppszNames[0], "ALL") == 0 ||
+      std::strcmp(ppszNames[0], "*") == 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_get_relation_types( All types )");
+    return;
+  }
+
+  int iInvalid = 0;
+  int iTagCount = 0;
+  for (int i = 0; i < iCount; i++) {
+    QOR_TRACE("Relation [%d] = [%s]\n", i + 1, ppszNames[i]);
+    tag_t tType = NULLTAG;
+    if (QOR_CALL(GRM_find_relation_type(ppszNames[i], &tType)) != 0) tType = NULLTAG;
+    if (tType != NULLTAG) {
+      QOR_LST_add_unique_tag(&tType, 1, pptTypes, &iTagCount);
+    } else {
+      std::snprintf(gszMsg, sizeof gszMsg,
+                    "\nERROR: Invalid relation type '%s' defined in option '%s'!\n\n", ppszNames[i],
+                    pszOptionName);
+      write_msg();
+      iInvalid++;
+    }
+  }
+  QOR_TRACE("Added [%d] tags.\n", iTagCount);
+  if (iInvalid > 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_get_relation_types( bad types )");
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_TRACE_LEAVE();
+}
+
 /* An attachment list: the names (each kept once), echoed, then turned into
 ** relation types, which ends the run when a name is none; the record, when
 ** the row has one, then holds the names and types in place of the old. */
@@ -753,32 +796,6 @@ static void start_new_item_ids_log(void) {
     write_msg();
     std::exit(1);
   }
-}
-
-/* True when the value, trimmed of blanks and compared without letter case,
-** is one of the words: whole words only, so "O" or "|" matches nothing. */
-static bool is_one_of_words(const char *pszValue, const char *const *apszWords, int iWordCount) {
-  if (pszValue == nullptr) return false;
-  while (*pszValue == ' ' || *pszValue == '\t') pszValue++;
-  size_t iLength = std::strlen(pszValue);
-  while (iLength > 0 && (pszValue[iLength - 1] == ' ' || pszValue[iLength - 1] == '\t')) iLength--;
-  for (int i = 0; i < iWordCount; i++) {
-    if (std::strlen(apszWords[i]) == iLength && strncasecmp(pszValue, apszWords[i], iLength) == 0)
-      return true;
-  }
-  return false;
-}
-
-/* Found in "ON|YES|1": ON, YES, Y or 1. */
-void QOR_UPL_is_on_value(const char *pszValue, int *piFlag) {
-  static const char *const apszOnWords[] = {"ON", "YES", "Y", "1"};
-  *piFlag = is_one_of_words(pszValue, apszOnWords, 4) ? 1 : 0;
-}
-
-/* Found in "OFF|NO|0": OFF, NO, N or 0; for the options that also switch off. */
-void QOR_UPL_is_off_value(const char *pszValue, int *piFlag) {
-  static const char *const apszOffWords[] = {"OFF", "NO", "N", "0"};
-  *piFlag = is_one_of_words(pszValue, apszOffWords, 4) ? 1 : 0;
 }
 
 /* Applies the value by the row's kind and echoes it with the tag. */
@@ -1065,7 +1082,8 @@ void QOR_UPL_read_include_config_file(const char *pszFileName) {
                                                                 : nullptr;
   if (fp == nullptr) {
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Cannot open)");
-    include_failed(true, "\n** ERROR: Cannot open include config file %s for reading - exiting **\n\n",
+    include_failed(true,
+                   "\n** ERROR: Cannot open include config file %s for reading - exiting **\n\n",
                    szPath);
   }
   struct stat stFile;
@@ -1074,14 +1092,15 @@ void QOR_UPL_read_include_config_file(const char *pszFileName) {
   if (in_include_chain(&fiFile)) {
     std::fclose(fp);
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Include cycle)");
-    include_failed(false, "\n** ERROR: Include config file %s is already being read - exiting **\n\n",
-                   szPath);
+    include_failed(
+        false, "\n** ERROR: Include config file %s is already being read - exiting **\n\n", szPath);
   }
   if (siIncludeDepth >= QOR_UPL_MAX_INCLUDE_DEPTH) {
     std::fclose(fp);
     QOR_TRACE_LEAVE("QOR_UPL_read_include_config_file(Too deep)");
     include_failed(
-        false, "\n** ERROR: Include config files nested more than 16 deep at %s - exiting **\n\n", szPath);
+        false, "\n** ERROR: Include config files nested more than 16 deep at %s - exiting **\n\n",
+        szPath);
   }
 
   saIncludeChain[siIncludeDepth++] = fiFile;

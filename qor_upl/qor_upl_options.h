@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <string>
 
+#include "qor_upl_on_off.h"
 #include "qor_upl_sys_data.h"
 #include "velmora/types.h"
 
@@ -270,12 +271,12 @@ void QOR_UPL_read_include_config_file(const char *pszFileName);
 ** *psUnopened. A cycle or a nesting too deep is left to the reading. */
 int QOR_UPL_add_include_run_files(std::string *psUnopened);
 
-/* *piFlag = 1 when the value is an ON word (ON, YES, Y or 1, any letter
-** case, blanks around it ignored), else 0. The modules' option readers use
-** it too. */
-void QOR_UPL_is_on_value(const char *pszValue, int *piFlag);
-/* *piFlag = 1 when the value is an OFF word (OFF, NO, N or 0, any letter
-** case, blanks and tabs around it ignored), else 0; the counterpart of
-** QOR_UPL_is_on_value for the options that also switch off. */
-void QOR_UPL_is_off_value(const char *pszValue, int *piFlag);
+/* Turns the names of an option's relation-type list into relation types,
+** appended to *pptTypes once each in the order of the names. A list whose
+** first name is "All", "ALL" or "*" stands for every relation type and
+** leaves the array as it was. A name that is no relation type is reported
+** with the option's name; after all names have been looked up, any such
+** name ends the run. */
+void QOR_UPL_get_relation_types(int iCount, char **ppszNames, const char *pszOptionName,
+                                tag_t **pptTypes);
 #endif

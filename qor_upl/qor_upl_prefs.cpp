@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "qor_lib_strings.h"
-#include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"

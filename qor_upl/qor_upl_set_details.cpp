@@ -275,38 +275,6 @@ int set_owning_site_on_object(tag_t tObject, tag_t tSite) {
 }
 
 /* The attribute id of owning_site, looked up once per run. */
-static tag_t stSiteAttr = NULLTAG;
-
-/* Loads the object for reading only when it is not loaded, and unloads
-** only what it loaded, so that a caller's lock stays. */
-int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite) {
-  QOR_TRACE_ENTER("QOR_UPL_ask_object_site");
-  if (tObject == NULLTAG) {
-    QOR_TRACE_LEAVE("QOR_UPL_ask_object_site(sent NULLTAG)");
-    return 0;
-  }
-  if (stSiteAttr == NULLTAG)
-    traced_only(QOR_CALL(POM_attr_id_of_attr("owning_site", "POM_object", &stSiteAttr)));
-  logical lLoaded = FALSE, lLoadedHere = FALSE;
-  int iStatus = traced_only(QOR_CALL(POM_is_loaded(tObject, &lLoaded)));
-  if (iStatus == 0 && !lLoaded) {
-    iStatus = traced_only(QOR_CALL(POM_load_instances_any_class(1, &tObject, POM_read_lock)));
-    lLoadedHere = iStatus == 0;
-  }
-  logical lIsNull = FALSE, lIsEmpty = FALSE;
-  iStatus =
-      traced_only(QOR_CALL(POM_ask_attr_tag(tObject, stSiteAttr, ptSite, &lIsNull, &lIsEmpty)));
-  if (lLoadedHere) iStatus = traced_only(QOR_CALL(POM_unload_instances(1, &tObject)));
-  if (*ptSite != NULLTAG && giTraceOn == 1) {
-    char szSiteName[SA_site_name_size_c + 1] = "";
-    int iSiteID = 0;
-    traced_only(SA_ask_site_info(*ptSite, szSiteName, &iSiteID));
-    QOR_TRACE("Owning site = [%s] [%d]\n", szSiteName, iSiteID);
-  }
-  QOR_TRACE_LEAVE();
-  return iStatus;
-}
-
 /* The objects made local by a remember step, each with its own site, until
 ** their put-back. */
 static std::vector<std::pair<tag_t, tag_t>> svStoredSites;
@@ -378,47 +346,6 @@ int set_site_by_object(tag_t tSourceObject, tag_t tObject) {
 }
 
 /* ---- access ---- */
-
-int qor_upl_check_access(tag_t tObject) {
-  QOR_TRACE_ENTER("qor_upl_check_access");
-  logical lModifiable = FALSE;
-  int iStatus = traced_only(QOR_CALL(AM_check_privilege(tObject, "WRITE", &lModifiable)));
-  if (iStatus == 0 && !lModifiable) {
-    QOR_TRACE("POM ACCESS DENIED!\n");
-    iStatus = QOR_UPL_NO_WRITE_ACCESS;
-  } else if (iStatus == 0) {
-    QOR_TRACE("POM ACCESS ALLOWED!\n");
-  }
-  QOR_TRACE_LEAVE();
-  return iStatus;
-}
-
-int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData) {
-  QOR_TRACE_ENTER("QOR_UPL_get_access_data");
-  pAccessData->szSiteName[0] = '\0';
-  pAccessData->iWriteAccess = 1;
-  pAccessData->iSiteID = 0;
-  int iStatus = qor_upl_check_access(tObject);
-  if (iStatus != 0) {
-    pAccessData->iWriteAccess = 0;
-    QOR_TRACE_LEAVE();
-    return iStatus;
-  }
-  tag_t tSite = NULLTAG;
-  QOR_UPL_ask_object_site(tObject, &tSite);
-  if (tSite != NULLTAG) {
-    traced_only(QOR_CALL(SA_ask_site_info(tSite, pAccessData->szSiteName, &pAccessData->iSiteID)));
-    QOR_TRACE("Owning site = [%s] [%d]\n", pAccessData->szSiteName, pAccessData->iSiteID);
-    if (giUpdateRemoteObjects == 0) {
-      QOR_TRACE(
-          "ACCESS DENIED: UPDATE REMOTE OBJECTS is OFF, so ACCESS DENIED on remote object!\n");
-      pAccessData->iWriteAccess = 0;
-      iStatus = QOR_UPL_REMOTE_NOT_UPDATED;
-    }
-  }
-  QOR_TRACE_LEAVE();
-  return iStatus;
-}
 
 int QOR_UPL_check_object(QOR_UPL_object_data_t *podData, int lIgnoreItemRevs) {
   QOR_TRACE_ENTER("QOR_UPL_check_object");

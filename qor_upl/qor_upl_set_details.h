@@ -49,8 +49,6 @@
 #define QOR_UPL_USER_NOT_FOUND 10011
 #define QOR_UPL_SITE_NOT_FOUND 10017
 #define QOR_UPL_UOM_NOT_FOUND 45001
-#define QOR_UPL_NO_WRITE_ACCESS 515001    /* no WRITE privilege, or no bypass */
-#define QOR_UPL_REMOTE_NOT_UPDATED 515177 /* remote object, UPDATE REMOTE OBJECTS off */
 
 /* Converted date texts hold at most 31 characters. */
 #define QOR_UPL_DATE_TEXT_SIZE 32
@@ -95,9 +93,6 @@ int QOR_UPL_save_in_scope(QOR_lock_scope_t *pLock);
 /* Sets the object's owning site at once (no lock, no save); NULLTAG makes
 ** it local. */
 int set_owning_site_on_object(tag_t tObject, tag_t tSite);
-/* Reads the object's owning site (NULLTAG for a local object); NULLTAG
-** object: 0 and *ptSite untouched. Failures are traced only. */
-int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite);
 /* With UPDATE REMOTE OBJECTS on: lGet non-zero remembers the object and its
 ** site and makes it local; lGet 0 puts the remembered site back onto
 ** tObject, or onto the remembered object for NULLTAG. Always 0. */
@@ -107,13 +102,6 @@ int set_site_by_object(tag_t tSourceObject, tag_t tObject);
 
 /* ---- access ---- */
 
-/* 0 when the user has the WRITE privilege on the object, 515001 when not,
-** else the platform's status. */
-int qor_upl_check_access(tag_t tObject);
-/* Fills the access record: 0 writable, 515001 no WRITE privilege, 515177
-** owned by a remote site while UPDATE REMOTE OBJECTS is off, else the
-** platform's status. */
-int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData);
 /* Whether a described object may be updated: 0 yes, 1 not a workspace
 ** object, 2 an item or revision refused (lIgnoreItemRevs), 3 no write
 ** access (errors recorded). */

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-#include "qor_register_modules.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"

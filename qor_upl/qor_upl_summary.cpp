@@ -9,8 +9,8 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
-#include "qor_register_modules.h"
 
 int giItemsCreated = 0, giItemsCreatedFailed = 0, giItemsCreatedErrors = 0;
 int giItemsUpdated = 0, giItemsUpdatedFailed = 0;

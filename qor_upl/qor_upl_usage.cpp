@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "qor_lib_strings.h"
-#include "qor_register_modules.h"
 #include "qor_trace.h"
+#include "qor_upl_module_calls.h"
 #include "velmora/itk.h"
 
 /* A line of "=" to underline the title with. */
