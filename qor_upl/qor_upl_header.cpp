@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "bom/upload_boms_engine.h"
+#include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
@@ -29,8 +31,6 @@
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
-#include "upload_boms.h"
-#include "upload_items.h"
 #include "velmora/mem.h"
 
 char gaszFields[QOR_UPL_MAX_FIELDS][QOR_UPL_LINE_SIZE];

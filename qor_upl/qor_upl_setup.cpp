@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "bom/upload_boms_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
@@ -16,7 +17,6 @@
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
 #include "qor_upl_status_functions.h"
-#include "upload_boms.h"
 
 /* The order matters: preferences fill only what the configuration left
 ** empty, the late arguments override both, the defaults fill the rest, and

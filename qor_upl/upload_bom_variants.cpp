@@ -11,11 +11,11 @@
 */
 #include "upload_bom_variants.h"
 
+#include "bom/upload_boms_engine.h"
 #include "bom_variants/upload_bom_variants_internal.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
-#include "upload_boms.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/ps.h"

@@ -19,7 +19,7 @@
 #ifndef UPLOAD_BOM_VARIANTS_H
 #define UPLOAD_BOM_VARIANTS_H
 
-#include "upload_items.h"
+#include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
 /* Parses the line's LVarOptCondition cell into a load-if condition and sets

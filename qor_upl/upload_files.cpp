@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_engine.h"
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_pom_searches.h"
@@ -25,9 +27,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
-#include "upload_folders.h"
-#include "upload_items.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "velmora/ae.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
@@ -634,7 +634,7 @@ static bool reuses_last_dataset(const QOR_DS_dataset_data_t *pdd, const char *ps
 /* The row's type and name columns show the line's dataset, "<null>" for
 ** what the line lacks, never the parent's columns that the row held. */
 static void show_dataset(const QOR_DS_dataset_data_t *pdd) {
-  const char *pszType = pdd->DatasetType[0] != '\0'        ? pdd->DatasetType
+  const char *pszType = pdd->DatasetType[0] != '\0'      ? pdd->DatasetType
                         : !qor_is_empty(gpszDatasetType) ? gpszDatasetType
                                                          : "<null>";
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);

@@ -1,120 +1,26 @@
 /*
-** Datasets module: the datasets mode's settings, its header columns, its
-** header check and the action flags of a dataset line.
-**
-** The options and columns are taken in every run, whatever the mode (run
-** control offers them to every module); check_args_files and
-** check_fields_files run in the DATASETS mode only, set_defaults_files in
-** every run at the header.
-**
-** State written here (process-wide, for the whole run): the option
-** settings below (option lines; -ds_type=, -rel= and -pt= at the header),
-** file_pos (header columns), the summary counters of datasets, files,
-** references and forms (zeroed at the header), and gdaDSActions (start
-** values by QOR_UPL_modules_init; the dataset driver sets them per line).
+** The datasets module: the entry points that the registry calls (the
+** module's callbacks and its line driver, defined in upload_files.cpp).
+** Everything that other modes use, records and shared state included, is in
+** the engine header files/upload_files_engine.h, which this header includes.
 */
 #ifndef UPLOAD_FILES_H
 #define UPLOAD_FILES_H
 
-#include "velmora/types.h"
+#include "files/upload_files_engine.h"
 
-/* The codes of UPDATE FILE REF NAME and UPDATE FORM REF NAME (0: none). */
-#define QOR_UPL_NEW_REF 1
-#define QOR_UPL_ADD_REF 2
-#define QOR_UPL_REPLACE_REF 3
-
-/* The datasets mode's columns (0: no such column). */
-typedef struct QOR_UPL_file_pos_s {
-  int File, DsetID, DsetRev, DsetName, NewDsetName, DsetDesc, DsetType, FileRefName, FormRefName,
-      DsetOwner, DsetGroup, DsetCrtDate, DsetModDate, DsetModBy, Volume;
-} QOR_UPL_file_pos_t;
-
-/* What the current dataset line does. */
-typedef struct QOR_UPL_FILES_ds_actions_s {
-  int CreateDataset; /* create the dataset when it is not found */
-  int UpdateDataset; /* update a dataset that exists */
-  int ReviseDataset; /* make a new version of a dataset that exists */
-  int RemoveRef;     /* remove existing references before adding */
-  int AddRef;        /* add the file or form as a reference */
-  int LeaveRef;      /* keep an existing reference of the same name */
-  int AttachDataset; /* attach the dataset to its parent */
-  int NewDataset;    /* the dataset was created on this line */
-  int NewVersion;
-} QOR_UPL_FILES_ds_actions_t;
-
-/* One request to the dataset driver. */
-typedef struct QOR_UPL_FILES_dataset_data_s {
-  int CreateDataset;
-  int UpdateDataset;
-  int DatasetCreated;         /* out: 1 when the driver created the dataset */
-  const char *pszDatasetName; /* null: the line's DsetName; at most 128 characters; not owned */
-  const char *pszDatasetType; /* null: the line's DsetType, else DATASET TYPE; not owned */
-  tag_t tDataset;             /* in: a dataset the caller holds; out: the one used or reused */
-  tag_t tParent;              /* the parent item or revision */
-} QOR_UPL_FILES_dataset_data_t;
-
-extern QOR_UPL_file_pos_t file_pos;
-extern QOR_UPL_FILES_ds_actions_t gdaDSActions;
-
-/* ---- settings (giUpdateDataset is in qor_upl_options.h) ---- */
-extern int giCreateDataset;               /* CREATE DATASET */
-extern int giCreateNewDatasetVersion;     /* CREATE NEW DATASET VERSION */
-extern char *gpszDatasetType;             /* DATASET TYPE, -ds_type= */
-extern int giDuplicateDatasetNames;       /* DUPLICATE DATASET NAMES */
-extern int giDatasetCheckIn;              /* DATASET CHECK-IN */
-extern int giDatasetCheckOut;             /* DATASET CHECK-OUT */
-extern int giDatasetCancelCheckOut;       /* DATASET CANCEL CHECK-OUT */
-extern char *gpszDatasetCheckInOutReason; /* DATASET CHECK-IN-OUT REASON */
-extern char *gpszFileRefName;             /* FILE REF NAME */
-extern char *gpszFormRefName;             /* FORM REF NAME */
-extern char *gpszUpdateFileRefName;       /* UPDATE FILE REF NAME as written */
-extern int giUpdateFileRefName;           /* ... its code */
-extern char *gpszUpdateFormRefName;       /* UPDATE FORM REF NAME as written */
-extern int giUpdateFormRefName;           /* ... its code */
-extern char *gpszFileRefReplaceOption;    /* FILE REF REPLACE OPTION */
-extern char *gpszFormRefReplaceOption;    /* FORM REF REPLACE OPTION */
-
-/* ---- module callbacks ---- */
 int check_args_files(void);
 int files_read_preferences(void);
 int record_settings_files(void);
 int check_fields_files(void);
 int read_cfg_files(const char *pszName, const char *pszValue, const char *pszTag);
 void process_fld_files(const char *pszFieldName, int iPosition, int *piClaimed);
-int print_summary_files(void);
-int set_defaults_files(void);
-void usage_files(void);
-
-/* A new request with the run's create and update switches, no dataset and
-** no parent. */
-void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest);
-
-/* ---- data lines ---- */
-
-struct QOR_UPL_item_data_s;
-
 /* The module's create callback: the line's parent item or revision through
 ** the items layer (or every item SEARCH FOR ITEMS BY finds), then the
 ** dataset request under it. Always 0. */
 int create_files(void);
-/* The dataset driver: finds, creates, updates or versions the line's
-** dataset under the request's parent (or reuses the previous line's),
-** attaches a new one, imports the line's file and form as references and
-** writes the rows. 0 when the line had no failure of its own; -1 when the
-** attach, the import or the check-in/out failed; else the failing status
-** of the type lookup or the find. */
-int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
-/* The items layer's hook for each item (kind 1) or revision (kind 2) it
-** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
-** line's parent kind, else 0. */
-int QOR_UPL_FILES_process_dataset(struct QOR_UPL_item_data_s *pidItem, int iKind);
-/* The record's item or revision, by the line's parent kind, into the
-** request's parent. */
-void QOR_UPL_FILES_get_parent_object(struct QOR_UPL_item_data_s *pidItem,
-                                     QOR_UPL_FILES_dataset_data_t *pRequest);
-/* Sets RemoveRef, AddRef and LeaveRef of the line's reference step from its
-** reference update code (UPDATE FILE REF NAME or UPDATE FORM REF NAME) and
-** whether the dataset is new or may be updated. */
-void qor_upl_files_check_ref_option(int iOption);
+int print_summary_files(void);
+int set_defaults_files(void);
+void usage_files(void);
 
 #endif

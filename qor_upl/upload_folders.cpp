@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "folders/upload_folders_internal.h"
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
@@ -25,7 +26,6 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
 #include "velmora/emh.h"
 #include "velmora/wsom.h"
 

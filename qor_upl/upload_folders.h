@@ -1,64 +1,14 @@
 /*
-** Folders module: the folder modes' arguments, settings echo, header
-** columns, defaults and header check.
-**
-** The folder settings themselves (TOP FOLDER, FOLDER SEPARATOR, FOLDER
-** TYPE, ...) are run control's options; this module overrides two of them
-** by argument, and fixes the folder action, the output widths of the folder
-** modes and the folder counters. set_defaults_folders runs in every run at
-** the header, so every mode that calls the folder engine inserts; the
-** header's FolderContents column is taken in every mode.
-**
-** The folder engine (companions in folders/) finds folders by name or
-** path below the top folder, creates the missing ones, links them to their
-** parent or the user's Newstuff folder, puts objects into the line's folder
-** and reads a folder's contents; every mode that places objects calls it.
-** Its caches (top folder, path levels, last folder) live for the run.
-**
-** State written here (process-wide, for the whole run): giFolderAction,
-** folder_pos.FolderContents, the folder summary counters (zeroed at the
-** header), and in the folder modes the object-name and status widths of
-** giOutputColSizes, geMode and the bypass request.
+** The folders module: the entry points that the registry calls (the module's
+** callbacks and its line driver, defined in upload_folders.cpp). Everything
+** that other modes use, records and shared state included, is in the engine
+** header folders/upload_folders_engine.h, which this header includes.
 */
 #ifndef UPLOAD_FOLDERS_H
 #define UPLOAD_FOLDERS_H
 
-#include "velmora/types.h"
+#include "folders/upload_folders_engine.h"
 
-/* What the folder engine does with a line's folder. */
-#define QOR_UPL_FOLDER_CREATE 0
-#define QOR_UPL_FOLDER_INSERT 1
-#define QOR_UPL_FOLDER_FIND 2
-
-extern int giFolderAction;
-
-struct QOR_UPL_item_data_s;
-
-/* ---- the folder engine ---- */
-
-/* Puts the object into the line's folder (the Folder cell, else FOLDER
-** NAME, else TOP FOLDER; a name holding FOLDER SEPARATOR is a path), with
-** the Newstuff fallback of PUT FAILS IN NEWSTUFF. *ppszFolder is pointed at
-** the name used (not a copy). 0 when placed, already there or no folder is
-** named; else the failing status. */
-int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder);
-/* The status of a link into the user's Newstuff folder: the already-there
-** answer is success (taken off the error stack); any other failure is
-** recorded. 0 when the object is in the Newstuff folder. */
-int QOR_UPL_FL_newstuff_status(int iStatus);
-/* The same for the record's item. */
-int add_to_folder(struct QOR_UPL_item_data_s *pidItem, char **ppszFolder);
-/* Walks the path below the top folder, finding or creating each level:
-** 0 and the last level's folder (NULLTAG for no level, or in find-only
-** mode for a missing one), else the failing status with *ptFolder
-** untouched. */
-int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder);
-/* The contents of the folder the FolderContents cell names, looked up only
-** (the list is the caller's, freed with MEM_free): 0 (also with no such
-** cell), -1 when the folder does not exist, or a failing status. */
-int QOR_UPL_FL_get_folder_contents(int *piCount, tag_t **pptTags);
-
-/* ---- module callbacks ---- */
 int check_args_folders(void);
 int folders_read_preferences(void);
 int record_settings_folders(void);

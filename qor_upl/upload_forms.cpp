@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -18,8 +19,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_prefs.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "velmora/vxtype.h"
 
 QOR_UPL_form_pos_t form_pos;

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bom/upload_boms_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_pom_searches.h"
@@ -39,8 +40,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
-#include "upload_boms.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "velmora/aom.h"
 #include "velmora/ecm.h"
 #include "velmora/epm.h"
@@ -492,7 +492,8 @@ int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem) {
     QOR_TRACE_LEAVE();
     return iStatus;
   }
-  if (tWindow != NULLTAG) iStatus = AOM_set_value_tag(tWindow, "incr_change_rev", pidECItem->RevTag);
+  if (tWindow != NULLTAG)
+    iStatus = AOM_set_value_tag(tWindow, "incr_change_rev", pidECItem->RevTag);
   if (iStatus != 0) {
     record_call(iStatus, "AOM_set_value_tag for IC Context failed!");
     QOR_TRACE_LEAVE();

@@ -10,7 +10,7 @@
 #ifndef UPLOAD_IC_H
 #define UPLOAD_IC_H
 
-#include "upload_items.h"
+#include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
 /* The status text of the line's change object (MEM); null before the first

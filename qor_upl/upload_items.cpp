@@ -17,6 +17,7 @@
 #include <string>
 
 #include "items/upload_items_internal.h"
+#include "projects/upload_projects_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_status.h"
 #include "qor_lib_strings.h"
@@ -34,12 +35,11 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
-#include "upload_projects.h"
-#include "upload_workflow.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/nr.h"
 #include "velmora/wsom.h"
+#include "workflow/upload_workflow_engine.h"
 
 QOR_UPL_create_options_t coOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
 /* giNewItem and giNewRev are defined with the object-details update, which
@@ -303,8 +303,8 @@ static int refuse_line(item_line_t *pil) {
   int iRevField = pil->pcoOptions->RevIDField;
   if (pil->pidItem->ItemID[0] != '\0' && iRevField > 0 &&
       std::strlen(gaszFields[iRevField]) >= QOR_UPL_ITEM_TEXT_SIZE) {
-    std::snprintf(gszMsg, sizeof gszMsg, "%s / %.*s...", pil->pidItem->ItemID,
-                  ITEMS_SHOWN_ID_SIZE, gaszFields[iRevField]);
+    std::snprintf(gszMsg, sizeof gszMsg, "%s / %.*s...", pil->pidItem->ItemID, ITEMS_SHOWN_ID_SIZE,
+                  gaszFields[iRevField]);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(...Revision)", QOR_UPL_STORE_REPLACE);
     line_status(pil, "REV NOT FOUND");

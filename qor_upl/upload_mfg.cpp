@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc_internal.h"
 #include "mfg/upload_mfg_internal.h"
 #include "qor_lib_strings.h"
@@ -25,7 +26,6 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_output.h"
-#include "upload_forms.h"
 
 /* The tags of a new line: nothing obtained yet. The texts are written by
 ** each step before it reads them. */
@@ -131,9 +131,13 @@ typedef struct mfg_kind_columns_s {
 } mfg_kind_columns_t;
 
 static const mfg_kind_columns_t saKindColumns[] = {
-    {"ProcID", &mfg_pos.ProcID, {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc}},
+    {"ProcID",
+     &mfg_pos.ProcID,
+     {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc}},
     {"OpID", &mfg_pos.OpID, {&mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc}},
-    {"WorkID", &mfg_pos.WorkID, {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc}},
+    {"WorkID",
+     &mfg_pos.WorkID,
+     {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc}},
 };
 
 /* Values of a kind given on a line without its id: no step takes them, so

@@ -25,7 +25,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "velmora/mem.h"
 
 char *gpszCreatePomObjects = nullptr;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/upload_files_engine.h"
+#include "forms/upload_forms_engine.h"
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -20,8 +22,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_internal.h"
-#include "upload_files.h"
-#include "upload_forms.h"
 
 QOR_UPL_rel_pos_t rel_pos;
 

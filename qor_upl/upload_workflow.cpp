@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_engine.h"
+#include "mfg/upload_mfg_cc.h"
 #include "qor_data_upload.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -22,8 +24,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
-#include "upload_folders.h"
-#include "upload_mfg_cc.h"
 #include "workflow/upload_workflow_internal.h"
 
 QOR_UPL_wf_pos_t wf_pos;

@@ -1,50 +1,15 @@
 /*
-** Workflow module: the settings of the mode that creates and updates
-** workflow processes from templates and attaches objects to them, the
-** header's workflow columns, and the service through which the items code
-** of the other modes starts the line's process on its item or revision.
-**
-** The settings and wf_pos exist in every run, whatever the mode: the items
-** code of every mode reads them for a WFProcessName column. init at
-** start-up (defaults and the workflow summary counters); every option line
-** and header column that nothing before this module takes reaches
-** read_cfg_workflow and process_fld_workflow; set_defaults_workflow at the
-** header; report mode switches CREATE and UPDATE WF PROCESS off. The
-** settings block, the header check and the data lines belong to the
-** WORKFLOW mode only; it asks for no bypass.
+** The workflow module: the entry points that the registry calls (the
+** module's callbacks and its line driver, defined in upload_workflow.cpp).
+** Everything that other modes use, records and shared state included, is in
+** the engine header workflow/upload_workflow_engine.h, which this header
+** includes.
 */
 #ifndef UPLOAD_WORKFLOW_H
 #define UPLOAD_WORKFLOW_H
 
-#include "upload_items.h"
-#include "velmora/types.h"
+#include "workflow/upload_workflow_engine.h"
 
-/* The workflow columns of the header (0: no such column). */
-typedef struct QOR_UPL_wf_pos_s {
-  int WFProcessName; /* the process; required in the WORKFLOW mode */
-  int WFProcessDesc;
-  int WFProcessTpl;   /* overrides WORKFLOW TEMPLATE */
-  int WFProcessOwner; /* owning user and responsible party */
-  int WFProcessGroup; /* owning group; responsible party without an owner */
-  int WFAttachType;   /* "TARGET" or "REFERENCE" */
-  int WFAttachObject; /* "ITEM" or "REV" */
-  int WFInitiate;     /* "YES" initiates on this line */
-} QOR_UPL_wf_pos_t;
-
-extern QOR_UPL_wf_pos_t wf_pos;
-
-/* ---- settings ---- */
-extern int giCreateWFProcess;       /* CREATE WF PROCESS */
-extern int giCreateWFProcessAlways; /* CREATE WF PROCESS ALWAYS */
-extern int giUpdateWFProcess;       /* UPDATE WF PROCESS */
-extern int giInitiateWF;            /* WORKFLOW INITIATE PROCESS */
-extern int giWFIndividualProcesses; /* WORKFLOW INDIVIDUAL PROCESSES */
-extern char *gpszWFProcessTpl;      /* WORKFLOW TEMPLATE; null until given */
-extern char *gpszWFAttachType;      /* WORKFLOW ATTACH TYPE, "TARGET" */
-extern char *gpszWFAttachObject;    /* WORKFLOW ATTACH OBJECT, "REV" */
-
-/* ---- module callbacks ---- */
-int init_workflow(void);
 int check_args_workflow(void);
 int workflow_read_preferences(void);
 int record_settings_workflow(void);
@@ -55,12 +20,6 @@ int create_workflow(void);
 int print_summary_workflow(void);
 int set_defaults_workflow(void);
 void usage_workflow(void);
-
-/* Starts or continues the line's workflow process (WFProcessName) on the
-** record's item ("ITEM" to attach) or revision, or on tObject without a
-** record, and writes the row (the template as its type, the process as
-** its name). The status of the process decision when it ran, else 0; -1
-** when a process name or template is too long (an error of the line). */
-int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject);
+int init_workflow(void);
 
 #endif

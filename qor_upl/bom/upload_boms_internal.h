@@ -6,8 +6,8 @@
 #ifndef UPLOAD_BOMS_INTERNAL_H
 #define UPLOAD_BOMS_INTERNAL_H
 
+#include "bom/upload_boms_engine.h"
 #include "qor_upl_status_functions.h"
-#include "upload_boms.h"
 #include "upload_ic.h"
 
 /* Whether the parent's structure takes revisions: SET BOMS PRECISE on, or

@@ -14,11 +14,11 @@
 */
 #include <cstdio>
 
+#include "bom/upload_boms_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
-#include "upload_boms.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/itk.h"

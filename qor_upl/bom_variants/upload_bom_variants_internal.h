@@ -16,8 +16,8 @@
 
 #include <string>
 
+#include "items/upload_items_engine.h"
 #include "upload_bom_variants.h"
-#include "upload_items.h"
 #include "velmora/types.h"
 
 /* Nesting levels and bracket pairs of one condition: entries 1 to 49 are

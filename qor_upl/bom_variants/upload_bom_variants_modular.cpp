@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "bom/upload_boms_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -23,7 +24,6 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "upload_bom_variants_internal.h"
-#include "upload_boms.h"
 #include "velmora/bom.h"
 #include "velmora/mem.h"
 

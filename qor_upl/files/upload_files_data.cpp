@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/upload_forms_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
@@ -17,9 +18,8 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_files_internal.h"
-#include "upload_forms.h"
-#include "upload_relations.h"
 #include "velmora/ae.h"
 #include "velmora/aom.h"
 #include "velmora/mem.h"
@@ -240,10 +240,8 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
     else (*piFieldsSet)++;
   }
   const char *pszCode = tDataset != NULLTAG ? "DSET" : "FORM";
-  if (QOR_UPL_process_general_properties(pszCode, tObject, tParent, 0) != 0)
-    iFailed++;
-  else
-    *piFieldsSet += QOR_UPL_count_general_properties(pszCode, tObject); /* each column written */
+  if (QOR_UPL_process_general_properties(pszCode, tObject, tParent, 0) != 0) iFailed++;
+  else *piFieldsSet += QOR_UPL_count_general_properties(pszCode, tObject); /* each column written */
   if (save_in_place(tObject, tDataset) != 0) {
     QOR_UPL_store_itk_errors(giLastRetCode, "AE_save_myself failed", __FILE__, __LINE__);
     iFailed++;

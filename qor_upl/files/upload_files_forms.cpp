@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "forms/upload_forms_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -17,7 +18,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "upload_files_internal.h"
-#include "upload_forms.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"

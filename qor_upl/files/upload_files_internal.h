@@ -15,8 +15,8 @@
 #ifndef UPLOAD_FILES_INTERNAL_H
 #define UPLOAD_FILES_INTERNAL_H
 
+#include "files/upload_files_engine.h"
 #include "qor_lib_dataset_functions.h"
-#include "upload_files.h"
 #include "velmora/types.h"
 
 /* Most characters of a volume name: a longer Volume value is refused. */

@@ -12,7 +12,7 @@
 #ifndef UPLOAD_FOLDERS_INTERNAL_H
 #define UPLOAD_FOLDERS_INTERNAL_H
 
-#include "upload_folders.h"
+#include "folders/upload_folders_engine.h"
 #include "velmora/types.h"
 
 /* Levels of a path that the cache holds; deeper levels are looked up every

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -20,7 +21,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_folders_internal.h"
-#include "upload_items.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/fl.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
@@ -19,9 +20,8 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
-#include "upload_folders.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_forms_internal.h"
-#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/form.h"
 #include "velmora/mem.h"
@@ -240,8 +240,8 @@ static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM NOT FOUND", QOR_UPL_STORE_LIST);
   giFormsNotFound++;
   /* the line's form is neither there nor made: its work is not done */
-  std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find form [%s] and may not create it!",
-                pformData->szFormName);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "Could not find form [%s] and may not create it!", pformData->szFormName);
   QOR_UPL_store_error(gszErrorText);
   return 0;
 }

@@ -10,8 +10,8 @@
 #ifndef UPLOAD_FORMS_INTERNAL_H
 #define UPLOAD_FORMS_INTERNAL_H
 
+#include "forms/upload_forms_engine.h"
 #include "qor_upl_header.h"
-#include "upload_forms.h"
 
 /* One F: or FD: column: the attribute (at most 79 characters), its
 ** position and whether its cell is a date. */

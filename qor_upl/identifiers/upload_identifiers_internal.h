@@ -18,7 +18,7 @@
 #ifndef UPLOAD_IDENTIFIERS_INTERNAL_H
 #define UPLOAD_IDENTIFIERS_INTERNAL_H
 
-#include "upload_items.h"
+#include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
 /* Ids and context names hold at most 128 characters, type names 32. */

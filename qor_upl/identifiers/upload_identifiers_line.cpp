@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -19,7 +20,6 @@
 #include "qor_upl_summary.h"
 #include "upload_identifiers.h"
 #include "upload_identifiers_internal.h"
-#include "upload_items.h"
 
 QOR_UPL_idfr_line_t gIdfrLine = {-1, 0};
 

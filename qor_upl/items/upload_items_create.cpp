@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_engine.h"
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_vxtype_create_objects.h"
 #include "qor_trace.h"
@@ -23,8 +25,6 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
-#include "upload_folders.h"
-#include "upload_items.h"
 #include "upload_items_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"

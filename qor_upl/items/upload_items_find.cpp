@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "bom/upload_boms_engine.h"
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
@@ -32,8 +34,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
-#include "upload_boms.h"
-#include "upload_items.h"
 #include "upload_items_internal.h"
 #include "velmora/error_codes.h"
 #include "velmora/item.h"

@@ -12,7 +12,7 @@
 #ifndef UPLOAD_ITEMS_INTERNAL_H
 #define UPLOAD_ITEMS_INTERNAL_H
 
-#include "upload_items.h"
+#include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
 /* Copies an identifying value into a record field of 129 characters; a

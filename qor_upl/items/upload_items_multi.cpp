@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/upload_files_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
@@ -25,7 +26,6 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "upload_files.h"
 #include "upload_items_internal.h"
 #include "velmora/wsom.h"
 

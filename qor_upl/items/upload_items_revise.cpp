@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -24,7 +25,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
-#include "upload_folders.h"
 #include "upload_items_internal.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "items/upload_items_engine.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
 #include "qor_upl_defaults.h"
@@ -20,7 +21,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
 #include "upload_items_internal.h"
 #include "velmora/aom.h"
 #include "velmora/cfm.h"

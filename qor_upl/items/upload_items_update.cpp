@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
@@ -31,7 +32,6 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
 #include "upload_items_internal.h"
 #include "velmora/item.h"
 
@@ -73,8 +73,8 @@ static void error_note(const char *pszText) {
 ** the object once those steps are done, so that no row reports an object
 ** updated that a later step failed. */
 struct verbose_object_row_t {
-  bool bOpen = false;   /* written without its outcome word */
-  std::string strType;  /* the object's type and name columns */
+  bool bOpen = false;  /* written without its outcome word */
+  std::string strType; /* the object's type and name columns */
   std::string strName;
 
   void write(const char *pszFailedWord) {

@@ -13,7 +13,7 @@
 #ifndef UPLOAD_KIVRA_INTERNAL_H
 #define UPLOAD_KIVRA_INTERNAL_H
 
-#include "upload_items.h"
+#include "items/upload_items_engine.h"
 #include "upload_kivra.h"
 #include "velmora/types.h"
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -26,7 +27,6 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_mfg.h"
 #include "upload_mfg_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"

@@ -17,6 +17,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "files/upload_files_engine.h"
+#include "folders/upload_folders_engine.h"
+#include "forms/upload_forms_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -25,12 +29,8 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_files.h"
-#include "upload_folders.h"
-#include "upload_forms.h"
-#include "upload_mfg.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_mfg_internal.h"
-#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"

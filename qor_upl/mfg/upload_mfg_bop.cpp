@@ -8,7 +8,8 @@
 ** occurrences, assigns the target line under the process line with the
 ** line's occurrence type, links it to the target's appearance path and
 ** saves; a consumption the process line already holds for that path and
-** type is reported and not made again. Both windows live only for the call and are closed on every way
+** type is reported and not made again. Both windows live only for the call and are closed on every
+*way
 ** out. It fills one row, which the line driver writes unless the result is
 ** 99 (nothing to report).
 **
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "bom/upload_boms_internal.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
@@ -38,7 +40,6 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_mfg.h"
 #include "upload_mfg_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
@@ -412,7 +413,8 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
   bool bHeld = false;
   iStatus = consumption_held(tProcessLine, tNode, pszOccType, &bHeld);
   if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "The consumptions of the process occurrence could not be read!",
+    QOR_UPL_store_itk_errors(iStatus,
+                             "The consumptions of the process occurrence could not be read!",
                              __FILE__, __LINE__);
     return consume_failed("CONSUME OCC FAILED", iStatus);
   }

@@ -17,6 +17,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "folders/upload_folders_engine.h"
+#include "forms/upload_forms_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -29,11 +32,8 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
-#include "upload_folders.h"
-#include "upload_forms.h"
-#include "upload_mfg.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_mfg_cc_internal.h"
-#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/collabctx.h"
 #include "velmora/mem.h"
@@ -58,7 +58,8 @@ void QOR_UPL_CC_note(const char *pszNote) {
 
 /* The workspace search by object type and name, shared by the context
 ** and structure-context look-ups. */
-int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount, tag_t **pptFound) {
+int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount,
+                            tag_t **pptFound) {
   WSOM_search_criteria_t wsoCriteria;
   QOR_CALL(WSOM_clear_search_criteria(&wsoCriteria));
   qor_copy_text(wsoCriteria.object_type, sizeof wsoCriteria.object_type, pszType);
@@ -172,8 +173,8 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData) {
 }
 
 void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData) {
-  std::snprintf(gszErrorText, sizeof gszErrorText, "Could not find CC '%.200s' and CREATE CC is off!",
-                pccData->pszCCName);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "Could not find CC '%.200s' and CREATE CC is off!", pccData->pszCCName);
   QOR_UPL_store_error(gszErrorText);
 }
 

@@ -10,7 +10,7 @@
 #ifndef UPLOAD_MFG_CC_INTERNAL_H
 #define UPLOAD_MFG_CC_INTERNAL_H
 
-#include "upload_mfg_cc.h"
+#include "mfg/upload_mfg_cc.h"
 #include "upload_mfg_internal.h"
 
 /* ---- collaboration contexts (upload_mfg_cc.cpp) ---- */
@@ -45,7 +45,8 @@ int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *psz
 
 /* The stored workspace objects of the type and name, in creation order
 ** (a MEM array); the status of the search, nothing recorded. */
-int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount, tag_t **pptFound);
+int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount,
+                            tag_t **pptFound);
 
 /* ---- structure contexts (upload_mfg_sc.cpp) ---- */
 

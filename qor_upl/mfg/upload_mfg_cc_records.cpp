@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <string>
 
+#include "mfg/upload_mfg_cc.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_header.h"
 #include "qor_upl_object_helpers.h"
-#include "upload_mfg.h"
-#include "upload_mfg_cc.h"
 #include "upload_mfg_internal.h"
 #include "velmora/mem.h"
 

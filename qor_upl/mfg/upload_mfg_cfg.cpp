@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string>
 
+#include "bom/upload_boms_engine.h"
+#include "items/upload_items_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -25,12 +28,9 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_bom_variants.h"
-#include "upload_boms.h"
-#include "upload_items.h"
-#include "upload_mfg.h"
 #include "upload_mfg_cc_internal.h"
-#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/cfm.h"

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -22,7 +23,6 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
-#include "upload_mfg.h"
 #include "upload_mfg_internal.h"
 #include "velmora/aom.h"
 #include "velmora/item.h"

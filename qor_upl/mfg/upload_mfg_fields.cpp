@@ -9,11 +9,11 @@
 */
 #include <cstring>
 
+#include "forms/upload_forms_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
-#include "upload_forms.h"
 #include "upload_mfg.h"
 
 QOR_UPL_mfg_pos_t mfg_pos;

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -38,7 +39,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
-#include "upload_mfg.h"
 #include "upload_mfg_internal.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "folders/upload_folders_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
@@ -27,8 +29,6 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_folders.h"
-#include "upload_mfg.h"
 #include "upload_mfg_internal.h"
 #include "velmora/aom.h"
 #include "velmora/item.h"
@@ -73,7 +73,8 @@ typedef struct mfg_kind_s {
   int iSaveNewItem;       /* 1: the new item is stored by its save */
   int iFileNewItem;       /* 1: the new item goes into the line's folder */
   const char *pszSame;    /* repeated good object */
-  int iSameShownByOthers; /* 1: that row is left out when the line's process or activity shows the line */
+  int iSameShownByOthers; /* 1: that row is left out when the line's process or activity shows the
+                             line */
   const char *pszSameBad; /* repeated bad object */
   const char *pszItemUpdated, *pszItemFound, *pszRevLockFailed, *pszRevUpdated, *pszRevFound;
   int iRevCreateFailedKind; /* store kind of "REV CREATE FAILED" */
@@ -248,8 +249,9 @@ static int take_type_and_name(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMf
       store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
       QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszLineType, QOR_UPL_STORE_REPLACE);
       (*pKind->items.piCreatedFailed)++;
-      std::snprintf(gszErrorText, sizeof gszErrorText, "'%.200s' is no type of %s: %s '%.200s' not done!",
-                    pszLineType, pKind->pszClass, pKind->pszSearch, ppdMfg->*pKind->pId);
+      std::snprintf(gszErrorText, sizeof gszErrorText,
+                    "'%.200s' is no type of %s: %s '%.200s' not done!", pszLineType,
+                    pKind->pszClass, pKind->pszSearch, ppdMfg->*pKind->pId);
       QOR_UPL_store_error(gszErrorText);
       return write_row(-4);
     }

@@ -16,6 +16,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "items/upload_items_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -28,10 +30,8 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
-#include "upload_mfg.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_mfg_cc_internal.h"
-#include "upload_relations.h"
 #include "velmora/aom.h"
 #include "velmora/collabctx.h"
 #include "velmora/grm.h"
@@ -47,11 +47,13 @@
 static bool sc_matches(tag_t tSC, const QOR_UPL_CC_sc_data_t *pscData) {
   char szName[WSO_name_size_c + 1] = "", szType[WSO_name_size_c + 1] = "";
   int iMark = QOR_error_mark();
-  if (QOR_CALL(WSOM_ask_name(tSC, szName)) != 0 || QOR_CALL(WSOM_ask_object_type(tSC, szType)) != 0) {
+  if (QOR_CALL(WSOM_ask_name(tSC, szName)) != 0 ||
+                             QOR_CALL(WSOM_ask_object_type(tSC, szType)) != 0) {
     QOR_drop_errors_since(iMark);
     return false;
   }
-  return std::strcmp(szName, pscData->pszSCName) == 0 && std::strcmp(szType, pscData->pszSCType) == 0;
+  return std::strcmp(szName, pscData->pszSCName) == 0 &&
+         std::strcmp(szType, pscData->pszSCType) == 0;
 }
 
 /* The objects of the record's name and type, as a set; false when the

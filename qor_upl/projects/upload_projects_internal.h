@@ -11,7 +11,7 @@
 #ifndef UPLOAD_PROJECTS_INTERNAL_H
 #define UPLOAD_PROJECTS_INTERNAL_H
 
-#include "upload_projects.h"
+#include "projects/upload_projects_engine.h"
 
 /* Creates the project of the record's ID with the line's name and
 ** description (an empty name: the ID's first 32 characters); 0 or the

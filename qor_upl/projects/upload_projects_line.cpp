@@ -11,6 +11,7 @@
 */
 #include <cstdio>
 
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -19,7 +20,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
+#include "upload_projects.h"
 #include "upload_projects_internal.h"
 
 /* Sets or extends the team of the line's usable project, as the options and

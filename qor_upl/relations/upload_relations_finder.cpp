@@ -24,7 +24,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_relations_internal.h"
 #include "velmora/ae.h"
 #include "velmora/mem.h"

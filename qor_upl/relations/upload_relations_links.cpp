@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pom/upload_pom_engine.h"
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -30,8 +31,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
-#include "upload_pom_objects.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_relations_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -25,7 +26,6 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_mfg.h"
 #include "upload_relations.h"
 #include "upload_relations_internal.h"
 #include "velmora/mem.h"

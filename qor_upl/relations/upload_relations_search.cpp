@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/upload_files_engine.h"
+#include "forms/upload_forms_engine.h"
+#include "mfg/upload_mfg_cc.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -19,11 +23,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "upload_files.h"
-#include "upload_forms.h"
-#include "upload_mfg.h"
-#include "upload_mfg_cc.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_relations_internal.h"
 #include "velmora/mem.h"
 

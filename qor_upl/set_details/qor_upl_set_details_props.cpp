@@ -21,6 +21,7 @@
 
 #include <cstring>
 
+#include "projects/upload_projects_engine.h"
 #include "qor_lib_pom_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
@@ -33,7 +34,6 @@
 #include "qor_upl_options.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_internal.h"
-#include "upload_projects.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "items/upload_items_engine.h"
+#include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -14,8 +16,6 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
-#include "upload_items.h"
-#include "upload_projects.h"
 #include "velmora/aom.h"
 #include "velmora/pom.h"
 #include "velmora/uom.h"

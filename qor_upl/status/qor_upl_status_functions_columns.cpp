@@ -19,8 +19,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_lib_clock.h"
+#include "items/upload_items_engine.h"
 #include "qor_data_upload.h"
+#include "qor_lib_clock.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -31,7 +32,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_status_internal.h"
-#include "upload_items.h"
 #include "velmora/item.h"
 #include "velmora/pom.h"
 

@@ -22,7 +22,6 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_sys_data.h"
-#include "upload_workflow.h"
 #include "upload_workflow_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
@@ -32,6 +31,7 @@
 #include "velmora/pom.h"
 #include "velmora/sa.h"
 #include "velmora/wsom.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* The workflow mode's number. */
 #define WF_MODE 14

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "item_line_fixture.h"
+#include "mfg/upload_mfg_cc.h"
 #include "mfg/upload_mfg_cc_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_upl_header.h"
@@ -17,7 +18,6 @@
 #include "qor_upl_status_functions.h"
 #include "store_fixture.h"
 #include "upload_mfg.h"
-#include "upload_mfg_cc.h"
 #include "velmora/aom.h"
 #include "velmora/collabctx.h"
 #include "velmora/mem.h"

@@ -1,0 +1,94 @@
+/*
+** The engine of forms: what other modes and run control use. No
+** driver header is included here.
+**
+** Forms module: the form type, the forms create and update switches, the
+** form columns of the header and the forms modes' header check.
+**
+** The form settings serve every mode that makes forms (forms, datasets,
+** manufacturing, the BOM's change forms): run control runs
+** form_read_preferences and set_defaults_form in every run, and offers
+** every option line and header column to read_cfg_form and
+** process_fld_form first of all modules, so FormName, FormDesc and FormType
+** always land in form_pos. check_args_form and check_fields_form run in the
+** forms modes only.
+**
+** State written here (process-wide, for the whole run): gpszFormType
+** (FORM TYPE, looked up when its line is read; -ft=; the preference
+** QOR_IMP_Form_Type), giCreateForms (and giUpdateForms of
+** qor_upl_options.h: option lines, the mode words at the header, report
+** mode), form_pos (header columns) and the forms summary counters (zeroed
+** at the header).
+**
+** The form engine (companions in forms/) finds one form by name and type
+** under a parent through a relation, or among the forms under no parent,
+** creates it when missing and allowed, writes its details and the line's
+** F: and FD: columns onto it when allowed, attaches a new form to its
+** parent or files it in the line's folder, and writes the line's row. The
+** forms modes call it for every data line; the datasets, BOM change and
+** manufacturing code call it (or its column writer) for their own forms.
+** The table of the header's form attribute columns is filled once per run.
+*/
+#ifndef UPLOAD_FORMS_ENGINE_H
+#define UPLOAD_FORMS_ENGINE_H
+
+#include "velmora/types.h"
+
+/* Most characters of a form name; a longer name is refused, never cut. */
+#define QOR_UPL_FORM_NAME_MAX 128
+/* The message buffer a caller hands the unattached search. */
+#define QOR_UPL_FORM_MESSAGE_SIZE 240
+
+/* One form lookup, prepared by QOR_UPL_FORM_init_form_data. */
+typedef struct QOR_UPL_form_data_s {
+  int iCreateForm;  /* 1: a missing form may be created */
+  int iUpdateForm;  /* 1: a found form is updated */
+  int iFormCreated; /* set by the lookup when it tried to create the form */
+  char szFormName[QOR_UPL_FORM_NAME_MAX + 4]; /* empty: the line names no form */
+  const char *pszFormType; /* null: the line's FormType cell, else FORM TYPE; not owned */
+  const char *pszRelName;  /* the relation used under the parent; not owned */
+  tag_t tForm;             /* the form found or created (a caller may preset it) */
+  tag_t tParent;           /* NULLTAG: among the forms under no parent */
+} QOR_UPL_form_data_t;
+
+/* ---- the form engine ---- */
+
+/* Switches from giCreateForms and giUpdateForms, no name, type, form or
+** parent. */
+void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData);
+/* Fills the table of the header's F: and FD: columns, once per run (later
+** calls do nothing). Gives the number of columns refused, each a header
+** error written to the output: an attribute name over 79 characters. */
+int QOR_UPL_FORM_find_form_fields(void);
+/* The lookup, creation, update, attach or filing, and the line's row: 0
+** for no form name, a form found unchanged or no form; -1 for no form type,
+** a type that is no form type, no relation under a parent or several
+** unattached forms; a failed search's status; else the result of the last
+** step (the details' failure count, or the attach's status). */
+int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData);
+/* The unattached forms of the record's name and type: 0 (tForm set when
+** exactly one), -1 when more than one ("[%d] FORMS FOUND!" in pszMessage,
+** QOR_UPL_FORM_MESSAGE_SIZE bytes), or the failing search's status. */
+int QOR_UPL_FORM_form_search(QOR_UPL_form_data_t *pformData, char *pszMessage);
+/* Lock, check-in/out, description, attribute columns, saves, system data
+** and the parent's owner: 0, the count of failed steps, or the status of a
+** lock that failed (nothing changed). The lock and the owning site are
+** given back on every way out. */
+int QOR_UPL_FORM_set_details(tag_t tForm, tag_t tParent);
+/* Writes the line's F: and FD: columns onto the form (locked by the
+** caller), every one of them: the status of the first column that failed,
+** 0 when all were written or there are none. The buffer is not used. */
+int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer);
+
+/* The forms modes' columns (0: no such column). */
+typedef struct QOR_UPL_form_pos_s {
+  int FormName, FormDesc, FormType, FormOwner, FormGroup, FormCrtDate, FormModDate, FormModBy,
+      FormStatus;
+} QOR_UPL_form_pos_t;
+
+extern QOR_UPL_form_pos_t form_pos;
+
+extern char *gpszFormType; /* FORM TYPE, -ft=, QOR_IMP_Form_Type */
+extern int giCreateForms;  /* CREATE FORMS, the mode words */
+
+#endif

@@ -1,0 +1,229 @@
+/*
+** The engine of items and revisions: what other modes and run control use. No
+** driver header is included here.
+**
+** Items and revisions: the records through which every mode talks to the
+** item logic, and its entry points.
+**
+** The item record names one item and one revision with their ids, types,
+** BOM view and access data; its holder (a mode, the BOM line driver, the
+** general object finder) owns it and resets it with init_item_data. The
+** create options say what the item logic may do for one caller; the shared
+** instance coOptions is filled from the run's switches (and the header's
+** .KEY columns) by run control and the modes. The item-fields-data record
+** bundles an item record, create options and same-item state for a caller
+** that keeps its item from line to line.
+**
+** State written here (process-wide, for the whole run): giNewItem and
+** giNewRev (1 while the line's item or revision was created on this line),
+** gszReleaseStatus and gszBOReleaseStatus (the line's status names), and
+** the item and revision summary counters of qor_upl_summary.h.
+**
+** Companions in items/: upload_items_find.cpp (item lookup, same-item
+** tests, find-only entries), upload_items_create.cpp (item creation,
+** generated ids), upload_items_revs.cpp (revision lookup and creation),
+** upload_items_seq.cpp (revision sequences), upload_items_multi.cpp (the
+** search for items by name), upload_items_update.cpp (item and revision
+** updates), with their private declarations in
+** items/upload_items_internal.h.
+*/
+#ifndef UPLOAD_ITEMS_ENGINE_H
+#define UPLOAD_ITEMS_ENGINE_H
+
+#include "qor_lib_lists.h"
+#include "qor_upl_object_helpers.h"
+#include "velmora/types.h"
+
+/* Ids and type names hold at most 128 characters. */
+#define QOR_UPL_ITEM_TEXT_SIZE 129
+#define QOR_UPL_ITEM_STATUS_SIZE 240
+#define QOR_UPL_ITEM_KIND_SIZE 132
+#define QOR_UPL_RELEASE_STATUS_SIZE 33
+
+typedef struct QOR_UPL_item_data_s {
+  tag_t ItemTag;
+  tag_t RevTag;
+  tag_t BvTag;  /* the revision's BOM view of the run's view type */
+  tag_t BvrTag; /* that BOM view's revision */
+  char ItemID[QOR_UPL_ITEM_TEXT_SIZE];
+  char RevID[QOR_UPL_ITEM_TEXT_SIZE];
+  char OldItemID[QOR_UPL_ITEM_TEXT_SIZE];
+  char OldRevID[QOR_UPL_ITEM_TEXT_SIZE];
+  char ItemType[QOR_UPL_ITEM_TEXT_SIZE];
+  char RevType[QOR_UPL_ITEM_TEXT_SIZE];
+  char ViewType[QOR_UPL_ITEM_TEXT_SIZE];
+  logical BvrIsPrecise;
+  tag_t BOItemTag; /* the item a Save As copied */
+  tag_t BORevTag;  /* the revision a Revise or Save As copied */
+  tag_t tBomLineOccTag;
+  tag_t tOccTag;
+  QOR_UPL_access_data_t ItemAccessData; /* not reset by init_item_data */
+  QOR_UPL_access_data_t RevAccessData;  /* not reset by init_item_data */
+  logical DuplicateItem;                /* creation met the id in another letter case */
+} QOR_UPL_item_data_t;
+
+typedef struct QOR_UPL_create_options_s {
+  int CreateItems;
+  int CreateRevs;
+  int UpdateItems;
+  int UpdateRevs;
+  int UseLatestRev; /* 0 no; 1 when the line names none; 2 always */
+  int ItemIDField;
+  int RevIDField;
+  int RevSeqIDField;
+  int CreateMode;      /* 0 none, 1 Revise, 2 Save As */
+  int iKeyFieldsCount; /* -1: not yet looked up */
+  int *piKeyFieldIDs;  /* MEM array of column positions, or null */
+} QOR_UPL_create_options_t;
+
+typedef struct QOR_UPL_obj_status_flags_s {
+  char szKind[QOR_UPL_ITEM_KIND_SIZE];
+} QOR_UPL_obj_status_flags_t;
+
+typedef struct QOR_UPL_item_fields_data_s {
+  int iKeyFieldsCount;
+  int *piKeyFieldIDs;
+  int iSameItem;
+  int iSameRev;
+  int iStoreColumns;
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE];
+  QOR_UPL_item_data_t idItem;
+  QOR_UPL_item_data_t *pidItem; /* the record the lookups use */
+  QOR_UPL_create_options_t coOptions;
+  QOR_UPL_obj_status_flags_t osfItem;
+  QOR_UPL_obj_status_flags_t osfRev;
+} QOR_UPL_item_fields_data_t;
+
+extern QOR_UPL_create_options_t coOptions;
+/* 1 at start; the BOM line driver switches it off around its lookups,
+** which then skip the same-item test. */
+extern int giCheckSameItem;
+extern int giNewItem;
+extern int giNewRev;
+extern char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
+extern char gszBOReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
+
+/* ---- the records ---- */
+
+void init_item_data(QOR_UPL_item_data_t *pidItem);
+/* Fills ItemID (and RevID when iRevIDField is not 0) from the line's
+** columns and ItemType from the ItemType column or ITEM TYPE. A value too
+** long for the record is an error of the line: -1, and the field is left
+** empty. */
+int initialise_item_data_values(QOR_UPL_item_data_t *pidItem, int iItemIDField, int iRevIDField);
+void QOR_UPL_ITEMS_init_create_options(QOR_UPL_create_options_t *pcoOptions);
+void set_default_item_create_options(void);
+void QOR_UPL_ITEMS_init_obj_status_flags(QOR_UPL_obj_status_flags_t *posfFlags);
+void QOR_UPL_ITEMS_init_item_fields_data(QOR_UPL_item_fields_data_t *pifdItemFieldsData);
+/* Hands the header's .KEY columns (a count followed by the positions) to
+** coOptions, which then searches items by those key attributes; the array
+** lives for the run. */
+void QOR_UPL_ITEMS_take_key_fields(const int *paiKeyFields);
+/* The line's release status names, from the Status column or the options. */
+void QOR_UPL_ITEMS_look_for_status_field(void);
+/* Labels the current output row with the record's type and ids. */
+void QOR_UPL_ITEMS_store_values_for_rev(QOR_UPL_item_data_t *pidItem);
+
+/* ---- the items mode and the per-line item logic ---- */
+
+/* Finds or creates the line's item and revision, updates them and writes
+** their rows: 0 handled (or no item id), -1 revision sequence not found, a
+** platform status of a failed copy, else the count of the line's failures.
+** pszStatus (240 characters) keeps the last status word. */
+int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                          char *pszStatus);
+/* The same with coOptions filled from the run's switches. */
+int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem);
+/* Fills coOptions from the run's item switches and the ItemID and RevID
+** columns. */
+void QOR_UPL_ITEMS_set_line_create_options(void);
+
+/* ---- item lookup and same-item tests ---- */
+
+/* The line's item by id, .KEY columns or key string; created when missing
+** and the options allow. 0 with ItemTag set; 48055 several items; -1
+** neither found nor created; else the platform's status. */
+int qor_upl_find_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                      char *pszStatus, int *piUpdateItem, int *piUpdateRev);
+/* The finder under qor_upl_find_item: *ptItem NULLTAG when none or several
+** matched (48055, an error recorded). */
+int QOR_UPL_ITEMS_find_item(const char *pszItemID, int iKeyCount, const int *piKeyFields,
+                            tag_t *ptItem);
+/* 1 when the line's ItemID cell is not blank, equals the previous line's
+** and the .KEY columns hold their previous values. */
+int QOR_UPL_ITEMS_is_same_item(int iItemIDFieldID, int iKeyFieldIDCount, const int *piKeyFieldIDs);
+/* Same item and revision as the previous line, trimming or resetting the
+** record's item as the line differs; iSameRev. */
+int QOR_UPL_ITEMS_is_same_item_and_rev(QOR_UPL_item_fields_data_t *pifdItemFieldsData);
+/* Find-only lookups (nothing created, no column stored by the first): the
+** item, its revision and, with a view type, its BOM view revision. */
+int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *pszViewType,
+                                   char *pszStatus);
+int QOR_UPL_get_existing_item_data_inc_keys(QOR_UPL_item_fields_data_t *pifdItemFieldsData,
+                                            const char *pszViewType);
+
+/* ---- the search for items by name (items/upload_items_multi.cpp) ---- */
+
+/* The data line under SEARCH FOR ITEMS BY: every item the search finds
+** (tags into *pptItems, a MEM array for the caller; one reset item record
+** each added to pplItems, a list of item records) is updated with its
+** revision and written in its rows; with none found, or none matching by
+** name and id under MATCH ITEM BY NAME AND ID, the line's ItemID is
+** created when pco allows. The count of failed steps, or the status of a
+** failed search (an error of the line). A search type other than NAME, a
+** missing or unknown column stops the run. */
+int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount, tag_t **pptItems,
+                                      QOR_UPL_create_options_t *pco, char *pszMsg);
+/* The mode's work on an item (iKind 1) or revision (2) that the search
+** found or made: 0. */
+int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind);
+
+/* ---- item and revision updates ---- */
+
+/* Access check, details and the outcome's word and count: 1 failed, 0 done. */
+int QOR_UPL_ITEMS_update_item(QOR_UPL_item_data_t *pidItem, char *pszStatus);
+int QOR_UPL_ITEMS_update_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus);
+/* The details steps: 0 done; *piIdChanged set when the id was changed. */
+int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged);
+int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *piIdChanged);
+
+/* ---- item creation ---- */
+
+/* Creates the line's missing item with its first revision, writing the
+** creation's status words; sets giNewItem. */
+int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                              char *pszStatus);
+
+/* ---- revisions ---- */
+
+int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                     char *pszStatus, int *piUpdateRev);
+/* Creates and saves the revision RevID of the record's item, on the item
+** locked for the purpose: 0 or the failing status. */
+int create_new_rev(QOR_UPL_item_data_t *pidItem);
+
+/* ---- create mode, Save As, Revise and deep copy (items/upload_items_revise.cpp) ---- */
+
+/* The line's create mode in pcoOptions->CreateMode (0 none, 1 Revise, 2 Save
+** As), from CREATE ITEMS, CREATE REVS and the NewItemID and NewRevID
+** columns; first keeps ItemID and RevID as OldItemID and OldRevID, and may
+** replace them by the line's new ids. A mode that the rule does not set
+** stays from an earlier line. -1 (an error of the line, nothing changed)
+** when a new id the line would use is too long for the record, else 0. */
+int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
+                                     QOR_UPL_create_options_t *pcoOptions);
+/* In create mode 2, copies RevTag to a new item with ItemID and RevID
+** (empty: the platform's ids, read back), runs the "SaveAs" deep copy and
+** gives the based-on objects (BOItemTag, BORevTag) the based-on status.
+** 0 done or nothing to do; -1 the new item was made but its deep copy
+** failed; otherwise the copy's platform status, nothing made. */
+int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
+/* In create mode 1, copies RevTag to a new revision RevID of its item,
+** then as qor_upl_saveas_item with the "Revise" deep copy; the based-on
+** item is neither touched nor released. Same results. */
+int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
+/* The platform's deep copy of the operation pszOp ("SaveAs", "Revise")
+** from BORevTag to RevTag: its status, a failure recorded for the line. */
+int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp);
+
+#endif

@@ -1,0 +1,67 @@
+/*
+** The engine of manufacturing: what other modes and run control use. No
+** driver header is included here.
+**
+** Mfg module: the manufacturing settings, the manufacturing columns of the
+** header and the line driver of the MFG mode (processes, operations and
+** work areas with their revisions).
+**
+** The settings and columns exist in every run, whatever the mode: run
+** control runs init_mfg at start-up and set_defaults_mfg at the header,
+** and offers every option line and header column that the modules before
+** this one leave to read_cfg_mfg and process_fld_mfg. record_settings_mfg,
+** check_fields_mfg and create_mfg run in the MFG mode only.
+**
+** State written here (process-wide, for the whole run): the option
+** settings below (init_mfg, option lines; report mode switches the create
+** and update switches off), mfg_pos (header columns, once), and the
+** manufacturing summary counters of qor_upl_summary.h (zeroed by init_mfg
+** and set_defaults_mfg, raised by the line driver). The companions in
+** mfg/ hold the options, the columns and the steps of a line.
+*/
+#ifndef UPLOAD_MFG_ENGINE_H
+#define UPLOAD_MFG_ENGINE_H
+
+/* The manufacturing columns of the header (0: no such column). */
+typedef struct QOR_UPL_mfg_pos_s {
+  int ProcID, ProcRevID, ProcType, ProcName, ProcDesc;
+  int OpID, OpRevID, OpType, OpName, OpDesc;
+  int ActName, ActDesc, ActType, ActTime, ActPreds;
+  int WorkID, WorkRevID, WorkType, WorkName, WorkDesc;
+  int ProductTargetID, ProductTargetRevID, PlantTargetID, PlantTargetRevID;
+  int TargetChildID, TargetChildRev, TargetChildSeqNo, TargetChildAbsOccID;
+  int ProcChildID, ProcChildRev;
+  int ProcChildSeqNo, ProcChildAbsOccID; /* no column sets them: always 0 */
+  int CCName, NewCCName, CCType, CCDesc, CCOwner, CCGroup, CCStatus, CCCfgContext, CCRevRule;
+  int CCSOSName, CCSOSDesc, CCSOSOptSet;
+  int SCName, NewSCName, SCType, SCDesc, SCOwner, SCGroup, SCStatus, SCCfgContext, SCRevRule;
+  int SCSOSName, SCSOSDesc, SCSOSOptSet;
+  int CfgContextType, SCAttObjClass, SCAttObjType;
+  int LgAssignName, LgAssignDesc, LgAssignType, LgAssignUsage, LgAssignPosition;
+} QOR_UPL_mfg_pos_t;
+
+extern QOR_UPL_mfg_pos_t mfg_pos;
+
+/* ---- the options (switches 0/1; types owned copies, null when unset) ---- */
+extern int giCreateProcesses, giUpdateProcesses, giCreateProcessRevs, giUpdateProcessRevs;
+extern int giLinkOpToProcess;
+extern int giCreateOperations, giUpdateOperations, giCreateOperationRevs, giUpdateOperationRevs;
+extern int giCreateActivities, giUpdateActivities;
+extern int giCreateWorkAreas, giUpdateWorkAreas, giCreateWorkAreaRevs, giUpdateWorkAreaRevs;
+extern int giCreateActivityForms, giUpdateActivityForms;
+extern int giCreateActivityDatasets, giUpdateActivityDatasets;
+extern int giLinkProductToProcess, giLinkPlantToProcess;
+extern int giCreateCC, giCreateCCAlways, giUpdateCC, giCreateSC, giUpdateSC;
+extern int giCreateCfgContext, giUpdateCfgContext;
+extern int giCreateCCStructure, giUpdateCCStructure, giCreateSCStructure, giUpdateSCStructure;
+extern char *gpszMEProcessType, *gpszMEOpType, *gpszMEActivityType, *gpszMEWorkAreaType;
+extern char *gpszMEActivityFormType, *gpszMEActivityDatasetType;
+extern char *gpszCCDefaultType, *gpszSCDefaultType, *gpszCfgContextDefaultType;
+extern char *gpszLogicalAssignDefaultType;
+
+/* The create and update switches that report mode turns off (the activity
+** form and dataset switches and the LINK switches keep their values). */
+extern int *const gapiMfgReportModeSwitches[];
+extern const int giMfgReportModeSwitchCount;
+
+#endif
