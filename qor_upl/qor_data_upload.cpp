@@ -55,22 +55,8 @@
 #include "velmora/pom.h"
 #include "velmora/sa.h"
 
-char gszLine[QOR_UPL_LINE_SIZE] = "";
-char gszDataLineAsRead[QOR_UPL_LINE_SIZE] = "";
-int giLineCount = 0;
-int giDataLineCount = 0;
-int giHeaderFound = 0;
-char *gpszLineFolderName = nullptr;
-char gszFieldSeparator[2] = "";
-char gszValidationHeader[QOR_UPL_LINE_SIZE] = "";
-long gclkProgramStartClock = 0;
-long gclkDataStartClock = 0;
-
-/* The marker that ends the input, at the very start of a line. */
-static const char END_OF_FILE_MARKER[] = "END-OF-FILE";
-
 /* The data file's reader; reset when the main loop starts. */
-static QOR_UPL_line_reader_t srdInput;
+static QOR_UPL_line_reader_t &srdInput = *QOR_UPL_input_reader();
 
 /* The runtime clock: milliseconds of a steady clock. */
 static long clock_ms(void) {
@@ -93,12 +79,6 @@ static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - l
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
   std::exit(giWriteFailed != 0 ? 1 : 0);
-}
-
-/* The first character of the line after leading blanks and tabs. */
-static char first_character(const char *pszLine) {
-  while (*pszLine == ' ' || *pszLine == '\t') pszLine++;
-  return *pszLine;
 }
 
 /* An over-long data line, or one that holds a NUL character: refused as an
@@ -151,7 +131,7 @@ static void refuse_long_data_line(int iRead) {
 ** or a stop of the run. */
 static void handle_long_line(int iRead) {
   QOR_TRACE_ENTER("handle_long_line");
-  char cFirst = first_character(gszLine);
+  char cFirst = QOR_UPL_first_character(gszLine);
   char szWhy[64];
   if (iRead == QOR_UPL_LINE_TOO_LONG) {
     std::snprintf(szWhy, sizeof szWhy, "is longer than %d characters", QOR_UPL_LINE_SIZE - 1);
@@ -229,7 +209,8 @@ void qor_data_upload(void) {
   while ((iRead = QOR_UPL_read_line(gfpInput, gszLine, sizeof gszLine, &srdInput)) !=
          QOR_UPL_LINE_NONE) {
     giLineCount++;
-    if (std::strncmp(gszLine, END_OF_FILE_MARKER, sizeof END_OF_FILE_MARKER - 1) == 0) {
+    if (std::strncmp(gszLine, QOR_UPL_END_OF_FILE_MARKER, sizeof QOR_UPL_END_OF_FILE_MARKER - 1) ==
+        0) {
       std::snprintf(gszMsg, sizeof gszMsg,
                     "\nFound 'END-OF-FILE' marker!  Stopping processing on line %d!\n\n",
                     giLineCount);
@@ -355,66 +336,12 @@ static void handle_header_line(void) {
 ** group after the input. A run killed within a group leaves nothing of
 ** that group, so a re-run makes it whole. */
 
-/* The line transaction is open and carries on into the next data line. */
-static bool sbLineGroupOpen = false;
-
 /* Whether the line's transaction carries on: the BOM modes' own line
 ** driver (not the manufacturing mode's use of it). */
 static bool keep_line_group_open(void) {
-  sbLineGroupOpen = gfnCreate == nullptr && giBomLikeMode == 1 && giBomFormat == 0;
-  return sbLineGroupOpen;
-}
-
-void QOR_UPL_end_line_group(int iReopen) {
-  if (!sbLineGroupOpen) return;
-  sbLineGroupOpen = false;
-  if (VELMORA_end_line() != 0) {
-    QOR_UPL_batch_drop_group();
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: The changes of the lines before data line %d could not be "
-                  "stored!  Stopping!\n\n",
-                  giLineCount);
-    write_msg();
-    QOR_UPL_logout_and_exit();
-  }
-  QOR_UPL_batch_end_group();
-  if (!iReopen) return;
-  int iStatus = VELMORA_begin_line();
-  if (iStatus != 0) {
-    EMH_clear_last_error(iStatus); /* tolerated: each save commits alone */
-    return;
-  }
-  sbLineGroupOpen = true;
-}
-
-/* Copies every data line not yet read into the repeat file, as read: the
-** lines a stopped run never handled, so that feeding the repeat file back
-** finishes the job. Empty, comment and header lines are no data lines, and
-** END-OF-FILE ends the data. */
-void QOR_UPL_repeat_unread_lines(void) {
-  if (giRepFile != 1 || gfpRepeat == nullptr || gfpInput == nullptr) return;
-  int iRead;
-  while ((iRead = QOR_UPL_read_line(gfpInput, gszLine, sizeof gszLine, &srdInput)) !=
-         QOR_UPL_LINE_NONE) {
-    giLineCount++;
-    if (std::strncmp(gszLine, END_OF_FILE_MARKER, sizeof END_OF_FILE_MARKER - 1) == 0) break;
-    char cFirst = first_character(gszLine);
-    bool bData =
-        cFirst != '\0' && cFirst != '\n' && cFirst != '\r' && cFirst != '#' && cFirst != '!';
-    size_t iLength = srdInput.iLength;
-    if (iRead != QOR_UPL_LINE_TOO_LONG) {
-      while (iLength > 0 && (gszLine[iLength - 1] == '\n' || gszLine[iLength - 1] == '\r'))
-        iLength--;
-    }
-    if (bData) std::fwrite(gszLine, 1, iLength, gfpRepeat);
-    if (iRead == QOR_UPL_LINE_TOO_LONG) {
-      QOR_UPL_finish_long_line(gfpInput, bData ? gfpRepeat : nullptr, &srdInput);
-    }
-    if (bData) {
-      std::fputc('\n', gfpRepeat);
-      giRepeatLineCount++;
-    }
-  }
+  bool bOpen = gfnCreate == nullptr && giBomLikeMode == 1 && giBomFormat == 0;
+  QOR_UPL_set_line_group_open(bOpen);
+  return bOpen;
 }
 
 /* A line whose changes could not be committed (the store is full, or
@@ -452,7 +379,7 @@ void QOR_UPL_repeat_unread_lines(void) {
 ** undone, as an error of the line. A line whose changes cannot be
 ** committed stops the run: its outcome could not be reported truly. */
 static void process_data_line(void) {
-  bool bLineOpen = sbLineGroupOpen;
+  bool bLineOpen = QOR_UPL_line_group_is_open();
   int iBatchStatus = QOR_UPL_batch_begin_line();
   if (!bLineOpen) {
     int iStatus = iBatchStatus != 0 ? iBatchStatus : VELMORA_begin_line();

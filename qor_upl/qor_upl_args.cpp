@@ -31,20 +31,6 @@
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 
-char *gpszUser = nullptr;
-char *gpszPassword = nullptr;
-char *gpszGroup = nullptr;
-char *gpszInputFile = nullptr;
-FILE *gfpInput = nullptr;
-char *gpszOutputFile = nullptr;
-char *gpszConfigFile = nullptr;
-FILE *gfpConfig = nullptr;
-char *gpszReportFile = nullptr;
-FILE *gfpReport = nullptr;
-int giReportMode = 0;
-char *gpszNewItemIDsFile = nullptr;
-char *gpszNoAutoLogin = nullptr;
-
 /* The path buffers of the output log, the repeat file and the new-item-ids
 ** log. */
 static char sszOutputFile[QOR_UPL_PATH_SIZE] = "";

@@ -7,25 +7,16 @@
 ** (QOR_UPL_check_optional_args). Every argument is fetched with
 ** ITK_ask_cli_argument. The password of -p= is kept for the login and is
 ** never echoed, traced or written anywhere.
+**
+** check_args stands above the modes: it installs the registry's tables and
+** runs the modules' start-up and argument callbacks. The values it reads
+** are declared in qor_upl_arg_values.h, below every mode, for the rest of
+** the program.
 */
 #ifndef QOR_UPL_ARGS_H
 #define QOR_UPL_ARGS_H
 
-#include <cstdio>
-
-extern char *gpszUser;           /* -u=; may stay null */
-extern char *gpszPassword;       /* -p=; used by the login only */
-extern char *gpszGroup;          /* -g=; an empty text when absent */
-extern char *gpszInputFile;      /* -i=, the data file */
-extern FILE *gfpInput;           /* the data file, open for reading */
-extern char *gpszOutputFile;     /* the output log's path */
-extern char *gpszConfigFile;     /* -cfg=; null when none was given */
-extern FILE *gfpConfig;          /* the configuration file, read by the main loop */
-extern char *gpszReportFile;     /* -report_file= */
-extern FILE *gfpReport;          /* the report file (nothing is written into it) */
-extern int giReportMode;         /* 1 with -report_file= */
-extern char *gpszNewItemIDsFile; /* path of the new-item-ids log */
-extern char *gpszNoAutoLogin;    /* -noautologin: non-null logs in with -u=, -p=, -g= */
+#include "qor_upl_arg_values.h"
 
 /* Reads the arguments and opens the start-up files; returns with all of
 ** them open or ends the process (exit code 1 for a file that cannot be

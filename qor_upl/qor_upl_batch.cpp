@@ -12,12 +12,13 @@
 #include "qor_upl_batch.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "qor_data_upload.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
@@ -35,26 +36,26 @@ struct held_range_t {
 
 /* An output file held while a batch is open. */
 struct held_output_t {
-  FILE *fpFile = nullptr;             /* the file's own stream */
-  FILE *fpHeld = nullptr;             /* the stream the program writes to */
-  std::string sHeld;                  /* written since the batch opened, not yet in the file */
-  std::vector<held_range_t> vRanges;  /* the output of each line of the batch, in order */
+  FILE *fpFile = nullptr;            /* the file's own stream */
+  FILE *fpHeld = nullptr;            /* the stream the program writes to */
+  std::string sHeld;                 /* written since the batch opened, not yet in the file */
+  std::vector<held_range_t> vRanges; /* the output of each line of the batch, in order */
 };
 
 /* A data line of the open batch, as it is copied into the repeat file. */
 struct batch_line_t {
-  int iLineNumber = 0;       /* giLineCount of the line */
-  int iRepeatLineCount = 0;  /* giRepeatLineCount when it started */
-  int iOutputRowCount = 0;   /* giOutputRowCount when it started */
-  std::string sText;         /* gszLine when it started */
+  int iLineNumber = 0;      /* giLineCount of the line */
+  int iRepeatLineCount = 0; /* giRepeatLineCount when it started */
+  int iOutputRowCount = 0;  /* giOutputRowCount when it started */
+  std::string sText;        /* gszLine when it started */
 };
 
 /* The batch: open, its lines, and when it opened (steady clock, ms). */
 static struct {
   bool bOpen = false;
   bool bHolding = false;
-  bool bGroupGoesOn = false;  /* the last line's store transaction goes on into this one */
-  int iGroupFirstLine = 0;    /* the lines of the open line group */
+  bool bGroupGoesOn = false; /* the last line's store transaction goes on into this one */
+  int iGroupFirstLine = 0;   /* the lines of the open line group */
   int iGroupLastLine = 0;
   std::vector<batch_line_t> vLines;
   long lOpenedMs = 0;
@@ -203,8 +204,8 @@ static void write_unstored_row(const batch_line_t &blLine, int iStatus) {
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT STORED", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Nothing of this line was stored", QOR_UPL_STORE_REPLACE);
-  std::snprintf(gszErrorText, sizeof gszErrorText, "The changes of data line %d could not be stored",
-                blLine.iLineNumber);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The changes of data line %d could not be stored", blLine.iLineNumber);
   QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
   QOR_UPL_write_line(); /* with the line's error block */
 }
@@ -229,19 +230,23 @@ static void report_unstored_lines(int iStatus) {
       for (size_t i = 0; i < svHeld.size(); i++) {
         const held_range_t *phrRange = range_of(svHeld[i], blLine.iLineNumber);
         if (phrRange == nullptr || phrRange->iStart < vCursors[i]) continue;
-        write_to_file(svHeld[i], svHeld[i]->sHeld.data() + vCursors[i], phrRange->iStart - vCursors[i]);
-        vCursors[i] = phrRange->iEnd == std::string::npos ? svHeld[i]->sHeld.size() : phrRange->iEnd;
+        write_to_file(svHeld[i], svHeld[i]->sHeld.data() + vCursors[i],
+                      phrRange->iStart - vCursors[i]);
+        vCursors[i] =
+            phrRange->iEnd == std::string::npos ? svHeld[i]->sHeld.size() : phrRange->iEnd;
       }
       write_unstored_row(blLine, iStatus);
     }
     for (size_t i = 0; i < svHeld.size(); i++)
-      write_to_file(svHeld[i], svHeld[i]->sHeld.data() + vCursors[i], svHeld[i]->sHeld.size() - vCursors[i]);
+      write_to_file(svHeld[i], svHeld[i]->sHeld.data() + vCursors[i],
+                    svHeld[i]->sHeld.size() - vCursors[i]);
     giLineCount = iLineCount;
     std::snprintf(gszLine, sizeof gszLine, "%s", sLine.c_str());
     std::snprintf(gszDataLineAsRead, sizeof gszDataLineAsRead, "%s", sLineAsRead.c_str());
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: The changes of data lines %d to %d could not be stored!  Stopping!\n\n",
-                  vLines.front().iLineNumber, vLines.back().iLineNumber);
+    std::snprintf(
+        gszMsg, sizeof gszMsg,
+        "\n** ERROR: The changes of data lines %d to %d could not be stored!  Stopping!\n\n",
+        vLines.front().iLineNumber, vLines.back().iLineNumber);
     write_msg();
   }
   for (held_output_t *phoOutput : svHeld) {
@@ -393,4 +398,35 @@ int QOR_UPL_commit_lines(void) {
   close_batch();
   write_held(true);
   return 0;
+}
+
+/* ---- the line group ---- */
+
+/* The line transaction is open and carries on into the next data line. */
+static bool sbLineGroupOpen = false;
+
+bool QOR_UPL_line_group_is_open(void) { return sbLineGroupOpen; }
+
+void QOR_UPL_set_line_group_open(bool bOpen) { sbLineGroupOpen = bOpen; }
+
+void QOR_UPL_end_line_group(int iReopen) {
+  if (!sbLineGroupOpen) return;
+  sbLineGroupOpen = false;
+  if (VELMORA_end_line() != 0) {
+    QOR_UPL_batch_drop_group();
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The changes of the lines before data line %d could not be "
+                  "stored!  Stopping!\n\n",
+                  giLineCount);
+    write_msg();
+    QOR_UPL_logout_and_exit();
+  }
+  QOR_UPL_batch_end_group();
+  if (!iReopen) return;
+  int iStatus = VELMORA_begin_line();
+  if (iStatus != 0) {
+    EMH_clear_last_error(iStatus); /* tolerated: each save commits alone */
+    return;
+  }
+  sbLineGroupOpen = true;
 }

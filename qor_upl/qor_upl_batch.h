@@ -55,4 +55,15 @@ void QOR_UPL_batch_end_group(void);
 ** 0 when all is stored. */
 int QOR_UPL_commit_lines(void);
 
+/* ---- the line group ---- */
+
+/* Whether a group of data lines keeps its transaction open (the BOM modes'
+** lines of one parent); the main loop sets it after each line. */
+bool QOR_UPL_line_group_is_open(void);
+void QOR_UPL_set_line_group_open(bool bOpen);
+/* Ends the transaction that a group of data lines kept open (the BOM
+** modes' lines of one parent), storing the group's changes; with iReopen
+** a new one is opened for the line being handled. Nothing without an open
+** group. A group that cannot be stored stops the run. */
+void QOR_UPL_end_line_group(int iReopen);
 #endif

@@ -8,7 +8,7 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
-#include "qor_upl_args.h"
+#include "qor_upl_arg_values.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"

@@ -24,7 +24,7 @@
 #ifndef QOR_UPL_HEADER_H
 #define QOR_UPL_HEADER_H
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_field_props.h"
 #include "velmora/types.h"
 

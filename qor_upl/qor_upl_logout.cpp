@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_trace.h"
-#include "qor_upl_args.h"
+#include "qor_upl_arg_values.h"
 #include "qor_upl_batch.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"

@@ -22,11 +22,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
-#include "qor_upl_args.h"
+#include "qor_upl_arg_values.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_line_reader.h"
 #include "qor_upl_logout.h"

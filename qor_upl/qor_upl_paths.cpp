@@ -15,7 +15,7 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_batch.h"
-#include "qor_upl_args.h"
+#include "qor_upl_arg_values.h"
 
 /* The extension is everything from the last "." of the last component; a
 ** component that starts with its only "." (".profile") has none. */

@@ -29,8 +29,9 @@
 #include <cstring>
 
 #include "bom/upload_boms_internal.h"
-#include "qor_data_upload.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"

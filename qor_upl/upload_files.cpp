@@ -10,7 +10,7 @@
 
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_relation_functions.h"

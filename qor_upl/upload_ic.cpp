@@ -24,7 +24,7 @@
 #include <cstring>
 
 #include "bom/upload_boms_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"

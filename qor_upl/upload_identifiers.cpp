@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_header.h"

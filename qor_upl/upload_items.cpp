@@ -18,7 +18,7 @@
 
 #include "items/upload_items_internal.h"
 #include "projects/upload_projects_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_status.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "forms/upload_forms_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"

@@ -14,7 +14,7 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
-#include "qor_upl_args.h"
+#include "qor_upl_arg_values.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"

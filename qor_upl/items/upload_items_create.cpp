@@ -14,7 +14,7 @@
 
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_vxtype_create_objects.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"

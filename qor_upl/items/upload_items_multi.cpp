@@ -14,7 +14,7 @@
 #include <string>
 
 #include "files/upload_files_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"

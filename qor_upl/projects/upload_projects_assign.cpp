@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"

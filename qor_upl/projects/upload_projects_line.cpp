@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "items/upload_items_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"

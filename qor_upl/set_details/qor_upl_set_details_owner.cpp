@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"

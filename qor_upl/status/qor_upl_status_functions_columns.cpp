@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "items/upload_items_engine.h"
-#include "qor_data_upload.h"
+#include "qor_upl_data_file.h"
 #include "qor_lib_clock.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
