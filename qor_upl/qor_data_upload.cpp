@@ -32,7 +32,7 @@
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
-#include "qor_upl_header.h"
+#include "qor_upl_header_reader.h"
 #include "qor_upl_line_reader.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"

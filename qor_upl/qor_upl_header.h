@@ -2,7 +2,8 @@
 ** The header line and the field model.
 **
 ** The data file has one header line, "!" followed by the field separator
-** and the column names ("!~ItemID~RevID~Name"). process_header reads it
+** and the column names ("!~ItemID~RevID~Name"). process_header
+** (qor_upl_header_reader.h) reads it
 ** once and builds the field model that every mode reads its values from:
 ** a field record per column, the position records that say in which
 ** column each known field stands, the field properties of dotted and colon
@@ -144,10 +145,5 @@ extern int gaiItemKeyFields[QOR_UPL_MAX_FIELDS + 1];
 
 /* The preference CFMOccEffMode, read when the header has an EffID column. */
 extern char *gpszOccEffMode;
-
-/* Parses the header line in gszLine and gives the number of header errors
-** (0 for a good header, and for a second header line, which only draws a
-** warning in the output log). */
-int process_header(void);
 
 #endif

@@ -10,6 +10,7 @@
 #include "output_log.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_header_reader.h"
 #include "qor_upl_options.h"
 #include "qor_upl_result_files.h"
 #include "upload_boms.h"

@@ -13,6 +13,7 @@
 #include "qor_upl_defaults.h"
 #include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
+#include "qor_upl_header_reader.h"
 #include "qor_upl_line_reader.h"
 #include "qor_upl_output.h"
 #include "store_fixture.h"

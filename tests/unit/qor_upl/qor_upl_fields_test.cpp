@@ -11,6 +11,7 @@
 #include "qor_data_upload.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_header_reader.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "velmora/mem.h"

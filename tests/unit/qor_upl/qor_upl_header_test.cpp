@@ -12,6 +12,7 @@
 #include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_header_reader.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 

@@ -10,6 +10,7 @@
 #include "output_log.h"
 #include "qor_lib_pom_functions.h"
 #include "qor_upl_field_props.h"
+#include "qor_upl_header_reader.h"
 #include "relations_fixture.h"
 #include "upload_pom_objects.h"
 #include "velmora/aom.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output_log.h"
+#include "qor_upl_header_reader.h"
 #include "set_details_fixture.h"
 #include "velmora/res.h"
 

@@ -20,6 +20,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_header_reader.h"
 #include "qor_upl_output.h"
 #include "velmora_fixture.h"
 
