@@ -35,8 +35,6 @@
 
 extern int giFolderAction;
 
-struct QOR_UPL_item_data_s;
-
 /* ---- the folder engine ---- */
 
 /* Puts the object into the line's folder (the Folder cell, else FOLDER
@@ -49,8 +47,6 @@ int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder);
 ** answer is success (taken off the error stack); any other failure is
 ** recorded. 0 when the object is in the Newstuff folder. */
 int QOR_UPL_FL_newstuff_status(int iStatus);
-/* The same for the record's item. */
-int add_to_folder(struct QOR_UPL_item_data_s *pidItem, char **ppszFolder);
 /* Walks the path below the top folder, finding or creating each level:
 ** 0 and the last level's folder (NULLTAG for no level, or in find-only
 ** mode for a missing one), else the failing status with *ptFolder

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "items/upload_items_engine.h"
 #include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -217,10 +216,6 @@ int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder) {
   }
   QOR_TRACE_LEAVE();
   return iStatus;
-}
-
-int add_to_folder(QOR_UPL_item_data_t *pidItem, char **ppszFolder) {
-  return QOR_UPL_FL_add_object_to_folder(pidItem->ItemTag, ppszFolder);
 }
 
 /* Puts the folder action back on every way out of the contents lookup. */

@@ -313,3 +313,8 @@ void QOR_UPL_ITEMS_log_new_item_id(const char *pszNewID) {
     std::fprintf(fNewItemIDsFile, "%s\n", pszNewID);
   }
 }
+
+/* The folders engine's placement of an object, for the record's item. */
+int add_to_folder(QOR_UPL_item_data_t *pidItem, char **ppszFolder) {
+  return QOR_UPL_FL_add_object_to_folder(pidItem->ItemTag, ppszFolder);
+}

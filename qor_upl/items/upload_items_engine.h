@@ -226,4 +226,9 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
 ** from BORevTag to RevTag: its status, a failure recorded for the line. */
 int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp);
 
+/* ---- placing the item in a folder ---- */
+
+/* QOR_UPL_FL_add_object_to_folder for the record's item (ItemTag). */
+int add_to_folder(QOR_UPL_item_data_t *pidItem, char **ppszFolder);
+
 #endif
