@@ -37,4 +37,3 @@ int giBomUpdateDeleteFieldID = -1;
 
 int gaiItemKeyFields[QOR_UPL_MAX_FIELDS + 1];
 char *gpszOccEffMode = nullptr;
-

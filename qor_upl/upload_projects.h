@@ -1,7 +1,7 @@
 /*
 ** The projects module: the entry points that the registry calls (the
-** module's callbacks and its line driver, defined in upload_projects.cpp and
-** projects/upload_projects_line.cpp). Everything that other modes use,
+** module's callbacks and its line driver, defined in upload_projects.cpp).
+** Everything that other modes use,
 ** records and shared state included, is in the engine header
 ** projects/upload_projects_engine.h, which this header includes.
 */

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"

@@ -20,8 +20,8 @@
 ** (zeroed at the header).
 **
 ** The project services below (projects/: upload_projects_get.cpp,
-** upload_projects_team.cpp, upload_projects_assign.cpp,
-** upload_projects_line.cpp, with projects/upload_projects_internal.h) keep
+** upload_projects_team.cpp, upload_projects_assign.cpp, with
+** projects/upload_projects_internal.h) keep
 ** the cache of the last project and of the last project list for the run,
 ** and count created and updated projects, teams and assigned objects.
 */

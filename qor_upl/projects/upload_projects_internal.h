@@ -5,8 +5,8 @@
 ** assignment of one object), upload_projects_team.cpp (team members
 ** selected from the line and the team set or extended),
 ** upload_projects_assign.cpp (the line's item or revision, and any object
-** by a list of project ids) and upload_projects_line.cpp (the PROJECTS
-** mode's data line).
+** by a list of project ids); the PROJECTS mode's data line
+** (upload_projects.cpp) uses them too.
 */
 #ifndef UPLOAD_PROJECTS_INTERNAL_H
 #define UPLOAD_PROJECTS_INTERNAL_H
