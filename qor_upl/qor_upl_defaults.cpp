@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"

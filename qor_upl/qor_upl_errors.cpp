@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_result_files.h"

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "qor_upl_data_file.h"
 #include "qor_trace.h"
 #include "qor_upl_arg_values.h"
 #include "qor_upl_batch.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"

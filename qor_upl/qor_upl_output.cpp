@@ -10,9 +10,9 @@
 
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_arg_values.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"

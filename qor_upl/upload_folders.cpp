@@ -11,11 +11,11 @@
 
 #include "folders/upload_folders_internal.h"
 #include "items/upload_items_engine.h"
-#include "qor_upl_data_file.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"

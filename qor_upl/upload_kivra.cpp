@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_bypass.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"

@@ -10,10 +10,10 @@
 
 #include "folders/upload_folders_engine.h"
 #include "mfg/upload_mfg_cc.h"
-#include "qor_upl_data_file.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_arg_values.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"

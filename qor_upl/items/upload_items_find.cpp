@@ -22,9 +22,9 @@
 
 #include "bom/upload_boms_engine.h"
 #include "items/upload_items_engine.h"
-#include "qor_upl_data_file.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_field_props.h"
 #include "qor_upl_fields.h"

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"

@@ -14,9 +14,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"

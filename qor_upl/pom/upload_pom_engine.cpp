@@ -22,6 +22,13 @@
 ** searches built per class and per pattern of wildcard keys. The PomObjs
 ** summary counters are counted here; rows and errors go through run
 ** control.
+**
+** create_pom, the pom module's line entry (declared with the other module
+** callbacks in upload_pom_objects.h), is defined here beside the engine
+** record it resets; this file includes no driver header. The relation
+** paste (relations/) and this engine call each other: the paste makes the
+** relation objects of a class through the class records here, and the
+** engine pastes new objects under their parents through the paste.
 */
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +36,7 @@
 #include <map>
 #include <string>
 
+#include "pom/upload_pom_engine.h"
 #include "pom_internal.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
@@ -44,7 +52,6 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
-#include "upload_pom_objects.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"

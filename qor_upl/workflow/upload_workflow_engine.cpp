@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_lists.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_arg_values.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
