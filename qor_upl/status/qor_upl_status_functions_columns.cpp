@@ -15,6 +15,14 @@
 ** the current time, and the date it got. gpszReleaseStatusMsg is shared
 ** with the hand-off, which writes it for releases; an un-release here sets
 ** it to "UNRELEASE".
+**
+** The release walk calls itself across three files of status/: the walk
+** by class (qor_upl_status_functions_walk.cpp) resets and uses the legacy
+** steps (qor_upl_status_functions_legacy.cpp) and the column steps
+** (qor_upl_status_functions_columns.cpp); the legacy steps call back into
+** the walk for a dataset's named references (QOR_STATUS_form_references),
+** and the column steps clear statuses through the legacy steps. This
+** circle stays inside status/.
 */
 #include <cstdio>
 #include <cstring>

@@ -19,6 +19,14 @@
 ** its names and relation types, the cursor that hands them out, and the
 ** statuses kept between the start and the end of one walk (walks do not
 ** nest).
+**
+** The release walk calls itself across three files of status/: the walk
+** by class (qor_upl_status_functions_walk.cpp) resets and uses the legacy
+** steps (qor_upl_status_functions_legacy.cpp) and the column steps
+** (qor_upl_status_functions_columns.cpp); the legacy steps call back into
+** the walk for a dataset's named references (QOR_STATUS_form_references),
+** and the column steps clear statuses through the legacy steps. This
+** circle stays inside status/.
 */
 #include <cstring>
 

@@ -31,6 +31,14 @@
 **
 ** State for the run, written here only: the relation-name cache of
 ** QOR_STATUS_get_relations and the walk's path.
+**
+** The release walk calls itself across three files of status/: the walk
+** by class (qor_upl_status_functions_walk.cpp) resets and uses the legacy
+** steps (qor_upl_status_functions_legacy.cpp) and the column steps
+** (qor_upl_status_functions_columns.cpp); the legacy steps call back into
+** the walk for a dataset's named references (QOR_STATUS_form_references),
+** and the column steps clear statuses through the legacy steps. This
+** circle stays inside status/.
 */
 #include <cstring>
 #include <vector>
