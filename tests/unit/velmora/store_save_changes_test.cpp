@@ -84,14 +84,23 @@ std::string text_of(tag_t object, const char *attr) {
   return text;
 }
 
-/* The time the store stamps, to the second. */
-int64_t now_stamp() { return store_pack_date(store_now_date()); }
+/* True when a save wrote something and all it wrote is the object's
+** modification date (with the transaction or savepoint around it). */
+bool only_the_modification_date(const std::vector<std::string> &writes) {
+  bool stamped = false;
+  for (const std::string &sql : writes) {
+    if (sql.compare(0, 5, "BEGIN") == 0 || sql.compare(0, 9, "SAVEPOINT") == 0) continue;
+    if (!names_attr({sql}, "last_mod_date", "Item")) return false;
+    stamped = true;
+  }
+  return stamped;
+}
 
 /* Setting attributes to the values the store holds, or changing one and
 ** setting it back, leaves the save nothing to write: no statement that
-** writes, no savepoint, inside a line or outside one. (A save that falls
-** into the next second writes its modification date, so it is tried
-** again.) */
+** writes, no savepoint, inside a line or outside one. (A save in a later
+** second than the stored modification date writes that date, so it is
+** tried again: the next save within the same second writes nothing.) */
 TEST_F(StoreSaveChangesTest, ValuesSetBackToWhatIsStoredWriteNothing) {
   tag_t item = stored_item("SAME-1");
   tag_t name = attr_of("object_name", "Item"), id = attr_of("item_id", "Item");
@@ -103,17 +112,15 @@ TEST_F(StoreSaveChangesTest, ValuesSetBackToWhatIsStoredWriteNothing) {
         ASSERT_EQ(VELMORA_begin_line(), 0);
       }
       ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_modify_lock), 0);
-      int64_t before = now_stamp();
       ASSERT_EQ(POM_set_attr_string(1, &item, name, "SAME-1"), 0);
       ASSERT_EQ(POM_set_attr_string(1, &item, id, "changed"), 0);
       ASSERT_EQ(POM_set_attr_string(1, &item, id, "SAME-1"), 0);
       writes = writes_of_save(item);
-      bool same_second = now_stamp() == before;
       ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_no_lock), 0);
       if (in_line) {
         ASSERT_EQ(VELMORA_end_line(), 0);
       }
-      if (same_second) break;
+      if (!only_the_modification_date(writes)) break;
     }
     EXPECT_EQ(joined(writes), "");
   }
