@@ -1,5 +1,8 @@
 /*
-** Forms module: form type, switches, form columns and header check.
+** Forms module: the callbacks that read and check the form type, switches
+** and form columns (their values are the engine's, in
+** forms/upload_forms_engine.cpp), the header check and the FORMS,
+** CREATE_FORMS and UPDATE_FORMS modes' line driver.
 */
 #include "upload_forms.h"
 
@@ -21,10 +24,6 @@
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "velmora/vxtype.h"
-
-QOR_UPL_form_pos_t form_pos;
-char *gpszFormType = nullptr;
-int giCreateForms = 1;
 
 /* The preference's text, kept while the run lasts. */
 static char *spszPreferenceFormType = nullptr;

@@ -1,15 +1,22 @@
 /*
-** Mfg module: the line driver of the MFG mode.
+** Mfg module: the driver of the MFG mode and the module's callbacks.
 **
-** create_mfg runs the steps of a data line in a fixed order on the line's
-** record and lays out their rows: a step one level below the process (the
-** operation of an obtained process) is written one indent level deeper.
-** The driver itself stores no column, records no error and counts
-** nothing, except the refusal of an over-long id and of a kind's values
-** given without its id (no step takes them); each step writes its own
-** rows and tells by its result whether it obtained its object. The
-** structure step runs the BOM driver on the line through a mapping that
-** is undone as soon as the driver returns (mfg/upload_mfg_links.cpp).
+** The line driver: create_mfg runs the steps of a data line in a fixed
+** order on the line's record and lays out their rows: a step one level
+** below the process (the operation of an obtained process) is written one
+** indent level deeper. The driver itself stores no column, records no
+** error and counts nothing, except the refusal of an over-long id and of a
+** kind's values given without its id (no step takes them); each step
+** writes its own rows and tells by its result whether it obtained its
+** object. The steps are the companions in mfg/ (upload_mfg_internal.h);
+** the structure step below runs the BOM driver on the line through a
+** mapping that is undone as soon as the driver returns.
+**
+** Below the line driver, in this order: the options, the columns, and the
+** structure and root links (each section says what it holds). The option
+** values, mfg_pos and the report mode's switch list are the engine's
+** (mfg/upload_mfg_engine.cpp): they are written here, through the option
+** and column tables and init_mfg.
 */
 #include "upload_mfg.h"
 
@@ -20,12 +27,29 @@
 
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc_internal.h"
+#include "mfg/upload_mfg_engine.h"
 #include "mfg/upload_mfg_internal.h"
+#include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_module_settings.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "qor_upl_usage.h"
+#include "upload_boms.h"
+#include "velmora/grm.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/vxtype.h"
 
 /* The tags of a new line: nothing obtained yet. The texts are written by
 ** each step before it reads them. */
@@ -254,4 +278,905 @@ int create_mfg(void) {
   /* 12. */
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+/* ======== options ======== */
+
+/*
+** Mfg module: the option words, their start values, the type checks of the
+** type options, the counters zeroed at the header, the MANUFACTURING
+** settings block and the MFG help section.
+**
+** Every option word is taken in every mode. A switch is on for an on word
+** and off for anything else; a checked type option keeps a copy of its
+** value and stops the run at once when the platform has no such type under
+** the option's class; the other type options keep any text.
+*/
+
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+/* The option words, each with its setting. "UPDATE OEPRATION REVS" is the
+** word of the operation revision update switch as administrators write it
+** in their files. */
+static const QOR_UPL_module_option_t saMfgOptions[] = {
+    {"CREATE PROCESSES", QOR_MODULE_ON, nullptr, &giCreateProcesses},
+    {"UPDATE PROCESSES", QOR_MODULE_ON, nullptr, &giUpdateProcesses},
+    {"PROCESS TYPE", QOR_MODULE_TEXT, &gpszMEProcessType, nullptr},
+    {"CREATE PROCESS REVS", QOR_MODULE_ON, nullptr, &giCreateProcessRevs},
+    {"UPDATE PROCESS REVS", QOR_MODULE_ON, nullptr, &giUpdateProcessRevs},
+    {"LINK OP TO PROCESS", QOR_MODULE_ON, nullptr, &giLinkOpToProcess},
+    {"CREATE OPERATIONS", QOR_MODULE_ON, nullptr, &giCreateOperations},
+    {"UPDATE OPERATIONS", QOR_MODULE_ON, nullptr, &giUpdateOperations},
+    {"CREATE OPERATION REVS", QOR_MODULE_ON, nullptr, &giCreateOperationRevs},
+    {"UPDATE OEPRATION REVS", QOR_MODULE_ON, nullptr, &giUpdateOperationRevs},
+    {"OPERATION TYPE", QOR_MODULE_TEXT, &gpszMEOpType, nullptr},
+    {"CREATE ACTIVITIES", QOR_MODULE_ON, nullptr, &giCreateActivities},
+    {"UPDATE ACTIVITIES", QOR_MODULE_ON, nullptr, &giUpdateActivities},
+    {"ACTIVITY TYPE", QOR_MODULE_TEXT, &gpszMEActivityType, nullptr},
+    {"CREATE WORKAREAS", QOR_MODULE_ON, nullptr, &giCreateWorkAreas},
+    {"UPDATE WORKAREAS", QOR_MODULE_ON, nullptr, &giUpdateWorkAreas},
+    {"CREATE WORKAREA REVS", QOR_MODULE_ON, nullptr, &giCreateWorkAreaRevs},
+    {"UPDATE WORKAREA REVS", QOR_MODULE_ON, nullptr, &giUpdateWorkAreaRevs},
+    {"WORKAREA TYPE", QOR_MODULE_TEXT, &gpszMEWorkAreaType, nullptr},
+    {"ACTIVITY FORM TYPE", QOR_MODULE_TEXT, &gpszMEActivityFormType, nullptr},
+    {"CREATE ACTIVITY FORMS", QOR_MODULE_ON, nullptr, &giCreateActivityForms},
+    {"UPDATE ACTIVITY FORMS", QOR_MODULE_ON, nullptr, &giUpdateActivityForms},
+    {"CREATE ACTIVITY DATASETS", QOR_MODULE_ON, nullptr, &giCreateActivityDatasets},
+    {"UPDATE ACTIVITY DATASETS", QOR_MODULE_ON, nullptr, &giUpdateActivityDatasets},
+    {"ACTIVITY DATASET TYPE", QOR_MODULE_TEXT, &gpszMEActivityDatasetType, nullptr},
+    {"LINK PRODUCT TO PROCESS", QOR_MODULE_ON, nullptr, &giLinkProductToProcess},
+    {"LINK PLANT TO PROCESS", QOR_MODULE_ON, nullptr, &giLinkPlantToProcess},
+    {"CREATE CC", QOR_MODULE_ON, nullptr, &giCreateCC},
+    {"CREATE CC ALWAYS", QOR_MODULE_ON, nullptr, &giCreateCCAlways},
+    {"UPDATE CC", QOR_MODULE_ON, nullptr, &giUpdateCC},
+    {"CREATE SC", QOR_MODULE_ON, nullptr, &giCreateSC},
+    {"UPDATE SC", QOR_MODULE_ON, nullptr, &giUpdateSC},
+    {"CREATE CFG CONTEXT", QOR_MODULE_ON, nullptr, &giCreateCfgContext},
+    {"UPDATE CFG CONTEXT", QOR_MODULE_ON, nullptr, &giUpdateCfgContext},
+    {"CREATE CC STRUCTURE", QOR_MODULE_ON, nullptr, &giCreateCCStructure},
+    {"UPDATE CC STRUCTURE", QOR_MODULE_ON, nullptr, &giUpdateCCStructure},
+    {"CREATE SC STRUCTURE", QOR_MODULE_ON, nullptr, &giCreateSCStructure},
+    {"UPDATE SC STRUCTURE", QOR_MODULE_ON, nullptr, &giUpdateSCStructure},
+    {"CC DEFAULT TYPE", QOR_MODULE_TEXT, &gpszCCDefaultType, nullptr},
+    {"SC DEFAULT TYPE", QOR_MODULE_TEXT, &gpszSCDefaultType, nullptr},
+    {"CFG CONTEXT DEFAULT TYPE", QOR_MODULE_TEXT, &gpszCfgContextDefaultType, nullptr},
+    {"LOGICAL ASSIGNMENT DEFAULT TYPE", QOR_MODULE_TEXT, &gpszLogicalAssignDefaultType, nullptr},
+};
+
+/* The type options whose value must name a type of their class, and the
+** kind that the message of a type that does not exist names. */
+typedef struct mfg_checked_type_s {
+  char **ppszType;
+  const char *pszClass;
+  const char *pszKind; /* the words of its message before "Type" */
+} mfg_checked_type_t;
+
+static const mfg_checked_type_t saMfgCheckedTypes[] = {
+    {&gpszMEProcessType, "MEProcess", "MEProcess"},
+    {&gpszMEOpType, "MEOP", "MEOperation"},
+    {&gpszMEActivityType, "MEActivity", "MEActivity"},
+    {&gpszMEWorkAreaType, "MEWorkarea", "MEWorkArea"},
+    {&gpszMEActivityFormType, "Form", "MEActivity Form"},
+    {&gpszMEActivityDatasetType, "Dataset", "MEActivity Dataset"},
+};
+
+/* The start values of the type options (the activity form and dataset
+** types start unset). */
+typedef struct mfg_type_start_s {
+  char **ppszType;
+  const char *pszStart;
+} mfg_type_start_t;
+
+static const mfg_type_start_t saMfgTypeStarts[] = {
+    {&gpszMEProcessType, "MEProcess"},
+    {&gpszMEOpType, "MEOP"},
+    {&gpszMEActivityType, "MEActivity"},
+    {&gpszMEWorkAreaType, "MEWorkarea"},
+    {&gpszMEActivityFormType, nullptr},
+    {&gpszMEActivityDatasetType, nullptr},
+    {&gpszCCDefaultType, "CCObject"},
+    {&gpszSCDefaultType, "StructureContext"},
+    {&gpszCfgContextDefaultType, "ConfigurationContext"},
+    {&gpszLogicalAssignDefaultType, "MeConsummed"},
+};
+
+/* The switches and their start values. */
+typedef struct mfg_switch_start_s {
+  int *piSwitch;
+  int iStart;
+} mfg_switch_start_t;
+
+static const mfg_switch_start_t saMfgSwitchStarts[] = {
+    {&giCreateProcesses, 1},
+    {&giUpdateProcesses, 0},
+    {&giCreateProcessRevs, 1},
+    {&giUpdateProcessRevs, 0},
+    {&giLinkOpToProcess, 0},
+    {&giCreateOperations, 1},
+    {&giUpdateOperations, 0},
+    {&giCreateOperationRevs, 1},
+    {&giUpdateOperationRevs, 0},
+    {&giCreateActivities, 1},
+    {&giUpdateActivities, 0},
+    {&giCreateWorkAreas, 1},
+    {&giUpdateWorkAreas, 0},
+    {&giCreateWorkAreaRevs, 1},
+    {&giUpdateWorkAreaRevs, 0},
+    {&giCreateActivityForms, 1},
+    {&giUpdateActivityForms, 0},
+    {&giCreateActivityDatasets, 1},
+    {&giUpdateActivityDatasets, 0},
+    {&giLinkProductToProcess, 0},
+    {&giLinkPlantToProcess, 0},
+    {&giCreateCC, 1},
+    {&giCreateCCAlways, 0},
+    {&giUpdateCC, 0},
+    {&giCreateSC, 1},
+    {&giUpdateSC, 0},
+    {&giCreateCfgContext, 1},
+    {&giUpdateCfgContext, 0},
+    {&giCreateCCStructure, 1},
+    {&giUpdateCCStructure, 0},
+    {&giCreateSCStructure, 1},
+    {&giUpdateSCStructure, 0},
+};
+
+/* The counters zeroed at start-up: the context rows. */
+static int *const sapiMfgContextCounters[] = {
+    &giCCCreated,
+    &giCCCreatedFailed,
+    &giCCCreatedErrors,
+    &giCCUpdated,
+    &giCCUpdatedFailed,
+    &giCCNotFound,
+    &giSCCreated,
+    &giSCCreatedFailed,
+    &giSCCreatedErrors,
+    &giSCUpdated,
+    &giSCUpdatedFailed,
+    &giSCNotFound,
+    &giCCToSCAttach,
+    &giCCToSCAttachFailed,
+    &giSCToObjAttach,
+    &giSCToObjAttachFailed,
+    &giCfgContextCreated,
+    &giCfgContextCreatedFailed,
+    &giCfgContextCreatedErrors,
+    &giCfgContextUpdated,
+    &giCfgContextUpdatedFailed,
+    &giCCToCfgAttach,
+    &giCCToCfgAttachFailed,
+    &giSCToCfgAttach,
+    &giSCToCfgAttachFailed,
+};
+
+/* The counters zeroed at the header: the manufacturing rows and the
+** occurrence rows that the consumption step shares with the BOM modes. */
+static int *const sapiMfgLineCounters[] = {
+    &giProcessesCreated,
+    &giProcessesCreatedFailed,
+    &giProcessesCreatedErrors,
+    &giProcessesUpdated,
+    &giProcessesUpdatedFailed,
+    &giProcessesNotFound,
+    &giProcRevsCreated,
+    &giProcRevsCreatedFailed,
+    &giProcRevsCreatedErrors,
+    &giProcRevsUpdated,
+    &giProcRevsUpdatedFailed,
+    &giProcRevsNotFound,
+    &giMEOPsCreated,
+    &giMEOPsCreatedFailed,
+    &giMEOPsCreatedErrors,
+    &giMEOPsUpdated,
+    &giMEOPsUpdatedFailed,
+    &giMEOPsNotFound,
+    &giMEOPRevsCreated,
+    &giMEOPRevsCreatedFailed,
+    &giMEOPRevsCreatedErrors,
+    &giMEOPRevsUpdated,
+    &giMEOPRevsUpdatedFailed,
+    &giMEOPRevsNotFound,
+    &giActivitiesCreated,
+    &giActivitiesCreatedFailed,
+    &giActivitiesCreatedErrors,
+    &giActivitiesUpdated,
+    &giActivitiesUpdatedFailed,
+    &giActivitiesNotFound,
+    &giActivitiesInserted,
+    &giActivitiesInsertedFailed,
+    &giActFormsAttached,
+    &giActFormsAttachedFailed,
+    &giActDsetsAttached,
+    &giActDsetsAttachedFailed,
+    &giWorkAreasCreated,
+    &giWorkAreasCreatedFailed,
+    &giWorkAreasCreatedErrors,
+    &giWorkAreasUpdated,
+    &giWorkAreasUpdatedFailed,
+    &giWorkAreasNotFound,
+    &giWorkAreaRevsCreated,
+    &giWorkAreaRevsCreatedFailed,
+    &giWorkAreaRevsCreatedErrors,
+    &giWorkAreaRevsUpdated,
+    &giWorkAreaRevsUpdatedFailed,
+    &giWorkAreaRevsNotFound,
+    &giMfgTargetLinkRoot,
+    &giMfgTargetLinkRootFailed,
+    &giMfgTargetNotFound,
+    &giOccsCreated,
+    &giOccsCreatedFailed,
+    &giOccsNotFound,
+};
+
+/* The MANUFACTURING block, in its order; unset activity types show no
+** line. */
+static const QOR_UPL_settings_row_t saMfgSettings[] = {
+    {QOR_SETTING_SET_TEXT, "PROCESS TYPE", &gpszMEProcessType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE PROCESSES", nullptr, &giCreateProcesses, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE PROCESSES", nullptr, &giUpdateProcesses, nullptr},
+    {QOR_SETTING_FLAG, "CREATE PROCESS REVS", nullptr, &giCreateProcessRevs, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE PROCESS REVS", nullptr, &giUpdateProcessRevs, nullptr},
+    {QOR_SETTING_SET_TEXT, "OPERATION TYPE", &gpszMEOpType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE OPERATIONS", nullptr, &giCreateOperations, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE OPERATIONS", nullptr, &giUpdateOperations, nullptr},
+    {QOR_SETTING_FLAG, "CREATE OPERATION REVS", nullptr, &giCreateOperationRevs, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE OEPRATION REVS", nullptr, &giUpdateOperationRevs, nullptr},
+    {QOR_SETTING_FLAG, "LINK OP TO PROCESS", nullptr, &giLinkOpToProcess, nullptr},
+    {QOR_SETTING_SET_TEXT, "WORKAREA TYPE", &gpszMEWorkAreaType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE WORKAREAS", nullptr, &giCreateWorkAreas, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE WORKAREAS", nullptr, &giUpdateWorkAreas, nullptr},
+    {QOR_SETTING_FLAG, "CREATE WORKAREA REVS", nullptr, &giCreateWorkAreaRevs, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE WORKAREA REVS", nullptr, &giUpdateWorkAreaRevs, nullptr},
+    {QOR_SETTING_SET_TEXT, "ACTIVITY TYPE", &gpszMEActivityType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE ACTIVITIES", nullptr, &giCreateActivities, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE ACTIVITIES", nullptr, &giUpdateActivities, nullptr},
+    {QOR_SETTING_FLAG, "LINK PRODUCT TO PROCESS", nullptr, &giLinkProductToProcess, nullptr},
+    {QOR_SETTING_FLAG, "LINK PLANT TO PROCESS", nullptr, &giLinkPlantToProcess, nullptr},
+    {QOR_SETTING_SET_TEXT, "ACTIVITY FORM TYPE", &gpszMEActivityFormType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE ACTIVITY FORMS", nullptr, &giCreateActivityForms, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE ACTIVITY FORMS", nullptr, &giUpdateActivityForms, nullptr},
+    {QOR_SETTING_SET_TEXT, "ACTIVITY DATASET TYPE", &gpszMEActivityDatasetType, nullptr, nullptr},
+    {QOR_SETTING_FLAG, "CREATE ACTIVITY DATASETS", nullptr, &giCreateActivityDatasets, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE ACTIVITY DATASETS", nullptr, &giUpdateActivityDatasets, nullptr},
+    {QOR_SETTING_FLAG, "CREATE CC", nullptr, &giCreateCC, nullptr},
+    {QOR_SETTING_FLAG, "CREATE CC ALWAYS", nullptr, &giCreateCCAlways, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE CC", nullptr, &giUpdateCC, nullptr},
+    {QOR_SETTING_FLAG, "CREATE SC", nullptr, &giCreateSC, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE SC", nullptr, &giUpdateSC, nullptr},
+    {QOR_SETTING_FLAG, "CREATE CFG CONTEXT", nullptr, &giCreateCfgContext, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE CFG CONTEXT", nullptr, &giUpdateCfgContext, nullptr},
+    {QOR_SETTING_FLAG, "CREATE CC STRUCTURE", nullptr, &giCreateCCStructure, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE CC STRUCTURE", nullptr, &giUpdateCCStructure, nullptr},
+    {QOR_SETTING_FLAG, "CREATE SC STRUCTURE", nullptr, &giCreateSCStructure, nullptr},
+    {QOR_SETTING_FLAG, "UPDATE SC STRUCTURE", nullptr, &giUpdateSCStructure, nullptr},
+    {QOR_SETTING_SET_TEXT, "CC DEFAULT TYPE", &gpszCCDefaultType, nullptr, nullptr},
+    {QOR_SETTING_SET_TEXT, "SC DEFAULT TYPE", &gpszSCDefaultType, nullptr, nullptr},
+    {QOR_SETTING_SET_TEXT, "CFG CONTEXT DEFAULT TYPE", &gpszCfgContextDefaultType, nullptr,
+     nullptr},
+};
+
+int init_mfg(void) {
+  QOR_TRACE_ENTER("init_mfg");
+  for (const mfg_switch_start_t &start : saMfgSwitchStarts) *start.piSwitch = start.iStart;
+  for (const mfg_type_start_t &start : saMfgTypeStarts) {
+    if (start.pszStart != nullptr) {
+      QOR_UPL_set_module_text(start.ppszType, start.pszStart);
+    } else {
+      QOR_UPL_clear_module_text(start.ppszType);
+    }
+  }
+  for (int *piCounter : sapiMfgContextCounters) *piCounter = 0;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int check_args_mfg(void) { return 0; }
+int mfg_read_preferences(void) { return 0; }
+/* The end of the run: the context driver's record kept from line to line
+** is given back (its objects unloaded, its list freed). */
+int print_summary_mfg(void) {
+  QOR_UPL_CC_end_run();
+  return 0;
+}
+
+/* A checked type option whose type the platform does not know under its
+** class ends the run, in any mode; a failed lookup counts as unknown. */
+static void check_type_option(const QOR_UPL_module_option_t *pRow) {
+  for (const mfg_checked_type_t &checked : saMfgCheckedTypes) {
+    if (checked.ppszType != pRow->ppszText) continue;
+    tag_t tType = NULLTAG;
+    int iStatus = VXTYPE_find_type(*checked.ppszType, checked.pszClass, &tType);
+    QOR_TRACE("VXTYPE_find_type [%s] under [%s]: status [%d]\n", *checked.ppszType,
+              checked.pszClass, iStatus);
+    if (tType == NULLTAG) {
+      write_msgf("\n\nERROR: The %s Type [%s] does not exist!\n\n", checked.pszKind,
+                 *checked.ppszType);
+      QOR_UPL_logout_and_exit();
+    }
+    return;
+  }
+}
+
+int read_cfg_mfg(const char *pszName, const char *pszValue, const char *pszTag) {
+  QOR_TRACE_ENTER("read_cfg_mfg");
+  const QOR_UPL_module_option_t *pRow =
+      QOR_UPL_apply_module_option(saMfgOptions, COUNT_OF(saMfgOptions), pszName, pszValue, pszTag);
+  if (pRow != nullptr && pRow->eKind == QOR_MODULE_TEXT) check_type_option(pRow);
+  QOR_TRACE_LEAVE();
+  return pRow != nullptr ? 1 : 0;
+}
+
+/* The mode number is the MFG mode's own only from the header on. */
+int set_defaults_mfg(void) {
+  QOR_TRACE_ENTER("set_defaults_mfg");
+  if (gpszMode != nullptr && std::strcmp(gpszMode, "MFG") == 0) geMode = 13;
+  for (int *piCounter : sapiMfgLineCounters) *piCounter = 0;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+int record_settings_mfg(void) {
+  QOR_TRACE_ENTER("record_settings_mfg");
+  QOR_UPL_write_settings_block("  << MANUFACTURING Settings >>\n\n", saMfgSettings,
+                               COUNT_OF(saMfgSettings));
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- the help section ---- */
+
+typedef struct mfg_usage_option_s {
+  const char *pszOption, *pszValues, *pszLine1, *pszLine2, *pszLine3;
+} mfg_usage_option_t;
+
+static const mfg_usage_option_t saMfgUsageOptions[] = {
+    {"CREATE PROCESSES", "ON|OFF", "Controls if MEProcess objects should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE PROCESSES", "ON|OFF", "Controls if MEProcess objects should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE PROCESS REVS", "ON|OFF", "Controls if MEProcess Revisions should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE PROCESS REVS", "ON|OFF", "Controls if MEProcess Revisions should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE OPERATIONS", "ON|OFF", "Controls if MEOP objects should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE OPERATIONS", "ON|OFF", "Controls if MEOP objects should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE OPERATION REVS", "ON|OFF", "Controls if MEOP Revisions should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE OEPRATION REVS", "ON|OFF", "Controls if MEOP Revisions should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE WORKAREAS", "ON|OFF", "Controls if MEWorkArea objects should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE WORKAREAS", "ON|OFF", "Controls if MEWorkArea objects should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE WORKAREA REVS", "ON|OFF", "Controls if MEWorkArea Revisions should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE WORKAREA REVS", "ON|OFF", "Controls if MEWorkArea Revisions should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE ACTIVITIES", "ON|OFF", "Controls if MEActivity objects should be created if",
+     "they do not exist.", nullptr},
+    {"UPDATE ACTIVITIES", "ON|OFF", "Controls if MEActivity objects should be updated if",
+     "they already exist.", nullptr},
+    {"CREATE ACTIVITY FORMS", "ON|OFF", "Controls if Form objects should be created if",
+     "they do not exist against the MEActivity.", nullptr},
+    {"UPDATE ACTIVITY FORMS", "ON|OFF", "Controls if Form objects should be updated if",
+     "they already exist against the MEActivity.", nullptr},
+    {"LINK OP TO PROCESS", "ON|OFF", "Controls if Process BOM (MEProcess<--MEOP(s) should",
+     "be created and/or updated for the Process.",
+     "If OFF, objects created independently, no BOM!"},
+    {"LINK PRODUCT TO PROCESS", "ON|OFF", "Controls if Product Root should be attached to the",
+     "Process Root.", "If OFF, no attachment is attempted."},
+    {"LINK PLANT TO PROCESS", "ON|OFF", "Controls if Plant Root should be attached to the",
+     "Process Root.", "If OFF, no attachment is attempted."},
+    {"PROCESS TYPE", "MEProcess class Type", "Name of Valid MEProcess Type to use.", nullptr,
+     nullptr},
+    {"OPERATION TYPE", "MEOP class Type", "Name of Valid MEOP Type to use.", nullptr, nullptr},
+    {"WORKAREA TYPE", "MEWorkArea class Type", "Name of Valid MEWorkArea Type to use.", nullptr,
+     nullptr},
+    {"ACTIVITY TYPE", "MEActivity class Type", "Name of Valid MEActivity Type to use.", nullptr,
+     nullptr},
+    {"ACTIVITY FORM TYPE", "MEActivity Form Type", "Name of Valid Form Type to use.", nullptr,
+     nullptr},
+};
+
+typedef struct mfg_usage_field_s {
+  const char *pszField, *pszLine1, *pszLine2;
+} mfg_usage_field_t;
+
+static const mfg_usage_field_t saMfgUsageFields[] = {
+    {"ProcID", "MEProcess ID", nullptr},
+    {"ProcRevID", "MEProcess Revision ID", nullptr},
+    {"ProcType", "MEProcess class Type", nullptr},
+    {"ProcName", "MEProcess Name", nullptr},
+    {"ProcDesc", "MEProcess Description", nullptr},
+    {"OpID", "MEOP ID", nullptr},
+    {"OpRevID", "MEOP Revision ID", nullptr},
+    {"OpType", "MEOP class Type", nullptr},
+    {"OpName", "MEOP Name", nullptr},
+    {"OpDesc", "MEOP Description", nullptr},
+    {"WorkID", "MEWorkArea ID", nullptr},
+    {"WorkRevID", "MEWorkArea Revision ID", nullptr},
+    {"WorkType", "MEWorkArea class Type", nullptr},
+    {"WorkName", "MEWorkArea Name", nullptr},
+    {"WorkDesc", "MEWorkArea Description", nullptr},
+    {"ActType", "MEActivity class Type", nullptr},
+    {"ActName", "MEActivity Name", nullptr},
+    {"ActDesc", "MEActivity Description", nullptr},
+    {"ActTime", "MEActivity time (Duration)", nullptr},
+    {"ActPreds", "MEActivity Flow Predecessor", nullptr},
+    {"FormType", "MEActivity Form Type", nullptr},
+    {"FormName", "MEActivity Form Name", nullptr},
+    {"FormDesc", "MEActivity Form Description", nullptr},
+    {"F:<attribute_name>", "MEActivity Form attribute to populate", nullptr},
+    {"FD:<attribute_name>", "MEActivity Form Date attribute to populate", nullptr},
+    {"ProductTargetID", "Product ID", nullptr},
+    {"ProductTargetRevID", "Product Rev ID", nullptr},
+    {"PlantTargetID", "Plant ID", nullptr},
+    {"PlantTargetRevID", "Plant Rev ID", nullptr},
+    {"TargetChildID", "Product/Plant Child ID", "(Product/Plant structure Occurrence)"},
+    {"TargetChildRev", "Product/Plant Child Rev ID", "(Product/Plant structure Occurrence)"},
+    {"TargetChildSeqNo", "Product/Plant Child Sequence No", "(Product/Plant structure Occurrence)"},
+    {"TargetChildAbsOccID", "Product/Plnat Child Absolute Occurrence ID (In Context)",
+     "(Product/Plant structure Occurrence)"},
+    {"ProcChildID", "Process Child ID", "(Process structure Occurrence)"},
+    {"ProcChildRev", "Process Child Rev ID", "(Process structure Occurrence)"},
+};
+
+void usage_mfg(void) {
+  std::printf("\n");
+  std::printf("       MANUFACTURING\n");
+  std::printf("       =============\n");
+  std::printf("\n");
+  std::printf("       Used to create/update V9+ VxManufacturing objects.\n");
+  std::printf("\n");
+  std::printf("       Configuration Options...\n");
+  for (const mfg_usage_option_t &o : saMfgUsageOptions) {
+    QOR_UPL_usage_option(o.pszOption, o.pszValues, o.pszLine1, o.pszLine2, o.pszLine3);
+  }
+  std::printf("\n       Field Options...\n");
+  for (const mfg_usage_field_t &f : saMfgUsageFields) {
+    QOR_UPL_usage_field(f.pszField, f.pszLine1, f.pszLine2, nullptr);
+  }
+  std::printf("\n");
+  std::printf("       NOTE:\n       =====\n\n");
+  std::printf("       The MFG module uses these additional modules:\n\n");
+  std::printf("         * BOM - All CFG options and input fields are also valid.\n\n");
+  std::printf("       Please refer to the QUICK_DOCS for further information\n");
+  std::printf("       on all valid settings/input options for dependency modules.\n");
+}
+
+/* ======== columns ======== */
+
+/*
+** Mfg module: the manufacturing columns of the header (mfg_pos), taken in
+** every mode, and the MFG mode's check after the header.
+**
+** Names are matched exactly, letter case included; a name given twice
+** keeps the later column. The form columns are the forms module's: it is
+** asked first and records them in form_pos, so the entries here only
+** record what that module would.
+*/
+
+/* One column: its exact name, its member and the text of its trace line. */
+typedef struct mfg_field_s {
+  const char *pszName;
+  int *piPosition;
+  const char *pszLabel; /* the words of its trace line */
+} mfg_field_t;
+
+/* The columns of the processes, operations, activities, work areas and
+** consumed occurrences. */
+static const mfg_field_t saMfgObjectFields[] = {
+    {"ProcID", &mfg_pos.ProcID, "Process ID"},
+    {"ProcRevID", &mfg_pos.ProcRevID, "Process Rev ID"},
+    {"ProcType", &mfg_pos.ProcType, "Process Type"},
+    {"ProcName", &mfg_pos.ProcName, "Process Name"},
+    {"ProcDesc", &mfg_pos.ProcDesc, "Process Desc"},
+    {"OpID", &mfg_pos.OpID, "Operation ID"},
+    {"OpRevID", &mfg_pos.OpRevID, "Operation Rev ID"},
+    {"OpType", &mfg_pos.OpType, "Operation Type"},
+    {"OpName", &mfg_pos.OpName, "Operation Name"},
+    {"OpDesc", &mfg_pos.OpDesc, "Operation Desc"},
+    {"WorkID", &mfg_pos.WorkID, "WorkArea ID"},
+    {"WorkRevID", &mfg_pos.WorkRevID, "WorkArea Rev ID"},
+    {"WorkType", &mfg_pos.WorkType, "WorkArea Type"},
+    {"WorkName", &mfg_pos.WorkName, "WorkArea Name"},
+    {"WorkDesc", &mfg_pos.WorkDesc, "WorkArea Desc"},
+    {"ActName", &mfg_pos.ActName, "Activity Name"},
+    {"ActDesc", &mfg_pos.ActDesc, "Activity Desc"},
+    {"ActType", &mfg_pos.ActType, "Activity Type"},
+    {"ActTime", &mfg_pos.ActTime, "Activity Time"},
+    {"ActPreds", &mfg_pos.ActPreds, "Activity Predecessor"},
+    {"ProductTargetID", &mfg_pos.ProductTargetID, "Product Target ID"},
+    {"ProductTargetRevID", &mfg_pos.ProductTargetRevID, "Product Target Rev ID"},
+    {"PlantTargetID", &mfg_pos.PlantTargetID, "Plant Target ID"},
+    {"PlantTargetRevID", &mfg_pos.PlantTargetRevID, "Plant Target Rev ID"},
+    {"TargetChildID", &mfg_pos.TargetChildID, "Target Child ID"},
+    {"TargetChildRev", &mfg_pos.TargetChildRev, "Target Child Rev"},
+    {"TargetChildSeqNo", &mfg_pos.TargetChildSeqNo, "Target Child SeqNo"},
+    {"TargetChildAbsOccID", &mfg_pos.TargetChildAbsOccID, "Target Child AbsOccID"},
+    {"ProcChildID", &mfg_pos.ProcChildID, "Process Child ID"},
+    {"ProcChildRev", &mfg_pos.ProcChildRev, "Process Child Rev"},
+};
+
+/* The columns of the collaboration, structure and configuration contexts
+** and of the logical assignments. */
+static const mfg_field_t saMfgContextFields[] = {
+    {"CCName", &mfg_pos.CCName, "CC Name"},
+    {"NewCCName", &mfg_pos.NewCCName, "New CC Name"},
+    {"CCType", &mfg_pos.CCType, "CC Type"},
+    {"CCDesc", &mfg_pos.CCDesc, "CC Desc"},
+    {"CCOwner", &mfg_pos.CCOwner, "CC Owner"},
+    {"CCGroup", &mfg_pos.CCGroup, "CC Group"},
+    {"CCStatus", &mfg_pos.CCStatus, "CC Status"},
+    {"CCCfgContext", &mfg_pos.CCCfgContext, "CC Cfg Context"},
+    {"CCRevRule", &mfg_pos.CCRevRule, "CC Rev Rule"},
+    {"CCSOSName", &mfg_pos.CCSOSName, "CC SOS Name"},
+    {"CCSOSDesc", &mfg_pos.CCSOSDesc, "CC SOS Desc"},
+    {"CCSOSOptSet", &mfg_pos.CCSOSOptSet, "CC SOS Opt Set"},
+    {"SCName", &mfg_pos.SCName, "SC Name"},
+    {"NewSCName", &mfg_pos.NewSCName, "New SC Name"},
+    {"SCType", &mfg_pos.SCType, "SC Type"},
+    {"SCDesc", &mfg_pos.SCDesc, "SC Desc"},
+    {"SCOwner", &mfg_pos.SCOwner, "SC Owner"},
+    {"SCGroup", &mfg_pos.SCGroup, "SC Group"},
+    {"SCStatus", &mfg_pos.SCStatus, "SC Status"},
+    {"SCCfgContext", &mfg_pos.SCCfgContext, "SC Cfg Context"},
+    {"SCRevRule", &mfg_pos.SCRevRule, "SC Rev Rule"},
+    {"SCSOSName", &mfg_pos.SCSOSName, "SC SOS Name"},
+    {"SCSOSDesc", &mfg_pos.SCSOSDesc, "SC SOS Desc"},
+    {"SCSOSOptSet", &mfg_pos.SCSOSOptSet, "SC SOS Opt Set"},
+    {"CfgContextType", &mfg_pos.CfgContextType, "Cfg Context Type"},
+    {"SCAttObjClass", &mfg_pos.SCAttObjClass, "SC Att Obj Class"},
+    {"SCAttObjType", &mfg_pos.SCAttObjType, "SC Att Obj Type"},
+    {"LgAssignName", &mfg_pos.LgAssignName, "Logical Assignment Name"},
+    {"LgAssignDesc", &mfg_pos.LgAssignDesc, "Logical Assignment Desc"},
+    {"LgAssignType", &mfg_pos.LgAssignType, "Logical Assignment Type"},
+    {"LgAssignUsage", &mfg_pos.LgAssignUsage, "Logical Assignment Usage"},
+    {"LgAssignPosition", &mfg_pos.LgAssignPosition, "Logical Assignment Pos"},
+};
+
+/* The form columns, when the forms module has not taken them. */
+static const mfg_field_t saMfgFormFields[] = {
+    {"FormName", &form_pos.FormName, "Form Name"},
+    {"FormDesc", &form_pos.FormDesc, "Form Desc"},
+    {"FormType", &form_pos.FormType, "Form Type"},
+};
+
+/* The row of exactly the name; null when none. */
+static const mfg_field_t *find_field(const mfg_field_t *paRows, int iCount,
+                                     const char *pszFieldName) {
+  for (int i = 0; i < iCount; i++) {
+    if (std::strcmp(paRows[i].pszName, pszFieldName) == 0) return &paRows[i];
+  }
+  return nullptr;
+}
+
+void process_fld_mfg(const char *pszFieldName, int iPosition, int *piClaimed) {
+  QOR_TRACE_ENTER("process_fld_mfg");
+  const mfg_field_t *pField = nullptr;
+  if ((pField = find_field(saMfgObjectFields, COUNT_OF(saMfgObjectFields), pszFieldName)) !=
+      nullptr) {
+    *pField->piPosition = iPosition;
+    QOR_TRACE("        %s at position: \t\t[%d]\n", pField->pszLabel, iPosition);
+    *piClaimed = 1;
+  } else if ((pField = find_field(saMfgContextFields, COUNT_OF(saMfgContextFields),
+                                  pszFieldName)) != nullptr) {
+    QOR_UPL_set_field_position(iPosition, pField->piPosition, pField->pszLabel, piClaimed);
+  } else if ((pField = find_field(saMfgFormFields, COUNT_OF(saMfgFormFields), pszFieldName)) !=
+             nullptr) {
+    *pField->piPosition = iPosition;
+    QOR_TRACE("        %s position: \t\t[%d]\n", pField->pszLabel, iPosition);
+    *piClaimed = 1;
+  }
+  QOR_TRACE_LEAVE();
+}
+
+/* Every MFG run loads with bypass. The header parser takes TargetChildID
+** for the BOM columns; the consumption step reads it from here. */
+int check_fields_mfg(void) {
+  QOR_TRACE_ENTER("check_fields_mfg");
+  QOR_TRACE("MFG Load requires bypass.\n");
+  QOR_UPL_request_bypass("MFG Load requires bypass.");
+  if (mfg_pos.TargetChildID == 0 && fld_pos.TargetChildID != 0) {
+    mfg_pos.TargetChildID = fld_pos.TargetChildID;
+    QOR_TRACE("        Target Child ID at position: \t\t[%d]\n", mfg_pos.TargetChildID);
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ======== structure and root links ======== */
+
+/*
+** The structure and the root links of a line's process.
+**
+** The process-to-operation structure: the BOM mode's line driver reads the
+** line as a parent-child line whose parent is the process and whose child
+** is the operation. For that call only, QOR_UPL_mfg_structure_mapping
+** points the driver's item, revision and child columns at the process and
+** operation columns and switches off every item and revision creation and
+** update; QOR_UPL_mfg_build_structure saves each of those settings before
+** and puts it back after the call, so that the steps after it, on this
+** line and on later lines, read the header's own columns and switches.
+** Under the BOM update option "add" the step matches as "UPDATE
+** OCCURRENCES" does, so that a line loaded again finds its operation under
+** the process revision instead of adding it a second time; the other
+** options keep their meaning.
+** Every line names its own process: no parent group of the driver spans
+** two lines of this mode.
+**
+** The root links: a process revision is related to the root revision of
+** its product structure ("ZANO_METarget") and of its plant structure
+** ("ZANO_MEWorkArea"), at most one root of each kind. Each call searches
+** the root and asks the store whether the relation exists; nothing is
+** remembered between calls.
+**
+** No state of its own; writes the summary counters of the "Mfg Target"
+** rows.
+*/
+
+/* ---------- the process-to-operation structure ---------- */
+
+/* A manufacturing column and the driver's position that takes it. */
+typedef struct mfg_column_map_s {
+  int *piFrom, *piTo;
+} mfg_column_map_t;
+
+static const mfg_column_map_t saStructureColumns[QOR_UPL_MFG_MAPPED_POSITIONS] = {
+    {&mfg_pos.ProcID, &item_pos.ID},     {&mfg_pos.ProcName, &item_pos.Name},
+    {&mfg_pos.ProcDesc, &item_pos.Desc}, {&mfg_pos.ProcRevID, &rev_pos.ID},
+    {&mfg_pos.OpID, &fld_pos.ChildID},   {&mfg_pos.OpRevID, &fld_pos.ChildRev},
+};
+
+/* The switches that would let the driver create or update items and
+** revisions. */
+static int *const sapiStructureSwitches[QOR_UPL_MFG_MAPPED_SWITCHES] = {
+    &giCreateItems,       &giCreateRevs,       &giUpdateItems,      &giUpdateRevs,
+    &giCreateParentItems, &giCreateChildItems, &giCreateParentRevs, &giCreateChildRevs,
+};
+
+/* The run settings besides positions and switches that the mapping sets. */
+static int *const sapiStructureModes[QOR_UPL_MFG_MAPPED_MODES] = {&geMode, &giBomLikeMode,
+                                                                  &gBomState.iParentKeyFieldsCount};
+
+void QOR_UPL_mfg_save_structure_settings(QOR_UPL_mfg_structure_settings_t *pSaved) {
+  for (int i = 0; i < QOR_UPL_MFG_MAPPED_POSITIONS; i++)
+    pSaved->aiPositions[i] = *saStructureColumns[i].piTo;
+  for (int i = 0; i < QOR_UPL_MFG_MAPPED_SWITCHES; i++)
+    pSaved->aiSwitches[i] = *sapiStructureSwitches[i];
+  for (int i = 0; i < QOR_UPL_MFG_MAPPED_MODES; i++) pSaved->aiModes[i] = *sapiStructureModes[i];
+}
+
+void QOR_UPL_mfg_restore_structure_settings(const QOR_UPL_mfg_structure_settings_t *pSaved) {
+  for (int i = 0; i < QOR_UPL_MFG_MAPPED_POSITIONS; i++)
+    *saStructureColumns[i].piTo = pSaved->aiPositions[i];
+  for (int i = 0; i < QOR_UPL_MFG_MAPPED_SWITCHES; i++)
+    *sapiStructureSwitches[i] = pSaved->aiSwitches[i];
+  for (int i = 0; i < QOR_UPL_MFG_MAPPED_MODES; i++) *sapiStructureModes[i] = pSaved->aiModes[i];
+}
+
+int QOR_UPL_mfg_structure_mapping(QOR_UPL_mfg_data_t *ppdMfg) {
+  (void)ppdMfg;
+  geMode = 1;
+  giBomLikeMode = 1;
+  /* no parent key columns: each line is a parent of its own */
+  gBomState.iParentKeyFieldsCount = 0;
+  for (const mfg_column_map_t &map : saStructureColumns)
+    if (*map.piFrom != 0) *map.piTo = *map.piFrom;
+  for (int *piSwitch : sapiStructureSwitches) *piSwitch = 0;
+  QOR_TRACE("Building Process/Operation Structure!\n");
+  return 0;
+}
+
+/* Puts the saved settings, the BOM update option and the row indent back
+** when the structure step ends, however it ends: the BOM driver lays its
+** rows out by its own levels, the line's later rows keep the driver's. */
+typedef struct mfg_structure_scope_s {
+  QOR_UPL_mfg_structure_settings_t saved;
+  int iIndent, iBomUpdateMode;
+  mfg_structure_scope_s() : iIndent(gpolOutputLine->iIndent), iBomUpdateMode(geBomUpdateMode) {
+    QOR_UPL_mfg_save_structure_settings(&saved);
+  }
+  ~mfg_structure_scope_s() {
+    QOR_UPL_mfg_restore_structure_settings(&saved);
+    geBomUpdateMode = iBomUpdateMode;
+    gpolOutputLine->iIndent = iIndent;
+  }
+  mfg_structure_scope_s(const mfg_structure_scope_s &) = delete;
+  mfg_structure_scope_s &operator=(const mfg_structure_scope_s &) = delete;
+} mfg_structure_scope_t;
+
+int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_build_structure");
+  int iStatus = 0;
+  {
+    mfg_structure_scope_t scope;
+    QOR_UPL_mfg_structure_mapping(ppdMfg);
+    /* the structure is built or updated: an operation already under the
+    ** process revision is matched (by its id) and not added again */
+    if (geBomUpdateMode == 0) geBomUpdateMode = 2;
+    iStatus = create_bom_parent_child();
+  }
+  QOR_TRACE("create_bom_parent_child returned [%d]\n", iStatus);
+  return iStatus;
+}
+
+/* ---------- the product and plant root links ---------- */
+
+/* What a root mode takes. */
+typedef struct mfg_root_kind_s {
+  int *piIdPos, *piRevIdPos;
+  const char *pszRelationType;
+  const char *pszObjectType;
+} mfg_root_kind_t;
+
+static const mfg_root_kind_t saRootKinds[] = {
+    {&mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, DEFAULT_PRODUCT_TARGET_RELATION_TYPE,
+     "Link Product"},
+    {&mfg_pos.PlantTargetID, &mfg_pos.PlantTargetRevID, DEFAULT_PLANT_TARGET_RELATION_TYPE,
+     "Link Plant"},
+};
+
+/* The ends of a root link that show in its row. */
+typedef enum {
+  ROOT_TARGET_NOT_FOUND,
+  ROOT_LINK_FOUND,
+  ROOT_MULTIPLE_LINKS,
+  ROOT_LINK_FAILED,
+  ROOT_LINKED,
+  ROOT_ID_TOO_LONG,
+} mfg_root_outcome_e;
+
+/* Each end: its status word, the counter it raises and the result. */
+typedef struct mfg_root_outcome_s {
+  const char *pszStatus;
+  int *piCounter;
+  int iResult;
+} mfg_root_outcome_t;
+
+static const mfg_root_outcome_t saRootOutcomes[] = {
+    /* ROOT_TARGET_NOT_FOUND */ {"TARGET NOT FOUND", &giMfgTargetNotFound, 0},
+    /* ROOT_LINK_FOUND */ {"LINK FOUND", nullptr, 0},
+    /* ROOT_MULTIPLE_LINKS */ {"MULTIPLE TARGET LINKS EXIST", &giMfgTargetNotFound, -1},
+    /* ROOT_LINK_FAILED */ {"LINK FAILED", &giMfgTargetLinkRootFailed, 0},
+    /* ROOT_LINKED */ {"LINKED", &giMfgTargetLinkRoot, 0},
+    /* ROOT_ID_TOO_LONG */ {"ID TOO LONG", nullptr, -1},
+};
+
+/* Appends the end's status word, writes the row, counts it. */
+static int finish_root_link(mfg_root_outcome_e eOutcome) {
+  const mfg_root_outcome_t *pOutcome = &saRootOutcomes[eOutcome];
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pOutcome->pszStatus, QOR_UPL_STORE_APPEND);
+  QOR_UPL_write_line();
+  if (pOutcome->piCounter != nullptr) (*pOutcome->piCounter)++;
+  return pOutcome->iResult;
+}
+
+/* A search that failed: an error of the line, never "not found". */
+static int search_failed(int iStatus, const char *pszText, mfg_root_outcome_e eOutcome) {
+  QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
+  return finish_root_link(eOutcome);
+}
+
+/* The root item revision of the line: ROOT_LINKED when found (*ptRootRev
+** set), else the end of the link. */
+static mfg_root_outcome_e find_root(const char *pszId, const char *pszRevId, tag_t *ptRootRev,
+                                    int *piStatus) {
+  tag_t tItem = NULLTAG;
+  *ptRootRev = NULLTAG;
+  *piStatus = QOR_CALL(QOR_PSRCH_find_item(pszId, &tItem));
+  if (*piStatus != 0 || tItem == NULLTAG) return ROOT_TARGET_NOT_FOUND;
+  *piStatus = QOR_CALL(QOR_PSRCH_find_revision(tItem, pszRevId, ptRootRev));
+  if (*piStatus != 0 || *ptRootRev == NULLTAG) return ROOT_TARGET_NOT_FOUND;
+  return ROOT_LINKED;
+}
+
+/* The class name of a listed object, for the trace only. */
+static void trace_class_of(tag_t tObject) {
+  if (giTraceOn != 1) return;
+  tag_t tClass = NULLTAG;
+  char *pszClass = nullptr;
+  if (QOR_CALL(POM_class_of_instance(tObject, &tClass)) == 0 &&
+                                     QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0)
+    QOR_TRACE("Related object [%d] of class [%s]\n", tObject, pszClass);
+  QOR_FREE(pszClass);
+}
+
+/* Whether another item revision than the root is already related to the
+** process revision by the type: ROOT_MULTIPLE_LINKS, ROOT_LINK_FAILED for a
+** failed listing (nothing is linked on a listing that could not be read),
+** else ROOT_LINKED. */
+static mfg_root_outcome_e check_other_roots(tag_t tProcessRev, tag_t tRootRev, tag_t tRelType) {
+  int iCount = 0;
+  tag_t *ptRelated = nullptr;
+  int iStatus =
+      QOR_CALL(GRM_list_secondary_objects_only(tProcessRev, tRelType, &iCount, &ptRelated));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "GRM_list_secondary_objects_only failed!", __FILE__,
+                             __LINE__);
+    return ROOT_LINK_FAILED;
+  }
+  mfg_root_outcome_e eOutcome = ROOT_LINKED;
+  for (int i = 0; i < iCount && eOutcome == ROOT_LINKED; i++) {
+    trace_class_of(ptRelated[i]);
+    if (QOR_UPL_is_descended_from(ptRelated[i], "ItemRevision") && ptRelated[i] != tRootRev)
+      eOutcome = ROOT_MULTIPLE_LINKS;
+  }
+  MEM_free(ptRelated);
+  return eOutcome;
+}
+
+/* Creates and saves the relation; ROOT_LINKED or ROOT_LINK_FAILED. */
+static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_t tRelType) {
+  tag_t tRelation = NULLTAG;
+  int iStatus = QOR_CALL(GRM_create_relation(tProcessRev, tRootRev, tRelType, NULLTAG, &tRelation));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "GRM_create_relation failed!", __FILE__, __LINE__);
+    return ROOT_LINK_FAILED;
+  }
+  iStatus = QOR_CALL(GRM_save_relation(tRelation));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "GRM_save_relation failed!", __FILE__, __LINE__);
+    return ROOT_LINK_FAILED;
+  }
+  return ROOT_LINKED;
+}
+
+int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_link_structure_roots");
+  const mfg_root_kind_t *pKind = &saRootKinds[iRootMode == 0 ? 0 : 1];
+  const char *pszId = gaszFields[*pKind->piIdPos];
+  const char *pszRevId = gaszFields[*pKind->piRevIdPos];
+  if (pszId[0] == '\0' || pszRevId[0] == '\0') {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_link_structure_roots(no root)");
+    return 0;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pKind->pszObjectType, QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "%.128s / %.128s", pszId, pszRevId);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_APPEND);
+
+  /* an id is used whole or not at all */
+  if (std::strlen(pszId) > QOR_UPL_MFG_TEXT_MAX || std::strlen(pszRevId) > QOR_UPL_MFG_TEXT_MAX) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The %s root id or revision id [%.40s...] is longer than %d characters!",
+                  pKind->pszObjectType,
+                  std::strlen(pszId) > QOR_UPL_MFG_TEXT_MAX ? pszId : pszRevId,
+                  QOR_UPL_MFG_TEXT_MAX);
+    QOR_UPL_store_error(gszErrorText);
+    return finish_root_link(ROOT_ID_TOO_LONG);
+  }
+
+  tag_t tRootRev = NULLTAG;
+  int iStatus = 0;
+  if (find_root(pszId, pszRevId, &tRootRev, &iStatus) != ROOT_LINKED) {
+    if (iStatus != 0)
+      return search_failed(iStatus, "The search for the root item revision failed!",
+                           ROOT_TARGET_NOT_FOUND);
+    return finish_root_link(ROOT_TARGET_NOT_FOUND);
+  }
+
+  tag_t tRelType = NULLTAG;
+  iStatus = QOR_CALL(GRM_find_relation_type(pKind->pszRelationType, &tRelType));
+  if (iStatus != 0 || tRelType == NULLTAG) {
+    /* no row: the error names the missing type */
+    std::snprintf(gszErrorText, sizeof gszErrorText, "Relation Type '%s' does not exist. ",
+                  pKind->pszRelationType);
+    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+    else QOR_UPL_store_error(gszErrorText);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_link_structure_roots(no relation type)");
+    return -1;
+  }
+
+  tag_t tRelation = NULLTAG;
+  iStatus = QOR_CALL(GRM_find_relation(ppdMfg->tProcessRevTag, tRootRev, tRelType, &tRelation));
+  if (iStatus != 0) return search_failed(iStatus, "GRM_find_relation failed!", ROOT_LINK_FAILED);
+  if (tRelation != NULLTAG) return finish_root_link(ROOT_LINK_FOUND);
+
+  mfg_root_outcome_e eOutcome = check_other_roots(ppdMfg->tProcessRevTag, tRootRev, tRelType);
+  if (eOutcome == ROOT_LINKED)
+    eOutcome = make_root_link(ppdMfg->tProcessRevTag, tRootRev, tRelType);
+  return finish_root_link(eOutcome);
 }

@@ -1,7 +1,6 @@
 /*
 ** The mfg module: the entry points that the registry calls (the module's
-** callbacks and its line driver, defined in upload_mfg.cpp and the mfg/
-** companions upload_mfg_options.cpp and upload_mfg_fields.cpp). Everything
+** callbacks and its line driver, defined in upload_mfg.cpp). Everything
 ** that other modes use, records and shared state included, is in the engine
 ** header mfg/upload_mfg_engine.h, which this header includes.
 */

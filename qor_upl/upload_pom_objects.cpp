@@ -1,7 +1,12 @@
 /*
-** Pom module: settings, stores, the class record and its field lists, and
-** the default attribute values. The per-line engine is in
-** pom/upload_pom_engine.cpp.
+** Pom module: the option and settings tables, the stores' start and
+** release, the default attribute values of the option lines, the help
+** text, and create_pom, the POM mode's line entry. The settings and stores
+** themselves and the per-line engine are in pom/ and relations/ (the class
+** records).
+**
+** State written here (process-wide, for the whole run): the pom settings
+** and the option stores, through the tables, init_pom and read_cfg_pom.
 */
 #include "upload_pom_objects.h"
 
@@ -22,26 +27,12 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "relations/upload_relations_engine.h"
 #include "velmora/mem.h"
-
-char *gpszCreatePomObjects = nullptr;
-char *gpszCreatePomObjectsAlways = nullptr;
-char *gpszUpdatePomObjects = nullptr;
-char *gpszPomPrimaryClass = nullptr;
-int iFindPomObjsIfNotInParent = 0;
-char *gpszUpdateMultiPomObjsOption = nullptr;
-int giUpdateMultiPomObjsOption = 1;
-
-QOR_LST_named_store_t gnsPomKeyFields;
-QOR_LST_named_store_t gnsPomStdFields;
-QOR_LST_named_store_t gnsPomKeyFieldAttrs;
-QOR_LST_named_store_t gnsPomStdFieldAttrs;
-QOR_LST_named_store_t gnsPomDefFieldAttrs;
-QOR_LST_named_store_t gnsPomDefAttrTexts;
 
 static char sszMultiFirst[] = "FIRST";
 
@@ -211,4 +202,14 @@ void usage_pom(void) {
                       ".CLASS indicates a link to another object.  The data value must supply "
                       "the ref'd class.");
   std::printf("\n");
+}
+
+int create_pom(void) {
+  QOR_TRACE_ENTER("create_pom");
+  QOR_UPL_new_output_line();
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_POM_process_line();
+  QOR_TRACE_LEAVE();
+  return 0;
 }

@@ -1,16 +1,22 @@
 /*
-** Relations module: settings, relation columns, relation types of names,
-** the relation settings completed at the header, and the kinds of a line's
-** parent and child. The link primitives are in relations/.
+** Relations module: the option, argument and column tables of the relation
+** settings, the settings block and help text, the relation settings
+** completed at the header, and the RELATIONS mode's line driver
+** (create_rel, create_rel2), which finds the parents a line names and hands
+** them to the cut or the paste. The settings themselves, the link
+** primitives and the general object finder are the engine's, in
+** relations/.
+**
+** State written here (process-wide, for the whole run): the settings and
+** rel_pos (through the tables), and the line's parent record below.
 */
 #include "upload_relations.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "files/upload_files_engine.h"
 #include "forms/upload_forms_engine.h"
-#include "qor_lib_relation_functions.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -23,30 +29,6 @@
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_internal.h"
 
-QOR_UPL_rel_pos_t rel_pos;
-
-char *gpszRelName = nullptr;
-char *gpszNewRelName = nullptr;
-int giNewRelation = 0;
-char *gpszRelParentType = nullptr;
-char *gpszRelChildType = nullptr;
-int giCutRelations = 0;
-int giPasteRelations = 1;
-char *gpszRelParentWsomType = nullptr;
-char *gpszRelChildWsomType = nullptr;
-char *gpszParentRelationName = nullptr;
-char *gpszChildRelationName = nullptr;
-char *gpszRelMultiParentOption = nullptr;
-int giRelMultiParentOption = 1;
-char *gpszRelMultiChildOption = nullptr;
-int giRelMultiChildOption = 1;
-int giRelOrvenOverride = 0;
-tag_t gtRelType = NULLTAG, gtNewRelType = NULLTAG, gtParentRelType = NULLTAG,
-      gtChildRelType = NULLTAG;
-
-/* The relation that a line uses when nothing names one. */
-static const char kszDefaultRelation[] = QOR_UPL_REL_DEFAULT_NAME;
-
 /* The start texts, each in an array of its own. */
 static char sszParentWsomType[] = "";
 static char sszChildWsomType[] = "";
@@ -55,9 +37,16 @@ static char sszChildRelation[] = "ZANO_specification";
 static char sszMultiParent[] = "FIRST";
 static char sszMultiChild[] = "FIRST";
 
-/* The last name get_rel_type was asked for and its type. */
-static char sszLastRelName[QOR_UPL_REL_NAME_MAX + 1] = "";
-static tag_t stLastRelType = NULLTAG;
+/* The line's parent record, set up on the first line and emptied before
+** every search; init_relations forgets it at the start of a run. */
+typedef struct rel_parents_s {
+  bool bParentsReady;
+  QOR_UPL_OBJ_gen_obj_data_t genParentObjects;
+} rel_parents_t;
+
+static rel_parents_t s_relParents;
+
+static const char kszMultiParentOption[] = "RELATION MULTI PARENT OPTION";
 
 static const QOR_UPL_module_option_t saRelOptions[] = {
     {"RELATION NAME", QOR_MODULE_TEXT, &gpszRelName, nullptr},
@@ -142,9 +131,10 @@ int init_relations(void) {
   giRelMultiChildOption = 1;
   giRelOrvenOverride = 0;
   gtRelType = gtNewRelType = gtParentRelType = gtChildRelType = NULLTAG;
-  sszLastRelName[0] = '\0';
-  stLastRelType = NULLTAG;
+  QOR_UPL_REL_forget_rel_type();
   QOR_UPL_REL_reset_relation_class();
+  QOR_UPL_REL_empty_found_list(&s_relParents.genParentObjects);
+  s_relParents.bParentsReady = false;
   QOR_UPL_REL_reset_mode_state();
   QOR_TRACE_LEAVE();
   return 0;
@@ -199,106 +189,6 @@ void usage_rel(void) {
       " (rel)   -newrel=NewRelName ,  where NewRelName = Name of New Relation to populate\n");
   std::printf("            CFG OPTION         %s\n", "RELATION NAME");
   std::printf("\n");
-}
-
-/* The name a call without one uses: the line's RelationName cell, else
-** RELATION NAME, else the default relation. */
-static const char *implied_relation_name(void) {
-  if (rel_pos.RelationName != 0 && gaszFields[rel_pos.RelationName][0] != '\0') {
-    return gaszFields[rel_pos.RelationName];
-  }
-  if (!qor_is_empty(gpszRelName)) return gpszRelName;
-  return kszDefaultRelation;
-}
-
-/* A lookup whose call failed is not remembered: the next call asks again
-** rather than report a name as missing that was never truly looked up. */
-int get_rel_type(const char *pszRelName, tag_t *ptRelType) {
-  QOR_TRACE_ENTER("get_rel_type");
-  const char *pszName = qor_is_empty(pszRelName) ? implied_relation_name() : pszRelName;
-  if (std::strlen(pszName) > QOR_UPL_REL_NAME_MAX) {
-    *ptRelType = NULLTAG;
-    std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "Relation Type name '%.128s...' is longer than %d characters. ", pszName,
-                  QOR_UPL_REL_NAME_MAX);
-    QOR_UPL_store_error(gszErrorText);
-    QOR_TRACE_LEAVE("get_rel_type( Name too long )");
-    return -1;
-  }
-
-  int iStatus = 0;
-  if (std::strcmp(pszName, sszLastRelName) == 0) {
-    QOR_TRACE("Same relation [%s]\n", pszName);
-    *ptRelType = stLastRelType;
-  } else {
-    std::snprintf(sszLastRelName, sizeof sszLastRelName, "%s", pszName);
-    *ptRelType = NULLTAG;
-    iStatus = QOR_REL_find_relation_type(pszName, ptRelType);
-    stLastRelType = *ptRelType;
-    if (iStatus != 0) {
-      QOR_UPL_store_itk_errors(iStatus, "GRM_find_relation_type failed!", __FILE__, __LINE__);
-      if (*ptRelType == NULLTAG) sszLastRelName[0] = '\0';
-    }
-  }
-
-  if (*ptRelType == NULLTAG) {
-    std::snprintf(gszErrorText, sizeof gszErrorText, "Relation Type '%s' does not exist. ",
-                  pszName);
-    QOR_UPL_store_error(gszErrorText);
-    QOR_TRACE_LEAVE("get_rel_type( Not found )");
-    return -1;
-  }
-  QOR_TRACE_LEAVE();
-  return iStatus;
-}
-
-/* The words of the multi options, compared with case. */
-typedef struct multi_option_word_s {
-  const char *pszWord;
-  int iNumber;
-} multi_option_word_t;
-
-static const multi_option_word_t saMultiOptionWords[] = {{"NONE", 0}, {"FIRST", 1}, {"ALL", 2}};
-
-void QOR_UPL_multi_option_number(const char *pszText, int *piNumber) {
-  for (const multi_option_word_t &word : saMultiOptionWords) {
-    if (pszText != nullptr && std::strcmp(pszText, word.pszWord) == 0) *piNumber = word.iNumber;
-  }
-}
-
-/* The kind of the line's child: the first rule that holds. */
-static QOR_UPL_REL_object_type_t child_kind(void) {
-  if (rel_pos.ChildDatasetName != 0) return QOR_UPL_REL_DATASET;
-  if (rel_pos.ChildFormName != 0) return QOR_UPL_REL_FORM;
-  if (rel_pos.ChildName != 0) return QOR_UPL_REL_OTHER;
-  if (fld_pos.ChildID != 0) {
-    bool bRev = fld_pos.ChildRev != 0 ||
-                (gpszRelChildType != nullptr && std::strcmp(gpszRelChildType, "REV") == 0);
-    return bRev ? QOR_UPL_REL_REV : QOR_UPL_REL_ITEM;
-  }
-  return QOR_UPL_REL_NONE;
-}
-
-/* The kind of the line's parent: RELATION PARENT TYPE when given (only
-** ITEM and REV, exactly, give one), else the header's ItemID and RevID. */
-static QOR_UPL_REL_object_type_t parent_kind(void) {
-  if (qor_is_empty(gpszRelParentType)) {
-    if (item_pos.ID == 0) return QOR_UPL_REL_OTHER;
-    return rev_pos.ID != 0 ? QOR_UPL_REL_REV : QOR_UPL_REL_ITEM;
-  }
-  if (std::strcmp(gpszRelParentType, "ITEM") == 0) return QOR_UPL_REL_ITEM;
-  if (std::strcmp(gpszRelParentType, "REV") == 0) return QOR_UPL_REL_REV;
-  return QOR_UPL_REL_NONE;
-}
-
-void QOR_UPL_REL_set_attachment_types(void) {
-  QOR_TRACE_ENTER("QOR_UPL_REL_set_attachment_types");
-  rel_pos.ChildDatasetName = file_pos.DsetName;
-  rel_pos.ChildFormName = form_pos.FormName;
-  rel_pos.otChildType = child_kind();
-  rel_pos.otParentType = parent_kind();
-  QOR_TRACE("Child kind = [%d], parent kind = [%d]\n", rel_pos.otChildType, rel_pos.otParentType);
-  QOR_TRACE_LEAVE();
 }
 
 /* ---- the relation settings completed at the header ---- */
@@ -398,5 +288,68 @@ int check_fields_rel(void) {
   QOR_TRACE_ENTER("check_fields_rel");
   QOR_UPL_REL_set_attachment_types();
   QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* ---- the line driver ---- */
+
+/* The parents of the line, by the ParentPUID cell or the parent search:
+** 0 with at least one found, else -1 with the row written. */
+static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
+  QOR_UPL_REL_empty_found_list(pgenParent);
+  QOR_UPL_REL_forget_search_scope(pgenParent);
+  if (rel_pos.ParentPUID != 0) {
+    if (gaszFields[rel_pos.ParentPUID][0] == '\0') {
+      QOR_UPL_REL_fail_row("BLANK PARENT PUID", "BLANK PARENT PUID");
+      return -1;
+    }
+    if (QOR_UPL_OBJ_find_primary_object_by_puid(pgenParent) != 0 || pgenParent->iObjectCount < 1) {
+      QOR_UPL_REL_fail_row("PARENT NOT FOUND", "PARENT NOT FOUND");
+      return -1;
+    }
+    return 0;
+  }
+  int iStatus = QOR_UPL_OBJ_find_primary_objects(pgenParent);
+  if (iStatus == -2) QOR_UPL_REL_stop_no_search_fields("parent");
+  if (iStatus != 0) QOR_UPL_REL_drop_found_list(pgenParent);
+  if (pgenParent->iObjectCount < 1) {
+    QOR_UPL_REL_fail_row("NO PARENTS FOUND", "NO PARENTS FOUND");
+    return -1;
+  }
+  return 0;
+}
+
+int create_rel2(void) {
+  QOR_TRACE_ENTER("create_rel2");
+  QOR_UPL_OBJ_gen_obj_data_t *pgenParent = &s_relParents.genParentObjects;
+  if (!s_relParents.bParentsReady) {
+    /* Contexts named by a line are only ever found here, never made or
+    ** changed: for the rest of the run. */
+    giCreateCC = giCreateCCAlways = giUpdateCC = giCreateSC = giUpdateSC = 0;
+    QOR_UPL_REL_set_up_record(pgenParent, "PARENT", "ItemID,ParentID", "KEY,PARENT");
+    s_relParents.bParentsReady = true;
+  }
+  if (find_parents(pgenParent) != 0) {
+    QOR_TRACE_LEAVE("create_rel2( No parent )");
+    return -1;
+  }
+  int iParents = pgenParent->iObjectCount;
+  if (iParents > 1 && giRelMultiParentOption == 0) {
+    char szStatus[64];
+    std::snprintf(szStatus, sizeof szStatus, "TOO MANY PARENTS [%d]", iParents);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",
+                  iParents, kszMultiParentOption);
+    QOR_UPL_REL_fail_row(szStatus, gszErrorText);
+    QOR_TRACE_LEAVE("create_rel2( Too many parents )");
+    return -1;
+  }
+  int iResult = (giCutRelations == 1 || giNewRelation == 1) ? QOR_UPL_REL_cut_objects(pgenParent)
+                                                            : QOR_UPL_REL_paste_objects(pgenParent);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+int create_rel(void) {
+  create_rel2();
   return 0;
 }

@@ -1,7 +1,9 @@
 /*
-** Workflow module: settings, workflow columns and the header check; the
-** workflow mode's line and the process service of the items code (the
-** process engine is in workflow/).
+** Workflow module: the callbacks that read the settings and workflow
+** columns (their values are the engine's, in
+** workflow/upload_workflow_engine.cpp) and the header check; the workflow
+** mode's line and the process service of the items code (the process
+** engine is in workflow/).
 */
 #include "upload_workflow.h"
 
@@ -25,17 +27,6 @@
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "workflow/upload_workflow_internal.h"
-
-QOR_UPL_wf_pos_t wf_pos;
-
-int giCreateWFProcess = 1;
-int giCreateWFProcessAlways = 0;
-int giUpdateWFProcess = 0;
-int giInitiateWF = 1;
-int giWFIndividualProcesses = 1;
-char *gpszWFProcessTpl = nullptr;
-char *gpszWFAttachType = nullptr;
-char *gpszWFAttachObject = nullptr;
 
 /* The start texts, each in an array of its own. */
 static char sszAttachTarget[] = "TARGET";

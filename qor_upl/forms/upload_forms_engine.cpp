@@ -1,7 +1,9 @@
 /*
 ** The form engine: one form lookup under a parent or among the forms under
 ** no parent, its creation, its details, its attach or filing, and the
-** line's row and counters.
+** line's row and counters; and the form settings (form_pos,
+** gpszFormType, giCreateForms), which the forms module's callbacks in
+** upload_forms.cpp write.
 */
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,12 @@
 #include "velmora/mem.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
+
+/* ---- the form settings (written by the forms module's callbacks) ---- */
+
+QOR_UPL_form_pos_t form_pos;
+char *gpszFormType = nullptr;
+int giCreateForms = 1;
 
 /* The line's cell at a position, or null when the header lacks the column
 ** or the cell is empty. */

@@ -16,8 +16,10 @@
 ** settings below (init_mfg, option lines; report mode switches the create
 ** and update switches off), mfg_pos (header columns, once), and the
 ** manufacturing summary counters of qor_upl_summary.h (zeroed by init_mfg
-** and set_defaults_mfg, raised by the line driver). The companions in
-** mfg/ hold the options, the columns and the steps of a line.
+** and set_defaults_mfg, raised by the line driver). The values are
+** defined in mfg/upload_mfg_engine.cpp; the callbacks and the line driver
+** that write them are in upload_mfg.cpp, the steps of a line in its
+** companions in mfg/.
 */
 #ifndef UPLOAD_MFG_ENGINE_H
 #define UPLOAD_MFG_ENGINE_H

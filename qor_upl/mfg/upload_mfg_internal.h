@@ -103,7 +103,7 @@ int QOR_UPL_mfg_activity_find(tag_t tMEOpRootActivityTag, const char *pszName, t
 int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
                                   QOR_UPL_mfg_data_t *ppdMfg);
 
-/* ---- structure and root links (mfg/upload_mfg_links.cpp) ---- */
+/* ---- structure and root links (upload_mfg.cpp) ---- */
 
 /* The relation types from a process revision to its roots. */
 #define DEFAULT_PRODUCT_TARGET_RELATION_TYPE "ZANO_METarget"

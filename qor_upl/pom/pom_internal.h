@@ -10,4 +10,10 @@
 ** (init_pom calls it). */
 void QOR_UPL_POM_reset_engine(void);
 
+/* What create_pom does with a data line after it has started the line's
+** rows: the line's parents, then the primary class found, created or
+** updated (with its nested objects) under each parent, or once without
+** parents; the stored rows written and the parents unloaded. 0. */
+int QOR_UPL_POM_process_line(void);
+
 #endif

@@ -30,6 +30,15 @@
 #include "relations/upload_relations_engine.h"
 #include "velmora/mem.h"
 
+/* ---- the option stores (filled by the pom module's callbacks) ---- */
+
+QOR_LST_named_store_t gnsPomKeyFields;
+QOR_LST_named_store_t gnsPomStdFields;
+QOR_LST_named_store_t gnsPomKeyFieldAttrs;
+QOR_LST_named_store_t gnsPomStdFieldAttrs;
+QOR_LST_named_store_t gnsPomDefFieldAttrs;
+QOR_LST_named_store_t gnsPomDefAttrTexts;
+
 /* ---- the class record ---- */
 
 /* The header's plain system columns, and whether anything of the system

@@ -23,9 +23,9 @@
 ** summary counters are counted here; rows and errors go through run
 ** control.
 **
-** create_pom, the pom module's line entry (declared with the other module
-** callbacks in upload_pom_objects.h), is defined here beside the engine
-** record it resets; this file includes no driver header. The relation
+** QOR_UPL_POM_process_line is the line of create_pom, the pom module's
+** line entry in upload_pom_objects.cpp; this file includes no driver
+** header. The relation
 ** paste (relations/) and this engine call each other: the paste makes the
 ** relation objects of a class through the class records here, and the
 ** engine pastes new objects under their parents through the paste.
@@ -55,6 +55,16 @@
 #include "velmora/grm.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+
+/* ---- the pom settings (written by the pom module's callbacks) ---- */
+
+char *gpszCreatePomObjects = nullptr;
+char *gpszCreatePomObjectsAlways = nullptr;
+char *gpszUpdatePomObjects = nullptr;
+char *gpszPomPrimaryClass = nullptr;
+int iFindPomObjsIfNotInParent = 0;
+char *gpszUpdateMultiPomObjsOption = nullptr;
+int giUpdateMultiPomObjsOption = 1;
 
 /* A comma list of classes of an option, split once per run. */
 typedef struct pom_class_list_s {
@@ -928,11 +938,7 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   QOR_UPL_POM_process_class_for_parents(ppom);
 }
 
-int create_pom(void) {
-  QOR_TRACE_ENTER("create_pom");
-  QOR_UPL_new_output_line();
-  QOR_UPL_clear_line();
-  gpolOutputLine->iIndent = 0;
+int QOR_UPL_POM_process_line(void) {
   QOR_UPL_POM_class_data_t *ppom = &s_pom.pomClassData;
   reset_primary_record(ppom);
 
@@ -951,6 +957,5 @@ int create_pom(void) {
   QOR_UPL_write_stored_lines();
   drop_parents(pgen);
   ppom->pgenParentObjects = nullptr;
-  QOR_TRACE_LEAVE();
   return 0;
 }

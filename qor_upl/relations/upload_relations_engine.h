@@ -24,11 +24,14 @@
 ** the relations summary counters (raised by the primitives), and the
 ** relation class kept by QOR_UPL_REL_create_grm_with_pom. The general
 ** object finder's records belong to their users and change only through
-** the finder's calls. Companions in relations/: upload_relations_links.cpp
+** the finder's calls. Its files in relations/: upload_relations_engine.cpp
+** (the settings, rel_pos and the relation type of a name; the callbacks
+** that write them are in upload_relations.cpp), upload_relations_links.cpp
 ** (the link primitives), upload_relations_finder.cpp (the finder's record,
-** walk, item lookups, workspace search and PUID lookups) and
-** upload_relations_search.cpp (the search driver and the parent and child
-** searches).
+** walk, item lookups, workspace search and PUID lookups),
+** upload_relations_search.cpp (the kinds of the line's parent and child,
+** the search driver and the parent and child searches) and
+** upload_relations_mode.cpp (the paste and cut over found objects).
 */
 #ifndef UPLOAD_RELATIONS_ENGINE_H
 #define UPLOAD_RELATIONS_ENGINE_H

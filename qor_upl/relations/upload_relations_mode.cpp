@@ -1,11 +1,11 @@
 /*
-** The RELATIONS mode: the line driver (create_rel, create_rel2), which
-** finds the parents a line names, and the paste and cut over the found
-** parents and children, with the paste of given children that the pom
-** engine calls.
+** The paste and cut over the found parents and children that the RELATIONS
+** mode's line driver (create_rel2 in upload_relations.cpp) runs, with the
+** paste of given children that the pom engine calls, and the helpers of
+** the mode's records that the line driver shares.
 **
 ** State written here (process-wide, for the whole run): the mode's record
-** below: the parent record and the paste's and the cut's child records,
+** below: the paste's and the cut's child records,
 ** each set up on its first use and emptied before every search (its list
 ** and what it searched under and for), so that what an earlier line (or
 ** parent) found is never used again. init_relations
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -26,26 +25,24 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "upload_relations.h"
+#include "relations/upload_relations_engine.h"
 #include "upload_relations_internal.h"
 #include "velmora/mem.h"
 
-/* The mode's records: the parents of the line and the children of the
-** paste and of the cut, each with the flag of its one-time set-up. */
+/* The records of the paste and of the cut, each with the flag of its
+** one-time set-up. */
 typedef struct rel_mode_state_s {
-  bool bParentsReady, bPasteChildrenReady, bCutChildrenReady;
-  QOR_UPL_OBJ_gen_obj_data_t genParentObjects;
+  bool bPasteChildrenReady, bCutChildrenReady;
   QOR_UPL_OBJ_gen_obj_data_t genPasteChildObjects;
   QOR_UPL_OBJ_gen_obj_data_t genCutChildObjects;
 } rel_mode_state_t;
 
 static rel_mode_state_t s_relMode;
 
-static const char kszMultiParentOption[] = "RELATION MULTI PARENT OPTION";
 static const char kszMultiChildOption[] = "RELATION MULTI CHILD OPTION";
 
 /* Empties a record's list: only what the next search finds counts. */
-static void empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+void QOR_UPL_REL_empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   if (pgen->ptObjects != nullptr) MEM_free(pgen->ptObjects);
   pgen->ptObjects = nullptr;
   pgen->iObjectCount = -1;
@@ -55,7 +52,7 @@ static void empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 ** searched under and that object's kind, the relation it listed, and the
 ** type, name, owner and group it searched for. The line's own cells and
 ** the options fill them again, as for a line that runs alone. */
-static void forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   pgen->tOwningObject = NULLTAG;
   pgen->otParentType = QOR_UPL_REL_NONE;
   pgen->szOwningRelationType[0] = '\0';
@@ -65,22 +62,21 @@ static void forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 }
 
 /* What a failed search leaves: nothing found, no current object. */
-static void drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
-  empty_found_list(pgen);
+void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  QOR_UPL_REL_empty_found_list(pgen);
   pgen->iObjectCount = 0;
   pgen->tObject = NULLTAG;
 }
 
 void QOR_UPL_REL_reset_mode_state(void) {
-  empty_found_list(&s_relMode.genParentObjects);
-  empty_found_list(&s_relMode.genPasteChildObjects);
-  empty_found_list(&s_relMode.genCutChildObjects);
-  s_relMode.bParentsReady = s_relMode.bPasteChildrenReady = s_relMode.bCutChildrenReady = false;
+  QOR_UPL_REL_empty_found_list(&s_relMode.genPasteChildObjects);
+  QOR_UPL_REL_empty_found_list(&s_relMode.genCutChildObjects);
+  s_relMode.bPasteChildrenReady = s_relMode.bCutChildrenReady = false;
 }
 
 /* Status word, error and the row of a step that ends the line or the
 ** parent. */
-static void fail_row(const char *pszStatus, const char *pszError) {
+void QOR_UPL_REL_fail_row(const char *pszStatus, const char *pszError) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
   QOR_UPL_store_error(pszError);
   QOR_UPL_write_line();
@@ -95,7 +91,7 @@ static void store_note(const char *pszNote) {
 }
 
 /* The stop for a header that names no parent (child) search column. */
-static void stop_no_search_fields(const char *pszWhose) {
+void QOR_UPL_REL_stop_no_search_fields(const char *pszWhose) {
   std::snprintf(gszMsg, sizeof gszMsg,
                 "\n** ERROR: Exiting due to no %s search fields defined!\n\n", pszWhose);
   write_msg();
@@ -105,7 +101,7 @@ static void stop_no_search_fields(const char *pszWhose) {
 /* Sets up a record of the mode: its labels, its output, the item id column
 ** (the first column of the id names) and the key columns (those columns
 ** and the ones with every modifier of the list). */
-static void set_up_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, const char *pszLabel,
+void QOR_UPL_REL_set_up_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, const char *pszLabel,
                           const char *pszIdNames, const char *pszKeyModifiers) {
   QOR_UPL_OBJ_init_structure(pgen);
   QOR_UPL_item_fields_data_t *pifd = &pgen->ifdItemFieldsData;
@@ -131,7 +127,7 @@ static void set_up_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, const char *pszLabel
 /* The child record of the paste or the cut, set up on its first use. */
 static QOR_UPL_OBJ_gen_obj_data_t *child_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, bool *pbReady) {
   if (!*pbReady) {
-    set_up_record(pgen, "CHILD", "ChildID", "KEY,CHILD");
+    QOR_UPL_REL_set_up_record(pgen, "CHILD", "ChildID", "KEY,CHILD");
     pgen->iRevIDField = fld_pos.ChildRev;
     pgen->ifdItemFieldsData.coOptions.RevIDField = fld_pos.ChildRev;
     *pbReady = true;
@@ -143,11 +139,11 @@ static QOR_UPL_OBJ_gen_obj_data_t *child_record(QOR_UPL_OBJ_gen_obj_data_t *pgen
 ** -1 with the row written when the cell is empty or names nothing. */
 static int find_child_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
   if (gaszFields[rel_pos.ChildPUID][0] == '\0') {
-    fail_row("BLANK CHILD PUID", "BLANK CHILD PUID");
+    QOR_UPL_REL_fail_row("BLANK CHILD PUID", "BLANK CHILD PUID");
     return -1;
   }
   if (QOR_UPL_OBJ_find_secondary_object_by_puid(pgenChild) != 0 || pgenChild->iObjectCount < 1) {
-    fail_row("CHILD NOT FOUND", "CHILD NOT FOUND");
+    QOR_UPL_REL_fail_row("CHILD NOT FOUND", "CHILD NOT FOUND");
     return -1;
   }
   return 0;
@@ -156,8 +152,8 @@ static int find_child_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
 /* The child search; a failed one leaves nothing found. */
 static int search_children(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
   int iStatus = QOR_UPL_OBJ_find_secondary_objects(pgenChild);
-  if (iStatus == -2) stop_no_search_fields("child");
-  if (iStatus != 0) drop_found_list(pgenChild);
+  if (iStatus == -2) QOR_UPL_REL_stop_no_search_fields("child");
+  if (iStatus != 0) QOR_UPL_REL_drop_found_list(pgenChild);
   return iStatus;
 }
 
@@ -244,15 +240,15 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
   QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
       child_record(&s_relMode.genPasteChildObjects, &s_relMode.bPasteChildrenReady);
   if (iParent == 0) {
-    empty_found_list(pgenChild);
-    forget_search_scope(pgenChild);
+    QOR_UPL_REL_empty_found_list(pgenChild);
+    QOR_UPL_REL_forget_search_scope(pgenChild);
     *pbStop = true;
     if (rel_pos.ChildPUID != 0) {
       if (find_child_by_puid(pgenChild) != 0) return -1;
     } else {
       search_children(pgenChild);
       if (pgenChild->iObjectCount < 1) {
-        fail_row("NO SECONDARY OBJECTS FOUND", "NO SECONDARY OBJECTS FOUND");
+        QOR_UPL_REL_fail_row("NO SECONDARY OBJECTS FOUND", "NO SECONDARY OBJECTS FOUND");
         return 0;
       }
       if (pgenChild->iObjectCount > 1 && giRelMultiChildOption == 0) {
@@ -345,8 +341,8 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
   (void)iParent;
   QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
       child_record(&s_relMode.genCutChildObjects, &s_relMode.bCutChildrenReady);
-  empty_found_list(pgenChild);
-  forget_search_scope(pgenChild);
+  QOR_UPL_REL_empty_found_list(pgenChild);
+  QOR_UPL_REL_forget_search_scope(pgenChild);
   pgenChild->tOwningObject = pgenParent->tObject;
   pgenChild->otParentType = pgenParent->otObjectType;
   qor_copy_text(pgenChild->szOwningRelationType, sizeof pgenChild->szOwningRelationType,
@@ -441,68 +437,5 @@ int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
     if (bLast) break;
   }
   QOR_TRACE_LEAVE();
-  return 0;
-}
-
-/* ---- the line driver ---- */
-
-/* The parents of the line, by the ParentPUID cell or the parent search:
-** 0 with at least one found, else -1 with the row written. */
-static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
-  empty_found_list(pgenParent);
-  forget_search_scope(pgenParent);
-  if (rel_pos.ParentPUID != 0) {
-    if (gaszFields[rel_pos.ParentPUID][0] == '\0') {
-      fail_row("BLANK PARENT PUID", "BLANK PARENT PUID");
-      return -1;
-    }
-    if (QOR_UPL_OBJ_find_primary_object_by_puid(pgenParent) != 0 || pgenParent->iObjectCount < 1) {
-      fail_row("PARENT NOT FOUND", "PARENT NOT FOUND");
-      return -1;
-    }
-    return 0;
-  }
-  int iStatus = QOR_UPL_OBJ_find_primary_objects(pgenParent);
-  if (iStatus == -2) stop_no_search_fields("parent");
-  if (iStatus != 0) drop_found_list(pgenParent);
-  if (pgenParent->iObjectCount < 1) {
-    fail_row("NO PARENTS FOUND", "NO PARENTS FOUND");
-    return -1;
-  }
-  return 0;
-}
-
-int create_rel2(void) {
-  QOR_TRACE_ENTER("create_rel2");
-  QOR_UPL_OBJ_gen_obj_data_t *pgenParent = &s_relMode.genParentObjects;
-  if (!s_relMode.bParentsReady) {
-    /* Contexts named by a line are only ever found here, never made or
-    ** changed: for the rest of the run. */
-    giCreateCC = giCreateCCAlways = giUpdateCC = giCreateSC = giUpdateSC = 0;
-    set_up_record(pgenParent, "PARENT", "ItemID,ParentID", "KEY,PARENT");
-    s_relMode.bParentsReady = true;
-  }
-  if (find_parents(pgenParent) != 0) {
-    QOR_TRACE_LEAVE("create_rel2( No parent )");
-    return -1;
-  }
-  int iParents = pgenParent->iObjectCount;
-  if (iParents > 1 && giRelMultiParentOption == 0) {
-    char szStatus[64];
-    std::snprintf(szStatus, sizeof szStatus, "TOO MANY PARENTS [%d]", iParents);
-    std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",
-                  iParents, kszMultiParentOption);
-    fail_row(szStatus, gszErrorText);
-    QOR_TRACE_LEAVE("create_rel2( Too many parents )");
-    return -1;
-  }
-  int iResult = (giCutRelations == 1 || giNewRelation == 1) ? QOR_UPL_REL_cut_objects(pgenParent)
-                                                            : QOR_UPL_REL_paste_objects(pgenParent);
-  QOR_TRACE_LEAVE();
-  return iResult;
-}
-
-int create_rel(void) {
-  create_rel2();
   return 0;
 }

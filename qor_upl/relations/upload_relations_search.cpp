@@ -27,6 +27,43 @@
 #include "upload_relations_internal.h"
 #include "velmora/mem.h"
 
+/* ---- the kinds of the line's parent and child ---- */
+
+/* The kind of the line's child: the first rule that holds. */
+static QOR_UPL_REL_object_type_t child_kind(void) {
+  if (rel_pos.ChildDatasetName != 0) return QOR_UPL_REL_DATASET;
+  if (rel_pos.ChildFormName != 0) return QOR_UPL_REL_FORM;
+  if (rel_pos.ChildName != 0) return QOR_UPL_REL_OTHER;
+  if (fld_pos.ChildID != 0) {
+    bool bRev = fld_pos.ChildRev != 0 ||
+                (gpszRelChildType != nullptr && std::strcmp(gpszRelChildType, "REV") == 0);
+    return bRev ? QOR_UPL_REL_REV : QOR_UPL_REL_ITEM;
+  }
+  return QOR_UPL_REL_NONE;
+}
+
+/* The kind of the line's parent: RELATION PARENT TYPE when given (only
+** ITEM and REV, exactly, give one), else the header's ItemID and RevID. */
+static QOR_UPL_REL_object_type_t parent_kind(void) {
+  if (qor_is_empty(gpszRelParentType)) {
+    if (item_pos.ID == 0) return QOR_UPL_REL_OTHER;
+    return rev_pos.ID != 0 ? QOR_UPL_REL_REV : QOR_UPL_REL_ITEM;
+  }
+  if (std::strcmp(gpszRelParentType, "ITEM") == 0) return QOR_UPL_REL_ITEM;
+  if (std::strcmp(gpszRelParentType, "REV") == 0) return QOR_UPL_REL_REV;
+  return QOR_UPL_REL_NONE;
+}
+
+void QOR_UPL_REL_set_attachment_types(void) {
+  QOR_TRACE_ENTER("QOR_UPL_REL_set_attachment_types");
+  rel_pos.ChildDatasetName = file_pos.DsetName;
+  rel_pos.ChildFormName = form_pos.FormName;
+  rel_pos.otChildType = child_kind();
+  rel_pos.otParentType = parent_kind();
+  QOR_TRACE("Child kind = [%d], parent kind = [%d]\n", rel_pos.otChildType, rel_pos.otParentType);
+  QOR_TRACE_LEAVE();
+}
+
 /* ---- the general search ---- */
 
 /* A non-empty cell of the column; null for none. */

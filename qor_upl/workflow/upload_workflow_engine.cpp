@@ -1,6 +1,7 @@
 /*
 ** The workflow process engine: find, decide, attach, initiate, create and
-** details of one process record.
+** details of one process record; and the workflow settings and wf_pos,
+** which the workflow module's callbacks in upload_workflow.cpp write.
 */
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,19 @@
 #include "velmora/sa.h"
 #include "velmora/wsom.h"
 #include "workflow/upload_workflow_engine.h"
+
+/* ---- the workflow settings (written by the workflow module's callbacks) ---- */
+
+QOR_UPL_wf_pos_t wf_pos;
+
+int giCreateWFProcess = 1;
+int giCreateWFProcessAlways = 0;
+int giUpdateWFProcess = 0;
+int giInitiateWF = 1;
+int giWFIndividualProcesses = 1;
+char *gpszWFProcessTpl = nullptr;
+char *gpszWFAttachType = nullptr;
+char *gpszWFAttachObject = nullptr;
 
 /* The workflow mode's number. */
 #define WF_MODE 14
