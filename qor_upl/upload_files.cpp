@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "finder/upload_finder_engine.h"
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_upl_data_file.h"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "finder/upload_finder_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "finder/upload_finder_internal.h"
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"

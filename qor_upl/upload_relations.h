@@ -1,14 +1,15 @@
 /*
 ** The relations module: the entry points that the registry calls (the
-** module's callbacks and its line driver, defined in upload_relations.cpp
-** and relations/upload_relations_mode.cpp). Everything that other modes use,
-** records and shared state included, is in the engine header
-** relations/upload_relations_engine.h, which this header includes.
+** module's callbacks and its line driver, defined in upload_relations.cpp).
+** Everything that other modes use,
+** records and shared state included, is in the engine headers
+** relations/upload_relations_engine.h and finder/upload_finder_engine.h,
+** which this header includes.
 */
 #ifndef UPLOAD_RELATIONS_H
 #define UPLOAD_RELATIONS_H
 
-#include "relations/upload_relations_engine.h"
+#include "finder/upload_finder_engine.h"
 
 int check_args_rel(void);
 int rel_read_preferences(void);

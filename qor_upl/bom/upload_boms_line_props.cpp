@@ -31,6 +31,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "finder/upload_finder_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"

@@ -36,6 +36,7 @@
 #include <map>
 #include <string>
 
+#include "finder/upload_finder_engine.h"
 #include "pom/upload_pom_engine.h"
 #include "pom_internal.h"
 #include "qor_lib_lock_scope.h"

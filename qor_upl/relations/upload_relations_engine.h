@@ -2,9 +2,14 @@
 ** The engine of relations: what other modes and run control use. No
 ** driver header is included here.
 **
-** Relations module: the relation settings, the header's relation columns,
-** the relation type of a name, the kinds of a line's parent and child, and
-** the one-link primitives every mode that links two objects goes through.
+** The low part of relations, below the datasets, forms, manufacturing,
+** BOM and pom code that use it: the relation settings, the header's
+** relation columns, the relation type of a name, the one-link primitives
+** every mode that links two objects goes through, and the general object
+** finder's record with its walk, item lookups, workspace search and PUID
+** lookups. The finder's search driver, the parent and child searches and
+** the paste and cut over found objects stand above those users, in
+** finder/upload_finder_engine.h.
 **
 ** The settings exist in every run, whatever the mode: run control runs
 ** init_relations at start-up, offers every option line and header column
@@ -28,10 +33,18 @@
 ** (the settings, rel_pos and the relation type of a name; the callbacks
 ** that write them are in upload_relations.cpp), upload_relations_links.cpp
 ** (the link primitives), upload_relations_finder.cpp (the finder's record,
-** walk, item lookups, workspace search and PUID lookups),
-** upload_relations_search.cpp (the kinds of the line's parent and child,
-** the search driver and the parent and child searches) and
-** upload_relations_mode.cpp (the paste and cut over found objects).
+** walk, item lookups, workspace search and PUID lookups) and
+** upload_pom_class.cpp (the persistent-object class records,
+** relations/upload_pom_class.h).
+**
+** The relation paste and the pom engine call each other, as the design
+** has it: the pom engine (pom/) pastes the objects it makes under their
+** parents through the paste of finder/, which reaches the link primitives
+** here, and the paste of a relation of a class
+** (QOR_UPL_REL_create_grm_with_pom) makes the relation through the
+** persistent-object class records. Those records are kept here, beside
+** the paste, so that the circle stays inside relations/ and the pom engine
+** is a plain user of it.
 */
 #ifndef UPLOAD_RELATIONS_ENGINE_H
 #define UPLOAD_RELATIONS_ENGINE_H
@@ -103,7 +116,7 @@ extern int giRelOrvenOverride;         /* RELATION ORVEN OVERRIDE */
 /* The relation types of the four names, resolved at the header. */
 extern tag_t gtRelType, gtNewRelType, gtParentRelType, gtChildRelType;
 
-/* ---- module callbacks ---- */
+/* ---- the relation type of a name ---- */
 
 /* The relation type of the name (null or empty: the line's RelationName
 ** cell, else RELATION NAME, else "ZANO_specification"). The last name and
@@ -116,9 +129,6 @@ int get_rel_type(const char *pszRelName, tag_t *ptRelType);
 /* The number of a multi option's text: exactly "NONE" 0, "FIRST" 1, "ALL"
 ** 2; any other text leaves *piNumber as it is. */
 void QOR_UPL_multi_option_number(const char *pszText, int *piNumber);
-/* The kinds of the line's child and parent from the header's columns and
-** the settings; the dataset and form name columns of rel_pos with them. */
-void QOR_UPL_REL_set_attachment_types(void);
 
 /* ---- one link between a parent and a child ----
 ** The four link primitives append a status word to the current row (after
@@ -276,37 +286,5 @@ int QOR_UPL_OBJ_find_wsom_objects(const char *pszObjectType, const char *pszObje
 ** record as it was, when there is none or its class does not match. */
 int QOR_UPL_OBJ_find_primary_object_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
 int QOR_UPL_OBJ_find_secondary_object_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
-/* Finds the objects the record's columns name on this line: an item or
-** revision, a context, the type and name among the owning object's related
-** objects or folder contents, or a workspace search; the first found is
-** current. -2 without any search column (record unchanged); -1 for a
-** missing required revision or search name, or a cell too long for the
-** record (an error of the line); a failed search's status; else 0. */
-int QOR_UPL_OBJ_find_general_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
-/* The search with the parent's (child's) columns and required kind, the
-** relation options' default type and owning relation; UPDATE LATEST REV
-** is back to its value when they return. The relation lookup's status
-** when the relation names no type, else the search's result. */
-int QOR_UPL_OBJ_find_primary_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
-int QOR_UPL_OBJ_find_secondary_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData);
-
-/* ---- paste and cut over found objects ----
-** Every found parent (only the first with RELATION MULTI PARENT OPTION
-** FIRST) writes its row; its children's rows follow one indent deeper. */
-
-/* Gives every parent every child the line names, found once for the line,
-** in order. 0, or -1 when the ChildPUID cell is empty or names nothing. */
-int QOR_UPL_REL_paste_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
-/* Cuts from every parent the children related to it through the line's
-** relation (or in it, for a folder), found anew per parent, and pastes
-** them again under the new relation when one is asked for. 0, or -1 as
-** the paste. */
-int QOR_UPL_REL_cut_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
-/* Pastes the children of the child record to the parent record's current
-** object under the line's relation; rows only when the child record's
-** iBuildLine is set; the indent is left alone. 0, or the relation lookup's
-** result when the relation is unknown (nothing pasted). */
-int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
-                               QOR_UPL_OBJ_gen_obj_data_t *pgenChildObjects);
 
 #endif

@@ -3,8 +3,10 @@
 ** BOM attachment and manufacturing code find any object a data line names,
 ** the kinds of found objects, the walk over them, the item and revision
 ** lookups by cells and by .KEY columns, the workspace search and the two
-** PUID lookups. The search driver and the parent and child searches are in
-** upload_relations_search.cpp.
+** PUID lookups: the low part of the finder, below the engines that use it.
+** The search driver and the parent and child searches are in
+** finder/upload_finder_search.cpp, above the engines whose columns they
+** read.
 **
 ** A record belongs to its user; the operations here change only the record
 ** they are given and, when its iBuildLine is set, the current output row.

@@ -18,29 +18,4 @@ void QOR_UPL_REL_reset_relation_class(void);
 ** run). */
 void QOR_UPL_REL_forget_rel_type(void);
 
-/* Forgets the RELATIONS mode's records of the paste and the cut and their
-** set-up (start of a run). */
-void QOR_UPL_REL_reset_mode_state(void);
-
-/* ---- the records of the RELATIONS mode (relations/upload_relations_mode.cpp) ---- */
-
-/* Empties a record's list: only what the next search finds counts. */
-void QOR_UPL_REL_empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);
-/* Forgets what an earlier line's search left in a record: the object it
-** searched under and that object's kind, the relation it listed, and the
-** type, name, owner and group it searched for. */
-void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen);
-/* What a failed search leaves: nothing found, no current object. */
-void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);
-/* Status word, error and the row of a step that ends the line or the
-** parent. */
-void QOR_UPL_REL_fail_row(const char *pszStatus, const char *pszError);
-/* The stop for a header that names no parent (child) search column. */
-void QOR_UPL_REL_stop_no_search_fields(const char *pszWhose);
-/* Sets up a record of the mode: its labels, its output, the item id column
-** (the first column of the id names) and the key columns (those columns
-** and the ones with every modifier of the list). */
-void QOR_UPL_REL_set_up_record(QOR_UPL_OBJ_gen_obj_data_t *pgen, const char *pszLabel,
-                               const char *pszIdNames, const char *pszKeyModifiers);
-
 #endif

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pom/upload_pom_engine.h"
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -31,6 +30,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
+#include "relations/upload_pom_class.h"
 #include "relations/upload_relations_engine.h"
 #include "upload_relations_internal.h"
 #include "velmora/aom.h"

@@ -3,9 +3,11 @@
 ** reset and release, its attribute lists from the header's columns and the
 ** option lists, and the values and supplied defaults of its attributes.
 ** The records belong to their users (the pom engine, the relation paste);
-** the stored option lists they read belong to the pom module's settings.
+** the stored option lists they read are defined here and filled by the pom
+** module's callbacks. Kept in relations/ beside the relation paste: the
+** pom engine and the paste call each other (relations/upload_pom_class.h).
 */
-#include "pom/upload_pom_engine.h"
+#include "relations/upload_pom_class.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pom/pom_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"

@@ -3,16 +3,21 @@
 ** columns and the line's cells ask for (an item or revision, a context, the
 ** type and name below an owning object, or a workspace search), and the
 ** parent and child searches that fill a record from the relation options
-** and the header before they run it.
+** and the header before they run it; and the kinds of the line's parent
+** and child. It stands above the datasets, forms and manufacturing
+** engines, whose columns and context lookup it reads
+** (finder/upload_finder_engine.h).
 **
 ** The searches change only the record and the current output row; UPDATE
 ** LATEST REV is back to its run value when the parent and child searches
-** return.
+** return. QOR_UPL_REL_set_attachment_types writes the two kinds and the
+** dataset and form name columns of rel_pos.
 */
 #include <cstdio>
 #include <cstring>
 
 #include "files/upload_files_engine.h"
+#include "finder/upload_finder_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc.h"
 #include "mfg/upload_mfg_engine.h"
@@ -23,8 +28,6 @@
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "relations/upload_relations_engine.h"
-#include "upload_relations_internal.h"
 #include "velmora/mem.h"
 
 /* ---- the kinds of the line's parent and child ---- */

@@ -2,7 +2,12 @@
 ** The paste and cut over the found parents and children that the RELATIONS
 ** mode's line driver (create_rel2 in upload_relations.cpp) runs, with the
 ** paste of given children that the pom engine calls, and the helpers of
-** the mode's records that the line driver shares.
+** the mode's records that the line driver shares. It calls the parent and
+** child searches (upload_finder_search.cpp) and the link primitives of
+** relations/; the pom engine calls its paste of given children, and that
+** paste may make a relation of a class through the persistent-object class
+** records in relations/: the circle between the pom engine and the
+** relation paste that the design has (relations/upload_pom_class.h).
 **
 ** State written here (process-wide, for the whole run): the mode's record
 ** below: the paste's and the cut's child records,
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "finder/upload_finder_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -25,8 +31,6 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
-#include "relations/upload_relations_engine.h"
-#include "upload_relations_internal.h"
 #include "velmora/mem.h"
 
 /* The records of the paste and of the cut, each with the flag of its
