@@ -2,8 +2,8 @@
 ** Workflow module: the callbacks that read the settings and workflow
 ** columns (their values are the engine's, in
 ** workflow/upload_workflow_engine.cpp) and the header check; the workflow
-** mode's line and the process service of the items code (the process
-** engine is in workflow/).
+** mode's line (the process engine, with the process service of the items
+** code, is in workflow/).
 */
 #include "upload_workflow.h"
 
@@ -185,54 +185,14 @@ void usage_workflow(void) {
   std::printf("\n");
 }
 
-/* ---- the line drivers ----
-** Each driver keeps its process record and the last process name from
-** line to line: the workflow mode's, and the items code's of the other
-** modes. One of them serves a run. */
-
-typedef struct wf_driver_s {
-  QOR_UPL_WF_data_t wfData;
-  char szLastName[QOR_UPL_WF_NAME_MAX + 1];
-  int iSameName; /* 1 when the line repeats the last process name */
-} wf_driver_t;
+/* ---- the line driver ----
+** The workflow mode's driver record: its process record and the last
+** process name, kept from line to line (the items code's is the engine's,
+** in workflow/upload_workflow_engine.cpp). */
 
 static wf_driver_t sModeDriver;
-static wf_driver_t sItemsDriver;
 
 static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
-
-/* The line's process name into the driver: a repeated name refreshes the
-** record, a new one refills it. */
-static void take_process_name(wf_driver_t *pDriver) {
-  const char *pszName = cell(wf_pos.WFProcessName);
-  pDriver->iSameName = std::strcmp(pszName, pDriver->szLastName) == 0;
-  if (pDriver->iSameName) {
-    QOR_UPL_WF_update_workflow_data(&pDriver->wfData);
-    return;
-  }
-  QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
-  qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
-}
-
-/* The row of a process: its template as type, its name as name. */
-static void process_row_head(const QOR_UPL_WF_data_t *pwfData) {
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pwfData->szWFProcessTpl, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pwfData->szWFProcessName, QOR_UPL_STORE_REPLACE);
-}
-
-/* The record keeps the tags; the objects leave memory at the line's end. */
-static void unload_line_objects(const QOR_UPL_WF_data_t *pwfData) {
-  QOR_UPL_unload_object(pwfData->tAttachObject);
-  QOR_UPL_unload_object(pwfData->tRootTask);
-  QOR_UPL_unload_object(pwfData->tWFProcess);
-}
-
-/* True when the line's objects go to the process: it exists and may be
-** updated, or a new one waits for them. */
-static bool takes_objects(const QOR_UPL_WF_data_t *pwfData) {
-  return (pwfData->tWFProcess != NULLTAG && pwfData->iUpdateWFProcess != 0) ||
-         pwfData->iProcessPending != 0;
-}
 
 /* The line's collaboration context, found or made by the context
 ** services with their rows switched off, its words left for this row; it
@@ -401,47 +361,21 @@ int create_workflow(void) {
   int iIndentReset = giIndentResetOnNewLine;
   giIndentResetOnNewLine = 0;
   QOR_UPL_WF_data_t *pwfData = &sModeDriver.wfData;
-  take_process_name(&sModeDriver);
+  QOR_UPL_WF_take_process_name(&sModeDriver);
   bool bSearch = pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG;
-  bool bLeftAlone = !bSearch && !takes_objects(pwfData);
-  if (!sModeDriver.iSameName || bSearch || bLeftAlone) process_row_head(pwfData);
+  bool bLeftAlone = !bSearch && !QOR_UPL_WF_takes_objects(pwfData);
+  if (!sModeDriver.iSameName || bSearch || bLeftAlone) QOR_UPL_WF_process_row_head(pwfData);
   if (bSearch) QOR_UPL_WF_get_wf_process(pwfData);
   else if (bLeftAlone) same_process_left_alone(pwfData);
   QOR_UPL_write_line();
-  if (takes_objects(pwfData)) {
+  if (QOR_UPL_WF_takes_objects(pwfData)) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
     QOR_UPL_WF_initiate_wf(pwfData);
     QOR_UPL_write_line();
   }
-  unload_line_objects(pwfData);
+  QOR_UPL_WF_unload_line_objects(pwfData);
   giIndentResetOnNewLine = iIndentReset;
   QOR_TRACE_LEAVE();
   return 0;
-}
-
-int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
-  QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
-  if (QOR_UPL_WF_check_line_texts() != 0) {
-    QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_for_object( Text too long )");
-    return -1;
-  }
-  QOR_UPL_WF_data_t *pwfData = &sItemsDriver.wfData;
-  take_process_name(&sItemsDriver);
-  if (sItemsDriver.iSameName && pwfData->iProcessPending == 0)
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
-  process_row_head(pwfData);
-  int iResult = 0;
-  if (pwfData->tWFProcess == NULLTAG) iResult = QOR_UPL_WF_get_wf_process(pwfData);
-  if (takes_objects(pwfData)) {
-    pwfData->tAttachObject =
-        pidItem != nullptr ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
-                           : tObject;
-    QOR_UPL_WF_attach_object(pwfData);
-    QOR_UPL_WF_initiate_wf(pwfData);
-  }
-  QOR_UPL_write_line();
-  unload_line_objects(pwfData);
-  QOR_TRACE_LEAVE();
-  return iResult;
 }

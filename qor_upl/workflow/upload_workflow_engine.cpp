@@ -1,7 +1,9 @@
 /*
 ** The workflow process engine: find, decide, attach, initiate, create and
-** details of one process record; and the workflow settings and wf_pos,
-** which the workflow module's callbacks in upload_workflow.cpp write.
+** details of one process record; the steps the line drivers share and
+** the process service of the items code (QOR_UPL_WF_create_wf_for_object,
+** with its driver record); and the workflow settings and wf_pos, which the
+** workflow module's callbacks in upload_workflow.cpp write.
 */
 #include <cstdio>
 #include <cstring>
@@ -473,4 +475,70 @@ int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
   giWFProcessAttachments += iCount;
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+/* ---- the drivers' shared steps and the items code's process ----
+** The workflow mode's driver (upload_workflow.cpp) and the items code of
+** the other modes each keep a driver record: the process record and the
+** last process name, from line to line. The items code's is here. */
+
+static wf_driver_t sItemsDriver;
+
+/* The line's process name into the driver: a repeated name refreshes the
+** record, a new one refills it. */
+void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver) {
+  const char *pszName = cell(wf_pos.WFProcessName);
+  pDriver->iSameName = std::strcmp(pszName, pDriver->szLastName) == 0;
+  if (pDriver->iSameName) {
+    QOR_UPL_WF_update_workflow_data(&pDriver->wfData);
+    return;
+  }
+  QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
+  qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
+}
+
+/* The row of a process: its template as type, its name as name. */
+void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pwfData->szWFProcessTpl, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pwfData->szWFProcessName, QOR_UPL_STORE_REPLACE);
+}
+
+/* The record keeps the tags; the objects leave memory at the line's end. */
+void QOR_UPL_WF_unload_line_objects(const QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_unload_object(pwfData->tAttachObject);
+  QOR_UPL_unload_object(pwfData->tRootTask);
+  QOR_UPL_unload_object(pwfData->tWFProcess);
+}
+
+/* True when the line's objects go to the process: it exists and may be
+** updated, or a new one waits for them. */
+bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData) {
+  return (pwfData->tWFProcess != NULLTAG && pwfData->iUpdateWFProcess != 0) ||
+         pwfData->iProcessPending != 0;
+}
+
+int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
+  QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
+  if (QOR_UPL_WF_check_line_texts() != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_for_object( Text too long )");
+    return -1;
+  }
+  QOR_UPL_WF_data_t *pwfData = &sItemsDriver.wfData;
+  QOR_UPL_WF_take_process_name(&sItemsDriver);
+  if (sItemsDriver.iSameName && pwfData->iProcessPending == 0)
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
+  QOR_UPL_WF_process_row_head(pwfData);
+  int iResult = 0;
+  if (pwfData->tWFProcess == NULLTAG) iResult = QOR_UPL_WF_get_wf_process(pwfData);
+  if (QOR_UPL_WF_takes_objects(pwfData)) {
+    pwfData->tAttachObject =
+        pidItem != nullptr ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
+                           : tObject;
+    QOR_UPL_WF_attach_object(pwfData);
+    QOR_UPL_WF_initiate_wf(pwfData);
+  }
+  QOR_UPL_write_line();
+  QOR_UPL_WF_unload_line_objects(pwfData);
+  QOR_TRACE_LEAVE();
+  return iResult;
 }

@@ -8,8 +8,9 @@
 ** The record's texts are copies, taken again from the current line and the
 ** options on every line (QOR_UPL_WF_init_workflow_data for a new process
 ** name, QOR_UPL_WF_update_workflow_data for a repeated one); the tag lists
-** are the record's own (platform allocator). The engine's one static is the
-** note row of QOR_UPL_WF_attach_object. Counters are the workflow summary
+** are the record's own (platform allocator). The engine's statics are the
+** note row of QOR_UPL_WF_attach_object and the items code's driver
+** record (QOR_UPL_WF_create_wf_for_object). Counters are the workflow summary
 ** counters (upload_workflow.h).
 */
 #ifndef UPLOAD_WORKFLOW_INTERNAL_H
@@ -84,5 +85,28 @@ int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData);
 /* The attachment object of an item record: the item for "ITEM", else the
 ** revision. */
 tag_t QOR_UPL_WF_item_object(const QOR_UPL_WF_data_t *pwfData, tag_t tItem, tag_t tRev);
+
+/* ---- the drivers' record and shared steps ----
+** A driver keeps its process record and the last process name from line to
+** line: the workflow mode's (upload_workflow.cpp) and the items code's of
+** the other modes (workflow/upload_workflow_engine.cpp). One of them serves
+** a run. */
+
+typedef struct wf_driver_s {
+  QOR_UPL_WF_data_t wfData;
+  char szLastName[QOR_UPL_WF_NAME_MAX + 1];
+  int iSameName; /* 1 when the line repeats the last process name */
+} wf_driver_t;
+
+/* The line's process name into the driver: a repeated name refreshes the
+** record, a new one refills it. */
+void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
+/* The row of a process: its template as type, its name as name. */
+void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData);
+/* The record keeps the tags; the objects leave memory at the line's end. */
+void QOR_UPL_WF_unload_line_objects(const QOR_UPL_WF_data_t *pwfData);
+/* True when the line's objects go to the process: it exists and may be
+** updated, or a new one waits for them. */
+bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData);
 
 #endif
