@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "store/store_internal.h"
+#include "child_process.h"
 #include "velmora/batch.h"
 #include "velmora_fixture.h"
 
 using qor_test::attr_of;
+using qor_test::class_of;
 using qor_test::saved_item;
 using qor_test::StoreFixture;
 
@@ -187,6 +189,88 @@ TEST_F(StoreSaveChangesTest, ACopyOutOfStepWritesWhatWasSet) {
   ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_no_lock), 0);
   new_session();
   EXPECT_EQ(text_of(item, "object_name"), "STALE-1");
+}
+
+}  // namespace
+
+namespace {
+
+/* The lock rows of the object another connection reads: the owners. */
+std::vector<std::string> lock_rows_seen_elsewhere(const std::string &path, tag_t object) {
+  std::vector<std::string> owners;
+  sqlite3 *other = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return {"<no store>"};
+  sqlite3_stmt *read = nullptr;
+  std::string sql = "SELECT owner FROM locks WHERE obj = " + std::to_string(object);
+  if (sqlite3_prepare_v2(other, sql.c_str(), -1, &read, nullptr) == SQLITE_OK)
+    while (sqlite3_step(read) == SQLITE_ROW) owners.push_back(reinterpret_cast<const char *>(sqlite3_column_text(read, 0)));
+  sqlite3_finalize(read);
+  sqlite3_close(other);
+  return owners;
+}
+
+/* A new object saved inside a line and released within it costs no lock
+** row at all; one still held at the line's end has its row once the line
+** is stored, as it has one held through a mark that was rolled back to,
+** and its release outside the line takes the row away. One whose save a
+** rolled back transaction undid leaves no row either. */
+TEST_F(StoreSaveChangesTest, LockRowsOfNewObjectsOnlyWhenHeldPastTheLine) {
+  ASSERT_EQ(login(), 0);
+  const std::string session = store_state().session_id;
+
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  tag_t released = NULLTAG;
+  std::vector<std::string> statements = statements_of([&] {
+    released = saved_item("LOCK-1");
+    EXPECT_EQ(AOM_refresh(released, FALSE), 0);
+  });
+  for (const std::string &sql : statements) EXPECT_EQ(sql.find("locks"), std::string::npos) << sql;
+  tag_t held_over_mark = saved_item("LOCK-2");
+  int mark = 0;
+  ASSERT_EQ(store_place_mark(&mark), 0);
+  tag_t undone = saved_item("LOCK-3");
+  ASSERT_EQ(store_roll_to_mark(mark), 0);
+  tag_t rolled_back = NULLTAG;
+  {
+    StoreTransaction tx;
+    ASSERT_TRUE(tx.ok());
+    rolled_back = saved_item("LOCK-5");
+  }
+  tag_t held = saved_item("LOCK-4");
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, released), std::vector<std::string>{});
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, held), std::vector<std::string>{session});
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, held_over_mark), std::vector<std::string>{session});
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, undone), std::vector<std::string>{});
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, rolled_back), std::vector<std::string>{});
+  ASSERT_EQ(AOM_refresh(held, FALSE), 0);
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, held), std::vector<std::string>{});
+}
+
+/* Another process is refused the lock of a new object that a session
+** still holds once the line that saved it is stored, in a line of its own
+** or in a committed batch, and is given the lock of one the session
+** released within the line. */
+TEST_F(StoreSaveChangesTest, NewObjectHeldPastItsLineIsRefusedToAnotherProcess) {
+  for (bool in_batch : {false, true}) {
+    SCOPED_TRACE(in_batch ? "in a batch" : "a line on its own");
+    const std::string held_id = in_batch ? "HELD-B" : "HELD-L", released_id = in_batch ? "FREE-B" : "FREE-L";
+    qor_test::OtherSession other([&] {
+      if (login() != 0 || (in_batch && VELMORA_begin_batch() != 0) || VELMORA_begin_line() != 0) return false;
+      saved_item(held_id.c_str());
+      tag_t released = saved_item(released_id.c_str());
+      return AOM_refresh(released, FALSE) == 0 && VELMORA_end_line() == 0 && (!in_batch || VELMORA_commit_batch() == 0);
+    });
+    ASSERT_TRUE(other.held());
+    ASSERT_EQ(login(), 0);
+    tag_t held = NULLTAG, released = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(held_id.c_str(), &held), 0);
+    ASSERT_EQ(ITEM_find_item(released_id.c_str(), &released), 0);
+    EXPECT_EQ(POM_load_instances(1, &held, class_of("Item"), POM_modify_lock), VM_locked_elsewhere);
+    EXPECT_EQ(POM_load_instances(1, &released, class_of("Item"), POM_modify_lock), 0);
+    ITK_exit_module(TRUE);
+  }
 }
 
 }  // namespace

@@ -258,9 +258,11 @@ StoreTransaction::~StoreTransaction() {
     /* A savepoint that cannot be undone leaves its changes in the line:
     ** the whole line must go. What was read since it began may be gone,
     ** unless nothing was written since. */
-    if (sqlite3_total_changes64(g_state.db) != changes_at) store_cache_forget_all();
+    bool wrote = sqlite3_total_changes64(g_state.db) != changes_at;
+    if (wrote) store_cache_forget_all();
     if (run_cached("ROLLBACK TO velmora_tx") != SQLITE_OK) store_fail_line();
     run_cached("RELEASE velmora_tx");
+    if (wrote) store_drop_locks_of_unstored(); /* a new object it saved is gone again */
   }
   if (g_state.tag_block_uncommitted) keep_tag_block(outermost);
   if (outermost) transaction_ended();
@@ -377,8 +379,11 @@ static void end_marks();
 ** undoing itself and nothing of the lines before it. */
 static int end_line_in_batch() {
   bool standing = sqlite3_get_autocommit(g_state.db) == 0;
-  if (standing && !g_state.line_failed && run_cached("RELEASE velmora_line") == SQLITE_OK) return 0;
+  if (standing && !g_state.line_failed && store_write_held_locks() == 0 &&
+      run_cached("RELEASE velmora_line") == SQLITE_OK)
+    return 0;
   g_state.line_failed = false;
+  g_state.unwritten_locks.clear(); /* their objects go with the line */
   if (standing) {
     store_cache_forget_all(); /* what was read since the savepoint may be gone */
     run_cached("ROLLBACK TO velmora_line");
@@ -406,12 +411,13 @@ int store_end_line() {
   if (!g_state.write_open) return end_reading_line();
   if (g_state.batch_open) return end_line_in_batch();
   g_state.write_open = false;
-  if (!g_state.line_failed && commit_outermost("COMMIT") == SQLITE_OK) {
+  if (!g_state.line_failed && store_write_held_locks() == 0 && commit_outermost("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
     return 0;
   }
   g_state.line_failed = false;
+  g_state.unwritten_locks.clear(); /* their objects go with the line */
   if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("ROLLBACK");
   transaction_ended();
   if (g_state.damaged) return VM_store_damaged;
@@ -498,6 +504,11 @@ int store_place_mark(int *mark) {
   entry.first_tag = store_new_tag(); /* reserves the block now, outside the savepoint */
   if (entry.first_tag == NULLTAG) return VM_store_error;
   g_state.next_tag = entry.first_tag; /* the tag is handed out again: nothing used it */
+  /* a roll back to the mark keeps the locks held before it */
+  if (store_write_held_locks() != 0) {
+    store_fail_line();
+    return VM_store_error;
+  }
   bool outermost = sqlite3_get_autocommit(g_state.db) != 0;
   entry.id = ++g_last_mark;
   entry.began_transaction = outermost;
@@ -550,6 +561,7 @@ int store_roll_to_mark(int mark) {
   }
   store_exec(("RELEASE " + savepoint).c_str());
   if (g_state.tag_block_uncommitted) keep_tag_block(sqlite3_get_autocommit(g_state.db) != 0);
+  g_state.unwritten_locks.clear(); /* every one was taken after the mark, by a save it undid */
   drop_copies_since(first_tag);
   transaction_ended();
   return 0;
@@ -1054,6 +1066,7 @@ void store_close() {
   }
   g_state.loaded.clear();
   g_state.maybe_new.clear();
+  g_state.unwritten_locks.clear();
   g_state.runtime.clear();
   g_state.next_tag = g_state.tag_block_end = NULLTAG;
   g_state.tag_block_uncommitted = false;
@@ -1127,6 +1140,7 @@ int store_locked_elsewhere(tag_t object) {
 }
 
 int store_take_lock(tag_t object) {
+  if (g_state.unwritten_locks.count(object) != 0) return 0; /* held, its row still to come */
   std::string owner;
   /* A lock this session holds stays its own (no other session removes the
   ** lock of a running one): taking it again writes nothing. What was read
@@ -1152,6 +1166,7 @@ int store_take_lock(tag_t object) {
 }
 
 void store_release_lock(tag_t object) {
+  if (g_state.unwritten_locks.erase(object) != 0) return; /* no row was written */
   if (store_begin_write() != 0) return;
   StoreStatement release("DELETE FROM locks WHERE obj = ? AND owner = ?");
   if (!release.ok()) return;

@@ -157,6 +157,12 @@ struct StoreState {
   ** objects of a class costs what is unsaved of that class, not what is
   ** loaded, and a long run does not keep a tag of every object it made. */
   std::map<tag_t, std::set<tag_t>> maybe_new;
+  /* Objects new to the store that a save inside the open line stored and
+  ** this session holds locked, without their lock rows: no other session
+  ** sees them before the line is stored, so a lock released within the
+  ** line never needs a row. The rows of those still held are written at
+  ** the line's end, and before a mark point is placed. */
+  std::set<tag_t> unwritten_locks;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
   StoreSession session;
   StoreReadCache cache;
@@ -213,6 +219,12 @@ const char *store_value_column(int type);
 StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type);
 /* Takes this session's modify lock on a stored object. */
 int store_take_lock(tag_t object);
+/* Writes the lock rows of the locks in unwritten_locks (inside the open
+** line's transaction); 0 or VM_store_error. */
+int store_write_held_locks();
+/* After a savepoint was rolled back: drops from unwritten_locks the
+** objects the store no longer holds. */
+void store_drop_locks_of_unstored();
 void store_release_lock(tag_t object);
 void store_forget_schema();
 

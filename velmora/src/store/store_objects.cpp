@@ -342,6 +342,22 @@ static int insert_lock_rows(const std::vector<tag_t> &objects) {
   });
 }
 
+void store_drop_locks_of_unstored() {
+  std::set<tag_t> &held = store_state().unwritten_locks;
+  for (auto it = held.begin(); it != held.end();) {
+    StoreStatement read("SELECT 1 FROM objects WHERE tag = ?");
+    if (read.ok()) read.bind(1, (int64_t)*it);
+    it = read.ok() && read.step() == SQLITE_ROW ? std::next(it) : held.erase(it);
+  }
+}
+
+int store_write_held_locks() {
+  StoreState &st = store_state();
+  std::vector<tag_t> held(st.unwritten_locks.begin(), st.unwritten_locks.end());
+  st.unwritten_locks.clear();
+  return insert_lock_rows(held);
+}
+
 /* True when the attribute was set since the load. */
 static bool was_set(const LoadedObject &copy, tag_t attr_id) {
   return std::find(copy.changed.begin(), copy.changed.end(), attr_id) != copy.changed.end();
@@ -692,8 +708,9 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, bo
                         StoreWrite *write) {
   store_cache_note_change(object, copy.class_id);
   if (copy.is_new) write->objects.emplace_back(object, copy.class_id);
-  /* A saved new object stays loaded and locked by this session. */
-  if (copy.is_new && !discard) write->locks.push_back(object);
+  /* A saved new object stays loaded and locked by this session; inside a
+  ** line its lock row waits for the line's end (unwritten_locks). */
+  if (copy.is_new && !discard && !store_state().line_open) write->locks.push_back(object);
   return write_values(object, copy, copy.is_new, in_step, stamps, &write->rows);
 }
 
@@ -727,6 +744,7 @@ static int check_references(const LoadedObject &copy, bool in_step, const std::v
 ** rows and locks. */
 static int erase_object_rows(const std::vector<tag_t> &objects) {
   for (tag_t object : objects) {
+    store_state().unwritten_locks.erase(object);
     auto loaded = store_state().loaded.find(object);
     store_cache_note_change(object,
                             loaded != store_state().loaded.end() ? loaded->second.class_id : stored_class_of(object));
@@ -861,6 +879,7 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     if (copy.is_new) {
       copy.locked = !discard;                    /* a new object saved to be dropped took no lock */
       copy.synced_at = store_cache_generation(); /* the store holds what the copy holds */
+      if (copy.locked && st.line_open) st.unwritten_locks.insert(to_write[i]);
     }
     copy.is_new = false;
   }
