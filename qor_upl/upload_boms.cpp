@@ -1,7 +1,8 @@
 /*
 ** The line driver of the BOM modes: create_bom_parent_child handles one
 ** data line of BOM and BOM_ADD (and the process-to-operation lines of the
-** manufacturing mode).
+** manufacturing mode); with it the help text of the BOM modes and their
+** late arguments (-bf=, -vt=).
 **
 ** A line names a parent (its ItemID/ParentID and .KEY.PARENT columns and
 ** its RevID) and, usually, a child. Consecutive lines with the same parent
@@ -25,6 +26,9 @@
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
 */
+
+#include "upload_boms.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +45,48 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
+#include "velmora/itk.h"
+
+/* ---------- help and arguments ---------- */
+
+static const char *const sapszBomUsage[] = {
+    "\n",
+    "       BOMS\n",
+    "       ====\n",
+    "\n",
+    " (bom)   -bf=BomFormat      ,  where BomFormat  = parent_child | indented | levels\n",
+    "                               (NOTE: Only parent_child currently available)\n",
+    "                               Only required in bom mode\n",
+    "            ZANO PREF          QOR_IMP_Bom_Format\n",
+    "            CFG OPTION         BOM FORMAT\n",
+    "\n",
+    " (bom) [ -vt=ViewType      ],  where ViewType   = BOM View Type for new BOM Views\n",
+    "                               Only required in bom mode\n",
+    "            ZANO PREF          QOR_IMP_View_Type\n",
+    "            CFG OPTION         VIEW TYPE\n",
+    "\n",
+    " (bom)      CFG OPTION         SET BOMS PRECISE, to upload precise BOMS\n",
+};
+
+void usage_bom(void) {
+  for (const char *pszLine : sapszBomUsage) std::fputs(pszLine, stdout);
+}
+
+/* The value of a late argument, kept as the platform returns it, and its
+** echo (an empty value is not echoed). */
+static void take_bom_argument(const char *pszName, char **ppszSetting, const char *pszLabel) {
+  char *pszValue = ITK_ask_cli_argument(pszName);
+  if (pszValue == nullptr) return;
+  *ppszSetting = pszValue;
+  QOR_UPL_write_cfg_option("CLA", pszLabel, pszValue);
+}
+
+void check_args_bom(void) {
+  QOR_TRACE_ENTER("check_args_bom");
+  take_bom_argument("-bf=", &gpszBomFormat, "Bom Format");
+  take_bom_argument("-vt=", &gpszViewType, "VIEW TYPE");
+  QOR_TRACE_LEAVE();
+}
 
 /* ---------- the classes of a line ---------- */
 
@@ -64,10 +110,6 @@ static const line_class_t saLineClasses[] = {
     {LINE_VARIANT_RULE, {&fld_pos.LVarRuleName, nullptr}},
     {LINE_CHILD, {&fld_pos.ChildID, nullptr}},
 };
-
-int qor_upl_bom_cell_is_set(int iPosition) {
-  return iPosition > 0 && gaszFields[iPosition][0] != '\0';
-}
 
 static unsigned line_classes(void) {
   unsigned uClasses = 0;

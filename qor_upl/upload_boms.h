@@ -1,7 +1,7 @@
 /*
 ** The BOM and BOM_ADD modes: the entry points that the registry calls (the
-** module's callbacks and its line driver, defined in upload_boms.cpp and
-** bom/upload_boms_view.cpp). Everything that other modes use, records and
+** module's callbacks, its line driver and its help text, defined in
+** upload_boms.cpp). Everything that other modes use, records and
 ** shared state included, is in the engine header bom/upload_boms_engine.h,
 ** which this header includes.
 */
@@ -14,6 +14,10 @@
 ** BOM view revision, the shared window and the child. Every outcome is in
 ** the rows, errors and counters; -1 for a line of a bad parent. */
 int create_bom_parent_child(void);
+/* Counts the current parent's BOM view revision into the summary row
+** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
+** parent change and after the last data line. */
+void qor_upl_bom_count_parent_bvr(void);
 void usage_bom(void);
 /* -bf= and -vt= of the BOM-like modes, read when the header is met. */
 void check_args_bom(void);

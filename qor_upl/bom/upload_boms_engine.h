@@ -14,8 +14,9 @@
 ** moves to another parent.
 **
 ** The line driver of the BOM modes (create_bom_parent_child) is in
-** upload_boms.cpp. Companions in bom/: upload_boms_view.cpp (BOM arguments,
-** help text, the view type, BOM views and BOM view revisions),
+** upload_boms.cpp, with the help text and the BOM arguments. Companions in
+** bom/: upload_boms_view.cpp (the view type, BOM views and BOM view
+** revisions),
 ** upload_boms_bvr.cpp (the parent's BOM view revision of a line),
 ** upload_boms_window.cpp (BOM windows), upload_boms_lookup.cpp (the parent
 ** and child of a line), upload_boms_add.cpp (adding the line's child),
@@ -72,14 +73,7 @@ extern tag_t gtViewType; /* the view type in force, resolved at set-up */
 extern int giParentBvrsCreated, giParentBvrErrors, giParentBvrChanges;
 extern int giNewBvr;
 
-/* ---- the line driver ---- */
-
-/* Counts the current parent's BOM view revision into the summary row
-** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
-** parent change and after the last data line. */
-void qor_upl_bom_count_parent_bvr(void);
-
-/* ---- arguments, help, view type ---- */
+/* ---- view type ---- */
 
 /* Resolves VIEW TYPE into gtViewType (the site's default when unset); a
 ** view type that does not exist ends the run. */

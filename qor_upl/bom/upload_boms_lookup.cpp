@@ -10,7 +10,8 @@
 ** line goes on with an empty record unreported; a record emptied since is
 ** looked up afresh. The cells of the child columns are stored as
 ** their previous values before every child lookup, here and nowhere else
-** in the BOM modes.
+** in the BOM modes. With them the test of a line's cell that the BOM steps
+** share (qor_upl_bom_cell_is_set).
 */
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,10 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_boms_internal.h"
+
+int qor_upl_bom_cell_is_set(int iPosition) {
+  return iPosition > 0 && gaszFields[iPosition][0] != '\0';
+}
 
 /* Fills the parent's create options at the first lookup of the run. */
 static void fill_parent_options(void) {

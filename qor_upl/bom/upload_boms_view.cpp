@@ -1,7 +1,7 @@
 /*
-** BOM arguments, the help text of the BOM modes, the run's view type, and
-** the BOM views and BOM view revisions of assemblies: found by view type,
-** created, emptied, and made precise or imprecise.
+** The run's view type, and the BOM views and BOM view revisions of
+** assemblies: found by view type, created, emptied, and made precise or
+** imprecise.
 **
 ** Every step that locks an object releases it again: after its save, and
 ** on every failure, when the pending change is dropped so that no later
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "bom/upload_boms_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -20,7 +21,6 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
-#include "upload_boms.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"
@@ -33,46 +33,7 @@ tag_t gtViewType = NULLTAG;
 int giParentBvrsCreated = 0, giParentBvrErrors = 0, giParentBvrChanges = 0;
 int giNewBvr = 0;
 
-/* ---------- help, arguments, view type ---------- */
-
-static const char *const sapszBomUsage[] = {
-    "\n",
-    "       BOMS\n",
-    "       ====\n",
-    "\n",
-    " (bom)   -bf=BomFormat      ,  where BomFormat  = parent_child | indented | levels\n",
-    "                               (NOTE: Only parent_child currently available)\n",
-    "                               Only required in bom mode\n",
-    "            ZANO PREF          QOR_IMP_Bom_Format\n",
-    "            CFG OPTION         BOM FORMAT\n",
-    "\n",
-    " (bom) [ -vt=ViewType      ],  where ViewType   = BOM View Type for new BOM Views\n",
-    "                               Only required in bom mode\n",
-    "            ZANO PREF          QOR_IMP_View_Type\n",
-    "            CFG OPTION         VIEW TYPE\n",
-    "\n",
-    " (bom)      CFG OPTION         SET BOMS PRECISE, to upload precise BOMS\n",
-};
-
-void usage_bom(void) {
-  for (const char *pszLine : sapszBomUsage) std::fputs(pszLine, stdout);
-}
-
-/* The value of a late argument, kept as the platform returns it, and its
-** echo (an empty value is not echoed). */
-static void take_bom_argument(const char *pszName, char **ppszSetting, const char *pszLabel) {
-  char *pszValue = ITK_ask_cli_argument(pszName);
-  if (pszValue == nullptr) return;
-  *ppszSetting = pszValue;
-  QOR_UPL_write_cfg_option("CLA", pszLabel, pszValue);
-}
-
-void check_args_bom(void) {
-  QOR_TRACE_ENTER("check_args_bom");
-  take_bom_argument("-bf=", &gpszBomFormat, "Bom Format");
-  take_bom_argument("-vt=", &gpszViewType, "VIEW TYPE");
-  QOR_TRACE_LEAVE();
-}
+/* ---------- view type ---------- */
 
 /* The name when the default type's name cannot be read: it matches no BOM
 ** view, where an unset name would count as "no view type given". */

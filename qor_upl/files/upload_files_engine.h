@@ -10,6 +10,8 @@
 ** check_fields_files run in the DATASETS mode only, set_defaults_files in
 ** every run at the header.
 **
+** The dataset driver and the settings are in files/upload_files_dataset.cpp.
+**
 ** State written here (process-wide, for the whole run): the option
 ** settings below (option lines; -ds_type=, -rel= and -pt= at the header),
 ** file_pos (header columns), the summary counters of datasets, files,

@@ -1,6 +1,7 @@
 /*
 ** The datasets mode's private parts, shared by upload_files.cpp (the line
-** entry and the dataset driver) and its companions in files/:
+** entry), files/upload_files_dataset.cpp (the settings and the dataset
+** driver) and the other companions in files/:
 ** upload_files_data.cpp (the dataset-data record of a line, the dataset
 ** type, the dataset id and revision, the details of a dataset or of a form
 ** it holds), upload_files_import.cpp (the file import into the right

@@ -19,7 +19,9 @@
 ** gszReleaseStatus and gszBOReleaseStatus (the line's status names), and
 ** the item and revision summary counters of qor_upl_summary.h.
 **
-** Companions in items/: upload_items_find.cpp (item lookup, same-item
+** Files in items/: upload_items_records.cpp (the records, their resets
+** and fills, the release status names), upload_items_line.cpp (the
+** per-line item logic), upload_items_find.cpp (item lookup, same-item
 ** tests, find-only entries), upload_items_create.cpp (item creation,
 ** generated ids), upload_items_revs.cpp (revision lookup and creation),
 ** upload_items_seq.cpp (revision sequences), upload_items_multi.cpp (the

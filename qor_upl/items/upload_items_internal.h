@@ -1,9 +1,11 @@
 /*
 ** Items and revisions, private to the items subsystem: what its companions
 ** in this folder call of each other. The records and the entry points that
-** other subsystems call are in upload_items.h.
+** other subsystems call are in upload_items_engine.h.
 **
-** Companions: upload_items_create.cpp (item creation, generated ids),
+** Companions: upload_items_records.cpp (the records and their fills),
+** upload_items_line.cpp (the per-line item logic),
+** upload_items_create.cpp (item creation, generated ids),
 ** upload_items_revs.cpp (revision creation), upload_items_revise.cpp
 ** (create mode, Save As, Revise, deep copy), upload_items_seq.cpp
 ** (revision sequences), upload_items_multi.cpp (the search for items by

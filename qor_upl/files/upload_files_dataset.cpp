@@ -1,0 +1,697 @@
+/*
+** Datasets: the settings and columns of the datasets mode, the action flags
+** of a dataset line, and the dataset driver (QOR_UPL_FILES_get_dataset)
+** that finds, creates, updates or versions a line's dataset under its
+** parent and imports the line's file and form as references; the datasets
+** mode, the items layer's per-object step and the manufacturing mode run
+** it.
+**
+** State written here, process-wide for the run: the option settings and
+** file_pos (defined here, filled by the module's callbacks in
+** upload_files.cpp), gdaDSActions (set per request), giSameDataset and
+** giImportFiles (per request), and the memory of the last request's
+** dataset (sReuse), which lines with the same keys reuse.
+*/
+#include <cstdio>
+#include <cstring>
+
+#include "files/upload_files_internal.h"
+#include "folders/upload_folders_engine.h"
+#include "items/upload_items_engine.h"
+#include "qor_lib_pom_searches.h"
+#include "qor_lib_relation_functions.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_data_file.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_summary.h"
+#include "relations/upload_relations_engine.h"
+#include "velmora/ae.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+#include "velmora/wsom.h"
+
+QOR_UPL_file_pos_t file_pos;
+QOR_UPL_FILES_ds_actions_t gdaDSActions = {1, 0, 0, 0, 1, 0, 1, 0, 0};
+
+int giCreateDataset = 0;
+int giCreateNewDatasetVersion = 0;
+char *gpszDatasetType = nullptr;
+int giDuplicateDatasetNames = 0;
+int giDatasetCheckIn = 0;
+int giDatasetCheckOut = 0;
+int giDatasetCancelCheckOut = 0;
+char *gpszDatasetCheckInOutReason = nullptr;
+char *gpszFileRefName = nullptr;
+char *gpszFormRefName = nullptr;
+char *gpszUpdateFileRefName = nullptr;
+int giUpdateFileRefName = 0;
+char *gpszUpdateFormRefName = nullptr;
+int giUpdateFormRefName = 0;
+char *gpszFileRefReplaceOption = nullptr;
+char *gpszFormRefReplaceOption = nullptr;
+
+int giSameDataset = 0;
+int giImportFiles = 0;
+
+void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
+  pRequest->CreateDataset = giCreateDataset;
+  pRequest->UpdateDataset = giUpdateDataset;
+  pRequest->DatasetCreated = 0;
+  pRequest->pszDatasetName = nullptr;
+  pRequest->pszDatasetType = nullptr;
+  pRequest->tDataset = NULLTAG;
+  pRequest->tParent = NULLTAG;
+}
+
+/* ---- reference actions ---- */
+
+/* What each reference update code asks of a reference step: remove the
+** old references, add the new one, keep an existing one of the name. Each
+** step starts from its own code, so that one step's choice never carries
+** over to the next. */
+typedef struct ref_action_s {
+  int iCode;
+  int iRemoveRef, iAddRef, iLeaveRef;
+} ref_action_t;
+
+static const ref_action_t saRefActions[] = {
+    {0, 0, 1, 0},
+    {QOR_UPL_NEW_REF, 0, 1, 1},
+    {QOR_UPL_ADD_REF, 0, 1, 0},
+    {QOR_UPL_REPLACE_REF, 1, 1, 0},
+};
+
+static void qor_upl_files_trace_ref_option(void) {
+  QOR_TRACE("CreateDataset = [%d]\n", gdaDSActions.CreateDataset);
+  QOR_TRACE("UpdateDataset = [%d]\n", gdaDSActions.UpdateDataset);
+  QOR_TRACE("ReviseDataset = [%d]\n", gdaDSActions.ReviseDataset);
+  QOR_TRACE("AttachDataset = [%d]\n", gdaDSActions.AttachDataset);
+  QOR_TRACE("NewDataset    = [%d]\n", gdaDSActions.NewDataset);
+  QOR_TRACE("NewVersion    = [%d]\n", gdaDSActions.NewVersion);
+  QOR_TRACE("RemoveRef     = [%d]\n", gdaDSActions.RemoveRef);
+  QOR_TRACE("AddRef        = [%d]\n", gdaDSActions.AddRef);
+  QOR_TRACE("LeaveRef      = [%d]\n", gdaDSActions.LeaveRef);
+}
+
+void qor_upl_files_check_ref_option(int iOption) {
+  const ref_action_t *pAction = &saRefActions[0];
+  for (const ref_action_t &action : saRefActions)
+    if (action.iCode == iOption) pAction = &action;
+  gdaDSActions.RemoveRef = pAction->iRemoveRef;
+  gdaDSActions.AddRef = pAction->iAddRef;
+  gdaDSActions.LeaveRef = pAction->iLeaveRef;
+  /* a new dataset has nothing to replace; one that may not be updated
+  ** gets nothing */
+  if (gdaDSActions.NewDataset == 1) {
+    gdaDSActions.RemoveRef = 0;
+    gdaDSActions.AddRef = 1;
+  } else if (giUpdateDataset == 0) {
+    gdaDSActions.RemoveRef = 0;
+    gdaDSActions.AddRef = 0;
+  }
+  qor_upl_files_trace_ref_option();
+}
+
+/* ---- the dataset driver ---- */
+
+/* The last dataset request: its keys, and the dataset its find gave
+** (NULLTAG: none) or that the find failed. Lines whose keys are the same
+** reuse it. */
+typedef struct dataset_reuse_s {
+  char szLastDatasetName[QOR_UPL_REL_NAME_MAX + 1];
+  char szLastDatasetType[QOR_UPL_REL_NAME_MAX + 1];
+  char szLastRelType[QOR_UPL_REL_NAME_MAX + 1];
+  tag_t tLastParent;
+  tag_t tLastDataset;
+  int iLastFindFailed;
+} dataset_reuse_t;
+
+static dataset_reuse_t sReuse;
+
+/* Writes the current row one level deeper than the dataset's. */
+static void write_deeper_line(void) {
+  gpolOutputLine->iIndent++;
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent--;
+}
+
+/* The line's relation: its RelationName cell, else RELATION NAME, else the
+** run's default relation. A name longer than a relation name may be is
+** refused (an error of the line). */
+static int line_relation(char *pszRelType) {
+  const char *pszCell = rel_pos.RelationName > 0 ? gaszFields[rel_pos.RelationName] : "";
+  const char *pszName = pszCell[0] != '\0'           ? pszCell
+                        : !qor_is_empty(gpszRelName) ? gpszRelName
+                                                     : "ZANO_specification";
+  if (std::strlen(pszName) <= QOR_UPL_REL_NAME_MAX) {
+    qor_copy_text(pszRelType, QOR_UPL_REL_NAME_MAX + 1, pszName);
+    return 0;
+  }
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The relation name '%.60s...' is longer than %d characters!", pszName,
+                QOR_UPL_REL_NAME_MAX);
+  QOR_UPL_store_error(gszErrorText);
+  return -1;
+}
+
+/* The datasets of the name and type under the parent over the relation;
+** the last match is taken. 0, or the status of a listing or type that
+** failed (an error of the line). */
+int qor_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelationType, tag_t *ptDatasetTag) {
+  QOR_TRACE_ENTER("qor_find_dataset");
+  int iCount = 0, iMatches = 0;
+  tag_t *ptObjects = nullptr;
+  int iStatus =
+      QOR_REL_get_relations(pdd->ParentTag, pszRelationType, NULLTAG, &iCount, &ptObjects);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "QOR_REL_get_relations failed!", __FILE__, __LINE__);
+    MEM_free(ptObjects);
+    QOR_TRACE_LEAVE("qor_find_dataset( Listing failed )");
+    return iStatus;
+  }
+  for (int i = 0; i < iCount; i++) {
+    if (!QOR_UPL_is_descended_from(ptObjects[i], "Dataset")) {
+      QOR_UPL_unload_object(ptObjects[i]);
+      continue;
+    }
+    char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
+    iStatus = QOR_CALL(WSOM_ask_object_type(ptObjects[i], szType));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Invalid Object Type !", __FILE__, __LINE__);
+      MEM_free(ptObjects);
+      QOR_TRACE_LEAVE("qor_find_dataset( Type failed )");
+      return iStatus;
+    }
+    if (QOR_CALL(WSOM_ask_name(ptObjects[i], szName)) != 0) continue;
+    if (std::strcmp(szType, pdd->DatasetType) != 0 || std::strcmp(szName, pdd->DatasetName) != 0)
+      continue;
+    iMatches++;
+    *ptDatasetTag = ptObjects[i];
+    /* the line's relation property columns onto the relation to it */
+    QOR_REL_set_relation_attrs(NULLTAG, pdd->ParentTag, ptObjects[i], NULLTAG, pszRelationType);
+  }
+  MEM_free(ptObjects);
+  if (iMatches > 1) {
+    char szNote[64];
+    std::snprintf(szNote, sizeof szNote, "[%d] DUPLICATES FOUND", iMatches);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_APPEND);
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* Whether the dataset is the current version of its series: 0 with the
+** answer, or the failing status (an error of the line). */
+static int is_current_version(tag_t tDataset, bool *pbCurrent) {
+  tag_t tAnchor = NULLTAG;
+  int iIndex = -1;
+  int iStatus = QOR_CALL(AE_ask_dataset_anchor(tDataset, &tAnchor));
+  if (iStatus == 0) iStatus = QOR_CALL(AE_ask_anchor_rev_index(tAnchor, tDataset, &iIndex));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Dataset version query failed!", __FILE__, __LINE__);
+  *pbCurrent = iIndex == 0;
+  return iStatus;
+}
+
+/* The current dataset of the name and type among all datasets: 0 with the
+** candidate (or none), -1 for several, or a failing status. */
+static int find_unattached_dataset(QOR_DS_dataset_data_t *pdd, tag_t *ptCandidate) {
+  int iCount = 0, iCurrent = 0;
+  tag_t *ptFound = nullptr;
+  int iStatus = QOR_PSRCH_find_datasets(pdd->DatasetName, pdd->DatasetType, &iCount, &ptFound);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "QOR_PSRCH_find_datasets failed!", __FILE__, __LINE__);
+    MEM_free(ptFound);
+    return iStatus;
+  }
+  /* the search also gives the older versions */
+  for (int i = 0; i < iCount && iStatus == 0; i++) {
+    bool bCurrent = false;
+    iStatus = is_current_version(ptFound[i], &bCurrent);
+    if (iStatus == 0 && bCurrent && iCurrent++ == 0) *ptCandidate = ptFound[i];
+  }
+  MEM_free(ptFound);
+  if (iStatus != 0) {
+    *ptCandidate = NULLTAG;
+    return iStatus;
+  }
+  if (iCurrent <= 1) return 0;
+  char szStatus[64];
+  std::snprintf(szStatus, sizeof szStatus, "[%d] FOUND!", iCurrent);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, szStatus, QOR_UPL_STORE_LIST);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "Found [%d] datasets with the name [%s] and of type [%s]\n", iCurrent,
+                pdd->DatasetName, pdd->DatasetType);
+  QOR_UPL_store_error(gszErrorText);
+  *ptCandidate = NULLTAG;
+  return -1;
+}
+
+/* The dataset created, its details, and its place: the parent's owning
+** site, or the line's folder without a parent. 0 or the create's status. */
+static int create_dataset(QOR_DS_dataset_data_t *pdd) {
+  int iStatus = QOR_DS_create_dataset(pdd);
+  if (iStatus != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE Failed", QOR_UPL_STORE_LIST);
+    giDatasetsCreatedFailed++;
+    giImportFiles = 0;
+    QOR_UPL_store_itk_errors(iStatus, "QOR_DS_create_dataset failed!", __FILE__, __LINE__);
+    QOR_UPL_unload_object(pdd->DSTag); /* a dataset whose first save failed is discarded */
+    pdd->DSTag = NULLTAG;
+    return iStatus;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATED", QOR_UPL_STORE_LIST);
+  giDatasetsCreated++;
+  gdaDSActions.NewDataset = 1;
+  gdaDSActions.AttachDataset = 1;
+  gdaDSActions.ReviseDataset = 0;
+  gdaDSActions.LeaveRef = 0;
+  int iFieldsSet = 0;
+  if (qor_upl_files_set_sys_details(pdd->ParentTag, pdd->DSTag, NULLTAG, &iFieldsSet) != 0) {
+    QOR_UPL_store_error("Error setting system details");
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "+Error", QOR_UPL_STORE_APPEND);
+    giDatasetsCreatedErrors++;
+  }
+  if (pdd->ParentTag == NULLTAG) QOR_UPL_FL_add_object_to_folder(pdd->DSTag, &gpszLineFolderName);
+  else set_site_by_object(pdd->ParentTag, pdd->DSTag);
+  return 0;
+}
+
+/* The found dataset updated and, when asked, given its next version: 0,
+** -1 without write access, or the new version's status. */
+static int update_dataset(QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
+  QOR_UPL_access_data_t adAccess;
+  std::memset(&adAccess, 0, sizeof adAccess);
+  QOR_UPL_get_access_data(pdd->DSTag, &adAccess);
+  if (!adAccess.iWriteAccess) {
+    giDatasetsUpdatedFailed++;
+    std::snprintf(gszErrorText, sizeof gszErrorText, "ACCESS DENIED on %s '%s'!", pdd->DatasetType,
+                  pdd->DatasetName);
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO WRITE ACCESS", QOR_UPL_STORE_LIST);
+    if (adAccess.iSiteID != 0) {
+      std::snprintf(gszErrorText, sizeof gszErrorText, "OWNING SITE = '%s'", adAccess.szSiteName);
+      QOR_UPL_store_error(gszErrorText);
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+    }
+    return -1;
+  }
+  QOR_UPL_get_or_set_site(pdd->DSTag, 1);
+  int iFieldsSet = 0;
+  if (qor_upl_files_set_sys_details(pdd->ParentTag, pdd->DSTag, NULLTAG, &iFieldsSet) != 0) {
+    QOR_UPL_store_error("Error setting system details");
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE Failed", QOR_UPL_STORE_LIST);
+    giDatasetsUpdatedFailed++;
+  } else if (iFieldsSet != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATED", QOR_UPL_STORE_LIST);
+    giDatasetsUpdated++;
+  }
+  if (gdaDSActions.ReviseDataset) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, ", NEW VER", QOR_UPL_STORE_APPEND);
+    int iStatus = QOR_DS_revise_dataset(tCandidate, &pdd->DSTag);
+    if (iStatus != 0) {
+      giDatasetsRevisedFailed++;
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_APPEND);
+      giImportFiles = 0;
+      QOR_UPL_store_itk_errors(iStatus, "AOM_save failed!", __FILE__, __LINE__);
+      QOR_UPL_get_or_set_site(NULLTAG, 0);
+      return iStatus;
+    }
+    tag_t tAnchor = NULLTAG;
+    int iHighest = 0;
+    int iAsk = QOR_CALL(AE_ask_dataset_anchor(pdd->DSTag, &tAnchor));
+    if (iAsk == 0) iAsk = QOR_CALL(AE_ask_anchor_highest_revision(tAnchor, &iHighest));
+    if (iAsk != 0) {
+      QOR_UPL_store_itk_errors(iAsk, "Dataset version query failed!", __FILE__, __LINE__);
+    } else {
+      char szVersion[32];
+      std::snprintf(szVersion, sizeof szVersion, "(%d)", iHighest);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, szVersion, QOR_UPL_STORE_APPEND);
+    }
+    giDatasetsRevised++;
+  }
+  QOR_UPL_get_or_set_site(NULLTAG, 0);
+  return 0;
+}
+
+int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelType) {
+  QOR_TRACE_ENTER("qor_upl_files_find_dataset");
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
+  tag_t tCandidate = NULLTAG;
+  int iStatus = 0;
+  if (rel_pos.otParentType == QOR_UPL_REL_OTHER) {
+    tCandidate = pdd->DSTag; /* the caller's own dataset */
+  } else if (gdaDSActions.CreateDataset && giDuplicateDatasetNames) {
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "DUPLICATE DATASETS IS ON", QOR_UPL_STORE_LIST);
+  } else if (rel_pos.otParentType != QOR_UPL_REL_NONE && pdd->ParentTag != NULLTAG) {
+    iStatus = qor_find_dataset(pdd, pszRelType, &tCandidate);
+  } else {
+    iStatus = find_unattached_dataset(pdd, &tCandidate);
+  }
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Search failed )");
+    return iStatus; /* a failed search creates nothing */
+  }
+  if (tCandidate == NULLTAG && !gdaDSActions.CreateDataset) {
+    giDatasetsNotFound++;
+    giImportFiles = 0;
+    gdaDSActions.AttachDataset = 0;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT FOUND", QOR_UPL_STORE_LIST);
+    /* the line's dataset is neither there nor made: its work is not done */
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Could not find dataset [%.200s] and CREATE DATASET is OFF!", pdd->DatasetName);
+    QOR_UPL_store_error(gszErrorText);
+    pdd->DSTag = NULLTAG;
+    QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Not found )");
+    return 0;
+  }
+  if (tCandidate == NULLTAG) {
+    iStatus = pdd->DSTypeTag != NULLTAG ? create_dataset(pdd) : 0;
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  gdaDSActions.AttachDataset = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, gdaDSActions.CreateDataset ? "ALREADY EXISTS" : "FOUND",
+                       QOR_UPL_STORE_LIST);
+  pdd->DSTag = tCandidate;
+  if (!gdaDSActions.UpdateDataset) {
+    /* no file or form of this line goes into a dataset that exists */
+    giImportFiles = 0;
+    QOR_TRACE("Update Datasets is OFF.  Unset Import File flag.\n");
+    QOR_TRACE_LEAVE();
+    return 0;
+  }
+  iStatus = update_dataset(pdd, tCandidate);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* Whether the line's dataset is the previous line's: the same name, type,
+** relation and parent, unless every line may create a dataset of a name
+** that exists. */
+static bool reuses_last_dataset(const QOR_DS_dataset_data_t *pdd, const char *pszRelType) {
+  return std::strcmp(pdd->DatasetName, sReuse.szLastDatasetName) == 0 &&
+         std::strcmp(pdd->DatasetType, sReuse.szLastDatasetType) == 0 &&
+         std::strcmp(pszRelType, sReuse.szLastRelType) == 0 &&
+         pdd->ParentTag == sReuse.tLastParent &&
+         !(gdaDSActions.CreateDataset && giDuplicateDatasetNames);
+}
+
+/* The row's type and name columns show the line's dataset, "<null>" for
+** what the line lacks, never the parent's columns that the row held. */
+static void show_dataset(const QOR_DS_dataset_data_t *pdd) {
+  const char *pszType = pdd->DatasetType[0] != '\0'      ? pdd->DatasetType
+                        : !qor_is_empty(gpszDatasetType) ? gpszDatasetType
+                                                         : "<null>";
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName[0] != '\0' ? pdd->DatasetName : "<null>",
+                       QOR_UPL_STORE_REPLACE);
+}
+
+/* Ends a line the driver cannot work on: its row (an empty status adds no
+** word), and an error when the line has none yet, so that it reaches the
+** repeat file. */
+static int refuse_line(const char *pszStatus, const char *pszError, int iResult) {
+  if (pszStatus[0] != '\0') QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+  if (pszError != nullptr && !giLineRepeated) QOR_UPL_store_error(pszError);
+  QOR_UPL_write_line();
+  return iResult;
+}
+
+/* The line's data checks: a name, and a type from the line or DATASET
+** TYPE. 1 when the line lacks one (its row written, an error recorded). */
+static int lacks_dataset_data(const QOR_DS_dataset_data_t *pdd) {
+  bool bNoName = pdd->DatasetName[0] == '\0';
+  bool bNoType = pdd->DatasetType[0] == '\0' && qor_is_empty(gpszDatasetType);
+  if (!bNoName && !bNoType) return 0;
+  show_dataset(pdd);
+  if (bNoName) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO DATASET NAME", QOR_UPL_STORE_LIST);
+  if (bNoType) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NO DATASET TYPE", QOR_UPL_STORE_LIST);
+  refuse_line("INSUFFICIENT DATA",
+              bNoName ? "INSUFFICIENT DATA: NO DATASET NAME" : "INSUFFICIENT DATA: NO DATASET TYPE",
+              0);
+  return 1;
+}
+
+/* The file step: the line's file as a reference, unless an existing one of
+** the name is to be kept. -1 when the import or the add failed. */
+static int file_reference_step(QOR_DS_dataset_data_t *pdd) {
+  int iResult = 0;
+  qor_upl_files_check_ref_option(giUpdateFileRefName);
+  int iRefType = 0;
+  tag_t tRef = NULLTAG;
+  if (gdaDSActions.LeaveRef &&
+      QOR_CALL(AE_ask_dataset_named_ref(pdd->DSTag, pdd->FileRefName, &iRefType, &tRef)) == 0 &&
+                                        tRef != NULLTAG) {
+    gdaDSActions.RemoveRef = gdaDSActions.AddRef = 0;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->FileRefName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REF ALREADY EXISTS", QOR_UPL_STORE_LIST);
+  }
+  if (gdaDSActions.AddRef) {
+    if (qor_upl_files_import_file(pdd) == 0) {
+      giFilesImported++;
+    } else {
+      giFilesImportedFailed++;
+      iResult = -1;
+    }
+  }
+  write_deeper_line();
+  return iResult;
+}
+
+/* The form step: the line's form as a reference, unless an existing one of
+** the name is to be kept. */
+static void form_reference_step(QOR_DS_dataset_data_t *pdd) {
+  qor_upl_files_check_ref_option(giUpdateFormRefName);
+  if (gdaDSActions.LeaveRef) {
+    int iRefType = 0;
+    tag_t tRef = NULLTAG;
+    QOR_CALL(AE_ask_dataset_named_ref(pdd->DSTag, pdd->FormRefName, &iRefType, &tRef));
+    if (tRef != NULLTAG) {
+      gdaDSActions.RemoveRef = gdaDSActions.AddRef = 0;
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->FormRefName, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REF ALREADY EXISTS", QOR_UPL_STORE_LIST);
+    } else if (!gdaDSActions.AddRef) {
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->FormRefName, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REF NOT FOUND", QOR_UPL_STORE_LIST);
+    }
+  }
+  if (gdaDSActions.AddRef) qor_upl_files_import_form(pdd);
+  write_deeper_line();
+}
+
+/* Deletes a dataset the line created and could not finish, with what the
+** line gave it: its relation to the parent, then its references and the
+** files and forms they hold (their volume files with them), then the
+** dataset. 0, or the first failing status (recorded). */
+static int delete_new_dataset(tag_t tParent, tag_t tDataset) {
+  int iStatus = 0;
+  if (tParent != NULLTAG) {
+    tag_t tRelType = NULLTAG;
+    iStatus = get_rel_type("", &tRelType);
+    if (iStatus == 0) iStatus = QOR_REL_delete_relation(tParent, tDataset, tRelType);
+    if (iStatus == -1) iStatus = 0; /* it was never related */
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation failed!", __FILE__, __LINE__);
+  }
+  if (iStatus == 0) {
+    int iRemoved = 0;
+    tag_t tMatched = NULLTAG;
+    iStatus = QOR_DS_remove_refs(tDataset, "", "", "", 1, &iRemoved, &tMatched);
+    if (iStatus == -1) iStatus = 0; /* it held none */
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "QOR_DS_remove_refs failed!", __FILE__, __LINE__);
+  }
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(AOM_delete(tDataset));
+    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+  }
+  return iStatus;
+}
+
+/* A dataset this line created and could not attach or give its file is
+** taken away again, so that feeding the repeat file back makes no second
+** one; it no longer counts as created, and the next line of the same
+** dataset finds none to reuse. Its row says what became of it. */
+static void discard_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest,
+                                QOR_DS_dataset_data_t *pdd) {
+  if (!giLineRepeated) QOR_UPL_store_error("The new dataset could not be completed!");
+  int iStatus = delete_new_dataset(pRequest->tParent, pdd->DSTag);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "DATASET REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  write_deeper_line();
+  if (iStatus != 0) return; /* it stays, as a created dataset with errors */
+  giDatasetsCreated--;
+  giDatasetsCreatedFailed++;
+  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
+  sReuse.iLastFindFailed = 1;
+  pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
+}
+
+/* The found, created or reused dataset: attached when new, its file and
+** form, its owning site back, its check-in state. -1 when a step failed;
+** a dataset the line created is then deleted again. */
+static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset_data_t *pdd) {
+  bool bNew = pdd->DSCreated != 0;
+  int iFailed = 0;
+  if (gdaDSActions.AttachDataset && pRequest->tParent != NULLTAG) {
+    if (rel_attach_objects(pRequest->tParent, pdd->DSTag, gszMsg) != 0) iFailed = 1;
+    if (giVerboseOutput) QOR_UPL_write_line();
+  }
+  if (bNew && iFailed) {
+    QOR_UPL_write_line(); /* the attach's row; no file goes into it */
+    discard_new_dataset(pRequest, pdd);
+    return -1;
+  }
+  QOR_UPL_get_or_set_site(pdd->DSTag, 1);
+  if (giImportFiles) {
+    if (pdd->FileName[0] != '\0' && file_reference_step(pdd) != 0) iFailed = 1;
+    if (pdd->FormRefName[0] != '\0' && pdd->FormType[0] != '\0') form_reference_step(pdd);
+  }
+  if (giUpdateRemoteObjects) QOR_UPL_get_or_set_site(NULLTAG, 0);
+  if (bNew && iFailed) {
+    discard_new_dataset(pRequest, pdd);
+    return -1;
+  }
+  if (QOR_UPL_CICO_set_details(pdd->DSTag) != 0) iFailed = 1;
+  return iFailed ? -1 : 0;
+}
+
+int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
+  QOR_TRACE_ENTER("QOR_UPL_FILES_get_dataset");
+  gdaDSActions.CreateDataset = pRequest->CreateDataset;
+  gdaDSActions.UpdateDataset = pRequest->UpdateDataset;
+  gdaDSActions.AttachDataset = 0;
+  gdaDSActions.NewVersion = 0;
+  gdaDSActions.ReviseDataset = giCreateNewDatasetVersion;
+
+  QOR_DS_dataset_data_t dd;
+  std::memset(&dd, 0, sizeof dd);
+  if (qor_upl_files_get_dataset_data(&dd) != 0) {
+    show_dataset(&dd);
+    int iResult = refuse_line("VALUE TOO LONG", nullptr, -1);
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Value too long )");
+    return iResult;
+  }
+  if (pRequest->pszDatasetName != nullptr)
+    qor_copy_text(dd.DatasetName, sizeof dd.DatasetName, pRequest->pszDatasetName);
+  if (pRequest->pszDatasetType != nullptr)
+    qor_copy_text(dd.DatasetType, sizeof dd.DatasetType, pRequest->pszDatasetType);
+  if (lacks_dataset_data(&dd)) {
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Insufficient data )");
+    return 0;
+  }
+  dd.DSTag = pRequest->tDataset;
+  dd.ParentTag = pRequest->tParent;
+  int iStatus = qor_upl_files_get_datasettype(&dd);
+  if (iStatus != 0) {
+    giDatasetsNotFound++;
+    giImportFiles = 0;
+    show_dataset(&dd);
+    refuse_line("BAD DS TYPE", nullptr, iStatus);
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Bad type )");
+    return iStatus;
+  }
+  char szRelType[QOR_UPL_REL_NAME_MAX + 1] = "";
+  if (line_relation(szRelType) != 0) {
+    show_dataset(&dd);
+    int iResult = refuse_line("RELATION NAME TOO LONG", nullptr, -1);
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Relation too long )");
+    return iResult;
+  }
+  tag_t tRelType = NULLTAG;
+  if (pRequest->tParent != NULLTAG && get_rel_type(szRelType, &tRelType) != 0) {
+    giRelTypesNotFound++; /* the lookup recorded the error */
+    show_dataset(&dd);
+    int iResult = refuse_line("RELATION TYPE NOT FOUND", nullptr, -1);
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No such relation type )");
+    return iResult;
+  }
+
+  bool bReuse = reuses_last_dataset(&dd, szRelType);
+  giSameDataset = bReuse ? 1 : 0;
+  if (bReuse) dd.DSTag = sReuse.tLastDataset;
+  else gdaDSActions.NewDataset = 0;
+  qor_copy_text(sReuse.szLastDatasetName, sizeof sReuse.szLastDatasetName, dd.DatasetName);
+  qor_copy_text(sReuse.szLastDatasetType, sizeof sReuse.szLastDatasetType, dd.DatasetType);
+  qor_copy_text(sReuse.szLastRelType, sizeof sReuse.szLastRelType, szRelType);
+  sReuse.tLastParent = pRequest->tParent;
+  giImportFiles = 1;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, dd.DatasetType, QOR_UPL_STORE_REPLACE);
+
+  if (bReuse) {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, dd.DatasetName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME DATASET", QOR_UPL_STORE_LIST);
+    if (sReuse.tLastDataset == NULLTAG || sReuse.iLastFindFailed) {
+      bool bFailed = sReuse.iLastFindFailed != 0;
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, bFailed ? "Bad Dataset" : "Not Found",
+                           QOR_UPL_STORE_LIST);
+      if (bFailed) {
+        QOR_UPL_store_error("Bad Dataset");
+      } else {
+        std::snprintf(gszErrorText, sizeof gszErrorText,
+                      "Dataset [%.200s] was not found on an earlier line!", dd.DatasetName);
+        QOR_UPL_store_error(gszErrorText);
+      }
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, none )");
+      return 0;
+    }
+    pRequest->tDataset = dd.DSTag;
+  } else {
+    dd.DSCreated = 0;
+    iStatus = qor_upl_files_find_dataset(&dd, szRelType);
+    sReuse.iLastFindFailed = iStatus != 0;
+    if (iStatus != 0) {
+      sReuse.tLastDataset = NULLTAG;
+      refuse_line("", "DATASET FIND Failed", iStatus);
+      QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Find failed )");
+      return iStatus;
+    }
+    pRequest->DatasetCreated = dd.DSCreated;
+    pRequest->tDataset = sReuse.tLastDataset = dd.DSTag;
+    QOR_UPL_write_line();
+    if (dd.DSTag == NULLTAG) {
+      QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No dataset )");
+      return 0;
+    }
+  }
+  int iResult = finish_dataset(pRequest, &dd);
+  /* a reused dataset's row is still unwritten when the line had no file */
+  if (bReuse) QOR_UPL_write_line();
+  const tag_t atLoaded[] = {dd.FormTag, dd.DSTag, dd.FileTag, dd.ParentTag};
+  QOR_UPL_unload_objects((int)(sizeof atLoaded / sizeof atLoaded[0]), atLoaded);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+void QOR_UPL_FILES_get_parent_object(QOR_UPL_item_data_t *pidItem,
+                                     QOR_UPL_FILES_dataset_data_t *pRequest) {
+  if (rel_pos.otParentType == QOR_UPL_REL_ITEM) pRequest->tParent = pidItem->ItemTag;
+  else if (rel_pos.otParentType == QOR_UPL_REL_REV) pRequest->tParent = pidItem->RevTag;
+  if (pRequest->tParent == NULLTAG) return;
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(pRequest->tParent, szType)) != 0)
+    EMH_clear_last_error(giLastRetCode);
+  QOR_TRACE("Parent object type = [%s]\n", szType);
+}
+
+int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
+  if (iKind != rel_pos.otParentType) return 0;
+  QOR_UPL_FILES_dataset_data_t request;
+  QOR_UPL_FILES_init_dataset_data(&request);
+  QOR_UPL_FILES_get_parent_object(pidItem, &request);
+  if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
+  giIndentResetOnNewLine = 0;
+  return QOR_UPL_FILES_get_dataset(&request);
+}

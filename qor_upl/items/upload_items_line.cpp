@@ -1,0 +1,601 @@
+/*
+** Items and revisions: the per-line item logic (qor_upl_get_item_data)
+** that the items mode and other modes run for the item and revision a data
+** line names: the record filled from the line's cells, a missing id
+** generated, the same-item tests against the previous line, the item and
+** revision found or created, copied, updated and renamed, a workflow
+** started, and the two rows written.
+**
+** State written here, process-wide for the run: the logic's memory of the
+** last item and revision handled and of the last line's failures
+** (sItemLogic, shared by every caller), and giCheckSameItem (switched off
+** by the BOM line driver around its lookups).
+*/
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "items/upload_items_internal.h"
+#include "projects/upload_projects_engine.h"
+#include "qor_lib_strings.h"
+#include "qor_lib_strings_itk.h"
+#include "qor_trace.h"
+#include "qor_upl_data_file.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_set_details_update.h"
+#include "qor_upl_summary.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+#include "velmora/nr.h"
+#include "velmora/wsom.h"
+#include "workflow/upload_workflow_engine.h"
+
+#define MODE_ITEMS 0
+#define MODE_IDENTIFIERS 12
+#define MODE_WORKFLOW 14
+
+int giCheckSameItem = 1;
+
+/* State of the per-line item logic, shared by every caller of
+** qor_upl_get_item_data and kept from line to line for the run. */
+static struct {
+  int iLineErrorCount; /* failures of the last processed line: the result */
+  tag_t tLastItem;     /* item and revision of the last line that had both */
+  tag_t tLastRev;
+  char szLastItemID[QOR_UPL_ITEM_TEXT_SIZE];
+  char szLastActualRevID[QOR_UPL_ITEM_TEXT_SIZE]; /* the revision id really found */
+} sItemLogic;
+
+/* A result row set aside while another is built; one never brought back
+** is dropped with the scope. */
+struct row_aside_t {
+  char **ppszColumns = nullptr;
+  row_aside_t() = default;
+  row_aside_t(const row_aside_t &) = delete;
+  row_aside_t &operator=(const row_aside_t &) = delete;
+  ~row_aside_t() { drop(); }
+  void drop() {
+    if (ppszColumns == nullptr) return;
+    for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) QOR_FREE(ppszColumns[i]);
+    QOR_FREE(ppszColumns);
+  }
+  void set_aside() {
+    drop();
+    QOR_UPL_write_line_store(&ppszColumns, 1);
+  }
+  void bring_back() {
+    if (ppszColumns == nullptr) return;
+    QOR_UPL_write_line_store(&ppszColumns, 0);
+    ppszColumns = nullptr;
+  }
+};
+
+/* What one call of the logic carries from step to step. */
+typedef struct {
+  QOR_UPL_item_data_t *pidItem;
+  QOR_UPL_create_options_t *pcoOptions;
+  char *pszStatus;
+  int iSameItem;
+  int iUpdateItem;
+  int iUpdateRev;
+  tag_t tSeqRev; /* the revision of the line's RevSeqID, or NULLTAG */
+  row_aside_t rowItem;
+  row_aside_t rowRev;
+} item_line_t;
+
+static void set_status_text(char *pszStatus, const char *pszText) {
+  std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", pszText);
+}
+
+/* Stores a status word in the status column (replacing) and the text. */
+static void line_status(item_line_t *pil, const char *pszWord) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
+  set_status_text(pil->pszStatus, pszWord);
+}
+
+/* Resets the record and fills it from the line's cells; a cell too long
+** for the record is an error of the line (-1). */
+static int fill_from_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {
+  init_item_data(pidItem);
+  int iItemField = pcoOptions->ItemIDField > 0 ? pcoOptions->ItemIDField : 0;
+  int iRevField = pcoOptions->RevIDField > 0 ? pcoOptions->RevIDField : 0;
+  return initialise_item_data_values(pidItem, iItemField, iRevField);
+}
+
+/* The longest part of a refused id that a row shows. */
+#define ITEMS_SHOWN_ID_SIZE 40
+
+/* A line whose cells cannot name an item, or whose revision id is too long
+** for the record: its row (naming the revision in the second case, the id
+** cut for display) and one failure. The last item is forgotten, so that a
+** repeat of the line is not taken for it. */
+static int refuse_line(item_line_t *pil) {
+  int iRevField = pil->pcoOptions->RevIDField;
+  if (pil->pidItem->ItemID[0] != '\0' && iRevField > 0 &&
+      std::strlen(gaszFields[iRevField]) >= QOR_UPL_ITEM_TEXT_SIZE) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s / %.*s...", pil->pidItem->ItemID, ITEMS_SHOWN_ID_SIZE,
+                  gaszFields[iRevField]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(...Revision)", QOR_UPL_STORE_REPLACE);
+    line_status(pil, "REV NOT FOUND");
+  } else {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Item)", QOR_UPL_STORE_REPLACE);
+    line_status(pil, "ITEM NOT FOUND");
+  }
+  sItemLogic.tLastItem = NULLTAG;
+  sItemLogic.tLastRev = NULLTAG;
+  sItemLogic.iLineErrorCount = 1;
+  QOR_UPL_write_line();
+  return sItemLogic.iLineErrorCount;
+}
+
+/* Writes one line of the new-item-ids log when it is open. */
+static void log_id_failure(const char *pszText) {
+  if (fNewItemIDsFile != nullptr) std::fputs(pszText, fNewItemIDsFile);
+}
+
+/* A generated item id failed: the row and the log say so. */
+static int report_no_generated_id(item_line_t *pil, const char *pszWord, const char *pszLog) {
+  set_status_text(pil->pszStatus, pszWord);
+  QOR_UPL_store_error(pszWord);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+  log_id_failure(pszLog);
+  return 0;
+}
+
+/* The line has no item id: "NO ITEM ID!", or an id generated by the naming
+** rule or the user exit. 1 when the line ends here (*piResult its result). */
+static int handle_missing_id(item_line_t *pil, int *piResult) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  *piResult = 0;
+  if (!giAutoGenerateItemId) {
+    if (gpszMode == nullptr || std::strcmp(gpszMode, "DATASETS") != 0)
+      QOR_UPL_store_error("NO ITEM ID!");
+    line_status(pil, "NO ITEM ID!");
+    QOR_UPL_write_line();
+    return 1;
+  }
+  char *pszNewID = nullptr;
+  if (!giAutoGenerateBasicItemId) {
+    giLastRetCode = QOR_CALL(NR_next_value(pidItem->ItemType, "item_id", NULLTAG, "", "", "",
+                                           NULLTAG, "", " ", &pszNewID));
+    if (giLastRetCode != 0 || pszNewID == nullptr) {
+      MEM_free(pszNewID);
+      QOR_UPL_store_error("NR_next_value failed!");
+      *piResult =
+          report_no_generated_id(pil, "NO ITEM ID GENERATED!", "ITEM ID GENERATION FAILED\n");
+      return 1;
+    }
+  } else {
+    giLastRetCode = QOR_UPL_ITEMS_generate_basic_item_id(pidItem->ItemType, &pszNewID);
+    if (giLastRetCode != 0 || pszNewID == nullptr) {
+      MEM_free(pszNewID);
+      *piResult = report_no_generated_id(pil, "NO BASIC ITEM ID GENERATED!",
+                                         "ITEM BASIC ID GENERATION FAILED\n");
+      return 1;
+    }
+  }
+  int iStatus = QOR_UPL_ITEMS_copy_id(pidItem->ItemID, pszNewID, "Generated item ID");
+  if (iStatus == 0 && item_pos.ID != 0)
+    std::snprintf(gaszFields[item_pos.ID], sizeof gaszFields[item_pos.ID], "%s", pszNewID);
+  if (iStatus == 0) {
+    std::string text = std::string("AUTO: ") + pidItem->ItemID;
+    if (pidItem->RevID[0] != '\0') text = text + " / " + pidItem->RevID;
+    set_status_text(pil->pszStatus, text.c_str()); /* a display text, cut at the buffer */
+    QOR_UPL_ITEMS_log_new_item_id(pszNewID);
+  }
+  MEM_free(pszNewID);
+  if (iStatus != 0) *piResult = refuse_line(pil);
+  return iStatus != 0;
+}
+
+/* The revision of the line's RevSeqID, when the line names one: 0, or -1
+** when it was not found or could not be reached. An older sequence found
+** while UPDATE REV SEQS is off is the line's revision, but is not updated. */
+static int follow_rev_seq(item_line_t *pil) {
+  int iField = pil->pcoOptions->RevSeqIDField;
+  tag_t tRev = pil->pidItem->RevTag;
+  if (iField <= 0 || gaszFields[iField][0] == '\0' || tRev == NULLTAG) return 0;
+  if (QOR_UPL_ITEMS_SEQ_get_rev_seq(tRev, &pil->tSeqRev) != 0 || pil->tSeqRev == NULLTAG) return -1;
+  if (pil->tSeqRev != tRev && !giUpdateRevSeqs) pil->iUpdateRev = 0;
+  return 0;
+}
+
+/* A failed update counted for the line; a failure that no step recorded
+** still gets an error, so that the line lands in the repeat file. */
+static void count_update_failure(const char *pszWord) {
+  sItemLogic.iLineErrorCount++;
+  if (!giLineRepeated) QOR_UPL_store_error(pszWord);
+}
+
+/* The access check before an update: 0 granted; refused counts a failure. */
+static int check_update_access(item_line_t *pil, tag_t tObject, QOR_UPL_access_data_t *pAccess,
+                               const char *pszKind, int *piFailedCounter) {
+  int iResult = QOR_UPL_get_access_data(tObject, pAccess);
+  if (iResult == 0) return 0;
+  sItemLogic.iLineErrorCount++;
+  (*piFailedCounter)++;
+  QOR_UPL_ITEMS_access_refused(iResult, pAccess, pszKind, pil->pszStatus);
+  return iResult;
+}
+
+/* Stores an update's closing word (kind 3) unless verbose rows carry it. */
+static void update_word(item_line_t *pil, const char *pszWord) {
+  if (giVerboseOutput || pszWord == nullptr) return;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  set_status_text(pil->pszStatus, pszWord);
+}
+
+static void update_item(item_line_t *pil, int *piIdChanged) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  if (check_update_access(pil, pidItem->ItemTag, &pidItem->ItemAccessData, "ITEM",
+                          &giItemsUpdatedFailed) != 0)
+    return;
+  if (qor_upl_set_item_details(pidItem, pil->pszStatus, piIdChanged) != 0) {
+    count_update_failure(giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
+    if (giNewItem) giItemsCreatedErrors++;
+    else giItemsUpdatedFailed++;
+    update_word(pil, giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
+  } else if (!giNewItem) {
+    giItemsUpdated++;
+    update_word(pil, "ITEM UPDATED");
+  }
+}
+
+static void update_rev(item_line_t *pil, int *piIdChanged) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  if (check_update_access(pil, pidItem->RevTag, &pidItem->RevAccessData, "REV",
+                          &giRevsUpdatedFailed) != 0)
+    return;
+  bool bNew = giNewRev || giNewItem;
+  if (qor_upl_set_rev_details(pidItem, pil->pszStatus, piIdChanged) > 0) {
+    count_update_failure(bNew ? "REV Errors" : "REV UPDATE Failed");
+    if (bNew) giRevsCreatedErrors++;
+    else giRevsUpdatedFailed++;
+    update_word(pil, bNew ? "REV Errors" : "REV UPDATE Failed");
+  } else if (!bNew) {
+    giRevsUpdated++;
+    update_word(pil, "REV UPDATED");
+  }
+}
+
+/* The revision row's type and "item id / revision id" columns, and the
+** record's RevType, from the revision in hand: its own id (the record's
+** may already name the copy a Revise is about to make), and for an item
+** taken over in another letter case the stored ids of both. */
+static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
+  if (pidItem->DuplicateItem) {
+    QOR_UPL_object_data_t odRev;
+    odRev.tObject = pidItem->RevTag;
+    QOR_UPL_init_object_data(&odRev);
+    QOR_UPL_get_object_data(&odRev, 1);
+    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odRev.szType);
+    return;
+  }
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType)) == 0) {
+    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+  }
+  char szRevID[ITEM_id_size_c + 1] = "";
+  if (QOR_CALL(ITEM_ask_rev_id(pidItem->RevTag, szRevID)) != 0)
+    std::snprintf(szRevID, sizeof szRevID, "%s", pidItem->RevID);
+  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, szRevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+}
+
+/* The item and revision in hand: copies, updates, id changes, workflow and
+** the two rows. */
+static int process_item_and_rev(item_line_t *pil) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  QOR_UPL_create_options_t *pco = pil->pcoOptions;
+  sItemLogic.tLastItem = pidItem->ItemTag;
+  sItemLogic.tLastRev = pidItem->RevTag;
+  std::snprintf(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, "%s", pidItem->ItemID);
+  /* also for a revision that came with its new item: the next line may
+  ** repeat it */
+  if (pidItem->RevTag != NULLTAG)
+    std::snprintf(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID, "%s",
+                  pidItem->RevID);
+  std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
+  std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
+  if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
+  pil->rowItem.bring_back();
+  /* A new id the record cannot hold ends the line before anything is made
+  ** or changed; the error is recorded. */
+  if (QOR_UPL_ITEMS_choose_create_mode(pidItem, pco) != 0) {
+    QOR_UPL_write_line();
+    return -1;
+  }
+
+  int iResult = qor_upl_saveas_item(pidItem, pco);
+  if (iResult > 0) {
+    QOR_UPL_write_line();
+    return iResult;
+  }
+  if (iResult < 0) sItemLogic.iLineErrorCount++;
+
+  int iItemIdChanged = 0;
+  if (pil->iUpdateItem > 0) update_item(pil, &iItemIdChanged);
+  bool bIdUpdateRan = false;
+  if (pco->CreateMode == 0) {
+    if (iItemIdChanged) {
+      bIdUpdateRan = true;
+    } else if (item_pos.OldID != 0) {
+      bIdUpdateRan = true;
+      if (QOR_UPL_ITEMS_copy_id(pidItem->OldItemID, gaszFields[item_pos.OldID], "Old Item ID") != 0)
+        sItemLogic.iLineErrorCount++;
+    }
+    if (bIdUpdateRan) QOR_UPL_item_id_update(pidItem); /* its errors are the line's */
+  }
+  if (!bIdUpdateRan && giVerboseOutput) QOR_UPL_write_line();
+  if (!pil->iSameItem) QOR_UPL_write_line();
+
+  if (pidItem->RevTag != NULLTAG) {
+    gpolOutputLine->iIndent = 1;
+    pil->rowRev.bring_back();
+    label_revision_row(pidItem);
+  }
+  iResult = qor_upl_revise_item(pidItem, pco);
+  if (iResult > 0) {
+    QOR_UPL_write_line();
+    return iResult;
+  }
+  if (iResult < 0) sItemLogic.iLineErrorCount++;
+
+  int iRevIdChanged = 0;
+  if (pil->iUpdateRev > 0 && pidItem->RevTag != NULLTAG) update_rev(pil, &iRevIdChanged);
+  if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
+
+  int iWfField = QOR_UPL_find_field("WFProcessName");
+  if (geMode != MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
+    if (giVerboseOutput) gpolOutputLine->iIndent++;
+    QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
+    if (giVerboseOutput) gpolOutputLine->iIndent--;
+  }
+  if (pidItem->RevTag != NULLTAG) QOR_UPL_unload_object(pidItem->RevTag);
+  if (pidItem->ItemTag != NULLTAG) QOR_UPL_unload_object(pidItem->ItemTag);
+  QOR_UPL_write_line();
+  return sItemLogic.iLineErrorCount;
+}
+
+/* The line repeats the previous line's item and revision. */
+static int same_item_and_rev(item_line_t *pil) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  /* the last line's item and revision, when it had them: a line that found
+  ** none leaves the line's own ids, never an older line's */
+  if (pidItem->ItemTag == NULLTAG && sItemLogic.tLastItem != NULLTAG) {
+    pidItem->ItemTag = sItemLogic.tLastItem;
+    pidItem->RevTag = sItemLogic.tLastRev;
+    std::snprintf(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastItemID);
+    if (sItemLogic.tLastRev != NULLTAG)
+      std::snprintf(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastActualRevID);
+  }
+  if (pidItem->RevID[0] != '\0') {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  }
+  if (pidItem->RevID[0] != '\0' && pidItem->RevTag != NULLTAG) {
+    char szType[WSO_name_size_c + 1] = "";
+    giLastRetCode = QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType));
+    if (giLastRetCode == 0) {
+      std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+      if (szType[0] != '\0') QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+    }
+  }
+  bool bNewIdCopies = item_pos.NewID != 0 && giCreateItems;
+  bool bAgain = giAllowRepeatedItemAndRevLines || bNewIdCopies;
+  if (pidItem->ItemTag == NULLTAG ||
+      (!giAllowRepeatedItemAndRevLines && sItemLogic.iLineErrorCount != 0)) {
+    /* the line it repeats failed: never processed again */
+    QOR_UPL_store_error("SAME BAD OBJECT");
+    line_status(pil, "SAME BAD OBJECT");
+    QOR_UPL_write_line();
+    return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
+  }
+  bool bWriteRow = false;
+  if (giAllowRepeatedItemAndRevLines) {
+    line_status(pil, "SAME ITEM AND REV");
+  } else if (geMode == MODE_ITEMS) {
+    line_status(pil, "SAME AS PREVIOUS Item and Rev");
+    /* the line repeats the item and revision: the object the option names */
+    const char *pszAssignTo = qor_text_or_empty(gpszProjectsAssignToType);
+    if (set_item_rev_project(pidItem, pszAssignTo) != 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "Error assigning %.400s project!", pszAssignTo);
+      QOR_UPL_store_error(gszMsg);
+    }
+    bWriteRow = !bNewIdCopies;
+  } else if (geMode == MODE_WORKFLOW) {
+    line_status(pil, "SAME ITEM AND REV");
+  } else if (geMode == MODE_IDENTIFIERS) {
+    line_status(pil, "SAME AS PREVIOUS Item and Rev"); /* the row the mode writes itself */
+  }
+  if (bAgain) {
+    sItemLogic.iLineErrorCount = 0;
+    pil->iUpdateItem = pil->pcoOptions->UpdateItems;
+    pil->iUpdateRev = pil->pcoOptions->UpdateRevs;
+    if (follow_rev_seq(pil) != 0) {
+      QOR_UPL_write_line();
+      return -1;
+    }
+    return process_item_and_rev(pil);
+  }
+  /* the row is written after the sequence step, so that it carries its notes */
+  int iSeqResult = follow_rev_seq(pil);
+  if (bWriteRow) QOR_UPL_write_line();
+  if (iSeqResult != 0) return -1;
+  if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
+  return sItemLogic.iLineErrorCount;
+}
+
+/* The line's revision sequence failed: the item row set aside and the
+** revision row with the sequence's notes are written, so that the line's
+** outcome stands beside its errors. */
+static void write_rows_of_failed_sequence(item_line_t *pil) {
+  pil->rowRev.set_aside();
+  if (pil->rowItem.ppszColumns != nullptr) {
+    pil->rowItem.bring_back();
+    QOR_UPL_write_line();
+  }
+  pil->rowRev.bring_back();
+  label_revision_row(pil->pidItem);
+  if (!pil->iSameItem) gpolOutputLine->iIndent++;
+  QOR_UPL_write_line();
+}
+
+/* Ids, previous values and keys of the line into the row. */
+static void note_name_and_keys(item_line_t *pil) {
+  QOR_UPL_create_options_t *pco = pil->pcoOptions;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pil->pidItem->ItemID, QOR_UPL_STORE_REPLACE);
+  if (pco->iKeyFieldsCount > 0) {
+    QOR_UPL_write_fields_to_output(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
+    QOR_UPL_store_field_values(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
+  }
+  if (pco->ItemIDField > 0) QOR_UPL_store_field_value(pco->ItemIDField);
+  if (pco->RevIDField > 0) QOR_UPL_store_field_value(pco->RevIDField);
+}
+
+int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                          char *pszStatus) {
+  QOR_TRACE_ENTER("qor_upl_get_item_data");
+  giNewItem = 0;
+  giNewRev = 0;
+  item_line_t il;
+  il.pidItem = pidItem;
+  il.pcoOptions = pcoOptions;
+  il.pszStatus = pszStatus;
+  il.iSameItem = 0;
+  il.iUpdateItem = pcoOptions->UpdateItems;
+  il.iUpdateRev = pcoOptions->UpdateRevs;
+  il.tSeqRev = NULLTAG;
+  int iResult = 0;
+
+  /* a blank ItemID cell is a line without id on every line, not only the first */
+  bool bBlankCell = pcoOptions->ItemIDField > 0 && gaszFields[pcoOptions->ItemIDField][0] == '\0';
+  if (pidItem->ItemID[0] == '\0' || bBlankCell) {
+    if (fill_from_line(pidItem, pcoOptions) != 0) {
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( bad cells )");
+      return refuse_line(&il);
+    }
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
+  }
+  if (pidItem->ItemID[0] == '\0' && handle_missing_id(&il, &iResult)) {
+    QOR_TRACE_LEAVE("qor_upl_get_item_data( no item id )");
+    return iResult;
+  }
+
+  int iSameRev = 0;
+  if (giCheckSameItem) {
+    il.iSameItem = QOR_UPL_ITEMS_is_same_item(pcoOptions->ItemIDField, pcoOptions->iKeyFieldsCount,
+                                              pcoOptions->piKeyFieldIDs);
+    if (il.iSameItem && pcoOptions->RevIDField >= 0)
+      iSameRev = QOR_UPL_is_same_field_value(pcoOptions->RevIDField);
+    if (!il.iSameItem || !iSameRev) {
+      if (fill_from_line(pidItem, pcoOptions) != 0) {
+        QOR_TRACE_LEAVE("qor_upl_get_item_data( bad cells )");
+        return refuse_line(&il);
+      }
+    }
+  }
+  note_name_and_keys(&il);
+
+  if (il.iSameItem && iSameRev) {
+    iResult = same_item_and_rev(&il);
+    QOR_TRACE_LEAVE();
+    return iResult;
+  }
+  if (il.iSameItem && sItemLogic.tLastItem == NULLTAG) {
+    /* the line before failed to find this item: no other item stands in */
+    QOR_UPL_store_error("SAME BAD OBJECT");
+    line_status(&il, "SAME BAD OBJECT");
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("qor_upl_get_item_data( same bad item )");
+    return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
+  }
+  sItemLogic.iLineErrorCount = 0;
+  if (il.iSameItem) {
+    pidItem->ItemTag = sItemLogic.tLastItem;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME ITEM", QOR_UPL_STORE_REPLACE);
+    pidItem->RevTag = NULLTAG;
+    il.iUpdateItem = 0;
+    giIndentResetOnNewLine = 0;
+    gpolOutputLine->iIndent++;
+  } else {
+    pidItem->ItemTag = NULLTAG;
+    pidItem->RevTag = NULLTAG;
+    int iStatus =
+        qor_upl_find_item(pidItem, pcoOptions, pszStatus, &il.iUpdateItem, &il.iUpdateRev);
+    if (iStatus != 0 || pidItem->ItemTag == NULLTAG) {
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Item)", QOR_UPL_STORE_REPLACE);
+      sItemLogic.iLineErrorCount++;
+      sItemLogic.tLastItem = NULLTAG;
+      sItemLogic.tLastRev = NULLTAG;
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( no item )");
+      return sItemLogic.iLineErrorCount;
+    }
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
+    il.rowItem.set_aside();
+    /* the item is the last item from here on, also when its revision then
+    ** fails: a later line of another revision of it goes on with it */
+    sItemLogic.tLastItem = pidItem->ItemTag;
+    sItemLogic.tLastRev = NULLTAG;
+    std::snprintf(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, "%s", pidItem->ItemID);
+  }
+
+  if (pidItem->RevTag == NULLTAG) {
+    int iStatus = qor_upl_find_rev(pidItem, pcoOptions, pszStatus, &il.iUpdateRev);
+    if (iStatus != 0) {
+      il.rowRev.set_aside();
+      if (il.rowItem.ppszColumns != nullptr) {
+        il.rowItem.bring_back();
+        QOR_UPL_write_line();
+      }
+      il.rowRev.bring_back();
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(...Revision)", QOR_UPL_STORE_REPLACE);
+      std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+      if (!il.iSameItem) gpolOutputLine->iIndent++;
+      sItemLogic.iLineErrorCount++;
+      QOR_UPL_write_line();
+      sItemLogic.tLastRev = pidItem->RevTag;
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( no revision )");
+      return sItemLogic.iLineErrorCount;
+    }
+    std::snprintf(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID, "%s",
+                  pidItem->RevID);
+    if (follow_rev_seq(&il) != 0) {
+      write_rows_of_failed_sequence(&il);
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");
+      return -1;
+    }
+    il.rowRev.set_aside();
+  }
+  iResult = process_item_and_rev(&il);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+void QOR_UPL_ITEMS_set_line_create_options(void) {
+  coOptions.CreateItems = giCreateItems;
+  coOptions.CreateRevs = giCreateRevs;
+  coOptions.UpdateItems = giUpdateItems;
+  coOptions.UpdateRevs = giUpdateRevs;
+  coOptions.UseLatestRev = giUpdateLatestRev;
+  coOptions.ItemIDField = item_pos.ID;
+  coOptions.RevIDField = rev_pos.ID;
+}
+
+int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem) {
+  QOR_UPL_ITEMS_set_line_create_options();
+  return qor_upl_get_item_data(pidItem, &coOptions, gszMsg);
+}
