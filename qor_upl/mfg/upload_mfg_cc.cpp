@@ -48,24 +48,6 @@ static char sszLastCCName[QOR_UPL_CC_NAME_MAX + 1];
 static char sszLastSCName[QOR_UPL_CC_NAME_MAX + 1];
 static int ssiSameSC; /* 1: the line names the structure context of the last line again */
 
-void QOR_UPL_CC_status(const char *pszWord) {
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
-}
-
-void QOR_UPL_CC_note(const char *pszNote) {
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNote, QOR_UPL_STORE_LIST);
-}
-
-/* The workspace search by object type and name, shared by the context
-** and structure-context look-ups. */
-int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount,
-                            tag_t **pptFound) {
-  WSOM_search_criteria_t wsoCriteria;
-  QOR_CALL(WSOM_clear_search_criteria(&wsoCriteria));
-  qor_copy_text(wsoCriteria.object_type, sizeof wsoCriteria.object_type, pszType);
-  qor_copy_text(wsoCriteria.name, sizeof wsoCriteria.name, pszName);
-  return QOR_CALL(WSOM_search(wsoCriteria, piCount, pptFound));
-}
 
 /* The search of the collaboration contexts of the record's type and name:
 ** the first one found, with a warning of the line when there are several.
@@ -176,36 +158,6 @@ void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData) {
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "Could not find CC '%.200s' and CREATE CC is off!", pccData->pszCCName);
   QOR_UPL_store_error(gszErrorText);
-}
-
-int QOR_UPL_CC_own_or_general(int iOwnPosition, int iGeneralPosition) {
-  return iOwnPosition != 0 ? iOwnPosition : iGeneralPosition;
-}
-
-int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewName,
-                      const char *pszFailure) {
-  if (pszNewName == nullptr || std::strcmp(pszNewName, qor_text_or_empty(*ppszName)) == 0) return 0;
-  int iMark = QOR_error_mark();
-  if (QOR_CALL(AOM_set_value_string(tContext, "object_name", pszNewName)) != 0) {
-    QOR_drop_errors_since(iMark);
-    QOR_UPL_store_error(pszFailure);
-    return 1;
-  }
-  std::snprintf(gszErrorText, sizeof gszErrorText, "Name -> %s", pszNewName);
-  QOR_UPL_CC_note(gszErrorText);
-  *ppszName = pszNewName;
-  return 0;
-}
-
-int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure) {
-  int iStatus = set_object_status_by_field(tContext, iStatusColumn);
-  if (iStatus != 0) {
-    QOR_UPL_store_error(pszFailure);
-    return 1;
-  }
-  if (gpszReleaseStatusMsg != nullptr && gpszReleaseStatusMsg[0] != '\0')
-    QOR_UPL_CC_note(gpszReleaseStatusMsg);
-  return 0;
 }
 
 int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData) {

@@ -1,8 +1,9 @@
 /*
 ** The context steps of the MFG mode, private to qor_upl/mfg/: the
 ** collaboration-context steps and the context line driver
-** (upload_mfg_cc.cpp), the structure-context steps (upload_mfg_sc.cpp) and
-** the configuration-context steps (upload_mfg_cfg.cpp). Every step works on
+** (upload_mfg_cc.cpp), the structure-context steps (upload_mfg_sc.cpp), the
+** configuration-context steps (upload_mfg_cfg.cpp) and the detail steps
+** they share (upload_mfg_cc_steps.cpp). Every step works on
 ** a record of upload_mfg_cc.h and writes its words into the current output
 ** row; the driver decides which steps run and writes the rows between
 ** them.
@@ -28,6 +29,9 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);
 /* The FormName form under tCC: 0 when the line names none, else the form
 ** engine's result. */
 int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData);
+
+/* ---- the shared detail steps (upload_mfg_cc_steps.cpp) ---- */
+
 /* Appends a word to the status column or a note to the notes column. */
 void QOR_UPL_CC_status(const char *pszWord);
 void QOR_UPL_CC_note(const char *pszNote);

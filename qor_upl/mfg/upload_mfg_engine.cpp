@@ -1,14 +1,17 @@
 /*
 ** The engine state of manufacturing: the option values, the header's
-** manufacturing columns (mfg_pos) and the switches that report mode turns
-** off, which the MFG driver's companions, the context engine and the
-** relations code read (mfg/upload_mfg_engine.h).
+** manufacturing columns (mfg_pos) with the test of a column's cell, and
+** the switches that report mode turns off, which the MFG driver's
+** companions, the context engine and the relations code read
+** (mfg/upload_mfg_engine.h).
 **
 ** Written by the mfg module's callbacks in upload_mfg.cpp (init_mfg, the
 ** option lines, the header's columns) and, for the switches, by run
 ** control's report mode and the relations mode; nothing here writes them.
 */
 #include "mfg/upload_mfg_engine.h"
+
+#include "qor_upl_header.h"
 
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
@@ -63,3 +66,7 @@ int *const gapiMfgReportModeSwitches[] = {
     &giUpdateSCStructure,
 };
 const int giMfgReportModeSwitchCount = COUNT_OF(gapiMfgReportModeSwitches);
+
+int QOR_UPL_mfg_is_given(int iPosition) {
+  return iPosition != 0 && gaszFields[iPosition][0] != '\0';
+}

@@ -44,6 +44,9 @@ typedef struct QOR_UPL_mfg_pos_s {
 
 extern QOR_UPL_mfg_pos_t mfg_pos;
 
+/* 1 when the header has the column and the line's value is not empty. */
+int QOR_UPL_mfg_is_given(int iPosition);
+
 /* ---- the options (switches 0/1; types owned copies, null when unset) ---- */
 extern int giCreateProcesses, giUpdateProcesses, giCreateProcessRevs, giUpdateProcessRevs;
 extern int giLinkOpToProcess;

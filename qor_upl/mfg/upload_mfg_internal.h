@@ -50,8 +50,6 @@ void QOR_UPL_mfg_init_data(QOR_UPL_mfg_data_t *ppdMfg);
 ** do, 0. */
 int QOR_UPL_mfg_ic_get(QOR_UPL_mfg_data_t *ppdMfg);
 
-/* 1 when the header has the column and the line's value is not empty. */
-int QOR_UPL_mfg_is_given(int iPosition);
 
 /* ---- processes, operations, work areas (mfg/upload_mfg_objects.cpp) ---- */
 

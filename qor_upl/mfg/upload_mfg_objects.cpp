@@ -215,10 +215,6 @@ static const mfg_kind_t skWorkArea = {
 
 static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
 
-int QOR_UPL_mfg_is_given(int iPosition) {
-  return iPosition != 0 && gaszFields[iPosition][0] != '\0';
-}
-
 static void store_status(const char *pszWord, int iKind) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, iKind);
 }
