@@ -182,8 +182,9 @@ bool open_raw(const std::string &path, Raw &raw, bool fresh) {
   sqlite3_wal_autocheckpoint(raw.db, 16384);
   sqlite3_exec(raw.db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
   sqlite3_prepare_v2(raw.db,
-                     "SELECT DISTINCT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? "
-                     "AND d.indexed = 1 AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class = ? ORDER BY o.tag",
+                     "SELECT o.tag FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? "
+                     "AND d.indexed = 1 AND d.text IS NOT NULL AND d.text = ? COLLATE NOCASE AND o.class = ? "
+                     "GROUP BY d.obj ORDER BY d.obj",
                      -1, &raw.find, nullptr);
   sqlite3_prepare_v2(raw.db, "SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos", -1,
                      &raw.read, nullptr);

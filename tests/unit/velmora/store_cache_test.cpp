@@ -148,6 +148,64 @@ TEST_F(StoreCacheTest, RolledBackChangesAreForgotten) {
   }
 }
 
+namespace {
+
+int g_statements_run = 0;
+
+int count_statement(unsigned, void *, void *, void *) {
+  g_statements_run++;
+  return 0;
+}
+
+}  // namespace
+
+/* A query on a class that holds no object reads nothing more once the
+** store was found to hold none, and still finds what this session stores
+** of that class, and what another session commits, as soon as it is there. */
+TEST_F(StoreCacheTest, QueryOnAClassWithoutObjectsFindsItsFirstObject) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = stored_item("RESERVED"), other = stored_item("NOT-RESERVED");
+  tag_t reservation = class_of("Reservation"), names = attr_of("object", "Reservation");
+  auto reservations_of = [&](tag_t object) {
+    StoreCondition condition;
+    condition.attr = names;
+    condition.value.is_null = false;
+    condition.value.number = object;
+    std::vector<tag_t> found;
+    EXPECT_EQ(store_query(reservation, {condition}, 0, 0, &found), 0);
+    return found;
+  };
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_TRUE(reservations_of(item).empty());
+  g_statements_run = 0;
+  sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
+  EXPECT_TRUE(reservations_of(other).empty());
+  sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+  EXPECT_EQ(g_statements_run, 0);
+  tag_t mine = NULLTAG;
+  ASSERT_EQ(store_create_instance(reservation, &mine), 0);
+  StoreValue reserved;
+  reserved.is_null = false;
+  reserved.number = item;
+  ASSERT_EQ(store_set(mine, names, StoreValues{reserved}), 0);
+  ASSERT_EQ(store_save_objects({mine}, true), 0);
+  EXPECT_EQ(reservations_of(item), std::vector<tag_t>{mine});
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  const std::string tag = std::to_string(mine);
+  other_session(store_path, "DELETE FROM vals WHERE obj = " + tag + "; DELETE FROM objects WHERE tag = " + tag);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_TRUE(reservations_of(item).empty());
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  const std::string theirs = std::to_string(mine + 100000);
+  other_session(store_path, "INSERT INTO objects(tag, class) VALUES(" + theirs + ", " + std::to_string(reservation) +
+                                "); INSERT INTO vals(obj, attr, pos, number, indexed) VALUES(" + theirs + ", " +
+                                std::to_string(names) + ", 0, " + std::to_string(item) + ", 1)");
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(reservations_of(item), std::vector<tag_t>{mine + 100000});
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}
+
 /* A refresh reads the store again whenever the loaded copy may differ from
 ** it: after another session's commit, and after a rollback undid a save of
 ** the copy; a refresh without the lock gives the lock back. */

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/store_internal.h"
+#include "toolkit_util.h"
 #include "velmora/batch.h"
 #include "velmora_fixture.h"
 
@@ -437,7 +438,9 @@ std::string plan_of(sqlite3 *db, const std::string &sql) {
 
 /* Every lookup by key reads the value table through an index: no step of
 ** its plan scans the value or object table, or reads every value of an
-** attribute (an index searched by the attribute alone). */
+** attribute (an index searched by the attribute alone). A lookup by an
+** equal value takes its objects in order from the index, without a
+** temporary table. */
 TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
   ASSERT_EQ(login(), 0);
   ASSERT_EQ(save_item("PLAN-1"), 0);
@@ -515,9 +518,58 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
       /* a look-up driven by a value reads that value's index alone */
       if (sql.find("CROSS JOIN objects") != std::string::npos) {
         EXPECT_NE(plan.find("COVERING INDEX vals_"), std::string::npos) << lookup.what << "\n" << plan;
+        if (std::string(lookup.what) != "text prefix") {
+          EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << lookup.what << "\n" << plan;
+        }
       }
     }
     EXPECT_GT(value_reads, 0) << lookup.what;
+  }
+}
+
+/* An object whose list holds the searched value more than once is found
+** once, and the objects found come in the order they were made, through
+** the index or past it. */
+TEST_F(StoreLineTest, ObjectHoldingAValueTwiceIsFoundOnce) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = NULLTAG, other = NULLTAG;
+  ASSERT_EQ(save_item("TWICE-1"), 0);
+  ASSERT_EQ(save_item("TWICE-2"), 0);
+  ASSERT_EQ(ITEM_find_item("TWICE-1", &item), 0);
+  ASSERT_EQ(ITEM_find_item("TWICE-2", &other), 0);
+  tag_t contents = attr_of("contents", "Folder");
+  ASSERT_TRUE(store_attr(contents)->indexed);
+  const std::vector<StoreValues> lists = {{value_of_number(item)},
+                                          {value_of_number(other), value_of_number(item), value_of_number(item)},
+                                          {value_of_number(other)},
+                                          {value_of_number(item), value_of_number(other)}};
+  std::vector<tag_t> folders;
+  for (const StoreValues &list : lists) {
+    tag_t folder = NULLTAG;
+    ASSERT_EQ(store_create_instance(class_of("Folder"), &folder), 0);
+    ASSERT_EQ(store_set(folder, contents, list), 0);
+    ASSERT_EQ(store_save_objects({folder}, true), 0);
+    folders.push_back(folder);
+  }
+  StoreCondition holds_item, holds_other, in_some;
+  holds_item.attr = holds_other.attr = contents;
+  holds_item.value = value_of_number(item);
+  holds_other.value = value_of_number(other);
+  in_some.kind = StoreCondition::IN_IDS;
+  in_some.ids = {folders[3], folders[1], folders[2]};
+  const struct {
+    const char *what;
+    std::vector<StoreCondition> conditions;
+    std::vector<tag_t> expected;
+  } cases[] = {
+      {"one value", {holds_item}, {folders[0], folders[1], folders[3]}},
+      {"two values", {holds_other, holds_item}, {folders[1], folders[3]}},
+      {"among given objects", {in_some, holds_item}, {folders[1], folders[3]}},
+  };
+  for (const auto &c : cases) {
+    std::vector<tag_t> found;
+    EXPECT_EQ(store_query(class_of("Folder"), c.conditions, 0, 0, &found), 0) << c.what;
+    EXPECT_EQ(found, c.expected) << c.what;
   }
 }
 

@@ -13,6 +13,9 @@
 **  - another session's commit drops everything: SQLite's data version of
 **    the connection is compared before each use, or once per transaction
 **    (no other session commits while this one holds the write lock).
+** A class that a probe found without objects stays so until this session
+** stores one of it (or everything is dropped), so that a query on it reads
+** nothing.
 ** Locks are never cached. The cache is bounded: when full, it is emptied.
 */
 #include "store/store_internal.h"
@@ -30,6 +33,7 @@ void store_cache_forget_all() {
   c.objects.clear();
   c.queries.clear();
   c.class_changed_at.clear();
+  c.class_holds_objects.clear();
 }
 
 void store_cache_note_change(tag_t object, tag_t class_id) {
@@ -139,6 +143,30 @@ void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &val
   auto found = cache().objects.find(object);
   if (found != cache().objects.end()) found->second.values[attr_id] = values;
 }
+
+bool store_cache_classes_empty(const std::vector<tag_t> &classes) {
+  if (!cache_usable(false)) return false;
+  StoreReadCache &c = cache();
+  for (tag_t class_id : classes) {
+    auto known = c.class_holds_objects.find(class_id);
+    if (known != c.class_holds_objects.end()) {
+      if (known->second) return false;
+      continue;
+    }
+    /* what a probe finds is kept only where a query result would be */
+    if (!cache_usable(true)) return false;
+    StoreStatement probe("SELECT 1 FROM objects WHERE class = ? LIMIT 1");
+    if (!probe.ok()) return false;
+    probe.bind(1, (int64_t)class_id);
+    int step = probe.step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return false;
+    c.class_holds_objects[class_id] = step == SQLITE_ROW;
+    if (step == SQLITE_ROW) return false;
+  }
+  return true;
+}
+
+void store_cache_note_stored(tag_t class_id) { cache().class_holds_objects[class_id] = true; }
 
 bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found) {
   if (!cache_usable(false)) return false;

@@ -104,6 +104,11 @@ struct StoreReadCache {
   uint64_t generation = 1;
   uint64_t forgotten_at = 0; /* the change count when everything was dropped */
   std::unordered_map<tag_t, uint64_t> class_changed_at;
+  /* Whether the store holds objects of a class (that class alone), as a
+  ** probe found or a stored object showed since everything was dropped: a
+  ** query on classes that hold none is answered without reading. Only a
+  ** probe says false, and storing an object of the class makes it true. */
+  std::unordered_map<tag_t, bool> class_holds_objects;
   /* SQLite's data version of the connection when last checked, and whether
   ** it was checked inside the open transaction (no other session commits
   ** while this one holds the write lock). */
@@ -268,6 +273,11 @@ void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &val
 ** and bound values) as read before; false when not known. */
 bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found);
 void store_cache_keep_query(const std::string &key, tag_t class_id, const std::vector<tag_t> &found);
+/* True when the store holds no object of any of the classes; classes not
+** known yet are probed (one look-up in the class index each). */
+bool store_cache_classes_empty(const std::vector<tag_t> &classes);
+/* An object of the class is being stored. */
+void store_cache_note_stored(tag_t class_id);
 int store_read_schema();
 /* Checks the schema read from the store: every class named, names unique
 ** without letter case, parents that exist and no class among its own

@@ -327,6 +327,7 @@ typedef std::pair<tag_t, tag_t> StoreObjectRow;
 
 /* Adds the rows of new stored objects (no transaction). */
 static int insert_object_rows(const std::vector<StoreObjectRow> &objects) {
+  for (const StoreObjectRow &row : objects) store_cache_note_stored(row.second);
   return insert_many(ROWS_OF_OBJECTS, objects, 2, [](StoreStatement &insert, int first, const StoreObjectRow &row) {
     insert.bind(first, (int64_t)row.first);
     insert.bind(first + 1, (int64_t)row.second);

@@ -131,6 +131,9 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     }
     order.push_back(&condition);
   }
+  /* no object of the classes, none found (a reservation check, say, in a
+  ** store where nothing is reserved) */
+  if (store_cache_classes_empty(classes)) return 0;
   std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
   if (store_cache_query(key, class_id, found)) return 0;
   std::stable_sort(order.begin(), order.end(), [](const StoreCondition *a, const StoreCondition *b) {
@@ -177,10 +180,16 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     return sql + column + " = ? COLLATE NOCASE AND " + column + " = ?";
   };
 
+  /* An object found through several value rows of its driving attribute
+  ** is one row of the result: grouped by the value row's object, which the
+  ** index of an equality hands out in order, so that neither the grouping
+  ** nor the order needs a temporary table. */
   std::string sql;
   size_t first = 0;
+  bool grouped = false;
   if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
-    sql = "SELECT DISTINCT o.tag, o.class FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
+    sql = "SELECT o.tag, o.class FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
+    grouped = true;
     bind_number(order[0]->attr);
     sql += comparison(*order[0], "d");
     first = 1;
@@ -203,7 +212,7 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     bind_number(condition.attr);
     sql += comparison(condition, alias) + ")";
   }
-  sql += " ORDER BY o.tag";
+  sql += grouped ? " GROUP BY d.obj ORDER BY d.obj" : " ORDER BY o.tag";
 
   StoreStatement query(sql.c_str());
   if (!query.ok()) return VM_store_error;
