@@ -11,7 +11,6 @@
 */
 #include "upload_bom_variants.h"
 
-#include "bom/upload_boms_engine.h"
 #include "bom_variants/upload_bom_variants_internal.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -62,9 +61,4 @@ int QOR_UPL_legacy_ov_build_variants(QOR_UPL_item_data_t *pidParent, QOR_UPL_ite
   QOR_TRACE("Result = [%d]\n", iStatus);
   QOR_TRACE_LEAVE();
   return iStatus;
-}
-
-int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
-                                             QOR_UPL_item_data_t *pidChild) {
-  return QOR_UPL_legacy_ov_build_variants(pidParent, pidChild, gBomState.sgtBOMWindow);
 }

@@ -1,88 +1,13 @@
 /*
-** Options and variants of the BOM modes: the entry points that the BOM line
-** driver calls for a data line.
-**
-** A line without a child may define a modular option of its parent
-** (QOR_UPL_bom_set_modular_variant_option); an occurrence that a line adds
-** or matches may get a modular condition
-** (QOR_UPL_bom_set_modular_variant_condition) or a legacy load-if condition
-** (QOR_UPL_bom_set_legacy_variant_condition, which hands the line to
-** QOR_UPL_legacy_ov_build_variants). Every failure is recorded for the data
-** line; none of them keeps state from one line to the next, and none
-** changes the line's cells.
-**
-** Companions in bom_variants/: upload_bom_variants_parser.cpp (legacy
-** condition text to a clause list) and upload_bom_variants_modular.cpp
-** (modular options and conditions), with their private
-** upload_bom_variants_internal.h.
+** Options and variants of the BOM modes. They are no mode of their own:
+** what the BOM modes and the manufacturing mode use is in the engine header
+** bom_variants/upload_bom_variants_engine.h, which this header includes;
+** upload_bom_variants.cpp holds the legacy condition builder
+** (QOR_UPL_legacy_ov_build_variants).
 */
 #ifndef UPLOAD_BOM_VARIANTS_H
 #define UPLOAD_BOM_VARIANTS_H
 
-#include "items/upload_items_engine.h"
-#include "velmora/types.h"
-
-/* Parses the line's LVarOptCondition cell into a load-if condition and sets
-** it as the variant data of the child's occurrence (tOccTag) in the
-** parent's BOM view revision (BvrTag); options of the parent's own item are
-** looked up in the window given, those of other items in windows opened on
-** their revisions and closed again. 0 when the condition was set and
-** saved; when any clause fails nothing is set and the result is non-zero. */
-int QOR_UPL_legacy_ov_build_variants(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
-                                     tag_t tWindow);
-/* QOR_UPL_legacy_ov_build_variants with the shared BOM window. */
-int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
-                                             QOR_UPL_item_data_t *pidChild);
-
-/* Defines, updates or deletes the modular option of the MVarOpt cells on
-** the parent's top line in the shared window, as CREATE and UPDATE MODULAR
-** VARIANT OPTION allow; 0 when the option was handled or skipped, else the
-** failing step's status. The caller saves the window after 0. */
-int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject);
-/* Sets the MVarOptCondition cell as the child line's modular condition; a
-** failure is recorded for the line; always 0. The first argument is not
-** read. */
-int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tChildLine);
-
-/* Creates, updates or deletes the legacy option that the line's LVarOpt
-** cells name on the parent revision, its values and its rules, as CREATE
-** and UPDATE LEGACY VARIANT OPTION allow; outcomes are notes of the row.
-** 0, or the status of the last platform call that failed; the caller
-** saves the window after 0. */
-int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t tBOMWindow);
-
-/* The work record of one saved variant rule: reset by
-** QOR_UPL_legacy_vrule_init, filled by the caller (name, description,
-** option set, parent, window, and the rule it found or NULLTAG), then
-** handed to QOR_UPL_legacy_vrule_get_vrule. The strings are the caller's. */
-typedef struct QOR_UPL_legacy_vrule_data_s {
-  tag_t tVRule;
-  tag_t tBOMVRule;
-  tag_t tBOMWindow;
-  int iCreateVRule;
-  int iUpdateVRule;
-  int iReplaceVRule;
-  int iVRuleCreated;
-  const char *pszVRuleName;
-  const char *pszVRuleDesc;
-  const char *pszVRuleOptSet;
-  QOR_UPL_item_data_t *pidParent;
-} QOR_UPL_legacy_vrule_data_t;
-
-void QOR_UPL_legacy_vrule_init(QOR_UPL_legacy_vrule_data_t *pcdVRData);
-/* Creates the rule when it is missing, or updates the one found, as the
-** record's switches allow; status words, notes and counters of the row.
-** The details step's result when it ran, else 0. */
-int QOR_UPL_legacy_vrule_get_vrule(QOR_UPL_legacy_vrule_data_t *pcdVRData);
-/* The number of failed steps among lock, description, option values,
-** properties and save. */
-int QOR_UPL_legacy_vrule_set_details(QOR_UPL_legacy_vrule_data_t *pcdVRData);
-/* Sets the option set's values in the window's variant rule and copies
-** them into the saved rule; 0, or the status that ended it early. */
-int QOR_UPL_legacy_vrule_set_option_values(QOR_UPL_legacy_vrule_data_t *pcdVRData);
-/* The saved variant rule of a line's LVarRule cells, found among the
-** parent revision's related objects, created and related when missing;
-** fills the row, which the caller writes. Always 0. */
-int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tBOMWindow);
+#include "bom_variants/upload_bom_variants_engine.h"
 
 #endif

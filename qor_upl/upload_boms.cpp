@@ -45,6 +45,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
+#include "upload_ic.h"
 #include "velmora/itk.h"
 
 /* ---------- help and arguments ---------- */

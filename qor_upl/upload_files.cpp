@@ -28,6 +28,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
+#include "upload_items.h"
 #include "velmora/mem.h"
 
 static const char kszMatchFileName[] = "MATCH FILE NAME";

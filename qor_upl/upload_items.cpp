@@ -1,7 +1,11 @@
 /*
 ** The items modes: the help text and the items mode's line entry
 ** (create_item_no_bom), which runs the item engine's per-line logic for the
-** line's item and revision, or the search for items by name.
+** line's item and revision, or, under SEARCH FOR ITEMS BY, the line of the
+** search for items by name (QOR_UPL_ITEMS_process_multi_items, which the
+** datasets mode runs too): every item found is updated with its revision
+** and handed to the mode's per-object step, and the line's item is
+** created when none matched.
 **
 ** State written here, process-wide for the run: the items mode's own
 ** item-fields record (sItemsMode, reset on the first data line).
@@ -10,14 +14,24 @@
 #include "upload_items.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "files/upload_files_engine.h"
 #include "items/upload_items_internal.h"
 #include "qor_lib_lists.h"
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_update.h"
 #include "velmora/mem.h"
+#include "velmora/wsom.h"
 
 /* The help text of the items modes, line by line. */
 static const char *const sapszItemsUsage[] = {
@@ -42,6 +56,156 @@ static const char *const sapszItemsUsage[] = {
 
 void usage_items(void) {
   for (const char *pszLine : sapszItemsUsage) std::fputs(pszLine, stdout);
+}
+
+/* ================= the search for items by name: the line ================= */
+
+/* The mode's work on each object that the search found or created: only
+** the datasets mode has one, its datasets under the item or revision. */
+int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind) {
+  QOR_TRACE("Per-object step of mode [%s] on [%s], kind %d\n", gpszMode != nullptr ? gpszMode : "",
+            pidItem->ItemID, iKind);
+  if (gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0)
+    QOR_UPL_FILES_process_dataset(pidItem, iKind);
+  return 0;
+}
+
+/* One failed step of the line: counted, and an error of the line when the
+** step recorded none, so that the line lands in the repeat file. */
+static void count_failure(int *piFailures, const char *pszWord) {
+  (*piFailures)++;
+  if (!giLineRepeated) QOR_UPL_store_error(pszWord);
+}
+
+/* One item the search found: its row, then its revision's row one level
+** deeper. *piUpdateRev is the line's revision update switch, which the
+** revision lookup may change; *pbMatched is set when the item's id is its
+** name and MATCH ITEM BY NAME AND ID is on. The failures of its steps. */
+static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pco,
+                              char *pszMsg, int *piUpdateRev, bool *pbMatched) {
+  int iFailures = 0;
+  QOR_UPL_object_data_t odItem;
+  odItem.tObject = pidItem->ItemTag;
+  QOR_UPL_init_object_data(&odItem);
+  QOR_UPL_get_object_data(&odItem, 1);
+  std::snprintf(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", odItem.szItemID);
+  std::snprintf(pidItem->ItemType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odItem.szType);
+  if (giMatchItemByNameAndId && std::strcmp(odItem.szItemID, odItem.szName) == 0) *pbMatched = true;
+
+  if (pco->UpdateItems) {
+    if (QOR_UPL_ITEMS_update_item(pidItem, pszMsg) != 0)
+      count_failure(&iFailures, "ITEM UPDATE Failed");
+  } else {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE ITEMS is OFF", QOR_UPL_STORE_LIST);
+  }
+  QOR_UPL_write_line();
+  QOR_UPL_ITEMS_process_module_for_object(pidItem, 1);
+
+  gpolOutputLine->iIndent++;
+  qor_upl_find_rev(pidItem, pco, pszMsg, piUpdateRev); /* a missing revision is its error */
+  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  char szType[WSO_name_size_c + 1] = "";
+  if (pidItem->RevTag != NULLTAG && QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType)) == 0)
+    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE,
+                       pidItem->RevType[0] != '\0' ? pidItem->RevType : "Revision",
+                       QOR_UPL_STORE_REPLACE);
+  if (*piUpdateRev && pidItem->RevTag != NULLTAG && QOR_UPL_ITEMS_update_rev(pidItem, pszMsg) != 0)
+    count_failure(&iFailures, "REV UPDATE Failed");
+  QOR_UPL_write_line();
+  QOR_UPL_ITEMS_process_module_for_object(pidItem, 2);
+  gpolOutputLine->iIndent--;
+  return iFailures;
+}
+
+/* The line's new item, when the search found none to use: created from the
+** ItemID column, then updated with its first revision. Its failures. */
+static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg) {
+  QOR_UPL_item_data_t idNew;
+  init_item_data(&idNew);
+  if (initialise_item_data_values(&idNew, item_pos.ID, rev_pos.ID) != 0) {
+    QOR_UPL_write_line(); /* the cell's error is recorded; nothing made */
+    return 1;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, idNew.ItemID, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, idNew.ItemType, QOR_UPL_STORE_REPLACE);
+  int iStatus = QOR_UPL_ITEMS_create_item(&idNew, pco, pszMsg);
+  QOR_UPL_write_line();
+  int iFailures = 0;
+  if (iStatus != 0) {
+    count_failure(&iFailures, "ITEM CREATE FAILED");
+    return iFailures;
+  }
+  if (giNewItem) {
+    if (QOR_UPL_ITEMS_update_item(&idNew, pszMsg) != 0) count_failure(&iFailures, "ITEM Errors");
+    QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
+    if (QOR_UPL_ITEMS_update_rev(&idNew, pszMsg) != 0) count_failure(&iFailures, "REV Errors");
+    QOR_UPL_ITEMS_process_module_for_object(&idNew, 2);
+  } else if (idNew.DuplicateItem && pco->UpdateItems) {
+    /* the item that holds the id in another letter case: updated as found */
+    if (QOR_UPL_ITEMS_update_item(&idNew, pszMsg) != 0)
+      count_failure(&iFailures, "ITEM UPDATE Failed");
+    QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
+  }
+  return iFailures;
+}
+
+int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount, tag_t **pptItems,
+                                      QOR_UPL_create_options_t *pco, char *pszMsg) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_process_multi_items");
+  int iBaseIndent = gpolOutputLine->iIndent;
+  int iUpdateRev = pco->UpdateRevs;
+  bool bMatched = false;
+  int iFailures = 0;
+
+  int iStatus = QOR_UPL_ITEMS_find_items(piCount, pptItems);
+  if (iStatus == QOR_UPL_ITEMS_NO_SEARCH_VALUE) {
+    /* the error is recorded: nothing found, updated or created */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEMS FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_process_multi_items( no search value )");
+    return 1;
+  }
+  if (iStatus != 0) {
+    /* a failed search is no "none found": nothing is created, the line fails */
+    QOR_UPL_store_itk_errors(iStatus, "Search for items by name failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM SEARCH FAILED", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_process_multi_items( search failed )");
+    return iStatus;
+  }
+  for (int i = 0; i < *piCount; i++) {
+    gpolOutputLine->iIndent = iBaseIndent;
+    giNewItem = 0;
+    giNewRev = 0; /* a revision made for the item before is not this one's */
+    QOR_UPL_clear_line();
+    std::snprintf(gszMsg, sizeof gszMsg, "Item %d/%d", i + 1, *piCount);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
+    if (i == 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "BY '%s'", qor_text_or_empty(gpszSearchForItemsBy));
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+    }
+    QOR_LST_ptr_add(pplItems);
+    QOR_UPL_item_data_t *pidItem =
+        static_cast<QOR_UPL_item_data_t *>(pplItems->list) + (pplItems->count - 1);
+    init_item_data(pidItem);
+    pidItem->ItemTag = (*pptItems)[i];
+    iFailures += process_found_item(pidItem, pco, pszMsg, &iUpdateRev, &bMatched);
+  }
+
+  bool bCreate = pco->CreateItems && (*piCount == 0 || (giMatchItemByNameAndId && !bMatched));
+  if (bCreate) {
+    gpolOutputLine->iIndent = iBaseIndent;
+    iFailures += create_line_item(pco, pszMsg);
+  } else if (*piCount == 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEMS FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "CREATE ITEMS is OFF", QOR_UPL_STORE_LIST);
+  }
+  QOR_UPL_write_line();
+  QOR_TRACE_LEAVE();
+  return iFailures;
 }
 
 /* The items mode's own state: its item-fields record, kept for the run. */

@@ -8,6 +8,10 @@
 ** the save. A failing step is counted once and the next step runs all the
 ** same; each step records its own failures for the line.
 **
+** The variant condition goes to the modular condition
+** (upload_boms_modular.cpp) or, with the shared window, to the legacy
+** condition builder of the options-and-variants code.
+**
 ** A save that fails is an error of the line and drops the structure's
 ** unsaved changes, so that no later save of the same BOM view revision
 ** stores them for another line; gBomState.iSaveFailed tells the caller.
@@ -18,7 +22,6 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
-#include "upload_bom_variants.h"
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
@@ -88,6 +91,13 @@ int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_dat
 }
 
 /* ---------- variant condition and option ---------- */
+
+/* The legacy condition goes to the options-and-variants code with the
+** shared window of the parent's lines. */
+int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                             QOR_UPL_item_data_t *pidChild) {
+  return QOR_UPL_legacy_ov_build_variants(pidParent, pidChild, gBomState.sgtBOMWindow);
+}
 
 int QOR_UPL_bom_set_variant_condition(QOR_UPL_item_data_t *pidParent,
                                       QOR_UPL_item_data_t *pidChild) {

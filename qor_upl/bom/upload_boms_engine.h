@@ -30,8 +30,10 @@
 ** substitution), upload_boms_line_props.cpp (BL and BLCTXT properties and
 ** attachments), upload_boms_links.cpp (predecessors and publish links),
 ** upload_boms_occ_eff.cpp (occurrence effectivity),
-** upload_boms_absocc.cpp (absolute occurrence ids), with their private
-** upload_boms_internal.h.
+** upload_boms_absocc.cpp (absolute occurrence ids),
+** upload_boms_modular.cpp (modular variant options and conditions), with
+** their private upload_boms_internal.h, which also declares what the BOM
+** steps use of the options-and-variants engine.
 */
 #ifndef UPLOAD_BOMS_ENGINE_H
 #define UPLOAD_BOMS_ENGINE_H
@@ -81,10 +83,22 @@ void get_view_type(void);
 
 /* ---- BOM views and BOM view revisions ---- */
 
-int qor_upl_bom_find_bvr(QOR_UPL_item_data_t *pidItem);
 int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem);
 int create_bv(QOR_UPL_item_data_t *pidItem);
 void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
+
+/* ---- BOM line attributes and occurrence matching ---- */
+
+/* The id of a BOM line attribute, looked up once into *piAttr (0 = not yet);
+** a failed lookup leaves it 0 and gives the platform status. */
+int qor_upl_bom_line_attr(const char *pszName, int *piAttr);
+
+/* 1 when the line matches every name of the caller's list against the
+** cell at its position, else 0. A count of 0 makes the list ChildID
+** (written back, with its position); the attribute ids are the caller's
+** cache (all 0: looked up afresh). */
+int qor_upl_bom_check_occ(tag_t tLine, int *piCount, char ***pppszNames, int *piPositions,
+                          int *piAttrIds);
 
 /* ---- BOM windows ---- */
 

@@ -7,16 +7,12 @@
 #define UPLOAD_BOMS_INTERNAL_H
 
 #include "bom/upload_boms_engine.h"
+#include "bom_variants/upload_bom_variants_engine.h"
 #include "qor_upl_status_functions.h"
-#include "upload_ic.h"
 
 /* Whether the parent's structure takes revisions: SET BOMS PRECISE on, or
 ** the parent's BOM view revision precise. */
 bool qor_upl_bom_is_precise(const QOR_UPL_item_data_t *pidParent);
-
-/* The id of a BOM line attribute, looked up once into *piAttr (0 = not yet);
-** a failed lookup leaves it 0 and gives the platform status. */
-int qor_upl_bom_line_attr(const char *pszName, int *piAttr);
 
 /* 1 when the header has the column and the line's cell in it is not empty. */
 int qor_upl_bom_cell_is_set(int iPosition);
@@ -30,12 +26,6 @@ const char *qor_upl_bom_occ_attr_name(const char *pszField);
 /* 1 when the line matches the cell of every column of the list (an empty
 ** list matches every line), else 0. Fills the columns' iBomAttrID. */
 int qor_upl_bom_check_occ_by_fields(tag_t tLine, int iColumnCount, const int *piColumns);
-/* 1 when the line matches every name of the caller's list against the
-** cell at its position, else 0. A count of 0 makes the list ChildID
-** (written back, with its position); the attribute ids are the caller's
-** cache (all 0: looked up afresh). */
-int qor_upl_bom_check_occ(tag_t tLine, int *piCount, char ***pppszNames, int *piPositions,
-                          int *piAttrIds);
 /* The match columns of the update modes, found at the first call of the
 ** run: the columns BOM UPDATE ID FIELDS names, then the .BOM_OCC_KEY
 ** columns, else the ChildID column. Gives their number. */
@@ -207,10 +197,21 @@ int QOR_UPL_bom_find_occ(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, in
 ** another value after a failure (recorded in the row). */
 int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag);
 
-/* ---- legacy options and saved variant rules of the parent (options and
-** variants code) ---- */
+/* ---- modular options and conditions (upload_boms_modular.cpp) and the
+** legacy condition with the shared window (upload_boms_details.cpp) ---- */
 
-int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
-int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tWindow);
+/* QOR_UPL_legacy_ov_build_variants with the shared BOM window. */
+int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
+                                             QOR_UPL_item_data_t *pidChild);
+
+/* Defines, updates or deletes the modular option of the MVarOpt cells on
+** the parent's top line in the shared window, as CREATE and UPDATE MODULAR
+** VARIANT OPTION allow; 0 when the option was handled or skipped, else the
+** failing step's status. The caller saves the window after 0. */
+int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject);
+/* Sets the MVarOptCondition cell as the child line's modular condition; a
+** failure is recorded for the line; always 0. The first argument is not
+** read. */
+int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tChildLine);
 
 #endif

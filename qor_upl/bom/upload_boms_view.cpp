@@ -1,7 +1,7 @@
 /*
 ** The run's view type, and the BOM views and BOM view revisions of
-** assemblies: found by view type, created, emptied, and made precise or
-** imprecise.
+** assemblies: created, emptied, and made precise or imprecise. Their lookup
+** by view type is the item engine's (qor_upl_bom_find_bvr).
 **
 ** Every step that locks an object releases it again: after its save, and
 ** on every failure, when the pending change is dropped so that no later
@@ -88,66 +88,10 @@ static void release(tag_t tFirst, tag_t tSecond = NULLTAG, tag_t tThird = NULLTA
     if (tObject != NULLTAG) QOR_UPL_refresh(tObject, 0);
 }
 
-/* True when the view type of the BOM view has the run's view type name
-** exactly (a name too long for the record never matches); its name is
-** copied into pszName (of the record's size) when given. */
-static bool is_view_of_run_type(tag_t tBv, char *pszName) {
-  tag_t tType = NULLTAG;
-  char *pszTypeName = nullptr;
-  if (QOR_CALL(PS_ask_bom_view_type(tBv, &tType)) != 0 ||
-                                    QOR_CALL(PS_ask_view_type_name(tType, &pszTypeName)) != 0) {
-    EMH_clear_errors(); /* such a view does not match */
-    return false;
-  }
-  bool bMatch = gpszViewType != nullptr && std::strcmp(pszTypeName, gpszViewType) == 0 &&
-                std::strlen(pszTypeName) < QOR_UPL_ITEM_TEXT_SIZE;
-  if (bMatch && pszName != nullptr)
-    std::snprintf(pszName, QOR_UPL_ITEM_TEXT_SIZE, "%s", pszTypeName);
-  MEM_free(pszTypeName);
-  return bMatch;
-}
-
 /* Records the failed save of a BOM view revision. */
 static void report_failed_save(int iStatus, const char *pszText) {
   QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAVE BVR Failed", QOR_UPL_STORE_LIST);
-}
-
-/* ---------- finding ---------- */
-
-int qor_upl_bom_find_bvr(QOR_UPL_item_data_t *pidItem) {
-  QOR_TRACE_ENTER("qor_upl_bom_find_bvr");
-  int iStatus = QOR_UPL_refresh(pidItem->RevTag, 0);
-  if (iStatus != 0) {
-    QOR_TRACE_LEAVE("qor_upl_bom_find_bvr( revision not refreshed )");
-    return abandon(iStatus, "qor_upl_bom_find_bvr");
-  }
-  int iCount = 0;
-  tag_t *ptBvrs = nullptr;
-  iStatus = QOR_CALL(ITEM_rev_list_bom_view_revs(pidItem->RevTag, &iCount, &ptBvrs));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "ITEM_rev_list_bom_view_revs failed!", __FILE__, __LINE__);
-    QOR_TRACE_LEAVE("qor_upl_bom_find_bvr( listing failed )");
-    return iStatus;
-  }
-  for (int i = 0; i < iCount; i++) {
-    tag_t tBv = NULLTAG;
-    if (QOR_CALL(PS_ask_bom_view_of_bvr(ptBvrs[i], &tBv)) != 0) {
-      EMH_clear_errors();
-      continue;
-    }
-    char szName[QOR_UPL_ITEM_TEXT_SIZE] = "";
-    if (!is_view_of_run_type(tBv, szName)) continue;
-    pidItem->BvTag = tBv;
-    pidItem->BvrTag = ptBvrs[i];
-    std::snprintf(pidItem->ViewType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szName);
-    break;
-  }
-  MEM_free(ptBvrs);
-  QOR_CALL(AOM_refresh(pidItem->RevTag, FALSE));
-  QOR_TRACE("BvTag = [%d], BvrTag = [%d]\n", pidItem->BvTag, pidItem->BvrTag);
-  QOR_TRACE_LEAVE();
-  return 0;
 }
 
 /* ---------- emptying ---------- */
@@ -221,7 +165,7 @@ static int find_item_bom_view(QOR_UPL_item_data_t *pidItem) {
     return iStatus;
   }
   for (int i = 0; i < iCount && pidItem->BvTag == NULLTAG; i++)
-    if (is_view_of_run_type(ptBvs[i], nullptr)) pidItem->BvTag = ptBvs[i];
+    if (qor_upl_bom_is_view_of_run_type(ptBvs[i], nullptr)) pidItem->BvTag = ptBvs[i];
   MEM_free(ptBvs);
   return 0;
 }

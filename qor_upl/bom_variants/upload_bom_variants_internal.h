@@ -16,8 +16,8 @@
 
 #include <string>
 
+#include "bom_variants/upload_bom_variants_engine.h"
 #include "items/upload_items_engine.h"
-#include "upload_bom_variants.h"
 #include "velmora/types.h"
 
 /* Nesting levels and bracket pairs of one condition: entries 1 to 49 are
@@ -84,12 +84,6 @@ typedef struct QOR_UPL_legacy_condition_data_s {
 
 /* On until the first option not found in the run has shown its hint. */
 extern int giLegacyOptionHint;
-
-/* Appends a note (formatted, cut at the message buffer) to the row's notes
-** column. */
-void QOR_UPL_variants_note(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
-/* A lower-cased copy of a cell, so that the cell itself stays as read. */
-std::string QOR_UPL_variants_lower_copy(const char *pszCell);
 
 /* Resets the record to hold nothing; run it before each condition, and
 ** only on a record that holds nothing (new, or released). */

@@ -21,7 +21,8 @@
 **
 ** Files in items/: upload_items_records.cpp (the records, their resets
 ** and fills, the release status names), upload_items_line.cpp (the
-** per-line item logic), upload_items_find.cpp (item lookup, same-item
+** per-line item logic), upload_items_bvr.cpp (the BOM view of a
+** revision), upload_items_find.cpp (item lookup, same-item
 ** tests, find-only entries), upload_items_create.cpp (item creation,
 ** generated ids), upload_items_revs.cpp (revision lookup and creation),
 ** upload_items_seq.cpp (revision sequences), upload_items_multi.cpp (the
@@ -164,22 +165,6 @@ int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *psz
 int QOR_UPL_get_existing_item_data_inc_keys(QOR_UPL_item_fields_data_t *pifdItemFieldsData,
                                             const char *pszViewType);
 
-/* ---- the search for items by name (items/upload_items_multi.cpp) ---- */
-
-/* The data line under SEARCH FOR ITEMS BY: every item the search finds
-** (tags into *pptItems, a MEM array for the caller; one reset item record
-** each added to pplItems, a list of item records) is updated with its
-** revision and written in its rows; with none found, or none matching by
-** name and id under MATCH ITEM BY NAME AND ID, the line's ItemID is
-** created when pco allows. The count of failed steps, or the status of a
-** failed search (an error of the line). A search type other than NAME, a
-** missing or unknown column stops the run. */
-int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount, tag_t **pptItems,
-                                      QOR_UPL_create_options_t *pco, char *pszMsg);
-/* The mode's work on an item (iKind 1) or revision (2) that the search
-** found or made: 0. */
-int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind);
-
 /* ---- item and revision updates ---- */
 
 /* Access check, details and the outcome's word and count: 1 failed, 0 done. */
@@ -227,6 +212,18 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
 /* The platform's deep copy of the operation pszOp ("SaveAs", "Revise")
 ** from BORevTag to RevTag: its status, a failure recorded for the line. */
 int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp);
+
+/* ---- the BOM view of a revision (items/upload_items_bvr.cpp) ---- */
+
+/* The revision's (RevTag) BOM view and BOM view revision of the run's view
+** type into BvTag, BvrTag and ViewType, left alone when it has none: 0, or
+** the status of the refresh (the line goes to the repeat file) or of the
+** listing (recorded). */
+int qor_upl_bom_find_bvr(QOR_UPL_item_data_t *pidItem);
+/* True when the BOM view's view type has the run's view type name exactly
+** (a name too long for the record never matches); the name is copied into
+** pszName (QOR_UPL_ITEM_TEXT_SIZE) when given. */
+bool qor_upl_bom_is_view_of_run_type(tag_t tBv, char *pszName);
 
 /* ---- placing the item in a folder ---- */
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bom/upload_boms_engine.h"
+#include "bom_variants/upload_bom_variants_engine.h"
 #include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
@@ -29,7 +30,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
-#include "upload_bom_variants.h"
 #include "upload_mfg_cc_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bom/upload_boms_internal.h"
 #include "bom_variants/upload_bom_variants_internal.h"
 #include "variants_fixture.h"
 #include "velmora/bom.h"

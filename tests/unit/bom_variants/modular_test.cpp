@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bom/upload_boms_internal.h"
 #include "qor_upl_options.h"
 #include "variants_fixture.h"
 #include "velmora/bom.h"

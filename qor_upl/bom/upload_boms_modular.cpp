@@ -1,6 +1,8 @@
 /*
 ** Modular variant options of an assembly and modular conditions of its
-** occurrences, from the MVarOpt columns of a data line.
+** occurrences, from the MVarOpt columns of a data line, in the shared BOM
+** window (gBomState); the notes go through the options-and-variants
+** helpers.
 **
 ** An option is defined from a definition text that this file assembles
 ** from the cells: visibility, the name in single quotes, the value type,
@@ -15,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "bom/upload_boms_engine.h"
+#include "bom/upload_boms_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -23,7 +25,6 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "upload_bom_variants_internal.h"
 #include "velmora/bom.h"
 #include "velmora/mem.h"
 
