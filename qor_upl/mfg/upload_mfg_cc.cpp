@@ -1,17 +1,12 @@
 /*
 ** Collaboration contexts of the MFG mode: finding, creating and updating a
-** line's collaboration context, its details and its form, the context line
-** driver that the mfg line driver runs last on every line, and the lookup
-** that the general object finder uses.
+** line's collaboration context, its details and its form, and the lookup
+** that the general object finder uses: the context engine. The context
+** line driver that the mfg line driver runs last on every line is its
+** companion upload_mfg_cc_line.cpp.
 **
-** State (process-wide, for the whole run, written only by the driver): the
-** driver's collaboration-context record, kept from line to line so that
-** consecutive lines naming one context reuse it without a new search, and
-** the names of the last collaboration context it refilled the record for
-** and of the last structure context named under it. The record holds
-** copies of the values of the line that filled it; a context or structure
-** context it did not obtain is looked up again with the next line's own
-** values. QOR_UPL_CC_end_run gives it back when the run ends.
+** State: none of its own. The steps work on the record the caller hands
+** them, the current output row and the summary counters.
 */
 #include <cstdio>
 #include <cstring>
@@ -39,14 +34,6 @@
 #include "velmora/mem.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
-
-/* Most characters of a context name: a longer one can name no context. */
-#define QOR_UPL_CC_NAME_MAX 128
-
-static QOR_UPL_CC_cc_data_t ssCCData;
-static char sszLastCCName[QOR_UPL_CC_NAME_MAX + 1];
-static char sszLastSCName[QOR_UPL_CC_NAME_MAX + 1];
-static int ssiSameSC; /* 1: the line names the structure context of the last line again */
 
 
 /* The search of the collaboration contexts of the record's type and name:
@@ -210,136 +197,6 @@ int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData) {
   int iStatus = QOR_UPL_FORM_get_form(&formData);
   QOR_TRACE_LEAVE();
   return iStatus;
-}
-
-/* A cell too long for the remembered names: an error of the line with its
-** row; the line has no context step. */
-static int refuse_long_name(const char *pszColumn, const char *pszValue) {
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The %s value '%.40s...' is longer than %d characters!", pszColumn, pszValue,
-                QOR_UPL_CC_NAME_MAX);
-  QOR_UPL_store_error(gszErrorText);
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszColumn, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NAME TOO LONG", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
-  return -1;
-}
-
-/* Step 4: the same collaboration context as the last line (the structure
-** context refilled when the line names another one), or another one (the
-** record refilled). A context or structure context that the last line did
-** not obtain is not kept: the line looks it up with its own values, as it
-** would alone. */
-static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
-  const char *pszCCName = gaszFields[mfg_pos.CCName];
-  ssiSameSC = 0;
-  if (std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
-    if (QOR_UPL_mfg_is_given(mfg_pos.SCName)) {
-      const char *pszSCName = gaszFields[mfg_pos.SCName];
-      ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0 && pccData->scData.tSC != NULLTAG;
-      if (!ssiSameSC) QOR_UPL_CC_init_sc_data(&pccData->scData);
-      qor_copy_text(sszLastSCName, sizeof sszLastSCName, pszSCName);
-    }
-    return;
-  }
-  sszLastSCName[0] = '\0';
-  QOR_UPL_CC_init_cc_data(pccData);
-  qor_copy_text(sszLastCCName, sizeof sszLastCCName, pszCCName);
-}
-
-/* Whether this line names a structure context: the record kept from an
-** earlier line may still hold that line's. */
-static bool line_names_sc(void) { return QOR_UPL_mfg_is_given(mfg_pos.SCName) != 0; }
-
-/* Content columns that no structure context takes, on a line that names
-** none: an error of the line naming what is ignored (never put into the
-** structure context of an earlier line). */
-static void refuse_content_without_sc(void) {
-  bool bContent =
-      QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
-  if (line_names_sc() || !bContent || !(giCreateSCStructure || giUpdateSCStructure)) return;
-  const char *pszKind = QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass)
-                            ? gaszFields[mfg_pos.SCAttObjClass]
-                            : gaszFields[mfg_pos.SCAttObjType];
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "No SCName given: the structure context content %.40s [%.128s/%.128s] is "
-                "ignored!",
-                pszKind, gaszFields[item_pos.ID], gaszFields[rev_pos.ID]);
-  QOR_UPL_store_error(gszErrorText);
-}
-
-/* Steps 5 to 14 of the driver, once the line names a collaboration
-** context. */
-static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
-  int iResult = 0;
-  if (pccData->tCC == NULLTAG) {
-    iResult = QOR_UPL_CC_get_cc(pccData);
-    if (iResult == 0 && pccData->tCC == NULLTAG) QOR_UPL_CC_not_found_error(pccData);
-    if (iResult != 0 || pccData->tCC == NULLTAG) {
-      QOR_UPL_write_line();
-      return iResult;
-    }
-  }
-  QOR_CALL(AOM_refresh(pccData->tCC, FALSE));
-  QOR_FREE(pccData->ptContents);
-  pccData->iContentsCount = 0;
-  int iStatus = QOR_CALL(COLLABCTX_ask_structure_contexts(pccData->tCC, &pccData->iContentsCount, &pccData->ptContents));
-  if (iStatus != 0) {
-    QOR_UPL_write_line();
-    QOR_UPL_store_itk_errors(iStatus, "Could not get CC contents!", __FILE__, __LINE__);
-    QOR_UPL_unload_object(pccData->tCC);
-    return 0;
-  }
-  if (!giCreateCCStructure && pccData->iContentsCount == 0) {
-    if (line_names_sc()) {
-      if (giVerboseOutput)
-        QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
-      QOR_UPL_CC_status("EMPTY CC");
-      QOR_UPL_CC_note("CREATE CC STRUCTURE is off");
-    }
-    QOR_UPL_write_line();
-    QOR_UPL_unload_object(pccData->tCC);
-    return 0;
-  }
-  QOR_UPL_write_line();
-  if (line_names_sc()) {
-    int iStop = 0;
-    iResult = QOR_UPL_CC_process_sc_data(pccData, ssiSameSC, &iStop);
-    if (iStop) return iResult;
-  }
-  if (form_pos.FormName != 0) iResult = QOR_UPL_CC_attach_cc_form(pccData);
-  return iResult;
-}
-
-int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
-  (void)ppdMfg;
-  QOR_TRACE_ENTER("QOR_UPL_CC_process_cc_data");
-  QOR_UPL_CC_cc_data_t *pccData = &ssCCData;
-  pccData->iCreated = pccData->scData.iCreated = 0;
-  if (!QOR_UPL_mfg_is_given(mfg_pos.CCName)) {
-    QOR_TRACE_LEAVE("QOR_UPL_CC_process_cc_data( No CC )");
-    return 0;
-  }
-  for (int iColumn : {mfg_pos.CCName, mfg_pos.SCName}) {
-    if (std::strlen(gaszFields[iColumn]) > QOR_UPL_CC_NAME_MAX) {
-      int iResult = refuse_long_name(gaszFieldNames[iColumn], gaszFields[iColumn]);
-      QOR_TRACE_LEAVE("QOR_UPL_CC_process_cc_data( Name too long )");
-      return iResult;
-    }
-  }
-  refuse_content_without_sc();
-  int iIndent = gpolOutputLine->iIndent;
-  take_line_names(pccData);
-  int iResult = process_named_cc(pccData);
-  gpolOutputLine->iIndent = iIndent;
-  QOR_TRACE_LEAVE();
-  return iResult;
-}
-
-void QOR_UPL_CC_end_run(void) {
-  QOR_UPL_CC_free_cc_data(&ssCCData);
-  sszLastCCName[0] = sszLastSCName[0] = '\0';
-  ssiSameSC = 0;
 }
 
 /* The two output switches of a silent lookup: set for the guard's life

@@ -1,28 +1,25 @@
 /*
 ** The context steps of the MFG mode, private to qor_upl/mfg/: the
-** collaboration-context steps and the context line driver
-** (upload_mfg_cc.cpp), the structure-context steps (upload_mfg_sc.cpp), the
-** configuration-context steps (upload_mfg_cfg.cpp) and the detail steps
-** they share (upload_mfg_cc_steps.cpp). Every step works on
-** a record of upload_mfg_cc.h and writes its words into the current output
-** row; the driver decides which steps run and writes the rows between
-** them.
+** collaboration-context steps (upload_mfg_cc.cpp), the structure-context
+** steps (upload_mfg_sc.cpp), the configuration-context steps
+** (upload_mfg_cfg.cpp) and the detail steps they share
+** (upload_mfg_cc_steps.cpp): the context engine, which knows no MFG line
+** record. Every step works on a record of upload_mfg_cc.h and writes its
+** words into the current output row; the context line driver
+** (upload_mfg_cc_line.cpp, declared in upload_mfg_internal.h) decides
+** which steps run and writes the rows between them.
 */
 #ifndef UPLOAD_MFG_CC_INTERNAL_H
 #define UPLOAD_MFG_CC_INTERNAL_H
 
 #include "mfg/upload_mfg_cc.h"
-#include "upload_mfg_internal.h"
+#include "velmora/types.h"
+
+/* Most characters of a context name: a longer one can name no context. */
+#define QOR_UPL_CC_NAME_MAX 128
 
 /* ---- collaboration contexts (upload_mfg_cc.cpp) ---- */
 
-/* The context line driver: the line's collaboration context, its named
-** structure context or all of them, and a form under it. The row indent is
-** where it found it when it returns. */
-int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg);
-/* The end of the run: the driver's record and remembered names given
-** back; a later line starts afresh. */
-void QOR_UPL_CC_end_run(void);
 /* Lock, description, new name, owner and group, CC colon columns, save,
 ** unlock and release status of tCC: the number of failed steps. */
 int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);
@@ -73,11 +70,6 @@ int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData);
 ** context, as content or through the RelationName relation. Always 0: the
 ** outcome is in the row, the line's errors and the counters. */
 int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData);
-/* The driver's structure-context steps, one indent level below the
-** collaboration context: every structure context for the name "*", else
-** the named one (iSameSC: named by the last line too, so not added again).
-** *piStop is 1 when the named one was neither found nor made. */
-int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop);
 
 /* ---- configuration contexts (upload_mfg_cfg.cpp) ---- */
 

@@ -16,7 +16,6 @@
 #include "qor_trace.h"
 #include "qor_upl_header.h"
 #include "qor_upl_object_helpers.h"
-#include "upload_mfg_internal.h"
 #include "velmora/mem.h"
 
 /* The value kept in the record's own text: its copy, or null (the text

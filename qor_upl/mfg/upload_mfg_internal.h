@@ -12,6 +12,7 @@
 #ifndef UPLOAD_MFG_INTERNAL_H
 #define UPLOAD_MFG_INTERNAL_H
 
+#include "mfg/upload_mfg_cc.h"
 #include "qor_upl_header.h"
 #include "velmora/types.h"
 
@@ -192,5 +193,20 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
 ** TargetChildID, or the target item or revision missing, recorded as an
 ** error); else the failure's result, its status word in the row. */
 int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide);
+
+/* ---- the context line driver (mfg/upload_mfg_cc_line.cpp) ---- */
+
+/* The context line driver: the line's collaboration context, its named
+** structure context or all of them, and a form under it. The row indent is
+** where it found it when it returns. */
+int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg);
+/* The end of the run: the driver's record and remembered names given
+** back; a later line starts afresh. */
+void QOR_UPL_CC_end_run(void);
+/* The driver's structure-context steps, one indent level below the
+** collaboration context: every structure context for the name "*", else
+** the named one (iSameSC: named by the last line too, so not added again).
+** *piStop is 1 when the named one was neither found nor made. */
+int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop);
 
 #endif

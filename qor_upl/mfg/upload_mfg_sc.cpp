@@ -3,8 +3,9 @@
 ** the structure contexts of the line's collaboration context (a search by
 ** name picks the candidates, so only those are read), creating or
 ** updating it with its details, attaching it to the collaboration context,
-** putting the line's item, revision or BOM view revision into it, and the
-** driver's steps for a named structure context or for all of them.
+** and putting the line's item, revision or BOM view revision into it. The
+** driver's steps for a named structure context or for all of them are in
+** upload_mfg_cc_line.cpp.
 **
 ** State: none of its own. The steps work on the collaboration-context
 ** record the caller hands them (its scData, or the driver's record of a
@@ -392,101 +393,4 @@ int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData) {
   }
   QOR_TRACE_LEAVE();
   return 0;
-}
-
-/* ---- the driver's structure-context steps ---- */
-
-/* One structure context of the collaboration context, numbered iNumber,
-** in the driver's own record: its row with its details under UPDATE SC and
-** its configuration context. */
-static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
-  QOR_UPL_CC_sc_data_t scVisited = QOR_UPL_CC_sc_data_t();
-  QOR_UPL_CC_init_sc_data(&scVisited);
-  scVisited.tSC = tSC;
-  QOR_UPL_object_data_t odData;
-  QOR_UPL_init_object_data(&odData);
-  odData.tObject = tSC;
-  QOR_UPL_get_object_data(&odData, 1);
-  scVisited.pszSCName = odData.szName;
-  char szText[64];
-  if (giUpdateSC) {
-    int iFailed = QOR_UPL_CC_set_sc_details(pccData, &scVisited);
-    std::snprintf(szText, sizeof szText, "SC %d %s", iNumber,
-                  iFailed != 0 ? "UPDATE FAILED" : "UPDATED");
-    (*(iFailed != 0 ? &giSCUpdatedFailed : &giSCUpdated))++;
-  } else {
-    std::snprintf(szText, sizeof szText, "SC %d FOUND", iNumber);
-    QOR_UPL_CC_note("UPDATE SC is off");
-  }
-  QOR_UPL_CC_status(szText);
-  if (giVerboseOutput) QOR_UPL_write_line();
-  int iResult = QOR_UPL_CC_set_sc_cfg_context(&scVisited);
-  QOR_UPL_write_line();
-  QOR_UPL_unload_object(scVisited.tSC);
-  QOR_UPL_unload_object(scVisited.cfgData.tCfgContext);
-  QOR_UPL_unload_object(scVisited.cfgData.tRevRule);
-  QOR_UPL_unload_object(scVisited.cfgData.tSos);
-  return iResult;
-}
-
-/* The line's named structure context: found or made, given the line's
-** product, attached to the collaboration context. *piStop is 1 when it
-** was neither found nor made (the driver then ends the line's step). A
-** structure context that is there but whose configuration step failed
-** still goes on to its product and its attach, so that a new one is never
-** left outside its collaboration context (the next run would make it
-** again); the failure stays the line's result and ends the line's step
-** there (*piStop 1, no form). */
-static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
-  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
-  int iFailure = 0;
-  if (pscData->tSC == NULLTAG) {
-    iFailure = QOR_UPL_CC_get_sc(pccData);
-    if (pscData->tSC == NULLTAG) {
-      QOR_UPL_write_line();
-      *piStop = 1;
-      return iFailure;
-    }
-  }
-  int iResult = 0;
-  if ((giCreateSCStructure || giUpdateSCStructure) &&
-      (QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType))) {
-    gpolOutputLine->iIndent++;
-    iResult = QOR_UPL_CC_add_product_to_sc(pccData);
-    QOR_UPL_write_line();
-    gpolOutputLine->iIndent--;
-  }
-  if (giCreateCCStructure || giUpdateCCStructure || pccData->iCreated || pscData->iCreated) {
-    if (!iSameSC) {
-      if (giVerboseOutput)
-        QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
-      iResult = QOR_UPL_CC_add_sc_to_cc(pccData);
-      QOR_UPL_write_line();
-    }
-    if (!giVerboseOutput) QOR_UPL_write_line();
-  }
-  QOR_UPL_unload_object(pscData->tSC);
-  QOR_UPL_unload_object(pscData->cfgData.tCfgContext);
-  QOR_UPL_unload_object(pscData->cfgData.tRevRule);
-  QOR_UPL_unload_object(pscData->cfgData.tSos);
-  if (iFailure != 0) {
-    *piStop = 1;
-    return iFailure;
-  }
-  return iResult;
-}
-
-int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
-  *piStop = 0;
-  int iIndent = gpolOutputLine->iIndent;
-  gpolOutputLine->iIndent++;
-  int iResult = 0;
-  if (std::strcmp(pccData->scData.pszSCName, "*") == 0) {
-    for (int i = 0; i < pccData->iContentsCount && pccData->ptContents != nullptr; i++)
-      iResult = visit_sc(pccData, pccData->ptContents[i], i + 1);
-  } else {
-    iResult = named_sc(pccData, iSameSC, piStop);
-  }
-  gpolOutputLine->iIndent = iIndent;
-  return iResult;
 }

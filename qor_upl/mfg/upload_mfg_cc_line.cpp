@@ -1,0 +1,266 @@
+/*
+** The context line driver of the MFG mode, a companion of the mfg line
+** driver (upload_mfg.cpp), which runs it last on every line: the line's
+** collaboration context, its named structure context or all of them, and
+** a form under it, through the context engine (upload_mfg_cc.cpp,
+** upload_mfg_sc.cpp, upload_mfg_cfg.cpp).
+**
+** State (process-wide, for the whole run, written only by the driver): the
+** driver's collaboration-context record, kept from line to line so that
+** consecutive lines naming one context reuse it without a new search, and
+** the names of the last collaboration context it refilled the record for
+** and of the last structure context named under it. The record holds
+** copies of the values of the line that filled it; a context or structure
+** context it did not obtain is looked up again with the next line's own
+** values. QOR_UPL_CC_end_run gives it back when the run ends.
+*/
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "forms/upload_forms_engine.h"
+#include "mfg/upload_mfg_cc_internal.h"
+#include "mfg/upload_mfg_engine.h"
+#include "mfg/upload_mfg_internal.h"
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_summary.h"
+#include "velmora/aom.h"
+#include "velmora/collabctx.h"
+
+static QOR_UPL_CC_cc_data_t ssCCData;
+static char sszLastCCName[QOR_UPL_CC_NAME_MAX + 1];
+static char sszLastSCName[QOR_UPL_CC_NAME_MAX + 1];
+static int ssiSameSC; /* 1: the line names the structure context of the last line again */
+
+/* A cell too long for the remembered names: an error of the line with its
+** row; the line has no context step. */
+static int refuse_long_name(const char *pszColumn, const char *pszValue) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s value '%.40s...' is longer than %d characters!", pszColumn, pszValue,
+                QOR_UPL_CC_NAME_MAX);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszColumn, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NAME TOO LONG", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+  return -1;
+}
+
+/* Step 4: the same collaboration context as the last line (the structure
+** context refilled when the line names another one), or another one (the
+** record refilled). A context or structure context that the last line did
+** not obtain is not kept: the line looks it up with its own values, as it
+** would alone. */
+static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
+  const char *pszCCName = gaszFields[mfg_pos.CCName];
+  ssiSameSC = 0;
+  if (std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
+    if (QOR_UPL_mfg_is_given(mfg_pos.SCName)) {
+      const char *pszSCName = gaszFields[mfg_pos.SCName];
+      ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0 && pccData->scData.tSC != NULLTAG;
+      if (!ssiSameSC) QOR_UPL_CC_init_sc_data(&pccData->scData);
+      qor_copy_text(sszLastSCName, sizeof sszLastSCName, pszSCName);
+    }
+    return;
+  }
+  sszLastSCName[0] = '\0';
+  QOR_UPL_CC_init_cc_data(pccData);
+  qor_copy_text(sszLastCCName, sizeof sszLastCCName, pszCCName);
+}
+
+/* Whether this line names a structure context: the record kept from an
+** earlier line may still hold that line's. */
+static bool line_names_sc(void) { return QOR_UPL_mfg_is_given(mfg_pos.SCName) != 0; }
+
+/* Content columns that no structure context takes, on a line that names
+** none: an error of the line naming what is ignored (never put into the
+** structure context of an earlier line). */
+static void refuse_content_without_sc(void) {
+  bool bContent =
+      QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
+  if (line_names_sc() || !bContent || !(giCreateSCStructure || giUpdateSCStructure)) return;
+  const char *pszKind = QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass)
+                            ? gaszFields[mfg_pos.SCAttObjClass]
+                            : gaszFields[mfg_pos.SCAttObjType];
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No SCName given: the structure context content %.40s [%.128s/%.128s] is "
+                "ignored!",
+                pszKind, gaszFields[item_pos.ID], gaszFields[rev_pos.ID]);
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* Steps 5 to 14 of the driver, once the line names a collaboration
+** context. */
+static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
+  int iResult = 0;
+  if (pccData->tCC == NULLTAG) {
+    iResult = QOR_UPL_CC_get_cc(pccData);
+    if (iResult == 0 && pccData->tCC == NULLTAG) QOR_UPL_CC_not_found_error(pccData);
+    if (iResult != 0 || pccData->tCC == NULLTAG) {
+      QOR_UPL_write_line();
+      return iResult;
+    }
+  }
+  QOR_CALL(AOM_refresh(pccData->tCC, FALSE));
+  QOR_FREE(pccData->ptContents);
+  pccData->iContentsCount = 0;
+  int iStatus = QOR_CALL(COLLABCTX_ask_structure_contexts(pccData->tCC, &pccData->iContentsCount, &pccData->ptContents));
+  if (iStatus != 0) {
+    QOR_UPL_write_line();
+    QOR_UPL_store_itk_errors(iStatus, "Could not get CC contents!", __FILE__, __LINE__);
+    QOR_UPL_unload_object(pccData->tCC);
+    return 0;
+  }
+  if (!giCreateCCStructure && pccData->iContentsCount == 0) {
+    if (line_names_sc()) {
+      if (giVerboseOutput)
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_CC_status("EMPTY CC");
+      QOR_UPL_CC_note("CREATE CC STRUCTURE is off");
+    }
+    QOR_UPL_write_line();
+    QOR_UPL_unload_object(pccData->tCC);
+    return 0;
+  }
+  QOR_UPL_write_line();
+  if (line_names_sc()) {
+    int iStop = 0;
+    iResult = QOR_UPL_CC_process_sc_data(pccData, ssiSameSC, &iStop);
+    if (iStop) return iResult;
+  }
+  if (form_pos.FormName != 0) iResult = QOR_UPL_CC_attach_cc_form(pccData);
+  return iResult;
+}
+
+int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
+  (void)ppdMfg;
+  QOR_TRACE_ENTER("QOR_UPL_CC_process_cc_data");
+  QOR_UPL_CC_cc_data_t *pccData = &ssCCData;
+  pccData->iCreated = pccData->scData.iCreated = 0;
+  if (!QOR_UPL_mfg_is_given(mfg_pos.CCName)) {
+    QOR_TRACE_LEAVE("QOR_UPL_CC_process_cc_data( No CC )");
+    return 0;
+  }
+  for (int iColumn : {mfg_pos.CCName, mfg_pos.SCName}) {
+    if (std::strlen(gaszFields[iColumn]) > QOR_UPL_CC_NAME_MAX) {
+      int iResult = refuse_long_name(gaszFieldNames[iColumn], gaszFields[iColumn]);
+      QOR_TRACE_LEAVE("QOR_UPL_CC_process_cc_data( Name too long )");
+      return iResult;
+    }
+  }
+  refuse_content_without_sc();
+  int iIndent = gpolOutputLine->iIndent;
+  take_line_names(pccData);
+  int iResult = process_named_cc(pccData);
+  gpolOutputLine->iIndent = iIndent;
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+void QOR_UPL_CC_end_run(void) {
+  QOR_UPL_CC_free_cc_data(&ssCCData);
+  sszLastCCName[0] = sszLastSCName[0] = '\0';
+  ssiSameSC = 0;
+}
+
+/* ---- the driver's structure-context steps ---- */
+
+/* One structure context of the collaboration context, numbered iNumber,
+** in the driver's own record: its row with its details under UPDATE SC and
+** its configuration context. */
+static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
+  QOR_UPL_CC_sc_data_t scVisited = QOR_UPL_CC_sc_data_t();
+  QOR_UPL_CC_init_sc_data(&scVisited);
+  scVisited.tSC = tSC;
+  QOR_UPL_object_data_t odData;
+  QOR_UPL_init_object_data(&odData);
+  odData.tObject = tSC;
+  QOR_UPL_get_object_data(&odData, 1);
+  scVisited.pszSCName = odData.szName;
+  char szText[64];
+  if (giUpdateSC) {
+    int iFailed = QOR_UPL_CC_set_sc_details(pccData, &scVisited);
+    std::snprintf(szText, sizeof szText, "SC %d %s", iNumber,
+                  iFailed != 0 ? "UPDATE FAILED" : "UPDATED");
+    (*(iFailed != 0 ? &giSCUpdatedFailed : &giSCUpdated))++;
+  } else {
+    std::snprintf(szText, sizeof szText, "SC %d FOUND", iNumber);
+    QOR_UPL_CC_note("UPDATE SC is off");
+  }
+  QOR_UPL_CC_status(szText);
+  if (giVerboseOutput) QOR_UPL_write_line();
+  int iResult = QOR_UPL_CC_set_sc_cfg_context(&scVisited);
+  QOR_UPL_write_line();
+  QOR_UPL_unload_object(scVisited.tSC);
+  QOR_UPL_unload_object(scVisited.cfgData.tCfgContext);
+  QOR_UPL_unload_object(scVisited.cfgData.tRevRule);
+  QOR_UPL_unload_object(scVisited.cfgData.tSos);
+  return iResult;
+}
+
+/* The line's named structure context: found or made, given the line's
+** product, attached to the collaboration context. *piStop is 1 when it
+** was neither found nor made (the driver then ends the line's step). A
+** structure context that is there but whose configuration step failed
+** still goes on to its product and its attach, so that a new one is never
+** left outside its collaboration context (the next run would make it
+** again); the failure stays the line's result and ends the line's step
+** there (*piStop 1, no form). */
+static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  int iFailure = 0;
+  if (pscData->tSC == NULLTAG) {
+    iFailure = QOR_UPL_CC_get_sc(pccData);
+    if (pscData->tSC == NULLTAG) {
+      QOR_UPL_write_line();
+      *piStop = 1;
+      return iFailure;
+    }
+  }
+  int iResult = 0;
+  if ((giCreateSCStructure || giUpdateSCStructure) &&
+      (QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType))) {
+    gpolOutputLine->iIndent++;
+    iResult = QOR_UPL_CC_add_product_to_sc(pccData);
+    QOR_UPL_write_line();
+    gpolOutputLine->iIndent--;
+  }
+  if (giCreateCCStructure || giUpdateCCStructure || pccData->iCreated || pscData->iCreated) {
+    if (!iSameSC) {
+      if (giVerboseOutput)
+        QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
+      iResult = QOR_UPL_CC_add_sc_to_cc(pccData);
+      QOR_UPL_write_line();
+    }
+    if (!giVerboseOutput) QOR_UPL_write_line();
+  }
+  QOR_UPL_unload_object(pscData->tSC);
+  QOR_UPL_unload_object(pscData->cfgData.tCfgContext);
+  QOR_UPL_unload_object(pscData->cfgData.tRevRule);
+  QOR_UPL_unload_object(pscData->cfgData.tSos);
+  if (iFailure != 0) {
+    *piStop = 1;
+    return iFailure;
+  }
+  return iResult;
+}
+
+int QOR_UPL_CC_process_sc_data(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
+  *piStop = 0;
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent++;
+  int iResult = 0;
+  if (std::strcmp(pccData->scData.pszSCName, "*") == 0) {
+    for (int i = 0; i < pccData->iContentsCount && pccData->ptContents != nullptr; i++)
+      iResult = visit_sc(pccData, pccData->ptContents[i], i + 1);
+  } else {
+    iResult = named_sc(pccData, iSameSC, piStop);
+  }
+  gpolOutputLine->iIndent = iIndent;
+  return iResult;
+}
