@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <strings.h>
 #include <unordered_map>
+#include <vector>
 
 #include "velmora/date.h"
 #include "velmora/emh.h"
@@ -85,11 +87,23 @@ static const struct {
                          {"NamingRule", false},  {"ItemIdCounter", false}, {"StoredFile", true},
                          {"DatasetAnchor", true}};
 
+/* True when the class or one of its ancestors has the name (class names
+** are unique without letter case). */
+static bool lineage_names(const std::vector<const StoreClass *> &lineage, const char *name) {
+  for (const StoreClass *cls : lineage)
+    if (strcasecmp(cls->name.c_str(), name) == 0) return true;
+  return false;
+}
+
+/* Asked for every object a line changes: the class's ancestors are walked
+** once, and each admin-only class is found among them by name. */
 int session_may_change_class(tag_t class_id, tag_t object) {
   if (store_session_is_admin()) return 0;
+  std::vector<const StoreClass *> lineage;
+  for (const StoreClass *cls = store_class(class_id); cls != nullptr; cls = store_class(cls->parent))
+    lineage.push_back(cls);
   for (const auto &entry : kAdminOnlyClasses) {
-    tag_t admin_only = store_find_class(entry.name);
-    if (admin_only == NULLTAG || !store_class_is_a(class_id, admin_only)) continue;
+    if (!lineage_names(lineage, entry.name)) continue;
     bool owner = object != NULLTAG && tag_attr(object, "owning_user") == store_session().user;
     return entry.owned && owner ? 0 : VM_no_privilege;
   }

@@ -421,6 +421,17 @@ int run_enquiry(tag_t enquiry) {
   return status;
 }
 
+/* Whether running the statement opens a temporary table. */
+bool opens_temporary_table(sqlite3 *db, const std::string &sql) {
+  sqlite3_stmt *explain = nullptr;
+  bool opens = false;
+  if (sqlite3_prepare_v2(db, ("EXPLAIN " + sql).c_str(), -1, &explain, nullptr) != SQLITE_OK) return true;
+  while (sqlite3_step(explain) == SQLITE_ROW)
+    opens = opens || std::string(reinterpret_cast<const char *>(sqlite3_column_text(explain, 1))) == "OpenEphemeral";
+  sqlite3_finalize(explain);
+  return opens;
+}
+
 /* The query plan of a statement as one text, a step per line. */
 std::string plan_of(sqlite3 *db, const std::string &sql) {
   sqlite3_stmt *explain = nullptr;
@@ -439,8 +450,8 @@ std::string plan_of(sqlite3 *db, const std::string &sql) {
 /* Every lookup by key reads the value table through an index: no step of
 ** its plan scans the value or object table, or reads every value of an
 ** attribute (an index searched by the attribute alone). A lookup by an
-** equal value takes its objects in order from the index, without a
-** temporary table. */
+** equal value takes its objects in order from the index and checks their
+** classes without a temporary table. */
 TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
   ASSERT_EQ(login(), 0);
   ASSERT_EQ(save_item("PLAN-1"), 0);
@@ -520,6 +531,7 @@ TEST_F(StoreLineTest, LookupsByKeyUseAnIndex) {
         EXPECT_NE(plan.find("COVERING INDEX vals_"), std::string::npos) << lookup.what << "\n" << plan;
         if (std::string(lookup.what) != "text prefix") {
           EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << lookup.what << "\n" << plan;
+          EXPECT_FALSE(opens_temporary_table(db, sql)) << lookup.what << "\n" << sql;
         }
       }
     }

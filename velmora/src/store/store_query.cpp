@@ -21,6 +21,11 @@
 /* A query that finds at most this many objects keeps their classes in the
 ** read cache (more would only crowd it). */
 #define STORE_QUERY_CLASSES_KEPT 16
+/* Up to this many classes, a query driven by a value checks the class of
+** each object it finds by comparing it with each class in turn: SQLite
+** builds a temporary table for a list of more than two values on every run
+** of the statement, which costs more than the few comparisons. */
+#define STORE_QUERY_CLASSES_COMPARED 8
 
 /* Turns a pattern whose wildcards are any_wildcard and one_wildcard into a
 ** GLOB pattern in which every other character stands for itself. */
@@ -196,7 +201,12 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   } else {
     sql = "SELECT o.tag, o.class FROM objects AS o WHERE 1";
   }
-  sql += " AND o.class IN (" + placeholders(classes.size()) + ")";
+  if (grouped && classes.size() <= STORE_QUERY_CLASSES_COMPARED) {
+    for (size_t i = 0; i < classes.size(); i++) sql += i == 0 ? " AND (o.class = ?" : " OR o.class = ?";
+    sql += ")";
+  } else {
+    sql += " AND o.class IN (" + placeholders(classes.size()) + ")";
+  }
   for (tag_t cls : classes) bind_number(cls);
   for (size_t i = first; i < order.size(); i++) {
     const StoreCondition &condition = *order[i];
