@@ -118,14 +118,6 @@ void init_object_system_data(QOR_UPL_sys_data_t *psdSysData);
 /* Gives the item the unit of measure of the Uom column and saves it: 0,
 ** 45001 when no unit has that symbol, else the save's status. */
 int set_uom(tag_t tItem);
-/* Assigns the line's item (pszClassWord "ITEM") or revision (any other
-** word) to the project of the ProjID column, when PROJECT ASSIGN TO TYPE
-** asks for that object at this step (the items mode's repeated line passes
-** the option's own text), with the line's team where the project is new or
-** UPDATE PROJECTS is on: 0 when there is nothing to do or all went well, a
-** negative project result (-2, -3), a platform status, or the team result
-** plus the assignment's. The project services record what failed. */
-int set_item_rev_project(struct QOR_UPL_item_data_s *pidItem, const char *pszClassWord);
 
 /* ---- owner, group, last modifier, owning site ---- */
 

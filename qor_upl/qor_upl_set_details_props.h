@@ -57,4 +57,8 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
 ** written. */
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 
+/* Adds the object to the projects of the comma-separated IDs, or takes it
+** out of all its projects for "NULL"; the number of errors recorded. */
+int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIDs, tag_t tObject);
+
 #endif

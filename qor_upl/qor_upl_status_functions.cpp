@@ -6,6 +6,8 @@
 **
 ** Each operation keeps the attribute id it uses in a variable of its own,
 ** looked up on its first call that finds it unset and kept for the run.
+** The line's status names (gszReleaseStatus, gszBOReleaseStatus) are
+** defined here and written by the items code.
 */
 #include "qor_upl_status_functions.h"
 
@@ -18,6 +20,8 @@
 #include "velmora/pom.h"
 
 const date_t null_date = {};
+char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE] = "";
+char gszBOReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE] = "";
 
 /* ---------- records ---------- */
 

@@ -139,6 +139,13 @@ typedef struct QOR_STATUS_update_data_s {
 /* The system's null date: every field 0. */
 extern const date_t null_date;
 
+/* The line's release status name and based-on status name (at most 32
+** characters each): the items code sets them for every line from the
+** Status column and the status options; the status columns read them. */
+#define QOR_UPL_RELEASE_STATUS_SIZE 33
+extern char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
+extern char gszBOReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
+
 /* ---------- records ---------- */
 
 /* Start values: no texts, units -1, null dates, flags 0, REPLACE. */

@@ -29,8 +29,6 @@
 #include "velmora/emh.h"
 #include "velmora/wsom.h"
 
-int giFolderAction = QOR_UPL_FOLDER_INSERT;
-
 static const QOR_UPL_module_argument_t saFolderArguments[] = {
     {"-tf=", &gpszTopFolder, "Top Folder"},
     {"-fs=", &gpszFolderSeparator, "Folder Separator"},

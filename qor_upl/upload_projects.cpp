@@ -28,14 +28,6 @@
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 
-QOR_UPL_project_pos_t project_pos;
-int giProjectTeamFields = 0;
-
-int giCreateProjects = 0;
-int giUpdateProjects = 0;
-char *gpszProjectsAssignToType = nullptr;
-int giProjectAppendMembers = 0;
-
 static const QOR_UPL_module_option_t saProjectOptions[] = {
     {"CREATE PROJECTS", QOR_MODULE_ON, nullptr, &giCreateProjects},
     {"UPDATE PROJECTS", QOR_MODULE_ON, nullptr, &giUpdateProjects},

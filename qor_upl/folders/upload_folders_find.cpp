@@ -2,7 +2,8 @@
 ** The folder engine's lookups of one folder: under a parent or by a
 ** workspace search, the creation of a missing one with its details, its
 ** link to the parent or the Newstuff folder, and the insertion of one
-** object into a folder.
+** object into a folder. The folder action (giFolderAction) is defined
+** here.
 */
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,10 @@
 #include "velmora/sa.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
+
+/* What the engine does with a line's folder: set by the folder modes' line
+** entry, and for one call by the path engine. */
+int giFolderAction = QOR_UPL_FOLDER_INSERT;
 
 QOR_UPL_folder_engine_t gfeFolderEngine = {1, ""};
 

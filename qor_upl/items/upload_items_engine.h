@@ -16,7 +16,8 @@
 **
 ** State written here (process-wide, for the whole run): giNewItem and
 ** giNewRev (1 while the line's item or revision was created on this line),
-** gszReleaseStatus and gszBOReleaseStatus (the line's status names), and
+** gszReleaseStatus and gszBOReleaseStatus (the line's status names,
+** declared with the release statuses in qor_upl_status_functions.h), and
 ** the item and revision summary counters of qor_upl_summary.h.
 **
 ** Files in items/: upload_items_records.cpp (the records, their resets
@@ -35,13 +36,13 @@
 
 #include "qor_lib_lists.h"
 #include "qor_upl_object_helpers.h"
+#include "qor_upl_status_functions.h"
 #include "velmora/types.h"
 
 /* Ids and type names hold at most 128 characters. */
 #define QOR_UPL_ITEM_TEXT_SIZE 129
 #define QOR_UPL_ITEM_STATUS_SIZE 240
 #define QOR_UPL_ITEM_KIND_SIZE 132
-#define QOR_UPL_RELEASE_STATUS_SIZE 33
 
 typedef struct QOR_UPL_item_data_s {
   tag_t ItemTag;
@@ -103,8 +104,6 @@ extern QOR_UPL_create_options_t coOptions;
 extern int giCheckSameItem;
 extern int giNewItem;
 extern int giNewRev;
-extern char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
-extern char gszBOReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE];
 
 /* ---- the records ---- */
 

@@ -6,7 +6,8 @@
 **
 ** State written here, process-wide for the run: coOptions (filled from the
 ** run's switches and the .KEY columns), the key-column array it points at,
-** and gszReleaseStatus and gszBOReleaseStatus (the line's status names).
+** and gszReleaseStatus and gszBOReleaseStatus (the line's status names,
+** defined with the release statuses in qor_upl_status_functions.cpp).
 */
 #include <cstdio>
 #include <cstring>
@@ -24,8 +25,6 @@
 QOR_UPL_create_options_t coOptions = {0, 0, 0, 0, 0, 0, 0, 0, 0, -1, nullptr};
 /* giNewItem and giNewRev are defined with the object-details update, which
 ** reads them; the item steps here set them. */
-char gszReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE] = "";
-char gszBOReleaseStatus[QOR_UPL_RELEASE_STATUS_SIZE] = "";
 
 void init_item_data(QOR_UPL_item_data_t *pidItem) {
   pidItem->ItemTag = NULLTAG;

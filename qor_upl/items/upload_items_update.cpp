@@ -19,6 +19,7 @@
 #include <string>
 
 #include "items/upload_items_engine.h"
+#include "projects/upload_projects_engine.h"
 #include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"

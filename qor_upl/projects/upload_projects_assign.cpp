@@ -1,11 +1,10 @@
 /*
 ** Objects assigned to projects: the line's item or revision to the line's
-** project, and any object to the projects of a list of project IDs (the
-** project-list properties of every mode), or out of all its projects.
+** project (QOR_UPL_project_assign_item_rev), and the step of the item code
+** that assigns them to the project of the ProjID column with the line's
+** team (set_item_rev_project).
 **
-** State written here (for the run): the cache of the last project list
-** assigned without any error (its text, its projects and their number),
-** and the assignment summary counters.
+** State written here (for the run): the assignment summary counters.
 */
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "qor_trace.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -23,12 +23,6 @@
 #include "velmora/aom.h"
 #include "velmora/mem.h"
 #include "velmora/proj.h"
-
-/* The last list assigned without any error: a copy of its text, its
-** projects and their number. */
-static char *pszLastProjectIDs = nullptr;
-static tag_t *ptLastProjects = nullptr;
-static int iLastProjectCount = 0;
 
 int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
                                     QOR_UPL_item_data_t *pidItem) {
@@ -64,109 +58,38 @@ int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
   return iStatus;
 }
 
-/* The object's display text for messages; "" when it cannot be read (traced
-** only). */
-static void object_text(tag_t tObject, char *pszText, size_t uSize) {
-  int iMark = QOR_error_mark();
-  char *pszString = nullptr;
-  QOR_CALL(AOM_ask_value_string(tObject, "object_string", &pszString));
-  qor_copy_text(pszText, uSize, pszString);
-  QOR_FREE(pszString);
-  QOR_drop_errors_since(iMark);
-}
-
-/* Takes the object out of every project it is in: the number of errors. */
-static int remove_from_all_projects(tag_t tObject, const char *pszObject) {
-  int iCount = 0;
-  tag_t *ptProjects = nullptr;
-  int iStatus = QOR_CALL(AOM_ask_value_tags(tObject, "project_list", &iCount, &ptProjects));
-  QOR_TRACE("Removing object from %d projects...\n", iCount);
-  if (iStatus == 0 && iCount > 0)
-    iStatus = QOR_CALL(PROJ_remove_objects(iCount, ptProjects, 1, &tObject));
-  QOR_FREE(ptProjects);
-  if (iStatus == 0) return 0;
-  std::snprintf(gszMsg, sizeof gszMsg, "Error un-assigning all projects from object '%.900s'!",
-                pszObject);
-  QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
-  return 1;
-}
-
-/* Looks up every ID of the list: the projects found, each once, and the
-** number of IDs that found none. */
-static int look_up_projects(const char *pszProjectIDs, tag_t **pptProjects, int *piProjects) {
-  int iIDs = 0, iErrors = 0;
-  char **ppszIDs = nullptr;
-  QOR_split_string(pszProjectIDs, ",", &iIDs, &ppszIDs);
-  QOR_TRACE("There are %d projects to assign.\n", iIDs);
-  for (int i = 0; i < iIDs; i++) {
-    tag_t tProject = NULLTAG;
-    int iMark = QOR_error_mark();
-    int iStatus = QOR_CALL(PROJ_find(ppszIDs[i], &tProject));
-    if (iStatus != 0 || tProject == NULLTAG) {
-      QOR_drop_errors_since(iMark);
-      std::snprintf(gszMsg, sizeof gszMsg, "Could not find project '%.900s'!", ppszIDs[i]);
-      QOR_UPL_store_error(gszMsg);
-      iErrors++;
-      continue;
-    }
-    QOR_TRACE("Found existing project with ID = [%s]\n", ppszIDs[i]);
-    QOR_LST_add_unique_tag(&tProject, 1, pptProjects, piProjects);
-  }
-  qor_free_string_array(iIDs, ppszIDs);
-  return iErrors;
-}
-
-int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIDs, tag_t tObject) {
-  QOR_TRACE_ENTER("QOR_UPL_project_assign_obj_by_id");
-  QOR_TRACE("Project IDs = '%s'\n", qor_text_or_empty(pszProjectIDs));
-  if (qor_is_empty(pszProjectIDs)) {
-    QOR_TRACE_LEAVE("QOR_UPL_project_assign_obj_by_id( no IDs )");
+int set_item_rev_project(QOR_UPL_item_data_t *pidItem, const char *pszClassWord) {
+  QOR_TRACE_ENTER("set_item_rev_project");
+  if (project_pos.ProjID == 0 || gaszFields[project_pos.ProjID][0] == '\0') {
+    QOR_TRACE_LEAVE("set_item_rev_project( no project )");
     return 0;
   }
-  char szObject[QOR_UPL_MESSAGE_SIZE];
-  object_text(tObject, szObject, sizeof szObject);
-  QOR_TRACE("Object string = '%s'\n", szObject);
-  if (std::strcmp(pszProjectIDs, "NULL") == 0) {
-    int iErrors = remove_from_all_projects(tObject, szObject);
-    QOR_TRACE_LEAVE();
-    return iErrors;
+  /* the item step assigns for "ITEM", the revision step for any other value */
+  const char *pszAssignTo = qor_text_or_empty(gpszProjectsAssignToType);
+  bool bThisStep =
+      std::strcmp(pszClassWord, pszAssignTo) == 0 ||
+      (std::strcmp(pszClassWord, "ITEM") != 0 && std::strcmp(pszAssignTo, "ITEM") != 0);
+  if (!bThisStep) {
+    QOR_TRACE_LEAVE("set_item_rev_project( not this step )");
+    return 0;
   }
-
-  tag_t *ptProjects = nullptr;
-  int iProjects = 0, iErrors = 0;
-  bool bCached = iLastProjectCount > 0 && std::strcmp(pszProjectIDs, pszLastProjectIDs) == 0;
-  if (bCached) {
-    QOR_TRACE("Got the same project list again!\n");
-    ptProjects = ptLastProjects;
-    iProjects = iLastProjectCount;
-  } else {
-    iErrors = look_up_projects(pszProjectIDs, &ptProjects, &iProjects);
+  QOR_UPL_project_data_t pdProject;
+  QOR_UPL_project_init(&pdProject);
+  if (QOR_UPL_project_fill_from_line(&pdProject) != 0) {
+    QOR_TRACE_LEAVE("set_item_rev_project( value too long )");
+    return 1;
   }
-  if (iProjects == 0) {
-    QOR_TRACE("There are no valid projects to assign!\n");
-  } else {
-    QOR_TRACE("Assigning [%d] projects\n", iProjects);
-    int iStatus = QOR_CALL(PROJ_assign_objects(iProjects, ptProjects, 1, &tObject));
-    if (iStatus == 0) {
-      giProjectsObjsAssigned++;
-    } else {
-      std::snprintf(gszMsg, sizeof gszMsg, "Error assigning projects to object '%.900s'!",
-                    szObject);
-      QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
-      giProjectsObjsAssignedFailed++;
-      iErrors++;
-    }
+  int iCreatedBefore = giProjectsCreated;
+  int iStatus = QOR_UPL_project_get(&pdProject);
+  if (iStatus != 0 && iStatus != -1) {
+    QOR_TRACE_LEAVE("set_item_rev_project( no usable project )");
+    return iStatus;
   }
-  /* only a list looked up without any error replaces the cache */
-  if (!bCached && iErrors == 0) {
-    QOR_FREE(pszLastProjectIDs);
-    QOR_FREE(ptLastProjects);
-    pszLastProjectIDs = qor_strdup(pszProjectIDs);
-    ptLastProjects = ptProjects;
-    iLastProjectCount = iProjects;
-  } else if (!bCached) {
-    QOR_FREE(ptProjects);
-  }
+  int iTeam = 0, iObject = 0;
+  if (giProjectTeamFields && (giProjectsCreated != iCreatedBefore || giUpdateProjects))
+    iTeam = QOR_UPL_project_assign_users(&pdProject);
+  if (pdProject.t_project_tag != NULLTAG)
+    iObject = QOR_UPL_project_assign_item_rev(&pdProject, pidItem);
   QOR_TRACE_LEAVE();
-  return iErrors;
+  return iTeam + iObject;
 }

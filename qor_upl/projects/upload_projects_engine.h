@@ -21,9 +21,13 @@
 **
 ** The project services below (projects/: upload_projects_get.cpp,
 ** upload_projects_team.cpp, upload_projects_assign.cpp, with
-** projects/upload_projects_internal.h) keep
-** the cache of the last project and of the last project list for the run,
-** and count created and updated projects, teams and assigned objects.
+** projects/upload_projects_internal.h) keep the cache of the last project
+** for the run, and count created and updated projects, teams and assigned
+** objects. The assignment of any object to the projects of a list of IDs,
+** which the general property setter calls for the project-list
+** properties, stands with the object details
+** (set_details/qor_upl_set_details_projects.cpp, declared in
+** qor_upl_set_details_props.h) and keeps the cache of the last list.
 */
 #ifndef UPLOAD_PROJECTS_ENGINE_H
 #define UPLOAD_PROJECTS_ENGINE_H
@@ -97,8 +101,13 @@ int QOR_UPL_project_append_users(QOR_UPL_project_data_t *ppdProject);
 ** (recorded and counted), or the failed assignment's status. */
 int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
                                     QOR_UPL_item_data_t *pidItem);
-/* Adds the object to the projects of the comma-separated IDs, or takes it
-** out of all its projects for "NULL"; the number of errors recorded. */
-int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIDs, tag_t tObject);
+/* Assigns the line's item (pszClassWord "ITEM") or revision (any other
+** word) to the project of the ProjID column, when PROJECT ASSIGN TO TYPE
+** asks for that object at this step (the items mode's repeated line passes
+** the option's own text), with the line's team where the project is new or
+** UPDATE PROJECTS is on: 0 when there is nothing to do or all went well, a
+** negative project result (-2, -3), a platform status, or the team result
+** plus the assignment's. The project services record what failed. */
+int set_item_rev_project(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
 
 #endif

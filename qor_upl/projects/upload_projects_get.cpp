@@ -2,6 +2,10 @@
 ** The project of a line: found by its ID, created, or updated under its
 ** lock, and one object assigned to it.
 **
+** The project settings and columns (project_pos, giProjectTeamFields and
+** the option settings) are defined here; the module's callbacks in
+** upload_projects.cpp fill them.
+**
 ** State written here (for the run, shared by every caller: the PROJECTS
 ** mode's lines and the ProjID column of the other modes): the cache of the
 ** last project looked up (its ID, its tag, and whether it was unusable), and
@@ -27,6 +31,14 @@
 #include "velmora/aom.h"
 #include "velmora/mem.h"
 #include "velmora/proj.h"
+
+QOR_UPL_project_pos_t project_pos;
+int giProjectTeamFields = 0;
+
+int giCreateProjects = 0;
+int giUpdateProjects = 0;
+char *gpszProjectsAssignToType = nullptr;
+int giProjectAppendMembers = 0;
 
 /* The last lookup that reached the platform: its ID, the project found or
 ** created for it, and 1 when it gave no usable project. */

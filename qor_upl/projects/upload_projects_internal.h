@@ -4,8 +4,8 @@
 ** updated, with the one-entry cache of the last project, and the
 ** assignment of one object), upload_projects_team.cpp (team members
 ** selected from the line and the team set or extended),
-** upload_projects_assign.cpp (the line's item or revision, and any object
-** by a list of project ids); the PROJECTS mode's data line
+** upload_projects_assign.cpp (the line's item or revision, and the item
+** code's step that assigns them); the PROJECTS mode's data line
 ** (upload_projects.cpp) uses them too.
 */
 #ifndef UPLOAD_PROJECTS_INTERNAL_H

@@ -21,7 +21,6 @@
 
 #include <cstring>
 
-#include "projects/upload_projects_engine.h"
 #include "qor_lib_pom_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"

@@ -1,14 +1,11 @@
 /*
-** Object details: the system-data record, the unit of measure of an item,
-** and the assignment of a line's item or revision to the project of its
-** ProjID column (the projects code does the work and keeps the caches).
+** Object details: the system-data record and the unit of measure of an
+** item.
 */
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "items/upload_items_engine.h"
-#include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -78,40 +75,4 @@ int set_uom(tag_t tItem) {
   }
   QOR_TRACE_LEAVE();
   return iSetStatus != 0 ? iSetStatus : iSaveStatus;
-}
-
-int set_item_rev_project(QOR_UPL_item_data_t *pidItem, const char *pszClassWord) {
-  QOR_TRACE_ENTER("set_item_rev_project");
-  if (project_pos.ProjID == 0 || gaszFields[project_pos.ProjID][0] == '\0') {
-    QOR_TRACE_LEAVE("set_item_rev_project( no project )");
-    return 0;
-  }
-  /* the item step assigns for "ITEM", the revision step for any other value */
-  const char *pszAssignTo = qor_text_or_empty(gpszProjectsAssignToType);
-  bool bThisStep =
-      std::strcmp(pszClassWord, pszAssignTo) == 0 ||
-      (std::strcmp(pszClassWord, "ITEM") != 0 && std::strcmp(pszAssignTo, "ITEM") != 0);
-  if (!bThisStep) {
-    QOR_TRACE_LEAVE("set_item_rev_project( not this step )");
-    return 0;
-  }
-  QOR_UPL_project_data_t pdProject;
-  QOR_UPL_project_init(&pdProject);
-  if (QOR_UPL_project_fill_from_line(&pdProject) != 0) {
-    QOR_TRACE_LEAVE("set_item_rev_project( value too long )");
-    return 1;
-  }
-  int iCreatedBefore = giProjectsCreated;
-  int iStatus = QOR_UPL_project_get(&pdProject);
-  if (iStatus != 0 && iStatus != -1) {
-    QOR_TRACE_LEAVE("set_item_rev_project( no usable project )");
-    return iStatus;
-  }
-  int iTeam = 0, iObject = 0;
-  if (giProjectTeamFields && (giProjectsCreated != iCreatedBefore || giUpdateProjects))
-    iTeam = QOR_UPL_project_assign_users(&pdProject);
-  if (pdProject.t_project_tag != NULLTAG)
-    iObject = QOR_UPL_project_assign_item_rev(&pdProject, pidItem);
-  QOR_TRACE_LEAVE();
-  return iTeam + iObject;
 }

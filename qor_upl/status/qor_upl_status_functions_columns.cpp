@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "items/upload_items_engine.h"
 #include "qor_upl_data_file.h"
 #include "qor_lib_clock.h"
 #include "qor_lib_strings.h"

@@ -7,6 +7,7 @@
 #include "item_line_fixture.h"
 #include "qor_lib_strings.h"
 #include "qor_upl_header.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_projects.h"
 
