@@ -61,4 +61,13 @@ int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 ** out of all its projects for "NULL"; the number of errors recorded. */
 int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIDs, tag_t tObject);
 
+/* The property names of a BOM line code ("BL", "BLCTXT") that name what to
+** attach to the line: no attributes of it. */
+extern const char *const gapszBomAttachColumns[3];
+/* Writes one "BL:" or "BLCTXT:" column to the line as the attribute of
+** that name: the tag when one is given, else the text. The attachment
+** columns write nothing. 0 or the platform status. */
+int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
+                                 tag_t tBomLineOcc);
+
 #endif

@@ -139,11 +139,6 @@ typedef struct QOR_UPL_bom_attach_data_s {
 
 extern QOR_UPL_bom_attach_data_t oadBLAttachData, oadBLCTXTAttachData;
 
-/* Writes one "BL:" or "BLCTXT:" column to the line as the attribute of
-** that name: the tag when one is given, else the text. The attachment
-** columns write nothing. 0 or the platform status. */
-int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
-                                 tag_t tBomLineOcc);
 /* Every column of the code on the line, then its attachment when the
 ** header has the code's AttachRelationName column; the number of these two
 ** steps that failed. */

@@ -4,10 +4,12 @@
 ** columns written to the same occurrence as seen from a higher assembly,
 ** the context named by ContextItemID and ContextItemRevID.
 **
-** QOR_UPL_bom_set_occ_gen_prop is the general property setter's writer for
-** both codes: one column, one line attribute by name. The three attachment
-** columns of a code (AttachRelationName, AttachItemID, AttachRevID) are not
-** attributes; they are skipped here and belong to the attach step.
+** The general property setter writes both codes' columns, one line
+** attribute by name, through QOR_UPL_bom_set_occ_gen_prop, which stands
+** with the object details (set_details/qor_upl_set_details_bom.cpp). The
+** three attachment columns of a code (gapszBomAttachColumns:
+** AttachRelationName, AttachItemID, AttachRevID) are not attributes; the
+** writer skips them and they belong to the attach step here.
 **
 ** The in-context step opens a window of its own on the context assembly,
 ** finds the occurrence's line in it, switches the window to editing for
@@ -57,20 +59,6 @@ QOR_UPL_bom_attach_data_t oadBLCTXTAttachData = {-1, -1, -1, NULLTAG, NULLTAG, N
 static int iGotBLFields = -1;
 static int iGotBLCTXTFields = -1;
 
-/* The property names of a code that name what to attach. */
-static const char *const kAttachColumns[] = {"AttachRelationName", "AttachItemID", "AttachRevID"};
-
-int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
-                                 tag_t tBomLineOcc) {
-  for (const char *pszAttach : kAttachColumns)
-    if (std::strcmp(pszProp, pszAttach) == 0) return 0;
-  int iAttr = 0;
-  int iStatus = QOR_CALL(BOM_line_look_up_attribute(pszProp, &iAttr));
-  if (iStatus != 0) return iStatus;
-  if (tValue != NULLTAG) return QOR_CALL(BOM_line_set_attribute_tag(tBomLineOcc, iAttr, tValue));
-  return QOR_CALL(BOM_line_set_attribute_string(tBomLineOcc, iAttr, pszValue));
-}
-
 /* The code's switch and attach record; false for any other code. */
 static bool code_state(const char *pszCode, int **ppiGot, QOR_UPL_bom_attach_data_t **ppoad) {
   if (std::strcmp(pszCode, "BL") == 0) {
@@ -110,9 +98,9 @@ int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *psz
     return 0;
   }
   if (poad->iWsomRelationField < 0) {
-    poad->iWsomRelationField = QOR_UPL_find_general_property_field(pszCode, kAttachColumns[0]);
-    poad->iWsomItemIDField = QOR_UPL_find_general_property_field(pszCode, kAttachColumns[1]);
-    poad->iWsomRevIDField = QOR_UPL_find_general_property_field(pszCode, kAttachColumns[2]);
+    poad->iWsomRelationField = QOR_UPL_find_general_property_field(pszCode, gapszBomAttachColumns[0]);
+    poad->iWsomItemIDField = QOR_UPL_find_general_property_field(pszCode, gapszBomAttachColumns[1]);
+    poad->iWsomRevIDField = QOR_UPL_find_general_property_field(pszCode, gapszBomAttachColumns[2]);
   }
   int iFailed = 0;
   if (QOR_UPL_process_general_properties(pszCode, NULLTAG, tBomLine, iFlag) != 0) iFailed++;

@@ -39,12 +39,9 @@
 #include "velmora/pom.h"
 #include "velmora/vxtype.h"
 
-/* Services of the items and BOM code. They are referred to weakly: until
-** that code is linked in, a BOM-line column is an error of the line, and
-** no item counts as new on its line. */
+/* The new-item switch that the items code sets. It is referred to weakly:
+** until that code is linked in, no item counts as new on its line. */
 extern int giNewItem __attribute__((weak));
-__attribute__((weak)) int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue,
-                                                       tag_t tValue, tag_t tBomLine);
 
 /* The one reference kind a column resolves, in order of precedence. */
 typedef enum ref_kind_e {
@@ -625,15 +622,10 @@ static int write_value(prop_call_t *pc) {
       return 0;
     }
     if (is_bom_line_code(pc->pszCode)) {
-      if (QOR_UPL_bom_set_occ_gen_prop == nullptr) {
-        giLastRetCode = -1;
-        QOR_UPL_store_error("BOM line properties cannot be set in this program!");
-      } else {
-        giLastRetCode =
-            pc->iTag == 1
-                ? QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, nullptr, pc->tValueTag, pc->tParent)
-                : QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, pc->pszValue, NULLTAG, pc->tParent);
-      }
+      giLastRetCode =
+          pc->iTag == 1
+              ? QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, nullptr, pc->tValueTag, pc->tParent)
+              : QOR_UPL_bom_set_occ_gen_prop(pc->pszProp, pc->pszValue, NULLTAG, pc->tParent);
     } else if (pc->iProjectList == 1) {
       /* The project code reports its own failures; the column never fails. */
       QOR_UPL_project_assign_obj_by_id(pc->iBlankValue == 1 ? "NULL" : pc->pszValue, pc->tObject);
