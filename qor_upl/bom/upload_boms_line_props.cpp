@@ -6,7 +6,7 @@
 **
 ** The general property setter writes both codes' columns, one line
 ** attribute by name, through QOR_UPL_bom_set_occ_gen_prop, which stands
-** with the object details (set_details/qor_upl_set_details_bom.cpp). The
+** with the object details (set_details/qor_upl_set_details_bom_line.cpp). The
 ** three attachment columns of a code (gapszBomAttachColumns:
 ** AttachRelationName, AttachItemID, AttachRevID) are not attributes; the
 ** writer skips them and they belong to the attach step here.

@@ -12,11 +12,6 @@
 ** steps failed ("UPDATE FAILED" in verbose output). So the item or revision
 ** never reads as updated while one of its views was not.
 **
-** With them the writer of one BOM line attribute that the general
-** property setter calls for the "BL:" and "BLCTXT:" columns
-** (QOR_UPL_bom_set_occ_gen_prop), and the names of the attachment columns
-** of those codes, which it skips.
-**
 ** Nothing is kept between calls.
 */
 #include <cstring>
@@ -31,7 +26,6 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "velmora/aom.h"
-#include "velmora/bom.h"
 #include "velmora/emh.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
@@ -165,20 +159,4 @@ int set_bom_data(tag_t *ptObject) {
   if (iBomCount > 0) MEM_free(ptBomTags);
   QOR_TRACE_LEAVE();
   return iTotal;
-}
-
-/* ---------- one BOM line attribute of a BL: or BLCTXT: column ---------- */
-
-const char *const gapszBomAttachColumns[3] = {"AttachRelationName", "AttachItemID",
-                                               "AttachRevID"};
-
-int QOR_UPL_bom_set_occ_gen_prop(const char *pszProp, const char *pszValue, tag_t tValue,
-                                 tag_t tBomLineOcc) {
-  for (const char *pszAttach : gapszBomAttachColumns)
-    if (std::strcmp(pszProp, pszAttach) == 0) return 0;
-  int iAttr = 0;
-  int iStatus = QOR_CALL(BOM_line_look_up_attribute(pszProp, &iAttr));
-  if (iStatus != 0) return iStatus;
-  if (tValue != NULLTAG) return QOR_CALL(BOM_line_set_attribute_tag(tBomLineOcc, iAttr, tValue));
-  return QOR_CALL(BOM_line_set_attribute_string(tBomLineOcc, iAttr, pszValue));
 }
