@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "bom/upload_boms_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
