@@ -8,6 +8,12 @@
 ** line that last stored it, so that a mode can tell whether the next line
 ** names the same object again. All name comparisons are exact: byte for
 ** byte, letter case included.
+**
+** The field model is one model in three files that use each other's
+** records: the header's columns (qor_upl_header), their properties
+** (qor_upl_field_props, which keeps the list of colon columns and sets up
+** a column's properties through these services) and these services
+** (which read that list).
 */
 #ifndef QOR_UPL_FIELDS_H
 #define QOR_UPL_FIELDS_H

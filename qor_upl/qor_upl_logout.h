@@ -8,6 +8,13 @@
 ** time the logout started), so that an outside watcher can see which
 ** process is logging out and since when; the file is removed once the
 ** logout has succeeded.
+**
+** Every floor stops the run through QOR_UPL_logout_and_exit, and the stop
+** commits the batch, writes the line's last errors and closes the output
+** files: the run-control files (batch, errors, output, result files,
+** paths, options, defaults, mode, usage, module calls, data file) reach
+** each other through the stop. That circle is the run's own and stays on
+** the run-control floor.
 */
 #ifndef QOR_UPL_LOGOUT_H
 #define QOR_UPL_LOGOUT_H

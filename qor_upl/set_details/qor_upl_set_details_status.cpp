@@ -12,6 +12,11 @@
 ** whether both UPDATE STATUS and CREATE STATUS were off at the first
 ** request. gpszReleaseStatusMsg is also written by the status operations
 ** that un-release. The details record lives for one request.
+**
+** The hand-off and the release engine call each other: set_object_status
+** calls the engine's walk, and the engine's status columns
+** (status/qor_upl_status_functions_columns.cpp) release an object through
+** set_object_status. Both stand on the object-details floor.
 */
 #include <cstdio>
 #include <cstring>
