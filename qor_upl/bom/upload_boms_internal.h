@@ -1,7 +1,8 @@
 /*
 ** Private to the BOM companions in this folder and the line driver: the
 ** steps of a BOM line and helpers more than one of them uses. The run state
-** and the entry points are in upload_boms.h.
+** and the line primitives are in bom_lines/upload_bom_lines_engine.h, the
+** entry points in upload_boms_engine.h.
 */
 #ifndef UPLOAD_BOMS_INTERNAL_H
 #define UPLOAD_BOMS_INTERNAL_H
@@ -10,26 +11,8 @@
 #include "bom_variants/upload_bom_variants_engine.h"
 #include "qor_upl_status_functions.h"
 
-/* Whether the parent's structure takes revisions: SET BOMS PRECISE on, or
-** the parent's BOM view revision precise. */
-bool qor_upl_bom_is_precise(const QOR_UPL_item_data_t *pidParent);
-
 /* 1 when the header has the column and the line's cell in it is not empty. */
 int qor_upl_bom_cell_is_set(int iPosition);
-
-/* The BOM line attribute a field name reads (ChildID, Qty, SeqNo ...);
-** any other name is the attribute's own. */
-const char *qor_upl_bom_occ_attr_name(const char *pszField);
-
-/* ---- occurrence matching (upload_boms_match.cpp) ---- */
-
-/* 1 when the line matches the cell of every column of the list (an empty
-** list matches every line), else 0. Fills the columns' iBomAttrID. */
-int qor_upl_bom_check_occ_by_fields(tag_t tLine, int iColumnCount, const int *piColumns);
-/* The match columns of the update modes, found at the first call of the
-** run: the columns BOM UPDATE ID FIELDS names, then the .BOM_OCC_KEY
-** columns, else the ChildID column. Gives their number. */
-int qor_upl_bom_match_columns(const int **ppiColumns);
 
 /* ---- updating matched occurrences (upload_boms_update.cpp) ---- */
 

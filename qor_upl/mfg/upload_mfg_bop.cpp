@@ -29,7 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bom/upload_boms_engine.h"
+#include "bom_lines/upload_bom_lines_engine.h"
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"

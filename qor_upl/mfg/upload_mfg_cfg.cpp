@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "bom/upload_boms_engine.h"
+#include "bom_lines/upload_bom_lines_engine.h"
 #include "bom_variants/upload_bom_variants_engine.h"
 #include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"

@@ -14,7 +14,7 @@
 */
 #include <cstdio>
 
-#include "bom/upload_boms_engine.h"
+#include "bom_lines/upload_bom_lines_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"

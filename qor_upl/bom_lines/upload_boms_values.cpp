@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bom_lines/upload_bom_lines_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
-#include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/mem.h"

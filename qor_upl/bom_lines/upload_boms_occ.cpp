@@ -15,12 +15,12 @@
 #include <cstring>
 #include <string>
 
+#include "bom_lines/upload_bom_lines_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
-#include "upload_boms_internal.h"
 #include "velmora/bom.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"

@@ -23,13 +23,13 @@
 */
 #include <cstring>
 
+#include "bom_lines/upload_bom_lines_engine.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
-#include "upload_boms_internal.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 
