@@ -8,7 +8,9 @@
 ** the hand-off of status requests to the release engine. The sources are
 ** qor_upl_set_details.cpp (lock, save, sites, access) and its companions in
 ** set_details/: qor_upl_set_details_owner.cpp, _dates.cpp, _sys_data.cpp,
-** _cico.cpp, _bom.cpp and _status.cpp.
+** _cico.cpp and _bom.cpp; the status hand-off (qor_upl_set_details_status.cpp)
+** stands in status/, beside the release walk that it calls and that calls
+** it back.
 **
 ** Lock protocol: a caller locks an object before it changes it
 ** (QOR_UPL_refresh_this, with a site tag it set to NULLTAG), saves it
@@ -206,7 +208,7 @@ int QOR_UPL_CICO_set_cancel_checkout(tag_t tObject);
 ** locked counts once, as does a listing that failed. */
 int set_bom_data(tag_t *ptObject);
 
-/* ---- release-status hand-off (qor_upl_set_details_status.cpp) ---- */
+/* ---- release-status hand-off (status/qor_upl_set_details_status.cpp) ---- */
 
 /* What the release engine did for the line's last status request, for the
 ** result row; "" when that request did nothing. Platform-allocated. */

@@ -18,7 +18,9 @@ qor_upl_object_helpers), run control (every other qor_upl_ file).
 A circle is a set of rooms that reach each other; one inside a folder is a
 folder's own, one across folders is what the layout must not have.
 The object files show what the includes cannot: a function defined in one
-file and called from another, whichever header declares it."""
+file and called from another, whichever header declares it; they are also
+read with each folder counted as one, where a loop means folders that use
+each other even when no file reaches itself again."""
 import collections
 import os
 import re
@@ -167,6 +169,17 @@ def object_graph(build):
                 edges[unit].add(defined[name])
     print(f'object files of qor_upl/: {len(units)}; each takes symbols from another')
     print_circles('files', edges, sorted(units))
+    # the same, each folder counted as one (the flat files of qor_upl/ left out)
+    folder_edges = collections.defaultdict(set)
+    for unit, used in edges.items():
+        for other in used:
+            if '/' in unit and '/' in other and folder(unit) != folder(other):
+                folder_edges[folder(unit)].add(folder(other))
+    folders = sorted({folder(u) for u in units if '/' in u})
+    loops = circles(folder_edges, folders)
+    print(f'folders of qor_upl/: {len(folders)}; loops among them: {len(loops)}')
+    for members in loops:
+        print(f'  loop of {len(members)} folders: {" ".join(members)}')
 
 
 include_graph()

@@ -15,8 +15,10 @@
 **
 ** The hand-off and the release engine call each other: set_object_status
 ** calls the engine's walk, and the engine's status columns
-** (status/qor_upl_status_functions_columns.cpp) release an object through
-** set_object_status. Both stand on the object-details floor.
+** (qor_upl_status_functions_columns.cpp) release an object through
+** set_object_status. So the hand-off stands here, in status/, with the
+** walk: the circle stays inside this folder. It is part of the object
+** details all the same (declared in qor_upl_set_details.h).
 */
 #include <cstdio>
 #include <cstring>
