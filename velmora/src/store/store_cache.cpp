@@ -114,13 +114,13 @@ void store_cache_keep_class(tag_t object, tag_t class_id) {
   c.objects[object].class_id = class_id;
 }
 
-void store_cache_keep_whole(tag_t object, tag_t class_id, const std::unordered_map<tag_t, StoreValues> &values) {
+void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> &&values) {
   if (!cache_usable(true)) return;
   StoreReadCache &c = cache();
   if (c.objects.size() >= STORE_CACHE_MAX_OBJECTS && c.objects.count(object) == 0) c.objects.clear();
   StoreReadCache::Object &entry = c.objects[object];
   entry.class_id = class_id;
-  entry.values = values;
+  entry.values = std::move(values);
   entry.whole = true;
 }
 

@@ -280,12 +280,15 @@ int StoreTransaction::commit() {
 /* Waits while another session holds the write lock, as long as a write
 ** would, without keeping it: a batch (or a line outside one) that another
 ** writer holds up longer than that fails before its first line starts,
-** not half-way through a line that already reported what it read. */
+** not half-way through a line that already reported what it read. The
+** empty transaction ends with a commit, which writes nothing: a rollback
+** would also drop the read cache (the rollback hook), and the batch would
+** read again what it had kept. */
 static int wait_for_write_lock() {
   int rc = run_cached("BEGIN IMMEDIATE");
   if ((rc & 0xff) == SQLITE_BUSY) return VM_store_busy;
   if (rc != SQLITE_OK) return VM_store_error;
-  return run_cached("ROLLBACK") == SQLITE_OK ? 0 : VM_store_error;
+  return run_cached("COMMIT") == SQLITE_OK ? 0 : VM_store_error;
 }
 
 /* A data line is one transaction: the saves of the line join it and reach

@@ -130,6 +130,11 @@ struct StoreState {
   ** whenever the schema changes */
   std::unordered_map<tag_t, std::vector<tag_t>> descendants;
   std::unordered_map<tag_t, StoreClassLayout> layouts;
+  /* the classes and attributes by tag, for the low tags the schema hands
+  ** out: filled as lookups find them (the maps' entries stay where they
+  ** are until the schema is forgotten), emptied with the schema */
+  std::vector<const StoreClass *> class_index;
+  std::vector<const StoreAttr *> attr_index;
   /* tags reserved for this session: next to hand out, end of the block */
   tag_t next_tag = NULLTAG;
   tag_t tag_block_end = NULLTAG;
@@ -256,7 +261,7 @@ void store_cache_note_copy_change();
 /* Keeps the values of a loaded copy that holds what the store holds, as it
 ** is unloaded, so that loading the object again within the same view of
 ** the store reads nothing; the whole object kept, or null. */
-void store_cache_keep_whole(tag_t object, tag_t class_id, const std::unordered_map<tag_t, StoreValues> &values);
+void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> &&values);
 const StoreReadCache::Object *store_cache_whole(tag_t object);
 uint64_t store_cache_generation();
 bool store_cache_in_sync(uint64_t generation);

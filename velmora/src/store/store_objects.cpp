@@ -210,9 +210,10 @@ int store_unload(tag_t object) {
   auto found = st.loaded.find(object);
   if (found == st.loaded.end()) return st.runtime.count(object) || store_tag_exists(object) ? 0 : VM_invalid_tag;
   if (found->second.locked) store_release_lock(object);
-  const LoadedObject &copy = found->second;
+  LoadedObject &copy = found->second;
+  /* the copy goes: its values move to the read cache instead of a copy */
   if (!copy.is_new && copy.changed.empty() && store_cache_in_sync(copy.synced_at))
-    store_cache_keep_whole(object, copy.class_id, copy.values);
+    store_cache_keep_whole(object, copy.class_id, std::move(copy.values));
   st.loaded.erase(found);
   store_cache_note_copy_change();
   return 0;
@@ -764,7 +765,13 @@ static int erase_object_rows(const std::vector<tag_t> &objects) {
 ** transaction. */
 static int write_objects(const std::vector<tag_t> &objects, bool discard, const std::vector<StoreStamps> &stamps) {
   StoreState &st = store_state();
-  StoreWrite write;
+  /* the lists keep their room from one save to the next: a save of a new
+  ** item gathers dozens of rows, and growing them anew each time costs
+  ** more than writing the rows */
+  static StoreWrite write;
+  write.objects.clear();
+  write.rows.clear();
+  write.locks.clear();
   for (size_t i = 0; i < objects.size(); i++) {
     const LoadedObject &copy = st.loaded.at(objects[i]);
     /* the copy still holds what the store holds, apart from its changes */

@@ -20,9 +20,13 @@
 #include "store/store_internal.h"
 #include "velmora/error_codes.h"
 
+/* A letter in lower case (ASCII, as in the C locale the store runs in);
+** inline, since every lookup of a class by name folds its name. */
+static inline char fold_case(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
 static std::string lower(const std::string &text) {
   std::string out = text;
-  for (char &c : out) c = (char)std::tolower((unsigned char)c);
+  for (char &c : out) c = fold_case(c);
   return out;
 }
 
@@ -39,6 +43,8 @@ void store_forget_schema() {
   st.class_by_key.clear();
   st.descendants.clear();
   st.layouts.clear();
+  st.class_index.clear();
+  st.attr_index.clear();
   store_cache_forget_all();
 }
 
@@ -143,22 +149,39 @@ tag_t store_find_class(const char *name) {
   char folded[64];
   size_t length = 0;
   for (; name[length] != '\0' && length < sizeof folded; length++)
-    folded[length] = (char)std::tolower((unsigned char)name[length]);
+    folded[length] = fold_case(name[length]);
   auto found =
       name[length] == '\0' ? st.class_by_key.find(std::string_view(folded, length)) : st.class_by_key.find(lower(name));
   return found == st.class_by_key.end() ? NULLTAG : found->second;
 }
 
+/* Tags below this are kept in the lookup indexes; the schema's own tags
+** are handed out first, so every class and attribute falls below it. */
+#define STORE_SCHEMA_INDEX_TAGS 65536
+
+/* The entry of the map under the tag, through the index: saves and
+** lookups ask for classes and attributes dozens of times per data line. */
+template <typename Entry>
+static const Entry *indexed(const std::map<tag_t, Entry> &map, std::vector<const Entry *> &index, tag_t tag) {
+  bool indexable = tag > 0 && tag < STORE_SCHEMA_INDEX_TAGS;
+  if (indexable && (size_t)tag < index.size() && index[tag] != nullptr) return index[tag];
+  auto found = map.find(tag);
+  if (found == map.end()) return nullptr;
+  if (indexable) {
+    if ((size_t)tag >= index.size()) index.resize((size_t)tag + 1, nullptr);
+    index[tag] = &found->second;
+  }
+  return &found->second;
+}
+
 const StoreClass *store_class(tag_t class_id) {
   StoreState &st = store_state();
-  auto found = st.classes.find(class_id);
-  return found == st.classes.end() ? nullptr : &found->second;
+  return indexed(st.classes, st.class_index, class_id);
 }
 
 const StoreAttr *store_attr(tag_t attr_id) {
   StoreState &st = store_state();
-  auto found = st.attrs.find(attr_id);
-  return found == st.attrs.end() ? nullptr : &found->second;
+  return indexed(st.attrs, st.attr_index, attr_id);
 }
 
 bool store_class_is_a(tag_t descendant, tag_t ancestor) {
