@@ -71,10 +71,25 @@ struct StoreNameHash {
 typedef std::unordered_map<std::string, tag_t, StoreNameHash, std::equal_to<>> StoreNameMap;
 
 /* What lookups by attribute name need of a class, worked out once. */
+/* The attributes a save stamps, when the class has them. */
+enum StoreStampAttr {
+  STAMP_LAST_MOD_DATE,
+  STAMP_LAST_MOD_USER,
+  STAMP_CREATION_DATE,
+  STAMP_OWNING_USER,
+  STAMP_OWNING_GROUP,
+  STAMP_ATTRS
+};
+
 struct StoreClassLayout {
   std::vector<tag_t> all_attrs; /* inherited ones first */
   StoreNameMap attr_by_name;    /* the nearest class's attribute of a name */
+  tag_t stamp_attrs[STAMP_ATTRS] = {}; /* NULLTAG where the class has none */
 };
+
+/* The class's attribute that a save stamps (StoreStampAttr); NULLTAG when
+** it has none. */
+tag_t store_stamp_attr(tag_t class_id, int stamp);
 
 /* What the session read of stored objects and queries, kept for reuse
 ** (store_cache.cpp). An entry is used only while it still says what the

@@ -371,10 +371,10 @@ static StoreValues copy_values(const LoadedObject &copy, const StoreAttr &attr) 
   return found != copy.values.end() ? found->second : null_values(attr);
 }
 
-/* Stamps an attribute by name, when the class has it and the caller did
-** not set it to a value since the load. */
-static void stamp(const LoadedObject &copy, const char *attr_name, const StoreValue &value, StoreStamps *stamps) {
-  tag_t attr_id = store_find_attr(copy.class_id, attr_name);
+/* Stamps an attribute (StoreStampAttr), when the class has it and the
+** caller did not set it to a value since the load. */
+static void stamp(const LoadedObject &copy, int which, const StoreValue &value, StoreStamps *stamps) {
+  tag_t attr_id = store_stamp_attr(copy.class_id, which);
   if (attr_id == NULLTAG) return;
   if (was_set(copy, attr_id) && !copy.values.at(attr_id)[0].is_null) return;
   stamps->emplace_back(attr_id, value);
@@ -687,17 +687,17 @@ static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
   StoreValue date, user, group;
   date.is_null = user.is_null = group.is_null = false;
   date.number = now;
-  if (!st.session.bypass_attr_update) stamp(copy, "last_mod_date", date, &stamps);
+  if (!st.session.bypass_attr_update) stamp(copy, STAMP_LAST_MOD_DATE, date, &stamps);
   if (st.session.user != NULLTAG) {
     user.number = st.session.user;
-    if (!st.session.bypass_attr_update) stamp(copy, "last_mod_user", user, &stamps);
+    if (!st.session.bypass_attr_update) stamp(copy, STAMP_LAST_MOD_USER, user, &stamps);
   }
   if (copy.is_new) {
-    stamp(copy, "creation_date", date, &stamps);
-    if (st.session.user != NULLTAG) stamp(copy, "owning_user", user, &stamps);
+    stamp(copy, STAMP_CREATION_DATE, date, &stamps);
+    if (st.session.user != NULLTAG) stamp(copy, STAMP_OWNING_USER, user, &stamps);
     if (st.session.group != NULLTAG) {
       group.number = st.session.group;
-      stamp(copy, "owning_group", group, &stamps);
+      stamp(copy, STAMP_OWNING_GROUP, group, &stamps);
     }
   }
   return stamps;
@@ -971,6 +971,25 @@ int store_delete(const std::vector<tag_t> &objects) {
 }
 
 /* Reads an attribute's values from the loaded copy, else from the store. */
+/* The values of an attribute the object's class has: from the loaded copy,
+** else the read cache, else the store (kept in the cache). */
+static int get_values(tag_t object, const StoreAttr &attr, StoreValues *values) {
+  StoreState &st = store_state();
+  auto found = st.loaded.find(object);
+  if (found != st.loaded.end()) {
+    *values = copy_values(found->second, attr);
+    return 0;
+  }
+  if (const StoreValues *cached = store_cache_values(object, attr.id)) {
+    *values = *cached;
+    return 0;
+  }
+  int status = read_attr_rows(object, attr, values);
+  if (status != 0) return status;
+  store_cache_keep_values(object, attr.id, *values);
+  return 0;
+}
+
 int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
   values->clear();
   if (!store_is_open()) return VM_store_unavailable;
@@ -980,22 +999,11 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
   int status = store_class_of(object, &class_id);
   if (status != 0) return status;
   if (!store_class_is_a(class_id, attr->class_id)) return VM_no_such_attribute;
-  StoreState &st = store_state();
-  auto found = st.loaded.find(object);
-  if (found != st.loaded.end()) {
-    *values = copy_values(found->second, *attr);
-    return 0;
-  }
-  if (const StoreValues *cached = store_cache_values(object, attr_id)) {
-    *values = *cached;
-    return 0;
-  }
-  status = read_attr_rows(object, *attr, values);
-  if (status != 0) return status;
-  store_cache_keep_values(object, attr_id, *values);
-  return 0;
+  return get_values(object, *attr, values);
 }
 
+/* The attribute is looked up in the object's class, so it is one the
+** class has: the class is asked once, not again by store_get. */
 int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) {
   values->clear();
   tag_t class_id = NULLTAG;
@@ -1003,7 +1011,7 @@ int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) 
   if (status != 0) return status;
   tag_t attr_id = store_find_attr(class_id, attr_name);
   if (attr_id == NULLTAG) return VM_no_such_attribute;
-  return store_get(object, attr_id, values);
+  return get_values(object, *store_attr(attr_id), values);
 }
 
 /* Checks values against the attribute: the length of texts and the class of

@@ -217,7 +217,18 @@ static const StoreClassLayout *class_layout(tag_t class_id) {
     for (tag_t attr_id : cls->attrs) layout.attr_by_name.emplace(store_attr(attr_id)->name, attr_id);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     layout.all_attrs.insert(layout.all_attrs.end(), (*it)->attrs.begin(), (*it)->attrs.end());
+  static const char *const kStampNames[STAMP_ATTRS] = {"last_mod_date", "last_mod_user", "creation_date",
+                                                       "owning_user", "owning_group"};
+  for (int stamp = 0; stamp < STAMP_ATTRS; stamp++) {
+    auto found = layout.attr_by_name.find(std::string_view(kStampNames[stamp]));
+    if (found != layout.attr_by_name.end()) layout.stamp_attrs[stamp] = found->second;
+  }
   return &st.layouts.emplace(class_id, std::move(layout)).first->second;
+}
+
+tag_t store_stamp_attr(tag_t class_id, int stamp) {
+  const StoreClassLayout *layout = class_layout(class_id);
+  return layout == nullptr || stamp < 0 || stamp >= STAMP_ATTRS ? NULLTAG : layout->stamp_attrs[stamp];
 }
 
 tag_t store_find_attr(tag_t class_id, const char *attr_name) {
