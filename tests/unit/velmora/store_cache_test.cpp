@@ -3,6 +3,7 @@
 ** own saves are seen by the next read and the next query. */
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,59 @@ TEST_F(StoreCacheTest, QueryOnAClassWithoutObjectsFindsItsFirstObject) {
                                 std::to_string(names) + ", 0, " + std::to_string(item) + ", 1)");
   ASSERT_EQ(VELMORA_begin_line(), 0);
   EXPECT_EQ(reservations_of(item), std::vector<tag_t>{mine + 100000});
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}
+
+/* No stored row refers to an object that was never saved, so a query for
+** such a reference reads nothing; once the object is saved, or a row written
+** straight to the store refers to an unsaved one, the query reads and finds
+** what refers to it. */
+TEST_F(StoreCacheTest, QueryForAReferenceToAnUnsavedObjectReadsNothing) {
+  ASSERT_EQ(login(), 0);
+  tag_t reservation = class_of("Reservation"), refers = attr_of("object", "Reservation");
+  tag_t held = stored_item("HELD");
+  auto reference = [](tag_t object) {
+    StoreValue value;
+    value.is_null = false;
+    value.number = object;
+    return value;
+  };
+  auto reservations_of = [&](tag_t object) {
+    StoreCondition condition;
+    condition.attr = refers;
+    condition.value = reference(object);
+    std::vector<tag_t> found;
+    EXPECT_EQ(store_query(reservation, {condition}, 0, 0, &found), 0);
+    return found;
+  };
+  auto statements_run_by = [&](const std::function<void()> &work) {
+    g_statements_run = 0;
+    sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
+    work();
+    sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+    return g_statements_run;
+  };
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  /* the class holds an object, so only the unsaved reference keeps the
+  ** query from reading */
+  tag_t stored_reservation = NULLTAG;
+  ASSERT_EQ(store_create_instance(reservation, &stored_reservation), 0);
+  ASSERT_EQ(store_set(stored_reservation, refers, StoreValues{reference(held)}), 0);
+  ASSERT_EQ(store_save_objects({stored_reservation}, true), 0);
+
+  tag_t made = NULLTAG, mine = NULLTAG;
+  ASSERT_EQ(store_create_instance(class_of("Item"), &made), 0);
+  EXPECT_EQ(statements_run_by([&] { EXPECT_TRUE(reservations_of(made).empty()); }), 0);
+  ASSERT_EQ(store_create_instance(reservation, &mine), 0);
+  ASSERT_EQ(store_set(mine, refers, StoreValues{reference(made)}), 0);
+  ASSERT_EQ(store_save_objects({made, mine}, true), 0);
+  EXPECT_EQ(reservations_of(made), std::vector<tag_t>{mine});
+
+  tag_t unsaved = NULLTAG;
+  ASSERT_EQ(store_create_instance(class_of("Item"), &unsaved), 0);
+  ASSERT_EQ(store_put_committed(stored_reservation, "object", StoreValues{reference(unsaved)}), 0);
+  EXPECT_GT(statements_run_by([&] { EXPECT_EQ(reservations_of(unsaved), std::vector<tag_t>{stored_reservation}); }),
+            0);
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
 

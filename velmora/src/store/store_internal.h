@@ -188,6 +188,10 @@ struct StoreState {
   ** line never needs a row. The rows of those still held are written at
   ** the line's end, and before a mark point is placed. */
   std::set<tag_t> unwritten_locks;
+  /* Set once a row written straight to the store (not by a save) referred
+  ** to an object not yet saved; until then no stored row refers to one,
+  ** and a query for such a reference is answered without reading. */
+  bool stored_unsaved_reference = false;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
   StoreSession session;
   StoreReadCache cache;
@@ -228,6 +232,8 @@ int store_line_check();
 int store_begin_write();
 /* The open line has not written yet and holds no write lock. */
 bool store_write_pending();
+/* True when the tag names an object of this session that was never saved. */
+bool store_is_unsaved_new(tag_t object);
 /* Marks the open line failed (see StoreState::line_failed). */
 void store_fail_line();
 

@@ -1031,6 +1031,20 @@ static int check_values(const StoreAttr &attr, const StoreValues &values) {
   return 0;
 }
 
+/* True when the tag names an object of this session that was never saved. */
+bool store_is_unsaved_new(tag_t object) {
+  auto found = store_state().loaded.find(object);
+  return found != store_state().loaded.end() && found->second.is_new;
+}
+
+/* Notes a row written straight to the store that refers to an object not
+** yet saved (a save refuses such a reference; these writes do not). */
+static void note_unsaved_references(const StoreAttr &attr, const StoreValues &values) {
+  if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) return;
+  for (const StoreValue &value : values)
+    if (!value.is_null && store_is_unsaved_new((tag_t)value.number)) store_state().stored_unsaved_reference = true;
+}
+
 /* The loaded copy whose attribute a setter may change: new, or locked by
 ** this session, and of a class with the attribute. */
 static int changeable_copy(tag_t object, tag_t attr_id, LoadedObject **copy, const StoreAttr **attr) {
@@ -1197,6 +1211,7 @@ int store_put_committed(tag_t object, const char *attr_name, const StoreValues &
   const StoreAttr &attr = *store_attr(attr_id);
   status = check_values(attr, values);
   if (status != 0) return status;
+  note_unsaved_references(attr, values);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   store_cache_note_change(object, class_id);
@@ -1238,6 +1253,7 @@ int store_append_committed(tag_t object, const char *attr_name, const StoreValue
   if (attr.length > 0) return VM_invalid_argument;
   status = check_values(attr, values);
   if (status != 0) return status;
+  note_unsaved_references(attr, values);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   store_cache_note_change(object, class_id);
@@ -1270,6 +1286,7 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
     int status = check_values(*store_attr(entry.first), entry.second);
     if (status != 0) return status;
   }
+  for (const auto &entry : values) note_unsaved_references(*store_attr(entry.first), entry.second);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   store_cache_note_change(tag, class_id);

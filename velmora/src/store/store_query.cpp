@@ -119,6 +119,20 @@ static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &
   return key;
 }
 
+/* True when a condition asks for a reference to an object of this session
+** that was never saved, which no stored row holds. */
+static bool refers_to_unsaved_object(const std::vector<StoreCondition> &conditions) {
+  if (store_state().stored_unsaved_reference) return false;
+  for (const StoreCondition &condition : conditions) {
+    if (condition.kind != StoreCondition::ATTR_EQUALS || condition.value.is_null) continue;
+    const StoreAttr &attr = *store_attr(condition.attr);
+    if ((attr.type == POM_typed_reference || attr.type == POM_untyped_reference) &&
+        store_is_unsaved_new((tag_t)condition.value.number))
+      return true;
+  }
+  return false;
+}
+
 static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
                      char one_wildcard, std::vector<tag_t> *found) {
   found->clear();
@@ -139,6 +153,9 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   /* no object of the classes, none found (a reservation check, say, in a
   ** store where nothing is reserved) */
   if (store_cache_classes_empty(classes)) return 0;
+  /* no stored row refers to an object never saved (the revisions of an
+  ** item being made, say), unless a row written straight to the store did */
+  if (refers_to_unsaved_object(conditions)) return 0;
   std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
   if (store_cache_query(key, class_id, found)) return 0;
   std::stable_sort(order.begin(), order.end(), [](const StoreCondition *a, const StoreCondition *b) {
