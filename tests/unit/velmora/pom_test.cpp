@@ -170,7 +170,7 @@ TEST_F(StoreFixture, LongListsKeepEveryValueInOrder) {
   tag_t list = attr_of("localized_values", "Item");
   ASSERT_EQ(POM_create_instance(class_of("Item"), &item), 0);
   ASSERT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), "LIST-1"), 0);
-  for (int length : {30, 13, 12, 0, 25}) {
+  for (int length : {110, 49, 48, 0, 97}) {
     SCOPED_TRACE(length);
     std::vector<std::string> texts;
     std::vector<char *> values;

@@ -284,8 +284,9 @@ date_t store_now_date() {
 /* Values a save writes on top of the loaded copy's own. */
 typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 
-/* Value rows, object rows or lock rows an insert statement takes at most. */
-#define STORE_ROWS_PER_INSERT 12
+/* Value rows, object rows or lock rows an insert statement takes at most:
+** the rows of a new item and its revision fit in one or two. */
+#define STORE_ROWS_PER_INSERT 48
 
 /* The kinds of rows a save inserts, many in one statement: a save pays one
 ** statement for all its rows of a kind instead of one for each. OR FAIL:
