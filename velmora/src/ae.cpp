@@ -120,7 +120,7 @@ int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc,
   if (int status = need_object_of(ds_type, "DatasetType")) return status;
 
   /* The type's storage class when it is a dataset class, else Dataset. */
-  tag_t dataset_class = store_find_class("Dataset");
+  tag_t dataset_class = class_named("Dataset");
   tag_t storage_class = store_find_class(text_attr(ds_type, "storage_class").c_str());
   if (storage_class != NULLTAG && store_class_is_a(storage_class, dataset_class)) dataset_class = storage_class;
 
@@ -201,7 +201,7 @@ bool ae_is_versioned_save(tag_t object) {
 /* The version series that holds the dataset; NULLTAG when it has none. */
 static int find_anchor(tag_t dataset, tag_t *anchor) {
   *anchor = NULLTAG;
-  tag_t anchor_class = store_find_class("DatasetAnchor");
+  tag_t anchor_class = class_named("DatasetAnchor");
   StoreCondition holds;
   holds.attr = store_find_attr(anchor_class, "versions");
   holds.value = value_of_number(dataset);
@@ -218,7 +218,7 @@ int ae_save_new_version(tag_t dataset) {
   if (int status = store_insert_copy(dataset, &older)) return status;
   if (int status = find_anchor(dataset, &anchor)) return status;
   if (anchor == NULLTAG) {
-    tag_t anchor_class = store_find_class("DatasetAnchor");
+    tag_t anchor_class = class_named("DatasetAnchor");
     std::map<tag_t, StoreValues> values;
     values[store_find_attr(anchor_class, "versions")] = {value_of_number(dataset), value_of_number(older)};
     values[store_find_attr(anchor_class, "highest_revision")] = {value_of_number(2)};
@@ -245,7 +245,7 @@ bool ae_is_first_save(tag_t object) {
 int ae_save_first_version(tag_t dataset, bool discard) {
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  tag_t anchor_class = store_find_class("DatasetAnchor"), anchor = NULLTAG;
+  tag_t anchor_class = class_named("DatasetAnchor"), anchor = NULLTAG;
   std::map<tag_t, StoreValues> values;
   values[store_find_attr(anchor_class, "versions")] = {value_of_number(dataset)};
   values[store_find_attr(anchor_class, "highest_revision")] = {value_of_number(1)};

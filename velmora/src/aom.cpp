@@ -277,7 +277,7 @@ static int find_lov(tag_t object, const char *property, tag_t *lov) {
   *lov = NULLTAG;
   const StoreAttr *attr = nullptr;
   if (int status = property_attr(object, property, &attr)) return status;
-  tag_t class_id = NULLTAG, attachment_class = store_find_class("LOVAttachment");
+  tag_t class_id = NULLTAG, attachment_class = class_named("LOVAttachment");
   store_class_of(object, &class_id);
   StoreCondition by_property;
   by_property.attr = store_find_attr(attachment_class, "property");

@@ -36,7 +36,7 @@ static void keep_alternate_identifiers(std::vector<tag_t> *found) {
 ** class, in creation order. */
 static int query_alternate_identifiers(const std::vector<StoreCondition> &conditions, std::vector<tag_t> *found) {
   found->clear();
-  int status = store_query(store_find_class("Identifier"), conditions, 0, 0, found);
+  int status = store_query(class_named("Identifier"), conditions, 0, 0, found);
   if (status == 0) keep_alternate_identifiers(found);
   return status;
 }
@@ -45,14 +45,14 @@ static int query_alternate_identifiers(const std::vector<StoreCondition> &condit
 static StoreCondition identifier_condition(const char *attr_name, StoreCondition::Kind kind, const StoreValue &value) {
   StoreCondition condition;
   condition.kind = kind;
-  condition.attr = store_find_attr(store_find_class("Identifier"), attr_name);
+  condition.attr = store_find_attr(class_named("Identifier"), attr_name);
   condition.value = value;
   return condition;
 }
 
 int identifiers_holding(const char *id, tag_t context, std::vector<tag_t> *found) {
   found->clear();
-  if (store_find_attr(store_find_class("Identifier"), "idfr_id") == NULLTAG) return VM_no_such_class;
+  if (store_find_attr(class_named("Identifier"), "idfr_id") == NULLTAG) return VM_no_such_class;
   std::vector<StoreCondition> conditions{
       identifier_condition("idfr_id", StoreCondition::ATTR_EQUALS_NOCASE, value_of_text(id))};
   if (context != NULLTAG)
@@ -142,8 +142,8 @@ static int alternate_identifier_class(const char *type_name, tag_t *class_id) {
   if (int status = find_business_type(type_name, &type)) return status;
   if (type == NULLTAG) return VM_not_an_identifier_type;
   tag_t storage = store_find_class(text_attr(type, "storage_class").c_str());
-  if (storage == NULLTAG || !store_class_is_a(storage, store_find_class("Identifier")) ||
-      store_class_is_a(storage, store_find_class(SUPPL_CLASS)))
+  if (storage == NULLTAG || !store_class_is_a(storage, class_named("Identifier")) ||
+      store_class_is_a(storage, class_named(SUPPL_CLASS)))
     return VM_not_an_identifier_type;
   *class_id = storage;
   return 0;
@@ -178,7 +178,7 @@ static int create_suppl(tag_t altid, tag_t rev, const std::string &id, const std
   if (!id.empty()) values.push_back({"idfr_id", value_of_text(id)});
   if (!name.empty()) values.push_back({"object_name", value_of_text(name)});
   if (!desc.empty()) values.push_back({"object_desc", value_of_text(desc)});
-  return create_with_values(store_find_class(SUPPL_CLASS), values, suppl);
+  return create_with_values(class_named(SUPPL_CLASS), values, suppl);
 }
 
 int IDFR_create_altid(const char *type_name, tag_t item, tag_t rev, tag_t context, tag_t *altid, tag_t *suppl) {

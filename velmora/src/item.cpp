@@ -23,7 +23,7 @@ static std::vector<std::vector<tag_t>> g_unsaved_sets;
 int check_class(tag_t object, const char *class_name) {
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return VM_invalid_tag;
-  return store_class_is_a(class_id, store_find_class(class_name)) ? 0 : VM_wrong_class;
+  return store_class_is_a(class_id, class_named(class_name)) ? 0 : VM_wrong_class;
 }
 
 /* The one value of a single attribute of an object of the class. */
@@ -114,7 +114,7 @@ static bool same_id(const std::string &a, const std::string &b) {
 
 /* Stored items whose id equals item_id without regard to letter case. */
 static int query_items_nocase(const char *item_id, std::vector<tag_t> *found) {
-  tag_t class_id = store_find_class("Item");
+  tag_t class_id = class_named("Item");
   StoreCondition condition;
   condition.kind = StoreCondition::ATTR_EQUALS_NOCASE;
   condition.attr = store_find_attr(class_id, "item_id");
@@ -155,7 +155,7 @@ bool is_current_sequence(tag_t rev) {
 /* The item's current revisions: the stored ones in creation order, then
 ** those made unsaved in this session (newer than any stored one). */
 static int current_revs(tag_t item, std::vector<tag_t> *revs) {
-  tag_t class_id = store_find_class("ItemRevision");
+  tag_t class_id = class_named("ItemRevision");
   StoreCondition condition;
   condition.attr = store_find_attr(class_id, "items_tag");
   condition.value.is_null = false;
@@ -203,8 +203,8 @@ static int ask_item_type_text(const char *item_type, const char *attr_name, cons
   if (item_type == nullptr || text == nullptr) return store_fail(VM_invalid_argument);
   tag_t type = NULLTAG;
   if (int status = find_business_type(item_type, &type)) return store_fail(status);
-  if (type == NULLTAG || text_attr(type, "kind") != "item") return store_fail(ITEM_unknown_type);
-  std::string name = text_attr(type, attr_name);
+  if (type == NULLTAG || type_text(type, "kind") != "item") return store_fail(ITEM_unknown_type);
+  std::string name = type_text(type, attr_name);
   if (name.empty()) name = std::string(item_type) + suffix;
   *text = mem_text(name);
   return 0;
@@ -341,7 +341,7 @@ int need_changeable(tag_t object) {
 static int find_items_by_keys(const std::vector<std::string> &names, const std::vector<std::string> &values,
                               std::vector<tag_t> *found) {
   found->clear();
-  tag_t class_id = store_find_class("Item");
+  tag_t class_id = class_named("Item");
   std::vector<tag_t> attr_ids;
   std::vector<StoreCondition> conditions;
   for (size_t i = 0; i < names.size(); i++) {
@@ -469,9 +469,9 @@ int item_type_part(tag_t item, const char *attr_name, tag_t *type, tag_t *storag
   tag_t item_type = NULLTAG;
   if (int status = find_business_type(text_attr(item, "object_type").c_str(), &item_type)) return status;
   if (item_type == NULLTAG) return ITEM_unknown_type;
-  if (int status = find_business_type(text_attr(item_type, attr_name).c_str(), type)) return status;
+  if (int status = find_business_type(type_text(item_type, attr_name).c_str(), type)) return status;
   if (*type == NULLTAG) return ITEM_unknown_type;
-  *storage = store_find_class(text_attr(*type, "storage_class").c_str());
+  *storage = store_find_class(type_text(*type, "storage_class").c_str());
   return *storage == NULLTAG ? ITEM_unknown_type : 0;
 }
 
@@ -524,7 +524,7 @@ int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
   tag_t new_rev = NULLTAG, form = NULLTAG, relation = NULLTAG;
   status = store_create_instance(rev_class, &new_rev);
   if (status == 0) made.push_back(new_rev), status = store_create_instance(form_class, &form);
-  if (status == 0) made.push_back(form), status = store_create_instance(store_find_class("ZanoRelation"), &relation);
+  if (status == 0) made.push_back(form), status = store_create_instance(class_named("ZanoRelation"), &relation);
   if (status == 0) made.push_back(relation);
   std::string item_id = text_attr(item, "item_id");
   tag_t latest = NULLTAG;

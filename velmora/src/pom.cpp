@@ -45,7 +45,7 @@ int POM_class_id_of_class(const char *class_name, tag_t *class_id) {
   if (class_id) *class_id = NULLTAG;
   if (int status = need_store()) return status;
   if (class_name == nullptr || class_id == nullptr) return store_fail(VM_invalid_argument);
-  *class_id = store_find_class(class_name);
+  *class_id = class_named(class_name);
   return *class_id == NULLTAG ? store_fail(VM_no_such_class) : 0;
 }
 
@@ -108,7 +108,7 @@ int POM_does_class_exist(const char *class_name, logical *exists) {
   if (exists) *exists = FALSE;
   if (int status = need_store()) return status;
   if (exists == nullptr) return store_fail(VM_invalid_argument);
-  const StoreClass *cls = store_class(store_find_class(class_name));
+  const StoreClass *cls = store_class(class_named(class_name));
   *exists = cls != nullptr && !cls->runtime ? TRUE : FALSE;
   return 0;
 }
@@ -117,7 +117,7 @@ int POM_attr_id_of_attr(const char *attr_name, const char *class_name, tag_t *at
   if (attr_id) *attr_id = NULLTAG;
   if (int status = need_store()) return status;
   if (attr_id == nullptr) return store_fail(VM_invalid_argument);
-  tag_t class_id = store_find_class(class_name);
+  tag_t class_id = class_named(class_name);
   if (class_id == NULLTAG) return store_fail(VM_no_such_class);
   *attr_id = store_find_attr(class_id, attr_name);
   return *attr_id == NULLTAG ? store_fail(VM_no_such_attribute) : 0;
@@ -796,7 +796,7 @@ int POM_execute_enquiry(tag_t enquiry, int *n_found, tag_t **found) {
   tag_t class_id = NULLTAG;
   int status = gather(enquiry, &conditions, &class_id, 0);
   if (status != 0) return store_fail(status);
-  if (class_id == NULLTAG) class_id = store_find_class("POM_object");
+  if (class_id == NULLTAG) class_id = class_named("POM_object");
   std::vector<tag_t> objects;
   const StoreSession &session = store_session();
   status = store_query(class_id, conditions, session.wildcard_any, session.wildcard_one, &objects);

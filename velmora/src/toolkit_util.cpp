@@ -34,7 +34,7 @@ tag_t tag_attr(tag_t object, const char *attr_name) {
 
 int find_first_by_text(const char *class_name, const char *attr_name, const char *value, tag_t *object) {
   *object = NULLTAG;
-  tag_t class_id = store_find_class(class_name);
+  tag_t class_id = class_named(class_name);
   StoreCondition condition;
   condition.attr = store_find_attr(class_id, attr_name);
   if (condition.attr == NULLTAG) return VM_no_such_class;
@@ -47,7 +47,7 @@ int find_first_by_text(const char *class_name, const char *attr_name, const char
 
 int find_all_by_ref(const char *class_name, const char *attr_name, tag_t object, std::vector<tag_t> *found) {
   found->clear();
-  tag_t class_id = store_find_class(class_name);
+  tag_t class_id = class_named(class_name);
   StoreCondition condition;
   condition.attr = store_find_attr(class_id, attr_name);
   if (condition.attr == NULLTAG) return VM_no_such_class;
@@ -68,7 +68,7 @@ bool session_may_write(tag_t object) {
 int reservation_refuses(tag_t object) {
   const StoreSession &session = store_session();
   if (session.bypass || !store_tag_exists(object) || store_load_state(object).is_new) return 0;
-  tag_t class_id = store_find_class("Reservation");
+  tag_t class_id = class_named("Reservation");
   if (class_id == NULLTAG) return 0;
   StoreCondition names;
   names.attr = store_find_attr(class_id, "object");
@@ -140,7 +140,7 @@ int find_business_type(const char *name, tag_t *type) {
     uint64_t version;
   };
   static std::unordered_map<std::string, Known> known;
-  uint64_t version = store_class_data_version(store_find_class("BusinessType"));
+  uint64_t version = store_class_data_version(class_named("BusinessType"));
   std::string key = name != nullptr ? name : "";
   auto found = known.find(key);
   if (version != 0 && found != known.end() && found->second.version == version) {
@@ -155,19 +155,55 @@ int find_business_type(const char *name, tag_t *type) {
   return status;
 }
 
+/* Business types are read many times per data line and seldom change: the
+** texts read of a stored type are kept while no business type changed
+** (store_class_data_version). A loaded type, whose copy may hold unsaved
+** changes, and any other object are read each time. */
+std::string type_text(tag_t type, const char *attr_name) {
+  struct Known {
+    uint64_t version = 0;
+    std::vector<std::pair<std::string, std::string>> texts; /* by attribute */
+  };
+  static std::unordered_map<tag_t, Known> known;
+  tag_t type_class = class_named("BusinessType");
+  uint64_t version = store_class_data_version(type_class);
+  if (version == 0 || store_load_state(type).loaded) return text_attr(type, attr_name);
+  auto found = known.find(type);
+  if (found == known.end() || found->second.version != version) {
+    /* kept only for stored business types, checked once per version */
+    tag_t class_id = NULLTAG;
+    if (store_class_of(type, &class_id) != 0 || !store_class_is_a(class_id, type_class))
+      return text_attr(type, attr_name);
+    if (found == known.end()) {
+      if (known.size() >= 256) known.clear(); /* bounded */
+      found = known.emplace(type, Known()).first;
+    }
+    found->second.version = version;
+    found->second.texts.clear();
+  }
+  Known &entry = found->second;
+  for (const auto &text : entry.texts)
+    if (text.first == attr_name) return text.second;
+  StoreValues values;
+  if (store_get_by_name(type, attr_name, &values) != 0) return "";
+  std::string text = values.empty() || values[0].is_null ? "" : values[0].text;
+  entry.texts.emplace_back(attr_name, text);
+  return text;
+}
+
 int business_type_of_class(const char *type_name, const char *class_name, const char *kind, tag_t *type,
                            tag_t *storage) {
   *type = *storage = NULLTAG;
   if (type_name == nullptr || *type_name == '\0') return VM_not_a_type_of_class;
   if (int status = find_business_type(type_name, type)) return status;
-  if (*type == NULLTAG || text_attr(*type, "kind") != kind) return VM_not_a_type_of_class;
-  *storage = store_find_class(text_attr(*type, "storage_class").c_str());
-  if (*storage == NULLTAG || !store_class_is_a(*storage, store_find_class(class_name))) return VM_not_a_type_of_class;
+  if (*type == NULLTAG || type_text(*type, "kind") != kind) return VM_not_a_type_of_class;
+  *storage = store_find_class(type_text(*type, "storage_class").c_str());
+  if (*storage == NULLTAG || !store_class_is_a(*storage, class_named(class_name))) return VM_not_a_type_of_class;
   return 0;
 }
 
 tag_t find_group_member(tag_t user, tag_t group) {
-  tag_t class_id = store_find_class("GroupMember");
+  tag_t class_id = class_named("GroupMember");
   StoreCondition by_user, by_group;
   by_user.attr = store_find_attr(class_id, "user");
   by_user.value = value_of_number(user);
@@ -178,8 +214,30 @@ tag_t find_group_member(tag_t user, tag_t group) {
   return found[0];
 }
 
+/* Families ask for the same few classes by fixed names many times per data
+** line. The class found for a name is remembered by the name's address and
+** checked against the class's own name on every use, so that a schema
+** change, another store or a reused address never gives a wrong class
+** (class names are unique without letter case). */
+tag_t class_named(const char *name) {
+  static struct {
+    const char *name;
+    tag_t class_id;
+  } known[256];
+  if (name == nullptr) return NULLTAG;
+  auto &slot = known[(reinterpret_cast<uintptr_t>(name) * UINT64_C(0x9E3779B97F4A7C15)) >> 56];
+  if (slot.name == name && slot.class_id != NULLTAG) {
+    const StoreClass *cls = store_class(slot.class_id);
+    if (cls != nullptr && strcasecmp(cls->name.c_str(), name) == 0) return slot.class_id;
+  }
+  tag_t class_id = store_find_class(name);
+  slot.name = name;
+  slot.class_id = class_id;
+  return class_id;
+}
+
 bool object_is_a(tag_t object, const char *class_name) {
-  tag_t class_id = NULLTAG, wanted = store_find_class(class_name);
+  tag_t class_id = NULLTAG, wanted = class_named(class_name);
   return object != NULLTAG && wanted != NULLTAG && store_class_of(object, &class_id) == 0 &&
          store_class_is_a(class_id, wanted);
 }

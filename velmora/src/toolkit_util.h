@@ -51,6 +51,10 @@ inline bool copy_to_buffer(const std::string &text, char *buffer, size_t size) {
   return true;
 }
 
+/* The class of the name, as store_find_class gives it for any name; for
+** the fixed names of the code it is found once, not on every call. */
+tag_t class_named(const char *name);
+
 /* The entry of a runtime tag of this session in a family's table; null for
 ** any other tag (an entry left from an earlier session is dropped). */
 template <typename T>
@@ -58,7 +62,7 @@ inline T *find_runtime(std::map<tag_t, T> &table, tag_t tag, const char *class_n
   auto found = table.find(tag);
   if (found == table.end()) return nullptr;
   tag_t class_id = NULLTAG;
-  if (store_class_of(tag, &class_id) != 0 || class_id != store_find_class(class_name)) {
+  if (store_class_of(tag, &class_id) != 0 || class_id != class_named(class_name)) {
     table.erase(found);
     return nullptr;
   }
@@ -112,6 +116,9 @@ int system_attr_write_allowed(tag_t object, const StoreAttr &attr);
 /* The business type of exactly that name; NULLTAG when there is none. A
 ** store failure is a status, never "none". */
 int find_business_type(const char *name, tag_t *type);
+/* A text attribute of a business type, as text_attr reads it; kept while
+** no business type changed. */
+std::string type_text(tag_t type, const char *attr_name);
 /* The business type of that name, of the kind, whose objects are stored in
 ** the class or below, with that storage class; VM_not_a_type_of_class
 ** (not pushed) when there is none, a store status when the store fails. */

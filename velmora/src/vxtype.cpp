@@ -43,7 +43,7 @@ static CreateInput *find_create_input(tag_t tag) {
   auto found = g_create_inputs.find(tag);
   if (found == g_create_inputs.end()) return nullptr;
   tag_t class_id = NULLTAG;
-  if (store_class_of(tag, &class_id) != 0 || class_id != store_find_class("CreateInput")) {
+  if (store_class_of(tag, &class_id) != 0 || class_id != class_named("CreateInput")) {
     g_create_inputs.erase(found); /* left from an earlier session */
     return nullptr;
   }
@@ -53,7 +53,7 @@ static CreateInput *find_create_input(tag_t tag) {
 /* True when the type, or a type it derives from, has the name. */
 static bool type_or_parent_named(tag_t type, const std::string &name) {
   for (int depth = 0; type != NULLTAG && depth < 32; depth++) {
-    if (text_attr(type, "name") == name) return true;
+    if (type_text(type, "name") == name) return true;
     type = tag_attr(type, "parent_type");
   }
   return false;
@@ -69,9 +69,9 @@ int VXTYPE_find_type(const char *type_name, const char *class_name, tag_t *type)
   bool matches = class_name == nullptr || *class_name == '\0';
   if (!matches) {
     std::string filter = class_name;
-    tag_t filter_class = store_find_class(filter == "Revision" ? "ItemRevision" : class_name);
+    tag_t filter_class = class_named(filter == "Revision" ? "ItemRevision" : class_name);
     if (filter_class != NULLTAG) {
-      tag_t storage = store_find_class(text_attr(candidate, "storage_class").c_str());
+      tag_t storage = store_find_class(type_text(candidate, "storage_class").c_str());
       matches = storage != NULLTAG && store_class_is_a(storage, filter_class);
     } else {
       matches = type_or_parent_named(candidate, filter);
@@ -101,9 +101,9 @@ int VXTYPE_construct_create_input(tag_t type, tag_t *create_input) {
   if (int status = store_create_runtime("CreateInput", &tag)) return store_fail(status);
   CreateInput input;
   input.type = type;
-  input.kind = text_attr(type, "kind");
-  input.storage_class = text_attr(type, "storage_class");
-  input.type_name = text_attr(type, "name");
+  input.kind = type_text(type, "kind");
+  input.storage_class = type_text(type, "storage_class");
+  input.type_name = type_text(type, "name");
   g_create_inputs[tag] = input;
   *create_input = tag;
   return 0;
@@ -210,7 +210,7 @@ static int complete_revision(tag_t rev, tag_t parent_item) {
   std::string rev_id = value_by_name(rev, "item_revision_id").text;
   if (item.is_null || rev_id.empty()) return VM_mandatory_value_missing;
 
-  tag_t class_id = store_find_class("ItemRevision");
+  tag_t class_id = class_named("ItemRevision");
   StoreCondition of_item, with_id;
   of_item.attr = store_find_attr(class_id, "items_tag");
   of_item.value = item;
@@ -248,7 +248,7 @@ static int make_linked(tag_t owner, const std::string &link, tag_t target, Creat
   if (status != 0) return status;
   if (relation_type == NULLTAG) return ITEM_unknown_type;
   tag_t relation = NULLTAG;
-  status = store_create_instance(store_find_class(text_attr(relation_type, "storage_class").c_str()), &relation);
+  status = store_create_instance(store_find_class(type_text(relation_type, "storage_class").c_str()), &relation);
   if (status != 0) return status;
   run->made.push_back(relation);
   status = set_by_name(relation, "primary_object", value_of_number(owner));

@@ -16,7 +16,7 @@ static int wso_text(tag_t object, const char *attr_name, std::string *text) {
   if (int status = need_store()) return status;
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
-  if (!store_class_is_a(class_id, store_find_class("WorkspaceObject"))) return store_fail(VM_wrong_class);
+  if (!store_class_is_a(class_id, class_named("WorkspaceObject"))) return store_fail(VM_wrong_class);
   StoreValues values;
   if (int status = store_get_by_name(object, attr_name, &values)) return store_fail(status);
   if (!values.empty() && !values[0].is_null) *text = values[0].text;
@@ -102,7 +102,7 @@ int WSOM_search(WSOM_search_criteria_t criteria, int *n, tag_t **objects) {
   if (objects) *objects = nullptr;
   if (int status = need_store()) return status;
   if (n == nullptr || objects == nullptr) return store_fail(VM_invalid_argument);
-  tag_t wso_class = store_find_class("WorkspaceObject");
+  tag_t wso_class = class_named("WorkspaceObject");
   tag_t class_id = criteria.class_name[0] != '\0' ? store_find_class(criteria.class_name) : wso_class;
   if (class_id == NULLTAG || !store_class_is_a(class_id, wso_class)) return store_fail(VM_no_such_class);
   std::vector<StoreCondition> conditions;
