@@ -73,10 +73,10 @@ int AOM_save(tag_t object) {
   ** change them store, and expression blocks, which the block calls take
   ** locked when they change them. */
   int status = 0;
-  bool structure = object_is_a(object, "PSBOMViewRevision") || object_is_a(object, "PSBOMView") ||
-                   object_is_a(object, "VariantOption") || object_is_a(object, "VariantOptionRev") ||
-                   object_is_a(object, "VariantExprBlock");
-  if (object_is_a(object, "PSBOMViewRevision") && ps_has_pending(object)) status = ps_store_structure(object, {});
+  bool structure =
+      object_is_any(object, {"PSBOMViewRevision", "PSBOMView", "VariantOption", "VariantOptionRev", "VariantExprBlock"});
+  if (structure && object_is_a(object, "PSBOMViewRevision") && ps_has_pending(object))
+    status = ps_store_structure(object, {});
   else if (structure && !store_load_state(object).dirty) status = 0;
   else if (ae_is_versioned_save(object)) status = ae_save_new_version(object);
   else if (ae_is_first_save(object)) status = ae_save_first_version(object, false);

@@ -95,7 +95,7 @@ int item_save(tag_t object) {
     ** loaded: whoever writes a form later loads and locks it again. */
     int status = store_save_objects(unsaved, false);
     for (tag_t tag : unsaved)
-      if (status != 0 || object_is_a(tag, "ZanoRelation") || object_is_a(tag, "Form") || object_is_a(tag, "MEActivity"))
+      if (status != 0 || object_is_any(tag, {"ZanoRelation", "Form", "MEActivity"}))
         store_unload(tag);
     g_unsaved_sets.erase(g_unsaved_sets.begin() + (long)i);
     return status;

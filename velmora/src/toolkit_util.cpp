@@ -242,6 +242,25 @@ bool object_is_a(tag_t object, const char *class_name) {
          store_class_is_a(class_id, wanted);
 }
 
+/* The class's ancestors are walked once for all the names (object_is_a
+** walks them once per name). */
+bool object_is_any(tag_t object, std::initializer_list<const char *> class_names) {
+  tag_t class_id = NULLTAG;
+  if (object == NULLTAG || store_class_of(object, &class_id) != 0) return false;
+  tag_t lineage[16];
+  size_t depth = 0;
+  const StoreClass *cls = store_class(class_id);
+  for (; cls != nullptr && depth < 16; cls = store_class(cls->parent)) lineage[depth++] = cls->id;
+  for (const char *name : class_names) {
+    tag_t wanted = class_named(name);
+    if (wanted == NULLTAG) continue;
+    for (size_t i = 0; i < depth; i++)
+      if (lineage[i] == wanted) return true;
+    if (cls != nullptr && store_class_is_a(cls->id, wanted)) return true; /* deeper than the walk */
+  }
+  return false;
+}
+
 StoreValue value_of_number(int64_t number) {
   StoreValue value;
   value.is_null = false;

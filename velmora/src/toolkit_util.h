@@ -6,6 +6,7 @@
 #define VELMORA_TOOLKIT_UTIL_H
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ int business_type_of_class(const char *type_name, const char *class_name, const 
 /* True when the tag names an object (stored, new or runtime) whose class is
 ** the named class or below it. */
 bool object_is_a(tag_t object, const char *class_name);
+/* True when the object's class is any of the named classes or below one. */
+bool object_is_any(tag_t object, std::initializer_list<const char *> class_names);
 /* A StoreValue holding a number (a reference, an int or a logical). */
 StoreValue value_of_number(int64_t number);
 /* A StoreValue holding a text. */

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/store_internal.h"
+#include "toolkit_util.h"
 #include "velmora/admin.h"
 #include "velmora/batch.h"
 #include "velmora/vxtype.h"
@@ -339,5 +340,40 @@ TEST_F(StoreCacheTest, BusinessTypesAreFoundAsTheStoreHoldsThem) {
   } /* rolled back */
   EXPECT_EQ(type_named("Widget"), NULLTAG);
   EXPECT_EQ(type_named("Gizmo"), gadget);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}
+
+/* What the families keep of a business type's texts is what the store
+** holds: another session's change, a rolled-back change, and the unsaved
+** change of a copy this session loaded are each read at once. */
+TEST_F(StoreCacheTest, BusinessTypeTextsAreReadAsTheStoreHoldsThem) {
+  ASSERT_EQ(login(), 0);
+  ASSERT_EQ(VELMORA_load_schema_text(
+                "object BusinessType | name=Gadget | kind=item | storage_class=Item\n"),
+            0);
+  tag_t gadget = NULLTAG;
+  ASSERT_EQ(VXTYPE_find_type("Gadget", nullptr, &gadget), 0);
+  ASSERT_NE(gadget, NULLTAG);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(type_text(gadget, "storage_class"), "Item");
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  other_session(store_path, "UPDATE vals SET text = 'Form' WHERE obj = " + std::to_string(gadget) +
+                                " AND attr = " + std::to_string(attr_of("storage_class", "BusinessType")));
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(type_text(gadget, "storage_class"), "Form");
+  {
+    StoreTransaction tx;
+    ASSERT_TRUE(tx.ok());
+    ASSERT_EQ(store_put_committed(gadget, "storage_class", StoreValues{text_value("Dataset")}), 0);
+    EXPECT_EQ(type_text(gadget, "storage_class"), "Dataset");
+  } /* rolled back */
+  EXPECT_EQ(type_text(gadget, "storage_class"), "Form");
+
+  ASSERT_EQ(store_load(gadget, NULLTAG, POM_modify_lock), 0);
+  ASSERT_EQ(store_set(gadget, attr_of("storage_class", "BusinessType"), StoreValues{text_value("Folder")}), 0);
+  EXPECT_EQ(type_text(gadget, "storage_class"), "Folder");
+  ASSERT_EQ(store_unload(gadget), 0);
+  EXPECT_EQ(type_text(gadget, "storage_class"), "Form");
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
