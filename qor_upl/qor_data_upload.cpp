@@ -462,7 +462,10 @@ void evaluate_line(void) {
 void process_line(void) {
   QOR_TRACE_ENTER("process_line");
   static char szLineCopy[QOR_UPL_LINE_SIZE];
-  std::memcpy(szLineCopy, gszLine, sizeof szLineCopy);
+  /* the line and its end only: the fields are split up to the end */
+  size_t iLength = strnlen(gszLine, sizeof szLineCopy - 1);
+  std::memcpy(szLineCopy, gszLine, iLength);
+  szLineCopy[iLength] = '\0';
   gaszFields[0][0] = '\0';
   QOR_TRACE("        Line to process: [%s]\n", gszLine);
   QOR_UPL_clear_line();
