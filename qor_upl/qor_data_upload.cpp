@@ -474,7 +474,7 @@ void process_line(void) {
   for (int i = 1; i <= iFieldCount && i < QOR_UPL_MAX_FIELDS; i++) {
     char *pszValue = QOR_STR_next_token(&pszCursor, gszFieldSeparator);
     QOR_UPL_replace_newline_token(pszValue, gpszNewlineTok);
-    std::snprintf(gaszFields[i], sizeof gaszFields[i], "%s", pszValue);
+    qor_copy_text(gaszFields[i], sizeof gaszFields[i], pszValue);
     QOR_TRACE("        Array location: [%d] \tValue: [%s]\n", i, gaszFields[i]);
   }
 

@@ -309,9 +309,11 @@ void QOR_UPL_set_field_position(int iPosition, int *piMember, const char *pszFie
 /* Left to right; the text only shrinks, so the copy works in place. */
 char *QOR_UPL_replace_newline_token(char *pszText, const char *pszToken) {
   if (pszText == nullptr || pszToken == nullptr || *pszToken == '\0') return pszText;
+  /* the text before the first token stays where it is */
+  char *pszRead = std::strstr(pszText, pszToken);
+  if (pszRead == nullptr) return pszText;
   size_t iToken = std::strlen(pszToken);
-  char *pszRead = pszText;
-  char *pszWrite = pszText;
+  char *pszWrite = pszRead;
   while (*pszRead != '\0') {
     if (std::strncmp(pszRead, pszToken, iToken) == 0) {
       *pszWrite++ = '\n';
