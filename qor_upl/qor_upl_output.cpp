@@ -104,8 +104,8 @@ static void append_to_column(char *pszColumn, const char *pszText) {
 /* Puts the text in front of the column's content, cut at the column's size. */
 static void insert_into_column(char *pszColumn, const char *pszText) {
   char szOld[QOR_UPL_COLUMN_SIZE];
-  std::snprintf(szOld, sizeof szOld, "%s", pszColumn);
-  std::snprintf(pszColumn, QOR_UPL_COLUMN_SIZE, "%s", pszText);
+  qor_copy_text(szOld, sizeof szOld, pszColumn);
+  qor_copy_text(pszColumn, QOR_UPL_COLUMN_SIZE, pszText);
   append_to_column(pszColumn, szOld);
 }
 
@@ -294,7 +294,7 @@ void QOR_UPL_write_line(void) {
   write_console_line(szRow);
 
   siLastRowLineNumber = giLineCount;
-  std::snprintf(gszLastRowObjName, sizeof gszLastRowObjName, "%s", col[1]);
+  qor_copy_text(gszLastRowObjName, sizeof gszLastRowObjName, col[1]);
   QOR_UPL_clear_line();
   QOR_UPL_write_line_errors();
   QOR_TRACE_LEAVE();

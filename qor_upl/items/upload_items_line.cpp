@@ -92,7 +92,7 @@ typedef struct {
 } item_line_t;
 
 static void set_status_text(char *pszStatus, const char *pszText) {
-  std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", pszText);
+  qor_copy_text(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, pszText);
 }
 
 /* Stores a status word in the status column (replacing) and the text. */
@@ -186,7 +186,7 @@ static int handle_missing_id(item_line_t *pil, int *piResult) {
   }
   int iStatus = QOR_UPL_ITEMS_copy_id(pidItem->ItemID, pszNewID, "Generated item ID");
   if (iStatus == 0 && item_pos.ID != 0)
-    std::snprintf(gaszFields[item_pos.ID], sizeof gaszFields[item_pos.ID], "%s", pszNewID);
+    qor_copy_text(gaszFields[item_pos.ID], sizeof gaszFields[item_pos.ID], pszNewID);
   if (iStatus == 0) {
     std::string text = std::string("AUTO: ") + pidItem->ItemID;
     if (pidItem->RevID[0] != '\0') text = text + " / " + pidItem->RevID;
@@ -278,17 +278,17 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
     odRev.tObject = pidItem->RevTag;
     QOR_UPL_init_object_data(&odRev);
     QOR_UPL_get_object_data(&odRev, 1);
-    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odRev.szType);
+    qor_copy_text(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, odRev.szType);
     return;
   }
   char szType[WSO_name_size_c + 1] = "";
   if (QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType)) == 0) {
-    std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+    qor_copy_text(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, szType);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
   }
   char szRevID[ITEM_id_size_c + 1] = "";
   if (QOR_CALL(ITEM_ask_rev_id(pidItem->RevTag, szRevID)) != 0)
-    std::snprintf(szRevID, sizeof szRevID, "%s", pidItem->RevID);
+    qor_copy_text(szRevID, sizeof szRevID, pidItem->RevID);
   std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, szRevID);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
 }
@@ -300,14 +300,14 @@ static int process_item_and_rev(item_line_t *pil) {
   QOR_UPL_create_options_t *pco = pil->pcoOptions;
   sItemLogic.tLastItem = pidItem->ItemTag;
   sItemLogic.tLastRev = pidItem->RevTag;
-  std::snprintf(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, "%s", pidItem->ItemID);
+  qor_copy_text(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, pidItem->ItemID);
   /* also for a revision that came with its new item: the next line may
   ** repeat it */
   if (pidItem->RevTag != NULLTAG)
-    std::snprintf(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID, "%s",
+    qor_copy_text(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID,
                   pidItem->RevID);
-  std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
-  std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
+  qor_copy_text(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->ItemID);
+  qor_copy_text(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->RevID);
   if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
   pil->rowItem.bring_back();
   /* A new id the record cannot hold ends the line before anything is made
@@ -376,9 +376,9 @@ static int same_item_and_rev(item_line_t *pil) {
   if (pidItem->ItemTag == NULLTAG && sItemLogic.tLastItem != NULLTAG) {
     pidItem->ItemTag = sItemLogic.tLastItem;
     pidItem->RevTag = sItemLogic.tLastRev;
-    std::snprintf(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastItemID);
+    qor_copy_text(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, sItemLogic.szLastItemID);
     if (sItemLogic.tLastRev != NULLTAG)
-      std::snprintf(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", sItemLogic.szLastActualRevID);
+      qor_copy_text(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, sItemLogic.szLastActualRevID);
   }
   if (pidItem->RevID[0] != '\0') {
     std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
@@ -388,7 +388,7 @@ static int same_item_and_rev(item_line_t *pil) {
     char szType[WSO_name_size_c + 1] = "";
     giLastRetCode = QOR_CALL(WSOM_ask_object_type(pidItem->RevTag, szType));
     if (giLastRetCode == 0) {
-      std::snprintf(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+      qor_copy_text(pidItem->RevType, QOR_UPL_ITEM_TEXT_SIZE, szType);
       if (szType[0] != '\0') QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
     }
   }
@@ -549,7 +549,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     ** fails: a later line of another revision of it goes on with it */
     sItemLogic.tLastItem = pidItem->ItemTag;
     sItemLogic.tLastRev = NULLTAG;
-    std::snprintf(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, "%s", pidItem->ItemID);
+    qor_copy_text(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, pidItem->ItemID);
   }
 
   if (pidItem->RevTag == NULLTAG) {
@@ -571,7 +571,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
       QOR_TRACE_LEAVE("qor_upl_get_item_data( no revision )");
       return sItemLogic.iLineErrorCount;
     }
-    std::snprintf(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID, "%s",
+    qor_copy_text(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID,
                   pidItem->RevID);
     if (follow_rev_seq(&il) != 0) {
       write_rows_of_failed_sequence(&il);

@@ -55,8 +55,8 @@ int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_choose_create_mode( new id too long )");
     return -1;
   }
-  std::snprintf(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->ItemID);
-  std::snprintf(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->RevID);
+  qor_copy_text(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->ItemID);
+  qor_copy_text(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->RevID);
 
   /* A NewItemID column with CREATE ITEMS: Save As, unless CREATE REVS is on
   ** and the line keeps the item's id. */
@@ -81,7 +81,7 @@ int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
   /* A Revise keeps the item it revises, also when an empty NewItemID value
   ** was taken over above. */
   if (pcoOptions->CreateMode == 1)
-    std::snprintf(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pidItem->OldItemID);
+    qor_copy_text(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->OldItemID);
   QOR_TRACE("Create mode = [%d], ItemID = [%s], RevID = [%s]\n", pcoOptions->CreateMode,
             pidItem->ItemID, pidItem->RevID);
   QOR_TRACE_LEAVE();
@@ -127,7 +127,7 @@ static void read_back_id(int (*pfnAskId)(tag_t, char *), tag_t tObject, char *ps
   char szID[ITEM_id_size_c + 1] = "";
   int iMark = QOR_error_mark();
   if (QOR_CALL(pfnAskId(tObject, szID)) != 0) QOR_drop_errors_since(iMark);
-  std::snprintf(pszField, QOR_UPL_ITEM_TEXT_SIZE, "%s", szID);
+  qor_copy_text(pszField, QOR_UPL_ITEM_TEXT_SIZE, szID);
 }
 
 /* A failed copy: the platform's errors with the text, the failure in the

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "qor_lib_lock_scope.h"
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -309,8 +310,8 @@ static void read_class_name(QOR_UPL_object_data_t *podData) {
   tag_t tClass = NULLTAG;
   char *pszClass = nullptr;
   if (QOR_CALL(POM_class_of_instance(podData->tObject, &tClass)) == 0 &&
-      QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0)
-    std::snprintf(podData->szClassName, sizeof podData->szClassName, "%s", pszClass);
+                                     QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0)
+    qor_copy_text(podData->szClassName, sizeof podData->szClassName, pszClass);
   QOR_FREE(pszClass);
 }
 
