@@ -14,6 +14,7 @@
 
 #include "folders/upload_folders_engine.h"
 #include "items/upload_items_engine.h"
+#include "qor_lib_strings.h"
 #include "qor_lib_vxtype_create_objects.h"
 #include "qor_trace.h"
 #include "qor_upl_data_file.h"
@@ -48,7 +49,7 @@
 ** default too long for the record is an error of the line (-1). */
 static int prepare_revision_id(QOR_UPL_item_data_t *pidItem, char *pszAction) {
   if (pidItem->RevID[0] != '\0') {
-    std::snprintf(pszAction, ITEMS_ACTION_SIZE, "%s", "ITEM CREATE");
+    qor_copy_text(pszAction, ITEMS_ACTION_SIZE, "ITEM CREATE");
     std::snprintf(gszMsg, sizeof gszMsg, "REV '%s'", pidItem->RevID);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
     return 0;
@@ -58,7 +59,7 @@ static int prepare_revision_id(QOR_UPL_item_data_t *pidItem, char *pszAction) {
     std::snprintf(gszMsg, sizeof gszMsg, "DEFAULT REV is longer than %d characters!",
                   QOR_UPL_ITEM_TEXT_SIZE - 1);
     QOR_UPL_store_error(gszMsg);
-    std::snprintf(pszAction, ITEMS_ACTION_SIZE, "%s", "ITEM CREATE");
+    qor_copy_text(pszAction, ITEMS_ACTION_SIZE, "ITEM CREATE");
     return -1;
   }
   std::snprintf(pidItem->RevID, QOR_UPL_ITEM_TEXT_SIZE, "%s", pszDefault);
@@ -84,7 +85,7 @@ int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
     return iStatus;
   }
   if (pidItem->DuplicateItem) {
-    std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s", "USING DUPLICATE ITEM");
+    qor_copy_text(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "USING DUPLICATE ITEM");
   } else {
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%sD", szAction);
   }

@@ -27,10 +27,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "qor_upl_data_file.h"
 #include "qor_lib_clock.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
@@ -82,7 +82,7 @@ typedef struct QOR_STATUS_release_date_s {
 } QOR_STATUS_release_date_t;
 
 static void copy_cut(char *pszTo, size_t iSize, const char *pszFrom) {
-  std::snprintf(pszTo, iSize, "%s", pszFrom != nullptr ? pszFrom : "");
+  qor_copy_text(pszTo, iSize, pszFrom);
 }
 
 static bool is_unrelease(const char *pszStatus) { return std::strcmp(pszStatus, "UNRELEASE") == 0; }
@@ -113,9 +113,12 @@ static int determine_release_date(int iDateColumn, QOR_STATUS_release_date_t *pr
     QOR_TRACE("Getting today's date...");
     CLOCK_get_current_date(&prdDate->dDate);
     prdDate->iIsNow = 1;
-    char szNow[CLOCK_DATE_STRING_SIZE] = "";
-    QOR_CALL(CLOCK_get_date_string(&prdDate->dDate, false, szNow));
-    copy_cut(prdDate->szText, sizeof prdDate->szText, szNow);
+    /* the text of today's date serves the trace only */
+    if (giTraceOn == 1) {
+      char szNow[CLOCK_DATE_STRING_SIZE] = "";
+      QOR_CALL(CLOCK_get_date_string(&prdDate->dDate, false, szNow));
+      copy_cut(prdDate->szText, sizeof prdDate->szText, szNow);
+    }
   }
   return iStatus;
 }
