@@ -150,11 +150,19 @@ void QOR_UPL_store_column(int iColumn, const char *pszText, int iKind) {
 }
 
 /* Columns 5, 4, 0, 1, 2, 3 in this order, through the store: while storing
-** is switched off, clearing does nothing either. */
+** is switched off, clearing does nothing either. Without trace lines the
+** stores are done in place: each empties its column and the last stored
+** value. */
 void QOR_UPL_clear_line(void) {
   QOR_TRACE_ENTER("QOR_UPL_clear_line");
   static const int aiOrder[QOR_UPL_COLUMN_COUNT] = {5, 4, 0, 1, 2, 3};
-  for (int iColumn : aiOrder) QOR_UPL_store_column(iColumn, "", QOR_UPL_STORE_REPLACE);
+  if (giTraceOn == 1) {
+    for (int iColumn : aiOrder) QOR_UPL_store_column(iColumn, "", QOR_UPL_STORE_REPLACE);
+  } else {
+    gszLastStoredValue[0] = '\0';
+    for (int iColumn = 0; iColumn < QOR_UPL_COLUMN_COUNT && !giDisableStoreValue; iColumn++)
+      if (gpszOutputColumns[iColumn] != nullptr) gpszOutputColumns[iColumn][0] = '\0';
+  }
   QOR_TRACE_LEAVE();
 }
 
