@@ -12,11 +12,9 @@
 */
 #include "qor_upl_set_details_update.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "qor_lib_lock_scope.h"
-#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -167,49 +165,18 @@ int set_object_system_data(tag_t tObject, QOR_UPL_sys_data_t *psdSysData, int *p
 
 /* ---- the update sequence ---- */
 
-/* The classes code_from_class tells apart, in the order it asks; their
-** tags are looked up once per run (and again while one is not found). */
-enum { CODE_DATASET, CODE_FORM, CODE_ITEM, CODE_REVISION, CODE_CLASS_COUNT };
-static const char *const sapszCodeClasses[CODE_CLASS_COUNT] = {"Dataset", "Form", "Item",
-                                                               "ItemRevision"};
-static tag_t satCodeClasses[CODE_CLASS_COUNT];
-
-/* True when every class of the table is known; a failed lookup leaves
-** nothing on the error stack. */
-static bool find_code_classes(void) {
-  for (int i = 0; i < CODE_CLASS_COUNT; i++) {
-    if (satCodeClasses[i] != NULLTAG) continue;
-    traced_only(POM_class_id_of_class(sapszCodeClasses[i], &satCodeClasses[i]));
-    if (satCodeClasses[i] == NULLTAG) return false;
-  }
-  return true;
-}
-
-/* Whether the named class descends from the table's class: by the tags
-** when the class and the table are known (tClass), else by the names. */
-static bool descends_from(tag_t tClass, const char *pszClassName, int iCodeClass) {
-  if (tClass == NULLTAG)
-    return QOR_UPL_is_descended_from_class(pszClassName, sapszCodeClasses[iCodeClass]) != 0;
-  logical lAnswer = FALSE;
-  traced_only(POM_is_descendant(satCodeClasses[iCodeClass], tClass, &lAnswer));
-  giLastRetCode = 0; /* as the lookup by names leaves it */
-  return lAnswer != 0;
-}
-
 /* The general-property code of an object from its class, or null when its
 ** general properties are not applied again (the item or revision was
 ** created on this line with them). */
 static const char *code_from_class(const char *pszClassName) {
-  tag_t tClass = NULLTAG;
-  if (find_code_classes()) traced_only(POM_class_id_of_class(pszClassName, &tClass));
-  if (descends_from(tClass, pszClassName, CODE_DATASET)) return "DSET";
-  if (descends_from(tClass, pszClassName, CODE_FORM)) return "FORM";
-  if (descends_from(tClass, pszClassName, CODE_ITEM)) {
+  if (QOR_UPL_is_descended_from_class(pszClassName, "Dataset")) return "DSET";
+  if (QOR_UPL_is_descended_from_class(pszClassName, "Form")) return "FORM";
+  if (QOR_UPL_is_descended_from_class(pszClassName, "Item")) {
     if (!giNewItem) return "I";
     QOR_TRACE("Not re-applying ITEM gen props for a new item!\n");
     return nullptr;
   }
-  if (descends_from(tClass, pszClassName, CODE_REVISION)) {
+  if (QOR_UPL_is_descended_from_class(pszClassName, "ItemRevision")) {
     if (giNewItem) {
       QOR_TRACE("Not re-applying REV gen props for a new item!\n");
       return nullptr;
@@ -302,26 +269,13 @@ int QOR_UPL_update_object_data(QOR_UPL_obj_prop_info_t *popiObjPropInfo) {
   return iFailures;
 }
 
-/* The object's class name into its record: all the sequence reads of it
-** besides the object (the caller has read the object's access already). */
-static void read_class_name(QOR_UPL_object_data_t *podData) {
-  QOR_UPL_init_object_data(podData);
-  if (podData->tObject == NULLTAG) return;
-  tag_t tClass = NULLTAG;
-  char *pszClass = nullptr;
-  if (QOR_CALL(POM_class_of_instance(podData->tObject, &tClass)) == 0 &&
-                                     QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0)
-    qor_copy_text(podData->szClassName, sizeof podData->szClassName, pszClass);
-  QOR_FREE(pszClass);
-}
-
 /* The sequence for the line's item or revision: the caller holds, saves and
 ** releases it; the status columns are set apart. */
 static int update_line_object(tag_t tObject, int iNameFld, int iDescFld) {
   QOR_UPL_object_data_t odData;
   std::memset(&odData, 0, sizeof odData);
   odData.tObject = tObject;
-  read_class_name(&odData);
+  QOR_UPL_get_object_data(&odData, 0);
   QOR_UPL_obj_prop_info_t opi;
   std::memset(&opi, 0, sizeof opi);
   opi.podObjData = &odData;
