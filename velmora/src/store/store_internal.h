@@ -232,8 +232,10 @@ int store_line_check();
 int store_begin_write();
 /* The open line has not written yet and holds no write lock. */
 bool store_write_pending();
-/* True when the tag names an object of this session that was never saved. */
-bool store_is_unsaved_new(tag_t object);
+/* True when the attribute holds references to objects. */
+inline bool store_attr_is_reference(const StoreAttr &attr) {
+  return attr.type == POM_typed_reference || attr.type == POM_untyped_reference;
+}
 /* Marks the open line failed (see StoreState::line_failed). */
 void store_fail_line();
 

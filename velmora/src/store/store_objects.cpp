@@ -730,7 +730,7 @@ static bool is_stored_or_saved_with(tag_t tag, const std::vector<tag_t> &saving)
 static int check_references(const LoadedObject &copy, bool in_step, const std::vector<tag_t> &saving) {
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
-    if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) continue;
+    if (!store_attr_is_reference(attr)) continue;
     auto edit = copy.edits.find(attr_id);
     bool only_edited = in_step && edit != copy.edits.end(); /* the rows kept refer to stored objects */
     const StoreValues &values = copy.values.at(attr_id);
@@ -1023,7 +1023,7 @@ static int check_values(const StoreAttr &attr, const StoreValues &values) {
     if (value.is_null) continue;
     if (attr.type == POM_string && attr.max_length > 0 && value.text.size() > (size_t)attr.max_length)
       return VM_value_too_long;
-    if (attr.type == POM_typed_reference || attr.type == POM_untyped_reference) {
+    if (store_attr_is_reference(attr)) {
       tag_t class_id = NULLTAG;
       if (store_class_of((tag_t)value.number, &class_id) != 0) return VM_invalid_tag;
       if (attr.ref_class != NULLTAG && !store_class_is_a(class_id, attr.ref_class)) return VM_wrong_class;
@@ -1032,18 +1032,12 @@ static int check_values(const StoreAttr &attr, const StoreValues &values) {
   return 0;
 }
 
-/* True when the tag names an object of this session that was never saved. */
-bool store_is_unsaved_new(tag_t object) {
-  auto found = store_state().loaded.find(object);
-  return found != store_state().loaded.end() && found->second.is_new;
-}
-
 /* Notes a row written straight to the store that refers to an object not
 ** yet saved (a save refuses such a reference; these writes do not). */
 static void note_unsaved_references(const StoreAttr &attr, const StoreValues &values) {
-  if (attr.type != POM_typed_reference && attr.type != POM_untyped_reference) return;
+  if (!store_attr_is_reference(attr)) return;
   for (const StoreValue &value : values)
-    if (!value.is_null && store_is_unsaved_new((tag_t)value.number)) store_state().stored_unsaved_reference = true;
+    if (!value.is_null && store_load_state((tag_t)value.number).is_new) store_state().stored_unsaved_reference = true;
 }
 
 /* The loaded copy whose attribute a setter may change: new, or locked by

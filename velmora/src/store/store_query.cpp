@@ -126,8 +126,7 @@ static bool refers_to_unsaved_object(const std::vector<StoreCondition> &conditio
   for (const StoreCondition &condition : conditions) {
     if (condition.kind != StoreCondition::ATTR_EQUALS || condition.value.is_null) continue;
     const StoreAttr &attr = *store_attr(condition.attr);
-    if ((attr.type == POM_typed_reference || attr.type == POM_untyped_reference) &&
-        store_is_unsaved_new((tag_t)condition.value.number))
+    if (store_attr_is_reference(attr) && store_load_state((tag_t)condition.value.number).is_new)
       return true;
   }
   return false;
