@@ -124,7 +124,8 @@ void qor_upl_files_check_ref_option(int iOption) {
 
 /* The last dataset request: its keys, and the dataset its find gave
 ** (NULLTAG: none) or that the find failed. Lines whose keys are the same
-** reuse it. */
+** reuse it. And whether the request's new dataset without parent could be
+** put into no folder (it is then removed again). */
 typedef struct dataset_reuse_s {
   char szLastDatasetName[QOR_UPL_REL_NAME_MAX + 1];
   char szLastDatasetType[QOR_UPL_REL_NAME_MAX + 1];
@@ -132,6 +133,7 @@ typedef struct dataset_reuse_s {
   tag_t tLastParent;
   tag_t tLastDataset;
   int iLastFindFailed;
+  int iNotFiled;
 } dataset_reuse_t;
 
 static dataset_reuse_t sReuse;
@@ -256,7 +258,8 @@ static int find_unattached_dataset(QOR_DS_dataset_data_t *pdd, tag_t *ptCandidat
 }
 
 /* The dataset created, its details, and its place: the parent's owning
-** site, or the line's folder without a parent. 0 or the create's status. */
+** site, or the line's folder without a parent (a dataset that is in no
+** folder then is noted for removal). 0 or the create's status. */
 static int create_dataset(QOR_DS_dataset_data_t *pdd) {
   int iStatus = QOR_DS_create_dataset(pdd);
   if (iStatus != 0) {
@@ -280,7 +283,8 @@ static int create_dataset(QOR_DS_dataset_data_t *pdd) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "+Error", QOR_UPL_STORE_APPEND);
     giDatasetsCreatedErrors++;
   }
-  if (pdd->ParentTag == NULLTAG) QOR_UPL_FL_add_object_to_folder(pdd->DSTag, &gpszLineFolderName);
+  if (pdd->ParentTag == NULLTAG)
+    sReuse.iNotFiled = QOR_UPL_FL_file_new_object(pdd->DSTag, &gpszLineFolderName) != 0;
   else set_site_by_object(pdd->ParentTag, pdd->DSTag);
   return 0;
 }
@@ -517,25 +521,30 @@ static int delete_new_dataset(tag_t tParent, tag_t tDataset) {
   return iStatus;
 }
 
-/* A dataset this line created and could not attach or give its file is
-** taken away again, so that feeding the repeat file back makes no second
-** one; it no longer counts as created, and the next line of the same
-** dataset finds none to reuse. Its row says what became of it. */
+int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
+  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset);
+  if (iStatus != 0) return iStatus; /* it stays, as a created dataset with errors */
+  giDatasetsCreated--;
+  giDatasetsCreatedFailed++;
+  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
+  sReuse.iLastFindFailed = 1;
+  return 0;
+}
+
+/* A dataset this line created and could not attach, file or give its file
+** is taken away again, so that feeding the repeat file back makes no
+** second one. Its row says what became of it. */
 static void discard_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest,
                                 QOR_DS_dataset_data_t *pdd) {
   if (!giLineRepeated) QOR_UPL_store_error("The new dataset could not be completed!");
-  int iStatus = delete_new_dataset(pRequest->tParent, pdd->DSTag);
+  pRequest->tDataset = pdd->DSTag;
+  int iStatus = QOR_UPL_FILES_remove_new_dataset(pRequest);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "DATASET REMOVED" : "REMOVE Failed",
                        QOR_UPL_STORE_LIST);
   write_deeper_line();
-  if (iStatus != 0) return; /* it stays, as a created dataset with errors */
-  giDatasetsCreated--;
-  giDatasetsCreatedFailed++;
-  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
-  sReuse.iLastFindFailed = 1;
-  pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
+  if (iStatus == 0) pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
 }
 
 /* The found, created or reused dataset: attached when new, its file and
@@ -544,6 +553,10 @@ static void discard_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest,
 static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset_data_t *pdd) {
   bool bNew = pdd->DSCreated != 0;
   int iFailed = 0;
+  if (bNew && sReuse.iNotFiled) {
+    discard_new_dataset(pRequest, pdd);
+    return -1;
+  }
   if (gdaDSActions.AttachDataset && pRequest->tParent != NULLTAG) {
     if (rel_attach_objects(pRequest->tParent, pdd->DSTag, gszMsg) != 0) iFailed = 1;
     if (giVerboseOutput) QOR_UPL_write_line();
@@ -650,6 +663,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     pRequest->tDataset = dd.DSTag;
   } else {
     dd.DSCreated = 0;
+    sReuse.iNotFiled = 0;
     iStatus = qor_upl_files_find_dataset(&dd, szRelType);
     sReuse.iLastFindFailed = iStatus != 0;
     if (iStatus != 0) {

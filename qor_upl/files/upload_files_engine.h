@@ -96,6 +96,12 @@ struct QOR_UPL_item_data_s;
 ** attach, the import or the check-in/out failed; else the failing status
 ** of the type lookup or the find. */
 int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
+/* Deletes the dataset the driver created for the request (tDataset), with
+** its relation to the request's parent and its references, when the caller
+** cannot keep it: it no longer counts as created, tDataset is emptied and
+** the next line of the same dataset finds none to reuse. 0, or the first
+** failing status (recorded; the dataset stays). */
+int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
 /* The items layer's hook for each item (kind 1) or revision (kind 2) it
 ** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
 ** line's parent kind, else 0. */

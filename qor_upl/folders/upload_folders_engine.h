@@ -43,6 +43,11 @@ extern int giFolderAction;
 ** the name used (not a copy). 0 when placed, already there or no folder is
 ** named; else the failing status. */
 int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder);
+/* The same for an object the line has just made, which its caller removes
+** again when it ends in no folder: 0 when it is in the line's folder (or
+** the Newstuff folder), or no folder is named; else the failing status,
+** and the row's notes say "Insert Failed" instead of naming the folder. */
+int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder);
 /* The status of a link into the user's Newstuff folder: the already-there
 ** answer is success (taken off the error stack); any other failure is
 ** recorded. 0 when the object is in the Newstuff folder. */

@@ -201,21 +201,48 @@ static char *line_folder_name(void) {
   return qor_is_empty(gpszTopFolder) ? nullptr : gpszTopFolder;
 }
 
-int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder) {
-  QOR_TRACE_ENTER("QOR_UPL_FL_add_object_to_folder");
+/* The placing of QOR_UPL_FL_add_object_to_folder; *pbInNewstuff tells
+** whether a failed placing put the object into the Newstuff folder. */
+static int place_object(tag_t tObject, char **ppszFolder, bool *pbInNewstuff) {
+  *pbInNewstuff = false;
   char *pszFolder = line_folder_name();
-  if (pszFolder == nullptr) {
-    QOR_TRACE_LEAVE("QOR_UPL_FL_add_object_to_folder( no folder named )");
-    return 0;
-  }
+  if (pszFolder == nullptr) return 0;
   *ppszFolder = pszFolder;
   int iStatus = QOR_UPL_folder_insert(pszFolder, tObject, QOR_UPL_FL_line_folder_type());
   if (iStatus != 0 && giPutFailsInNewstuff != 0) {
     write_log_msgf("%s", "  WARNING: Insert failed!  Inserting item into Newstuff\n");
-    QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tObject)));
+    *pbInNewstuff = QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tObject))) == 0;
   }
+  return iStatus;
+}
+
+int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder) {
+  QOR_TRACE_ENTER("QOR_UPL_FL_add_object_to_folder");
+  if (line_folder_name() == nullptr) {
+    QOR_TRACE_LEAVE("QOR_UPL_FL_add_object_to_folder( no folder named )");
+    return 0;
+  }
+  bool bInNewstuff = false;
+  int iStatus = place_object(tObject, ppszFolder, &bInNewstuff);
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {
+  QOR_TRACE_ENTER("QOR_UPL_FL_file_new_object");
+  char szNotes[QOR_UPL_COLUMN_SIZE];
+  qor_copy_text(szNotes, sizeof szNotes, gpszOutputColumns[QOR_UPL_COL_NOTES]);
+  bool bInNewstuff = false;
+  int iStatus = place_object(tObject, ppszFolder, &bInNewstuff);
+  if (iStatus != 0 && !bInNewstuff) {
+    /* the row names no folder the object is not in */
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNotes, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Insert Failed", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("QOR_UPL_FL_file_new_object( in no folder )");
+    return iStatus;
+  }
+  QOR_TRACE_LEAVE();
+  return 0;
 }
 
 /* Puts the folder action back on every way out of the contents lookup. */

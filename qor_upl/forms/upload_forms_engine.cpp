@@ -172,28 +172,33 @@ static const char *lookup_relation_name(void) {
   return pszCell != nullptr ? pszCell : gpszRelName;
 }
 
-/* A form this lookup created and could not attach is deleted again, so
-** that feeding the repeat file back makes no second one; it no longer
-** counts as created. */
-static void discard_unattached_form(QOR_UPL_form_data_t *pformData) {
-  if (!giLineRepeated) QOR_UPL_store_error("The new form could not be attached!");
+int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData) {
   int iStatus = QOR_CALL(AOM_delete(pformData->tForm));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
-    return; /* it stays, as a created form with errors */
+    return iStatus; /* it stays, as a created form with errors */
   }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM REMOVED", QOR_UPL_STORE_LIST);
   giFormsCreated--;
   giFormsCreatedFailed++;
   pformData->tForm = NULLTAG;
+  return 0;
 }
 
-/* Creates the missing form, saves it, attaches it to the parent and writes
-** its details. A form whose creation or first save fails is counted as a
-** failed creation and goes no further; one that cannot be attached is
-** deleted again before its details give it away. *piAttach: the attach's
-** status (0 without parent). */
+/* A form this lookup created and could not attach to its parent or put
+** into its folder is deleted again, so that feeding the repeat file back
+** makes no second one. */
+static void discard_unattached_form(QOR_UPL_form_data_t *pformData, const char *pszError) {
+  if (!giLineRepeated) QOR_UPL_store_error(pszError);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                       QOR_UPL_FORM_remove_new_form(pformData) == 0 ? "FORM REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+}
+
+/* Creates the missing form, saves it, attaches it to the parent (or puts
+** it into the line's folder) and writes its details. A form whose creation
+** or first save fails is counted as a failed creation and goes no further;
+** one that cannot be attached or filed is deleted again before its details
+** give it away. *piAttach: the attach's status (0 without parent). */
 static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   const char *pszDesc = form_pos.FormDesc != 0 ? gaszFields[form_pos.FormDesc] : "";
   pformData->iFormCreated = 1;
@@ -218,8 +223,14 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
     if (*piAttach != 0) {
-      discard_unattached_form(pformData);
+      discard_unattached_form(pformData, "The new form could not be attached!");
       return *piAttach;
+    }
+  } else {
+    iStatus = QOR_UPL_FL_file_new_object(pformData->tForm, &gpszLineFolderName);
+    if (iStatus != 0) {
+      discard_unattached_form(pformData, "The new form could not be put into its folder!");
+      return iStatus;
     }
   }
   int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
@@ -325,11 +336,8 @@ int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData) {
   int iAttach = 0;
   iResult = decide_form(pformData, &iAttach);
   bool bNewForm = pformData->iFormCreated == 1 && pformData->tForm != NULLTAG;
-  if (bNewForm && pformData->tParent != NULLTAG) {
+  if (bNewForm && pformData->tParent != NULLTAG)
     iResult = iAttach; /* a new form under a parent ends with its attach */
-  } else if (bNewForm) {
-    QOR_UPL_FL_add_object_to_folder(pformData->tForm, &gpszLineFolderName);
-  }
   QOR_UPL_write_line();
   QOR_UPL_unload_object(pformData->tForm);
   QOR_TRACE_LEAVE();

@@ -66,6 +66,11 @@ int QOR_UPL_FORM_find_form_fields(void);
 ** unattached forms; a failed search's status; else the result of the last
 ** step (the details' failure count, or the attach's status). */
 int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData);
+/* Deletes the form the lookup created (tForm) when the caller cannot keep
+** it, so that a repeated line makes no second one: it no longer counts as
+** created and tForm is emptied. 0, or the delete's status (recorded; the
+** form stays). */
+int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData);
 /* The unattached forms of the record's name and type: 0 (tForm set when
 ** exactly one), -1 when more than one ("[%d] FORMS FOUND!" in pszMessage,
 ** QOR_UPL_FORM_MESSAGE_SIZE bytes), or the failing search's status. */

@@ -69,6 +69,14 @@ class DatasetsUpload : public qor_test::UploadRun {
     return n;
   }
   std::string repeat_file() { return read("data.rep"); }
+  /* alice's new files go into the test's volume. */
+  void give_alice_the_volume() {
+    std::string output, error;
+    for (std::string command : {"default-volume user alice vol", "grant-volume vol user alice"})
+      ASSERT_EQ(
+          qor_test::run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
+          << error;
+  }
 };
 
 TEST_F(DatasetsUpload, CreatedUnderRevisionsAndItemsWithReuseLines) {
@@ -262,11 +270,7 @@ TEST_F(DatasetsUpload, RefusedRowsShowTheDatasetAndTheirOwnStatus) {
 TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
   write("items.txt", "!~ItemID~RevID\nD-3~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
-  std::string output, error;
-  for (std::string command : {"default-volume user alice vol", "grant-volume vol user alice"})
-    ASSERT_EQ(
-        qor_test::run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
-        << error;
+  ASSERT_NO_FATAL_FAILURE(give_alice_the_volume());
   const std::string header = "!~ItemID~RevID~DsetName~File~FileRef\n";
   struct Case {
     const char *what, *user, *line, *failure, *name;
@@ -301,6 +305,36 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
       qor_test::related_objects(qor_test::latest_rev_of(qor_test::item_of_id("D-3")),
                                 "ZANO_specification")
           .empty());
+}
+
+/* A new dataset without parent that cannot go into its folder (another
+** user's, found by the global search) is removed again, its file with it;
+** the row names no folder it is not in, and the repeat file fed back makes
+** none. */
+TEST_F(DatasetsUpload, ANewDatasetThatCannotBeFiledIsRemovedAgain) {
+  write("items.txt", "!~ItemID~RevID~Folder\nQ-1~A~Quality\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  ASSERT_NO_FATAL_FAILURE(give_alice_the_volume());
+  const std::string options =
+      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\nRELATION PARENT TYPE = NONE\n"
+      "GLOBAL FOLDER SEARCH = ON\nPUT FAILS IN NEWSTUFF = OFF\n";
+  const std::string data = "!~DsetName~File~FileRef~Folder\nDS q~a.txt~TextData~Quality\n";
+  write("data.txt", options + data);
+  for (int i = 0; i < 3; i++) {
+    ASSERT_EQ(run_as("alice", "-m=DATASETS -i=data.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "DATASET REMOVED")) << out;
+    EXPECT_TRUE(contains(out, "Insert Failed")) << out;
+    EXPECT_FALSE(contains(out, "-> Quality")) << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(repeat_file(), data);
+    write("data.txt", options + repeat_file());
+  }
+  read_store();
+  EXPECT_TRUE(datasets_named("DS q").empty());
+  ITK_exit_module(TRUE);
+  EXPECT_EQ(volume_files(), 0u);
 }
 
 /* A form step that replaces leaves nothing behind for the next line's file

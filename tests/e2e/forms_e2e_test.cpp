@@ -3,6 +3,7 @@
 ** summary, the repeat file and the forms read back from the store. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -356,6 +357,45 @@ TEST_F(FormsUpload, ANewFormThatCannotBeAttachedIsRemovedAgain) {
   }
   read_store();
   EXPECT_TRUE(forms_named("AliceForm").empty());
+}
+
+/* A new form without parent that cannot go into its folder (another
+** user's, found by the global search) is removed again: the row names no
+** folder it is not in, the repeat file fed back makes none, and once the
+** folder's owner runs the line the one form is there. */
+TEST_F(FormsUpload, ANewFormThatCannotBeFiledIsRemovedAgain) {
+  write("items.txt", "!~ItemID~RevID~Folder\nQ-1~A~Quality\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "GLOBAL FOLDER SEARCH = ON\nPUT FAILS IN NEWSTUFF = OFF\n";
+  const std::string data = "!~FormName~FormType~Folder\nAQ1~TestForm~Quality\n";
+  write("alice.txt", options + data);
+  ASSERT_EQ(run_as("alice", "-i=alice.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM REMOVED")) << out;
+  EXPECT_TRUE(has(out, "Insert Failed")) << out;
+  EXPECT_FALSE(has(out, "-> Quality")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("alice.rep"), data);
+  for (int i = 0; i < 2; i++) {
+    write("again.txt", options + read(i == 0 ? "alice.rep" : "again.rep"));
+    ASSERT_EQ(run_as("alice", "-i=again.txt -m=CREATE_FORMS"), 0) << out << err;
+    EXPECT_FALSE(has(out, "FORM FOUND")) << out;
+    EXPECT_EQ(read("again.rep"), data);
+  }
+  read_store();
+  EXPECT_TRUE(forms_named("AQ1").empty());
+  ITK_exit_module(TRUE);
+
+  write("admin.txt", read("again.rep"));
+  ASSERT_EQ(run("-i=admin.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "-> Quality")) << out;
+  EXPECT_EQ(read("admin.rep"), "");
+  read_store();
+  std::vector<tag_t> made = forms_named("AQ1");
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<tag_t> quality = folder_contents("Quality");
+  EXPECT_EQ(std::count(quality.begin(), quality.end(), made[0]), 1);
 }
 
 /* The details' last save keeps what the steps before it set: the owner a
