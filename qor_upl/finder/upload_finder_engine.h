@@ -58,8 +58,9 @@ int QOR_UPL_REL_paste_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
 int QOR_UPL_REL_cut_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects);
 /* Pastes the children of the child record to the parent record's current
 ** object under the line's relation; rows only when the child record's
-** iBuildLine is set; the indent is left alone. 0, or the relation lookup's
-** result when the relation is unknown (nothing pasted). */
+** iBuildLine is set; the indent is left alone. 0, the relation lookup's
+** result when the relation is unknown (nothing pasted), or -1 when a child
+** could not be linked. */
 int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
                                QOR_UPL_OBJ_gen_obj_data_t *pgenChildObjects);
 

@@ -179,20 +179,20 @@ static bool child_multi_status(int j, int iCount, bool bNumbered) {
 }
 
 /* Links the current child to the parent: a folder entry for a folder
-** parent, else a relation of the type. */
-static void paste_one_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+** parent, else a relation of the type. 0, or -1 when the link failed. */
+static int paste_one_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                             QOR_UPL_OBJ_gen_obj_data_t *pgenChild, const char *pszRelName,
                             tag_t tRelType) {
   if (pgenParent->otObjectType == QOR_UPL_REL_FOLDER) {
     store_note("FOLDER (PASTE)");
-    QOR_UPL_REL_paste_folder_object(pgenParent->tObject, pgenChild->tObject, pgenChild->szStatus);
-    return;
+    return QOR_UPL_REL_paste_folder_object(pgenParent->tObject, pgenChild->tObject,
+                                           pgenChild->szStatus);
   }
   char szNote[QOR_UPL_REL_NAME_MAX + 16];
   std::snprintf(szNote, sizeof szNote, "%.128s (PASTE)", pszRelName);
   store_note(szNote);
-  QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tRelType,
-                               pgenChild->szStatus);
+  return QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tRelType,
+                                      pgenChild->szStatus);
 }
 
 /* ---- the walk over the parents ---- */
@@ -432,14 +432,14 @@ int QOR_UPL_REL_paste_children(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects,
     return iRelation;
   }
   QOR_UPL_OBJ_gen_obj_data_t *pgenChild = pgenChildObjects;
-  int iCount = pgenChild->iObjectCount;
+  int iCount = pgenChild->iObjectCount, iResult = 0;
   for (int j = 0; j < iCount; j++) {
     if (j > 0) QOR_UPL_OBJ_get_object_by_index(pgenChild, j);
-    paste_one_child(pgenParentObjects, pgenChild, szRelName, tRelType);
+    if (paste_one_child(pgenParentObjects, pgenChild, szRelName, tRelType) != 0) iResult = -1;
     bool bLast = child_multi_status(j, iCount, true);
     if (pgenChild->iBuildLine != 0) QOR_UPL_write_line();
     if (bLast) break;
   }
   QOR_TRACE_LEAVE();
-  return 0;
+  return iResult;
 }

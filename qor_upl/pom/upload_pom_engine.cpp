@@ -53,6 +53,7 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
+#include "velmora/aom.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -842,6 +843,23 @@ static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char 
 
 /* ---- parents and the line ---- */
 
+/* A new object that could not be related to its parent is deleted again,
+** so that feeding the repeat file back makes no second one; it no longer
+** counts as created. */
+static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom) {
+  if (!giLineRepeated) QOR_UPL_store_error("The new object could not be related to its parent!");
+  int iStatus = QOR_CALL(AOM_delete(ppom->pomPomObjectData.tObject));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+    store_status("REMOVE Failed");
+    return; /* it stays, as a created object */
+  }
+  store_status("OBJECT REMOVED");
+  giPomObjsCreated--;
+  giPomObjsCreatedFailed++;
+  ppom->pomPomObjectData.tObject = NULLTAG;
+}
+
 /* Processes the record's class under each parent found (only the first
 ** with RELATION MULTI PARENT OPTION FIRST); a new object is pasted under
 ** its parent. The relation lookup's failure, else 0. */
@@ -876,8 +894,9 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
       ppom->pomPomObjectData.tObject = NULLTAG;
     }
     QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
-    if (ppom->iNewObject == 1 && ppom->pomPomObjectData.tObject != NULLTAG)
-      paste_under_parent(ppom, ppom->pomPomObjectData.tObject);
+    if (ppom->iNewObject == 1 && ppom->pomPomObjectData.tObject != NULLTAG &&
+        paste_under_parent(ppom, ppom->pomPomObjectData.tObject) != 0)
+      discard_unrelated_object(ppom);
     if (bFirstOnly) break;
     QOR_UPL_write_stored_lines();
     QOR_UPL_new_output_line();

@@ -325,6 +325,39 @@ TEST_F(PomUpload, ParentsFromTypeAndNameGetTheNewObjectPasted) {
   MEM_free(related);
 }
 
+/* A new object that cannot be related to its parent (another user's
+** revision) is deleted again: not counted as created, and the repeat file
+** fed back makes no second one; once the parent's owner runs the line the
+** one object is related. */
+TEST_F(PomUpload, ANewObjectThatCannotBeRelatedIsRemovedAgain) {
+  write("items.txt", "!~ItemID~RevID\nB-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n";
+  const std::string data =
+      "!~ItemID~RevID~PomGrade:grade_code.KEY~PomGrade:grade_note\nB-1~A~AP1~hard\n";
+  ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+  EXPECT_TRUE(row_has("ATTACH Failed")) << out;
+  EXPECT_TRUE(row_has("OBJECT REMOVED")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("pom.rep"), data);
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(pom(options + read("pom.rep"), "alice"), 0) << out << err;
+    EXPECT_EQ(read("pom.rep"), data);
+  }
+  read_store();
+  EXPECT_TRUE(find("PomGrade", "grade_code", "AP1").empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + data), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "");
+  read_store();
+  std::vector<tag_t> grades = find("PomGrade", "grade_code", "AP1");
+  ASSERT_EQ(grades.size(), 1u);
+  EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-1")), "ZANO_reference"), grades);
+}
+
 /* A user who is no administrator cannot make a user through the mode. */
 TEST_F(PomUpload, NormalUserCannotCreateAUser) {
   const std::string line = "mallory~Mallory\n";
