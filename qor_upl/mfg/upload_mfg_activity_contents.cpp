@@ -50,6 +50,7 @@ typedef struct mfg_content_kind_s {
   const char *pszNoType;      /* status word without a type */
   const char *pszAttached, *pszAttachFailed;
   const char *pszAttachMessage; /* recorded when the insertion fails */
+  const char *pszRemoved;       /* a new object that could not be inserted, deleted */
   int *piAttached, *piAttachedFailed;
   int iNotesActivity; /* 1: an attached object's notes name the activity */
   char (QOR_UPL_mfg_data_t::*pName)[QOR_UPL_MFG_TEXT_SIZE];
@@ -64,6 +65,7 @@ static const mfg_content_kind_t skForm = {"Form",
                                           "ATTACHED",
                                           "ATTACH Failed",
                                           "Attach form to activity failed!",
+                                          "FORM REMOVED",
                                           &giActFormsAttached,
                                           &giActFormsAttachedFailed,
                                           0,
@@ -78,6 +80,7 @@ static const mfg_content_kind_t skDataset = {"Dataset",
                                              "ATTACHED TO ACTIVITY",
                                              "ATTACH TO ACTIVITY FAILED",
                                              "Attach dataset to activity failed!",
+                                             "DATASET REMOVED",
                                              &giActDsetsAttached,
                                              &giActDsetsAttachedFailed,
                                              1,
@@ -141,13 +144,31 @@ int QOR_UPL_mfg_activity_insert_object(tag_t tActivity, tag_t tObject, int iNews
   return iStatus;
 }
 
+/* Deletes the object the engine made for the line (pNew: its lookup
+** record): 0, or the delete's status. */
+typedef int (*remove_new_fn_t)(void *pNew);
+
+static int remove_new_form(void *pNew) {
+  return QOR_UPL_FORM_remove_new_form(static_cast<QOR_UPL_form_data_t *>(pNew));
+}
+
+static int remove_new_dataset(void *pNew) {
+  return QOR_UPL_FILES_remove_new_dataset(static_cast<QOR_UPL_FILES_dataset_data_t *>(pNew));
+}
+
 /* Puts the object the engine gave into the activity, unless it was found
 ** there: its words, counters and row. The engine's status, else the
-** insertion's; an object already there is no failure. */
+** insertion's; an object already there is no failure. An object the
+** engine made for this line (fnRemove set) that can go neither into the
+** activity nor into the Newstuff folder is deleted again, so that a
+** repeated line makes no second one; *ptObject is then emptied. */
 static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
-                          tag_t tObject, tag_t tFoundInActivity, int iEngineStatus) {
+                          tag_t *ptObject, tag_t tFoundInActivity, int iEngineStatus,
+                          remove_new_fn_t fnRemove, void *pNew) {
+  tag_t tObject = *ptObject;
   if (tObject == NULLTAG || tObject == tFoundInActivity) return write_row(iEngineStatus);
   int iStatus = 0;
+  int iInNewstuff = giAddedToNewstuff; /* the insertion's fall-back counts here */
   {
     QOR_lock_scope_t lock(ppdMfg->tActivityTag);
     if (QOR_CALL(AOM_lock(ppdMfg->tActivityTag)) == 0) lock.lLocked = TRUE;
@@ -158,6 +179,12 @@ static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *p
     QOR_UPL_store_itk_errors(iStatus, pKind->pszAttachMessage, __FILE__, __LINE__);
     (*pKind->piAttachedFailed)++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszAttachFailed, QOR_UPL_STORE_LIST);
+    if (fnRemove != nullptr && giAddedToNewstuff == iInNewstuff) {
+      bool bRemoved = fnRemove(pNew) == 0;
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? pKind->pszRemoved : "REMOVE Failed",
+                           QOR_UPL_STORE_LIST);
+      if (bRemoved) *ptObject = NULLTAG;
+    }
     return write_row(iStatus);
   }
   (*pKind->piAttached)++;
@@ -290,7 +317,9 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   giOutputDisabled = iWasDisabled;
   ppdMfg->tActivityFormTag = formData.tForm;
 
-  iResult = attach_content(&skForm, ppdMfg, formData.tForm, tInActivity, iStatus);
+  bool bNew = formData.iFormCreated == 1 && formData.tForm != NULLTAG;
+  iResult = attach_content(&skForm, ppdMfg, &ppdMfg->tActivityFormTag, tInActivity, iStatus,
+                           bNew ? remove_new_form : nullptr, &formData);
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -332,7 +361,9 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_dataset_type, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdMfg->sz_activity_dataset_name, QOR_UPL_STORE_REPLACE);
   }
-  iResult = attach_content(&skDataset, ppdMfg, request.tDataset, tInActivity, iStatus);
+  bool bNew = request.DatasetCreated != 0 && request.tDataset != NULLTAG;
+  iResult = attach_content(&skDataset, ppdMfg, &ppdMfg->tActivityDatasetTag, tInActivity, iStatus,
+                           bNew ? remove_new_dataset : nullptr, &request);
   QOR_TRACE_LEAVE();
   return iResult;
 }

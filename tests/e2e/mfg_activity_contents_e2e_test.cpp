@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mfg_store.h"
+#include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
@@ -198,6 +199,36 @@ TEST_F(MfgActivityContents, FailedInsertionPutsTheFormIntoNewstuff) {
   for (int i = 0; i < n; i++) names.push_back(object_name(tags[i]));
   MEM_free(tags);
   EXPECT_EQ(names, std::vector<std::string>{"Sheet 1"});
+}
+
+/* Without the Newstuff fall-back, the form and the dataset a line makes for
+** another site's activity (reached on a line repeating its key) are
+** deleted again: not counted as created, and running the lines again makes
+** no second ones. */
+TEST_F(MfgActivityContents, ContentsThatCannotGoIntoTheActivityAreRemovedAgain) {
+  write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  own_by_remote_site(store, dir, "MEActivity object_name=Cut");
+
+  const std::string line = "OP-1~A~Cut~Sheet 1~StepSheet~~Drawing~TextDoc\n";
+  const std::string data = std::string(kHeader) + "OP-1~A~Cut~~~~~\n" + line;
+  write("more.txt", data);
+  for (int i = 0; i < 3; i++) {
+    ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+    EXPECT_EQ(count_of(out, "FORM REMOVED"), 1u) << out;
+    EXPECT_EQ(count_of(out, "DATASET REMOVED"), 1u) << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(read("more.rep"), kHeader + line);
+  }
+  read_store();
+  EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
+  EXPECT_TRUE(objects_named("Sheet 1", "StepSheet").empty());
+  EXPECT_TRUE(objects_named("Drawing", "TextDoc").empty());
 }
 
 /* A form made as a reference of an activity's dataset whose attribute
