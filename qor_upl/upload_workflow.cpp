@@ -308,6 +308,7 @@ int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData) {
   QOR_TRACE_ENTER("QOR_UPL_WF_get_attach_object");
   QOR_FREE(pwfData->ptAttachObjects);
   pwfData->iAttachObjectCount = 0;
+  pwfData->tAttachObject = NULLTAG; /* an earlier line's object is not this line's */
   const wf_source_t *pSource = line_source();
   int iStatus = pSource != nullptr ? pSource->pfnAttach(pwfData) : 0;
   QOR_TRACE_LEAVE();
@@ -343,6 +344,25 @@ static void same_process_left_alone(const QOR_UPL_WF_data_t *pwfData) {
   QOR_UPL_store_error(szText);
 }
 
+/* A line that names its object (a context, an item or a contents folder)
+** and has none to give: a process made now would stay empty, and a
+** repeated line would find it and attach nothing. The new process is not
+** made on this line; the line is an error, so that it is repeated. */
+static bool holds_back_empty_process(const QOR_UPL_WF_data_t *pwfData) {
+  if (pwfData->iProcessPending == 0 || line_source() == nullptr ||
+      pwfData->tAttachObject != NULLTAG)
+    return false;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO OBJECT TO ATTACH", QOR_UPL_STORE_LIST);
+  if (*gpiLineErrorCount == 0) {
+    char szText[QOR_UPL_WF_NAME_MAX + 96];
+    std::snprintf(szText, sizeof szText,
+                  "The line names no object that exists: WF process '%s' is not created!",
+                  pwfData->szWFProcessName);
+    QOR_UPL_store_error(szText);
+  }
+  return true;
+}
+
 /* The rows of a line start at indent 0, its object rows one level under
 ** its process row, also when the process row is left out (a repeated name). */
 int create_workflow(void) {
@@ -371,7 +391,7 @@ int create_workflow(void) {
   if (QOR_UPL_WF_takes_objects(pwfData)) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
-    QOR_UPL_WF_initiate_wf(pwfData);
+    if (!holds_back_empty_process(pwfData)) QOR_UPL_WF_initiate_wf(pwfData);
     QOR_UPL_write_line();
   }
   QOR_UPL_WF_unload_line_objects(pwfData);

@@ -230,6 +230,17 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
   return iStatus;
 }
 
+/* A responsible party that cannot be had: the failed search with its
+** status, or, when the search found no such user or group, the error
+** alone (no platform status to show). */
+static void record_missing_party(int iStatus, const char *pszKind, const char *pszName) {
+  char szText[WF_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText, "Could not find %s '%.128s' to set responsible party to!",
+                pszKind, pszName);
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, szText, __FILE__, __LINE__);
+  else QOR_UPL_store_error(szText);
+}
+
 /* The user of WFProcessOwner, else the group of WFProcessGroup, becomes
 ** the responsible party of the root task; failures are the line's errors
 ** and leave the step's result alone. */
@@ -240,8 +251,7 @@ static void set_responsible_party(QOR_UPL_WF_data_t *pwfData) {
   if (pszOwner[0] != '\0') {
     int iStatus = QOR_CALL(SA_find_user(pszOwner, &tParty));
     if (iStatus != 0 || tParty == NULLTAG) {
-      WF_RECORD_CALL(iStatus, "Could not find user '%.128s' to set responsible party to!",
-                     pszOwner);
+      record_missing_party(iStatus, "user", pszOwner);
       return;
     }
     iStatus = QOR_CALL(EPM_assign_responsible_party(pwfData->tRootTask, tParty));
@@ -250,8 +260,7 @@ static void set_responsible_party(QOR_UPL_WF_data_t *pwfData) {
   } else if (pszGroup[0] != '\0') {
     int iStatus = QOR_CALL(SA_find_group(pszGroup, &tParty));
     if (iStatus != 0 || tParty == NULLTAG) {
-      WF_RECORD_CALL(iStatus, "Could not find group '%.128s' to set responsible party to!",
-                     pszGroup);
+      record_missing_party(iStatus, "group", pszGroup);
       return;
     }
     iStatus = QOR_CALL(EPM_assign_responsible_party(pwfData->tRootTask, tParty));

@@ -371,6 +371,55 @@ TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
   }
 }
 
+/* A line whose item, context or contents folder is missing makes no
+** process: it would stay empty, and the repeated line would find it and
+** attach nothing. The repeat file fed back makes none either; once the
+** item is there, the one process holds it. */
+TEST_F(WorkflowUpload, ALineWhoseObjectIsMissingMakesNoProcess) {
+  const struct {
+    const char *options, *header, *line;
+  } cases[] = {
+      {"", "!~WFProcessName~WFProcessTpl~ItemID~RevID\n", "No item~Review~N-1~A\n"},
+      {"CREATE CC = OFF\n", "!~WFProcessName~WFProcessTpl~CCName\n", "No context~Review~Line-0\n"},
+      {"TOP FOLDER = Imports\n", "!~WFProcessName~WFProcessTpl~FolderContents\n",
+       "No folder~Review~Bins/Nope\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + c.line;
+    write("data.txt", c.options + data);
+    for (int i = 0; i < 3; i++) {
+      ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+      EXPECT_FALSE(contains(out, "WF PROCESS CREATED")) << out;
+      EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
+      EXPECT_EQ(read("data.rep"), data) << out;
+      write("data.txt", c.options + read("data.rep"));
+    }
+  }
+  write("made.txt", "!~ItemID~RevID\nN-1~A\n");
+  ASSERT_EQ(run("-i=made.txt"), 0) << out << err;
+  write("data.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nNo item~Review~N-1~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  read_store();
+  for (const char *name : {"No context", "No folder"}) EXPECT_TRUE(jobs_named(name).jobs.empty());
+  Jobs made = jobs_named("No item");
+  ASSERT_EQ(made.jobs.size(), 1u);
+  EXPECT_EQ(made.targets, Labels{"N-1/A"});
+}
+
+/* A responsible party that does not exist is an error of the line with
+** its own text, not a platform failure without a status. */
+TEST_F(WorkflowUpload, AnUnknownResponsiblePartyIsAPlainError) {
+  write("data.txt",
+        "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFProcessOwner\nOwned~Review~P-1~A~nobody\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  std::string log = read("data.log");
+  EXPECT_TRUE(contains(log, "Could not find user 'nobody' to set responsible party to!")) << log;
+  EXPECT_FALSE(contains(log, "unknown error 0")) << log;
+  EXPECT_FALSE(contains(log, "[ITK 0]")) << log;
+}
+
 /* The object and creation rows of a line that repeats a process name sit
 ** one level under the process row, as on the name's first line; a process
 ** another user may not change costs one error for its lock and one for the
