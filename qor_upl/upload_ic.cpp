@@ -253,7 +253,8 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
 
 /* The relation of the change forms, into szName and tType: the site's form
 ** relation, else "SPEC" when that names no relation type; the run's
-** relation when the site names none (an error of the line). The run's
+** relation when the site names none (a warning of the line: the forms are
+** made and related all the same) or the call fails (an error). The run's
 ** relation (gpszRelName, gtRelType) is never changed: later attachments
 ** of the run keep using it. */
 typedef struct ec_form_relation_s {
@@ -271,9 +272,10 @@ static void change_form_relation(ec_form_relation_t *pRelation) {
       get_rel_type("SPEC", &pRelation->tType);
     }
   } else {
-    record_call(iStatus,
-                "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong "
-                "Relation)!");
+    static const char kszUsingDefaults[] =
+        "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong Relation)!";
+    if (iStatus != 0) record_call(iStatus, kszUsingDefaults);
+    else QOR_STORE_WARNING(kszUsingDefaults);
     /* the line's relation, as every other attach of the line would use */
     qor_copy_text(pRelation->szName, sizeof pRelation->szName, "(the line's relation)");
     if (get_rel_type("", &pRelation->tType) != 0) pRelation->tType = NULLTAG;

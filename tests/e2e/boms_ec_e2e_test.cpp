@@ -248,22 +248,24 @@ TEST_F(BomChange, ChangeCreatedThenFoundWithFormsProblemItemsAndWorkflow) {
 
 /* The relation of the change forms: the site's form relation; "SPEC" when
 ** that names no relation type (an error of the line); the line's relation
-** when the site names none (an error of the line); none at all with PASTE
+** when the site names none (a warning: the line is done); none at all with PASTE
 ** RELATIONS off (the form stays, unrelated, and is counted as an error of
 ** the forms). A long change id cuts the form name to 32 characters. */
 TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
   add_form_change();
   struct Case {
-    const char *pref, *options, *change, *relation, *error, *word;
+    const char *pref, *options, *change, *relation, *message, *word;
+    bool repeated; /* the line has an error */
   } cases[] = {
       {"", "RELATION NAME = ZANO_manifestation\n", "EC10", "ZANO_manifestation",
-       "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong Relation)!", ""},
-      {"ZANO_reference", "", "EC11", "ZANO_reference", nullptr, ""},
+       "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong Relation)!", "",
+       false},
+      {"ZANO_reference", "", "EC11", "ZANO_reference", nullptr, "", false},
       {"NoSuchRel", "", "EC12", "ZANO_specification", "Relation Type 'NoSuchRel' does not exist.",
-       ""},
+       "", true},
       {"ZANO_reference", "PASTE RELATIONS = OFF\n", "EC13", nullptr, nullptr,
-       "EC ITEM CREATED,FORM ATTACH ERROR"},
-      {"ZANO_reference", "", "EC14ABCDEFGHIJKLMNOP", "ZANO_reference", nullptr, ""},
+       "EC ITEM CREATED,FORM ATTACH ERROR", false},
+      {"ZANO_reference", "", "EC14ABCDEFGHIJKLMNOP", "ZANO_reference", nullptr, "", false},
   };
   const char *children[] = {"C1", "C2", "C3", "C1", "C2"};
   int i = 0;
@@ -276,12 +278,11 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
                        children[i++] + "~A~" + c.change + "~ABCDE\n";
     ASSERT_EQ(load("rel.txt", file), 0) << out << err;
     std::string log = read("rel.log");
-    if (c.error != nullptr) {
-      EXPECT_TRUE(contains(log, c.error)) << log;
-      EXPECT_NE(read("rel.rep"), "") << "the line's error copies it";
-    } else {
-      EXPECT_EQ(read("rel.rep"), "") << out;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(contains(log, c.message)) << log;
     }
+    EXPECT_FALSE(contains(log, "unknown error 0")) << log;
+    EXPECT_EQ(read("rel.rep").empty(), !c.repeated) << out << log;
     if (c.word[0] != '\0') {
       EXPECT_TRUE(contains(out, c.word)) << out;
     }
