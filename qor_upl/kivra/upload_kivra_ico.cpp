@@ -145,6 +145,49 @@ int QOR_UPL_kivra_get_object_icos(QOR_UPL_kivra_data_t *picsdKivra, int *piIcoCo
   return iStatus;
 }
 
+/* Whether the ICO is of the class and holds every value of the line: 0
+** with the answer, or the reading's failing status (recorded). */
+static int ico_holds_line(tag_t tICO, tag_t tClass, bool *pbSame) {
+  *pbSame = false;
+  tag_t tIcoClass = NULLTAG;
+  int iCount = 0;
+  char **ppszIds = nullptr, **ppszValues = nullptr;
+  int iStatus = QOR_CALL(ICS_ask_classification_obj_values(tICO, &tIcoClass, &iCount, &ppszIds,
+                                                           &ppszValues));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "ICS_ask_classification_obj_values failed!", __FILE__,
+                             __LINE__);
+    return iStatus;
+  }
+  bool bSame = tIcoClass == tClass;
+  for (int i = 0; bSame && i < giKivraAttrCount; i++) {
+    const char *pszHeld = "";
+    for (int j = 0; j < iCount; j++)
+      if (std::strcmp(ppszIds[j], gppszKivraAttrNames[i]) == 0) pszHeld = ppszValues[j];
+    bSame = std::strcmp(pszHeld, gppszKivraAttrValues[i]) == 0;
+  }
+  qor_free_string_array(iCount, ppszIds);
+  qor_free_string_array(iCount, ppszValues);
+  *pbSame = bSame;
+  return 0;
+}
+
+int QOR_UPL_kivra_find_same_ico(QOR_UPL_kivra_data_t *picsdKivra, tag_t *ptICO) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_find_same_ico");
+  *ptICO = NULLTAG;
+  int iIcoCount = 0;
+  tag_t *ptICOs = nullptr;
+  int iStatus = QOR_UPL_kivra_get_object_icos(picsdKivra, &iIcoCount, &ptICOs);
+  for (int i = 0; iStatus == 0 && i < iIcoCount && *ptICO == NULLTAG; i++) {
+    bool bSame = false;
+    iStatus = ico_holds_line(ptICOs[i], picsdKivra->t_ics_class_tag, &bSame);
+    if (bSame) *ptICO = ptICOs[i];
+  }
+  QOR_FREE(ptICOs);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
 /* ---- update ---- */
 
 /* The ICO a PUID names: NULLTAG unless it is a stored classification

@@ -73,5 +73,9 @@ int QOR_UPL_kivra_unclassify_wso(QOR_UPL_kivra_data_t *picsdKivra);
 ** error of the line). */
 int QOR_UPL_kivra_get_object_icos(QOR_UPL_kivra_data_t *picsdKivra, int *piIcoCount,
                                   tag_t **pptICOs);
+/* An ICO of t_wso_tag of the line's class that holds every value of the
+** line (*ptICO, NULLTAG when none): a repeated line then adds no second
+** one. 0, or the status of a failed listing or reading (recorded). */
+int QOR_UPL_kivra_find_same_ico(QOR_UPL_kivra_data_t *picsdKivra, tag_t *ptICO);
 
 #endif

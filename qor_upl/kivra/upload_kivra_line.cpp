@@ -198,8 +198,19 @@ static int no_addition_with_puid(QOR_UPL_kivra_data_t *) {
   return 0;
 }
 
-/* A further ICO on a classified object, and the object's new count. */
+/* A further ICO on a classified object, and the object's new count; an
+** ICO of the same class and values is found instead (a repeated line). */
 static int add_further_ico(QOR_UPL_kivra_data_t *picsdKivra) {
+  tag_t tSame = NULLTAG;
+  int iFound = QOR_UPL_kivra_find_same_ico(picsdKivra, &tSame);
+  if (iFound != 0) {
+    add_status("ICO LOOKUP Failed");
+    return iFound;
+  }
+  if (tSame != NULLTAG) {
+    add_status("SAME ICO FOUND");
+    return 0;
+  }
   QOR_UPL_kivra_create_ico(picsdKivra);
   int iIcoCount = 0;
   tag_t *ptICOs = nullptr;

@@ -155,6 +155,31 @@ TEST_F(KivraUpload, ItemClassifiedThreeTimesThenUnclassified) {
                                       ico("P-1", "C100", "-", "\"1000\"", "\"M8\"")}));
 }
 
+/* With KIVRA UPDATE ICO off, a line whose class and values an ICO of the
+** item holds already finds it: running the file again adds no second one,
+** while other values still add theirs. */
+TEST_F(KivraUpload, TheSameClassAndValuesAreFoundNotAddedAgain) {
+  const std::string data =
+      "KIVRA UPDATE ICO = OFF\n!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcsAttr:1001\n"
+      "P-1~A~C100~M8~steel\nP-1~A~C100~M10~steel\n";
+  ASSERT_EQ(kivra("add.txt", data), 0) << out << err;
+  EXPECT_EQ(count_of(out, "ICO CREATED"), 2u) << out;
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(kivra("add.txt", data), 0) << out << err;
+    EXPECT_EQ(count_of(out, "SAME ICO FOUND"), 2u) << out;
+    EXPECT_FALSE(contains(out, "ICO CREATED")) << out;
+    EXPECT_EQ(read("add.rep"), "");
+  }
+  ASSERT_EQ(kivra("other.txt",
+                  "KIVRA UPDATE ICO = OFF\n!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcsAttr:1001\n"
+                  "P-1~A~C100~M8~brass\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "ICO CREATED"), 1u) << out;
+  read_store();
+  EXPECT_EQ(icos_of(item_of("P-1")).size(), 3u);
+}
+
 /* ALL ICOS sets the values of every ICO of the item, a class without the
 ** attribute failing its own ICO only; SINGLE ICO ONLY refuses an item with
 ** two ICOs and changes nothing. */
@@ -163,7 +188,7 @@ TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
                   "KIVRA UPDATE ICO = OFF\n"
                   "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
                   "P-1~A~C100~old\n"
-                  "P-1~A~C100~old\n"
+                  "P-1~A~C100~older\n"
                   "P-2~A~C100~x\n"
                   "P-2~A~C100~y\n"),
             0)

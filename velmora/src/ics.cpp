@@ -237,6 +237,31 @@ int ICS_remove_classification(tag_t wso) {
   return unlink_ico(wso, tag_attr(links[0], "secondary_object"), links[0]);
 }
 
+int ICS_ask_classification_obj_values(tag_t ico, tag_t *ics_class, int *n, char ***attr_ids,
+                                      char ***values) {
+  if (ics_class) *ics_class = NULLTAG;
+  if (n) *n = 0;
+  if (attr_ids) *attr_ids = nullptr;
+  if (values) *values = nullptr;
+  if (int status = need_ico(ico)) return status;
+  if (ics_class == nullptr || n == nullptr || attr_ids == nullptr || values == nullptr)
+    return store_fail(VM_invalid_argument);
+  StoreValues ids, texts;
+  int status = text_list(ico, "value_ids", &ids);
+  if (status == 0) status = text_list(ico, "values", &texts);
+  if (status != 0) return store_fail(status);
+  std::vector<std::string> id_texts, value_texts;
+  for (size_t i = 0; i < ids.size(); i++) {
+    id_texts.push_back(ids[i].text);
+    value_texts.push_back(i < texts.size() ? texts[i].text : "");
+  }
+  *ics_class = tag_attr(ico, "ics_class");
+  *n = (int)id_texts.size();
+  *attr_ids = mem_text_array(id_texts);
+  *values = mem_text_array(value_texts);
+  return 0;
+}
+
 int ICS_ask_classified_wsobject(tag_t ico, tag_t *wso) {
   if (wso) *wso = NULLTAG;
   if (int status = need_ico(ico)) return status;

@@ -170,6 +170,41 @@ TEST_F(IcsTest, ValuesAllOrNothing) {
   EXPECT_EQ(values_of(ico), "1000=M8;1001=;");
 }
 
+/* What an ICO holds is read back: its class and the values set, in the
+** order first set; an object that is no ICO is refused. */
+TEST_F(IcsTest, ClassAndValuesAreReadBack) {
+  tag_t item = store.item("alice", "I-1").item;
+  ASSERT_EQ(store.login("alice"), 0);
+  tag_t ico = new_ico(NULLTAG, "S-1", "C100");
+  auto read_back = [](tag_t object, tag_t *ics_class) {
+    int n = 0;
+    char **ids = nullptr, **values = nullptr;
+    EXPECT_EQ(ICS_ask_classification_obj_values(object, ics_class, &n, &ids, &values), 0);
+    std::string text;
+    for (int i = 0; i < n; i++) {
+      text += std::string(ids[i]) + "=" + values[i] + ";";
+      MEM_free(ids[i]);
+      MEM_free(values[i]);
+    }
+    MEM_free(ids);
+    MEM_free(values);
+    return text;
+  };
+  tag_t ics_class = NULLTAG;
+  EXPECT_EQ(read_back(ico, &ics_class), "");
+  EXPECT_EQ(ics_class, find_class("C100"));
+  const char *ids[] = {"1001", "1000"}, *values[] = {"steel", "M8"};
+  ASSERT_EQ(ICS_set_values_for_classification_obj(ico, 2, ids, values), 0);
+  ASSERT_EQ(store.login("alice"), 0); /* what the store holds */
+  EXPECT_EQ(read_back(ico, &ics_class), "1001=steel;1000=M8;");
+  EXPECT_EQ(ics_class, find_class("C100"));
+  int n = 0;
+  char **no_ids = nullptr, **no_values = nullptr;
+  EXPECT_EQ(ICS_ask_classification_obj_values(item, &ics_class, &n, &no_ids, &no_values),
+            VM_ics_not_an_ico);
+  EXPECT_EQ(ics_class, NULLTAG);
+}
+
 /* An object takes several ICOs, one link each, listed oldest first; an ICO
 ** classifies one object at a time and cannot be deleted while it does.
 ** A removal takes the oldest link and keeps the ICO; removing the link of

@@ -43,6 +43,11 @@ int ICS_is_wsobject_classified(tag_t wso, logical *classified);
 /* Removes one classification of the object, its oldest; the ICO stays and
 ** classifies nothing. VM_ics_not_classified when it has none. */
 int ICS_remove_classification(tag_t wso);
+/* The ICO's class and the values set on it: the attribute ids and their
+** texts, in the order first set (MEM copies: each text and both arrays;
+** null arrays when none is set). */
+int ICS_ask_classification_obj_values(tag_t ico, tag_t *ics_class, int *n, char ***attr_ids,
+                                      char ***values);
 /* The object the ICO classifies; NULLTAG when none. */
 int ICS_ask_classified_wsobject(tag_t ico, tag_t *wso);
 /* Removes the classification of the object the ICO classifies by that ICO;
