@@ -53,7 +53,7 @@ int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCou
 
 /* The structure context of scData's name and type among the listed
 ** structure contexts (ptContents), the first in list order: tSC and iFound
-** set when found. Reads only the entries a search by name finds. 0. */
+** set when found. A long list is narrowed by a search by name first. 0. */
 int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData);
 /* Finds scData's structure context, or creates it under CREATE SC, and
 ** updates a found one under UPDATE SC; writes its row. 39014 for a type of

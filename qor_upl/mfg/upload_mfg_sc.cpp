@@ -72,14 +72,20 @@ static bool objects_named(const QOR_UPL_CC_sc_data_t *pscData, std::unordered_se
   return true;
 }
 
-/* The first listed entry of the record's name and type. Only the objects
-** of that name are read, found by a search, so that a context holding many
-** structure contexts is not read whole for each line. */
+/* Up to this many listed structure contexts, each entry's name and type
+** are read in turn: a few reads cost less than a search by name, which
+** finds the structure contexts of that name under every context of the
+** store (contexts commonly name theirs alike). A longer list is narrowed
+** by the search first, so that a context holding many structure contexts
+** is not read whole for each line. */
+#define QOR_UPL_SC_READ_ALL_MAX 32
+
+/* The first listed entry of the record's name and type. */
 int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   if (pccData->ptContents == nullptr || pccData->iContentsCount <= 0) return 0;
   std::unordered_set<tag_t> named;
-  bool bSearched = objects_named(pscData, &named);
+  bool bSearched = pccData->iContentsCount > QOR_UPL_SC_READ_ALL_MAX && objects_named(pscData, &named);
   if (bSearched && named.empty()) return 0;
   for (int i = 0; i < pccData->iContentsCount; i++) {
     tag_t tEntry = pccData->ptContents[i];
