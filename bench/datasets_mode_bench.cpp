@@ -50,17 +50,8 @@ void write_datasets_file(const std::string &folder, int lines, bool update) {
 int main(int argc, char **argv) {
   for (int lines : run_sizes(argc, argv, {10000})) {
     std::string folder = scratch_folder("datasets_mode_bench_" + std::to_string(lines));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder + "/volume");
+    if (!fresh_volume_store(folder)) return 1;
     std::string store = folder + "/store.db";
-    if (VELMORA_create_store(store.c_str()) != 0 ||
-        VELMORA_add_user("bench", "Bench", kPassword, "Engineering", nullptr, 0, nullptr) != 0 ||
-        VELMORA_add_volume("bench", (folder + "/volume").c_str()) != 0 ||
-        VELMORA_set_default_volume("user", "bench", "bench") != 0) {
-      std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
-      return 1;
-    }
-    VELMORA_close_store();
     write_datasets_file(folder, lines, false);
     write_datasets_file(folder, lines, true);
     report("new datasets, files imported", lines,

@@ -94,6 +94,24 @@ inline bool fresh_admin_store(const std::string &folder, const std::string &stor
   return true;
 }
 
+/* A fresh store "store.db" in the folder, emptied first, with the user
+** "bench" (no administrator) whose default volume is the folder's
+** "volume"; false when a step fails, which is said on standard error. */
+inline bool fresh_volume_store(const std::string &folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/volume");
+  std::string store = folder + "/store.db";
+  if (VELMORA_create_store(store.c_str()) != 0 ||
+      VELMORA_add_user("bench", "Bench", kPassword, "Engineering", nullptr, 0, nullptr) != 0 ||
+      VELMORA_add_volume("bench", (folder + "/volume").c_str()) != 0 ||
+      VELMORA_set_default_volume("user", "bench", "bench") != 0) {
+    std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
+    return false;
+  }
+  VELMORA_close_store();
+  return true;
+}
+
 /* The data-line counts a benchmark runs: its arguments, else the defaults. */
 inline std::vector<int> run_sizes(int argc, char **argv, const std::vector<int> &defaults) {
   std::vector<int> sizes;

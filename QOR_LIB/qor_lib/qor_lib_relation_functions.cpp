@@ -6,8 +6,11 @@
 */
 #include "qor_lib_relation_functions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "qor_lib_pom_functions.h"
 #include "qor_lib_status.h"
@@ -195,6 +198,60 @@ int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType,
   QOR_TRACE("Found [%d] relations of type [%s]\n", *piCount, szZanoRel);
   QOR_TRACE_LEAVE();
   return giLastRetCode;
+}
+
+/* The relation of the type from parent to each candidate, in order of the
+** relations (the order in which a listing gives their secondary objects). */
+static int related_in_list_order(tag_t tParent, tag_t tRelType, int iCount, const tag_t *ptCandidates,
+                                 std::vector<std::pair<tag_t, tag_t>> *pRelated) {
+  for (int i = 0; i < iCount; i++) {
+    tag_t tRelation = NULLTAG;
+    if (QOR_CALL(GRM_find_relation ( tParent, ptCandidates[i], tRelType, &tRelation )) != 0) return giLastRetCode;
+    if (tRelation != NULLTAG) pRelated->emplace_back(tRelation, ptCandidates[i]);
+  }
+  std::sort(pRelated->begin(), pRelated->end());
+  return 0;
+}
+
+int QOR_REL_get_named_relations(tag_t tParent, const char *pszRelName, const char *pszClass, const char *pszType,
+                                const char *pszName, int *piCount, tag_t **pptRelations) {
+  QOR_TRACE_ENTER("QOR_REL_get_named_relations");
+  tag_t tRelType = NULLTAG;
+  int iStatus = QOR_REL_find_relation_type(pszRelName, &tRelType);
+  if (iStatus != 0) return iStatus;
+  if (tRelType == NULLTAG) {
+    QOR_TRACE_LEAVE("QOR_REL_get_named_relations (No relation type)");
+    return -1;
+  }
+  /* an empty text would restrict nothing in the search */
+  if (qor_is_empty(pszType) || qor_is_empty(pszName) || qor_is_empty(pszClass)) {
+    QOR_TRACE_LEAVE("QOR_REL_get_named_relations (Empty type or name)");
+    return -1;
+  }
+  /* no object holds a text longer than the search takes */
+  WSOM_search_criteria_t wsoCriteria;
+  QOR_CALL(WSOM_clear_search_criteria ( &wsoCriteria ));
+  if (std::strlen(pszClass) >= sizeof wsoCriteria.class_name ||
+      std::strlen(pszType) >= sizeof wsoCriteria.object_type || std::strlen(pszName) >= sizeof wsoCriteria.name) {
+    QOR_TRACE_LEAVE("QOR_REL_get_named_relations (Too long)");
+    return 0;
+  }
+  qor_copy_text(wsoCriteria.class_name, sizeof wsoCriteria.class_name, pszClass);
+  qor_copy_text(wsoCriteria.object_type, sizeof wsoCriteria.object_type, pszType);
+  qor_copy_text(wsoCriteria.name, sizeof wsoCriteria.name, pszName);
+  int iFound = 0;
+  tag_t *ptFound = nullptr;
+  if (QOR_CALL(WSOM_search ( wsoCriteria, &iFound, &ptFound )) != 0) return giLastRetCode;
+  std::vector<std::pair<tag_t, tag_t>> related;
+  iStatus = related_in_list_order(tParent, tRelType, iFound, ptFound, &related);
+  QOR_FREE(ptFound);
+  if (iStatus != 0 || related.empty()) return iStatus;
+  *pptRelations = static_cast<tag_t *>(MEM_alloc((int)(related.size() * sizeof(tag_t))));
+  for (size_t i = 0; i < related.size(); i++) (*pptRelations)[i] = related[i].second;
+  *piCount = (int)related.size();
+  QOR_TRACE("Found [%d] relations\n", *piCount);
+  QOR_TRACE_LEAVE();
+  return 0;
 }
 
 /* Whether a candidate's type and name pass the type and name filters; a

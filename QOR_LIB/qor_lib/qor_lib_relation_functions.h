@@ -37,6 +37,18 @@ int QOR_REL_delete_relation(tag_t tParent, tag_t tChild, tag_t tRelType);
 ** type. The count and array are written only by the listing itself, so
 ** callers start them at 0 and null. */
 int QOR_REL_get_relations(tag_t tParent, const char *pszRelName, tag_t tRelType, int *piCount, tag_t **pptRelations);
+/* The parent's secondary objects of the relation type of the name (as
+** QOR_REL_get_relations) whose class descends from pszClass and whose type
+** and name are exactly pszType and pszName, in the listing's order. The
+** objects of that type and name are found by a search and each is asked
+** for its relation to the parent, so that the cost does not grow with the
+** parent's other secondary objects. The same statuses as the listing, and
+** -1 for an empty class, type or name (which the search would not
+** restrict); a longer text than an object holds finds nothing. The
+** count and array are written only when something is found, so callers
+** start them at 0 and null. */
+int QOR_REL_get_named_relations(tag_t tParent, const char *pszRelName, const char *pszClass, const char *pszType,
+                                const char *pszName, int *piCount, tag_t **pptRelations);
 /* The parent's secondary objects of the relation (type, or name when the
 ** type is NULLTAG) that match the filters; a null or empty filter, and "*"
 ** for the type and the name, takes every value. With an item id only items

@@ -167,12 +167,25 @@ static int line_relation(char *pszRelType) {
 /* The datasets of the name and type under the parent over the relation;
 ** the last match is taken. 0, or the status of a listing or type that
 ** failed (an error of the line). */
+/* The parent's secondary objects over the relation, for the search below:
+** with nothing traced, only the datasets of the line's name and type among
+** them (found through an index, so that a parent holding thousands of
+** datasets is not read whole for each line); traced, the whole listing,
+** whose calls the trace shows object by object. */
+static int list_candidates(QOR_DS_dataset_data_t *pdd, const char *pszRelationType, int *piCount,
+                           tag_t **pptObjects) {
+  bool bTraced = giTraceOn != 0 || giTraceFunctions != 0 || giTraceITK != 0;
+  if (bTraced || qor_is_empty(pdd->DatasetName) || qor_is_empty(pdd->DatasetType))
+    return QOR_REL_get_relations(pdd->ParentTag, pszRelationType, NULLTAG, piCount, pptObjects);
+  return QOR_REL_get_named_relations(pdd->ParentTag, pszRelationType, "Dataset", pdd->DatasetType,
+                                     pdd->DatasetName, piCount, pptObjects);
+}
+
 int qor_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelationType, tag_t *ptDatasetTag) {
   QOR_TRACE_ENTER("qor_find_dataset");
   int iCount = 0, iMatches = 0;
   tag_t *ptObjects = nullptr;
-  int iStatus =
-      QOR_REL_get_relations(pdd->ParentTag, pszRelationType, NULLTAG, &iCount, &ptObjects);
+  int iStatus = list_candidates(pdd, pszRelationType, &iCount, &ptObjects);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "QOR_REL_get_relations failed!", __FILE__, __LINE__);
     MEM_free(ptObjects);

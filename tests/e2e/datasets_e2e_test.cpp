@@ -404,3 +404,37 @@ TEST_F(DatasetsUpload, NoDatasetTypeStopsTheRunAndTheHelpNamesTheMode) {
 }
 
 }  // namespace
+
+/* A revision holding several datasets of one name and type, one of another
+** type and one of another name, while another revision holds one of the
+** name too: the line finds the two of its own, notes the duplicates and
+** adds the file to the one related last; traced or not, the rows are the same. */
+TEST_F(DatasetsUpload, TheLastOfTheRevisionsDatasetsOfTheNameAndTypeIsFound) {
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\nDUPLICATE DATASET NAMES = ON\n" + header +
+                   "P-2~A~doc~TextDoc~a.txt~TextData\nP-1~A~doc~TextDoc~a.txt~TextData\n"
+                   "P-1~A~note~TextDoc~a.txt~TextData\nP-1~A~doc~BinaryDoc~a.txt~BinaryData\n"
+                   "P-1~A~doc~TextDoc~a.txt~TextData\n"),
+            0)
+      << out;
+  read_store();
+  std::vector<tag_t> held =
+      qor_test::related_objects(qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+  ASSERT_EQ(held.size(), 4u);
+  const tag_t last = held[3];
+  ITK_exit_module(TRUE);
+
+  const std::string update = "UPDATE DATASET = ON\n" + header + "P-1~A~doc~TextDoc~b.txt~TextData\n";
+  ASSERT_EQ(upload(update), 0) << out;
+  std::vector<std::string> rows = qor_test::result_rows(out);
+  EXPECT_TRUE(contains(out, "[2] DUPLICATES FOUND")) << out;
+  write("data.txt", update);
+  ASSERT_EQ(run("-m=DATASETS -i=data.txt -debug=MAX", "DEBUG_FILE_NAME=trace.txt"), 0) << out;
+  EXPECT_EQ(qor_test::result_rows(out), rows) << out;
+  EXPECT_NE(read("trace.txt").find("QOR_REL_get_relations"), std::string::npos);
+  EXPECT_EQ(repeat_file(), "");
+
+  read_store();
+  EXPECT_EQ(refs(last), (std::vector<std::string>{"TextData:a.txt", "TextData:b.txt", "TextData:b.txt"}));
+  for (size_t i = 0; i < 3; i++) EXPECT_EQ(refs(held[i]).size(), 1u) << i;
+}

@@ -9,6 +9,7 @@
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_status.h"
 #include "qor_trace.h"
+#include "velmora/wsom.h"
 #include "velmora_fixture.h"
 
 using qor_test::read_file;
@@ -358,4 +359,55 @@ TEST_F(FilterStore, ACandidateThatCannotBeAskedIsSkippedAndAFailedListingIsRetur
   EXPECT_EQ(QOR_REL_find_relations(parent, "No such relation", NULLTAG, "", "", "", "", &n, &found),
             -1);
   EXPECT_EQ(n, 0);
+}
+
+/* The named listing takes the related objects of the class, type and name
+** exactly, in the order of their relations (not of the objects' making),
+** and gives what the whole listing filtered by type and name gives. */
+TEST_F(StoreFixture, NamedRelationsAreThoseOfTheListingInItsOrder) {
+  ASSERT_EQ(login(), 0);
+  tag_t parent = make_item("P4", "Parent"), other_parent = make_item("P5", "Other");
+  tag_t older = make_object("Dataset", "doc", "TextDoc"), newer = make_object("Dataset", "doc", "TextDoc"),
+        other_type = make_object("Dataset", "doc", "BinaryDoc"), other_name = make_object("Dataset", "Doc", "TextDoc"),
+        elsewhere = make_object("Dataset", "doc", "TextDoc"), by_ref = make_object("Dataset", "doc", "TextDoc"),
+        item_named = make_object("Item", "doc", "TextDoc", {{"item_id", "I-doc"}});
+  tag_t spec = NULLTAG, ref = NULLTAG, relation = NULLTAG;
+  ASSERT_EQ(QOR_REL_find_relation_type("ZANO_specification", &spec), 0);
+  ASSERT_EQ(QOR_REL_find_relation_type("ZANO_reference", &ref), 0);
+  /* the newer dataset related first */
+  for (tag_t child : {newer, other_type, other_name, item_named, older})
+    ASSERT_EQ(QOR_REL_create_relation(parent, child, spec, &relation), 0);
+  ASSERT_EQ(QOR_REL_create_relation(other_parent, elsewhere, spec, &relation), 0);
+  ASSERT_EQ(QOR_REL_create_relation(parent, by_ref, ref, &relation), 0);
+
+  int n = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(QOR_REL_get_named_relations(parent, "SPEC", "Dataset", "TextDoc", "doc", &n, &found), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(found[0], newer);
+  EXPECT_EQ(found[1], older);
+  MEM_free(found);
+
+  struct Case {
+    const char *relation, *type, *name;
+    int status;
+    std::vector<tag_t> expected;
+  };
+  const std::string too_long(WSO_name_size_c + 1, 'd');
+  const std::vector<Case> cases = {
+      {"ZANO_reference", "TextDoc", "doc", 0, {by_ref}},
+      {"SPEC", "BinaryDoc", "doc", 0, {other_type}},
+      {"SPEC", "TextDoc", "DOC", 0, {}},
+      {"SPEC", "TextDoc", too_long.c_str(), 0, {}},
+      {"No such relation", "TextDoc", "doc", -1, {}},
+      {"SPEC", "", "doc", -1, {}}, /* an empty type would restrict nothing */
+  };
+  for (const Case &c : cases) {
+    n = 0;
+    found = nullptr;
+    EXPECT_EQ(QOR_REL_get_named_relations(parent, c.relation, "Dataset", c.type, c.name, &n, &found), c.status)
+        << c.relation << "/" << c.type << "/" << c.name;
+    EXPECT_EQ(std::vector<tag_t>(found, found + n), c.expected) << c.relation << "/" << c.type << "/" << c.name;
+    MEM_free(found);
+  }
 }
