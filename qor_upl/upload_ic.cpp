@@ -75,9 +75,13 @@ static void ec_status_append(const char *pszText) {
   gpszECStatus = pszJoined;
 }
 
-/* Records a failed platform call for the line, where it was made. */
-#define record_call(iStatus, pszText) \
-  QOR_UPL_store_itk_errors((iStatus), (pszText), __FILE__, __LINE__)
+/* Records a failed platform call for the line, where it was made; a call
+** that succeeded but gave nothing has no status to show: its text alone. */
+static void record_call_at(int iStatus, const char *pszText, int iLine) {
+  if (iStatus == 0) QOR_UPL_store_error(pszText);
+  else QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, iLine);
+}
+#define record_call(iStatus, pszText) record_call_at((iStatus), (pszText), __LINE__)
 
 /* ---------- change type ---------- */
 
