@@ -240,8 +240,9 @@ void qor_data_upload(void) {
   /* The BOM modes' last parent group ends with the input: its BOM view
   ** revision is counted and the shared window closed. */
   if (giBomLikeMode == 1 && giBomFormat == 0) {
-    qor_upl_bom_count_parent_bvr();
     qor_upl_bom_close_window();
+    qor_upl_bom_end_last_parent();
+    qor_upl_bom_count_parent_bvr();
     qor_upl_bom_close_publish_window();
     QOR_UPL_end_line_group(0);
   }

@@ -149,21 +149,24 @@ void qor_upl_bom_count_parent_bvr(void) {
   giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
 }
 
+void qor_upl_bom_end_last_parent(void) { qor_upl_bom_drop_empty_new_bvr(&gBomState.idParent); }
+
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
 static void start_new_parent(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   ps->sgiSameParentCount = 0;
   ps->sgiLastLineHadChild = 0;
-  qor_upl_bom_count_parent_bvr();
   if (!ps->sgiFirstParent) {
     QOR_UPL_get_or_set_site(NULLTAG, 0);
     /* the window first: it releases the locks it holds on them */
     qor_upl_bom_close_window();
+    qor_upl_bom_drop_empty_new_bvr(&ps->idParent);
     QOR_UPL_item_data_t *pidOld = &ps->idParent;
     tag_t atOld[] = {pidOld->ItemTag, pidOld->RevTag, pidOld->BvTag, pidOld->BvrTag};
     QOR_UPL_unload_objects(4, atOld);
   }
+  qor_upl_bom_count_parent_bvr();
   /* the previous parent's lines are stored as one, its locks given back
   ** with them; the new parent's lines start a group of their own */
   QOR_UPL_end_line_group(1);

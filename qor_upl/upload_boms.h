@@ -18,6 +18,9 @@ int create_bom_parent_child(void);
 ** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
 ** parent change and after the last data line. */
 void qor_upl_bom_count_parent_bvr(void);
+/* After the last data line, with the shared window closed: the last
+** parent's group ends as every other (qor_upl_bom_drop_empty_new_bvr). */
+void qor_upl_bom_end_last_parent(void);
 void usage_bom(void);
 /* -bf= and -vt= of the BOM-like modes, read when the header is met. */
 void check_args_bom(void);

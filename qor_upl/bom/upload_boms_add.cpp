@@ -183,6 +183,13 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
     QOR_UPL_write_line();
     return -1;
   }
+  if (qor_upl_bom_check_occ_cells() != 0) {
+    /* no occurrence is made for cells it could not take */
+    giOccsCreatedFailed++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+    return -1;
+  }
   for (int i = 1; i <= iCount; i++) {
     if (i > 1) {
       std::snprintf(gszMsg, sizeof gszMsg, "ADD OCCURRENCE %d", i);

@@ -50,6 +50,13 @@ void get_view_type(void);
 int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem);
 int create_bv(QOR_UPL_item_data_t *pidItem);
 void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
+/* At the end of a parent's group, with its window closed: a BOM view
+** revision that the group created (giNewBvr) and that holds no occurrence,
+** every line having failed, is deleted again, with the BOM view when the
+** group created that too, and is no longer counted as created; a re-run of
+** the lines then creates it as a first run would. Failures show in the
+** trace only. */
+void qor_upl_bom_drop_empty_new_bvr(QOR_UPL_item_data_t *pidItem);
 
 /* ---- publish links ---- */
 

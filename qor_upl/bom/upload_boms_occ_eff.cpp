@@ -9,7 +9,8 @@
 ** failed. A lookup that fails is an error that ends the effectivity work
 ** of the line: it is never taken for "not found", which would make a
 ** second effectivity with the id. A created effectivity gets the line's
-** date range, else its unit range.
+** date range, else its unit range; a line whose range cannot be read
+** creates and attaches none.
 **
 ** State: none; the OCC EFF counters of qor_upl_summary.h are raised here.
 */
@@ -281,8 +282,10 @@ int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild
   if (!qor_upl_bom_cell_is_set(fld_pos.EffID)) return 0;
   QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_effectivity");
   QOR_STATUS_details_t sDetails;
-  (void)get_status_details(&sDetails); /* unreadable values give no range */
-  if (sDetails.pszEffID != nullptr && sDetails.pszEffID[0] != '\0') {
+  /* a date or unit that cannot be read (recorded) makes no effectivity:
+  ** one without the line's range would later pass for done */
+  int iUnreadable = get_status_details(&sDetails);
+  if (iUnreadable == 0 && sDetails.pszEffID != nullptr && sDetails.pszEffID[0] != '\0') {
     if (gpszOccEffMode != nullptr && std::strcmp(gpszOccEffMode, "legacy") == 0)
       QOR_UPL_bom_set_occ_effectivity_legacy(tBvrTag, pidChild->tOccTag, &sDetails);
     else QOR_UPL_bom_set_occ_effectivity_unified(tBvrTag, pidChild->tOccTag, &sDetails);

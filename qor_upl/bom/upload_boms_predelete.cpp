@@ -2,9 +2,10 @@
 ** Pre-deletion of occurrences: in the update modes, before a parent
 ** group's lines are applied, the parent's existing child lines whose BOM
 ** UPDATE PRE DELETE ATTR holds BOM UPDATE PRE DELETE VALUE ("*" any value,
-** "NULL" none, else that value) are cut, each saved at once. The parent's
-** pending row gets the number of child lines and is written, each line cut
-** gets a row of its own, and the next pending row the totals.
+** "NULL" none, else that value) are removed, all or none: they are cut and
+** saved together only when every child line could be read and cut. The
+** parent's pending row gets the number of child lines and is written, each
+** matching line gets a row of its own, and the next pending row the totals.
 **
 ** The parent's BOM view revision is locked for the call and released on
 ** every way out (a lock scope); a window the call opens is closed on every
@@ -15,6 +16,7 @@
 ** (the option does not change once the header is read).
 */
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "qor_lib_lock_scope.h"
@@ -48,67 +50,96 @@ typedef struct pre_delete_counts_s {
   int iFailed;
 } pre_delete_counts_t;
 
-/* Cuts one matching line and saves the window; 0, or the status of a failed
-** save, which ends the call. */
-static int cut_line(tag_t tLine, window_scope_t *pWindow, pre_delete_counts_t *pCounts,
-                    int *piNameAttr) {
-  if (qor_upl_bom_line_attr("bl_line_name", piNameAttr) == 0) {
-    char *pszName = nullptr;
-    if (QOR_CALL(BOM_line_ask_attribute_string(tLine, *piNameAttr, &pszName)) == 0)
-      QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(pszName), QOR_UPL_STORE_APPEND);
-    MEM_free(pszName);
-  }
-  int iStatus = QOR_CALL(BOM_line_cut(tLine));
-  if (iStatus != 0) {
-    pCounts->iFailed++;
-    giOccsDeletedFailed++;
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC DELETE Failed", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_write_line();
-    return 0;
-  }
-  iStatus = QOR_CALL(BOM_save_window(gBomState.sgtBOMWindow));
-  if (iStatus != 0) {
-    pWindow->bUnsavedCut = true;
-    giParentBvrErrors++;
-    QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
-    return iStatus;
-  }
-  giParentBvrChanges++;
-  giOccsDeleted++;
-  pCounts->iRemoved++;
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC DELETED", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
-  return 0;
+/* A matching line that is cut: the texts of its row. */
+typedef struct pre_delete_cut_s {
+  std::string sName;  /* its "bl_line_name", "" when unreadable */
+  std::string sMatch; /* "[attr] = [value]" */
+} pre_delete_cut_t;
+
+/* The "bl_line_name" of a line, "" when it cannot be read. */
+static std::string line_name(tag_t tLine, int *piNameAttr) {
+  std::string sName;
+  if (qor_upl_bom_line_attr("bl_line_name", piNameAttr) != 0) return sName;
+  char *pszName = nullptr;
+  if (QOR_CALL(BOM_line_ask_attribute_string(tLine, *piNameAttr, &pszName)) == 0)
+    sName = qor_text_or_empty(pszName);
+  MEM_free(pszName);
+  return sName;
 }
 
-/* Examines the listed child lines in order and cuts those that match; 0,
-** or the status of a save that ended the scan. */
-static int scan_lines(window_scope_t *pWindow, pre_delete_counts_t *pCounts) {
-  std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
-                            gBomState.psgtOccurrenceTags + gBomState.sgiOccurrenceCount);
+/* Examines the listed child lines in order and cuts those that match,
+** keeping the texts of their rows; a line whose attribute cannot be read
+** counts as failed. Nothing is saved here. */
+static void cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts,
+                               pre_delete_counts_t *pCounts) {
+  /* a copy: reading and cutting lines may list them again */
+  std::vector<tag_t> vLines;
+  for (int i = 0; i < gBomState.sgiOccurrenceCount; i++)
+    vLines.push_back(gBomState.psgtOccurrenceTags[i]);
   int iNameAttr = 0;
   for (tag_t tLine : vLines) {
     char *pszValue = nullptr;
     if (qor_upl_bom_get_occ_value(tLine, gpszBomUpdatePreDeleteAttr, &s_iPreDeleteAttr,
                                   &pszValue) != 0) {
       pCounts->iFailed++;
-      giOccsDeletedFailed++;
       MEM_free(pszValue);
       continue;
     }
     int iMatches =
         qor_upl_bom_occ_value_matches(gpszBomUpdatePreDeleteValue, pszValue, s_iPreDeleteAttr);
+    pre_delete_cut_t cut;
     if (iMatches) {
       std::snprintf(gszMsg, sizeof gszMsg, "[%s] = [%s]", gpszBomUpdatePreDeleteAttr,
                     qor_text_or_empty(pszValue));
-      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
+      cut.sMatch = gszMsg;
     }
     MEM_free(pszValue);
     if (!iMatches) continue;
-    int iStatus = cut_line(tLine, pWindow, pCounts, &iNameAttr);
-    if (iStatus != 0) return iStatus;
+    cut.sName = line_name(tLine, &iNameAttr);
+    int iStatus = QOR_CALL(BOM_line_cut(tLine));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "BOM_line_cut failed!", __FILE__, __LINE__);
+      pCounts->iFailed++;
+    }
+    pvCuts->push_back(cut);
   }
-  return 0;
+}
+
+/* Removes the matching lines all or none: they are cut, then saved in one
+** window save when every line could be read and cut; a failed read, cut
+** or save keeps them all (the window is closed unsaved). Writes one row
+** per matching line. 0, or the status of a failed save, which ends the
+** call. */
+static int remove_matching_lines(window_scope_t *pWindow, pre_delete_counts_t *pCounts) {
+  std::vector<pre_delete_cut_t> vCuts;
+  cut_matching_lines(&vCuts, pCounts);
+  int iStatus = 0;
+  if (pCounts->iFailed == 0 && !vCuts.empty()) {
+    iStatus = QOR_CALL(BOM_save_window(gBomState.sgtBOMWindow));
+    if (iStatus != 0) {
+      giParentBvrErrors++;
+      QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
+    }
+  }
+  int bRemoved = pCounts->iFailed == 0 && iStatus == 0;
+  if (!bRemoved) {
+    if (!vCuts.empty()) pWindow->bUnsavedCut = true;
+    pCounts->iFailed = (int)vCuts.size() + pCounts->iFailed;
+    giOccsDeletedFailed += pCounts->iFailed;
+  } else {
+    pCounts->iRemoved = (int)vCuts.size();
+    giOccsDeleted += pCounts->iRemoved;
+    giParentBvrChanges += pCounts->iRemoved;
+  }
+  for (const pre_delete_cut_t &cut : vCuts) {
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, cut.sMatch.c_str(), QOR_UPL_STORE_REPLACE);
+    if (!cut.sName.empty())
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, cut.sName.c_str(), QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? "OCC DELETED" : "OCC DELETE Failed",
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  return iStatus;
 }
 
 int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent) {
@@ -149,12 +180,16 @@ int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent) {
   QOR_UPL_write_line();
 
   pre_delete_counts_t counts = {0, 0};
-  iStatus = scan_lines(&window, &counts);
+  iStatus = remove_matching_lines(&window, &counts);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("qor_upl_bom_pre_delete_occurrences(Save failed)");
     return iStatus;
   }
-  if (window.bOpened) {
+  if (window.bUnsavedCut) {
+    /* the cuts kept go with the window, before the lock is released */
+    qor_upl_bom_close_window();
+    window.bOpened = window.bUnsavedCut = false;
+  } else if (window.bOpened) {
     iStatus = qor_upl_bom_save_window(pidParent);
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "qor_upl_bom_save_window failed!", __FILE__, __LINE__);

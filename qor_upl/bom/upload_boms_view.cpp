@@ -5,7 +5,7 @@
 **
 ** Every step that locks an object releases it again: after its save, and
 ** on every failure, when the pending change is dropped so that no later
-** save stores half of it.
+** save stores half of it. Emptying is all or nothing.
 */
 #include <cstdio>
 #include <cstring>
@@ -27,6 +27,7 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/ps.h"
 
 tag_t gtViewType = NULLTAG;
@@ -96,6 +97,32 @@ static void report_failed_save(int iStatus, const char *pszText) {
 
 /* ---------- emptying ---------- */
 
+/* Deletes every listed occurrence, all or none: the deletes run after a
+** mark point and are rolled back to it when one is refused, so that the
+** structure stays whole. The refusal's reason is recorded for the line.
+** 0, or the status of the refused delete (or of a mark point that could
+** not be placed or rolled back to). */
+static int delete_all_occurrences(tag_t tBvr, int iCount, const tag_t *ptOccs) {
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  for (int i = 0; i < iCount && iStatus == 0; i++) {
+    iStatus = QOR_CALL(PS_delete_occurrence(tBvr, ptOccs[i]));
+    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence failed!", __FILE__, __LINE__);
+  }
+  if (iStatus == 0) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+    return 0;
+  }
+  logical lChanged = FALSE;
+  int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+  if (iRoll != 0) QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+  return iStatus;
+}
+
 int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("qor_upl_bom_remove_occurrences");
   int iStatus = QOR_UPL_refresh(pidItem->BvrTag, 1);
@@ -112,42 +139,36 @@ int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem) {
     QOR_TRACE_LEAVE("qor_upl_bom_remove_occurrences( listing failed )");
     return abandon(iStatus, "qor_upl_bom_remove_occurrences");
   }
-  int iDeleted = 0, iNotDeleted = 0;
-  for (int i = 0; i < iCount; i++) {
-    int iDelete = QOR_CALL(PS_delete_occurrence(pidItem->BvrTag, ptOccs[i]));
-    if (iDelete == 0) {
-      iDeleted++;
-      giOccsDeleted++;
-    } else {
-      EMH_clear_last_error(iDelete); /* a failed delete is counted, not recorded */
-      iNotDeleted++;
-      giOccsDeletedFailed++;
-    }
-  }
+  int bAllDeleted = delete_all_occurrences(pidItem->BvrTag, iCount, ptOccs) == 0;
   MEM_free(ptOccs);
-  iStatus = QOR_CALL(AOM_save(pidItem->BvrTag));
-  if (iStatus != 0) {
-    report_failed_save(iStatus, "AOM_save failed!");
-    release(pidItem->BvrTag);
-    QOR_TRACE_LEAVE("qor_upl_bom_remove_occurrences( save failed )");
-    return abandon(iStatus, "qor_upl_bom_remove_occurrences");
+  if (bAllDeleted) {
+    iStatus = QOR_CALL(AOM_save(pidItem->BvrTag));
+    if (iStatus != 0) {
+      report_failed_save(iStatus, "AOM_save failed!");
+      release(pidItem->BvrTag);
+      QOR_TRACE_LEAVE("qor_upl_bom_remove_occurrences( save failed )");
+      return abandon(iStatus, "qor_upl_bom_remove_occurrences");
+    }
   }
   release(pidItem->BvrTag);
 
+  /* the structure keeps every occurrence or none */
   int iResult = 0;
-  if (iNotDeleted > 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "[%d] Occs NOT Deleted", iNotDeleted);
+  if (!bAllDeleted) {
+    giOccsDeletedFailed += iCount;
+    std::snprintf(gszMsg, sizeof gszMsg, "[%d] Occs NOT Deleted", iCount);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
     giParentBvrErrors++;
     iResult = -1;
   } else {
+    giOccsDeleted += iCount;
     giParentBvrChanges++;
+    if (iCount > 0) {
+      std::snprintf(gszMsg, sizeof gszMsg, "[%d] Occs Deleted", iCount);
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+    }
   }
-  if (iDeleted > 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "[%d] Occs Deleted", iDeleted);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  }
-  QOR_TRACE("Occurrences deleted = [%d], not deleted = [%d]\n", iDeleted, iNotDeleted);
+  QOR_TRACE("Occurrences deleted = [%d]\n", bAllDeleted ? iCount : 0);
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -296,6 +317,45 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
   release(pidItem->ItemTag, pidItem->BvTag, pidItem->RevTag, pidItem->BvrTag);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+/* Deletes the new, empty BOM view revision and, when bBvCreated, its BOM
+** view; 0 or the failing status. */
+static int delete_empty_bvr(QOR_UPL_item_data_t *pidItem, bool bBvCreated) {
+  int iCount = 0;
+  tag_t *ptOccs = nullptr;
+  int iStatus = QOR_CALL(PS_list_occurrences_of_bvr(pidItem->BvrTag, &iCount, &ptOccs));
+  MEM_free(ptOccs);
+  if (iStatus != 0 || iCount != 0) return iStatus != 0 ? iStatus : -1;
+  iStatus = QOR_CALL(AOM_refresh(pidItem->BvrTag, TRUE));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(pidItem->BvrTag));
+  if (iStatus != 0) return iStatus;
+  pidItem->BvrTag = NULLTAG;
+  giBvrsCreated--;
+  if (!bBvCreated) return 0;
+  iStatus = QOR_CALL(AOM_refresh(pidItem->BvTag, TRUE));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(pidItem->BvTag));
+  if (iStatus != 0) return iStatus;
+  pidItem->BvTag = NULLTAG;
+  giBvsCreated--;
+  return 0;
+}
+
+void qor_upl_bom_drop_empty_new_bvr(QOR_UPL_item_data_t *pidItem) {
+  if (!giNewBvr || pidItem->BvrTag == NULLTAG) return;
+  QOR_TRACE_ENTER("qor_upl_bom_drop_empty_new_bvr");
+  int iStatus = delete_empty_bvr(pidItem, giParentBvrsCreated > 0);
+  if (iStatus == 0) {
+    /* as if the group had never made it */
+    giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
+    giNewBvr = 0;
+  } else {
+    if (pidItem->BvrTag != NULLTAG) QOR_UPL_refresh(pidItem->BvrTag, 0);
+    if (pidItem->BvTag != NULLTAG) QOR_UPL_refresh(pidItem->BvTag, 0);
+    EMH_clear_errors(); /* kept, traced only */
+  }
+  QOR_TRACE("Dropped = [%d]\n", iStatus == 0);
+  QOR_TRACE_LEAVE();
 }
 
 /* ---------- precise and imprecise ---------- */

@@ -102,6 +102,12 @@ int create_occurrence_with_bom_window(QOR_UPL_item_data_t *idParent, QOR_UPL_ite
 /* Writes the line's quantity, occurrence type, sequence number and notes
 ** into the occurrence; the number of failed steps. */
 int qor_upl_bom_set_occ_data(tag_t tBvrTag, tag_t tOccTag);
+/* Checks the line's Qty, OccType and effectivity cells before an
+** occurrence is made for them: a quantity the cell cannot give, an
+** occurrence type that is not registered, or an effectivity date or unit
+** that cannot be read records the error that setting it would; the number
+** of bad cells. */
+int qor_upl_bom_check_occ_cells(void);
 /* The note type of an "ON:" header column; 0 when found, 43004 (reported)
 ** when unknown, another platform status (recorded) on failure. */
 int find_occurrence_note(const char *pszField, tag_t *tOccNoteTag);

@@ -21,6 +21,8 @@
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
 #include "velmora/bom.h"
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
@@ -121,22 +123,29 @@ static const qty_rule_t saQtyRules[] = {
     {qty_any, QTY_INVALID},
 };
 
+/* What the Qty cell does: the first rule that matches. */
+static qty_action_t quantity_action(const char *pszCell) {
+  for (const qty_rule_t &rule : saQtyRules)
+    if (rule.pfMatches(pszCell)) return rule.eAction;
+  return QTY_INVALID;
+}
+
+/* The error of a Qty cell that is no quantity. */
+static void report_invalid_quantity(const char *pszCell) {
+  std::snprintf(gszMsg, sizeof gszMsg, "invalid quantity '%s'", pszCell);
+  QOR_UPL_store_error(gszMsg);
+}
+
 /* Step 1: 0, or 1 when the step failed. */
 static int set_quantity(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
-  qty_action_t eAction = QTY_INVALID;
-  for (const qty_rule_t &rule : saQtyRules) {
-    if (!rule.pfMatches(pszCell)) continue;
-    eAction = rule.eAction;
-    break;
-  }
+  qty_action_t eAction = quantity_action(pszCell);
   int iStatus = 0;
   double dValue = PS_no_quantity;
   switch (eAction) {
     case QTY_KEEP: return 0;
     case QTY_INVALID:
       /* the quantity stays as it was */
-      std::snprintf(gszMsg, sizeof gszMsg, "invalid quantity '%s'", pszCell);
-      QOR_UPL_store_error(gszMsg);
+      report_invalid_quantity(pszCell);
       return 1;
     case QTY_AS_REQUIRED:
       iStatus = QOR_CALL(PS_set_occurrence_flag(tBvrTag, tOccTag, PS_qty_as_required));
@@ -155,6 +164,23 @@ static int set_quantity(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
 
 /* ---------- type, sequence number, notes ---------- */
 
+/* The registered occurrence type the OccType cell names into *ptType; 0,
+** or 1 with the error recorded when it cannot be found. */
+static int find_occ_type(const char *pszCell, tag_t *ptType) {
+  *ptType = NULLTAG;
+  int iStatus = QOR_CALL(PS_find_occurrence_type(pszCell, ptType));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "PS_find_occurrence_type Failed!", __FILE__, __LINE__);
+    return 1;
+  }
+  if (*ptType == NULLTAG) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Occurrence type '%.128s' not found!", pszCell);
+    QOR_UPL_store_error(gszMsg);
+    return 1;
+  }
+  return 0;
+}
+
 /* Step 2: a known type is set by the name the platform gives it. */
 static int set_occ_type(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
   if (pszCell[0] == '\0') return 0;
@@ -166,16 +192,7 @@ static int set_occ_type(tag_t tBvrTag, tag_t tOccTag, const char *pszCell) {
     return iStatus != 0 ? 1 : 0;
   }
   tag_t tType = NULLTAG;
-  iStatus = QOR_CALL(PS_find_occurrence_type(pszCell, &tType));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "PS_find_occurrence_type Failed!", __FILE__, __LINE__);
-    return 1;
-  }
-  if (tType == NULLTAG) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Occurrence type '%.128s' not found!", pszCell);
-    QOR_UPL_store_error(gszMsg);
-    return 1;
-  }
+  if (find_occ_type(pszCell, &tType) != 0) return 1;
   char *pszName = nullptr;
   iStatus = QOR_CALL(PS_ask_occurrence_type_name(tType, &pszName));
   if (iStatus != 0 || pszName == nullptr) {
@@ -219,6 +236,41 @@ static int set_note(tag_t tBvrTag, tag_t tOccTag, const QOR_UPL_occ_note_field_t
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence_note failed!", __FILE__, __LINE__);
   return iStatus;
+}
+
+/* The effectivity cells of a line that names an effectivity: a date or
+** unit that cannot be read is an error (recorded by the reader); the
+** number of such cells. */
+static int check_eff_cells(void) {
+  if (fld_pos.EffID == 0 || gaszFields[fld_pos.EffID][0] == '\0') return 0;
+  int iBad = 0;
+  for (int iPos : {fld_pos.EffStartDate, fld_pos.EffEndDate}) {
+    date_t dDate = {};
+    if (iPos != 0 && read_date_field(iPos, &dDate) != 0) iBad++;
+  }
+  const struct {
+    int iPos;
+    const char *pszColumn;
+  } aUnits[] = {{fld_pos.UnitStart, "UnitStart"}, {fld_pos.UnitEnd, "UnitEnd"}};
+  for (const auto &unit : aUnits) {
+    int iUnit = 0, iSet = 0;
+    if (unit.iPos != 0 && QOR_STATUS_EFF_read_unit(gaszFields[unit.iPos], unit.pszColumn, &iUnit, &iSet) != 0)
+      iBad++;
+  }
+  return iBad;
+}
+
+int qor_upl_bom_check_occ_cells(void) {
+  int iBad = check_eff_cells();
+  if (fld_pos.Qty != 0 && quantity_action(gaszFields[fld_pos.Qty]) == QTY_INVALID) {
+    report_invalid_quantity(gaszFields[fld_pos.Qty]);
+    iBad++;
+  }
+  const char *pszType = fld_pos.OccType != 0 ? gaszFields[fld_pos.OccType] : "";
+  tag_t tType = NULLTAG;
+  if (pszType[0] != '\0' && std::strcmp(pszType, "NULL") != 0 && find_occ_type(pszType, &tType) != 0)
+    iBad++;
+  return iBad;
 }
 
 int qor_upl_bom_set_occ_data(tag_t tBvrTag, tag_t tOccTag) {

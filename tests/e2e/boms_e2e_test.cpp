@@ -379,3 +379,66 @@ TEST_F(BomUpload, ParentGroups) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* Cells an occurrence cannot take make no occurrence: a Qty that is no
+** quantity, an OccType that is not registered, an effectivity date that is
+** no date. The lines are repeated, and their repeat file fed back twice
+** adds nothing; corrected, it adds each child once. */
+TEST_F(BomUpload, BadOccurrenceCellsMakeNoOccurrence) {
+  seed();
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty~OccType~EffID~EffStartDate\n";
+  const std::string bad =
+      "P1~A~C1~A~abc~~~\n"
+      "P1~A~C2~A~1~Bogus~~\n"
+      "P1~A~C3~A~1~~EF3~32-Jan-2027 00:00\n";
+  write("cells.txt", header + bad + "P1~A~SUB~A~2~~~\n");
+  ASSERT_EQ(run(std::string("-i=cells.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("cells.rep"), header + bad) << out;
+  std::string log = read("cells.log");
+  for (const char *error : {"invalid quantity 'abc'", "Occurrence type 'Bogus' not found!"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  EXPECT_FALSE(contains(out, "EFF 'EF3' CREATED")) << out;
+  for (int again = 0; again < 2; again++) {
+    write("again.txt", read(again == 0 ? "cells.rep" : "again.rep"));
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), header + bad) << out;
+  }
+  write("fixed.txt", header +
+                         "P1~A~C1~A~3~~~\n"
+                         "P1~A~C2~A~1~Standard~~\n"
+                         "P1~A~C3~A~1~~EF3~31-Jan-2027 00:00\n");
+  ASSERT_EQ(run(std::string("-i=fixed.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("fixed.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "EFF 'EF3' CREATED, EFF ATTACHED")) << out;
+
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"SUB:", "C1:", "C2:", "C3:"}));
+}
+
+/* A new parent whose every line fails keeps no BOM view and no BOM view
+** revision: fed back once its children exist, its lines build the
+** structure as a first run would. */
+TEST_F(BomUpload, NewParentWithoutAnyChildKeepsNoEmptyStructure) {
+  seed();
+  const std::string file = "!~ItemID~RevID~ChildID~ChildRev\nP1~A~C8~A\nP1~A~C9~A\n";
+  write("missing.txt", file);
+  ASSERT_EQ(run(std::string("-i=missing.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("missing.rep"), file) << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"none"}));
+  int count = 0;
+  tag_t *views = nullptr;
+  ASSERT_EQ(ITEM_list_bom_views(item_of_id("P1"), &count, &views), 0);
+  MEM_free(views);
+  EXPECT_EQ(count, 0);
+  ITK_exit_module(TRUE);
+
+  write("children.txt", "!~ItemID~RevID\nC8~A\nC9~A\n");
+  ASSERT_EQ(run("-i=children.txt"), 0) << out << err;
+  write("again.txt", read("missing.rep"));
+  ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_EQ(count_of(out, "BVR CREATED"), 1u) << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C8:", "C9:"}));
+}

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bom_line_reads.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
+#include "velmora/bom.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
@@ -301,4 +303,109 @@ TEST_F(BomUpdate, AlternatesOfMatches) {
   read_store();
   for (const Case &c : cases)
     EXPECT_EQ(structure(c.parent), (Structure{"C1:11+C3", "C3:31", "C4:41+C2"})) << c.parent;
+}
+
+/* REPLACE ALL OCCURRENCES empties a structure whatever its occurrences
+** carry, and so does a delete of UPDATE OCCURRENCES: an absolute
+** occurrence id set on the occurrence itself (P1's C2) or in the context
+** of a higher assembly (P2's C1 and C2, as used below P3, set by the lines
+** that make P2's structure). The ids go with their occurrences; the
+** structures end as the files ask. */
+TEST_F(BomUpdate, OccurrencesWithAbsoluteIdsAreRemoved) {
+  seed(
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~AbsOccID\n"
+      "P1~A~C1~A~1~\nP1~A~C2~A~2~ABS-2\nP1~A~C3~A~3~\nP3~A~P2~A~1~\n");
+  ASSERT_EQ(load("context.txt",
+                 "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+                 "P2~A~C1~A~P3~A~X1\nP2~A~C2~A~P3~A~X2\n"),
+            0)
+      << out << err;
+  ASSERT_EQ(count_of(out, "OCC ABSOCCID SET"), 2u) << out;
+
+  ASSERT_EQ(load("delete.txt", update_options("UPDATE OCCURRENCES") +
+                                   "BOM UPDATE DELETE FIELD = Qty\n"
+                                   "BOM UPDATE DELETE VALUE = DELETE\n"
+                                   "!~ItemID~RevID~ChildID~ChildRev~Qty\nP2~A~C1~A~DELETE\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "OCCURRENCE DELETED"), 1u) << out;
+  EXPECT_EQ(read("delete.rep"), "") << out;
+
+  ASSERT_EQ(load("replace.txt", update_options("REPLACE ALL OCCURRENCES") +
+                                    "!~ItemID~RevID~ChildID~ChildRev~Qty\n"
+                                    "P1~A~C1~A~10\nP1~A~C2~A~20\nP1~A~C4~A~40\n"
+                                    "P2~A~C2~A~5\nP2~A~C4~A~6\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "[3] Occs Deleted")) << out;
+  EXPECT_TRUE(contains(out, "[1] Occs Deleted")) << out;
+  EXPECT_FALSE(contains(out, "NOT Deleted")) << out;
+  EXPECT_EQ(read("replace.rep"), "") << out;
+
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1::10", "C2::20", "C4::40"}));
+  EXPECT_EQ(structure("P2"), (Structure{"C2::5", "C4::6"}));
+  /* below P3, the new occurrences of P2 carry no id of the old ones */
+  tag_t window = NULLTAG, top = NULLTAG;
+  ASSERT_EQ(BOM_create_window(&window), 0);
+  ASSERT_EQ(BOM_set_window_top_line(window, NULLTAG, latest_rev_of(item_of_id("P3")), NULLTAG, &top),
+            0);
+  std::vector<tag_t> p2_lines = child_lines(top);
+  ASSERT_EQ(p2_lines.size(), 1u);
+  std::vector<tag_t> leaves = child_lines(p2_lines[0]);
+  ASSERT_EQ(leaves.size(), 2u);
+  for (tag_t leaf : leaves) EXPECT_EQ(line_text(leaf, "bl_abs_occ_id"), "");
+  ASSERT_EQ(BOM_close_window(window), 0);
+}
+
+/* Replacing a structure, or pre-deleting its lines, is all or nothing:
+** while another session holds one of its occurrences locked, none is
+** removed and none added, the line says why and the parent's lines are
+** repeated. Fed back once the lock is gone, the repeat file does the work. */
+TEST_F(BomUpdate, RemovalKeepsTheStructureWhenAnOccurrenceIsLocked) {
+  seed(
+      "!~ItemID~RevID~ChildID~ChildRev~Qty\n"
+      "P1~A~C1~A~1\nP1~A~C2~A~2\nP1~A~C3~A~3\nP2~A~C1~A~1\nP2~A~C2~A~2\nP2~A~C3~A~3\n");
+  struct Case {
+    std::string parent, options, lines;
+    std::vector<std::string> refused;
+    Structure replaced;
+  } cases[] = {
+      {"P1", update_options("REPLACE ALL OCCURRENCES"), "P1~A~C1~A~10\nP1~A~C4~A~40\n",
+       {"REMOVE OCCS Failed", "[3] Occs NOT Deleted"},
+       {"C1::10", "C4::40"}},
+      {"P2",
+       update_options("UPDATE OCCURRENCES") +
+           "BOM UPDATE PRE DELETE ATTR = ChildID\nBOM UPDATE PRE DELETE VALUE = *\n",
+       "P2~A~*~~\nP2~A~C4~A~40\n",
+       {"OCC DELETE Failed"},
+       {"C4::40"}},
+  };
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty\n";
+  const std::string args = std::string(kBomArgs) + " -cfg=run.cfg";
+  for (const Case &c : cases) {
+    write("run.cfg", c.options);
+    read_store();
+    tag_t locked = structure_occurrences(c.parent.c_str(), "view")[1];
+    ASSERT_EQ(AOM_refresh(locked, TRUE), 0);
+    write("remove.txt", header + c.lines);
+    ASSERT_EQ(run("-i=remove.txt " + args), 0) << out << err;
+    ITK_exit_module(TRUE); /* the lock ends with the session */
+    for (const std::string &text : c.refused) EXPECT_TRUE(contains(out, text)) << text << out;
+    EXPECT_FALSE(contains(out, "OCC DELETED")) << out;
+    EXPECT_TRUE(contains(read("remove.log"), "The object is locked by another session."))
+        << read("remove.log");
+    EXPECT_EQ(read("remove.rep"), header + c.lines) << out;
+    read_store();
+    EXPECT_EQ(structure(c.parent.c_str()), (Structure{"C1::1", "C2::2", "C3::3"})) << c.parent;
+    ITK_exit_module(TRUE);
+
+    write("again.txt", read("remove.rep"));
+    ASSERT_EQ(run("-i=again.txt " + args), 0) << out << err;
+    EXPECT_TRUE(contains(out, "[3] Occs Deleted")) << out;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(structure(c.parent.c_str()), c.replaced) << c.parent;
+    ITK_exit_module(TRUE);
+  }
 }

@@ -197,17 +197,34 @@ int PS_list_occurrences_of_bvr(tag_t bvr, int *n, tag_t **occurrences) {
   return 0;
 }
 
-/* Deleting commits at once. An occurrence that another object still
-** refers to, or that another session holds locked, stays. A new occurrence
-** of the session is dropped. */
+/* Deleting commits at once, and takes along the absolute occurrences that
+** hang on the occurrence: in every context, those whose path of occurrences
+** runs through it. An occurrence that another object still refers to, or
+** that another session holds locked (it or one of its absolute
+** occurrences), stays with all of them. A new occurrence of the session is
+** dropped. */
 int PS_delete_occurrence(tag_t bvr, tag_t occurrence) {
   if (int status = need_store()) return status;
   if (!object_is_a(bvr, "PSBOMViewRevision") || !object_is_a(occurrence, "Occurrence"))
     return store_fail(VM_invalid_tag);
   if (int status = need_changeable(bvr)) return store_fail(status);
   if (tag_attr(occurrence, "parent_bvr") != bvr) return store_fail(VM_invalid_argument);
-  int status = store_load_state(occurrence).is_new ? store_unload(occurrence) : store_delete({occurrence});
+  if (store_load_state(occurrence).is_new) return store_unload(occurrence) == 0 ? 0 : store_fail(VM_invalid_tag);
+  std::vector<tag_t> deleting;
+  int status = ps_with_abs_occurrences({occurrence}, &deleting);
+  if (status == 0) status = store_delete(deleting);
   return status == 0 ? 0 : store_fail(status);
+}
+
+int ps_with_abs_occurrences(const std::vector<tag_t> &occurrences, std::vector<tag_t> *deleting) {
+  *deleting = occurrences;
+  for (tag_t occurrence : occurrences) {
+    std::vector<tag_t> hanging;
+    if (int status = find_all_by_ref("AbsOccurrence", "occ_path", occurrence, &hanging)) return status;
+    for (tag_t abs_occ : hanging)
+      if (!tag_list_holds(*deleting, abs_occ)) deleting->push_back(abs_occ);
+  }
+  return 0;
 }
 
 /* ---------- occurrences and their pending changes ---------- */
@@ -439,9 +456,10 @@ int ps_store_structure(tag_t bvr, const std::vector<tag_t> &deleted) {
   if (own.is_new || (own.locked && own.dirty)) objects.push_back(bvr);
   for (tag_t occurrence : pending_of(bvr))
     if (std::find(deleted.begin(), deleted.end(), occurrence) == deleted.end()) objects.push_back(occurrence);
-  std::vector<tag_t> stored_deletes;
+  std::vector<tag_t> stored_occurrences, stored_deletes;
   for (tag_t occurrence : deleted)
-    if (!store_load_state(occurrence).is_new) stored_deletes.push_back(occurrence);
+    if (!store_load_state(occurrence).is_new) stored_occurrences.push_back(occurrence);
+  if (int status = ps_with_abs_occurrences(stored_occurrences, &stored_deletes)) return status;
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   /* the deletes first: a save keeps its loaded copies saved even when the

@@ -40,10 +40,13 @@ int ps_replace_child(tag_t occurrence, tag_t item, tag_t rev, tag_t bom_view);
 /* Whether the BOM view revision has pending occurrences. */
 bool ps_has_pending(tag_t bvr);
 /* Stores the BOM view revision's pending occurrences (and itself, when the
-** session holds it changed) and deletes the given occurrences, in one
-** transaction, after checking WRITE access to it at its site; nothing is
-** stored when any of it fails. */
+** session holds it changed) and deletes the given occurrences with their
+** absolute occurrences, in one transaction, after checking WRITE access to
+** it at its site; nothing is stored when any of it fails. */
 int ps_store_structure(tag_t bvr, const std::vector<tag_t> &deleted);
+/* The stored occurrences and, after them, the absolute occurrences that
+** hang on any of them (in every context): what deleting them removes. */
+int ps_with_abs_occurrences(const std::vector<tag_t> &occurrences, std::vector<tag_t> *deleting);
 /* Drops the BOM view revision's pending occurrences: new ones vanish,
 ** changed ones fall back to their stored state. */
 void ps_drop_pending(tag_t bvr);
