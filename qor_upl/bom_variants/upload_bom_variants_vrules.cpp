@@ -61,10 +61,11 @@ static void switch_off_note(const char *pszOption) {
 }
 
 /* Sets one clause of the option set in the window's rule and adds its
-** option to the list; 0, or the status that ends the option set. */
+** option to the list; 0, or the status that ends the option set. A clause
+** that cannot be set (recorded) adds one to *piUnset. */
 static int set_one_option_value(QOR_UPL_legacy_vrule_data_t *pcdVRData,
                                 QOR_UPL_legacy_condition_data_t *pcdCondition,
-                                std::vector<tag_t> *pvtOptions) {
+                                std::vector<tag_t> *pvtOptions, int *piUnset) {
   QOR_UPL_legacy_clause_data_t *pcdClause = &pcdCondition->cdClauseData;
   if (int iStatus = QOR_UPL_legacy_ov_process_clause(pcdCondition)) return iStatus;
   if (pcdClause->pszItemID == nullptr || *pcdClause->pszItemID == '\0') {
@@ -72,6 +73,7 @@ static int set_one_option_value(QOR_UPL_legacy_vrule_data_t *pcdVRData,
     std::snprintf(gszMsg, sizeof gszMsg, "Option set clause '%.*s' names no item: ignored",
                   VRULE_QUOTE_MAX, qor_text_or_empty(pcdCondition->pszClause));
     QOR_UPL_store_error(gszMsg);
+    (*piUnset)++;
     return 0;
   }
   if (int iStatus = QOR_UPL_legacy_ov_get_item_data(pcdCondition)) return iStatus;
@@ -95,6 +97,7 @@ static int set_one_option_value(QOR_UPL_legacy_vrule_data_t *pcdVRData,
     std::snprintf(gszMsg, sizeof gszMsg, "Value '%.*s' not found for option '%.*s'",
                   VRULE_QUOTE_MAX, pszValue, VRULE_QUOTE_MAX, pszOption);
     QOR_UPL_store_error(gszMsg);
+    (*piUnset)++;
     return 0;
   }
   iStatus =
@@ -103,15 +106,19 @@ static int set_one_option_value(QOR_UPL_legacy_vrule_data_t *pcdVRData,
     std::snprintf(gszMsg, sizeof gszMsg, "Error setting option value '%.*s' = '%.*s'",
                   VRULE_QUOTE_MAX, pszOption, VRULE_QUOTE_MAX, pszValue);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    (*piUnset)++;
     return 0;
   }
   pvtOptions->push_back(pcdClause->tOption);
   return 0;
 }
 
-int QOR_UPL_legacy_vrule_set_option_values(QOR_UPL_legacy_vrule_data_t *pcdVRData) {
-  if (pcdVRData->pszVRuleOptSet == nullptr) return 0;
-  QOR_TRACE_ENTER("QOR_UPL_legacy_vrule_set_option_values");
+/* Sets every clause of the line's option set in the window's rule and
+** lists their options; 0 when each clause could be set, else the status
+** that ended the option set or -1 (the causes recorded). The saved rule is
+** not touched here. */
+static int resolve_option_set(QOR_UPL_legacy_vrule_data_t *pcdVRData, std::vector<tag_t> *pvtOptions,
+                              int *piClauses) {
   int iCount = 0;
   char **ppszPieces = nullptr;
   QOR_split_string(pcdVRData->pszVRuleOptSet, "&", &iCount, &ppszPieces);
@@ -121,20 +128,30 @@ int QOR_UPL_legacy_vrule_set_option_values(QOR_UPL_legacy_vrule_data_t *pcdVRDat
   ** another item serves every clause about it and is closed at the end */
   QOR_UPL_legacy_condition_data_t cdCondition;
   QOR_UPL_legacy_ov_init(&cdCondition);
-  std::vector<tag_t> vtOptions;
-  int iStatus = 0;
+  int iStatus = 0, iUnset = 0;
   for (int i = 0; i < iCount && iStatus == 0; i++) {
     std::memset(&cdCondition.cdClauseData, 0, sizeof cdCondition.cdClauseData);
     cdCondition.pidParent = pcdVRData->pidParent;
     cdCondition.tGlobalWindow = pcdVRData->tBOMWindow;
     cdCondition.iCreateClause = 0;
     cdCondition.pszClause = QOR_STR_trim(ppszPieces[i]);
-    iStatus = set_one_option_value(pcdVRData, &cdCondition, &vtOptions);
+    iStatus = set_one_option_value(pcdVRData, &cdCondition, pvtOptions, &iUnset);
     cdCondition.pszClause = nullptr;
   }
   QOR_UPL_legacy_ov_release(&cdCondition);
   for (int i = 0; i < iCount; i++) MEM_free(ppszPieces[i]);
   MEM_free(ppszPieces);
+  *piClauses = iCount;
+  return iStatus != 0 ? iStatus : iUnset != 0 ? -1 : 0;
+}
+
+int QOR_UPL_legacy_vrule_set_option_values(QOR_UPL_legacy_vrule_data_t *pcdVRData) {
+  if (pcdVRData->pszVRuleOptSet == nullptr) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_legacy_vrule_set_option_values");
+  /* the saved rule changes only when every clause could be set */
+  std::vector<tag_t> vtOptions;
+  int iCount = 0;
+  int iStatus = resolve_option_set(pcdVRData, &vtOptions, &iCount);
   if (iStatus == 0 && iCount > 0) {
     int iSetStatus = QOR_CALL(VRULE_set_from_bom(pcdVRData->tVRule, pcdVRData->tBOMWindow, pcdVRData->iReplaceVRule == 0,
                                                  (int)vtOptions.size(), vtOptions.data()));
@@ -183,6 +200,16 @@ static int create_vrule(QOR_UPL_legacy_vrule_data_t *pcdVRData) {
     vrule_status("VRULE NOT FOUND");
     switch_off_note("CREATE LEGACY VRULE");
     return 0;
+  }
+  if (pcdVRData->tBOMWindow != NULLTAG && pcdVRData->pszVRuleOptSet != nullptr) {
+    /* no rule is made for an option set it could not take */
+    std::vector<tag_t> vtOptions;
+    int iClauses = 0;
+    if (resolve_option_set(pcdVRData, &vtOptions, &iClauses) != 0) {
+      vrule_status("VRULE CREATE FAILED");
+      giLVRulesCreatedFailed++;
+      return 1;
+    }
   }
   int iStatus =
       QOR_CALL(VRULE_create(pcdVRData->pszVRuleName, pcdVRData->pszVRuleDesc, &pcdVRData->tVRule));

@@ -154,6 +154,55 @@ TEST_F(BomLegacyOptionsUpload, SavedVariantRuleCreatedAndUpdated) {
   MEM_free(rules);
 }
 
+/* A saved variant rule takes its option set whole or not at all: a new
+** rule whose option set names no such option is not made (also when the
+** line is fed back again), and an existing rule keeps its values when a
+** clause names a value its option lacks. */
+TEST_F(BomLegacyOptionsUpload, SavedVariantRuleWithAnUnsettableOptionSet) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarRuleDesc~"
+      "LVarRuleOptSet\n";
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VRULE = ON\n");
+  write("good.txt", header + "P1~A~~~Color~red,blue~~~\nP1~A~~~Size~S,L~~~\n" +
+                        "P1~A~~~~~Small red~~[P1]Color = red & [P1]Size = S\n");
+  ASSERT_EQ(run("-i=good.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  const std::string bad =
+      "P1~A~~~~~R4~~[P1]Nope = S\n"
+      "P1~A~~~~~Small red~~[P1]Size = BOGUS\n";
+  write("bad.txt", header + bad);
+  for (int run_number = 0; run_number < 3; run_number++) {
+    ASSERT_EQ(run("-i=bad.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "VRULE CREATE FAILED")) << out;
+    EXPECT_TRUE(contains(out, "VRULE UPDATE FAILED")) << out;
+    EXPECT_FALSE(contains(out, "VRULE FOUND")) << out;
+    EXPECT_EQ(read("bad.rep"), header + bad) << out;
+    write("bad.txt", read("bad.rep"));
+  }
+
+  read_store();
+  tag_t rel_type = NULLTAG, *rules = nullptr;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &rel_type), 0);
+  int n = 0;
+  ASSERT_EQ(GRM_list_secondary_objects_only(latest_rev_of(item_of_id("P1")), rel_type, &n, &rules), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(text_value(rules[0], "object_name"), "Small red");
+  tag_t *options = nullptr;
+  char **values = nullptr;
+  int count = 0;
+  ASSERT_EQ(VRULE_ask_option_values(rules[0], &count, &options, &values), 0);
+  std::vector<std::string> held;
+  for (int i = 0; i < count; i++) {
+    held.push_back(values[i]);
+    MEM_free(values[i]);
+  }
+  EXPECT_EQ(held, (std::vector<std::string>{"red", "S"}));
+  MEM_free(values);
+  MEM_free(options);
+  MEM_free(rules);
+}
+
 /* Deleting options: "*" only with UPDATE LEGACY VARIANT OPTION on and the
 ** action delete (in any case); one option goes with its rules, "*" takes
 ** every option of the window and the revision's block. */
