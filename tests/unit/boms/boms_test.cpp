@@ -133,8 +133,9 @@ TEST_F(Boms, OnlyTheRunsViewTypeCounts) {
   }
 }
 
-/* Emptying: an occurrence that another object refers to cannot be deleted
-** and is reported; an empty BOM view revision counts as a change. */
+/* Emptying is all or nothing: while an occurrence that another object
+** refers to cannot be deleted, none is, and all are reported; an empty BOM
+** view revision counts as a change. */
 TEST_F(Boms, EmptyingReportsOccurrencesNotDeleted) {
   assembly();
   QOR_UPL_item_data_t child = item("C1");
@@ -147,27 +148,31 @@ TEST_F(Boms, EmptyingReportsOccurrencesNotDeleted) {
   ASSERT_EQ(AOM_refresh(last, FALSE), 0);
 
   EXPECT_EQ(qor_upl_bom_remove_occurrences(&parent), -1);
-  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "[1] Occs NOT Deleted, [2] Occs Deleted");
-  EXPECT_EQ(giOccsDeleted, 2);
-  EXPECT_EQ(giOccsDeletedFailed, 1);
+  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "[3] Occs NOT Deleted");
+  EXPECT_EQ(giOccsDeleted, 0);
+  EXPECT_EQ(giOccsDeletedFailed, 3);
   EXPECT_EQ(giParentBvrErrors, 1);
   EXPECT_NE(lock_of(parent.BvrTag), POM_modify_lock);
   int n = 0;
   tag_t *left = nullptr;
   ASSERT_EQ(PS_list_occurrences_of_bvr(parent.BvrTag, &n, &left), 0);
-  ASSERT_EQ(n, 1);
+  ASSERT_EQ(n, 3);
   EXPECT_EQ(left[0], first);
   MEM_free(left);
 
-  /* The referring occurrence went, so the last one goes now. */
+  /* Without the reference, all of them go. */
+  ASSERT_EQ(AOM_refresh(last, TRUE), 0);
+  ASSERT_EQ(POM_set_attr_null(1, &last, attr_of("predecessors", "Occurrence")), 0);
+  ASSERT_EQ(AOM_save(last), 0);
+  ASSERT_EQ(AOM_refresh(last, FALSE), 0);
   new_line();
   EXPECT_EQ(qor_upl_bom_remove_occurrences(&parent), 0);
-  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "[1] Occs Deleted");
+  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "[3] Occs Deleted");
   new_line();
   EXPECT_EQ(qor_upl_bom_remove_occurrences(&parent), 0);
   EXPECT_EQ(column(QOR_UPL_COL_NOTES), "");
   EXPECT_EQ(giParentBvrChanges, 2);
-  EXPECT_EQ(giErrorCount, 0);
+  EXPECT_EQ(giErrorCount, 1); /* the refusal's reason, recorded for its line */
 }
 
 /* SET BOMS PRECISE: -1 leaves a BOM view revision as found, 1 makes it
