@@ -22,7 +22,8 @@
 ** is closed (QOR_UPL_end_line_group).
 **
 ** State: gBomState (upload_boms.h), written here and by the BOM
-** companions; the per-parent counts giParentBvrsCreated, giParentBvrErrors
+** companions; gszReleaseStatus, emptied at the start of every line so that
+** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
 */
@@ -44,6 +45,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
 #include "upload_ic.h"
 #include "velmora/itk.h"
@@ -403,6 +405,10 @@ int create_bom_parent_child(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
   ps->sgtOccTag = NULLTAG;
+  /* the items a line makes get no release status from an earlier line's
+  ** change step: only the line's own change step names one, for its
+  ** change revision */
+  gszReleaseStatus[0] = '\0';
   if (!giUpdateBoms) geBomUpdateMode = 0;
   giIndentResetOnNewLine = 1;
 

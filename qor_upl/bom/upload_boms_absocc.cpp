@@ -42,6 +42,11 @@ int qor_upl_bom_set_absoccid(tag_t tBOMWindowTag, tag_t tContextTopBOMLineTag,
   int iStatus = qor_upl_bom_line_attr("bl_abs_occ_id", &siAbsOccAttr);
   if (iStatus == 0)
     iStatus = QOR_CALL(BOM_line_set_attribute_string(tChildTag, siAbsOccAttr, pszAbsOccID));
+  /* the window goes back to editing the occurrences themselves: what a
+  ** later line writes in it is that line's own occurrence data */
+  if (QOR_CALL(AOM_set_value_logical(tBOMWindowTag, "absocc_specific_edit_mode", FALSE)) != 0 ||
+      QOR_CALL(AOM_set_value_tag(tBOMWindowTag, "absocc_ctxtline", NULLTAG)) != 0)
+    EMH_clear_errors();
   if (iStatus != 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "Error setting AbdOccID '%s'!", pszAbsOccID);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);

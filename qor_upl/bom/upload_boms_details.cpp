@@ -125,10 +125,15 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
 /* ---------- the save ---------- */
 
 /* Drops the unsaved changes of the parent's structure after a failed save:
-** they were not stored for this line and must not be stored for another. */
+** they were not stored for this line and must not be stored for another.
+** The window keeps a refused edit pending, so the shared window is closed,
+** which drops its edits, and opened afresh for the group's next lines. */
 static void drop_unsaved(QOR_UPL_item_data_t *pidParent) {
   QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));
-  if (gBomState.sgtBOMWindow != NULLTAG) QOR_CALL(BOM_refresh_window(gBomState.sgtBOMWindow));
+  if (gBomState.sgtBOMWindow != NULLTAG) {
+    qor_upl_bom_close_window();
+    qor_upl_bom_create_window_main(pidParent);
+  }
   EMH_clear_errors(); /* the failed save is what the line reports */
 }
 
