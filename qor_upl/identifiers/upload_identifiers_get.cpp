@@ -8,16 +8,20 @@
 ** naming the same identifier.
 **
 ** State written here: the last-identifier cache (process-wide, for the
-** run; only lines that get past the context lookup change its texts) and
-** the line's mark in gIdfrLine.
+** run; only lines that get past the context lookup change it; it holds
+** the line's item, revision and cells with the identifier's texts, so that
+** only a repeat of the same line is taken as the same identifier) and the
+** line's mark in gIdfrLine.
 */
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_identifiers.h"
@@ -33,18 +37,40 @@ static char szLastSupplAltID[QOR_UPL_IDFR_ID_SIZE] = "";
 static char szLastIdContext[QOR_UPL_IDFR_ID_SIZE] = "";
 static int iLastIdfrBad = 0;
 
-/* The cache's key is the three texts alone: item, revision and type take
-** no part. */
-static bool is_last_identifier(const QOR_UPL_identifier_data_t *ppd) {
-  return std::strcmp(ppd->sz_alternate_id, szLastAltID) == 0 &&
-         std::strcmp(ppd->sz_alternate_rev_id, szLastSupplAltID) == 0 &&
-         std::strcmp(ppd->sz_alternate_id_context, szLastIdContext) == 0;
+/* The line the cache was filled from: its item and revision and every
+** cell of it. */
+static tag_t stLastItem = NULLTAG;
+static tag_t stLastRev = NULLTAG;
+static std::vector<std::string> svLastCells;
+
+/* The cells of the current line, by position. */
+static std::vector<std::string> line_cells(void) {
+  std::vector<std::string> vCells;
+  for (int i = 1; i <= iFieldCount && i < QOR_UPL_MAX_FIELDS; i++) vCells.push_back(gaszFields[i]);
+  return vCells;
 }
 
-static void remember_identifier(const QOR_UPL_identifier_data_t *ppd) {
+/* The same identifier as the last line's: the three texts, and also the
+** same item and revision and the same values in every cell, so that a
+** line that names the identifier for another object or with other values
+** (owner, name, status...) is worked on. */
+static bool is_last_identifier(const QOR_UPL_identifier_data_t *ppd,
+                               const QOR_UPL_item_data_t *pidItem) {
+  return std::strcmp(ppd->sz_alternate_id, szLastAltID) == 0 &&
+         std::strcmp(ppd->sz_alternate_rev_id, szLastSupplAltID) == 0 &&
+         std::strcmp(ppd->sz_alternate_id_context, szLastIdContext) == 0 &&
+         pidItem->ItemTag == stLastItem && pidItem->RevTag == stLastRev &&
+         line_cells() == svLastCells;
+}
+
+static void remember_identifier(const QOR_UPL_identifier_data_t *ppd,
+                                const QOR_UPL_item_data_t *pidItem) {
   qor_copy_text(szLastAltID, sizeof szLastAltID, ppd->sz_alternate_id);
   qor_copy_text(szLastSupplAltID, sizeof szLastSupplAltID, ppd->sz_alternate_rev_id);
   qor_copy_text(szLastIdContext, sizeof szLastIdContext, ppd->sz_alternate_id_context);
+  stLastItem = pidItem->ItemTag;
+  stLastRev = pidItem->RevTag;
+  svLastCells = line_cells();
 }
 
 void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier) {
@@ -269,7 +295,7 @@ static int mark_and_return(void) {
 
 int QOR_UPL_identifier_get(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t *ppdIdfr) {
   QOR_TRACE_ENTER("QOR_UPL_identifier_get");
-  if (is_last_identifier(ppdIdfr)) {
+  if (is_last_identifier(ppdIdfr, &idItem)) {
     status_word("SAME IDENTIFIER", QOR_UPL_STORE_LIST);
     QOR_TRACE_LEAVE("QOR_UPL_identifier_get(same identifier)");
     return iLastIdfrBad ? QOR_UPL_IDFR_SAME_BAD : QOR_UPL_IDFR_NOTHING_DONE;
@@ -288,7 +314,7 @@ int QOR_UPL_identifier_get(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t
 
   iStatus = find_altid(&idItem, ppdIdfr);
   if (iStatus == 0 && ppdIdfr->t_altid_tag != NULLTAG) iStatus = find_suppl(ppdIdfr);
-  remember_identifier(ppdIdfr);
+  remember_identifier(ppdIdfr, &idItem);
   if (iStatus != 0) {
     /* a search that failed finds nothing to act on: nothing is created */
     status_word("IDENTIFIER SEARCH FAILED", QOR_UPL_STORE_LIST);

@@ -294,13 +294,17 @@ int QOR_UPL_ITEMS_is_same_item_and_rev(QOR_UPL_item_fields_data_t *pifdItemField
     init_item_data(pidItem);
     initialise_item_data_values(pidItem, pifd->coOptions.ItemIDField, pifd->coOptions.RevIDField);
   } else {
-    if (pidItem->RevTag == NULLTAG) return 0;
-    if (pifd->coOptions.RevIDField != 0)
+    if (pidItem->RevTag != NULLTAG && pifd->coOptions.RevIDField != 0)
       pifd->iSameRev = QOR_UPL_is_same_field_value(pifd->coOptions.RevIDField);
     if (!pifd->iSameRev) {
+      /* the same item with another revision, or one the last line did not
+      ** find: the revision this line names is looked up */
       pidItem->RevTag = NULLTAG;
+      pidItem->BvTag = NULLTAG;
       pidItem->BvrTag = NULLTAG;
       pidItem->RevID[0] = '\0';
+      if (pifd->coOptions.RevIDField != 0)
+        QOR_UPL_ITEMS_copy_id(pidItem->RevID, gaszFields[pifd->coOptions.RevIDField], "Rev ID");
     }
   }
   QOR_UPL_ITEMS_look_for_status_field();

@@ -12,8 +12,9 @@
 ** change and gets its site back afterwards, whatever the outcome.
 **
 ** State written here: the relations summary counters, and the relation
-** class record of QOR_UPL_REL_create_grm_with_pom (for the whole run; reset
-** by init_relations).
+** class record of QOR_UPL_REL_create_grm_with_pom (kept across lines, but
+** its class decided again for every change of relation type; reset by
+** init_relations).
 */
 #include <cstdio>
 #include <cstring>
@@ -312,12 +313,12 @@ int QOR_UPL_REL_cut_folder_object(tag_t tParent, tag_t tChild, char *pszStatus) 
 
 /* ---- relations through the persistent-object layer ---- */
 
-/* The relation class of the run and the class record prepared for the
-** relation type last used. */
+/* The relation class decided for the relation type last used, and the
+** class record prepared for the type last made through a class. */
 typedef struct rel_class_record_s {
   char szRelClass[QOR_UPL_REL_CLASS_SIZE];
-  int iDecided; /* the class name is fixed for the rest of the run */
-  int iIsClass; /* it names a persistent class */
+  tag_t tDecidedRelType; /* the type szRelClass and iIsClass were decided for */
+  int iIsClass;          /* szRelClass names a persistent class */
   tag_t tPrevRelType;
   QOR_UPL_POM_class_data_t pomClassData;
   QOR_POM_attr_list_t alDefaults; /* the record's default list as an argument */
@@ -337,10 +338,12 @@ static const char *relation_on_class(void) {
   return pfp->pszOnClassName;
 }
 
-/* On the first call: the ON_CLASS class, else the relation type's name when
-** it names a persistent class. */
+/* The class of a relation type: the ON_CLASS class, else the type's name
+** when it names a persistent class. Decided again whenever the type
+** differs from the last one, so that a line whose relation type differs
+** from the previous line's never gets that line's class. */
 static void decide_relation_class(tag_t tRelType) {
-  srcRelClass.iDecided = 1;
+  srcRelClass.tDecidedRelType = tRelType;
   const char *pszOnClass = relation_on_class();
   if (pszOnClass != nullptr) {
     QOR_TRACE("ON_CLASS = [%s]\n", pszOnClass);
@@ -382,7 +385,7 @@ int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType,
                                     tag_t *ptRelation) {
   QOR_TRACE_ENTER("QOR_UPL_REL_create_grm_with_pom");
   *ptRelation = NULLTAG;
-  if (!srcRelClass.iDecided) decide_relation_class(tRelType);
+  if (tRelType != srcRelClass.tDecidedRelType) decide_relation_class(tRelType);
   if (!srcRelClass.iIsClass) {
     int iStatus = QOR_POM_create_grm_relation(tParent, tChild, tRelType, ptRelation);
     QOR_TRACE_LEAVE("QOR_UPL_REL_create_grm_with_pom( standard relation class )");

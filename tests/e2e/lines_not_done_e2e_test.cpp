@@ -123,19 +123,20 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
        {"Identifier [X-8 - 01] not found and not created!",
         "Identifier [X-8 - 01] failed on an earlier line!"},
        [] { EXPECT_EQ(altids("D-1", "X-8"), 0); }},
-      /* the repeat of a failed update is not done, though its owner is valid */
+      /* a failed update fails its own line only: the next line, with a
+      ** valid owner, is worked on */
       {"IDENTIFIERS",
        "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n",
        "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n",
        {"D-1~A~Z-2~01~nobody", "D-1~A~Z-2~01~alice"},
-       {"FAILED UPDATE IDENTIFIER", "SAME BAD IDENTIFIER"},
-       {"Cannot find user [nobody]", "Identifier [Z-2 - 01] failed on an earlier line!"},
+       {"FAILED UPDATE IDENTIFIER", "UPDATED IDENTIFIER"},
+       {"Cannot find user [nobody]", ""},
        [] {
          int n = 0;
          tag_t *found = nullptr;
          ASSERT_EQ(IDFR_idfbl_find_altids(item("D-1"), "Z-2", NULLTAG, &n, &found), 0);
          ASSERT_EQ(n, 1);
-         EXPECT_EQ(text_value(tag_value(found[0], "owning_user"), "user_id"), "admin");
+         EXPECT_EQ(text_value(tag_value(found[0], "owning_user"), "user_id"), "alice");
          MEM_free(found);
        }},
       /* a found identifier without the named revision, CREATE IDFR REVS
