@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "velmora/admin.h"
+#include "velmora/aom.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
@@ -61,6 +62,14 @@ tag_t secondary_of(tag_t primary, const char *relation) {
 std::string text_value(tag_t object, const char *property) {
   char *value = nullptr;
   EXPECT_EQ(AOM_ask_value_string(object, property, &value), 0) << property;
+  std::string text = value != nullptr ? value : "";
+  MEM_free(value);
+  return text;
+}
+
+std::string shown_value(tag_t object, const char *property) {
+  char *value = nullptr;
+  EXPECT_EQ(AOM_UIF_ask_value(object, property, &value), 0) << property;
   std::string text = value != nullptr ? value : "";
   MEM_free(value);
   return text;

@@ -107,6 +107,9 @@ class StoreBuilder {
 /* A property of an object as the session reads it: a text ("" for none)
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
+/* A property as the platform shows it to a user (a user by its id, a list
+** of statuses by their names); a failed read is a test failure. */
+std::string shown_value(tag_t object, const char *property);
 tag_t tag_value(tag_t object, const char *property);
 /* The references of a list property, in stored order. */
 std::vector<tag_t> tag_values(tag_t object, const char *property);
