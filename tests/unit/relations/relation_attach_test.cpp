@@ -241,21 +241,20 @@ class RelationClass : public qor_test::RelationsFixture {
   }
 };
 
-/* The class is decided by the first relation of the run, for the run: the
-** ON_CLASS class, else a class named like the first type (with the class's
-** default values), else the standard relation class without values. */
-TEST_F(RelationClass, TheFirstRelationDecidesTheClassOfTheRun) {
+/* The class follows each relation's type, whichever type came first in
+** the run: the ON_CLASS class, else a class named like the type (with the
+** class's default values), else the standard relation class without
+** values. */
+TEST_F(RelationClass, EachRelationGetsTheClassOfItsType) {
   struct Case {
     const char *name;
     bool on_class;
     bool approval_first;
-    const char *relation_class;
-    const char *approver;
   };
   const Case cases[] = {
-      {"on class", true, false, "Approval", "carol"},
-      {"type named like a class", false, true, "Approval", "carol"},
-      {"type that is no class", false, false, "ZanoRelation", nullptr},
+      {"on class", true, false},
+      {"type named like a class first", false, true},
+      {"type that is no class first", false, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,9 +265,10 @@ TEST_F(RelationClass, TheFirstRelationDecidesTheClassOfTheRun) {
     for (tag_t type : types) {
       tag_t relation = paste(type == types[0] ? first : second, type);
       ASSERT_NE(relation, NULLTAG);
-      EXPECT_EQ(class_of(relation), c.relation_class);
-      if (c.approver != nullptr) {
-        EXPECT_EQ(qor_test::text_value(relation, "approver"), c.approver);
+      bool approval_class = c.on_class || type == approval;
+      EXPECT_EQ(class_of(relation), approval_class ? "Approval" : "ZanoRelation");
+      if (approval_class) {
+        EXPECT_EQ(qor_test::text_value(relation, "approver"), "carol");
         EXPECT_EQ(level_of(relation), 3);
       }
     }
