@@ -278,8 +278,13 @@ int POM_delete_instances(int n, const tag_t *objects) {
   if (n < 0 || (n > 0 && objects == nullptr)) return store_fail(VM_invalid_argument);
   /* The volume files of deleted file objects go with them, and the parts
   ** of legacy options and expression blocks with those. */
-  for (int i = 0; i < n; i++)
+  /* Deleting a stored object needs the right to change it; a new one is
+  ** only dropped. */
+  for (int i = 0; i < n; i++) {
     if (int status = session_may_change_object(objects[i])) return store_fail(status);
+    if (store_tag_exists(objects[i]) && !store_load_state(objects[i]).is_new && !session_may_write(objects[i]))
+      return store_fail(VM_no_privilege);
+  }
   std::vector<tag_t> deleting(objects, objects + n), series;
   /* A dataset's version series goes with its last version. */
   if (int status = ae_series_deleted_with(deleting, &series)) return store_fail(status);

@@ -137,3 +137,40 @@ TEST_F(StoreFixture, ReferencesTakeOnlyTheirClassOrBelow) {
   ASSERT_EQ(POM_ask_attr_tag(rev, items_tag, &held, &is_null, &is_empty), 0);
   EXPECT_EQ(held, item);
 }
+
+/* Deleting a stored object needs the right to change it: alice may not
+** delete a release status the administrator made, which stays in the
+** store; her own she deletes, and the administrator deletes his. */
+TEST_F(StoreFixture, DeletingNeedsTheRightToWrite) {
+  auto saved_status = [&](const char *name) {
+    tag_t status = NULLTAG;
+    EXPECT_EQ(POM_create_instance(class_of("ReleaseStatus"), &status), 0);
+    EXPECT_EQ(POM_set_attr_string(1, &status, attr_of("name", "ReleaseStatus"), name), 0);
+    EXPECT_EQ(POM_save_instances(1, &status, TRUE), 0);
+    return status;
+  };
+  ASSERT_EQ(login("admin"), 0);
+  tag_t admins = saved_status("Released");
+  new_session("alice");
+  tag_t alices = saved_status("Draft");
+  logical valid = FALSE;
+  EXPECT_EQ(POM_delete_instances(1, &admins), VM_no_privilege);
+  EMH_clear_errors();
+  /* a list with one refused object deletes none of them */
+  tag_t both[] = {alices, admins};
+  EXPECT_EQ(POM_delete_instances(2, both), VM_no_privilege);
+  EMH_clear_errors();
+  new_session("alice");
+  EXPECT_EQ(POM_is_tag_valid(admins, &valid), 0);
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(POM_is_tag_valid(alices, &valid), 0);
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(POM_delete_instances(1, &alices), 0);
+  new_session("admin");
+  EXPECT_EQ(POM_delete_instances(1, &admins), 0);
+  new_session("admin");
+  for (tag_t status : {admins, alices}) {
+    EXPECT_EQ(POM_is_tag_valid(status, &valid), 0);
+    EXPECT_FALSE(valid);
+  }
+}
