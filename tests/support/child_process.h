@@ -51,6 +51,21 @@ ChildResult run_in_child(F fn) {
   return result;
 }
 
+/* Copies the store file and the companions named by their tails ("-wal")
+** as they are on the disk, in a child process: a copy made by this process
+** would open and close the store file while its session is open, and that
+** close drops every lock the process holds on the file. True when every
+** file was copied. */
+inline bool copy_store_files(const std::string &from, const std::string &to, const std::vector<std::string> &tails) {
+  ChildResult copied = run_in_child([&] {
+    for (const std::string &tail : tails) {
+      if (!file_exists(from + tail)) _exit(1);
+      write_file(to + tail, read_file(from + tail));
+    }
+  });
+  return copied.code == 0;
+}
+
 /* Keeps a command line for ITK_ask_cli_argument, program name first. */
 inline void command_line(const std::vector<std::string> &arguments) {
   std::vector<char *> argv;

@@ -421,8 +421,9 @@ int VELMORA_print_class(const char *class_name, FILE *out) {
   if (int status = store_query(class_id, {}, 0, 0, &objects)) return store_fail(status);
   std::vector<std::string> lines;
   for (tag_t object : objects) {
+    /* another session may delete an object after the query found it */
     tag_t object_class = NULLTAG;
-    store_class_of(object, &object_class);
+    if (store_class_of(object, &object_class) != 0 || store_class(object_class) == nullptr) continue;
     std::string line = store_class(object_class)->name;
     for (tag_t attr_id : store_class_all_attrs(object_class)) {
       const StoreAttr &attr = *store_attr(attr_id);

@@ -1,9 +1,12 @@
 /* Login, logout, the command line, bypass, preferences and platform texts. */
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "child_process.h"
 #include "velmora_fixture.h"
 
 using qor_test::fixture_password;
@@ -82,6 +85,30 @@ TEST_F(StoreFixture, StoreFilesArePrivate) {
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
   }
+}
+
+/* The checks at open read the store file through the session's own
+** connection: the shared lock SQLite takes on the file for the session
+** stays in place, and another process sees it. That lock is what tells an
+** ending session that it is not the store's last one, which must leave the
+** log alone. The probe asks about the byte range SQLite's shared locks
+** use (its file format's lock bytes). */
+TEST_F(StoreFixture, OpenLeavesTheSessionsLockOnTheStoreFile) {
+  ASSERT_EQ(login(), 0);
+  pid_t session = getpid();
+  qor_test::ChildResult probe = qor_test::run_in_child([&] {
+    int fd = open(store_path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000 + 2; /* the first shared lock byte */
+    lock.l_len = 510;
+    if (fd < 0 || fcntl(fd, F_GETLK, &lock) != 0) _exit(3);
+    std::printf("%s by %s", lock.l_type == F_RDLCK ? "shared" : lock.l_type == F_UNLCK ? "none" : "other",
+                lock.l_pid == session ? "the session" : "another process");
+  });
+  EXPECT_EQ(probe.code, 0);
+  EXPECT_EQ(probe.out, "shared by the session");
 }
 
 TEST_F(StoreFixture, MissingStoreFailsWithAClearError) {

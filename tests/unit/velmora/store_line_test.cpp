@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "store/store_internal.h"
 #include "toolkit_util.h"
 #include "velmora/batch.h"
@@ -320,8 +320,7 @@ TEST_F(StoreLineTest, AnotherConnectionReadsEachEndedLineAtOnce) {
     EXPECT_EQ(items_in(other, prefix), saves);
 
     std::string copy = dir.file("left-" + std::to_string(saves) + ".db");
-    for (const char *tail : {"", "-wal"})
-      std::filesystem::copy_file(store_path + tail, copy + tail);
+    ASSERT_TRUE(qor_test::copy_store_files(store_path, copy, {"", "-wal"}));
     sqlite3 *recovered = nullptr;
     ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &recovered, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     EXPECT_EQ(items_in(recovered, prefix), saves);
@@ -363,7 +362,7 @@ TEST_F(StoreLineTest, RolledBackLargeLineWritesNothingOverAnotherSessionsLog) {
   ** the store and its log, without the shared index): recovering the log
   ** checks every frame */
   std::string copy = dir.file("left.db");
-  for (const char *tail : {"", "-wal"}) std::filesystem::copy_file(store_path + tail, copy + tail);
+  ASSERT_TRUE(qor_test::copy_store_files(store_path, copy, {"", "-wal"}));
   sqlite3 *check = nullptr;
   ASSERT_EQ(sqlite3_open(copy.c_str(), &check), SQLITE_OK);
   sqlite3_stmt *read = nullptr;

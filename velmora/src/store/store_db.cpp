@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -41,6 +42,13 @@
 #define STORE_CHECKPOINT_PAGES 16384
 /* How long a session waits for another session's write lock. */
 #define STORE_BUSY_WAIT_MS 10000
+/* How often a session waiting for that lock tries again. */
+#define STORE_BUSY_POLL_US 1000
+/* A session that held the write lock at least STORE_YIELD_AFTER_MS (a
+** batch of lines) leaves it free for STORE_YIELD_MS after its commit, so
+** that a session waiting for it takes it before the next batch does. */
+#define STORE_YIELD_AFTER_MS 20
+#define STORE_YIELD_MS 2
 /* How many tags a session reserves at a time. */
 #define STORE_TAG_BLOCK 256
 
@@ -291,6 +299,21 @@ static int wait_for_write_lock() {
   return run_cached("COMMIT") == SQLITE_OK ? 0 : VM_store_error;
 }
 
+static int64_t steady_ms() {
+  return (int64_t)std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+/* After the commit of a write transaction that held the lock long (a
+** batch): the lock stays free a moment, long enough for a session that
+** waits for it (trying every STORE_BUSY_POLL_US) to take it, so that
+** sessions side by side take turns instead of one of them waiting in
+** vain while the other commits batch after batch. */
+static void yield_after_long_hold() {
+  if (steady_ms() - g_state.write_since_ms >= STORE_YIELD_AFTER_MS) usleep(STORE_YIELD_MS * 1000);
+}
+
 /* A data line is one transaction: the saves of the line join it and reach
 ** the disk together when the line ends, so a line that a
 ** killed process left half-done leaves nothing behind, and the store pays
@@ -357,6 +380,7 @@ int store_begin_write() {
     return status;
   }
   g_state.write_open = true;
+  g_state.write_since_ms = steady_ms();
   store_cache_transaction_began();
   return 0;
 }
@@ -417,6 +441,7 @@ int store_end_line() {
   if (!g_state.line_failed && store_write_held_locks() == 0 && commit_outermost("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
+    yield_after_long_hold();
     return 0;
   }
   g_state.line_failed = false;
@@ -464,6 +489,7 @@ int store_commit_batch() {
   if (standing && !g_state.damaged && commit_outermost("COMMIT") == SQLITE_OK) {
     g_state.tag_block_uncommitted = false;
     transaction_ended();
+    yield_after_long_hold();
     return 0;
   }
   if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("ROLLBACK");
@@ -656,12 +682,29 @@ static int open_connection(const std::string &path) {
   return sqlite3_open_v2(path.c_str(), &g_state.db, kStoreOpenFlags, vfs != nullptr ? vfs->zName : nullptr);
 }
 
+/* How another session's write lock is waited for: tried again every
+** STORE_BUSY_POLL_US, up to STORE_BUSY_WAIT_MS in all. SQLite's own wait
+** sleeps 100 ms between tries once it has waited a little, and a writer
+** that commits a batch and begins the next one a moment later frees the
+** lock for far less than that: a session could wait its whole time and
+** never meet the lock free. Each wait starts its own clock. */
+static int busy_wait_step(void *, int tries) {
+  static std::chrono::steady_clock::time_point started;
+  auto now = std::chrono::steady_clock::now();
+  if (tries == 0) started = now;
+  if (now - started >= std::chrono::milliseconds(STORE_BUSY_WAIT_MS)) return 0;
+  usleep(STORE_BUSY_POLL_US);
+  return 1;
+}
+
+static void wait_while_busy(sqlite3 *db) { sqlite3_busy_handler(db, busy_wait_step, nullptr); }
+
 /* Settings every connection uses: write-ahead logging (a committed
 ** transaction survives the process being killed; the disk is flushed at
 ** checkpoints, which run once the log holds STORE_CHECKPOINT_PAGES pages),
 ** savepoints kept in memory, and waits for other sessions' writes. */
 static int configure_connection() {
-  sqlite3_busy_timeout(g_state.db, STORE_BUSY_WAIT_MS);
+  wait_while_busy(g_state.db);
   /* Every rollback, asked for or forced by an error, may undo what the
   ** read cache read since the transaction began, and leaves log frames
   ** gathered for the transaction that must never be written. */
@@ -711,20 +754,48 @@ static uint32_t header_field(const unsigned char *header, int offset) {
          (uint32_t)header[offset + 3];
 }
 
-/* Checks, without SQLite and without writing anything, that the path is a
-** regular file holding a store of this version: the SQLite header, this
-** system's mark and the layout version. 0, or the refusal pushed. */
-static int check_store_file(const std::string &path) {
+/* The store file as the open connection holds it. Every read of the file
+** outside SQL goes through it: a descriptor of our own, once closed, would
+** drop every lock this process holds on the file (POSIX locks belong to
+** the process and the file, not to the descriptor), and the session would
+** go on without the lock that tells other sessions it reads the store. */
+static sqlite3_file *connection_file() {
+  sqlite3_file *file = nullptr;
+  if (g_state.db == nullptr ||
+      sqlite3_file_control(g_state.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr ||
+      file->pMethods == nullptr)
+    return nullptr;
+  return file;
+}
+
+/* Reads bytes of the store file through the connection's own handle;
+** false when they are not all there. */
+static bool read_store_bytes(void *buffer, int amount, int64_t offset) {
+  sqlite3_file *file = connection_file();
+  return file != nullptr && file->pMethods->xRead(file, buffer, amount, offset) == SQLITE_OK;
+}
+
+/* Before SQLite opens anything: the path must name a regular file, so that
+** neither a folder nor a device or pipe is ever opened as a store. */
+static int check_store_path(const std::string &path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return store_fail(VM_store_unavailable);
   if (!S_ISREG(info.st_mode)) return refuse_store(VM_not_a_store, path, "not a regular file");
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return store_fail(VM_store_unavailable);
+  return 0;
+}
+
+/* Checks, before any statement runs and so before anything is written,
+** that the file the connection opened holds a store of this version: the
+** SQLite header, this system's mark and the layout version, read through
+** the connection's own handle. 0, or the refusal pushed. */
+static int check_store_file(const std::string &path) {
+  sqlite3_file *file = connection_file();
+  sqlite3_int64 size = 0;
+  if (file == nullptr || file->pMethods->xFileSize(file, &size) != SQLITE_OK) return store_fail(VM_store_unavailable);
+  if (size == 0) return refuse_store(VM_not_a_store, path, "an empty file");
   unsigned char header[STORE_HEADER_BYTES];
-  ssize_t got = read(fd, header, sizeof header);
-  close(fd);
-  if (got == 0) return refuse_store(VM_not_a_store, path, "an empty file");
-  if (got != (ssize_t)sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0)
+  if (size < (sqlite3_int64)sizeof header || !read_store_bytes(header, (int)sizeof header, 0) ||
+      std::memcmp(header, "SQLite format 3", 16) != 0)
     return refuse_store(VM_not_a_store, path, "not a database");
   if (header_field(header, 68) != STORE_APPLICATION_ID)
     return refuse_store(VM_not_a_store, path, "a database of another program");
@@ -867,40 +938,51 @@ static int check_store_writable(const std::string &path) {
 
 /* The free-page list that the file header describes, walked in the file
 ** itself: every trunk and leaf page within the file, and as many pages as
-** the header counts. Only when the write-ahead log is empty: else the
-** newest copies of these pages may be in the log. */
-static bool freelist_is_sound(const std::string &path, int64_t page_count) {
-  struct stat log;
-  if (stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0) return true;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char header[STORE_HEADER_BYTES];
-  bool sound = pread(fd, header, sizeof header, 0) == (ssize_t)sizeof header;
-  uint32_t page_size = sound ? ((uint32_t)header[16] << 8 | header[17]) : 0;
-  if (page_size == 1) page_size = 65536;
-  uint32_t trunk = sound ? header_field(header, 32) : 0;
-  int64_t expected = sound ? header_field(header, 36) : 0, seen = 0;
-  std::vector<unsigned char> page(page_size);
-  while (sound && trunk != 0) {
-    if (trunk > page_count || ++seen > expected ||
-        pread(fd, page.data(), page_size, (off_t)(trunk - 1) * page_size) != (ssize_t)page_size) {
-      sound = false;
-      break;
-    }
-    uint32_t leaves = header_field(page.data(), 4);
-    if (leaves > page_size / 4 - 2 || seen + leaves > expected) {
-      sound = false;
-      break;
-    }
-    for (uint32_t i = 0; i < leaves && sound; i++) {
-      uint32_t leaf = header_field(page.data(), 8 + 4 * (int)i);
-      sound = leaf >= 2 && leaf <= page_count;
-    }
-    seen += leaves;
-    trunk = header_field(page.data(), 0);
+** the header counts. The pages are read through the connection's handle
+** inside a read transaction, and only when the write-ahead log holds
+** nothing: then the transaction reads the file alone, and no session can
+** copy the log into the file until it ends. When the log holds frames the
+** newest copies of these pages may be there, and the walk is left out. */
+static bool freelist_is_sound(const std::string &path) {
+  if (store_exec("BEGIN") != SQLITE_OK) return false;
+  int64_t page_count = -1;
+  {
+    /* the first read starts the transaction */
+    StoreStatement start("SELECT count(*) FROM sqlite_master");
+    if (start.ok() && start.step() == SQLITE_ROW) page_count = pragma_number("PRAGMA page_count");
   }
-  close(fd);
-  return sound && seen == expected;
+  struct stat log;
+  bool sound = page_count > 0;
+  if (sound && !(stat((path + "-wal").c_str(), &log) == 0 && log.st_size > 0)) {
+    unsigned char header[STORE_HEADER_BYTES];
+    sound = read_store_bytes(header, (int)sizeof header, 0);
+    uint32_t page_size = sound ? ((uint32_t)header[16] << 8 | header[17]) : 0;
+    if (page_size == 1) page_size = 65536;
+    uint32_t trunk = sound ? header_field(header, 32) : 0;
+    int64_t expected = sound ? header_field(header, 36) : 0, seen = 0;
+    std::vector<unsigned char> page(page_size);
+    while (sound && trunk != 0) {
+      if (trunk > page_count || ++seen > expected ||
+          !read_store_bytes(page.data(), (int)page_size, (int64_t)(trunk - 1) * page_size)) {
+        sound = false;
+        break;
+      }
+      uint32_t leaves = header_field(page.data(), 4);
+      if (leaves > page_size / 4 - 2 || seen + leaves > expected) {
+        sound = false;
+        break;
+      }
+      for (uint32_t i = 0; i < leaves && sound; i++) {
+        uint32_t leaf = header_field(page.data(), 8 + 4 * (int)i);
+        sound = leaf >= 2 && leaf <= page_count;
+      }
+      seen += leaves;
+      trunk = header_field(page.data(), 0);
+    }
+    sound = sound && seen == expected;
+  }
+  store_exec("COMMIT");
+  return sound;
 }
 
 /* The checks of the data at open that cost little whatever the store's
@@ -910,8 +992,7 @@ static bool freelist_is_sound(const std::string &path, int64_t page_count) {
 ** it takes far too long for every login, so a damaged page that only the
 ** run reads is met then, and ends the session's writing. */
 static int check_store_data(const std::string &path) {
-  int64_t pages = pragma_number("PRAGMA page_count");
-  if (pages <= 0 || !freelist_is_sound(path, pages))
+  if (!freelist_is_sound(path))
     return refuse_store(VM_store_damaged, path, "its list of free pages is damaged");
   sqlite3_stmt *stmt = nullptr;
   if (sqlite3_prepare_v2(g_state.db, "SELECT class FROM objects WHERE class > ? ORDER BY class LIMIT 1", -1, &stmt,
@@ -997,7 +1078,7 @@ int store_create(const std::string &path, const char *schema_text) {
   close(fd);
   if (status == 0 && open_connection(path) != SQLITE_OK) status = VM_store_unavailable;
   if (status == 0) {
-    sqlite3_busy_timeout(g_state.db, STORE_BUSY_WAIT_MS);
+    wait_while_busy(g_state.db);
     /* Small pages: a save changes a few rows in each of several indexes,
     ** and every page it touches is written whole to the log. */
     std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
@@ -1035,14 +1116,19 @@ int store_create(const std::string &path, const char *schema_text) {
 ** and nothing is written to it. */
 int store_open(const std::string &path) {
   store_close();
-  if (int status = check_store_file(path)) return status;
-  if (int status = check_store_writable(path)) return status;
+  if (int status = check_store_path(path)) return status;
   if (open_connection(path) != SQLITE_OK) {
     close_connection();
     return store_fail(VM_store_unavailable);
   }
-  sqlite3_busy_timeout(g_state.db, STORE_BUSY_WAIT_MS);
-  int status = check_open_store(path);
+  int status = check_store_file(path);
+  if (status == 0) status = check_store_writable(path);
+  if (status != 0) {
+    close_connection();
+    return status;
+  }
+  wait_while_busy(g_state.db);
+  status = check_open_store(path);
   if (status == 0 && configure_connection() != 0) status = store_fail(VM_store_unavailable);
   if (status != 0) {
     store_forget_schema();
@@ -1054,13 +1140,23 @@ int store_open(const std::string &path) {
   return 0;
 }
 
+/* Whether a lock row of this session is in the store. */
+static bool session_holds_any_lock() {
+  StoreStatement read("SELECT 1 FROM locks WHERE owner = ? LIMIT 1");
+  if (!read.ok()) return true; /* the delete tells */
+  read.bind(1, g_state.session_id);
+  return read.step() != SQLITE_DONE;
+}
+
 void store_close() {
   store_end_line(); /* what the line saved so far is kept, as saves promise */
   store_commit_batch(); /* and so are the lines of an open batch */
   /* marks placed outside a line: what was saved since is kept as well */
   if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) commit_outermost("COMMIT");
   end_marks();
-  if (g_state.db != nullptr && !g_state.damaged) {
+  /* the session's locks go with it; a session that holds none (one that
+  ** only read) writes nothing and waits for no other session's writes */
+  if (g_state.db != nullptr && !g_state.damaged && session_holds_any_lock()) {
     StoreStatement release("DELETE FROM locks WHERE owner = ?");
     if (release.ok()) {
       release.bind(1, g_state.session_id);

@@ -171,6 +171,8 @@ struct StoreState {
   /* The write transaction of the batch, or of the line outside a batch, is
   ** open (BEGIN IMMEDIATE): it opens at the first write, not before. */
   bool write_open = false;
+  /* When the write lock of that transaction was taken (steady clock, ms). */
+  int64_t write_since_ms = 0;
   /* The open line (or batch) has written nothing yet and reads in a read
   ** transaction, which the first write ends before taking the write lock. */
   bool read_open = false;
