@@ -3,6 +3,7 @@
 */
 #include "qor_upl_logout.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -14,6 +15,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
 #include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
 #include "velmora/itk.h"
@@ -45,6 +47,10 @@ void login(void) {
                   "\nERROR: Could not login for user '%s' and group '%s'\n\n",
                   gpszUser != nullptr ? gpszUser : "NULL", gpszGroup != nullptr ? gpszGroup : "");
     write_msg();
+    /* the platform's texts say why (a store that cannot be written, a
+    ** wrong password ...): on standard output as well as in the log */
+    int iErrors = *gpiLineErrorCount < QOR_UPL_MAX_MESSAGES ? *gpiLineErrorCount : QOR_UPL_MAX_MESSAGES;
+    for (int i = 0; i < iErrors; i++) std::printf("\t%s\n", gpaszErrorMessages[i]);
     QOR_UPL_write_line_errors();
     std::snprintf(gszMsg, sizeof gszMsg, "%s", "Exiting...\n\n");
     write_msg();

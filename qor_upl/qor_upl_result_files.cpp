@@ -20,6 +20,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "velmora/itk.h"
 
 FILE *gfpValidation = nullptr;
 char gpszValidationFile[QOR_UPL_PATH_SIZE] = "";
@@ -102,6 +103,7 @@ static FILE *open_result_file(int iNameFits, const char *pszName, const char *ps
   if (fp == nullptr) {
     std::printf("\n** ERROR: Could not open %s '%s' for writing - exiting **\n\n", pszWhat,
                 pszName);
+    ITK_exit_module(TRUE); /* the session ends cleanly: nothing was written, no log left beside the store */
     std::exit(1);
   }
   return fp;

@@ -325,6 +325,32 @@ TEST_F(Upload, FailedLoginEndsWithOne) {
   EXPECT_EQ(read("data.rep"), "");
 }
 
+/* A login the store refuses says why on standard output too, not only in
+** the log: here the store named is no store at all. */
+TEST_F(Upload, FailedLoginShowsItsReason) {
+  write("data.txt", "!~ItemID\nA\n");
+  write("notes.db", "not a store\n");
+  EXPECT_EQ(run("-i=data.txt", "VELMORA_STORE='" + dir.file("notes.db") + "'"), 1);
+  EXPECT_TRUE(contains(out, "\nERROR: Could not login for user 'admin' and group ''\n\n")) << out;
+  EXPECT_TRUE(contains(out, "Login failed!")) << out;
+  EXPECT_TRUE(contains(out, dir.file("notes.db") + " (not a database)")) << out;
+  EXPECT_EQ(read("notes.db"), "not a store\n");
+}
+
+/* An output file refused once the run has logged in (a folder where the
+** CSV log would be, named by the data file's options) ends the session
+** before the exit: nothing is written, and no log of the store is left
+** beside it. */
+TEST_F(Upload, OutputRefusedAfterTheLoginLeavesTheStoreClosed) {
+  write("data.txt", "LOG FILE FORMATS = CSV\n!~ItemID\nA\n");
+  ASSERT_EQ(mkdir(dir.file("data_out.csv").c_str(), 0700), 0);
+  EXPECT_EQ(run("-i=data.txt"), 1) << out;
+  EXPECT_TRUE(contains(out, "Logged in.\n")) << out;
+  EXPECT_TRUE(contains(out, "\n** ERROR: Could not open file 'data_out.csv' for writing - exiting **\n\n")) << out;
+  for (const char *companion : {"-wal", "-shm"}) EXPECT_FALSE(file_exists(store.path + companion)) << companion;
+  EXPECT_EQ(read("data.rep"), "");
+}
+
 TEST_F(Upload, FullTraceKeepsThePasswordOut) {
   write("data.txt", "!~ItemID\nA\n");
   ASSERT_EQ(run("-i=data.txt -debug=MAX", "DEBUG_FILE_NAME=trace.txt"), 0) << out << err;
