@@ -24,12 +24,10 @@
 #include "test_support.h"
 #include "upload_run.h"
 
-using qor_test::read_file;
-
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-const int kLongLines = 800; /* several times slower under the sanitizers */
+const int kLongLines = 500; /* the sanitizers make every process several times slower */
 #else
 const int kLongLines = 4000;
 #endif
