@@ -51,18 +51,21 @@ class LoginTest : public qor_test::StoreFixture {
 }  // namespace
 
 /* A failed login is recorded like a data line's error: its platform texts
-** reach the log; no empty line goes into the repeat file; exit code 1. */
+** reach standard output and the log; no empty line goes into the repeat
+** file; exit code 1. */
 TEST_F(LoginTest, FailedLoginEndsWithOne) {
   ChildResult result = run_in_child([&] {
     start({"-u=alice", "-p=wrong"});
     ::login();
   });
   EXPECT_EQ(result.code, 1);
-  EXPECT_NE(result.out.find("Logging in ...\n\nERROR: Could not login for user 'alice' and "
-                            "group ''\n\nExiting...\n\n"),
-            std::string::npos);
+  std::regex shown(
+      "Logging in \\.\\.\\.\n\nERROR: Could not login for user 'alice' and group ''\n\n"
+      "\tERROR \\(1\\)\\[ITK 910011\\]: \\[0, 1\\] Login failed! line \\[[0-9]+\\], file \\[qor_upl_logout.cpp\\]\n"
+      "\tERROR \\(1\\)\\[ITK\\(0\\) 910011\\]: Invalid user, password or group.\n"
+      "Exiting\\.\\.\\.\n\n");
+  EXPECT_TRUE(std::regex_search(result.out, shown)) << result.out;
   EXPECT_EQ(result.out.find("Logged in."), std::string::npos);
-  EXPECT_EQ(result.out.find("ERROR (1)"), std::string::npos);
   std::string log = read_file(dir.file("parts.log"));
   std::string frame = "\t--------------------------------------------------\n";
   std::regex block(frame +
