@@ -32,6 +32,7 @@
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
+#include "qor_upl_header.h"
 #include "qor_upl_header_reader.h"
 #include "qor_upl_line_reader.h"
 #include "qor_upl_logout.h"
@@ -44,6 +45,7 @@
 #include "qor_upl_result_files.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_setup.h"
+#include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
 #include "upload_items.h"
@@ -273,7 +275,7 @@ void qor_data_upload(void) {
 
   bool bRegular = QOR_UPL_is_regular_stream(gfpRepeat);
   giRepFile = 0;
-  QOR_UPL_close_output_file(&gfpRepeat, gpszRepeatFile);
+  if (QOR_UPL_close_output_file(&gfpRepeat, gpszRepeatFile) != 0) giRepeatFileFailed = 1;
   /* A device given as the repeat file (such as /dev/null) is never removed. */
   if (giRepeatLineCount == 1 && gpszRepeatFile != nullptr && bRegular) {
     QOR_TRACE("No repeat lines written.  Removing repeat file [%s]\n", gpszRepeatFile);
@@ -372,6 +374,23 @@ static bool keep_line_group_open(void) {
   QOR_UPL_logout_and_exit();
 }
 
+/* Every data line gets a result row or an error: a line of empty cells
+** that the mode left without either asked for nothing it could do, which
+** is its failure. */
+static void account_for_line_without_row(void) {
+  if (giOutputDisabled != 0 || QOR_UPL_line_has_row() || giLineRepeated != 0 ||
+      *gpiLineErrorCount != 0)
+    return;
+  for (int i = 1; i <= iFieldCount && i < QOR_UPL_MAX_FIELDS; i++)
+    if (gaszFields[i][0] != '\0') return;
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_error("The line's cells are all empty: nothing was done!");
+  QOR_UPL_write_line();
+}
+
 /* Hands a data line to process_line inside one store transaction: the
 ** line's saves reach the store together when it ends, so a run killed
 ** within a line leaves nothing of it half-made. Without the transaction
@@ -399,6 +418,7 @@ static void process_data_line(void) {
     }
   }
   process_line();
+  account_for_line_without_row();
   if (bLineOpen && keep_line_group_open()) {
     QOR_UPL_batch_end_line(true);
     return;

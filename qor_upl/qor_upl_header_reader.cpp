@@ -21,6 +21,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bom/upload_boms_engine.h"
 #include "items/upload_items_engine.h"
@@ -40,6 +42,10 @@
 
 /* 1 once the first header line has been parsed. */
 static int siHeaderParsed = 0;
+
+/* The known names of the header's columns so far, as written ("New" kept),
+** with their positions: a known name may stand in one column only. */
+static std::vector<std::pair<std::string, int>> svKnownColumns;
 
 /* How a known name sets its member. */
 enum known_kind_e {
@@ -187,6 +193,7 @@ static void reset_model(void) {
   folder_pos.FolderPath = folder_pos.FolderDesc = folder_pos.FolderType = 0;
   std::memset(gaiItemKeyFields, 0, sizeof gaiItemKeyFields);
   gszValidationHeader[0] = '\0';
+  svKnownColumns.clear();
   giOccNotesAttCount = 0;
   iFieldCount = 0;
 }
@@ -329,6 +336,24 @@ static bool check_delete_field(const char *pszName, int iPosition) {
   return true;
 }
 
+/* The position of an earlier column with the same known name (as written,
+** without modifiers), or 0; such a name is noted with its position. Names
+** that only fill a member still unset (Name, Desc), and columns with
+** modifiers (key and find columns), may stand more than once. */
+static int earlier_known_column(const char *pszWritten, bool bModifiers, int iPosition) {
+  if (bModifiers) return 0;
+  const char *pszName = pszWritten;
+  if (std::strncmp(pszName, "New", 3) == 0) pszName += 3;
+  bool bKnown = false;
+  for (const known_field_t &field : saKnownFields)
+    if (std::strcmp(pszName, field.pszName) == 0) bKnown = field.iKind != KNOWN_IF_UNSET;
+  if (!bKnown) return 0;
+  for (const auto &column : svKnownColumns)
+    if (column.first == pszWritten) return column.second;
+  svKnownColumns.emplace_back(pszWritten, iPosition);
+  return 0;
+}
+
 /* One column of the header at its position: its field record, then the
 ** ignore and length checks, the modifiers, a "New" name, the known name,
 ** colon or module column it is, and the update-identification lists that
@@ -384,6 +409,14 @@ static int process_column(char *pszText, int iPosition) {
   int iErrors = 0;
   char szMatchName[QOR_UPL_FIELD_NAME_SIZE];
   std::snprintf(szMatchName, sizeof szMatchName, "%s", pszName);
+  if (int iEarlier = earlier_known_column(szName, pszDot != nullptr, iPosition); iEarlier != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: Identifier '%s' in header at position %d is already at position %d "
+                  "- a field may stand in one column only **\n\n",
+                  szName, iPosition, iEarlier);
+    write_header_msg();
+    return 1;
+  }
   if (set_known_field(pszName, iPosition)) {
     if (std::strcmp(pszName, "EffID") == 0) report_occ_eff_mode();
   } else if ((pszColon = std::strchr(pszName, ':')) != nullptr) {

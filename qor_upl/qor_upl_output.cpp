@@ -17,6 +17,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_result_files.h"
+#include "qor_upl_status_words.h"
 
 QOR_LST_ptr_list_t gplOutputLines = {0, 0, nullptr};
 int giCurrentOutputLine = 0;
@@ -242,6 +243,21 @@ static void write_table_heading(void) {
   QOR_UPL_write_result_files_heading();
 }
 
+/* A row whose outcome is a "not done" word makes its data line an error
+** that names the word, and so a repeat line, unless the line has an error
+** already (see qor_upl_status_words.h). */
+static void account_for_row_outcome(void) {
+  char szWord[QOR_UPL_MESSAGE_SIZE / 2];
+  int iNotDone =
+      QOR_UPL_row_not_done_word(gpszOutputColumns[QOR_UPL_COL_STATUS],
+                                gpszOutputColumns[QOR_UPL_COL_NOTES], szWord, sizeof szWord);
+  if (!iNotDone || gszLine[0] == '\0') return;
+  if (giLineRepeated != 0 || *gpiLineErrorCount != 0) return;
+  char szError[QOR_UPL_MESSAGE_SIZE];
+  std::snprintf(szError, sizeof szError, "%s: the line's request was not carried out", szWord);
+  QOR_UPL_store_error(szError);
+}
+
 /* Puts 2 x indent blanks in front of a column, within its size. */
 static void indent_column(char *pszColumn, int iIndent) {
   if (iIndent <= 0) return;
@@ -266,6 +282,7 @@ void QOR_UPL_write_line(void) {
     QOR_TRACE_LEAVE("QOR_UPL_write_line(Blank line)");
     return;
   }
+  account_for_row_outcome();
   if (siLastRowLineNumber == 0) write_table_heading();
 
   const int *w = giOutputColSizes;
@@ -307,6 +324,8 @@ void QOR_UPL_write_line(void) {
   QOR_UPL_write_line_errors();
   QOR_TRACE_LEAVE();
 }
+
+int QOR_UPL_line_has_row(void) { return giLineCount != 0 && siLastRowLineNumber == giLineCount; }
 
 void QOR_UPL_new_output_line(void) {
   QOR_TRACE_ENTER("QOR_UPL_new_output_line");

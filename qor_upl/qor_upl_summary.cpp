@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
@@ -353,6 +354,21 @@ static bool row_is_printed(const summary_row_t *pRow) {
   return pRow->eKind == ROW_COUNTS && count_of(pRow->piErrors) != 0;
 }
 
+/* Whether a write to the repeat file failed so far (what it holds is
+** pushed to the file first): its lines are then not all in it, whatever
+** the count says. */
+int giRepeatFileFailed = 0;
+
+static bool repeat_file_failed(void) {
+  if (giRepeatFileFailed != 0) return true;
+  if (gfpRepeat == nullptr) return false;
+  FILE *fpFile = QOR_UPL_real_output(gfpRepeat);
+  bool bFailed = std::fflush(gfpRepeat) != 0 || std::ferror(gfpRepeat) != 0;
+  if (fpFile != nullptr && fpFile != gfpRepeat)
+    bFailed = std::fflush(fpFile) != 0 || std::ferror(fpFile) != 0 || bFailed;
+  return bFailed;
+}
+
 /* Writes the heading lines into the output log (when open), then the same
 ** lines on standard output. */
 static void print_heading(void) {
@@ -361,8 +377,10 @@ static void print_heading(void) {
     if (fp == nullptr) continue;
     std::fputs("\nSummary Report\n==============\n", fp);
     if (giRepeatLineCount > 1) {
-      std::fprintf(fp, "\n[%d] lines written to repeat file [%s]\n", giRepeatLineCount - 1,
-                   gpszRepeatFile != nullptr ? gpszRepeatFile : "");
+      std::fprintf(fp,
+                   repeat_file_failed() ? "\n[%d] lines could NOT be written to repeat file [%s]\n"
+                                        : "\n[%d] lines written to repeat file [%s]\n",
+                   giRepeatLineCount - 1, gpszRepeatFile != nullptr ? gpszRepeatFile : "");
     }
     std::fputs("\n", fp);
   }

@@ -14,6 +14,10 @@
 /* Prints the summary report on standard output and into the output log. */
 void QOR_UPL_modules_print_summary(void);
 
+/* 1 once a write to the repeat file failed (set by whoever closes it): the
+** summary then does not report its lines as written. */
+extern int giRepeatFileFailed;
+
 /* ---- the summary counters, in the order of the report's rows ---- */
 extern int giItemsCreated, giItemsCreatedFailed, giItemsCreatedErrors;
 extern int giItemsUpdated, giItemsUpdatedFailed;

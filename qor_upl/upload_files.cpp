@@ -308,6 +308,10 @@ int create_files(void) {
       return 0;
     }
     QOR_UPL_FILES_get_parent_object(&sidItem, &request);
+    if (QOR_UPL_FILES_refuse_missing_parent(&request)) {
+      QOR_TRACE_LEAVE("create_files( Parent not named )");
+      return 0;
+    }
   }
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
   giIndentResetOnNewLine = 0;

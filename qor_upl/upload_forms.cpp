@@ -275,6 +275,13 @@ int create_form2(void) {
   if (rel_pos.otParentType != QOR_UPL_REL_NONE) {
     int iStatus = take_form_parent(pformData);
     if (iStatus != 0) return iStatus;
+    if (pformData->szFormName[0] == '\0') {
+      /* a parent but no form: the parent's row, then the line's failure */
+      QOR_UPL_write_line();
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FORM NAME", QOR_UPL_STORE_LIST);
+      QOR_UPL_store_error("No form name given: no form was looked up for the parent!");
+      return -1;
+    }
   }
   QOR_UPL_FORM_get_form(pformData);
   return 0;

@@ -400,7 +400,13 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
                        QOR_UPL_STORE_LIST);
   pdd->DSTag = tCandidate;
   if (!gdaDSActions.UpdateDataset) {
-    /* no file or form of this line goes into a dataset that exists */
+    /* no file or form of this line goes into a dataset that exists: a file
+    ** of a line that asked to create the dataset is not imported, which
+    ** the row says (a "not done" word, so the line fails) */
+    if (gdaDSActions.CreateDataset && giImportFiles && file_pos.File > 0 &&
+        gaszFields[file_pos.File][0] != '\0')
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "FILE NOT IMPORTED (UPDATE DATASET is OFF)",
+                           QOR_UPL_STORE_LIST);
     giImportFiles = 0;
     QOR_TRACE("Update Datasets is OFF.  Unset Import File flag.\n");
     QOR_TRACE_LEAVE();
@@ -713,11 +719,24 @@ void QOR_UPL_FILES_get_parent_object(QOR_UPL_item_data_t *pidItem,
   QOR_TRACE("Parent object type = [%s]\n", szType);
 }
 
+int QOR_UPL_FILES_refuse_missing_parent(const QOR_UPL_FILES_dataset_data_t *pRequest) {
+  bool bItem = rel_pos.otParentType == QOR_UPL_REL_ITEM;
+  if (pRequest->tParent != NULLTAG || (!bItem && rel_pos.otParentType != QOR_UPL_REL_REV)) return 0;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO PARENT, DATASET SKIPPED", QOR_UPL_STORE_REPLACE);
+  if (!giLineRepeated)
+    QOR_UPL_store_error(bItem ? "No parent item for the dataset: the dataset was not made!"
+                              : "No parent revision (RevID) for the dataset: the dataset was "
+                                "not made!");
+  QOR_UPL_write_line();
+  return 1;
+}
+
 int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   if (iKind != rel_pos.otParentType) return 0;
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
   QOR_UPL_FILES_get_parent_object(pidItem, &request);
+  if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
   giIndentResetOnNewLine = 0;
   return QOR_UPL_FILES_get_dataset(&request);

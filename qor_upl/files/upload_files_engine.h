@@ -106,6 +106,10 @@ int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
 ** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
 ** line's parent kind, else 0. */
 int QOR_UPL_FILES_process_dataset(struct QOR_UPL_item_data_s *pidItem, int iKind);
+/* A parent item or revision of the line's parent kind that the line does
+** not name (a blank RevID with parent kind revision): the row says so and
+** the line fails, instead of a dataset hung on nothing. 1 when it was so. */
+int QOR_UPL_FILES_refuse_missing_parent(const QOR_UPL_FILES_dataset_data_t *pRequest);
 /* The record's item or revision, by the line's parent kind, into the
 ** request's parent. */
 void QOR_UPL_FILES_get_parent_object(struct QOR_UPL_item_data_s *pidItem,

@@ -521,6 +521,10 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     QOR_TRACE_LEAVE("qor_upl_get_item_data( same bad item )");
     return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
   }
+  /* a line of the same item that names no revision is about the item
+  ** alone: it is found and updated as a line of its own, so that it gets its
+  ** row and its values are applied, not dropped */
+  if (il.iSameItem && pidItem->RevID[0] == '\0') il.iSameItem = 0;
   sItemLogic.iLineErrorCount = 0;
   if (il.iSameItem) {
     pidItem->ItemTag = sItemLogic.tLastItem;

@@ -249,9 +249,12 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     QOR_TRACE_LEAVE("qor_upl_set_item_details( unlock failed )");
     return iStatus;
   }
-  if (giReleaseItem || giUnreleaseItems)
+  if (giReleaseItem || giUnreleaseItems) {
+    /* -1: the options asked the status step for nothing, which fails nothing */
     iClosing = status_step(set_item_status(tItem, 0), "Error setting Item status!", "Item ",
                            pszStatus, &iCollected);
+    if (iClosing == -1) iClosing = 0;
+  }
   site_step(tItem, &iCollected);
   int iResult = details_result(iCollected, iClosing);
   /* the item update fails on any result but 0 */

@@ -264,7 +264,8 @@ TEST_F(BomLegacyOptionsUpload, ReplacedValuesAndAnotherItemsOption) {
                            "L Option Item ID is blank, L Option '[]Colour' not found. Create not "
                            "allowed for [ID]OpName format!"})
     EXPECT_TRUE(contains(out, note)) << note << "\n" << out;
-  EXPECT_FALSE(contains(read("update.log"), "ERROR")) << read("update.log");
+  /* the option the last line names is not there and may not be made */
+  EXPECT_EQ(read("update.rep"), std::string(header) + "P1~A~~~[]Colour~~~\n");
 
   read_store();
   tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG, opt = NULLTAG, opt_rev = NULLTAG;

@@ -324,14 +324,15 @@ TEST_F(BomUpload, ParentGroups) {
        "P1",
        {"C1:", "C3:"},
        0},
-      /* no change type: the change row says so, the line has no error */
+      /* no change type: the change row says so, and the change the line
+      ** names is not made, which is an error of the line */
       {"a line naming a change",
        "",
        "P1~A~C1~EC-1~A\n",
        {{"EngChange ()", 1}, {"NO EC TYPE", 1}, {"ADD OCCURRENCE", 1}},
        "P1",
        {"C1:"},
-       0},
+       1},
       {"USE PS CREATE OCC",
        "USE PS CREATE OCC = ON\n",
        "P1~A~C1~~\nP1~A~C2~~\n",

@@ -84,9 +84,9 @@ class BomChange : public UploadRun {
 }  // namespace
 
 /* A line whose change has no type, an unknown type or a change item that
-** is missing while creation is off: the change row tells why, the line has
-** no error (nothing in the repeat file), its occurrence stands, and no
-** change item is made. */
+** is missing while creation is off: the change row tells why, and the
+** change the line asks for is not made, so the line is an error in the
+** repeat file; its occurrence stands, and no change item is made. */
 TEST_F(BomChange, LinesWhoseChangeCannotBeHad) {
   struct Case {
     const char *options, *columns, *cells, *row_type, *word;
@@ -108,8 +108,11 @@ TEST_F(BomChange, LinesWhoseChangeCannotBeHad) {
     ASSERT_EQ(load("ec.txt", file), 0) << out << err;
     EXPECT_TRUE(contains(out, c.row_type)) << out;
     EXPECT_TRUE(contains(out, c.word)) << out;
-    EXPECT_EQ(read("ec.rep"), "") << out;
-    EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+    EXPECT_EQ(read("ec.rep"), "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev" +
+                                  std::string(c.columns) + "\nP1~A~" + children[i - 1] +
+                                  "~A~EC1~A" + c.cells + "\n")
+        << out;
+    EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
     bool counted =
         contains(out, "Items            NOT FOUND        -                    \tFailed: [1]\n");
     EXPECT_EQ(counted, c.not_found == 1) << out;

@@ -97,7 +97,8 @@ const char kThreeChildren[] =
 /* Matching by the BOM UPDATE ID FIELDS columns: "*" matches any value,
 ** "NULL" no value, letter case counts, a quantity compares as a number.
 ** A matched line takes the line's find number; with adding off, a line
-** that matches nothing changes nothing. */
+** that matches nothing changes nothing, and is an error of its own (its
+** occurrence is not there and may not be added). */
 TEST_F(BomUpdate, MatchColumnsOfTheLine) {
   seed(kThreeChildren);
   struct Case {
@@ -118,15 +119,17 @@ TEST_F(BomUpdate, MatchColumnsOfTheLine) {
                      "BOM UPDATE ADD OCCURRENCES = OFF\n"
                      "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\n";
   size_t matched = 0;
+  std::string unmatched = "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\n";
   for (const Case &c : cases) {
     file += std::string(c.line) + "\n";
     matched += c.matches ? 1 : 0;
+    if (!c.matches) unmatched += std::string(c.line) + "\n";
   }
   ASSERT_EQ(load("match.txt", file), 0) << out << err;
   EXPECT_EQ(count_of(out, "OCCURRENCE UPDATED"), matched) << out;
   EXPECT_EQ(count_of(out, "OCC NOT FOUND, NOT ADDING"), std::size(cases) - matched) << out;
   EXPECT_EQ(count_of(out, "(Add Occ is OFF)"), std::size(cases) - matched) << out;
-  EXPECT_EQ(read("match.rep"), "") << out;
+  EXPECT_EQ(read("match.rep"), unmatched) << out;
 
   read_store();
   EXPECT_EQ(structure("P1"), (Structure{"C1:11:2", "C2:21", "C3:33:4"}));
@@ -173,7 +176,8 @@ TEST_F(BomUpdate, QuantityAndFindNumberOfMatches) {
 
 /* Deletes: with BOM UPDATE DELETE FIELD and VALUE both set, every match of
 ** a line whose delete cell holds the value is deleted, and such a line
-** that matches nothing is reported ("Could not delete"), not added. The
+** that matches nothing is reported ("Could not delete"), not added, and is
+** an error of its own. The
 ** same file without the delete value deletes nothing: its lines update and
 ** add. A line whose delete cell is empty is never a delete. */
 TEST_F(BomUpdate, DeleteNeedsFieldAndValue) {
@@ -204,7 +208,11 @@ TEST_F(BomUpdate, DeleteNeedsFieldAndValue) {
                                 std::to_string(c.deleted) + "], \tFailed: [0]\n"),
               c.deleted > 0)
         << out;
-    EXPECT_EQ(read("delete.rep"), "") << out;
+    EXPECT_EQ(read("delete.rep"),
+              c.not_found == 0
+                  ? ""
+                  : "!~ItemID~RevID~ChildID~ChildRev~SeqNo~DelFlag\n" + parent + "~A~C2~A~20~DEL\n")
+        << out;
   }
   read_store();
   for (const Case &c : cases) EXPECT_EQ(structure(c.parent), c.expected) << c.parent;

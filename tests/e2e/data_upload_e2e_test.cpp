@@ -772,6 +772,9 @@ TEST_F(Upload, LostWritesEndTheRunWithOne) {
   EXPECT_EQ(run("-i=data.txt -r=full -t=Part"), 1) << out << err;
   EXPECT_TRUE(contains(err, "Could not write to file full")) << err;
   EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
+  /* the summary does not claim the lines reached the repeat file */
+  EXPECT_TRUE(contains(out, "[2] lines could NOT be written to repeat file [full]")) << out;
+  EXPECT_FALSE(contains(out, "lines written to repeat file")) << out;
 
   EXPECT_EQ(run("-i=data.txt -o=full -t=Part"), 1) << out << err;
   EXPECT_TRUE(contains(err, "Could not write to file full")) << err;

@@ -73,7 +73,8 @@ TEST_F(RevSeqUpload, NewerSequencesAreMadeByCheckOutCycles) {
   ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
   EXPECT_EQ(count_of(out, "SEQ ID '4' NOT CREATED (Create Seq ID id off)"), 1u) << out;
   EXPECT_NE(out.find("REV UPDATED"), std::string::npos) << out;
-  EXPECT_EQ(read("off.rep"), "");
+  /* the sequence the line asks for is not made: an error of the line */
+  EXPECT_EQ(read("off.rep"), "!~ItemID~RevID~RevSeqID\nSQ-2~A~4\n");
 
   read_store();
   EXPECT_EQ(current_sequence("SQ-1"), 5);
@@ -107,8 +108,9 @@ TEST_F(RevSeqUpload, OlderSequencesAreUpdatedOnlyWithUpdateRevSeqs) {
   ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
   EXPECT_EQ(count_of(out, "SEQ ID '1' NOT UPDATED (Update Seq ID id off)"), 1u) << out;
   EXPECT_EQ(out.find("REV UPDATED"), std::string::npos) << out;
-  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
-  EXPECT_EQ(read("off.rep"), "");
+  /* the older sequence the line names is left as it is: an error of the line */
+  EXPECT_EQ(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(read("off.rep"), header + "SQ-3~A~1~Oldest\n");
 
   read_store();
   EXPECT_EQ(current_sequence("SQ-3"), 3);
@@ -169,12 +171,12 @@ TEST_F(SearchByNameUpload, SearchByNameUpdatesEveryItemFoundOrCreatesOne) {
   EXPECT_EQ(count_of(out, "ITEM CREATED"), 1u) << out;
   EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
 
-  /* Creation off: a line that finds nothing says so. */
+  /* Creation off: a line that finds nothing says so, and is an error. */
   write("off.txt", header + "X-NEW~A~Nothing else~x\n");
   ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
   EXPECT_EQ(count_of(out, "NO ITEMS FOUND"), 1u) << out;
   EXPECT_EQ(count_of(out, "CREATE ITEMS is OFF"), 1u) << out;
-  EXPECT_EQ(read("off.rep"), "");
+  EXPECT_EQ(read("off.rep"), "!~ItemID~RevID~Name~Desc\nX-NEW~A~Nothing else~x\n");
 
   /* Updates off: a found item is only reported. A search that fails (a
   ** name longer than any item's) is an error of its line and creates

@@ -308,7 +308,12 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     EXPECT_EQ(contains(out, "ALREADY CLASSIFIED"), contains(c.status, "ALREADY CLASSIFIED"))
         << label << out;
     EXPECT_FALSE(contains(out, "ICO CREATED")) << label << out;
-    EXPECT_EQ(read("again.rep"), "") << label;
+    /* values that no ICO takes (creating off) are an error of the line */
+    bool dropped = contains(c.note, "ITEM is not Classified");
+    EXPECT_EQ(read("again.rep"), dropped ? "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" +
+                                               item_id + "~A~" + c.class_id + "~b~\n"
+                                         : "")
+        << label;
     read_store();
     std::vector<tag_t> icos = icos_of(item_of(item_id.c_str()));
     EXPECT_EQ(icos.size(), c.icos) << label;

@@ -117,8 +117,8 @@ TEST_F(MfgActivityContents, ContentsWithoutTypeFoundOrVerbose) {
       {"no form type",
        "!~OpID~OpRevID~ActName~FormName\nOP-2~A~Cut~Sheet 1\n",
        {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
-        "....Form NO ACTIVITY FORM TYPE -"},
-       false,
+        "....Form NO ACTIVITY FORM TYPE - (Errno 1)"},
+       true, /* the form the line names is not made */
        {{"Cut", {}}}},
       {"a dataset name over 128 characters",
        "!~OpID~OpRevID~ActName~DsetName~DsetType\nOP-5~A~Cut~" + long_name + "~TextDoc\n",

@@ -497,14 +497,17 @@ TEST_F(MfgUpload, LinksProcessRevisionsToProductAndPlantRoots) {
   ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
   EXPECT_EQ(indented_rows(out), (std::vector<std::string>{
                                     "MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
-                                    "..Link Product FRAME-2 / A MULTIPLE TARGET LINKS EXIST -",
+                                    "..Link Product FRAME-2 / A MULTIPLE TARGET LINKS EXIST - (Errno 1)",
                                     "MEProcess PR-1 / A SAME PROCESS/REV -",
-                                    "..Link Product NOPE / A TARGET NOT FOUND -",
+                                    "..Link Product NOPE / A TARGET NOT FOUND - (Errno 2)",
                                     "..Link Plant SITE-9 / B TARGET NOT FOUND -",
                                 }))
       << out;
   EXPECT_EQ(summary_row(out, "Mfg Target", "NOT FOUND"), "Mfg Target NOT FOUND - Failed: [3]");
-  EXPECT_EQ(read("more.rep"), "");
+  /* the links these lines ask for are not made: both lines are errors */
+  EXPECT_EQ(read("more.rep"),
+            "!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~PlantTargetID~PlantTargetRevID\n"
+            "PR-1~A~FRAME-2~A~~\nPR-1~A~NOPE~A~SITE-9~B\n");
 
   read_store();
   tag_t pr1 = find_rev("PR-1", "A"), pr2 = find_rev("PR-2", "A");
@@ -718,7 +721,8 @@ TEST_F(MfgConsumption, TheSameFileAgainConsumesOnce) {
 ** without a row (the line is repeated); a line without target columns
 ** gives nothing; no occurrence type "???" and "NO OCC TYPE"; an unknown
 ** type "BAD OCC TYPE"; no process "NO PROCESS REV"; occurrences not found
-** counted as NOT FOUND. Every window opened is closed again. */
+** counted as NOT FOUND. Each line that names a consumption it does not get
+** is an error of its own. Every window opened is closed again. */
 TEST_F(MfgConsumption, LinesThatConsumeNothing) {
   const std::string lines =
       "PR-1~A~OP-70~NOPE~A~BOLT-5~Consumed\n"
@@ -738,11 +742,11 @@ TEST_F(MfgConsumption, LinesThatConsumeNothing) {
   for (const std::string &row : rows)
     if (row.rfind("MEProcess", 0) != 0) consumption_rows.push_back(row);
   EXPECT_EQ(consumption_rows, (std::vector<std::string>{
-                                  "??? NO OCC TYPE -",
-                                  "NoSuchType BAD OCC TYPE - (Errno 3)",
-                                  "Consumed ()OP-70 NO PROCESS REV - (Errno 4)",
-                                  "Consumed (PR-1)OP-99 PROCESS OCC NOT FOUND -",
-                                  "Consumed (PR-1)OP-70 TARGET OCC NOT FOUND -",
+                                  "??? NO OCC TYPE - (Errno 3)",
+                                  "NoSuchType BAD OCC TYPE - (Errno 4)",
+                                  "Consumed ()OP-70 NO PROCESS REV - (Errno 5)",
+                                  "Consumed (PR-1)OP-99 PROCESS OCC NOT FOUND - (Errno 6)",
+                                  "Consumed (PR-1)OP-70 TARGET OCC NOT FOUND - (Errno 7)",
                               }))
       << out;
   EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
@@ -754,7 +758,7 @@ TEST_F(MfgConsumption, LinesThatConsumeNothing) {
   std::istringstream all(lines);
   std::string l, repeated = head;
   for (int i = 0; std::getline(all, l); i++)
-    if (i == 0 || i == 1 || i == 4 || i == 5) repeated += l + "\n";
+    if (i != 2) repeated += l + "\n"; /* every line that consumes nothing it names */
   EXPECT_EQ(read("data.rep"), repeated);
   EXPECT_EQ(count_of(err, "ME_create_bop_window("), 2u) << err;
   EXPECT_EQ(count_of(err, "ME_close_bop_window("), 2u) << err;

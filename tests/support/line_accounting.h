@@ -12,7 +12,9 @@
 **     with an error, and exactly the lines the test expects to fail;
 **   - "Finished Successfully." only when no line failed;
 **   - the summary's repeat count is the repeat file's, and no failure is
-**     counted in the summary of a run whose repeat file is empty.
+**     counted in the summary of a run whose repeat file is empty;
+**   - a row that shows a "not done" status word belongs to a line with an
+**     error (not_done_row_faults).
 **
 ** Data lines are the lines after the header that are not blank, not
 ** comments ("#") and come before END-OF-FILE, as the data file holds them
@@ -185,6 +187,40 @@ inline std::vector<std::string> line_accounting_faults(
           faults.push_back(mode + ": the summary counts a failure, but no line failed: " + row);
       }
     }
+  }
+  return faults;
+}
+
+/* The broken rules for rows that show "not done" words: each word is shown
+** by at least one result row, and the data line of every row that shows it
+** has an error (so, by the rules above, its repeat line). A row belongs to
+** the data line named by the last "(0007)" heading at or above it. */
+inline std::vector<std::string> not_done_row_faults(const std::string &mode, const std::string &out,
+                                                    const std::string &log,
+                                                    const std::vector<std::string> &words) {
+  std::set<int> failed;
+  for (const std::string &entry : text_lines(log)) {
+    size_t at = entry.find("ERROR (");
+    size_t open = at == std::string::npos ? at : entry.find("): [", at);
+    int number = 0, repeat_line = 0;
+    if (open != std::string::npos &&
+        std::sscanf(entry.c_str() + open, "): [%d, %d]", &number, &repeat_line) == 2)
+      failed.insert(number);
+  }
+  std::vector<std::string> faults;
+  for (const std::string &word : words) {
+    int line = 0, shown = 0;
+    for (const std::string &row : text_lines(out)) {
+      if (row.size() > 2 && row[0] == '(' && row.find(")[") != std::string::npos)
+        line = std::atoi(row.c_str() + 1);
+      bool is_row = row.find("] ") != std::string::npos && (row[0] == '(' || row[0] == ' ');
+      if (!is_row || row.find(word) == std::string::npos) continue;
+      shown++;
+      if (failed.count(line) == 0)
+        faults.push_back(mode + ", data line " + std::to_string(line) + ": its row shows \"" +
+                         word + "\" but the line has no error: " + row);
+    }
+    if (shown == 0) faults.push_back(mode + ": no row shows \"" + word + "\"");
   }
   return faults;
 }

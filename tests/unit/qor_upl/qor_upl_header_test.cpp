@@ -2,6 +2,8 @@
 ** process, since the model is built once per run. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -237,12 +239,16 @@ TEST(HeaderParser, LimitsAreHeaderErrors) {
   EXPECT_TRUE(contains(r.out, "Header field at position 2 is longer than 199 characters")) << r.out;
   EXPECT_TRUE(contains(r.out, "errors=1\n")) << r.out;
 
-  std::string seventeen = "!~ItemID";
-  for (int i = 0; i < 17; i++) seventeen += "~SeqNo";
+  /* seventeen columns, each of a field named once, that the option lists */
+  static const char kSeventeen[] =
+      "SeqNo,Qty,OccQty,OccType,Level,Uom,Status,Owner,Group,ECID,ECName,ECRev,ECType,ECDesc,"
+      "UnitStart,UnitEnd,CreateDate";
+  std::string seventeen = "!~ItemID~" + std::string(kSeventeen);
+  std::replace(seventeen.begin(), seventeen.end(), ',', '~');
   r = parse(
       seventeen,
       [] {
-        std::snprintf(szBomUpdateIdFields, sizeof szBomUpdateIdFields, "SeqNo");
+        std::snprintf(szBomUpdateIdFields, sizeof szBomUpdateIdFields, "%s", kSeventeen);
         gpszBomUpdateIdFields = szBomUpdateIdFields;
       },
       [] { std::printf("bom=%d\n", giBomUpdateFieldCount); });

@@ -1,0 +1,507 @@
+/*
+** The status words of result rows (see qor_upl_status_words.h).
+**
+** The table is read only. Words without "*" are found through an index
+** built on first use; the few patterns are tried in table order after it.
+*/
+#include "qor_upl_status_words.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#define DONE QOR_UPL_WORD_DONE, 0
+#define NOT_DONE QOR_UPL_WORD_NOT_DONE, 0
+#define MISSED QOR_UPL_WORD_NOT_DONE, 1 /* a look-up that missed */
+#define SKIP QOR_UPL_WORD_SKIP, 0
+
+/* Every status and note word of a row, by the object family it reports. */
+const QOR_UPL_status_word_t gaStatusWords[] = {
+    /* items and revisions */
+    {"ITEM FOUND", DONE},
+    {"ITEM EXISTS", DONE},
+    {"ITEM CREATED", DONE},
+    {"ITEM UPDATED", DONE},
+    {"ITEM CREATED WITH ERRORS", NOT_DONE},
+    {"ITEM Errors", NOT_DONE},
+    {"SAME ITEM", DONE},
+    {"ITEM NOT FOUND", MISSED},
+    {"NO ITEMS FOUND", MISSED},
+    {"ITEM SEARCH FAILED", NOT_DONE},
+    {"ITEM CREATE FAILED", NOT_DONE},
+    {"ITEM UPDATE FAILED", NOT_DONE},
+    {"ITEM UPDATE Failed", NOT_DONE},
+    {"DUPLICATE ITEM FOUND", NOT_DONE},
+    {"NO ITEM ID!", NOT_DONE},
+    {"NO ITEM ID GENERATED!", NOT_DONE},
+    {"NO BASIC ITEM ID GENERATED!", NOT_DONE},
+    {"SET ITEM PROPS Error(s)", NOT_DONE},
+    {"SET REV PROPS Error(s)", NOT_DONE},
+    {"REV FOUND", DONE},
+    {"REV EXISTS", DONE},
+    {"REV CREATED", DONE},
+    {"REV UPDATED", DONE},
+    {"REV NOT FOUND", MISSED},
+    {"NO REV FOUND", MISSED},
+    {"LATEST REV NOT FOUND", MISSED},
+    {"REV CREATE Failed", NOT_DONE},
+    {"REV CREATE FAILED", NOT_DONE},
+    {"REV UPDATE FAILED", NOT_DONE},
+    {"REV UPDATE Failed", NOT_DONE},
+    {"REVISED", DONE},
+    {"REVISE FAILED", NOT_DONE},
+    {"SEQ ID '*' NOT CREATED (Create Seq ID id off)", NOT_DONE},
+    {"SEQ ID '*' NOT UPDATED (Update Seq ID id off)", NOT_DONE},
+    {"SEQ ID '*' INVALID", NOT_DONE},
+    {"REV SEQ -> * FAILED", NOT_DONE},
+    {"SET PREV SEQ ID '*' IMMUNE FAILED!", NOT_DONE},
+    {"NO WRITE ACCESS", NOT_DONE},
+    {"NAME -> FAILED", NOT_DONE},
+    {"UPDATE FAILED", NOT_DONE},
+    {"UPDATE Failed", NOT_DONE},
+    {"CREATE FAILED", NOT_DONE},
+    {"CREATE Failed", NOT_DONE},
+    {"SAVE Failed", NOT_DONE},
+    {"FAILED", NOT_DONE},
+    {"Failed", NOT_DONE},
+    {"NOT FOUND", MISSED},
+    {"Not Found", MISSED},
+    {"NOT STORED", NOT_DONE},
+    {"NOTHING DONE", NOT_DONE},
+    {"CREATED WITH ERRORS", NOT_DONE},
+    {"INSUFFICIENT DATA", NOT_DONE},
+    {"TYPE NOT FOUND", NOT_DONE},
+    {"BAD TYPE", NOT_DONE},
+    {"ID TOO LONG", NOT_DONE},
+    {"NAME TOO LONG", NOT_DONE},
+    {"VALUE TOO LONG", NOT_DONE},
+    {"NO FIELDS TO SET", NOT_DONE},
+    {"CREATE FAILED - NO FIELDS TO SET", NOT_DONE},
+
+    /* BOM views, occurrences, alternates, links */
+    {"BVR FOUND", DONE},
+    {"BVR EXISTS", DONE},
+    {"BVR CREATED", DONE},
+    {"BVR UPDATED", DONE},
+    {"BVR NOT FOUND", MISSED},
+    {"BVR UPDATE Failed", NOT_DONE},
+    {"CREATE BV Failed", NOT_DONE},
+    {"CREATE BVR Failed", NOT_DONE},
+    {"SAVE BVR Failed", NOT_DONE},
+    {"REMOVE OCCS Failed", NOT_DONE},
+    {"BAD PARENT", NOT_DONE},
+    {"SAME BAD PARENT", NOT_DONE},
+    {"SAME PARENT", DONE},
+    {"NOTHING TO DO", SKIP},
+    {"PARENT NOT FOUND", MISSED},
+    {"PARENT SEARCH FAILED", NOT_DONE},
+    {"CHILD NOT FOUND", MISSED},
+    {"SAME CHILD", DONE},
+    {"ADD OCCURRENCE", DONE},
+    {"OCCURRENCE UPDATED", DONE},
+    {"OCCURRENCE UPDATE Failed", NOT_DONE},
+    {"OCCURRENCE DELETE Failed", NOT_DONE},
+    {"OCC NOT FOUND", MISSED},
+    {"Could not delete", NOT_DONE},
+    {"NOT ADDING", NOT_DONE},
+    {"(Add Occ is OFF)", SKIP},
+    {"OCC DELETED", DONE},
+    {"OCC DELETE Failed", NOT_DONE},
+    {"[*] Occs NOT Deleted", NOT_DONE},
+    {"BAD OCC TYPE", NOT_DONE},
+    {"NO OCC TYPE", NOT_DONE},
+    {"ADD ALTERNATE", DONE},
+    {"ALT REMOVED", DONE},
+    {"ALT REMOVE Failed", NOT_DONE},
+    {"INCTXT OCC FOUND", DONE},
+    {"INCTXT OCC NOT FOUND", NOT_DONE},
+    {"INCTXT ITEM NOT FOUND", NOT_DONE},
+    {"INCTXT ITEM LOOKUP FAILED", NOT_DONE},
+    {"INCTXT REV '*' NOT FOUND", NOT_DONE},
+    {"INCTXT BOM FAILED", NOT_DONE},
+    {"OPEN INCTXT BOM FAILED", NOT_DONE},
+    {"NO INCTXT ITEM BV/BVR", NOT_DONE},
+    {"OCC ABSOCCID SET", DONE},
+    {"FAILED TO SET ABSOCCID", NOT_DONE},
+    {"BLCTXT PROPS SET", DONE},
+    {"BLCTXT PROPS Failed", NOT_DONE},
+    {"RELATION PASTED", DONE},
+    {"ATTACH Failed", NOT_DONE},
+    {"ATTACH FAILED", NOT_DONE},
+    {"NO ATTACH OBJECTS FOUND", NOT_DONE},
+    {"PL EXISTS", DONE},
+    {"PL CREATED", DONE},
+    {"PL PUBLISH FAILED", NOT_DONE},
+    {"CREATE PL BOM WINDOW FAILED", NOT_DONE},
+    {"PL TARGET PARENT: ID TOO LONG", NOT_DONE},
+    {"PL CHILD BL NOT FOUND", NOT_DONE},
+    {"BL NOT FOUND", NOT_DONE},
+    {"SUBST ITEM NOT FOUND", NOT_DONE},
+    {"SUBST REV NOT FOUND", NOT_DONE},
+    {"SUBST ITEM Failed", NOT_DONE},
+    {"SUBST REV Failed", NOT_DONE},
+    {"EFF '*' NOT FOUND (CREATE IS OFF)", NOT_DONE},
+    {"EFF '*' CREATE FAILED", NOT_DONE},
+    {"EFF '*' LOOKUP FAILED", NOT_DONE},
+    {"EFF ATTACH FAILED", NOT_DONE},
+    {"EFF NOT CREATED (ATTACH IS OFF)", NOT_DONE},
+    {"EFF '*' ALREADY EXISTS", DONE},
+
+    /* change objects */
+    {"EC NOT FOUND", NOT_DONE},
+    {"EC REV NOT FOUND", NOT_DONE},
+    {"NO EC TYPE", NOT_DONE},
+    {"BAD/UNKNOWN EC TYPE", NOT_DONE},
+    {"EC FOLDER NOT FOUND", NOT_DONE},
+    {"EC ADD PROBLEM ITEM FAILED", NOT_DONE},
+    {"EC PROCESS FAILED", NOT_DONE},
+    {"NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED", NOT_DONE},
+
+    /* variants: options, conditions, rules */
+    {"L Option '*' not found", NOT_DONE},
+    {"L Option '*' not found.", NOT_DONE},
+    {"L Option '*' not found. Create not allowed for [ID]OpName format!", NOT_DONE},
+    {"L Option '*' on item '*' not found", NOT_DONE},
+    {"L Option item '*' not found", NOT_DONE},
+    {"L Option '*' lookup failed", NOT_DONE},
+    {"L Option '*' delete failed", NOT_DONE},
+    {"L Option '*' created", DONE},
+    {"L Option '*' updated", DONE},
+    {"L Option '*' deleted", DONE},
+    {"L Option '*' found.", DONE},
+    {"L Option '*' found. Update Options is off.", SKIP},
+    {"L Option '*' - Deleted * of * values", DONE},
+    {"M Option '*' not found", NOT_DONE},
+    {"OPTION ITEM NOT FOUND", NOT_DONE},
+    {"OPTION REV NOT FOUND", NOT_DONE},
+    {"VRULE CREATED", DONE},
+    {"VRULE NOT FOUND", MISSED},
+    {"RULE NOT FOUND", MISSED},
+    {"VRULE CREATE FAILED", NOT_DONE},
+    {"VRULE UPDATE FAILED", NOT_DONE},
+    {"VRULE ATTACH FAILED", NOT_DONE},
+    {"NO VRULE ITEM BV/BVR", NOT_DONE},
+    {"OPEN VRULE BOM FAILED", NOT_DONE},
+
+    /* manufacturing */
+    {"PROCESS CREATED", DONE},
+    {"PROCESS FOUND", DONE},
+    {"SAME PROCESS/REV", DONE},
+    {"OP CREATED", DONE},
+    {"WORKAREA CREATED", DONE},
+    {"PROCESS OCC NOT FOUND", NOT_DONE},
+    {"TARGET OCC NOT FOUND", NOT_DONE},
+    {"CONSUMED OCC EXISTS", DONE},
+    {"CONSUMED OCC OK", DONE},
+    {"CONSUME OCC FAILED", NOT_DONE},
+    {"TARGET NOT FOUND", NOT_DONE},
+    {"MULTIPLE TARGET LINKS EXIST", NOT_DONE},
+    {"LINK FOUND", DONE},
+    {"LINKED", DONE},
+    {"LINK FAILED", NOT_DONE},
+    {"BAD/UNKNOWN TYPE", NOT_DONE},
+    {"SAME BAD OP/REV", NOT_DONE},
+    {"SAME BAD ACTIVITY", NOT_DONE},
+    {"ACTIVITY NOT FOUND", MISSED},
+    {"NO ACTIVITY ROOT!", NOT_DONE},
+    {"NO ACTIVITY FORM TYPE", NOT_DONE},
+    {"NO ACTIVITY DATASET TYPE", NOT_DONE},
+    {"ATTACH TO ACTIVITY FAILED", NOT_DONE},
+    {"NO MEOP!", NOT_DONE},
+    {"NO PROCESS REV", NOT_DONE},
+    {"BOP FAILED", NOT_DONE},
+    {"PROCESS BOM FAILED", NOT_DONE},
+    {"TARGET BOM FAILED", NOT_DONE},
+    {"CC FOUND", DONE},
+    {"CC CREATED", DONE},
+    {"CC NOT FOUND", MISSED},
+    {"CC CREATE FAILED", NOT_DONE},
+    {"CC UPDATE FAILED", NOT_DONE},
+    {"EMPTY CC", NOT_DONE},
+    {"INVALID CC NAME", NOT_DONE},
+    {"INVALID CC TYPE", NOT_DONE},
+    {"SC FOUND", DONE},
+    {"SC NOT FOUND", MISSED},
+    {"SC CREATE FAILED", NOT_DONE},
+    {"SC UPDATE FAILED", NOT_DONE},
+    {"SC ATTACH FAILED", NOT_DONE},
+    {"INVALID SC TYPE", NOT_DONE},
+    {"ATT OBJECT ALREADY ATTACHED", DONE},
+    {"* ATTACH TO SC FAILED", NOT_DONE},
+    {"CFG CREATED", DONE},
+    {"CFG NOT FOUND", MISSED},
+    {"CFG CREATE FAILED", NOT_DONE},
+    {"CFG UPDATE FAILED", NOT_DONE},
+    {"CC CFG ATTACH FAILED", NOT_DONE},
+    {"SC CFG ATTACH FAILED", NOT_DONE},
+    {"INVALID CFG CONTEXT TYPE", NOT_DONE},
+    {"SET REV RULE", DONE},
+    {"SET REV RULE FAILED", NOT_DONE},
+    {"BAD REV RULE", NOT_DONE},
+    {"REV RULE '*' NOT FOUND", NOT_DONE},
+    {"OP REV UPDATE Failed", NOT_DONE},
+
+    /* datasets, files, forms */
+    {"CREATED", DONE},
+    {"UPDATED", DONE},
+    {"FOUND", DONE},
+    {"ALREADY EXISTS", DONE},
+    {"SAME DATASET", DONE},
+    {"IMPORTED", DONE},
+    {"ADD REF", DONE},
+    {"REM REF", DONE},
+    {"REM REF(*)", DONE},
+    {"REF FOUND", DONE},
+    {"REF ALREADY EXISTS", DONE},
+    {"REF NOT FOUND", NOT_DONE},
+    {"REM REF Failed", NOT_DONE},
+    {"IMPORT Failed", NOT_DONE},
+    {"IMPORT Failed (BAD REF)", NOT_DONE},
+    {"DATASET REMOVED", NOT_DONE},
+    {"REMOVE Failed", NOT_DONE},
+    {"DATASET FIND Failed", NOT_DONE},
+    {"BAD DS TYPE", NOT_DONE},
+    {"NO DATASET NAME", NOT_DONE},
+    {"NO DATASET TYPE", NOT_DONE},
+    {"INSUFFICIENT DATA: NO DATASET NAME", NOT_DONE},
+    {"INSUFFICIENT DATA: NO DATASET TYPE", NOT_DONE},
+    {"VOL NOT SET", NOT_DONE},
+    {"Bad Dataset", NOT_DONE},
+    {"DUPLICATE DATASETS IS ON", SKIP},
+    {"NO PARENT, DATASET SKIPPED", NOT_DONE},
+    {"FILE NOT IMPORTED (UPDATE DATASET is OFF)", NOT_DONE},
+    {"FORM CREATED", DONE},
+    {"FORM UPDATED", DONE},
+    {"FORM FOUND", DONE},
+    {"FORM CREATED (+Errors)", NOT_DONE},
+    {"FORM NOT FOUND", MISSED},
+    {"FORM CREATE FAILED", NOT_DONE},
+    {"FORM CREATE Failed", NOT_DONE},
+    {"FORM UPDATE FAILED", NOT_DONE},
+    {"FORM UPDATE Failed", NOT_DONE},
+    {"FORM REMOVED", NOT_DONE},
+    {"NO FORM NAME", NOT_DONE},
+    {"NO PARENT, FORM SKIPPED", NOT_DONE},
+    {"ERROR: Form Name too long", NOT_DONE},
+    {"RELATION TYPE NOT FOUND", NOT_DONE},
+
+    /* relations, folders, workflow, projects, classification, identifiers */
+    {"RELATION UPDATED", DONE},
+    {"RELATION UPDATE FAILED", NOT_DONE},
+    {"RELATION CREATION FAILED!", NOT_DONE},
+    {"RELATION CUT FAILED!", NOT_DONE},
+    {"RELATION CUT Failed", NOT_DONE},
+    {"RELATION DOES NOT EXIST", NOT_DONE},
+    {"RELATION NAME TOO LONG", NOT_DONE},
+    {"NEW RELATION NOT FOUND", NOT_DONE},
+    {"INVALID RELATION", NOT_DONE},
+    {"INVALID RELATION *", NOT_DONE},
+    {"BAD GRM TYPE", NOT_DONE},
+    {"Wrong class", NOT_DONE},
+    {"NO RELATIONS FOUND", NOT_DONE},
+    {"NO SECONDARY OBJECTS FOUND", NOT_DONE},
+    {"NO PARENTS FOUND", NOT_DONE},
+    {"PARENT ITEM FOUND", DONE},
+    {"PARENT ITEM NOT FOUND", MISSED},
+    {"CHILD ITEM FOUND", DONE},
+    {"CHILD ITEM NOT FOUND", MISSED},
+    {"SAME PARENT ITEM", DONE},
+    {"NO FOLDER PATH", NOT_DONE},
+    {"CONTENTS FOLDER NOT FOUND", NOT_DONE},
+    {"EMPTY CONTENTS FOLDER", NOT_DONE},
+    {"FOLDER PASTE FAILED", NOT_DONE},
+    {"INSERT FAILED", NOT_DONE},
+    {"INSERT Failed", NOT_DONE},
+    {"Insert Failed", NOT_DONE},
+    {"CUT FROM FOLDER FAILED!", NOT_DONE},
+    {"CUT FROM FOLDER Failed", NOT_DONE},
+    {"NOT IN FOLDER", NOT_DONE},
+    {"NO PROCESS NAME!", NOT_DONE},
+    {"SAME WF PROCESS", DONE},
+    {"NEW WF PROCESS Pending", DONE},
+    {"WF PROCESS CREATED", DONE},
+    {"WF PROCESS NOT FOUND", MISSED},
+    {"WF TEMPLATE NOT FOUND", NOT_DONE},
+    {"NO WF TEMPLATE DEFINED", NOT_DONE},
+    {"WF PROCESS CREATE FAILED", NOT_DONE},
+    {"WF UPDATE FAILED", NOT_DONE},
+    {"UPDATE WF PROCESS is OFF", SKIP},
+    {"NO PROJECT ID!", NOT_DONE},
+    {"PROJ CREATED", DONE},
+    {"SAME PROJECT", DONE},
+    {"ITEM ASSIGNED", DONE},
+    {"TEAM ASSIGNED", DONE},
+    {"PROJECT NOT FOUND", MISSED},
+    {"SAME BAD PROJECT", NOT_DONE},
+    {"PROJ CREATE Failed", NOT_DONE},
+    {"PROJ UPDATE Failed", NOT_DONE},
+    {"TEAM ASSIGN Failed", NOT_DONE},
+    {"MEMBER ADD Failed", NOT_DONE},
+    {"MEMBER SAVE Failed", NOT_DONE},
+    {"PRIV MEMBER ADD Failed", NOT_DONE},
+    {"PRIV MEMBER SAVE Failed", NOT_DONE},
+    {"* ASSIGN Failed", NOT_DONE},
+    {"NO * TO ASSIGN", NOT_DONE},
+    {"CLASS NOT FOUND", NOT_DONE},
+    {"ICO CREATED", DONE},
+    {"ATTR SET", DONE},
+    {"ITEM CLASSIFIED", DONE},
+    {"SAME BAD CLASS", NOT_DONE},
+    {"NOT CLASSIFIED", MISSED},
+    {"Can't classify as class UNCLASSIFY!", SKIP},
+    {"ICO NOT FOUND", MISSED},
+    {"NO ICOS FOUND", MISSED},
+    {"ICO CREATE Failed", NOT_DONE},
+    {"ICO DELETE FAILED", NOT_DONE},
+    {"ICO DELETE Failed!", NOT_DONE},
+    {"CLASSIFY Failed", NOT_DONE},
+    {"CLASSIFY * Failed", NOT_DONE},
+    {"* UNCLASSIFY Failed", NOT_DONE},
+    {"* ICO UPDATES Failed", NOT_DONE},
+    {"BLANK IcoPUID!", NOT_DONE},
+    {"BLANK IcoID!", NOT_DONE},
+    {"NO KIVRA ID!", NOT_DONE},
+    {"ID CONTEXT NOT FOUND", NOT_DONE},
+    {"ID CONTEXT NOT FOUND!", NOT_DONE},
+    {"NO IDCONTEXT!", NOT_DONE},
+    {"NO ALTERNATE ID!", NOT_DONE},
+    {"NO ALTERNATE REV ID!", NOT_DONE},
+    {"IDENTIFIER REV NOT FOUND", MISSED},
+    {"IDENTIFIER SEARCH FAILED", NOT_DONE},
+    {"UPDATED IDENTIFIER", DONE},
+    {"FAILED UPDATE IDENTIFIER", NOT_DONE},
+    {"FAILED UPDATE IDFR REV", NOT_DONE},
+    {"SAME BAD IDENTIFIER", NOT_DONE},
+    {"SAME BAD OBJECT", NOT_DONE},
+    {"ATTACHMENT UPDATED", DONE},
+    {"ATTACHMENT UPDATE FAILED", NOT_DONE},
+    {"NO NAME DEFINED", NOT_DONE},
+    {"NO STATUS LIST STORED!", NOT_DONE},
+    {"SET ATTR Failed", NOT_DONE},
+    {"NO SET", NOT_DONE},
+};
+
+const size_t giStatusWordCount = sizeof gaStatusWords / sizeof gaStatusWords[0];
+
+/* Whether the text matches the pattern, whose "*" stands for any run of
+** characters (none included). */
+static bool pattern_matches(const char *pszPattern, const char *pszText, size_t iLength) {
+  size_t p = 0, t = 0;
+  size_t iStarAt = std::string_view::npos, iStarText = 0;
+  size_t iPattern = std::strlen(pszPattern);
+  while (t < iLength) {
+    if (p < iPattern && pszPattern[p] == '*') {
+      iStarAt = p++;
+      iStarText = t;
+    } else if (p < iPattern && pszPattern[p] == pszText[t]) {
+      p++;
+      t++;
+    } else if (iStarAt != std::string_view::npos) {
+      p = iStarAt + 1;
+      t = ++iStarText;
+    } else {
+      return false;
+    }
+  }
+  while (p < iPattern && pszPattern[p] == '*') p++;
+  return p == iPattern;
+}
+
+/* The index of the words without "*", built on first use. */
+static const std::unordered_map<std::string_view, const QOR_UPL_status_word_t *> &plain_words(
+    void) {
+  static const auto *spIndex = [] {
+    auto *pIndex = new std::unordered_map<std::string_view, const QOR_UPL_status_word_t *>();
+    for (size_t i = 0; i < giStatusWordCount; i++)
+      if (std::strchr(gaStatusWords[i].pszWord, '*') == nullptr)
+        pIndex->emplace(gaStatusWords[i].pszWord, &gaStatusWords[i]);
+    return pIndex;
+  }();
+  return *spIndex;
+}
+
+const QOR_UPL_status_word_t *QOR_UPL_find_status_word(const char *pszText, size_t iLength) {
+  while (iLength > 0 && (*pszText == ' ' || *pszText == '\t')) pszText++, iLength--;
+  while (iLength > 0 && (pszText[iLength - 1] == ' ' || pszText[iLength - 1] == '\t')) iLength--;
+  if (iLength == 0) return nullptr;
+  const auto &index = plain_words();
+  auto found = index.find(std::string_view(pszText, iLength));
+  if (found != index.end()) return found->second;
+  for (size_t i = 0; i < giStatusWordCount; i++) {
+    const char *pszWord = gaStatusWords[i].pszWord;
+    if (std::strchr(pszWord, '*') == nullptr) continue;
+    if (pszWord[0] != '*' && pszWord[0] != pszText[0]) continue;
+    if (pattern_matches(pszWord, pszText, iLength)) return &gaStatusWords[i];
+  }
+  return nullptr;
+}
+
+/* What the words of a row said so far: the first "not done" word that
+** stays, and the first missed look-up not yet made good. */
+typedef struct row_outcome_s {
+  const QOR_UPL_status_word_t *pNotDone;
+  const char *pszNotDoneAt;
+  size_t iNotDoneLength;
+  const QOR_UPL_status_word_t *pMissed;
+  const char *pszMissedAt;
+  size_t iMissedLength;
+} row_outcome_t;
+
+/* Reads the words of one column into the outcome. A word runs to a comma
+** or the end; one that holds commas of its own is found by trying the
+** longest run first (up to four commas on). */
+static void read_column_words(const char *pszColumn, row_outcome_t *pOutcome) {
+  if (pszColumn == nullptr) return;
+  const char *pszAt = pszColumn;
+  while (*pszAt != '\0') {
+    while (*pszAt == ',' || *pszAt == ' ' || *pszAt == '\t') pszAt++;
+    if (*pszAt == '\0') break;
+    const char *apszEnds[5];
+    int iEnds = 0;
+    for (const char *pszScan = pszAt; iEnds < 5; pszScan++) {
+      if (*pszScan == ',' || *pszScan == '\0') apszEnds[iEnds++] = pszScan;
+      if (*pszScan == '\0') break;
+    }
+    const QOR_UPL_status_word_t *pWord = nullptr;
+    const char *pszEnd = apszEnds[0];
+    for (int e = iEnds - 1; e >= 0 && pWord == nullptr; e--) {
+      pWord = QOR_UPL_find_status_word(pszAt, (size_t)(apszEnds[e] - pszAt));
+      if (pWord != nullptr) pszEnd = apszEnds[e];
+    }
+    if (pWord != nullptr &&
+        (pWord->iKind == QOR_UPL_WORD_DONE || pWord->iKind == QOR_UPL_WORD_SKIP)) {
+      pOutcome->pMissed = nullptr;
+    } else if (pWord != nullptr && pWord->iKind == QOR_UPL_WORD_NOT_DONE) {
+      if (pWord->iMissOnly && pOutcome->pMissed == nullptr) {
+        pOutcome->pMissed = pWord;
+        pOutcome->pszMissedAt = pszAt;
+        pOutcome->iMissedLength = (size_t)(pszEnd - pszAt);
+      } else if (!pWord->iMissOnly && pOutcome->pNotDone == nullptr) {
+        pOutcome->pNotDone = pWord;
+        pOutcome->pszNotDoneAt = pszAt;
+        pOutcome->iNotDoneLength = (size_t)(pszEnd - pszAt);
+      }
+    }
+    pszAt = pszEnd;
+  }
+}
+
+int QOR_UPL_row_not_done_word(const char *pszStatus, const char *pszNotes, char *pszWord,
+                              size_t iSize) {
+  row_outcome_t outcome = {};
+  read_column_words(pszStatus, &outcome);
+  read_column_words(pszNotes, &outcome);
+  const char *pszAt = outcome.pNotDone != nullptr ? outcome.pszNotDoneAt : outcome.pszMissedAt;
+  size_t iLength = outcome.pNotDone != nullptr ? outcome.iNotDoneLength : outcome.iMissedLength;
+  if (outcome.pNotDone == nullptr && outcome.pMissed == nullptr) pszAt = nullptr;
+  if (iSize == 0) return pszAt != nullptr;
+  if (pszAt == nullptr) {
+    pszWord[0] = '\0';
+    return 0;
+  }
+  while (iLength > 0 && pszAt[iLength - 1] == ' ') iLength--;
+  if (iLength > iSize - 1) iLength = iSize - 1;
+  std::memcpy(pszWord, pszAt, iLength);
+  pszWord[iLength] = '\0';
+  return 1;
+}

@@ -1,0 +1,62 @@
+/*
+** The status words of result rows, and what each says about the line.
+**
+** Every word the program writes into a row's status or notes column stands
+** in one table (qor_upl_status_words.cpp) with its kind: the work was done,
+** it was not done, or it was skipped on purpose in a way the row shows
+** ("SAME AS PREVIOUS ..."). The table is read only; nobody writes it at run
+** time.
+**
+** QOR_UPL_write_line asks QOR_UPL_row_not_done_word about each row before it
+** writes it: a row whose outcome is a "not done" word makes its data line an
+** error (naming the word) and a repeat line, once, when the line has no
+** error yet. So no mode has to remember to record the error itself.
+**
+** A column holds its words one after another, separated by commas (a word
+** may hold a comma of its own). A word with a value in it ("SEQ ID '7' NOT
+** CREATED") is a pattern with "*" in the table. A "not done" word that only
+** says a look-up missed ("REV NOT FOUND") is made good by a later "done" word
+** of the same row ("REV NOT FOUND, REV CREATED"), or explained by a later
+** skip word; every other "not done" word stays. Words the table does not hold say nothing either
+*way.
+*/
+#ifndef QOR_UPL_STATUS_WORDS_H
+#define QOR_UPL_STATUS_WORDS_H
+
+#include <cstddef>
+
+/* The kinds of status words. */
+#define QOR_UPL_WORD_UNKNOWN 0  /* not in the table */
+#define QOR_UPL_WORD_DONE 1     /* the work the word names was done */
+#define QOR_UPL_WORD_NOT_DONE 2 /* it was not done: an error of the line */
+#define QOR_UPL_WORD_SKIP 3     /* skipped on purpose, as the row shows */
+
+/* One entry of the table. */
+typedef struct QOR_UPL_status_word_s {
+  const char *pszWord; /* the word; "*" stands for a value in it */
+  int iKind;           /* QOR_UPL_WORD_... */
+  int iMissOnly;       /* 1: a "not done" look-up that a later "done" word makes good */
+} QOR_UPL_status_word_t;
+
+/* The table, and its number of entries (for the tests that hold every
+** "not done" word to a run that shows it). */
+extern const QOR_UPL_status_word_t gaStatusWords[];
+extern const size_t giStatusWordCount;
+
+/* The entry of one word as it stands in a column (blanks around it cut),
+** or nullptr when the table does not hold it. */
+const QOR_UPL_status_word_t *QOR_UPL_find_status_word(const char *pszText, size_t iLength);
+
+/* The "not done" word that is the outcome of a row with these status and
+** notes columns, copied into pszWord (cut at iSize), or "" when the row's
+** outcome is done, skipped or unknown. Gives 1 when the row is not done. */
+int QOR_UPL_row_not_done_word(const char *pszStatus, const char *pszNotes, char *pszWord,
+                              size_t iSize);
+
+/* 1 when a result row was written for the current data line (giLineCount):
+** run control asks it at the end of each line, for a line that would
+** otherwise end with neither a row nor an error. Kept by the row writer
+** (qor_upl_output.cpp). */
+int QOR_UPL_line_has_row(void);
+
+#endif

@@ -1,0 +1,188 @@
+/* Lines whose request was not carried out, or that got no row at all: each
+** is an error of its own line, lands in the repeat file once and keeps the
+** run from finishing successfully, while the lines around it are done with
+** their rows (the rules of tests/support/line_accounting.h). The store is
+** read back to show what was and was not made. A header that names a field
+** twice is refused before any line, and a repeat file that could not be
+** written is not reported as written. */
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "line_accounting.h"
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+
+using namespace qor_test;
+
+namespace {
+
+struct NotDoneCase {
+  const char *name;                 /* the test's name */
+  const char *arguments;            /* the mode and further arguments */
+  std::string data;                 /* options, header, lines */
+  std::vector<std::string> failing; /* its lines that must fail, as written */
+  const char *row_word;             /* a word a result row must show ("" for none) */
+};
+
+/* Items S-1, S-2 and S-3 (revision A, named Part) are in every store. */
+const NotDoneCase kCases[] = {
+    /* the same item on the next line without a revision id is the item's
+    ** own line: found (and updated) with its row, never left without one */
+    {"SameItemNoRevUpdateFull",
+     "-m=UPDATE_FULL",
+     "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\nS-3~~third\n",
+     {},
+     "ITEM UPDATED"},
+    {"SameItemNoRevUpdateCreate",
+     "-m=UPDATE_CREATE",
+     "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\nS-3~~third\n",
+     {},
+     "ITEM UPDATED"},
+    {"SameItemNoRevItems",
+     "-m=ITEMS",
+     "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\n",
+     {},
+     "ITEM EXISTS"},
+    {"UpdateOtherRevThenNoRev",
+     "-m=UPDATE",
+     "!~ItemID~RevID~RevName\nS-2~Z~x\nS-2~~x\n",
+     {"S-2~Z~x"},
+     "REV NOT FOUND"},
+    /* a line of empty cells got no row at all */
+    {"MfgLineOfEmptyCells",
+     "-m=MFG -bf=parent_child",
+     "!~ProcID~ProcRevID~OpID~OpRevID~OpType\nPR-1~A~OP-1~A~\n~~~~\n",
+     {"~~~~"},
+     "NOTHING DONE"},
+    /* a search by name without a match, and creating off */
+    {"SearchByNameFindsNothing",
+     "",
+     "CREATE ITEMS = OFF\nSEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name\n~~NoSuchName\n",
+     {"~~NoSuchName"},
+     "NO ITEMS FOUND"},
+    /* a revision sequence the line asks for that may not be made */
+    {"RevSeqNotCreated",
+     "-m=UPDATE_FULL",
+     "!~ItemID~RevID~RevSeqID~Name\nS-2~A~7~x\nS-1~A~~y\n",
+     {"S-2~A~7~x"},
+     "SEQ ID '7' NOT CREATED"},
+    /* un-releasing on, releasing off, and a status named: the status step
+    ** has nothing to do, which fails nothing */
+    {"StatusStepAskedNothing",
+     "-m=UPDATE_FULL",
+     "UNRELEASE ITEMS = ON\n!~ItemID~RevID~Name~Status\nS-1~A~n1~Released\n",
+     {},
+     "ITEM UPDATED"},
+    /* a dataset whose parent revision the line does not name */
+    {"DatasetWithoutParentRevision",
+     "-m=DATASETS",
+     "CREATE DATASET = ON\nDATASET TYPE = "
+     "TextDoc\n!~ItemID~RevID~DsetName\nS-1~~doc1\nS-2~A~doc2\n",
+     {"S-1~~doc1"},
+     "NO PARENT, DATASET SKIPPED"},
+    /* a form line with a parent but no form name */
+    {"FormWithParentNoName",
+     "-m=CREATE_FORMS",
+     "FORM TYPE = Form\n!~ItemID~RevID~FormName\nS-1~A~\nS-2~A~F1\n",
+     {"S-1~A~"},
+     "NO FORM NAME"},
+};
+
+class RowsNotDone : public UploadRun, public ::testing::WithParamInterface<NotDoneCase> {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    write("setup.txt", "object WorkflowTemplate | template_name=Review\n");
+    std::string output, error;
+    ASSERT_EQ(run_program("velmora/velmora_admin", "load-schema '" + dir.file("setup.txt") + "'",
+                          store, dir, &output, &error),
+              0)
+        << error;
+    write("items.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\nS-3~A~Part\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    ASSERT_EQ(read("items.rep"), "") << out;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+};
+
+TEST_P(RowsNotDone, LineIsDoneWithItsRowOrAnErrorAndRepeated) {
+  const NotDoneCase &c = GetParam();
+  write("data.txt", c.data);
+  ASSERT_EQ(run("-i=data.txt " + std::string(c.arguments)), 0) << out << err;
+  std::vector<std::string> broken = line_accounting_faults(
+      c.arguments, c.data, out, read("data.log"), read("data.rep"), c.failing);
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  EXPECT_TRUE(contains(out, c.row_word)) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowsNotDone, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<NotDoneCase> &case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+/* What the store holds after the lines above: the item lines without a
+** revision applied their values, and nothing was made for the lines that
+** failed. */
+class RowsNotDoneStore : public RowsNotDone {};
+
+TEST_F(RowsNotDoneStore, StoreHoldsWhatTheRowsSay) {
+  write("names.txt", "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\nS-3~~third\n");
+  ASSERT_EQ(run("-i=names.txt -m=UPDATE_FULL"), 0) << out << err;
+  write("sets.txt",
+        "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~~doc1\n");
+  ASSERT_EQ(run("-i=sets.txt -m=DATASETS"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "Datasets", "CREATED").find("Successfully: [1]"), std::string::npos)
+      << out;
+  read_store();
+  /* the third line repeats the second: a skip its row names */
+  EXPECT_EQ(text_value(item_of_id("S-3"), "object_name"), "second");
+  EXPECT_TRUE(objects_named("doc1", "TextDoc").empty());
+}
+
+/* A dataset that exists, with UPDATE DATASET off: a file the line names
+** is not imported, and the line says so and fails. */
+TEST_F(RowsNotDoneStore, FileOfAnExistingDatasetIsNotIgnoredSilently) {
+  mkdir(dir.file("vol").c_str(), 0700);
+  for (std::string command :
+       {"add-volume vol '" + dir.file("vol") + "'", std::string("default-volume user admin vol")}) {
+    std::string output, error;
+    ASSERT_EQ(run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
+        << command << error;
+  }
+  write("f0.txt", "first\n");
+  write("f1.txt", "second\n");
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  write("first.txt",
+        options + "!~ItemID~RevID~DsetName~File~FileRef\nS-1~A~notes~f0.txt~TextData\n");
+  ASSERT_EQ(run("-i=first.txt -m=DATASETS"), 0) << out << err;
+  ASSERT_EQ(read("first.rep"), "") << out;
+  const std::string data =
+      options + "!~ItemID~RevID~DsetName~File~FileRef\nS-1~A~notes~f1.txt~TextData\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=DATASETS"), 0) << out << err;
+  std::vector<std::string> broken = line_accounting_faults(
+      "DATASETS", data, out, read("data.log"), read("data.rep"), {"S-1~A~notes~f1.txt~TextData"});
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  EXPECT_TRUE(contains(out, "FILE NOT IMPORTED (UPDATE DATASET is OFF)")) << out;
+  EXPECT_EQ(summary_row(out, "Files", "IMPORTED").find("Successfully: [1]"), std::string::npos)
+      << out;
+}
+
+/* A known field named twice in the header is a header error: nothing is
+** read or made, and the run ends with 2. */
+TEST_F(RowsNotDoneStore, FieldNamedTwiceInTheHeaderIsRefused) {
+  write("twice.txt", "!~ItemID~RevID~Name~ItemID\nDH-2~A~second~DH-9\n");
+  EXPECT_EQ(run("-i=twice.txt"), 2) << out << err;
+  EXPECT_TRUE(contains(out, "Identifier 'ItemID' in header at position 4 is already at position 1"))
+      << out;
+  read_store();
+  EXPECT_EQ(item_of_id("DH-9"), NULLTAG);
+  EXPECT_EQ(item_of_id("DH-2"), NULLTAG);
+}
+
+}  // namespace
