@@ -153,8 +153,18 @@ static void set_option_values(legacy_option_line_t *plLine) {
     QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, pszValues);
     return;
   }
-  if (plLine->sValAction == "replace")
-    QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, "*");
+  /* replacing is all or nothing: the old values come back (a roll back to
+  ** the mark) when a new one cannot be added or saved */
+  int iMark = 0, iFailed = 0;
+  bool bReplace = plLine->sValAction == "replace";
+  if (bReplace) {
+    int iMarked = track(plLine, QOR_CALL(POM_place_markpoint(&iMark)));
+    if (iMarked != 0) {
+      option_error(iMarked, "POM_place_markpoint failed!");
+      return;
+    }
+    if (QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, "*") != 0) iFailed++;
+  }
   if (*pszValues != '\0') {
     for (const std::string &sPiece : value_pieces(pszValues)) {
       int iIndex = -1;
@@ -164,15 +174,20 @@ static void set_option_values(legacy_option_line_t *plLine) {
         EMH_clear_last_error(iStatus);
         track(plLine, 0);
       } else if (iStatus != 0) {
+        iFailed++;
         option_error(iStatus, "Error setting value '%.*s' for legacy option '%.*s'!",
                      OPTION_QUOTE_MAX, sPiece.c_str(), OPTION_QUOTE_MAX, plLine->pszName);
       }
     }
-    int iStatus = track(plLine, QOR_CALL(AOM_save(pcdClause->tOptionRev)));
-    if (iStatus != 0) {
+    int iStatus = iFailed != 0 && bReplace ? 0 : track(plLine, QOR_CALL(AOM_save(pcdClause->tOptionRev)));
+    if (iFailed != 0 && bReplace) {
+      /* nothing more to store: the replacement is undone below */
+    } else if (iStatus != 0) {
+      iFailed++;
       option_error(iStatus, "Error saving value '%.*s' for legacy option '%.*s'!", OPTION_QUOTE_MAX,
                    pszValues, OPTION_QUOTE_MAX, plLine->pszName);
     } else if ((iStatus = track(plLine, QOR_CALL(AOM_save(pcdClause->tOption)))) != 0) {
+      iFailed++;
       option_error(iStatus, "AOM_save( tOption ) failed");
     } else {
       logical lRequired = false;
@@ -182,19 +197,36 @@ static void set_option_values(legacy_option_line_t *plLine) {
       if (plLine->iLastStatus != 0) EMH_clear_errors(); /* the revision's save is not recorded */
     }
   }
+  if (bReplace && iFailed == 0) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+  } else if (bReplace) {
+    logical lChanged = FALSE;
+    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+    if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
+    return;
+  }
   QOR_UPL_variants_note(plLine->iCreated ? "L Option '%.*s' created" : "L Option '%.*s' updated",
                         OPTION_QUOTE_MAX, plLine->pszName);
 }
 
 /* ---------- delete ---------- */
 
-/* Deletes every option of the window and the revision's block. */
+/* Deletes every option of the window and the revision's block, all or
+** nothing: the deletes run after a mark point and are rolled back to it
+** when one option cannot be deleted, so that no option outlives its
+** declaration, default and rules. */
 static void delete_all_options(legacy_option_line_t *plLine) {
+  int iMark = 0;
+  int iMarked = track(plLine, QOR_CALL(POM_place_markpoint(&iMark)));
+  if (iMarked != 0) {
+    option_error(iMarked, "POM_place_markpoint failed!");
+    return;
+  }
   tag_t tBlock = NULLTAG;
   if (track(plLine, QOR_CALL(AOM_ask_value_tag(plLine->pidObject->RevTag, "variant_expression_block", &tBlock))) == 0 &&
             tBlock != NULLTAG)
     track(plLine, QOR_CALL(AOM_delete(tBlock)));
-  int iCount = 0, iDeleted = 0;
+  int iCount = 0, iDeleted = 0, iRefused = 0;
   tag_t *ptOptions = nullptr, *ptOptionRevs = nullptr;
   track(plLine,
         QOR_CALL(BOM_window_ask_options(plLine->tBOMWindow, &iCount, &ptOptions, &ptOptionRevs)));
@@ -208,14 +240,24 @@ static void delete_all_options(legacy_option_line_t *plLine) {
     int iStatus = track(plLine, QOR_CALL(POM_delete_instances(1, &ptOptions[i])));
     if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(ptOptions[i])));
     if (iStatus == 0) iDeleted++;
-    else
+    else {
+      iRefused++;
       option_error(iStatus, "L Option '%.*s' delete failed", OPTION_QUOTE_MAX,
                    qor_text_or_empty(pszName));
+    }
     MEM_free(pszName);
     MEM_free(pszDesc);
   }
   MEM_free(ptOptions);
   MEM_free(ptOptionRevs);
+  if (iRefused == 0) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+  } else {
+    logical lChanged = FALSE;
+    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+    if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
+    else iDeleted = 0;
+  }
   QOR_UPL_variants_note("Deleted %d of %d options", iDeleted, iCount);
 }
 

@@ -154,6 +154,35 @@ TEST_F(BomLegacyOptionsUpload, SavedVariantRuleCreatedAndUpdated) {
   MEM_free(rules);
 }
 
+/* Replacing an option's values and deleting every option are all or
+** nothing: a new value that cannot be added keeps the old values, and an
+** option whose deletion is refused (an occurrence's condition names it)
+** keeps every option with its rules and the block. */
+TEST_F(BomLegacyOptionsUpload, ReplacingAndDeletingOptionsAreAllOrNothing) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\nC1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptDefVal~LVarOptAction~"
+      "LVarOptValAction~LVarOptCondition\n";
+  write("options.txt", header + "P1~A~~~Color~red,blue~red~~~\nP1~A~~~Size~S,L~~~~\n" +
+                           "P1~A~C1~A~~~~~~[P1]Color = red\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+  const std::string lines =
+      "P1~A~~~Size~" + std::string(300, 'v') + "~~~replace~\nP1~A~~~*~~~delete~~\n";
+  write("change.txt", header + lines);
+  ASSERT_EQ(run("-i=change.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "Deleted 0 of 2 options")) << out;
+  EXPECT_EQ(read("change.rep"), header + lines) << out;
+
+  read_store();
+  EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "L"}));
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "blue"}));
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red"}));
+}
+
 /* A saved variant rule takes its option set whole or not at all: a new
 ** rule whose option set names no such option is not made (also when the
 ** line is fed back again), and an existing rule keeps its values when a
