@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "imf_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
 #include "velmora/emh.h"
@@ -162,7 +163,11 @@ int VELMORA_open_store(const char *path) {
 
 void VELMORA_close_store(void) { store_close(); }
 
-int VELMORA_check_store(void) { return store_check_integrity(); }
+int VELMORA_check_store(void) {
+  int status = store_check_integrity();
+  if (status == 0) status = imf_check_volume_files();
+  return status;
+}
 
 int VELMORA_load_schema_text(const char *text) {
   if (text == nullptr) return store_fail(VM_invalid_argument);

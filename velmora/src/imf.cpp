@@ -15,6 +15,14 @@
 ** of processes that are gone, or gives one its stored name when the store
 ** holds its object after all.
 **
+** A file whose object is deleted is removed from its volume only once the
+** store holds the deletion: before the delete the file gets a second name
+** (".~remove.<pid>.<stored name>"); when the transaction commits, both
+** names go; when it is rolled back, the second name goes and the file
+** stays. A file the store names is never missing from its volume. The
+** leftover names of processes that are gone are put right when the store
+** is next opened for writing (at login) as well as at the next import.
+**
 ** A file is written without waiting for the disk. Before the store commits
 ** a transaction, every file imported since the last commit is brought to
 ** the disk at once, with its temporary name in the volume directory (one
@@ -41,6 +49,7 @@
 #include "imf_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
+#include "velmora/emh.h"
 #include "velmora/error_codes.h"
 
 /* Most characters of a stored file name. */
@@ -130,11 +139,12 @@ static std::vector<PendingFile> g_pending_files;
 /* The list is pruned of saved files when it reaches this size. */
 static size_t g_pending_prune_at = 64;
 
-/* Removes a file from a volume directory; a file already gone is no
-** failure. */
-static void remove_volume_file(const std::string &directory, const std::string &name) {
+/* Removes a file from a volume directory; a file already gone, or a
+** volume directory gone with it, is no failure. True when it is gone. */
+static bool remove_volume_file(const std::string &directory, const std::string &name) {
   OpenFile folder(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.fd >= 0) unlinkat(folder.fd, name.c_str(), 0);
+  if (folder.fd < 0) return errno == ENOENT;
+  return unlinkat(folder.fd, name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 /* Forgets the files whose objects were discarded; with discard_unsaved,
@@ -170,6 +180,25 @@ static void publish_file(const std::string &directory, const std::string &temp, 
     unlinkat(folder.fd, temp.c_str(), 0);
 }
 
+/* The start of every second name of a file whose object is deleted. */
+#define IMF_REMOVE_PREFIX ".~remove."
+
+/* A volume file whose object a transaction still open has deleted: it
+** keeps its stored name, and its second name, until the transaction ends. */
+struct RemovedFile {
+  tag_t file = NULLTAG;
+  std::string directory, stored_name, second_name;
+};
+static std::vector<RemovedFile> g_removed_files;
+
+/* Ends the removal of a file: deleted in the store, its stored name goes
+** (false when it could not be removed); else only its second name. */
+static bool finish_removal(const RemovedFile &removed, bool deleted) {
+  bool gone = !deleted || remove_volume_file(removed.directory, removed.stored_name);
+  if (!removed.second_name.empty()) remove_volume_file(removed.directory, removed.second_name);
+  return gone;
+}
+
 /* The stored file objects among the tags: those the store holds committed.
 ** Fails when the store cannot be asked. */
 static int stored_files_among(const std::vector<tag_t> &files, std::vector<tag_t> *found) {
@@ -184,7 +213,10 @@ static int stored_files_among(const std::vector<tag_t> &files, std::vector<tag_t
 ** marks the object saved, so the store is asked, not the loaded copy);
 ** those saved and rolled back, or dropped, go; unsaved ones wait. When the
 ** store cannot be asked, everything waits for the next end. */
+static void settle_removed_files();
+
 static void settle_after_transaction() {
+  settle_removed_files();
   if (g_pending_files.empty() || store_line_is_open()) return;
   std::vector<tag_t> files, stored;
   for (const PendingFile &pending : g_pending_files) files.push_back(pending.file);
@@ -201,6 +233,20 @@ static void settle_after_transaction() {
     }
   }
   g_pending_files.swap(kept);
+}
+
+/* After a transaction ended: the files whose deletion the store now holds
+** are removed from their volumes; those whose objects it still holds (the
+** deletion was rolled back) keep their files. When the store cannot be
+** asked, everything waits for the next end. */
+static void settle_removed_files() {
+  if (g_removed_files.empty() || store_line_is_open()) return;
+  std::vector<tag_t> files, stored;
+  for (const RemovedFile &removed : g_removed_files) files.push_back(removed.file);
+  if (stored_files_among(files, &stored) != 0) return;
+  for (const RemovedFile &removed : g_removed_files)
+    finish_removal(removed, std::find(stored.begin(), stored.end(), removed.file) == stored.end());
+  g_removed_files.clear();
 }
 
 /* Brings to the disk the files of one volume directory and their names in
@@ -247,9 +293,12 @@ static bool process_gone(long pid) { return pid > 0 && kill((pid_t)pid, 0) != 0 
 ** cleared once, at the session's first import into it. */
 static std::set<tag_t> g_cleared_volumes;
 
-/* The temporary files that processes now gone left in the volume: given
-** their stored names when the store holds a file object of that name in
-** the volume (the process was killed after the commit), else removed. */
+/* The names that processes now gone left in the volume. An import's
+** temporary file gets its stored name when the store holds a file object
+** of that name in the volume (the process was killed after the commit),
+** else it is removed. A deleted file's second name goes; its stored name
+** too when the store holds no file object of that name (the process was
+** killed after the deletion's commit). */
 static void clear_leftover_files(int directory_fd, const std::string &directory, tag_t volume) {
   if (!g_cleared_volumes.insert(volume).second) return;
   int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -258,31 +307,74 @@ static void clear_leftover_files(int directory_fd, const std::string &directory,
     if (listing_fd >= 0) close(listing_fd);
     return;
   }
-  std::vector<std::pair<std::string, std::string>> leftovers; /* temporary name, stored name */
+  struct Leftover {
+    std::string name, stored_name;
+    bool removal = false; /* the second name of a deleted file */
+  };
+  std::vector<Leftover> leftovers;
   while (struct dirent *entry = readdir(listing)) {
     std::string name = entry->d_name;
-    if (name.rfind(IMF_TEMP_PREFIX, 0) != 0) continue;
-    size_t pid_end = name.find('.', sizeof IMF_TEMP_PREFIX - 1);
+    bool removal = name.rfind(IMF_REMOVE_PREFIX, 0) == 0;
+    if (!removal && name.rfind(IMF_TEMP_PREFIX, 0) != 0) continue;
+    size_t prefix = removal ? sizeof IMF_REMOVE_PREFIX - 1 : sizeof IMF_TEMP_PREFIX - 1;
+    size_t pid_end = name.find('.', prefix);
     if (pid_end == std::string::npos) continue;
-    long pid = std::strtol(name.c_str() + sizeof IMF_TEMP_PREFIX - 1, nullptr, 10);
-    if (process_gone(pid)) leftovers.emplace_back(name, name.substr(pid_end + 1));
+    long pid = std::strtol(name.c_str() + prefix, nullptr, 10);
+    if (process_gone(pid)) leftovers.push_back({name, name.substr(pid_end + 1), removal});
   }
   closedir(listing);
   tag_t class_id = store_find_class("StoredFile");
-  for (const auto &leftover : leftovers) {
+  for (const Leftover &leftover : leftovers) {
     StoreCondition named, in_volume;
     named.attr = store_find_attr(class_id, "stored_name");
-    named.value = value_of_text(leftover.second);
+    named.value = value_of_text(leftover.stored_name);
     in_volume.attr = store_find_attr(class_id, "volume");
     in_volume.value = value_of_number(volume);
     std::vector<tag_t> found;
     if (store_query(class_id, {named, in_volume}, 0, 0, &found) != 0) continue; /* decided next time */
-    if (found.empty()) {
-      unlinkat(directory_fd, leftover.first.c_str(), 0);
+    if (leftover.removal) {
+      if (found.empty() && is_plain_file_name(leftover.stored_name.c_str()))
+        unlinkat(directory_fd, leftover.stored_name.c_str(), 0);
+      unlinkat(directory_fd, leftover.name.c_str(), 0);
+    } else if (found.empty()) {
+      unlinkat(directory_fd, leftover.name.c_str(), 0);
     } else {
-      publish_file(directory, leftover.first, leftover.second);
+      publish_file(directory, leftover.name, leftover.stored_name);
     }
   }
+}
+
+/* The volumes of the store and their directories' paths. */
+static std::vector<std::pair<tag_t, std::string>> store_volumes() {
+  std::vector<tag_t> volumes;
+  std::vector<std::pair<tag_t, std::string>> found;
+  if (store_query(store_find_class("Volume"), {}, 0, 0, &volumes) != 0) return found;
+  for (tag_t volume : volumes) found.emplace_back(volume, text_attr(volume, "path"));
+  return found;
+}
+
+void imf_begin_session() {
+  for (const auto &volume : store_volumes()) {
+    OpenFile directory(open(volume.second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd >= 0) clear_leftover_files(directory.fd, volume.second, volume.first);
+  }
+}
+
+int imf_check_volume_files() {
+  tag_t class_id = store_find_class("StoredFile");
+  if (class_id == NULLTAG) return 0;
+  std::vector<tag_t> files;
+  if (int status = store_query(class_id, {}, 0, 0, &files)) return store_fail(status);
+  for (tag_t file : files) {
+    std::string name = text_attr(file, "stored_name"), volume_path = text_attr(tag_attr(file, "volume"), "path");
+    struct stat info;
+    if (is_plain_file_name(name.c_str()) && stat((volume_path + "/" + name).c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode))
+      continue;
+    std::string detail = ": the stored file \"" + name + "\" is missing from its volume " + volume_path;
+    return EMH_store_error_s1(EMH_severity_error, VM_store_damaged, detail.c_str());
+  }
+  return 0;
 }
 
 void imf_discard_file(tag_t object) {
@@ -299,6 +391,7 @@ void imf_end_session() {
     settle_after_transaction();
   }
   g_pending_files.clear();
+  g_removed_files.clear(); /* a deletion still open: its names are put right at the next login */
   g_cleared_volumes.clear();
 }
 
@@ -382,26 +475,41 @@ int IMF_ask_original_file_name(tag_t file, char name[IMF_filename_size_c + 1]) {
   return copy_to_buffer(original, name, IMF_filename_size_c + 1) ? 0 : store_fail(VM_value_too_long);
 }
 
+/* Whether a change made now is committed later, by a line, a batch or a
+** mark that holds the transaction open. */
+static bool transaction_goes_on() { return store_line_is_open() || store_batch_is_open() || store_mark_is_open(); }
+
 int imf_delete_objects(const std::vector<tag_t> &objects) {
-  struct VolumeFile {
-    std::string directory, name;
-  };
-  std::vector<VolumeFile> files;
+  /* Each file gets its second name first: a process killed after the
+  ** commit leaves it, and the next login removes the file. */
+  std::vector<RemovedFile> removing;
   for (tag_t object : objects) {
     if (!object_is_a(object, "StoredFile")) continue;
-    std::string name = text_attr(object, "stored_name");
-    if (is_plain_file_name(name.c_str())) files.push_back({text_attr(tag_attr(object, "volume"), "path"), name});
-  }
-  int status = store_delete(objects);
-  if (status != 0) return status;
-  /* A file already gone, or a volume directory gone with it, is removed. */
-  for (const VolumeFile &file : files) {
-    OpenFile directory(open(file.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.fd < 0) {
-      if (errno != ENOENT) status = VM_file_not_deletable;
-    } else if (unlinkat(directory.fd, file.name.c_str(), 0) != 0 && errno != ENOENT) {
-      status = VM_file_not_deletable;
+    RemovedFile removed;
+    removed.file = object;
+    removed.stored_name = text_attr(object, "stored_name");
+    if (!is_plain_file_name(removed.stored_name.c_str())) continue;
+    removed.directory = text_attr(tag_attr(object, "volume"), "path");
+    OpenFile directory(open(removed.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string second_name = IMF_REMOVE_PREFIX + std::to_string((long)getpid()) + "." + removed.stored_name;
+    if (directory.fd >= 0) {
+      unlinkat(directory.fd, second_name.c_str(), 0); /* one this process left */
+      if (linkat(directory.fd, removed.stored_name.c_str(), directory.fd, second_name.c_str(), 0) == 0)
+        removed.second_name = second_name;
     }
+    removing.push_back(removed);
   }
+  bool deferred = transaction_goes_on();
+  int status = store_delete(objects);
+  if (deferred) {
+    /* removed once the transaction that holds the deletion has committed */
+    g_removed_files.insert(g_removed_files.end(), removing.begin(), removing.end());
+    store_on_transaction_end(settle_after_transaction);
+    return status;
+  }
+  /* The deletion committed on its own (or failed): a file already gone, or
+  ** a volume directory gone with it, is removed. */
+  for (const RemovedFile &removed : removing)
+    if (!finish_removal(removed, status == 0) && status == 0) status = VM_file_not_deletable;
   return status;
 }

@@ -50,6 +50,7 @@ int ITK_init_module(const char *user, const char *password, const char *group) {
   session.user = user_tag;
   session.group = group_tag;
   session.member = member;
+  imf_begin_session();
   return 0;
 }
 

@@ -1,12 +1,16 @@
 /* Datasets, their types, named references and versions; files imported into
 ** a volume; generated file names. */
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "velmora/batch.h"
 #include "velmora_fixture.h"
 
 using qor_test::file_exists;
@@ -37,6 +41,16 @@ class VolumeStore : public StoreFixture {
     EXPECT_EQ(AE_create_dataset_with_id(type, name, "first", "DS-1", "A", &dataset), 0);
     EXPECT_EQ(AOM_save(dataset), 0);
     return dataset;
+  }
+
+  /* The names in the volume folder. */
+  std::set<std::string> volume_names() {
+    std::set<std::string> names;
+    DIR *folder = opendir(volume.c_str());
+    while (dirent *entry = folder != nullptr ? readdir(folder) : nullptr)
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.insert(entry->d_name);
+    if (folder != nullptr) closedir(folder);
+    return names;
   }
 
   /* An imported, saved file holding the text. */
@@ -445,6 +459,84 @@ TEST_F(VolumeStore, DeletingAFileObjectRemovesItsVolumeFile) {
   logical valid = TRUE;
   ASSERT_EQ(POM_is_tag_valid(stuck, &valid), 0);
   EXPECT_FALSE(valid);
+}
+
+/* An imported file waits under its temporary name while its object is
+** unsaved, whatever other transactions end meanwhile; its own save gives
+** it its stored name. */
+TEST_F(VolumeStore, ImportedFileWaitsThroughOtherTransactionsForItsOwnSave) {
+  ASSERT_EQ(login(), 0);
+  std::string source = dir.file("late.txt");
+  write_file(source, "late");
+  tag_t file = NULLTAG;
+  IMF_file_t descriptor = nullptr;
+  ASSERT_EQ(IMF_import_file(source.c_str(), "late.txt", IMF_file_kind_text, &file, &descriptor), 0);
+  import("other", "other.txt", "other.txt"); /* a save of its own */
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  import("third", "third.txt", "third.txt");
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  EXPECT_FALSE(file_exists(volume + "/late.txt"));
+  ASSERT_EQ(AOM_save(file), 0);
+  EXPECT_EQ(read_file(volume + "/late.txt"), "late");
+  EXPECT_EQ(volume_names(), (std::set<std::string>{"late.txt", "other.txt", "third.txt"}));
+}
+
+/* A file whose object is deleted leaves its volume only once the store
+** holds the deletion: a rolled-back mark keeps it, a batch removes it at
+** its commit, not at the delete. */
+TEST_F(VolumeStore, DeletedFileLeavesTheVolumeOnlyWithTheCommit) {
+  ASSERT_EQ(login(), 0);
+  tag_t file = import("kept", "kept.txt", "kept.txt");
+  int mark = 0;
+  logical changed = FALSE;
+  ASSERT_EQ(POM_place_markpoint(&mark), 0);
+  ASSERT_EQ(POM_delete_instances(1, &file), 0);
+  EXPECT_EQ(read_file(volume + "/kept.txt"), "kept");
+  ASSERT_EQ(POM_roll_to_markpoint(mark, &changed), 0);
+  EXPECT_EQ(volume_names(), std::set<std::string>{"kept.txt"});
+
+  ASSERT_EQ(VELMORA_begin_batch(), 0);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(POM_delete_instances(1, &file), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  EXPECT_EQ(read_file(volume + "/kept.txt"), "kept");
+  ASSERT_EQ(VELMORA_commit_batch(), 0);
+  EXPECT_EQ(volume_names(), std::set<std::string>{});
+}
+
+/* What a killed process left in a volume is put right at the next login:
+** an import committed under its temporary name gets its stored name; a
+** deletion that was committed takes its file, one that was not keeps it;
+** the full check reports a stored file missing from its volume. */
+TEST_F(VolumeStore, LoginPutsRightTheNamesAKilledProcessLeft) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string pid = std::to_string((long)gone);
+  ASSERT_EQ(login(), 0);
+  import("named", "named.txt", "named.txt");
+  tag_t deleted = import("deleted", "deleted.txt", "deleted.txt");
+  import("stays", "stays.txt", "stays.txt");
+  ASSERT_EQ(POM_delete_instances(1, &deleted), 0);
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+  EXPECT_EQ(VELMORA_check_store(), 0);
+  ASSERT_EQ(rename((volume + "/named.txt").c_str(), (volume + "/.~import." + pid + ".named.txt").c_str()), 0);
+  EXPECT_EQ(VELMORA_check_store(), VM_store_damaged);
+  VELMORA_close_store();
+  write_file(volume + "/deleted.txt", "deleted");
+  ASSERT_EQ(link((volume + "/deleted.txt").c_str(), (volume + "/.~remove." + pid + ".deleted.txt").c_str()), 0);
+  ASSERT_EQ(link((volume + "/stays.txt").c_str(), (volume + "/.~remove." + pid + ".stays.txt").c_str()), 0);
+
+  ASSERT_EQ(login(), 0);
+  EXPECT_EQ(volume_names(), (std::set<std::string>{"named.txt", "stays.txt"}));
+  EXPECT_EQ(read_file(volume + "/named.txt"), "named");
+  EXPECT_EQ(read_file(volume + "/stays.txt"), "stays");
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+  EXPECT_EQ(VELMORA_check_store(), 0);
+  VELMORA_close_store();
 }
 
 TEST_F(StoreFixture, ImportWithoutAVolumeIsRefused) {

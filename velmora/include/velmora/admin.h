@@ -23,7 +23,8 @@ int VELMORA_create_store(const char *path);
 ** password hash of unknown form or cost), is refused and left unwritten. */
 int VELMORA_open_store(const char *path);
 /* The full check of the open store: every page and every object read (the
-** open checks only what costs little). 0 when sound; else VM_store_damaged
+** open checks only what costs little), and every stored file found in its
+** volume. 0 when sound; else VM_store_damaged
 ** pushed with what is wrong. Changes nothing. */
 int VELMORA_check_store(void);
 void VELMORA_close_store(void);

@@ -145,6 +145,8 @@ bool store_batch_is_open();
 int store_place_mark(int *mark);
 int store_roll_to_mark(int mark);
 int store_forget_mark(int mark);
+/* True while a mark is open: the session's changes are committed later. */
+bool store_mark_is_open();
 
 /* ---------- schema ---------- */
 

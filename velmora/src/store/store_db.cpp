@@ -609,6 +609,8 @@ int store_forget_mark(int mark) {
   return 0;
 }
 
+bool store_mark_is_open() { return !g_marks.empty(); }
+
 /* A transaction's end ends the marks within it. */
 static void end_marks() { g_marks.clear(); }
 
