@@ -55,6 +55,7 @@ static struct {
   bool bOpen = false;
   bool bHolding = false;
   bool bGroupGoesOn = false; /* the last line's store transaction goes on into this one */
+  bool bCommitBetweenGroups = false; /* commits only where a new group starts */
   int iGroupFirstLine = 0;   /* the lines of the open line group */
   int iGroupLastLine = 0;
   std::vector<batch_line_t> vLines;
@@ -121,6 +122,11 @@ FILE *QOR_UPL_hold_output(FILE *fp) {
   return fpHeld;
 }
 
+FILE *QOR_UPL_console(void) {
+  static FILE *sfpConsole = QOR_UPL_hold_output(stdout);
+  return sfpConsole;
+}
+
 FILE *QOR_UPL_real_output(FILE *fp) {
   for (held_output_t *phoOutput : svHeld)
     if (phoOutput->fpHeld == fp) return phoOutput->fpFile;
@@ -136,11 +142,14 @@ static size_t current_line_start(const held_output_t *phoOutput) {
 }
 
 /* Writes the held bytes of every output up to the current line's start
-** (all of them when bWhole), keeping the current line's output held. */
+** (all of them when bWhole), keeping the current line's output held. The
+** streams are flushed: what the store holds is shown at once (standard
+** output is buffered when it is not a terminal). */
 static void write_held(bool bWhole) {
   for (held_output_t *phoOutput : svHeld) {
     size_t iUpTo = bWhole ? phoOutput->sHeld.size() : current_line_start(phoOutput);
     write_to_file(phoOutput, phoOutput->sHeld.data(), iUpTo);
+    std::fflush(phoOutput->fpFile);
     phoOutput->sHeld.erase(0, iUpTo);
     if (bWhole) {
       phoOutput->vRanges.clear();
@@ -379,7 +388,31 @@ void QOR_UPL_batch_end_line(bool bGroupOpen) {
   }
   mark_line(giLineCount, false);
   if (bGroupOpen || !batch_is_due()) return;
+  if (sBatch.bCommitBetweenGroups && (int)sBatch.vLines.size() < QOR_UPL_BATCH_GROUP_LINES) return;
   if (commit_batch(true) != 0) stop_unstored();
+}
+
+void QOR_UPL_batch_commit_between_groups(void) { sBatch.bCommitBetweenGroups = true; }
+
+void QOR_UPL_batch_group_starts(void) {
+  if (!sBatch.bCommitBetweenGroups || !sBatch.bOpen || !batch_is_due()) return;
+  int iStatus = VELMORA_end_line(); /* the line's work so far stays in the batch */
+  if (iStatus != 0) {
+    /* nothing of the line is kept: the lines before it are stored, and it
+    ** goes to the repeat file before every line not yet read */
+    batch_line_t blCurrent = sBatch.vLines.back();
+    QOR_UPL_batch_drop_line();
+    QOR_UPL_commit_lines();
+    write_unstored_row(blCurrent, iStatus);
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The changes of data line %d could not be stored!  Stopping!\n\n",
+                  blCurrent.iLineNumber);
+    write_msg();
+    stop_unstored();
+  }
+  QOR_UPL_batch_end_group();
+  iStatus = VELMORA_begin_line();
+  if (iStatus != 0) EMH_clear_last_error(iStatus); /* tolerated: each save commits alone */
 }
 
 void QOR_UPL_batch_end_group(void) {

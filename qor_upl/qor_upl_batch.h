@@ -10,7 +10,8 @@
 ** and at every end of the run (QOR_UPL_commit_lines). Every output file is
 ** opened through QOR_UPL_hold_output: while a batch is open, what the
 ** program writes to it is held in memory and reaches the file only once
-** the store holds the lines that wrote it. So a process killed at any
+** the store holds the lines that wrote it; so is standard output, through
+** QOR_UPL_console. So a process killed at any
 ** point leaves no row, log block or repeat line naming work the store
 ** does not hold, and a run of the same file again finishes the job.
 */
@@ -30,6 +31,12 @@
 FILE *QOR_UPL_hold_output(FILE *fp);
 /* The file stream under a held output (the stream itself for any other). */
 FILE *QOR_UPL_real_output(FILE *fp);
+/* Standard output, held like the output files: the result rows and the
+** messages of the lines reach it only once the store holds those lines,
+** in the same order as in the output log. Made at the first call and
+** never closed. A write to stdout itself is not held: what may be written
+** while a batch is open goes through this stream. */
+FILE *QOR_UPL_console(void);
 
 /* A data line starts: opens a batch when none is open (without one, the
 ** line commits alone as before) and notes where the line's output starts.
@@ -47,6 +54,20 @@ void QOR_UPL_batch_drop_group(void);
 /* A line group has ended in the store within the current line: commits
 ** the batch when it is due; the current line's output stays held. */
 void QOR_UPL_batch_end_group(void);
+/* The datasets mode: a line that names another dataset than the line
+** before starts a new group, and a dataset's lines are stored together.
+** The batch then commits only where a group starts
+** (QOR_UPL_batch_group_starts), never at a line's end, unless it grew to
+** QOR_UPL_BATCH_GROUP_LINES lines within one group. Set by the mode's line
+** driver at every line. */
+#define QOR_UPL_BATCH_GROUP_LINES (10 * QOR_UPL_BATCH_LINES)
+void QOR_UPL_batch_commit_between_groups(void);
+/* A new group starts within the current line, before the line wrote
+** anything of the group: when the batch is due, the line's transaction is
+** ended there, the batch committed (the current line's output stays held)
+** and a new transaction opened for the rest of the line. A killed run then
+** leaves whole groups, and its re-run completes them. */
+void QOR_UPL_batch_group_starts(void);
 /* Commits the batch now and writes out every held output: the end of the
 ** input and every stop of the run. A line still open in the store is
 ** ended first, keeping what it saved. A batch that cannot be committed

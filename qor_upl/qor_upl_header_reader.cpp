@@ -29,6 +29,7 @@
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
@@ -499,7 +500,7 @@ int process_header(void) {
   }
   gszFieldSeparator[0] = gszLine[1];
   gszFieldSeparator[1] = '\0';
-  std::printf("Field seperator set to '%s'\n\n", gszFieldSeparator);
+  std::fprintf(QOR_UPL_console(), "Field seperator set to '%s'\n\n", gszFieldSeparator);
 
   int iColumns = 0;
   char **ppszColumns = nullptr;

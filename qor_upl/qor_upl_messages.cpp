@@ -9,6 +9,7 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 
 char gszMsg[QOR_UPL_MSG_SIZE] = "";
 FILE *gfpLog = nullptr;
@@ -20,7 +21,7 @@ static bool log_is_open(void) { return giLogOpen == 1 && gfpLog != nullptr; }
 void write_msg(void) {
   QOR_TRACE_ENTER("write_msg");
   gszMsg[QOR_UPL_MSG_SIZE - 1] = '\0';
-  std::fputs(gszMsg, stdout);
+  std::fputs(gszMsg, QOR_UPL_console());
   if (log_is_open()) std::fputs(gszMsg, gfpLog);
   QOR_TRACE("[MSG] %s", gszMsg);
   QOR_TRACE_LEAVE();
@@ -79,7 +80,7 @@ void QOR_UPL_write_cfg_option(const char *pszTag, const char *pszLabel, const ch
       QOR_TRACE("QOR_UPL_write_cfg_option: %s is empty.\n", pszShownLabel);
       return;
     }
-    std::printf("[%s] %-*s  =  [%s]\n", pszTag, QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel, pszValue);
+    std::fprintf(QOR_UPL_console(), "[%s] %-*s  =  [%s]\n", pszTag, QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel, pszValue);
     QOR_TRACE("[MSG][%s] %-*s  =  [%s]\n", pszTag, QOR_UPL_CFG_LABEL_WIDTH, pszShownLabel,
               pszValue);
     if (gfpLog != nullptr && std::strcmp(pszTag, "CLA") == 0) {
@@ -120,5 +121,5 @@ void print_summary(const char *pszLabel, const char *pszAction, int iFirst, int 
   }
   QOR_TRACE("print_summary: %s", szRow);
   if (log_is_open()) std::fputs(szRow, gfpLog);
-  std::fputs(szRow, stdout);
+  std::fputs(szRow, QOR_UPL_console());
 }

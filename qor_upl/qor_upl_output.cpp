@@ -12,6 +12,7 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
@@ -221,7 +222,7 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
 /* Writes one line of the console format to standard output, the output
 ** log, the field report and the trace. */
 static void write_console_line(const char *pszText) {
-  std::printf("%s\n", pszText);
+  std::fprintf(QOR_UPL_console(), "%s\n", pszText);
   if (giLogOpen == 1 && gfpLog != nullptr) std::fprintf(gfpLog, "%s\n", pszText);
   if (gfpValidation != nullptr) std::fprintf(gfpValidation, "%s\n", pszText);
   QOR_TRACE("[MSG] %s\n", pszText);

@@ -18,6 +18,7 @@
 #include "qor_lib_lists.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
@@ -283,6 +284,7 @@ static int QOR_UPL_FILES_process_multi_items(char *pszResult) {
 int create_files(void) {
   QOR_TRACE_ENTER("create_files");
   QOR_UPL_REL_set_attachment_types();
+  QOR_UPL_batch_commit_between_groups();
   if (file_pos.DsetType == 0 && qor_is_empty(gpszDatasetType)) {
     write_msgf("You must supply a 'Dataset Type' in the cfg or data file!\n");
     QOR_TRACE_LEAVE("create_files( No dataset type )");

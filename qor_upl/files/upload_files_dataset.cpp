@@ -22,6 +22,7 @@
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -651,6 +652,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   }
 
   bool bReuse = reuses_last_dataset(&dd, szRelType);
+  if (!bReuse) QOR_UPL_batch_group_starts(); /* a dataset's lines are stored together */
   giSameDataset = bReuse ? 1 : 0;
   if (bReuse) dd.DSTag = sReuse.tLastDataset;
   else gdaDSActions.NewDataset = 0;

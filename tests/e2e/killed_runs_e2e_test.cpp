@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -64,6 +66,13 @@ std::vector<std::string> names_of_rows(const std::string &log, const std::string
   return names;
 }
 
+/* Whether one list starts the other: a run killed between the writes of
+** one committed batch to its outputs shows that batch in one of them only. */
+bool one_starts_the_other(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+  size_t n = std::min(a.size(), b.size());
+  return std::equal(a.begin(), a.begin() + (long)n, b.begin());
+}
+
 class KilledRuns : public UploadRun {
  protected:
   std::mt19937 random{std::random_device{}()};
@@ -74,10 +83,15 @@ class KilledRuns : public UploadRun {
   ** its log holds at least `rows` rows with the word, and waits for it.
   ** False when the run ended before. */
   bool run_and_kill(const std::string &file, const std::string &arguments, const std::string &word, size_t rows) {
+    return run_and_kill_in(dir, store, file, arguments, word, rows);
+  }
+  /* The same in another folder and store. */
+  bool run_and_kill_in(const TempDir &at, const E2eStore &in, const std::string &file, const std::string &arguments,
+                       const std::string &word, size_t rows) {
     std::string log = file.substr(0, file.rfind('.')) + ".log";
-    std::remove(dir.file(log).c_str());
-    std::string command = "cd '" + dir.path + "' && exec env VELMORA_STORE='" + store.path + "' '" +
-                          built_program("qor_upl/qor_data_upload") + "' -u=admin -p='" + store.password + "' -i=" +
+    std::remove(at.file(log).c_str());
+    std::string command = "cd '" + at.path + "' && exec env VELMORA_STORE='" + in.path + "' '" +
+                          built_program("qor_upl/qor_data_upload") + "' -u=admin -p='" + in.password + "' -i=" +
                           file + " " + arguments + " >kill.out 2>kill.err </dev/null";
     pid_t pid = fork();
     if (pid == 0) {
@@ -87,7 +101,7 @@ class KilledRuns : public UploadRun {
     if (pid <= 0) return false;
     int status = 0;
     for (int wait = 0; wait < 120000; wait++) {
-      if (count_of(read(log), word) >= rows) break;
+      if (count_of(read_file(at.file(log)), word) >= rows) break;
       if (waitpid(pid, &status, WNOHANG) == pid) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -121,7 +135,8 @@ class KilledRuns : public UploadRun {
 }  // namespace
 
 /* An items upload killed at random points, five times: every item a
-** "ITEM CREATED" row of the killed run names is in the store; the run of
+** "ITEM CREATED" row of the killed run names, on standard output or in the
+** log, is in the store, and both name the same items; the run of
 ** the same file again then ends the job, and the store holds what one
 ** uninterrupted run makes. */
 TEST_F(KilledRuns, ItemsUploadNamesOnlyStoredItemsAndTheRerunEndsTheJob) {
@@ -137,8 +152,11 @@ TEST_F(KilledRuns, ItemsUploadNamesOnlyStoredItemsAndTheRerunEndsTheJob) {
     if (!run_and_kill("items.txt", "", "ITEM ", rows)) continue;
     killed++;
     std::vector<std::string> created = names_of_rows(read("items.log"), "ITEM CREATED");
+    std::vector<std::string> shown = names_of_rows(read("kill.out"), "ITEM CREATED");
+    EXPECT_TRUE(one_starts_the_other(created, shown)) << created.size() << " logged, " << shown.size() << " shown";
     read_store();
     for (const std::string &id : created) EXPECT_NE(item_of_id(id.c_str()), NULLTAG) << id << " named, not stored";
+    for (const std::string &id : shown) EXPECT_NE(item_of_id(id.c_str()), NULLTAG) << id << " shown, not stored";
     ITK_exit_module(TRUE);
   }
   EXPECT_GT(killed, 0) << "no run was killed";
@@ -150,8 +168,8 @@ TEST_F(KilledRuns, ItemsUploadNamesOnlyStoredItemsAndTheRerunEndsTheJob) {
   EXPECT_EQ(objects_by_class(store.path), uninterrupted("items.txt", text, ""));
 }
 
-/* A BOM upload killed at random points, four times: the log names whole
-** parent groups only, every one of them stored; the run of the same file
+/* A BOM upload killed at random points, four times: the log and standard
+** output name whole parent groups only, every one of them stored; the run of the same file
 ** again makes every structure whole, as an uninterrupted run does (its
 ** lines of the structures made before are errors of their own). */
 TEST_F(KilledRuns, BomUploadNamesOnlyStoredGroupsAndTheRerunEndsTheJob) {
@@ -172,7 +190,9 @@ TEST_F(KilledRuns, BomUploadNamesOnlyStoredGroupsAndTheRerunEndsTheJob) {
     if (!run_and_kill("bom.txt", kBomArgs, "REV FOUND", rows)) continue;
     killed++;
     size_t named = count_of(read("bom.log"), "ADD OCCURRENCE ");
+    size_t shown = count_of(read("kill.out"), "ADD OCCURRENCE ");
     EXPECT_EQ(named % kChildren, 0u) << "the log names part of a group";
+    EXPECT_EQ(shown % kChildren, 0u) << "standard output names part of a group";
     read_store();
     size_t stored = 0;
     for (int i = 0; i < kParents; i++) {
@@ -182,6 +202,7 @@ TEST_F(KilledRuns, BomUploadNamesOnlyStoredGroupsAndTheRerunEndsTheJob) {
     }
     ITK_exit_module(TRUE);
     EXPECT_GE(stored, named) << "the log names occurrences that are not stored";
+    EXPECT_GE(stored, shown) << "standard output names occurrences that are not stored";
   }
   EXPECT_GT(killed, 0) << "no run was killed";
 
@@ -191,4 +212,56 @@ TEST_F(KilledRuns, BomUploadNamesOnlyStoredGroupsAndTheRerunEndsTheJob) {
     EXPECT_EQ(structure_occurrences(("KP-" + std::to_string(i)).c_str(), "view").size(), (size_t)kChildren);
   ITK_exit_module(TRUE);
   EXPECT_EQ(objects_by_class(store.path), uninterrupted("bom.txt", bom, kBomArgs, items));
+}
+
+/* A store for datasets: its volume is the folder "vol" of the folder, the
+** administrator's default volume; the three files of the data are there. */
+static E2eStore datasets_store(const TempDir &at) {
+  E2eStore made = make_e2e_store(at);
+  EXPECT_EQ(mkdir(at.file("vol").c_str(), 0700), 0);
+  std::string output, error;
+  for (std::string command : {"add-volume vol '" + at.file("vol") + "'", std::string("default-volume user admin vol")})
+    EXPECT_EQ(run_program("velmora/velmora_admin", command, made, at, &output, &error), 0) << error;
+  for (const char *name : {"f1.txt", "f2.txt", "f3.txt"}) write_file(at.file(name), std::string(2000, name[1]));
+  return made;
+}
+
+/* A datasets upload of three lines per dataset (each line a file of it),
+** killed at several points, each time on a fresh store: a batch ends only
+** between datasets, so the killed run stored whole datasets only, and the
+** run of the same file again gives the store of an uninterrupted run. */
+TEST_F(KilledRuns, DatasetsUploadRerunAfterAKillGivesTheUninterruptedStore) {
+  const int kDatasets = 150;
+  std::string data = "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+  for (int i = 0; i < kDatasets; i++)
+    for (const char *file : {"f1.txt", "f2.txt", "f3.txt"})
+      data += "KD-" + std::to_string(i) + "~A~set " + std::to_string(i) + "~TextDoc~" + file + "~TextData\n";
+  const std::string args = "-m=DATASETS";
+
+  TempDir whole_dir;
+  E2eStore whole = datasets_store(whole_dir);
+  write_file(whole_dir.file("data.txt"), data);
+  std::string output, error;
+  ASSERT_EQ(run_program("qor_upl/qor_data_upload", "-u=admin -p='" + whole.password + "' -i=data.txt " + args, whole,
+                        whole_dir, &output, &error),
+            0)
+      << output << error;
+  std::map<std::string, int> uninterrupted = objects_by_class(whole.path);
+  ASSERT_EQ(uninterrupted["StoredFile"], 3 * kDatasets);
+
+  int killed = 0;
+  for (size_t rows : {20, 90, 200, 330}) {
+    TempDir round_dir;
+    E2eStore round = datasets_store(round_dir);
+    write_file(round_dir.file("data.txt"), data);
+    if (!run_and_kill_in(round_dir, round, "data.txt", args, "TextDoc", rows)) continue;
+    killed++;
+    ASSERT_EQ(run_program("qor_upl/qor_data_upload", "-u=admin -p='" + round.password + "' -i=data.txt " + args,
+                          round, round_dir, &output, &error),
+              0)
+        << output << error;
+    EXPECT_EQ(objects_by_class(round.path), uninterrupted) << "killed after " << rows << " rows";
+    EXPECT_EQ(run_program("velmora/velmora_admin", "check", round, round_dir, &output, &error), 0) << error;
+  }
+  EXPECT_GT(killed, 0) << "no run was killed";
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +67,56 @@ class RunFiles : public UploadRun {
       ids.insert(listing.substr(start, listing.find('"', start) - start));
     }
     return ids;
+  }
+  /* Datasets RD<i> of items R-<i> with one file each, made by a datasets
+  ** run in a store whose default volume is the folder "vol". */
+  void make_datasets_with_files(int count) {
+    ASSERT_EQ(mkdir(dir.file("vol").c_str(), 0700), 0);
+    std::string output, error;
+    for (std::string command : {"add-volume vol '" + dir.file("vol") + "'", std::string("default-volume user admin vol")})
+      ASSERT_EQ(run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0) << error;
+    ASSERT_EQ(mkdir(dir.file("fs").c_str(), 0700), 0);
+    std::string data = "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+    for (int i = 1; i <= count; i++) {
+      std::string n = std::to_string(i);
+      write("fs/o" + n + ".txt", "old " + n);
+      write("fs/n" + n + ".txt", "new " + n + std::string(100000, 'n')); /* a slower line */
+      data += "R-" + n + "~A~RD" + n + "~TextDoc~fs/o" + n + ".txt~TextData\n";
+    }
+    write("setup.txt", data);
+    ASSERT_EQ(run("-m=DATASETS -i=setup.txt"), 0) << out << err;
+  }
+  /* The data of a run that replaces the file of each dataset. */
+  std::string replace_lines(int count) {
+    std::string data =
+        "UPDATE DATASET = ON\nUPDATE FILE REF NAME = REPLACE REF\nFILE REF REPLACE OPTION = ALL REFS\n"
+        "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+    for (int i = 1; i <= count; i++) {
+      std::string n = std::to_string(i);
+      data += "R-" + n + "~A~RD" + n + "~TextDoc~fs/n" + n + ".txt~TextData\n";
+    }
+    return data;
+  }
+  /* The stored names of the store's files. */
+  std::set<std::string> stored_file_names() {
+    std::string listing, error;
+    run_program("velmora/velmora_admin", "print StoredFile", store, dir, &listing, &error);
+    std::set<std::string> named;
+    const std::string key = "stored_name=\"";
+    for (size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1)) {
+      size_t start = at + key.size();
+      named.insert(listing.substr(start, listing.find('"', start) - start));
+    }
+    return named;
+  }
+  /* The names in the volume folder "vol". */
+  std::set<std::string> volume_names() {
+    std::set<std::string> names;
+    DIR *volume = opendir(dir.file("vol").c_str());
+    while (dirent *entry = volume != nullptr ? readdir(volume) : nullptr)
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.insert(entry->d_name);
+    if (volume != nullptr) closedir(volume);
+    return names;
   }
 };
 
@@ -422,6 +474,111 @@ TEST_F(RunFiles, FullStoreStopsTheRunAndTheRepeatFileFinishesIt) {
             0);
   EXPECT_EQ(item_ids(store), item_ids(other));
   EXPECT_EQ(item_ids(store).size(), 60u);
+}
+
+/* The ids of the rows that carry the status word, in the order shown. */
+static std::vector<std::string> ids_of_rows(const std::string &text, const std::string &status) {
+  std::vector<std::string> ids;
+  for (const std::string &row : result_rows(text)) {
+    if (row.find(status) == std::string::npos) continue;
+    std::istringstream words(row);
+    std::string type, id;
+    words >> type >> id;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+/* A store that fills up within a long run stops it at a batch before the
+** end: standard output and the log name as created only items the store
+** holds, the same ones in the same order, and every line the store does
+** not hold, read or not, is in the repeat file once, in the file's order. */
+TEST_F(RunFiles, FullStoreMidRunShowsOnlyStoredItemsAndRepeatsEveryOtherLine) {
+  const int kLines = 300;
+  const std::string data = item_lines("FM", kLines);
+  write("data.txt", data);
+  EXPECT_EQ(run("-i=data.txt", "sh -c 'trap \"\" XFSZ; ulimit -f 150; exec \"$0\" \"$@\"'"), 2)
+      << out << err;
+  std::set<std::string> stored = item_ids(store);
+  ASSERT_LT(stored.size(), 200u) << "the store did not fill up early enough: " << stored.size();
+  std::vector<std::string> shown = ids_of_rows(out, "ITEM CREATED");
+  EXPECT_EQ(shown, ids_of_rows(read("data.log"), "ITEM CREATED"));
+  EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()), stored);
+  EXPECT_EQ(shown.size(), stored.size());
+  EXPECT_TRUE(contains(out, "NOT STORED")) << out;
+
+  std::string expected = "!~ItemID~RevID~Name\n";
+  for (int i = 1; i <= kLines; i++)
+    if (stored.count("FM-" + std::to_string(i)) == 0)
+      expected += "FM-" + std::to_string(i) + "~A~part " + std::to_string(i) + "\n";
+  EXPECT_EQ(read("data.rep"), expected);
+}
+
+/* A run that replaces the files of datasets and is killed, or stopped by
+** a full store, leaves every file the store names in the volume: a
+** replaced file is removed only once its batch is stored. What a killed
+** run left under other names is put right at the next login, and the
+** full check then finds every stored file. */
+TEST_F(RunFiles, StoppedReplaceRunsKeepEveryStoredFileInTheVolume) {
+  const int kDatasets = 300;
+  make_datasets_with_files(kDatasets);
+  write("replace.txt", replace_lines(kDatasets));
+  std::set<std::string> before = stored_file_names();
+  ASSERT_EQ(before.size(), (size_t)kDatasets);
+  write("empty.txt", "!~ItemID~RevID\n");
+
+  /* killed once the first batch is shown, while the next one is in flight */
+  std::string command = "cd '" + dir.path + "' && exec env VELMORA_STORE='" + store.path + "' '" +
+                        built_program("qor_upl/qor_data_upload") + "' -u=admin -p='" + store.password +
+                        "' -m=DATASETS -i=replace.txt >killed.out 2>&1 </dev/null";
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  for (int wait = 0; wait < 60000 && waitpid(pid, &status, WNOHANG) == 0; wait++) {
+    if (count_of(read("replace.log"), "REM REF") >= 20) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  waitpid(pid, &status, 0);
+  std::string output, error;
+  std::set<std::string> named = stored_file_names();
+  EXPECT_FALSE(contains(read("killed.out"), "Finished")) << "the run was not killed";
+  EXPECT_NE(named, before) << "the killed run stored nothing";
+  ASSERT_EQ(run("-i=empty.txt"), 0) << out << err; /* a login */
+  EXPECT_EQ(volume_names(), named);
+  EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0) << error;
+
+  struct stat st;
+  ASSERT_EQ(stat(store.path.c_str(), &st), 0);
+  const std::string limit = std::to_string(st.st_size / 1024 + 40);
+  EXPECT_EQ(run("-m=DATASETS -i=replace.txt", "sh -c 'trap \"\" XFSZ; ulimit -f " + limit + "; exec \"$0\" \"$@\"'"), 2)
+      << out << err;
+  EXPECT_TRUE(contains(out, "NOT STORED")) << out;
+  named = stored_file_names();
+  EXPECT_EQ(volume_names(), named);
+  EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0) << error;
+}
+
+/* The full check finds a stored file removed from its volume by hand, and
+** names it. */
+TEST_F(RunFiles, FullCheckNamesAStoredFileMissingFromItsVolume) {
+  make_datasets_with_files(2);
+  std::string output, error;
+  EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0) << error;
+  EXPECT_EQ(output, "ok\n");
+  std::set<std::string> named = stored_file_names();
+  ASSERT_EQ(named.size(), 2u);
+  const std::string removed = *named.begin();
+  ASSERT_EQ(unlink(dir.file("vol/" + removed).c_str()), 0);
+  EXPECT_NE(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0);
+  EXPECT_TRUE(contains(error, removed)) << error;
+  EXPECT_FALSE(contains(output, "ok")) << output;
 }
 
 /* The occurrences of the "view" structure of each parent's revision A, as
