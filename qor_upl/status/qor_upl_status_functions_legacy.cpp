@@ -215,6 +215,17 @@ int QOR_STATUS_clear_status(tag_t tObject, int iKeepLast) {
   int iKeep = iKeepLast < 0 ? 0 : (iKeepLast > iCount ? iCount : iKeepLast);
   QOR_TRACE("Using KeepLast value = [%d]\n", iKeep);
   if (iCount == 0) return iStatus;
+  if (iCount > iKeep) {
+    /* The statuses taken off are deleted: refused for one, none goes. */
+    int iListed = 0;
+    tag_t *ptListed = nullptr;
+    iStatus = read_statuses(tObject, &iListed, &ptListed);
+    if (iStatus == 0)
+      iStatus = QOR_STATUS_check_delete_access(iListed < iCount - iKeep ? iListed : iCount - iKeep,
+                                               ptListed);
+    QOR_FREE(ptListed);
+    if (iStatus != 0) return iStatus;
+  }
   {
     QOR_lock_scope_t lock(tObject);
     iStatus = QOR_UPL_lock_in_scope(&lock);

@@ -15,6 +15,7 @@
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_status_internal.h"
@@ -149,6 +150,17 @@ int QOR_STATUS_delete_status_list(int iStatusCount, const tag_t *ptStatusList) {
   if (iStatus != 0) {
     QOR_TRACE("Removing [%d] error from stack...", iStatus);
     EMH_clear_last_error(iStatus);
+  }
+  return 0;
+}
+
+int QOR_STATUS_check_delete_access(int iStatusCount, const tag_t *ptStatusList) {
+  for (int i = 0; i < iStatusCount; i++) {
+    int iStatus = qor_upl_check_access(ptStatusList[i]);
+    if (iStatus != 0) {
+      QOR_TRACE("Status [%d] may not be deleted: [%d]\n", ptStatusList[i], iStatus);
+      return iStatus;
+    }
   }
   return 0;
 }

@@ -137,6 +137,20 @@ static int update_replace_all(tag_t tObject, QOR_STATUS_update_data_t *pudData) 
     return QOR_STATUS_unrelease_object(tObject, pudData);
   QOR_STATUS_details_t *psDetails = pudData->psdDetails;
 
+  /* The old statuses the new list will not hold are deleted: the session
+  ** must be allowed to, before anything is made or written. */
+  tag_t tKept = pudData->iKeepLastStatus && pudData->iStatusCount > 0 && !bParents
+                    ? latest_status(pudData)
+                    : NULLTAG;
+  for (int i = 0; i < pudData->iStatusCount; i++) {
+    tag_t tOld = pudData->ptStatusList[i];
+    if (tOld == tKept || (bParents && QOR_STATUS_list_has(pudData->iParentStatusCount,
+                                                          pudData->ptParentStatusList, tOld)))
+      continue;
+    int iStatus = QOR_STATUS_check_delete_access(1, &tOld);
+    if (iStatus != 0) return iStatus;
+  }
+
   tag_t tNewStatus = NULLTAG;
   tag_t *ptNewList = nullptr;
   int iNewCount = 0;
@@ -147,10 +161,7 @@ static int update_replace_all(tag_t tObject, QOR_STATUS_update_data_t *pudData) 
   } else {
     int iStatus = QOR_STATUS_create_status(psDetails, &tNewStatus);
     if (iStatus != 0) return iStatus;
-    if (pudData->iKeepLastStatus && pudData->iStatusCount > 0) {
-      tag_t tKept = latest_status(pudData);
-      QOR_STATUS_list_add(&ptNewList, &iNewCount, 1, &tKept);
-    }
+    if (tKept != NULLTAG) QOR_STATUS_list_add(&ptNewList, &iNewCount, 1, &tKept);
     QOR_STATUS_list_add(&ptNewList, &iNewCount, 1, &tNewStatus);
   }
   int iStatus = QOR_STATUS_attach_status_list_to_object(tObject, iNewCount, ptNewList,
@@ -305,7 +316,9 @@ int QOR_STATUS_unrelease_object(tag_t tObject, QOR_STATUS_update_data_t *pudData
   QOR_TRACE("Keep Last = [%d]\n", pudData->iKeepLastStatus);
   int iKeep = pudData->iKeepLastStatus && pudData->iStatusCount > 0 ? 1 : 0;
   int iRemove = pudData->iStatusCount - iKeep;
-  int iResult = QOR_STATUS_dettach_status_list_from_object(tObject, iRemove);
+  int iResult = QOR_STATUS_check_delete_access(iRemove, pudData->ptStatusList);
+  if (iResult != 0) return iResult;
+  iResult = QOR_STATUS_dettach_status_list_from_object(tObject, iRemove);
   if (iResult != 0) return iResult;
   QOR_STATUS_delete_each_status(iRemove, pudData->ptStatusList);
   if (!iKeep) {

@@ -34,6 +34,10 @@ void QOR_STATUS_columns_reset(void); /* last item, last release date */
 /* Deletes each status on its own, so that one still listed by another
 ** object (and kept) does not keep the others. */
 void QOR_STATUS_delete_each_status(int iStatusCount, const tag_t *ptStatusList);
+/* 0 when the session may delete every one of the statuses (it may write
+** them), else the refusal of the first it may not: taking a status off an
+** object deletes it, so nothing is taken off before this is asked. */
+int QOR_STATUS_check_delete_access(int iStatusCount, const tag_t *ptStatusList);
 /* 1 when the tag is among the n tags. */
 int QOR_STATUS_list_has(int iCount, const tag_t *ptList, tag_t tTag);
 /* Appends tags to a platform-allocated list, growing it in place. */

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "upload_run.h"
 #include "velmora/emh.h"
@@ -112,6 +113,59 @@ TEST_F(StatusUpload, AStatusColumnReleasesItemsAndRevisions) {
   EXPECT_EQ(statuses(rev("ST-1")), "");
   EXPECT_EQ(released(item("ST-1")).day, 0);
   EXPECT_EQ(statuses(item("ST-2")), "Released");
+}
+
+/* Taking a status off deletes it, which needs the right to write it: alice
+** may not un-release her revision of the statuses admin gave it, by the
+** UNRELEASE word or by UPDATE STATUS = REPLACE ALL. Her line is an error and
+** a repeat line and every status stays; admin's same lines still work. */
+TEST_F(StatusUpload, OnlyWhoMayWriteAStatusTakesItOff) {
+  write("make.txt", "!~ItemID~RevID~Name\nST-1~A~Bracket\n");
+  ASSERT_EQ(run_as("alice", "-i=make.txt"), 0) << out << err;
+  write("release.txt",
+        "RELEASE ITEM = ON\n"
+        "!~ItemID~RevID~Status\n"
+        "ST-1~A~Approved\n");
+  ASSERT_EQ(run("-i=release.txt -m=UPDATE_FULL"), 0) << out << err;
+  ASSERT_EQ(read("release.rep"), "") << out;
+
+  const struct {
+    const char *name, *data, *mode;
+  } cases[] = {
+      {"unrelease.txt",
+       "UNRELEASE ITEMS = ON\nUNRELEASE REVS = ON\n!~ItemID~RevID~Status\nST-1~A~UNRELEASE\n",
+       "UPDATE_FULL"},
+      {"replace.txt", "UPDATE STATUS = REPLACE ALL\n!~ItemID~RevID~Status\nST-1~A~Released\n",
+       "UPDATE"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.data);
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run_as("alice", std::string("-i=") + c.name + " -m=" + c.mode), 0) << out << err;
+    std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_EQ(rows.size(), 2u) << out;
+    EXPECT_NE(rows[1].find("REV UPDATE Failed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+    std::string base = std::string(c.name).substr(0, std::string(c.name).size() - 4);
+    EXPECT_NE(read(base + ".rep").find("ST-1~A~"), std::string::npos) << out;
+    read_store();
+    EXPECT_EQ(statuses(item("ST-1")), "Approved");
+    EXPECT_EQ(statuses(rev("ST-1")), "Approved");
+  }
+
+  /* admin may delete her own statuses */
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(run("-i=replace.txt -m=UPDATE"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  EXPECT_EQ(statuses(rev("ST-1")), "Released");
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(run("-i=unrelease.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  EXPECT_EQ(statuses(item("ST-1")), "");
+  EXPECT_EQ(statuses(rev("ST-1")), "");
 }
 
 }  // namespace
