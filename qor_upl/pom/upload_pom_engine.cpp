@@ -315,9 +315,6 @@ static bool wildcard_key(const QOR_UPL_POM_class_data_t *ppom) {
 
 static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName);
 
-/* The field's cell as the class of a nested object in the reference
-** attribute of the record's object; the attach outcome goes into the nested
-** object's row. The status of the attach (0 when nothing to attach). */
 /* A nested class that is already being filled further out would take the
 ** same columns again, and so on without end: it is refused, as is a
 ** nesting deeper than POM_MAX_NESTING. */
@@ -334,6 +331,11 @@ static bool nesting_allowed(const char *pszOuterClass, const char *pszClass) {
   return bAllowed;
 }
 
+/* The field's cell as the class of a nested object in the reference
+** attribute of the record's object; the attach outcome goes into the nested
+** object's row. The status of the attach; -1 when the cell's object was
+** neither found, made nor already attached (the nested row says why), so
+** that the containing object does not read as wholly set. */
 static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_data_t *padAttr,
                                  const QOR_UPL_POM_field_t *pf) {
   char *pszCell = gaszFields[pf->pos];
@@ -378,7 +380,9 @@ static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_da
       iCount = nested.edEnqData.iObjectCount;
       ptTags = nested.edEnqData.ptObjects;
     }
-    if (iCount > 0) {
+    if (iCount == 0) {
+      iStatus = -1;
+    } else {
       iStatus = QOR_POM_set_attr_tags(&ppom->pomPomObjectData, padAttr, iCount, ptTags);
       if (iStatus == 0) {
         store_status("ATTACHED");
@@ -535,6 +539,7 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   int iSet = 0;
   iStatus = QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet);
   if (iStatus != 0) iFailed++;
+  if (iFailed > 0) giPomObjsCreatedErrors++;
   store_status(iFailed > 0 ? "CREATED WITH ERRORS" : "CREATED");
   QOR_POM_refresh(&ppom->pomPomObjectData, FALSE);
   QOR_TRACE_LEAVE();

@@ -285,8 +285,9 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
   /* A key longer than its attribute makes no object at all. */
   EXPECT_TRUE(row_has("PomPart " + std::string(kLongKey) + " CREATE FAILED -")) << out;
   EXPECT_TRUE(contains(read("pom.rep"), std::string(kLongKey) + "~Long~5~5")) << out;
+  /* W-1 is created, with its failed value counted as an error */
   EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
-            "PomObjs CREATED - Successfully: [2], Failed: [1], Errors: [0]");
+            "PomObjs CREATED - Successfully: [2], Failed: [1], Errors: [1]");
   read_store();
   std::vector<tag_t> w1 = find("PomPart", "part_code", "W-1");
   ASSERT_EQ(w1.size(), 1u);
@@ -438,4 +439,35 @@ TEST_F(PomUpload, HelpOfTheMode) {
         ".CLASS indicates a link to another object.  The data value must supply the ref'd "
         "class.\n"})
     EXPECT_TRUE(contains(out, text)) << text << "\n" << out;
+}
+
+/* A .CLASS cell naming a class the store does not know hangs nothing on the
+** object: a new object reads and counts as created with errors, an update
+** as failed; the line is an error and repeated, the reference stays empty. */
+TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
+  const std::string header =
+      "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n"
+      "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:grade.CLASS~PomGrade:grade_code.KEY\n";
+  const struct {
+    const char *line, *row, *summary_word, *summary;
+  } cases[] = {
+      {"P-1~one~NoSuchClass~G-1", "PomPart P-1 CREATED WITH ERRORS", "CREATED",
+       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [1]"},
+      {"P-1~two~NoSuchClass~G-1", "PomPart P-1 FOUND, UPDATE FAILED", "UPDATED",
+       "PomObjs UPDATED - Successfully: [0], Failed: [1]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(pom(header + c.line + "\n"), 0) << out << err;
+    EXPECT_TRUE(row_has(c.row)) << out;
+    EXPECT_EQ(summary_row(out, "PomObjs", c.summary_word), c.summary) << out;
+    EXPECT_EQ(read("pom.rep"), header.substr(header.find('!')) + c.line + "\n");
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    read_store();
+    std::vector<tag_t> parts = find("PomPart", "part_code", "P-1");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(reference(parts[0], "grade"), NULLTAG);
+    EXPECT_TRUE(find("PomGrade", "grade_code", "G-1").empty());
+    ITK_exit_module(TRUE);
+  }
 }
