@@ -49,6 +49,7 @@
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
 #include "upload_items.h"
+#include "upload_workflow.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -248,6 +249,8 @@ void qor_data_upload(void) {
     qor_upl_bom_close_publish_window();
     QOR_UPL_end_line_group(0);
   }
+  /* Lines that waited for a workflow process no line created fail. */
+  QOR_UPL_WF_end_of_input();
   /* Every line read is stored before the run's totals are written. */
   if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
 

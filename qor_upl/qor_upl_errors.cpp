@@ -89,25 +89,43 @@ static void add_line_error(const char *pszLogText, const char *pszCSVText) {
   (*gpiLineErrorCount)++;
 }
 
-void QOR_UPL_store_error(const char *pszText) {
+/* Counts one error of data line iLineNumber and puts its message, naming
+** that line and its place in the repeat file, into the current line. */
+static void record_error(int iLineNumber, const char *pszText) {
   char szLog[QOR_UPL_MESSAGE_SIZE];
   char szCSV[QOR_UPL_MESSAGE_SIZE] = "";
   char szQuoted[CSV_TEXT_SIZE];
 
-  if (pszText == nullptr) pszText = "";
-  copy_line_to_repeat_file("QOR_UPL_store_error: Line written to repeat file");
   giErrorCount++;
-  QOR_TRACE("QOR_UPL_store_error: ERROR (%d): [%d, %d] %s\n", giErrorCount, giLineCount,
+  QOR_TRACE("QOR_UPL_store_error: ERROR (%d): [%d, %d] %s\n", giErrorCount, iLineNumber,
             giRepeatLineCount, pszText);
-  std::snprintf(szLog, sizeof szLog, "ERROR (%d): [%d, %d] %s", giErrorCount, giLineCount,
+  std::snprintf(szLog, sizeof szLog, "ERROR (%d): [%d, %d] %s", giErrorCount, iLineNumber,
                 giRepeatLineCount, pszText);
   if (QOR_UPL_csv_log_is_open()) {
     QOR_UPL_csv_escape(pszText, szQuoted, sizeof szQuoted);
-    std::snprintf(szCSV, sizeof szCSV, "ERROR %d,,\"%d;%d\",\"%s\"", giErrorCount, giLineCount,
+    std::snprintf(szCSV, sizeof szCSV, "ERROR %d,,\"%d;%d\",\"%s\"", giErrorCount, iLineNumber,
                   giRepeatLineCount, szQuoted);
     QOR_TRACE("QOR_UPL_store_error: gpaszErrorMessagesCSV[%d] = [%s]\n", *gpiLineErrorCount, szCSV);
   }
   add_line_error(szLog, szCSV);
+}
+
+void QOR_UPL_store_error(const char *pszText) {
+  if (pszText == nullptr) pszText = "";
+  copy_line_to_repeat_file("QOR_UPL_store_error: Line written to repeat file");
+  record_error(giLineCount, pszText);
+}
+
+void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
+                                      const char *pszText) {
+  if (pszText == nullptr) pszText = "";
+  if (giRepFile == 1 && gfpRepeat != nullptr && pszLineAsRead != nullptr &&
+      pszLineAsRead[0] != '\0') {
+    std::fprintf(gfpRepeat, "%s\n", pszLineAsRead);
+    QOR_TRACE("QOR_UPL_store_error_of_held_line: Line %d written to repeat file\n", iLineNumber);
+    giRepeatLineCount++;
+  }
+  record_error(iLineNumber, pszText);
 }
 
 void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine) {

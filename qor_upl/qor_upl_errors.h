@@ -40,6 +40,12 @@ extern char gszErrorText[QOR_UPL_ERROR_TEXT_SIZE];
 
 /* Records one error of the current data line with the caller's text. */
 void QOR_UPL_store_error(const char *pszText);
+/* Records an error of an earlier data line whose outcome waited on a later
+** line (a mode held it): the line, as read, is copied into the repeat file,
+** and the message, put into the current output line, names the held
+** line's number. The current line is neither copied nor marked. */
+void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
+                                      const char *pszText);
 /* Records a failed platform call: one message for the status, then one per
 ** entry of the platform's error stack (newest first), or the platform's
 ** text for the status when the stack is empty; then clears the stack. */

@@ -493,6 +493,13 @@ int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
 
 static wf_driver_t sItemsDriver;
 
+/* The held lines of the driver join its dropped ones: their process will
+** not be made. */
+static void move_held_to_dropped(wf_driver_t *pDriver) {
+  pDriver->vDropped.insert(pDriver->vDropped.end(), pDriver->vHeld.begin(), pDriver->vHeld.end());
+  pDriver->vHeld.clear();
+}
+
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver) {
@@ -502,9 +509,48 @@ void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver) {
     QOR_UPL_WF_update_workflow_data(&pDriver->wfData);
     return;
   }
+  /* the previous name's pending process is forgotten: its lines fail */
+  move_held_to_dropped(pDriver);
   QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
   qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
 }
+
+void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
+  const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  if (pwfData->iProcessPending != 0) {
+    /* a line already in the repeat file is not held a second time */
+    if (giLineRepeated == 0)
+      pDriver->vHeld.push_back(
+          {gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine, giLineCount,
+           pwfData->szWFProcessName, pwfData->szWFProcessTpl});
+    return;
+  }
+  if (pwfData->iInitiated != 0) pDriver->vHeld.clear();
+  else move_held_to_dropped(pDriver);
+}
+
+void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver, bool bEndOfInput) {
+  if (bEndOfInput) move_held_to_dropped(pDriver);
+  if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
+  if (bEndOfInput) QOR_UPL_clear_line(); /* no line of its own: its rows start empty */
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = 0;
+  for (const wf_held_line_t &held : pDriver->vDropped) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, held.sTpl.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, held.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "WF PROCESS NOT CREATED", QOR_UPL_STORE_REPLACE);
+    char szText[WF_TEXT_SIZE];
+    std::snprintf(szText, sizeof szText,
+                  "WF process '%s' was not created: the objects of this line are not attached!",
+                  held.sName.c_str());
+    QOR_UPL_store_error_of_held_line(held.sLine.c_str(), held.iLineNumber, szText);
+    QOR_UPL_write_line();
+  }
+  pDriver->vDropped.clear();
+  gpolOutputLine->iIndent = iIndent;
+}
+
+void QOR_UPL_WF_items_end_of_input(void) { QOR_UPL_WF_report_dropped_lines(&sItemsDriver, true); }
 
 /* The row of a process: its template as type, its name as name. */
 void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData) {
@@ -547,6 +593,8 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     QOR_UPL_WF_initiate_wf(pwfData);
   }
   QOR_UPL_write_line();
+  QOR_UPL_WF_settle_line(&sItemsDriver);
+  QOR_UPL_WF_report_dropped_lines(&sItemsDriver, false);
   QOR_UPL_WF_unload_line_objects(pwfData);
   QOR_TRACE_LEAVE();
   return iResult;

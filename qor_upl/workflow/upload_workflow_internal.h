@@ -16,6 +16,9 @@
 #ifndef UPLOAD_WORKFLOW_INTERNAL_H
 #define UPLOAD_WORKFLOW_INTERNAL_H
 
+#include <string>
+#include <vector>
+
 #include "velmora/types.h"
 
 /* Most characters of a process name, and of a template name: a longer
@@ -92,15 +95,36 @@ tag_t QOR_UPL_WF_item_object(const QOR_UPL_WF_data_t *pwfData, tag_t tItem, tag_
 ** the other modes (workflow/upload_workflow_engine.cpp). One of them serves
 ** a run. */
 
+/* A data line whose objects wait for a process still to be created: when
+** the process is never made, the line is an error and a repeat line. */
+typedef struct wf_held_line_s {
+  std::string sLine;    /* the data line as read */
+  int iLineNumber;      /* its number in the data file */
+  std::string sName;    /* the process it waits for */
+  std::string sTpl;     /* that process's template */
+} wf_held_line_t;
+
 typedef struct wf_driver_s {
   QOR_UPL_WF_data_t wfData;
   char szLastName[QOR_UPL_WF_NAME_MAX + 1];
   int iSameName; /* 1 when the line repeats the last process name */
+  std::vector<wf_held_line_t> vHeld;    /* lines waiting for the pending process */
+  std::vector<wf_held_line_t> vDropped; /* lines whose process will not be made */
 } wf_driver_t;
 
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
+/* After the line's rows: a line whose objects wait for the pending process
+** is held; a process created on the line releases the held lines, one
+** whose creation failed drops them. */
+void QOR_UPL_WF_settle_line(wf_driver_t *pDriver);
+/* Each dropped line (its process is not made) gets a row and an error and
+** goes to the repeat file; with bEndOfInput, the held lines too. */
+void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver, bool bEndOfInput);
+/* The end of the input for the items code's driver: its held and dropped
+** lines are reported. */
+void QOR_UPL_WF_items_end_of_input(void);
 /* The row of a process: its template as type, its name as name. */
 void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData);
 /* The record keeps the tags; the objects leave memory at the line's end. */

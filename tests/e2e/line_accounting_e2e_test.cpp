@@ -116,10 +116,13 @@ const AccountingCase kCases[] = {
      {"S-2~A~~01", "NOPE-15~A~Z-2~01"},
      {"NO ALTERNATE ID!", "ITEM NOT FOUND"}},
     {"WORKFLOW", "", "", "",
-     "CREATE ITEMS = OFF\nUPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n"
-     "W-1~Review~S-1~A\n~Review~S-1~A\nW-2~Nowhere~S-2~A\nW-3~Review~NOPE-16~A\n",
-     {"~Review~S-1~A", "W-2~Nowhere~S-2~A", "W-3~Review~NOPE-16~A"},
-     {"NO PROCESS NAME!", "WF TEMPLATE NOT FOUND", "WF PROCESS CREATE FAILED", "ITEM NOT FOUND"}},
+     "CREATE ITEMS = OFF\nUPDATE WF PROCESS = ON\n"
+     "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n"
+     "W-1~Review~S-1~A\n~Review~S-1~A\nW-2~Nowhere~S-2~A\nW-3~Review~NOPE-16~A\n"
+     "W-4~Review~S-3~A~NO\n",
+     {"~Review~S-1~A", "W-2~Nowhere~S-2~A", "W-3~Review~NOPE-16~A", "W-4~Review~S-3~A~NO"},
+     {"NO PROCESS NAME!", "WF TEMPLATE NOT FOUND", "WF PROCESS CREATE FAILED", "ITEM NOT FOUND",
+      "WF PROCESS NOT CREATED"}},
     {"POM", "", "", "",
      "CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n"
      "!~PomPart:part_code.KEY~PomPart:part_weight\nP-1~2.5\nP-2~heavy\nP-1~2.5\nP-3~1\n",

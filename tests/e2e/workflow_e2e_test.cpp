@@ -148,7 +148,9 @@ TEST_F(WorkflowUpload, DeferredProcessCollectsItsLines) {
   EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 2u) << out;
   EXPECT_TRUE(contains(out, "(3) -> TARGET")) << out;
   EXPECT_TRUE(contains(out, "NEW WF PROCESS Pending")) << out;
-  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  /* the lines that waited for "Never" are not done */
+  EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
+  EXPECT_EQ(read("data.rep"), "!~WFProcessName~ItemID~RevID~WFInitiate\nNever~P-1~A~\nNever~P-2~A~\n");
   read_store();
   Jobs batch = jobs_named("Batch");
   ASSERT_EQ(batch.jobs.size(), 1u);
@@ -451,4 +453,37 @@ TEST_F(WorkflowUpload, RepeatedNamesNestTheirRowsAndARefusedLockCountsOnce) {
   EXPECT_EQ(read("alice.rep"), "!~WFProcessName~WFProcessTpl~ItemID~RevID\nLater~Review~P-3~A\n");
   read_store();
   EXPECT_EQ(jobs_named("Later").targets, (Labels{"P-1/A", "P-2/A"}));
+}
+
+/* Lines whose objects wait for a process that no line creates (no later
+** "YES", initiation off for the whole file, or a template that fails on
+** the initiating line) are not done: each gets a "WF PROCESS NOT CREATED"
+** row and an error naming its own line number, and goes to the repeat file
+** as written; nothing is made. */
+TEST_F(WorkflowUpload, LinesHeldForAProcessNeverCreatedFail) {
+  const struct {
+    const char *options, *lines, *repeated;
+    int errors, held;
+  } cases[] = {
+      {"WORKFLOW INITIATE PROCESS = OFF\n", "Held~Review~P-1~A~\nHeld~Review~P-2~A~NO\n",
+       "Held~Review~P-1~A~\nHeld~Review~P-2~A~NO\n", 2, 2},
+      {"", "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\nOther~Review~P-3~A~\n",
+       "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\n", 2, 2},
+      {"", "Held~Nowhere~P-1~A~NO\nHeld~Nowhere~P-2~A~YES\n",
+       "Held~Nowhere~P-2~A~YES\nHeld~Nowhere~P-1~A~NO\n", 2, 1},
+  };
+  const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    write("data.txt", c.options + header + c.lines);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "\nFinished with [" + std::to_string(c.errors) + "] error(s)!\n"))
+        << out;
+    EXPECT_EQ(count_of(out, "WF PROCESS NOT CREATED"), (size_t)c.held) << out;
+    EXPECT_EQ(count_of(read("data.log"), "WF process 'Held' was not created"), (size_t)c.held);
+    EXPECT_EQ(read("data.rep"), header + c.repeated) << out;
+    read_store();
+    EXPECT_TRUE(jobs_named("Held").jobs.empty());
+    ITK_exit_module(TRUE);
+  }
 }
