@@ -130,7 +130,8 @@ int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag
 
 int QOR_UPL_FL_set_details(tag_t *ptFolder) {
   QOR_TRACE_ENTER("QOR_UPL_FL_set_details");
-  set_owner(ptFolder, item_pos.Owner, item_pos.Group);
+  /* an owner that cannot be set fails the details, the rest still goes on */
+  int iOwnerStatus = set_owner(ptFolder, item_pos.Owner, item_pos.Group);
   int iStatus = QOR_UPL_process_general_properties("FL", *ptFolder, NULLTAG, 0);
   if (iStatus > 0) {
     QOR_TRACE_LEAVE("QOR_UPL_FL_set_details( properties failed )");
@@ -140,7 +141,7 @@ int QOR_UPL_FL_set_details(tag_t *ptFolder) {
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "AOM_save after FL_create failed!", __FILE__, __LINE__);
   QOR_TRACE_LEAVE();
-  return iStatus;
+  return iStatus != 0 ? iStatus : iOwnerStatus;
 }
 
 int QOR_UPL_FL_newstuff_status(int iStatus) {
@@ -306,6 +307,8 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     note_folder(pszFolder, "CREATED");
     if (QOR_UPL_FL_set_details(ptChildFolder) != 0) {
       giFoldersCreatedErrors++;
+      if (in_create_mode())
+        QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATED WITH ERRORS", QOR_UPL_STORE_REPLACE);
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Error setting details", QOR_UPL_STORE_LIST);
     }
     bFatal = first_creation_fails(*ptChildFolder, pszFolder, szFatal, sizeof szFatal);

@@ -168,6 +168,22 @@ TEST_F(FoldersUpload, FolderCreateWalksPathsBelowTheTopFolder) {
 
 /* A FOLDER_CREATE line whose Folder cell names no level creates nothing:
 ** it says so in a row, records an error and is repeated. */
+/* An Owner that names no user leaves the new folder with its creator: it
+** reads and counts as created with errors, and the line is repeated. */
+TEST_F(FoldersUpload, FolderWhoseOwnerCannotBeSetIsCreatedWithErrors) {
+  write("own.txt", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~nobody\n");
+  ASSERT_EQ(run("-i=own.txt -m=FOLDER_CREATE"), 0) << out << err;
+  /* the Owner is given to each folder the line creates: the top one too */
+  const std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 3u) << out;
+  EXPECT_TRUE(qor_test::contains(rows[1], "Imports CREATED WITH ERRORS")) << out;
+  EXPECT_TRUE(qor_test::contains(rows[2], "..Shelf CREATED WITH ERRORS")) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
+            "Folders CREATED - Successfully: [2], Failed: [0], Errors: [2]");
+  EXPECT_EQ(read("own.rep"), "!~Folder~Owner\nShelf~nobody\n");
+  EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
+}
+
 TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
   write("empty.txt", "TOP FOLDER = Top\n!~Folder\nA\n~x\n\t~y\n");
   ASSERT_EQ(run("-i=empty.txt -m=FOLDER_CREATE"), 0) << out << err;
