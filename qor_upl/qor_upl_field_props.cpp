@@ -115,6 +115,31 @@ static void check_on_class(const QOR_UPL_field_props_t *pfpFieldProps) {
   QOR_UPL_logout_and_exit();
 }
 
+const char *QOR_UPL_field_language(const QOR_UPL_field_props_t *pfpFieldProps, int iColumn) {
+  if (pfpFieldProps != nullptr && pfpFieldProps->pszLangID != nullptr &&
+      *pfpFieldProps->pszLangID != '\0')
+    return pfpFieldProps->pszLangID;
+  if (gpszDefaultLanguage != nullptr && *gpszDefaultLanguage != '\0') return gpszDefaultLanguage;
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: Field (%d) '%s' is a .LANG field, but no language is defined! **\n",
+                pfpFieldProps != nullptr ? pfpFieldProps->iFieldPos : iColumn,
+                pfpFieldProps != nullptr && pfpFieldProps->pszFieldText != nullptr
+                    ? pfpFieldProps->pszFieldText
+                    : "");
+  return nullptr;
+}
+
+/* LANG: a column that names no language needs DEFAULT LANGUAGE, which the
+** options before the header have set by now. Refused here, before any line
+** writes, so that no line stores half its columns and then stops the run.
+** 1 for a header error. */
+static int check_language(const QOR_UPL_field_props_t *pfpFieldProps) {
+  if (pfpFieldProps->iLangField == 0) return 0;
+  if (QOR_UPL_field_language(pfpFieldProps, pfpFieldProps->iFieldPos) != nullptr) return 0;
+  write_msg();
+  return 1;
+}
+
 int QOR_UPL_process_dot_field_header(const char *pszFieldText, int iPosition) {
   QOR_TRACE_ENTER("QOR_UPL_process_dot_field_header");
   QOR_TRACE("Dot field = [%s][%d]\n", pszFieldText, iPosition);
@@ -175,6 +200,7 @@ int QOR_UPL_process_dot_field_header(const char *pszFieldText, int iPosition) {
     QOR_FREE(pszCompared);
   }
   qor_free_string_array(iPieces, ppszPieces);
+  iFailures += check_language(pfpFieldProps);
 
   if (pfpFieldProps->iIsMandatory == 1 && pfpFieldProps->iPomField == 1) {
     std::snprintf(gszMsg, sizeof gszMsg,

@@ -88,6 +88,11 @@ extern QOR_LST_ptr_list_t gplColonFieldsList;
 /* 1 once a header column carries KEY. */
 extern char giKeyFieldsUsed;
 
+/* The language a localized write of the column uses: its LANG=id, else
+** DEFAULT LANGUAGE. Null when neither is given, with the error for the
+** column (its record's position, else iColumn) in gszMsg. */
+const char *QOR_UPL_field_language(const QOR_UPL_field_props_t *pfpFieldProps, int iColumn);
+
 /* Makes the record of a dotted column, parses its name and modifiers and
 ** gives the number of failures (0 when every modifier was accepted). An
 ** invalid class after ON_CLASS ends the run. */

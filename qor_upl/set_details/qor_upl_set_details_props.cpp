@@ -26,6 +26,7 @@
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
@@ -425,16 +426,12 @@ static stage_t resolve_references(prop_call_t *pc, int *piResult) {
 /* write                                                                  */
 /* ====================================================================== */
 
-/* The language of a localized write; a column without one, when DEFAULT
-** LANGUAGE is not set either, ends the run. */
+/* The language of a localized write. The header refuses a .LANG column
+** without one; a call that still reaches here without a language ends the
+** run. */
 static const char *language_of(const prop_call_t *pc) {
-  if (pc->pfp != nullptr && pc->pfp->pszLangID != nullptr && *pc->pfp->pszLangID != '\0')
-    return pc->pfp->pszLangID;
-  if (gpszDefaultLanguage != nullptr && *gpszDefaultLanguage != '\0') return gpszDefaultLanguage;
-  std::snprintf(gszMsg, sizeof gszMsg,
-                "\n** ERROR: Field (%d) '%s' is a .LANG field, but no language is defined! **\n",
-                pc->pfp != nullptr ? pc->pfp->iFieldPos : pc->iColumn,
-                pc->pfp != nullptr ? qor_text_or_empty(pc->pfp->pszFieldText) : "");
+  const char *pszLanguage = QOR_UPL_field_language(pc->pfp, pc->iColumn);
+  if (pszLanguage != nullptr) return pszLanguage;
   write_msg();
   QOR_UPL_logout_and_exit();
 }

@@ -322,4 +322,34 @@ TEST_F(DetailsOutcomes, AFailingDetailStepFailsTheItem) {
   }
 }
 
+/* A .LANG column that names no language, with no DEFAULT LANGUAGE either,
+** is refused with the header: the run stops before its first line, so no
+** column of that line is stored. With a language defined the same file is
+** stored whole. */
+TEST_F(DetailsOutcomes, ALanguageColumnWithoutALanguageIsRefusedWithTheHeader) {
+  const std::string file =
+      "!~ItemID~RevID~Desc~ATTACHMENT:object_desc~I:gov_classification.POM~IM:text_2.LANG\n"
+      "K1~A~parentdesc~$PARENT~POMVAL~x\n";
+  ItemSet part = store.item("admin", "K1", "A", "k1");
+
+  EXPECT_EQ(run(file, "-m=UPDATE_FULL"), 2) << out << err;
+  EXPECT_NE(out.find("** ERROR: Field (6) 'IM:text_2.LANG' is a .LANG field, but no language is "
+                     "defined! **"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("** ERROR: There were 1 error(s) processing the header! **"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(store.login("admin"), 0);
+  for (tag_t object : {part.item, part.rev})
+    EXPECT_NE(text_value(object, "object_desc"), "parentdesc") << out;
+  EXPECT_EQ(text_value(part.item, "gov_classification"), "") << out;
+
+  EXPECT_EQ(run("DEFAULT LANGUAGE = en\n" + file, "-m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  ASSERT_EQ(store.login("admin"), 0);
+  EXPECT_EQ(text_value(part.item, "object_desc"), "parentdesc") << out;
+  EXPECT_EQ(text_value(part.item, "gov_classification"), "POMVAL") << out;
+}
+
 }  // namespace

@@ -86,15 +86,15 @@ void print_record() {
 
 class FieldModifiers : public qor_test::StoreFixture {
  protected:
-  /* Parses "!~ItemID~<heading>" in a child logged in as admin, with
-  ** FIND FIELD DATA SEPARATOR set to the separator when one is given. */
-  ChildResult parse(const std::string &heading, const char *separator = nullptr) {
+  /* Parses "!~ItemID~<heading>" in a child logged in as admin, after the
+  ** option line when one is given. */
+  ChildResult parse(const std::string &heading, const char *option = nullptr) {
     return run_in_child([&] {
       if (login("admin") != 0) std::_Exit(98);
-      if (separator != nullptr) {
-        char option[64];
-        std::snprintf(option, sizeof option, "FIND FIELD DATA SEPARATOR = %s", separator);
-        QOR_UPL_set_cfg_option(option, 1);
+      if (option != nullptr) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%s", option);
+        QOR_UPL_set_cfg_option(line, 1);
       }
       std::snprintf(gszLine, sizeof gszLine, "!~ItemID~%s", heading.c_str());
       int errors = process_header();
@@ -111,7 +111,7 @@ TEST_F(FieldModifiers, TableOfHeadings) {
   const std::string s = std::to_string(POM_string);
   struct Case {
     std::string heading;
-    const char *separator;
+    const char *option; /* an option line read before the header, or null */
     int errors;
     std::string record;  /* the start of the record line */
     std::string message; /* a message the heading gives, or "" */
@@ -133,9 +133,16 @@ TEST_F(FieldModifiers, TableOfHeadings) {
       {"I:object_desc.Mand", nullptr, 0, "flags=MAND prop=-1", ""},
       {"I:item_id.KEY", nullptr, 0, "flags=KEY,MAND prop=-1 attr=item_id", ""},
       {"ChildID.key.CHILD", nullptr, 0, "flags=KEY,MAND,CHILD prop=-1 attr=ChildID", ""},
-      {"I:object_desc.LANG", nullptr, 0, "flags=LANG prop=-1 attr=object_desc lang= find", ""},
+      /* LANG alone needs DEFAULT LANGUAGE; without it the column is refused */
+      {"I:object_desc.LANG", "DEFAULT LANGUAGE = en", 0,
+       "flags=LANG prop=-1 attr=object_desc lang= find", ""},
       {"I:object_desc.lang=DE", nullptr, 0, "flags=LANG prop=-1 attr=object_desc lang=DE", ""},
-      {"I:object_desc.LANGUAGE", nullptr, 0, "flags=LANG prop=-1 attr=object_desc lang= ", ""},
+      {"I:object_desc.LANGUAGE", "DEFAULT LANGUAGE = en", 0,
+       "flags=LANG prop=-1 attr=object_desc lang= ", ""},
+      {"I:object_desc.LANG", nullptr, 1, "flags=LANG prop=-1 attr=object_desc lang= ",
+       "\n** ERROR: Field (2) 'I:object_desc.LANG' is a .LANG field, but no language is "
+       "defined! **\n"},
+      {"I:object_desc.LANG=", nullptr, 1, "flags=LANG", "but no language is defined"},
       /* a trailing dot, an empty modifier, unknown ones */
       {"Name.", nullptr, 0, "flags= prop=-1 attr=Name", ""},
       {"Name..UPPER", nullptr, 1, "flags=UPPER prop=-1",
@@ -161,9 +168,9 @@ TEST_F(FieldModifiers, TableOfHeadings) {
       {"I:owning_item.FIND=Item,item_id,object_name", nullptr, 0,
        "flags=FIND prop=-1 attr=owning_item lang=(null) find=Item,item_id,object_name", ""},
       {"I:owning_item.find=item,item_id", nullptr, 0, "class=item/found item_id/found/" + s, ""},
-      {"I:owning_item.FIND=Item;item_id;object_name", ";", 0,
+      {"I:owning_item.FIND=Item;item_id;object_name", "FIND FIELD DATA SEPARATOR = ;", 0,
        "class=Item/found item_id/found/" + s + " object_name/found/" + s, ""},
-      {"I:owning_item.FIND=Item,item_id", ";", 1, "flags=FIND",
+      {"I:owning_item.FIND=Item,item_id", "FIND FIELD DATA SEPARATOR = ;", 1, "flags=FIND",
        "\n** ERROR: No field data separator found in .FIND field header "
        "'I:owning_item.FIND=Item,item_id' to specify class and attributes! **\n\n"},
       {"I:owning_item.FIND", nullptr, 1,
@@ -193,7 +200,7 @@ TEST_F(FieldModifiers, TableOfHeadings) {
        "is longer than 39 characters"},
   };
   for (const Case &c : cases) {
-    ChildResult r = parse(c.heading, c.separator);
+    ChildResult r = parse(c.heading, c.option);
     ASSERT_EQ(r.code, 0) << c.heading << "\n" << r.out;
     EXPECT_TRUE(contains(r.out, "errors=" + std::to_string(c.errors) + "\n")) << c.heading << "\n"
                                                                               << r.out;

@@ -227,9 +227,22 @@ TEST_F(PropsFixture, CreateInputsTakeDisplayTextsButNoBlanks) {
 }
 
 /* A .LANG column without a language, when DEFAULT LANGUAGE is not set
-** either, ends the run at the first line that reaches the write. */
+** either, is a header error; a write that still finds no language ends the
+** run before it stores anything. */
 TEST_F(PropsFixture, LanguageColumnWithoutALanguageEndsTheRun) {
+  std::snprintf(gszLine, sizeof gszLine, "%s", "!~FORM:text_3.LANG");
+  qor_test::ChildResult h =
+      qor_test::run_in_child([&] { std::printf("errors=%d\n", process_header()); });
+  EXPECT_NE(h.out.find("** ERROR: Field (1) 'FORM:text_3.LANG' is a .LANG field, but no language "
+                       "is defined! **"),
+            std::string::npos)
+      << h.out;
+  EXPECT_NE(h.out.find("errors=1\n"), std::string::npos) << h.out;
+
+  /* the language the header saw is gone by the time of the write */
+  gpszDefaultLanguage = qor_strdup("en");
   header("!~FORM:text_3.LANG");
+  QOR_FREE(gpszDefaultLanguage);
   tag_t form = make_object();
   new_line();
   cell(1, "Hallo");
