@@ -13,27 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "line_accounting.h"
+#include "line_accounting_cases.h"
 #include "qor_upl_status_words.h"
 #include "test_support.h"
 #include "upload_run.h"
 
 using namespace qor_test;
 
-namespace {
+namespace qor_test {
 
-struct AccountingCase {
-  const char *mode;      /* the -m= word, also the test's name */
-  const char *arguments; /* further arguments of the run */
-  const char *seed;      /* a data file run first in the mode of seed_mode; "" for none */
-  const char *seed_mode;
-  std::string data;                 /* the data file: options, header, lines */
-  std::vector<std::string> failing; /* its lines that must fail, as written */
-  std::vector<std::string> not_done; /* "not done" status words its rows show */
-};
-
-/* Items S-1, S-2 and S-3 (revision A, named Part) are in every store. */
-const AccountingCase kCases[] = {
+/* One case per mode: the plain look-ups and empty cells. */
+const std::vector<AccountingCase> gCoreAccountingCases = {
     {"ITEMS", "", "", "",
      "CREATE ITEMS = OFF\n!~ItemID~RevID\n"
      "S-1~A\nNOPE-1~A\nNOPE-1~A\n\tNOPE-2~A \n# a comment\n\nS-2~A\n~A\n",
@@ -130,35 +120,9 @@ const AccountingCase kCases[] = {
      {"CREATED WITH ERRORS"}},
 };
 
-class LineAccounting : public UploadRun, public ::testing::WithParamInterface<AccountingCase> {
- protected:
-  void SetUp() override {
-    UploadRun::SetUp();
-    write("setup.txt",
-          "object IdContext | name=ERP\nobject WorkflowTemplate | template_name=Review\n");
-    for (const std::string &schema :
-         {dir.file("setup.txt"), fixture_path("kivra/classes.txt"), fixture_path("pom/classes.txt")}) {
-      std::string output, error;
-      ASSERT_EQ(run_program("velmora/velmora_admin", "load-schema '" + schema + "'", store, dir,
-                            &output, &error),
-                0)
-          << schema << error;
-    }
-    write("items.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\nS-3~A~Part\n");
-    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-    ASSERT_EQ(read("items.rep"), "") << out;
-  }
+}  // namespace qor_test
 
-  /* Runs the mode on the file; the broken rules of the run. */
-  std::vector<std::string> run_and_account(const std::string &file, const std::string &data,
-                                           const std::vector<std::string> &failing) {
-    const AccountingCase &c = GetParam();
-    write(file + ".txt", data);
-    EXPECT_EQ(run("-i=" + file + ".txt -m=" + c.mode + " " + c.arguments), 0) << out << err;
-    return line_accounting_faults(c.mode, data, out, read(file + ".log"), read(file + ".rep"),
-                                  failing);
-  }
-};
+namespace {
 
 TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
   const AccountingCase &c = GetParam();
@@ -180,269 +144,24 @@ TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
   EXPECT_TRUE(broken.empty()) << "fed back:\n" << joined(broken) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, LineAccounting, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<AccountingCase> &case_info) {
-                           return std::string(case_info.param.mode);
-                         });
-
-/* "Not done" words of the status table that no fixture above shows yet.
-** A word leaves this list when a fixture shows it; none may come in. */
-const char *const kNotDoneWithoutFixture[] = {
-    "ITEM CREATED WITH ERRORS",
-    "ITEM Errors",
-    "NO ITEMS FOUND",
-    "ITEM SEARCH FAILED",
-    "ITEM UPDATE FAILED",
-    "DUPLICATE ITEM FOUND",
-    "NO ITEM ID GENERATED!",
-    "NO BASIC ITEM ID GENERATED!",
-    "SET ITEM PROPS Error(s)",
-    "SET REV PROPS Error(s)",
-    "NO REV FOUND",
-    "LATEST REV NOT FOUND",
-    "REV CREATE Failed",
-    "REV CREATE FAILED",
-    "REV UPDATE FAILED",
-    "REV UPDATE Failed",
-    "REVISE FAILED",
-    "SEQ ID '*' NOT CREATED (Create Seq ID id off)",
-    "SEQ ID '*' NOT UPDATED (Update Seq ID id off)",
-    "SEQ ID '*' INVALID",
-    "REV SEQ -> * FAILED",
-    "SET PREV SEQ ID '*' IMMUNE FAILED!",
-    "NO WRITE ACCESS",
-    "NAME -> FAILED",
-    "UPDATE FAILED",
-    "UPDATE Failed",
-    "CREATE FAILED",
-    "CREATE Failed",
-    "SAVE Failed",
-    "FAILED",
-    "Failed",
-    "NOT FOUND",
-    "Not Found",
-    "NOT STORED",
-    "NOTHING DONE",
-    "TYPE NOT FOUND",
-    "BAD TYPE",
-    "ID TOO LONG",
-    "NAME TOO LONG",
-    "VALUE TOO LONG",
-    "NO FIELDS TO SET",
-    "CREATE FAILED - NO FIELDS TO SET",
-    "BVR NOT FOUND",
-    "BVR UPDATE Failed",
-    "CREATE BV Failed",
-    "CREATE BVR Failed",
-    "SAVE BVR Failed",
-    "REMOVE OCCS Failed",
-    "SAME BAD PARENT",
-    "PARENT NOT FOUND",
-    "PARENT SEARCH FAILED",
-    "CHILD NOT FOUND",
-    "OCCURRENCE UPDATE Failed",
-    "OCCURRENCE DELETE Failed",
-    "OCC NOT FOUND",
-    "Could not delete",
-    "NOT ADDING",
-    "OCC DELETE Failed",
-    "[*] Occs NOT Deleted",
-    "BAD OCC TYPE",
-    "NO OCC TYPE",
-    "ALT REMOVE Failed",
-    "INCTXT OCC NOT FOUND",
-    "INCTXT ITEM NOT FOUND",
-    "INCTXT ITEM LOOKUP FAILED",
-    "INCTXT REV '*' NOT FOUND",
-    "INCTXT BOM FAILED",
-    "OPEN INCTXT BOM FAILED",
-    "NO INCTXT ITEM BV/BVR",
-    "FAILED TO SET ABSOCCID",
-    "BLCTXT PROPS Failed",
-    "ATTACH Failed",
-    "ATTACH FAILED",
-    "NO ATTACH OBJECTS FOUND",
-    "PL PUBLISH FAILED",
-    "CREATE PL BOM WINDOW FAILED",
-    "PL TARGET PARENT: ID TOO LONG",
-    "PL CHILD BL NOT FOUND",
-    "BL NOT FOUND",
-    "SUBST ITEM NOT FOUND",
-    "SUBST REV NOT FOUND",
-    "SUBST ITEM Failed",
-    "SUBST REV Failed",
-    "EFF '*' NOT FOUND (CREATE IS OFF)",
-    "EFF '*' CREATE FAILED",
-    "EFF '*' LOOKUP FAILED",
-    "EFF ATTACH FAILED",
-    "EFF NOT CREATED (ATTACH IS OFF)",
-    "EC NOT FOUND",
-    "EC REV NOT FOUND",
-    "NO EC TYPE",
-    "BAD/UNKNOWN EC TYPE",
-    "EC FOLDER NOT FOUND",
-    "EC ADD PROBLEM ITEM FAILED",
-    "EC PROCESS FAILED",
-    "NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED",
-    "L Option '*' not found",
-    "L Option '*' not found.",
-    "L Option '*' not found. Create not allowed for [ID]OpName format!",
-    "L Option '*' on item '*' not found",
-    "L Option item '*' not found",
-    "L Option '*' lookup failed",
-    "L Option '*' delete failed",
-    "M Option '*' not found",
-    "OPTION ITEM NOT FOUND",
-    "OPTION REV NOT FOUND",
-    "VRULE NOT FOUND",
-    "RULE NOT FOUND",
-    "VRULE CREATE FAILED",
-    "VRULE UPDATE FAILED",
-    "VRULE ATTACH FAILED",
-    "NO VRULE ITEM BV/BVR",
-    "OPEN VRULE BOM FAILED",
-    "PROCESS OCC NOT FOUND",
-    "TARGET OCC NOT FOUND",
-    "CONSUME OCC FAILED",
-    "TARGET NOT FOUND",
-    "MULTIPLE TARGET LINKS EXIST",
-    "LINK FAILED",
-    "SAME BAD OP/REV",
-    "SAME BAD ACTIVITY",
-    "ACTIVITY NOT FOUND",
-    "NO ACTIVITY ROOT!",
-    "NO ACTIVITY FORM TYPE",
-    "NO ACTIVITY DATASET TYPE",
-    "ATTACH TO ACTIVITY FAILED",
-    "NO MEOP!",
-    "NO PROCESS REV",
-    "BOP FAILED",
-    "PROCESS BOM FAILED",
-    "TARGET BOM FAILED",
-    "CC NOT FOUND",
-    "CC CREATE FAILED",
-    "CC UPDATE FAILED",
-    "EMPTY CC",
-    "INVALID CC NAME",
-    "INVALID CC TYPE",
-    "SC NOT FOUND",
-    "SC CREATE FAILED",
-    "SC UPDATE FAILED",
-    "SC ATTACH FAILED",
-    "INVALID SC TYPE",
-    "* ATTACH TO SC FAILED",
-    "CFG NOT FOUND",
-    "CFG CREATE FAILED",
-    "CFG UPDATE FAILED",
-    "CC CFG ATTACH FAILED",
-    "SC CFG ATTACH FAILED",
-    "INVALID CFG CONTEXT TYPE",
-    "SET REV RULE FAILED",
-    "BAD REV RULE",
-    "REV RULE '*' NOT FOUND",
-    "OP REV UPDATE Failed",
-    "REF NOT FOUND",
-    "REM REF Failed",
-    "IMPORT Failed",
-    "IMPORT Failed (BAD REF)",
-    "DATASET REMOVED",
-    "REMOVE Failed",
-    "DATASET FIND Failed",
-    "BAD DS TYPE",
-    "NO DATASET TYPE",
-    "INSUFFICIENT DATA: NO DATASET NAME",
-    "INSUFFICIENT DATA: NO DATASET TYPE",
-    "VOL NOT SET",
-    "Bad Dataset",
-    "NO PARENT, DATASET SKIPPED",
-    "FILE NOT IMPORTED (UPDATE DATASET is OFF)",
-    "FORM CREATED (+Errors)",
-    "FORM CREATE FAILED",
-    "FORM CREATE Failed",
-    "FORM UPDATE FAILED",
-    "FORM UPDATE Failed",
-    "FORM REMOVED",
-    "ERROR: Form Name too long",
-    "RELATION TYPE NOT FOUND",
-    "RELATION UPDATE FAILED",
-    "RELATION CREATION FAILED!",
-    "RELATION CUT FAILED!",
-    "RELATION CUT Failed",
-    "RELATION DOES NOT EXIST",
-    "RELATION NAME TOO LONG",
-    "NEW RELATION NOT FOUND",
-    "INVALID RELATION",
-    "INVALID RELATION *",
-    "BAD GRM TYPE",
-    "Wrong class",
-    "NO RELATIONS FOUND",
-    "CONTENTS FOLDER NOT FOUND",
-    "EMPTY CONTENTS FOLDER",
-    "FOLDER PASTE FAILED",
-    "INSERT FAILED",
-    "INSERT Failed",
-    "Insert Failed",
-    "CUT FROM FOLDER FAILED!",
-    "CUT FROM FOLDER Failed",
-    "NOT IN FOLDER",
-    "WF PROCESS NOT FOUND",
-    "NO WF TEMPLATE DEFINED",
-    "WF UPDATE FAILED",
-    "PROJECT NOT FOUND",
-    "SAME BAD PROJECT",
-    "PROJ CREATE Failed",
-    "PROJ UPDATE Failed",
-    "TEAM ASSIGN Failed",
-    "MEMBER ADD Failed",
-    "MEMBER SAVE Failed",
-    "PRIV MEMBER ADD Failed",
-    "PRIV MEMBER SAVE Failed",
-    "* ASSIGN Failed",
-    "NO * TO ASSIGN",
-    "NOT CLASSIFIED",
-    "ICO NOT FOUND",
-    "NO ICOS FOUND",
-    "ICO CREATE Failed",
-    "ICO DELETE FAILED",
-    "ICO DELETE Failed!",
-    "CLASSIFY Failed",
-    "CLASSIFY * Failed",
-    "* UNCLASSIFY Failed",
-    "* ICO UPDATES Failed",
-    "BLANK IcoPUID!",
-    "BLANK IcoID!",
-    "NO KIVRA ID!",
-    "ID CONTEXT NOT FOUND",
-    "ID CONTEXT NOT FOUND!",
-    "NO IDCONTEXT!",
-    "NO ALTERNATE REV ID!",
-    "IDENTIFIER REV NOT FOUND",
-    "IDENTIFIER SEARCH FAILED",
-    "FAILED UPDATE IDENTIFIER",
-    "FAILED UPDATE IDFR REV",
-    "SAME BAD IDENTIFIER",
-    "ATTACHMENT UPDATE FAILED",
-    "NO NAME DEFINED",
-    "NO STATUS LIST STORED!",
-    "SET ATTR Failed",
-    "NO SET",
-};
+INSTANTIATE_TEST_SUITE_P(EveryMode, LineAccounting, ::testing::ValuesIn(gCoreAccountingCases),
+                         accounting_case_name);
 
 /* Every "not done" word of the status table is shown by a fixture (and so
 ** held to its error and repeat line by the test above), or stands in the
 ** list of words still without one. */
 TEST(LineAccountingTable, EveryNotDoneWordHasAFixture) {
   std::set<const QOR_UPL_status_word_t *> shown;
-  for (const AccountingCase &c : kCases) {
-    for (const std::string &word : c.not_done) {
+  for (const AccountingCase *c : all_accounting_cases()) {
+    for (const std::string &word : c->not_done) {
       const QOR_UPL_status_word_t *entry = QOR_UPL_find_status_word(word.c_str(), word.size());
-      ASSERT_NE(entry, nullptr) << c.mode << ": \"" << word << "\" is not in the status table";
-      EXPECT_EQ(entry->iKind, QOR_UPL_WORD_NOT_DONE) << c.mode << ": " << word;
+      ASSERT_NE(entry, nullptr) << c->mode << ": \"" << word << "\" is not in the status table";
+      EXPECT_EQ(entry->iKind, QOR_UPL_WORD_NOT_DONE) << c->mode << ": " << word;
       shown.insert(entry);
     }
   }
-  std::set<std::string> without(std::begin(kNotDoneWithoutFixture),
-                                std::end(kNotDoneWithoutFixture));
+  std::vector<std::string> listed_words = all_words_without_fixture();
+  std::set<std::string> without(listed_words.begin(), listed_words.end());
   for (size_t i = 0; i < giStatusWordCount; i++) {
     const QOR_UPL_status_word_t &entry = gaStatusWords[i];
     if (entry.iKind != QOR_UPL_WORD_NOT_DONE) continue;

@@ -1,0 +1,122 @@
+/*
+** The fixtures of the line-accounting test: small data files per mode, run
+** on a fresh store, whose every data line must end done with its row or
+** failed with its error and repeat line (line_accounting.h), and whose rows
+** show the "not done" status words the case names.
+**
+** The cases are kept in one table per family of objects
+** (tests/e2e/line_accounting_*_e2e_test.cpp), each with the list of its
+** family's "not done" words that no case shows yet. The test
+** LineAccountingTable.EveryNotDoneWordHasAFixture reads every table
+** through all_accounting_cases() and all_words_without_fixture().
+*/
+#ifndef QOR_TEST_LINE_ACCOUNTING_CASES_H
+#define QOR_TEST_LINE_ACCOUNTING_CASES_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "line_accounting.h"
+#include "test_support.h"
+#include "upload_run.h"
+
+namespace qor_test {
+
+struct AccountingCase {
+  const char *mode;      /* the -m= word */
+  const char *arguments; /* further arguments of the run */
+  const char *seed;      /* a data file run first in the mode of seed_mode; "" for none */
+  const char *seed_mode;
+  std::string data;                  /* the data file: options, header, lines */
+  std::vector<std::string> failing;  /* its lines that must fail, as written */
+  std::vector<std::string> not_done; /* "not done" status words its rows show */
+  const char *schema = "";           /* more schema lines loaded before the seed; "" for none */
+  const char *user = "admin";        /* who runs the data file (the seed runs as admin) */
+};
+
+/* The tables of cases, and the "not done" words of each family that no
+** case shows yet (a word leaves its list when a case shows it; none may
+** come in). */
+extern const std::vector<AccountingCase> gCoreAccountingCases;
+extern const std::vector<AccountingCase> gItemsAccountingCases;
+extern const std::vector<AccountingCase> gBomAccountingCases;
+extern const std::vector<AccountingCase> gVariantsAccountingCases;
+extern const std::vector<AccountingCase> gMfgAccountingCases;
+extern const std::vector<AccountingCase> gDocsAccountingCases;
+extern const std::vector<AccountingCase> gMiscAccountingCases;
+extern const std::vector<std::string> gItemsWordsWithoutFixture;
+extern const std::vector<std::string> gBomWordsWithoutFixture;
+extern const std::vector<std::string> gVariantsWordsWithoutFixture;
+extern const std::vector<std::string> gMfgWordsWithoutFixture;
+extern const std::vector<std::string> gDocsWordsWithoutFixture;
+extern const std::vector<std::string> gMiscWordsWithoutFixture;
+
+/* Every table's cases, and every list of words without a case. */
+inline std::vector<const AccountingCase *> all_accounting_cases() {
+  std::vector<const AccountingCase *> cases;
+  for (const std::vector<AccountingCase> *table :
+       {&gCoreAccountingCases, &gItemsAccountingCases, &gBomAccountingCases,
+        &gVariantsAccountingCases, &gMfgAccountingCases, &gDocsAccountingCases,
+        &gMiscAccountingCases})
+    for (const AccountingCase &c : *table) cases.push_back(&c);
+  return cases;
+}
+inline std::vector<std::string> all_words_without_fixture() {
+  std::vector<std::string> words;
+  for (const std::vector<std::string> *list :
+       {&gItemsWordsWithoutFixture, &gBomWordsWithoutFixture, &gVariantsWordsWithoutFixture,
+        &gMfgWordsWithoutFixture, &gDocsWordsWithoutFixture, &gMiscWordsWithoutFixture})
+    words.insert(words.end(), list->begin(), list->end());
+  return words;
+}
+
+/* The name of a case's test: its mode and its place in its table. */
+inline std::string accounting_case_name(const ::testing::TestParamInfo<AccountingCase> &info) {
+  return std::string(info.param.mode) + "_" + std::to_string(info.index);
+}
+
+/* Items S-1, S-2 and S-3 (revision A, named Part), the id context ERP,
+** the workflow template Review and the classes of the kivra and pom
+** fixtures are in every store. */
+class LineAccounting : public UploadRun, public ::testing::WithParamInterface<AccountingCase> {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    write("setup.txt",
+          "object IdContext | name=ERP\nobject WorkflowTemplate | template_name=Review\n");
+    const AccountingCase &c = GetParam();
+    std::vector<std::string> schemas = {dir.file("setup.txt"), fixture_path("kivra/classes.txt"),
+                                        fixture_path("pom/classes.txt")};
+    if (c.schema[0] != '\0') {
+      write("case_schema.txt", c.schema);
+      schemas.push_back(dir.file("case_schema.txt"));
+    }
+    for (const std::string &schema : schemas) {
+      std::string output, error;
+      ASSERT_EQ(run_program("velmora/velmora_admin", "load-schema '" + schema + "'", store, dir,
+                            &output, &error),
+                0)
+          << schema << error;
+    }
+    write("items.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\nS-3~A~Part\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    ASSERT_EQ(read("items.rep"), "") << out;
+  }
+
+  /* Runs the mode on the file as the case's user; the broken rules of the run. */
+  std::vector<std::string> run_and_account(const std::string &file, const std::string &data,
+                                           const std::vector<std::string> &failing) {
+    const AccountingCase &c = GetParam();
+    write(file + ".txt", data);
+    EXPECT_EQ(run_as(c.user, "-i=" + file + ".txt -m=" + c.mode + " " + c.arguments), 0)
+        << out << err;
+    return line_accounting_faults(c.mode, data, out, read(file + ".log"), read(file + ".rep"),
+                                  failing);
+  }
+};
+
+}  // namespace qor_test
+
+#endif
