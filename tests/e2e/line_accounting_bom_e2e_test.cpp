@@ -1,7 +1,7 @@
 /* Line accounting of BOM views, occurrences, alternates and links: cases whose rows show the
-*family's
-** "not done" words, each held to its error and repeat line
-** (line_accounting_cases.h). */
+ *family's
+ ** "not done" words, each held to its error and repeat line
+ ** (line_accounting_cases.h). */
 #include "line_accounting_cases.h"
 
 namespace qor_test {

@@ -1,7 +1,7 @@
 /* Line accounting of relations, folders, workflow, projects, classification, identifiers and
-*persistent objects: cases whose rows show the family's
-** "not done" words, each held to its error and repeat line
-** (line_accounting_cases.h). */
+ *persistent objects: cases whose rows show the family's
+ ** "not done" words, each held to its error and repeat line
+ ** (line_accounting_cases.h). */
 #include "line_accounting_cases.h"
 
 namespace qor_test {
@@ -45,33 +45,6 @@ const std::vector<std::string> gMiscWordsWithoutFixture = {
     "PRIV MEMBER SAVE Failed",
     "* ASSIGN Failed",
     "NO * TO ASSIGN",
-    "NOT CLASSIFIED",
-    "ICO NOT FOUND",
-    "NO ICOS FOUND",
-    "ICO CREATE Failed",
-    "ICO DELETE FAILED",
-    "ICO DELETE Failed!",
-    "CLASSIFY Failed",
-    "CLASSIFY * Failed",
-    "* UNCLASSIFY Failed",
-    "* ICO UPDATES Failed",
-    "BLANK IcoPUID!",
-    "BLANK IcoID!",
-    "NO KIVRA ID!",
-    "ID CONTEXT NOT FOUND",
-    "ID CONTEXT NOT FOUND!",
-    "NO IDCONTEXT!",
-    "NO ALTERNATE REV ID!",
-    "IDENTIFIER REV NOT FOUND",
-    "IDENTIFIER SEARCH FAILED",
-    "FAILED UPDATE IDENTIFIER",
-    "FAILED UPDATE IDFR REV",
-    "SAME BAD IDENTIFIER",
-    "ATTACHMENT UPDATE FAILED",
-    "NO NAME DEFINED",
-    "NO STATUS LIST STORED!",
-    "SET ATTR Failed",
-    "NO SET",
 };
 
 }  // namespace qor_test

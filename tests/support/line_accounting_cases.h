@@ -46,12 +46,14 @@ extern const std::vector<AccountingCase> gVariantsAccountingCases;
 extern const std::vector<AccountingCase> gMfgAccountingCases;
 extern const std::vector<AccountingCase> gDocsAccountingCases;
 extern const std::vector<AccountingCase> gMiscAccountingCases;
+extern const std::vector<AccountingCase> gClassAccountingCases;
 extern const std::vector<std::string> gItemsWordsWithoutFixture;
 extern const std::vector<std::string> gBomWordsWithoutFixture;
 extern const std::vector<std::string> gVariantsWordsWithoutFixture;
 extern const std::vector<std::string> gMfgWordsWithoutFixture;
 extern const std::vector<std::string> gDocsWordsWithoutFixture;
 extern const std::vector<std::string> gMiscWordsWithoutFixture;
+extern const std::vector<std::string> gClassWordsWithoutFixture;
 
 /* Every table's cases, and every list of words without a case. */
 inline std::vector<const AccountingCase *> all_accounting_cases() {
@@ -59,7 +61,7 @@ inline std::vector<const AccountingCase *> all_accounting_cases() {
   for (const std::vector<AccountingCase> *table :
        {&gCoreAccountingCases, &gItemsAccountingCases, &gBomAccountingCases,
         &gVariantsAccountingCases, &gMfgAccountingCases, &gDocsAccountingCases,
-        &gMiscAccountingCases})
+        &gMiscAccountingCases, &gClassAccountingCases})
     for (const AccountingCase &c : *table) cases.push_back(&c);
   return cases;
 }
@@ -67,7 +69,8 @@ inline std::vector<std::string> all_words_without_fixture() {
   std::vector<std::string> words;
   for (const std::vector<std::string> *list :
        {&gItemsWordsWithoutFixture, &gBomWordsWithoutFixture, &gVariantsWordsWithoutFixture,
-        &gMfgWordsWithoutFixture, &gDocsWordsWithoutFixture, &gMiscWordsWithoutFixture})
+        &gMfgWordsWithoutFixture, &gDocsWordsWithoutFixture, &gMiscWordsWithoutFixture,
+        &gClassWordsWithoutFixture})
     words.insert(words.end(), list->begin(), list->end());
   return words;
 }
