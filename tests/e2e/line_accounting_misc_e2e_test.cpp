@@ -1,7 +1,6 @@
-/* Line accounting of relations, folders, workflow, projects, classification, identifiers and
- *persistent objects: cases whose rows show the family's
- ** "not done" words, each held to its error and repeat line
- ** (line_accounting_cases.h). */
+/* Line accounting of relations, folders, workflow and projects: cases
+** whose rows show the family's "not done" words, each held to its error
+** and repeat line (line_accounting_cases.h). */
 #include "line_accounting_cases.h"
 
 namespace qor_test {
