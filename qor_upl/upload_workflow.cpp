@@ -235,6 +235,22 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   return iStatus;
 }
 
+/* A line that names a revision but not its item: nothing can be found to
+** attach, the line's request is not carried out. */
+static int refuse_revision_without_item(QOR_UPL_WF_data_t *pwfData) {
+  bool bItem = std::strcmp(pwfData->szWFAttachObject, "ITEM") == 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, bItem ? "Item" : "ItemRevision", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEM ID!", QOR_UPL_STORE_LIST);
+  char szText[QOR_UPL_WF_NAME_MAX + 160];
+  std::snprintf(szText, sizeof szText,
+                "NO ITEM ID! Revision '%.32s' names no item: nothing is attached to WF process "
+                "'%s'!",
+                cell(rev_pos.ID), pwfData->szWFProcessName);
+  QOR_UPL_store_error(szText);
+  QOR_UPL_write_line();
+  return -1;
+}
+
 /* Each object of the contents folder, in the folder's order; with
 ** individual processes each gets a process of its own. */
 static int attach_folder_contents(QOR_UPL_WF_data_t *pwfData) {
@@ -281,7 +297,8 @@ static int attach_folder_contents(QOR_UPL_WF_data_t *pwfData) {
 
 /* The sources of a line's objects, in the order in which the first one the
 ** line has decides: a collaboration context, an item or revision, or the
-** contents of a folder. */
+** contents of a folder; a revision without its item names an object that
+** cannot be had. */
 typedef struct wf_source_s {
   int (*pfnColumn)(void);
   int (*pfnAttach)(QOR_UPL_WF_data_t *pwfData);
@@ -290,11 +307,13 @@ typedef struct wf_source_s {
 static int cc_column(void) { return QOR_UPL_find_field("CCName"); }
 static int item_column(void) { return item_pos.ID; }
 static int folder_column(void) { return folder_pos.FolderContents; }
+static int rev_column(void) { return rev_pos.ID; }
 
 static const wf_source_t saSources[] = {
     {cc_column, attach_collaboration_context},
     {item_column, attach_item},
     {folder_column, attach_folder_contents},
+    {rev_column, refuse_revision_without_item},
 };
 
 /* The source the line names, or null when it names no object. */
@@ -327,21 +346,15 @@ static void refuse_nameless_line(void) {
 }
 
 /* A line repeating the name of a process that may not be updated: its row
-** says so. When this run made the process on an earlier line, the objects
-** this line names were meant for it and are left out: an error of the
-** line. A process that was there before the run is left alone on purpose,
-** as on the line that found it. */
+** says so. When this run made the process, the objects this line names
+** were meant for it and are left out: an error of the line. A process that
+** was there before the run is left alone on purpose, as on the line that
+** found it. */
 static void same_process_left_alone(const QOR_UPL_WF_data_t *pwfData) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
   if (giReportMode == 0)
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);
-  if (pwfData->iInitiated == 0 || line_source() == nullptr) return;
-  char szText[QOR_UPL_WF_NAME_MAX + 160];
-  std::snprintf(szText, sizeof szText,
-                "The objects of this line are not attached to WF process '%s': it exists and "
-                "UPDATE WF PROCESS is OFF!",
-                pwfData->szWFProcessName);
-  QOR_UPL_store_error(szText);
+  QOR_UPL_WF_left_out_of_made_process(pwfData, line_source() != nullptr);
 }
 
 /* A line that names its object (a context, an item or a contents folder)
@@ -384,9 +397,21 @@ int create_workflow(void) {
   QOR_UPL_WF_take_process_name(&sModeDriver);
   bool bSearch = pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG;
   bool bLeftAlone = !bSearch && !QOR_UPL_WF_takes_objects(pwfData);
-  if (!sModeDriver.iSameName || bSearch || bLeftAlone) QOR_UPL_WF_process_row_head(pwfData);
-  if (bSearch) QOR_UPL_WF_get_wf_process(pwfData);
-  else if (bLeftAlone) same_process_left_alone(pwfData);
+  bool bNoObjects = line_source() == nullptr;
+  if (!sModeDriver.iSameName || bSearch || bLeftAlone || bNoObjects)
+    QOR_UPL_WF_process_row_head(pwfData);
+  if (bSearch) {
+    QOR_UPL_WF_get_wf_process(pwfData);
+    QOR_UPL_WF_left_out_of_made_process(pwfData, !bNoObjects);
+  } else if (bLeftAlone) {
+    same_process_left_alone(pwfData);
+  } else if (bNoObjects && sModeDriver.iSameName) {
+    /* the name alone, repeated: the process row is the line's only row */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                         pwfData->iProcessPending != 0 ? "NEW WF PROCESS Pending"
+                                                       : "SAME WF PROCESS",
+                         QOR_UPL_STORE_LIST);
+  }
   QOR_UPL_write_line();
   if (QOR_UPL_WF_takes_objects(pwfData)) {
     gpolOutputLine->iIndent++;

@@ -56,6 +56,11 @@ char *gpszWFAttachObject = nullptr;
 ** words go into a row once. */
 static int siNoteRow = 0;
 
+/* The processes this run created, by either driver: a later line that
+** finds one of them while it may not be updated leaves its objects out of
+** a process made for them. */
+static std::vector<tag_t> svMadeThisRun;
+
 static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
 
 /* The line's value of the column, else the option's text (none: ""). */
@@ -479,6 +484,7 @@ int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
     return iStatus;
   }
   if (bMarked) QOR_CALL(POM_forget_markpoint(iMark));
+  svMadeThisRun.push_back(pwfData->tWFProcess);
   tag_t tTask = NULLTAG;
   if (QOR_CALL(EPM_ask_root_task(pwfData->tWFProcess, &tTask)) == 0) pwfData->tRootTask = tTask;
   giWFProcessAttachments += iCount;
@@ -572,6 +578,25 @@ bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData) {
          pwfData->iProcessPending != 0;
 }
 
+/* A process that this run made, on this line's name before or under a
+** name further up, was made for the objects of its lines: those of a line
+** that may not add to it are left out, an error of the line. A process
+** that was there before the run is left alone on purpose (the row's note
+** says so). */
+void QOR_UPL_WF_left_out_of_made_process(const QOR_UPL_WF_data_t *pwfData, bool bLineHasObjects) {
+  if (!bLineHasObjects || pwfData->tWFProcess == NULLTAG || QOR_UPL_WF_takes_objects(pwfData))
+    return;
+  bool bMade = false;
+  for (tag_t tMade : svMadeThisRun) bMade = bMade || tMade == pwfData->tWFProcess;
+  if (!bMade) return;
+  char szText[WF_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The objects of this line are not attached to WF process '%s': it exists and "
+                "UPDATE WF PROCESS is OFF!",
+                pwfData->szWFProcessName);
+  QOR_UPL_store_error(szText);
+}
+
 int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
   QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
   if (QOR_UPL_WF_check_line_texts() != 0) {
@@ -580,17 +605,25 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   }
   QOR_UPL_WF_data_t *pwfData = &sItemsDriver.wfData;
   QOR_UPL_WF_take_process_name(&sItemsDriver);
-  if (sItemsDriver.iSameName && pwfData->iProcessPending == 0)
+  bool bSameProcess = sItemsDriver.iSameName && pwfData->iProcessPending == 0;
+  if (bSameProcess)
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
   QOR_UPL_WF_process_row_head(pwfData);
   int iResult = 0;
-  if (pwfData->tWFProcess == NULLTAG) iResult = QOR_UPL_WF_get_wf_process(pwfData);
+  bool bSearch = pwfData->tWFProcess == NULLTAG;
+  if (bSearch) iResult = QOR_UPL_WF_get_wf_process(pwfData);
+  tag_t tLineObject =
+      pidItem != nullptr ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
+                         : tObject;
   if (QOR_UPL_WF_takes_objects(pwfData)) {
-    pwfData->tAttachObject =
-        pidItem != nullptr ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
-                           : tObject;
+    pwfData->tAttachObject = tLineObject;
     QOR_UPL_WF_attach_object(pwfData);
     QOR_UPL_WF_initiate_wf(pwfData);
+  } else {
+    /* the search's own row says why; a repeated name says it here */
+    if (!bSearch && pwfData->tWFProcess != NULLTAG && giReportMode == 0)
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);
+    QOR_UPL_WF_left_out_of_made_process(pwfData, tLineObject != NULLTAG);
   }
   QOR_UPL_write_line();
   QOR_UPL_WF_settle_line(&sItemsDriver);

@@ -9,7 +9,8 @@
 ** options on every line (QOR_UPL_WF_init_workflow_data for a new process
 ** name, QOR_UPL_WF_update_workflow_data for a repeated one); the tag lists
 ** are the record's own (platform allocator). The engine's statics are the
-** note row of QOR_UPL_WF_attach_object and the items code's driver
+** note row of QOR_UPL_WF_attach_object, the processes the run created
+** (written by QOR_UPL_WF_create_wf_process) and the items code's driver
 ** record (QOR_UPL_WF_create_wf_for_object). Counters are the workflow summary
 ** counters (upload_workflow.h).
 */
@@ -132,5 +133,9 @@ void QOR_UPL_WF_unload_line_objects(const QOR_UPL_WF_data_t *pwfData);
 /* True when the line's objects go to the process: it exists and may be
 ** updated, or a new one waits for them. */
 bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData);
+/* For a line whose objects the process does not take (it exists and may
+** not be updated): when this run made that process, the line's objects
+** were meant for it and are left out, an error of the line. */
+void QOR_UPL_WF_left_out_of_made_process(const QOR_UPL_WF_data_t *pwfData, bool bLineHasObjects);
 
 #endif

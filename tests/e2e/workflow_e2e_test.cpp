@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "line_accounting.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -254,6 +255,48 @@ TEST_F(WorkflowUpload, ItemsRunStartsProcesses) {
   EXPECT_NE(item_of_id("N-4"), NULLTAG);
 }
 
+/* An items run with UPDATE WF PROCESS off: a line naming a process that an
+** earlier line of the run made, the line before or further up, leaves its
+** revision out of it, an error of the line and repeated; the item itself
+** is made. A process that was there before the run is left alone on
+** purpose. */
+TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
+  write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+  const std::string header = "WORKFLOW TEMPLATE = Review\n!~ItemID~RevID~WFProcessName\n";
+  const struct {
+    const char *lines, *repeated, *row, *process;
+    Labels targets;
+  } cases[] = {
+      {"N-1~A~Items A\nN-2~A~Items A\n", "N-2~A~Items A\n",
+       "Review Items A SAME WF PROCESS - UPDATE WF PROCESS is OFF (Errno 1)",
+       "Items A", Labels{"N-1/A"}},
+      {"N-3~A~Xr\nN-4~A~Yr\nN-5~A~Xr\n", "N-5~A~Xr\n",
+       "Review Xr WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)",
+       "Xr", Labels{"N-3/A"}},
+      {"N-6~A~Found one\n", "",
+       "Review Found one WF PROCESS FOUND - UPDATE WF PROCESS is OFF",
+       "Found one", Labels{"P-3/A"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string data = header + c.lines;
+    write("data.txt", data);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        "ITEMS", data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows.back(), c.row) << out; /* the process row, under the item's */
+    read_store();
+    Jobs found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u) << c.process;
+    EXPECT_EQ(found.targets, c.targets) << c.process;
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A process name past its limit is refused as an error of the line; no
 ** process is searched or made for it. */
 TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
@@ -325,11 +368,13 @@ TEST_F(WorkflowUpload, CollaborationContextIsTheTarget) {
   }
 }
 
-/* Lines that did no work still say so: a line without a process name, and
-** a line repeating the name of a process that may not be updated. The
-** objects of such a line meant for a process this run made are left out:
-** an error of the line, repeated. A process that was there before the run
-** is left alone on purpose, as on the line that found it. */
+/* Lines that did no work still say so: a line without a process name, a
+** line naming a process that may not be updated, and a line naming a
+** revision without its item. The objects of a line meant for a process
+** this run made, on the line before or further up, are left out: an error
+** of the line, repeated. A process that was there before the run is left
+** alone on purpose, as on the line that found it. A line repeating the
+** name alone has its row. */
 TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
   write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n");
   ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
@@ -351,10 +396,22 @@ TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
       {"", "Found one~Review~P-1~A\nFound one~Review~P-2~A\n",
        "Review Found one SAME WF PROCESS - UPDATE WF PROCESS is OFF", "", "Found one",
        Labels{"P-3/A"}},
+      {"",
+       "Xr review~Review~P-1~A\nYr review~Review~P-2~A\nXr review~Review~P-3~A\n",
+       "Review Xr review WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)",
+       "Xr review~Review~P-3~A\n", "Xr review", Labels{"P-1/A"}},
+      {"UPDATE WF PROCESS = ON\n",
+       "Cover review~Review~P-1~A\nCover review~Review~~\nCover review~Review~~A\n",
+       "ItemRevision NO ITEM ID! - (Errno 1)", "Cover review~Review~~A\n", "Cover review",
+       Labels{"P-1/A"}},
   };
   for (const auto &c : cases) {
-    write("data.txt", std::string(c.options) + header + c.lines);
+    const std::string data = std::string(c.options) + header + c.lines;
+    write("data.txt", data);
     ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        "WORKFLOW", data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
     std::vector<std::string> rows = result_rows(out);
     ASSERT_FALSE(rows.empty()) << out;
     EXPECT_EQ(rows.back(), c.row) << out;
