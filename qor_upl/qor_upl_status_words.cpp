@@ -122,6 +122,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"OPEN INCTXT BOM FAILED", NOT_DONE},
     {"NO INCTXT ITEM BV/BVR", NOT_DONE},
     {"OCC ABSOCCID SET", DONE},
+    {"ABSOCCID ALREADY SET", DONE},
     {"FAILED TO SET ABSOCCID", NOT_DONE},
     {"BLCTXT PROPS SET", DONE},
     {"BLCTXT PROPS Failed", NOT_DONE},
@@ -146,6 +147,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"EFF ATTACH FAILED", NOT_DONE},
     {"EFF NOT CREATED (ATTACH IS OFF)", NOT_DONE},
     {"EFF '*' ALREADY EXISTS", DONE},
+    {"PREDECESSOR '*' NOT FOUND", NOT_DONE},
+    {"PRE DELETE NOT RUN", NOT_DONE},
 
     /* change objects */
     {"EC NOT FOUND", NOT_DONE},

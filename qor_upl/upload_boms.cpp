@@ -237,8 +237,8 @@ static int reject_bad_view_line(bool bChild) {
 /* Gets the parent's BOM view revision on the first line of the group that
 ** needs it. Every line of the group that has it makes its site local, so
 ** that the first line can change it as well as the later ones; run control
-** puts the site back after each line. */
-static void prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
+** puts the site back after each line. True when this line got it. */
+static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_item_data_t *pidParent = &ps->idParent;
   bool bChild = (uClasses & LINE_CHILD) != 0;
@@ -260,6 +260,7 @@ static void prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
     if (ps->sgiLastLineHadChild) QOR_UPL_write_line();
   }
   ps->sgiLastLineHadChild = bChild ? 1 : 0;
+  return bGet;
 }
 
 static bool in_update_mode(void) { return geBomUpdateMode == 2 || geBomUpdateMode == 3; }
@@ -311,6 +312,40 @@ static int idle_parent_line(unsigned uClasses) {
                   ps->idParent.ItemID, ps->idParent.RevID);
     QOR_UPL_store_error(gszMsg);
     iStatus = -1;
+  }
+  QOR_UPL_write_line();
+  return iStatus;
+}
+
+/* A line whose ChildID is "*" while both pre-delete options are set: it
+** only names its parent, so that the parent's marked child lines are
+** removed before the group's lines load (the update modes do that when
+** they get the parent's BOM view revision). */
+static bool is_pre_delete_line(void) {
+  return fld_pos.ChildID != 0 && std::strcmp(gaszFields[fld_pos.ChildID], "*") == 0 &&
+         gpszBomUpdatePreDeleteAttr != nullptr && gpszBomUpdatePreDeleteAttr[0] != '\0' &&
+         gpszBomUpdatePreDeleteValue != nullptr && gpszBomUpdatePreDeleteValue[0] != '\0';
+}
+
+/* The row of a pre-delete line. Where the line got the BOM view
+** revision, the removal ran for it (none to remove is done too: no marked
+** line is left) and the pending row holds its totals. A later line of the
+** group finds the removal made by the line that got it: its row says the
+** parent is the same and nothing is left to do. In the add modes nothing
+** is ever removed: the line's request is not carried out, an error. */
+static int pre_delete_line(bool bGotBvr) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  int iStatus = 0;
+  if (geBomUpdateMode == 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PRE DELETE NOT RUN", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_error(
+        "Occurrences are pre deleted only when BOM UPDATE OPTION updates or replaces "
+        "occurrences!");
+    iStatus = -1;
+  } else if (!bGotBvr) {
+    QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME PARENT", QOR_UPL_STORE_LIST);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "NOTHING TO DO", QOR_UPL_STORE_LIST);
   }
   QOR_UPL_write_line();
   return iStatus;
@@ -421,13 +456,8 @@ int create_bom_parent_child(void) {
   bool bChild = (uClasses & LINE_CHILD) != 0;
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
 
-  prepare_parent_bvr(uClasses, bSameParent);
-  if (std::strcmp(gaszFields[fld_pos.ChildID], "*") == 0 && fld_pos.ChildID != 0 &&
-      gpszBomUpdatePreDeleteAttr != nullptr && gpszBomUpdatePreDeleteAttr[0] != '\0' &&
-      gpszBomUpdatePreDeleteValue != nullptr && gpszBomUpdatePreDeleteValue[0] != '\0') {
-    QOR_UPL_write_line();
-    return 0;
-  }
+  bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);
+  if (is_pre_delete_line()) return pre_delete_line(bGotBvr);
   lock_for_update();
   if (ps->sgiBadParent) return reject_bad_view_line(bChild);
 

@@ -85,7 +85,9 @@ static bool abs_occ_id_is(tag_t tLine, const char *pszExpected) {
 
 /* Whether a line that shows the occurrence is the use sought: under the
 ** parent that bears ContextParentAbsOccID when the line gives one, else
-** one without an id of its own (any, with the tag-only flag). */
+** one without an id of its own or with the id the line asks for (a line
+** loaded again finds the use it gave the id), any with the tag-only
+** flag. */
 static bool accept_use(tag_t tLine, int iTagOnly) {
   if (qor_upl_bom_cell_is_set(fld_pos.ContextParentAbsOccID)) {
     tag_t tParent = NULLTAG;
@@ -93,7 +95,9 @@ static bool accept_use(tag_t tLine, int iTagOnly) {
       EMH_clear_errors();
     return abs_occ_id_is(tParent, gaszFields[fld_pos.ContextParentAbsOccID]);
   }
-  return abs_occ_id_is(tLine, "") || iTagOnly != 0;
+  return abs_occ_id_is(tLine, "") || iTagOnly != 0 ||
+         (fld_pos.ContextAbsOccID != 0 &&
+          abs_occ_id_is(tLine, gaszFields[fld_pos.ContextAbsOccID]));
 }
 
 /* One line of the search's path: its revision and its child lines, the
@@ -213,7 +217,11 @@ static int find_context(QOR_UPL_item_data_t *pidContext) {
   qor_copy_text(pidContext->ItemID, sizeof pidContext->ItemID, pszItemID);
   qor_copy_text(pidContext->RevID, sizeof pidContext->RevID, pszRevID);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
-  int iStatus = QOR_UPL_get_existing_item_data(pidContext, gpszViewType, szStatus);
+  int iStatus = 0;
+  {
+    qor_upl_bom_not_found_kept_t kept;
+    iStatus = QOR_UPL_get_existing_item_data(pidContext, gpszViewType, szStatus);
+  }
   /* -1 is the finder's "not found"; any other failure is a failed search,
   ** never taken for "not found" */
   if (iStatus != 0 && iStatus != -1) {
@@ -305,6 +313,15 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
     QOR_UPL_store_error(gszMsg);
     QOR_TRACE_LEAVE("qor_upl_bom_set_incontext_absoccid( not found )");
     return context_stop("OCC NOT FOUND", &giICxtAbsOccNotFound, -1);
+  }
+  if (abs_occ_id_is(tFound, pszContextAbsOccID)) {
+    /* the use has the id already (the line was loaded before): nothing to
+    ** write, nothing counted as set */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ABSOCCID ALREADY SET", QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszMsg, sizeof gszMsg, "ID [%.512s]", pszContextAbsOccID);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
+    QOR_TRACE_LEAVE("qor_upl_bom_set_incontext_absoccid( already set )");
+    return 0;
   }
   iStatus = qor_upl_bom_set_absoccid(cw.tWindow, tBOMTopLineTag, pszContextAbsOccID, tFound);
   if (iStatus != 0) {

@@ -10,9 +10,23 @@
 #include "bom/upload_boms_engine.h"
 #include "bom_variants/upload_bom_variants_engine.h"
 #include "qor_upl_status_functions.h"
+#include "qor_upl_summary.h"
 
 /* 1 when the header has the column and the line's cell in it is not empty. */
 int qor_upl_bom_cell_is_set(int iPosition);
+
+/* The summary's "Items/Revs NOT FOUND" counts kept as they were while the
+** scope looks up an object that the line does not work on (an in-context
+** assembly, an object to attach): only the lines' own items count there.
+** The lookup's miss is the line's error and its own counter's failure. */
+typedef struct qor_upl_bom_not_found_kept_s {
+  int iItemsNotFound = giItemsNotFound;
+  int iRevsNotFound = giRevsNotFound;
+  ~qor_upl_bom_not_found_kept_s() {
+    giItemsNotFound = iItemsNotFound;
+    giRevsNotFound = iRevsNotFound;
+  }
+} qor_upl_bom_not_found_kept_t;
 
 /* ---- updating matched occurrences (upload_boms_update.cpp) ---- */
 
@@ -81,9 +95,16 @@ int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent);
 
 /* Links the sibling that the Predecessor value names (by item id, or by
 ** the PRED UPDATE ID FIELDS columns) to the line as its predecessor, once:
-** 0 when done or nothing to do (none found included); the failing status,
-** recorded for the line, otherwise. */
+** 0 when done or nothing to do; the failing status, recorded for the line,
+** otherwise. A predecessor that is not among the parent's listed child
+** lines is a failure of the line ("PREDECESSOR '...' NOT FOUND"). */
 int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOMLineTag);
+/* Before an occurrence is added: 0 when the line names no predecessor or
+** one that is among the parent's listed child lines, so that the new
+** occurrence can be linked to it; otherwise the failure above, recorded,
+** and -1, so that no occurrence is added for a line whose link cannot be
+** made (occurrences only added list no child lines). */
+int qor_upl_bom_check_predecessor(void);
 /* Publishes the line's data to the TargetChildID lines of the
 ** TargetParentID/TargetParentRev assembly, through a window kept open
 ** while lines name that target: 0 when done or nothing to do, non-zero

@@ -151,6 +151,7 @@ static int find_context(QOR_UPL_item_data_t *pidContext) {
   std::memcpy(pidContext->ItemID, pszItemID, iItemLength + 1);
   std::memcpy(pidContext->RevID, pszRevID, iRevLength + 1);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  qor_upl_bom_not_found_kept_t kept;
   return QOR_UPL_get_existing_item_data(pidContext, nullptr, szStatus);
 }
 
@@ -326,7 +327,11 @@ int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
   /* the objects to attach are found, never made or changed here */
   pco->CreateItems = pco->CreateRevs = pco->UpdateItems = pco->UpdateRevs = 0;
   std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
-  int iStatus = QOR_UPL_OBJ_find_secondary_objects(&genChildObjects);
+  int iStatus = 0;
+  {
+    qor_upl_bom_not_found_kept_t kept;
+    iStatus = QOR_UPL_OBJ_find_secondary_objects(&genChildObjects);
+  }
   if (iStatus != 0 || genChildObjects.iObjectCount < 1) {
     /* the finder's own words do not stay: the row says it once */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, sStatus.c_str(), QOR_UPL_STORE_REPLACE);

@@ -75,23 +75,64 @@ static int already_linked(tag_t tSuccessor, const char *pszPredecessor, int iIte
   return iLinked;
 }
 
-int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOMLineTag) {
-  if (!qor_upl_bom_cell_is_set(fld_pos.Predecessor) || pszPredecessor == nullptr ||
-      pszPredecessor[0] == '\0')
-    return 0;
-  QOR_TRACE_ENTER("qor_upl_bom_set_predecessor");
+/* The item id attribute the search reads, looked up once; 0 with the
+** failure recorded when it cannot be had. */
+static int item_id_attr(int *piAttr) {
   static int siItemIdAttr = 0;
   int iStatus = qor_upl_bom_line_attr("bl_item_item_id", &siItemIdAttr);
   if (iStatus != 0 || siItemIdAttr == 0) {
     if (iStatus == 0) iStatus = -1;
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_look_up_attribute failed", __FILE__, __LINE__);
+    return iStatus;
+  }
+  *piAttr = siItemIdAttr;
+  return 0;
+}
+
+/* A predecessor the line names that no listed child line is: the row says
+** so and the line has its error, as the link it asks for is not made. */
+static int predecessor_not_found(const char *pszPredecessor) {
+  std::snprintf(gszMsg, sizeof gszMsg, "PREDECESSOR '%.128s' NOT FOUND", pszPredecessor);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "Predecessor '%.128s' is not among the parent's listed child lines (only the "
+                "update modes list them): not linked!",
+                pszPredecessor);
+  QOR_UPL_store_error(gszMsg);
+  return -1;
+}
+
+static bool predecessor_asked(const char *pszPredecessor) {
+  return qor_upl_bom_cell_is_set(fld_pos.Predecessor) && pszPredecessor != nullptr &&
+         pszPredecessor[0] != '\0';
+}
+
+int qor_upl_bom_check_predecessor(void) {
+  const char *pszPredecessor = gaszFields[fld_pos.Predecessor];
+  if (!predecessor_asked(pszPredecessor)) return 0;
+  int iItemIdAttr = 0;
+  int iStatus = item_id_attr(&iItemIdAttr);
+  if (iStatus != 0) return iStatus;
+  if (find_predecessor(pszPredecessor, iItemIdAttr) != NULLTAG) return 0;
+  return predecessor_not_found(pszPredecessor);
+}
+
+int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOMLineTag) {
+  if (!predecessor_asked(pszPredecessor)) return 0;
+  QOR_TRACE_ENTER("qor_upl_bom_set_predecessor");
+  int iItemIdAttr = 0;
+  int iStatus = item_id_attr(&iItemIdAttr);
+  if (iStatus != 0) {
     QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( no attribute )");
     return iStatus;
   }
-  tag_t tPredecessorBOMLineTag = find_predecessor(pszPredecessor, siItemIdAttr);
-  if (tPredecessorBOMLineTag == NULLTAG ||
-      already_linked(tSuccessorBOMLineTag, pszPredecessor, siItemIdAttr)) {
-    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( nothing to link )");
+  tag_t tPredecessorBOMLineTag = find_predecessor(pszPredecessor, iItemIdAttr);
+  if (tPredecessorBOMLineTag == NULLTAG) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( not found )");
+    return predecessor_not_found(pszPredecessor);
+  }
+  if (already_linked(tSuccessorBOMLineTag, pszPredecessor, iItemIdAttr)) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( already linked )");
     return 0;
   }
   iStatus = QOR_CALL(BOM_line_add_predecessor(tSuccessorBOMLineTag, tPredecessorBOMLineTag));

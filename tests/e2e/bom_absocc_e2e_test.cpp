@@ -72,3 +72,52 @@ TEST_F(BomAbsOcc, FoundTwoLevelsDownAndNotFound) {
   /* the occurrence itself keeps no id: only its use below TOP has one */
   EXPECT_EQ(text_value(structure_occurrences("MID", "view")[0], "abs_occ_id"), "");
 }
+
+/* The assemblies a line looks up besides its own parent and child (an
+** in-context assembly, an object to attach) are not the line's items: a
+** miss is the line's error, never an "Items/Revs NOT FOUND" of the
+** summary. A line loaded again finds the use that it gave its id: done,
+** with nothing written. */
+TEST_F(BomAbsOcc, OtherAssembliesLookedUpAndALineLoadedAgain) {
+  write("items.txt", "!~ItemID~RevID\nTOP~A\nMID~A\nC1~A\nC2~A\nC3~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nTOP~A~MID~A\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n";
+  write("ctx.txt", header + "MID~A~C1~A~TOP~A~X1\nMID~A~C2~A~NOPE~A~X2\nMID~A~C3~A~TOP~Z~X3\n");
+  ASSERT_EQ(run("-i=ctx.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("ctx.rep"), header + "MID~A~C2~A~NOPE~A~X2\nMID~A~C3~A~TOP~Z~X3\n") << out;
+  EXPECT_TRUE(contains(out, "ICxtAbsOcc       SET DATA         - Successfully: [1], \tFailed: [2]"))
+      << out;
+  const std::string attach_header =
+      "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n";
+  write("attach.txt", attach_header + "MID~A~C1~A~ZANO_reference~NODOC~A\n");
+  ASSERT_EQ(run("-i=attach.txt -m=BOM_ADD -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "NO ATTACH OBJECTS FOUND")) << out;
+  EXPECT_EQ(read("attach.rep"), attach_header + "MID~A~C1~A~ZANO_reference~NODOC~A\n") << out;
+  for (const char *run_file : {"ctx.log", "attach.log"}) {
+    EXPECT_FALSE(contains(read(run_file), "Items            NOT FOUND")) << read(run_file);
+    EXPECT_FALSE(contains(read(run_file), "Revs             NOT FOUND")) << read(run_file);
+  }
+
+  write("again.txt", "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n" + header +
+                         "MID~A~C1~A~TOP~A~X1\n");
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "ABSOCCID ALREADY SET")) << out;
+  EXPECT_FALSE(contains(out, "OCC NOT FOUND")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_FALSE(contains(out, "ICxtAbsOcc       SET DATA")) << out;
+
+  /* the store holds what the summaries counted: MID's four occurrences
+  ** (three lines and the attach line), one use below TOP with its id */
+  read_store();
+  EXPECT_EQ(structure_occurrences("MID", "view").size(), 4u);
+  tag_t window = NULLTAG, top = NULLTAG;
+  ASSERT_EQ(BOM_create_window(&window), 0);
+  ASSERT_EQ(
+      BOM_set_window_top_line(window, NULLTAG, latest_rev_of(item_of_id("TOP")), NULLTAG, &top), 0);
+  EXPECT_EQ(abs_occ_id(first_child(first_child(top))), "X1");
+  ASSERT_EQ(BOM_close_window(window), 0);
+}

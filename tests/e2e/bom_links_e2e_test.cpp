@@ -156,23 +156,52 @@ using Rows = std::vector<std::string>;
 }  // namespace
 
 /* Each line names the sibling that comes before its child; a second run of
-** the same file finds the links there and adds none, and a predecessor
-** that is not a sibling links nothing and reports nothing. */
+** the same file finds the links there and adds none. A predecessor that is
+** not a sibling links nothing: its line fails, on each run, and the row
+** says why. */
 TEST_F(BomLinks, PredecessorsAmongThreeOccurrences) {
   seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\nP1~A~C2~A\nP1~A~C3~A\n");
-  std::string file = std::string(kUpdate) +
-                     "!~ItemID~RevID~ChildID~ChildRev~Predecessor\n"
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Predecessor\n";
+  std::string file = std::string(kUpdate) + header +
                      "P1~A~C2~A~C1\n"
                      "P1~A~C3~A~C2\n"
                      "P1~A~C1~A~C9\n";
   for (int pass = 0; pass < 2; pass++) {
     ASSERT_EQ(load("pred.txt", file), 0) << out << err;
-    EXPECT_EQ(read("pred.rep"), "") << out;
+    EXPECT_EQ(read("pred.rep"), header + "P1~A~C1~A~C9\n") << out;
+    EXPECT_TRUE(contains(out, "PREDECESSOR 'C9' NOT FOUND")) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
     EXPECT_FALSE(contains(out, "BOM_line_add_predecessor failed!")) << out;
     read_store();
     EXPECT_EQ(predecessors("P1"), (Rows{"C1", "C2<-C1", "C3<-C2"})) << "pass " << pass;
     ITK_exit_module(TRUE);
   }
+}
+
+/* Where occurrences are only added, no child lines are listed to find a
+** predecessor among: a line that names one fails before its occurrence is
+** added, so that the line can be loaded again in an update mode. */
+TEST_F(BomLinks, PredecessorOfAnAddedOccurrenceFailsItsLine) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Predecessor\n";
+  struct Case {
+    const char *mode, *parent;
+  } cases[] = {{"BOM", "P2"}, {"BOM_ADD", "P1"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::string parent = c.parent;
+    write("add.txt", header + parent + "~A~C2~A~\n" + parent + "~A~C3~A~C2\n");
+    ASSERT_EQ(run(std::string("-i=add.txt -bf=parent_child -vt=view -m=") + c.mode), 0)
+        << out << err;
+    EXPECT_EQ(read("add.rep"), header + parent + "~A~C3~A~C2\n") << out;
+    EXPECT_TRUE(contains(out, "PREDECESSOR 'C2' NOT FOUND")) << out;
+    EXPECT_TRUE(
+        contains(read("add.log"), "Predecessor 'C2' is not among the parent's listed child lines"))
+        << read("add.log");
+  }
+  read_store();
+  EXPECT_EQ(predecessors("P1"), (Rows{"C1", "C2"}));
+  EXPECT_EQ(predecessors("P2"), (Rows{"C2"}));
 }
 
 /* A publish link from C1's occurrence under P1 to TC1's under T1, made by

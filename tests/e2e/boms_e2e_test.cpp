@@ -256,15 +256,15 @@ TEST_F(BomUpload, BadCellsAreErrorsOfTheirLines) {
   struct Case {
     std::string line, error;
   } cases[] = {
+      /* a predecessor that is no sibling cannot be linked: no occurrence */
+      {"P1~A~C3~A~~P9", "Predecessor 'P9' is not among the parent's listed child lines"},
       {"P1~A~C1~A~-2~", "Invalid OccQty [-2] for [C1] in [P1/A]!"},
       {"P1~A~C9~A~~", "CHILD ITEM 'C9' does not exist!"},
       {"P1~A~C2~Z~~", "CHILD REV  'C2 / Z' does not exist!"},
       {"P1~A~" + long_id + "~A~~", ""}, /* the item logic names the over-long id */
       {long_id + "~A~C1~A~~", "BAD PARENT"},
   };
-  /* a predecessor that is no sibling links nothing and is no error */
-  std::string file =
-      "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\nP1~A~C2~A~1~\nP1~A~C3~A~~P9\n";
+  std::string file = "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\nP1~A~C2~A~1~\n";
   std::string repeat = "!~ItemID~RevID~ChildID~ChildRev~OccQty~Predecessor\n";
   for (const Case &c : cases) {
     file += c.line + "\n";
@@ -280,8 +280,8 @@ TEST_F(BomUpload, BadCellsAreErrorsOfTheirLines) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  /* the two good lines */
-  EXPECT_EQ(structure("P1"), (Structure{"C2:", "C3:"}));
+  /* the good line */
+  EXPECT_EQ(structure("P1"), (Structure{"C2:"}));
 }
 
 /* How lines form parent groups, in BOM_ADD: a missing parent's lines are

@@ -6,7 +6,54 @@
 
 namespace qor_test {
 
-const std::vector<AccountingCase> gBomAccountingCases = {};
+const std::vector<AccountingCase> gBomAccountingCases = {
+    /* the update modes: a pre-delete that selects nothing is done, also on
+    ** a later "*" line of the parent; a predecessor that is no sibling and
+    ** a delete that matches nothing are not */
+    {"BOM",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-1~A~S-3~A\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "BOM UPDATE PRE DELETE ATTR = ChildID\nBOM UPDATE PRE DELETE VALUE = NOPE\n"
+     "BOM UPDATE DELETE FIELD = Qty\nBOM UPDATE DELETE VALUE = DELETE\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty~Predecessor\n"
+     "S-1~A~*~~~\nS-1~A~*~~~\nS-1~A~S-3~A~~S-2\nS-1~A~S-2~A~~NOPE\nS-1~A~NOPE-1~A~DELETE~\n",
+     {"S-1~A~S-2~A~~NOPE", "S-1~A~NOPE-1~A~DELETE~"},
+     {"PREDECESSOR 'NOPE' NOT FOUND", "OCC NOT FOUND", "Could not delete"}},
+    /* the add modes remove nothing for a "*" line and list no sibling to
+    ** link a predecessor to */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n",
+     "BOM",
+     "BOM UPDATE PRE DELETE ATTR = ChildID\nBOM UPDATE PRE DELETE VALUE = S-2\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Predecessor\n"
+     "S-1~A~*~~\nS-1~A~S-3~A~\nS-1~A~S-3~A~S-2\n",
+     {"S-1~A~*~~", "S-1~A~S-3~A~S-2"},
+     {"PRE DELETE NOT RUN", "PREDECESSOR 'S-2' NOT FOUND"}},
+    /* an effectivity that is not there while creating them is off */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "",
+     "",
+     "OCC EFF CREATE = OFF\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
+     "S-1~A~S-2~A~~\nS-1~A~S-3~A~E-NOPE~01-Jan-2030 00:00\n",
+     {"S-1~A~S-3~A~E-NOPE~01-Jan-2030 00:00"},
+     {"EFF 'E-NOPE' NOT FOUND (CREATE IS OFF)"}},
+    /* a change revision not there while creating them is off, and a
+    ** change folder the site does not have */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\nEC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+     "CREATE EC REVS = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-3~A~S-1~A~EC-1~A\n",
+     "BOM_ADD",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nADD CHILD TO EC FOLDER = NoSuchFolder\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-1~B\nS-1~A~S-2~A~EC-1~A\n",
+     {"S-1~A~S-2~A~EC-1~B", "S-1~A~S-2~A~EC-1~A"},
+     {}},
+};
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gBomWordsWithoutFixture = {
@@ -22,8 +69,6 @@ const std::vector<std::string> gBomWordsWithoutFixture = {
     "CHILD NOT FOUND",
     "OCCURRENCE UPDATE Failed",
     "OCCURRENCE DELETE Failed",
-    "OCC NOT FOUND",
-    "Could not delete",
     "NOT ADDING",
     "OCC DELETE Failed",
     "[*] Occs NOT Deleted",
@@ -51,7 +96,6 @@ const std::vector<std::string> gBomWordsWithoutFixture = {
     "SUBST REV NOT FOUND",
     "SUBST ITEM Failed",
     "SUBST REV Failed",
-    "EFF '*' NOT FOUND (CREATE IS OFF)",
     "EFF '*' CREATE FAILED",
     "EFF '*' LOOKUP FAILED",
     "EFF ATTACH FAILED",
