@@ -18,8 +18,10 @@
 ** State written here (process-wide, for the run; QOR_UPL_POM_reset_engine,
 ** called by init_pom, sets it back): the engine record below (the primary
 ** class record, the line's parent record, the three class lists split on
-** first use, the classes met, the WorkspaceObject class) and the key
-** searches built per class and per pattern of wildcard keys. The PomObjs
+** first use, the classes met, the WorkspaceObject class), the key
+** searches built per class and per pattern of wildcard keys, and the
+** objects the current line made (so that a new object removed again takes
+** the nested objects made for it along). The PomObjs
 ** summary counters are counted here; rows and errors go through run
 ** control.
 **
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "finder/upload_finder_engine.h"
 #include "pom/upload_pom_engine.h"
@@ -94,6 +97,18 @@ typedef struct pom_engine_state_s {
 
 static pom_engine_state_t s_pom;
 
+/* An object the line made and saved, and the row that reports it. */
+typedef struct pom_new_object_s {
+  tag_t tObject;
+  int iRow;
+} pom_new_object_t;
+
+/* The objects the current line made and saved, in the order they were
+** saved: a nested object before the object that holds it. When a new
+** object is removed again, the nested objects made for it go too. Emptied
+** at the start of each line. */
+static std::vector<pom_new_object_t> s_vecNewObjects;
+
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
 ** search reads the key columns' value slots of its class's shared field
@@ -120,6 +135,7 @@ void QOR_UPL_POM_reset_engine(void) {
     MEM_free(s_pom.pomClassData.edEnqData.ptObjects);
   std::memset(&s_pom, 0, sizeof s_pom);
   s_mapKeySearches.clear();
+  s_vecNewObjects.clear();
 }
 
 /* ---- rows ---- */
@@ -481,16 +497,41 @@ static int QOR_UPL_POM_set_system_and_prop_details(QOR_UPL_POM_class_data_t *ppo
 
 /* ---- create and update ---- */
 
-/* Drops a new instance that is not to be kept. */
-static void discard_new_object(QOR_UPL_POM_class_data_t *ppom) {
+/* Deletes the objects the line made since the mark, last made first (an
+** object before the nested ones it refers to); each row says so and the
+** object no longer counts as created. One that cannot be deleted stays,
+** counted as created, and its row says why. */
+static void remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom) {
+  while (s_vecNewObjects.size() > iMark) {
+    pom_new_object_t made = s_vecNewObjects.back();
+    s_vecNewObjects.pop_back();
+    QOR_UPL_set_output_line(made.iRow);
+    int iStatus = QOR_CALL(AOM_delete(made.tObject));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+      store_status("REMOVE Failed");
+      continue;
+    }
+    store_status("OBJECT REMOVED");
+    giPomObjsCreated--;
+    giPomObjsCreatedFailed++;
+  }
+  use_record_row(ppom);
+}
+
+/* Drops a new instance that is not to be kept, with the nested objects
+** made for it since the mark. */
+static void discard_new_object(QOR_UPL_POM_class_data_t *ppom, size_t iMark) {
   QOR_CALL(POM_unload_instances(1, &ppom->pomPomObjectData.tObject));
   ppom->pomPomObjectData.tObject = NULLTAG;
+  remove_new_objects_since(iMark, ppom);
 }
 
 /* Creates, fills and saves one new object of the record's class. */
 static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   QOR_TRACE_ENTER("QOR_UPL_POM_create_object");
   const char *pszClass = ppom->pszClassName;
+  const size_t iMark = s_vecNewObjects.size();
   int iStatus = QOR_POM_create_object(&ppom->pomPomObjectData);
   if (iStatus != 0) {
     ppom->pomPomObjectData.tObject = NULLTAG;
@@ -513,7 +554,7 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   if (iStatus != 0) { /* an object without its key could never be found again */
     giPomObjsCreatedFailed++;
     store_status("CREATE FAILED");
-    discard_new_object(ppom);
+    discard_new_object(ppom, iMark);
     QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( key not set )");
     return iStatus;
   }
@@ -522,7 +563,7 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   if (iKeyCount + iStdCount == 0) {
     giPomObjsCreatedFailed++;
     store_status("CREATE FAILED - NO FIELDS TO SET");
-    discard_new_object(ppom);
+    discard_new_object(ppom, iMark);
     QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( no fields )");
     return 0;
   }
@@ -531,11 +572,12 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
     giPomObjsCreatedFailed++;
     store_status("CREATE FAILED");
     store_itk_error_f(iStatus, "Failed to save '%.64s'!", qor_text_or_empty(pszClass));
-    discard_new_object(ppom);
+    discard_new_object(ppom, iMark);
     QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( not saved )");
     return iStatus;
   }
   giPomObjsCreated++;
+  s_vecNewObjects.push_back({ppom->pomPomObjectData.tObject, ppom->iObjectLevel});
   int iSet = 0;
   iStatus = QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet);
   if (iStatus != 0) iFailed++;
@@ -849,9 +891,10 @@ static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char 
 /* ---- parents and the line ---- */
 
 /* A new object that could not be related to its parent is deleted again,
-** so that feeding the repeat file back makes no second one; it no longer
-** counts as created. */
-static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom) {
+** with the nested objects made for it (those the line made since the
+** mark), so that feeding the repeat file back makes no second one; none of
+** them counts as created. */
+static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMark) {
   if (!giLineRepeated) QOR_UPL_store_error("The new object could not be related to its parent!");
   int iStatus = QOR_CALL(AOM_delete(ppom->pomPomObjectData.tObject));
   if (iStatus != 0) {
@@ -862,7 +905,10 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom) {
   store_status("OBJECT REMOVED");
   giPomObjsCreated--;
   giPomObjsCreatedFailed++;
+  if (!s_vecNewObjects.empty() && s_vecNewObjects.back().tObject == ppom->pomPomObjectData.tObject)
+    s_vecNewObjects.pop_back();
   ppom->pomPomObjectData.tObject = NULLTAG;
+  remove_new_objects_since(iMark, ppom);
 }
 
 /* Processes the record's class under each parent found (only the first
@@ -898,10 +944,11 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
         QOR_UPL_unload_object(ppom->pomPomObjectData.tObject);
       ppom->pomPomObjectData.tObject = NULLTAG;
     }
+    const size_t iMark = s_vecNewObjects.size();
     QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
     if (ppom->iNewObject == 1 && ppom->pomPomObjectData.tObject != NULLTAG &&
         paste_under_parent(ppom, ppom->pomPomObjectData.tObject) != 0)
-      discard_unrelated_object(ppom);
+      discard_unrelated_object(ppom, iMark);
     if (bFirstOnly) break;
     QOR_UPL_write_stored_lines();
     QOR_UPL_new_output_line();
@@ -966,6 +1013,7 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
 int QOR_UPL_POM_process_line(void) {
   QOR_UPL_POM_class_data_t *ppom = &s_pom.pomClassData;
   reset_primary_record(ppom);
+  s_vecNewObjects.clear();
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;
   drop_parents(pgen);

@@ -40,6 +40,16 @@ class PomUpload : public UploadRun {
     write("pom.txt", text);
     return run_as(user, "-i=pom.txt -m=POM");
   }
+  /* Feeds the repeat file back twice as the user: each time the same
+  ** lines (the data) fail again. */
+  void feed_back_twice(const std::string &options, const std::string &data,
+                       const std::string &user) {
+    EXPECT_EQ(read("pom.rep"), data);
+    for (int i = 0; i < 2; i++) {
+      ASSERT_EQ(pom(options + read("pom.rep"), user), 0) << out << err;
+      EXPECT_EQ(read("pom.rep"), data);
+    }
+  }
   /* Whether a result row holds the text (blanks collapsed). */
   bool row_has(const std::string &part) const {
     for (const std::string &r : result_rows(out))
@@ -342,11 +352,7 @@ TEST_F(PomUpload, ANewObjectThatCannotBeRelatedIsRemovedAgain) {
   EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
             "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
       << out;
-  EXPECT_EQ(read("pom.rep"), data);
-  for (int i = 0; i < 2; i++) {
-    ASSERT_EQ(pom(options + read("pom.rep"), "alice"), 0) << out << err;
-    EXPECT_EQ(read("pom.rep"), data);
-  }
+  feed_back_twice(options, data, "alice");
   read_store();
   EXPECT_TRUE(find("PomGrade", "grade_code", "AP1").empty());
   ITK_exit_module(TRUE);
@@ -357,6 +363,43 @@ TEST_F(PomUpload, ANewObjectThatCannotBeRelatedIsRemovedAgain) {
   std::vector<tag_t> grades = find("PomGrade", "grade_code", "AP1");
   ASSERT_EQ(grades.size(), 1u);
   EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-1")), "ZANO_reference"), grades);
+}
+
+/* The nested objects a removed new object made go with it; a nested object
+** the line only found stays. Fed back twice, the store holds none of them,
+** and the parent's owner then makes each once. */
+TEST_F(PomUpload, NestedObjectsOfARemovedObjectGoWithIt) {
+  write("items.txt", "!~ItemID~RevID\nB-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options =
+      "CREATE POM OBJECTS = PomPart,PomGrade\nRELATION NAME = ZANO_reference\n";
+  const std::string header =
+      "!~ItemID~RevID~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY\n";
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomGrade\n!~PomGrade:grade_code.KEY\nG-0\n"), 0) << out;
+  const std::string data = header + "B-1~A~P-1~PomGrade~G-1\nB-1~A~P-2~PomGrade~G-0\n";
+  ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+  EXPECT_TRUE(has_row("PomGrade G-1 CREATED, ATTACHED, OBJECT REMOVED - Parent attr 'grade'"))
+      << out;
+  EXPECT_TRUE(has_row("PomGrade G-0 FOUND, ATTACHED - Found [1] object, UPDATE is OFF, "
+                      "Parent attr 'grade'"))
+      << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [0], Failed: [3], Errors: [0]")
+      << out;
+  feed_back_twice(options, data, "alice");
+  read_store();
+  for (const char *code : {"P-1", "P-2"}) EXPECT_TRUE(find("PomPart", "part_code", code).empty());
+  EXPECT_TRUE(find("PomGrade", "grade_code", "G-1").empty());
+  EXPECT_EQ(find("PomGrade", "grade_code", "G-0").size(), 1u);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + data), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "");
+  read_store();
+  for (const char *code : {"G-0", "G-1"}) EXPECT_EQ(find("PomGrade", "grade_code", code).size(), 1u);
+  std::vector<tag_t> parts = find("PomPart", "part_code", "P-1");
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(reference(parts[0], "grade"), find("PomGrade", "grade_code", "G-1")[0]);
 }
 
 /* A user who is no administrator cannot make a user through the mode. */
