@@ -88,6 +88,16 @@ inline std::string joined(const std::vector<std::string> &messages) {
   return text;
 }
 
+/* Whether a log entry is the error of a data line: "ERROR (1): [7, 2] ..."
+** or, for a failed platform call, "ERROR (1)[ITK 7027]: [7, 2] ...", with
+** the data-file line and the repeat-file line it names. */
+inline bool log_error_of_line(const std::string &entry, int *number, int *repeat_line) {
+  size_t at = entry.find("ERROR (");
+  size_t open = at == std::string::npos ? at : entry.find(": [", at);
+  return open != std::string::npos &&
+         std::sscanf(entry.c_str() + open, ": [%d, %d]", number, repeat_line) == 2;
+}
+
 /* The broken rules of one run of the mode on the data text, given what it
 ** printed (out), its log, its repeat file, and the data lines expected in
 ** the repeat file (as written in the data text). */
@@ -110,12 +120,8 @@ inline std::vector<std::string> line_accounting_faults(
   }
   std::map<int, std::set<int>> errors; /* data-file line -> repeat lines named */
   for (const std::string &entry : text_lines(log)) {
-    size_t at = entry.find("ERROR (");
-    size_t open = at == std::string::npos ? at : entry.find("): [", at);
-    if (open == std::string::npos) continue;
     int number = 0, repeat_line = 0;
-    if (std::sscanf(entry.c_str() + open, "): [%d, %d]", &number, &repeat_line) == 2)
-      errors[number].insert(repeat_line);
+    if (log_error_of_line(entry, &number, &repeat_line)) errors[number].insert(repeat_line);
   }
 
   std::vector<std::string> repeated = text_lines(repeat);
@@ -200,12 +206,8 @@ inline std::vector<std::string> not_done_row_faults(const std::string &mode, con
                                                     const std::vector<std::string> &words) {
   std::set<int> failed;
   for (const std::string &entry : text_lines(log)) {
-    size_t at = entry.find("ERROR (");
-    size_t open = at == std::string::npos ? at : entry.find("): [", at);
     int number = 0, repeat_line = 0;
-    if (open != std::string::npos &&
-        std::sscanf(entry.c_str() + open, "): [%d, %d]", &number, &repeat_line) == 2)
-      failed.insert(number);
+    if (log_error_of_line(entry, &number, &repeat_line)) failed.insert(number);
   }
   std::vector<std::string> faults;
   for (const std::string &word : words) {
