@@ -365,7 +365,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BLANK IcoPUID!", NOT_DONE},
     {"BLANK IcoID!", NOT_DONE},
     {"NO KIVRA ID!", NOT_DONE},
-    {"ID CONTEXT NOT FOUND", NOT_DONE},
     {"ID CONTEXT NOT FOUND!", NOT_DONE},
     {"NO IDCONTEXT!", NOT_DONE},
     {"NO ALTERNATE ID!", NOT_DONE},
@@ -379,10 +378,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SAME BAD OBJECT", NOT_DONE},
     {"ATTACHMENT UPDATED", DONE},
     {"ATTACHMENT UPDATE FAILED", NOT_DONE},
-    {"NO NAME DEFINED", NOT_DONE},
-    {"NO STATUS LIST STORED!", NOT_DONE},
     {"SET ATTR Failed", NOT_DONE},
-    {"NO SET", NOT_DONE},
 };
 
 const size_t giStatusWordCount = sizeof gaStatusWords / sizeof gaStatusWords[0];

@@ -6,37 +6,72 @@
 
 namespace qor_test {
 
-const std::vector<AccountingCase> gClassAccountingCases = {};
+const std::vector<AccountingCase> gClassAccountingCases = {
+    /* Revision classification: an unclassified revision while ICOs may
+    ** not be made, a line without its revision or class, values the class
+    ** refuses. */
+    {"KIVRA", "", "", "",
+     "KIVRA CREATE ICO = OFF\nKIVRA ICO CLASSIFY OBJECT = REV\n"
+     "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
+     "S-1~A~C100~x\nS-2~~C100~x\nS-3~A~~x\n",
+     {"S-1~A~C100~x", "S-2~~C100~x", "S-3~A~~x"},
+     {"NOT CLASSIFIED", "CLASSIFY Failed", "NO KIVRA ID!"}},
+    /* ICOs named by PUID: none stored under it, or none given. */
+    {"KIVRA", "", "", "",
+     "KIVRA UPDATE ICO = ON\n!~IcoPUID~IcsClassID~IcsAttr:1000\n"
+     "V0000FFFF00~C100~x\n~C100~x\nV0000FFFE00~DELETE~\n",
+     {"V0000FFFF00~C100~x", "~C100~x", "V0000FFFE00~DELETE~"},
+     {"ICO NOT FOUND", "BLANK IcoPUID!"}},
+    /* Standalone ICOs: one made, one without its id, one whose values the
+    ** class refuses. */
+    {"KIVRA", "", "", "",
+     "KIVRA CREATE ICO = ON\n!~IcoID~IcsClassID~IcsAttr:1000\nICO-1~C100~x\n~C100~x\nICO-2~C200~x\n",
+     {"~C100~x", "ICO-2~C200~x"},
+     {"BLANK IcoID!", "SET ATTR Failed"}},
+    /* An item of another site: no ICO is made for it. */
+    {"KIVRA", "", "DEFAULT OWNING SITE = Remote1\n!~ItemID~RevID\nR-1~A\n", "ITEMS",
+     "!~ItemID~RevID~IcsClassID\nR-1~A~C100\nS-1~A~C100\n",
+     {"R-1~A~C100"},
+     {"ICO CREATE Failed"},
+     "object Site | name=Remote1 | site_id=101\n"},
+    /* All ICOs of an item updated, one of a class without the attribute. */
+    {"KIVRA", "",
+     "KIVRA ALLOW MULTIPLE CLASSIFICATION = ON\nKIVRA UPDATE ICO = OFF\n"
+     "!~ItemID~RevID~IcsClassID\nS-3~A~C100\nS-3~A~C200\n",
+     "KIVRA",
+     "KIVRA UPDATE ICO = ON\nKIVRA UPDATE ICO OPTION = ALL ICOS\n"
+     "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-3~A~C100~y\n",
+     {"S-3~A~C100~y"},
+     {"1 ITEM ICO UPDATES Failed"}},
+    /* Identifiers: a revision not there and not to be made (and the same
+    ** line again), an owner that is no user, and requests without context
+    ** or revision id, or in a context not there. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
+     "IDENTIFIERS",
+     "CREATE IDFR REVS = OFF\nUPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n"
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDOwner\n"
+     "S-1~A~Z-1~02~ERP~\nS-1~A~Z-1~02~ERP~\nS-1~A~Z-1~01~ERP~nobody\nS-2~A~Z-2~01~~\n"
+     "S-2~A~Z-2~~ERP~\nS-2~A~Z-2~01~Nowhere~\n",
+     {"S-1~A~Z-1~02~ERP~", "S-1~A~Z-1~02~ERP~", "S-1~A~Z-1~01~ERP~nobody", "S-2~A~Z-2~01~~",
+      "S-2~A~Z-2~~ERP~", "S-2~A~Z-2~01~Nowhere~"},
+     {"IDENTIFIER REV NOT FOUND", "SAME BAD IDENTIFIER", "FAILED UPDATE IDENTIFIER",
+      "FAILED UPDATE IDFR REV", "NO IDCONTEXT!", "NO ALTERNATE REV ID!", "ID CONTEXT NOT FOUND!"}},
+    /* A description longer than an attachment holds. */
+    {"UPDATE_FULL", "-v", "", "",
+     "!~ItemID~RevID~ATTACHMENT:object_desc\nS-1~A~short\nS-2~A~" + std::string(241, 'd') + "\n",
+     {"S-2~A~" + std::string(241, 'd')},
+     {"ATTACHMENT UPDATE FAILED"}},
+};
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gClassWordsWithoutFixture = {
-    "NOT CLASSIFIED",
-    "ICO NOT FOUND",
     "NO ICOS FOUND",
-    "ICO CREATE Failed",
     "ICO DELETE FAILED",
     "ICO DELETE Failed!",
-    "CLASSIFY Failed",
     "CLASSIFY * Failed",
     "* UNCLASSIFY Failed",
-    "* ICO UPDATES Failed",
-    "BLANK IcoPUID!",
-    "BLANK IcoID!",
-    "NO KIVRA ID!",
-    "ID CONTEXT NOT FOUND",
-    "ID CONTEXT NOT FOUND!",
-    "NO IDCONTEXT!",
-    "NO ALTERNATE REV ID!",
-    "IDENTIFIER REV NOT FOUND",
     "IDENTIFIER SEARCH FAILED",
-    "FAILED UPDATE IDENTIFIER",
-    "FAILED UPDATE IDFR REV",
-    "SAME BAD IDENTIFIER",
-    "ATTACHMENT UPDATE FAILED",
-    "NO NAME DEFINED",
-    "NO STATUS LIST STORED!",
-    "SET ATTR Failed",
-    "NO SET",
 };
 
 }  // namespace qor_test
