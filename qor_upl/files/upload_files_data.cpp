@@ -146,7 +146,7 @@ int qor_upl_files_get_datasettype(QOR_DS_dataset_data_t *pdd) {
 
 /* ---- the dataset id and revision ---- */
 
-int upl_files_set_dataset_id_rev(tag_t tDataset) {
+int upl_files_set_dataset_id_rev(tag_t tDataset, int *piFieldsSet) {
   QOR_TRACE_ENTER("upl_files_set_dataset_id_rev");
   if (file_pos.DsetID == 0 || file_pos.DsetRev == 0 || gaszFields[file_pos.DsetID][0] == '\0') {
     QOR_TRACE_LEAVE("upl_files_set_dataset_id_rev( Nothing to set )");
@@ -173,6 +173,7 @@ int upl_files_set_dataset_id_rev(tag_t tDataset) {
   int iSetStatus = QOR_CALL(AE_set_dataset_id_rev(tDataset, pszID, pszRev));
   if (iSetStatus != 0)
     QOR_UPL_store_itk_errors(iSetStatus, "AE_set_dataset_id_rev failed", __FILE__, __LINE__);
+  else if (piFieldsSet != nullptr) (*piFieldsSet)++; /* a change the row and count report */
   QOR_TRACE_LEAVE();
   return iSetStatus != 0 ? iSetStatus : (iAskStatus != 0 ? -1 : 0);
 }
@@ -231,7 +232,7 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
     }
   }
-  if (tDataset != NULLTAG && upl_files_set_dataset_id_rev(tObject) != 0) iFailed++;
+  if (tDataset != NULLTAG && upl_files_set_dataset_id_rev(tObject, piFieldsSet) != 0) iFailed++;
   save_in_place(tObject, tDataset); /* what the later steps need stored; its failure shows below */
   if (set_object_system_data(tObject, &sysData, piFieldsSet) != 0) iFailed++;
   if (giOwnerSet == 0 && giSetOwnerByParent && tParent != NULLTAG &&

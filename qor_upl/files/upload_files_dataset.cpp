@@ -360,6 +360,16 @@ static int update_dataset(QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
   return 0;
 }
 
+/* No file of a line goes into a dataset that existed before it while
+** UPDATE DATASET is off. A file the line names is then not imported, which
+** the row says (a "not done" word, so the line fails), on the line that
+** found the dataset and on each line that reuses it. */
+static void note_file_not_imported(void) {
+  if (giImportFiles && file_pos.File > 0 && gaszFields[file_pos.File][0] != '\0')
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "FILE NOT IMPORTED (UPDATE DATASET is OFF)",
+                         QOR_UPL_STORE_LIST);
+}
+
 int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelType) {
   QOR_TRACE_ENTER("qor_upl_files_find_dataset");
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
@@ -401,13 +411,7 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
                        QOR_UPL_STORE_LIST);
   pdd->DSTag = tCandidate;
   if (!gdaDSActions.UpdateDataset) {
-    /* no file or form of this line goes into a dataset that exists: a file
-    ** of a line that asked to create the dataset is not imported, which
-    ** the row says (a "not done" word, so the line fails) */
-    if (gdaDSActions.CreateDataset && giImportFiles && file_pos.File > 0 &&
-        gaszFields[file_pos.File][0] != '\0')
-      QOR_UPL_store_column(QOR_UPL_COL_NOTES, "FILE NOT IMPORTED (UPDATE DATASET is OFF)",
-                           QOR_UPL_STORE_LIST);
+    note_file_not_imported();
     giImportFiles = 0;
     QOR_TRACE("Update Datasets is OFF.  Unset Import File flag.\n");
     QOR_TRACE_LEAVE();
@@ -513,15 +517,18 @@ static void form_reference_step(QOR_DS_dataset_data_t *pdd) {
 }
 
 /* Deletes a dataset the line created and could not finish, with what the
-** line gave it: its relation to the parent, then its references and the
-** files and forms they hold (their volume files with them), then the
-** dataset. 0, or the first failing status (recorded). */
-static int delete_new_dataset(tag_t tParent, tag_t tDataset) {
+** line gave it: its relation to the parent (*pbUnrelated says whether
+** there was one), then its references and the files and forms they hold
+** (their volume files with them), then the dataset. 0, or the first
+** failing status (recorded). */
+static int delete_new_dataset(tag_t tParent, tag_t tDataset, bool *pbUnrelated) {
   int iStatus = 0;
+  *pbUnrelated = false;
   if (tParent != NULLTAG) {
     tag_t tRelType = NULLTAG;
     iStatus = get_rel_type("", &tRelType);
     if (iStatus == 0) iStatus = QOR_REL_delete_relation(tParent, tDataset, tRelType);
+    *pbUnrelated = iStatus == 0;
     if (iStatus == -1) iStatus = 0; /* it was never related */
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation failed!", __FILE__, __LINE__);
@@ -542,7 +549,12 @@ static int delete_new_dataset(tag_t tParent, tag_t tDataset) {
 }
 
 int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
-  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset);
+  bool bUnrelated = false;
+  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset, &bUnrelated);
+  if (bUnrelated) { /* the relation the line pasted is gone again */
+    giRelationsPasted--;
+    giRelationsPastedFailed++;
+  }
   if (iStatus != 0) return iStatus; /* it stays, as a created dataset with errors */
   giDatasetsCreated--;
   giDatasetsCreatedFailed++;
@@ -682,6 +694,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
       return 0;
     }
     pRequest->tDataset = dd.DSTag;
+    if (!gdaDSActions.NewDataset && !giUpdateDataset) note_file_not_imported();
   } else {
     dd.DSCreated = 0;
     sReuse.iNotFiled = 0;

@@ -38,8 +38,9 @@ int qor_upl_files_get_dataset_data(QOR_DS_dataset_data_t *pddDSData);
 ** the lookup's status (an error of the line). */
 int qor_upl_files_get_datasettype(QOR_DS_dataset_data_t *pddDSData);
 /* The line's DsetID and DsetRev onto the locked dataset, unless it has
-** them already: 0, or non-zero with the error recorded. */
-int upl_files_set_dataset_id_rev(tag_t tDataset);
+** them already (*piFieldsSet, when given, grows by one when they are set):
+** 0, or non-zero with the error recorded. */
+int upl_files_set_dataset_id_rev(tag_t tDataset, int *piFieldsSet = nullptr);
 /* Description, new name, id and revision, owner, group, dates, status and
 ** general property columns onto the dataset (or, with tDataset NULLTAG,
 ** the form); *piFieldsSet grows by the fields set. The number of failed

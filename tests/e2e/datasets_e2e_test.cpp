@@ -121,7 +121,10 @@ TEST_F(DatasetsUpload, FoundUpdatedAndVersioned) {
   ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\n" + line), 0) << out;
   ASSERT_EQ(upload(line), 0) << out;
   EXPECT_TRUE(contains(out, "FOUND")) << out;
-  EXPECT_FALSE(contains(out, "IMPORTED")) << out;
+  /* the file is not imported into it, which the row says, and the line is repeated */
+  EXPECT_FALSE(contains(out, "IMPORTED, ADD REF")) << out;
+  EXPECT_TRUE(contains(out, "FILE NOT IMPORTED (UPDATE DATASET is OFF)")) << out;
+  EXPECT_EQ(repeat_file(), line);
   ASSERT_EQ(upload("UPDATE DATASET = ON\n" + line), 0) << out;
   EXPECT_TRUE(contains(out, "FOUND, UPDATED")) << out;
   EXPECT_EQ(summary_row(out, "Datasets", "UPDATED"),
@@ -262,6 +265,71 @@ TEST_F(DatasetsUpload, RefusedRowsShowTheDatasetAndTheirOwnStatus) {
   read_store();
   EXPECT_TRUE(datasets_named("DS relx").empty());
   EXPECT_EQ(datasets_named("twin").size(), 2u);
+}
+
+/* The counts of a run follow what the store holds: a line whose new
+** dataset was attached and then removed again (its file missing) counts
+** neither the dataset nor its relation as made. */
+TEST_F(DatasetsUpload, ARemovedDatasetsRelationIsNotCountedAsPasted) {
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+  const std::string failing = "P-1~A~gone~TextDoc~missing.txt~TextData\n";
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\n" + header +
+                   "P-1~A~kept1~TextDoc~a.txt~TextData\n" + failing +
+                   "P-1~A~kept2~TextDoc~b.txt~TextData\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+            "Datasets CREATED - Successfully: [2], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+            "Relations PASTED - Successfully: [2], Failed: [1]")
+      << out;
+  EXPECT_EQ(repeat_file(), header + failing);
+  read_store();
+  std::vector<tag_t> held = qor_test::related_objects(
+      qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+  EXPECT_EQ(held.size(), 2u);
+  EXPECT_TRUE(datasets_named("gone").empty());
+}
+
+/* A found dataset given another id or revision is updated, and its row
+** and the count say so; the same id and revision again change nothing. */
+TEST_F(DatasetsUpload, ANewDatasetIdOrRevisionIsAnUpdate) {
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~DsetID~DsetRev\n";
+  ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\n" + header +
+                   "P-1~A~doc~TextDoc~ID-1~1\n"),
+            0)
+      << out << err;
+  struct Case {
+    const char *id, *rev, *row, *summary;
+  } cases[] = {
+      {"ID-2", "1", "TextDoc doc ALREADY EXISTS, UPDATED",
+       "Datasets UPDATED - Successfully: [1], Failed: [0]"},
+      {"ID-2", "2", "TextDoc doc ALREADY EXISTS, UPDATED",
+       "Datasets UPDATED - Successfully: [1], Failed: [0]"},
+      {"ID-2", "2", "TextDoc doc ALREADY EXISTS ", ""},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(upload("CREATE DATASET = ON\nUPDATE DATASET = ON\n" + header + "P-1~A~doc~TextDoc~" +
+                     c.id + "~" + c.rev + "\n"),
+              0)
+        << out << err;
+    std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_EQ(rows.size(), 3u) << out;
+    EXPECT_EQ(rows[2].rfind(c.row, 0), 0u) << c.id << c.rev << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "UPDATED"), c.summary) << out;
+    EXPECT_EQ(repeat_file(), "");
+    read_store();
+    std::vector<tag_t> held = qor_test::related_objects(
+        qor_test::latest_rev_of(qor_test::item_of_id("P-1")), "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u);
+    char *id = nullptr, *rev = nullptr;
+    ASSERT_EQ(AE_ask_dataset_id_rev(held[0], &id, &rev), 0);
+    EXPECT_EQ(std::string(id) + "/" + rev, std::string(c.id) + "/" + c.rev);
+    MEM_free(id);
+    MEM_free(rev);
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A dataset the line made and could not attach or give its file is
