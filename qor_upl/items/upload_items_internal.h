@@ -103,9 +103,10 @@ void QOR_UPL_ITEMS_reset_rename_state(void);
 int QOR_UPL_ITEMS_SEQ_read_seq_id(const char *pszCell, int *piSeqID);
 /* Brings tRev to the sequence of the line's RevSeqID cell, with the notes
 ** of the outcome: *ptSeqRev is tRev, or the older sequence found. 0 to go
-** on (also without a RevSeqID cell, and when a newer sequence may not be
-** created); -1 an invalid or missing sequence; else the failing platform
-** status. Failures are errors of the line. */
+** on (also without a RevSeqID cell); -1 an invalid or missing sequence, a
+** newer one that CREATE REV SEQS does not let it make, or an older one that
+** UPDATE REV SEQS does not let it update (the line then writes nothing);
+** else the failing platform status. Failures are errors of the line. */
 int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev);
 /* The revision's "sequence_id": the read's status. */
 int QOR_UPL_ITEM_SEQ_get_current_seq_id(tag_t tRev, int *piSeqID);

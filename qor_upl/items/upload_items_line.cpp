@@ -199,14 +199,13 @@ static int handle_missing_id(item_line_t *pil, int *piResult) {
 }
 
 /* The revision of the line's RevSeqID, when the line names one: 0, or -1
-** when it was not found or could not be reached. An older sequence found
-** while UPDATE REV SEQS is off is the line's revision, but is not updated. */
+** when it was not found, could not be reached, or may not be made or
+** updated. */
 static int follow_rev_seq(item_line_t *pil) {
   int iField = pil->pcoOptions->RevSeqIDField;
   tag_t tRev = pil->pidItem->RevTag;
   if (iField <= 0 || gaszFields[iField][0] == '\0' || tRev == NULLTAG) return 0;
   if (QOR_UPL_ITEMS_SEQ_get_rev_seq(tRev, &pil->tSeqRev) != 0 || pil->tSeqRev == NULLTAG) return -1;
-  if (pil->tSeqRev != tRev && !giUpdateRevSeqs) pil->iUpdateRev = 0;
   return 0;
 }
 

@@ -222,9 +222,11 @@ int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev) {
   iStatus = 0;
   if (iSuppliedSeqID > iCurrentSeqID) {
     if (!giCreateRevSeqs) {
+      /* the line asks for a sequence it may not make: it ends here, so that
+      ** none of its values land on the current sequence instead */
       seq_note("SEQ ID '%d' NOT CREATED (Create Seq ID id off)", iSuppliedSeqID);
-      QOR_TRACE_LEAVE();
-      return 0;
+      QOR_TRACE_LEAVE("QOR_UPL_ITEMS_SEQ_get_rev_seq( not created )");
+      return -1;
     }
     iStatus = QOR_UPL_ITEMS_SEQ_create_by_check_outs(tRev, iCurrentSeqID, iSuppliedSeqID);
     if (iStatus != 0) {
@@ -239,9 +241,11 @@ int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev) {
       return iStatus;
     }
     if (!giUpdateRevSeqs) {
+      /* the older sequence may not be updated: the line ends, its item
+      ** left as it is too */
       seq_note("SEQ ID '%d' NOT UPDATED (Update Seq ID id off)", iSuppliedSeqID);
-      QOR_TRACE_LEAVE();
-      return 0;
+      QOR_TRACE_LEAVE("QOR_UPL_ITEMS_SEQ_get_rev_seq( not updated )");
+      return -1;
     }
     if (giSetPrevRevSeqImmune)
       iStatus = QOR_UPL_ITEMS_SEQ_set_prev_seq_immune(tRev, iSuppliedSeqID);

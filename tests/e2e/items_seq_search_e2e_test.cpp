@@ -58,7 +58,7 @@ class SearchByNameUpload : public ItemsSeqSearchUpload {};
 ** letters reads as its number. Without CREATE REV SEQS the line goes on
 ** with the current sequence. */
 TEST_F(RevSeqUpload, NewerSequencesAreMadeByCheckOutCycles) {
-  write("new.txt", "!~ItemID~RevID\nSQ-1~A\nSQ-2~A\n");
+  write("new.txt", "!~ItemID~RevID~Name\nSQ-1~A~one\nSQ-2~A~two\n");
   ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
 
   write("seq.txt", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nSQ-1~A~3\nSQ-1~A~5x\n");
@@ -69,12 +69,15 @@ TEST_F(RevSeqUpload, NewerSequencesAreMadeByCheckOutCycles) {
   EXPECT_EQ(count_of(out, "SEQ ID '5'"), 1u) << out;
   EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
 
-  write("off.txt", "!~ItemID~RevID~RevSeqID\nSQ-2~A~4\n");
+  /* the sequence the line asks for is not made: an error of the line, and
+  ** its values are not written to the current sequence either */
+  const std::string off = "!~ItemID~RevID~RevSeqID~Name~R:gov_classification\nSQ-2~A~4~x~y\n";
+  write("off.txt", off);
   ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
   EXPECT_EQ(count_of(out, "SEQ ID '4' NOT CREATED (Create Seq ID id off)"), 1u) << out;
-  EXPECT_NE(out.find("REV UPDATED"), std::string::npos) << out;
-  /* the sequence the line asks for is not made: an error of the line */
-  EXPECT_EQ(read("off.rep"), "!~ItemID~RevID~RevSeqID\nSQ-2~A~4\n");
+  for (const char *word : {"ITEM UPDATED", "REV UPDATED"})
+    EXPECT_EQ(out.find(word), std::string::npos) << word << out;
+  EXPECT_EQ(read("off.rep"), off);
 
   read_store();
   EXPECT_EQ(current_sequence("SQ-1"), 5);
@@ -85,12 +88,14 @@ TEST_F(RevSeqUpload, NewerSequencesAreMadeByCheckOutCycles) {
   EXPECT_EQ(qor_test::reservation_holder(seqs[5]), ""); /* checked in at the end */
   EXPECT_EQ(current_sequence("SQ-2"), 1);
   EXPECT_EQ(sequences("SQ-2").size(), 1u);
+  EXPECT_EQ(qor_test::text_value(item("SQ-2"), "object_name"), "two");
+  EXPECT_EQ(qor_test::text_value(sequences("SQ-2")[1], "gov_classification"), "");
 }
 
 /* An older sequence is the line's revision: with UPDATE REV SEQS on it is
 ** updated and the one before it made immune; off, it is left alone. */
 TEST_F(RevSeqUpload, OlderSequencesAreUpdatedOnlyWithUpdateRevSeqs) {
-  write("new.txt", "!~ItemID~RevID\nSQ-3~A\n");
+  write("new.txt", "!~ItemID~RevID~Name\nSQ-3~A~three\n");
   ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
   write("up.txt", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nSQ-3~A~3\n");
   ASSERT_EQ(run("-i=up.txt -m=UPDATE_FULL"), 0) << out << err;
@@ -104,13 +109,16 @@ TEST_F(RevSeqUpload, OlderSequencesAreUpdatedOnlyWithUpdateRevSeqs) {
   EXPECT_NE(out.find("REV UPDATED"), std::string::npos) << out;
   EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
 
-  write("off.txt", header + "SQ-3~A~1~Oldest\n");
+  /* the older sequence the line names is left as it is: an error of the
+  ** line, which writes nothing else either */
+  const std::string off = "!~ItemID~RevID~RevSeqID~R:gov_classification~Name\nSQ-3~A~1~Oldest~x\n";
+  write("off.txt", off);
   ASSERT_EQ(run("-i=off.txt -m=UPDATE_FULL"), 0) << out << err;
   EXPECT_EQ(count_of(out, "SEQ ID '1' NOT UPDATED (Update Seq ID id off)"), 1u) << out;
-  EXPECT_EQ(out.find("REV UPDATED"), std::string::npos) << out;
-  /* the older sequence the line names is left as it is: an error of the line */
+  for (const char *word : {"ITEM UPDATED", "REV UPDATED"})
+    EXPECT_EQ(out.find(word), std::string::npos) << word << out;
   EXPECT_EQ(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
-  EXPECT_EQ(read("off.rep"), header + "SQ-3~A~1~Oldest\n");
+  EXPECT_EQ(read("off.rep"), off);
 
   read_store();
   EXPECT_EQ(current_sequence("SQ-3"), 3);
@@ -119,6 +127,7 @@ TEST_F(RevSeqUpload, OlderSequencesAreUpdatedOnlyWithUpdateRevSeqs) {
   EXPECT_EQ(qor_test::text_value(seqs[2], "gov_classification"), "Older");
   EXPECT_EQ(qor_test::text_value(seqs[1], "gov_classification"), "");
   EXPECT_EQ(qor_test::text_value(seqs[3], "gov_classification"), "");
+  EXPECT_EQ(qor_test::text_value(item("SQ-3"), "object_name"), "three");
   logical immune = FALSE;
   ASSERT_EQ(AOM_ask_value_logical(seqs[1], "sequence_immune", &immune), 0);
   EXPECT_TRUE(immune);

@@ -169,3 +169,27 @@ TEST_F(StatusUpload, OnlyWhoMayWriteAStatusTakesItOff) {
 }
 
 }  // namespace
+
+/* The next line of the same item without a revision id is the item's own
+** line: its UNRELEASE takes off the statuses that the line before gave the
+** item and its revision (UNRELEASE REVS is on by default), and says so. */
+TEST_F(StatusUpload, TheItemsOwnLineAfterItsRevisionUnreleasesIt) {
+  for (const char *mode : {"UPDATE_FULL", "UPDATE_CREATE"}) {
+    SCOPED_TRACE(mode);
+    std::string id = std::string("SU-") + mode;
+    write("make.txt", "!~ItemID~RevID~Name\n" + id + "~A~s1\n");
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(run("-i=make.txt"), 0) << out << err;
+    write("data.txt", "RELEASE ITEM = ON\nUNRELEASE ITEMS = ON\n!~ItemID~RevID~Name~Status\n" +
+                          id + "~A~s2~Released\n" + id + "~~s2~UNRELEASE\n");
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + mode), 0) << out << err;
+    EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+    EXPECT_EQ(read("data.rep"), "") << out;
+    size_t own_line = out.find("\n(0005)");
+    ASSERT_NE(own_line, std::string::npos) << out;
+    EXPECT_NE(out.find("ALL Revs [UNRELEASE]", own_line), std::string::npos) << out;
+    read_store();
+    EXPECT_EQ(statuses(item(id.c_str())), "");
+    EXPECT_EQ(statuses(rev(id.c_str())), "");
+  }
+}
