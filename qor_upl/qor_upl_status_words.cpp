@@ -22,7 +22,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ITEM EXISTS", DONE},
     {"ITEM CREATED", DONE},
     {"ITEM UPDATED", DONE},
-    {"ITEM CREATED WITH ERRORS", NOT_DONE},
     {"ITEM Errors", NOT_DONE},
     {"SAME ITEM", DONE},
     {"ITEM NOT FOUND", MISSED},
@@ -62,7 +61,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CREATE FAILED", NOT_DONE},
     {"CREATE Failed", NOT_DONE},
     {"SAVE Failed", NOT_DONE},
-    {"FAILED", NOT_DONE},
     {"Failed", NOT_DONE},
     {"NOT FOUND", MISSED},
     {"Not Found", MISSED},
@@ -71,11 +69,10 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CREATED WITH ERRORS", NOT_DONE},
     {"INSUFFICIENT DATA", NOT_DONE},
     {"TYPE NOT FOUND", NOT_DONE},
-    {"BAD TYPE", NOT_DONE},
     {"ID TOO LONG", NOT_DONE},
     {"NAME TOO LONG", NOT_DONE},
     {"VALUE TOO LONG", NOT_DONE},
-    {"NO FIELDS TO SET", NOT_DONE},
+    {"NO FIELDS TO SET", SKIP}, /* a line of keys alone: found, nothing more asked */
     {"CREATE FAILED - NO FIELDS TO SET", NOT_DONE},
 
     /* BOM views, occurrences, alternates, links */
