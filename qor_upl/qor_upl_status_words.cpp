@@ -188,6 +188,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"PROCESS FOUND", DONE},
     {"SAME PROCESS/REV", DONE},
     {"OP CREATED", DONE},
+    {"OCCURRENCE FOUND", DONE},
     {"WORKAREA CREATED", DONE},
     {"PROCESS OCC NOT FOUND", NOT_DONE},
     {"TARGET OCC NOT FOUND", NOT_DONE},

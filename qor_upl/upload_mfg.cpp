@@ -46,10 +46,15 @@
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "upload_boms.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
 #include "velmora/grm.h"
+#include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/ps.h"
 #include "velmora/vxtype.h"
+#include "velmora/wsom.h"
 
 /* The tags of a new line: nothing obtained yet. The texts are written by
 ** each step before it reads them. */
@@ -147,33 +152,54 @@ static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
   }
 }
 
-/* The columns of a kind that only its id column puts to use. */
+#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
+
+/* The columns of a kind that only its id column puts to use: the kind's
+** own (an operation's include its activity's, which only an operation
+** takes), and those a consumption on the line takes instead (the root
+** columns of a process: the consumption reports its own missing process). */
 typedef struct mfg_kind_columns_s {
   const char *pszIdColumn;
   int *piIdPos;
-  int *apiOthers[4];
+  int *apiOthers[9];
+  int *apiUnlessConsumed[4];
 } mfg_kind_columns_t;
 
 static const mfg_kind_columns_t saKindColumns[] = {
     {"ProcID",
      &mfg_pos.ProcID,
-     {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc}},
-    {"OpID", &mfg_pos.OpID, {&mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc}},
+     {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc},
+     {&mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
+      &mfg_pos.PlantTargetRevID}},
+    {"OpID",
+     &mfg_pos.OpID,
+     {&mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc, &mfg_pos.ActName,
+      &mfg_pos.ActType, &mfg_pos.ActDesc, &mfg_pos.ActTime, &mfg_pos.ActPreds},
+     {}},
     {"WorkID",
      &mfg_pos.WorkID,
-     {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc}},
+     {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc},
+     {}},
 };
+
+/* Appends the header names of the given columns among the positions. */
+static void add_given_columns(int *const *papiPositions, int iCount, std::string *pIgnored) {
+  for (int i = 0; i < iCount; i++) {
+    if (papiPositions[i] == nullptr || !QOR_UPL_mfg_is_given(*papiPositions[i])) continue;
+    *pIgnored += (pIgnored->empty() ? "" : ", ") + std::string(gaszFieldNames[*papiPositions[i]]);
+  }
+}
 
 /* Values of a kind given on a line without its id: no step takes them, so
 ** each kind's ignored columns are an error of the line. */
 static void refuse_columns_without_id(void) {
+  const int iConsumes = QOR_UPL_mfg_is_given(mfg_pos.TargetChildID);
   for (const mfg_kind_columns_t &kind : saKindColumns) {
     if (QOR_UPL_mfg_is_given(*kind.piIdPos)) continue;
     std::string ignored;
-    for (int *piPos : kind.apiOthers) {
-      if (QOR_UPL_mfg_is_given(*piPos))
-        ignored += (ignored.empty() ? "" : ", ") + std::string(gaszFieldNames[*piPos]);
-    }
+    add_given_columns(kind.apiOthers, COUNT_OF(kind.apiOthers), &ignored);
+    if (!iConsumes)
+      add_given_columns(kind.apiUnlessConsumed, COUNT_OF(kind.apiUnlessConsumed), &ignored);
     if (ignored.empty()) continue;
     std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
                   kind.pszIdColumn, ignored.c_str());
@@ -293,7 +319,6 @@ int create_mfg(void) {
 ** the option's class; the other type options keep any text.
 */
 
-#define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
 /* The option words, each with its setting. "UPDATE OEPRATION REVS" is the
 ** word of the operation revision update switch as administrators write it
@@ -901,10 +926,10 @@ int check_fields_mfg(void) {
 ** update; QOR_UPL_mfg_build_structure saves each of those settings before
 ** and puts it back after the call, so that the steps after it, on this
 ** line and on later lines, read the header's own columns and switches.
-** Under the BOM update option "add" the step matches as "UPDATE
-** OCCURRENCES" does, so that a line loaded again finds its operation under
-** the process revision instead of adding it a second time; the other
-** options keep their meaning.
+** Under the BOM update option "add" an operation already under the process
+** revision is found ("OCCURRENCE FOUND", nothing written or counted)
+** instead of being added a second time, and a missing one is added as
+** "UPDATE OCCURRENCES" adds it; the other options keep their meaning.
 ** Every line names its own process: no parent group of the driver spans
 ** two lines of this mode.
 **
@@ -989,9 +1014,66 @@ typedef struct mfg_structure_scope_s {
   mfg_structure_scope_s &operator=(const mfg_structure_scope_s &) = delete;
 } mfg_structure_scope_t;
 
+/* Whether the process revision's structure (of the run's view type)
+** already holds the line's operation (its item, or any revision of it in
+** a precise structure), as the driver would match it by its id: 0 with *piHeld set, or the failing status,
+** recorded. */
+static int operation_in_structure(QOR_UPL_mfg_data_t *ppdMfg, int *piHeld) {
+  *piHeld = 0;
+  if (ppdMfg->tProcessRevTag == NULLTAG || ppdMfg->tOpTag == NULLTAG) return 0; /* not obtained: the driver finds them itself */
+  QOR_UPL_item_data_t idProcess;
+  init_item_data(&idProcess);
+  idProcess.ItemTag = ppdMfg->tProcessTag;
+  idProcess.RevTag = ppdMfg->tProcessRevTag;
+  int iStatus = qor_upl_bom_find_bvr(&idProcess);
+  if (iStatus != 0 || idProcess.BvrTag == NULLTAG) return iStatus;
+  int iCount = 0;
+  tag_t *ptOccs = nullptr;
+  iStatus = QOR_CALL(PS_list_occurrences_of_bvr(idProcess.BvrTag, &iCount, &ptOccs));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "PS_list_occurrences_of_bvr failed!", __FILE__, __LINE__);
+  for (int i = 0; i < iCount && iStatus == 0 && !*piHeld; i++) {
+    tag_t tChild = NULLTAG, tChildItem = NULLTAG;
+    iStatus = QOR_CALL(AOM_ask_value_tag(ptOccs[i], "child_item", &tChild));
+    if (iStatus == 0 && tChild != NULLTAG && QOR_UPL_is_descended_from(tChild, "ItemRevision"))
+      iStatus = QOR_CALL(ITEM_ask_item_of_rev(tChild, &tChildItem));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "The process structure could not be read!", __FILE__,
+                               __LINE__);
+    *piHeld = tChild != NULLTAG && (tChild == ppdMfg->tOpTag || tChildItem == ppdMfg->tOpTag);
+  }
+  MEM_free(ptOccs);
+  return iStatus;
+}
+
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_build_structure");
   int iStatus = 0;
+  if (geBomUpdateMode == 0) {
+    /* the line asks to add the operation: one already there is found, and
+    ** nothing is written or counted for it */
+    int iHeld = 0;
+    iStatus = operation_in_structure(ppdMfg, &iHeld);
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE("QOR_UPL_mfg_build_structure( structure not readable )");
+      return iStatus; /* recorded: nothing is added on a structure not read */
+    }
+    if (iHeld) {
+      char szType[WSO_name_size_c + 1] = "";
+      if (QOR_CALL(WSOM_ask_object_type(ppdMfg->tOpRevTag, szType)) != 0) EMH_clear_errors();
+      std::snprintf(gszErrorText, sizeof gszErrorText, "%.128s / %.128s", ppdMfg->sz_op_id,
+                    ppdMfg->sz_op_rev_id);
+      QOR_UPL_clear_line();
+      QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCCURRENCE FOUND", QOR_UPL_STORE_REPLACE);
+      gpolOutputLine->iIndent++;
+      QOR_UPL_write_line();
+      gpolOutputLine->iIndent--;
+      QOR_TRACE_LEAVE("QOR_UPL_mfg_build_structure( operation already there )");
+      return 0;
+    }
+  }
   {
     mfg_structure_scope_t scope;
     QOR_UPL_mfg_structure_mapping(ppdMfg);

@@ -331,7 +331,9 @@ TEST_F(MfgUpload, LinkOpToProcessBuildsTheProcessStructure) {
 /* A process structure is built or updated, never doubled: the same file
 ** loaded twice holds each operation once under its process revision, under
 ** the update option "add" and under UPDATE OCCURRENCES alike, and a second
-** operation of the process is added, not taken for the first. */
+** operation of the process is added, not taken for the first. Under "add"
+** the second load finds each operation ("OCCURRENCE FOUND") and counts no
+** update: it wrote nothing. */
 TEST_F(MfgUpload, TheSameStructureAgainAddsNothing) {
   const struct {
     const char *option;
@@ -345,6 +347,10 @@ TEST_F(MfgUpload, TheSameStructureAgainAddsNothing) {
     for (int load = 1; load <= 2; load++) {
       ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
       EXPECT_EQ(read("data.rep"), "") << p << " load " << load << "\n" << out;
+    }
+    if (c.option[0] == '\0') {
+      EXPECT_EQ(count_of(out, "OCCURRENCE FOUND"), 2u) << out;
+      EXPECT_FALSE(contains(out, "UPDATED")) << out;
     }
   }
   read_store();
@@ -403,6 +409,33 @@ TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
   EXPECT_EQ(read("data.rep"), head + "~A~x~OP-1~A\n");
   EXPECT_TRUE(contains(read("data.log"),
                        "No ProcID given: the values of ProcRevID, ProcDesc are ignored!"));
+}
+
+/* Activity columns without an OpID and root columns without a ProcID are
+** taken by no step either: each line is an error naming the columns, goes
+** to the repeat file, and nothing is made or linked for them. */
+TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
+  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const struct {
+    const char *text, *error;
+  } cases[] = {
+      {"!~ProcID~ProcRevID~OpID~OpRevID~ActName~ActDesc\nPR-1~A~~~Cut~x\n",
+       "No OpID given: the values of ActName, ActDesc are ignored!"},
+      {"LINK PRODUCT TO PROCESS = ON\n"
+       "!~ProcID~ProcRevID~OpID~OpRevID~ProductTargetID~ProductTargetRevID\n~~OP-1~A~FRAME-1~A\n",
+       "No ProcID given: the values of ProductTargetID, ProductTargetRevID are ignored!"},
+  };
+  for (const auto &c : cases) {
+    write("data.txt", c.text);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    std::string text = c.text;
+    EXPECT_EQ(read("data.rep"), text.substr(text.find('!'))) << out;
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  }
+  read_store();
+  EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
 }
 
 /* A found process, its revision and a found operation whose detail cells
