@@ -235,7 +235,12 @@ static int open_target(const char *pszParentID, const char *pszParentRev) {
   std::snprintf(pidTarget->ItemID, sizeof pidTarget->ItemID, "%s", pszParentID);
   std::snprintf(pidTarget->RevID, sizeof pidTarget->RevID, "%s", pszParentRev);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
-  int iStatus = QOR_UPL_get_existing_item_data(pidTarget, gpszViewType, szStatus);
+  int iStatus = 0;
+  {
+    /* the target counts in its own rows, not as the line's item */
+    qor_upl_bom_not_found_kept_t kept;
+    iStatus = QOR_UPL_get_existing_item_data(pidTarget, gpszViewType, szStatus);
+  }
   if (iStatus != 0 || pidTarget->BvrTag == NULLTAG) {
     std::snprintf(gszMsg, sizeof gszMsg, "Error getting PL Target Parent data for parent '%s': %s!",
                   pidTarget->ItemID, szStatus);

@@ -237,6 +237,9 @@ TEST_F(BomLinks, PublishLinkCreatedOnceOverTwoRuns) {
                     too_long + "~A~TC1\n";
   ASSERT_EQ(load("bad.txt", bad), 0) << out << err;
   EXPECT_TRUE(contains(out, "PL TARGET PARENT: ITEM NOT FOUND")) << out;
+  /* the target counts in the rows of its own, not as the line's item */
+  EXPECT_TRUE(contains(out, "BOM Link Parent  ITEM NOT FOUND")) << out;
+  EXPECT_FALSE(contains(out, "Items            NOT FOUND")) << out;
   EXPECT_TRUE(contains(read("bad.log"), "Error getting PL Target Parent data for parent 'T9'"))
       << read("bad.log");
   EXPECT_TRUE(contains(read("bad.log"), "TargetParentID or TargetParentRev is too long!"));

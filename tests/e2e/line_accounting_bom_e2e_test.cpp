@@ -6,6 +6,10 @@
 
 namespace qor_test {
 
+/* A seed: the structure S-1 -> S-2, made by admin. */
+static const char kSeedS1[] =
+    "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n";
+
 const std::vector<AccountingCase> gBomAccountingCases = {
     /* the update modes: a pre-delete that selects nothing is done, also on
     ** a later "*" line of the parent; a predecessor that is no sibling and
@@ -20,7 +24,8 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Qty~Predecessor\n"
      "S-1~A~*~~~\nS-1~A~*~~~\nS-1~A~S-3~A~~S-2\nS-1~A~S-2~A~~NOPE\nS-1~A~NOPE-1~A~DELETE~\n",
      {"S-1~A~S-2~A~~NOPE", "S-1~A~NOPE-1~A~DELETE~"},
-     {"PREDECESSOR 'NOPE' NOT FOUND", "OCC NOT FOUND", "Could not delete"}},
+     {"PREDECESSOR 'NOPE' NOT FOUND", "OCCURRENCE UPDATE Failed", "OCC NOT FOUND",
+      "Could not delete"}},
     /* the add modes remove nothing for a "*" line and list no sibling to
     ** link a predecessor to */
     {"BOM_ADD",
@@ -32,6 +37,123 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~*~~\nS-1~A~S-3~A~\nS-1~A~S-3~A~S-2\n",
      {"S-1~A~*~~", "S-1~A~S-3~A~S-2"},
      {"PRE DELETE NOT RUN", "PREDECESSOR 'S-2' NOT FOUND"}},
+    /* another user's structure cannot be locked, so neither updated nor
+    ** emptied; every later line of the parent is refused with it */
+    {"BOM",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~5\nS-1~A~S-3~A~1\n",
+     {"S-1~A~S-2~A~5", "S-1~A~S-3~A~1"},
+     {"BVR UPDATE Failed", "SAME BAD PARENT"},
+     "",
+     "alice"},
+    {"BOM",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"REMOVE OCCS Failed"},
+     "",
+     "alice"},
+    /* matches refused: nothing matched while adding is off, a substitute
+    ** child or revision that is not there; a structure that is not there
+    ** while creating them is off */
+    {"BOM",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "UPDATE BOMS = ON\nCREATE BOMS = OFF\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "BOM UPDATE ADD OCCURRENCES = OFF\n"
+     "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~SubstChildRev\n"
+     "S-1~A~S-3~A~~\nS-1~A~S-2~A~NOPE-2~\nS-1~A~S-2~A~S-3~Z\nS-2~A~S-3~A~~\n",
+     {"S-1~A~S-3~A~~", "S-1~A~S-2~A~NOPE-2~", "S-1~A~S-2~A~S-3~Z", "S-2~A~S-3~A~~"},
+     {"NOT ADDING", "SUBST ITEM NOT FOUND", "SUBST REV NOT FOUND", "BVR NOT FOUND"}},
+    /* in the context of another assembly: one not there, a revision not
+    ** there, one without a structure, one that does not use the line's
+    ** occurrence */
+    {"BOM",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n",
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+     "S-1~A~S-2~A~NOPE-3~A~X1\nS-1~A~S-2~A~S-3~Z~X2\nS-1~A~S-2~A~S-2~A~X3\n",
+     {"S-1~A~S-2~A~NOPE-3~A~X1", "S-1~A~S-2~A~S-3~Z~X2", "S-1~A~S-2~A~S-2~A~X3"},
+     {"INCTXT ITEM NOT FOUND", "INCTXT REV 'Z' NOT FOUND", "NO INCTXT ITEM BV/BVR"}},
+    /* the line's properties seen from an assembly that does not use the
+    ** occurrence; an object to attach that is not there */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-2~A\n",
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note"
+     "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
+     "S-1~A~S-2~A~S-3~A~seen~~~\nS-3~A~S-1~A~~~~ZANO_reference~NOPE-4~A\n",
+     {"S-1~A~S-2~A~S-3~A~seen~~~", "S-3~A~S-1~A~~~~ZANO_reference~NOPE-4~A"},
+     {"INCTXT OCC NOT FOUND", "NO ATTACH OBJECTS FOUND"}},
+    /* publish links: a target id too long, a target child not there */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-2~A\n",
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev~TargetChildID\n"
+     "S-1~A~S-2~A~"
+     "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"
+     "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2\nS-1~A~S-2~A~S-3~A~NOPE-5\n",
+     {"S-1~A~S-2~A~"
+      "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"
+      "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2",
+      "S-1~A~S-2~A~S-3~A~NOPE-5"},
+     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND"}},
+    /* in that context, an id longer than the store takes and a property
+    ** value it cannot take */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n",
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID"
+     "~BLCTXT:bl_quantity\n"
+     "S-1~A~S-2~A~S-3~A~"
+     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+     "XXXXXXXXXXXXXXXXXXXXX~\nS-1~A~S-2~A~S-3~A~~abc\n",
+     {"S-1~A~S-2~A~S-3~A~"
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+      "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+      "XXXXXXXXXXXXXXXXXXXXXXXX~",
+      "S-1~A~S-2~A~S-3~A~~abc"},
+     {"FAILED TO SET ABSOCCID", "BLCTXT PROPS Failed"}},
+    /* a second effectivity on an occurrence, added while multiples are
+    ** off */
+    {"BOM",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
+     "S-1~A~S-2~A~E-1~01-Jan-2030 00:00\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\nOCC EFF ATTACH OPTION = ADD\n"
+     "!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\nS-1~A~S-2~A~E-2~01-Jan-2031 00:00\n",
+     {"S-1~A~S-2~A~E-2~01-Jan-2031 00:00"},
+     {"EFF NOT CREATED (ATTACH IS OFF)"}},
+    /* relations by an object's id: a child, a parent that is not there */
+    {"RELATIONS",
+     "",
+     "",
+     "",
+     "!~ItemID~ChildPUID\nS-1~NOPE-PUID\n",
+     {"S-1~NOPE-PUID"},
+     {"CHILD NOT FOUND"}},
+    {"RELATIONS",
+     "",
+     "",
+     "",
+     "!~ParentPUID~ChildID\nNOPE-PUID~S-2\n",
+     {"NOPE-PUID~S-2"},
+     {"PARENT NOT FOUND"}},
     /* an effectivity that is not there while creating them is off */
     {"BOM_ADD",
      "-bf=parent_child",
@@ -57,49 +179,28 @@ const std::vector<AccountingCase> gBomAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gBomWordsWithoutFixture = {
-    "BVR NOT FOUND",
-    "BVR UPDATE Failed",
     "CREATE BV Failed",
     "CREATE BVR Failed",
     "SAVE BVR Failed",
-    "REMOVE OCCS Failed",
-    "SAME BAD PARENT",
-    "PARENT NOT FOUND",
     "PARENT SEARCH FAILED",
-    "CHILD NOT FOUND",
-    "OCCURRENCE UPDATE Failed",
     "OCCURRENCE DELETE Failed",
-    "NOT ADDING",
     "OCC DELETE Failed",
     "[*] Occs NOT Deleted",
     "BAD OCC TYPE",
     "NO OCC TYPE",
     "ALT REMOVE Failed",
-    "INCTXT OCC NOT FOUND",
-    "INCTXT ITEM NOT FOUND",
     "INCTXT ITEM LOOKUP FAILED",
-    "INCTXT REV '*' NOT FOUND",
     "INCTXT BOM FAILED",
     "OPEN INCTXT BOM FAILED",
-    "NO INCTXT ITEM BV/BVR",
-    "FAILED TO SET ABSOCCID",
-    "BLCTXT PROPS Failed",
     "ATTACH Failed",
     "ATTACH FAILED",
-    "NO ATTACH OBJECTS FOUND",
     "PL PUBLISH FAILED",
     "CREATE PL BOM WINDOW FAILED",
-    "PL TARGET PARENT: ID TOO LONG",
-    "PL CHILD BL NOT FOUND",
-    "BL NOT FOUND",
-    "SUBST ITEM NOT FOUND",
-    "SUBST REV NOT FOUND",
     "SUBST ITEM Failed",
     "SUBST REV Failed",
     "EFF '*' CREATE FAILED",
     "EFF '*' LOOKUP FAILED",
     "EFF ATTACH FAILED",
-    "EFF NOT CREATED (ATTACH IS OFF)",
 };
 
 }  // namespace qor_test
