@@ -154,6 +154,29 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ParentPUID~ChildID\nNOPE-PUID~S-2\n",
      {"NOPE-PUID~S-2"},
      {"PARENT NOT FOUND"}},
+    /* a process occurrence consuming a product occurrence: no type, a
+    ** type that is not there */
+    {"MFG",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n",
+     "MFG",
+     "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~OccType\n"
+     "PR-1~A~OP-1~S-1~A~S-2~\nPR-1~A~OP-1~S-1~A~S-2~NoSuchType\n",
+     {"PR-1~A~OP-1~S-1~A~S-2~", "PR-1~A~OP-1~S-1~A~S-2~NoSuchType"},
+     {"NO OCC TYPE", "BAD OCC TYPE"}},
+    /* a publish link into another user's assembly, whose window cannot be
+    ** had */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-2~A\n",
+     "BOM",
+     "CREATE ITEMS = PARENT\n"
+     "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev~TargetChildID\n"
+     "A-1~A~S-2~A~S-3~A~S-2\n",
+     {"A-1~A~S-2~A~S-3~A~S-2"},
+     {"CREATE PL BOM WINDOW FAILED"},
+     "",
+     "alice"},
     /* an effectivity that is not there while creating them is off */
     {"BOM_ADD",
      "-bf=parent_child",
@@ -179,27 +202,12 @@ const std::vector<AccountingCase> gBomAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gBomWordsWithoutFixture = {
-    "CREATE BV Failed",
-    "CREATE BVR Failed",
-    "SAVE BVR Failed",
-    "PARENT SEARCH FAILED",
-    "OCCURRENCE DELETE Failed",
-    "OCC DELETE Failed",
-    "[*] Occs NOT Deleted",
-    "BAD OCC TYPE",
-    "NO OCC TYPE",
-    "ALT REMOVE Failed",
-    "INCTXT ITEM LOOKUP FAILED",
-    "INCTXT BOM FAILED",
-    "OPEN INCTXT BOM FAILED",
-    "ATTACH Failed",
-    "ATTACH FAILED",
-    "PL PUBLISH FAILED",
-    "CREATE PL BOM WINDOW FAILED",
-    "SUBST ITEM Failed",
-    "SUBST REV Failed",
-    "EFF '*' CREATE FAILED",
-    "EFF '*' LOOKUP FAILED",
+    "CREATE BV Failed",     "CREATE BVR Failed",        "SAVE BVR Failed",
+    "PARENT SEARCH FAILED", "OCCURRENCE DELETE Failed", "OCC DELETE Failed",
+    "[*] Occs NOT Deleted", "ALT REMOVE Failed",        "INCTXT ITEM LOOKUP FAILED",
+    "INCTXT BOM FAILED",    "OPEN INCTXT BOM FAILED",   "ATTACH Failed",
+    "ATTACH FAILED",        "PL PUBLISH FAILED",        "SUBST ITEM Failed",
+    "SUBST REV Failed",     "EFF '*' CREATE FAILED",    "EFF '*' LOOKUP FAILED",
     "EFF ATTACH FAILED",
 };
 
