@@ -43,6 +43,29 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-3~A~C100~y\n",
      {"S-3~A~C100~y"},
      {"1 ITEM ICO UPDATES Failed"}},
+    /* A classified item of another site: its classification stays. */
+    {"KIVRA", "", "", "",
+     "KIVRA UPDATE ICO = ON\n!~ItemID~IcsClassID\nR-2~UNCLASSIFY\n",
+     {"R-2~UNCLASSIFY"},
+     {"ITEM UNCLASSIFY Failed"},
+     "object Site | name=Remote1 | site_id=101\n"
+     "object Item | item_id=R-2 | object_name=Remote | object_type=Item | "
+     "owning_site=@Site:name=Remote1\n"
+     "object ClassificationObject | ico_id=R-2 | ics_class=@ClassificationClass:class_id=C100 | "
+     "classified_object=@Item:item_id=R-2\n"
+     "object ZanoRelation | primary_object=@Item:item_id=R-2 | "
+     "secondary_object=@ClassificationObject:ico_id=R-2 | "
+     "relation_type=@BusinessType:name=ZANO_classification\n"},
+    /* An ICO of another site, named by its PUID: it is not deleted. */
+    {"KIVRA", "", "", "",
+     "KIVRA UPDATE ICO = ON\n!~IcoPUID~IcsClassID\n{PUID}~DELETE\n",
+     {"{PUID}~DELETE"},
+     {"ICO DELETE FAILED"},
+     "object Site | name=Remote1 | site_id=101\n"
+     "object ClassificationObject | ico_id=RX-1 | ics_class=@ClassificationClass:class_id=C100 | "
+     "owning_site=@Site:name=Remote1\n",
+     "admin",
+     "ClassificationObject:ico_id=RX-1"},
     /* Identifiers: a revision not there and not to be made (and the same
     ** line again), an owner that is no user, and requests without context
     ** or revision id, or in a context not there. */
@@ -67,10 +90,8 @@ const std::vector<AccountingCase> gClassAccountingCases = {
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gClassWordsWithoutFixture = {
     "NO ICOS FOUND",
-    "ICO DELETE FAILED",
     "ICO DELETE Failed!",
     "CLASSIFY * Failed",
-    "* UNCLASSIFY Failed",
     "IDENTIFIER SEARCH FAILED",
 };
 

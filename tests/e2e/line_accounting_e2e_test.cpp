@@ -125,7 +125,7 @@ const std::vector<AccountingCase> gCoreAccountingCases = {
 namespace {
 
 TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
-  const AccountingCase &c = GetParam();
+  const AccountingCase c = case_to_run();
   if (c.seed[0] != '\0') {
     write("seed.txt", c.seed);
     ASSERT_EQ(run(std::string("-i=seed.txt -m=") + c.seed_mode), 0) << out << err;

@@ -19,8 +19,12 @@
 #include <vector>
 
 #include "line_accounting.h"
+#include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
 
 namespace qor_test {
 
@@ -34,6 +38,8 @@ struct AccountingCase {
   std::vector<std::string> not_done; /* "not done" status words its rows show */
   const char *schema = "";           /* more schema lines loaded before the seed; "" for none */
   const char *user = "admin";        /* who runs the data file (the seed runs as admin) */
+  const char *puid_of = "";          /* "Class:attr=value", an object the schema made: its
+                                     ** PUID stands for "{PUID}" in data and failing */
 };
 
 /* The tables of cases, and the "not done" words of each family that no
@@ -106,6 +112,39 @@ class LineAccounting : public UploadRun, public ::testing::WithParamInterface<Ac
     write("items.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\nS-3~A~Part\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     ASSERT_EQ(read("items.rep"), "") << out;
+  }
+
+  /* The case as it runs: "{PUID}" in its data and failing lines replaced
+  ** by the PUID of the one object its puid_of names. */
+  AccountingCase case_to_run() {
+    AccountingCase c = GetParam();
+    if (c.puid_of[0] == '\0') return c;
+    std::string object = c.puid_of;
+    size_t colon = object.find(':'), equals = object.find('=');
+    std::string class_name = object.substr(0, colon);
+    std::string attr = object.substr(colon + 1, equals - colon - 1);
+    std::string value = object.substr(equals + 1);
+    read_store();
+    tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
+    EXPECT_EQ(POM_class_id_of_class(class_name.c_str(), &class_id), 0) << object;
+    EXPECT_EQ(POM_attr_id_of_attr(attr.c_str(), class_name.c_str(), &attr_id), 0) << object;
+    char *slot = value.data();
+    EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, &enquiry), 0);
+    int n = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
+    EXPECT_EQ(n, 1) << object;
+    std::string puid = n == 1 ? qor_test::puid_of(found[0]) : "";
+    MEM_free(found);
+    POM_delete_enquiries(1, &enquiry);
+    ITK_exit_module(TRUE);
+    auto replace = [&puid](std::string *text) {
+      for (size_t at = text->find("{PUID}"); at != std::string::npos; at = text->find("{PUID}", at))
+        text->replace(at, 6, puid);
+    };
+    replace(&c.data);
+    for (std::string &line : c.failing) replace(&line);
+    return c;
   }
 
   /* Runs the mode on the file as the case's user; the broken rules of the run. */
