@@ -402,6 +402,26 @@ TEST_F(PomUpload, NestedObjectsOfARemovedObjectGoWithIt) {
   EXPECT_EQ(reference(parts[0], "grade"), find("PomGrade", "grade_code", "G-1")[0]);
 }
 
+/* A new object whose key cannot be set is not saved: the nested object a
+** key column before it made goes too, also when the line is fed back. */
+TEST_F(PomUpload, NestedObjectOfAnUnsavedObjectGoesWithIt) {
+  const std::string options =
+      "CREATE POM OBJECTS ALWAYS = PomPart\nCREATE POM OBJECTS = PomGrade\n";
+  const std::string data =
+      "!~PomPart:grade.KEY.CLASS~PomGrade:grade_code.KEY~PomPart:part_code.KEY\nPomGrade~G-5~" +
+      std::string(kLongKey) + "\n";
+  ASSERT_EQ(pom(options + data), 0) << out << err;
+  EXPECT_TRUE(has_row("PomGrade G-5 CREATED, ATTACHED, OBJECT REMOVED - Parent attr 'grade'"))
+      << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [0], Failed: [2], Errors: [0]")
+      << out;
+  feed_back_twice(options, data, "admin");
+  read_store();
+  EXPECT_TRUE(find("PomGrade", "grade_code", "G-5").empty());
+  EXPECT_TRUE(find("PomPart", "part_code", kLongKey).empty());
+}
+
 /* A user who is no administrator cannot make a user through the mode. */
 TEST_F(PomUpload, NormalUserCannotCreateAUser) {
   const std::string line = "mallory~Mallory\n";
