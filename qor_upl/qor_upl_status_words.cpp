@@ -363,10 +363,32 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BLANK IcoPUID!", NOT_DONE},
     {"BLANK IcoID!", NOT_DONE},
     {"NO KIVRA ID!", NOT_DONE},
+    {"* ALREADY CLASSIFIED", SKIP}, /* the options let the line change nothing */
+    {"REV CLASSIFIED", DONE},
+    {"* UNCLASSIFIED", DONE},
+    {"SAME CLASS", DONE},
+    {"SAME ICO FOUND", DONE},
+    {"ICO UPDATED", DONE},
+    {"SINGLE ICO UPDATED", DONE},
+    {"FIRST ICO UPDATED", DONE},
+    {"* ICOs UPDATED", DONE},
+    {"MORE THAN 1 ICO", NOT_DONE},
+    {"ICO DELETED", DONE},
+    {"ICO DELETED!", NOT_DONE}, /* a new ICO whose values were refused, removed again */
     {"ID CONTEXT NOT FOUND!", NOT_DONE},
     {"NO IDCONTEXT!", NOT_DONE},
     {"NO ALTERNATE ID!", NOT_DONE},
     {"NO ALTERNATE REV ID!", NOT_DONE},
+    {"ID CONTEXT LONGER THAN 128 CHARACTERS!", NOT_DONE},
+    {"ALTERNATE ID LONGER THAN 128 CHARACTERS!", NOT_DONE},
+    {"ALTERNATE REV ID LONGER THAN 128 CHARACTERS!", NOT_DONE},
+    {"ALTERNATE ID TYPE LONGER THAN 32 CHARACTERS!", NOT_DONE},
+    {"SAME IDENTIFIER", DONE},
+    {"FOUND IDENTIFIER", DONE},
+    {"FOUND IDFR REV", DONE},
+    {"UPDATED IDFR REV", DONE},
+    {"REVISED IDENTIFIER", DONE},
+    {"REVISED IDENTIFIER WITH ERRORS!", NOT_DONE},
     {"IDENTIFIER REV NOT FOUND", MISSED},
     {"IDENTIFIER SEARCH FAILED", NOT_DONE},
     {"UPDATED IDENTIFIER", DONE},
@@ -377,6 +399,13 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ATTACHMENT UPDATED", DONE},
     {"ATTACHMENT UPDATE FAILED", NOT_DONE},
     {"SET ATTR Failed", NOT_DONE},
+    /* persistent objects */
+    {"ATTACHED FOUND", DONE},
+    {"EXISTING", DONE},
+    {"LEAVE EXISTING '*'!", SKIP},
+    {"STOP ON OBJECT 1 of *", SKIP},
+    {"TOO MANY OBJECTS [*]", NOT_DONE},
+    {"OBJECT REMOVED", NOT_DONE}, /* a new object that could not be kept, deleted again */
 };
 
 const size_t giStatusWordCount = sizeof gaStatusWords / sizeof gaStatusWords[0];

@@ -27,7 +27,7 @@ const std::vector<AccountingCase> gClassAccountingCases = {
     {"KIVRA", "", "", "",
      "KIVRA CREATE ICO = ON\n!~IcoID~IcsClassID~IcsAttr:1000\nICO-1~C100~x\n~C100~x\nICO-2~C200~x\n",
      {"~C100~x", "ICO-2~C200~x"},
-     {"BLANK IcoID!", "SET ATTR Failed"}},
+     {"BLANK IcoID!", "SET ATTR Failed", "ICO DELETED!"}},
     /* An item of another site: no ICO is made for it. */
     {"KIVRA", "", "DEFAULT OWNING SITE = Remote1\n!~ItemID~RevID\nR-1~A\n", "ITEMS",
      "!~ItemID~RevID~IcsClassID\nR-1~A~C100\nS-1~A~C100\n",
@@ -43,6 +43,15 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-3~A~C100~y\n",
      {"S-3~A~C100~y"},
      {"1 ITEM ICO UPDATES Failed"}},
+    /* One ICO of an item updated, when it has two. */
+    {"KIVRA", "",
+     "KIVRA ALLOW MULTIPLE CLASSIFICATION = ON\nKIVRA UPDATE ICO = OFF\n"
+     "!~ItemID~RevID~IcsClassID\nS-3~A~C100\nS-3~A~C200\n",
+     "KIVRA",
+     "KIVRA UPDATE ICO OPTION = SINGLE ICO ONLY\n"
+     "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-3~A~C100~y\nS-2~A~C100~y\n",
+     {"S-3~A~C100~y"},
+     {"MORE THAN 1 ICO"}},
     /* A classified item of another site: its classification stays. */
     {"KIVRA", "", "", "",
      "KIVRA UPDATE ICO = ON\n!~ItemID~IcsClassID\nR-2~UNCLASSIFY\n",
@@ -80,6 +89,37 @@ const std::vector<AccountingCase> gClassAccountingCases = {
       "S-2~A~Z-2~~ERP~", "S-2~A~Z-2~01~Nowhere~"},
      {"IDENTIFIER REV NOT FOUND", "SAME BAD IDENTIFIER", "FAILED UPDATE IDENTIFIER",
       "FAILED UPDATE IDFR REV", "NO IDCONTEXT!", "NO ALTERNATE REV ID!", "ID CONTEXT NOT FOUND!"}},
+    /* A new identifier revision whose owner is no user, and requests with
+    ** ids, context or type longer than an identifier holds. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
+     "IDENTIFIERS",
+     "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n"
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDType~AltIDOwner\n"
+     "S-1~A~Z-1~02~ERP~~nobody\nS-2~A~" + std::string(129, 'L') + "~01~ERP~~\nS-2~A~Z-2~" +
+         std::string(129, 'R') + "~ERP~~\nS-2~A~Z-2~01~" + std::string(129, 'C') +
+         "~~\nS-2~A~Z-2~01~ERP~" + std::string(33, 'T') + "~\nS-3~A~Z-3~01~ERP~~\n",
+     {"S-1~A~Z-1~02~ERP~~nobody", "S-2~A~" + std::string(129, 'L') + "~01~ERP~~",
+      "S-2~A~Z-2~" + std::string(129, 'R') + "~ERP~~",
+      "S-2~A~Z-2~01~" + std::string(129, 'C') + "~~", "S-2~A~Z-2~01~ERP~" + std::string(33, 'T') + "~"},
+     {"REVISED IDENTIFIER WITH ERRORS!", "ALTERNATE ID LONGER THAN 128 CHARACTERS!",
+      "ALTERNATE REV ID LONGER THAN 128 CHARACTERS!", "ID CONTEXT LONGER THAN 128 CHARACTERS!",
+      "ALTERNATE ID TYPE LONGER THAN 32 CHARACTERS!"}},
+    /* Persistent objects: a new one that cannot be related to another
+    ** user's revision, removed again. */
+    {"POM", "", "", "",
+     "CREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n"
+     "!~ItemID~RevID~PomGrade:grade_code.KEY~PomGrade:grade_note\nS-1~A~AP1~hard\n",
+     {"S-1~A~AP1~hard"},
+     {"OBJECT REMOVED"},
+     "",
+     "alice"},
+    /* Two objects match where only one may be updated. */
+    {"POM", "", "CREATE POM OBJECTS = PomGrade\n!~PomGrade:grade_code.KEY\nG-1\nG-2\n", "POM",
+     "UPDATE POM OBJECTS = PomGrade\nUPDATE MULTI POM OBJECTS OPTION = NONE\n"
+     "!~PomGrade:grade_code.KEY~PomGrade:grade_note\nG*~soft\nG-1~hard\n",
+     {"G*~soft"},
+     {"TOO MANY OBJECTS [2]"}},
     /* A description longer than an attachment holds. */
     {"UPDATE_FULL", "-v", "", "",
      "!~ItemID~RevID~ATTACHMENT:object_desc\nS-1~A~short\nS-2~A~" + std::string(241, 'd') + "\n",
