@@ -496,8 +496,9 @@ static int file_reference_step(QOR_DS_dataset_data_t *pdd) {
 }
 
 /* The form step: the line's form as a reference, unless an existing one of
-** the name is to be kept. */
-static void form_reference_step(QOR_DS_dataset_data_t *pdd) {
+** the name is to be kept. -1 when the form could not be made or added. */
+static int form_reference_step(QOR_DS_dataset_data_t *pdd) {
+  int iResult = 0;
   qor_upl_files_check_ref_option(giUpdateFormRefName);
   if (gdaDSActions.LeaveRef) {
     int iRefType = 0;
@@ -512,8 +513,9 @@ static void form_reference_step(QOR_DS_dataset_data_t *pdd) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REF NOT FOUND", QOR_UPL_STORE_LIST);
     }
   }
-  if (gdaDSActions.AddRef) qor_upl_files_import_form(pdd);
+  if (gdaDSActions.AddRef && qor_upl_files_import_form(pdd) != 0) iResult = -1;
   write_deeper_line();
+  return iResult;
 }
 
 /* Deletes a dataset the line created and could not finish, with what the
@@ -599,12 +601,16 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
     return -1;
   }
   QOR_UPL_get_or_set_site(pdd->DSTag, 1);
+  bool bFormFailed = false;
   if (giImportFiles) {
     if (pdd->FileName[0] != '\0' && file_reference_step(pdd) != 0) iFailed = 1;
-    if (pdd->FormRefName[0] != '\0' && pdd->FormType[0] != '\0') form_reference_step(pdd);
+    if (pdd->FormRefName[0] != '\0' && pdd->FormType[0] != '\0')
+      bFormFailed = form_reference_step(pdd) != 0;
   }
   if (giUpdateRemoteObjects) QOR_UPL_get_or_set_site(NULLTAG, 0);
-  if (bNew && iFailed) {
+  /* a failed form fails the line by its row; a new dataset goes with it,
+  ** so that the line fed back makes the dataset and its form again */
+  if (bNew && (iFailed || bFormFailed)) {
     discard_new_dataset(pRequest, pdd);
     return -1;
   }

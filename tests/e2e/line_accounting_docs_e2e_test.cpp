@@ -7,53 +7,104 @@ namespace qor_test {
 
 const std::vector<AccountingCase> gDocsAccountingCases = {
     /* a dataset that exists and may not be updated takes no file, on its
-    ** first line or on the lines that reuse it */
-    {"DATASETS", "", "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~notes\n",
+    ** first line or on the lines that reuse it, and no form */
+    {"DATASETS",
+     "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~notes\n",
      "DATASETS",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\nUPDATE FORM REF NAME = NEW REF\n"
+     "!~ItemID~RevID~DsetName~File~FileRef~FormRef~FormType\n"
+     "S-1~A~notes~f1.txt~TextData~~\nS-1~A~notes~f1.txt~TextData~~\nS-1~A~notes~~~~\n"
+     "S-1~A~notes~~~FormData~Form\n",
+     {"S-1~A~notes~f1.txt~TextData~~", "S-1~A~notes~f1.txt~TextData~~",
+      "S-1~A~notes~~~FormData~Form"},
+     {"FILE NOT IMPORTED (UPDATE DATASET is OFF)", "REF NOT FOUND"}},
+    /* lines whose dataset cannot be looked for */
+    {"DATASETS",
+     "",
+     "",
+     "",
+     "CREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~RelationName\n"
+     "~~d1~NoSuchType~\n~~d2~~\nS-1~A~d3~TextDoc~NoSuchRelation\n~~d4~TextDoc~\n",
+     {"~~d1~NoSuchType~", "~~d2~~", "S-1~A~d3~TextDoc~NoSuchRelation"},
+     {"BAD DS TYPE", "NO DATASET TYPE", "RELATION TYPE NOT FOUND"}},
+    /* a name two current datasets share: the line that finds both and
+    ** the line that reuses its find */
+    {"DATASETS",
+     "",
+     "CREATE DATASET = ON\nDUPLICATE DATASET NAMES = ON\nDATASET TYPE = TextDoc\n"
+     "!~ItemID~DsetName\n~twin\n~twin\n",
+     "DATASETS",
+     "DATASET TYPE = TextDoc\n!~ItemID~DsetName\n~twin\n~twin\n",
+     {"~twin", "~twin"},
+     {"Bad Dataset"}},
+    /* a new dataset whose file is not imported (no volume, a reference
+    ** its type does not have) is removed again */
+    {"DATASETS",
+     "",
+     "",
+     "",
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
-     "S-1~A~notes~f1.txt~TextData\nS-1~A~notes~f1.txt~TextData\nS-1~A~notes~~\n",
-     {"S-1~A~notes~f1.txt~TextData", "S-1~A~notes~f1.txt~TextData"},
-     {"FILE NOT IMPORTED (UPDATE DATASET is OFF)"}},
+     "S-1~A~d5~f.txt~TextData\nS-1~A~d6~f.txt~NoSuchRef\nS-1~A~d7~~\n",
+     {"S-1~A~d5~f.txt~TextData", "S-1~A~d6~f.txt~NoSuchRef"},
+     {"VOL NOT SET", "IMPORT Failed", "IMPORT Failed (BAD REF)", "DATASET REMOVED"}},
+    /* a dataset's form of a type that does not exist: the new dataset
+    ** goes with it, so that the line fed back fails again */
+    {"DATASETS",
+     "",
+     "",
+     "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~FormRef~FormType\n"
+     "S-1~A~d8~FormData~NoSuchForm\nS-1~A~d9~FormData~Form\n",
+     {"S-1~A~d8~FormData~NoSuchForm"},
+     {"FORM CREATE Failed"}},
+    /* a dataset's form given an owner who does not exist */
+    {"DATASETS",
+     "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~FormRef~FormType\n"
+     "S-1~A~fdoc~FormData~Form\n",
+     "DATASETS",
+     "UPDATE DATASET = ON\nDATASET TYPE = TextDoc\nUPDATE FORM REF NAME = REPLACE REF\n"
+     "!~ItemID~RevID~DsetName~FormRef~FormType~DsetOwner\nS-1~A~fdoc~FormData~Form~nobody\n",
+     {"S-1~A~fdoc~FormData~Form~nobody"},
+     {"FORM UPDATE Failed"}},
     /* a dataset whose parent revision is not named is made nowhere */
-    {"DATASETS", "", "", "",
-     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~~d2\n",
-     {"S-2~~d2"},
-     {"NO PARENT, DATASET SKIPPED"}},
-    {"DATASETS", "", "", "",
+    {"DATASETS",
+     "",
+     "",
+     "",
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\nRELATION PARENT TYPE = REV\n"
      "!~ItemID~DsetName\nS-1~d3\n",
      {"S-1~d3"},
      {"NO PARENT, DATASET SKIPPED"}},
-    /* a form under a parent needs its name */
-    {"CREATE_FORMS", "", "", "",
-     "FORM TYPE = Form\n!~ItemID~RevID~FormName\nS-1~A~F1\nS-2~A~\n",
-     {"S-2~A~"},
-     {"NO FORM NAME"}},
+    /* forms whose details or creation fail, and a name too long */
+    {"FORMS",
+     "",
+     "",
+     "",
+     "FORM TYPE = Form\n!~FormName~FormDesc~FormOwner\nFX~x~nobody\nFX~x~nobody\n"
+     "FY~" +
+         std::string(300, 'd') + "~\n" + std::string(140, 'n') + "~x~\nFZ~z~\n",
+     {"FX~x~nobody", "FX~x~nobody", "FY~" + std::string(300, 'd') + "~",
+      std::string(140, 'n') + "~x~"},
+     {"FORM CREATED (+Errors)", "FORM UPDATE FAILED", "FORM CREATE FAILED",
+      "ERROR: Form Name too long"}},
+    /* a new form that may not be attached to another user's revision */
+    {"CREATE_FORMS",
+     "",
+     "",
+     "",
+     "FORM TYPE = Form\n!~ItemID~RevID~FormName\nS-1~A~FA\n",
+     {"S-1~A~FA"},
+     {"FORM REMOVED"},
+     "",
+     "alice"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gDocsWordsWithoutFixture = {
-    "REF NOT FOUND",
     "REM REF Failed",
-    "IMPORT Failed",
-    "IMPORT Failed (BAD REF)",
-    "DATASET REMOVED",
     "REMOVE Failed",
-    "DATASET FIND Failed",
-    "BAD DS TYPE",
-    "NO DATASET TYPE",
-    "INSUFFICIENT DATA: NO DATASET NAME",
-    "INSUFFICIENT DATA: NO DATASET TYPE",
-    "VOL NOT SET",
-    "Bad Dataset",
-    "FORM CREATED (+Errors)",
-    "FORM CREATE FAILED",
-    "FORM CREATE Failed",
-    "FORM UPDATE FAILED",
-    "FORM UPDATE Failed",
-    "FORM REMOVED",
-    "ERROR: Form Name too long",
-    "RELATION TYPE NOT FOUND",
 };
 
 }  // namespace qor_test
