@@ -286,8 +286,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     /* relations, folders, workflow, projects, classification, identifiers */
     {"RELATION UPDATED", DONE},
     {"RELATION UPDATE FAILED", NOT_DONE},
-    {"RELATION CREATION FAILED!", NOT_DONE},
-    {"RELATION CUT FAILED!", NOT_DONE},
     {"RELATION CUT Failed", NOT_DONE},
     {"RELATION DOES NOT EXIST", NOT_DONE},
     {"RELATION NAME TOO LONG", NOT_DONE},
@@ -311,7 +309,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"INSERT FAILED", NOT_DONE},
     {"INSERT Failed", NOT_DONE},
     {"Insert Failed", NOT_DONE},
-    {"CUT FROM FOLDER FAILED!", NOT_DONE},
     {"CUT FROM FOLDER Failed", NOT_DONE},
     {"NOT IN FOLDER", NOT_DONE},
     {"NO PROCESS NAME!", NOT_DONE},

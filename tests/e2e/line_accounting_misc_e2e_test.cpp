@@ -5,45 +5,114 @@
 
 namespace qor_test {
 
-const std::vector<AccountingCase> gMiscAccountingCases = {};
+/* Another site's item, for assignments that the store refuses. */
+static const char kRemoteItem[] =
+    "object Site | name=Remote1 | site_id=2\n"
+    "object Item | item_id=R-1 | object_name=remote | owning_site=@Site:name=Remote1\n";
+/* A relation type of its own class, whose approver holds 32 characters. */
+static const char kApprovalRelation[] =
+    "class Approval ZanoRelation\n"
+    "attr Approval approver string max=32\n"
+    "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n";
+/* A description one character past what a project holds. */
+static const std::string kLongDesc(241, 'd');
+
+const std::vector<AccountingCase> gMiscAccountingCases = {
+    /* workflow: a line without a template, another user's process, a
+    ** repeated name alone */
+    {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-6~Review~S-1~A\n", "WORKFLOW",
+     "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n"
+     "W-5~~S-1~A\nW-6~Review~S-2~A\nW-7~Review~S-3~A\nW-7~Review~~\n",
+     {"W-5~~S-1~A", "W-6~Review~S-2~A"},
+     {"NO WF TEMPLATE DEFINED", "WF UPDATE FAILED"},
+     "",
+     "alice"},
+    {"WORKFLOW", "", "TOP FOLDER = Imports\n!~Folder\nEmpty\n", "FOLDER_CREATE",
+     "TOP FOLDER = Imports\n!~WFProcessName~WFProcessTpl~FolderContents\n"
+     "W-9~Review~Empty\nW-10~Review~Nope\n",
+     {"W-9~Review~Empty", "W-10~Review~Nope"},
+     {"EMPTY CONTENTS FOLDER", "CONTENTS FOLDER NOT FOUND"}},
+    {"WORKFLOW", "", "", "",
+     "CREATE WF PROCESS = OFF\n!~WFProcessName~ItemID~RevID\nW-8~S-1~A\n",
+     {"W-8~S-1~A"},
+     {"WF PROCESS NOT FOUND"}},
+    /* projects: not found and not to be made, values the store refuses,
+    ** team members that do not exist, objects that cannot be assigned */
+    {"PROJECTS", "", "", "",
+     "!~ProjID~ItemID~RevID\nPRJ-9~S-1~A\nPRJ-9~S-2~A\n",
+     {"PRJ-9~S-1~A", "PRJ-9~S-2~A"},
+     {"PROJECT NOT FOUND", "SAME BAD PROJECT"}},
+    {"PROJECTS", "", "CREATE PROJECTS = ON\n!~ProjID\nPRJ-2\n", "PROJECTS",
+     "CREATE PROJECTS = ON\nUPDATE PROJECTS = ON\n!~ProjID~ProjDesc~ProjMemberUser\n"
+     "PRJ-2~" + kLongDesc + "~\nPRJ-3~" + kLongDesc + "~\nPRJ-4~~nobody\n",
+     {"PRJ-2~" + kLongDesc + "~", "PRJ-3~" + kLongDesc + "~", "PRJ-4~~nobody"},
+     {"PROJ UPDATE Failed", "PROJ CREATE Failed", "TEAM ASSIGN Failed"}},
+    {"PROJECTS", "", "CREATE PROJECTS = ON\n!~ProjID\nPRJ-6\n", "PROJECTS",
+     "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\nPROJECT ASSIGN TO TYPE = REV\n"
+     "!~ProjID~ProjMemberUser~ItemID~RevID\nPRJ-6~nobody~~\nPRJ-6~~S-1~\n",
+     {"PRJ-6~nobody~~", "PRJ-6~~S-1~"},
+     {"MEMBER ADD Failed", "NO REV TO ASSIGN"}},
+    {"PROJECTS", "", "", "",
+     "CREATE PROJECTS = ON\nPROJECT ASSIGN TO TYPE = ITEM\n!~ProjID~ItemID~RevID\nPRJ-7~R-1~\n",
+     {"PRJ-7~R-1~"},
+     {"ITEM ASSIGN Failed"},
+     kRemoteItem},
+    /* relations and folders: cuts of what is not there, another user's
+    ** relations and folders, moves to relations that do not exist */
+    {"RELATIONS", "", "!~ItemID~ChildID\nS-1~S-2\n", "RELATIONS",
+     "CUT RELATIONS = ON\n!~ItemID~ChildID\nS-1~S-2\nS-2~S-3\n",
+     {"S-1~S-2", "S-2~S-3"},
+     {"RELATION CUT Failed", "RELATION DOES NOT EXIST"},
+     "",
+     "alice"},
+    {"RELATIONS", "", "!~ItemID~ChildID\nS-1~S-2\nS-2~S-3\n", "RELATIONS",
+     "!~ItemID~ChildType~ChildName~NewRelation\nS-1~Item~Part~NoSuchRel\nS-2~Item~Part~\n"
+     "S-3~Item~Part~\n",
+     {"S-1~Item~Part~NoSuchRel", "S-2~Item~Part~", "S-3~Item~Part~"},
+     {"INVALID RELATION NoSuchRel", "INVALID RELATION", "NO RELATIONS FOUND"}},
+    {"RELATIONS", "", "TOP FOLDER = Imports\n!~ItemID~Folder\nS-1~Bins\n", "FOLDER_INSERT",
+     "!~ParentType~ParentName~ChildID\nFolder~Bins~S-2\n",
+     {"Folder~Bins~S-2"},
+     {"FOLDER PASTE FAILED"},
+     "",
+     "alice"},
+    {"RELATIONS", "", "TOP FOLDER = Imports\n!~ItemID~Folder\nS-1~Bins\n", "FOLDER_INSERT",
+     "CUT RELATIONS = ON\n!~ParentType~ParentName~ChildID\nFolder~Bins~S-1\n",
+     {"Folder~Bins~S-1"},
+     {"CUT FROM FOLDER Failed"},
+     "",
+     "alice"},
+    {"RELATIONS", "", "TOP FOLDER = Imports\n!~ItemID~Folder\nS-1~Bins\n", "FOLDER_INSERT",
+     "CUT RELATIONS = ON\n!~ParentType~ParentName~ChildID\nFolder~Bins~S-1\nFolder~Bins~S-3\n",
+     {"Folder~Bins~S-3"},
+     {"NOT IN FOLDER"}},
+    {"RELATIONS", "", "", "",
+     "RELATION NAME = Approval\n!~ItemID~ChildID~Approval:approver\nS-1~S-2~dave\n"
+     "S-2~S-3~" + std::string(40, 'e') + "\n",
+     {"S-2~S-3~" + std::string(40, 'e')},
+     {"RELATION UPDATE FAILED"},
+     kApprovalRelation},
+    {"CREATE_FORMS", "", "", "",
+     "FORM TYPE = Form\n!~ItemID~RevID~FormName~NewRelation\nS-1~A~F9~NoSuchRel\n",
+     {"S-1~A~F9~NoSuchRel"},
+     {"NEW RELATION NOT FOUND"}},
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~RelationName\n"
+     "S-1~A~doc~" + std::string(129, 'r') + "\n",
+     {"S-1~A~doc~" + std::string(129, 'r')},
+     {"RELATION NAME TOO LONG"}},
+};
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMiscWordsWithoutFixture = {
-    "RELATION UPDATE FAILED",
-    "RELATION CREATION FAILED!",
-    "RELATION CUT FAILED!",
-    "RELATION CUT Failed",
-    "RELATION DOES NOT EXIST",
-    "RELATION NAME TOO LONG",
-    "NEW RELATION NOT FOUND",
-    "INVALID RELATION",
-    "INVALID RELATION *",
     "BAD GRM TYPE",
     "Wrong class",
-    "NO RELATIONS FOUND",
-    "CONTENTS FOLDER NOT FOUND",
-    "EMPTY CONTENTS FOLDER",
-    "FOLDER PASTE FAILED",
     "INSERT FAILED",
     "INSERT Failed",
     "Insert Failed",
-    "CUT FROM FOLDER FAILED!",
-    "CUT FROM FOLDER Failed",
-    "NOT IN FOLDER",
-    "WF PROCESS NOT FOUND",
-    "NO WF TEMPLATE DEFINED",
-    "WF UPDATE FAILED",
-    "PROJECT NOT FOUND",
-    "SAME BAD PROJECT",
-    "PROJ CREATE Failed",
-    "PROJ UPDATE Failed",
-    "TEAM ASSIGN Failed",
-    "MEMBER ADD Failed",
     "MEMBER SAVE Failed",
     "PRIV MEMBER ADD Failed",
     "PRIV MEMBER SAVE Failed",
-    "* ASSIGN Failed",
-    "NO * TO ASSIGN",
 };
 
 }  // namespace qor_test
