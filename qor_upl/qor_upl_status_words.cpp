@@ -157,11 +157,12 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"EC PROCESS FAILED", NOT_DONE},
     {"NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED", NOT_DONE},
 
-    /* variants: options, conditions, rules */
+    /* variants: options, conditions, rules (patterns that another one
+    ** would take in come before it) */
+    {"L Option '*' on item '*' not found", NOT_DONE},
     {"L Option '*' not found", NOT_DONE},
     {"L Option '*' not found.", NOT_DONE},
     {"L Option '*' not found. Create not allowed for [ID]OpName format!", NOT_DONE},
-    {"L Option '*' on item '*' not found", NOT_DONE},
     {"L Option item '*' not found", NOT_DONE},
     {"L Option '*' lookup failed", NOT_DONE},
     {"L Option '*' delete failed", NOT_DONE},

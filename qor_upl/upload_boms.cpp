@@ -292,6 +292,24 @@ static void open_shared_window(unsigned uClasses) {
 
 /* ---------- the line's work ---------- */
 
+/* A line with a child that also names a variant option or rule: options
+** and rules are made only by lines without a child, so the line is
+** refused whole before its child is added, and its repeat adds no second
+** occurrence. Counted as an occurrence not created. */
+static int refuse_child_with_variant_data(bool bSameParent) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (bSameParent) QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
+  QOR_UPL_write_line();
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_error(
+      "Variant option or rule given on a line with a child: options and rules are only "
+      "made by a line without a child; the line is not loaded!");
+  giOccsCreatedFailed++;
+  QOR_UPL_write_line();
+  return -1;
+}
+
 /* A later line of the group that names no child, option or rule: the
 ** parent was handled by an earlier line, so the line does nothing, and its
 ** row says so. Work the line asks for that is not done (a variant
@@ -351,11 +369,20 @@ static int pre_delete_line(bool bGotBvr) {
   return iStatus;
 }
 
-/* A line without a child: its variant option and its variant rule. */
+/* A line without a child: its variant option and its variant rule. A
+** variant condition belongs to an occurrence: on a line without a child it
+** cannot be set, so the line is refused whole, on the group's first line
+** as on a later one, and nothing else of it is done. */
 static int parent_only_line(unsigned uClasses, bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
-  if (bSameParent && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) == 0)
+  if (bSameParent && ((uClasses & LINE_VARIANT_CONDITION) != 0 ||
+                      (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) == 0))
     return idle_parent_line(uClasses);
+  if (uClasses & LINE_VARIANT_CONDITION) {
+    QOR_UPL_store_error("Variant condition ignored: the line names no child!");
+    QOR_UPL_write_line();
+    return -1;
+  }
   int iStatus = 0;
   if (uClasses & LINE_VARIANT_OPTION) iStatus = QOR_UPL_bom_set_variant_option(&ps->idParent);
   if (uClasses & LINE_VARIANT_RULE) {
@@ -455,6 +482,8 @@ int create_bom_parent_child(void) {
   unsigned uClasses = line_classes();
   bool bChild = (uClasses & LINE_CHILD) != 0;
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
+  if (bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0)
+    return refuse_child_with_variant_data(bSameParent);
 
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);
   if (is_pre_delete_line()) return pre_delete_line(bGotBvr);

@@ -183,12 +183,16 @@ int QOR_UPL_legacy_vrule_set_details(QOR_UPL_legacy_vrule_data_t *pcdVRData) {
   if (QOR_UPL_process_general_properties("VRULE", pcdVRData->tVRule, pcdVRData->pidParent->RevTag,
                                          0) != 0)
     iFailures++;
-  iStatus = QOR_CALL(AOM_save(pcdVRData->tVRule));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "Save VRULE failed", __FILE__, __LINE__);
-    iFailures++;
+  /* a rule is changed whole or not at all: after a failed step nothing of
+  ** the line (its description, say) is saved */
+  if (iFailures == 0) {
+    iStatus = QOR_CALL(AOM_save(pcdVRData->tVRule));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Save VRULE failed", __FILE__, __LINE__);
+      iFailures++;
+    }
   }
-  /* the unlock also drops what a failed save left unsaved */
+  /* the unlock also drops what a failed step or save left unsaved */
   if (QOR_CALL(AOM_refresh(pcdVRData->tVRule, false)) != 0) EMH_clear_errors();
   QOR_TRACE_LEAVE();
   return iFailures;

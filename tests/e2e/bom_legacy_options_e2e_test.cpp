@@ -185,8 +185,8 @@ TEST_F(BomLegacyOptionsUpload, ReplacingAndDeletingOptionsAreAllOrNothing) {
 
 /* A saved variant rule takes its option set whole or not at all: a new
 ** rule whose option set names no such option is not made (also when the
-** line is fed back again), and an existing rule keeps its values when a
-** clause names a value its option lacks. */
+** line is fed back again), and an existing rule keeps its values and its
+** description when a clause names a value its option lacks. */
 TEST_F(BomLegacyOptionsUpload, SavedVariantRuleWithAnUnsettableOptionSet) {
   write("items.txt", "!~ItemID~RevID\nP1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -195,11 +195,11 @@ TEST_F(BomLegacyOptionsUpload, SavedVariantRuleWithAnUnsettableOptionSet) {
       "LVarRuleOptSet\n";
   write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VRULE = ON\n");
   write("good.txt", header + "P1~A~~~Color~red,blue~~~\nP1~A~~~Size~S,L~~~\n" +
-                        "P1~A~~~~~Small red~~[P1]Color = red & [P1]Size = S\n");
+                        "P1~A~~~~~Small red~first~[P1]Color = red & [P1]Size = S\n");
   ASSERT_EQ(run("-i=good.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
   const std::string bad =
       "P1~A~~~~~R4~~[P1]Nope = S\n"
-      "P1~A~~~~~Small red~~[P1]Size = BOGUS\n";
+      "P1~A~~~~~Small red~second~[P1]Size = BOGUS\n";
   write("bad.txt", header + bad);
   for (int run_number = 0; run_number < 3; run_number++) {
     ASSERT_EQ(run("-i=bad.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
@@ -217,6 +217,7 @@ TEST_F(BomLegacyOptionsUpload, SavedVariantRuleWithAnUnsettableOptionSet) {
   ASSERT_EQ(GRM_list_secondary_objects_only(latest_rev_of(item_of_id("P1")), rel_type, &n, &rules), 0);
   ASSERT_EQ(n, 1);
   EXPECT_EQ(text_value(rules[0], "object_name"), "Small red");
+  EXPECT_EQ(text_value(rules[0], "object_desc"), "first");
   tag_t *options = nullptr;
   char **values = nullptr;
   int count = 0;

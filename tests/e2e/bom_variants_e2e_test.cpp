@@ -122,3 +122,38 @@ TEST_F(BomVariantsUpload, OptionsAndConditionsOfAStructure) {
   MEM_free(text);
   MEM_free(handles);
 }
+
+/* Variant data on a line of the wrong shape is refused whole: option or
+** rule columns beside a child (options and rules are made only by lines
+** without one), and a condition without a child, on a parent's first line
+** as on a later one. Each such line is an error and repeated, and the
+** store holds neither its occurrence nor its option or rule. */
+TEST_F(BomVariantsUpload, VariantDataOnALineOfTheWrongShapeIsRefused) {
+  write("items.txt", "!~ItemID~RevID\nWP~A\nW1~A\nVQ~A\nVP~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  read_store();
+  legacy_option("VP", "Size", {"S", "M"});
+  ITK_exit_module(TRUE);
+
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarOptCondition\n";
+  const std::string refused =
+      "WP~A~W1~A~Size~S,M~~\n"     /* a parent's first line: child and option */
+      "WP~A~W1~A~~~R1~\n"          /* a later line: child and rule */
+      "VQ~A~~~~~~[VP]Size = M\n"   /* a parent's first line: condition only */
+      "VQ~A~~~~~~[VP]Size = S\n";  /* a later line: condition only */
+  write("bom.txt", header + refused);
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+
+  EXPECT_EQ(read("bom.rep"), header + refused) << out;
+  std::string log = read("bom.log");
+  EXPECT_EQ(count_of(log, "Variant option or rule given on a line with a child"), 2u) << log;
+  EXPECT_EQ(count_of(log, "Variant condition ignored: the line names no child!"), 2u) << log;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+  read_store();
+  EXPECT_TRUE(structure_occurrences("WP", "view").empty());
+  EXPECT_TRUE(structure_occurrences("VQ", "view").empty());
+  EXPECT_EQ(find_legacy_option("WP", "Size"), BOM_variant_cant_find);
+  EXPECT_TRUE(objects_named("R1", "VariantRule").empty());
+}

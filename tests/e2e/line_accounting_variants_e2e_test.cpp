@@ -6,34 +6,98 @@
 
 namespace qor_test {
 
-const std::vector<AccountingCase> gVariantsAccountingCases = {};
+/* The headers of the option, rule and condition lines. */
+#define OPTION_HEADER "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName\n"
+#define RULE_HEADER \
+  "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarRuleOptSet\n"
+/* The seed's mode, with the BOM format its run needs. */
+#define SEED_BOM "BOM -bf=parent_child"
+#define CHANGE_HEADER "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECType\n"
+
+const std::vector<AccountingCase> gVariantsAccountingCases = {
+    /* options and rules that are missing while creating them is off; an
+    ** option of another item that is missing or whose item is */
+    {"BOM", "-bf=parent_child", "", "",
+     "UPDATE BOMS = ON\nCREATE LEGACY VARIANT OPTION = OFF\nCREATE LEGACY VRULE = OFF\n"
+     OPTION_HEADER "S-1~A~~~Color~red~\nS-1~A~~~[NOPE-1]Color~red~\nS-1~A~~~[S-2]Size~x~\n"
+     "S-1~A~~~~~R9\n",
+     {"S-1~A~~~Color~red~", "S-1~A~~~[NOPE-1]Color~red~", "S-1~A~~~[S-2]Size~x~", "S-1~A~~~~~R9"},
+     {"L Option 'Color' not found", "L Option item 'NOPE-1' not found",
+      "L Option '[NOPE-1]Color' not found.", "L Option 'Size' on item 'S-2' not found",
+      "VRULE NOT FOUND"}},
+    /* another item's option is never made; an option line of an assembly
+    ** without a BOM view revision while creating one is off */
+    {"BOM", "-bf=parent_child", "", "",
+     "UPDATE BOMS = ON\n" OPTION_HEADER "S-1~A~~~Color~red~\nS-1~A~~~[S-2]Size~x~\n",
+     {"S-1~A~~~[S-2]Size~x~"},
+     {"L Option '[S-2]Size' not found. Create not allowed for [ID]OpName format!"}},
+    {"BOM", "-bf=parent_child", "", "",
+     "CREATE BOMS = OFF\n" OPTION_HEADER "S-1~A~~~Color~red~\n",
+     {"S-1~A~~~Color~red~"},
+     {}},
+    /* an option that an occurrence's condition names cannot be deleted; a
+    ** modular option to delete that is not there */
+    {"BOM", "-bf=parent_child",
+     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptCondition\n"
+     "S-1~A~~~Color~red,blue~\nS-1~A~S-2~A~~~[S-1]Color = red\n",
+     SEED_BOM,
+     "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptAction~MVarOptName~MVarOptAction\n"
+     "S-1~A~~~Color~delete~~\nS-1~A~~~~~Gone~delete\n",
+     {"S-1~A~~~Color~delete~~", "S-1~A~~~~~Gone~delete"},
+     {"L Option 'Color' delete failed", "M Option 'Gone' not found"}},
+    /* conditions naming an option of an item or a revision that is not there */
+    {"BOM", "-bf=parent_child", "", "",
+     "UPDATE BOMS = ON\n!~ItemID~RevID~ChildID~ChildRev~LVarOptCondition\n"
+     "S-1~A~S-2~A~[NOPE-2]Color = red\nS-1~A~S-3~A~[S-2/Z]Color = red\n",
+     {"S-1~A~S-2~A~[NOPE-2]Color = red", "S-1~A~S-3~A~[S-2/Z]Color = red"},
+     {"OPTION ITEM NOT FOUND", "OPTION REV NOT FOUND"}},
+    /* saved rules whose option set cannot be taken: one found, one new */
+    {"BOM", "-bf=parent_child",
+     RULE_HEADER "S-1~A~~~Color~red,blue~~\nS-1~A~~~~~R1~[S-1]Color = red\n", SEED_BOM,
+     "UPDATE BOMS = ON\nUPDATE LEGACY VRULE = ON\n" RULE_HEADER
+     "S-1~A~~~~~R1~[S-1]Color = BOGUS\nS-1~A~~~~~R2~[S-1]Nope = x\n",
+     {"S-1~A~~~~~R1~[S-1]Color = BOGUS", "S-1~A~~~~~R2~[S-1]Nope = x"},
+     {"VRULE UPDATE FAILED", "VRULE CREATE FAILED"}},
+    /* changes that cannot be had: missing while creating is off, of an
+    ** unknown type, of no type */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     CHANGE_HEADER "S-1~A~S-2~A~EC1~A~StdChange\nS-1~A~S-3~A~EC1~A~NoSuchChange\nS-1~A~S-2~A~EC1~A~\n",
+     {"S-1~A~S-2~A~EC1~A~StdChange", "S-1~A~S-3~A~EC1~A~NoSuchChange", "S-1~A~S-2~A~EC1~A~"},
+     {"EC NOT FOUND", "BAD/UNKNOWN EC TYPE", "NO EC TYPE",
+      "NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED"}},
+    /* a missing change revision while creating one is off; a child that
+    ** cannot be filed under another user's change */
+    {"BOM_ADD", "-bf=parent_child",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n" CHANGE_HEADER "S-1~A~S-2~A~EC1~A~\n",
+     "BOM_ADD -bf=parent_child",
+     "CREATE ITEMS = ON\nEC TYPE = StdChange\nCREATE EC REVS = OFF\nADD CHILD TO EC FOLDER = ProblemItems\n"
+     CHANGE_HEADER "AP~A~S-2~A~EC1~B~\nAP~A~S-3~A~EC1~A~\n",
+     {"AP~A~S-2~A~EC1~B~", "AP~A~S-3~A~EC1~A~"},
+     {"EC REV NOT FOUND", "EC ADD PROBLEM ITEM FAILED"},
+     "", "alice"},
+    /* a change folder the site does not have; a workflow process whose
+    ** template the site does not have */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = GhostChange\nCREATE EC ITEMS = ON\nEC PROCESS AUTO INIT = ON\n"
+     "EC PROCESS TEMPLATE = Ghost\nADD CHILD TO EC FOLDER = Nowhere\n" CHANGE_HEADER
+     "S-1~A~S-2~A~EC2~A~\nS-1~A~S-3~A~EC3~A~StdChange\n",
+     {"S-1~A~S-2~A~EC2~A~", "S-1~A~S-3~A~EC3~A~StdChange"},
+     {"EC PROCESS FAILED", "EC FOLDER NOT FOUND"},
+     "object ChangeType | name=GhostChange | process_templates=[BasicReview,Ghost]\n"},
+    /* a configuration context's revision rule that is not there; a saved
+    ** option set of a product without a BOM view revision */
+    {"MFG", "-bf=parent_child", "", "",
+     "UPDATE CFG CONTEXT = ON\n!~CCName~CCCfgContext~CCRevRule~CCSOSName~ItemID~RevID\n"
+     "Press~Cfg-East~Nope~~~\nLathe~Cfg-West~~Base~S-1~A\n",
+     {"Press~Cfg-East~Nope~~~", "Lathe~Cfg-West~~Base~S-1~A"},
+     {"RULE NOT FOUND", "NO VRULE ITEM BV/BVR"}},
+};
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gVariantsWordsWithoutFixture = {
-    "EC NOT FOUND",
-    "EC REV NOT FOUND",
-    "NO EC TYPE",
-    "BAD/UNKNOWN EC TYPE",
-    "EC FOLDER NOT FOUND",
-    "EC ADD PROBLEM ITEM FAILED",
-    "EC PROCESS FAILED",
-    "NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED",
-    "L Option '*' not found",
-    "L Option '*' not found.",
-    "L Option '*' not found. Create not allowed for [ID]OpName format!",
-    "L Option '*' on item '*' not found",
-    "L Option item '*' not found",
     "L Option '*' lookup failed",
-    "L Option '*' delete failed",
-    "M Option '*' not found",
-    "OPTION ITEM NOT FOUND",
-    "OPTION REV NOT FOUND",
-    "VRULE NOT FOUND",
-    "RULE NOT FOUND",
-    "VRULE CREATE FAILED",
-    "VRULE UPDATE FAILED",
     "VRULE ATTACH FAILED",
-    "NO VRULE ITEM BV/BVR",
     "OPEN VRULE BOM FAILED",
 };
 

@@ -7,6 +7,7 @@
 
 #include "velmora/admin.h"
 #include "velmora/aom.h"
+#include "velmora/bom.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
@@ -86,6 +87,17 @@ std::vector<tag_t> objects_named(const char *name, const char *type) {
   std::vector<tag_t> objects(found, found + n);
   MEM_free(found);
   return objects;
+}
+
+int find_legacy_option(const char *item_id, const char *name, tag_t *option_rev) {
+  tag_t item = item_of_id(item_id), window = NULLTAG, top = NULLTAG, option = NULLTAG,
+        found_rev = NULLTAG;
+  EXPECT_EQ(BOM_create_window(&window), 0);
+  EXPECT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+  int status = BOM_window_find_option(window, item, name, &option, &found_rev);
+  BOM_close_window(window);
+  if (option_rev != nullptr) *option_rev = found_rev;
+  return status;
 }
 
 std::string puid_of(tag_t object) {

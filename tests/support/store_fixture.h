@@ -131,6 +131,10 @@ std::string substitute_ids(tag_t occurrence);
 ** view revision of the view type (none: empty); a failed read is a test
 ** failure. */
 std::vector<tag_t> structure_occurrences(const char *item_id, const char *view_type);
+/* Looks the item's legacy option of the name up in a window of its own:
+** the status of the lookup (BOM_variant_cant_find when the item has no such
+** option), the option revision into *option_rev when it is given. */
+int find_legacy_option(const char *item_id, const char *name, tag_t *option_rev = nullptr);
 /* The text id (PUID) of an object, as a data file names it. */
 std::string puid_of(tag_t object);
 /* The user id of whoever has the object checked out, "" when nobody. */
