@@ -87,6 +87,12 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "object ChangeType | name=GhostChange | process_templates=[BasicReview,Ghost]\n"},
     /* a configuration context's revision rule that is not there; a saved
     ** option set of a product without a BOM view revision */
+    /* another user's assembly: its window cannot be opened for the option */
+    {"BOM", "-bf=parent_child", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n", SEED_BOM,
+     "UPDATE BOMS = ON\n" OPTION_HEADER "S-1~A~~~Color~red~\n",
+     {"S-1~A~~~Color~red~"},
+     {"L Option 'Color' lookup failed"},
+     "", "alice"},
     {"MFG", "-bf=parent_child", "", "",
      "UPDATE CFG CONTEXT = ON\n!~CCName~CCCfgContext~CCRevRule~CCSOSName~ItemID~RevID\n"
      "Press~Cfg-East~Nope~~~\nLathe~Cfg-West~~Base~S-1~A\n",
@@ -96,7 +102,6 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gVariantsWordsWithoutFixture = {
-    "L Option '*' lookup failed",
     "VRULE ATTACH FAILED",
     "OPEN VRULE BOM FAILED",
 };
