@@ -14,12 +14,79 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      {"S-1~A~7~x", "S-2~A~0~x", "S-3~A~1~x"},
      {"SEQ ID '7' NOT CREATED (Create Seq ID id off)", "SEQ ID '0' INVALID",
       "SEQ ID '1' NOT UPDATED (Update Seq ID id off)"}},
+    /* alice may not make a revision of admin's item, nor check its revision out */
+    {"UPDATE_CREATE", "", "", "",
+     "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID~Name\nS-1~B~~x\nS-2~A~3~x\nAL-1~A~~mine\n",
+     {"S-1~B~~x", "S-2~A~3~x"},
+     {"REV CREATE Failed", "REV SEQ -> 3 FAILED", "SEQ ID '3' ERROR"}, "", "alice"},
+    /* new items whose owner, item or revision property cannot be set, and
+    ** a revision value too long for its attribute */
+    {"UPDATE_CREATE", "", "", "",
+     "!~ItemID~RevID~Name~Owner~I:gov_classification~R:gov_classification\n"
+     "N-1~A~x~nobody~~\nN-2~A~x~~" + std::string(40, 'G') + "~\nN-3~A~x~~~" +
+         std::string(40, 'G') + "\nS-2~A~x~~~" + std::string(40, 'G') + "\nN-4~A~x~~~\n",
+     {"N-1~A~x~nobody~~", "N-2~A~x~~" + std::string(40, 'G') + "~",
+      "N-3~A~x~~~" + std::string(40, 'G'), "S-2~A~x~~~" + std::string(40, 'G')},
+     {"ITEM Errors", "REV Errors", "SET ITEM PROPS Error(s)", "SET REV PROPS Error(s)",
+      "REV UPDATE Failed"}},
+    /* the same in verbose rows */
+    {"UPDATE_FULL", "", "", "",
+     "VERBOSE OUTPUT = ON\n!~ItemID~RevID~Name~Owner~R:gov_classification\nS-2~A~x~nobody~\n"
+     "S-3~A~x~~" + std::string(40, 'G') + "\nS-1~A~x~~\n",
+     {"S-2~A~x~nobody~", "S-3~A~x~~" + std::string(40, 'G')},
+     {"ITEM UPDATE FAILED", "REV UPDATE FAILED"}},
+    /* alice may not change admin's item */
+    {"UPDATE_FULL", "", "", "",
+     "!~ItemID~RevID~Name\nS-1~A~x\n",
+     {"S-1~A~x"},
+     {"ITEM ACCESS DENIED", "REV ACCESS DENIED"}, "", "alice"},
+    /* an item id the store has no rule to generate */
+    {"ITEMS", "", "", "",
+     "AUTO GENERATE ITEM ID = ON\n!~ItemID~RevID~Name\n~A~x\nS-1~A~y\n",
+     {"~A~x"},
+     {"NO ITEM ID GENERATED!"}},
+    /* alice may not make admin's older sequence immune */
+    {"UPDATE_FULL", "", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nS-3~A~2\n", "UPDATE_FULL",
+     "SET PREV REV SEQ IMMUNE = ON\n!~ItemID~RevID~RevSeqID\nS-3~A~2\n",
+     {"S-3~A~2"},
+     {"SET PREV SEQ ID '1' IMMUNE FAILED!"}, "", "alice"},
+    /* alice may not update admin's dataset */
+    {"DATASETS", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~doc1\n",
+     "DATASETS",
+     "UPDATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~DsetDesc\n"
+     "S-1~A~doc1~d\n",
+     {"S-1~A~doc1~d"},
+     {"NO WRITE ACCESS"}, "", "alice"},
+    /* a revision rule that configures no revision of a released item */
+    {"UPDATE", "", "RELEASE ITEM = ON\n!~ItemID~RevID~Status\nS-1~A~Released\n", "UPDATE_FULL",
+     "ITEM REV RULE = Latest Working\n!~ItemID~Name\nS-1~x\nS-2~y\n",
+     {"S-1~x"},
+     {"NO REV FOUND"}},
+    /* a folder type the store does not know */
+    {"FOLDER_CREATE", "", "", "",
+     "TOP FOLDER = Top\n!~Folder~FolderType\nA~NoSuchType\nB~\n",
+     {"A~NoSuchType"},
+     {"TYPE NOT FOUND"}},
+    /* an item id that differs from a stored one only in letter case */
+    {"ITEMS", "", "", "",
+     "USE ITEMS WITH DIFF CASE = OFF\n!~ItemID~RevID\ns-1~A\nS-2~A\n",
+     {"s-1~A"},
+     {"DUPLICATE ITEM FOUND"}},
+    /* a dataset owner the store does not know */
+    {"DATASETS", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~doc1\n",
+     "DATASETS",
+     "UPDATE DATASET = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+     "!~ItemID~RevID~DsetName~DsetOwner\nS-1~A~doc1~nobody\nS-2~A~doc2~\n",
+     {"S-1~A~doc1~nobody"},
+     {"UPDATE Failed"}},
     /* a search by name without a match, creating off */
     {"ITEMS", "", "", "",
      "CREATE ITEMS = OFF\nSEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name\n~~NoSuchName\n~~Part\n",
      {"~~NoSuchName"},
      {"NO ITEMS FOUND"}},
-    /* an occurrence quantity that is no number */
+    /* an occurrence quantity below zero */
     {"BOM", "-bf=parent_child", "", "",
      "!~ItemID~RevID~ChildID~ChildRev~OccQty\nS-1~A~S-2~A~-2\nS-1~A~S-3~A~1\n",
      {"S-1~A~S-2~A~-2"},
@@ -30,14 +97,14 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
          std::string(200, 'P') + "~A~~~~\nPR-2~A~" + std::string(200, 'N') + "~~~\n",
      {"~~~~~", std::string(200, 'P') + "~A~~~~", "PR-2~A~" + std::string(200, 'N') + "~~~"},
      {"NOTHING DONE", "ID TOO LONG", "NAME TOO LONG"}},
-    /* persistent objects: a value of the wrong kind beside a good one; no
-    ** key and no value */
+    /* persistent objects: a value of the wrong kind beside a good one, a key
+    ** too long for its attribute, no key and no value */
     {"POM", "", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\n", "POM",
      "CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n"
      "!~PomPart:part_code.KEY~PomPart:part_weight~PomPart:part_count\n"
-     "P-1~heavy~3\n~~\nP-2~1~1\n",
-     {"P-1~heavy~3", "~~"},
-     {"UPDATE FAILED", "CREATE FAILED - NO FIELDS TO SET"}},
+     "P-1~heavy~3\n" + std::string(40, 'K') + "~1~1\n~~\nP-2~1~1\n",
+     {"P-1~heavy~3", std::string(40, 'K') + "~1~1", "~~"},
+     {"UPDATE FAILED", "CREATE FAILED", "CREATE FAILED - NO FIELDS TO SET"}},
     /* a line of keys alone finds its object and has nothing more to do: done */
     {"POM", "", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\n", "POM",
      "UPDATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\n",
@@ -59,31 +126,15 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gItemsWordsWithoutFixture = {
-    "ITEM Errors",
     "ITEM SEARCH FAILED",
-    "ITEM UPDATE FAILED",
-    "DUPLICATE ITEM FOUND",
-    "NO ITEM ID GENERATED!",
     "NO BASIC ITEM ID GENERATED!",
-    "SET ITEM PROPS Error(s)",
-    "SET REV PROPS Error(s)",
-    "NO REV FOUND",
     "LATEST REV NOT FOUND",
-    "REV CREATE Failed",
     "REV CREATE FAILED",
-    "REV UPDATE FAILED",
-    "REV UPDATE Failed",
     "REVISE FAILED",
-    "REV SEQ -> * FAILED",
-    "SET PREV SEQ ID '*' IMMUNE FAILED!",
-    "NO WRITE ACCESS",
     "NAME -> FAILED",
-    "UPDATE Failed",
     "CREATE Failed",
     "SAVE Failed",
-    "CREATE FAILED",
     "NOT STORED",
-    "TYPE NOT FOUND",
 };
 
 }  // namespace qor_test
