@@ -183,9 +183,10 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
     QOR_UPL_write_line();
     return -1;
   }
-  if (qor_upl_bom_check_occ_cells() != 0 || qor_upl_bom_check_predecessor() != 0) {
+  if (qor_upl_bom_check_occ_cells() != 0 || qor_upl_bom_check_predecessor() != 0 ||
+      qor_upl_bom_check_new_occ_effectivity() != 0) {
     /* no occurrence is made for cells it could not take, nor for a
-    ** predecessor it could not be linked to */
+    ** predecessor or an effectivity it could not be given */
     giOccsCreatedFailed++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_LIST);
     QOR_UPL_write_line();

@@ -121,6 +121,11 @@ int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, 
 /* The line's EffID on the child's occurrence in the style CFMOccEffMode
 ** selects; always 0 (outcomes are notes and errors of the line). */
 int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
+/* Before an occurrence is added: 0, or -1 with its note and error when the
+** line names a unified effectivity that is not in the store while OCC EFF
+** CREATE is off (the new occurrence could never get it, so none is added);
+** the status of a failed lookup, recorded. */
+int qor_upl_bom_check_new_occ_effectivity(void);
 int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
                                            QOR_STATUS_details_t *psDetails);
 int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,

@@ -276,6 +276,32 @@ int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
   return iStatus;
 }
 
+/* ---------- before a new occurrence ---------- */
+
+/* Whether the run makes legacy effectivities. */
+static bool legacy_style(void) {
+  return gpszOccEffMode != nullptr && std::strcmp(gpszOccEffMode, "legacy") == 0;
+}
+
+int qor_upl_bom_check_new_occ_effectivity(void) {
+  if (!qor_upl_bom_cell_is_set(fld_pos.EffID) || giOccEffCreate || legacy_style()) return 0;
+  /* a new occurrence has no effectivity yet: it could only be given one
+  ** that is in the store */
+  const char *pszEffID = gaszFields[fld_pos.EffID];
+  int iFound = 0;
+  tag_t *ptFound = nullptr;
+  int iStatus = QOR_CALL(CFM_find_effectivities(pszEffID, &iFound, &ptFound, nullptr));
+  MEM_free(ptFound);
+  if (iStatus != 0) return eff_failed(iStatus, EFF_LOOKUP, true, pszEffID, __LINE__);
+  if (iFound > 0) return 0;
+  eff_note("EFF '%s' NOT FOUND (CREATE IS OFF)", pszEffID);
+  QOR_UPL_store_error(
+      eff_text("Effectivity ID '%s' not found and OCC EFF CREATE is off: no occurrence added!",
+               pszEffID, 0)
+          .c_str());
+  return -1;
+}
+
 /* ---------- dispatch ---------- */
 
 int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild) {
@@ -286,7 +312,7 @@ int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild
   ** one without the line's range would later pass for done */
   int iUnreadable = get_status_details(&sDetails);
   if (iUnreadable == 0 && sDetails.pszEffID != nullptr && sDetails.pszEffID[0] != '\0') {
-    if (gpszOccEffMode != nullptr && std::strcmp(gpszOccEffMode, "legacy") == 0)
+    if (legacy_style())
       QOR_UPL_bom_set_occ_effectivity_legacy(tBvrTag, pidChild->tOccTag, &sDetails);
     else QOR_UPL_bom_set_occ_effectivity_unified(tBvrTag, pidChild->tOccTag, &sDetails);
   }

@@ -248,6 +248,30 @@ TEST_F(BomLinks, PublishLinkCreatedOnceOverTwoRuns) {
   EXPECT_EQ(publish_links().size(), 1u);
 }
 
+/* With OCC EFF CREATE off a new occurrence can only be given an
+** effectivity that is in the store: a line naming one that is not adds no
+** occurrence, fails and is repeated; one naming an effectivity that is
+** there gets it. */
+TEST_F(BomLinks, EffectivityNotThereWhileCreatingIsOffAddsNoOccurrence) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  const std::string header =
+      "DATE FORMAT = %Y-%m-%d\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n";
+  ASSERT_EQ(load("first.txt", header + "P2~A~C1~A~E1~2024-01-01\n"), 0) << out << err;
+  ASSERT_EQ(read("first.rep"), "") << out;
+  write("off.txt",
+        "OCC EFF CREATE = OFF\n" + header + "P2~A~C2~A~E1~2025-01-01\nP2~A~C3~A~E9~2025-01-01\n");
+  ASSERT_EQ(run("-i=off.txt -m=BOM_ADD -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "EFF 'E1' ALREADY EXISTS, EFF ATTACHED")) << out;
+  EXPECT_TRUE(contains(out, "EFF 'E9' NOT FOUND (CREATE IS OFF)")) << out;
+  EXPECT_TRUE(contains(read("off.log"), "Effectivity ID 'E9' not found and OCC EFF CREATE is off"))
+      << read("off.log");
+  EXPECT_EQ(read("off.rep"), header.substr(header.find('!')) + "P2~A~C3~A~E9~2025-01-01\n");
+  EXPECT_TRUE(contains(out, "Occs             CREATED          - Successfully: [1], \tFailed: [1]"))
+      << out;
+  read_store();
+  EXPECT_EQ(effectivities("P2"), (Rows{"C1:E1[dates 2024-1-1..]", "C2:E1[dates 2024-1-1..]"}));
+}
+
 /* Effectivities by date and by unit in the unified style (the preference
 ** unset) and then in the legacy style: new ids are created with the
 ** line's range, an id that exists is attached as it is, and a lookup that

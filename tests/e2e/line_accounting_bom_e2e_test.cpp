@@ -177,15 +177,25 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      {"CREATE PL BOM WINDOW FAILED"},
      "",
      "alice"},
-    /* an effectivity that is not there while creating them is off */
+    /* an effectivity that is not there while creating them is off, and
+    ** one whose id is too long to be looked up */
     {"BOM_ADD",
      "-bf=parent_child",
      "",
      "",
      "OCC EFF CREATE = OFF\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
-     "S-1~A~S-2~A~~\nS-1~A~S-3~A~E-NOPE~01-Jan-2030 00:00\n",
-     {"S-1~A~S-3~A~E-NOPE~01-Jan-2030 00:00"},
-     {"EFF 'E-NOPE' NOT FOUND (CREATE IS OFF)"}},
+     "S-1~A~S-2~A~~\nS-1~A~S-3~A~E-NOPE~01-Jan-2030 "
+     "00:00\nS-1~A~S-3~A~"
+     "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"
+     "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE~\n",
+     {"S-1~A~S-3~A~E-NOPE~01-Jan-2030 00:00",
+      "S-1~A~S-3~A~"
+      "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"
+      "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE~"},
+     {"EFF 'E-NOPE' NOT FOUND (CREATE IS OFF)",
+      "EFF "
+      "'EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"
+      "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE' LOOKUP FAILED"}},
     /* a change revision not there while creating them is off, and a
     ** change folder the site does not have */
     {"BOM_ADD",
@@ -207,8 +217,7 @@ const std::vector<std::string> gBomWordsWithoutFixture = {
     "[*] Occs NOT Deleted", "ALT REMOVE Failed",        "INCTXT ITEM LOOKUP FAILED",
     "INCTXT BOM FAILED",    "OPEN INCTXT BOM FAILED",   "ATTACH Failed",
     "ATTACH FAILED",        "PL PUBLISH FAILED",        "SUBST ITEM Failed",
-    "SUBST REV Failed",     "EFF '*' CREATE FAILED",    "EFF '*' LOOKUP FAILED",
-    "EFF ATTACH FAILED",
+    "SUBST REV Failed",     "EFF '*' CREATE FAILED",    "EFF ATTACH FAILED",
 };
 
 }  // namespace qor_test
