@@ -330,6 +330,7 @@ static bool wildcard_key(const QOR_UPL_POM_class_data_t *ppom) {
 /* ---- values and nested objects ---- */
 
 static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName);
+static void remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom);
 
 /* A nested class that is already being filled further out would take the
 ** same columns again, and so on without end: it is refused, as is a
@@ -349,7 +350,9 @@ static bool nesting_allowed(const char *pszOuterClass, const char *pszClass) {
 
 /* The field's cell as the class of a nested object in the reference
 ** attribute of the record's object; the attach outcome goes into the nested
-** object's row. The status of the attach; -1 when the cell's object was
+** object's row. A nested object the line made for an attach that then
+** fails is removed again, with the objects made for it. The status of the
+** attach; -1 when the cell's object was
 ** neither found, made nor already attached (the nested row says why), so
 ** that the containing object does not read as wholly set. */
 static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_data_t *padAttr,
@@ -382,6 +385,7 @@ static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_da
     }
   }
   s_pom.apszNestingClasses[s_pom.iNestingDepth++] = qor_text_or_empty(ppom->pszClassName);
+  const size_t iMark = s_vecNewObjects.size();
   QOR_UPL_POM_process_class(&nested, pszCell);
   s_pom.iNestingDepth--;
 
@@ -408,6 +412,10 @@ static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_da
         store_status("ATTACH FAILED");
         store_itk_error_f(iStatus, "ATTACH to Parent attr '%.64s' FAILED",
                           qor_text_or_empty(padAttr->pszAttrName));
+        if (s_vecNewObjects.size() > iMark) {
+          remove_new_objects_since(iMark, ppom);
+          nested.pomPomObjectData.tObject = NULLTAG; /* deleted, or left as a made object */
+        }
       }
     }
   }

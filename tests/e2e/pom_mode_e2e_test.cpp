@@ -422,6 +422,28 @@ TEST_F(PomUpload, NestedObjectOfAnUnsavedObjectGoesWithIt) {
   EXPECT_TRUE(find("PomPart", "part_code", kLongKey).empty());
 }
 
+/* A nested object made for a reference that cannot hold it (a document
+** where a grade belongs) is removed again; the part keeps no reference and
+** reads as created with errors. Fed back with updates on, no document is
+** left either. */
+TEST_F(PomUpload, NestedObjectThatCannotBeAttachedIsRemovedAgain) {
+  const std::string options = "CREATE POM OBJECTS = PomPart,PomDoc\n";
+  const std::string data =
+      "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomDoc:doc_code.KEY\nP-9~PomDoc~D-9\n";
+  ASSERT_EQ(pom(options + data), 0) << out << err;
+  EXPECT_TRUE(has_row("PomPart P-9 CREATED WITH ERRORS -")) << out;
+  EXPECT_TRUE(has_row("PomDoc D-9 CREATED, ATTACH FAILED, OBJECT REMOVED - (Errno 1)")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [1], Failed: [1], Errors: [1]")
+      << out;
+  feed_back_twice(options + "UPDATE POM OBJECTS = PomPart\n", data, "admin");
+  read_store();
+  EXPECT_TRUE(find("PomDoc", "doc_code", "D-9").empty());
+  std::vector<tag_t> parts = find("PomPart", "part_code", "P-9");
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(reference(parts[0], "grade"), NULLTAG);
+}
+
 /* A user who is no administrator cannot make a user through the mode. */
 TEST_F(PomUpload, NormalUserCannotCreateAUser) {
   const std::string line = "mallory~Mallory\n";
