@@ -59,6 +59,9 @@ bool session_may_write(tag_t object) {
   const StoreSession &session = store_session();
   if (session.bypass || store_session_is_admin()) return true;
   if (session_may_change_object(object) != 0) return false; /* the organisation's and registries' */
+  /* an object checked for writing is about to be loaded or locked, its
+  ** owner and site asked: it is read once */
+  store_read_whole(object);
   tag_t owner = tag_attr(object, "owning_user"), group = tag_attr(object, "owning_group");
   if (owner == NULLTAG && group == NULLTAG) return true;
   if (owner != NULLTAG && owner == session.user) return true;
@@ -95,19 +98,35 @@ static bool lineage_names(const std::vector<const StoreClass *> &lineage, const 
   return false;
 }
 
-/* Asked for every object a line changes: the class's ancestors are walked
-** once, and each admin-only class is found among them by name. */
-int session_may_change_class(tag_t class_id, tag_t object) {
-  if (store_session_is_admin()) return 0;
+/* The first admin-only class that is the class or one of its ancestors,
+** as its place in kAdminOnlyClasses; -1 when there is none. Asked for
+** every object a line changes: worked out once per class while the schema
+** stands, the class's ancestors walked once and each admin-only class
+** found among them by name. */
+static int admin_only_entry(tag_t class_id) {
+  static std::unordered_map<tag_t, int> known;
+  static uint64_t known_at = 0;
+  if (known_at != store_schema_version()) {
+    known.clear();
+    known_at = store_schema_version();
+  }
+  auto found = known.find(class_id);
+  if (found != known.end()) return found->second;
   std::vector<const StoreClass *> lineage;
   for (const StoreClass *cls = store_class(class_id); cls != nullptr; cls = store_class(cls->parent))
     lineage.push_back(cls);
-  for (const auto &entry : kAdminOnlyClasses) {
-    if (!lineage_names(lineage, entry.name)) continue;
-    bool owner = object != NULLTAG && tag_attr(object, "owning_user") == store_session().user;
-    return entry.owned && owner ? 0 : VM_no_privilege;
-  }
-  return 0;
+  int entry = -1;
+  for (size_t i = 0; entry < 0 && i < sizeof kAdminOnlyClasses / sizeof kAdminOnlyClasses[0]; i++)
+    if (lineage_names(lineage, kAdminOnlyClasses[i].name)) entry = (int)i;
+  known.emplace(class_id, entry);
+  return entry;
+}
+
+int session_may_change_class(tag_t class_id, tag_t object) {
+  int entry = admin_only_entry(class_id);
+  if (entry < 0 || store_session_is_admin()) return 0;
+  bool owner = object != NULLTAG && tag_attr(object, "owning_user") == store_session().user;
+  return kAdminOnlyClasses[entry].owned && owner ? 0 : VM_no_privilege;
 }
 
 int session_may_change_object(tag_t object) {

@@ -377,3 +377,82 @@ TEST_F(StoreCacheTest, BusinessTypeTextsAreReadAsTheStoreHoldsThem) {
   EXPECT_EQ(type_text(gadget, "storage_class"), "Form");
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
+
+namespace {
+
+int g_reads = 0;
+
+int count_read(unsigned, void *, void *stmt, void *) {
+  const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(stmt));
+  if (sql != nullptr && std::string(sql).find("FROM vals") != std::string::npos) g_reads++;
+  return 0;
+}
+
+/* The statements that read value rows while `work` runs. */
+int reads_of(const std::function<void()> &work) {
+  g_reads = 0;
+  sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_read, nullptr);
+  work();
+  sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+  return g_reads;
+}
+
+}  // namespace
+
+/* Inside a line, a stored object read whole is read from the store once:
+** its attributes, one without rows reading as null, and a load read
+** nothing more, also after an unload. An object with more rows than a
+** whole read takes (a long folder) is read one attribute at a time and
+** answers the same. A change of either is seen at once. */
+TEST_F(StoreCacheTest, SmallObjectIsReadOnceWholeAndALongOneAttributeByAttribute) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = stored_item("WHOLE");
+  tag_t folder = NULLTAG;
+  const size_t entries = 100;
+  {
+    ASSERT_EQ(store_create_instance(class_of("Folder"), &folder), 0);
+    StoreValues contents(entries);
+    for (StoreValue &entry : contents) {
+      entry.is_null = false;
+      entry.number = item;
+    }
+    ASSERT_EQ(store_set(folder, attr_of("contents", "Folder"), contents), 0);
+    ASSERT_EQ(store_set(folder, attr_of("object_name", "Folder"), StoreValues{text_value("LONG")}), 0);
+    ASSERT_EQ(store_save_objects({folder}, true), 0);
+  }
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  StoreValues desc, id, contents;
+  EXPECT_EQ(reads_of([&] {
+              EXPECT_EQ(store_read_whole(item), 0);
+              EXPECT_EQ(name_of(item), "WHOLE");
+              EXPECT_EQ(store_get_by_name(item, "object_desc", &desc), 0);
+              EXPECT_EQ(store_get_by_name(item, "item_id", &id), 0);
+              EXPECT_EQ(store_load(item, NULLTAG, POM_no_lock), 0);
+              EXPECT_EQ(store_unload(item), 0);
+              EXPECT_EQ(store_read_whole(item), 0);
+              EXPECT_EQ(name_of(item), "WHOLE");
+            }),
+            1);
+  ASSERT_EQ(desc.size(), 1u);
+  EXPECT_TRUE(desc[0].is_null);
+  ASSERT_EQ(id.size(), 1u);
+  EXPECT_EQ(id[0].text, "WHOLE");
+
+  EXPECT_EQ(reads_of([&] {
+              EXPECT_EQ(store_read_whole(folder), 0);
+              EXPECT_EQ(store_read_whole(folder), 0);
+              EXPECT_EQ(name_of(folder), "LONG");
+              EXPECT_EQ(store_get_by_name(folder, "contents", &contents), 0);
+              EXPECT_EQ(store_get_by_name(folder, "object_desc", &desc), 0);
+            }),
+            4);
+  EXPECT_EQ(contents.size(), entries);
+  ASSERT_EQ(desc.size(), 1u);
+  EXPECT_TRUE(desc[0].is_null);
+
+  ASSERT_EQ(store_put_committed(item, "object_name", StoreValues{text_value("CHANGED")}), 0);
+  ASSERT_EQ(store_put_committed(folder, "object_name", StoreValues{text_value("CHANGED TOO")}), 0);
+  EXPECT_EQ(name_of(item), "CHANGED");
+  EXPECT_EQ(name_of(folder), "CHANGED TOO");
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}

@@ -273,4 +273,46 @@ TEST_F(StoreSaveChangesTest, NewObjectHeldPastItsLineIsRefusedToAnotherProcess) 
   }
 }
 
+/* A stored object locked inside a line writes its lock row only if it is
+** still held at the line's end: one locked and released within the line
+** runs no statement on the lock rows, one held past the line has its row
+** once the line is stored, and its release outside the line takes the row
+** away. Another process is refused the lock the line kept, in a batch or
+** not, and given the one released within the line. */
+TEST_F(StoreSaveChangesTest, LockRowsOfStoredObjectsOnlyWhenHeldPastTheLine) {
+  tag_t released = stored_item("STORED-FREE"), held = saved_item("STORED-HELD");
+  ASSERT_EQ(AOM_refresh(held, FALSE), 0);
+  const std::string session = store_state().session_id;
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  std::vector<std::string> statements = statements_of([&] {
+    EXPECT_EQ(AOM_refresh(released, TRUE), 0);
+    EXPECT_EQ(AOM_refresh(released, FALSE), 0);
+  });
+  for (const std::string &sql : statements)
+    EXPECT_TRUE(sql.find("locks") == std::string::npos || sql.compare(0, 6, "SELECT") == 0) << sql;
+  ASSERT_EQ(AOM_refresh(held, TRUE), 0);
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, held), std::vector<std::string>{});
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, released), std::vector<std::string>{});
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, held), std::vector<std::string>{session});
+  ASSERT_EQ(AOM_refresh(held, FALSE), 0);
+  EXPECT_EQ(lock_rows_seen_elsewhere(store_path, held), std::vector<std::string>{});
+  ITK_exit_module(TRUE);
+
+  for (bool in_batch : {false, true}) {
+    SCOPED_TRACE(in_batch ? "in a batch" : "a line on its own");
+    qor_test::OtherSession other([&] {
+      if (login() != 0 || (in_batch && VELMORA_begin_batch() != 0) || VELMORA_begin_line() != 0) return false;
+      return AOM_refresh(held, TRUE) == 0 && AOM_refresh(released, TRUE) == 0 && AOM_refresh(released, FALSE) == 0 &&
+             VELMORA_end_line() == 0 && (!in_batch || VELMORA_commit_batch() == 0);
+    });
+    ASSERT_TRUE(other.held());
+    ASSERT_EQ(login(), 0);
+    EXPECT_EQ(POM_load_instances(1, &held, class_of("Item"), POM_modify_lock), VM_locked_elsewhere);
+    EXPECT_EQ(POM_load_instances(1, &released, class_of("Item"), POM_modify_lock), 0);
+    ITK_exit_module(TRUE);
+    EMH_clear_errors();
+  }
+}
+
 }  // namespace

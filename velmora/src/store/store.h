@@ -181,6 +181,10 @@ tag_t store_find_attr(tag_t class_id, const char *attr_name);
 const StoreAttr *store_attr(tag_t attr_id);
 /* Every attribute of the class, inherited ones first. */
 std::vector<tag_t> store_class_all_attrs(tag_t class_id);
+/* A number that stays the same while the schema in memory stands (the
+** same store open, no schema loaded): what a family worked out of classes
+** and attributes may be kept while it stands. */
+uint64_t store_schema_version();
 
 /* ---------- instances ---------- */
 
@@ -243,6 +247,12 @@ int store_find_value(tag_t object, tag_t attr_id, const StoreValue &value, int *
 ** loaded, else the store's): for a list of numbers without a scan, by
 ** counts the loaded copy keeps or by the store's number index. */
 int store_list_holds(tag_t object, tag_t attr_id, const StoreValue &value, bool *held);
+/* Reads a stored object that is not loaded whole into the session's read
+** cache, when it has few rows, for a caller about to ask several of its
+** attributes or to load it: those read nothing more while the store holds
+** what was read. Reads nothing outside a transaction, whose reads could
+** not be kept. */
+int store_read_whole(tag_t object);
 /* Convenience for reading one attribute by name. */
 int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values);
 /* Writes attribute values by name straight into the store and commits, for

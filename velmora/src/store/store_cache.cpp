@@ -122,20 +122,31 @@ void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag
   entry.class_id = class_id;
   entry.values = std::move(values);
   entry.whole = true;
+  entry.large = false;
 }
 
-const StoreReadCache::Object *store_cache_whole(tag_t object) {
-  if (!cache_usable(false)) return nullptr;
+bool store_cache_take_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> *values) {
+  if (!cache_usable(false)) return false;
   auto found = cache().objects.find(object);
-  return found != cache().objects.end() && found->second.whole ? &found->second : nullptr;
+  if (found == cache().objects.end() || !found->second.whole || found->second.class_id != class_id) return false;
+  *values = std::move(found->second.values);
+  found->second.values.clear();
+  found->second.whole = false;
+  return true;
 }
 
-const StoreValues *store_cache_values(tag_t object, tag_t attr_id) {
+const StoreReadCache::Object *store_cache_object(tag_t object) {
   if (!cache_usable(false)) return nullptr;
   auto found = cache().objects.find(object);
-  if (found == cache().objects.end()) return nullptr;
-  auto values = found->second.values.find(attr_id);
-  return values != found->second.values.end() ? &values->second : nullptr;
+  return found != cache().objects.end() ? &found->second : nullptr;
+}
+
+bool store_cache_may_keep() { return cache_usable(true); }
+
+void store_cache_note_large(tag_t object) {
+  if (!cache_usable(true)) return;
+  auto found = cache().objects.find(object);
+  if (found != cache().objects.end()) found->second.large = true;
 }
 
 void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &values) {

@@ -1249,6 +1249,23 @@ int store_take_lock(tag_t object) {
   bool under_write_lock = g_state.write_open;
   if (int status = read_lock_owner(object, &owner)) return status;
   if (owner == g_state.session_id) return 0;
+  if (g_state.line_open && !under_write_lock) {
+    /* the line's write transaction opens: the owner is read again under it */
+    if (store_begin_write() != 0 || store_line_check() != 0) return VM_store_error;
+    if (int status = read_lock_owner(object, &owner)) return status;
+    if (owner == g_state.session_id) return 0;
+    under_write_lock = g_state.write_open;
+  }
+  /* Inside the line's write transaction no other session sees a lock row
+  ** before the line is stored, and none takes the lock meanwhile (it waits
+  ** for the write lock and reads the rows again under it): the row of a
+  ** free lock waits for the line's end, and a lock released within the
+  ** line never needs one. A stale row of an ended session is replaced at
+  ** once, as outside a line. */
+  if (g_state.line_open && under_write_lock && owner.empty()) {
+    g_state.unwritten_locks.insert(object);
+    return 0;
+  }
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   if (!under_write_lock) {

@@ -100,9 +100,12 @@ struct StoreReadCache {
   struct Object {
     tag_t class_id = NULLTAG;
     std::unordered_map<tag_t, StoreValues> values; /* attributes read so far */
-    /* values holds the whole object (a loaded copy in step with the store,
-    ** kept when it was unloaded): an attribute not in it has no rows */
+    /* values holds the whole object (read whole, or a loaded copy in step
+    ** with the store, kept when it was unloaded): an attribute not in it
+    ** has no rows */
     bool whole = false;
+    /* the object has too many rows to be read whole for one attribute */
+    bool large = false;
   };
   struct Query {
     tag_t class_id = NULLTAG;
@@ -136,6 +139,8 @@ struct StoreState {
   std::string path;
   std::string session_id; /* owner text of this session's locks */
   std::unordered_map<std::string, sqlite3_stmt *, StoreNameHash, std::equal_to<>> statements;
+  /* The SQL text of each shape of query built so far (store_query.cpp). */
+  std::unordered_map<std::string, std::string> query_sql;
   /* schema, loaded from the database at open */
   std::map<tag_t, StoreClass> classes;
   std::map<tag_t, StoreAttr> attrs;
@@ -184,11 +189,12 @@ struct StoreState {
   ** objects of a class costs what is unsaved of that class, not what is
   ** loaded, and a long run does not keep a tag of every object it made. */
   std::map<tag_t, std::set<tag_t>> maybe_new;
-  /* Objects new to the store that a save inside the open line stored and
-  ** this session holds locked, without their lock rows: no other session
-  ** sees them before the line is stored, so a lock released within the
-  ** line never needs a row. The rows of those still held are written at
-  ** the line's end, and before a mark point is placed. */
+  /* Objects this session holds locked without their lock rows: new ones
+  ** that a save inside the open line stored, and stored ones locked inside
+  ** the line's write transaction where no row was. No other session sees a
+  ** row before the line is stored, so a lock released within the line
+  ** never needs one. The rows of those still held are written at the
+  ** line's end, and before a mark point is placed. */
   std::set<tag_t> unwritten_locks;
   /* Set once a row written straight to the store (not by a save) referred
   ** to an object not yet saved; until then no stored row refers to one,
@@ -285,9 +291,20 @@ void store_cache_note_copy_change();
 ** generation is still what the store holds (other sessions checked). */
 /* Keeps the values of a loaded copy that holds what the store holds, as it
 ** is unloaded, so that loading the object again within the same view of
-** the store reads nothing; the whole object kept, or null. */
+** the store reads nothing; also an object read whole for one of its
+** attributes. */
 void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> &&values);
-const StoreReadCache::Object *store_cache_whole(tag_t object);
+/* Moves the values of the whole object kept out of the cache into
+** *values, for a loaded copy that takes them over (store_cache_keep_whole
+** gives them back at its unload); false when the whole object of that
+** class is not kept. */
+bool store_cache_take_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> *values);
+/* The entry of a stored object as read before; null when none is kept. */
+const StoreReadCache::Object *store_cache_object(tag_t object);
+/* True when what is read now may be kept (inside a transaction). */
+bool store_cache_may_keep();
+/* The object has too many rows to be read whole for one attribute. */
+void store_cache_note_large(tag_t object);
 uint64_t store_cache_generation();
 bool store_cache_in_sync(uint64_t generation);
 /* A transaction of this session has begun. */
@@ -295,9 +312,8 @@ void store_cache_transaction_began();
 /* The class of a stored object as read before; NULLTAG when not known. */
 tag_t store_cache_class(tag_t object);
 void store_cache_keep_class(tag_t object, tag_t class_id);
-/* The values of an attribute of a stored object as read before; null when
-** not known. The object's class must be kept first. */
-const StoreValues *store_cache_values(tag_t object, tag_t attr_id);
+/* Keeps the values of an attribute of a stored object as read; the
+** object's class must be kept first. */
 void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &values);
 /* The result of a query on the class (and its descendants) by its key (SQL
 ** and bound values) as read before; false when not known. */

@@ -129,22 +129,39 @@ int store_create_runtime(const char *class_name, tag_t *object) {
 
 void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 
-/* Reads the attribute values of a stored object into a loaded copy; the
-** copy holds only the attributes that have rows. */
-static int read_stored_values(tag_t object, tag_t class_id, LoadedObject *copy) {
-  copy->values.clear();
-  StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos");
+/* Reads the value rows of a stored object, up to `most` rows (-1: all),
+** keeping those of attributes its class has; *complete tells whether they
+** were all of its rows. Only the attributes that have rows are in values. */
+static int read_object_rows(tag_t object, tag_t class_id, int64_t most,
+                            std::unordered_map<tag_t, StoreValues> *values, bool *complete) {
+  values->clear();
+  *complete = true;
+  StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
+  read.bind(2, most < 0 ? (int64_t)-1 : most + 1);
+  int64_t rows = 0;
   int step;
   while ((step = read.step()) == SQLITE_ROW) {
+    if (most >= 0 && ++rows > most) {
+      *complete = false;
+      values->clear();
+      return 0;
+    }
     tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
     const StoreAttr *attr = store_attr(attr_id);
     if (attr == nullptr || !store_class_is_a(class_id, attr->class_id)) continue;
     int column = attr->type == POM_string ? 4 : attr->type == POM_double ? 3 : 2;
-    copy->values[attr_id].push_back(store_read_value(read.stmt, column, attr->type));
+    (*values)[attr_id].push_back(store_read_value(read.stmt, column, attr->type));
   }
   return step == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+/* Reads the attribute values of a stored object into a loaded copy; the
+** copy holds only the attributes that have rows. */
+static int read_stored_values(tag_t object, tag_t class_id, LoadedObject *copy) {
+  bool complete = true;
+  return read_object_rows(object, class_id, -1, &copy->values, &complete);
 }
 
 int store_load(tag_t object, tag_t as_class, int lock) {
@@ -188,15 +205,11 @@ int store_load(tag_t object, tag_t as_class, int lock) {
   copy.loaded_as = as_class != NULLTAG ? as_class : class_id;
   copy.locked = lock == POM_modify_lock;
   copy.synced_at = store_cache_generation();
-  /* an object the session unloaded in step with the store, which no
-  ** change since has touched, is not read again */
-  const StoreReadCache::Object *kept = store_cache_whole(object);
+  /* an object the session read whole or unloaded in step with the store,
+  ** which no change since has touched, is not read again: the copy takes
+  ** over the values the cache holds */
   int status = 0;
-  if (kept != nullptr && kept->class_id == class_id) {
-    copy.values = kept->values;
-  } else {
-    status = read_stored_values(object, class_id, &copy);
-  }
+  if (!store_cache_take_whole(object, class_id, &copy.values)) status = read_stored_values(object, class_id, &copy);
   if (status != 0) {
     if (copy.locked) store_release_lock(object);
     return status;
@@ -971,7 +984,42 @@ int store_delete(const std::vector<tag_t> &objects) {
   return 0;
 }
 
-/* Reads an attribute's values from the loaded copy, else from the store. */
+/* Rows a stored object has at most to be read whole into the read cache
+** (store_read_whole): an object with more (a long list) is read one
+** attribute at a time. */
+#define STORE_WHOLE_READ_ROWS 64
+
+/* The values of an attribute in a cache entry; false when the entry does
+** not tell them. */
+static bool cached_values(const StoreReadCache::Object &entry, const StoreAttr &attr, StoreValues *values) {
+  auto held = entry.values.find(attr.id);
+  if (held != entry.values.end()) {
+    *values = held->second;
+    return true;
+  }
+  if (!entry.whole) return false;
+  *values = null_values(attr);
+  return true;
+}
+
+int store_read_whole(tag_t object) {
+  if (!store_is_open()) return VM_store_unavailable;
+  if (store_state().loaded.count(object) != 0 || store_state().runtime.count(object) != 0) return 0;
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(object, &class_id)) return status;
+  if (!store_cache_may_keep()) return 0;
+  const StoreReadCache::Object *entry = store_cache_object(object);
+  if (entry == nullptr || entry->whole || entry->large) return 0;
+  std::unordered_map<tag_t, StoreValues> values;
+  bool complete = false;
+  if (int status = read_object_rows(object, class_id, STORE_WHOLE_READ_ROWS, &values, &complete)) return status;
+  if (complete)
+    store_cache_keep_whole(object, class_id, std::move(values));
+  else
+    store_cache_note_large(object);
+  return 0;
+}
+
 /* The values of an attribute the object's class has: from the loaded copy,
 ** else the read cache, else the store (kept in the cache). */
 static int get_values(tag_t object, const StoreAttr &attr, StoreValues *values) {
@@ -981,10 +1029,8 @@ static int get_values(tag_t object, const StoreAttr &attr, StoreValues *values) 
     *values = copy_values(found->second, attr);
     return 0;
   }
-  if (const StoreValues *cached = store_cache_values(object, attr.id)) {
-    *values = *cached;
-    return 0;
-  }
+  const StoreReadCache::Object *entry = store_cache_object(object);
+  if (entry != nullptr && cached_values(*entry, attr, values)) return 0;
   int status = read_attr_rows(object, attr, values);
   if (status != 0) return status;
   store_cache_keep_values(object, attr.id, *values);

@@ -13,7 +13,9 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "store/store_internal.h"
 #include "velmora/error_codes.h"
@@ -92,31 +94,74 @@ static std::string placeholders(size_t count) {
   return out;
 }
 
+/* Appends the bytes of a number to a key. */
+template <typename Number>
+static void append_key_bytes(std::string *key, Number number) {
+  key->append(reinterpret_cast<const char *>(&number), sizeof number);
+}
+
 /* Appends a value to a query's cache key, its kind and length told, so
 ** that no two different values make the same key. */
 static void append_key_value(std::string *key, const StoreValue &value) {
   if (value.is_null) {
-    *key += "-";
+    *key += '-';
     return;
   }
   uint64_t bits = 0;
   std::memcpy(&bits, &value.real, sizeof bits); /* exact, unlike a printed double */
-  *key += "n" + std::to_string(value.number) + "r" + std::to_string(bits) + "t" + std::to_string(value.text.size()) +
-          ":" + value.text;
+  *key += 'v';
+  append_key_bytes(key, value.number);
+  append_key_bytes(key, bits);
+  append_key_bytes(key, (uint64_t)value.text.size());
+  *key += value.text;
 }
 
 /* What a query asks, as the key of its result in the read cache: the same
 ** question answers as before while no object of the classes changed. */
 static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
                              char one_wildcard) {
-  std::string key =
-      std::to_string(class_id) + "/" + std::to_string((int)any_wildcard) + "/" + std::to_string((int)one_wildcard);
+  std::string key;
+  key.reserve(64);
+  append_key_bytes(&key, class_id);
+  key += any_wildcard;
+  key += one_wildcard;
   for (const StoreCondition &condition : conditions) {
-    key += "|" + std::to_string((int)condition.kind) + "," + std::to_string(condition.attr) + ",";
+    key += '|';
+    append_key_bytes(&key, (int)condition.kind);
+    append_key_bytes(&key, condition.attr);
     append_key_value(&key, condition.value);
-    for (tag_t id : condition.ids) key += "," + std::to_string(id);
+    append_key_bytes(&key, (uint64_t)condition.ids.size());
+    for (tag_t id : condition.ids) append_key_bytes(&key, id);
   }
   return key;
+}
+
+/* What the SQL text of a query depends on, apart from its values: the
+** class and how many classes it covers, and of each condition its kind,
+** attribute (with its type and index mark), number of ids and whether a
+** like pattern's range has an upper end. Queries of the same shape run
+** the same statement with other values bound. */
+static std::string query_shape(tag_t class_id, size_t class_count, const std::vector<StoreCondition> &conditions,
+                               char any_wildcard, char one_wildcard) {
+  std::string shape;
+  shape.reserve(16 + 24 * conditions.size());
+  append_key_bytes(&shape, class_id);
+  append_key_bytes(&shape, (uint64_t)class_count);
+  for (const StoreCondition &condition : conditions) {
+    append_key_bytes(&shape, (int)condition.kind);
+    append_key_bytes(&shape, (uint64_t)condition.ids.size());
+    if (condition.kind == StoreCondition::IN_IDS) continue;
+    const StoreAttr &attr = *store_attr(condition.attr);
+    append_key_bytes(&shape, attr.id);
+    append_key_bytes(&shape, attr.type);
+    shape += attr.indexed ? 'i' : '-';
+    if (condition.kind == StoreCondition::ATTR_LIKE) {
+      std::string low, high;
+      nocase_range(literal_prefix(condition.value.text, any_wildcard, one_wildcard), &low, &high);
+      shape += high.empty() ? '-' : 'h';
+    }
+  }
+  return shape;
 }
 
 /* True when a condition asks for a reference to an object of this session
@@ -161,6 +206,13 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     return selectivity_rank(*a) < selectivity_rank(*b);
   });
 
+  /* The SQL text of a query of this shape, when one was built before:
+  ** then only the values are gathered for binding. */
+  std::string shape = query_shape(class_id, classes.size(), conditions, any_wildcard, one_wildcard);
+  auto &texts = store_state().query_sql;
+  auto known = texts.find(shape);
+  bool build = known == texts.end();
+
   /* Bound values, in placeholder order. */
   struct Binding {
     const StoreValue *value;
@@ -171,6 +223,12 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   std::vector<Binding> bindings;
   auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, "", number, POM_int}); };
   auto bind_text = [&](const std::string &text) { bindings.push_back({nullptr, text, 0, POM_string}); };
+  std::string sql;
+  /* Appends SQL text while the text is being built. */
+  auto text = [&](std::initializer_list<std::string_view> parts) {
+    if (build)
+      for (std::string_view part : parts) sql += part;
+  };
   /* The SQL comparison of a value condition on the value row "alias", its
   ** values bound. The value indexes hold only rows of indexed attributes
   ** that have a value of their kind, so every comparison on such an
@@ -179,68 +237,71 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   ** counts. */
   auto comparison = [&](const StoreCondition &condition, const std::string &alias) {
     const StoreAttr &attr = *store_attr(condition.attr);
-    std::string column = alias + "." + store_value_column(attr.type);
-    std::string sql = (attr.indexed ? alias + ".indexed = 1 AND " : std::string()) + column + " IS NOT NULL AND ";
+    std::string column = build ? alias + "." + store_value_column(attr.type) : std::string();
+    if (attr.indexed) text({alias, ".indexed = 1 AND "});
+    text({column, " IS NOT NULL AND "});
     if (condition.kind == StoreCondition::ATTR_LIKE) {
       std::string low, high;
       nocase_range(literal_prefix(condition.value.text, any_wildcard, one_wildcard), &low, &high);
-      sql += column + " >= ? COLLATE NOCASE AND ";
+      text({column, " >= ? COLLATE NOCASE AND "});
       bind_text(low);
       if (!high.empty()) {
-        sql += column + " < ? COLLATE NOCASE AND ";
+        text({column, " < ? COLLATE NOCASE AND "});
         bind_text(high);
       }
       bind_text(glob_pattern(condition.value.text, any_wildcard, one_wildcard));
-      return sql + column + " GLOB ?";
+      text({column, " GLOB ?"});
+      return;
     }
     bindings.push_back({&condition.value, "", 0, attr.type});
     if (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE || attr.type != POM_string) {
-      return sql + column + (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE ? " = ? COLLATE NOCASE" : " = ?");
+      text({column, condition.kind == StoreCondition::ATTR_EQUALS_NOCASE ? " = ? COLLATE NOCASE" : " = ?"});
+      return;
     }
     bindings.push_back({&condition.value, "", 0, attr.type});
-    return sql + column + " = ? COLLATE NOCASE AND " + column + " = ?";
+    text({column, " = ? COLLATE NOCASE AND ", column, " = ?"});
   };
 
   /* An object found through several value rows of its driving attribute
   ** is one row of the result: grouped by the value row's object, which the
   ** index of an equality hands out in order, so that neither the grouping
   ** nor the order needs a temporary table. */
-  std::string sql;
   size_t first = 0;
   bool grouped = false;
   if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
-    sql = "SELECT o.tag, o.class FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND ";
+    text({"SELECT o.tag, o.class FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND "});
     grouped = true;
     bind_number(order[0]->attr);
-    sql += comparison(*order[0], "d");
+    comparison(*order[0], "d");
     first = 1;
   } else {
-    sql = "SELECT o.tag, o.class FROM objects AS o WHERE 1";
+    text({"SELECT o.tag, o.class FROM objects AS o WHERE 1"});
   }
   if (grouped && classes.size() <= STORE_QUERY_CLASSES_COMPARED) {
-    for (size_t i = 0; i < classes.size(); i++) sql += i == 0 ? " AND (o.class = ?" : " OR o.class = ?";
-    sql += ")";
+    for (size_t i = 0; i < classes.size(); i++) text({i == 0 ? " AND (o.class = ?" : " OR o.class = ?"});
+    text({")"});
   } else {
-    sql += " AND o.class IN (" + placeholders(classes.size()) + ")";
+    text({" AND o.class IN (", build ? placeholders(classes.size()) : std::string(), ")"});
   }
   for (tag_t cls : classes) bind_number(cls);
   for (size_t i = first; i < order.size(); i++) {
     const StoreCondition &condition = *order[i];
     if (condition.kind == StoreCondition::IN_IDS) {
-      sql += " AND o.tag IN (" + placeholders(condition.ids.size()) + ")";
+      text({" AND o.tag IN (", build ? placeholders(condition.ids.size()) : std::string(), ")"});
       for (tag_t id : condition.ids) bind_number(id);
-      if (condition.ids.empty()) sql += " AND 0";
+      if (condition.ids.empty()) text({" AND 0"});
       continue;
     }
-    std::string alias = "c" + std::to_string(i);
-    sql += " AND EXISTS (SELECT 1 FROM vals AS " + alias + " WHERE " + alias + ".obj = o.tag AND " + alias +
-           ".attr = ? AND ";
+    std::string alias = build ? "c" + std::to_string(i) : std::string();
+    text({" AND EXISTS (SELECT 1 FROM vals AS ", alias, " WHERE ", alias, ".obj = o.tag AND ", alias, ".attr = ? AND "});
     bind_number(condition.attr);
-    sql += comparison(condition, alias) + ")";
+    comparison(condition, alias);
+    text({")"});
   }
-  sql += grouped ? " GROUP BY d.obj ORDER BY d.obj" : " ORDER BY o.tag";
+  text({grouped ? " GROUP BY d.obj ORDER BY d.obj" : " ORDER BY o.tag"});
+  if (build) known = texts.emplace(shape, sql).first;
 
-  StoreStatement query(sql.c_str());
+  StoreStatement query(known->second.c_str());
   if (!query.ok()) return VM_store_error;
   for (size_t i = 0; i < bindings.size(); i++) {
     const Binding &binding = bindings[i];

@@ -36,7 +36,14 @@ static std::string column_text(sqlite3_stmt *stmt, int index) {
   return text != nullptr ? reinterpret_cast<const char *>(text) : "";
 }
 
+/* Moves whenever the schema in memory is dropped; never goes back, so that
+** a number read from one store never stands for another's schema. */
+static uint64_t g_schema_version = 1;
+
+uint64_t store_schema_version() { return g_schema_version; }
+
 void store_forget_schema() {
+  g_schema_version++;
   StoreState &st = store_state();
   st.classes.clear();
   st.attrs.clear();
@@ -45,6 +52,7 @@ void store_forget_schema() {
   st.layouts.clear();
   st.class_index.clear();
   st.attr_index.clear();
+  st.query_sql.clear();
   store_cache_forget_all();
 }
 
