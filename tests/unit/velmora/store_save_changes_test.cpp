@@ -169,6 +169,36 @@ TEST_F(StoreSaveChangesTest, OnlyChangedAttributesAreWritten) {
   EXPECT_EQ(text_of(item, "item_id"), "PART-1");
 }
 
+/* Inside a line, a save that gives single attributes of a stored object
+** new values is one statement that replaces their rows: no savepoint, no
+** delete. One that takes a value away (a null) deletes its row inside a
+** savepoint. A new session reads back what each save stored. */
+TEST_F(StoreSaveChangesTest, NewValuesOfSingleAttributesReplaceTheirRowsInOneStatement) {
+  tag_t item = stored_item("REPLACED-1");
+  tag_t name = attr_of("object_name", "Item"), desc = attr_of("object_desc", "Item");
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_modify_lock), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, name, "a replaced name"), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, desc, "a description"), 0);
+  std::vector<std::string> writes = writes_of_save(item);
+  ASSERT_EQ(writes.size(), 1u) << joined(writes);
+  EXPECT_EQ(writes[0].compare(0, 17, "INSERT OR REPLACE"), 0) << writes[0];
+  EXPECT_TRUE(names_attr(writes, "object_name", "Item")) << writes[0];
+  EXPECT_TRUE(names_attr(writes, "object_desc", "Item")) << writes[0];
+
+  ASSERT_EQ(POM_set_attr_null(1, &item, desc), 0);
+  writes = writes_of_save(item);
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes[0].compare(0, 9, "SAVEPOINT"), 0) << joined(writes);
+  EXPECT_TRUE(names_attr(writes, "object_desc", "Item")) << joined(writes);
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_no_lock), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  new_session();
+  EXPECT_EQ(text_of(item, "object_name"), "a replaced name");
+  EXPECT_EQ(text_of(item, "object_desc"), "<null>");
+}
+
 /* A copy that may no longer hold what the store holds (another connection
 ** committed since it was read) writes every attribute set, so that the
 ** store ends with the value set even when the copy had it already. */

@@ -122,7 +122,6 @@ void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag
   entry.class_id = class_id;
   entry.values = std::move(values);
   entry.whole = true;
-  entry.large = false;
 }
 
 bool store_cache_take_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> *values) {
@@ -144,10 +143,12 @@ const StoreReadCache::Object *store_cache_object(tag_t object) {
 bool store_cache_may_keep() { return cache_usable(true); }
 
 void store_cache_note_large(tag_t object) {
-  if (!cache_usable(true)) return;
-  auto found = cache().objects.find(object);
-  if (found != cache().objects.end()) found->second.large = true;
+  std::unordered_set<tag_t> &large = cache().large;
+  if (large.size() >= STORE_CACHE_MAX_OBJECTS) large.clear();
+  large.insert(object);
 }
+
+bool store_cache_is_large(tag_t object) { return cache().large.count(object) != 0; }
 
 void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &values) {
   if (!cache_usable(true)) return;

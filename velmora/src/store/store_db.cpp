@@ -1178,6 +1178,7 @@ void store_close() {
   store_cache_forget_all();
   g_state.cache.data_version = -1;
   g_state.cache.checked_in_transaction = false;
+  g_state.cache.large.clear();
   close_connection();
   g_state.path.clear();
   g_state.damaged = false;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "store/store.h"
@@ -104,8 +105,6 @@ struct StoreReadCache {
     ** with the store, kept when it was unloaded): an attribute not in it
     ** has no rows */
     bool whole = false;
-    /* the object has too many rows to be read whole for one attribute */
-    bool large = false;
   };
   struct Query {
     tag_t class_id = NULLTAG;
@@ -114,6 +113,10 @@ struct StoreReadCache {
   };
   std::unordered_map<tag_t, Object> objects;
   std::unordered_map<std::string, Query> queries;
+  /* Objects found to have too many rows to be read whole: a hint only,
+  ** kept through changes and drops (an object seldom shrinks), so that an
+  ** object changed on every line is not read in part again each time. */
+  std::unordered_set<tag_t> large;
   /* Counts the changes this session makes; the count of the last change of
   ** objects of each class. */
   uint64_t changes = 0;
@@ -303,8 +306,10 @@ bool store_cache_take_whole(tag_t object, tag_t class_id, std::unordered_map<tag
 const StoreReadCache::Object *store_cache_object(tag_t object);
 /* True when what is read now may be kept (inside a transaction). */
 bool store_cache_may_keep();
-/* The object has too many rows to be read whole for one attribute. */
+/* The object has too many rows to be read whole (store_read_whole), and
+** whether it was found so. */
 void store_cache_note_large(tag_t object);
+bool store_cache_is_large(tag_t object);
 uint64_t store_cache_generation();
 bool store_cache_in_sync(uint64_t generation);
 /* A transaction of this session has begun. */

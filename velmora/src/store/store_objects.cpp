@@ -305,12 +305,14 @@ typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 ** statement for all its rows of a kind instead of one for each. OR FAIL:
 ** a failed statement keeps the rows it wrote before the failure (it needs
 ** no journal of its own); the caller's transaction, savepoint or undo takes
-** them away. */
-enum StoreRowKind { ROWS_OF_VALUES, ROWS_OF_OBJECTS, ROWS_OF_LOCKS, ROW_KINDS };
+** them away. Value rows that replace the row at the same place: a failed
+** statement leaves every row as it was. */
+enum StoreRowKind { ROWS_OF_VALUES, ROWS_OF_OBJECTS, ROWS_OF_LOCKS, ROWS_REPLACING_VALUES, ROW_KINDS };
 static const char *const kRowsInsert[ROW_KINDS] = {
     "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text, indexed) VALUES",
-    "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES"};
-static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?)"};
+    "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES",
+    "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text, indexed) VALUES"};
+static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?)", "(?,?,?,?,?,?,?)"};
 
 /* The statement that inserts n rows of the kind (1 to STORE_ROWS_PER_INSERT). */
 static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
@@ -416,8 +418,8 @@ static void add_rows(tag_t object, const StoreAttr &attr, const StoreValues &val
 }
 
 /* Inserts value rows, of one object or several (no transaction). */
-static int insert_rows(const std::vector<StoreRow> &rows) {
-  return insert_many(ROWS_OF_VALUES, rows, 7, [](StoreStatement &insert, int first, const StoreRow &row) {
+static int insert_rows(const std::vector<StoreRow> &rows, StoreRowKind row_kind = ROWS_OF_VALUES) {
+  return insert_many(row_kind, rows, 7, [](StoreStatement &insert, int first, const StoreRow &row) {
     /* obj, attr, pos, number, real, text, indexed; the unbound are null */
     insert.bind(first, (int64_t)row.object);
     insert.bind(first + 1, (int64_t)row.attr->id);
@@ -606,6 +608,7 @@ struct StoreWrite {
   std::vector<StoreObjectRow> objects; /* new stored objects */
   std::vector<StoreRow> rows;
   std::vector<tag_t> locks;
+  bool replacing = false; /* value rows replace the rows at their places, none deleted first */
 };
 
 /* True when two value sets of a single attribute store the same row (a
@@ -673,7 +676,7 @@ static bool stored_without_row(const LoadedObject &copy, const StoreAttr &attr) 
 ** rows they replace (no transaction); a new object has none, nor has a
 ** single attribute that was null in a copy in step with the store. */
 static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step, const StoreStamps &stamps,
-                        std::vector<StoreRow> *rows) {
+                        bool replacing, std::vector<StoreRow> *rows) {
   std::vector<tag_t> replaced;
   for (const StoreAttrWrite &write : attrs_to_write(copy, in_step, stamps)) {
     const StoreAttr &attr = *write.attr;
@@ -688,7 +691,7 @@ static int write_values(tag_t object, const LoadedObject &copy, bool is_new, boo
     }
     if (!(in_step && stored_without_row(copy, attr))) replaced.push_back(attr.id);
   }
-  return is_new ? 0 : erase_attrs_rows(object, replaced);
+  return is_new || replacing ? 0 : erase_attrs_rows(object, replaced);
 }
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
@@ -727,7 +730,7 @@ static int write_object(tag_t object, const LoadedObject &copy, bool discard, bo
   /* A saved new object stays loaded and locked by this session; inside a
   ** line its lock row waits for the line's end (unwritten_locks). */
   if (copy.is_new && !discard && !store_state().line_open) write->locks.push_back(object);
-  return write_values(object, copy, copy.is_new, in_step, stamps, &write->rows);
+  return write_values(object, copy, copy.is_new, in_step, stamps, write->replacing, &write->rows);
 }
 
 /* True when the tag names a stored object, or a new one saved with it. */
@@ -777,7 +780,8 @@ static int erase_object_rows(const std::vector<tag_t> &objects) {
 
 /* Checks and writes the objects, stamps in stamps, inside the caller's
 ** transaction. */
-static int write_objects(const std::vector<tag_t> &objects, bool discard, const std::vector<StoreStamps> &stamps) {
+static int write_objects(const std::vector<tag_t> &objects, bool discard, const std::vector<StoreStamps> &stamps,
+                         bool replacing) {
   StoreState &st = store_state();
   /* the lists keep their room from one save to the next: a save of a new
   ** item gathers dozens of rows, and growing them anew each time costs
@@ -786,6 +790,7 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, const 
   write.objects.clear();
   write.rows.clear();
   write.locks.clear();
+  write.replacing = replacing;
   for (size_t i = 0; i < objects.size(); i++) {
     const LoadedObject &copy = st.loaded.at(objects[i]);
     /* the copy still holds what the store holds, apart from its changes */
@@ -795,7 +800,7 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, const 
     if (status != 0) return status;
   }
   int status = insert_object_rows(write.objects);
-  if (status == 0) status = insert_rows(write.rows);
+  if (status == 0) status = insert_rows(write.rows, replacing ? ROWS_REPLACING_VALUES : ROWS_OF_VALUES);
   if (status == 0) status = insert_lock_rows(write.locks);
   return status;
 }
@@ -808,6 +813,20 @@ static bool save_only_adds(const LoadedObject &copy, const StoreStamps &stamps) 
   if (!store_cache_in_sync(copy.synced_at)) return false;
   for (const StoreAttrWrite &write : attrs_to_write(copy, true, stamps))
     if (!stored_without_row(copy, *write.attr)) return false;
+  return true;
+}
+
+/* True when a save of the copy writes only single attributes of a stored
+** object, each a value (no null), so that each written row takes the place
+** of the one row the attribute may have; the rows it writes are added to
+** *rows. */
+static bool save_replaces_singles(const LoadedObject &copy, const StoreStamps &stamps, size_t *rows) {
+  if (copy.is_new) return false;
+  for (const StoreAttrWrite &write : attrs_to_write(copy, store_cache_in_sync(copy.synced_at), stamps)) {
+    if (write.attr->length <= 0) return false;
+    if (write.stamped == nullptr && copy.values.at(write.attr->id).at(0).is_null) return false;
+    (*rows)++;
+  }
   return true;
 }
 
@@ -842,14 +861,27 @@ static int write_as_one_change(const std::vector<tag_t> &objects, bool discard,
   if (only_adds) {
     if (int status = store_begin_write()) return status;
     if (int status = store_line_check()) return status;
-    int status = write_objects(objects, discard, stamps);
+    int status = write_objects(objects, discard, stamps, false);
     /* What the failed save wrote is all the rows it added. */
     if (status != 0 && erase_added_rows(objects, stamps) != 0) store_fail_line();
     return status;
   }
+  /* A save inside a line that gives single attributes of stored objects
+  ** new values, the common save of an update, is one statement replacing
+  ** their rows, which changes all of them or, failing, none: it needs no
+  ** savepoint either. */
+  bool replaces = st.line_open;
+  size_t rows = 0;
+  for (size_t i = 0; i < objects.size() && replaces; i++)
+    replaces = save_replaces_singles(st.loaded.at(objects[i]), stamps[i], &rows);
+  if (replaces && rows <= STORE_ROWS_PER_INSERT) {
+    if (int status = store_begin_write()) return status;
+    if (int status = store_line_check()) return status;
+    return write_objects(objects, discard, stamps, true);
+  }
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  int status = write_objects(objects, discard, stamps);
+  int status = write_objects(objects, discard, stamps, false);
   return status != 0 ? status : tx.commit();
 }
 
@@ -1007,9 +1039,9 @@ int store_read_whole(tag_t object) {
   if (store_state().loaded.count(object) != 0 || store_state().runtime.count(object) != 0) return 0;
   tag_t class_id = NULLTAG;
   if (int status = store_class_of(object, &class_id)) return status;
-  if (!store_cache_may_keep()) return 0;
+  if (!store_cache_may_keep() || store_cache_is_large(object)) return 0;
   const StoreReadCache::Object *entry = store_cache_object(object);
-  if (entry == nullptr || entry->whole || entry->large) return 0;
+  if (entry == nullptr || entry->whole) return 0;
   std::unordered_map<tag_t, StoreValues> values;
   bool complete = false;
   if (int status = read_object_rows(object, class_id, STORE_WHOLE_READ_ROWS, &values, &complete)) return status;
