@@ -257,6 +257,25 @@ static void note_folder(const char *pszFolder, const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
 }
 
+/* A folder this line created and could not link into its parent is
+** deleted again, so that feeding the repeat file back makes no second
+** one; its row and count no longer say created. A folder that cannot be
+** deleted stays, as created with the failed link's error. */
+static void remove_unlinked_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder) {
+  pNewFolder->release();
+  int iStatus = QOR_CALL(AOM_delete(*ptFolder));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_delete of the unlinked folder failed!", __FILE__,
+                             __LINE__);
+    return;
+  }
+  *ptFolder = NULLTAG;
+  giFoldersCreated--;
+  giFoldersCreatedFailed++;
+  if (in_create_mode())
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER REMOVED", QOR_UPL_STORE_REPLACE);
+}
+
 int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChildFolder,
                         const char *pszFolderDesc, const char *pszFolderType) {
   QOR_TRACE_ENTER("QOR_UPL_find_folder");
@@ -320,6 +339,8 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
   if (std::strcmp(pszFolder, "Home") != 0) {
     int iLinked = link_folder(*ptChildFolder, tParentFolder);
     if (tParentFolder != NULLTAG) iStatus = iLinked;
+    if (iLinked > 0 && tParentFolder != NULLTAG && newFolder.tObject != NULLTAG && !bFatal)
+      remove_unlinked_folder(&newFolder, ptChildFolder);
   }
   if (in_create_mode()) QOR_UPL_write_line();
   if (bFatal) {

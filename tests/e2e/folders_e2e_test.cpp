@@ -184,6 +184,33 @@ TEST_F(FoldersUpload, FolderWhoseOwnerCannotBeSetIsCreatedWithErrors) {
   EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
 }
 
+/* A top folder of another site takes no new folder: the folder the line
+** made for it is deleted again, so that the repeat file fed back makes no
+** second one, and nothing counts it as created. */
+TEST_F(FoldersUpload, FolderThatCannotBeLinkedIsRemovedAgain) {
+  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+  ASSERT_EQ(VELMORA_load_schema_text(
+                "object Site | name=Remote1 | site_id=2\n"
+                "object Folder | object_name=Far | object_type=Folder | object_desc=far | "
+                "owning_user=@User:user_id=admin | owning_group=@Group:name=dba | "
+                "owning_site=@Site:name=Remote1\n"),
+            0);
+  VELMORA_close_store();
+  write("far.txt", "TOP FOLDER = Far\n!~Folder\nShelf\n");
+  for (int run_count = 0; run_count < 2; run_count++) {
+    ASSERT_EQ(run("-i=far.txt -m=FOLDER_CREATE"), 0) << out << err;
+    const std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 3u) << out;
+    EXPECT_EQ(rows[2], "..Shelf FOLDER REMOVED - Insert Failed (Errno 1)") << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
+              "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+    EXPECT_EQ(read("far.rep"), "!~Folder\nShelf\n");
+    write("far.txt", "TOP FOLDER = Far\n" + read("far.rep"));
+  }
+  read_store();
+  EXPECT_EQ(folder_of("admin", "Shelf"), NULLTAG);
+}
+
 TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
   write("empty.txt", "TOP FOLDER = Top\n!~Folder\nA\n~x\n\t~y\n");
   ASSERT_EQ(run("-i=empty.txt -m=FOLDER_CREATE"), 0) << out << err;

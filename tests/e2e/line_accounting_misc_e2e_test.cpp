@@ -14,6 +14,12 @@ static const char kApprovalRelation[] =
     "class Approval ZanoRelation\n"
     "attr Approval approver string max=32\n"
     "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n";
+/* A top folder of another site, which takes no new entry. */
+static const char kRemoteFolder[] =
+    "object Site | name=Remote1 | site_id=2\n"
+    "object Folder | object_name=Far | object_type=Folder | object_desc=far | "
+    "owning_user=@User:user_id=admin | owning_group=@Group:name=dba | "
+    "owning_site=@Site:name=Remote1\n";
 /* A description one character past what a project holds. */
 static const std::string kLongDesc(241, 'd');
 
@@ -92,6 +98,20 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      {"S-2~S-3~" + std::string(40, 'e')},
      {"RELATION UPDATE FAILED"},
      kApprovalRelation},
+    {"FOLDER_CREATE", "", "", "",
+     "TOP FOLDER = Far\n!~Folder\nShelf\n",
+     {"Shelf"},
+     {"FOLDER REMOVED", "Insert Failed"},
+     kRemoteFolder},
+    {"FOLDER_INSERT", "", "", "",
+     "TOP FOLDER = Far\n!~ItemID~Folder\nS-1~Far\n",
+     {"S-1~Far"},
+     {"INSERT Failed"},
+     kRemoteFolder},
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~SCName~ItemID~RevID~SCAttObjClass~RelationName\nPress~Drive~S-1~A~REV~NoSuchRel\n",
+     {"Press~Drive~S-1~A~REV~NoSuchRel"},
+     {"BAD GRM TYPE"}},
     {"CREATE_FORMS", "", "", "",
      "FORM TYPE = Form\n!~ItemID~RevID~FormName~NewRelation\nS-1~A~F9~NoSuchRel\n",
      {"S-1~A~F9~NoSuchRel"},
@@ -105,11 +125,8 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMiscWordsWithoutFixture = {
-    "BAD GRM TYPE",
     "Wrong class",
     "INSERT FAILED",
-    "INSERT Failed",
-    "Insert Failed",
     "MEMBER SAVE Failed",
     "PRIV MEMBER ADD Failed",
     "PRIV MEMBER SAVE Failed",
