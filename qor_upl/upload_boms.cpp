@@ -294,14 +294,16 @@ static void open_shared_window(unsigned uClasses) {
 
 /* A line with a child that also names a variant option or rule: options
 ** and rules are made only by lines without a child, so the line is
-** refused whole before its child is added, and its repeat adds no second
-** occurrence. Counted as an occurrence not created. */
-static int refuse_child_with_variant_data(bool bSameParent) {
-  QOR_UPL_bom_state_t *ps = &gBomState;
-  if (bSameParent) QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
-  QOR_UPL_write_line();
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+** refused whole before anything of it is looked up or made, its parent
+** included, and its repeat adds no second occurrence. The parent group
+** goes on as if the line were not there. Counted as an occurrence not
+** created. */
+static int refuse_child_with_variant_data(void) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
+                gaszFields[rev_pos.ID]);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_LIST);
   QOR_UPL_store_error(
       "Variant option or rule given on a line with a child: options and rules are only "
       "made by a line without a child; the line is not loaded!");
@@ -474,16 +476,17 @@ int create_bom_parent_child(void) {
   if (!giUpdateBoms) geBomUpdateMode = 0;
   giIndentResetOnNewLine = 1;
 
+  unsigned uClasses = line_classes();
+  bool bChild = (uClasses & LINE_CHILD) != 0;
+  if (bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0)
+    return refuse_child_with_variant_data();
+
   bool bSameParent = is_same_parent();
   if (bSameParent) ps->sgiSameParentCount++;
   else start_new_parent();
   remember_parent_cells();
 
-  unsigned uClasses = line_classes();
-  bool bChild = (uClasses & LINE_CHILD) != 0;
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
-  if (bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0)
-    return refuse_child_with_variant_data(bSameParent);
 
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);
   if (is_pre_delete_line()) return pre_delete_line(bGotBvr);

@@ -127,7 +127,8 @@ TEST_F(BomVariantsUpload, OptionsAndConditionsOfAStructure) {
 ** rule columns beside a child (options and rules are made only by lines
 ** without one), and a condition without a child, on a parent's first line
 ** as on a later one. Each such line is an error and repeated, and the
-** store holds neither its occurrence nor its option or rule. */
+** store holds neither its occurrence nor its option or rule, nor a parent
+** that a line with a child would have made. */
 TEST_F(BomVariantsUpload, VariantDataOnALineOfTheWrongShapeIsRefused) {
   write("items.txt", "!~ItemID~RevID\nWP~A\nW1~A\nVQ~A\nVP~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -140,20 +141,22 @@ TEST_F(BomVariantsUpload, VariantDataOnALineOfTheWrongShapeIsRefused) {
   const std::string refused =
       "WP~A~W1~A~Size~S,M~~\n"     /* a parent's first line: child and option */
       "WP~A~W1~A~~~R1~\n"          /* a later line: child and rule */
+      "WN~A~W1~A~Size~S,M~~\n"     /* a parent not made yet */
       "VQ~A~~~~~~[VP]Size = M\n"   /* a parent's first line: condition only */
       "VQ~A~~~~~~[VP]Size = S\n";  /* a later line: condition only */
-  write("bom.txt", header + refused);
+  write("bom.txt", "CREATE ITEMS = ON\n" + header + refused);
   ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
 
   EXPECT_EQ(read("bom.rep"), header + refused) << out;
   std::string log = read("bom.log");
-  EXPECT_EQ(count_of(log, "Variant option or rule given on a line with a child"), 2u) << log;
+  EXPECT_EQ(count_of(log, "Variant option or rule given on a line with a child"), 3u) << log;
   EXPECT_EQ(count_of(log, "Variant condition ignored: the line names no child!"), 2u) << log;
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
   EXPECT_TRUE(structure_occurrences("WP", "view").empty());
   EXPECT_TRUE(structure_occurrences("VQ", "view").empty());
+  EXPECT_EQ(item_of_id("WN"), NULLTAG);
   EXPECT_EQ(find_legacy_option("WP", "Size"), BOM_variant_cant_find);
   EXPECT_TRUE(objects_named("R1", "VariantRule").empty());
 }
