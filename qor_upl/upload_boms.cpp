@@ -135,10 +135,11 @@ static void find_parent_key_fields(void) {
 }
 
 /* The same parent as the previous line: every key cell and the RevID cell
-** as before. An empty key list never gives the same parent. */
+** as before. An empty key list never gives the same parent, nor the
+** first line of the file, which has no parent before it to share. */
 static bool is_same_parent(void) {
   const QOR_UPL_bom_state_t *ps = &gBomState;
-  return ps->iParentKeyFieldsCount > 0 &&
+  return !ps->sgiFirstParent && ps->iParentKeyFieldsCount > 0 &&
          QOR_UPL_are_same_field_values(ps->iParentKeyFieldsCount, ps->piParentKeyFields) &&
          QOR_UPL_is_same_field_value(rev_pos.ID);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "line_accounting.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -442,4 +443,36 @@ TEST_F(BomUpload, NewParentWithoutAnyChildKeepsNoEmptyStructure) {
   EXPECT_EQ(count_of(out, "BVR CREATED"), 1u) << out;
   read_store();
   EXPECT_EQ(structure("P1"), (Structure{"C8:", "C9:"}));
+}
+
+/* A file whose first data lines name no parent: there is no earlier
+** parent for them to share, so each is a bad parent's line, an error
+** repeated as written, in both modes; a line naming only its SeqNo adds
+** nothing, and a child line adds no occurrence anywhere. The parent after
+** them gets its child. */
+TEST_F(BomUpload, FirstLinesWithoutParentAreBadParents) {
+  seed();
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~OccQty~SeqNo\n";
+  const std::string no_parent = "~~~~~10\n~~C1~A~~20\n";
+  struct {
+    const char *args, *good_line;
+  } runs[] = {{kBomArgs, "P1~A~C2~A~~30\n"}, {kBomAddArgs, "P1~A~C3~A~~40\n"}};
+  for (const auto &r : runs) {
+    SCOPED_TRACE(r.args);
+    const std::string file = header + no_parent + r.good_line;
+    write("orphans.txt", file);
+    ASSERT_EQ(run(std::string("-i=orphans.txt ") + r.args), 0) << out << err;
+    std::string log = read("orphans.log"), repeat = read("orphans.rep");
+    EXPECT_EQ(repeat, header + no_parent) << out;
+    std::vector<std::string> broken = line_accounting_faults(
+        "BOM", file, out, log, repeat, {"~~~~~10", "~~C1~A~~20"});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(log, "SAME BAD PARENT")) << log;
+    EXPECT_FALSE(contains(out, "NOTHING TO DO")) << out;
+    ITK_exit_module(TRUE);
+  }
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C2:30", "C3:40"}));
+  EXPECT_EQ(structure("C1"), (Structure{"none"}));
+  EXPECT_EQ(structure("P2"), (Structure{"C1:"}));
 }
