@@ -110,13 +110,32 @@ static int fill_from_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   return initialise_item_data_values(pidItem, iItemField, iRevField);
 }
 
+/* The line's key, item id and revision id cells become the previous
+** line's, which the next line is compared with. */
+static void remember_line_ids(const QOR_UPL_create_options_t *pco) {
+  if (pco->iKeyFieldsCount > 0) QOR_UPL_store_field_values(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
+  if (pco->ItemIDField > 0) QOR_UPL_store_field_value(pco->ItemIDField);
+  if (pco->RevIDField > 0) QOR_UPL_store_field_value(pco->RevIDField);
+}
+
+/* Ids, previous values and keys of the line into the row. */
+static void note_name_and_keys(item_line_t *pil) {
+  QOR_UPL_create_options_t *pco = pil->pcoOptions;
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pil->pidItem->ItemID, QOR_UPL_STORE_REPLACE);
+  if (pco->iKeyFieldsCount > 0)
+    QOR_UPL_write_fields_to_output(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
+  remember_line_ids(pco);
+}
+
 /* The longest part of a refused id that a row shows. */
 #define ITEMS_SHOWN_ID_SIZE 40
 
 /* A line whose cells cannot name an item, or whose revision id is too long
 ** for the record: its row (naming the revision in the second case, the id
-** cut for display) and one failure. The last item is forgotten, so that a
-** repeat of the line is not taken for it. */
+** cut for display) and one failure. The last item is forgotten and the
+** line's ids become the previous line's: a repeat of the line is not taken
+** for the item before it, and a line of that earlier item is not taken for
+** a repeat of this one. */
 static int refuse_line(item_line_t *pil) {
   int iRevField = pil->pcoOptions->RevIDField;
   if (pil->pidItem->ItemID[0] != '\0' && iRevField > 0 &&
@@ -133,6 +152,7 @@ static int refuse_line(item_line_t *pil) {
   sItemLogic.tLastItem = NULLTAG;
   sItemLogic.tLastRev = NULLTAG;
   sItemLogic.iLineErrorCount = 1;
+  remember_line_ids(pil->pcoOptions);
   QOR_UPL_write_line();
   return sItemLogic.iLineErrorCount;
 }
@@ -451,17 +471,6 @@ static void write_rows_of_failed_sequence(item_line_t *pil) {
   QOR_UPL_write_line();
 }
 
-/* Ids, previous values and keys of the line into the row. */
-static void note_name_and_keys(item_line_t *pil) {
-  QOR_UPL_create_options_t *pco = pil->pcoOptions;
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pil->pidItem->ItemID, QOR_UPL_STORE_REPLACE);
-  if (pco->iKeyFieldsCount > 0) {
-    QOR_UPL_write_fields_to_output(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
-    QOR_UPL_store_field_values(pco->iKeyFieldsCount, pco->piKeyFieldIDs);
-  }
-  if (pco->ItemIDField > 0) QOR_UPL_store_field_value(pco->ItemIDField);
-  if (pco->RevIDField > 0) QOR_UPL_store_field_value(pco->RevIDField);
-}
 
 int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                           char *pszStatus) {

@@ -1,4 +1,4 @@
-/* Lines of the projects, kivra, identifiers and workflow modes whose object
+/* Lines of the projects, kivra, identifiers, datasets and workflow modes whose object
 ** is not found (and may not be made), or that repeat a key an earlier line
 ** failed on: each keeps its status word, is an error of its own line and
 ** lands in the repeat file, and the run does not finish successfully; the
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "line_accounting.h"
 #include "mfg_store.h"
 #include "store_fixture.h"
 #include "test_support.h"
@@ -241,6 +242,51 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.mode << out;
     read_store();
     c.stored();
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line whose revision id is too long to name a revision is refused; the
+** line after it that names the item of the line before it again is a line
+** of its own, found and worked on, not a repeat of the refused line. Each
+** mode that looks its item up per line. */
+TEST_F(LinesNotDone, LineAfterARefusedIdIsNotTakenForItsRepeat) {
+  const std::string long_rev(129, 'L');
+  struct Case {
+    const char *mode, *options, *header;
+    std::vector<std::string> lines; /* the second one is refused */
+    std::function<void()> stored;
+  } cases[] = {
+      {"IDENTIFIERS",
+       "CREATE ITEMS = ON\nCREATE REVS = ON\nALTERNATE ID CONTEXT = ERP\n",
+       "!~ItemID~RevID~AlternateID~AlternateRevID\n",
+       {"G-1~A~G-11~01", "G-2~" + long_rev + "~G-21~01", "G-1~A~G-12~01"},
+       [] { EXPECT_EQ(altids("G-1", "G-12"), 1); }},
+      {"DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\n",
+       "!~ItemID~RevID~DsetName~DsetType\n",
+       {"G-3~A~first~TextDoc", "G-4~" + long_rev + "~second~TextDoc", "G-3~A~third~TextDoc"},
+       [] {
+         EXPECT_EQ(objects_named("third", "TextDoc").size(), 1u);
+         EXPECT_TRUE(objects_named("second", "TextDoc").empty());
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::string data = std::string(c.options) + c.header;
+    for (const std::string &line : c.lines) data += line + "\n";
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    const std::string log = read("data.log"), repeat = read("data.rep");
+    EXPECT_EQ(repeat, c.header + c.lines[1] + "\n") << out;
+    std::vector<std::string> broken =
+        line_accounting_faults(c.mode, data, out, log, repeat, {c.lines[1]});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_FALSE(contains(out, "SAME BAD OBJECT")) << out;
+    read_store();
+    c.stored();
+    EXPECT_EQ(item_of_id("G-2"), NULLTAG);
+    EXPECT_EQ(item_of_id("G-4"), NULLTAG);
     ITK_exit_module(TRUE);
   }
 }
