@@ -186,6 +186,14 @@ int QOR_UPL_OBJ_find_item_rev(QOR_UPL_item_data_t *pidItem, int iItemIDField, in
 int QOR_UPL_OBJ_find_item_rev_inc_keys(QOR_UPL_item_fields_data_t *pifdItemFieldsData) {
   QOR_TRACE_ENTER("QOR_UPL_OBJ_find_item_rev_inc_keys");
   QOR_UPL_item_fields_data_t *pifd = pifdItemFieldsData;
+  /* a record the last line found no item for holds no item to share, and
+  ** may hold ids and a type its failed creation left: it starts from the
+  ** line's own cells, as for another item */
+  if (pifd->pidItem->ItemTag == NULLTAG) {
+    init_item_data(pifd->pidItem);
+    initialise_item_data_values(pifd->pidItem, pifd->coOptions.ItemIDField,
+                                pifd->coOptions.RevIDField);
+  }
   QOR_UPL_ITEMS_is_same_item_and_rev(pifd);
   if (!(pifd->iSameItem && pifd->iSameRev)) {
     QOR_UPL_get_existing_item_data_inc_keys(pifd, nullptr);

@@ -430,3 +430,23 @@ TEST_F(RelationsUpload, RowsNameWhatWasFoundAndDone) {
   ASSERT_EQ(datasets.size(), 1u);
   EXPECT_EQ(text_value(datasets[0], "object_desc"), "new desc");
 }
+
+/* With CREATE ITEMS on, a child that does not exist is made as an item of
+** the run's item type and related, on the first line as on any other; the
+** next line's child is found as it stands, not taken for a revision the
+** line never named. */
+TEST_F(RelationsUpload, MissingChildIsMadeAndLeavesNothingToTheNextLine) {
+  make_items({"P1", "C2"});
+  const std::string file =
+      "CREATE ITEMS = ON\n!~ItemID~ChildID~RelationName\n"
+      "P1~N1~ZANO_specification\nP1~C2~ZANO_reference\n";
+  write("rel.txt", file);
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("rel.rep"), "") << out;
+  EXPECT_FALSE(contains(out, "NOT FOUND")) << out;
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  /* the new child comes with its first revision, which the finder takes */
+  EXPECT_EQ(related("P1", "ZANO_specification"), "N1/A");
+  EXPECT_EQ(related("P1", "ZANO_reference"), "C2");
+}
