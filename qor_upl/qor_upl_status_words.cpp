@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #define DONE QOR_UPL_WORD_DONE, 0
 #define NOT_DONE QOR_UPL_WORD_NOT_DONE, 0
@@ -447,6 +448,20 @@ static const std::unordered_map<std::string_view, const QOR_UPL_status_word_t *>
   return *spIndex;
 }
 
+/* The words with "*", in table order, listed on first use: every word of
+** every row that the index misses is tried against them, so the whole
+** table is not walked for it. */
+static const std::vector<const QOR_UPL_status_word_t *> &pattern_words(void) {
+  static const auto *spPatterns = [] {
+    auto *pPatterns = new std::vector<const QOR_UPL_status_word_t *>();
+    for (size_t i = 0; i < giStatusWordCount; i++)
+      if (std::strchr(gaStatusWords[i].pszWord, '*') != nullptr)
+        pPatterns->push_back(&gaStatusWords[i]);
+    return pPatterns;
+  }();
+  return *spPatterns;
+}
+
 const QOR_UPL_status_word_t *QOR_UPL_find_status_word(const char *pszText, size_t iLength) {
   while (iLength > 0 && (*pszText == ' ' || *pszText == '\t')) pszText++, iLength--;
   while (iLength > 0 && (pszText[iLength - 1] == ' ' || pszText[iLength - 1] == '\t')) iLength--;
@@ -454,11 +469,10 @@ const QOR_UPL_status_word_t *QOR_UPL_find_status_word(const char *pszText, size_
   const auto &index = plain_words();
   auto found = index.find(std::string_view(pszText, iLength));
   if (found != index.end()) return found->second;
-  for (size_t i = 0; i < giStatusWordCount; i++) {
-    const char *pszWord = gaStatusWords[i].pszWord;
-    if (std::strchr(pszWord, '*') == nullptr) continue;
+  for (const QOR_UPL_status_word_t *pEntry : pattern_words()) {
+    const char *pszWord = pEntry->pszWord;
     if (pszWord[0] != '*' && pszWord[0] != pszText[0]) continue;
-    if (pattern_matches(pszWord, pszText, iLength)) return &gaStatusWords[i];
+    if (pattern_matches(pszWord, pszText, iLength)) return pEntry;
   }
   return nullptr;
 }
