@@ -236,6 +236,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ATT OBJECT ALREADY ATTACHED", DONE},
     {"* ATTACH TO SC FAILED", NOT_DONE},
     {"CFG CREATED", DONE},
+    {"SOS PRODUCT NOT FOUND", NOT_DONE},
     {"CFG NOT FOUND", MISSED},
     {"CFG CREATE FAILED", NOT_DONE},
     {"CFG UPDATE FAILED", NOT_DONE},
@@ -245,7 +246,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SET REV RULE", DONE},
     {"SET REV RULE FAILED", NOT_DONE},
     {"BAD REV RULE", NOT_DONE},
-    {"REV RULE '*' NOT FOUND", NOT_DONE},
     {"OP REV UPDATE Failed", NOT_DONE},
 
     /* datasets, files, forms */

@@ -404,6 +404,7 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
 
   if (ppdMfg->tActivityTag != NULLTAG && !giUpdateActivities) {
     store_status("ACTIVITY FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_mfg_refuse_contents_of_found_activity(pszName);
     iResult = write_row(0);
   } else if (ppdMfg->tActivityTag != NULLTAG) {
     iResult = update_activity(ppdMfg, tRoot);

@@ -6,7 +6,9 @@
 ** Newstuff folder when that fails and PUT FAILS IN NEWSTUFF is on.
 **
 ** Nothing is remembered between lines: the activity's form and dataset are
-** looked up among its contents on every line. Process-wide values changed
+** looked up among its contents on every line; a dataset not there, under
+** PUT FAILS IN NEWSTUFF, in the user's Newstuff folder, where an earlier
+** line that could not put it into the activity left it. Process-wide values changed
 ** here: the relations record's parent kind (rel_pos.otParentType: none
 ** before the form engine, "other object" before the dataset engine, left
 ** so afterwards) and the row-writing switch, off only during an engine
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "files/upload_files_engine.h"
 #include "folders/upload_folders_engine.h"
@@ -37,6 +40,7 @@
 #include "velmora/fl.h"
 #include "velmora/me.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/wsom.h"
 
 /* Where an object goes among the activity's contents: after the last. */
@@ -229,6 +233,31 @@ int QOR_UPL_mfg_activity_form_find(QOR_UPL_mfg_data_t *ppdMfg) {
   return iStatus;
 }
 
+/* The first of the objects with the type and name into *ptObject
+** (unchanged when none has them); one that cannot be read is recorded and
+** passed over. */
+static void first_of_type_and_name(const tag_t *ptObjects, int iCount, const char *pszType,
+                                   const char *pszName, tag_t *ptObject) {
+  for (int i = 0; i < iCount; i++) {
+    char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
+    int iAsk = QOR_CALL(WSOM_ask_object_type(ptObjects[i], szType));
+    if (iAsk != 0) {
+      QOR_UPL_store_itk_errors(iAsk, "WSOM_ask_object_type failed!", __FILE__, __LINE__);
+      continue;
+    }
+    if (std::strcmp(szType, pszType) != 0) continue;
+    iAsk = QOR_CALL(WSOM_ask_name(ptObjects[i], szName));
+    if (iAsk != 0) {
+      QOR_UPL_store_itk_errors(iAsk, "WSOM_ask_name failed!", __FILE__, __LINE__);
+      continue;
+    }
+    if (std::strcmp(szName, pszName) == 0) {
+      *ptObject = ptObjects[i];
+      return;
+    }
+  }
+}
+
 int QOR_UPL_mfg_activity_find_attachment(tag_t tActivity, const char *pszType, const char *pszName,
                                          tag_t *ptObject) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_activity_find_attachment");
@@ -240,29 +269,51 @@ int QOR_UPL_mfg_activity_find_attachment(tag_t tActivity, const char *pszType, c
     QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_find_attachment( Listing failed )");
     return iStatus;
   }
-  /* the first content of the name and type; one that cannot be read is
-  ** recorded and passed over */
-  for (int i = 0; i < iCount; i++) {
-    char szType[WSO_name_size_c + 1] = "", szName[WSO_name_size_c + 1] = "";
-    int iAsk = QOR_CALL(WSOM_ask_object_type(ptContents[i], szType));
-    if (iAsk != 0) {
-      QOR_UPL_store_itk_errors(iAsk, "WSOM_ask_object_type failed!", __FILE__, __LINE__);
-      continue;
-    }
-    if (std::strcmp(szType, pszType) != 0) continue;
-    iAsk = QOR_CALL(WSOM_ask_name(ptContents[i], szName));
-    if (iAsk != 0) {
-      QOR_UPL_store_itk_errors(iAsk, "WSOM_ask_name failed!", __FILE__, __LINE__);
-      continue;
-    }
-    if (std::strcmp(szName, pszName) == 0) {
-      *ptObject = ptContents[i];
-      break;
-    }
-  }
+  first_of_type_and_name(ptContents, iCount, pszType, pszName, ptObject);
   MEM_free(ptContents);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+/* The first object of the type and name in the session user's Newstuff
+** folder, where a failed insertion put it under PUT FAILS IN NEWSTUFF:
+** *ptObject set when there is one (unchanged otherwise); 0, or the status
+** of a folder that could not be read (recorded). */
+static int find_in_newstuff(const char *pszType, const char *pszName, tag_t *ptObject) {
+  char *pszUser = nullptr;
+  tag_t tUser = NULLTAG, tNewstuff = NULLTAG;
+  int iStatus = QOR_CALL(POM_get_user(&pszUser, &tUser));
+  MEM_free(pszUser);
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_ask_value_tag(tUser, "newstuff_folder", &tNewstuff));
+  int iCount = 0;
+  tag_t *ptContents = nullptr;
+  if (iStatus == 0 && tNewstuff != NULLTAG)
+    iStatus = QOR_CALL(FL_ask_references(tNewstuff, FL_fsc_as_ordered, &iCount, &ptContents));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The Newstuff folder could not be read!", __FILE__,
+                             __LINE__);
+    return iStatus;
+  }
+  first_of_type_and_name(ptContents, iCount, pszType, pszName, ptObject);
+  MEM_free(ptContents);
+  return 0;
+}
+
+void QOR_UPL_mfg_refuse_contents_of_found_activity(const char *pszActName) {
+  std::string named;
+  int iNamed = 0;
+  for (const mfg_content_kind_t *pKind : {&skForm, &skDataset}) {
+    if (!QOR_UPL_mfg_is_given(*pKind->piNamePos)) continue;
+    named += std::string(iNamed++ == 0 ? "" : " and its ") + pKind->pszKind + " '" +
+             std::string(gaszFields[*pKind->piNamePos]).substr(0, QOR_UPL_MFG_TEXT_MAX) + "'";
+  }
+  if (iNamed == 0) return;
+  named += iNamed == 1 ? " is" : " are";
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The Activity '%.128s' is only found (UPDATE ACTIVITIES is off): its %s not "
+                "handled!",
+                pszActName, named.c_str());
+  QOR_UPL_store_error(gszErrorText);
 }
 
 /* The start of the form or dataset step: 1 when the step goes on with the
@@ -335,17 +386,22 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   int iStatus = QOR_UPL_mfg_activity_find_attachment(
       ppdMfg->tActivityTag, ppdMfg->sz_activity_dataset_type, ppdMfg->sz_activity_dataset_name,
       &ppdMfg->tActivityDatasetTag);
+  tag_t tInActivity = ppdMfg->tActivityDatasetTag;
+  /* not in the activity: one that an earlier line could not put there and
+  ** left in the Newstuff folder is this line's dataset, not made again */
+  if (iStatus == 0 && tInActivity == NULLTAG && giPutFailsInNewstuff != 0)
+    iStatus = find_in_newstuff(ppdMfg->sz_activity_dataset_type, ppdMfg->sz_activity_dataset_name,
+                               &ppdMfg->tActivityDatasetTag);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_add_dataset( Lookup failed )");
     return lookup_failed(&skDataset, ppdMfg, iStatus);
   }
-  tag_t tInActivity = ppdMfg->tActivityDatasetTag;
 
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
   request.CreateDataset = giCreateActivityDatasets;
   request.UpdateDataset = giUpdateActivityDatasets;
-  request.tDataset = tInActivity;
+  request.tDataset = ppdMfg->tActivityDatasetTag;
   request.pszDatasetName = ppdMfg->sz_activity_dataset_name;
   request.pszDatasetType = ppdMfg->sz_activity_dataset_type;
   rel_pos.otParentType = QOR_UPL_REL_OTHER;

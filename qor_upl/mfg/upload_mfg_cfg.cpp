@@ -227,6 +227,18 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   init_item_data(&idItem);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   QOR_UPL_OBJ_find_item_rev(&idItem, item_pos.ID, rev_pos.ID, szStatus, 0);
+  if (given_cell(item_pos.ID) != nullptr && idItem.RevTag == NULLTAG) {
+    /* a rule is never made for a product that is not there */
+    QOR_UPL_CC_status("SOS PRODUCT NOT FOUND");
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Variant/SOS Parent '%.128s / %.128s' not found: saved option set '%.128s' "
+                  "not made!",
+                  gaszFields[item_pos.ID], rev_pos.ID > 0 ? gaszFields[rev_pos.ID] : "",
+                  pCfgData->pszSOSName);
+    QOR_UPL_store_error(gszErrorText);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( No product )");
+    return -1;
+  }
   if (open_product_window(&idItem, &vrData.tBOMWindow) != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_set_cfg_context_sos( No BOM )");
     return -1;

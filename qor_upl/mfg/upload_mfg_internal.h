@@ -147,6 +147,10 @@ int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode);
 ** insertion's failing status. */
 int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg);
 int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg);
+/* An activity only found (UPDATE ACTIVITIES off) gets no form or dataset:
+** when the line names one, an error of the line that names what is not
+** handled. */
+void QOR_UPL_mfg_refuse_contents_of_found_activity(const char *pszActName);
 /* The last content of the activity of the record's form name and type into
 ** tActivityFormTag (unchanged when none): 0, or the failing status of the
 ** listing or of reading a content's type or name (recorded). */

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "line_accounting_cases.h"
+#include "mfg_store.h"
 #include "qor_upl_status_words.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -130,6 +131,21 @@ TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
     write("seed.txt", c.seed);
     ASSERT_EQ(run(std::string("-i=seed.txt -m=") + c.seed_mode), 0) << out << err;
     ASSERT_EQ(read("seed.rep"), "") << out;
+  }
+  std::string remote = c.remote;
+  for (size_t at = 0; at < remote.size();) {
+    size_t end = remote.find(';', at);
+    if (end == std::string::npos) end = remote.size();
+    std::string selector = remote.substr(at, end - at), output, error;
+    if (at == 0) {
+      own_by_remote_site(store, dir, selector); /* the site is added with the first */
+    } else {
+      ASSERT_EQ(run_program("velmora/velmora_admin", "set-site " + selector + " Remote1", store,
+                            dir, &output, &error),
+                0)
+          << error;
+    }
+    at = end + 1;
   }
   std::vector<std::string> broken = run_and_account("data", c.data, c.failing);
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;

@@ -46,42 +46,75 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "CREATE SC = OFF\n!~CCName~SCName\nHub~Drive\nHub~Frame\n",
      {"Hub~Drive"},
      {"SC NOT FOUND"}},
+    /* activities: contents without a type, an activity not found and its
+    ** key again */
+    {"MFG", "-bf=parent_child", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n", "MFG -bf=parent_child",
+     "CREATE ACTIVITIES = OFF\n!~OpID~OpRevID~ActName~FormName~DsetName\n"
+     "OP-1~A~Cut~~\n"
+     "OP-1~A~Cut~Sheet~\n"
+     "OP-1~A~Cut~~Drawing\n"
+     "OP-1~A~Saw~~\n"
+     "OP-1~A~Saw~~\n",
+     {"OP-1~A~Cut~Sheet~", "OP-1~A~Cut~~Drawing", "OP-1~A~Saw~~", "OP-1~A~Saw~~"},
+     {"NO ACTIVITY FORM TYPE", "NO ACTIVITY DATASET TYPE", "ACTIVITY NOT FOUND",
+      "SAME BAD ACTIVITY"}},
+    /* operations: one not found and its key again, a revision of another
+    ** site that cannot be updated */
+    {"MFG", "-bf=parent_child", "!~OpID~OpRevID\nOP-1~A\n", "MFG -bf=parent_child",
+     "CREATE OPERATIONS = OFF\nUPDATE OEPRATION REVS = ON\n!~OpID~OpRevID~OpDesc\n"
+     "OP-9~A~\n"
+     "OP-9~A~\n"
+     "OP-1~A~x\n",
+     {"OP-9~A~", "OP-9~A~", "OP-1~A~x"},
+     {"SAME BAD OP/REV", "OP REV UPDATE Failed"},
+     "",
+     "admin",
+     "",
+     "MEOPRevision item_revision_id=A"},
+    /* configuration contexts: a rule and a product not found */
+    {"MFG", "-bf=parent_child", "", "",
+     "UPDATE CFG CONTEXT = ON\n!~CCName~CCCfgContext~CCRevRule~CCSOSName~ItemID~RevID\n"
+     "Press~Cfg-East~Nope~~~\n"
+     "Lathe~Cfg-West~~Sport~NOPE~A\n",
+     {"Press~Cfg-East~Nope~~~", "Lathe~Cfg-West~~Sport~NOPE~A"},
+     {"SOS PRODUCT NOT FOUND"}},
+    /* contexts that cannot be: types of other classes, a name too long */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~CCType~SCName~SCType~SCCfgContext~CfgContextType\n"
+     "Bad~StructureContext~~~~\n"
+     "Hub~~SC1~BogusSC~~\n"
+     "Press~~Drive~~Cfg-South~Item\n" +
+         std::string(129, 'C') + "~~~~~\n",
+     {"Bad~StructureContext~~~~", "Hub~~SC1~BogusSC~~", "Press~~Drive~~Cfg-South~Item",
+      std::string(129, 'C') + "~~~~~"},
+     {"INVALID CC TYPE", "INVALID SC TYPE", "INVALID CFG CONTEXT TYPE"}},
+    {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
+     {"CC NOT FOUND"}},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMfgWordsWithoutFixture = {
     "CONSUME OCC FAILED",
     "LINK FAILED",
-    "SAME BAD OP/REV",
-    "SAME BAD ACTIVITY",
-    "ACTIVITY NOT FOUND",
     "NO ACTIVITY ROOT!",
-    "NO ACTIVITY FORM TYPE",
-    "NO ACTIVITY DATASET TYPE",
     "ATTACH TO ACTIVITY FAILED",
+    "INVALID CC NAME",
     "NO MEOP!",
     "BOP FAILED",
     "PROCESS BOM FAILED",
     "TARGET BOM FAILED",
-    "CC NOT FOUND",
     "CC CREATE FAILED",
     "CC UPDATE FAILED",
-    "INVALID CC NAME",
-    "INVALID CC TYPE",
     "SC CREATE FAILED",
     "SC UPDATE FAILED",
     "SC ATTACH FAILED",
-    "INVALID SC TYPE",
     "* ATTACH TO SC FAILED",
     "CFG CREATE FAILED",
     "CFG UPDATE FAILED",
     "CC CFG ATTACH FAILED",
     "SC CFG ATTACH FAILED",
-    "INVALID CFG CONTEXT TYPE",
     "SET REV RULE FAILED",
     "BAD REV RULE",
-    "REV RULE '*' NOT FOUND",
-    "OP REV UPDATE Failed",
 };
 
 }  // namespace qor_test

@@ -53,6 +53,18 @@ class MfgActivityContents : public UploadRun {
     }
     return contents;
   }
+  /* What the Newstuff folder of "admin" holds, in order. */
+  static std::vector<tag_t> admins_newstuff() {
+    tag_t admin = NULLTAG, newstuff = NULLTAG;
+    EXPECT_EQ(SA_find_user("admin", &admin), 0);
+    EXPECT_EQ(AOM_ask_value_tag(admin, "newstuff_folder", &newstuff), 0);
+    int n = 0;
+    tag_t *tags = nullptr;
+    EXPECT_EQ(FL_ask_references(newstuff, FL_fsc_as_ordered, &n, &tags), 0);
+    std::vector<tag_t> held(tags, tags + n);
+    MEM_free(tags);
+    return held;
+  }
   static tag_t content_of(tag_t activity, const std::string &name) {
     return listed_named(activity, ME_activity_list_all_children, name);
   }
@@ -189,15 +201,8 @@ TEST_F(MfgActivityContents, FailedInsertionPutsTheFormIntoNewstuff) {
 
   read_store();
   EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
-  tag_t admin = NULLTAG, newstuff = NULLTAG;
-  ASSERT_EQ(SA_find_user("admin", &admin), 0);
-  ASSERT_EQ(AOM_ask_value_tag(admin, "newstuff_folder", &newstuff), 0);
-  int n = 0;
-  tag_t *tags = nullptr;
-  ASSERT_EQ(FL_ask_references(newstuff, FL_fsc_as_ordered, &n, &tags), 0);
   std::vector<std::string> names;
-  for (int i = 0; i < n; i++) names.push_back(object_name(tags[i]));
-  MEM_free(tags);
+  for (tag_t tag : admins_newstuff()) names.push_back(object_name(tag));
   EXPECT_EQ(names, std::vector<std::string>{"Sheet 1"});
 }
 
@@ -250,4 +255,56 @@ TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) 
       << out;
   EXPECT_EQ(read("data.rep"), head + bad + "\n");
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+}
+
+/* An activity only found (UPDATE ACTIVITIES off) gets no form or dataset:
+** a line that names them is an error saying so, goes to the repeat file,
+** and nothing is made. */
+TEST_F(MfgActivityContents, ContentsOfAnActivityOnlyFoundAreAnErrorOfTheLine) {
+  write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  const std::string data =
+      "!~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType\n"
+      "OP-1~A~Cut~Sheet 1~StepSheet~Drawing~TextDoc\n";
+  write("more.txt", data);
+  ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+  EXPECT_EQ(read("more.rep"), data) << out;
+  EXPECT_TRUE(contains(read("more.log"),
+                       "The Activity 'Cut' is only found (UPDATE ACTIVITIES is off): its Form "
+                       "'Sheet 1' and its Dataset 'Drawing' are not handled!"))
+      << read("more.log");
+  read_store();
+  EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
+  EXPECT_TRUE(objects_named("Sheet 1", "StepSheet").empty());
+  EXPECT_TRUE(objects_named("Drawing", "TextDoc").empty());
+}
+
+/* A dataset that another site's activity refuses goes into the Newstuff
+** folder under PUT FAILS IN NEWSTUFF and is kept there; the lines loaded
+** again, and their repeat file fed back twice, find it there and make no
+** second one: each time the line is an error and goes to the repeat file. */
+TEST_F(MfgActivityContents, DatasetLeftInNewstuffIsFoundThereAgain) {
+  write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  own_by_remote_site(store, dir, "MEActivity object_name=Cut");
+
+  const std::string options = "PUT FAILS IN NEWSTUFF = ON\n";
+  const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType\n";
+  const std::string line = "OP-1~A~Cut~Drawing~TextDoc\n";
+  write("more.txt", options + head + "OP-1~A~Cut~~\n" + line);
+  for (int load = 1; load <= 2; load++) {
+    ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+    EXPECT_EQ(read("more.rep"), head + line) << "load " << load << "\n" << out;
+    EXPECT_EQ(count_of(out, "ATTACH TO ACTIVITY FAILED"), 1u) << out;
+  }
+  for (int again = 1; again <= 2; again++) {
+    write("again.txt", options + read(again == 1 ? "more.rep" : "again.rep"));
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), head + line) << "fed back " << again << "\n" << out;
+  }
+  read_store();
+  EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
+  std::vector<tag_t> drawings = objects_named("Drawing", "TextDoc");
+  ASSERT_EQ(drawings.size(), 1u);
+  EXPECT_EQ(admins_newstuff(), drawings);
 }

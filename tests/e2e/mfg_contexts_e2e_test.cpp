@@ -492,6 +492,25 @@ TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
   EXPECT_EQ(reservation_holder(latest_rev_of(item_of_id("CAR"))), "");
 }
 
+/* A saved option set whose product the line names is not there: no rule
+** is made or attached, the line is an error and goes to the repeat file. */
+TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
+  const std::string data =
+      "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\nPress~Cfg-East~Sport~NOPE~A\n";
+  ASSERT_EQ(run_mfg(data), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), data) << out;
+  EXPECT_NE(read("data.log").find("Variant/SOS Parent 'NOPE / A' not found: saved option set "
+                                  "'Sport' not made!"),
+            std::string::npos)
+      << read("data.log");
+  read_store();
+  EXPECT_TRUE(objects_named("Sport", "").empty());
+  tag_t cfg = NULLTAG, vrule = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
+  EXPECT_EQ(vrule, NULLTAG);
+}
+
 /* SCName "*" with SCCfgContext "$SC_NAME": each structure context without
 ** a configuration context gets one named after it. */
 TEST_F(MfgContexts, EveryStructureContextGetsItsOwnConfiguration) {

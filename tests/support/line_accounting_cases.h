@@ -40,6 +40,9 @@ struct AccountingCase {
   const char *user = "admin";        /* who runs the data file (the seed runs as admin) */
   const char *puid_of = "";          /* "Class:attr=value", an object the schema made: its
                                      ** PUID stands for "{PUID}" in data and failing */
+  /* objects of the seed that belong to another site before the data file
+  ** runs, "<class> <attr>=<value>" each, separated by ";"; "" for none */
+  const char *remote = "";
 };
 
 /* The tables of cases, and the "not done" words of each family that no
