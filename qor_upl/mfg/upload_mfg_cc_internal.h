@@ -64,7 +64,9 @@ int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData);
 ** steps, or the status of a lock that failed (nothing changed). */
 int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_t *pscData);
 /* Adds scData's structure context to tCC unless it was found there: 0, or
-** the failed attach's status. */
+** the failed attach's status. One made on this line that tCC refuses is
+** deleted again, with the configuration context made for it, so that the
+** line fed back makes no second one. */
 int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData);
 /* The line's item, revision or BOM view revision into scData's structure
 ** context, as content or through the RelationName relation. Always 0: the
@@ -94,5 +96,9 @@ int QOR_UPL_CC_cc_cfg_context(QOR_UPL_CC_cc_data_t *pccData);
 /* The same for a structure context ("$SC_NAME" names it after the
 ** structure context); 0 when the record names none. */
 int QOR_UPL_CC_set_sc_cfg_context(QOR_UPL_CC_sc_data_t *pscData);
+/* Deletes the configuration context made on this line for an owner that
+** refused it ("CFG REMOVED", counted as a failed creation; "REMOVE Failed"
+** with the error recorded when it stays); tCfgContext emptied. */
+void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData);
 
 #endif

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc_internal.h"
@@ -51,6 +52,36 @@ static int refuse_long_name(const char *pszColumn, const char *pszValue) {
   return -1;
 }
 
+/* A line naming the collaboration context of the last line again reuses
+** it without a search, update or configuration step: the context values it
+** gives other than those the record was filled with are taken by no step,
+** an error of the line naming them. */
+static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
+  const struct {
+    int *piPosition;
+    const std::string *psKept;
+  } aColumns[] = {
+      {&mfg_pos.NewCCName, &pccData->sKeptNewName},
+      {&mfg_pos.CCDesc, &pccData->sKeptDesc},
+      {&mfg_pos.CCCfgContext, &pccData->cfgData.sKeptName},
+      {&mfg_pos.CCRevRule, &pccData->cfgData.sKeptRevRule},
+      {&mfg_pos.CCSOSName, &pccData->cfgData.sKeptSOSName},
+  };
+  std::string ignored;
+  for (const auto &column : aColumns) {
+    if (!QOR_UPL_mfg_is_given(*column.piPosition) ||
+        *column.psKept == gaszFields[*column.piPosition])
+      continue;
+    ignored += (ignored.empty() ? "" : ", ") + std::string(gaszFieldNames[*column.piPosition]);
+  }
+  if (ignored.empty()) return;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The CC '%.128s' is the one of the line before: the values of %.200s are "
+                "ignored!",
+                gaszFields[mfg_pos.CCName], ignored.c_str());
+  QOR_UPL_store_error(gszErrorText);
+}
+
 /* Step 4: the same collaboration context as the last line (the structure
 ** context refilled when the line names another one), or another one (the
 ** record refilled). A context or structure context that the last line did
@@ -60,6 +91,7 @@ static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
   const char *pszCCName = gaszFields[mfg_pos.CCName];
   ssiSameSC = 0;
   if (std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
+    refuse_changed_cc_values(pccData);
     if (QOR_UPL_mfg_is_given(mfg_pos.SCName)) {
       const char *pszSCName = gaszFields[mfg_pos.SCName];
       ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0 && pccData->scData.tSC != NULLTAG;

@@ -328,6 +328,20 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   return iResult;
 }
 
+void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
+  int iStatus = QOR_CALL(AOM_delete(pCfgData->tCfgContext));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The new Cfg Context could not be removed!", __FILE__,
+                             __LINE__);
+    QOR_UPL_CC_status("REMOVE Failed");
+    return;
+  }
+  pCfgData->tCfgContext = NULLTAG;
+  giCfgContextCreated--;
+  giCfgContextCreatedFailed++;
+  QOR_UPL_CC_status("CFG REMOVED");
+}
+
 /* What tells the two owners apart when a new configuration context is
 ** attached to them. */
 typedef struct cfg_owner_s {
@@ -395,6 +409,7 @@ static int owner_cfg_context(const cfg_owner_t *pOwner, tag_t tOwner, const char
         QOR_UPL_store_itk_errors(iResult, pOwner->pszFailure, __FILE__, __LINE__);
         QOR_UPL_CC_status(pOwner->pszAttachFailed);
         (*pOwner->piAttachFailed)++;
+        QOR_UPL_CC_remove_new_cfg_context(pCfgData);
       } else {
         QOR_UPL_CC_status(pOwner->pszAttached);
         QOR_UPL_CC_note(

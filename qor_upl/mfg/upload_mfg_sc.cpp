@@ -201,6 +201,25 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
   return iFailed;
 }
 
+/* Deletes the structure context made on this line, then the configuration
+** context made with it (the structure context refers to it): "SC REMOVED",
+** counted as a failed creation, or "REMOVE Failed" with the error. */
+static void remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
+  int iStatus = QOR_CALL(AOM_delete(pscData->tSC));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The new SC could not be removed!", __FILE__, __LINE__);
+    QOR_UPL_CC_status("REMOVE Failed");
+    return;
+  }
+  pscData->tSC = NULLTAG;
+  pscData->iCreated = 0;
+  giSCCreated--;
+  giSCCreatedFailed++;
+  QOR_UPL_CC_status("SC REMOVED");
+  if (pscData->cfgData.tCfgContext != NULLTAG)
+    QOR_UPL_CC_remove_new_cfg_context(&pscData->cfgData);
+}
+
 int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   if (pscData->iFound == 1) {
@@ -212,6 +231,7 @@ int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {
     QOR_UPL_store_itk_errors(iStatus, "Attach SC to CC failed!", __FILE__, __LINE__);
     QOR_UPL_CC_status("SC ATTACH FAILED");
     giCCToSCAttachFailed++;
+    if (pscData->iCreated) remove_new_sc(pscData);
     return iStatus;
   }
   QOR_UPL_CC_status("SC ATTACHED");

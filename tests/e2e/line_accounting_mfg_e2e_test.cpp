@@ -90,30 +90,73 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"INVALID CC TYPE", "INVALID SC TYPE", "INVALID CFG CONTEXT TYPE"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
+    /* contexts of another site: not updated, taking no structure context,
+    ** configuration context or content; what a line made for them is
+    ** deleted again */
+    {"MFG", "-bf=parent_child",
+     "!~CCName~SCName~CCCfgContext~SCCfgContext\nHub~Frame~Cfg-H~Cfg-F\nLathe~Bare~~\n",
+     "MFG -bf=parent_child",
+     "UPDATE CC = ON\nUPDATE SC = ON\nUPDATE CFG CONTEXT = ON\n"
+     "!~CCName~CCDesc~SCName~SCDesc~CCCfgContext~CCRevRule~SCCfgContext~SCAttObjClass~ItemID~"
+     "RevID\n"
+     "Hub~new~~~~~~~~\n"
+     "Hub~~Frame~d2~~~~~~\n"
+     "Lathe~~Drive~~~~~~~\n"
+     "Hub~~~~Cfg-H~Latest Working~~~~\n"
+     "Lathe~~~~Cfg-L~~~~~\n"
+     "Lathe~~Bare~~~~Cfg-B~~~\n"
+     "Lathe~~Bare~~~~~ITEM~S-1~A\n",
+     {"Hub~new~~~~~~~~", "Hub~~Frame~d2~~~~~~", "Lathe~~Drive~~~~~~~",
+      "Hub~~~~Cfg-H~Latest Working~~~~", "Lathe~~~~Cfg-L~~~~~", "Lathe~~Bare~~~~Cfg-B~~~",
+      "Lathe~~Bare~~~~~ITEM~S-1~A"},
+     {"CC UPDATE FAILED", "SC UPDATE FAILED", "SC ATTACH FAILED", "SC REMOVED", "CFG UPDATE FAILED",
+      "SET REV RULE FAILED", "CC CFG ATTACH FAILED", "SC CFG ATTACH FAILED", "CFG REMOVED",
+      "ITEM ATTACH TO SC FAILED"},
+     "",
+     "admin",
+     "",
+     "CCObject object_name=Hub;StructureContext object_name=Frame;ConfigurationContext "
+     "object_name=Cfg-H;CCObject object_name=Lathe;StructureContext object_name=Bare"},
+    /* contexts whose values the store does not take */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~CCDesc~SCName~SCDesc~CCCfgContext\n"
+     "H1~" + std::string(300, 'x') + "~~~\n"
+     "H2~~S2~" + std::string(300, 'x') + "~\n"
+     "H3~~~~" + std::string(200, 'c') + "\n",
+     {"H1~" + std::string(300, 'x') + "~~~", "H2~~S2~" + std::string(300, 'x') + "~",
+      "H3~~~~" + std::string(200, 'c')},
+     {"CC CREATE FAILED", "SC CREATE FAILED", "CFG CREATE FAILED"}},
+    /* an operation made by the items mode has no root activity */
+    {"MFG", "-bf=parent_child", "!~ItemID~RevID~ItemType\nOP-7~A~MEOP\n", "ITEMS",
+     "!~OpID~OpRevID~ActName\nOP-7~A~Cut\n", {"OP-7~A~Cut"}, {"NO ACTIVITY ROOT!"}},
+    /* another site's activity takes no dataset, another site's operation
+    ** no consumption (of the process's own operation line) */
+    {"MFG", "-bf=parent_child",
+     "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n!~ProcID~ProcRevID~OpID~OpRevID~ActName\n"
+     "PR-1~A~OP-70~A~Cut\n",
+     "MFG -bf=parent_child",
+     "BOM UPDATE ID FIELDS = ChildID\n"
+     "!~ProcID~ProcRevID~OpID~OpRevID~ActName~DsetName~DsetType~ProcChildID~ProductTargetID~"
+     "ProductTargetRevID~TargetChildID~OccType\n"
+     "~~OP-70~A~Cut~~~~~~~\n"
+     "~~OP-70~A~Cut~Drawing~TextDoc~~~~~\n"
+     "PR-1~A~~~~~~OP-70~PR-1~A~OP-70~Consumed\n",
+     {"~~OP-70~A~Cut~Drawing~TextDoc~~~~~", "PR-1~A~~~~~~OP-70~PR-1~A~OP-70~Consumed"},
+     {"ATTACH TO ACTIVITY FAILED", "CONSUME OCC FAILED"},
+     "",
+     "admin",
+     "",
+     "MEActivity object_name=Cut;MEOPRevision item_revision_id=A"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMfgWordsWithoutFixture = {
-    "CONSUME OCC FAILED",
     "LINK FAILED",
-    "NO ACTIVITY ROOT!",
-    "ATTACH TO ACTIVITY FAILED",
     "INVALID CC NAME",
     "NO MEOP!",
     "BOP FAILED",
     "PROCESS BOM FAILED",
     "TARGET BOM FAILED",
-    "CC CREATE FAILED",
-    "CC UPDATE FAILED",
-    "SC CREATE FAILED",
-    "SC UPDATE FAILED",
-    "SC ATTACH FAILED",
-    "* ATTACH TO SC FAILED",
-    "CFG CREATE FAILED",
-    "CFG UPDATE FAILED",
-    "CC CFG ATTACH FAILED",
-    "SC CFG ATTACH FAILED",
-    "SET REV RULE FAILED",
     "BAD REV RULE",
 };
 

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mfg_store.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -509,6 +510,45 @@ TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
   ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
   EXPECT_EQ(vrule, NULLTAG);
+}
+
+/* A line naming the collaboration context of the line before reuses it
+** without a configuration step or update: values other than that line's
+** are an error of the line, which goes to the repeat file, and nothing is
+** made for them. */
+TEST_F(MfgContexts, OtherValuesOfTheContextOfTheLineBeforeAreAnError) {
+  const std::string head = "!~CCName~CCDesc~SCName~CCCfgContext\n";
+  ASSERT_EQ(run_mfg(head + "Hub~d~~\nHub~d~Drive~\nHub~e~~Cfg-H\n"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + "Hub~e~~Cfg-H\n") << out;
+  EXPECT_NE(read("data.log").find(
+                "The CC 'Hub' is the one of the line before: the values of CCDesc, CCCfgContext "
+                "are ignored!"),
+            std::string::npos)
+      << read("data.log");
+  read_store();
+  EXPECT_TRUE(objects_named("Cfg-H", "").empty());
+  EXPECT_EQ(text_value(objects_named("Hub", "CCObject")[0], "object_desc"), "d");
+}
+
+/* A structure context or configuration context made on a line for a
+** collaboration context of another site, which refuses it, is deleted
+** again: the line is an error, and loading it again makes none. */
+TEST_F(MfgContexts, ContextsRefusedByAContextOfAnotherSiteAreRemovedAgain) {
+  ASSERT_EQ(run_mfg("!~CCName\nLathe\n"), 0) << out << err;
+  own_by_remote_site(store, dir, "CCObject object_name=Lathe");
+  const std::string data =
+      "!~CCName~SCName~SCCfgContext~CCCfgContext\nLathe~Drive~Cfg-D~\nPress~~~\nLathe~~~Cfg-L\n";
+  for (int load = 1; load <= 2; load++) {
+    ASSERT_EQ(run_mfg(data), 0) << out << err;
+    EXPECT_EQ(read("data.rep"),
+              "!~CCName~SCName~SCCfgContext~CCCfgContext\nLathe~Drive~Cfg-D~\nLathe~~~Cfg-L\n")
+        << out;
+    EXPECT_EQ(count_of(out, "SC REMOVED, CFG REMOVED"), 1u) << out;
+    EXPECT_EQ(count_of(out, "CC CFG ATTACH FAILED, CFG REMOVED"), 1u) << out;
+  }
+  read_store();
+  for (const char *name : {"Drive", "Cfg-D", "Cfg-L"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
 }
 
 /* SCName "*" with SCCfgContext "$SC_NAME": each structure context without
