@@ -100,6 +100,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CHILD NOT FOUND", MISSED},
     {"SAME CHILD", DONE},
     {"ADD OCCURRENCE", DONE},
+    {"OCCURRENCE REMOVED", NOT_DONE}, /* a new occurrence of a failed line, deleted again */
     {"OCCURRENCE UPDATED", DONE},
     {"OCCURRENCE UPDATE Failed", NOT_DONE},
     {"OCCURRENCE DELETE Failed", NOT_DONE},

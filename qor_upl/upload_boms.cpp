@@ -14,7 +14,9 @@
 ** update modes, to the update step), then to the in-context and change
 ** steps. A parent that cannot be had, or whose BOM view revision cannot be
 ** used, makes the group bad: each of its lines is rejected with an error
-** row, so that it lands in the repeat file.
+** row, so that it lands in the repeat file. Where occurrences are only
+** added, a child line that fails after adding its occurrences takes them
+** away again, so that its repeat line fed back adds them once.
 **
 ** A parent's group of lines is stored whole or not at all: run control
 ** keeps the store transaction open across the group's lines, and the
@@ -446,6 +448,7 @@ static int child_line(bool bChange) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_write_line();
   giIndentResetOnNewLine = 0;
+  int iErrorsBefore = giErrorCount; /* what failed before the child is not its step's */
   bool bUpdate = in_update_mode() && !giNewBvr;
   int iStatus = bUpdate ? child_ids_only(&ps->idChild) : qor_upl_bom_look_up_child(&ps->idChild);
   if (iStatus != 0) return iStatus;
@@ -462,7 +465,13 @@ static int child_line(bool bChange) {
   }
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
-  return bChange ? change_step() : iStatus;
+  if (bChange) iStatus = change_step();
+  /* occurrences are only added in this mode: a line whose child steps
+  ** failed (or recorded an error) takes away what it added, so that its
+  ** repeat line does not add it a second time */
+  if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate && geBomUpdateMode == 0)
+    qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
+  return iStatus;
 }
 
 int create_bom_parent_child(void) {
@@ -470,6 +479,7 @@ int create_bom_parent_child(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
   ps->sgtOccTag = NULLTAG;
+  qor_upl_bom_forget_line_occs();
   /* the items a line makes get no release status from an earlier line's
   ** change step: only the line's own change step names one, for its
   ** change revision */

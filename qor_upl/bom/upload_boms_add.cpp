@@ -8,12 +8,19 @@
 ** a failed one) for the driver, and the summary counters of the "Occs" /
 ** "CREATED" and "Bad" / "CHILDREN" rows. An occurrence whose save failed
 ** is not in the store: it counts as failed, never as created.
+**
+** The occurrences the current line made are kept in s_vLineOccs (emptied
+** by the driver at the start of each line), so that a line of the add mode that
+** fails after them takes them away again (qor_upl_bom_remove_line_occs):
+** its repeat line fed back then adds them once, not a second time.
 */
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -22,12 +29,21 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
+
+/* An occurrence the current line made and how it was counted. */
+typedef struct line_occ_s {
+  tag_t tOcc;
+  bool bErrors; /* counted as created with errors */
+} line_occ_t;
+
+static std::vector<line_occ_t> s_vLineOccs;
 
 /* The number of occurrences the OccQty cell asks for: after leading white
 ** space an optional sign and the digits up to the first other character
@@ -126,6 +142,7 @@ int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild
     return iFailed;
   }
   giOccsCreated++;
+  s_vLineOccs.push_back({tOcc, iFailed != 0});
   if (iFailed != 0) {
     /* made, with a detail that failed: the row says so as the count does */
     giOccsCreatedErrors++;
@@ -206,4 +223,52 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
     if (iStatus != 0) return iStatus;
   }
   return 0;
+}
+
+/* Deletes one occurrence the line made, and the absolute occurrences made
+** for it, and saves the BOM view revision; 0 or the failing status. The
+** delete asks for the same right as the change that made it. */
+static int remove_line_occ(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
+  int iStatus = QOR_CALL(PS_delete_occurrence(pidParent->BvrTag, tOcc));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+    giParentBvrErrors++;
+  }
+  return iStatus;
+}
+
+void qor_upl_bom_forget_line_occs(void) { s_vLineOccs.clear(); }
+
+void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("qor_upl_bom_remove_line_occs");
+  if (s_vLineOccs.empty()) return;
+  QOR_lock_scope_t lock(pidParent->BvrTag);
+  int iLocked = QOR_UPL_refresh(pidParent->BvrTag, TRUE);
+  if (iLocked == 0) lock.lLocked = TRUE;
+  for (const line_occ_t &occ : s_vLineOccs) {
+    int iStatus = iLocked != 0 ? iLocked : remove_line_occ(pidParent, occ.tOcc);
+    if (iStatus == 0) {
+      /* not in the store after all: a failed occurrence, not a created one */
+      giOccsCreated--;
+      if (occ.bErrors) giOccsCreatedErrors--;
+      giOccsCreatedFailed++;
+    }
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pidChild->ItemID, QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "OCCURRENCE REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+  s_vLineOccs.clear();
+  lock.release();
+  /* the shared window still shows the removed lines: it is opened afresh */
+  if (gBomState.sgtBOMWindow != NULLTAG) {
+    qor_upl_bom_close_window();
+    qor_upl_bom_create_window_main(pidParent);
+  }
+  EMH_clear_errors(); /* the line's own failure is what it reports */
 }

@@ -67,6 +67,13 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
 ** each occurrence with its details and alternates and a row of its own. 0
 ** when all were added; else the failed lookup's or occurrence's result. */
 int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* A new line: no occurrence is yet the line's own. */
+void qor_upl_bom_forget_line_occs(void);
+/* In the add mode, after the line failed: the occurrences the line's
+** child step made are deleted again (each with its row, "OCCURRENCE
+** REMOVED" or "REMOVE Failed") and counted as not created, so that the
+** repeat line adds them once. Nothing when the line made none. */
+void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
 /* One occurrence of the child, through the shared window when it is open,
 ** else directly; the creation's status, else the count of failed details. */
 int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);

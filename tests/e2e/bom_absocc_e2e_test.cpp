@@ -110,14 +110,88 @@ TEST_F(BomAbsOcc, OtherAssembliesLookedUpAndALineLoadedAgain) {
   EXPECT_EQ(read("again.rep"), "") << out;
   EXPECT_FALSE(contains(out, "ICxtAbsOcc       SET DATA")) << out;
 
-  /* the store holds what the summaries counted: MID's four occurrences
-  ** (three lines and the attach line), one use below TOP with its id */
+  /* the store holds what the summaries counted: MID's occurrence of the
+  ** line that loaded (the failed lines took theirs away again), one use
+  ** below TOP with its id */
   read_store();
-  EXPECT_EQ(structure_occurrences("MID", "view").size(), 4u);
+  EXPECT_EQ(structure_occurrences("MID", "view").size(), 1u);
   tag_t window = NULLTAG, top = NULLTAG;
   ASSERT_EQ(BOM_create_window(&window), 0);
   ASSERT_EQ(
       BOM_set_window_top_line(window, NULLTAG, latest_rev_of(item_of_id("TOP")), NULLTAG, &top), 0);
   EXPECT_EQ(abs_occ_id(first_child(first_child(top))), "X1");
   ASSERT_EQ(BOM_close_window(window), 0);
+}
+
+namespace {
+
+/* A line of the add mode that fails after its occurrence was added, and
+** how its cause is fixed: the items, and a structure, to make. */
+typedef struct failed_add_case_s {
+  const char *header;
+  const char *line;
+  const char *fix_items;
+  const char *fix_bom; /* may be null */
+} failed_add_case_t;
+
+class BomFailedAdd : public BomAbsOcc {
+ protected:
+  /* The line fails, and its repeat line fed back fails twice more, with no
+  ** occurrence left by any of them; fed back after the fix, it adds its
+  ** occurrence once. P1 already uses C0. */
+  void fails_then_loads_once(const failed_add_case_t &c) {
+    const std::string args = " -m=BOM_ADD -bf=parent_child -vt=view";
+    write("items.txt", "!~ItemID~RevID\nP1~A\nC0~A\nC1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP1~A~C0~A\n");
+    ASSERT_EQ(run("-i=seed.txt" + args), 0) << out << err;
+
+    const std::string data = std::string(c.header) + c.line;
+    write("add.txt", data);
+    ASSERT_EQ(run("-i=add.txt" + args), 0) << out << err;
+    EXPECT_TRUE(contains(out, "ADD OCCURRENCE")) << out;
+    /* the store holds no occurrence of the line: none counted as created */
+    EXPECT_TRUE(
+        contains(out, "Occs             CREATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
+    EXPECT_EQ(read("add.rep"), data) << out;
+    std::string repeat = read("add.rep");
+    for (const std::string again : {"again1", "again2"}) {
+      write(again + ".txt", repeat);
+      ASSERT_EQ(run("-i=" + again + ".txt" + args), 0) << out << err;
+      repeat = read(again + ".rep");
+      EXPECT_EQ(repeat, data) << out;
+    }
+    read_store();
+    EXPECT_EQ(structure_occurrences("P1", "view").size(), 1u); /* C0 only */
+    ITK_exit_module(TRUE);
+
+    write("fix.txt", c.fix_items);
+    ASSERT_EQ(run("-i=fix.txt"), 0) << out << err;
+    if (c.fix_bom != nullptr) {
+      write("fixbom.txt", c.fix_bom);
+      ASSERT_EQ(run("-i=fixbom.txt" + args), 0) << out << err;
+    }
+    write("fixed.txt", repeat);
+    ASSERT_EQ(run("-i=fixed.txt" + args), 0) << out << err;
+    EXPECT_EQ(read("fixed.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(structure_occurrences("P1", "view").size(), 2u); /* C0, and C1 once */
+  }
+};
+
+}  // namespace
+
+TEST_F(BomFailedAdd, MissingObjectToAttachLeavesNoOccurrence) {
+  fails_then_loads_once(
+      {"!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n",
+       "P1~A~C1~A~ZANO_reference~NODOC~A\n", "!~ItemID~RevID\nNODOC~A\n", nullptr});
+}
+
+TEST_F(BomFailedAdd, MissingContextAssemblyLeavesNoOccurrence) {
+  fails_then_loads_once(
+      {"!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n",
+       "P1~A~C1~A~NOPE~A~X1\n", "!~ItemID~RevID\nNOPE~A\n",
+       "!~ItemID~RevID~ChildID~ChildRev\nNOPE~A~P1~A\n"});
 }

@@ -127,5 +127,6 @@ TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1= C1= C1= C1= C1= C2=");
+  /* no failed line keeps the occurrence it added */
+  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB=");
 }

@@ -304,8 +304,9 @@ TEST_F(BomLinks, OccurrenceEffectivitiesInBothStyles) {
 
   read_store();
   /* E1 keeps the dates of the line that made it */
+  /* the line whose effectivity failed keeps no occurrence */
   EXPECT_EQ(effectivities("P2"), (Rows{"C1:E1[dates 2024-1-1..2024-12-31]", "C2:U1[units 5-10]",
-                                       "C3:E1[dates 2024-1-1..2024-12-31]", "C1:"}));
+                                       "C3:E1[dates 2024-1-1..2024-12-31]"}));
   const char *legacy[] = {"legacy"};
   ASSERT_EQ(VELMORA_set_preference("CFMOccEffMode", 1, legacy), 0);
   ITK_exit_module(TRUE);
@@ -324,7 +325,7 @@ TEST_F(BomLinks, OccurrenceEffectivitiesInBothStyles) {
   EXPECT_EQ(count_of(read("legacy.rep"), bad_id), 1u) << read("legacy.rep");
   read_store();
   EXPECT_EQ(effectivities("P3"), (Rows{"C1:L1[dates 2024-2-1..]", "C2:L2[units 3-]",
-                                       "C3:E1[dates 2024-1-1..2024-12-31]", "C1:"}));
+                                       "C3:E1[dates 2024-1-1..2024-12-31]"}));
   ITK_exit_module(TRUE);
 
   /* a matched occurrence keeps the effectivity it carries; the note names it */

@@ -140,7 +140,9 @@ TEST_F(BomStructure, SearchOfAStructureThatContainsItselfEnds) {
   EXPECT_TRUE(contains(read("ctx.log"), "In Context occurrence not found below 'R1/A'!"))
       << read("ctx.log");
   EXPECT_EQ(read("ctx.rep"), file) << out;
-  EXPECT_TRUE(contains(out, "Occs             CREATED          - Successfully: [1]")) << out;
+  /* the failed line's occurrence is taken away again: none is counted */
+  EXPECT_TRUE(contains(out, "Occs             CREATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
 }
 
 /* The status words and errors of lines whose steps find nothing, or whose

@@ -102,12 +102,12 @@ TEST_F(BomVariantsUpload, OptionsAndConditionsOfAStructure) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 
   read_store();
-  /* the third clause of the fourth line failed: its occurrence is added
-  ** without any condition. An option of another item is named with its
+  /* the third clause of the fourth line failed: the occurrence it added
+  ** is taken away again. An option of another item is named with its
   ** revision: without UPDATE LATEST REV an empty revision id finds none. */
   EXPECT_EQ(conditions(),
             (std::vector<std::string>{"C1 LOAD IF [P1]Color = red  | [P1]Color = blue",
-                                      "C2 LOAD IF [ENG]Size = 3  & [P1]Color = green", "C1",
+                                      "C2 LOAD IF [ENG]Size = 3  & [P1]Color = green",
                                       "C2 MVL Engine = \"petrol\""}));
   tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG;
   ASSERT_EQ(ITEM_find_item("P1", &item), 0);

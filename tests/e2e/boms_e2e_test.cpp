@@ -330,9 +330,9 @@ TEST_F(BomUpload, ParentGroups) {
       {"a line naming a change",
        "",
        "P1~A~C1~EC-1~A\n",
-       {{"EngChange ()", 1}, {"NO EC TYPE", 1}, {"ADD OCCURRENCE", 1}},
+       {{"EngChange ()", 1}, {"NO EC TYPE", 1}, {"ADD OCCURRENCE", 1}, {"OCCURRENCE REMOVED", 1}},
        "P1",
-       {"C1:"},
+       {"none"}, /* the failed line's occurrence is taken away, its empty new view too */
        1},
       {"USE PS CREATE OCC",
        "USE PS CREATE OCC = ON\n",

@@ -128,7 +128,7 @@ TEST_F(BomChange, LinesWhoseChangeCannotBeHad) {
   tag_t *bvrs = nullptr;
   ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev("P1"), &count, &bvrs), 0);
   MEM_free(bvrs);
-  EXPECT_EQ(count, 1) << "the occurrences of the lines stand";
+  EXPECT_EQ(count, 0) << "no failed line keeps its occurrence, nor the empty new view";
 }
 
 /* Over-long change ids are refused for the line, never cut; a change

@@ -37,6 +37,15 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~*~~\nS-1~A~S-3~A~\nS-1~A~S-3~A~S-2\n",
      {"S-1~A~*~~", "S-1~A~S-3~A~S-2"},
      {"PRE DELETE NOT RUN", "PREDECESSOR 'S-2' NOT FOUND"}},
+    /* an occurrence whose line then fails to attach is taken away again */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
+     "S-1~A~S-3~A~ZANO_reference~NODOC~A\n",
+     {"S-1~A~S-3~A~ZANO_reference~NODOC~A"},
+     {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED"}},
     /* another user's structure cannot be locked, so neither updated nor
     ** emptied; every later line of the parent is refused with it */
     {"BOM",
