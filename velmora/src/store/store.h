@@ -82,7 +82,8 @@ tag_t store_new_tag();
 struct StoreTransaction {
   bool open = false;
   bool outermost = false;
-  int64_t changes_at = 0; /* rows the connection had changed when it opened */
+  int64_t changes_at = 0;      /* rows the connection had changed when it opened */
+  std::vector<tag_t> locks_at; /* a savepoint's: the line's locks whose rows wait, when it opened */
   StoreTransaction();
   ~StoreTransaction();
   StoreTransaction(const StoreTransaction &) = delete;

@@ -76,13 +76,13 @@
 ** object of its class.
 ** In two parts: the rows of an upgraded store are marked between them, so
 ** that each index is built once, over the rows it holds. */
-#define STORE_V4_UNINDEX_SQL                                          \
+#define STORE_V4_UNINDEX_SQL                                        \
   "ALTER TABLE vals ADD COLUMN indexed INTEGER NOT NULL DEFAULT 0;" \
-  "DROP INDEX vals_text_nocase;"                                      \
+  "DROP INDEX vals_text_nocase;"                                    \
   "DROP INDEX vals_number;"
-#define STORE_V4_INDEX_SQL                                                                            \
-  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE, indexed)"                         \
-  "  WHERE indexed = 1 AND text IS NOT NULL;"                                                         \
+#define STORE_V4_INDEX_SQL                                                    \
+  "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE, indexed)" \
+  "  WHERE indexed = 1 AND text IS NOT NULL;"                                 \
   "CREATE INDEX vals_number ON vals(attr, number, indexed) WHERE indexed = 1 AND number IS NOT NULL;"
 
 /* The layout of version 3, the first one; a new store is made with it and
@@ -109,8 +109,7 @@ struct StoreUpgrade {
 };
 static const StoreUpgrade kUpgrades[] = {
     {4, STORE_V4_UNINDEX_SQL,
-     "UPDATE vals SET indexed = 1 WHERE attr IN (SELECT tag FROM attributes WHERE indexed != 0);",
-     STORE_V4_INDEX_SQL},
+     "UPDATE vals SET indexed = 1 WHERE attr IN (SELECT tag FROM attributes WHERE indexed != 0);", STORE_V4_INDEX_SQL},
 };
 
 const char *const kStoreObjectTablesSql = STORE_OBJECT_TABLES_SQL STORE_V4_UNINDEX_SQL STORE_V4_INDEX_SQL;
@@ -154,7 +153,6 @@ static int note_result(int rc) {
   }
   return rc;
 }
-
 
 StoreStatement::StoreStatement(const char *sql) {
   if (g_state.db == nullptr) return;
@@ -246,6 +244,7 @@ StoreTransaction::StoreTransaction() {
   open = run_cached(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
   if (open && outermost) store_cache_transaction_began();
   if (open) changes_at = sqlite3_total_changes64(g_state.db);
+  if (open && !outermost) locks_at.assign(g_state.unwritten_locks.begin(), g_state.unwritten_locks.end());
 }
 
 /* Writes the end of this session's tag block back into the store after a
@@ -270,7 +269,10 @@ StoreTransaction::~StoreTransaction() {
     if (wrote) store_cache_forget_all();
     if (run_cached("ROLLBACK TO velmora_tx") != SQLITE_OK) store_fail_line();
     run_cached("RELEASE velmora_tx");
-    if (wrote) store_drop_locks_of_unstored(); /* a new object it saved is gone again */
+    /* the locks it took or gave up without a row are undone with it, as
+    ** their rows would have been; a new object it saved is gone again */
+    g_state.unwritten_locks = std::set<tag_t>(locks_at.begin(), locks_at.end());
+    if (wrote) store_drop_locks_of_unstored();
   }
   if (g_state.tag_block_uncommitted) keep_tag_block(outermost);
   if (outermost) transaction_ended();
@@ -324,7 +326,8 @@ static void yield_after_long_hold() {
 ** The write lock is taken at the first write, not before: until then the
 ** line reads in a read transaction (the batch's lines share one until one
 ** of them writes), which takes no lock another session waits for, so a
-** line (or a batch of lines) that only reads never holds up another writer. The read transaction is ended before the write
+** line (or a batch of lines) that only reads never holds up another writer. The read transaction is ended before the
+*write
 ** lock is asked for, never turned into a write transaction (a read
 ** snapshot that another session's commit overtook could not write). */
 int store_begin_line() {
@@ -994,8 +997,7 @@ static bool freelist_is_sound(const std::string &path) {
 ** it takes far too long for every login, so a damaged page that only the
 ** run reads is met then, and ends the session's writing. */
 static int check_store_data(const std::string &path) {
-  if (!freelist_is_sound(path))
-    return refuse_store(VM_store_damaged, path, "its list of free pages is damaged");
+  if (!freelist_is_sound(path)) return refuse_store(VM_store_damaged, path, "its list of free pages is damaged");
   sqlite3_stmt *stmt = nullptr;
   if (sqlite3_prepare_v2(g_state.db, "SELECT class FROM objects WHERE class > ? ORDER BY class LIMIT 1", -1, &stmt,
                          nullptr) != SQLITE_OK) {
@@ -1084,8 +1086,8 @@ int store_create(const std::string &path, const char *schema_text) {
     /* Small pages: a save changes a few rows in each of several indexes,
     ** and every page it touches is written whole to the log. */
     std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
-                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" + layout_sql(STORE_SCHEMA_VERSION) +
-                         "COMMIT;";
+                         ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" +
+                         layout_sql(STORE_SCHEMA_VERSION) + "COMMIT;";
     if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
   }
   if (status == 0) status = configure_connection();
@@ -1151,7 +1153,7 @@ static bool session_holds_any_lock() {
 }
 
 void store_close() {
-  store_end_line(); /* what the line saved so far is kept, as saves promise */
+  store_end_line();     /* what the line saved so far is kept, as saves promise */
   store_commit_batch(); /* and so are the lines of an open batch */
   /* marks placed outside a line: what was saved since is kept as well */
   if (g_state.db != nullptr && !g_marks.empty() && sqlite3_get_autocommit(g_state.db) == 0) commit_outermost("COMMIT");

@@ -132,8 +132,8 @@ void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 /* Reads the value rows of a stored object, up to `most` rows (-1: all),
 ** keeping those of attributes its class has; *complete tells whether they
 ** were all of its rows. Only the attributes that have rows are in values. */
-static int read_object_rows(tag_t object, tag_t class_id, int64_t most,
-                            std::unordered_map<tag_t, StoreValues> *values, bool *complete) {
+static int read_object_rows(tag_t object, tag_t class_id, int64_t most, std::unordered_map<tag_t, StoreValues> *values,
+                            bool *complete) {
   values->clear();
   *complete = true;
   StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
@@ -837,8 +837,7 @@ static int erase_added_rows(const std::vector<tag_t> &objects, const std::vector
   for (size_t i = 0; i < objects.size(); i++) {
     const LoadedObject &copy = store_state().loaded.at(objects[i]);
     std::vector<tag_t> written;
-    for (const StoreAttrWrite &write : attrs_to_write(copy, !copy.is_new, stamps[i]))
-      written.push_back(write.attr->id);
+    for (const StoreAttrWrite &write : attrs_to_write(copy, !copy.is_new, stamps[i])) written.push_back(write.attr->id);
     int status = copy.is_new ? erase_object_rows({objects[i]}) : erase_attrs_rows(objects[i], written);
     if (status != 0) return status;
   }
@@ -871,14 +870,16 @@ static int write_as_one_change(const std::vector<tag_t> &objects, bool discard,
   ** their rows, which changes all of them or, failing, none: it needs no
   ** savepoint either. */
   bool replaces = st.line_open;
+  if (replaces) {
+    /* decided inside the write transaction: a commit of another session
+    ** before it would change what is to be written */
+    if (int status = store_begin_write()) return status;
+    if (int status = store_line_check()) return status;
+  }
   size_t rows = 0;
   for (size_t i = 0; i < objects.size() && replaces; i++)
     replaces = save_replaces_singles(st.loaded.at(objects[i]), stamps[i], &rows);
-  if (replaces && rows <= STORE_ROWS_PER_INSERT) {
-    if (int status = store_begin_write()) return status;
-    if (int status = store_line_check()) return status;
-    return write_objects(objects, discard, stamps, true);
-  }
+  if (replaces && rows <= STORE_ROWS_PER_INSERT) return write_objects(objects, discard, stamps, true);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   int status = write_objects(objects, discard, stamps, false);
@@ -1045,10 +1046,8 @@ int store_read_whole(tag_t object) {
   std::unordered_map<tag_t, StoreValues> values;
   bool complete = false;
   if (int status = read_object_rows(object, class_id, STORE_WHOLE_READ_ROWS, &values, &complete)) return status;
-  if (complete)
-    store_cache_keep_whole(object, class_id, std::move(values));
-  else
-    store_cache_note_large(object);
+  if (complete) store_cache_keep_whole(object, class_id, std::move(values));
+  else store_cache_note_large(object);
   return 0;
 }
 
