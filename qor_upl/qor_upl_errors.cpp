@@ -61,16 +61,25 @@ static char *status_text(int iStatus) {
   return pszText;
 }
 
+/* Appends one line, as the data file holds it, to the repeat file and
+** counts it; false when there is no repeat file or nothing to copy. */
+static bool append_to_repeat_file(const char *pszLineAsRead) {
+  if (giRepFile != 1 || gfpRepeat == nullptr || pszLineAsRead == nullptr ||
+      pszLineAsRead[0] == '\0')
+    return false;
+  std::fprintf(gfpRepeat, "%s\n", pszLineAsRead);
+  giRepeatLineCount++;
+  return true;
+}
+
 /* Copies the current data line into the repeat file once per line, as the
 ** data file holds it, so that it reads the same when fed back. Gives 1
 ** when this call copied it. An empty line buffer (errors before the first
 ** data line, such as a failed login) copies nothing. */
 static int copy_line_to_repeat_file(const char *pszTrace) {
-  if (giRepFile != 1 || gfpRepeat == nullptr || giLineRepeated != 0) return 0;
-  if (gszLine[0] == '\0') return 0;
-  std::fprintf(gfpRepeat, "%s\n", gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine);
+  if (giLineRepeated != 0 || gszLine[0] == '\0') return 0;
+  if (!append_to_repeat_file(gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine)) return 0;
   QOR_TRACE("%s\n", pszTrace);
-  giRepeatLineCount++;
   giLineRepeated = 1;
   return 1;
 }
@@ -119,12 +128,8 @@ void QOR_UPL_store_error(const char *pszText) {
 void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
                                       const char *pszText) {
   if (pszText == nullptr) pszText = "";
-  if (giRepFile == 1 && gfpRepeat != nullptr && pszLineAsRead != nullptr &&
-      pszLineAsRead[0] != '\0') {
-    std::fprintf(gfpRepeat, "%s\n", pszLineAsRead);
+  if (append_to_repeat_file(pszLineAsRead))
     QOR_TRACE("QOR_UPL_store_error_of_held_line: Line %d written to repeat file\n", iLineNumber);
-    giRepeatLineCount++;
-  }
   record_error(iLineNumber, pszText);
 }
 

@@ -7,6 +7,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "qor_lib_lists.h"
@@ -59,7 +60,7 @@ static int siNoteRow = 0;
 /* The processes this run created, by either driver: a later line that
 ** finds one of them while it may not be updated leaves its objects out of
 ** a process made for them. */
-static std::vector<tag_t> svMadeThisRun;
+static std::unordered_set<tag_t> ssMadeThisRun;
 
 static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
 
@@ -484,7 +485,7 @@ int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
     return iStatus;
   }
   if (bMarked) QOR_CALL(POM_forget_markpoint(iMark));
-  svMadeThisRun.push_back(pwfData->tWFProcess);
+  ssMadeThisRun.insert(pwfData->tWFProcess);
   tag_t tTask = NULLTAG;
   if (QOR_CALL(EPM_ask_root_task(pwfData->tWFProcess, &tTask)) == 0) pwfData->tRootTask = tTask;
   giWFProcessAttachments += iCount;
@@ -526,9 +527,8 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
   if (pwfData->iProcessPending != 0) {
     /* a line already in the repeat file is not held a second time */
     if (giLineRepeated == 0)
-      pDriver->vHeld.push_back(
-          {gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine, giLineCount,
-           pwfData->szWFProcessName, pwfData->szWFProcessTpl});
+      pDriver->vHeld.push_back({gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
+                                giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl});
     return;
   }
   if (pwfData->iInitiated != 0) pDriver->vHeld.clear();
@@ -586,9 +586,7 @@ bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData) {
 void QOR_UPL_WF_left_out_of_made_process(const QOR_UPL_WF_data_t *pwfData, bool bLineHasObjects) {
   if (!bLineHasObjects || pwfData->tWFProcess == NULLTAG || QOR_UPL_WF_takes_objects(pwfData))
     return;
-  bool bMade = false;
-  for (tag_t tMade : svMadeThisRun) bMade = bMade || tMade == pwfData->tWFProcess;
-  if (!bMade) return;
+  if (ssMadeThisRun.count(pwfData->tWFProcess) == 0) return;
   char szText[WF_TEXT_SIZE];
   std::snprintf(szText, sizeof szText,
                 "The objects of this line are not attached to WF process '%s': it exists and "
@@ -606,15 +604,14 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   QOR_UPL_WF_data_t *pwfData = &sItemsDriver.wfData;
   QOR_UPL_WF_take_process_name(&sItemsDriver);
   bool bSameProcess = sItemsDriver.iSameName && pwfData->iProcessPending == 0;
-  if (bSameProcess)
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
+  if (bSameProcess) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
   QOR_UPL_WF_process_row_head(pwfData);
   int iResult = 0;
   bool bSearch = pwfData->tWFProcess == NULLTAG;
   if (bSearch) iResult = QOR_UPL_WF_get_wf_process(pwfData);
-  tag_t tLineObject =
-      pidItem != nullptr ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
-                         : tObject;
+  tag_t tLineObject = pidItem != nullptr
+                          ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
+                          : tObject;
   if (QOR_UPL_WF_takes_objects(pwfData)) {
     pwfData->tAttachObject = tLineObject;
     QOR_UPL_WF_attach_object(pwfData);
