@@ -147,16 +147,19 @@ TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
     }
     at = end + 1;
   }
-  std::vector<std::string> broken = run_and_account("data", c.data, c.failing);
+  std::vector<std::string> broken = run_and_account("data", c.data, c.failing, c.fail_calls);
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
   broken = not_done_row_faults(c.mode, out, read("data.log"), c.not_done);
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
 
-  /* fed back, the repeat file's lines fail again, each once */
+  /* fed back, the repeat file's lines fail again, each once; those that
+  ** failed on a store fault now succeed */
   std::string repeat = read("data.rep");
   if (repeat.empty()) return;
   std::string options = c.data.substr(0, c.data.find('!'));
-  broken = run_and_account("again", options + repeat, c.failing);
+  std::vector<std::string> failing_again;
+  if (c.fail_calls[0] == '\0') failing_again = c.failing;
+  broken = run_and_account("again", options + repeat, failing_again);
   EXPECT_TRUE(broken.empty()) << "fed back:\n" << joined(broken) << out;
 }
 

@@ -105,6 +105,11 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "P-1~heavy~3\n" + std::string(40, 'K') + "~1~1\n~~\nP-2~1~1\n",
      {"P-1~heavy~3", std::string(40, 'K') + "~1~1", "~~"},
      {"UPDATE FAILED", "CREATE FAILED", "CREATE FAILED - NO FIELDS TO SET"}},
+    /* the save of a found object's new values fails in the store */
+    {"POM", "", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\nP-2\n", "POM",
+     "UPDATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~PomPart:part_weight\nP-1~2\nP-2~3\n",
+     {"P-1~2"},
+     {"SAVE Failed"}, "", "admin", "", "", "AOM_save#1"},
     /* a line of keys alone finds its object and has nothing more to do: done */
     {"POM", "", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\n", "POM",
      "UPDATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\n",
@@ -133,7 +138,6 @@ const std::vector<std::string> gItemsWordsWithoutFixture = {
     "REVISE FAILED",
     "NAME -> FAILED",
     "CREATE Failed",
-    "SAVE Failed",
     "NOT STORED",
 };
 

@@ -43,6 +43,11 @@ struct AccountingCase {
   /* objects of the seed that belong to another site before the data file
   ** runs, "<class> <attr>=<value>" each, separated by ";"; "" for none */
   const char *remote = "";
+  /* toolkit calls made to fail in the data file's run, as a store fault
+  ** would (VELMORA_FAIL_CALL: "NAME" or "NAME#N", comma separated); "" for
+  ** none. Fed back without them, every line of the repeat file succeeds:
+  ** the failed lines left nothing behind that stops their second run. */
+  const char *fail_calls = "";
 };
 
 /* The tables of cases, and the "not done" words of each family that no
@@ -152,10 +157,13 @@ class LineAccounting : public UploadRun, public ::testing::WithParamInterface<Ac
 
   /* Runs the mode on the file as the case's user; the broken rules of the run. */
   std::vector<std::string> run_and_account(const std::string &file, const std::string &data,
-                                           const std::vector<std::string> &failing) {
+                                           const std::vector<std::string> &failing,
+                                           const std::string &fail_calls = "") {
     const AccountingCase &c = GetParam();
     write(file + ".txt", data);
-    EXPECT_EQ(run_as(c.user, "-i=" + file + ".txt -m=" + c.mode + " " + c.arguments), 0)
+    std::string environment = fail_calls.empty() ? "" : "VELMORA_FAIL_CALL='" + fail_calls + "'";
+    EXPECT_EQ(run_as(c.user, "-i=" + file + ".txt -m=" + c.mode + " " + c.arguments, environment),
+              0)
         << out << err;
     return line_accounting_faults(c.mode, data, out, read(file + ".log"), read(file + ".rep"),
                                   failing);

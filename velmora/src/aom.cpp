@@ -60,6 +60,7 @@ int AOM_refresh(tag_t object, logical lock) {
 ** with its pending occurrences. */
 int AOM_save(tag_t object) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("AOM_save")) return status;
   /* a legacy option is deleted at once: its save has nothing to store */
   if (variant_option_deleted(object)) return 0;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);

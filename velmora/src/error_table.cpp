@@ -57,6 +57,7 @@ static const ErrorEntry kErrorTable[] = {
     {VM_out_of_memory, "Out of memory."},
     {VM_unknown_enquiry, "The enquiry does not exist."},
     {VM_mandatory_value_missing, "A mandatory value of the new object is missing."},
+    {VM_injected_failure, "The call %s was made to fail (VELMORA_FAIL_CALL)."},
     {VM_relation_exists, "The two objects already have a relation of that type."},
     {VM_reference_not_stored, "A reference names an object that is not in the store."},
     {VM_bad_stored_file_name, "The stored file name is empty, too long, or holds a separator or \"..\"."},

@@ -454,3 +454,56 @@ bool puid_to_tag(const char *text, tag_t *object) {
   if (store_tag_exists((tag_t)value)) *object = (tag_t)value;
   return true;
 }
+
+/* ---------- failures injected for tests ---------- */
+
+/* One entry of VELMORA_FAIL_CALL: a call's name, the one call to fail (0:
+** every call), and how many calls of that name were made. */
+struct InjectedFailure {
+  std::string call;
+  long nth = 0;
+  long calls = 0;
+};
+
+static bool g_failures_read = false;
+static std::vector<InjectedFailure> g_failures;
+
+/* Parses VELMORA_FAIL_CALL: "NAME" or "NAME#N", comma separated; an entry
+** whose count is not a positive number fails no call. */
+static void read_injected_failures() {
+  g_failures.clear();
+  g_failures_read = true;
+  const char *listed = std::getenv("VELMORA_FAIL_CALL");
+  if (listed == nullptr) return;
+  std::string text = listed;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    std::string entry = text.substr(at, end - at);
+    at = end + 1;
+    if (entry.empty()) continue;
+    InjectedFailure failure;
+    size_t hash = entry.find('#');
+    failure.call = entry.substr(0, hash);
+    if (hash != std::string::npos) {
+      char *rest = nullptr;
+      failure.nth = std::strtol(entry.c_str() + hash + 1, &rest, 10);
+      if (failure.nth <= 0 || *rest != '\0') failure.nth = -1;
+    }
+    g_failures.push_back(failure);
+  }
+}
+
+void injected_failures_reload() { read_injected_failures(); }
+
+int injected_failure(const char *call_name) {
+  if (!g_failures_read) read_injected_failures();
+  if (g_failures.empty()) return 0;
+  bool fails = false;
+  for (InjectedFailure &failure : g_failures) {
+    if (failure.call != call_name) continue;
+    failure.calls++;
+    if (failure.nth == 0 || failure.nth == failure.calls) fails = true;
+  }
+  return fails ? EMH_store_error_s1(EMH_severity_error, VM_injected_failure, call_name) : 0;
+}

@@ -15,6 +15,18 @@
 #include "velmora/error_codes.h"
 #include "velmora/mem.h"
 
+/* A test's way to make a toolkit call fail as a store fault would (a save,
+** lock, search or delete the store refused). The environment variable
+** VELMORA_FAIL_CALL lists calls, comma separated, each "NAME" (every call
+** of that name fails) or "NAME#N" (only the N-th call of that name in this
+** process, counted from 1). A call that checks its name here fails at its
+** start, changes nothing, and pushes VM_injected_failure naming itself.
+** Without the variable the check costs one test of a flag. */
+int injected_failure(const char *call_name);
+/* Reads VELMORA_FAIL_CALL again and restarts the counts (for tests that
+** change the variable within one process). */
+void injected_failures_reload();
+
 /* The check every toolkit call makes first: 0 while a store is open, else
 ** VM_store_unavailable, also pushed on the error stack. */
 inline int need_store() { return store_is_open() ? 0 : store_fail(VM_store_unavailable); }

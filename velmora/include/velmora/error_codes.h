@@ -57,6 +57,7 @@
 #define VM_out_of_memory 910023
 #define VM_unknown_enquiry 910024
 #define VM_mandatory_value_missing 910025
+#define VM_injected_failure 910026
 
 /* The substitute's own codes of relations, datasets, files and volumes. */
 #define VM_relation_exists 910101
