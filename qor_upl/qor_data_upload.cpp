@@ -49,7 +49,6 @@
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
 #include "upload_items.h"
-#include "upload_workflow.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -78,6 +77,7 @@ static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - l
                 gpszValidationFile);
   write_msg();
   if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
+  QOR_UPL_end_held_lines();
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
@@ -249,10 +249,11 @@ void qor_data_upload(void) {
     qor_upl_bom_close_publish_window();
     QOR_UPL_end_line_group(0);
   }
-  /* Lines that waited for a workflow process no line created fail. */
-  QOR_UPL_WF_end_of_input();
-  /* Every line read is stored before the run's totals are written. */
+  /* Every line read is stored before the run's totals are written; then
+  ** the lines a mode held for a later line that never came fail (such as
+  ** those that waited for a workflow process no line created). */
   if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
+  QOR_UPL_end_held_lines();
 
   std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);
   write_msg();

@@ -62,6 +62,15 @@ static struct {
   long lOpenedMs = 0;
 } sBatch;
 
+/* The first data line of the run that was not stored (0: none yet): a
+** stop stores no line after it. */
+static int siFirstUnstoredLine = 0;
+
+/* Notes that line iLine and every later line of the run are not stored. */
+static void note_unstored_from(int iLine) {
+  if (siFirstUnstoredLine == 0 || iLine < siFirstUnstoredLine) siFirstUnstoredLine = iLine;
+}
+
 /* Every held output that is open. Never destroyed: an output still open
 ** when the process exits stays reachable until the very end. */
 static std::vector<held_output_t *> &svHeld = *new std::vector<held_output_t *>;
@@ -230,6 +239,7 @@ static void report_unstored_lines(int iStatus) {
   sBatch.bOpen = false;
   sBatch.bHolding = false; /* the rows below go straight to the files */
   if (!vLines.empty()) {
+    note_unstored_from(vLines.front().iLineNumber);
     int iLineCount = giLineCount;
     std::string sLine = gszLine, sLineAsRead = gszDataLineAsRead;
     giRepeatLineCount = vLines.front().iRepeatLineCount;
@@ -330,6 +340,7 @@ int QOR_UPL_batch_begin_line(void) {
 ** between lines stays. */
 static void drop_lines(int iFirst, int iLast) {
   if (!sBatch.bHolding) return;
+  note_unstored_from(iFirst);
   for (held_output_t *phoOutput : svHeld) {
     const std::string &sHeld = phoOutput->sHeld;
     std::string sKept;
@@ -431,6 +442,34 @@ int QOR_UPL_commit_lines(void) {
   close_batch();
   write_held(true);
   return 0;
+}
+
+/* ---- lines held by a mode ---- */
+
+/* The ends registered, in the order of registration; a slot is empty
+** (null) once its end has run. */
+#define QOR_UPL_HELD_LINE_ENDS 4
+static QOR_UPL_held_lines_end_t sapfnHeldLinesEnds[QOR_UPL_HELD_LINE_ENDS];
+
+void QOR_UPL_hold_lines_until_end(QOR_UPL_held_lines_end_t pfnEnd) {
+  for (QOR_UPL_held_lines_end_t &pfnSlot : sapfnHeldLinesEnds) {
+    if (pfnSlot == pfnEnd) return;
+    if (pfnSlot == nullptr) {
+      pfnSlot = pfnEnd;
+      return;
+    }
+  }
+  QOR_TRACE("%s\n", "No room to register the end of a mode's held lines");
+}
+
+/* Each end is taken out of its slot before it runs: a stop within it
+** does not run it a second time. */
+void QOR_UPL_end_held_lines(void) {
+  for (QOR_UPL_held_lines_end_t &pfnSlot : sapfnHeldLinesEnds) {
+    QOR_UPL_held_lines_end_t pfnEnd = pfnSlot;
+    pfnSlot = nullptr;
+    if (pfnEnd != nullptr) pfnEnd(siFirstUnstoredLine);
+  }
 }
 
 /* ---- the line group ---- */

@@ -76,6 +76,23 @@ void QOR_UPL_batch_group_starts(void);
 ** 0 when all is stored. */
 int QOR_UPL_commit_lines(void);
 
+/* ---- lines held by a mode ----
+** A mode may keep data lines whose outcome waits on a later line (the
+** workflow lines whose objects wait for a process that a later line
+** creates). It registers how those lines end, and run control ends them
+** once, after the lines read are committed: at the end of the input and
+** at every stop, so that no held line is left without its outcome. */
+
+/* How a mode ends its held lines: those numbered iFirstUnstoredLine and
+** later were not stored, and their rows say so already (0: every line
+** handled was stored). */
+typedef void (*QOR_UPL_held_lines_end_t)(int iFirstUnstoredLine);
+/* Registers the mode's end of its held lines; registering it again is
+** harmless. */
+void QOR_UPL_hold_lines_until_end(QOR_UPL_held_lines_end_t pfnEnd);
+/* Ends the held lines of every mode that registered, once. */
+void QOR_UPL_end_held_lines(void);
+
 /* ---- the line group ---- */
 
 /* Whether a group of data lines keeps its transaction open (the BOM modes'

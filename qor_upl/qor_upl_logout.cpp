@@ -114,10 +114,13 @@ void QOR_UPL_logout(void) {
 
 /* The common end of the fatal stops, with the exit code of the stop: the
 ** lines read so far are stored first (a batch that cannot be stored is
-** reported line by line, and every data line not yet read goes to the
-** repeat file after them). */
+** reported line by line), then the lines a mode held for a later line end
+** as failed, and, after a batch that could not be stored, every data line
+** not yet read goes to the repeat file. */
 [[noreturn]] static void logout_and_exit_with(int iCode) {
-  if (QOR_UPL_commit_lines() != 0) QOR_UPL_repeat_unread_lines();
+  int iStatus = QOR_UPL_commit_lines();
+  QOR_UPL_end_held_lines();
+  if (iStatus != 0) QOR_UPL_repeat_unread_lines();
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");

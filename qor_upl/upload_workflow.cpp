@@ -420,16 +420,9 @@ int create_workflow(void) {
     QOR_UPL_write_line();
   }
   QOR_UPL_WF_settle_line(&sModeDriver);
-  QOR_UPL_WF_report_dropped_lines(&sModeDriver, false);
+  QOR_UPL_WF_report_dropped_lines(&sModeDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);
   giIndentResetOnNewLine = iIndentReset;
   QOR_TRACE_LEAVE();
   return 0;
-}
-
-/* The end of the input: the lines still waiting for a process that no
-** later line creates fail, each with its row, error and repeat line. */
-void QOR_UPL_WF_end_of_input(void) {
-  QOR_UPL_WF_report_dropped_lines(&sModeDriver, true);
-  QOR_UPL_WF_items_end_of_input();
 }

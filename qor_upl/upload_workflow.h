@@ -21,7 +21,5 @@ int print_summary_workflow(void);
 int set_defaults_workflow(void);
 void usage_workflow(void);
 int init_workflow(void);
-/* After the last data line: lines held for a process never created fail. */
-void QOR_UPL_WF_end_of_input(void);
 
 #endif

@@ -15,6 +15,7 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_arg_values.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
@@ -22,6 +23,7 @@
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
+#include "qor_upl_result_files.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
@@ -522,41 +524,81 @@ void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver) {
   qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
 }
 
+/* The drivers that hold or held lines in this run, whose held lines end
+** with the run (the workflow mode's and the items code's: two at most). */
+static std::vector<wf_driver_t *> svHoldingDrivers;
+
+static void end_held_lines(int iFirstUnstoredLine);
+
+/* The driver's lines are ended with the run. */
+static void hold_until_end(wf_driver_t *pDriver) {
+  bool bKnown = false;
+  for (const wf_driver_t *pKnown : svHoldingDrivers) bKnown = bKnown || pKnown == pDriver;
+  if (!bKnown) svHoldingDrivers.push_back(pDriver);
+  QOR_UPL_hold_lines_until_end(end_held_lines);
+}
+
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
   const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   if (pwfData->iProcessPending != 0) {
     /* a line already in the repeat file is not held a second time */
-    if (giLineRepeated == 0)
+    if (giLineRepeated == 0) {
       pDriver->vHeld.push_back({gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
                                 giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl});
+      hold_until_end(pDriver);
+    }
     return;
   }
   if (pwfData->iInitiated != 0) pDriver->vHeld.clear();
   else move_held_to_dropped(pDriver);
 }
 
-void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver, bool bEndOfInput) {
-  if (bEndOfInput) move_held_to_dropped(pDriver);
+/* A dropped line's row, under the line's own number, with its error and
+** its repeat copy. */
+static void report_dropped_line(const wf_held_line_t &held) {
+  int iLineCount = giLineCount;
+  giLineCount = held.iLineNumber;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, held.sTpl.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, held.sName.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "WF PROCESS NOT CREATED", QOR_UPL_STORE_REPLACE);
+  char szText[WF_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "WF process '%s' was not created: the objects of this line are not attached!",
+                held.sName.c_str());
+  QOR_UPL_store_error_of_held_line(held.sLine.c_str(), held.iLineNumber, szText);
+  QOR_UPL_write_line();
+  giLineCount = iLineCount;
+}
+
+void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) {
   if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
-  if (bEndOfInput) QOR_UPL_clear_line(); /* no line of its own: its rows start empty */
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;
-  for (const wf_held_line_t &held : pDriver->vDropped) {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, held.sTpl.c_str(), QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, held.sName.c_str(), QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "WF PROCESS NOT CREATED", QOR_UPL_STORE_REPLACE);
-    char szText[WF_TEXT_SIZE];
-    std::snprintf(szText, sizeof szText,
-                  "WF process '%s' was not created: the objects of this line are not attached!",
-                  held.sName.c_str());
-    QOR_UPL_store_error_of_held_line(held.sLine.c_str(), held.iLineNumber, szText);
-    QOR_UPL_write_line();
-  }
+  for (const wf_held_line_t &held : pDriver->vDropped) report_dropped_line(held);
   pDriver->vDropped.clear();
   gpolOutputLine->iIndent = iIndent;
 }
 
-void QOR_UPL_WF_items_end_of_input(void) { QOR_UPL_WF_report_dropped_lines(&sItemsDriver, true); }
+/* The end of the run, after its lines are committed (the end of the input
+** or a stop): the lines still waiting for a process that no line will
+** create fail. A line the stop left unstored shows that already and is in
+** the repeat file: it gets nothing more. What the line being read when
+** the run stopped had not written yet is written first, so that no held
+** line's row takes it. */
+static void end_held_lines(int iFirstUnstoredLine) {
+  giOutputDisabled = 0;
+  if (*gpiLineErrorCount != 0 || *gpiLineWarningCount != 0) QOR_UPL_write_line_errors();
+  QOR_UPL_clear_line();
+  for (wf_driver_t *pDriver : svHoldingDrivers) {
+    move_held_to_dropped(pDriver);
+    std::vector<wf_held_line_t> vStored;
+    for (const wf_held_line_t &held : pDriver->vDropped)
+      if (iFirstUnstoredLine == 0 || held.iLineNumber < iFirstUnstoredLine)
+        vStored.push_back(held);
+    pDriver->vDropped.swap(vStored);
+    QOR_UPL_WF_report_dropped_lines(pDriver);
+  }
+}
 
 /* The row of a process: its template as type, its name as name. */
 void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData) {
@@ -624,7 +666,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   }
   QOR_UPL_write_line();
   QOR_UPL_WF_settle_line(&sItemsDriver);
-  QOR_UPL_WF_report_dropped_lines(&sItemsDriver, false);
+  QOR_UPL_WF_report_dropped_lines(&sItemsDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);
   QOR_TRACE_LEAVE();
   return iResult;

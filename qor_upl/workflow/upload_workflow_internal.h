@@ -10,8 +10,9 @@
 ** name, QOR_UPL_WF_update_workflow_data for a repeated one); the tag lists
 ** are the record's own (platform allocator). The engine's statics are the
 ** note row of QOR_UPL_WF_attach_object, the processes the run created
-** (written by QOR_UPL_WF_create_wf_process) and the items code's driver
-** record (QOR_UPL_WF_create_wf_for_object). Counters are the workflow summary
+** (written by QOR_UPL_WF_create_wf_process), the items code's driver
+** record (QOR_UPL_WF_create_wf_for_object) and the drivers that hold lines
+** (QOR_UPL_WF_settle_line), whose held lines the engine ends with the run. Counters are the workflow summary
 ** counters (upload_workflow.h).
 */
 #ifndef UPLOAD_WORKFLOW_INTERNAL_H
@@ -118,14 +119,13 @@ typedef struct wf_driver_s {
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
 /* After the line's rows: a line whose objects wait for the pending process
 ** is held; a process created on the line releases the held lines, one
-** whose creation failed drops them. */
+** whose creation failed drops them. A driver that holds a line has its
+** held lines end with the run (run control ends them, also at a stop):
+** each then fails as a dropped line. */
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver);
-/* Each dropped line (its process is not made) gets a row and an error and
-** goes to the repeat file; with bEndOfInput, the held lines too. */
-void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver, bool bEndOfInput);
-/* The end of the input for the items code's driver: its held and dropped
-** lines are reported. */
-void QOR_UPL_WF_items_end_of_input(void);
+/* Each dropped line (its process is not made) gets a row under its own
+** line number and an error, and goes to the repeat file. */
+void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver);
 /* The row of a process: its template as type, its name as name. */
 void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData);
 /* The record keeps the tags; the objects leave memory at the line's end. */

@@ -2,10 +2,15 @@
 ** WORKFLOW mode attaching items and revisions to processes made from
 ** templates (at once or collected until a line initiates), updates of an
 ** existing process, responsible parties, templates that are missing or
-** unknown, and the processes the items code starts for a WFProcessName
-** column. Jobs are read back from the store. */
+** unknown, the processes the items code starts for a WFProcessName
+** column, and lines held for a process that is never made, also when the
+** run stops. Jobs are read back from the store. */
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/item.h"
 #include "velmora/velmora.h"
 
 using namespace qor_test;
@@ -96,6 +102,18 @@ class WorkflowUpload : public UploadRun {
 };
 
 using Labels = std::vector<std::string>;
+
+/* The line number that heads each result row showing the word, in the
+** order shown; 0 for a row that carries none of its own. */
+std::vector<int> row_line_numbers(const std::string &out, const std::string &word) {
+  std::vector<int> numbers;
+  for (const std::string &row : text_lines(out)) {
+    bool is_row = row.find("] ") != std::string::npos && (row[0] == '(' || row[0] == ' ');
+    if (is_row && row.find(word) != std::string::npos)
+      numbers.push_back(row[0] == '(' ? std::atoi(row.c_str() + 1) : 0);
+  }
+  return numbers;
+}
 
 }  // namespace
 
@@ -515,19 +533,20 @@ TEST_F(WorkflowUpload, RepeatedNamesNestTheirRowsAndARefusedLockCountsOnce) {
 /* Lines whose objects wait for a process that no line creates (no later
 ** "YES", initiation off for the whole file, or a template that fails on
 ** the initiating line) are not done: each gets a "WF PROCESS NOT CREATED"
-** row and an error naming its own line number, and goes to the repeat file
-** as written; nothing is made. */
+** row headed by its own line number and an error naming that number, and
+** goes to the repeat file as written; nothing is made. */
 TEST_F(WorkflowUpload, LinesHeldForAProcessNeverCreatedFail) {
   const struct {
     const char *options, *lines, *repeated;
-    int errors, held;
+    int errors;
+    std::vector<int> held; /* the held lines' numbers in the data file */
   } cases[] = {
       {"WORKFLOW INITIATE PROCESS = OFF\n", "Held~Review~P-1~A~\nHeld~Review~P-2~A~NO\n",
-       "Held~Review~P-1~A~\nHeld~Review~P-2~A~NO\n", 2, 2},
+       "Held~Review~P-1~A~\nHeld~Review~P-2~A~NO\n", 2, {3, 4}},
       {"", "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\nOther~Review~P-3~A~\n",
-       "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\n", 2, 2},
+       "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\n", 2, {2, 3}},
       {"", "Held~Nowhere~P-1~A~NO\nHeld~Nowhere~P-2~A~YES\n",
-       "Held~Nowhere~P-2~A~YES\nHeld~Nowhere~P-1~A~NO\n", 2, 1},
+       "Held~Nowhere~P-2~A~YES\nHeld~Nowhere~P-1~A~NO\n", 2, {2}},
   };
   const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n";
   for (const auto &c : cases) {
@@ -536,11 +555,71 @@ TEST_F(WorkflowUpload, LinesHeldForAProcessNeverCreatedFail) {
     ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
     EXPECT_TRUE(contains(out, "\nFinished with [" + std::to_string(c.errors) + "] error(s)!\n"))
         << out;
-    EXPECT_EQ(count_of(out, "WF PROCESS NOT CREATED"), (size_t)c.held) << out;
-    EXPECT_EQ(count_of(read("data.log"), "WF process 'Held' was not created"), (size_t)c.held);
+    EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), c.held) << out;
+    EXPECT_EQ(count_of(read("data.log"), "WF process 'Held' was not created"), c.held.size());
     EXPECT_EQ(read("data.rep"), header + c.repeated) << out;
     read_store();
     EXPECT_TRUE(jobs_named("Held").jobs.empty());
     ITK_exit_module(TRUE);
   }
+}
+
+/* A stop of the run (here: a contents path while no top folder is set)
+** does not lose the lines held for a process still to be created: before
+** the run ends, each fails as at the end of the input, with its row under
+** its own line number, its error and its repeat line. */
+TEST_F(WorkflowUpload, AStopEndsTheLinesHeldForAProcess) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate~FolderContents\n";
+  write("data.txt", header +
+                        "Held~Review~P-1~A~NO~\n"
+                        "Held~Review~P-2~A~NO~\n"
+                        "Held~Review~~~~Parts/Bins\n"
+                        "Held~Review~P-3~A~YES~\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 2) << out << err;
+  EXPECT_TRUE(contains(out, "FATAL ERROR: Could not find/create the Top Folder")) << out;
+  EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), (std::vector<int>{2, 3})) << out;
+  const std::string log = read("data.log");
+  for (const char *error : {"[2, 2] WF process 'Held' was not created",
+                            "[3, 3] WF process 'Held' was not created"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  const std::string held = header + "Held~Review~P-1~A~NO~\nHeld~Review~P-2~A~NO~\n";
+  EXPECT_EQ(read("data.rep").substr(0, held.size()), held);
+  read_store();
+  EXPECT_TRUE(jobs_named("Held").jobs.empty());
+}
+
+/* The items code's processes, and a stop by a store that fills up: the
+** lines held in batches already stored fail with their own rows, errors
+** and repeat lines; those of the batch that could not be stored say "NOT
+** STORED" only. Every data line is in the repeat file exactly once. */
+TEST_F(WorkflowUpload, AFullStoreEndsTheLinesHeldForAProcessOnce) {
+  const int kLines = 200;
+  std::string data = "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n";
+  std::vector<std::string> lines;
+  for (int i = 1; i <= kLines; i++) lines.push_back("H-" + std::to_string(i) + "~A~Held~Review~NO");
+  for (const std::string &line : lines) data += line + "\n";
+  write("data.txt", data);
+  /* room for about 150 more items (512-byte blocks): the first batch is stored */
+  struct stat st;
+  ASSERT_EQ(stat(store.path.c_str(), &st), 0);
+  const std::string limit = std::to_string((st.st_size + 150 * 1800) / 512);
+  EXPECT_EQ(run("-i=data.txt", "sh -c 'trap \"\" XFSZ; ulimit -f " + limit + "; exec \"$0\" \"$@\"'"),
+            2)
+      << out << err;
+  read_store();
+  std::vector<int> stored; /* line numbers of the items the store holds */
+  for (int i = 1; i <= kLines; i++) {
+    tag_t item = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(("H-" + std::to_string(i)).c_str(), &item), 0);
+    if (item != NULLTAG) stored.push_back(i + 1);
+  }
+  ASSERT_GT(stored.size(), 0u) << "no batch was stored: the store filled up too early\n" << out;
+  ASSERT_LT(stored.size(), (size_t)kLines) << "the store did not fill up";
+  EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), stored) << out;
+  EXPECT_TRUE(contains(out, "NOT STORED")) << out;
+  std::vector<std::string> repeated = text_lines(read("data.rep"));
+  ASSERT_FALSE(repeated.empty()) << out;
+  std::multiset<std::string> in_repeat(repeated.begin() + 1, repeated.end());
+  EXPECT_EQ(in_repeat, std::multiset<std::string>(lines.begin(), lines.end()));
+  EXPECT_TRUE(jobs_named("Held").jobs.empty());
 }
