@@ -8,6 +8,8 @@
 */
 #include "qor_upl_output.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "qor_lib_strings.h"
@@ -222,9 +224,13 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
 /* Writes one line of the console format to standard output, the output
 ** log, the field report and the trace. */
 static void write_console_line(const char *pszText) {
-  std::fprintf(QOR_UPL_console(), "%s\n", pszText);
-  if (giLogOpen == 1 && gfpLog != nullptr) std::fprintf(gfpLog, "%s\n", pszText);
-  if (gfpValidation != nullptr) std::fprintf(gfpValidation, "%s\n", pszText);
+  size_t iLength = std::strlen(pszText);
+  FILE *afpOutputs[] = {QOR_UPL_console(), giLogOpen == 1 ? gfpLog : nullptr, gfpValidation};
+  for (FILE *fp : afpOutputs) {
+    if (fp == nullptr) continue;
+    std::fwrite(pszText, 1, iLength, fp);
+    std::fputc('\n', fp);
+  }
   QOR_TRACE("[MSG] %s\n", pszText);
 }
 
@@ -270,6 +276,73 @@ static void indent_column(char *pszColumn, int iIndent) {
   insert_into_column(pszColumn, szBlanks);
 }
 
+/* A row being built in a fixed buffer: what does not fit is cut, as
+** snprintf cuts. */
+typedef struct row_builder_s {
+  char *pszRow;
+  size_t iSize; /* of the buffer, its end included */
+  size_t iAt;
+} row_builder_t;
+
+static void row_put(row_builder_t *prb, const char *pszText, size_t iLength) {
+  size_t iRoom = prb->iSize - 1 - prb->iAt;
+  if (iLength > iRoom) iLength = iRoom;
+  std::memcpy(prb->pszRow + prb->iAt, pszText, iLength);
+  prb->iAt += iLength;
+}
+
+static void row_put_blanks(row_builder_t *prb, char cBlank, long lCount) {
+  size_t iRoom = prb->iSize - 1 - prb->iAt;
+  size_t iCount = lCount <= 0 ? 0 : (size_t)lCount > iRoom ? iRoom : (size_t)lCount;
+  std::memset(prb->pszRow + prb->iAt, cBlank, iCount);
+  prb->iAt += iCount;
+}
+
+/* The text in a field of the width, left-justified ("%-*s"; a negative
+** width counts as its size). */
+static void row_put_field(row_builder_t *prb, const char *pszText, int iWidth) {
+  size_t iLength = std::strlen(pszText);
+  row_put(prb, pszText, iLength);
+  row_put_blanks(prb, ' ', std::labs((long)iWidth) - (long)iLength);
+}
+
+/* A count in a field of the width ("%0*d"): zeros in front, or blanks
+** after it when the width is negative. */
+static void row_put_count(row_builder_t *prb, int iCount, int iWidth) {
+  char szDigits[16];
+  char *pszDigits = szDigits + sizeof szDigits;
+  long lValue = std::labs((long)iCount);
+  do {
+    *--pszDigits = (char)('0' + lValue % 10);
+    lValue /= 10;
+  } while (lValue != 0);
+  size_t iDigits = (size_t)(szDigits + sizeof szDigits - pszDigits);
+  long lPad = std::labs((long)iWidth) - (long)iDigits - (iCount < 0 ? 1 : 0);
+  if (iCount < 0) row_put(prb, "-", 1);
+  if (iWidth >= 0) row_put_blanks(prb, '0', lPad);
+  row_put(prb, pszDigits, iDigits);
+  if (iWidth < 0) row_put_blanks(prb, ' ', lPad);
+}
+
+/* The row "<line>[<row>] <type> <name> <status> - <notes>" in the column
+** widths, built piece by piece: the same text as the format
+** "%s[%0*d] %-*s %-*s %-*s - %s", at a fraction of its cost per row. */
+static void format_row(char szRow[QOR_UPL_ROW_SIZE], char **col, const int *w) {
+  row_builder_t rb = {szRow, QOR_UPL_ROW_SIZE, 0};
+  row_put(&rb, col[5], std::strlen(col[5]));
+  row_put(&rb, "[", 1);
+  row_put_count(&rb, giOutputRowCount, w[4] - 2);
+  row_put(&rb, "] ", 2);
+  row_put_field(&rb, col[0], w[0]);
+  row_put(&rb, " ", 1);
+  row_put_field(&rb, col[1], w[1]);
+  row_put(&rb, " ", 1);
+  row_put_field(&rb, col[2], w[2]);
+  row_put(&rb, " - ", 3);
+  row_put(&rb, col[3], std::strlen(col[3]));
+  szRow[rb.iAt] = '\0';
+}
+
 void QOR_UPL_write_line(void) {
   QOR_TRACE_ENTER("QOR_UPL_write_line");
   if (giOutputDisabled != 0) {
@@ -312,8 +385,7 @@ void QOR_UPL_write_line(void) {
   indent_column(col[1], gpolOutputLine->iIndent);
 
   char szRow[QOR_UPL_ROW_SIZE];
-  std::snprintf(szRow, sizeof szRow, "%s[%0*d] %-*s %-*s %-*s - %s", col[5], w[4] - 2,
-                giOutputRowCount, w[0], col[0], w[1], col[1], w[2], col[2], col[3]);
+  format_row(szRow, col, w);
   QOR_UPL_write_result_files_row(col[5], w[4] - 2, giOutputRowCount, col[0], col[1], col[2],
                                  col[3]);
   giOutputRowCount++;

@@ -451,15 +451,30 @@ static const std::unordered_map<std::string_view, const QOR_UPL_status_word_t *>
   return *spIndex;
 }
 
+/* A word with "*" and the literal text before its first "*" and after its
+** last: a text that does not start and end with them cannot match, which
+** is checked before the pattern is walked. */
+typedef struct pattern_word_s {
+  const QOR_UPL_status_word_t *pEntry;
+  size_t iLength; /* of the whole word */
+  size_t iHead;
+  size_t iTail;
+} pattern_word_t;
+
 /* The words with "*", in table order, listed on first use: every word of
 ** every row that the index misses is tried against them, so the whole
 ** table is not walked for it. */
-static const std::vector<const QOR_UPL_status_word_t *> &pattern_words(void) {
+static const std::vector<pattern_word_t> &pattern_words(void) {
   static const auto *spPatterns = [] {
-    auto *pPatterns = new std::vector<const QOR_UPL_status_word_t *>();
-    for (size_t i = 0; i < giStatusWordCount; i++)
-      if (std::strchr(gaStatusWords[i].pszWord, '*') != nullptr)
-        pPatterns->push_back(&gaStatusWords[i]);
+    auto *pPatterns = new std::vector<pattern_word_t>();
+    for (size_t i = 0; i < giStatusWordCount; i++) {
+      const char *pszWord = gaStatusWords[i].pszWord;
+      const char *pszFirstStar = std::strchr(pszWord, '*');
+      if (pszFirstStar == nullptr) continue;
+      const char *pszLastStar = std::strrchr(pszWord, '*');
+      pPatterns->push_back({&gaStatusWords[i], std::strlen(pszWord),
+                            (size_t)(pszFirstStar - pszWord), std::strlen(pszLastStar + 1)});
+    }
     return pPatterns;
   }();
   return *spPatterns;
@@ -472,10 +487,14 @@ const QOR_UPL_status_word_t *QOR_UPL_find_status_word(const char *pszText, size_
   const auto &index = plain_words();
   auto found = index.find(std::string_view(pszText, iLength));
   if (found != index.end()) return found->second;
-  for (const QOR_UPL_status_word_t *pEntry : pattern_words()) {
-    const char *pszWord = pEntry->pszWord;
-    if (pszWord[0] != '*' && pszWord[0] != pszText[0]) continue;
-    if (pattern_matches(pszWord, pszText, iLength)) return pEntry;
+  for (const pattern_word_t &pattern : pattern_words()) {
+    const char *pszWord = pattern.pEntry->pszWord;
+    if (iLength < pattern.iHead + pattern.iTail ||
+        std::memcmp(pszText, pszWord, pattern.iHead) != 0 ||
+        std::memcmp(pszText + iLength - pattern.iTail, pszWord + pattern.iLength - pattern.iTail,
+                    pattern.iTail) != 0)
+      continue;
+    if (pattern_matches(pszWord, pszText, iLength)) return pattern.pEntry;
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "output_log.h"
@@ -206,6 +207,47 @@ TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
   EXPECT_EQ(log.close(), heading + row1 + frame + "\tERROR (1): [7, 1] no owner\n" +
                              "\tERROR (2): [7, 1] no group\n" + frame + "\n" + row2 + frame +
                              "\tWARNING (1): [7] check the name\n" + frame + "\n" + row3);
+}
+
+/* A row is laid out as the format "%s[%0*d] %-*s %-*s %-*s - %s" lays it
+** out, for any column widths the settings give: narrower than the text,
+** none, negative (left-justified, no zeros) or wider than the row. */
+TEST(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
+  struct Widths {
+    int type, name, status, action;
+  } cases[] = {{25, 25, 25, 6}, {0, 0, 0, 0}, {3, 2, 1, 2}, {-12, 8, -3, -4},
+               {40, 7000, 9000, 8000}, {25, 25, 25, 1}};
+  int aiSaved[QOR_UPL_OUTPUT_COL_COUNT];
+  std::memcpy(aiSaved, giOutputColSizes, sizeof aiSaved);
+  giIndentResetOnNewLine = 1;
+  int iLine = 20;
+  for (const Widths &c : cases) {
+    giOutputColSizes[0] = c.type;
+    giOutputColSizes[1] = c.name;
+    giOutputColSizes[2] = c.status;
+    giOutputColSizes[4] = c.action;
+    giLineCount = ++iLine;
+    QOR_UPL_set_output_line(0);
+    QOR_UPL_store_column(0, "ItemRevision", 0);
+    QOR_UPL_store_column(1, "P-100 / A", 0);
+    QOR_UPL_store_column(2, "REV FOUND, REV UPDATED", 0);
+    QOR_UPL_store_column(3, "(Current SeqID 1)", 0);
+    int iRow = giOutputRowCount;
+    testing::internal::CaptureStdout();
+    QOR_UPL_write_line();
+    std::string out = testing::internal::GetCapturedStdout();
+    static char szExpected[QOR_UPL_ROW_SIZE + 2];
+    char szLine[16];
+    std::snprintf(szLine, sizeof szLine, "(%0*d)", giOutputColSizes[5] - 2, iLine);
+    std::snprintf(szExpected, QOR_UPL_ROW_SIZE, "%s[%0*d] %-*s %-*s %-*s - %s", szLine,
+                  c.action - 2, iRow, c.type, "ItemRevision", c.name, "P-100 / A", c.status,
+                  "REV FOUND, REV UPDATED", "(Current SeqID 1)");
+    std::string expected = std::string(szExpected) + "\n";
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_EQ(out.substr(out.size() - expected.size()), expected)
+        << c.type << " " << c.name << " " << c.status << " " << c.action;
+  }
+  std::memcpy(giOutputColSizes, aiSaved, sizeof aiSaved);
 }
 
 TEST(ResultRows, BlankOrDisabledLinesWriteNothing) {

@@ -37,6 +37,11 @@ const RowCase kRows[] = {
     {"SOMETHING NEW", "whatever it says", ""},
     {"", "", ""},
     {"  ITEM NOT FOUND  ", "", "ITEM NOT FOUND"},
+    {"ITEM FOUND, ITEM UPDATED", "(Current SeqID 1)", ""},
+    {"REV FOUND", "REV SEQ -> 3 FAILED", "REV SEQ -> 3 FAILED"},
+    {"REV FOUND", "REV SEQ ->  FAILED", "REV SEQ ->  FAILED"}, /* "*" stands for no characters too */
+    {"Part CLASS ICOs UPDATED", "P ATTACH TO SC FAILED", "P ATTACH TO SC FAILED"},
+    {"ATTACH TO SC FAILED", "", ""}, /* the text around "*" alone is no match */
 };
 
 TEST(StatusWords, RowOutcomeFollowsTheWordsInOrder) {

@@ -569,13 +569,23 @@ static int write_list_edit(tag_t object, const StoreAttr &attr, const StoreListE
 ** order; a list without rows has none, a single attribute one null. */
 static int read_attr_rows(tag_t object, const StoreAttr &attr, StoreValues *values) {
   values->clear();
-  StoreStatement read("SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
+  /* a single attribute is its row at position 0 at most: one look-up by
+  ** the whole key, no walk to the end of a range */
+  bool single = attr.length > 0;
+  StoreStatement read(single ? "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? AND pos = 0"
+                             : "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
   read.bind(2, (int64_t)attr.id);
   int column = attr.type == POM_string ? 2 : attr.type == POM_double ? 1 : 0;
   int step;
-  while ((step = read.step()) == SQLITE_ROW) values->push_back(store_read_value(read.stmt, column, attr.type));
+  while ((step = read.step()) == SQLITE_ROW) {
+    values->push_back(store_read_value(read.stmt, column, attr.type));
+    if (single) {
+      step = SQLITE_DONE;
+      break;
+    }
+  }
   if (step != SQLITE_DONE) {
     values->clear();
     return VM_store_error;
