@@ -127,17 +127,39 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
          "\nS-2~A~nods\nS-2~A~nods\n",
      {"S-1~A~" + std::string(300, 'D'), "S-2~A~nods", "S-2~A~nods"},
      {"VALUE TOO LONG", "Not Found"}},
+    /* store faults: a search by name, an id from the user exit, the latest
+    ** revision, a new dataset, the revise of an identifier, the rename of an
+    ** attachment after an item id change */
+    {"ITEMS", "", "", "", "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name\n~~Part\n",
+     {"~~Part"},
+     {"ITEM SEARCH FAILED"}, "", "admin", "", "", "POM_execute_enquiry#1"},
+    {"ITEMS", "", "", "",
+     "AUTO GENERATE ITEM ID = ON\nAUTO GENERATE BASIC ITEM ID = ON\n!~ItemID~RevID~Name\n~A~x\n"
+     "~A~y\n",
+     {"~A~y"},
+     {"NO BASIC ITEM ID GENERATED!"}, "", "admin", "", "", "USER_new_item_id#2"},
+    {"UPDATE", "", "", "", "UPDATE LATEST REV = ON\n!~ItemID~Name\nS-1~x\nS-2~y\n",
+     {"S-2~y"},
+     {"LATEST REV NOT FOUND"}, "", "admin", "", "", "ITEM_ask_latest_rev#2"},
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n",
+     {"S-2~A~d2"},
+     {"CREATE Failed"}, "", "admin", "", "", "AE_create_dataset_with_id#2"},
+    {"IDENTIFIERS", "", "", "",
+     "ALTERNATE ID CONTEXT = ERP\nCREATE ITEMS = ON\nCREATE REVS = ON\n"
+     "!~ItemID~RevID~AlternateID~AlternateRevID\nI-1~A~X-1~01\nI-1~B~X-1~02\n",
+     {"I-1~B~X-1~02"},
+     {"REVISE FAILED"}, "", "admin", "", "", "IDFR_revise_altid#1"},
+    {"UPDATE_FULL", "", "FORM TYPE = Form\n!~ItemID~RevID~FormName\nS-1~A~OLD-1/A\nS-2~A~OLD-2/A\n",
+     "CREATE_FORMS",
+     "VERBOSE OUTPUT = ON\n!~ItemID~RevID~OldItemID\nS-1~A~OLD-1\nS-2~A~OLD-2\n",
+     {"S-1~A~OLD-1"},
+     {"NAME -> FAILED"}, "", "admin", "", "", "WSOM_set_name#1"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gItemsWordsWithoutFixture = {
-    "ITEM SEARCH FAILED",
-    "NO BASIC ITEM ID GENERATED!",
-    "LATEST REV NOT FOUND",
     "REV CREATE FAILED",
-    "REVISE FAILED",
-    "NAME -> FAILED",
-    "CREATE Failed",
     "NOT STORED",
 };
 

@@ -116,6 +116,7 @@ int AE_create_dataset_with_id(tag_t ds_type, const char *name, const char *desc,
                               tag_t *dataset) {
   if (dataset) *dataset = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("AE_create_dataset_with_id")) return status;
   if (dataset == nullptr) return store_fail(VM_invalid_argument);
   if (int status = need_object_of(ds_type, "DatasetType")) return status;
 

@@ -224,6 +224,7 @@ int IDFR_set_id(tag_t identifier, const char *id) {
 int IDFR_revise_altid(tag_t suppl, tag_t rev, tag_t *new_suppl) {
   if (new_suppl) *new_suppl = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("IDFR_revise_altid")) return status;
   if (new_suppl == nullptr) return store_fail(VM_invalid_argument);
   if (int status = check_class(suppl, SUPPL_CLASS)) return store_fail(status);
   tag_t altid = tag_attr(suppl, "altid");

@@ -174,6 +174,7 @@ static int current_revs(tag_t item, std::vector<tag_t> *revs) {
 int ITEM_ask_latest_rev(tag_t item, tag_t *rev) {
   if (rev) *rev = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("ITEM_ask_latest_rev")) return status;
   if (rev == nullptr) return store_fail(VM_invalid_argument);
   if (int status = check_class(item, "Item")) return store_fail(status);
   std::vector<tag_t> revs;

@@ -796,6 +796,7 @@ int POM_execute_enquiry(tag_t enquiry, int *n_found, tag_t **found) {
   if (n_found) *n_found = 0;
   if (found) *found = nullptr;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("POM_execute_enquiry")) return status;
   if (n_found == nullptr || found == nullptr) return store_fail(VM_invalid_argument);
   std::vector<StoreCondition> conditions;
   tag_t class_id = NULLTAG;

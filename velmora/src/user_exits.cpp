@@ -52,6 +52,7 @@ int USER_new_item_id(tag_t old_item, tag_t item_type, logical *modifiable, char 
   if (modifiable) *modifiable = FALSE;
   if (new_id) *new_id = nullptr;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("USER_new_item_id")) return status;
   if (new_id == nullptr) return store_fail(VM_invalid_argument);
   tag_t counter = NULLTAG;
   if (item_type != NULLTAG && object_is_a(item_type, "BusinessType")) {

@@ -53,6 +53,7 @@ static int set_wso_text(tag_t object, const char *attr_name, const char *text, s
 /* A new name goes only onto an object the session has locked (or made),
 ** and never empty. */
 int WSOM_set_name(tag_t object, const char *name) {
+  if (int status = injected_failure("WSOM_set_name")) return status;
   return set_wso_text(object, "object_name", name, WSO_name_size_c, false);
 }
 
