@@ -159,6 +159,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO EC TYPE", NOT_DONE},
     {"BAD/UNKNOWN EC TYPE", NOT_DONE},
     {"EC FOLDER NOT FOUND", NOT_DONE},
+    {"ERROR GETTING FLDR LIST", NOT_DONE}, /* the change folders cannot be had */
+    {"FORM ATTACH ERROR", NOT_DONE},       /* a change form not related, removed again */
     {"EC ADD PROBLEM ITEM FAILED", NOT_DONE},
     {"EC PROCESS FAILED", NOT_DONE},
     {"NO EC REV - FORMS, RELEASE AND WORKFLOW SKIPPED", NOT_DONE},
@@ -212,6 +214,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SAME BAD ACTIVITY", NOT_DONE},
     {"ACTIVITY NOT FOUND", MISSED},
     {"NO ACTIVITY ROOT!", NOT_DONE},
+    {"FIND FAILED", NOT_DONE}, /* the activities of the operation cannot be listed */
     {"NO ACTIVITY FORM TYPE", NOT_DONE},
     {"NO ACTIVITY DATASET TYPE", NOT_DONE},
     {"ATTACH TO ACTIVITY FAILED", NOT_DONE},

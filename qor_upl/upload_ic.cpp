@@ -14,7 +14,9 @@
 **
 ** The change forms are related by a relation of their own (the site's form
 ** relation), never by changing the run's relation, which the later
-** attachments of the run go on using.
+** attachments of the run go on using. A form that cannot be related (or
+** that PASTE RELATIONS off leaves unrelated) fails its line and is deleted
+** again.
 **
 ** State: gpszECStatus, written here only, emptied by each change step.
 */
@@ -288,6 +290,25 @@ static void change_form_relation(ec_form_relation_t *pRelation) {
   QOR_TRACE("Change form relation [%s]\n", pRelation->szName);
 }
 
+/* A change form that could not be related to the change revision: a part
+** of the line not carried out, which makes the line fail (its status
+** word). The form is deleted again, so that the line's repeat makes no
+** second one; a form that cannot be deleted stays, counted as a form with
+** errors. */
+static void remove_unrelated_form(tag_t tForm) {
+  ec_status_append(",FORM ATTACH ERROR");
+  int iStatus = AOM_delete(tForm);
+  if (iStatus != 0) {
+    record_call(iStatus, "AOM_delete failed!");
+    ec_status_append(",REMOVE Failed");
+    giFormsCreatedErrors++;
+    QOR_UPL_unload_object(tForm);
+    return;
+  }
+  ec_status_append(",FORM REMOVED");
+  giFormsCreatedFailed++;
+}
+
 /* One change form: created, saved and related to the change revision. The
 ** columns the relating stores reach no row. */
 static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *pszFormName,
@@ -311,12 +332,12 @@ static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char 
     QOR_UPL_REL_paste_grm_object(pidECItem->RevTag, tForm, pRelation->tType, szText);
   if (std::strcmp(szText, "RELATION PASTED") == 0) {
     giFormsCreated++;
-  } else {
-    ec_status_append(",FORM ATTACH ERROR");
-    giFormsCreatedErrors++;
+    QOR_UPL_clear_line();
+    QOR_UPL_unload_object(tForm);
+    return;
   }
   QOR_UPL_clear_line();
-  QOR_UPL_unload_object(tForm);
+  remove_unrelated_form(tForm);
 }
 
 /* The forms of the change type for each entry of EC FORMS LIST TO ADD that

@@ -251,9 +251,12 @@ TEST_F(BomChange, ChangeCreatedThenFoundWithFormsProblemItemsAndWorkflow) {
 
 /* The relation of the change forms: the site's form relation; "SPEC" when
 ** that names no relation type (an error of the line); the line's relation
-** when the site names none (a warning: the line is done); none at all with PASTE
-** RELATIONS off (the form stays, unrelated, and is counted as an error of
-** the forms). A long change id cuts the form name to 32 characters. */
+** when the site names none (a warning: the line is done); none at all with
+** PASTE RELATIONS off. A form left unrelated is a part of the line that was
+** not carried out: the line fails and is repeated, and the form is deleted
+** again (counted as a form not created), so that feeding the repeat line
+** back makes no second, unrelated copy. A long change id cuts the form
+** name to 32 characters. */
 TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
   add_form_change();
   struct Case {
@@ -267,7 +270,7 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
       {"NoSuchRel", "", "EC12", "ZANO_specification", "Relation Type 'NoSuchRel' does not exist.",
        "", true},
       {"ZANO_reference", "PASTE RELATIONS = OFF\n", "EC13", nullptr, nullptr,
-       "EC ITEM CREATED,FORM ATTACH ERROR", false},
+       "EC ITEM CREATED,FORM ATTACH ERROR,FORM REMOVED", true},
       {"ZANO_reference", "", "EC14ABCDEFGHIJKLMNOP", "ZANO_reference", nullptr, "", false},
   };
   const char *children[] = {"C1", "C2", "C3", "C1", "C2"};
@@ -289,7 +292,10 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
     if (c.word[0] != '\0') {
       EXPECT_TRUE(contains(out, c.word)) << out;
     }
-    EXPECT_EQ(contains(out, "Errors: [1]"), c.relation == nullptr) << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              c.relation != nullptr ? "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]"
+                                    : "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
   }
 
   read_store();
@@ -308,7 +314,7 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
       }
     }
   }
-  /* the unrelated form was made and stored all the same */
+  /* the unrelated form is not left behind */
   WSOM_search_criteria_t criteria;
   WSOM_clear_search_criteria(&criteria);
   std::snprintf(criteria.name, sizeof criteria.name, "%s", "EC13/ABCDE-EcoForm");
@@ -316,7 +322,7 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
   tag_t *found = nullptr;
   ASSERT_EQ(WSOM_search(criteria, &n, &found), 0);
   MEM_free(found);
-  EXPECT_EQ(n, 1);
+  EXPECT_EQ(n, 0);
 }
 
 /* A change line makes its form under the site's form relation; a later line

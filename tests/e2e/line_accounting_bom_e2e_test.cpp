@@ -217,6 +217,26 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-1~B\nS-1~A~S-2~A~EC-1~A\n",
      {"S-1~A~S-2~A~EC-1~B", "S-1~A~S-2~A~EC-1~A"},
      {}},
+    /* a change form left unrelated (PASTE RELATIONS off), and change
+    ** folders that cannot be listed */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm\n"
+     "PASTE RELATIONS = OFF\n!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-F~A\n",
+     {"S-1~A~S-2~A~EC-F~A"},
+     {"FORM ATTACH ERROR"},
+     "object BusinessType | name=EcoForm | kind=form | storage_class=Form | "
+     "parent_type=@BusinessType:name=Form\n"
+     "object ChangeType | name=FormChange | form_types=[EcoForm]\n"},
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nADD CHILD TO EC FOLDER = ProblemItems\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-G~A\n",
+     {"S-1~A~S-2~A~EC-G~A"},
+     {"ERROR GETTING FLDR LIST"},
+     "",
+     "admin",
+     "",
+     "",
+     "ECM_get_ec_pseudofolder_names"},
 };
 
 /* The family's "not done" words that no case shows yet. */

@@ -147,12 +147,21 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "admin",
      "",
      "MEActivity object_name=Cut;MEOPRevision item_revision_id=A"},
+    /* the activities of an operation that cannot be listed */
+    {"MFG", "-bf=parent_child", "!~OpID~OpRevID~ActName\nOP-8~A~Cut\n", "MFG -bf=parent_child",
+     "!~OpID~OpRevID~ActName\nOP-8~A~Saw\n", {"OP-8~A~Saw"}, {"FIND FAILED"}, "", "admin", "", "",
+     "ME_activity_list_activity_children"},
+    /* a workflow line's collaboration context named longer than a context
+    ** name may be */
+    {"WORKFLOW", "", "", "",
+     "!~WFProcessName~WFProcessTpl~CCName\nW-CC~Review~" + std::string(129, 'c') + "\n",
+     {"W-CC~Review~" + std::string(129, 'c')},
+     {"INVALID CC NAME"}},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMfgWordsWithoutFixture = {
     "LINK FAILED",
-    "INVALID CC NAME",
     "NO MEOP!",
     "BOP FAILED",
     "PROCESS BOM FAILED",

@@ -171,6 +171,7 @@ int ECM_get_ec_pseudofolder_names(int *n, char ***folder_names, char ***relation
   if (relation_names) *relation_names = nullptr;
   if (int status = need_session()) return status;
   if (n == nullptr || folder_names == nullptr || relation_names == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = injected_failure("ECM_get_ec_pseudofolder_names")) return status;
   std::vector<tag_t> folders;
   if (int status = all_pseudo_folders(&folders)) return store_fail(status);
   std::vector<std::string> names, relations;

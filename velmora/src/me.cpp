@@ -256,12 +256,15 @@ static int activity_list(tag_t activity, const char *attr_name, std::vector<tag_
   return ref_list_of(activity, attr_name, tags);
 }
 
-/* Hands out the tags of the list that pass the filter (all without one). */
-static int give_list(tag_t activity, const char *attr_name, const char *only_class, int *n, tag_t **tags) {
+/* Hands out the tags of the list that pass the filter (all without one);
+** call_name is the toolkit call's, for a failure a test injects. */
+static int give_list(const char *call_name, tag_t activity, const char *attr_name, const char *only_class,
+                     int *n, tag_t **tags) {
   if (n) *n = 0;
   if (tags) *tags = nullptr;
   if (int status = need_store()) return status;
   if (n == nullptr || tags == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = injected_failure(call_name)) return status;
   std::vector<tag_t> all, given;
   if (int status = activity_list(activity, attr_name, &all)) return store_fail(status);
   for (tag_t tag : all)
@@ -272,15 +275,15 @@ static int give_list(tag_t activity, const char *attr_name, const char *only_cla
 }
 
 int ME_activity_list_activity_children(tag_t activity, int *n, tag_t **children) {
-  return give_list(activity, "contents", "MEActivity", n, children);
+  return give_list("ME_activity_list_activity_children", activity, "contents", "MEActivity", n, children);
 }
 
 int ME_activity_list_all_children(tag_t activity, int *n, tag_t **contents) {
-  return give_list(activity, "contents", nullptr, n, contents);
+  return give_list("ME_activity_list_all_children", activity, "contents", nullptr, n, contents);
 }
 
 int ME_activity_list_predecessors(tag_t activity, int *n, tag_t **predecessors) {
-  return give_list(activity, "predecessors", nullptr, n, predecessors);
+  return give_list("ME_activity_list_predecessors", activity, "predecessors", nullptr, n, predecessors);
 }
 
 int ME_activity_add_predecessor(tag_t activity, tag_t predecessor) {
