@@ -280,8 +280,15 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
   return status;
 }
 
+/* The local time of the second asked for last: a data line stamps its
+** objects within a second or two, and each local time costs a conversion
+** through the time zone. */
+static std::time_t g_date_second = -1;
+static date_t g_date_of_second = {};
+
 date_t store_now_date() {
   std::time_t now = std::time(nullptr);
+  if (now == g_date_second) return g_date_of_second;
   std::tm local = {};
   localtime_r(&now, &local);
   date_t date = {};
@@ -291,6 +298,8 @@ date_t store_now_date() {
   date.hour = (uint8_t)local.tm_hour;
   date.minute = (uint8_t)local.tm_min;
   date.second = (uint8_t)local.tm_sec;
+  g_date_second = now;
+  g_date_of_second = date;
   return date;
 }
 
@@ -621,20 +630,26 @@ struct StoreWrite {
   bool replacing = false; /* value rows replace the rows at their places, none deleted first */
 };
 
-/* True when two value sets of a single attribute store the same row (a
-** null value and no value alike store none). */
-static bool same_single(int type, const StoreValues &a, const StoreValues &b) {
-  const StoreValue null_value;
-  const StoreValue &first = a.empty() ? null_value : a[0];
-  const StoreValue &second = b.empty() ? null_value : b[0];
-  return same_value(type, first, second);
+/* The row a value set of a single attribute stores: its value, or null
+** when it has none (a null value and no value alike store no row). */
+static const StoreValue &single_row(const StoreValues &values) {
+  static const StoreValue null_value;
+  return values.empty() ? null_value : values[0];
+}
+
+/* The row the loaded copy holds of a single attribute (null when it holds
+** none), without copying its values. */
+static const StoreValue &held_single(const LoadedObject &copy, const StoreAttr &attr) {
+  static const StoreValues none;
+  auto held = copy.values.find(attr.id);
+  return single_row(held != copy.values.end() ? held->second : none);
 }
 
 /* What the store holds of a single attribute of a copy in step with it:
 ** the value before the first set since the load or the last save. */
-static StoreValues stored_single(const LoadedObject &copy, const StoreAttr &attr) {
+static const StoreValue &stored_single(const LoadedObject &copy, const StoreAttr &attr) {
   auto before = copy.before.find(attr.id);
-  return before != copy.before.end() ? before->second : copy_values(copy, attr);
+  return before != copy.before.end() ? single_row(before->second) : held_single(copy, attr);
 }
 
 /* True when the list's edit since the load changed no position. */
@@ -655,12 +670,13 @@ struct StoreAttrWrite {
 ** out, so that a save that changes nothing writes nothing. */
 static std::vector<StoreAttrWrite> attrs_to_write(const LoadedObject &copy, bool in_step, const StoreStamps &stamps) {
   std::vector<StoreAttrWrite> writes;
+  writes.reserve(copy.changed.size() + stamps.size());
   for (tag_t attr_id : copy.changed) {
     const StoreAttr &attr = *store_attr(attr_id);
     const StoreValue *stamped = stamp_of(stamps, attr_id);
-    if (in_step && stamped != nullptr && same_single(attr.type, stored_single(copy, attr), {*stamped})) continue;
+    if (in_step && stamped != nullptr && same_value(attr.type, stored_single(copy, attr), *stamped)) continue;
     if (in_step && stamped == nullptr && attr.length > 0 &&
-        same_single(attr.type, stored_single(copy, attr), copy.values.at(attr_id)))
+        same_value(attr.type, stored_single(copy, attr), single_row(copy.values.at(attr_id))))
       continue;
     auto edit = copy.edits.find(attr_id);
     if (in_step && edit != copy.edits.end() && list_unchanged(edit->second, copy.values.at(attr_id).size())) continue;
@@ -669,7 +685,7 @@ static std::vector<StoreAttrWrite> attrs_to_write(const LoadedObject &copy, bool
   for (const auto &entry : stamps) {
     if (was_set(copy, entry.first)) continue; /* taken above */
     const StoreAttr &attr = *store_attr(entry.first);
-    if (in_step && same_single(attr.type, copy_values(copy, attr), {entry.second})) continue;
+    if (in_step && same_value(attr.type, held_single(copy, attr), entry.second)) continue;
     writes.push_back({&attr, &entry.second});
   }
   return writes;
@@ -678,7 +694,7 @@ static std::vector<StoreAttrWrite> attrs_to_write(const LoadedObject &copy, bool
 /* True when a single attribute of a copy in step with the store has no
 ** row in it: a null single value is stored as none. */
 static bool stored_without_row(const LoadedObject &copy, const StoreAttr &attr) {
-  return attr.length > 0 && same_single(attr.type, stored_single(copy, attr), StoreValues());
+  return attr.length > 0 && stored_single(copy, attr).is_null;
 }
 
 /* Gathers the value rows of the attributes a save of one object writes
@@ -711,6 +727,7 @@ int store_save(tag_t object, bool discard) { return store_save_objects({object},
 static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
   StoreState &st = store_state();
   StoreStamps stamps;
+  stamps.reserve(STAMP_ATTRS);
   StoreValue date, user, group;
   date.is_null = user.is_null = group.is_null = false;
   date.number = now;
