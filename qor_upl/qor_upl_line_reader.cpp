@@ -32,7 +32,8 @@ int QOR_UPL_read_line(FILE *fp, char *pszLine, size_t iSize, QOR_UPL_line_reader
   skip_byte_order_mark(fp, pReader);
   size_t iLength = 0;
   int c = EOF;
-  while (iLength + 1 < iSize && (c = std::getc(fp)) != EOF) {
+  /* the program reads its files from one thread: no lock per character */
+  while (iLength + 1 < iSize && (c = getc_unlocked(fp)) != EOF) {
     pszLine[iLength++] = (char)c;
     if (c == '\n') break;
   }

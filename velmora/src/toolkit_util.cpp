@@ -27,9 +27,8 @@ std::string text_attr(tag_t object, const char *attr_name) {
 }
 
 tag_t tag_attr(tag_t object, const char *attr_name) {
-  StoreValues values;
-  if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return NULLTAG;
-  return (tag_t)values[0].number;
+  int64_t number = 0;
+  return store_get_number_by_name(object, attr_name, &number) == 0 ? (tag_t)number : NULLTAG;
 }
 
 int find_first_by_text(const char *class_name, const char *attr_name, const char *value, tag_t *object) {

@@ -71,6 +71,23 @@ struct StoreNameHash {
 };
 typedef std::unordered_map<std::string, tag_t, StoreNameHash, std::equal_to<>> StoreNameMap;
 
+/* Hashes the text of a statement from its length and 32 of its bytes
+** spread over it, not from every byte: a query's text runs to hundreds of
+** bytes and is looked up on every run, and texts that share a hash are
+** still told apart by comparing them whole. */
+struct StoreSqlHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view sql) const {
+    size_t hash = sql.size() * 0x9E3779B97F4A7C15ull;
+    size_t step = sql.size() / 32 + 1;
+    for (size_t at = sql.size(); at > 0;) {
+      at = at > step ? at - step : 0;
+      hash = (hash ^ (unsigned char)sql[at]) * 0x100000001B3ull;
+    }
+    return hash;
+  }
+};
+
 /* What lookups by attribute name need of a class, worked out once. */
 /* The attributes a save stamps, when the class has them. */
 enum StoreStampAttr {
@@ -141,7 +158,7 @@ struct StoreState {
   sqlite3 *db = nullptr;
   std::string path;
   std::string session_id; /* owner text of this session's locks */
-  std::unordered_map<std::string, sqlite3_stmt *, StoreNameHash, std::equal_to<>> statements;
+  std::unordered_map<std::string, sqlite3_stmt *, StoreSqlHash, std::equal_to<>> statements;
   /* The SQL text of each shape of query built so far (store_query.cpp). */
   std::unordered_map<std::string, std::string> query_sql;
   /* schema, loaded from the database at open */

@@ -142,6 +142,8 @@ static int read_object_rows(tag_t object, tag_t class_id, int64_t most, std::uno
   read.bind(2, most < 0 ? (int64_t)-1 : most + 1);
   int64_t rows = 0;
   int step;
+  values->reserve(32); /* an object's attributes with rows, mostly fewer */
+  tag_t kept_class = NULLTAG; /* the last class of an attribute found the object's own */
   while ((step = read.step()) == SQLITE_ROW) {
     if (most >= 0 && ++rows > most) {
       *complete = false;
@@ -150,7 +152,11 @@ static int read_object_rows(tag_t object, tag_t class_id, int64_t most, std::uno
     }
     tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
     const StoreAttr *attr = store_attr(attr_id);
-    if (attr == nullptr || !store_class_is_a(class_id, attr->class_id)) continue;
+    if (attr == nullptr) continue;
+    if (attr->class_id != kept_class) {
+      if (!store_class_is_a(class_id, attr->class_id)) continue;
+      kept_class = attr->class_id;
+    }
     int column = attr->type == POM_string ? 4 : attr->type == POM_double ? 3 : 2;
     (*values)[attr_id].push_back(store_read_value(read.stmt, column, attr->type));
   }
@@ -1049,19 +1055,6 @@ int store_delete(const std::vector<tag_t> &objects) {
 ** attribute at a time. */
 #define STORE_WHOLE_READ_ROWS 64
 
-/* The values of an attribute in a cache entry; false when the entry does
-** not tell them. */
-static bool cached_values(const StoreReadCache::Object &entry, const StoreAttr &attr, StoreValues *values) {
-  auto held = entry.values.find(attr.id);
-  if (held != entry.values.end()) {
-    *values = held->second;
-    return true;
-  }
-  if (!entry.whole) return false;
-  *values = null_values(attr);
-  return true;
-}
-
 int store_read_whole(tag_t object) {
   if (!store_is_open()) return VM_store_unavailable;
   if (store_state().loaded.count(object) != 0 || store_state().runtime.count(object) != 0) return 0;
@@ -1078,21 +1071,48 @@ int store_read_whole(tag_t object) {
   return 0;
 }
 
-/* The values of an attribute the object's class has: from the loaded copy,
-** else the read cache, else the store (kept in the cache). */
-static int get_values(tag_t object, const StoreAttr &attr, StoreValues *values) {
+/* Where the values of an attribute the object's class has are held: the
+** loaded copy's, else the read cache's, else they are read from the store
+** into *read (and kept in the cache); *held points at them, valid until the
+** next change of the copy or the cache. A null attribute the copy or the
+** cache holds no rows of is made in *read. */
+static int find_values(tag_t object, const StoreAttr &attr, StoreValues *read, const StoreValues **held) {
   StoreState &st = store_state();
+  *held = read;
   auto found = st.loaded.find(object);
   if (found != st.loaded.end()) {
-    *values = copy_values(found->second, attr);
+    auto kept = found->second.values.find(attr.id);
+    if (kept != found->second.values.end())
+      *held = &kept->second;
+    else
+      *read = null_values(attr);
     return 0;
   }
   const StoreReadCache::Object *entry = store_cache_object(object);
-  if (entry != nullptr && cached_values(*entry, attr, values)) return 0;
-  int status = read_attr_rows(object, attr, values);
+  if (entry != nullptr) {
+    auto kept = entry->values.find(attr.id);
+    if (kept != entry->values.end()) {
+      *held = &kept->second;
+      return 0;
+    }
+    if (entry->whole) {
+      *read = null_values(attr);
+      return 0;
+    }
+  }
+  int status = read_attr_rows(object, attr, read);
   if (status != 0) return status;
-  store_cache_keep_values(object, attr.id, *values);
+  store_cache_keep_values(object, attr.id, *read);
   return 0;
+}
+
+/* The values of an attribute the object's class has: from the loaded copy,
+** else the read cache, else the store (kept in the cache). */
+static int get_values(tag_t object, const StoreAttr &attr, StoreValues *values) {
+  const StoreValues *held = nullptr;
+  int status = find_values(object, attr, values, &held);
+  if (status == 0 && held != values) *values = *held;
+  return status;
 }
 
 int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
@@ -1109,14 +1129,33 @@ int store_get(tag_t object, tag_t attr_id, StoreValues *values) {
 
 /* The attribute is looked up in the object's class, so it is one the
 ** class has: the class is asked once, not again by store_get. */
-int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) {
-  values->clear();
+static int attr_by_name(tag_t object, const char *attr_name, const StoreAttr **attr) {
   tag_t class_id = NULLTAG;
   int status = store_class_of(object, &class_id);
   if (status != 0) return status;
   tag_t attr_id = store_find_attr(class_id, attr_name);
   if (attr_id == NULLTAG) return VM_no_such_attribute;
-  return get_values(object, *store_attr(attr_id), values);
+  *attr = store_attr(attr_id);
+  return 0;
+}
+
+int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) {
+  values->clear();
+  const StoreAttr *attr = nullptr;
+  int status = attr_by_name(object, attr_name, &attr);
+  return status != 0 ? status : get_values(object, *attr, values);
+}
+
+int store_get_number_by_name(tag_t object, const char *attr_name, int64_t *number) {
+  *number = 0;
+  const StoreAttr *attr = nullptr;
+  int status = attr_by_name(object, attr_name, &attr);
+  if (status != 0) return status;
+  StoreValues read;
+  const StoreValues *held = nullptr;
+  status = find_values(object, *attr, &read, &held);
+  if (status == 0 && !held->empty() && !(*held)[0].is_null) *number = (*held)[0].number;
+  return status;
 }
 
 /* Checks values against the attribute: the length of texts and the class of
@@ -1428,7 +1467,6 @@ int store_insert_copy(tag_t object, tag_t *copy) {
 bool store_session_is_admin() {
   tag_t user = store_session().user;
   if (user == NULLTAG) return false;
-  StoreValues values;
-  if (store_get_by_name(user, "system_admin", &values) != 0 || values.empty()) return false;
-  return !values[0].is_null && values[0].number != 0;
+  int64_t admin = 0;
+  return store_get_number_by_name(user, "system_admin", &admin) == 0 && admin != 0;
 }

@@ -221,6 +221,11 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     int type;
   };
   std::vector<Binding> bindings;
+  /* room for all of them at once: an attribute and up to three values per
+  ** condition, the ids of a list, each class */
+  size_t binding_count = classes.size();
+  for (const StoreCondition &condition : conditions) binding_count += 4 + condition.ids.size();
+  bindings.reserve(binding_count);
   auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, "", number, POM_int}); };
   auto bind_text = [&](const std::string &text) { bindings.push_back({nullptr, text, 0, POM_string}); };
   std::string sql;
