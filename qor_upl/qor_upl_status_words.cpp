@@ -96,7 +96,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SAME PARENT", DONE},
     {"NOTHING TO DO", SKIP},
     {"PARENT NOT FOUND", MISSED},
-    {"PARENT SEARCH FAILED", NOT_DONE},
     {"CHILD NOT FOUND", MISSED},
     {"SAME CHILD", DONE},
     {"ADD OCCURRENCE", DONE},

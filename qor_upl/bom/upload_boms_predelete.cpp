@@ -68,10 +68,12 @@ static std::string line_name(tag_t tLine, int *piNameAttr) {
 }
 
 /* Examines the listed child lines in order and cuts those that match,
-** keeping the texts of their rows; a line whose attribute cannot be read
-** counts as failed. Nothing is saved here. */
-static void cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts,
-                               pre_delete_counts_t *pCounts) {
+** keeping the texts of their rows (a cut refused among them); a line whose
+** attribute cannot be read counts as failed. Nothing is saved here. The
+** number of refused cuts. */
+static int cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts,
+                              pre_delete_counts_t *pCounts) {
+  int iRefused = 0;
   /* a copy: reading and cutting lines may list them again */
   std::vector<tag_t> vLines;
   for (int i = 0; i < gBomState.sgiOccurrenceCount; i++)
@@ -99,10 +101,11 @@ static void cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts,
     int iStatus = QOR_CALL(BOM_line_cut(tLine));
     if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "BOM_line_cut failed!", __FILE__, __LINE__);
-      pCounts->iFailed++;
+      iRefused++;
     }
     pvCuts->push_back(cut);
   }
+  return iRefused;
 }
 
 /* Removes the matching lines all or none: they are cut, then saved in one
@@ -112,17 +115,18 @@ static void cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts,
 ** call. */
 static int remove_matching_lines(window_scope_t *pWindow, pre_delete_counts_t *pCounts) {
   std::vector<pre_delete_cut_t> vCuts;
-  cut_matching_lines(&vCuts, pCounts);
+  int iRefused = cut_matching_lines(&vCuts, pCounts);
   int iStatus = 0;
-  if (pCounts->iFailed == 0 && !vCuts.empty()) {
+  if (pCounts->iFailed == 0 && iRefused == 0 && !vCuts.empty()) {
     iStatus = QOR_CALL(BOM_save_window(gBomState.sgtBOMWindow));
     if (iStatus != 0) {
       giParentBvrErrors++;
       QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
     }
   }
-  int bRemoved = pCounts->iFailed == 0 && iStatus == 0;
+  int bRemoved = pCounts->iFailed == 0 && iRefused == 0 && iStatus == 0;
   if (!bRemoved) {
+    /* every matching line stays, and every unreadable one: each counted once */
     if (!vCuts.empty()) pWindow->bUnsavedCut = true;
     pCounts->iFailed = (int)vCuts.size() + pCounts->iFailed;
     giOccsDeletedFailed += pCounts->iFailed;

@@ -237,16 +237,81 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "",
      "",
      "ECM_get_ec_pseudofolder_names"},
+    /* store faults: a new BOM view, then a new BOM view revision, that
+    ** cannot be made */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-2~A~S-3~A\n",
+     {"S-1~A~S-2~A", "S-2~A~S-3~A"},
+     {"CREATE BV Failed", "CREATE BVR Failed"}, "", "admin", "", "",
+     "PS_create_bom_view#1,PS_create_bvr#1"},
+    /* the new BOM view of a structure that cannot be saved */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n",
+     {"S-1~A~S-2~A"},
+     {"SAVE BVR Failed"}, "", "admin", "", "", "AOM_save#1"},
+    /* an occurrence whose delete the store refuses */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "BOM UPDATE DELETE FIELD = Qty\nBOM UPDATE DELETE VALUE = DELETE\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~DELETE\n",
+     {"S-1~A~S-2~A~DELETE"},
+     {"OCCURRENCE DELETE Failed"}, "", "admin", "", "", "PS_delete_occurrence#1"},
+    /* a pre-delete whose cut the store refuses */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "BOM UPDATE PRE DELETE ATTR = ChildID\nBOM UPDATE PRE DELETE VALUE = S-2\n"
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~*~\nS-1~A~S-3~A\n",
+     {"S-1~A~*~", "S-1~A~S-3~A"},
+     {"OCC DELETE Failed"}, "", "admin", "", "", "BOM_line_cut#1"},
+    /* a structure to replace whose occurrences cannot be deleted */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"[1] Occs NOT Deleted"}, "", "admin", "", "", "PS_delete_occurrence#1"},
+    /* a substitute of a matched occurrence that cannot be removed */
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~S-3\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~NULL\n",
+     {"S-1~A~S-2~A~NULL"},
+     {"ALT REMOVE Failed"}, "", "admin", "", "", "BOM_line_cut#1"},
+    /* a child that cannot be put in the matched occurrence's place, by
+    ** item and by revision */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\nBOM SUBST CHILD OPTION = SUBST\n"
+     "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~SubstChildRev\n"
+     "S-1~A~S-2~A~S-3~\nS-1~A~S-2~A~S-3~A\n",
+     {"S-1~A~S-2~A~S-3~", "S-1~A~S-2~A~S-3~A"},
+     {"SUBST ITEM Failed", "SUBST REV Failed"}, "", "admin", "", "", "BOM_line_replace"},
+    /* an object to attach that the store refuses to take */
+    {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
+     "S-1~A~S-3~A~ZANO_reference~S-2~A\n",
+     {"S-1~A~S-3~A~ZANO_reference~S-2~A"},
+     {"ATTACH Failed", "OCCURRENCE REMOVED"}, "", "admin", "", "", "ME_line_add"},
+    /* a publish link the store refuses */
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-2~A\nS-1~A~S-2~A\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev~TargetChildID\n"
+     "S-1~A~S-2~A~S-3~A~S-2\n",
+     {"S-1~A~S-2~A~S-3~A~S-2"},
+     {"PL PUBLISH FAILED"}, "", "admin", "", "", "BOM_publish_data"},
+    /* a nested persistent object that cannot be hung on its parent */
+    {"POM", "", "", "",
+     "CREATE POM OBJECTS = PomPart,PomGrade\n"
+     "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY\nP-1~PomGrade~G-1\n",
+     {"P-1~PomGrade~G-1"},
+     {"ATTACH FAILED"}, "", "admin", "", "", "POM_set_attr_tag,POM_set_attr_tags"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gBomWordsWithoutFixture = {
-    "CREATE BV Failed",     "CREATE BVR Failed",        "SAVE BVR Failed",
-    "PARENT SEARCH FAILED", "OCCURRENCE DELETE Failed", "OCC DELETE Failed",
-    "[*] Occs NOT Deleted", "ALT REMOVE Failed",        "INCTXT ITEM LOOKUP FAILED",
-    "INCTXT BOM FAILED",    "OPEN INCTXT BOM FAILED",   "ATTACH Failed",
-    "ATTACH FAILED",        "PL PUBLISH FAILED",        "SUBST ITEM Failed",
-    "SUBST REV Failed",     "EFF '*' CREATE FAILED",    "EFF ATTACH FAILED",
+    "INCTXT ITEM LOOKUP FAILED", "INCTXT BOM FAILED",  "OPEN INCTXT BOM FAILED",
+    "EFF '*' CREATE FAILED",     "EFF ATTACH FAILED",
 };
 
 }  // namespace qor_test

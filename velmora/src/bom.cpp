@@ -109,6 +109,7 @@ static void drop_lines(BomWindow *window) {
 int BOM_create_window(tag_t *window) {
   if (window) *window = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("BOM_create_window")) return status;
   if (window == nullptr) return store_fail(VM_invalid_argument);
   BomWindow entry;
   if (int status = find_first_by_text("RevisionRule", "name", "Latest Working", &entry.rule)) return store_fail(status);
@@ -212,6 +213,7 @@ static int show_bvr(tag_t window, tag_t rev, tag_t bom_view, tag_t *bvr) {
 int BOM_set_window_top_line(tag_t window, tag_t item, tag_t rev, tag_t bom_view, tag_t *top_line) {
   if (top_line) *top_line = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("BOM_set_window_top_line")) return status;
   BomWindow *entry = find_window(window);
   if (entry == nullptr) return store_fail(VM_invalid_tag);
   if (top_line == nullptr) return store_fail(VM_invalid_argument);
@@ -506,6 +508,7 @@ int BOM_line_add(tag_t parent, tag_t item, tag_t rev, tag_t bom_view, tag_t *new
 int BOM_line_cut(tag_t line) {
   LineView view;
   if (int status = line_for_call(line, &view)) return status;
+  if (int status = injected_failure("BOM_line_cut")) return status;
   if (view.kind == BOM_TOP_LINE) return store_fail(VM_invalid_argument);
   BomWindow &window = g_windows[view.window];
   tag_t bvr = tag_attr(view.occurrence, "parent_bvr");
@@ -530,6 +533,7 @@ int BOM_line_cut(tag_t line) {
 int BOM_line_replace(tag_t line, tag_t item, tag_t rev, tag_t bom_view) {
   LineView view;
   if (int status = line_for_call(line, &view)) return status;
+  if (int status = injected_failure("BOM_line_replace")) return status;
   if (view.kind != BOM_CHILD_LINE) return store_fail(VM_invalid_argument);
   tag_t bvr = tag_attr(view.occurrence, "parent_bvr");
   g_windows[view.window].shown_bvrs.insert(bvr);

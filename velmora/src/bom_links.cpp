@@ -146,6 +146,7 @@ int BOM_publish_data(tag_t source_line, int n, const tag_t *target_lines, int fl
                      const char *link_type, tag_t *link) {
   if (link) *link = NULLTAG;
   if (int code = need_store()) return code;
+  if (int code = injected_failure("BOM_publish_data")) return code;
   if (link == nullptr || target_lines == nullptr || n < 1 || flags < 0 || flags > 3 || link_name == nullptr ||
       link_name[0] == '\0' || std::string(link_name).size() > 128 || !publish_link_type(link_type))
     return store_fail(VM_bad_publish_link);

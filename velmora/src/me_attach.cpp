@@ -86,6 +86,7 @@ static int relate(tag_t primary, tag_t secondary, tag_t type) {
 int ME_line_add(tag_t root_line, tag_t obj, const char *rel_type_name, tag_t *new_line) {
   if (new_line) *new_line = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("ME_line_add")) return status;
   if (new_line == nullptr || rel_type_name == nullptr) return store_fail(VM_invalid_argument);
   AttachLine *line = find_att_line(root_line);
   AttachWindow *entry = line != nullptr ? find_att_window(line->window) : nullptr;

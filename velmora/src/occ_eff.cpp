@@ -148,6 +148,7 @@ int CFM_find_effectivities(const char *id, int *n, tag_t **effs, date_t **start_
 int CFM_effectivity_create(const char *id, tag_t *eff) {
   if (eff) *eff = NULLTAG;
   if (int code = need_store()) return code;
+  if (int code = injected_failure("CFM_effectivity_create")) return code;
   if (eff == nullptr) return store_fail(VM_invalid_argument);
   if (!valid_id(id)) return store_fail(VM_bad_effectivity_id);
   tag_t created = NULLTAG;
@@ -192,6 +193,7 @@ int CFM_occ_ask_effectivity(tag_t bvr, tag_t occurrence, tag_t *eff) {
 
 int CFM_occ_set_effectivity(tag_t bvr, tag_t occurrence, tag_t eff) {
   if (int code = need_style(true)) return code;
+  if (int code = injected_failure("CFM_occ_set_effectivity")) return code;
   int code = occurrence_of(bvr, occurrence);
   if (code == 0) code = stored_effectivity(eff);
   if (code == 0) code = set_attached(occurrence, {eff});

@@ -410,6 +410,8 @@ int POM_set_attr_date(int n, const tag_t *objects, tag_t attr_id, date_t value) 
 }
 
 int POM_set_attr_tag(int n, const tag_t *objects, tag_t attr_id, tag_t value) {
+  if (int status = need_store()) return status;
+  if (int status = injected_failure("POM_set_attr_tag")) return status;
   return set_single(n, objects, attr_id, {POM_typed_reference, POM_untyped_reference}, tag_value(value));
 }
 
@@ -475,6 +477,8 @@ int POM_set_attr_dates(int n, const tag_t *objects, tag_t attr_id, int start, in
 }
 
 int POM_set_attr_tags(int n, const tag_t *objects, tag_t attr_id, int start, int count, const tag_t *values) {
+  if (int status = need_store()) return status;
+  if (int status = injected_failure("POM_set_attr_tags")) return status;
   if (count > 0 && values == nullptr) return store_fail(VM_invalid_argument);
   return set_range(n, objects, attr_id, {POM_typed_reference, POM_untyped_reference}, start, count,
                    [&](int i) { return tag_value(values[i]); });

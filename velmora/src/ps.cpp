@@ -124,6 +124,7 @@ static int create_with_values(const char *class_name, const std::vector<std::pai
 int PS_create_bom_view(tag_t view_type, const char *name, const char *desc, tag_t item, tag_t *bom_view) {
   if (bom_view) *bom_view = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("PS_create_bom_view")) return status;
   if (bom_view == nullptr || !fits_name_and_desc(name, desc)) return store_fail(VM_invalid_argument);
   if (!object_is_a(view_type, PS_VIEW_TYPE_CLASS) || !object_is_a(item, "Item")) return store_fail(VM_invalid_tag);
   if (int status = need_changeable(item)) return store_fail(status);
@@ -140,6 +141,7 @@ int PS_create_bom_view(tag_t view_type, const char *name, const char *desc, tag_
 int PS_create_bvr(tag_t bom_view, const char *name, const char *desc, logical precise, tag_t rev, tag_t *bvr) {
   if (bvr) *bvr = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("PS_create_bvr")) return status;
   if (bvr == nullptr || !fits_name_and_desc(name, desc)) return store_fail(VM_invalid_argument);
   if (!object_is_a(bom_view, "PSBOMView") || !object_is_a(rev, "ItemRevision")) return store_fail(VM_invalid_tag);
   if (tag_attr(bom_view, "item") != tag_attr(rev, "items_tag")) return store_fail(VM_invalid_argument);
@@ -205,6 +207,7 @@ int PS_list_occurrences_of_bvr(tag_t bvr, int *n, tag_t **occurrences) {
 ** dropped. */
 int PS_delete_occurrence(tag_t bvr, tag_t occurrence) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("PS_delete_occurrence")) return status;
   if (!object_is_a(bvr, "PSBOMViewRevision") || !object_is_a(occurrence, "Occurrence"))
     return store_fail(VM_invalid_tag);
   if (int status = need_changeable(bvr)) return store_fail(status);
