@@ -306,6 +306,9 @@ int QOR_STATUS_clear_status_from_item(tag_t tItem, int iKeepLast);
 ** line by the item and revision forms, by the caller otherwise). The
 ** object form has no "nothing asked" result: 0 done or nothing to do,
 ** any other result (-1 too) a failure. */
+/* True when the line's Status cell is longer than a status name may be;
+** that is then an error of the line, recorded once however often asked. */
+bool QOR_STATUS_line_status_too_long(void);
 int set_item_status(tag_t tItem, int iBasedOnFlag);
 int set_rev_status(tag_t tRev, int iBasedOnFlag);
 int set_object_status_by_field(tag_t tObject, int iStatusField);

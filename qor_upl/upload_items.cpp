@@ -30,6 +30,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details_update.h"
+#include "qor_upl_status_functions.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
 
@@ -208,6 +209,22 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   return iFailures;
 }
 
+/* A line whose Status cell can name no status (the error is recorded) is
+** refused before its item is looked up, so that it makes no item or
+** revision that the line fed back would find and leave without its status.
+** The line's ids are not kept as the previous line's: the next line is
+** compared with the line before this one. */
+static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  if (pco->ItemIDField > 0) {
+    char szName[QOR_UPL_ITEM_TEXT_SIZE];
+    qor_copy_text(szName, sizeof szName, gaszFields[pco->ItemIDField]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, szName, QOR_UPL_STORE_REPLACE);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VALUE TOO LONG", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+}
+
 /* The items mode's own state: its item-fields record, kept for the run. */
 static struct {
   int iFirstLineDone;
@@ -231,6 +248,11 @@ int create_item_no_bom(void) {
   }
   QOR_UPL_ITEMS_look_for_status_field();
   QOR_UPL_clear_line();
+  if (QOR_STATUS_line_status_too_long()) {
+    refuse_status_too_long(&pifd->coOptions);
+    QOR_TRACE_LEAVE("create_item_no_bom( status too long )");
+    return 1;
+  }
   int iResult = 0;
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   if (gpszSearchForItemsBy == nullptr || *gpszSearchForItemsBy == '\0') {

@@ -535,11 +535,45 @@ static void discard_new_object(QOR_UPL_POM_class_data_t *ppom, size_t iMark) {
   remove_new_objects_since(iMark, ppom);
 }
 
+/* The line's text values of the class's standard attributes that are
+** longer than their attribute holds, each an error of the line. An object
+** made with such a value would be kept without it, and the line fed back
+** would only find it; so the value is refused before anything is made.
+** The number of values refused. */
+static int count_values_too_long(const QOR_UPL_POM_class_data_t *ppom) {
+  const QOR_UPL_POM_field_t *pfFields =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
+  const QOR_POM_attr_data_t *padAttrs =
+      static_cast<const QOR_POM_attr_data_t *>(ppom->lstStdFieldAttrs.list);
+  int iRefused = 0;
+  for (int i = 0; i < ppom->lstStdFields.count; i++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pfFields[i].pos];
+    bool bAttribute = pfFields[i].iSystemField == 0 &&
+                      (pfp == nullptr || (pfp->iPropField != 1 && pfp->iClassField != 1));
+    size_t iLength = std::strlen(gaszFields[pfFields[i].pos]);
+    if (!bAttribute || padAttrs[i].iType != POM_string || padAttrs[i].iMaxLength <= 0 ||
+        iLength <= (size_t)padAttrs[i].iMaxLength)
+      continue;
+    store_error_f("Value of '%.64s' attribute '%.64s' is longer than %d characters!",
+                  qor_text_or_empty(ppom->pszClassName), qor_text_or_empty(padAttrs[i].pszAttrName),
+                  padAttrs[i].iMaxLength);
+    iRefused++;
+  }
+  return iRefused;
+}
+
 /* Creates, fills and saves one new object of the record's class. */
 static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   QOR_TRACE_ENTER("QOR_UPL_POM_create_object");
   const char *pszClass = ppom->pszClassName;
   const size_t iMark = s_vecNewObjects.size();
+  if (count_values_too_long(ppom) != 0) {
+    giPomObjsCreatedFailed++;
+    store_status("CREATE FAILED");
+    ppom->pomPomObjectData.tObject = NULLTAG;
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( value too long )");
+    return -1;
+  }
   int iStatus = QOR_POM_create_object(&ppom->pomPomObjectData);
   if (iStatus != 0) {
     ppom->pomPomObjectData.tObject = NULLTAG;

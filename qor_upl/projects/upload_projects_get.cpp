@@ -186,12 +186,22 @@ static void forget_last_project(void) {
   iLastProjectBad = 0;
 }
 
-/* A project the line did not name before and that was not found. */
+/* A project the line did not name before and that was not found. A new
+** project gets the line's team: a team column naming nobody refuses the
+** project before it is made, so that the line fed back, once corrected,
+** makes it with its team and does not find a project without one. */
 static int project_not_found(QOR_UPL_project_data_t *ppdProject) {
   if (!giCreateProjects) {
     QOR_UPL_project_status("PROJECT NOT FOUND");
     iLastProjectBad = 1;
     QOR_TRACE("Returning a bad project\n");
+    return -3;
+  }
+  if (giProjectTeamFields && QOR_UPL_project_check_team() != 0) {
+    QOR_UPL_project_status("PROJ CREATE Failed");
+    giProjectsCreatedFailed++;
+    iLastProjectBad = 1;
+    QOR_TRACE("Returning a bad project: its team names nobody\n");
     return -3;
   }
   int iStatus = QOR_UPL_project_create(ppdProject);

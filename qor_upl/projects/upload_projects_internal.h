@@ -22,6 +22,12 @@ int QOR_UPL_project_create(QOR_UPL_project_data_t *ppdProject);
 ** plus the property step's result, 0 when all went well. */
 int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
 
+/* Looks up every user, group and role the line's team columns name, as
+** the team step would, without changing anything: the number of names
+** that find nobody or whose lookup failed (each an error of the line), 0
+** when the team can be set or the line names no member. */
+int QOR_UPL_project_check_team(void);
+
 /* The status word of a project step, appended to the row's status. */
 void QOR_UPL_project_status(const char *pszWord);
 

@@ -76,11 +76,10 @@ static void team_failed(const char *pszWord) {
   QOR_UPL_project_status(pszWord);
 }
 
-/* The members of the line's team: 1 to 3 after failed lookups (recorded,
-** counted, pszFailWord stored), -1 when the line names none (nothing to
-** do), else 0 with the member list (a failed group-member search counted
-** in iErrors). */
-static int select_members(team_data_t *ptd, const char *pszFailWord) {
+/* The members of the line's team: 1 to 3 after failed lookups (recorded),
+** -1 when the line names none (nothing to do), else 0 with the member list
+** (a failed group-member search counted in iErrors). */
+static int select_members(team_data_t *ptd) {
   ptd->pszMemberUser = team_cell(project_pos.ProjMemberUser);
   ptd->pszMemberGroup = team_cell(project_pos.ProjMemberGroup);
   ptd->pszMemberRole = team_cell(project_pos.ProjMemberRole);
@@ -106,10 +105,7 @@ static int select_members(team_data_t *ptd, const char *pszFailWord) {
   QOR_TRACE("M User  = [%s]\n", qor_text_or_empty(ptd->pszMemberUser));
   QOR_TRACE("M group = [%s]\n", qor_text_or_empty(ptd->pszMemberGroup));
   QOR_TRACE("M Role  = [%s]\n", qor_text_or_empty(ptd->pszMemberRole));
-  if (iLookupErrors != 0) {
-    team_failed(pszFailWord);
-    return iLookupErrors;
-  }
+  if (iLookupErrors != 0) return iLookupErrors;
   if (ptd->pszMemberUser == nullptr && ptd->pszMemberGroup == nullptr &&
       ptd->pszMemberRole == nullptr)
     return -1;
@@ -173,22 +169,39 @@ static int lock_project(QOR_lock_scope_t *pLock, const char *pszFailWord) {
   return 0;
 }
 
+/* The administrator of the ProjAdminUser cell, when it names one. */
+static void select_admin(team_data_t *ptd) {
+  if (project_pos.ProjectAdminUser == 0) return;
+  const char *pszAdmin = gaszFields[project_pos.ProjectAdminUser];
+  QOR_TRACE("Admin User  = [%s]\n", pszAdmin);
+  if (pszAdmin[0] != '\0')
+    ptd->iErrors +=
+        look_up(SA_find_user, "SA_find_user failed!", kAdminNotFound, pszAdmin, &ptd->tAdminUser);
+}
+
+int QOR_UPL_project_check_team(void) {
+  QOR_TRACE_ENTER("QOR_UPL_project_check_team");
+  team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
+  int iSelected = select_members(&td);
+  if (iSelected == 0) {
+    select_admin(&td);
+    select_priv_users(&td);
+  }
+  QOR_TRACE_LEAVE();
+  return iSelected > 0 ? iSelected : td.iErrors;
+}
+
 int QOR_UPL_project_assign_users(QOR_UPL_project_data_t *ppdProject) {
   QOR_TRACE_ENTER("QOR_UPL_project_assign_users");
   team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
-  int iSelected = select_members(&td, "TEAM ASSIGN Failed");
+  int iSelected = select_members(&td);
+  if (iSelected > 0) team_failed("TEAM ASSIGN Failed");
   if (iSelected != 0) {
     QOR_TRACE_LEAVE(iSelected > 0 ? "QOR_UPL_project_assign_users( lookup failed )"
                                   : "QOR_UPL_project_assign_users( no members )");
     return iSelected > 0 ? iSelected : 0;
   }
-  if (project_pos.ProjectAdminUser != 0) {
-    const char *pszAdmin = gaszFields[project_pos.ProjectAdminUser];
-    QOR_TRACE("Admin User  = [%s]\n", pszAdmin);
-    if (pszAdmin[0] != '\0')
-      td.iErrors +=
-          look_up(SA_find_user, "SA_find_user failed!", kAdminNotFound, pszAdmin, &td.tAdminUser);
-  }
+  select_admin(&td);
   select_priv_users(&td);
   if (td.iErrors != 0) {
     team_failed("TEAM ASSIGN Failed");
@@ -241,7 +254,8 @@ static bool add_and_save(tag_t tProject, int (*pfnAdd)(tag_t, int, const tag_t *
 int QOR_UPL_project_append_users(QOR_UPL_project_data_t *ppdProject) {
   QOR_TRACE_ENTER("QOR_UPL_project_append_users");
   team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
-  int iSelected = select_members(&td, "MEMBER ADD Failed");
+  int iSelected = select_members(&td);
+  if (iSelected > 0) team_failed("MEMBER ADD Failed");
   if (iSelected != 0) {
     QOR_TRACE_LEAVE(iSelected > 0 ? "QOR_UPL_project_append_users( lookup failed )"
                                   : "QOR_UPL_project_append_users( no members )");

@@ -74,6 +74,8 @@ static bool status_cell_too_long(int iColumn) {
   return true;
 }
 
+bool QOR_STATUS_line_status_too_long(void) { return status_cell_too_long(fld_pos.Status); }
+
 /* The release date of one status change. */
 typedef struct QOR_STATUS_release_date_s {
   date_t dDate;

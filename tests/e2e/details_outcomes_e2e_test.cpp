@@ -163,8 +163,8 @@ TEST_F(DetailsOutcomes, DatasetLineWithNothingToWriteIsNotUpdated) {
 }
 
 /* Status names and ids at the limits: a status value of 32 characters
-** releases, one of 33 is an error of the line naming it and no status is
-** made or attached; item ids up to 128 characters are stored whole, the
+** releases, one of 33 is an error of the line naming it, and the line
+** makes no item and no status; item ids up to 128 characters are stored whole, the
 ** revision's master form named "<id>/<rev>" cut to a name's 128. */
 TEST_F(DetailsOutcomes, StatusNamesAndItemIdsAtTheirLimits) {
   const std::string ok_name(32, 'Q'), long_name(33, 'Z');
@@ -177,13 +177,11 @@ TEST_F(DetailsOutcomes, StatusNamesAndItemIdsAtTheirLimits) {
   EXPECT_EQ(count_of(log, "Status '" + long_name + "' is longer than 32 characters!"), 1u) << log;
   EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Name~Status\nLS-2~A~ls~" + long_name + "\n");
   ASSERT_EQ(store.login("admin"), 0);
-  for (const char *id : {"LS-1", "LS-2"}) {
-    Stored s = stored_item(id);
-    ASSERT_NE(s.item, NULLTAG) << id;
-    const char *expected = std::string(id) == "LS-1" ? "1" : "0";
-    EXPECT_EQ(value_of(s.item, "statuses"), expected) << id;
-    EXPECT_EQ(value_of(s.rev, "statuses"), expected) << id;
-  }
+  Stored released = stored_item("LS-1");
+  ASSERT_NE(released.item, NULLTAG);
+  EXPECT_EQ(value_of(released.item, "statuses"), "1");
+  EXPECT_EQ(value_of(released.rev, "statuses"), "1");
+  EXPECT_EQ(stored_item("LS-2").item, NULLTAG);
   tag_t cut_status = NULLTAG; /* no status of the name cut to 32 */
   VELMORA_find_object("ReleaseStatus", "name", long_name.substr(0, 32).c_str(), &cut_status);
   EXPECT_EQ(cut_status, NULLTAG);

@@ -50,8 +50,8 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      {"PROJECT NOT FOUND", "SAME BAD PROJECT"}},
     {"PROJECTS", "", "CREATE PROJECTS = ON\n!~ProjID\nPRJ-2\n", "PROJECTS",
      "CREATE PROJECTS = ON\nUPDATE PROJECTS = ON\n!~ProjID~ProjDesc~ProjMemberUser\n"
-     "PRJ-2~" + kLongDesc + "~\nPRJ-3~" + kLongDesc + "~\nPRJ-4~~nobody\n",
-     {"PRJ-2~" + kLongDesc + "~", "PRJ-3~" + kLongDesc + "~", "PRJ-4~~nobody"},
+     "PRJ-2~" + kLongDesc + "~\nPRJ-3~" + kLongDesc + "~\nPRJ-4~~nobody\nPRJ-2~~nobody\n",
+     {"PRJ-2~" + kLongDesc + "~", "PRJ-3~" + kLongDesc + "~", "PRJ-4~~nobody", "PRJ-2~~nobody"},
      {"PROJ UPDATE Failed", "PROJ CREATE Failed", "TEAM ASSIGN Failed"}},
     {"PROJECTS", "", "CREATE PROJECTS = ON\n!~ProjID\nPRJ-6\n", "PROJECTS",
      "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\nPROJECT ASSIGN TO TYPE = REV\n"

@@ -26,12 +26,7 @@ class PomUpload : public UploadRun {
  protected:
   void SetUp() override {
     UploadRun::SetUp();
-    std::string output, error;
-    ASSERT_EQ(run_program("velmora/velmora_admin",
-                          "load-schema '" + fixture_path("pom/classes.txt") + "'", store, dir,
-                          &output, &error),
-              0)
-        << output << error;
+    load_schema(fixture_path("pom/classes.txt"));
   }
   void TearDown() override { ITK_exit_module(TRUE); }
 

@@ -105,6 +105,14 @@ class UploadRun : public ::testing::Test {
   int run_bare(const std::string &arguments, const std::string &environment = "") {
     return run_program("qor_upl/qor_data_upload", arguments, store, dir, &out, &err, environment);
   }
+  /* Loads a schema file into the store with the administration command. */
+  void load_schema(const std::string &path) {
+    std::string output, error;
+    ASSERT_EQ(run_program("velmora/velmora_admin", "load-schema '" + path + "'", store, dir,
+                          &output, &error),
+              0)
+        << path << output << error;
+  }
   /* Writes and reads files of the run's folder. */
   void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
   std::string read(const std::string &name) const { return read_file(dir.file(name)); }
