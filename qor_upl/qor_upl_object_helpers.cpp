@@ -226,6 +226,19 @@ void QOR_UPL_unload_object(tag_t tObject) {
   QOR_TRACE_LEAVE();
 }
 
+int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
+                              const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  int iStatus = QOR_CALL(AOM_delete(tObject));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
+    return iStatus;
+  }
+  (*pCounts->piCreated)--;
+  (*pCounts->piCreatedFailed)++;
+  if (pCounts->piCreatedErrors != nullptr) *pCounts->piCreatedErrors -= iErrors;
+  return 0;
+}
+
 void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects) {
   QOR_TRACE_ENTER("QOR_UPL_unload_objects");
   QOR_TRACE("Unload [%d] objects...\n", iCount);

@@ -79,6 +79,21 @@ void QOR_UPL_unload_object(tag_t tObject);
 /* Unloads each object of the array, first to last. */
 void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects);
 
+/* The summary counts of one kind of object that lines make: made, failed
+** to make, and made with errors (null for a kind without that count). */
+typedef struct QOR_UPL_made_counts_s {
+  int *piCreated, *piCreatedFailed, *piCreatedErrors;
+} QOR_UPL_made_counts_t;
+
+/* Deletes an object the current line made, after a later step of the line
+** failed, so that the line fed back from the repeat file makes no second
+** one. The counts follow the store: the object moves from made to failed,
+** and the iErrors errors counted for it as made with errors are taken
+** back. A delete that fails is an error of the line under pszFailText;
+** the object stays, counted as made. 0, or the failed delete's status. */
+int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
+                              const QOR_UPL_made_counts_t *pCounts, int iErrors);
+
 /* ---- access ---- */
 
 /* Reads the object's owning site (NULLTAG for a local object); NULLTAG

@@ -259,19 +259,17 @@ static void note_folder(const char *pszFolder, const char *pszWord) {
 
 /* A folder this line created and could not link into its parent is
 ** deleted again, so that feeding the repeat file back makes no second
-** one; its row and count no longer say created. A folder that cannot be
-** deleted stays, as created with the failed link's error. */
-static void remove_unlinked_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder) {
+** one; its row and counts no longer say created (iErrors: 1 when it was
+** counted as created with errors). A folder that cannot be deleted stays,
+** as created with the failed link's error. */
+static void remove_unlinked_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder, int iErrors) {
+  static const QOR_UPL_made_counts_t kFolderCounts = {&giFoldersCreated, &giFoldersCreatedFailed,
+                                                      &giFoldersCreatedErrors};
   pNewFolder->release();
-  int iStatus = QOR_CALL(AOM_delete(*ptFolder));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "AOM_delete of the unlinked folder failed!", __FILE__,
-                             __LINE__);
+  if (QOR_UPL_remove_new_object(*ptFolder, "AOM_delete of the unlinked folder failed!",
+                                &kFolderCounts, iErrors) != 0)
     return;
-  }
   *ptFolder = NULLTAG;
-  giFoldersCreated--;
-  giFoldersCreatedFailed++;
   if (in_create_mode())
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER REMOVED", QOR_UPL_STORE_REPLACE);
 }
@@ -313,6 +311,7 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
   QOR_lock_scope_t newFolder(NULLTAG);
   char szFatal[QOR_UPL_MSG_SIZE] = "";
   bool bFatal = false;
+  int iDetailErrors = 0;
   if (*ptChildFolder != NULLTAG) {
     note_folder(pszFolder, "FOUND");
   } else {
@@ -326,6 +325,7 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     note_folder(pszFolder, "CREATED");
     if (QOR_UPL_FL_set_details(ptChildFolder) != 0) {
       giFoldersCreatedErrors++;
+      iDetailErrors = 1;
       if (in_create_mode())
         QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATED WITH ERRORS", QOR_UPL_STORE_REPLACE);
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Error setting details", QOR_UPL_STORE_LIST);
@@ -340,7 +340,7 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     int iLinked = link_folder(*ptChildFolder, tParentFolder);
     if (tParentFolder != NULLTAG) iStatus = iLinked;
     if (iLinked > 0 && tParentFolder != NULLTAG && newFolder.tObject != NULLTAG && !bFatal)
-      remove_unlinked_folder(&newFolder, ptChildFolder);
+      remove_unlinked_folder(&newFolder, ptChildFolder, iDetailErrors);
   }
   if (in_create_mode()) QOR_UPL_write_line();
   if (bFatal) {

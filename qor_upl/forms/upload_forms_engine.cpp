@@ -47,6 +47,7 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->iCreateForm = giCreateForms;
   pformData->iUpdateForm = giUpdateForms;
   pformData->iFormCreated = 0;
+  pformData->iErrorsCounted = 0;
   pformData->szFormName[0] = '\0';
   pformData->pszFormType = nullptr;
   pformData->pszRelName = nullptr;
@@ -173,13 +174,11 @@ static const char *lookup_relation_name(void) {
 }
 
 int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData) {
-  int iStatus = QOR_CALL(AOM_delete(pformData->tForm));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
-    return iStatus; /* it stays, as a created form with errors */
-  }
-  giFormsCreated--;
-  giFormsCreatedFailed++;
+  static const QOR_UPL_made_counts_t kFormCounts = {&giFormsCreated, &giFormsCreatedFailed,
+                                                    &giFormsCreatedErrors};
+  int iStatus = QOR_UPL_remove_new_object(pformData->tForm, "AOM_delete failed!", &kFormCounts,
+                                          pformData->iErrorsCounted);
+  if (iStatus != 0) return iStatus; /* it stays, as a created form with errors */
   pformData->tForm = NULLTAG;
   return 0;
 }
@@ -234,7 +233,10 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
     }
   }
   int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
-  if (iResult != 0) giFormsCreatedErrors++;
+  if (iResult != 0) {
+    giFormsCreatedErrors++;
+    pformData->iErrorsCounted = 1;
+  }
   /* a form whose details failed is made, but not as the line asked */
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult != 0 ? "FORM CREATED (+Errors)" : "FORM CREATED",
                        QOR_UPL_STORE_LIST);

@@ -41,9 +41,10 @@
 
 /* One form lookup, prepared by QOR_UPL_FORM_init_form_data. */
 typedef struct QOR_UPL_form_data_s {
-  int iCreateForm;  /* 1: a missing form may be created */
-  int iUpdateForm;  /* 1: a found form is updated */
-  int iFormCreated; /* set by the lookup when it tried to create the form */
+  int iCreateForm;    /* 1: a missing form may be created */
+  int iUpdateForm;    /* 1: a found form is updated */
+  int iFormCreated;   /* set by the lookup when it tried to create the form */
+  int iErrorsCounted; /* 1: the form it created counts as created with errors */
   char szFormName[QOR_UPL_FORM_NAME_MAX + 4]; /* empty: the line names no form */
   const char *pszFormType; /* null: the line's FormType cell, else FORM TYPE; not owned */
   const char *pszRelName;  /* the relation used under the parent; not owned */

@@ -34,6 +34,7 @@ typedef struct QOR_UPL_CC_cfg_data_s {
   const char *pszSOSName;           /* null: no saved option set named */
   int iSOSParent;                   /* 1 collaboration, 0 structure context, -1 reset */
   tag_t tCfgContext;
+  int iErrorsMark; /* the count of contexts made with errors when this one was made */
   tag_t tRevRule;
   tag_t tSos;
   /* the copies of the filling line's cells that the texts point at */
@@ -46,8 +47,9 @@ typedef struct QOR_UPL_CC_sc_data_s {
   const char *pszSCNewName;
   const char *pszSCType; /* the line's SCType, else SC DEFAULT TYPE */
   const char *pszSCDesc;
-  int iFound;   /* 1: found among the collaboration context's structure contexts */
-  int iCreated; /* 1: created on this line */
+  int iFound;      /* 1: found among the collaboration context's structure contexts */
+  int iCreated;    /* 1: created on this line */
+  int iErrorsMark; /* the count of contexts made with errors when this one was made */
   tag_t tSC;
   QOR_UPL_CC_cfg_data_t cfgData;
   std::string sKeptName, sKeptNewName, sKeptType, sKeptDesc; /* as in cfgData */

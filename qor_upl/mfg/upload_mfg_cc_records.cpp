@@ -16,6 +16,7 @@
 #include "qor_trace.h"
 #include "qor_upl_header.h"
 #include "qor_upl_object_helpers.h"
+#include "qor_upl_summary.h"
 #include "velmora/mem.h"
 
 /* The value kept in the record's own text: its copy, or null (the text
@@ -68,6 +69,7 @@ void QOR_UPL_CC_init_cfg_data(QOR_UPL_CC_cfg_data_t *pCfgData) {
   pCfgData->pszCfgContextType =
       cell_or_option(&pCfgData->sKeptType, mfg_pos.CfgContextType, gpszCfgContextDefaultType);
   pCfgData->tCfgContext = pCfgData->tRevRule = pCfgData->tSos = NULLTAG;
+  pCfgData->iErrorsMark = giCfgContextCreatedErrors;
   pCfgData->iSOSParent = -1;
 }
 
@@ -78,6 +80,7 @@ void QOR_UPL_CC_init_sc_data(QOR_UPL_CC_sc_data_t *pscData) {
   pscData->pszSCType = cell_or_option(&pscData->sKeptType, mfg_pos.SCType, gpszSCDefaultType);
   pscData->pszSCDesc = counted_cell(&pscData->sKeptDesc, mfg_pos.SCDesc);
   pscData->iFound = pscData->iCreated = 0;
+  pscData->iErrorsMark = giSCCreatedErrors;
   pscData->tSC = NULLTAG;
   QOR_UPL_CC_init_cfg_data(&pscData->cfgData);
   fill_cfg_data(&pscData->cfgData, &skSCCfgColumns);

@@ -287,6 +287,7 @@ static int create_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData, boo
   *pbCreated = true;
   QOR_UPL_CC_status("CFG CREATED");
   giCfgContextCreated++;
+  pCfgData->iErrorsMark = giCfgContextCreatedErrors;
   int iFailed = QOR_UPL_CC_set_cfg_context_details(tOwner, pCfgData);
   if (iFailed != 0) giCfgContextCreatedErrors++;
   return iFailed;
@@ -329,16 +330,15 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
 }
 
 void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
-  int iStatus = QOR_CALL(AOM_delete(pCfgData->tCfgContext));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "The new Cfg Context could not be removed!", __FILE__,
-                             __LINE__);
+  static const QOR_UPL_made_counts_t kCfgCounts = {&giCfgContextCreated, &giCfgContextCreatedFailed,
+                                                   &giCfgContextCreatedErrors};
+  if (QOR_UPL_remove_new_object(pCfgData->tCfgContext, "The new Cfg Context could not be removed!",
+                                &kCfgCounts,
+                                giCfgContextCreatedErrors - pCfgData->iErrorsMark) != 0) {
     QOR_UPL_CC_status("REMOVE Failed");
     return;
   }
   pCfgData->tCfgContext = NULLTAG;
-  giCfgContextCreated--;
-  giCfgContextCreatedFailed++;
   QOR_UPL_CC_status("CFG REMOVED");
 }
 

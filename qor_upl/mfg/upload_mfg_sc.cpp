@@ -121,6 +121,7 @@ static int create_sc(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_CC_status("SC CREATED");
   giSCCreated++;
   pscData->iCreated = 1;
+  pscData->iErrorsMark = giSCCreatedErrors;
   if (QOR_UPL_CC_set_sc_details(pccData, pscData) != 0) giSCCreatedErrors++;
   return 0;
 }
@@ -205,16 +206,15 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
 ** context made with it (the structure context refers to it): "SC REMOVED",
 ** counted as a failed creation, or "REMOVE Failed" with the error. */
 static void remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
-  int iStatus = QOR_CALL(AOM_delete(pscData->tSC));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "The new SC could not be removed!", __FILE__, __LINE__);
+  static const QOR_UPL_made_counts_t kSCCounts = {&giSCCreated, &giSCCreatedFailed,
+                                                  &giSCCreatedErrors};
+  if (QOR_UPL_remove_new_object(pscData->tSC, "The new SC could not be removed!", &kSCCounts,
+                                giSCCreatedErrors - pscData->iErrorsMark) != 0) {
     QOR_UPL_CC_status("REMOVE Failed");
     return;
   }
   pscData->tSC = NULLTAG;
   pscData->iCreated = 0;
-  giSCCreated--;
-  giSCCreatedFailed++;
   QOR_UPL_CC_status("SC REMOVED");
   if (pscData->cfgData.tCfgContext != NULLTAG)
     QOR_UPL_CC_remove_new_cfg_context(&pscData->cfgData);

@@ -97,11 +97,16 @@ typedef struct pom_engine_state_s {
 
 static pom_engine_state_t s_pom;
 
-/* An object the line made and saved, and the row that reports it. */
+/* An object the line made and saved, the row that reports it, and the
+** errors counted for it as made with errors (0 or 1). */
 typedef struct pom_new_object_s {
   tag_t tObject;
   int iRow;
+  int iErrors;
 } pom_new_object_t;
+
+static const QOR_UPL_made_counts_t kPomCounts = {&giPomObjsCreated, &giPomObjsCreatedFailed,
+                                                 &giPomObjsCreatedErrors};
 
 /* The objects the current line made and saved, in the order they were
 ** saved: a nested object before the object that holds it. When a new
@@ -514,15 +519,13 @@ static void remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_
     pom_new_object_t made = s_vecNewObjects.back();
     s_vecNewObjects.pop_back();
     QOR_UPL_set_output_line(made.iRow);
-    int iStatus = QOR_CALL(AOM_delete(made.tObject));
+    int iStatus =
+        QOR_UPL_remove_new_object(made.tObject, "AOM_delete failed!", &kPomCounts, made.iErrors);
     if (iStatus != 0) {
-      QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
       store_status("REMOVE Failed");
       continue;
     }
     store_status("OBJECT REMOVED");
-    giPomObjsCreated--;
-    giPomObjsCreatedFailed++;
   }
   use_record_row(ppom);
 }
@@ -619,11 +622,12 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
     return iStatus;
   }
   giPomObjsCreated++;
-  s_vecNewObjects.push_back({ppom->pomPomObjectData.tObject, ppom->iObjectLevel});
   int iSet = 0;
   iStatus = QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet);
   if (iStatus != 0) iFailed++;
   if (iFailed > 0) giPomObjsCreatedErrors++;
+  s_vecNewObjects.push_back(
+      {ppom->pomPomObjectData.tObject, ppom->iObjectLevel, iFailed > 0 ? 1 : 0});
   store_status(iFailed > 0 ? "CREATED WITH ERRORS" : "CREATED");
   QOR_POM_refresh(&ppom->pomPomObjectData, FALSE);
   QOR_TRACE_LEAVE();
@@ -938,17 +942,16 @@ static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char 
 ** them counts as created. */
 static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMark) {
   if (!giLineRepeated) QOR_UPL_store_error("The new object could not be related to its parent!");
-  int iStatus = QOR_CALL(AOM_delete(ppom->pomPomObjectData.tObject));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+  bool bListed =
+      !s_vecNewObjects.empty() && s_vecNewObjects.back().tObject == ppom->pomPomObjectData.tObject;
+  int iErrors = bListed ? s_vecNewObjects.back().iErrors : 0;
+  if (QOR_UPL_remove_new_object(ppom->pomPomObjectData.tObject, "AOM_delete failed!", &kPomCounts,
+                                iErrors) != 0) {
     store_status("REMOVE Failed");
     return; /* it stays, as a created object */
   }
   store_status("OBJECT REMOVED");
-  giPomObjsCreated--;
-  giPomObjsCreatedFailed++;
-  if (!s_vecNewObjects.empty() && s_vecNewObjects.back().tObject == ppom->pomPomObjectData.tObject)
-    s_vecNewObjects.pop_back();
+  if (bListed) s_vecNewObjects.pop_back();
   ppom->pomPomObjectData.tObject = NULLTAG;
   remove_new_objects_since(iMark, ppom);
 }

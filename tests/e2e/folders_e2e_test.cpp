@@ -207,6 +207,13 @@ TEST_F(FoldersUpload, FolderThatCannotBeLinkedIsRemovedAgain) {
     EXPECT_EQ(read("far.rep"), "!~Folder\nShelf\n");
     write("far.txt", "TOP FOLDER = Far\n" + read("far.rep"));
   }
+  /* made with errors (an owner that names nobody) before its link failed:
+  ** removed, it counts neither as made nor as made with errors */
+  write("own.txt", "TOP FOLDER = Far\n!~Folder~Owner\nShelf~nobody\n");
+  ASSERT_EQ(run("-i=own.txt -m=FOLDER_CREATE"), 0) << out << err;
+  EXPECT_TRUE(qor_test::contains(out, "FOLDER REMOVED")) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
+            "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   read_store();
   EXPECT_EQ(folder_of("admin", "Shelf"), NULLTAG);
 }

@@ -506,6 +506,25 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
   for (const char *code : {"D-3", "D-5"}) EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
 }
 
+/* A nested object made with errors (a page count that is no number) for a
+** reference that cannot hold it is removed again: the summary counts it
+** neither as made nor as made with errors, as the store does not hold it. */
+TEST_F(PomUpload, RemovedObjectMadeWithErrorsLeavesTheCounts) {
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomPart,PomDoc\n"
+                "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomDoc:doc_code.KEY~PomDoc:doc_pages\n"
+                "P-8~PomDoc~D-8~x\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(row_has("PomDoc D-8 CREATED WITH ERRORS, ATTACH FAILED, OBJECT REMOVED")) << out;
+  /* P-8 is kept, made with the error of its reference */
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [1], Failed: [1], Errors: [1]")
+      << out;
+  read_store();
+  EXPECT_EQ(find("PomPart", "part_code", "P-8").size(), 1u);
+  EXPECT_TRUE(find("PomDoc", "doc_code", "D-8").empty());
+}
+
 /* -h=POM prints the mode's section: its heading, four options and the
 ** class column. */
 TEST_F(PomUpload, HelpOfTheMode) {
