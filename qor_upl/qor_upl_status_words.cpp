@@ -129,6 +129,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BLCTXT PROPS SET", DONE},
     {"BLCTXT PROPS Failed", NOT_DONE},
     {"RELATION PASTED", DONE},
+    {"RELATION EXISTS", DONE},
     {"ATTACH Failed", NOT_DONE},
     {"ATTACH FAILED", NOT_DONE},
     {"NO ATTACH OBJECTS FOUND", NOT_DONE},

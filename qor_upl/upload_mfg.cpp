@@ -926,10 +926,12 @@ int check_fields_mfg(void) {
 ** update; QOR_UPL_mfg_build_structure saves each of those settings before
 ** and puts it back after the call, so that the steps after it, on this
 ** line and on later lines, read the header's own columns and switches.
-** Under the BOM update option "add" an operation already under the process
-** revision is found ("OCCURRENCE FOUND", nothing written or counted)
-** instead of being added a second time, and a missing one is added as
-** "UPDATE OCCURRENCES" adds it; the other options keep their meaning.
+** Under the BOM update option "add", "UPDATE OCCURRENCES" or "UPDATE ALL
+** OCCURRENCES" an operation already under the process revision is found
+** ("OCCURRENCE FOUND", nothing written or counted: the line names nothing
+** to change on it) instead of being added a second time or reported as
+** updated, and a missing one is added as "UPDATE OCCURRENCES" adds it; the
+** option "replace all" keeps its meaning.
 ** Every line names its own process: no parent group of the driver spans
 ** two lines of this mode.
 **
@@ -1049,9 +1051,9 @@ static int operation_in_structure(QOR_UPL_mfg_data_t *ppdMfg, int *piHeld) {
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_build_structure");
   int iStatus = 0;
-  if (geBomUpdateMode == 0) {
-    /* the line asks to add the operation: one already there is found, and
-    ** nothing is written or counted for it */
+  if (geBomUpdateMode == 0 || geBomUpdateMode == 2 || geBomUpdateMode == 3) {
+    /* the line asks to add the operation or to update its occurrence: one
+    ** already there is found, and nothing is written or counted for it */
     int iHeld = 0;
     iStatus = operation_in_structure(ppdMfg, &iHeld);
     if (iStatus != 0) {

@@ -48,6 +48,7 @@
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"
+#include "velmora/grm.h"
 #include "velmora/me_attach.h"
 #include "velmora/mem.h"
 
@@ -243,12 +244,35 @@ static void attach_failed(int iStatus, const char *pszText) {
   giRelationsPastedFailed++;
 }
 
+/* Whether the parent line's revision already holds the object under the
+** relation: a look-up that fails says no, and the attach that follows
+** reports the failure. */
+static bool already_attached(tag_t tParentLine, tag_t tObject, const char *pszRelTypeName) {
+  static int siRevisionAttr = 0;
+  int iMark = QOR_error_mark();
+  tag_t tRev = NULLTAG, tType = NULLTAG, tRelation = NULLTAG;
+  if (qor_upl_bom_line_attr("bl_revision", &siRevisionAttr) == 0 &&
+      QOR_CALL(BOM_line_ask_attribute_tag(tParentLine, siRevisionAttr, &tRev)) == 0 &&
+      tRev != NULLTAG && QOR_CALL(GRM_find_relation_type(pszRelTypeName, &tType)) == 0 &&
+      tType != NULLTAG)
+    QOR_CALL(GRM_find_relation(tRev, tObject, tType, &tRelation));
+  QOR_drop_errors_since(iMark);
+  return tRelation != NULLTAG;
+}
+
 /* Attaches one object under the parent line through an attachment window
-** of its own. */
+** of its own. An object the revision holds under the relation already is
+** not attached again: "RELATION EXISTS", as the relation paste says of a
+** relation it finds. */
 static void attach_one_object(const QOR_UPL_bom_attach_data_t *poad, tag_t tObject,
                               const char *pszRelTypeName) {
   std::snprintf(gszMsg, sizeof gszMsg, "%s (PASTE)", pszRelTypeName);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  if (already_attached(poad->tParentLine, tObject, pszRelTypeName)) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION EXISTS", QOR_UPL_STORE_LIST);
+    giRelationsExisting++;
+    return;
+  }
   tag_t tRevRule = NULLTAG;
   attach_window_t aw;
   QOR_CALL(BOM_ask_window_config_rule(poad->tBOMWindow, &tRevRule));

@@ -58,6 +58,22 @@ class BomAttach : public UploadRun {
 
 }  // namespace
 
+/* An object the revision holds under the relation already is not attached
+** a second time: the second line says "RELATION EXISTS", and the
+** revision holds it once. */
+TEST_F(BomAttach, ObjectAttachedBeforeIsNotPastedAgain) {
+  ASSERT_EQ(load("twice.txt", std::string(kAttachHeader) + "P1~A~C1~A~ZANO_reference~DOC~A~~\n"
+                                                           "P1~A~C2~A~ZANO_reference~DOC~A~~\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("twice.rep"), "") << out;
+  EXPECT_EQ(count_of(out, "RELATION PASTED"), 1u) << out;
+  EXPECT_EQ(count_of(out, "RELATION EXISTS"), 1u) << out;
+  EXPECT_TRUE(contains(summary_row(out, "Relations", "EXISTING"), "[1]")) << out;
+  read_store();
+  EXPECT_EQ(related_objects(latest_rev_of(item_of_id("P1")), "ZANO_reference").size(), 1u);
+}
+
 /* Three forms found under DOC/A: ALL attaches the three, FIRST the first,
 ** NONE none (an error of the line); each to the top line's revision P1/A
 ** under the line's relation. */

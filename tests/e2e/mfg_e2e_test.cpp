@@ -331,9 +331,9 @@ TEST_F(MfgUpload, LinkOpToProcessBuildsTheProcessStructure) {
 /* A process structure is built or updated, never doubled: the same file
 ** loaded twice holds each operation once under its process revision, under
 ** the update option "add" and under UPDATE OCCURRENCES alike, and a second
-** operation of the process is added, not taken for the first. Under "add"
-** the second load finds each operation ("OCCURRENCE FOUND") and counts no
-** update: it wrote nothing. */
+** operation of the process is added, not taken for the first. The second
+** load finds each operation ("OCCURRENCE FOUND") and counts no update: it
+** wrote nothing. */
 TEST_F(MfgUpload, TheSameStructureAgainAddsNothing) {
   const struct {
     const char *option;
@@ -348,10 +348,8 @@ TEST_F(MfgUpload, TheSameStructureAgainAddsNothing) {
       ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
       EXPECT_EQ(read("data.rep"), "") << p << " load " << load << "\n" << out;
     }
-    if (c.option[0] == '\0') {
-      EXPECT_EQ(count_of(out, "OCCURRENCE FOUND"), 2u) << out;
-      EXPECT_FALSE(contains(out, "UPDATED")) << out;
-    }
+    EXPECT_EQ(count_of(out, "OCCURRENCE FOUND"), 2u) << p << "\n" << out;
+    EXPECT_FALSE(contains(out, "UPDATED")) << p << "\n" << out;
   }
   read_store();
   for (const auto &c : cases)
