@@ -340,7 +340,6 @@ int QOR_UPL_batch_begin_line(void) {
 ** between lines stays. */
 static void drop_lines(int iFirst, int iLast) {
   if (!sBatch.bHolding) return;
-  note_unstored_from(iFirst);
   for (held_output_t *phoOutput : svHeld) {
     const std::string &sHeld = phoOutput->sHeld;
     std::string sKept;
@@ -375,7 +374,10 @@ static void drop_lines(int iFirst, int iLast) {
   sBatch.vLines.swap(vKept);
 }
 
+/* The line is not stored whether or not a batch holds it: its caller
+** writes the row that says so and copies it into the repeat file. */
 void QOR_UPL_batch_drop_line(void) {
+  note_unstored_from(giLineCount);
   if (!sBatch.bHolding || sBatch.vLines.empty()) return;
   drop_lines(sBatch.vLines.back().iLineNumber, sBatch.vLines.back().iLineNumber);
   giLineRepeated = 0; /* its copy in the repeat file went with it */
