@@ -218,6 +218,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO ACTIVITY FORM TYPE", NOT_DONE},
     {"NO ACTIVITY DATASET TYPE", NOT_DONE},
     {"ATTACH TO ACTIVITY FAILED", NOT_DONE},
+    {"ACTIVITY REMOVED", NOT_DONE}, /* a new activity that could not be placed, deleted again */
     {"NO MEOP!", NOT_DONE},
     {"NO PROCESS REV", NOT_DONE},
     {"BOP FAILED", NOT_DONE},

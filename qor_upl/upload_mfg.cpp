@@ -1202,6 +1202,9 @@ static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_
     return ROOT_LINK_FAILED;
   }
   iStatus = QOR_CALL(GRM_save_relation(tRelation));
+  /* stored, or discarded: a relation whose save failed must not stay in
+  ** the session, where a later line would find it in the way */
+  QOR_UPL_unload_object(tRelation);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "GRM_save_relation failed!", __FILE__, __LINE__);
     return ROOT_LINK_FAILED;

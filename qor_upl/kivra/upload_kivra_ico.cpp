@@ -58,20 +58,22 @@ int QOR_UPL_kivra_set_details(QOR_UPL_kivra_data_t *picsdKivra) {
   return iStatus;
 }
 
-/* A new ICO whose values were refused is deleted again; the line keeps the
-** values' failure. */
-static void remove_new_ico(QOR_UPL_kivra_data_t *picsdKivra) {
+/* A new ICO whose values were refused, or that could not classify its
+** object, is deleted again; the line keeps the failure, pszStep naming the
+** step that failed ("setting attributes"). */
+static void remove_new_ico(QOR_UPL_kivra_data_t *picsdKivra, const char *pszStep) {
   int iStatus = QOR_CALL(ICS_delete_reference_to_ico(picsdKivra->t_ico_tag));
   if (iStatus == 0) iStatus = QOR_CALL(ICS_delete_classification_object(picsdKivra->t_ico_tag));
   if (iStatus == 0) {
     add_status("ICO DELETED!");
     giKivraICOCreated--;
-    QOR_UPL_store_error("ICO Deleted due to errors setting attributes!");
+    std::snprintf(gszMsg, sizeof gszMsg, "ICO Deleted due to errors %s!", pszStep);
+    QOR_UPL_store_error(gszMsg);
   } else {
     add_status("ICO DELETE Failed!");
     giKivraICOCreatedErrors++;
-    QOR_UPL_store_itk_errors(iStatus, "Could not Delete ICO after errors setting attributes!",
-                             __FILE__, __LINE__);
+    std::snprintf(gszMsg, sizeof gszMsg, "Could not Delete ICO after errors %s!", pszStep);
+    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
   }
   picsdKivra->t_ico_tag = NULLTAG;
   if (picsdKivra->t_wso_tag == NULLTAG) return; /* a standalone ICO: no object to reload */
@@ -95,7 +97,7 @@ int QOR_UPL_kivra_create_ico(QOR_UPL_kivra_data_t *picsdKivra) {
   giKivraICOCreated++;
   iStatus = QOR_UPL_kivra_set_details(picsdKivra);
   if (iStatus != 0) {
-    remove_new_ico(picsdKivra);
+    remove_new_ico(picsdKivra, "setting attributes");
     QOR_TRACE_LEAVE("QOR_UPL_kivra_create_ico( values refused )");
     return iStatus;
   }
@@ -106,6 +108,7 @@ int QOR_UPL_kivra_create_ico(QOR_UPL_kivra_data_t *picsdKivra) {
       add_status(gszMsg);
       giKivraICOObjsClassifiedFailed++;
       QOR_UPL_store_itk_errors(iStatus, "ICS_classify_wsobject failed!", __FILE__, __LINE__);
+      remove_new_ico(picsdKivra, "classifying the object");
       QOR_TRACE_LEAVE("QOR_UPL_kivra_create_ico( classify failed )");
       return iStatus;
     }

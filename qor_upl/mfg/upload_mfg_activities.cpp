@@ -283,7 +283,7 @@ static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
 /* Puts the new activity last among the root's children and stores the
 ** root: 0, or the failing status with its message recorded. The root's
 ** lock goes on every way out, a failed insertion with it. */
-static int place_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
+static int place_activity(tag_t tRoot, tag_t tNew) {
   QOR_lock_scope_t lock(tRoot);
   if (QOR_CALL(AOM_lock(tRoot)) == 0) lock.lLocked = TRUE;
   const char *pszFailed = "FL_insert failed to insert Activity!";
@@ -292,16 +292,27 @@ static int place_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
     pszFailed = "AOM_save of the root activity failed!";
     iStatus = QOR_CALL(AOM_save(tRoot));
   }
-  if (iStatus != 0) {
-    /* the new activity is stored, outside the operation: name it for
-    ** whoever cleans up */
-    std::snprintf(
-        gszErrorText, sizeof gszErrorText,
-        "%s The new activity '%.128s' of type '%.128s' is left outside operation '%.128s'.",
-        pszFailed, gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type, ppdMfg->sz_op_name);
-    QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
-  }
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pszFailed, __FILE__, __LINE__);
   return iStatus;
+}
+
+/* A new activity that could not be placed under the root is deleted again,
+** so that the line's repeat makes it once: "ACTIVITY REMOVED", counted as
+** a failed creation; or "REMOVE Failed" with an error naming the activity
+** left outside the operation, for whoever cleans up. */
+static void remove_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tNew) {
+  int iStatus = QOR_CALL(AOM_delete(tNew));
+  if (iStatus != 0) {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The new activity '%.128s' of type '%.128s' is left outside operation '%.128s'.",
+                  gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type, ppdMfg->sz_op_name);
+    QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+    store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
+    return;
+  }
+  giActivitiesCreated--;
+  giActivitiesCreatedFailed++;
+  store_status("ACTIVITY REMOVED", QOR_UPL_STORE_LIST);
 }
 
 /* The activity is missing and may be created: made, placed under the
@@ -323,10 +334,11 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   store_status("CREATED", QOR_UPL_STORE_LIST);
   giActivitiesCreated++;
 
-  if (place_activity(ppdMfg, tRoot, tNew) != 0) {
+  if (place_activity(tRoot, tNew) != 0) {
     store_status("INSERT FAILED", QOR_UPL_STORE_LIST);
     giActivitiesInsertedFailed++;
-    return -1; /* the row stays unwritten */
+    remove_new_activity(ppdMfg, tNew);
+    return write_row(-1); /* the row shows what became of the activity */
   }
   store_status("INSERTED", QOR_UPL_STORE_LIST);
   giActivitiesInserted++;

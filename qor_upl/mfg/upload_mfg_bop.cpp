@@ -7,7 +7,7 @@
 ** process revision and a BOM window on the target revision, finds both
 ** occurrences, assigns the target line under the process line with the
 ** line's occurrence type, links it to the target's appearance path and
-** saves; a consumption the process line already holds for that path and
+** saves (only a linked consumption is saved); a consumption the process line already holds for that path and
 ** type is reported and not made again. Both windows live only for the call and are closed on every
 *way
 ** out. It fills one row, which the line driver writes unless the result is
@@ -428,20 +428,20 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_assign_child_line failed!", __FILE__, __LINE__);
     return consume_failed("CONSUME OCC FAILED", iStatus);
   }
-  /* a failed link is a failure; the save still runs, as it keeps the
-  ** consumption itself */
-  int iFirstFailure = QOR_CALL(BOP_line_link_to_appearance(tNewLine, tNode, TRUE));
-  if (iFirstFailure != 0) {
+  /* a failed link fails the line and the window closes unsaved: a
+  ** consumption kept without its link would not be found as held, and the
+  ** line's repeat would make a second one */
+  iStatus = QOR_CALL(BOP_line_link_to_appearance(tNewLine, tNode, TRUE));
+  if (iStatus != 0) {
     QOR_UPL_store_error("Failed to Create APN");
-    QOR_UPL_store_itk_errors(iFirstFailure, "BOP_line_link_to_appearance failed!", __FILE__,
-                             __LINE__);
+    QOR_UPL_store_itk_errors(iStatus, "BOP_line_link_to_appearance failed!", __FILE__, __LINE__);
+    return consume_failed("CONSUME OCC FAILED", iStatus);
   }
   iStatus = QOR_CALL(BOM_save_window(scope.tProcessWindow));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
-    if (iFirstFailure == 0) iFirstFailure = iStatus;
+    return consume_failed("CONSUME OCC FAILED", iStatus);
   }
-  if (iFirstFailure != 0) return consume_failed("CONSUME OCC FAILED", iFirstFailure);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CONSUMED OCC OK", QOR_UPL_STORE_REPLACE);
   giOccsCreated++;
   return 0;

@@ -125,14 +125,25 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "!~ItemID~RevID~ATTACHMENT:object_desc\nS-1~A~short\nS-2~A~" + std::string(241, 'd') + "\n",
      {"S-2~A~" + std::string(241, 'd')},
      {"ATTACHMENT UPDATE FAILED"}},
+    /* store faults: an item that cannot be classified by its new ICO (the
+    ** ICO is deleted again), a new ICO whose values and removal both fail,
+    ** an identifier search that fails */
+    {"KIVRA", "", "", "",
+     "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-1~A~C100~x\nS-2~A~C100~x\nS-3~A~C100~x\n",
+     {"S-1~A~C100~x", "S-2~A~C100~x"},
+     {"CLASSIFY ITEM Failed", "ICO DELETED!", "ICO DELETE Failed!"}, "", "admin", "", "",
+     "ICS_classify_wsobject#1,ICS_set_values_for_classification_obj#2,"
+     "ICS_delete_classification_object#2"},
+    {"IDENTIFIERS", "", "", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n"
+     "S-2~A~Z-2~01~ERP\n",
+     {"S-1~A~Z-1~01~ERP"},
+     {"IDENTIFIER SEARCH FAILED"}, "", "admin", "", "", "IDFR_idfbl_find_altids#1"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gClassWordsWithoutFixture = {
     "NO ICOS FOUND",
-    "ICO DELETE Failed!",
-    "CLASSIFY * Failed",
-    "IDENTIFIER SEARCH FAILED",
 };
 
 }  // namespace qor_test

@@ -157,16 +157,36 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "!~WFProcessName~WFProcessTpl~CCName\nW-CC~Review~" + std::string(129, 'c') + "\n",
      {"W-CC~Review~" + std::string(129, 'c')},
      {"INVALID CC NAME"}},
+    /* store faults: a root link that cannot be made, or saved (the line
+    ** after it makes it); a consumption whose rule, process structure,
+    ** bill-of-process window or target window cannot be had (a line each),
+    ** done by its repeat line fed back */
+    {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID\nPR-1~A\n", "MFG -bf=parent_child",
+     "LINK PRODUCT TO PROCESS = ON\n!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID\n"
+     "PR-1~A~S-1~A\n"
+     "PR-1~A~S-1~A\n"
+     "PR-1~A~S-1~A\n",
+     {"PR-1~A~S-1~A", "PR-1~A~S-1~A"},
+     {"LINK FAILED"}, "", "admin", "", "", "GRM_create_relation#1,AOM_save#1"},
+    {"MFG", "-bf=parent_child",
+     "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-70~A\n"
+     "PR-2~A~OP-80~A\n",
+     "MFG -bf=parent_child",
+     "BOM UPDATE ID FIELDS = ChildID\n"
+     "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~OccType\n"
+     "PR-1~A~OP-70~PR-2~A~OP-80~Consumed\n"
+     "PR-1~A~OP-70~PR-2~A~OP-80~Consumed\n"
+     "PR-1~A~OP-70~PR-2~A~OP-80~Consumed\n"
+     "PR-1~A~OP-70~PR-2~A~OP-80~Consumed\n",
+     {"PR-1~A~OP-70~PR-2~A~OP-80~Consumed", "PR-1~A~OP-70~PR-2~A~OP-80~Consumed",
+      "PR-1~A~OP-70~PR-2~A~OP-80~Consumed", "PR-1~A~OP-70~PR-2~A~OP-80~Consumed"},
+     {"BAD REV RULE", "PROCESS BOM FAILED", "BOP FAILED", "TARGET BOM FAILED"}, "", "admin", "",
+     "", "CFM_find#1,BOM_set_window_top_line#1,ME_create_bop_window#2,BOM_create_window#3"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMfgWordsWithoutFixture = {
-    "LINK FAILED",
     "NO MEOP!",
-    "BOP FAILED",
-    "PROCESS BOM FAILED",
-    "TARGET BOM FAILED",
-    "BAD REV RULE",
 };
 
 }  // namespace qor_test

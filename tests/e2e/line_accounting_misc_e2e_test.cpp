@@ -121,15 +121,30 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "S-1~A~doc~" + std::string(129, 'r') + "\n",
      {"S-1~A~doc~" + std::string(129, 'r')},
      {"RELATION NAME TOO LONG"}},
+    /* store faults: a team that cannot be saved or take its privileged
+    ** users */
+    {"PROJECTS", "", "CREATE PROJECTS = ON\n!~ProjID\nPRJ-8\nPRJ-9\nPRJ-10\n", "PROJECTS",
+     "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n"
+     "!~ProjID~ProjMemberGroup~ProjPrivUser\nPRJ-8~dba~admin\nPRJ-9~dba~admin\n"
+     "PRJ-10~dba~admin\n",
+     {"PRJ-8~dba~admin", "PRJ-9~dba~admin", "PRJ-10~dba~admin"},
+     {"MEMBER SAVE Failed", "PRIV MEMBER ADD Failed", "PRIV MEMBER SAVE Failed"}, "", "admin", "",
+     "", "AOM_save#1,PROJ_add_author_members#1,AOM_save#4"},
+    /* store faults: an activity that cannot be placed under its operation,
+    ** deleted again */
+    {"MFG", "-bf=parent_child", "!~OpID~OpRevID\nOP-1~A\n", "MFG -bf=parent_child",
+     "!~OpID~OpRevID~ActName\nOP-1~A~Cut\nOP-1~A~Saw\n",
+     {"OP-1~A~Cut"},
+     {"INSERT FAILED", "ACTIVITY REMOVED"}, "", "admin", "", "", "FL_insert#1"},
+    /* a parent named by PUID whose class is not the one the line names */
+    {"RELATIONS", "", "", "",
+     "!~ParentPUID~ParentClass~ChildID\n{PUID}~Folder~S-2\n{PUID}~Item~S-3\n",
+     {"{PUID}~Folder~S-2"},
+     {"Wrong class"}, "", "admin", "Item:item_id=S-1"},
 };
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMiscWordsWithoutFixture = {
-    "Wrong class",
-    "INSERT FAILED",
-    "MEMBER SAVE Failed",
-    "PRIV MEMBER ADD Failed",
-    "PRIV MEMBER SAVE Failed",
 };
 
 }  // namespace qor_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mfg_store.h"
+#include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
@@ -232,24 +233,28 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
 }
 
 /* A root activity owned by another site takes no new activity: the new
-** activity is counted as created and its placement as failed, the error
-** names it for clean-up, the line goes to the repeat file, and the root
-** keeps its children. */
-TEST_F(MfgActivities, PlacementThatFailsNamesTheActivityLeftOutside) {
+** activity is deleted again and counted as a failed creation, its
+** placement as failed, the row says so, the line goes to the repeat file,
+** and the root keeps its children. */
+TEST_F(MfgActivities, PlacementThatFailsRemovesTheNewActivity) {
   write("data.txt", std::string(kFlowHeader) + "OP-1~A~Cut~~~\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   own_by_remote_site(store, dir, "MEActivity object_name=OP-1");
 
   write("more.txt", std::string(kFlowHeader) + "OP-1~A~Saw~~~\n");
   ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "MEOP OP-1 / A OP FOUND, OP REV FOUND -",
+                        "..MEActivity Saw CREATED, INSERT FAILED, ACTIVITY REMOVED - (Errno 1)"}))
+      << out;
   EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
-            "Activities CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+            "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   EXPECT_EQ(summary_row(out, "Activities", "INSERTED"),
             "Activities INSERTED - Successfully: [0], Failed: [1]");
   EXPECT_TRUE(contains(read("more.log"), "FL_insert failed to insert Activity!"))
       << read("more.log");
-  EXPECT_TRUE(contains(read("more.log"), "'Saw' of type 'MEActivity'")) << read("more.log");
   EXPECT_EQ(read("more.rep"), std::string(kFlowHeader) + "OP-1~A~Saw~~~\n");
   read_store();
   EXPECT_EQ(children_of("OP-1"), std::vector<std::string>{"Cut"});
+  EXPECT_TRUE(objects_named("Saw", "MEActivity").empty());
 }

@@ -748,6 +748,37 @@ TEST_F(MfgConsumption, TheSameFileAgainConsumesOnce) {
         << op;
 }
 
+/* A consumption whose link to the occurrence's path fails is not kept:
+** the line fails and is repeated, and its repeat line, fed back, makes the
+** consumption once. */
+TEST_F(MfgConsumption, AConsumptionWhoseLinkFailsIsNotKept) {
+  const std::string data =
+      "BOM UPDATE ID FIELDS = ChildID\n"
+      "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~OccType\n"
+      "PR-1~A~OP-70~FRAME-1~A~BOLT-5~Consumed\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child",
+                "VELMORA_FAIL_CALL=BOP_line_link_to_appearance"),
+            0)
+      << out << err;
+  EXPECT_EQ(indented_rows(out),
+            (std::vector<std::string>{
+                "MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
+                "Consumed (PR-1)OP-70 CONSUME OCC FAILED - Consumed:(FRAME-1)BOLT-5 (Errno 2)"}))
+      << out;
+  EXPECT_EQ(read("data.rep"), data.substr(data.find('!')));
+  read_store();
+  EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")), std::vector<std::string>{});
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "BOM UPDATE ID FIELDS = ChildID\n" + read("data.rep"));
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")),
+            std::vector<std::string>{"BOLT-5/Consumed/BOLT-5/10"});
+}
+
 /* The ways a consumption does not happen: a missing target is an error
 ** without a row (the line is repeated); a line without target columns
 ** gives nothing; no occurrence type "???" and "NO OCC TYPE"; an unknown

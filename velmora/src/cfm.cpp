@@ -15,6 +15,7 @@
 int CFM_find(const char *rule_name, tag_t *rule) {
   if (rule) *rule = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("CFM_find")) return status;
   if (rule_name == nullptr || rule == nullptr) return store_fail(VM_invalid_argument);
   if (int status = find_first_by_text("RevisionRule", "name", rule_name, rule)) return store_fail(status);
   return 0;

@@ -72,6 +72,7 @@ static size_t insert_position(int position) {
 
 int FL_insert(tag_t folder, tag_t object, int position) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("FL_insert")) return status;
   if (int status = need_container(folder)) return status;
   if (!store_tag_exists(object) || position < 0 || object == folder) return store_fail(VM_invalid_argument);
   if (int status = need_changeable(folder)) return store_fail(status);

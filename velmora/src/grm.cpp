@@ -91,6 +91,7 @@ static bool unsaved_relation_exists(tag_t primary, tag_t secondary, tag_t rel_ty
 int GRM_create_relation(tag_t primary, tag_t secondary, tag_t rel_type, tag_t user_data, tag_t *relation) {
   if (relation) *relation = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("GRM_create_relation")) return status;
   if (relation == nullptr) return store_fail(VM_invalid_argument);
   if (!store_tag_exists(primary) || !store_tag_exists(secondary) || !is_relation_type(rel_type) ||
       (user_data != NULLTAG && !store_tag_exists(user_data)))

@@ -151,6 +151,7 @@ static int text_list(tag_t object, const char *attr_name, StoreValues *values) {
 
 int ICS_set_values_for_classification_obj(tag_t ico, int n, const char *const *attr_ids, const char *const *values) {
   if (int status = need_ico(ico)) return status;
+  if (int status = injected_failure("ICS_set_values_for_classification_obj")) return status;
   if (n < 0 || (n > 0 && (attr_ids == nullptr || values == nullptr))) return store_fail(VM_invalid_argument);
   StoreValues accepted, ids, texts;
   if (int status = text_list(tag_attr(ico, "ics_class"), "attr_ids", &accepted)) return store_fail(status);
@@ -186,6 +187,7 @@ int ICS_set_values_for_classification_obj(tag_t ico, int n, const char *const *a
 
 int ICS_classify_wsobject(tag_t wso, tag_t ico) {
   if (int status = need_ico(ico)) return status;
+  if (int status = injected_failure("ICS_classify_wsobject")) return status;
   if (!is_stored(wso, "WorkspaceObject")) return store_fail(VM_ics_not_a_wsobject);
   if (tag_attr(ico, "classified_object") != NULLTAG) return store_fail(VM_ics_ico_in_use);
   tag_t type = NULLTAG;
@@ -282,6 +284,7 @@ int ICS_delete_reference_to_ico(tag_t ico) {
 
 int ICS_delete_classification_object(tag_t ico) {
   if (int status = need_ico(ico)) return status;
+  if (int status = injected_failure("ICS_delete_classification_object")) return status;
   if (tag_attr(ico, "classified_object") != NULLTAG) return store_fail(VM_ics_ico_in_use);
   HeldForChange held;
   if (int status = held.take(ico)) return status;

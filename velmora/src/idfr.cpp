@@ -99,6 +99,7 @@ int IDFR_idfbl_find_altids(tag_t item, const char *id, tag_t context, int *n, ta
   if (n) *n = 0;
   if (altids) *altids = nullptr;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("IDFR_idfbl_find_altids")) return status;
   if (id == nullptr || n == nullptr || altids == nullptr) return store_fail(VM_invalid_argument);
   if (int status = check_class(item, "Item")) return store_fail(status);
   std::vector<StoreCondition> conditions{

@@ -70,6 +70,7 @@ bool bop_is_process_revision(tag_t rev) {
 /* ---------- windows ---------- */
 
 int ME_create_bop_window(tag_t *window) {
+  if (int status = injected_failure("ME_create_bop_window")) return status;
   if (int status = BOM_create_window(window)) return status;
   bom_window_set_bill_of_process(*window);
   g_bop[*window] = BopEdits();
@@ -289,6 +290,7 @@ int ME_get_meapprpathnode_from_bomline(tag_t line, tag_t *apn) {
 int BOP_line_link_to_appearance(tag_t bop_line, tag_t apn, logical flag) {
   (void)flag; /* the link is always made */
   if (int status = need_store()) return status;
+  if (int status = injected_failure("BOP_line_link_to_appearance")) return status;
   BomLineShows line;
   if (int status = bom_line_shows(bop_line, &line)) return store_fail(status);
   if (!bom_window_is_bill_of_process(line.window)) return store_fail(VM_not_a_bop_window);

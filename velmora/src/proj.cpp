@@ -122,10 +122,12 @@ static int add_to_team(tag_t project, const char *attr_name, int n, const tag_t 
 }
 
 int PROJ_add_members(tag_t project, int n_members, const tag_t *members) {
+  if (int status = injected_failure("PROJ_add_members")) return status;
   return add_to_team(project, "team_members", n_members, members, {"Group", "GroupMember"});
 }
 
 int PROJ_add_author_members(tag_t project, int n_users, const tag_t *users) {
+  if (int status = injected_failure("PROJ_add_author_members")) return status;
   return add_to_team(project, "privileged_users", n_users, users, {"User"});
 }
 
