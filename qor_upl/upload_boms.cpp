@@ -281,16 +281,18 @@ static void lock_for_update(void) {
 
 /* Opens the shared window on the group's first line that can use it,
 ** unless occurrences are made without one (USE PS CREATE OCC in the add
-** and replace modes, on a line without variant data). */
-static void open_shared_window(unsigned uClasses) {
+** and replace modes, on a line without variant data). 0, or the status of
+** a window that could not be opened (recorded for the line). */
+static int open_shared_window(unsigned uClasses) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if ((ps->sgiSameParentCount != 0 && ps->sgtBOMWindow != NULLTAG) ||
       ps->idParent.BvrTag == NULLTAG)
-    return;
+    return 0;
   bool bVariantData =
       (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_CONDITION | LINE_VARIANT_RULE)) != 0;
   if (in_update_mode() || bVariantData || !giUsePSCreateOcc)
-    qor_upl_bom_create_window_main(&ps->idParent);
+    return qor_upl_bom_create_window_main(&ps->idParent);
+  return 0;
 }
 
 /* ---------- the line's work ---------- */
@@ -505,7 +507,13 @@ int create_bom_parent_child(void) {
   if (ps->sgiBadParent) return reject_bad_view_line(bChild);
 
   bool bChange = qor_upl_bom_cell_is_set(fld_pos.ECID) && qor_upl_bom_cell_is_set(fld_pos.ECRev);
-  open_shared_window(uClasses);
+  /* a child line whose structure cannot be opened is refused before its
+  ** child is added: a failed line keeps nothing of it */
+  if (open_shared_window(uClasses) != 0 && bChild) {
+    QOR_UPL_write_line();
+    reject_child(bChild);
+    return -1;
+  }
   if (!bChild) return parent_only_line(uClasses, bSameParent);
   int iStatus = child_line(bChange);
   QOR_TRACE("Line status = [%d]\n", iStatus);

@@ -71,8 +71,7 @@ static std::string line_name(tag_t tLine, int *piNameAttr) {
 ** keeping the texts of their rows (a cut refused among them); a line whose
 ** attribute cannot be read counts as failed. Nothing is saved here. The
 ** number of refused cuts. */
-static int cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts,
-                              pre_delete_counts_t *pCounts) {
+static int cut_matching_lines(std::vector<pre_delete_cut_t> *pvCuts, pre_delete_counts_t *pCounts) {
   int iRefused = 0;
   /* a copy: reading and cutting lines may list them again */
   std::vector<tag_t> vLines;

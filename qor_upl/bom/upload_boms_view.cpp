@@ -195,7 +195,7 @@ static int find_item_bom_view(QOR_UPL_item_data_t *pidItem) {
 static void undo_create_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated) {
   if (pidItem->BvrTag != NULLTAG) QOR_CALL(AOM_unload(pidItem->BvrTag));
   release(pidItem->ItemTag, bBvCreated ? NULLTAG : pidItem->BvTag, pidItem->RevTag);
-  if (bBvCreated) {
+  if (bBvCreated && pidItem->BvTag != NULLTAG) {
     QOR_CALL(AOM_unload(pidItem->BvTag));
     pidItem->BvTag = NULLTAG;
   }
@@ -226,17 +226,37 @@ static void set_new_bv_details(QOR_UPL_item_data_t *pidItem) {
 }
 
 /* Saves the BOM view, the BOM view revision, the revision and, when the BOM
-** view is new, the item; the status of the last save that failed. */
-static int save_new_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated) {
-  int iFailed = 0;
+** view is new, the item, in that order, up to the first save that fails;
+** *piSaved is the number saved. 0 or the failing status. */
+static int save_new_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated, int *piSaved) {
   tag_t atObjects[] = {pidItem->BvTag, pidItem->BvrTag, pidItem->RevTag,
                        bBvCreated ? pidItem->ItemTag : NULLTAG};
+  *piSaved = 0;
   for (tag_t tObject : atObjects) {
     if (tObject == NULLTAG) continue;
     int iStatus = QOR_UPL_save(tObject);
-    if (iStatus != 0) iFailed = iStatus;
+    if (iStatus != 0) return iStatus;
+    (*piSaved)++;
   }
-  return iFailed;
+  return 0;
+}
+
+/* Deletes a stored object this line made, under its lock; 0 or the status. */
+static int delete_new_object(tag_t tObject) {
+  int iStatus = QOR_CALL(AOM_refresh(tObject, TRUE));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(tObject));
+  return iStatus;
+}
+
+/* After a failed save of create_bv: the new BOM view revision, and the new
+** BOM view, that were stored before it are deleted again, so that the
+** store holds no structure the row reports as not made and the line's
+** repeat makes it once. A delete that fails is traced only. */
+static void delete_saved_new_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated, int iSaved) {
+  if (iSaved >= 2 && delete_new_object(pidItem->BvrTag) == 0) pidItem->BvrTag = NULLTAG;
+  if (bBvCreated && iSaved >= 1 && delete_new_object(pidItem->BvTag) == 0)
+    pidItem->BvTag = NULLTAG;
+  EMH_clear_errors(); /* the failed save is what the line reports */
 }
 
 int create_bv(QOR_UPL_item_data_t *pidItem) {
@@ -293,13 +313,15 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
   }
 
   set_new_bv_details(pidItem);
-  iStatus = save_new_bv(pidItem, bBvCreated);
+  int iSaved = 0;
+  iStatus = save_new_bv(pidItem, bBvCreated, &iSaved);
   if (iStatus != 0) {
-    giBvsCreatedFailed++;
+    if (bBvCreated) giBvsCreatedFailed++;
     giBvrsCreatedFailed++;
     std::snprintf(gszMsg, sizeof gszMsg, "Failed to save BVR for assembly \"%s/%s\"",
                   pidItem->ItemID, pidItem->RevID);
     report_failed_save(iStatus, gszMsg);
+    delete_saved_new_bv(pidItem, bBvCreated, iSaved);
     undo_create_bv(pidItem, bBvCreated);
     QOR_TRACE_LEAVE("create_bv( save failed )");
     return iStatus;
@@ -327,15 +349,11 @@ static int delete_empty_bvr(QOR_UPL_item_data_t *pidItem, bool bBvCreated) {
   int iStatus = QOR_CALL(PS_list_occurrences_of_bvr(pidItem->BvrTag, &iCount, &ptOccs));
   MEM_free(ptOccs);
   if (iStatus != 0 || iCount != 0) return iStatus != 0 ? iStatus : -1;
-  iStatus = QOR_CALL(AOM_refresh(pidItem->BvrTag, TRUE));
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(pidItem->BvrTag));
-  if (iStatus != 0) return iStatus;
+  if ((iStatus = delete_new_object(pidItem->BvrTag)) != 0) return iStatus;
   pidItem->BvrTag = NULLTAG;
   giBvrsCreated--;
   if (!bBvCreated) return 0;
-  iStatus = QOR_CALL(AOM_refresh(pidItem->BvTag, TRUE));
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(pidItem->BvTag));
-  if (iStatus != 0) return iStatus;
+  if ((iStatus = delete_new_object(pidItem->BvTag)) != 0) return iStatus;
   pidItem->BvTag = NULLTAG;
   giBvsCreated--;
   return 0;

@@ -3,6 +3,7 @@
  ** "not done" words, each held to its error and repeat line
  ** (line_accounting_cases.h). */
 #include "line_accounting_cases.h"
+#include "velmora/item.h"
 
 namespace qor_test {
 
@@ -300,6 +301,38 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~S-3~A~S-2\n",
      {"S-1~A~S-2~A~S-3~A~S-2"},
      {"PL PUBLISH FAILED"}, "", "admin", "", "", "BOM_publish_data"},
+    /* in the context of another assembly: an id the item search cannot
+    ** take, a context window the store cannot open, for the absolute
+    ** occurrence id and for the line's properties */
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+     "S-1~A~S-2~A~no_such_attr=1~A~X1\n",
+     {"S-1~A~S-2~A~no_such_attr=1~A~X1"},
+     {"INCTXT ITEM LOOKUP FAILED", "OCCURRENCE REMOVED"}},
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+     "S-1~A~S-2~A~S-3~A~X1\n",
+     {"S-1~A~S-2~A~S-3~A~X1"},
+     {"INCTXT BOM FAILED"}, "", "admin", "", "", "BOM_set_window_top_line#2"},
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note\n"
+     "S-1~A~S-2~A~S-3~A~seen\n",
+     {"S-1~A~S-2~A~S-3~A~seen"},
+     {"OPEN INCTXT BOM FAILED"}, "", "admin", "", "", "BOM_create_window#2"},
+    /* legacy effectivities the store refuses to make or to attach */
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
+     "S-1~A~S-2~A~E-2~01-Jan-2030 00:00\n",
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
+     "S-1~A~S-3~A~E-1~01-Jan-2030 00:00\nS-2~A~S-3~A~E-2~01-Jan-2030 00:00\n",
+     {"S-1~A~S-3~A~E-1~01-Jan-2030 00:00", "S-2~A~S-3~A~E-2~01-Jan-2030 00:00"},
+     {"EFF 'E-1' CREATE FAILED", "EFF ATTACH FAILED"},
+     "object Preference | name=CFMOccEffMode | values=[legacy]\n", "admin", "", "",
+     "CFM_effectivity_create#1,CFM_occ_set_effectivity#1"},
     /* a nested persistent object that cannot be hung on its parent */
     {"POM", "", "", "",
      "CREATE POM OBJECTS = PomPart,PomGrade\n"
@@ -310,8 +343,6 @@ const std::vector<AccountingCase> gBomAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gBomWordsWithoutFixture = {
-    "INCTXT ITEM LOOKUP FAILED", "INCTXT BOM FAILED",  "OPEN INCTXT BOM FAILED",
-    "EFF '*' CREATE FAILED",     "EFF ATTACH FAILED",
 };
 
 }  // namespace qor_test
@@ -322,5 +353,66 @@ using namespace qor_test;
 
 INSTANTIATE_TEST_SUITE_P(Bom, LineAccounting, ::testing::ValuesIn(gBomAccountingCases),
                          accounting_case_name);
+
+/* A store fault in a line leaves the store as the line's rows and the
+** summary report it, and the line's repeat, fed back without the fault,
+** makes what the line asked for once: a new structure whose revision
+** cannot be saved keeps no BOM view, a structure whose window cannot be
+** opened gets no occurrence, a refused pre-delete keeps its occurrence and
+** counts it once. */
+class BomStoreFaults : public UploadRun {};
+
+TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
+  struct Case {
+    const char *parent, *mode, *data, *fail_calls;
+    int views_after_fault; /* BOM views of the parent's item; -1: not asked */
+    size_t occs_after_fault, occs_after_repeat;
+    const char *label, *action, *summary_after_fault;
+  } cases[] = {
+      {"P-1", "BOM_ADD", "!~ItemID~RevID~ChildID~ChildRev\nP-1~A~C-1~A\n", "AOM_save#3", 0, 0, 1,
+       "BVRs", "CREATED", "BVRs CREATED - Successfully: [0], Failed: [1]"},
+      {"P-2", "BOM_ADD", "!~ItemID~RevID~ChildID~ChildRev\nP-2~A~C-1~A\n",
+       "BOM_set_window_top_line#1", -1, 0, 1, "Occs", "CREATED",
+       "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+      {"P-3", "BOM",
+       "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+       "BOM UPDATE PRE DELETE ATTR = ChildID\nBOM UPDATE PRE DELETE VALUE = C-1\n"
+       "!~ItemID~RevID~ChildID~ChildRev\nP-3~A~*~\n",
+       "BOM_line_cut#1", -1, 1, 0, "Occs", "DELETED",
+       "Occs DELETED - Successfully: [0], Failed: [1]"},
+  };
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nC-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP-3~A~C-1~A\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  for (const Case &c : cases) {
+    std::string arguments = std::string(" -m=") + c.mode + " -bf=parent_child";
+    write("fault.txt", c.data);
+    std::string fault = std::string("VELMORA_FAIL_CALL='") + c.fail_calls + "'";
+    ASSERT_EQ(run("-i=fault.txt" + arguments, fault), 0) << out << err;
+    EXPECT_EQ(summary_row(out, c.label, c.action), c.summary_after_fault) << c.fail_calls << out;
+    std::string repeat = read("fault.rep");
+    read_store();
+    if (c.views_after_fault >= 0) {
+      int views = 0;
+      tag_t *found = nullptr;
+      EXPECT_EQ(ITEM_list_bom_views(item_of_id(c.parent), &views, &found), 0);
+      MEM_free(found);
+      EXPECT_EQ(views, c.views_after_fault) << c.fail_calls;
+    }
+    EXPECT_EQ(structure_occurrences(c.parent, "view").size(), c.occs_after_fault) << c.fail_calls;
+    ITK_exit_module(TRUE);
+
+    /* the repeat file starts at the header: the options go before it */
+    std::string data = c.data;
+    write("again.txt", data.substr(0, data.find('!')) + repeat);
+    ASSERT_EQ(run("-i=again.txt" + arguments), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << c.fail_calls << out;
+    read_store();
+    EXPECT_EQ(structure_occurrences(c.parent, "view").size(), c.occs_after_repeat) << c.fail_calls;
+    ITK_exit_module(TRUE);
+  }
+}
 
 }  // namespace
