@@ -361,7 +361,11 @@ void QOR_UPL_write_line(void) {
 
   const int *w = giOutputColSizes;
   if (giLineCount != siLastRowLineNumber) {
-    std::snprintf(col[5], QOR_UPL_COLUMN_SIZE, "(%0*d)", w[5] - 2, giLineCount);
+    row_builder_t rbLine = {col[5], QOR_UPL_COLUMN_SIZE, 0}; /* "(%0*d)" */
+    row_put(&rbLine, "(", 1);
+    row_put_count(&rbLine, giLineCount, w[5] - 2);
+    row_put(&rbLine, ")", 1);
+    col[5][rbLine.iAt] = '\0';
     if (giIndentResetOnNewLine != 0) {
       gpolOutputLine->iIndent = 0;
       QOR_TRACE("Output Line Indent RESET!\n");

@@ -68,6 +68,18 @@ void qor_copy_text(char *pszBuffer, size_t uSize, const char *pszText) {
   pszBuffer[uLength] = '\0';
 }
 
+void qor_join_texts(char *pszBuffer, size_t uSize, std::initializer_list<const char *> texts) {
+  if (pszBuffer == nullptr || uSize == 0) return;
+  size_t uAt = 0;
+  for (const char *pszText : texts) {
+    if (pszText == nullptr) continue;
+    size_t uLength = strnlen(pszText, uSize - 1 - uAt);
+    std::memcpy(pszBuffer + uAt, pszText, uLength);
+    uAt += uLength;
+  }
+  pszBuffer[uAt] = '\0';
+}
+
 char *qor_strndup(const char *pszText, int n) {
   if (pszText == nullptr || n <= 0) return qor_strdup("");
   size_t uLength = strnlen(pszText, (size_t)n);

@@ -10,6 +10,7 @@
 #define QOR_LIB_STRINGS_H
 
 #include <cstddef>
+#include <initializer_list>
 
 /* Texts that may be null, as traces and messages show them: the text, or
 ** "" (qor_text_or_empty) or "NULL" (qor_text_or_null) for null. */
@@ -31,6 +32,10 @@ void qor_free_string_array(int iCount, char **ppszArray);
 ** ended, as snprintf with "%s" would but without formatting; a null text
 ** copies as "", and the text may overlap the buffer. */
 void qor_copy_text(char *pszBuffer, size_t uSize, const char *pszText);
+/* The texts one after another in a buffer of uSize bytes, cut to fit and
+** always ended, as snprintf with "%s%s..." would but without formatting;
+** a null text counts as "". No text may lie in the buffer. */
+void qor_join_texts(char *pszBuffer, size_t uSize, std::initializer_list<const char *> texts);
 
 /* A new copy of the text; a null text gives a new empty string. */
 char *qor_strdup(const char *pszText);

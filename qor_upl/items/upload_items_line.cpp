@@ -308,7 +308,7 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
   char szRevID[ITEM_id_size_c + 1] = "";
   if (QOR_CALL(ITEM_ask_rev_id(pidItem->RevTag, szRevID)) != 0)
     qor_copy_text(szRevID, sizeof szRevID, pidItem->RevID);
-  std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, szRevID);
+  qor_join_texts(gszMsg, sizeof gszMsg, {pidItem->ItemID, " / ", szRevID});
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
 }
 

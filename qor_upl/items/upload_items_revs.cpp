@@ -11,6 +11,7 @@
 
 #include "items/upload_items_engine.h"
 #include "qor_lib_pom_searches.h"
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
@@ -37,7 +38,7 @@ static void note_sequence_id(tag_t tRev) {
   ** made per found revision */
   char *pszSeqId = nullptr;
   QOR_CALL(AOM_UIF_ask_value(tRev, "sequence_id", &pszSeqId));
-  std::snprintf(gszMsg, sizeof gszMsg, "(Current SeqID %s)", pszSeqId != nullptr ? pszSeqId : "");
+  qor_join_texts(gszMsg, sizeof gszMsg, {"(Current SeqID ", pszSeqId, ")"});
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_APPEND);
   MEM_free(pszSeqId);
 }

@@ -31,9 +31,7 @@ static int ask_value(tag_t object, const char *class_name, const char *attr_name
   *value = StoreValue();
   if (int status = need_store()) return status;
   if (int status = check_class(object, class_name)) return store_fail(status);
-  StoreValues values;
-  if (int status = store_get_by_name(object, attr_name, &values)) return store_fail(status);
-  if (!values.empty()) *value = values[0];
+  if (int status = store_get_first_by_name(object, attr_name, value)) return store_fail(status);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,14 +22,15 @@
 #include "velmora/pref.h"
 
 std::string text_attr(tag_t object, const char *attr_name) {
-  StoreValues values;
-  if (store_get_by_name(object, attr_name, &values) != 0 || values.empty() || values[0].is_null) return "";
-  return values[0].text;
+  StoreValue value;
+  if (store_get_first_by_name(object, attr_name, &value) != 0 || value.is_null) return "";
+  return std::move(value.text);
 }
 
 tag_t tag_attr(tag_t object, const char *attr_name) {
-  int64_t number = 0;
-  return store_get_number_by_name(object, attr_name, &number) == 0 ? (tag_t)number : NULLTAG;
+  StoreValue value;
+  if (store_get_first_by_name(object, attr_name, &value) != 0 || value.is_null) return NULLTAG;
+  return (tag_t)value.number;
 }
 
 int find_first_by_text(const char *class_name, const char *attr_name, const char *value, tag_t *object) {

@@ -4,6 +4,7 @@
 #include "velmora/wsom.h"
 
 #include <cstring>
+#include <utility>
 
 #include "item_internal.h"
 #include "store/store.h"
@@ -17,9 +18,9 @@ static int wso_text(tag_t object, const char *attr_name, std::string *text) {
   tag_t class_id = NULLTAG;
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
   if (!store_class_is_a(class_id, class_named("WorkspaceObject"))) return store_fail(VM_wrong_class);
-  StoreValues values;
-  if (int status = store_get_by_name(object, attr_name, &values)) return store_fail(status);
-  if (!values.empty() && !values[0].is_null) *text = values[0].text;
+  StoreValue value;
+  if (int status = store_get_first_by_name(object, attr_name, &value)) return store_fail(status);
+  if (!value.is_null) *text = std::move(value.text);
   return 0;
 }
 

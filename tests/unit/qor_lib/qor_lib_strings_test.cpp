@@ -67,6 +67,27 @@ TEST(PlainStrings, BoundedCopyIsCutToTheBufferAndAlwaysEnded) {
   EXPECT_STREQ(szOverlap, "456789");
 }
 
+/* Texts joined into a buffer end where snprintf with "%s%s%s" would: cut
+** to the buffer in the middle of any text, null texts as empty. */
+TEST(PlainStrings, JoinedTextsAreCutToTheBufferAndAlwaysEnded) {
+  struct Case {
+    const char *a, *b, *c;
+    size_t size;
+    const char *expected;
+  };
+  const Case cases[] = {{"P-1", " / ", "A", 16, "P-1 / A"}, {"P-1", " / ", "A", 8, "P-1 / A"},
+                        {"P-1", " / ", "A", 7, "P-1 / "},   {"P-1", " / ", "A", 3, "P-"},
+                        {nullptr, "x", nullptr, 4, "x"},    {"abc", "", "def", 1, ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.size);
+    char szBuffer[24];
+    std::memset(szBuffer, 'x', sizeof szBuffer);
+    qor_join_texts(szBuffer, c.size, {c.a, c.b, c.c});
+    EXPECT_STREQ(szBuffer, c.expected);
+    EXPECT_EQ(szBuffer[c.size], 'x'); /* nothing written past the size */
+  }
+}
+
 TEST(PlainStrings, TrimKeepsLeadingNewlineAndCarriageReturn) {
   struct Case {
     const char *text;

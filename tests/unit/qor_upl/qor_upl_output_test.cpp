@@ -209,14 +209,15 @@ TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
                              "\tWARNING (1): [7] check the name\n" + frame + "\n" + row3);
 }
 
-/* A row is laid out as the format "%s[%0*d] %-*s %-*s %-*s - %s" lays it
-** out, for any column widths the settings give: narrower than the text,
-** none, negative (left-justified, no zeros) or wider than the row. */
+/* A row is laid out as the formats "(%0*d)" (its line) and
+** "%s[%0*d] %-*s %-*s %-*s - %s" lay it out, for any column widths the
+** settings give: narrower than the text, none, negative (left-justified,
+** no zeros) or wider than the column or the row. */
 TEST(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
   struct Widths {
-    int type, name, status, action;
-  } cases[] = {{25, 25, 25, 6}, {0, 0, 0, 0}, {3, 2, 1, 2}, {-12, 8, -3, -4},
-               {40, 7000, 9000, 8000}, {25, 25, 25, 1}};
+    int type, name, status, action, line;
+  } cases[] = {{25, 25, 25, 6, 6},   {0, 0, 0, 0, 0},         {3, 2, 1, 2, 3},
+               {-12, 8, -3, -4, -5}, {40, 7000, 9000, 8000, 1100}, {25, 25, 25, 1, 9}};
   int aiSaved[QOR_UPL_OUTPUT_COL_COUNT];
   std::memcpy(aiSaved, giOutputColSizes, sizeof aiSaved);
   giIndentResetOnNewLine = 1;
@@ -226,6 +227,7 @@ TEST(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
     giOutputColSizes[1] = c.name;
     giOutputColSizes[2] = c.status;
     giOutputColSizes[4] = c.action;
+    giOutputColSizes[5] = c.line;
     giLineCount = ++iLine;
     QOR_UPL_set_output_line(0);
     QOR_UPL_store_column(0, "ItemRevision", 0);
@@ -237,15 +239,15 @@ TEST(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
     QOR_UPL_write_line();
     std::string out = testing::internal::GetCapturedStdout();
     static char szExpected[QOR_UPL_ROW_SIZE + 2];
-    char szLine[16];
-    std::snprintf(szLine, sizeof szLine, "(%0*d)", giOutputColSizes[5] - 2, iLine);
+    static char szLine[QOR_UPL_COLUMN_SIZE];
+    std::snprintf(szLine, sizeof szLine, "(%0*d)", c.line - 2, iLine);
     std::snprintf(szExpected, QOR_UPL_ROW_SIZE, "%s[%0*d] %-*s %-*s %-*s - %s", szLine,
                   c.action - 2, iRow, c.type, "ItemRevision", c.name, "P-100 / A", c.status,
                   "REV FOUND, REV UPDATED", "(Current SeqID 1)");
     std::string expected = std::string(szExpected) + "\n";
     ASSERT_GE(out.size(), expected.size());
     EXPECT_EQ(out.substr(out.size() - expected.size()), expected)
-        << c.type << " " << c.name << " " << c.status << " " << c.action;
+        << c.type << " " << c.name << " " << c.status << " " << c.action << " " << c.line;
   }
   std::memcpy(giOutputColSizes, aiSaved, sizeof aiSaved);
 }

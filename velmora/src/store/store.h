@@ -256,10 +256,9 @@ int store_list_holds(tag_t object, tag_t attr_id, const StoreValue &value, bool 
 int store_read_whole(tag_t object);
 /* Convenience for reading one attribute by name. */
 int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values);
-/* The number the first value of an attribute holds, read by name as
-** store_get_by_name reads it but without copying the values; 0 when it
-** has no value or is null. */
-int store_get_number_by_name(tag_t object, const char *attr_name, int64_t *number);
+/* The first value of an attribute, read by name as store_get_by_name
+** reads it but without copying the others; a null value when it has none. */
+int store_get_first_by_name(tag_t object, const char *attr_name, StoreValue *value);
 /* Writes attribute values by name straight into the store and commits, for
 ** the administration command and the toolkit's own bookkeeping; the object
 ** need not be loaded. */

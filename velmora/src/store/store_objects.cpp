@@ -1146,15 +1146,15 @@ int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) 
   return status != 0 ? status : get_values(object, *attr, values);
 }
 
-int store_get_number_by_name(tag_t object, const char *attr_name, int64_t *number) {
-  *number = 0;
+int store_get_first_by_name(tag_t object, const char *attr_name, StoreValue *value) {
+  *value = StoreValue();
   const StoreAttr *attr = nullptr;
   int status = attr_by_name(object, attr_name, &attr);
   if (status != 0) return status;
   StoreValues read;
   const StoreValues *held = nullptr;
   status = find_values(object, *attr, &read, &held);
-  if (status == 0 && !held->empty() && !(*held)[0].is_null) *number = (*held)[0].number;
+  if (status == 0 && !held->empty()) *value = (*held)[0];
   return status;
 }
 
@@ -1467,6 +1467,6 @@ int store_insert_copy(tag_t object, tag_t *copy) {
 bool store_session_is_admin() {
   tag_t user = store_session().user;
   if (user == NULLTAG) return false;
-  int64_t admin = 0;
-  return store_get_number_by_name(user, "system_admin", &admin) == 0 && admin != 0;
+  StoreValue admin;
+  return store_get_first_by_name(user, "system_admin", &admin) == 0 && !admin.is_null && admin.number != 0;
 }
