@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/upload_files_engine.h"
 #include "items/upload_items_internal.h"
@@ -225,6 +226,25 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
   QOR_UPL_write_line();
 }
 
+/* Revision values on a line whose item was found or made but that asks for
+** no revision (no revision id, and neither the latest revision nor a
+** revision rule): no step takes them, so the line names them in an error
+** and is repeated. 1 then, else 0. */
+static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pidItem) {
+  if (pidItem->ItemTag == NULLTAG || pidItem->RevTag != NULLTAG) return 0;
+  std::string sIgnored;
+  for (int iColumn : {rev_pos.Name, rev_pos.Desc})
+    /* a Name or Desc column names the item too: the item took it */
+    if (iColumn > 0 && iColumn != item_pos.Name && iColumn != item_pos.Desc &&
+        gaszFields[iColumn][0] != '\0')
+      sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iColumn]);
+  if (sIgnored.empty()) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No revision for the line: the values of %s are ignored!", sIgnored.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  return 1;
+}
+
 /* The items mode's own state: its item-fields record, kept for the run. */
 static struct {
   int iFirstLineDone;
@@ -258,6 +278,7 @@ int create_item_no_bom(void) {
   if (gpszSearchForItemsBy == nullptr || *gpszSearchForItemsBy == '\0') {
     QOR_UPL_create_options_t *pco = &pifd->coOptions;
     iResult = qor_upl_get_item_data(pifd->pidItem, pco, szStatus);
+    if (iResult == 0) iResult = refuse_revision_values_without_revision(pifd->pidItem);
     if (pco->ItemIDField > 0) QOR_UPL_store_field_value(pco->ItemIDField);
     if (pco->RevIDField > 0) QOR_UPL_store_field_value(pco->RevIDField);
     if (pifd->iKeyFieldsCount > 0)

@@ -48,10 +48,12 @@ const NotDoneCase kCases[] = {
      "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\n",
      {},
      "ITEM EXISTS"},
+    /* a revision value on a line that names no revision is taken by no
+    ** step: an error of its line, not an item found and done */
     {"UpdateOtherRevThenNoRev",
      "-m=UPDATE",
      "!~ItemID~RevID~RevName\nS-2~Z~x\nS-2~~x\n",
-     {"S-2~Z~x"},
+     {"S-2~Z~x", "S-2~~x"},
      "REV NOT FOUND"},
     /* a line of empty cells got no row at all */
     {"MfgLineOfEmptyCells",
