@@ -14,7 +14,9 @@
 ** line is refused whole, as an error of that line, and copied whole into
 ** the repeat file; an over-long option or header line stops the run. A
 ** line that holds a NUL character is handled the same way: its text cannot
-** be read as one string, and it is never merged with the next line.
+** be read as one string, and it is never merged with the next line. A
+** data line with a value in a cell beyond the header's columns is refused
+** whole too: no column, so no step, would take that value.
 */
 #include "qor_data_upload.h"
 
@@ -481,6 +483,30 @@ void evaluate_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+/* The rest of a data line after its last column's cell (pszRest): a
+** cell there that holds a value belongs to no column, so no step would
+** read it; the line is refused whole with its row and error, and repeated.
+** Empty cells there (separators the line ends with) hold nothing and are
+** let through, as files write them. Gives 1 when the line was refused. */
+static int refuse_cells_beyond_header(const char *pszRest) {
+  char szNoValue[4] = {gszFieldSeparator[0], ' ', '\t', '\0'};
+  size_t iSkipped = std::strspn(pszRest, szNoValue);
+  if (pszRest[iSkipped] == '\0') return 0;
+  const char *pszValue = pszRest + iSkipped;
+  size_t iValueLength = std::strcspn(pszValue, gszFieldSeparator);
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The line has more cells than the header's %d columns ('%.*s' is in none of "
+                "them): nothing of the line was done!",
+                iFieldCount, (int)(iValueLength < 64 ? iValueLength : 64), pszValue);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* Splits the data line into gaszFields, writes the validation listing and
 ** hands the line to the mode. gszLine keeps the whole line: the error store
 ** copies it from there into the repeat file. */
@@ -531,6 +557,10 @@ void process_line(void) {
 
   giLineRepeated = 0;
   gpszLineFolderName = nullptr;
+  if (refuse_cells_beyond_header(pszCursor) != 0) {
+    QOR_TRACE_LEAVE("process_line(More cells than columns)");
+    return;
+  }
   if (gfnCreate != nullptr) {
     gfnCreate();
   } else if (giBomLikeMode == 1) {

@@ -219,13 +219,13 @@ TEST_F(FoldersUpload, FolderThatCannotBeLinkedIsRemovedAgain) {
 }
 
 TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
-  write("empty.txt", "TOP FOLDER = Top\n!~Folder\nA\n~x\n\t~y\n");
+  write("empty.txt", "TOP FOLDER = Top\n!~Folder~FolderDesc\nA\n~x\n\t~y\n");
   ASSERT_EQ(run("-i=empty.txt -m=FOLDER_CREATE"), 0) << out << err;
   std::vector<std::string> rows = result_rows(out);
   ASSERT_EQ(rows.size(), 5u) << out;
   EXPECT_EQ(rows[3].rfind("NO FOLDER PATH -", 0), 0u) << out;
   EXPECT_EQ(rows[4].rfind("NO FOLDER PATH -", 0), 0u) << out;
-  EXPECT_EQ(read("empty.rep"), "!~Folder\n~x\n\t~y\n"); /* each line as the file holds it */
+  EXPECT_EQ(read("empty.rep"), "!~Folder~FolderDesc\n~x\n\t~y\n"); /* each line as the file holds it */
   EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
 }
 

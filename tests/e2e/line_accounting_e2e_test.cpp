@@ -62,7 +62,7 @@ const std::vector<AccountingCase> gCoreAccountingCases = {
      {"PR-1~A~OP-2~A~NoSuchType", "~A~~~"},
      {"BAD/UNKNOWN TYPE"}},
     {"FOLDER_CREATE", "", "", "",
-     "TOP FOLDER = Top\n!~Folder\nA\nA/B\n~x\n\t~y\n",
+     "TOP FOLDER = Top\n!~Folder~FolderDesc\nA\nA/B\n~x\n\t~y\n",
      {"~x", "\t~y"},
      {"NO FOLDER PATH"}},
     {"FOLDER_INSERT", "", "", "",

@@ -3,8 +3,9 @@
 ** run from finishing successfully, while the lines around it are done with
 ** their rows (the rules of tests/support/line_accounting.h). The store is
 ** read back to show what was and was not made. A header that names a field
-** twice is refused before any line, and a repeat file that could not be
-** written is not reported as written. */
+** twice is refused before any line, a value beyond the header's columns
+** refuses its line, and a repeat file that could not be written is not
+** reported as written. */
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -173,6 +174,39 @@ TEST_F(RowsNotDoneStore, FileOfAnExistingDatasetIsNotIgnoredSilently) {
   EXPECT_TRUE(contains(out, "FILE NOT IMPORTED (UPDATE DATASET is OFF)")) << out;
   EXPECT_EQ(summary_row(out, "Files", "IMPORTED").find("Successfully: [1]"), std::string::npos)
       << out;
+}
+
+/* A value in a cell beyond the header's columns belongs to no column: the
+** line is refused whole (in the items mode, a mode of its own and a BOM
+** mode) and nothing of it is stored, while empty cells there (separators
+** a line ends with) change nothing. */
+TEST_F(RowsNotDoneStore, ValueBeyondTheHeadersColumnsRefusesTheLine) {
+  const struct {
+    const char *arguments;
+    std::string data;
+    std::vector<std::string> failing;
+  } cases[] = {
+      {"", "!~ItemID~RevID~Name\nC-1~A~one\nC-2~A~two~stray\nC-3~A~three~\nC-4~A~four~~\n",
+       {"C-2~A~two~stray"}},
+      {"-m=CREATE_FORMS", "FORM TYPE = Form\n!~ItemID~RevID~FormName\nS-1~A~F1~\nS-2~A~F2~~x\n",
+       {"S-2~A~F2~~x"}},
+      {"-m=BOM -bf=parent_child -vt=view",
+       "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-1~A~S-3~A~1\n", {"S-1~A~S-3~A~1"}},
+  };
+  for (const auto &c : cases) {
+    write("data.txt", c.data);
+    ASSERT_EQ(run("-i=data.txt " + std::string(c.arguments)), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        c.arguments, c.data, out, read("data.log"), read("data.rep"), c.failing);
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(read("data.log"), "more cells than the header's")) << out;
+  }
+  read_store();
+  for (const char *made : {"C-1", "C-3", "C-4"}) EXPECT_NE(item_of_id(made), NULLTAG) << made;
+  EXPECT_EQ(item_of_id("C-2"), NULLTAG);
+  EXPECT_EQ(objects_named("F1", "Form").size(), 1u);
+  EXPECT_TRUE(objects_named("F2", "Form").empty());
+  EXPECT_EQ(structure_occurrences("S-1", "view").size(), 1u);
 }
 
 /* A known field named twice in the header is a header error: nothing is
