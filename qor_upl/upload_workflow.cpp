@@ -4,6 +4,10 @@
 ** workflow/upload_workflow_engine.cpp) and the header check; the workflow
 ** mode's line (the process engine, with the process service of the items
 ** code, is in workflow/).
+**
+** State: the mode's driver record, written by the line driver from line to
+** line and reset, with the engine's run state, by init_workflow at the
+** start of every run.
 */
 #include "upload_workflow.h"
 
@@ -86,6 +90,11 @@ static const QOR_UPL_module_check_t saWfChecks[] = {
 
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
+/* The workflow mode's driver record: its process record and the last
+** process name, kept from line to line, reset by init (the items code's is
+** the engine's, in workflow/upload_workflow_engine.cpp). */
+static wf_driver_t sModeDriver;
+
 int init_workflow(void) {
   QOR_TRACE_ENTER("init_workflow");
   std::memset(&wf_pos, 0, sizeof wf_pos);
@@ -95,6 +104,9 @@ int init_workflow(void) {
   gpszWFAttachType = sszAttachTarget;
   gpszWFAttachObject = sszAttachRev;
   for (int *piCounter : sapiWfCounters) *piCounter = 0;
+  /* nothing of an earlier run in this process carries over */
+  QOR_UPL_WF_reset_driver(&sModeDriver);
+  QOR_UPL_WF_reset_run_state();
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -185,12 +197,7 @@ void usage_workflow(void) {
   std::printf("\n");
 }
 
-/* ---- the line driver ----
-** The workflow mode's driver record: its process record and the last
-** process name, kept from line to line (the items code's is the engine's,
-** in workflow/upload_workflow_engine.cpp). */
-
-static wf_driver_t sModeDriver;
+/* ---- the line driver ---- */
 
 static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
 

@@ -530,6 +530,24 @@ static std::vector<wf_driver_t *> svHoldingDrivers;
 
 static void end_held_lines(int iFirstUnstoredLine);
 
+void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
+  QOR_FREE(pDriver->wfData.ptTargets);
+  QOR_FREE(pDriver->wfData.ptReferences);
+  QOR_FREE(pDriver->wfData.ptAttachObjects);
+  std::memset(&pDriver->wfData, 0, sizeof pDriver->wfData);
+  pDriver->szLastName[0] = '\0';
+  pDriver->iSameName = 0;
+  pDriver->vHeld.clear();
+  pDriver->vDropped.clear();
+}
+
+void QOR_UPL_WF_reset_run_state(void) {
+  siNoteRow = 0;
+  ssMadeThisRun.clear();
+  QOR_UPL_WF_reset_driver(&sItemsDriver);
+  svHoldingDrivers.clear();
+}
+
 /* The driver's lines are ended with the run. */
 static void hold_until_end(wf_driver_t *pDriver) {
   bool bKnown = false;

@@ -12,8 +12,9 @@
 ** note row of QOR_UPL_WF_attach_object, the processes the run created
 ** (written by QOR_UPL_WF_create_wf_process), the items code's driver
 ** record (QOR_UPL_WF_create_wf_for_object) and the drivers that hold lines
-** (QOR_UPL_WF_settle_line), whose held lines the engine ends with the run. Counters are the workflow summary
-** counters (upload_workflow.h).
+** (QOR_UPL_WF_settle_line), whose held lines the engine ends with the run;
+** all reset at the start of a run (QOR_UPL_WF_reset_run_state). Counters
+** are the workflow summary counters (upload_workflow.h).
 */
 #ifndef UPLOAD_WORKFLOW_INTERNAL_H
 #define UPLOAD_WORKFLOW_INTERNAL_H
@@ -114,6 +115,14 @@ typedef struct wf_driver_s {
   std::vector<wf_held_line_t> vDropped; /* lines whose process will not be made */
 } wf_driver_t;
 
+/* A driver as at the start of a run: no process, no last name, no held or
+** dropped lines (the record's tag lists given back). */
+void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver);
+/* The engine's run state as at the start of a run: the items code's
+** driver, the processes made this run, the drivers holding lines and the
+** note row. Called by the module's init, so that a second run in one
+** process starts clean. */
+void QOR_UPL_WF_reset_run_state(void);
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);

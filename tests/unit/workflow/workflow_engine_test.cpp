@@ -10,6 +10,7 @@
 
 #include "item_line_fixture.h"
 #include "qor_register_modules.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_mode.h"
@@ -17,6 +18,7 @@
 #include "qor_upl_summary.h"
 #include "upload_workflow.h"
 #include "velmora/velmora.h"
+#include "workflow/upload_workflow_engine.h"
 #include "workflow/upload_workflow_internal.h"
 
 using qor_test::saved_item;
@@ -124,4 +126,35 @@ TEST_F(WorkflowEngine, RefusedCreationIsRolledBack) {
   }
   MEM_free(targets);
   EXPECT_EQ(jobs_named("Job", "Release 9"), 1);
+}
+
+/* A second run in one process starts clean: the first run made a process
+** for an object and left a line waiting for a process it never created;
+** the second run's line on the first run's process is left alone (that
+** process was not made by this run), and the waiting line of the first run
+** is neither reported nor repeated by the second. */
+TEST_F(WorkflowEngine, SecondRunInOneProcessStartsClean) {
+  tag_t a = saved_item("A-1"), b = saved_item("B-1");
+  const struct {
+    const char *name;
+    int initiate;
+  } first_run[] = {{"Release 9", 1}, {"Later", 0}};
+  for (const auto &line : first_run) {
+    new_line();
+    std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", line.name);
+    giInitiateWF = line.initiate;
+    EXPECT_EQ(QOR_UPL_WF_create_wf_for_object(nullptr, a), 0) << line.name;
+  }
+  ASSERT_EQ(jobs_named("Job", "Release 9"), 1);
+  ASSERT_EQ(jobs_named("Job", "Later"), 0);
+
+  QOR_UPL_modules_init(); /* the second run's start */
+  int errors = giErrorCount;
+  new_line();
+  std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", "Release 9");
+  EXPECT_EQ(QOR_UPL_WF_create_wf_for_object(nullptr, b), 0);
+  QOR_UPL_end_held_lines(); /* the second run's end */
+  EXPECT_EQ(giErrorCount, errors);
+  EXPECT_EQ(*gpiLineErrorCount, 0);
+  EXPECT_EQ(giWFProcessCreated, 0);
 }
