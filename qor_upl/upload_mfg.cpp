@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <string>
 
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc_internal.h"
@@ -183,11 +182,11 @@ static const mfg_kind_columns_t saKindColumns[] = {
 };
 
 /* Appends the header names of the given columns among the positions. */
-static void add_given_columns(int *const *papiPositions, int iCount, std::string *pIgnored) {
-  for (int i = 0; i < iCount; i++) {
-    if (papiPositions[i] == nullptr || !QOR_UPL_mfg_is_given(*papiPositions[i])) continue;
-    *pIgnored += (pIgnored->empty() ? "" : ", ") + std::string(gaszFieldNames[*papiPositions[i]]);
-  }
+static void add_given_columns(int *const *papiPositions, int iCount, char *pszIgnored,
+                              size_t iSize) {
+  for (int i = 0; i < iCount; i++)
+    if (papiPositions[i] != nullptr)
+      QOR_UPL_mfg_add_given_column(pszIgnored, iSize, *papiPositions[i]);
 }
 
 /* Values of a kind given on a line without its id: no step takes them, so
@@ -196,13 +195,14 @@ static void refuse_columns_without_id(void) {
   const int iConsumes = QOR_UPL_mfg_is_given(mfg_pos.TargetChildID);
   for (const mfg_kind_columns_t &kind : saKindColumns) {
     if (QOR_UPL_mfg_is_given(*kind.piIdPos)) continue;
-    std::string ignored;
-    add_given_columns(kind.apiOthers, COUNT_OF(kind.apiOthers), &ignored);
+    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+    add_given_columns(kind.apiOthers, COUNT_OF(kind.apiOthers), szIgnored, sizeof szIgnored);
     if (!iConsumes)
-      add_given_columns(kind.apiUnlessConsumed, COUNT_OF(kind.apiUnlessConsumed), &ignored);
-    if (ignored.empty()) continue;
+      add_given_columns(kind.apiUnlessConsumed, COUNT_OF(kind.apiUnlessConsumed), szIgnored,
+                        sizeof szIgnored);
+    if (szIgnored[0] == '\0') continue;
     std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
-                  kind.pszIdColumn, ignored.c_str());
+                  kind.pszIdColumn, szIgnored);
     QOR_UPL_store_error(gszErrorText);
   }
 }

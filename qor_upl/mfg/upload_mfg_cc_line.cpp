@@ -67,18 +67,15 @@ static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
       {&mfg_pos.CCRevRule, &pccData->cfgData.sKeptRevRule},
       {&mfg_pos.CCSOSName, &pccData->cfgData.sKeptSOSName},
   };
-  std::string ignored;
-  for (const auto &column : aColumns) {
-    if (!QOR_UPL_mfg_is_given(*column.piPosition) ||
-        *column.psKept == gaszFields[*column.piPosition])
-      continue;
-    ignored += (ignored.empty() ? "" : ", ") + std::string(gaszFieldNames[*column.piPosition]);
-  }
-  if (ignored.empty()) return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (const auto &column : aColumns)
+    if (*column.psKept != gaszFields[*column.piPosition])
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *column.piPosition);
+  if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "The CC '%.128s' is the one of the line before: the values of %.200s are "
                 "ignored!",
-                gaszFields[mfg_pos.CCName], ignored.c_str());
+                gaszFields[mfg_pos.CCName], szIgnored);
   QOR_UPL_store_error(gszErrorText);
 }
 

@@ -1,15 +1,18 @@
 /*
 ** The engine state of manufacturing: the option values, the header's
-** manufacturing columns (mfg_pos) with the test of a column's cell, and
-** the switches that report mode turns off, which the MFG driver's
-** companions, the context engine and the relations code read
-** (mfg/upload_mfg_engine.h).
+** manufacturing columns (mfg_pos) with the test of a column's cell and the
+** list of the given columns' names, and the switches that report mode
+** turns off, which the MFG driver's companions, the context engine and the
+** relations code read (mfg/upload_mfg_engine.h).
 **
 ** Written by the mfg module's callbacks in upload_mfg.cpp (init_mfg, the
 ** option lines, the header's columns) and, for the switches, by run
 ** control's report mode and the relations mode; nothing here writes them.
 */
 #include "mfg/upload_mfg_engine.h"
+
+#include <cstdio>
+#include <cstring>
 
 #include "qor_upl_header.h"
 
@@ -69,4 +72,11 @@ const int giMfgReportModeSwitchCount = COUNT_OF(gapiMfgReportModeSwitches);
 
 int QOR_UPL_mfg_is_given(int iPosition) {
   return iPosition != 0 && gaszFields[iPosition][0] != '\0';
+}
+
+void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition) {
+  if (iSize == 0 || !QOR_UPL_mfg_is_given(iPosition)) return;
+  size_t iUsed = strnlen(pszNames, iSize - 1);
+  std::snprintf(pszNames + iUsed, iSize - iUsed, "%s%s", iUsed > 0 ? ", " : "",
+                gaszFieldNames[iPosition]);
 }

@@ -24,6 +24,8 @@
 #ifndef UPLOAD_MFG_ENGINE_H
 #define UPLOAD_MFG_ENGINE_H
 
+#include <cstddef>
+
 /* The manufacturing columns of the header (0: no such column). */
 typedef struct QOR_UPL_mfg_pos_s {
   int ProcID, ProcRevID, ProcType, ProcName, ProcDesc;
@@ -46,6 +48,12 @@ extern QOR_UPL_mfg_pos_t mfg_pos;
 
 /* 1 when the header has the column and the line's value is not empty. */
 int QOR_UPL_mfg_is_given(int iPosition);
+/* Adds the header name of the column to a list of column names (", "
+** between two) when the line gives it a value: the columns a message says
+** are ignored. The list is cut to fit iSize. */
+void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition);
+/* Room for such a list of names. */
+#define QOR_UPL_MFG_IGNORED_SIZE 1024
 
 /* ---- the options (switches 0/1; types owned copies, null when unset) ---- */
 extern int giCreateProcesses, giUpdateProcesses, giCreateProcessRevs, giUpdateProcessRevs;
