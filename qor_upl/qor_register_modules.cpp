@@ -47,7 +47,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      print_summary_folders, set_defaults_folders, QOR_UPL_module_no_init},
     {"Datasets", check_args_files, files_read_preferences, record_settings_files,
      check_fields_files, read_cfg_files, process_fld_files, create_files, print_summary_files,
-     set_defaults_files, QOR_UPL_module_no_init},
+     set_defaults_files, init_files},
     {"Relations", check_args_rel, rel_read_preferences, record_settings_rel, check_fields_rel,
      read_cfg_rel, process_fld_rel, create_rel, print_summary_rel, set_defaults_rel,
      init_relations},

@@ -10,6 +10,7 @@
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_bypass.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
@@ -58,6 +59,9 @@ void qor_data_upload_init(void) {
   gtItemRevRule = NULLTAG;
   giBomFormat = 0;
   gtRevRule = NULLTAG;
+  /* no step of this run has asked for the bypass yet */
+  giBypassRequired = 0;
+  gszBypassReason[0] = '\0';
 }
 
 /* Fills an empty text setting with a copy of the default, echoed with the

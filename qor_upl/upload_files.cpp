@@ -157,6 +157,13 @@ int check_args_files(void) {
 
 int files_read_preferences(void) { return 0; }
 
+int init_files(void) {
+  QOR_TRACE_ENTER("init_files");
+  QOR_UPL_FILES_reset_run_state();
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
 int print_summary_files(void) { return 0; }
 
 int record_settings_files(void) {

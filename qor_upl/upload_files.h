@@ -21,6 +21,8 @@ void process_fld_files(const char *pszFieldName, int iPosition, int *piClaimed);
 int create_files(void);
 int print_summary_files(void);
 int set_defaults_files(void);
+/* At start-up, before every run: the dataset steps forget an earlier run. */
+int init_files(void);
 void usage_files(void);
 
 #endif

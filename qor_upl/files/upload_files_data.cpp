@@ -113,6 +113,8 @@ typedef struct type_memory_s {
 
 static type_memory_t sLastType;
 
+void QOR_UPL_FILES_type_reset(void) { std::memset(&sLastType, 0, sizeof sLastType); }
+
 int qor_upl_files_get_datasettype(QOR_DS_dataset_data_t *pdd) {
   QOR_TRACE_ENTER("qor_upl_files_get_datasettype");
   if (is_blank(pdd->DatasetType)) {

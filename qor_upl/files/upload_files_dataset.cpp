@@ -10,7 +10,9 @@
 ** file_pos (defined here, filled by the module's callbacks in
 ** upload_files.cpp), gdaDSActions (set per request), giSameDataset and
 ** giImportFiles (per request), and the memory of the last request's
-** dataset (sReuse), which lines with the same keys reuse.
+** dataset (sReuse), which lines with the same keys reuse, forgotten at the
+** start of a run with the other companions' memories
+** (QOR_UPL_FILES_reset_run_state).
 */
 #include <cstdio>
 #include <cstring>
@@ -138,6 +140,12 @@ typedef struct dataset_reuse_s {
 } dataset_reuse_t;
 
 static dataset_reuse_t sReuse;
+
+void QOR_UPL_FILES_reset_run_state(void) {
+  std::memset(&sReuse, 0, sizeof sReuse);
+  QOR_UPL_FILES_type_reset();
+  QOR_UPL_FILES_import_reset();
+}
 
 /* Writes the current row one level deeper than the dataset's. */
 static void write_deeper_line(void) {

@@ -23,6 +23,12 @@
 
 #include "velmora/types.h"
 
+/* Forgets what an earlier run in this process left in the dataset steps
+** (the last dataset, the last type found, the login group and the help
+** switches of the import): the datasets module's init calls it, so that
+** every run starts with them as the first did. */
+void QOR_UPL_FILES_reset_run_state(void);
+
 /* The codes of UPDATE FILE REF NAME and UPDATE FORM REF NAME (0: none). */
 #define QOR_UPL_NEW_REF 1
 #define QOR_UPL_ADD_REF 2

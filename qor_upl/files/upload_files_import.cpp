@@ -44,6 +44,12 @@ static int siShowVolumeHelp = 1;
 /* The reference name of the last removal by reference name. */
 static char sszLastFileRefName[sizeof(((QOR_DS_dataset_data_t *)nullptr)->FileRefName)];
 
+void QOR_UPL_FILES_import_reset(void) {
+  std::memset(&sLoginGroup, 0, sizeof sLoginGroup);
+  siShowGroupHelp = siShowVolumeHelp = 1;
+  sszLastFileRefName[0] = '\0';
+}
+
 /* Help lines of a warning, formatted for the line. */
 #define QOR_UPL_FILES_HELP_LINES 4
 typedef char help_lines_t[QOR_UPL_FILES_HELP_LINES][QOR_UPL_ERROR_TEXT_SIZE];

@@ -11,7 +11,8 @@
 ** State (process-wide, for the whole run): giSameDataset and giImportFiles,
 ** written by the driver for every dataset request; the type lookup's
 ** memory of the last type found (upload_files_data.cpp); the login group
-** and the help-once switches of the import (upload_files_import.cpp).
+** and the help-once switches of the import (upload_files_import.cpp);
+** all reset at the start of a run (QOR_UPL_FILES_reset_run_state).
 */
 #ifndef UPLOAD_FILES_INTERNAL_H
 #define UPLOAD_FILES_INTERNAL_H
@@ -22,6 +23,10 @@
 
 /* Most characters of a volume name: a longer Volume value is refused. */
 #define QOR_UPL_FILES_VOLUME_MAX 32
+
+/* Each back to its start; QOR_UPL_FILES_reset_run_state calls them all. */
+void QOR_UPL_FILES_type_reset(void);   /* the last type found */
+void QOR_UPL_FILES_import_reset(void); /* login group, help switches, last reference name */
 
 /* 1 while the current request reuses the previous line's dataset. */
 extern int giSameDataset;

@@ -24,6 +24,8 @@
 
 #include "files/upload_files_internal.h"
 #include "qor_data_upload.h"
+#include "qor_register_modules.h"
+#include "upload_files.h"
 #include "qor_upl_args.h"
 #include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
@@ -72,11 +74,16 @@ class FilesLine : public BuilderStoreTest {
     giRepFile = 0;
   }
 
-  /* Logs in and starts a run in the datasets mode: no header columns, the
-  ** action flags at their start values, a repeat file open. */
+  /* Logs in and starts a run in the datasets mode, as the program's
+  ** start-up and header do (the modules' init, the counters zeroed): no
+  ** header columns, the action flags at their start values, a repeat file
+  ** open. */
   void start(const char *user, const char *group = nullptr) {
     ASSERT_EQ(store.login(user, group), 0);
     qor_data_upload_init();
+    QOR_UPL_register_functions();
+    QOR_UPL_modules_init();
+    set_defaults_files();
     static char szUser[33];
     std::snprintf(szUser, sizeof szUser, "%s", user);
     gpszUser = szUser;
@@ -85,6 +92,7 @@ class FilesLine : public BuilderStoreTest {
     static char szMatchFileName[] = "MATCH FILE NAME", szMatchFormType[] = "MATCH FORM TYPE";
     gpszFileRefReplaceOption = szMatchFileName;
     gpszFormRefReplaceOption = szMatchFormType;
+    if (repeat != nullptr) std::fclose(repeat);
     repeat = std::fopen(dir.file("run.rep").c_str(), "w");
     std::setvbuf(repeat, nullptr, _IONBF, 0);
     gfpRepeat = repeat;

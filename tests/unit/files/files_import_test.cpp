@@ -177,6 +177,21 @@ TEST_F(FilesLine, GroupChangeGivesTheBypassBack) {
   AOM_refresh(dataset, FALSE);
 }
 
+/* A second run in one process, by another login, changes back to its own
+** group, not to the group of the first run's login. */
+TEST_F(FilesLine, SecondRunChangesBackToItsOwnLoginGroup) {
+  tag_t first = store.dataset("bob", "doc1"), second = store.dataset("bob", "doc2");
+  start("alice");
+  EXPECT_EQ(import(first, dir.file("src/a.txt")), 0);
+  EXPECT_EQ(qor_test::session_group_name(), "Engineering");
+  start("admin");
+  giBypassRequired = 1;
+  ASSERT_EQ(ITK_set_bypass(TRUE), 0);
+  EXPECT_EQ(import(second, dir.file("src/a.txt")), 0);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  EXPECT_EQ(qor_test::session_group_name(), "dba");
+}
+
 TEST_F(FilesLine, BadReferenceImportsNothing) {
   tag_t dataset = store.dataset("bob", "doc");
   start("alice");

@@ -259,6 +259,19 @@ TEST_F(StoreCacheTest, QueryForAReferenceToAnUnsavedObjectReadsNothing) {
   EXPECT_GT(statements_run_by([&] { EXPECT_EQ(reservations_of(unsaved), std::vector<tag_t>{stored_reservation}); }),
             0);
   ASSERT_EQ(VELMORA_end_line(), 0);
+
+  /* the next session reads the row that refers to the earlier session's
+  ** object, and its own unsaved objects are referred to by none */
+  new_session();
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(reservations_of(unsaved), std::vector<tag_t>{stored_reservation});
+  tag_t next_reservation = NULLTAG, next_unsaved = NULLTAG;
+  ASSERT_EQ(store_create_instance(reservation, &next_reservation), 0);
+  ASSERT_EQ(store_set(next_reservation, refers, StoreValues{reference(held)}), 0);
+  ASSERT_EQ(store_save_objects({next_reservation}, true), 0);
+  ASSERT_EQ(store_create_instance(class_of("Item"), &next_unsaved), 0);
+  EXPECT_EQ(statements_run_by([&] { EXPECT_TRUE(reservations_of(next_unsaved).empty()); }), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
 }
 
 /* A refresh reads the store again whenever the loaded copy may differ from

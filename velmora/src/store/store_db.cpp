@@ -1170,6 +1170,7 @@ void store_close() {
   g_state.loaded.clear();
   g_state.maybe_new.clear();
   g_state.unwritten_locks.clear();
+  g_state.stored_unsaved_reference = false; /* the session's unsaved objects go with it */
   g_state.runtime.clear();
   g_state.next_tag = g_state.tag_block_end = NULLTAG;
   g_state.tag_block_uncommitted = false;
