@@ -44,7 +44,7 @@ static const std::vector<QOR_UPL_module_t> saModuleTable = {
      QOR_UPL_module_no_init},
     {"Folders", check_args_folders, folders_read_preferences, record_settings_folders,
      check_fields_folders, read_cfg_folders, process_fld_folders, create_folders,
-     print_summary_folders, set_defaults_folders, QOR_UPL_module_no_init},
+     print_summary_folders, set_defaults_folders, init_folders},
     {"Datasets", check_args_files, files_read_preferences, record_settings_files,
      check_fields_files, read_cfg_files, process_fld_files, create_files, print_summary_files,
      set_defaults_files, init_files},

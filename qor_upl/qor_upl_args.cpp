@@ -26,6 +26,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
+#include "qor_upl_status_functions.h"
 #include "qor_upl_usage.h"
 #include "upload_boms.h"
 #include "velmora/itk.h"
@@ -309,6 +310,7 @@ void check_args(void) {
   QOR_UPL_print_banner();
   QOR_UPL_register_functions();
   QOR_UPL_modules_init();
+  QOR_STATUS_reset_run_state(); /* the status engine's memory of an earlier run */
 
   char *pszHelp = ITK_ask_cli_argument("-h=");
   if (pszHelp != nullptr) {

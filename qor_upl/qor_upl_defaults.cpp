@@ -20,6 +20,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_result_files.h"
+#include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "velmora/cfm.h"
 #include "velmora/pref.h"
@@ -59,6 +60,7 @@ void qor_data_upload_init(void) {
   gtItemRevRule = NULLTAG;
   giBomFormat = 0;
   gtRevRule = NULLTAG;
+  QOR_UPL_reset_summary_counts();
   /* no step of this run has asked for the bypass yet */
   giBypassRequired = 0;
   gszBypassReason[0] = '\0';

@@ -314,8 +314,9 @@ int set_rev_status(tag_t tRev, int iBasedOnFlag);
 int set_object_status_by_field(tag_t tObject, int iStatusField);
 
 /* The engine's state for the run back to its start: the last status LAST
-** handled, the BY NAME list, the relation caches, the kept relation list
-** and the rule of increasing release dates (a new run in one process). */
+** handled, the BY NAME list, the relation caches, the kept relation list,
+** the rule of increasing release dates and the store's effectivity mode
+** (a new run in one process: the program's start-up calls it). */
 void QOR_STATUS_reset_run_state(void);
 
 #endif

@@ -149,9 +149,9 @@ typedef struct summary_row_s {
   const char *pszLabel;
   const char *pszAction;
   enum summary_row_kind_e eKind;
-  const int *piSuccessful;
-  const int *piFailed;
-  const int *piErrors;
+  int *piSuccessful;
+  int *piFailed;
+  int *piErrors;
   const int *piItemSwitch; /* items mode: the row prints, zeros included, while it is on */
 } summary_row_t;
 
@@ -384,6 +384,12 @@ static void print_heading(void) {
     }
     std::fputs("\n", fp);
   }
+}
+
+void QOR_UPL_reset_summary_counts(void) {
+  for (const summary_row_t &row : saSummaryRows)
+    for (int *piCount : {row.piSuccessful, row.piFailed, row.piErrors})
+      if (piCount != nullptr) *piCount = 0;
 }
 
 /* The heading, then every row that the run's counters call for, in the

@@ -3,7 +3,8 @@
 ** into the repeat file and one row per kind of object and action that the
 ** run touched, with its successes, failures and errors.
 **
-** The figures are the summary counters below, process-wide and 0 at start;
+** The figures are the summary counters below, process-wide and 0 at the
+** start of every run (QOR_UPL_reset_summary_counts);
 ** the modes and the object-details layer raise them while they work, under
 ** these names everywhere. The report only reads them: a counter that
 ** nothing raises keeps its row out of the report.
@@ -13,6 +14,9 @@
 
 /* Prints the summary report on standard output and into the output log. */
 void QOR_UPL_modules_print_summary(void);
+/* Sets every counter of the report's rows to 0: run control's start of a
+** run, so that a second run in one process counts only its own lines. */
+void QOR_UPL_reset_summary_counts(void);
 
 /* 1 once a write to the repeat file failed (set by whoever closes it): the
 ** summary then does not report its lines as written. */

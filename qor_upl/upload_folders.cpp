@@ -133,6 +133,13 @@ void process_fld_folders(const char *pszFieldName, int iPosition, int *piClaimed
 
 /* Every mode inserts into folders; the folder modes fix their action and
 ** widths over the output options. */
+int init_folders(void) {
+  QOR_TRACE_ENTER("init_folders");
+  QOR_UPL_FL_reset_run_state();
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
 int set_defaults_folders(void) {
   QOR_TRACE_ENTER("set_defaults_folders");
   giFolderAction = QOR_UPL_FOLDER_INSERT;

@@ -18,6 +18,8 @@ void process_fld_folders(const char *pszFieldName, int iPosition, int *piClaimed
 int create_folders(void);
 int print_summary_folders(void);
 int set_defaults_folders(void);
+/* At start-up, before every run: the folder engine forgets an earlier run. */
+int init_folders(void);
 void usage_folders(void);
 
 #endif

@@ -43,6 +43,10 @@ extern int giFolderAction;
 ** the name used (not a copy). 0 when placed, already there or no folder is
 ** named; else the failing status. */
 int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder);
+/* Forgets the top folder, the level cache, the last-folder memory and the
+** first creation of an earlier run in this process: the folders module's
+** init calls it at the start of every run. */
+void QOR_UPL_FL_reset_run_state(void);
 /* The same for an object the line has just made, which its caller removes
 ** again when it ends in no folder: 0 when it is in the line's folder (or
 ** the Newstuff folder), or no folder is named; else the failing status,

@@ -7,7 +7,8 @@
 ** State (process-wide, kept for the whole run, written by the engine
 ** only): the top folder, the level cache, the last-folder memory and the
 ** engine record below. No data line and no mode resets it; the folder
-** modes' set_defaults zeroes only the counters.
+** modes' set_defaults zeroes only the counters, and the start of a run
+** forgets all of it (QOR_UPL_FL_reset_run_state, by the module's init).
 */
 #ifndef UPLOAD_FOLDERS_INTERNAL_H
 #define UPLOAD_FOLDERS_INTERNAL_H

@@ -30,6 +30,14 @@ tag_t gtTopFolder = NULLTAG;
 char *gpszLastFolderName = nullptr;
 tag_t gtLastFolder = NULLTAG;
 
+void QOR_UPL_FL_reset_run_state(void) {
+  for (QOR_UPL_folder_level_t &level : gflFolderLevels) level = QOR_UPL_folder_level_t{};
+  gtTopFolder = NULLTAG;
+  QOR_FREE(gpszLastFolderName);
+  gtLastFolder = NULLTAG;
+  gfeFolderEngine = QOR_UPL_folder_engine_t{1, ""};
+}
+
 /* The cell of a column, or null when the header lacks it. */
 static const char *cell_of(int iPosition) {
   return iPosition > 0 ? gaszFields[iPosition] : nullptr;

@@ -19,20 +19,28 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_status_functions.h"
+#include "qor_upl_status_internal.h"
 #include "velmora/aom.h"
 #include "velmora/pom.h"
 #include "velmora/wsom.h"
 
+/* The store's effectivity mode, once asked in this run. */
+static int siAsked = 0;
+static logical slUsingV7Eff = FALSE;
+
+void QOR_STATUS_details_reset(void) {
+  siAsked = 0;
+  slUsingV7Eff = FALSE;
+}
+
 logical QOR_STATUS_v7_effectivity_is_set(void) {
-  static int siAsked = 0;
-  static logical lUsingV7Eff = FALSE;
-  if (siAsked) return lUsingV7Eff;
+  if (siAsked) return slUsingV7Eff;
   QOR_TRACE_ENTER("QOR_STATUS_v7_effectivity_is_set");
   siAsked = 1;
-  lUsingV7Eff = FALSE;
-  QOR_CALL(WSOM_ask_effectivity_mode(&lUsingV7Eff));
-  QOR_TRACE("V7 EFFECTIVITY MODE = [%d]\n", lUsingV7Eff);
-  return lUsingV7Eff;
+  slUsingV7Eff = FALSE;
+  QOR_CALL(WSOM_ask_effectivity_mode(&slUsingV7Eff));
+  QOR_TRACE("V7 EFFECTIVITY MODE = [%d]\n", slUsingV7Eff);
+  return slUsingV7Eff;
 }
 
 /* v7 handling: the platform's v7 mode, unless the environment asks for the

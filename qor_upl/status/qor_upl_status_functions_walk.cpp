@@ -490,4 +490,5 @@ void QOR_STATUS_reset_run_state(void) {
   QOR_STATUS_walk_reset();
   QOR_STATUS_legacy_reset();
   QOR_STATUS_columns_reset();
+  QOR_STATUS_details_reset();
 }

@@ -30,6 +30,7 @@ void QOR_STATUS_update_reset(void);  /* last LAST status, BY NAME list */
 void QOR_STATUS_walk_reset(void);    /* relation-name cache, path */
 void QOR_STATUS_legacy_reset(void);  /* kept relation list, cursor, kept statuses */
 void QOR_STATUS_columns_reset(void); /* last item, last release date */
+void QOR_STATUS_details_reset(void); /* the store's effectivity mode */
 
 /* Deletes each status on its own, so that one still listed by another
 ** object (and kept) does not keep the others. */

@@ -11,6 +11,7 @@
 
 #include "folders/upload_folders_internal.h"
 #include "item_line_fixture.h"
+#include "qor_register_modules.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
@@ -53,6 +54,8 @@ class FolderLine : public qor_test::ItemLineFixture {
  protected:
   void SetUp() override {
     ItemLineFixture::SetUp();
+    QOR_UPL_register_functions();
+    QOR_UPL_modules_init(); /* the run's start */
     gpszTopFolder = szTop;
     gpszFolderSeparator = szSeparator;
     gpszFolderType = szFolderType;
@@ -63,6 +66,21 @@ class FolderLine : public qor_test::ItemLineFixture {
     std::snprintf(gaszFields[position], QOR_UPL_LINE_SIZE, "%s", value);
   }
 };
+
+/* A second run in one process walks its paths below its own top folder. */
+TEST_F(FolderLine, SecondRunWalksBelowItsOwnTopFolder) {
+  giFolderAction = QOR_UPL_FOLDER_CREATE;
+  tag_t first = NULLTAG, second = NULLTAG;
+  ASSERT_EQ(QOR_UPL_process_folder_path("A/B", &first), 0);
+  ASSERT_NE(first, NULLTAG);
+  QOR_UPL_modules_init(); /* the next run's start, with another top folder */
+  static char szOtherTop[] = "Other";
+  gpszTopFolder = szOtherTop;
+  giFolderAction = QOR_UPL_FOLDER_CREATE;
+  ASSERT_EQ(QOR_UPL_process_folder_path("A/B", &second), 0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(folders_named("Other"), 1);
+}
 
 class FolderContents : public FolderLine {
  protected:

@@ -161,6 +161,16 @@ TEST_F(Items, RecordsAreResetAndFilledFromTheLine) {
   EXPECT_EQ(coOptions.piKeyFieldIDs, nullptr);
 }
 
+/* A second run in one process counts only its own items in the summary. */
+TEST_F(Items, SecondRunCountsOnlyItsOwnItems) {
+  ASSERT_EQ(create("P300"), 0);
+  EXPECT_EQ(giItemsCreated, 1);
+  qor_data_upload_init(); /* the next run's start */
+  new_line();
+  ASSERT_EQ(create("P301"), 0);
+  EXPECT_EQ(giItemsCreated, 1);
+}
+
 /* "P100" without a revision id: the item, revision A and both master forms,
 ** read back in a new session. */
 TEST_F(Items, NewItemWithItsRevisionAndMasterForms) {

@@ -312,6 +312,15 @@ TEST_F(StatusStore, NothingToSetMakesNoCallAndALockThatFailsWritesNothing) {
   EXPECT_EQ(qor_test::status_name(foreign), "Z");
 }
 
+/* The store's effectivity mode is asked again by the next run. */
+TEST_F(StatusStore, EffectivityModeIsAskedAgainInTheNextRun) {
+  ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "true"), 0);
+  EXPECT_TRUE(QOR_STATUS_v7_effectivity_is_set());
+  ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "false"), 0);
+  QOR_STATUS_reset_run_state(); /* the next run's start */
+  EXPECT_FALSE(QOR_STATUS_v7_effectivity_is_set());
+}
+
 TEST_F(StatusStore, AStoreThatIsNotInV7ModeKeepsTheOlderFormWithoutTheEnvironment) {
   unsetenv("QOR_UPLOAD_SAVE_PRE_V7_EFF");
   ASSERT_EQ(VELMORA_set_store_setting("v7_effectivity_mode", "false"), 0);

@@ -93,6 +93,7 @@ class StatusStore : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     ASSERT_EQ(login(), 0);
+    QOR_STATUS_reset_run_state(); /* each test is a run of its own */
     item = saved_item("S-1");
     bare_item = saved_item("S-2");
     ASSERT_EQ(AOM_refresh(item, FALSE), 0);
