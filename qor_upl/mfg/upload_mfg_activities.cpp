@@ -301,17 +301,16 @@ static int place_activity(tag_t tRoot, tag_t tNew) {
 ** a failed creation; or "REMOVE Failed" with an error naming the activity
 ** left outside the operation, for whoever cleans up. */
 static void remove_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tNew) {
-  int iStatus = QOR_CALL(AOM_delete(tNew));
-  if (iStatus != 0) {
-    std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "The new activity '%.128s' of type '%.128s' is left outside operation '%.128s'.",
-                  gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type, ppdMfg->sz_op_name);
-    QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  static const QOR_UPL_made_counts_t kActivityCounts = {&giActivitiesCreated,
+                                                        &giActivitiesCreatedFailed, nullptr};
+  char szLeft[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szLeft, sizeof szLeft,
+                "The new activity '%.128s' of type '%.128s' is left outside operation '%.128s'.",
+                gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type, ppdMfg->sz_op_name);
+  if (QOR_UPL_remove_new_object(tNew, szLeft, &kActivityCounts, 0) != 0) {
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
     return;
   }
-  giActivitiesCreated--;
-  giActivitiesCreatedFailed++;
   store_status("ACTIVITY REMOVED", QOR_UPL_STORE_LIST);
 }
 
