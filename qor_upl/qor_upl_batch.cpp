@@ -47,6 +47,7 @@ struct batch_line_t {
   int iLineNumber = 0;      /* giLineCount of the line */
   int iRepeatLineCount = 0; /* giRepeatLineCount when it started */
   int iOutputRowCount = 0;  /* giOutputRowCount when it started */
+  int iLastRowLine = 0;     /* the line of the last row written when it started */
   std::string sText;        /* gszLine when it started */
 };
 
@@ -54,10 +55,9 @@ struct batch_line_t {
 static struct {
   bool bOpen = false;
   bool bHolding = false;
-  bool bGroupGoesOn = false; /* the last line's store transaction goes on into this one */
+  bool bGroupGoesOn = false;         /* the last line's store transaction goes on into this one */
   bool bCommitBetweenGroups = false; /* commits only where a new group starts */
-  int iGroupFirstLine = 0;   /* the lines of the open line group */
-  int iGroupLastLine = 0;
+  int iGroupFirstLine = 0;           /* the lines of the open line group */
   std::vector<batch_line_t> vLines;
   long lOpenedMs = 0;
 } sBatch;
@@ -244,6 +244,7 @@ static void report_unstored_lines(int iStatus) {
     std::string sLine = gszLine, sLineAsRead = gszDataLineAsRead;
     giRepeatLineCount = vLines.front().iRepeatLineCount;
     giOutputRowCount = vLines.front().iOutputRowCount;
+    QOR_UPL_set_last_row_line(vLines.front().iLastRowLine);
     std::vector<size_t> vCursors(svHeld.size(), 0);
     for (const batch_line_t &blLine : vLines) {
       for (size_t i = 0; i < svHeld.size(); i++) {
@@ -327,6 +328,7 @@ int QOR_UPL_batch_begin_line(void) {
   blLine.iLineNumber = giLineCount;
   blLine.iRepeatLineCount = giRepeatLineCount;
   blLine.iOutputRowCount = giOutputRowCount;
+  blLine.iLastRowLine = QOR_UPL_last_row_line();
   blLine.sText = gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine;
   if (!sBatch.bOpen) sBatch.vLines.clear();
   sBatch.vLines.push_back(std::move(blLine));
@@ -368,6 +370,7 @@ static void drop_lines(int iFirst, int iLast) {
     } else if (!bCountsBack) {
       giRepeatLineCount = blLine.iRepeatLineCount;
       giOutputRowCount = blLine.iOutputRowCount;
+      QOR_UPL_set_last_row_line(blLine.iLastRowLine);
       bCountsBack = true;
     }
   }
@@ -383,8 +386,6 @@ void QOR_UPL_batch_drop_line(void) {
   giLineRepeated = 0; /* its copy in the repeat file went with it */
 }
 
-void QOR_UPL_batch_drop_group(void) { drop_lines(sBatch.iGroupFirstLine, sBatch.iGroupLastLine); }
-
 /* A commit that failed within the run's lines: every data line not yet
 ** read goes to the repeat file after the batch's lines, and the run stops. */
 [[noreturn]] static void stop_unstored(void) {
@@ -394,7 +395,6 @@ void QOR_UPL_batch_drop_group(void) { drop_lines(sBatch.iGroupFirstLine, sBatch.
 
 void QOR_UPL_batch_end_line(bool bGroupOpen) {
   sBatch.bGroupGoesOn = bGroupOpen;
-  sBatch.iGroupLastLine = giLineCount;
   if (!sBatch.bOpen) {
     sBatch.vLines.clear();
     return;
@@ -483,21 +483,35 @@ bool QOR_UPL_line_group_is_open(void) { return sbLineGroupOpen; }
 
 void QOR_UPL_set_line_group_open(bool bOpen) { sbLineGroupOpen = bOpen; }
 
+/* A line group whose transaction could not be committed: nothing of its
+** lines was stored, nor of the line being handled, which was to start the
+** next group. The lines before the group are stored; each of these lines
+** gets its own row saying so, with its error and repeat copy, before every
+** line not yet read, and the run stops. */
+[[noreturn]] static void stop_on_unstored_group(int iStatus) {
+  std::vector<batch_line_t> vUnstored;
+  for (const batch_line_t &blLine : sBatch.vLines)
+    if (blLine.iLineNumber >= sBatch.iGroupFirstLine) vUnstored.push_back(blLine);
+  drop_lines(sBatch.iGroupFirstLine, giLineCount);
+  QOR_UPL_commit_lines();
+  for (const batch_line_t &blLine : vUnstored) write_unstored_row(blLine, iStatus);
+  std::snprintf(
+      gszMsg, sizeof gszMsg,
+      "\n** ERROR: The changes of data lines %d to %d could not be stored!  Stopping!\n\n",
+      vUnstored.empty() ? giLineCount : vUnstored.front().iLineNumber,
+      vUnstored.empty() ? giLineCount : vUnstored.back().iLineNumber);
+  write_msg();
+  stop_unstored();
+}
+
 void QOR_UPL_end_line_group(int iReopen) {
   if (!sbLineGroupOpen) return;
   sbLineGroupOpen = false;
-  if (VELMORA_end_line() != 0) {
-    QOR_UPL_batch_drop_group();
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: The changes of the lines before data line %d could not be "
-                  "stored!  Stopping!\n\n",
-                  giLineCount);
-    write_msg();
-    QOR_UPL_logout_and_exit();
-  }
+  int iStatus = VELMORA_end_line();
+  if (iStatus != 0) stop_on_unstored_group(iStatus);
   QOR_UPL_batch_end_group();
   if (!iReopen) return;
-  int iStatus = VELMORA_begin_line();
+  iStatus = VELMORA_begin_line();
   if (iStatus != 0) {
     EMH_clear_last_error(iStatus); /* tolerated: each save commits alone */
     return;

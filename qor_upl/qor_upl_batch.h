@@ -49,8 +49,6 @@ void QOR_UPL_batch_end_line(bool bGroupOpen);
 /* The current line could not be stored: what it wrote is dropped, as if
 ** it had not been handled (while a batch holds it; else it is written). */
 void QOR_UPL_batch_drop_line(void);
-/* The line group could not be stored: what its lines wrote is dropped. */
-void QOR_UPL_batch_drop_group(void);
 /* A line group has ended in the store within the current line: commits
 ** the batch when it is due; the current line's output stays held. */
 void QOR_UPL_batch_end_group(void);

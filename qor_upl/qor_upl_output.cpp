@@ -402,6 +402,10 @@ void QOR_UPL_write_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+int QOR_UPL_last_row_line(void) { return siLastRowLineNumber; }
+
+void QOR_UPL_set_last_row_line(int iLineNumber) { siLastRowLineNumber = iLineNumber; }
+
 int QOR_UPL_line_has_row(void) { return giLineCount != 0 && siLastRowLineNumber == giLineCount; }
 
 void QOR_UPL_new_output_line(void) {

@@ -100,6 +100,12 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore);
 ** before the first row of the run), empties its columns and writes its
 ** messages. */
 void QOR_UPL_write_line(void);
+/* The data line of the last result row written; 0 before the first row,
+** whose table heading comes with it. The batch sets it back with the rows
+** it drops of lines that were not stored, so that the next row is headed
+** by its own line (qor_upl_batch.cpp). */
+int QOR_UPL_last_row_line(void);
+void QOR_UPL_set_last_row_line(int iLineNumber);
 /* Creates the list of output lines when it is empty; line 0 becomes current. */
 void QOR_UPL_new_output_line(void);
 /* Writes output lines 0 .. giOutputLineCount-1 in order. */

@@ -159,7 +159,11 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gItemsWordsWithoutFixture = {
+    /* the caller's text of a failed revision creation, and the word of a
+    ** manufacturing revision whose failed creation writes no row */
     "REV CREATE FAILED",
+    /* shown by a stop, which no case of the table can end in: the lines of
+    ** UnstoredLines below */
     "NOT STORED",
 };
 
@@ -171,5 +175,61 @@ using namespace qor_test;
 
 INSTANTIATE_TEST_SUITE_P(Items, LineAccounting, ::testing::ValuesIn(gItemsAccountingCases),
                          accounting_case_name);
+
+/* Lines whose changes the store refuses to commit stop the run: each gets
+** its row saying that nothing of it was stored, no row of them says what
+** they made, they are the repeat file's lines, and fed back they make it
+** after all. A line of its own, and the lines of a BOM parent stored as one
+** when the next parent starts. */
+struct UnstoredCase {
+  const char *name;
+  const char *arguments;
+  const char *options;
+  const char *fail_call;
+  std::string header, lines;
+  std::vector<std::string> rows; /* the result rows, blanks collapsed */
+  std::string repeat;            /* the repeat file's lines after its header */
+  std::string made_when_fed_back;
+};
+
+class UnstoredLines : public UploadRun, public ::testing::WithParamInterface<UnstoredCase> {};
+
+TEST_P(UnstoredLines, AreReportedNotStoredAndMadeWhenFedBack) {
+  const UnstoredCase &c = GetParam();
+  write("data.txt", c.options + c.header + c.lines);
+  EXPECT_EQ(run("-i=data.txt " + std::string(c.arguments),
+                "VELMORA_FAIL_CALL='" + std::string(c.fail_call) + "'"),
+            2)
+      << out;
+  EXPECT_EQ(result_rows(out), c.rows) << out;
+  for (const std::string &row : text_lines(out)) { /* each headed by its own data line */
+    if (row.find("NOT STORED") != std::string::npos) {
+      EXPECT_EQ(row[0], '(') << row;
+    }
+  }
+  EXPECT_EQ(read("data.rep"), c.header + c.repeat);
+
+  write("again.txt", c.options + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt " + std::string(c.arguments)), 0) << out;
+  EXPECT_NE(out.find(c.made_when_fed_back), std::string::npos) << out;
+  EXPECT_EQ(read("again.rep"), "");
+}
+
+#define NOTHING_STORED(n) "(Line) NOT STORED - Nothing of this line was stored (Errno " #n ")"
+
+const std::vector<UnstoredCase> gUnstoredCases = {
+    {"OwnLine", "", "", "VELMORA_end_line#2", "!~ItemID~RevID~Name\n", "U-1~A~x\nU-2~A~y\n",
+     {"Item U-1 ITEM CREATED - REV 'A'", "ItemRevision U-1 / A -", NOTHING_STORED(1)},
+     "U-2~A~y\n", "ITEM CREATED"},
+    {"BomParentLines", "-m=BOM -bf=parent_child", "CREATE ITEMS = ON\n", "VELMORA_end_line#1",
+     "!~ItemID~RevID~ChildID~ChildRev\n", "B-1~A~B-2~A\nB-3~A~B-2~A\n",
+     {NOTHING_STORED(1), NOTHING_STORED(2)},
+     "B-1~A~B-2~A\nB-3~A~B-2~A\n", "BVR CREATED"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, UnstoredLines, ::testing::ValuesIn(gUnstoredCases),
+                         [](const ::testing::TestParamInfo<UnstoredCase> &param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

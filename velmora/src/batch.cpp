@@ -4,6 +4,8 @@
 #include "velmora/batch.h"
 
 #include "store/store.h"
+#include "store/store_internal.h"
+#include "toolkit_util.h"
 #include "velmora/error_codes.h"
 
 /* Pushes the failure of a line's begin or end: a busy or damaged store
@@ -20,6 +22,8 @@ int VELMORA_begin_line(void) {
 }
 
 int VELMORA_end_line(void) {
+  /* a refused end is a commit the store refused: the line is undone */
+  if (injected_failure("VELMORA_end_line")) store_fail_line();
   int status = store_end_line();
   return status == 0 ? 0 : line_failure(status);
 }
