@@ -278,20 +278,26 @@ static int find_related_vrule(tag_t tRev, const char *pszName, tag_t tRelType, t
   return iStatus;
 }
 
-/* A new rule that could not be related is removed again, so that the
-** line's repeat makes no second one: not counted as created, but failed. */
-static void remove_unrelated_vrule(tag_t tVRule) {
+/* Counted as failed even when the delete fails: the rule is not what the
+** line asked for. */
+int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule) {
   giLVRulesCreated--;
   giLVRulesCreatedFailed++;
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VRULE CREATE FAILED", QOR_UPL_STORE_REPLACE);
-  vrule_status("ATTACH Failed");
   int iStatus = QOR_CALL(AOM_refresh(tVRule, true));
   if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(tVRule));
   if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "Removing the variant rule that was not related failed!",
-                             __FILE__, __LINE__);
+    QOR_UPL_store_itk_errors(iStatus, "Removing the new variant rule failed!", __FILE__, __LINE__);
     if (QOR_CALL(AOM_refresh(tVRule, false)) != 0) EMH_clear_errors();
   }
+  return iStatus;
+}
+
+/* A new rule that could not be related is removed again: not counted as
+** created, but failed. */
+static void remove_unrelated_vrule(tag_t tVRule) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VRULE CREATE FAILED", QOR_UPL_STORE_REPLACE);
+  vrule_status("ATTACH Failed");
+  QOR_UPL_legacy_vrule_remove_new(tVRule);
 }
 
 /* Relates the new rule to the parent revision, as PASTE RELATIONS allows. */

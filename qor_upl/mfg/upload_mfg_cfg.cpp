@@ -173,14 +173,15 @@ static void close_product_window(QOR_UPL_item_data_t *pidItem, tag_t tWindow) {
 }
 
 /* Attaches a new saved option set: the platform's status of a failed
-** attach, else 0. */
+** lock, attach or save, else 0. */
 static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   tag_t tCfg = pCfgData->tCfgContext;
   QOR_lock_scope_t lock(tCfg);
   int iStatus = QOR_CALL(AOM_refresh(tCfg, TRUE));
   if (iStatus != 0) {
     rule_failure(iStatus, "Lock Cfg Context failed!");
-    return 0;
+    QOR_UPL_CC_status("VRULE ATTACH FAILED");
+    return iStatus;
   }
   lock.lLocked = TRUE;
   iStatus = QOR_CALL(COLLABCTX_configuration_set_variantrule(tCfg, pCfgData->tSos));
@@ -196,9 +197,9 @@ static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   if (iStatus != 0) {
     rule_failure(iStatus, "Save Cfg Context failed!");
     QOR_UPL_CC_status("VRULE ATTACH FAILED");
-  } else {
-    QOR_UPL_CC_status("VRULE ATTACHED");
+    return iStatus;
   }
+  QOR_UPL_CC_status("VRULE ATTACHED");
   return 0;
 }
 
@@ -249,7 +250,11 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   pCfgData->tSos = vrData.tVRule;
   if (vrData.iVRuleCreated && pCfgData->tSos != NULLTAG) {
     iStatus = attach_sos(pCfgData);
-    if (iStatus != 0) iResult = iStatus;
+    if (iStatus != 0) { /* a new rule that no configuration holds goes again */
+      QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos);
+      pCfgData->tSos = NULLTAG;
+      iResult = iStatus;
+    }
   } else if (pCfgData->tSos != NULLTAG) {
     QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
   }

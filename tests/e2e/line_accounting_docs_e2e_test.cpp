@@ -103,7 +103,10 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gDocsWordsWithoutFixture = {
+    /* the removal of a reference that a file import replaces: the stores of
+    ** the cases have no volume to import into */
     "REM REF Failed",
+    /* a new object's removal that fails after another step of its line failed */
     "REMOVE Failed",
 };
 

@@ -13,6 +13,7 @@ namespace qor_test {
 /* The seed's mode, with the BOM format its run needs. */
 #define SEED_BOM "BOM -bf=parent_child"
 #define CHANGE_HEADER "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECType\n"
+#define SOS_HEADER "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
 
 const std::vector<AccountingCase> gVariantsAccountingCases = {
     /* options and rules that are missing while creating them is off; an
@@ -98,13 +99,20 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "Press~Cfg-East~Nope~~~\nLathe~Cfg-West~~Base~S-1~A\n",
      {"Press~Cfg-East~Nope~~~", "Lathe~Cfg-West~~Base~S-1~A"},
      {"RULE NOT FOUND", "NO VRULE ITEM BV/BVR"}},
+    /* store faults on a product's saved option set: its window does not
+    ** open; the new rule cannot be attached to the configuration */
+    {"MFG", "-bf=parent_child", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n", SEED_BOM,
+     "UPDATE CFG CONTEXT = ON\n" SOS_HEADER "Lathe~Cfg-West~Base~S-1~A\n",
+     {"Lathe~Cfg-West~Base~S-1~A"},
+     {"OPEN VRULE BOM FAILED"}, "", "admin", "", "", "BOM_create_window#1"},
+    {"MFG", "-bf=parent_child", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n", SEED_BOM,
+     "UPDATE CFG CONTEXT = ON\n" SOS_HEADER "Lathe~Cfg-West~Base~S-1~A\n",
+     {"Lathe~Cfg-West~Base~S-1~A"},
+     {"VRULE ATTACH FAILED"}, "", "admin", "", "", "COLLABCTX_configuration_set_variantrule#1"},
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gVariantsWordsWithoutFixture = {
-    "VRULE ATTACH FAILED",
-    "OPEN VRULE BOM FAILED",
-};
+const std::vector<std::string> gVariantsWordsWithoutFixture = {};
 
 }  // namespace qor_test
 
@@ -114,5 +122,34 @@ using namespace qor_test;
 
 INSTANTIATE_TEST_SUITE_P(Variants, LineAccounting, ::testing::ValuesIn(gVariantsAccountingCases),
                          accounting_case_name);
+
+/* A saved option set made for a new configuration context that cannot take
+** it is removed again: counted as a failed creation, and the line fed back
+** makes the one rule the store then holds. */
+class UnattachedOptionSet : public UploadRun {};
+
+TEST_F(UnattachedOptionSet, IsRemovedAndMadeOnceWhenFedBack) {
+  write("seed.txt", "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child", ""), 0) << out;
+  const std::string options = "CREATE ITEMS = OFF\nUPDATE CFG CONTEXT = ON\n";
+  write("data.txt", options + SOS_HEADER "Lathe~Cfg-West~Base~S-1~A\n");
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child",
+                "VELMORA_FAIL_CALL='COLLABCTX_configuration_set_variantrule#1'"),
+            0)
+      << out;
+  EXPECT_EQ(summary_row(out, "L VRules", "CREATED"),
+            "L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  write("again.txt", options + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out;
+  EXPECT_EQ(read("again.rep"), "");
+  std::string rules, error;
+  ASSERT_EQ(run_program("velmora/velmora_admin", "print VariantRule", store, dir, &rules, &error), 0)
+      << error;
+  size_t named = 0;
+  for (size_t at = rules.find("Base"); at != std::string::npos; at = rules.find("Base", at + 1))
+    named++;
+  EXPECT_EQ(named, 1u) << rules;
+}
 
 }  // namespace

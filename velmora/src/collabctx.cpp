@@ -218,5 +218,6 @@ int COLLABCTX_configuration_set_revisionrule(tag_t cfg, tag_t rule) {
 }
 
 int COLLABCTX_configuration_set_variantrule(tag_t cfg, tag_t vrule) {
+  if (int status = injected_failure("COLLABCTX_configuration_set_variantrule")) return status;
   return set_rule(cfg, "variant_rule", vrule, "VariantRule");
 }
