@@ -104,14 +104,16 @@ int create_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
   return 0;
 }
 
-/* Saves the parent's BOM view revision after the alternates step. */
-static void save_after_alternates(QOR_UPL_item_data_t *pidParent) {
+/* Saves the parent's BOM view revision after the alternates step, which
+** added iAdded substitutes. */
+static void save_after_alternates(QOR_UPL_item_data_t *pidParent, int iAdded) {
   int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
   if (iStatus == 0) {
     giParentBvrChanges++;
     return;
   }
   QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+  qor_upl_bom_alternates_not_saved(iAdded);
   giParentBvrErrors++;
   /* the substitutes not stored are not left for a later save */
   QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));
@@ -150,8 +152,9 @@ int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild
   }
   QOR_UPL_write_line();
   if (fld_pos.Alternates != 0) {
-    if (qor_upl_bom_cell_is_set(fld_pos.Alternates)) add_alternates(pidParent, tOcc);
-    save_after_alternates(pidParent);
+    int iAdded = 0;
+    if (qor_upl_bom_cell_is_set(fld_pos.Alternates)) add_alternates(pidParent, tOcc, &iAdded);
+    save_after_alternates(pidParent, iAdded);
   }
   unload_child(pidChild, tOcc);
   return iFailed;

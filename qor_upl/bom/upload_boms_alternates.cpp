@@ -89,8 +89,9 @@ static bool find_alternate(const char *pszItemID, int i, int iRevCount, char **p
   return true;
 }
 
-int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc) {
+int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded) {
   QOR_TRACE_ENTER("add_alternates");
+  int iAdded = 0;
   int iItemCount = 0, iRevCount = 0;
   char **ppszItemIDs = nullptr, **ppszRevIDs = nullptr;
   QOR_split_string(gaszFields[fld_pos.Alternates], gpszAlternatesListSeparator, &iItemCount,
@@ -110,6 +111,7 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc) {
       int iStatus = QOR_CALL(PS_add_substitute(idParent->BvrTag, tOcc, tSubstitute, NULLTAG));
       if (iStatus == 0) {
         giAltsAdded++;
+        iAdded++;
       } else {
         std::snprintf(gszMsg, sizeof gszMsg, "PS_add_substitute failed on alternate item [%s]!",
                       pszItemID);
@@ -121,7 +123,16 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc) {
   }
   qor_free_string_array(iItemCount, ppszItemIDs);
   qor_free_string_array(iRevCount, ppszRevIDs);
+  if (piAdded != nullptr) *piAdded = iAdded;
   return 0;
+}
+
+void qor_upl_bom_alternates_not_saved(int iAdded) {
+  giAltsAdded -= iAdded;
+  giAltsAddedFailed += iAdded;
+  if (iAdded == 0) return;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAVE BVR Failed", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
 }
 
 int remove_alternates(tag_t tBOMLine) {

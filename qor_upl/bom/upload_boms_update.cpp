@@ -130,11 +130,13 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
   }
   pidChild->tBomLineOccTag = tLine;
   if (remove_alternates(tLine) != 0) iFailed++;
+  int iAdded = 0;
   if (std::strcmp(gaszFields[fld_pos.Alternates], "NULL") != 0)
-    add_alternates(pidParent, pidChild->tOccTag);
+    add_alternates(pidParent, pidChild->tOccTag, &iAdded);
   int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
+    qor_upl_bom_alternates_not_saved(iAdded);
     giParentBvrErrors++;
     iFailed++;
   } else {

@@ -278,6 +278,13 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~NULL\n",
      {"S-1~A~S-2~A~NULL"},
      {"ALT REMOVE Failed"}, "", "admin", "", "", "BOM_line_cut#1"},
+    /* a substitute added to a matched occurrence whose save then fails:
+    ** not stored, so not reported as added */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~S-3\n",
+     {"S-1~A~S-2~A~S-3"},
+     {"SAVE BVR Failed"}, "", "admin", "", "", "AOM_save#3"},
     /* a child that cannot be put in the matched occurrence's place, by
     ** item and by revision */
     {"BOM", "-bf=parent_child", kSeedS1, "BOM",
