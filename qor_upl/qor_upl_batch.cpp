@@ -492,6 +492,8 @@ void QOR_UPL_set_line_group_open(bool bOpen) { sbLineGroupOpen = bOpen; }
   std::vector<batch_line_t> vUnstored;
   for (const batch_line_t &blLine : sBatch.vLines)
     if (blLine.iLineNumber >= sBatch.iGroupFirstLine) vUnstored.push_back(blLine);
+  /* a mode's held lines among them get nothing more: their rows follow */
+  if (!vUnstored.empty()) note_unstored_from(vUnstored.front().iLineNumber);
   drop_lines(sBatch.iGroupFirstLine, giLineCount);
   QOR_UPL_commit_lines();
   for (const batch_line_t &blLine : vUnstored) write_unstored_row(blLine, iStatus);
