@@ -31,6 +31,15 @@
 #define QOR_UPL_WORD_NOT_DONE 2 /* it was not done: an error of the line */
 #define QOR_UPL_WORD_SKIP 3     /* skipped on purpose, as the row shows */
 
+/* Words that their writers join to other text (after a comma, or a word
+** with a suffix added at run time): the writers use these names, and the
+** table holds the same names, so that what is written is always an entry.
+** A word built from pieces that the table does not name says nothing about
+** its row; a new composed word gets its name here first. */
+#define QOR_UPL_WORD_ITEM_NAME_FAILED "ITEM NAME -> FAILED"
+#define QOR_UPL_WORD_REV_NAME_FAILED "REV NAME -> FAILED"
+#define QOR_UPL_WORD_NAME_FAILED "NAME -> FAILED"
+
 /* One entry of the table. */
 typedef struct QOR_UPL_status_word_s {
   const char *pszWord; /* the word; "*" stands for a value in it */

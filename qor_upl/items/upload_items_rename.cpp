@@ -28,6 +28,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_status_words.h"
 #include "upload_items_internal.h"
 #include "velmora/ae.h"
 #include "velmora/aom.h"
@@ -47,11 +48,16 @@ static void note(const char *pszText) {
   if (giVerboseOutput) QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszText, QOR_UPL_STORE_LIST);
 }
 
-/* "NAME -> [new]" or "NAME -> FAILED" after a rename, in the notes. */
-static void rename_note(const char *pszWhat, const char *pszName, int iStatus) {
+/* "NAME -> [new]" after a rename, or the word of its failure ("NAME ->
+** FAILED"), in the notes. */
+static void rename_note(const char *pszWhat, const char *pszFailed, const char *pszName,
+                        int iStatus) {
   if (!giVerboseOutput) return;
-  std::string text = std::string(pszWhat) + " -> ";
-  text += iStatus == 0 ? "[" + std::string(pszName) + "]" : "FAILED";
+  if (iStatus != 0) {
+    note(pszFailed);
+    return;
+  }
+  std::string text = std::string(pszWhat) + " -> [" + pszName + "]";
   note(text.c_str());
 }
 
@@ -170,7 +176,7 @@ int QOR_UPL_update_object_name_with_ids(tag_t *ptItemOrRev, tag_t *ptObject,
     return iStatus;
   }
   iStatus = QOR_UPL_update_object_name(*ptObject, szNewName);
-  rename_note("NAME", szNewName, iStatus);
+  rename_note("NAME", QOR_UPL_WORD_NAME_FAILED, szNewName, iStatus);
   return iStatus;
 }
 
@@ -263,7 +269,7 @@ int QOR_UPL_rev_id_update(QOR_UPL_item_data_t *pidItem) {
   } else if (rev_pos.Name == 0 && giUpdateRevs &&
              std::strcmp(szNewItemID, pidItem->OldItemID) != 0) {
     int iStatus = QOR_UPL_update_object_name(pidItem->RevTag, szNewItemID);
-    rename_note("REV NAME", szNewItemID, iStatus);
+    rename_note("REV NAME", QOR_UPL_WORD_REV_NAME_FAILED, szNewItemID, iStatus);
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "Failed to update revision name with new Item ID\n",
                                __FILE__, __LINE__);
@@ -291,7 +297,7 @@ int QOR_UPL_item_id_update(QOR_UPL_item_data_t *pidItem) {
     note("No Name change required");
   } else if (item_pos.Name == 0 && giUpdateItems) {
     int iStatus = QOR_UPL_update_object_name(pidItem->ItemTag, szNewItemID);
-    rename_note("ITEM NAME", szNewItemID, iStatus);
+    rename_note("ITEM NAME", QOR_UPL_WORD_ITEM_NAME_FAILED, szNewItemID, iStatus);
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "Failed to update item name with new Item ID\n", __FILE__,
                                __LINE__);

@@ -142,9 +142,7 @@ const std::vector<AccountingCase> gClassAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gClassWordsWithoutFixture = {
-    "NO ICOS FOUND",
-};
+const std::vector<std::string> gClassWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

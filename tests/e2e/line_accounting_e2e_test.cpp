@@ -8,6 +8,7 @@
 ** Feeding the repeat file back fails the same lines again. */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
@@ -147,7 +148,8 @@ TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
     }
     at = end + 1;
   }
-  std::vector<std::string> broken = run_and_account("data", c.data, c.failing, c.fail_calls);
+  std::vector<std::string> broken =
+      run_and_account("data", c.data, c.failing, c.fail_calls, c.exit_code);
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
   broken = not_done_row_faults(c.mode, out, read("data.log"), c.not_done);
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
@@ -166,9 +168,22 @@ TEST_P(LineAccounting, EveryDataLineIsDoneOrRepeatedOnce) {
 INSTANTIATE_TEST_SUITE_P(EveryMode, LineAccounting, ::testing::ValuesIn(gCoreAccountingCases),
                          accounting_case_name);
 
+/* The "not done" words that the table keeps though no row of a run can
+** show them: each says why. */
+const std::vector<WordNoRowShows> gWordsNoRowShows = {
+    {"NO MEOP!",
+     "the activity step runs only for an operation obtained with its revision; the word "
+     "stands for an operation revision that another session removes in between"},
+    {"NO ICOS FOUND",
+     "the update of the ICOs runs only for an object the check found classified, and the "
+     "listing that follows reads the same relations (its failure is \"UPDATE Failed\"); "
+     "the word stands for a classification that another session removes in between"},
+};
+
 /* Every "not done" word of the status table is shown by a fixture (and so
 ** held to its error and repeat line by the test above), or stands in the
-** list of words still without one. */
+** list of words still without one, or in the list of words no row can
+** show, with its reason. */
 TEST(LineAccountingTable, EveryNotDoneWordHasAFixture) {
   std::set<const QOR_UPL_status_word_t *> shown;
   for (const AccountingCase *c : all_accounting_cases()) {
@@ -181,6 +196,14 @@ TEST(LineAccountingTable, EveryNotDoneWordHasAFixture) {
   }
   std::vector<std::string> listed_words = all_words_without_fixture();
   std::set<std::string> without(listed_words.begin(), listed_words.end());
+  for (const WordNoRowShows &unshown : gWordsNoRowShows) {
+    const QOR_UPL_status_word_t *entry =
+        QOR_UPL_find_status_word(unshown.word, std::strlen(unshown.word));
+    ASSERT_NE(entry, nullptr) << "\"" << unshown.word << "\" is not in the status table";
+    EXPECT_EQ(entry->iKind, QOR_UPL_WORD_NOT_DONE) << unshown.word;
+    EXPECT_EQ(shown.count(entry), 0u) << "\"" << unshown.word << "\" is shown by a fixture";
+    EXPECT_TRUE(without.insert(unshown.word).second) << unshown.word << " is listed twice";
+  }
   for (size_t i = 0; i < giStatusWordCount; i++) {
     const QOR_UPL_status_word_t &entry = gaStatusWords[i];
     if (entry.iKind != QOR_UPL_WORD_NOT_DONE) continue;

@@ -155,17 +155,23 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "VERBOSE OUTPUT = ON\n!~ItemID~RevID~OldItemID\nS-1~A~OLD-1\nS-2~A~OLD-2\n",
      {"S-1~A~OLD-1"},
      {"NAME -> FAILED"}, "", "admin", "", "", "WSOM_set_name#1"},
+    /* the item's own name, then the revision's, that cannot be renamed to
+    ** the item id (the item, its master form and its revision are renamed
+    ** in that order on each line) */
+    {"UPDATE_FULL", "", "!~ItemID~RevID~Name\nR-3~A~OLD-3\nR-4~A~OLD-4\n", "ITEMS",
+     "VERBOSE OUTPUT = ON\n!~ItemID~RevID~OldItemID\nR-3~A~OLD-3\nR-4~A~OLD-4\n",
+     {"R-3~A~OLD-3", "R-4~A~OLD-4"},
+     {"ITEM NAME -> FAILED", "REV NAME -> FAILED"}, "", "admin", "", "",
+     "WSOM_set_name#1,WSOM_set_name#6"},
+    /* a line whose changes the store refuses to commit stops the run: its
+    ** row says nothing of it was stored */
+    {"ITEMS", "", "", "", "!~ItemID~RevID~Name\nU-1~A~x\nU-2~A~y\n",
+     {"U-2~A~y"},
+     {"NOT STORED"}, "", "admin", "", "", "VELMORA_end_line#2", 2},
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gItemsWordsWithoutFixture = {
-    /* the caller's text of a failed revision creation, and the word of a
-    ** manufacturing revision whose failed creation writes no row */
-    "REV CREATE FAILED",
-    /* shown by a stop, which no case of the table can end in: the lines of
-    ** UnstoredLines below */
-    "NOT STORED",
-};
+const std::vector<std::string> gItemsWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

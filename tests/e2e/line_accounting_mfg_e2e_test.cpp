@@ -185,9 +185,7 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gMfgWordsWithoutFixture = {
-    "NO MEOP!",
-};
+const std::vector<std::string> gMfgWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

@@ -182,7 +182,10 @@ inline std::vector<std::string> line_accounting_faults(
                                      : ": no \"Finished Successfully.\" though no line failed"));
   std::string count_row =
       "[" + std::to_string(failed_lines) + "] lines written to repeat file [";
-  if (failed_lines > 0 && out.find(count_row) == std::string::npos)
+  /* a run that a line whose changes could not be stored stops prints no
+  ** summary: its exit code is the caller's to check */
+  bool stopped = out.find("Stopping!") != std::string::npos;
+  if (failed_lines > 0 && !stopped && out.find(count_row) == std::string::npos)
     faults.push_back(mode + ": the summary does not count " + std::to_string(failed_lines) +
                      " repeat lines");
   if (failed_lines == 0) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ struct AccountingCase {
   ** none. Fed back without them, every line of the repeat file succeeds:
   ** the failed lines left nothing behind that stops their second run. */
   const char *fail_calls = "";
+  /* the exit code of the data file's run: 2 for a run that a line whose
+  ** changes could not be stored stops (it prints no summary) */
+  int exit_code = 0;
+};
+
+/* A "not done" word of the status table that no row of a run can show,
+** and why it stays in the table. */
+struct WordNoRowShows {
+  const char *word;
+  const char *reason;
 };
 
 /* The tables of cases, and the "not done" words of each family that no
@@ -68,6 +79,7 @@ extern const std::vector<std::string> gMfgWordsWithoutFixture;
 extern const std::vector<std::string> gDocsWordsWithoutFixture;
 extern const std::vector<std::string> gMiscWordsWithoutFixture;
 extern const std::vector<std::string> gClassWordsWithoutFixture;
+extern const std::vector<WordNoRowShows> gWordsNoRowShows;
 
 /* Every table's cases, and every list of words without a case. */
 inline std::vector<const AccountingCase *> all_accounting_cases() {
@@ -158,15 +170,26 @@ class LineAccounting : public UploadRun, public ::testing::WithParamInterface<Ac
   /* Runs the mode on the file as the case's user; the broken rules of the run. */
   std::vector<std::string> run_and_account(const std::string &file, const std::string &data,
                                            const std::vector<std::string> &failing,
-                                           const std::string &fail_calls = "") {
+                                           const std::string &fail_calls = "",
+                                           int exit_code = 0) {
     const AccountingCase &c = GetParam();
     write(file + ".txt", data);
     std::string environment = fail_calls.empty() ? "" : "VELMORA_FAIL_CALL='" + fail_calls + "'";
     EXPECT_EQ(run_as(c.user, "-i=" + file + ".txt -m=" + c.mode + " " + c.arguments, environment),
-              0)
+              exit_code)
         << out << err;
-    return line_accounting_faults(c.mode, data, out, read(file + ".log"), read(file + ".rep"),
-                                  failing);
+    std::vector<std::string> faults = line_accounting_faults(
+        c.mode, data, out, read(file + ".log"), read(file + ".rep"), failing);
+    /* a call made to fail is named where its failure is reported */
+    if (err.find("was made to fail") != std::string::npos) {
+      bool named = false;
+      std::istringstream calls(fail_calls);
+      for (std::string call; std::getline(calls, call, ',');)
+        named = named || err.find("The call " + call.substr(0, call.find('#')) +
+                                  " was made to fail") != std::string::npos;
+      if (!named) faults.push_back(std::string(c.mode) + ": no call made to fail is named: " + err);
+    }
+    return faults;
   }
 };
 

@@ -76,9 +76,16 @@ int EMH_ask_errors(int *n_errors, int **severities, int **codes, char ***texts) 
   return 0;
 }
 
-/* Gives a MEM_ copy of the text of a code. */
+/* Gives a MEM_ copy of the text of a code. While the stack holds an error
+** of the code, its newest entry's text is given, with the argument it was
+** raised with (the call or type it names); else the table's text. */
 int EMH_ask_error_text(int code, char **text) {
   if (text == nullptr) return EMH_store_error(EMH_severity_error, VM_invalid_argument);
+  for (size_t i = g_stack.codes.size(); i-- > 0;) {
+    if (g_stack.codes[i] != code) continue;
+    *text = mem_copy(g_stack.texts[i]);
+    return 0;
+  }
   *text = mem_copy(error_text(code, nullptr));
   return 0;
 }

@@ -53,6 +53,15 @@ TEST_F(InjectedFailureTest, OnlyTheNthCallOfTheNameFailsAndStoresNothing) {
   ASSERT_EQ(n, 1);
   EXPECT_EQ(codes[0], VM_injected_failure);
   EXPECT_NE(std::string(texts[0]).find("AOM_save"), std::string::npos) << texts[0];
+  /* the text of the code names the call too while its error is on the stack */
+  char *text = nullptr;
+  ASSERT_EQ(EMH_ask_error_text(VM_injected_failure, &text), 0);
+  EXPECT_STREQ(text, texts[0]);
+  MEM_free(text);
+  ASSERT_EQ(EMH_get_error_string(NULLTAG, VM_injected_failure, &text), 0);
+  EXPECT_NE(std::string(text).find("The call AOM_save was made to fail"), std::string::npos) << text;
+  MEM_free(text);
+  EMH_clear_errors();
   EXPECT_EQ(AOM_save(new_folder("third")), 0);
   EXPECT_EQ(stored_folders("first"), 1);
   EXPECT_EQ(stored_folders("second"), 0);
