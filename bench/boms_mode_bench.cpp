@@ -47,15 +47,8 @@ int main(int argc, char **argv) {
   int parents = argc > 1 ? std::atoi(argv[1]) : 1000;
   int children = argc > 2 ? std::atoi(argv[2]) : 20;
   std::string folder = scratch_folder("boms_mode_bench");
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
   std::string store = folder + "/store.db";
-  if (VELMORA_create_store(store.c_str()) != 0 ||
-      VELMORA_add_user("bench", "Bench", kPassword, "Engineering", nullptr, 0, nullptr) != 0) {
-    std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
-    return 1;
-  }
-  VELMORA_close_store();
+  if (!fresh_user_store(folder, store)) return 1;
   write_items_file(folder + "/items.txt", parents, children);
   write_bom_file(folder + "/bom.txt", parents, children);
   report("items of the structures", parents + children,

@@ -1,12 +1,21 @@
 /* The items mode of the real program on generated files, side by side with
-** raw SQLite doing the same work on the same tables with the same settings:
-** N new items (each created with its revision and master forms), the same
-** file again (every item and revision found), and an update of every
-** item's description (UPDATE_FULL). Prints lines per second and the peak
-** memory of each run, the raw reference with a commit per line and with a
-** commit per 100 lines, and the ratios of the program to both.
+** raw SQLite doing the same work on the same tables with the same settings,
+** committing per 100 lines as the program's batches do: new items (each
+** created with its revision and master forms), the same file again (every
+** item and revision found), and an update of every item's description
+** (UPDATE_FULL). Prints, per kind of line, the cost of one line (wall, CPU,
+** kernel time and page faults; medians of three repeats) of the program
+** and of raw SQLite and their ratio as speeds, and the figures of the
+** program's last long run (lines per second, peak memory).
 **
 **   build/bench/items_mode_bench [lines ...]     default: 10000 100000
+**
+** The cost of a line is the difference of a long run and a short one (a
+** fifth of the lines) over the difference of their lines, for the program
+** and the raw reference alike: what a run pays once (the program's start,
+** its login with the password check, its end) falls out. New items: the
+** first fifth of the lines on an empty store, then the rest; found and
+** update: the first fifth, then all lines.
 **
 ** The raw reference writes what the program wrote: the objects and value
 ** rows of one data line are read from the program's own store (the line in
@@ -14,11 +23,14 @@
 ** tags and id, after the two look-ups by id the program makes; the found
 ** run looks both ids up and reads the item and its revision; the update
 ** run does the same and then writes the value rows the program changed on
-** that line. Each size gets a fresh store in a temporary folder, removed
+** that line. Each repeat gets a fresh store in a temporary folder, removed
 ** afterwards. The program is the qor_data_upload built beside this
-** benchmark. */
+** benchmark (or the one QOR_BENCH_PROGRAM names). */
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +52,11 @@ using namespace qor_bench;
 
 std::string item_id(int i) { return "BI-" + std::to_string(i); }
 
-void write_items_file(const std::string &path, int lines, const char *desc) {
+/* A data file of the items of lines [from, to). */
+void write_items_file(const std::string &path, int from, int to, const char *desc) {
   std::ofstream out(path);
   out << "!~ItemID~RevID~Name~Desc\n";
-  for (int i = 0; i < lines; i++) out << item_id(i) << "~A~Bench item " << i << "~" << desc << "\n";
+  for (int i = from; i < to; i++) out << item_id(i) << "~A~Bench item " << i << "~" << desc << "\n";
 }
 
 /* A value row of the template line: its object (index into the line's
@@ -161,10 +174,15 @@ struct Raw {
   sqlite3 *db = nullptr;
   sqlite3_stmt *find = nullptr, *read = nullptr, *add_object = nullptr, *put = nullptr;
   int64_t next_tag = 1000;
-  ~Raw() {
-    for (sqlite3_stmt *stmt : {find, read, add_object, put}) sqlite3_finalize(stmt);
+  void close() {
+    for (sqlite3_stmt **stmt : {&find, &read, &add_object, &put}) {
+      sqlite3_finalize(*stmt);
+      *stmt = nullptr;
+    }
     sqlite3_close(db);
+    db = nullptr;
   }
+  ~Raw() { close(); }
 };
 
 /* Opens the raw store at the path, made afresh when `fresh`. */
@@ -238,16 +256,38 @@ bool put_value(Raw &raw, const RawValue &v, int64_t first, const std::string &fr
 
 enum RawWork { RAW_NEW, RAW_FOUND, RAW_UPDATE };
 
-/* Runs the raw reference of a run over the lines, committing every
-** `per_commit` lines; seconds, or a negative number on failure. */
-double run_raw(Raw &raw, const RawLine &line, int lines, int middle, RawWork work, int per_commit) {
+/* What a run cost: wall, CPU (user and kernel) and kernel seconds, and
+** the pages faulted in. */
+struct Cost {
+  double wall = 0, cpu = 0, system = 0, faults = 0;
+};
+
+/* This process's CPU and kernel seconds and page faults so far. */
+Cost own_usage() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  Cost cost;
+  cost.system = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  cost.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + cost.system;
+  cost.faults = (double)usage.ru_minflt;
+  return cost;
+}
+
+/* Runs the raw reference of a run over lines [first, first + count) on the
+** raw store at the path, committing every `per_commit` lines; its cost,
+** wall < 0 on failure. Each run opens the store afresh and closes it, as
+** each run of the program does, so both pay the same once per run. */
+Cost run_raw(const std::string &path, const RawLine &line, int first_line, int count, int middle, RawWork work,
+             int per_commit) {
   std::string from_id = item_id(middle);
-  std::map<int, int64_t> firsts; /* the first tag of each line made by the new run */
+  Cost before = own_usage();
   auto start = std::chrono::steady_clock::now();
-  bool ok = true;
-  for (int i = 0; ok && i < lines; i++) {
-    if (i % per_commit == 0) ok = sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    std::string id = item_id(i);
+  Raw raw;
+  bool ok = open_raw(path, raw, false);
+  if (ok) raw.next_tag = single_number(raw.db, "SELECT ifnull(max(tag), 999) + 1 FROM objects");
+  for (int n = 0; ok && n < count; n++) {
+    if (n % per_commit == 0) ok = sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string id = item_id(first_line + n);
     int64_t item = find_item(raw, line, id);
     if (work == RAW_NEW) {
       find_item(raw, line, id); /* the program asks twice: the id is free, then for the item */
@@ -267,105 +307,177 @@ double run_raw(Raw &raw, const RawLine &line, int lines, int middle, RawWork wor
       if (work == RAW_UPDATE)
         for (const RawValue &v : line.changed) ok = ok && put_value(raw, v, item, from_id, id);
     }
-    if ((i + 1) % per_commit == 0 || i + 1 == lines)
+    if ((n + 1) % per_commit == 0 || n + 1 == count)
       ok = ok && sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return ok ? seconds : -1;
+  raw.close();
+  Cost cost = own_usage();
+  cost.wall = ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
+  cost.cpu -= before.cpu;
+  cost.system -= before.system;
+  cost.faults -= before.faults;
+  return cost;
 }
 
-/* The program's run beside the raw reference with a commit per line and
-** per 100 lines, each on its own copy of the raw store as the run found it. */
-void side_by_side(const char *what, int lines, const RunFigures &program, const std::string &raw_before,
-                  const RawLine &line, int middle, RawWork work) {
-  report(what, lines, program);
-  double per_line = -1, per_batch = -1;
-  for (int per_commit : {1, 100}) {
-    std::string copy = raw_before + ".run";
-    for (const char *tail : {"", "-wal", "-shm"}) std::filesystem::remove(copy + tail);
-    {
-      sqlite3 *source = nullptr, *target = nullptr;
-      sqlite3_open(raw_before.c_str(), &source);
-      sqlite3_open(copy.c_str(), &target);
-      sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-      sqlite3_backup_step(backup, -1);
-      sqlite3_backup_finish(backup);
-      sqlite3_close(source);
-      sqlite3_close(target);
-    }
-    Raw raw;
-    if (!open_raw(copy, raw, false)) continue;
-    raw.next_tag = single_number(raw.db, "SELECT ifnull(max(tag), 999) + 1 FROM objects");
-    double seconds = run_raw(raw, line, lines, middle, work, per_commit);
-    (per_commit == 1 ? per_line : per_batch) = seconds;
+/* The cost of a program's run. */
+Cost program_cost(const RunFigures &run) {
+  Cost cost;
+  cost.wall = run.exit_code == 0 ? run.seconds : -1;
+  cost.cpu = run.cpu_seconds;
+  cost.system = run.system_seconds;
+  cost.faults = (double)run.minor_faults;
+  return cost;
+}
+
+/* The cost of one line: the difference of a long and a short run over
+** the difference of their lines, so that what every run pays once (the
+** program's start, login and end) falls out. */
+Cost per_line(const Cost &longer, int long_lines, const Cost &shorter, int short_lines) {
+  Cost cost;
+  double lines = long_lines - short_lines;
+  cost.wall = longer.wall < 0 || shorter.wall < 0 ? -1 : (longer.wall - shorter.wall) / lines;
+  cost.cpu = (longer.cpu - shorter.cpu) / lines;
+  cost.system = (longer.system - shorter.system) / lines;
+  cost.faults = (longer.faults - shorter.faults) / lines;
+  return cost;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/* Each figure's median over the repeats. */
+Cost median_cost(const std::vector<Cost> &costs) {
+  std::vector<double> wall, cpu, system, faults;
+  for (const Cost &c : costs) {
+    wall.push_back(c.wall);
+    cpu.push_back(c.cpu);
+    system.push_back(c.system);
+    faults.push_back(c.faults);
   }
-  double program_rate = lines / program.seconds;
-  std::printf("  raw SQLite, commit per line   %9.0f lines/s   program/raw %.2f\n", lines / per_line,
-              program_rate / (lines / per_line));
-  std::printf("  raw SQLite, commit per 100    %9.0f lines/s   program/raw %.2f\n", lines / per_batch,
-              program_rate / (lines / per_batch));
+  return {median(wall), median(cpu), median(system), median(faults)};
+}
+
+/* A kind of line: its cost per line in each repeat, program and raw, and
+** the program's last long run. */
+struct Kind {
+  const char *what = "";
+  std::vector<Cost> program, raw;
+  RunFigures last_run;
+  int last_lines = 0;
+};
+
+void print_kind(const Kind &kind) {
+  Cost p = median_cost(kind.program), r = median_cost(kind.raw);
+  report(kind.what, kind.last_lines, kind.last_run);
+  std::printf("  per line, medians of %zu    wall us   cpu us   sys us   faults\n", kind.program.size());
+  std::printf("    program                   %7.1f  %7.1f  %7.1f  %7.2f\n", p.wall * 1e6, p.cpu * 1e6,
+              p.system * 1e6, p.faults);
+  std::printf("    raw SQLite, commit per 100 %6.1f  %7.1f  %7.1f  %7.2f\n", r.wall * 1e6, r.cpu * 1e6,
+              r.system * 1e6, r.faults);
+  std::printf("    program/raw (speed)       %7.2f  %7.2f\n", p.wall > 0 ? r.wall / p.wall : 0,
+              p.cpu > 0 ? r.cpu / p.cpu : 0);
   std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  const int kRepeats = 3, kPerCommit = 100;
   for (int lines : run_sizes(argc, argv, {10000, 100000})) {
-    std::string folder = scratch_folder("items_mode_bench_" + std::to_string(lines));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::string store = folder + "/store.db";
-    if (VELMORA_create_store(store.c_str()) != 0 ||
-        VELMORA_add_user("bench", "Bench", kPassword, "Engineering", nullptr, 0, nullptr) != 0) {
-      std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
+    /* a short run of a fifth of the lines beside the long one */
+    int few = lines / 5, middle = lines / 2;
+    if (few < 1 || lines - 2 * few < 1) {
+      std::fprintf(stderr, "too few lines: %d\n", lines);
       return 1;
     }
-    VELMORA_close_store();
-    int middle = lines / 2;
-    write_items_file(folder + "/items.txt", lines, "Generated for the items benchmark");
-    write_items_file(folder + "/update.txt", lines, "Changed by the update run");
-
-    RunFigures created = run_upload(folder, store, {"-i=items.txt"});
+    Kind made, found, updated;
+    made.what = "new items";
+    found.what = "same file again (found)";
+    updated.what = "update (Desc changed, UPDATE_FULL)";
     double store_kb_per_line = 0;
-    {
-      /* the pages in use, those still in the log included */
-      sqlite3 *db = nullptr;
-      if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        store_kb_per_line = single_number(db,
-                                          "SELECT (c.page_count - f.freelist_count) * s.page_size FROM "
-                                          "pragma_page_count AS c, pragma_freelist_count AS f, pragma_page_size AS s") /
-                            1024.0 / lines;
-      sqlite3_close(db);
-    }
     RawLine line;
-    if (!read_template(store, middle, &line)) {
-      std::fprintf(stderr, "cannot read line %d of the program's store\n", middle);
-      return 1;
+    for (int repeat = 0; repeat < kRepeats; repeat++) {
+      std::string folder = scratch_folder("items_mode_bench_" + std::to_string(lines));
+      std::string store = folder + "/store.db";
+      if (!fresh_user_store(folder, store)) return 1;
+      const char *desc = "Generated for the items benchmark";
+      write_items_file(folder + "/first.txt", 0, few, desc);
+      write_items_file(folder + "/rest.txt", few, lines, desc);
+      write_items_file(folder + "/all.txt", 0, lines, desc);
+      write_items_file(folder + "/update_first.txt", 0, few, "Changed by the first update run");
+      write_items_file(folder + "/update_all.txt", 0, lines, "Changed by the update run");
+
+      /* new items: `few` lines on the empty store, then the other lines
+      ** (more by lines - 2 * few) */
+      Cost program_first = program_cost(run_upload(folder, store, {"-i=first.txt"}));
+      RunFigures rest = run_upload(folder, store, {"-i=rest.txt"});
+      made.program.push_back(per_line(program_cost(rest), lines - few, program_first, few));
+      made.last_run = rest;
+      made.last_lines = lines - few;
+      {
+        /* the pages in use, those still in the log included */
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+          store_kb_per_line = single_number(db,
+                                            "SELECT (c.page_count - f.freelist_count) * s.page_size FROM "
+                                            "pragma_page_count AS c, pragma_freelist_count AS f, pragma_page_size AS s") /
+                              1024.0 / lines;
+        sqlite3_close(db);
+      }
+      line = RawLine();
+      if (!read_template(store, middle, &line)) {
+        std::fprintf(stderr, "cannot read line %d of the program's store\n", middle);
+        return 1;
+      }
+      std::string raw = folder + "/raw.db";
+      {
+        Raw fresh;
+        if (!open_raw(raw, fresh, true)) {
+          std::fprintf(stderr, "cannot make the raw store in %s\n", folder.c_str());
+          return 1;
+        }
+      }
+      Cost raw_first = run_raw(raw, line, 0, few, middle, RAW_NEW, kPerCommit);
+      made.raw.push_back(per_line(run_raw(raw, line, few, lines - few, middle, RAW_NEW, kPerCommit), lines - few,
+                                  raw_first, few));
+
+      /* found: the first lines again, then all of them, after a run of
+      ** the first lines that is not counted: the first reader after the
+      ** new runs takes over their log, once */
+      run_upload(folder, store, {"-i=first.txt"});
+      run_raw(raw, line, 0, few, middle, RAW_FOUND, kPerCommit);
+      program_first = program_cost(run_upload(folder, store, {"-i=first.txt"}));
+      RunFigures all = run_upload(folder, store, {"-i=all.txt"});
+      found.program.push_back(per_line(program_cost(all), lines, program_first, few));
+      found.last_run = all;
+      found.last_lines = lines;
+      raw_first = run_raw(raw, line, 0, few, middle, RAW_FOUND, kPerCommit);
+      found.raw.push_back(
+          per_line(run_raw(raw, line, 0, lines, middle, RAW_FOUND, kPerCommit), lines, raw_first, few));
+
+      /* update: the first lines changed, then all of them changed again */
+      program_first = program_cost(run_upload(folder, store, {"-i=update_first.txt", "-m=UPDATE_FULL"}));
+      all = run_upload(folder, store, {"-i=update_all.txt", "-m=UPDATE_FULL"});
+      updated.program.push_back(per_line(program_cost(all), lines, program_first, few));
+      updated.last_run = all;
+      updated.last_lines = lines;
+      read_changes(store, middle, &line);
+      raw_first = run_raw(raw, line, 0, few, middle, RAW_UPDATE, kPerCommit);
+      updated.raw.push_back(
+          per_line(run_raw(raw, line, 0, lines, middle, RAW_UPDATE, kPerCommit), lines, raw_first, few));
+      std::filesystem::remove_all(folder);
     }
-    std::string raw_empty = folder + "/raw_empty.db", raw_full = folder + "/raw_full.db";
-    {
-      Raw raw;
-      open_raw(raw_empty, raw, true);
-    }
-    side_by_side("new items", lines, created, raw_empty, line, middle, RAW_NEW);
-    std::printf("  store after the new run: %.2f KB per line\n", store_kb_per_line);
-    std::fflush(stdout);
-    {
-      /* the raw store holding the items, for the found and update runs */
-      Raw raw;
-      open_raw(raw_full, raw, true);
-      run_raw(raw, line, lines, middle, RAW_NEW, 10000);
-    }
-    side_by_side("same file again (found)", lines, run_upload(folder, store, {"-i=items.txt"}), raw_full, line,
-                 middle, RAW_FOUND);
-    RunFigures updated = run_upload(folder, store, {"-i=update.txt", "-m=UPDATE_FULL"});
-    read_changes(store, middle, &line);
     size_t objects = 0;
     for (int64_t class_id : line.classes) objects += class_id != 0 ? 1 : 0;
+    print_kind(made);
+    std::printf("  store after the new runs: %.2f KB per line\n", store_kb_per_line);
+    print_kind(found);
+    print_kind(updated);
     std::printf("  (%zu objects, %zu value rows per new line; %zu rows changed per update line)\n", objects,
                 line.values.size(), line.changed.size());
-    side_by_side("update (Desc changed, UPDATE_FULL)", lines, updated, raw_full, line, middle, RAW_UPDATE);
-    std::filesystem::remove_all(folder);
+    std::fflush(stdout);
   }
   return 0;
 }

@@ -26,7 +26,9 @@ struct RunFigures {
   int exit_code = -1;
   double seconds = 0;
   double cpu_seconds = 0; /* user and system time of the program */
+  double system_seconds = 0; /* of which in the kernel */
   long peak_kb = 0;
+  long minor_faults = 0; /* pages the program faulted in */
 };
 
 /* The upload program built beside the running benchmark, or the one
@@ -76,6 +78,8 @@ inline RunFigures run_upload(const std::string &folder, const std::string &store
   figures.peak_kb = usage.ru_maxrss;
   figures.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  figures.system_seconds = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  figures.minor_faults = usage.ru_minflt;
   return figures;
 }
 
@@ -90,6 +94,21 @@ inline bool fresh_admin_store(const std::string &folder, const std::string &stor
       VELMORA_add_user("bench", "Bench", kPassword, "dba", nullptr, 1, nullptr) != 0 ||
       (schema != nullptr && VELMORA_load_schema_text(schema) != 0))
     return false;
+  VELMORA_close_store();
+  return true;
+}
+
+/* A fresh store at the path in the folder, emptied first, with the user
+** "bench" of the group Engineering (no administrator); false when a step
+** fails, which is said on standard error. */
+inline bool fresh_user_store(const std::string &folder, const std::string &store) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  if (VELMORA_create_store(store.c_str()) != 0 ||
+      VELMORA_add_user("bench", "Bench", kPassword, "Engineering", nullptr, 0, nullptr) != 0) {
+    std::fprintf(stderr, "cannot create the store %s\n", store.c_str());
+    return false;
+  }
   VELMORA_close_store();
   return true;
 }

@@ -803,6 +803,7 @@ int POM_execute_enquiry(tag_t enquiry, int *n_found, tag_t **found) {
   if (int status = injected_failure("POM_execute_enquiry")) return status;
   if (n_found == nullptr || found == nullptr) return store_fail(VM_invalid_argument);
   std::vector<StoreCondition> conditions;
+  conditions.reserve(4); /* the enquiries of a run combine a few */
   tag_t class_id = NULLTAG;
   int status = gather(enquiry, &conditions, &class_id, 0);
   if (status != 0) return store_fail(status);

@@ -177,6 +177,23 @@ static bool refers_to_unsaved_object(const std::vector<StoreCondition> &conditio
   return false;
 }
 
+/* A single text attribute that a query compared exactly (letter case
+** counting) holds the value it was compared with in every object the query
+** found: kept with the objects' classes, so that the caller who reads it
+** next (the revision id of the revision found by it, say) need not read it
+** again. */
+static void keep_compared_texts(const std::vector<StoreCondition> &conditions, const std::vector<tag_t> &found) {
+  for (const StoreCondition &condition : conditions) {
+    if (condition.kind != StoreCondition::ATTR_EQUALS || condition.value.is_null) continue;
+    const StoreAttr &attr = *store_attr(condition.attr);
+    if (attr.type != POM_string || attr.length != 1) continue;
+    StoreValue held;
+    held.is_null = false;
+    held.text = condition.value.text;
+    for (tag_t object : found) store_cache_keep_values(object, attr.id, StoreValues{held});
+  }
+}
+
 static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
                      char one_wildcard, std::vector<tag_t> *found) {
   found->clear();
@@ -186,6 +203,7 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
 
   /* The driving condition first. */
   std::vector<const StoreCondition *> order;
+  order.reserve(conditions.size());
   for (const StoreCondition &condition : conditions) {
     if (condition.kind != StoreCondition::IN_IDS) {
       const StoreAttr *attr = store_attr(condition.attr);
@@ -202,9 +220,15 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   if (refers_to_unsaved_object(conditions)) return 0;
   std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
   if (store_cache_query(key, class_id, found)) return 0;
-  std::stable_sort(order.begin(), order.end(), [](const StoreCondition *a, const StoreCondition *b) {
-    return selectivity_rank(*a) < selectivity_rank(*b);
-  });
+  /* a stable insertion sort: a query has a few conditions, and a library
+  ** stable sort allocates a buffer for them on every run */
+  for (size_t i = 1; i < order.size(); i++) {
+    const StoreCondition *moving = order[i];
+    int rank = selectivity_rank(*moving);
+    size_t at = i;
+    for (; at > 0 && selectivity_rank(*order[at - 1]) > rank; at--) order[at] = order[at - 1];
+    order[at] = moving;
+  }
 
   /* The SQL text of a query of this shape, when one was built before:
   ** then only the values are gathered for binding. */
@@ -331,8 +355,10 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   store_cache_keep_query(key, class_id, *found);
   /* the classes of a few objects found, which the caller is about to ask
   ** for, need not be read again */
-  if (found->size() <= STORE_QUERY_CLASSES_KEPT)
+  if (found->size() <= STORE_QUERY_CLASSES_KEPT) {
     for (size_t i = 0; i < found->size(); i++) store_cache_keep_class((*found)[i], classes_found[i]);
+    keep_compared_texts(conditions, *found);
+  }
   return 0;
 }
 
