@@ -11,6 +11,7 @@
 */
 #include "qor_upl_batch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
+#include "qor_upl_result_files.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -47,6 +49,7 @@ struct batch_line_t {
   int iLineNumber = 0;      /* giLineCount of the line */
   int iRepeatLineCount = 0; /* giRepeatLineCount when it started */
   int iOutputRowCount = 0;  /* giOutputRowCount when it started */
+  int iErrorCount = 0;      /* giErrorCount when it started */
   int iLastRowLine = 0;     /* the line of the last row written when it started */
   std::string sText;        /* gszLine when it started */
 };
@@ -60,7 +63,13 @@ static struct {
   int iGroupFirstLine = 0;           /* the lines of the open line group */
   std::vector<batch_line_t> vLines;
   long lOpenedMs = 0;
+  int iLineInProgress = 0;  /* the data line being handled; 0 between lines */
+  std::string sLineMessages; /* the messages it wrote (bounded) */
+  std::string sLastMessage;  /* the last of them that holds a word */
 } sBatch;
+
+/* The messages of a line kept for a stop: more are not kept. */
+#define QOR_UPL_LINE_MESSAGES_SIZE (8 * 1024)
 
 /* The first data line of the run that was not stored (0: none yet): a
 ** stop stores no line after it. */
@@ -208,8 +217,10 @@ static void close_batch(void) {
 }
 
 /* Writes the row and error block of a line whose changes were not stored,
-** and copies the line into the repeat file. */
-static void write_unstored_row(const batch_line_t &blLine, int iStatus) {
+** and copies the line into the repeat file: the error is the platform's
+** for iStatus, or pszError alone when iStatus is 0. */
+static void write_unstored_row(const batch_line_t &blLine, int iStatus,
+                               const char *pszError = nullptr, int iRepeated = 0) {
   giLineCount = blLine.iLineNumber;
   std::snprintf(gszLine, sizeof gszLine, "%s", blLine.sText.c_str());
   std::snprintf(gszDataLineAsRead, sizeof gszDataLineAsRead, "%s", blLine.sText.c_str());
@@ -217,14 +228,18 @@ static void write_unstored_row(const batch_line_t &blLine, int iStatus) {
   QOR_UPL_clear_line();
   *gpiLineErrorCount = 0;
   *gpiLineWarningCount = 0;
-  giLineRepeated = 0;
+  giLineRepeated = iRepeated;
   gpolOutputLine->iIndent = 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT STORED", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Nothing of this line was stored", QOR_UPL_STORE_REPLACE);
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The changes of data line %d could not be stored", blLine.iLineNumber);
-  QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  if (iStatus == 0) {
+    QOR_UPL_store_error(pszError);
+  } else {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The changes of data line %d could not be stored", blLine.iLineNumber);
+    QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
+  }
   QOR_UPL_write_line(); /* with the line's error block */
 }
 
@@ -236,6 +251,7 @@ static void write_unstored_row(const batch_line_t &blLine, int iStatus) {
 static void report_unstored_lines(int iStatus) {
   std::vector<batch_line_t> vLines;
   vLines.swap(sBatch.vLines);
+  sBatch.iLineInProgress = 0; /* its row is among these */
   sBatch.bOpen = false;
   sBatch.bHolding = false; /* the rows below go straight to the files */
   if (!vLines.empty()) {
@@ -244,6 +260,7 @@ static void report_unstored_lines(int iStatus) {
     std::string sLine = gszLine, sLineAsRead = gszDataLineAsRead;
     giRepeatLineCount = vLines.front().iRepeatLineCount;
     giOutputRowCount = vLines.front().iOutputRowCount;
+    giErrorCount = vLines.front().iErrorCount;
     QOR_UPL_set_last_row_line(vLines.front().iLastRowLine);
     std::vector<size_t> vCursors(svHeld.size(), 0);
     for (const batch_line_t &blLine : vLines) {
@@ -328,8 +345,12 @@ int QOR_UPL_batch_begin_line(void) {
   blLine.iLineNumber = giLineCount;
   blLine.iRepeatLineCount = giRepeatLineCount;
   blLine.iOutputRowCount = giOutputRowCount;
+  blLine.iErrorCount = giErrorCount;
   blLine.iLastRowLine = QOR_UPL_last_row_line();
   blLine.sText = gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine;
+  sBatch.iLineInProgress = giLineCount;
+  sBatch.sLineMessages.clear();
+  sBatch.sLastMessage.clear();
   if (!sBatch.bOpen) sBatch.vLines.clear();
   sBatch.vLines.push_back(std::move(blLine));
   if (!sBatch.bGroupGoesOn) sBatch.iGroupFirstLine = giLineCount;
@@ -370,6 +391,7 @@ static void drop_lines(int iFirst, int iLast) {
     } else if (!bCountsBack) {
       giRepeatLineCount = blLine.iRepeatLineCount;
       giOutputRowCount = blLine.iOutputRowCount;
+      giErrorCount = blLine.iErrorCount; /* the errors dropped are told by no row */
       QOR_UPL_set_last_row_line(blLine.iLastRowLine);
       bCountsBack = true;
     }
@@ -381,6 +403,7 @@ static void drop_lines(int iFirst, int iLast) {
 ** writes the row that says so and copies it into the repeat file. */
 void QOR_UPL_batch_drop_line(void) {
   note_unstored_from(giLineCount);
+  sBatch.iLineInProgress = 0; /* its caller accounts for it */
   if (!sBatch.bHolding || sBatch.vLines.empty()) return;
   drop_lines(sBatch.vLines.back().iLineNumber, sBatch.vLines.back().iLineNumber);
   giLineRepeated = 0; /* its copy in the repeat file went with it */
@@ -394,6 +417,7 @@ void QOR_UPL_batch_drop_line(void) {
 }
 
 void QOR_UPL_batch_end_line(bool bGroupOpen) {
+  sBatch.iLineInProgress = 0;
   sBatch.bGroupGoesOn = bGroupOpen;
   if (!sBatch.bOpen) {
     sBatch.vLines.clear();
@@ -446,6 +470,94 @@ int QOR_UPL_commit_lines(void) {
   return 0;
 }
 
+/* ---- a stop within a data line ---- */
+
+void QOR_UPL_batch_note_message(const char *pszText) {
+  if (sBatch.iLineInProgress == 0 || pszText == nullptr) return;
+  size_t iRoom = QOR_UPL_LINE_MESSAGES_SIZE - std::min(sBatch.sLineMessages.size(),
+                                                       (size_t)QOR_UPL_LINE_MESSAGES_SIZE);
+  sBatch.sLineMessages.append(pszText, strnlen(pszText, iRoom));
+  if (pszText[std::strspn(pszText, " \t\r\n")] != '\0') sBatch.sLastMessage = pszText;
+}
+
+/* The words of a message on one line: every run of blanks and line ends
+** made one blank, cut at iMax characters. */
+static std::string one_line(const std::string &sText, size_t iMax) {
+  std::string sLine;
+  for (char c : sText) {
+    bool bBlank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (bBlank && (sLine.empty() || sLine.back() == ' ')) continue;
+    sLine += bBlank ? ' ' : c;
+  }
+  while (!sLine.empty() && sLine.back() == ' ') sLine.pop_back();
+  if (sLine.size() > iMax) sLine.resize(iMax);
+  return sLine;
+}
+
+/* Writes the messages again, in pieces that the message buffer holds. */
+static void write_messages(const std::string &sMessages) {
+  for (size_t i = 0; i < sMessages.size(); i += QOR_UPL_MSG_SIZE - 1) {
+    std::snprintf(gszMsg, sizeof gszMsg, "%s", sMessages.substr(i, QOR_UPL_MSG_SIZE - 1).c_str());
+    write_msg();
+  }
+}
+
+int QOR_UPL_batch_stop_line(void) {
+  int iStopped = sBatch.iLineInProgress;
+  if (iStopped == 0) return 0;
+  sBatch.iLineInProgress = 0;
+  std::string sMessages, sWhy;
+  sMessages.swap(sBatch.sLineMessages);
+  if (!sBatch.sLastMessage.empty()) sWhy = " (" + one_line(sBatch.sLastMessage, 300) + ")";
+  QOR_TRACE("The run stops within data line %d\n", iStopped);
+  if (VELMORA_undo_line() != 0) {
+    /* no line transaction: what the line saved stays, and it is shown as
+    ** it is, with the stop as its error */
+    QOR_UPL_commit_lines();
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The run stopped while this line was handled%s: it was not finished",
+                  sWhy.c_str());
+    QOR_UPL_store_error(gszErrorText);
+    QOR_UPL_write_line_errors();
+    QOR_UPL_end_held_lines();
+    write_messages(sMessages);
+    return 1;
+  }
+  /* undone: the stopped line and the lines of its group before it */
+  int iFirst = sBatch.iGroupFirstLine > 0 && sBatch.iGroupFirstLine < iStopped
+                   ? sBatch.iGroupFirstLine
+                   : iStopped;
+  std::vector<batch_line_t> vUndone;
+  for (const batch_line_t &blLine : sBatch.vLines)
+    if (blLine.iLineNumber >= iFirst && blLine.iLineNumber <= iStopped) vUndone.push_back(blLine);
+  bool bDropped = sBatch.bHolding;
+  int iRepeated = giLineRepeated;
+  note_unstored_from(iFirst);
+  drop_lines(iFirst, iStopped);
+  QOR_UPL_set_line_group_open(false);
+  QOR_UPL_commit_lines(); /* the lines before them */
+  /* the lines a mode held end first: the rows and the repeat file keep
+  ** the order of the input */
+  QOR_UPL_end_held_lines();
+  for (const batch_line_t &blLine : vUndone) {
+    if (blLine.iLineNumber == iStopped) {
+      std::snprintf(gszErrorText, sizeof gszErrorText,
+                    "The run stopped while this line was handled%s: nothing of it was stored",
+                    sWhy.c_str());
+    } else {
+      std::snprintf(gszErrorText, sizeof gszErrorText,
+                    "The run stopped at data line %d, of this line's group: nothing of this "
+                    "line was stored",
+                    iStopped);
+    }
+    /* a line whose output was not held has its repeat copy already */
+    write_unstored_row(blLine, 0, gszErrorText,
+                       !bDropped && blLine.iLineNumber == iStopped ? iRepeated : 0);
+  }
+  write_messages(sMessages);
+  return 1;
+}
+
 /* ---- lines held by a mode ---- */
 
 /* The ends registered, in the order of registration; a slot is empty
@@ -494,6 +606,7 @@ void QOR_UPL_set_line_group_open(bool bOpen) { sbLineGroupOpen = bOpen; }
     if (blLine.iLineNumber >= sBatch.iGroupFirstLine) vUnstored.push_back(blLine);
   /* a mode's held lines among them get nothing more: their rows follow */
   if (!vUnstored.empty()) note_unstored_from(vUnstored.front().iLineNumber);
+  sBatch.iLineInProgress = 0; /* its row follows */
   drop_lines(sBatch.iGroupFirstLine, giLineCount);
   QOR_UPL_commit_lines();
   for (const batch_line_t &blLine : vUnstored) write_unstored_row(blLine, iStatus);

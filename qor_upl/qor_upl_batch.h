@@ -74,6 +74,23 @@ void QOR_UPL_batch_group_starts(void);
 ** 0 when all is stored. */
 int QOR_UPL_commit_lines(void);
 
+/* ---- a stop within a data line ----
+** A fatal stop of the run (QOR_UPL_logout_and_exit) may come while a data
+** line is half done. The line then leaves nothing half made: its changes,
+** and those of the line group it belongs to, are undone; the lines before
+** them are stored; each undone line gets a row saying that nothing of it
+** was stored, with its error and repeat copy (the stopped line's error
+** names what stopped the run), and the messages the stopped line wrote are
+** written again after its row. */
+
+/* A message written to standard output and the log (write_msg): kept
+** with the data line being handled, if any, until the line ends. */
+void QOR_UPL_batch_note_message(const char *pszText);
+/* Ends the data line being handled, as above, at a stop of the run; 1
+** when there was one (the lines not yet read then belong in the repeat
+** file), 0 between lines. */
+int QOR_UPL_batch_stop_line(void);
+
 /* ---- lines held by a mode ----
 ** A mode may keep data lines whose outcome waits on a later line (the
 ** workflow lines whose objects wait for a process that a later line

@@ -112,15 +112,18 @@ void QOR_UPL_logout(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* The common end of the fatal stops, with the exit code of the stop: the
-** lines read so far are stored first (a batch that cannot be stored is
+/* The common end of the fatal stops, with the exit code of the stop: a
+** data line the stop came in is undone and reported as not stored, the
+** lines read before it are stored (a batch that cannot be stored is
 ** reported line by line), then the lines a mode held for a later line end
-** as failed, and, after a batch that could not be stored, every data line
-** not yet read goes to the repeat file. */
+** as failed, and, after a stopped line or a batch that could not be
+** stored, every data line not yet read goes to the repeat file: fed back,
+** the repeat file does what the run left undone. */
 [[noreturn]] static void logout_and_exit_with(int iCode) {
+  int iStopped = QOR_UPL_batch_stop_line();
   int iStatus = QOR_UPL_commit_lines();
   QOR_UPL_end_held_lines();
-  if (iStatus != 0) QOR_UPL_repeat_unread_lines();
+  if (iStatus != 0 || iStopped != 0) QOR_UPL_repeat_unread_lines();
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");

@@ -10,7 +10,8 @@
 ** logout has succeeded.
 **
 ** Every floor stops the run through QOR_UPL_logout_and_exit, and the stop
-** commits the batch, writes the line's last errors and closes the output
+** undoes a data line it came in (QOR_UPL_batch_stop_line), commits the
+** batch, writes the line's last errors and closes the output
 ** files: the run-control files (batch, errors, output, result files,
 ** paths, options, defaults, mode, usage, module calls, data file) reach
 ** each other through the stop. That circle is the run's own and stays on
@@ -36,9 +37,11 @@ void login(void);
 /* Logs out (unless BYPASS LOGOUT is on), with the flag file around the
 ** logout. */
 void QOR_UPL_logout(void);
-/* Closes the run's output files, logs out, prints "and Exiting..." and ends
-** the process with exit code 2 (1 when an output file lost writes): the end
-** of every fatal stop after the login. */
+/* Ends a data line the stop came in as not stored, stores the lines before
+** it, copies the lines not yet read into the repeat file after such a
+** line, closes the run's output files, logs out, prints "and Exiting..."
+** and ends the process with exit code 2 (1 when an output file lost
+** writes): the end of every fatal stop after the login. */
 [[noreturn]] void QOR_UPL_logout_and_exit(void);
 /* The same stop for a file of the run that cannot be opened once the run
 ** is logged in (an include file): exit code 1. */

@@ -23,6 +23,7 @@ void write_msg(void) {
   gszMsg[QOR_UPL_MSG_SIZE - 1] = '\0';
   std::fputs(gszMsg, QOR_UPL_console());
   if (log_is_open()) std::fputs(gszMsg, gfpLog);
+  QOR_UPL_batch_note_message(gszMsg); /* a stop within the line shows it again */
   QOR_TRACE("[MSG] %s", gszMsg);
   QOR_TRACE_LEAVE();
 }

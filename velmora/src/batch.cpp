@@ -28,6 +28,13 @@ int VELMORA_end_line(void) {
   return status == 0 ? 0 : line_failure(status);
 }
 
+int VELMORA_undo_line(void) {
+  if (!store_line_is_open()) return VM_store_error;
+  store_fail_line(); /* the end of a failed line rolls it back, and says so */
+  store_end_line();
+  return 0;
+}
+
 int VELMORA_begin_batch(void) {
   int status = store_begin_batch();
   return status == 0 ? 0 : line_failure(status);

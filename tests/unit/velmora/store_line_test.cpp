@@ -703,6 +703,33 @@ TEST_F(StoreLineTest, FailedLineInABatchUndoesOnlyItself) {
   EXPECT_EQ(ids.count("UNDONE-1"), 0u);
 }
 
+/* An undone line keeps none of its saves, in a batch and alone, and the
+** line before it keeps its own; with no line open nothing can be undone. */
+TEST_F(StoreLineTest, UndoneLineKeepsNothingOfItsSaves) {
+  ASSERT_EQ(login(), 0);
+  EXPECT_NE(VELMORA_undo_line(), 0) << "no line is open";
+  for (const char *kind : {"BATCH", "ALONE"}) {
+    const std::string kept = std::string("KEPT-") + kind, undone = std::string("UNDONE-") + kind;
+    bool batch = kind[0] == 'B';
+    if (batch) {
+      ASSERT_EQ(VELMORA_begin_batch(), 0);
+    }
+    for (const std::string &id : {kept, undone}) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+      ASSERT_EQ(save_item(id), 0);
+      EXPECT_EQ(id == kept ? VELMORA_end_line() : VELMORA_undo_line(), 0) << id;
+    }
+    if (batch) {
+      ASSERT_EQ(VELMORA_commit_batch(), 0);
+    }
+  }
+  EMH_clear_errors();
+  new_session();
+  std::set<std::string> ids = stored_item_ids();
+  for (const char *id : {"KEPT-BATCH", "KEPT-ALONE"}) EXPECT_EQ(ids.count(id), 1u) << id;
+  for (const char *id : {"UNDONE-BATCH", "UNDONE-ALONE"}) EXPECT_EQ(ids.count(id), 0u) << id;
+}
+
 /* A process killed within a batch leaves none of the batch's lines, ended
 ** or not; a logout commits an open batch. */
 TEST_F(StoreLineTest, KilledBatchLeavesNoneOfItsLinesAndALogoutKeepsThem) {

@@ -31,6 +31,13 @@ int VELMORA_begin_line(void);
 /* Commits the line's changes. On failure none of them is kept; a damaged
 ** page met within the line fails it with VM_store_damaged. */
 int VELMORA_end_line(void);
+/* Ends the open data line undoing every change made in it since it
+** opened (inside a batch, only the line's own: the batch's earlier lines
+** keep theirs). 0 when a line was open and is undone; VM_store_error
+** (not pushed) when no line was open, so nothing could be undone: the
+** saves made meanwhile each committed alone. A program that stops within
+** a line uses it, so that the line leaves nothing half made. */
+int VELMORA_undo_line(void);
 /* Opens a batch; fails (and pushes the error) when the store is not open
 ** or is inside another transaction. Opening an open batch does nothing. */
 int VELMORA_begin_batch(void);
