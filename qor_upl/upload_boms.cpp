@@ -15,8 +15,11 @@
 ** steps. A parent that cannot be had, or whose BOM view revision cannot be
 ** used, makes the group bad: each of its lines is rejected with an error
 ** row, so that it lands in the repeat file. Where occurrences are only
-** added, a child line that fails after adding its occurrences takes them
-** away again, so that its repeat line fed back adds them once.
+** added, a child line that fails (or had an error before) after adding its
+** occurrences takes them away again, so that its repeat line fed back adds
+** them once. A line whose occurrence needs its BOM line (line properties,
+** links, absolute occurrence ids) opens the shared window also where
+** occurrences are otherwise made without one.
 **
 ** A parent's group of lines is stored whole or not at all: run control
 ** keeps the store transaction open across the group's lines, and the
@@ -43,6 +46,7 @@
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -279,10 +283,24 @@ static void lock_for_update(void) {
   ps->sgiBadParent++;
 }
 
+/* Whether the line's occurrence needs its BOM line in the shared window:
+** line properties and attachments (BL and BLCTXT columns), a publish
+** link, a predecessor, an absolute occurrence id, or one in the context of
+** another assembly are all set on that line. An occurrence made without
+** the window has no line, so each of them would fail on every line. */
+static bool line_needs_bom_line(void) {
+  return QOR_UPL_general_prop_code_exists("BL") || QOR_UPL_general_prop_code_exists("BLCTXT") ||
+         qor_upl_bom_cell_is_set(fld_pos.TargetParentID) ||
+         qor_upl_bom_cell_is_set(fld_pos.Predecessor) ||
+         qor_upl_bom_cell_is_set(fld_pos.AbsOccID) ||
+         qor_upl_bom_cell_is_set(fld_pos.ContextItemID);
+}
+
 /* Opens the shared window on the group's first line that can use it,
 ** unless occurrences are made without one (USE PS CREATE OCC in the add
-** and replace modes, on a line without variant data). 0, or the status of
-** a window that could not be opened (recorded for the line). */
+** and replace modes, on a line without variant data and without work on
+** its BOM line). 0, or the status of a window that could not be opened
+** (recorded for the line). */
 static int open_shared_window(unsigned uClasses) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if ((ps->sgiSameParentCount != 0 && ps->sgtBOMWindow != NULLTAG) ||
@@ -290,7 +308,8 @@ static int open_shared_window(unsigned uClasses) {
     return 0;
   bool bVariantData =
       (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_CONDITION | LINE_VARIANT_RULE)) != 0;
-  if (in_update_mode() || bVariantData || !giUsePSCreateOcc)
+  bool bBomLineWork = (uClasses & LINE_CHILD) != 0 && line_needs_bom_line();
+  if (in_update_mode() || bVariantData || bBomLineWork || !giUsePSCreateOcc)
     return qor_upl_bom_create_window_main(&ps->idParent);
   return 0;
 }
@@ -450,7 +469,11 @@ static int child_line(bool bChange) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_write_line();
   giIndentResetOnNewLine = 0;
-  int iErrorsBefore = giErrorCount; /* what failed before the child is not its step's */
+  /* the errors the line had before its child step count too, except where
+  ** a mode's own line callback runs this driver (the manufacturing mode's
+  ** structure step): that mode finds the operation it linked when the line
+  ** is fed back, and its earlier errors are its own */
+  int iErrorsBefore = gfnCreate != nullptr ? giErrorCount : ps->iErrorsAtLineStart;
   bool bUpdate = in_update_mode() && !giNewBvr;
   int iStatus = bUpdate ? child_ids_only(&ps->idChild) : qor_upl_bom_look_up_child(&ps->idChild);
   if (iStatus != 0) return iStatus;
@@ -468,9 +491,9 @@ static int child_line(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
-  /* occurrences are only added in this mode: a line whose child steps
-  ** failed (or recorded an error) takes away what it added, so that its
-  ** repeat line does not add it a second time */
+  /* occurrences are only added in this mode: a line that failed or has an
+  ** error (its parent made with errors, a failed child step) takes away what
+  ** it added, so that its repeat line does not add it a second time */
   if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate && geBomUpdateMode == 0)
     qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
   return iStatus;
@@ -481,6 +504,7 @@ int create_bom_parent_child(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
   ps->sgtOccTag = NULLTAG;
+  ps->iErrorsAtLineStart = giErrorCount;
   qor_upl_bom_forget_line_occs();
   /* the items a line makes get no release status from an earlier line's
   ** change step: only the line's own change step names one, for its

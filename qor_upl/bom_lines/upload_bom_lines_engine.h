@@ -51,6 +51,7 @@ typedef struct QOR_UPL_bom_state_s {
   char szLastChildError[QOR_UPL_MESSAGE_SIZE]; /* and the error it recorded */
   int iInIcContext;                            /* 1 while the session works in a change's context */
   int iSaveFailed;                             /* 1 when the last save of the structure failed */
+  int iErrorsAtLineStart;                      /* the run's error count when the line began */
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;

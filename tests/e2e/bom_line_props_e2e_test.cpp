@@ -53,6 +53,25 @@ class BomLineProps : public UploadRun {
     return text;
   }
 
+  /* On the seed, with the options: one line gives C1 under SUB a note of
+  ** its own and one seen only from TOP, and the store holds both. */
+  void own_and_context_note_set(const std::string &options) {
+    seed();
+    write("props.txt", options +
+                           "!~ItemID~RevID~ChildID~ChildRev~BL:bl_occ_note~ContextItemID"
+                           "~ContextItemRevID~BLCTXT:bl_occ_note\n"
+                           "SUB~A~C1~A~own note~TOP~A~seen from top\n");
+    ASSERT_EQ(run(std::string("-i=props.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("props.rep"), "") << out;
+    EXPECT_TRUE(contains(out, "BLCTXT PROPS SET")) << out;
+    EXPECT_TRUE(contains(out, "CTXT PARENT [TOP/A]")) << out;
+    EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+
+    read_store();
+    EXPECT_EQ(lines_of("SUB", "bl_occ_note"), "C1=own note");
+    EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1=seen from top");
+  }
+
   void append_lines(tag_t line, int attr, int id_attr, std::string *text) {
     int count = 0;
     tag_t *children = nullptr;
@@ -75,21 +94,13 @@ class BomLineProps : public UploadRun {
 /* One line with a BL and a BLCTXT column: the BL value is the occurrence's
 ** own, seen in every window; the BLCTXT value is seen only through a window
 ** on the context assembly. */
-TEST_F(BomLineProps, LineAndContextPropertiesOnOneLine) {
-  seed();
-  write("props.txt",
-        "!~ItemID~RevID~ChildID~ChildRev~BL:bl_occ_note~ContextItemID~ContextItemRevID~BLCTXT:bl_"
-        "occ_note\n"
-        "SUB~A~C1~A~own note~TOP~A~seen from top\n");
-  ASSERT_EQ(run(std::string("-i=props.txt ") + kBomArgs), 0) << out << err;
-  EXPECT_EQ(read("props.rep"), "") << out;
-  EXPECT_TRUE(contains(out, "BLCTXT PROPS SET")) << out;
-  EXPECT_TRUE(contains(out, "CTXT PARENT [TOP/A]")) << out;
-  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+TEST_F(BomLineProps, LineAndContextPropertiesOnOneLine) { own_and_context_note_set(""); }
 
-  read_store();
-  EXPECT_EQ(lines_of("SUB", "bl_occ_note"), "C1=own note");
-  EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB= C1=seen from top");
+/* Where occurrences are made without the shared window (USE PS CREATE
+** OCC), a line whose columns work on its BOM line still gets that line:
+** the window is opened for it, and both values are set as above. */
+TEST_F(BomLineProps, LinePropertiesWhereOccurrencesAreMadeWithoutAWindow) {
+  own_and_context_note_set("USE PS CREATE OCC = ON\n");
 }
 
 /* Columns that cannot be written: a derived attribute refuses the write,

@@ -149,6 +149,16 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\nS-1~A~S-2~A~E-2~01-Jan-2031 00:00\n",
      {"S-1~A~S-2~A~E-2~01-Jan-2031 00:00"},
      {"EFF NOT CREATED (ATTACH IS OFF)"}},
+    /* an effectivity that is in the store, given to a new occurrence: done,
+    ** though its single count stands in the summary's Failed column */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
+     "S-1~A~S-2~A~E-1~01-Jan-2030 00:00\n",
+     "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\nS-1~A~S-3~A~E-1~01-Jan-2030 00:00\n",
+     {},
+     {}},
     /* relations by an object's id: a child, a parent that is not there */
     {"RELATIONS",
      "",
@@ -366,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Bom, LineAccounting, ::testing::ValuesIn(gBomAccounting
 ** makes what the line asked for once: a new structure whose revision
 ** cannot be saved keeps no BOM view, a structure whose window cannot be
 ** opened gets no occurrence, a refused pre-delete keeps its occurrence and
-** counts it once. */
+** counts it once; nor does a line whose error came before its child step. */
 class BomStoreFaults : public UploadRun {};
 
 TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
@@ -387,6 +397,12 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
        "!~ItemID~RevID~ChildID~ChildRev\nP-3~A~*~\n",
        "BOM_line_cut#1", -1, 1, 0, "Occs", "DELETED",
        "Occs DELETED - Successfully: [0], Failed: [1]"},
+      /* the line's new parent is made with an error (its owner not set)
+      ** before its child step adds the occurrence */
+      {"P-4", "BOM_ADD",
+       "CREATE ITEMS = PARENT\n!~ItemID~RevID~Owner~ChildID~ChildRev\nP-4~A~admin~C-1~A\n",
+       "AOM_set_ownership#1", -1, 0, 1, "Occs", "CREATED",
+       "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
   };
   write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nC-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;

@@ -12,7 +12,9 @@
 **     with an error, and exactly the lines the test expects to fail;
 **   - "Finished Successfully." only when no line failed;
 **   - the summary's repeat count is the repeat file's, and no failure is
-**     counted in the summary of a run whose repeat file is empty;
+**     counted in the summary of a run whose repeat file is empty (the
+**     single counts of objects found and used, "ALREADY EXISTED",
+**     "ALREADY ATTACHED" and "EXISTING", are no failures);
 **   - a row that shows a "not done" status word belongs to a line with an
 **     error (not_done_row_faults).
 **
@@ -189,7 +191,15 @@ inline std::vector<std::string> line_accounting_faults(
     faults.push_back(mode + ": the summary does not count " + std::to_string(failed_lines) +
                      " repeat lines");
   if (failed_lines == 0) {
+    /* single counts of objects found in the store and used: no failure,
+    ** though a single count stands in the Failed column */
+    const char *const not_failures[] = {"ALREADY EXISTED", "ALREADY ATTACHED", "EXISTING"};
     for (const std::string &row : text_lines(out)) {
+      bool counts_use = false;
+      for (const char *action : not_failures)
+        counts_use = counts_use || (row.find(std::string(" ") + action + " ") != std::string::npos &&
+                                    row.find("Successfully: [") == std::string::npos);
+      if (counts_use) continue;
       for (const char *label : {"Failed: [", "Errors: ["}) {
         size_t at = row.find(label);
         if (at != std::string::npos && std::atoi(row.c_str() + at + std::string(label).size()) > 0)

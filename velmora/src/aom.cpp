@@ -195,6 +195,7 @@ int AOM_lock(tag_t object) {
 ** object away; the change is stored by the object's next save. */
 int AOM_set_ownership(tag_t object, tag_t user, tag_t group) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("AOM_set_ownership")) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (!object_is_a(user, "User") || (group != NULLTAG && !object_is_a(group, "Group")))
     return store_fail(VM_invalid_argument);
