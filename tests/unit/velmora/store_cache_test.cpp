@@ -394,16 +394,18 @@ TEST_F(StoreCacheTest, BusinessTypeTextsAreReadAsTheStoreHoldsThem) {
 namespace {
 
 int g_reads = 0;
+const char *g_read_table = "FROM vals";
 
 int count_read(unsigned, void *, void *stmt, void *) {
   const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(stmt));
-  if (sql != nullptr && std::string(sql).find("FROM vals") != std::string::npos) g_reads++;
+  if (sql != nullptr && std::string(sql).find(g_read_table) != std::string::npos) g_reads++;
   return 0;
 }
 
-/* The statements that read value rows while `work` runs. */
-int reads_of(const std::function<void()> &work) {
+/* The statements that read value rows (or the table named) while `work` runs. */
+int reads_of(const std::function<void()> &work, const char *table = "FROM vals") {
   g_reads = 0;
+  g_read_table = table;
   sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_read, nullptr);
   work();
   sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
@@ -481,4 +483,30 @@ TEST_F(StoreCacheTest, SmallObjectIsReadOnceWholeAndALongOneAttributeByAttribute
   EXPECT_TRUE(desc[0].is_null);
   EXPECT_EQ(name_of(folder), "CHANGED TOO");
   ASSERT_EQ(VELMORA_end_line(), 0);
+}
+
+/* A batch's write transaction reads the empty lock table once, not the
+** lock row of each object its lines lock. A lock row another session
+** commits between two batches is seen by the next one: that object is
+** refused, the others lock. */
+TEST_F(StoreCacheTest, EmptyLockTableIsReadOncePerWriteTransaction) {
+  ASSERT_EQ(login(), 0);
+  std::vector<tag_t> items = {stored_item("LOCK-A"), stored_item("LOCK-B"), stored_item("LOCK-C")};
+  auto lock_each = [&](tag_t refused) {
+    ASSERT_EQ(VELMORA_begin_batch(), 0);
+    for (tag_t item : items) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+      EXPECT_EQ(POM_load_instances(1, &item, class_of("Item"), POM_modify_lock),
+                item == refused ? VM_locked_elsewhere : 0);
+      if (item != refused) {
+        EXPECT_EQ(POM_unload_instances(1, &item), 0);
+      }
+      EXPECT_EQ(VELMORA_end_line(), 0);
+    }
+    ASSERT_EQ(VELMORA_commit_batch(), 0);
+  };
+  EXPECT_EQ(reads_of([&] { lock_each(NULLTAG); }, "FROM locks"), 1);
+  other_session(store_path, "INSERT INTO locks(obj, owner) VALUES(" + std::to_string(items[1]) + ", '1:other')");
+  lock_each(items[1]);
+  EMH_clear_errors();
 }

@@ -384,6 +384,7 @@ int store_begin_write() {
   }
   g_state.write_open = true;
   g_state.write_since_ms = steady_ms();
+  g_state.write_transactions++;
   store_cache_transaction_began();
   return 0;
 }
@@ -1228,9 +1229,35 @@ static bool lock_owner_alive(const std::string &owner) {
   return kill((pid_t)pid, 0) == 0 || errno == EPERM;
 }
 
+void store_note_lock_rows_written() { g_state.lock_table_empty = false; }
+
+/* True when the lock table holds no row, known without reading it again:
+** inside the line's (or batch's) write transaction no other session
+** writes a lock row, so a table found empty in it stays empty until this
+** session writes one (store_note_lock_rows_written) or a rollback brings
+** back rows it deleted (the read cache's generation moves with every
+** rollback). The table is looked at once per write transaction, so that
+** a line that locks the objects it changes reads no lock row for each
+** while no session holds a lock. */
+static bool lock_table_empty() {
+  if (!g_state.write_open || sqlite3_get_autocommit(g_state.db) != 0) return false;
+  if (g_state.lock_rows_read_in == g_state.write_transactions &&
+      g_state.lock_rows_generation == store_cache_generation())
+    return g_state.lock_table_empty;
+  StoreStatement probe("SELECT 1 FROM locks LIMIT 1");
+  if (!probe.ok()) return false;
+  int step = probe.step();
+  if (step != SQLITE_ROW && step != SQLITE_DONE) return false;
+  g_state.lock_rows_read_in = g_state.write_transactions;
+  g_state.lock_rows_generation = store_cache_generation();
+  g_state.lock_table_empty = step == SQLITE_DONE;
+  return g_state.lock_table_empty;
+}
+
 /* The session that holds the object's lock, "" when none does. */
 static int read_lock_owner(tag_t object, std::string *owner) {
   owner->clear();
+  if (lock_table_empty()) return 0;
   StoreStatement read("SELECT owner FROM locks WHERE obj = ?");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
@@ -1277,6 +1304,7 @@ int store_take_lock(tag_t object) {
     if (owner == g_state.session_id) return 0;
   }
   if (!owner.empty() && lock_owner_alive(owner)) return VM_locked_elsewhere;
+  store_note_lock_rows_written();
   {
     StoreStatement write("INSERT OR REPLACE INTO locks(obj, owner) VALUES(?, ?)");
     if (!write.ok()) return VM_store_error;

@@ -198,6 +198,15 @@ struct StoreState {
   bool write_open = false;
   /* When the write lock of that transaction was taken (steady clock, ms). */
   int64_t write_since_ms = 0;
+  /* The write transactions begun so far: the one that is open is the last. */
+  uint64_t write_transactions = 0;
+  /* Whether the lock table holds no row (lock_table_empty), as read in
+  ** the write transaction numbered lock_rows_read_in while the read
+  ** cache's generation was lock_rows_generation, and kept since by this
+  ** session's own writes (store_note_lock_rows_written). */
+  uint64_t lock_rows_read_in = 0;
+  uint64_t lock_rows_generation = 0;
+  bool lock_table_empty = false;
   /* The open line (or batch) has written nothing yet and reads in a read
   ** transaction, which the first write ends before taking the write lock. */
   bool read_open = false;
@@ -287,6 +296,8 @@ int store_write_held_locks();
 ** objects the store no longer holds. */
 void store_drop_locks_of_unstored();
 void store_release_lock(tag_t object);
+/* This session wrote lock rows: the lock table is no longer known empty. */
+void store_note_lock_rows_written();
 void store_forget_schema();
 
 /* The file layer of the store's connection (store_vfs.cpp), registered on

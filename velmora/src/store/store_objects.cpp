@@ -369,6 +369,7 @@ static int insert_object_rows(const std::vector<StoreObjectRow> &objects) {
 /* Adds this session's lock rows of the objects (no transaction). */
 static int insert_lock_rows(const std::vector<tag_t> &objects) {
   const std::string &owner = store_state().session_id;
+  if (!objects.empty()) store_note_lock_rows_written();
   return insert_many(ROWS_OF_LOCKS, objects, 2, [&owner](StoreStatement &insert, int first, const tag_t &object) {
     insert.bind(first, (int64_t)object);
     insert.bind(first + 1, owner);
