@@ -708,10 +708,10 @@ static bool stored_without_row(const LoadedObject &copy, const StoreAttr &attr) 
 ** (attrs_to_write), a stamp in place of the copy's value, and deletes the
 ** rows they replace (no transaction); a new object has none, nor has a
 ** single attribute that was null in a copy in step with the store. */
-static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step, const StoreStamps &stamps,
-                        bool replacing, std::vector<StoreRow> *rows) {
+static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step,
+                        const std::vector<StoreAttrWrite> &writes, bool replacing, std::vector<StoreRow> *rows) {
   std::vector<tag_t> replaced;
-  for (const StoreAttrWrite &write : attrs_to_write(copy, in_step, stamps)) {
+  for (const StoreAttrWrite &write : writes) {
     const StoreAttr &attr = *write.attr;
     auto edit = copy.edits.find(attr.id);
     if (write.stamped != nullptr) {
@@ -728,6 +728,26 @@ static int write_values(tag_t object, const LoadedObject &copy, bool is_new, boo
 }
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
+
+/* One object of a save: its stamps, and the attributes the save writes
+** (attrs_to_write) of a copy out of step with the store and of one in
+** step, each worked out at its first use and kept for the rest of the
+** save, which changes neither the copy nor the stamps. */
+struct StoreObjectSave {
+  tag_t object = NULLTAG;
+  StoreStamps stamps;
+  std::vector<StoreAttrWrite> writes[2];
+  bool known[2] = {false, false};
+};
+
+/* The attributes the save of the object writes (attrs_to_write). */
+static const std::vector<StoreAttrWrite> &writes_of(StoreObjectSave &save, const LoadedObject &copy, bool in_step) {
+  if (!save.known[in_step]) {
+    save.writes[in_step] = attrs_to_write(copy, in_step, save.stamps);
+    save.known[in_step] = true;
+  }
+  return save.writes[in_step];
+}
 
 /* The stamps a save of the copy writes at the time now: modification, and
 ** for a new object creation and ownership. */
@@ -757,14 +777,15 @@ static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
 /* Writes one loaded object with its stamps inside the caller's
 ** transaction; the stamps are kept in the loaded copy only once the save
 ** has committed. */
-static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, const StoreStamps &stamps,
+static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, StoreObjectSave &save,
                         StoreWrite *write) {
   store_cache_note_change(object, copy.class_id);
   if (copy.is_new) write->objects.emplace_back(object, copy.class_id);
   /* A saved new object stays loaded and locked by this session; inside a
   ** line its lock row waits for the line's end (unwritten_locks). */
   if (copy.is_new && !discard && !store_state().line_open) write->locks.push_back(object);
-  return write_values(object, copy, copy.is_new, in_step, stamps, write->replacing, &write->rows);
+  return write_values(object, copy, copy.is_new, in_step, writes_of(save, copy, in_step), write->replacing,
+                      &write->rows);
 }
 
 /* True when the tag names a stored object, or a new one saved with it. */
@@ -812,10 +833,8 @@ static int erase_object_rows(const std::vector<tag_t> &objects) {
   return 0;
 }
 
-/* Checks and writes the objects, stamps in stamps, inside the caller's
-** transaction. */
-static int write_objects(const std::vector<tag_t> &objects, bool discard, const std::vector<StoreStamps> &stamps,
-                         bool replacing) {
+/* Checks and writes the objects inside the caller's transaction. */
+static int write_objects(std::vector<StoreObjectSave> &saves, bool discard, bool replacing) {
   StoreState &st = store_state();
   /* the lists keep their room from one save to the next: a save of a new
   ** item gathers dozens of rows, and growing them anew each time costs
@@ -825,12 +844,15 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, const 
   write.rows.clear();
   write.locks.clear();
   write.replacing = replacing;
-  for (size_t i = 0; i < objects.size(); i++) {
-    const LoadedObject &copy = st.loaded.at(objects[i]);
+  static std::vector<tag_t> objects;
+  objects.clear();
+  for (const StoreObjectSave &save : saves) objects.push_back(save.object);
+  for (StoreObjectSave &save : saves) {
+    const LoadedObject &copy = st.loaded.at(save.object);
     /* the copy still holds what the store holds, apart from its changes */
     bool in_step = !copy.is_new && store_cache_in_sync(copy.synced_at);
     int status = check_references(copy, in_step, objects);
-    if (status == 0) status = write_object(objects[i], copy, discard, in_step, stamps[i], &write);
+    if (status == 0) status = write_object(save.object, copy, discard, in_step, save, &write);
     if (status != 0) return status;
   }
   int status = insert_object_rows(write.objects);
@@ -842,10 +864,10 @@ static int write_objects(const std::vector<tag_t> &objects, bool discard, const 
 /* True when a save of the copy only adds rows: a new object, or a stored
 ** one in step with the store whose written attributes are single ones
 ** that had no row. What such a save wrote is undone by deleting it. */
-static bool save_only_adds(const LoadedObject &copy, const StoreStamps &stamps) {
+static bool save_only_adds(const LoadedObject &copy, StoreObjectSave &save) {
   if (copy.is_new) return true;
   if (!store_cache_in_sync(copy.synced_at)) return false;
-  for (const StoreAttrWrite &write : attrs_to_write(copy, true, stamps))
+  for (const StoreAttrWrite &write : writes_of(save, copy, true))
     if (!stored_without_row(copy, *write.attr)) return false;
   return true;
 }
@@ -854,9 +876,9 @@ static bool save_only_adds(const LoadedObject &copy, const StoreStamps &stamps) 
 ** object, each a value (no null), so that each written row takes the place
 ** of the one row the attribute may have; the rows it writes are added to
 ** *rows. */
-static bool save_replaces_singles(const LoadedObject &copy, const StoreStamps &stamps, size_t *rows) {
+static bool save_replaces_singles(const LoadedObject &copy, StoreObjectSave &save, size_t *rows) {
   if (copy.is_new) return false;
-  for (const StoreAttrWrite &write : attrs_to_write(copy, store_cache_in_sync(copy.synced_at), stamps)) {
+  for (const StoreAttrWrite &write : writes_of(save, copy, store_cache_in_sync(copy.synced_at))) {
     if (write.attr->length <= 0) return false;
     if (write.stamped == nullptr && copy.values.at(write.attr->id).at(0).is_null) return false;
     (*rows)++;
@@ -867,12 +889,12 @@ static bool save_replaces_singles(const LoadedObject &copy, const StoreStamps &s
 /* Deletes what a failed save of copies that only add rows wrote (no
 ** transaction): the whole of a new object, the written attributes of a
 ** stored one. */
-static int erase_added_rows(const std::vector<tag_t> &objects, const std::vector<StoreStamps> &stamps) {
-  for (size_t i = 0; i < objects.size(); i++) {
-    const LoadedObject &copy = store_state().loaded.at(objects[i]);
+static int erase_added_rows(std::vector<StoreObjectSave> &saves) {
+  for (StoreObjectSave &save : saves) {
+    const LoadedObject &copy = store_state().loaded.at(save.object);
     std::vector<tag_t> written;
-    for (const StoreAttrWrite &write : attrs_to_write(copy, !copy.is_new, stamps[i])) written.push_back(write.attr->id);
-    int status = copy.is_new ? erase_object_rows({objects[i]}) : erase_attrs_rows(objects[i], written);
+    for (const StoreAttrWrite &write : writes_of(save, copy, !copy.is_new)) written.push_back(write.attr->id);
+    int status = copy.is_new ? erase_object_rows({save.object}) : erase_attrs_rows(save.object, written);
     if (status != 0) return status;
   }
   return 0;
@@ -885,18 +907,17 @@ static int erase_added_rows(const std::vector<tag_t> &objects, const std::vector
 ** deleting what it wrote, and when even that fails the line is marked
 ** failed and rolls back whole at its end. Every other save is a
 ** transaction, or a savepoint inside the line. */
-static int write_as_one_change(const std::vector<tag_t> &objects, bool discard,
-                               const std::vector<StoreStamps> &stamps) {
+static int write_as_one_change(std::vector<StoreObjectSave> &saves, bool discard) {
   StoreState &st = store_state();
   bool only_adds = st.line_open;
-  for (size_t i = 0; i < objects.size() && only_adds; i++)
-    only_adds = save_only_adds(st.loaded.at(objects[i]), stamps[i]);
+  for (size_t i = 0; i < saves.size() && only_adds; i++)
+    only_adds = save_only_adds(st.loaded.at(saves[i].object), saves[i]);
   if (only_adds) {
     if (int status = store_begin_write()) return status;
     if (int status = store_line_check()) return status;
-    int status = write_objects(objects, discard, stamps, false);
+    int status = write_objects(saves, discard, false);
     /* What the failed save wrote is all the rows it added. */
-    if (status != 0 && erase_added_rows(objects, stamps) != 0) store_fail_line();
+    if (status != 0 && erase_added_rows(saves) != 0) store_fail_line();
     return status;
   }
   /* A save inside a line that gives single attributes of stored objects
@@ -911,12 +932,12 @@ static int write_as_one_change(const std::vector<tag_t> &objects, bool discard,
     if (int status = store_line_check()) return status;
   }
   size_t rows = 0;
-  for (size_t i = 0; i < objects.size() && replaces; i++)
-    replaces = save_replaces_singles(st.loaded.at(objects[i]), stamps[i], &rows);
-  if (replaces && rows <= STORE_ROWS_PER_INSERT) return write_objects(objects, discard, stamps, true);
+  for (size_t i = 0; i < saves.size() && replaces; i++)
+    replaces = save_replaces_singles(st.loaded.at(saves[i].object), saves[i], &rows);
+  if (replaces && rows <= STORE_ROWS_PER_INSERT) return write_objects(saves, discard, true);
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
-  int status = write_objects(objects, discard, stamps, false);
+  int status = write_objects(saves, discard, false);
   return status != 0 ? status : tx.commit();
 }
 
@@ -929,8 +950,10 @@ static int write_as_one_change(const std::vector<tag_t> &objects, bool discard,
 int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   if (!store_is_open()) return VM_store_unavailable;
   StoreState &st = store_state();
-  std::vector<tag_t> to_write, settled; /* written; changed, but nothing to write */
-  std::vector<StoreStamps> stamps, settled_stamps;
+  std::vector<StoreObjectSave> to_write, settled; /* written; changed, but nothing to write */
+  /* room for all at once: a save's writes point into its stamps */
+  to_write.reserve(objects.size());
+  settled.reserve(objects.size());
   int64_t now = store_pack_date(store_now_date());
   for (size_t i = 0; i < objects.size(); i++) {
     tag_t object = objects[i];
@@ -942,36 +965,35 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     const LoadedObject &copy = found->second;
     if (!copy.is_new && !copy.locked) return VM_not_locked;
     if (!copy.is_new && copy.changed.empty()) continue;
-    StoreStamps object_stamps = stamps_of(copy, now);
-    if (!copy.is_new && store_cache_in_sync(copy.synced_at) && attrs_to_write(copy, true, object_stamps).empty()) {
-      settled.push_back(object);
-      settled_stamps.push_back(std::move(object_stamps));
+    StoreObjectSave save;
+    save.object = object;
+    save.stamps = stamps_of(copy, now);
+    if (!copy.is_new && store_cache_in_sync(copy.synced_at) && writes_of(save, copy, true).empty()) {
+      settled.push_back(std::move(save));
       continue;
     }
-    to_write.push_back(object);
-    stamps.push_back(std::move(object_stamps));
+    to_write.push_back(std::move(save));
   }
 
   if (!to_write.empty()) {
-    int status = write_as_one_change(to_write, discard, stamps);
+    int status = write_as_one_change(to_write, discard);
     if (status != 0) return status;
   }
 
-  to_write.insert(to_write.end(), settled.begin(), settled.end());
-  stamps.insert(stamps.end(), settled_stamps.begin(), settled_stamps.end());
-  for (size_t i = 0; i < to_write.size(); i++) {
-    LoadedObject &copy = st.loaded.at(to_write[i]);
-    for (const auto &entry : stamps[i]) copy.values[entry.first] = StoreValues{entry.second};
-    copy.changed.clear();
-    copy.edits.clear();
-    copy.before.clear();
-    if (copy.is_new) {
-      copy.locked = !discard;                    /* a new object saved to be dropped took no lock */
-      copy.synced_at = store_cache_generation(); /* the store holds what the copy holds */
-      if (copy.locked && st.line_open) st.unwritten_locks.insert(to_write[i]);
+  for (std::vector<StoreObjectSave> *saves : {&to_write, &settled})
+    for (const StoreObjectSave &save : *saves) {
+      LoadedObject &copy = st.loaded.at(save.object);
+      for (const auto &entry : save.stamps) copy.values[entry.first] = StoreValues{entry.second};
+      copy.changed.clear();
+      copy.edits.clear();
+      copy.before.clear();
+      if (copy.is_new) {
+        copy.locked = !discard;                    /* a new object saved to be dropped took no lock */
+        copy.synced_at = store_cache_generation(); /* the store holds what the copy holds */
+        if (copy.locked && st.line_open) st.unwritten_locks.insert(save.object);
+      }
+      copy.is_new = false;
     }
-    copy.is_new = false;
-  }
   if (discard)
     for (tag_t object : objects) store_unload(object);
   return 0;
