@@ -355,6 +355,28 @@ static int earlier_known_column(const char *pszWritten, bool bModifiers, int iPo
   return 0;
 }
 
+/* The position of an earlier column of this header that names the same
+** object property (a "Class:attribute" column, modifiers included) as
+** written, or 0: two values for one property on a line would leave only
+** the later one stored, whatever the row says. Occurrence note columns
+** ("ON:type") are counted against their own limit instead. */
+static int earlier_property_column(const char *pszText, int iPosition) {
+  if (std::strchr(pszText, ':') == nullptr || std::strncmp(pszText, "ON:", 3) == 0) return 0;
+  for (int i = 1; i < iPosition; i++)
+    if (std::strcmp(gaszFieldNames[i], pszText) == 0) return i;
+  return 0;
+}
+
+/* The header error of a column that repeats the earlier one; gives 1. */
+static int refuse_repeated_column(const char *pszName, int iPosition, int iEarlier) {
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: Identifier '%s' in header at position %d is already at position %d "
+                "- a field may stand in one column only **\n\n",
+                pszName, iPosition, iEarlier);
+  write_header_msg();
+  return 1;
+}
+
 /* One column of the header at its position: its field record, then the
 ** ignore and length checks, the modifiers, a "New" name, the known name,
 ** colon or module column it is, and the update-identification lists that
@@ -386,6 +408,9 @@ static int process_column(char *pszText, int iPosition) {
     return 1;
   }
 
+  if (int iEarlier = earlier_property_column(pszText, iPosition); iEarlier != 0)
+    return refuse_repeated_column(pszText, iPosition, iEarlier);
+
   /* The name: the text before its first dot, once the modifiers are read. */
   char szName[QOR_UPL_FIELD_NAME_SIZE];
   std::snprintf(szName, sizeof szName, "%s", pszText);
@@ -410,14 +435,8 @@ static int process_column(char *pszText, int iPosition) {
   int iErrors = 0;
   char szMatchName[QOR_UPL_FIELD_NAME_SIZE];
   std::snprintf(szMatchName, sizeof szMatchName, "%s", pszName);
-  if (int iEarlier = earlier_known_column(szName, pszDot != nullptr, iPosition); iEarlier != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: Identifier '%s' in header at position %d is already at position %d "
-                  "- a field may stand in one column only **\n\n",
-                  szName, iPosition, iEarlier);
-    write_header_msg();
-    return 1;
-  }
+  if (int iEarlier = earlier_known_column(szName, pszDot != nullptr, iPosition); iEarlier != 0)
+    return refuse_repeated_column(szName, iPosition, iEarlier);
   if (set_known_field(pszName, iPosition)) {
     if (std::strcmp(pszName, "EffID") == 0) report_occ_eff_mode();
   } else if ((pszColon = std::strchr(pszName, ':')) != nullptr) {

@@ -209,16 +209,32 @@ TEST_F(RowsNotDoneStore, ValueBeyondTheHeadersColumnsRefusesTheLine) {
   EXPECT_EQ(structure_occurrences("S-1", "view").size(), 1u);
 }
 
-/* A known field named twice in the header is a header error: nothing is
-** read or made, and the run ends with 2. */
+/* A known field, or an object property, named twice in the header is a
+** header error: nothing is read or made, and the run ends with 2. */
 TEST_F(RowsNotDoneStore, FieldNamedTwiceInTheHeaderIsRefused) {
-  write("twice.txt", "!~ItemID~RevID~Name~ItemID\nDH-2~A~second~DH-9\n");
-  EXPECT_EQ(run("-i=twice.txt"), 2) << out << err;
-  EXPECT_TRUE(contains(out, "Identifier 'ItemID' in header at position 4 is already at position 1"))
-      << out;
+  load_schema(fixture_path("pom/classes.txt"));
+  const struct {
+    const char *arguments;
+    const char *data;
+    const char *message;
+  } cases[] = {
+      {"", "!~ItemID~RevID~Name~ItemID\nDH-2~A~second~DH-9\n",
+       "Identifier 'ItemID' in header at position 4 is already at position 1"},
+      {"", "!~ItemID~RevID~Item:object_desc~Item:object_desc\nDH-3~A~one~two\n",
+       "Identifier 'Item:object_desc' in header at position 4 is already at position 3"},
+      {"-m=POM",
+       "CREATE POM OBJECTS = PomPart\n"
+       "!~PomPart:part_code.KEY~PomPart:part_weight~PomPart:part_code.KEY\nP-1~2.5~P-9\n",
+       "Identifier 'PomPart:part_code.KEY' in header at position 3 is already at position 1"},
+  };
+  for (const auto &c : cases) {
+    write("twice.txt", c.data);
+    EXPECT_EQ(run("-i=twice.txt " + std::string(c.arguments)), 2) << out << err;
+    EXPECT_TRUE(contains(out, c.message)) << out;
+    EXPECT_TRUE(result_rows(out).empty()) << out;
+  }
   read_store();
-  EXPECT_EQ(item_of_id("DH-9"), NULLTAG);
-  EXPECT_EQ(item_of_id("DH-2"), NULLTAG);
+  for (const char *id : {"DH-2", "DH-3", "DH-9"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
 }
 
 }  // namespace
