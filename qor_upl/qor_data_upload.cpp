@@ -384,9 +384,7 @@ static bool keep_line_group_open(void) {
 ** that the mode left without either asked for nothing it could do, which
 ** is its failure. */
 static void account_for_line_without_row(void) {
-  if (giOutputDisabled != 0 || QOR_UPL_line_has_row() || giLineRepeated != 0 ||
-      *gpiLineErrorCount != 0)
-    return;
+  if (!QOR_UPL_line_unaccounted()) return;
   for (int i = 1; i <= iFieldCount && i < QOR_UPL_MAX_FIELDS; i++)
     if (gaszFields[i][0] != '\0') return;
   QOR_UPL_clear_line();

@@ -355,13 +355,28 @@ static int earlier_known_column(const char *pszWritten, bool bModifiers, int iPo
   return 0;
 }
 
-/* The position of an earlier column of this header that names the same
-** object property (a "Class:attribute" column, modifiers included) as
-** written, or 0: two values for one property on a line would leave only
-** the later one stored, whatever the row says. Occurrence note columns
-** ("ON:type") are counted against their own limit instead. */
-static int earlier_property_column(const char *pszText, int iPosition) {
-  if (std::strchr(pszText, ':') == nullptr || std::strncmp(pszText, "ON:", 3) == 0) return 0;
+/* Whether the name (a "New" before it left out) is one of the known
+** names, whose repeats earlier_known_column judges. */
+static bool is_known_name(const char *pszName) {
+  if (std::strncmp(pszName, "New", 3) == 0) pszName += 3;
+  for (const known_field_t &field : saKnownFields)
+    if (std::strcmp(pszName, field.pszName) == 0) return true;
+  return false;
+}
+
+/* The position of an earlier column of this header written exactly as
+** this one, or 0: an object property ("Class:attribute", modifiers
+** included) or a column a mode takes, named twice, would leave only the
+** later value used whatever the row says. Known names are judged by
+** earlier_known_column, key and find columns (modifiers without a class)
+** may stand more than once, and occurrence note columns ("ON:type") are
+** counted against their own limit. */
+static int earlier_same_column(const char *pszText, int iPosition) {
+  bool bProperty = std::strchr(pszText, ':') != nullptr;
+  if (pszText[0] == '\0') return 0;
+  if (bProperty ? std::strncmp(pszText, "ON:", 3) == 0
+                : std::strchr(pszText, '.') != nullptr || is_known_name(pszText))
+    return 0;
   for (int i = 1; i < iPosition; i++)
     if (std::strcmp(gaszFieldNames[i], pszText) == 0) return i;
   return 0;
@@ -408,7 +423,7 @@ static int process_column(char *pszText, int iPosition) {
     return 1;
   }
 
-  if (int iEarlier = earlier_property_column(pszText, iPosition); iEarlier != 0)
+  if (int iEarlier = earlier_same_column(pszText, iPosition); iEarlier != 0)
     return refuse_repeated_column(pszText, iPosition, iEarlier);
 
   /* The name: the text before its first dot, once the modifiers are read. */

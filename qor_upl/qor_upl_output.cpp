@@ -350,8 +350,15 @@ void QOR_UPL_write_line(void) {
     return;
   }
   char **col = gpszOutputColumns;
-  if (col[0] == nullptr ||
-      (col[0][0] == '\0' && col[1][0] == '\0' && col[2][0] == '\0' && col[3][0] == '\0')) {
+  bool bBlank = col[0] == nullptr ||
+                (col[0][0] == '\0' && col[1][0] == '\0' && col[2][0] == '\0' && col[3][0] == '\0');
+  /* a blank row that carries the line's errors is written, so that they
+  ** are not lost with it */
+  if (bBlank && col[0] != nullptr && *gpiLineErrorCount != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
+    bBlank = false;
+  }
+  if (bBlank) {
     QOR_TRACE("Blank output line: nothing written.\n");
     QOR_TRACE_LEAVE("QOR_UPL_write_line(Blank line)");
     return;
@@ -407,6 +414,11 @@ int QOR_UPL_last_row_line(void) { return siLastRowLineNumber; }
 void QOR_UPL_set_last_row_line(int iLineNumber) { siLastRowLineNumber = iLineNumber; }
 
 int QOR_UPL_line_has_row(void) { return giLineCount != 0 && siLastRowLineNumber == giLineCount; }
+
+int QOR_UPL_line_unaccounted(void) {
+  return giOutputDisabled == 0 && !QOR_UPL_line_has_row() && giLineRepeated == 0 &&
+         *gpiLineErrorCount == 0;
+}
 
 void QOR_UPL_new_output_line(void) {
   QOR_TRACE_ENTER("QOR_UPL_new_output_line");

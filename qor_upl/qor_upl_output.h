@@ -106,6 +106,9 @@ void QOR_UPL_write_line(void);
 ** by its own line (qor_upl_batch.cpp). */
 int QOR_UPL_last_row_line(void);
 void QOR_UPL_set_last_row_line(int iLineNumber);
+/* 1 when the current data line has, so far, neither a result row nor an
+** error (and output is on): a step that ends such a line writes its row. */
+int QOR_UPL_line_unaccounted(void);
 /* Creates the list of output lines when it is empty; line 0 becomes current. */
 void QOR_UPL_new_output_line(void);
 /* Writes output lines 0 .. giOutputLineCount-1 in order. */

@@ -213,6 +213,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BAD/UNKNOWN TYPE", NOT_DONE},
     {"SAME BAD OP/REV", NOT_DONE},
     {"SAME BAD ACTIVITY", NOT_DONE},
+    {"SAME ACTIVITY", DONE},
     {"ACTIVITY NOT FOUND", MISSED},
     {"NO ACTIVITY ROOT!", NOT_DONE},
     {"FIND FAILED", NOT_DONE}, /* the activities of the operation cannot be listed */
@@ -226,6 +227,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"PROCESS BOM FAILED", NOT_DONE},
     {"TARGET BOM FAILED", NOT_DONE},
     {"CC FOUND", DONE},
+    {"SAME CC", DONE},
     {"CC CREATED", DONE},
     {"CC NOT FOUND", MISSED},
     {"CC CREATE FAILED", NOT_DONE},

@@ -155,12 +155,14 @@ static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
 
 /* The columns of a kind that only its id column puts to use: the kind's
 ** own (an operation's include its activity's, which only an operation
-** takes), and those a consumption on the line takes instead (the root
-** columns of a process: the consumption reports its own missing process). */
+** takes; a collaboration context's its structure contexts' and their
+** configurations'), and those a consumption on the line takes instead (the
+** root columns of a process: the consumption reports its own missing
+** process). */
 typedef struct mfg_kind_columns_s {
   const char *pszIdColumn;
   int *piIdPos;
-  int *apiOthers[9];
+  int *apiOthers[26];
   int *apiUnlessConsumed[4];
 } mfg_kind_columns_t;
 
@@ -178,6 +180,16 @@ static const mfg_kind_columns_t saKindColumns[] = {
     {"WorkID",
      &mfg_pos.WorkID,
      {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc},
+     {}},
+    {"CCName",
+     &mfg_pos.CCName,
+     {&mfg_pos.NewCCName,     &mfg_pos.CCType,      &mfg_pos.CCDesc,       &mfg_pos.CCOwner,
+      &mfg_pos.CCGroup,       &mfg_pos.CCStatus,    &mfg_pos.CCCfgContext, &mfg_pos.CCRevRule,
+      &mfg_pos.CCSOSName,     &mfg_pos.CCSOSDesc,   &mfg_pos.CCSOSOptSet,  &mfg_pos.SCName,
+      &mfg_pos.NewSCName,     &mfg_pos.SCType,      &mfg_pos.SCDesc,       &mfg_pos.SCOwner,
+      &mfg_pos.SCGroup,       &mfg_pos.SCStatus,    &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
+      &mfg_pos.SCSOSName,     &mfg_pos.SCSOSDesc,   &mfg_pos.SCSOSOptSet,  &mfg_pos.CfgContextType,
+      &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType},
      {}},
 };
 

@@ -174,17 +174,25 @@ int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivi
 /* The line's ActPreds value, "" when the header has no such column. */
 static const char *line_predecessor(void) { return gaszFields[mfg_pos.ActPreds]; }
 
-/* A repeated key: the remembered activity's form and dataset; or, for a
-** key that got no activity, its own row "SAME BAD ACTIVITY" with an error
-** of the line (nothing of the line is done) and -2. */
+/* The type and name columns of a repeated key's own row: the line's
+** ActType when given, else ACTIVITY TYPE. */
+static void store_repeat_columns(const char *pszName) {
+  const char *pszType = QOR_UPL_mfg_is_given(mfg_pos.ActType)
+                            ? gaszFields[mfg_pos.ActType]
+                            : qor_text_or_empty(gpszMEActivityType);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+}
+
+/* A repeated key: the remembered activity's form and dataset, and when
+** they wrote nothing (the line names neither), the activity's row "SAME
+** ACTIVITY" with its own type, so that the line has its row; or, for a key that got no
+** activity, its own row "SAME BAD ACTIVITY" with an error of the line
+** (nothing of the line is done) and -2. */
 static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
   ppdMfg->tActivityTag = ssLastActivity.tActivity;
   if (ssLastActivity.tActivity == NULLTAG) {
-    const char *pszType = QOR_UPL_mfg_is_given(mfg_pos.ActType)
-                              ? gaszFields[mfg_pos.ActType]
-                              : qor_text_or_empty(gpszMEActivityType);
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+    store_repeat_columns(pszName);
     store_status("SAME BAD ACTIVITY", QOR_UPL_STORE_LIST);
     std::snprintf(gszErrorText, sizeof gszErrorText,
                   "The Activity [%s] failed on an earlier line: nothing done for it!", pszName);
@@ -192,6 +200,14 @@ static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
     return write_row(-2);
   }
   run_contents(ppdMfg);
+  if (QOR_UPL_line_unaccounted()) {
+    char szType[WSO_name_size_c + 1] = "";
+    if (QOR_CALL(WSOM_ask_object_type(ssLastActivity.tActivity, szType)) != 0) szType[0] = '\0';
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+    store_status("SAME ACTIVITY", QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
   return 0;
 }
 

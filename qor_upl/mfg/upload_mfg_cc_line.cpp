@@ -166,6 +166,19 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
   return iResult;
 }
 
+/* A line that named the collaboration context of the last line and whose
+** steps wrote no row and found nothing wrong (its structure context, if
+** any, reused too): the context's row "SAME CC", so that the line has its
+** row. */
+static void write_same_cc_row(const QOR_UPL_CC_cc_data_t *pccData) {
+  if (!QOR_UPL_line_unaccounted()) return;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pccData->pszCCType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[mfg_pos.CCName], QOR_UPL_STORE_REPLACE);
+  QOR_UPL_CC_status("SAME CC");
+  QOR_UPL_write_line();
+}
+
 int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   (void)ppdMfg;
   QOR_TRACE_ENTER("QOR_UPL_CC_process_cc_data");
@@ -187,6 +200,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   take_line_names(pccData);
   int iResult = process_named_cc(pccData);
   gpolOutputLine->iIndent = iIndent;
+  write_same_cc_row(pccData);
   QOR_TRACE_LEAVE();
   return iResult;
 }

@@ -114,6 +114,14 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      {"OBJECT REMOVED"},
      "",
      "alice"},
+    /* Persistent objects under a parent revision whose id is longer than
+    ** an id may be: the line that makes nothing shows its error. */
+    {"POM", "", "", "",
+     "CREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n"
+     "!~ItemID~RevID~PomGrade:grade_code.KEY~PomGrade:grade_note\nS-1~A~AP1~hard\nS-1~" +
+         std::string(129, 'R') + "~AP2~soft\n",
+     {"S-1~" + std::string(129, 'R') + "~AP2~soft"},
+     {}},
     /* Two objects match where only one may be updated. */
     {"POM", "", "CREATE POM OBJECTS = PomGrade\n!~PomGrade:grade_code.KEY\nG-1\nG-2\n", "POM",
      "UPDATE POM OBJECTS = PomGrade\nUPDATE MULTI POM OBJECTS OPTION = NONE\n"

@@ -182,6 +182,16 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
       "PR-1~A~OP-70~PR-2~A~OP-80~Consumed", "PR-1~A~OP-70~PR-2~A~OP-80~Consumed"},
      {"BAD REV RULE", "PROCESS BOM FAILED", "BOP FAILED", "TARGET BOM FAILED"}, "", "admin", "",
      "", "CFM_find#1,BOM_set_window_top_line#1,ME_create_bop_window#2,BOM_create_window#3"},
+    /* lines that repeat the activity or the contexts of the line before
+    ** (each gets its row), and context columns without a context */
+    {"MFG", "-bf=parent_child", "", "",
+     "UPDATE CC = ON\nUPDATE SC = ON\n!~CCName~CCDesc~SCName~SCDesc~OpID~OpRevID~ActName\n"
+     "~~~~OP-8~A~Saw\n~~~~OP-8~A~Saw\n"
+     "Hub~new~~~~~\nHub~new~~~~~\n"
+     "Hub~new~Frame~d2~~~\nHub~new~Frame~d2~~~\nHub~new~Frame~d2~~~\nHub~new~~~~~\n"
+     "~~Drive~d3~~~\n",
+     {"~~Drive~d3~~~"},
+     {}},
 };
 
 /* The family's "not done" words that no case shows yet. */

@@ -142,7 +142,8 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActType~ActPreds\n"
        "OP-4~A~Cut~First~1~~\n"
        "OP-4~A~Cut~Second~2~NoSuchType~Cut\n",
-       {"MEOP OP-4 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -"},
+       {"MEOP OP-4 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
+        "..MEActivity Cut SAME ACTIVITY -"},
        false,
        "Activities",
        "CREATED",

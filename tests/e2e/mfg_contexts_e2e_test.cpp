@@ -92,7 +92,7 @@ bool starts_with(const std::string &text, const std::string &start) {
 }  // namespace
 
 /* Two new contexts with their description and owner go into the folder;
-** the repeated line is served from memory without a row. The file again
+** the repeated line is served from memory, its row "SAME CC". The file again
 ** with UPDATE CC renames one and counts both updates. */
 TEST_F(MfgContexts, CreatesThenUpdatesContexts) {
   ASSERT_EQ(run_mfg("!~CCName~CCDesc~CCOwner\n"
@@ -103,9 +103,10 @@ TEST_F(MfgContexts, CreatesThenUpdatesContexts) {
             0)
       << out << err;
   std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 2u) << out;
+  ASSERT_EQ(rows.size(), 3u) << out;
   EXPECT_TRUE(starts_with(rows[0], "CCObject Line-1 CC CREATED")) << rows[0];
   EXPECT_TRUE(starts_with(rows[1], "CCObject Line-2 CC CREATED")) << rows[1];
+  EXPECT_EQ(rows[2], "CCObject Line-2 SAME CC -");
   EXPECT_EQ(summary_row(out, "CC", "CREATED"),
             "CC CREATED - Successfully: [2], Failed: [0], Errors: [0]");
   EXPECT_EQ(read("data.rep"), "");
@@ -647,7 +648,8 @@ TEST_F(MfgContexts, LineWithoutStructureContextLeavesItAlone) {
   EXPECT_EQ(result_rows(out),
             (std::vector<std::string>{
                 "CCObject Press CC CREATED -", "StructureContext Drive SC CREATED -",
-                "SC ATTACHED - -> Press", "StructureContext Drive SC FOUND - UPDATE SC is off"}))
+                "SC ATTACHED - -> Press", "CCObject Press SAME CC -",
+                "StructureContext Drive SC FOUND - UPDATE SC is off"}))
       << out;
   EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"), "CC->SC ATTACH - Successfully: [1], Failed: [0]");
 }

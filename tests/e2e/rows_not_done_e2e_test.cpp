@@ -209,8 +209,8 @@ TEST_F(RowsNotDoneStore, ValueBeyondTheHeadersColumnsRefusesTheLine) {
   EXPECT_EQ(structure_occurrences("S-1", "view").size(), 1u);
 }
 
-/* A known field, or an object property, named twice in the header is a
-** header error: nothing is read or made, and the run ends with 2. */
+/* A known field, an object property or a column of a mode named twice in
+** the header is a header error: nothing is read or made, and the run ends with 2. */
 TEST_F(RowsNotDoneStore, FieldNamedTwiceInTheHeaderIsRefused) {
   load_schema(fixture_path("pom/classes.txt"));
   const struct {
@@ -226,6 +226,8 @@ TEST_F(RowsNotDoneStore, FieldNamedTwiceInTheHeaderIsRefused) {
        "CREATE POM OBJECTS = PomPart\n"
        "!~PomPart:part_code.KEY~PomPart:part_weight~PomPart:part_code.KEY\nP-1~2.5~P-9\n",
        "Identifier 'PomPart:part_code.KEY' in header at position 3 is already at position 1"},
+      {"-m=MFG -bf=parent_child", "!~ProcID~ProcRevID~OpID~ProcRevID\nPR-1~A~OP-1~B\n",
+       "Identifier 'ProcRevID' in header at position 4 is already at position 2"},
   };
   for (const auto &c : cases) {
     write("twice.txt", c.data);
