@@ -849,6 +849,7 @@ static bool overridable(int attr_id) {
 int BOM_line_look_up_attribute(const char *name, int *attr_id) {
   if (attr_id) *attr_id = 0;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("BOM_line_look_up_attribute")) return status;
   if (name == nullptr || attr_id == nullptr) return store_fail(VM_invalid_argument);
   for (int i = 0; i < kLineAttrCount; i++) {
     if (std::string(kLineAttrs[i].name) != name) continue;
