@@ -565,7 +565,10 @@ int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     giRelationsPasted--;
     giRelationsPastedFailed++;
   }
-  if (iStatus != 0) return iStatus; /* it stays, as a created dataset with errors */
+  if (iStatus != 0) { /* it stays, as a created dataset with errors */
+    giDatasetsCreatedErrors++;
+    return iStatus;
+  }
   giDatasetsCreated--;
   giDatasetsCreatedFailed++;
   pRequest->tDataset = sReuse.tLastDataset = NULLTAG;

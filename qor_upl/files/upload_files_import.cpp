@@ -11,6 +11,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -349,15 +350,15 @@ static removal_t choose_removal(void) {
 }
 
 /* Removes (and deletes) the old references that the replacement takes;
-** counts them, or the failure. */
-static void remove_old_refs(QOR_DS_dataset_data_t *pdd) {
+** counts them, or the failure. Non-zero when they could not be removed. */
+static int remove_old_refs(QOR_DS_dataset_data_t *pdd) {
   removal_t eRemoval = choose_removal();
   if (eRemoval == REMOVE_BY_REF_NAME) sszLastFileRefName[0] = '\0';
   bool bSkip =
       eRemoval == REMOVE_BY_NEW_REF_NAME && std::strcmp(pdd->FileRefName, sszLastFileRefName) == 0;
   if (eRemoval == REMOVE_BY_REF_NAME || eRemoval == REMOVE_BY_NEW_REF_NAME)
     qor_copy_text(sszLastFileRefName, sizeof sszLastFileRefName, pdd->FileRefName);
-  if (bSkip) return;
+  if (bSkip) return 0;
   /* A file is known by its name without folders, whichever separator the
   ** line's path uses. */
   const char *pszRefName = eRemoval == REMOVE_EVERY_REF ? "" : pdd->FileRefName;
@@ -367,7 +368,7 @@ static void remove_old_refs(QOR_DS_dataset_data_t *pdd) {
   tag_t tMatched = NULLTAG;
   int iStatus =
       QOR_DS_remove_refs(pdd->DSTag, pszRefName, pszKind, pszInfo, 1, &iRemoved, &tMatched);
-  if (iStatus == -1) return; /* nothing removed */
+  if (iStatus == -1) return 0; /* nothing removed */
   const removal_result_t *pResult = nullptr;
   for (const removal_result_t &result : saRemovalResults)
     if (result.iStatus == iStatus) pResult = &result;
@@ -375,7 +376,7 @@ static void remove_old_refs(QOR_DS_dataset_data_t *pdd) {
     QOR_UPL_store_itk_errors(iStatus, "QOR_DS_remove_ref failed!", __FILE__, __LINE__);
     giRefsRemovedFailed++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, ",REM REF Failed", QOR_UPL_STORE_APPEND);
-    return;
+    return iStatus;
   }
   if (iStatus != 0) EMH_clear_last_error(iStatus);
   if (pResult->pszNote != nullptr)
@@ -388,6 +389,25 @@ static void remove_old_refs(QOR_DS_dataset_data_t *pdd) {
     std::snprintf(szStatus, sizeof szStatus, "REM REFS(%d)", iRemoved);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, szStatus, QOR_UPL_STORE_LIST);
   }
+  return 0;
+}
+
+/* A file imported for a replacement whose old references could not be
+** removed is deleted again: the dataset keeps its old file alone, and the
+** line fed back imports the file once. The row keeps the words it had
+** before the import, and says why nothing was replaced. */
+static int discard_imported_file(QOR_DS_dataset_data_t *pdd, const std::string &sStatusBefore,
+                                 int iStatus) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, sStatusBefore.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REM REF Failed", QOR_UPL_STORE_LIST);
+  int iDeleted = QOR_CALL(AOM_delete(pdd->FileTag));
+  if (iDeleted != 0) {
+    QOR_UPL_store_itk_errors(iDeleted, "AOM_delete of the imported file failed!", __FILE__,
+                             __LINE__);
+    QOR_UPL_unload_object(pdd->FileTag);
+  }
+  pdd->FileTag = NULLTAG;
+  return iStatus;
 }
 
 int qor_upl_files_add_ref(tag_t tDataset, const char *pszRefName, tag_t tObject) {
@@ -437,9 +457,16 @@ int qor_upl_files_import_file(QOR_DS_dataset_data_t *pdd) {
     QOR_TRACE_LEAVE("qor_upl_files_import_file( Import failed )");
     return iStatus;
   }
+  std::string sStatusBefore = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "IMPORTED", QOR_UPL_STORE_LIST);
 
-  if (gdaDSActions.RemoveRef) remove_old_refs(pdd);
+  if (gdaDSActions.RemoveRef) {
+    iStatus = remove_old_refs(pdd);
+    if (iStatus != 0) {
+      QOR_TRACE_LEAVE("qor_upl_files_import_file( Old references kept )");
+      return discard_imported_file(pdd, sStatusBefore, iStatus);
+    }
+  }
 
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ADD REF", QOR_UPL_STORE_LIST);
   iStatus = qor_upl_files_add_ref(pdd->DSTag, pdd->FileRefName, pdd->FileTag);

@@ -99,16 +99,26 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      {"FORM REMOVED"},
      "",
      "alice"},
+    /* a file to replace a dataset's file whose old reference cannot be
+    ** removed: the new file is not kept beside the old one */
+    {"DATASETS", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
+     "S-1~A~notes~f0.txt~TextData\n",
+     "DATASETS",
+     "UPDATE DATASET = ON\nDATASET TYPE = TextDoc\nUPDATE FILE REF NAME = REPLACE REF\n"
+     "!~ItemID~RevID~DsetName~File~FileRef\nS-1~A~notes~f0.txt~TextData\n",
+     {"S-1~A~notes~f0.txt~TextData"},
+     {"REM REF Failed"}, "", "admin", "", "", "AE_remove_dataset_named_ref_by_tag", 0, "f0.txt"},
+    /* a new dataset that cannot be attached, and then not deleted either:
+    ** it stays, counted as made with errors */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n",
+     {"S-1~A~d1"},
+     {"REMOVE Failed"}, "", "admin", "", "", "GRM_create_relation#1,AOM_delete#1"},
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gDocsWordsWithoutFixture = {
-    /* the removal of a reference that a file import replaces: the stores of
-    ** the cases have no volume to import into */
-    "REM REF Failed",
-    /* a new object's removal that fails after another step of its line failed */
-    "REMOVE Failed",
-};
+const std::vector<std::string> gDocsWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

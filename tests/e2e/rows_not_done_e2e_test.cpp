@@ -8,7 +8,6 @@
 ** reported as written. */
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/ae.h"
+#include "velmora/imf.h"
 
 using namespace qor_test;
 
@@ -150,13 +151,7 @@ TEST_F(RowsNotDoneStore, StoreHoldsWhatTheRowsSay) {
 /* A dataset that exists, with UPDATE DATASET off: a file the line names
 ** is not imported, and the line says so and fails. */
 TEST_F(RowsNotDoneStore, FileOfAnExistingDatasetIsNotIgnoredSilently) {
-  mkdir(dir.file("vol").c_str(), 0700);
-  for (std::string command :
-       {"add-volume vol '" + dir.file("vol") + "'", std::string("default-volume user admin vol")}) {
-    std::string output, error;
-    ASSERT_EQ(run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
-        << command << error;
-  }
+  add_admin_volume();
   write("f0.txt", "first\n");
   write("f1.txt", "second\n");
   const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
@@ -174,6 +169,81 @@ TEST_F(RowsNotDoneStore, FileOfAnExistingDatasetIsNotIgnoredSilently) {
   EXPECT_TRUE(contains(out, "FILE NOT IMPORTED (UPDATE DATASET is OFF)")) << out;
   EXPECT_EQ(summary_row(out, "Files", "IMPORTED").find("Successfully: [1]"), std::string::npos)
       << out;
+}
+
+/* The original file names of the references of the one dataset of the
+** name, in order. */
+static std::vector<std::string> dataset_files(const char *name) {
+  std::vector<tag_t> datasets = objects_named(name, "TextDoc");
+  EXPECT_EQ(datasets.size(), 1u) << name;
+  std::vector<std::string> files;
+  int count = 0;
+  if (datasets.size() != 1 || AE_ask_dataset_ref_count(datasets[0], &count) != 0) return files;
+  for (int i = 0; i < count; i++) {
+    char ref_name[AE_reference_size_c + 1] = "", file_name[IMF_filename_size_c + 1] = "";
+    int ref_type = 0;
+    tag_t ref = NULLTAG;
+    EXPECT_EQ(AE_find_dataset_named_ref(datasets[0], i, ref_name, &ref_type, &ref), 0);
+    EXPECT_EQ(IMF_ask_original_file_name(ref, file_name), 0);
+    files.push_back(file_name);
+  }
+  return files;
+}
+
+/* A file that is to replace a dataset's file whose reference cannot be
+** removed is not added beside it: the dataset keeps its old file alone,
+** the import counts as failed, and the line fed back replaces the file. */
+TEST_F(RowsNotDoneStore, ReplacementWhoseOldFileStaysAddsNoSecondFile) {
+  add_admin_volume();
+  write("f0.txt", "first\n");
+  write("f1.txt", "second\n");
+  write("first.txt",
+        "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+        "!~ItemID~RevID~DsetName~File~FileRef\nS-1~A~notes~f0.txt~TextData\n");
+  ASSERT_EQ(run("-i=first.txt -m=DATASETS"), 0) << out << err;
+  ASSERT_EQ(read("first.rep"), "") << out;
+  const std::string options =
+      "UPDATE DATASET = ON\nDATASET TYPE = TextDoc\nUPDATE FILE REF NAME = REPLACE REF\n"
+      "FILE REF REPLACE OPTION = MATCH REF TYPE\n";
+  const std::string data =
+      options + "!~ItemID~RevID~DsetName~File~FileRef\nS-1~A~notes~f1.txt~TextData\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=DATASETS", "VELMORA_FAIL_CALL=AE_remove_dataset_named_ref_by_tag"),
+            0)
+      << out << err;
+  std::vector<std::string> broken = line_accounting_faults(
+      "DATASETS", data, out, read("data.log"), read("data.rep"), {"S-1~A~notes~f1.txt~TextData"});
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  EXPECT_NE(summary_row(out, "Files", "IMPORTED").find("Successfully: [0]"), std::string::npos)
+      << out;
+  read_store();
+  EXPECT_EQ(dataset_files("notes"), std::vector<std::string>{"f0.txt"});
+
+  write("again.txt", options + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=DATASETS"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(dataset_files("notes"), std::vector<std::string>{"f1.txt"});
+}
+
+/* A new dataset that cannot be attached and then not deleted either stays
+** in the store: counted as made, with an error, never as a clean success. */
+TEST_F(RowsNotDoneStore, NewDatasetThatCannotBeRemovedCountsWithItsError) {
+  const std::string data =
+      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=DATASETS", "VELMORA_FAIL_CALL='GRM_create_relation#1,AOM_delete#1'"),
+            0)
+      << out << err;
+  std::vector<std::string> broken =
+      line_accounting_faults("DATASETS", data, out, read("data.log"), read("data.rep"), {"S-1~A~d1"});
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+            "Datasets CREATED - Successfully: [2], Failed: [0], Errors: [1]")
+      << out;
+  read_store();
+  EXPECT_EQ(objects_named("d1", "TextDoc").size(), 1u);
+  EXPECT_EQ(objects_named("d2", "TextDoc").size(), 1u);
 }
 
 /* A value in a cell beyond the header's columns belongs to no column: the

@@ -52,6 +52,10 @@ struct AccountingCase {
   /* the exit code of the data file's run: 2 for a run that a line whose
   ** changes could not be stored stops (it prints no summary) */
   int exit_code = 0;
+  /* files of the case's folder that its data imports, names separated by
+  ** ";" (each holds its name); with any, the store has a volume, admin's
+  ** default, before the seed runs */
+  const char *files = "";
 };
 
 /* A "not done" word of the status table that no row of a run can show,
@@ -129,9 +133,17 @@ class LineAccounting : public UploadRun, public ::testing::WithParamInterface<Ac
                 0)
           << schema << error;
     }
+    if (c.files[0] != '\0') add_volume_and_files(c.files);
     write("items.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\nS-3~A~Part\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     ASSERT_EQ(read("items.rep"), "") << out;
+  }
+
+  /* A volume for admin's imports, and the files named. */
+  void add_volume_and_files(const std::string &files) {
+    add_admin_volume();
+    std::istringstream names(files);
+    for (std::string name; std::getline(names, name, ';');) write(name, name + "\n");
   }
 
   /* The case as it runs: "{PUID}" in its data and failing lines replaced

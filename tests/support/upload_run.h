@@ -15,6 +15,7 @@
 #define QOR_TEST_UPLOAD_RUN_H
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,6 +117,16 @@ class UploadRun : public ::testing::Test {
   /* Writes and reads files of the run's folder. */
   void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
   std::string read(const std::string &name) const { return read_file(dir.file(name)); }
+  /* A volume "vol" in the run's folder, the default volume of admin's imports. */
+  void add_admin_volume() {
+    ASSERT_EQ(mkdir(dir.file("vol").c_str(), 0700), 0);
+    for (std::string command :
+         {"add-volume vol '" + dir.file("vol") + "'", std::string("default-volume user admin vol")}) {
+      std::string output, error;
+      ASSERT_EQ(run_program("velmora/velmora_admin", command, store, dir, &output, &error), 0)
+          << command << error;
+    }
+  }
   /* Logs in to the store the runs wrote, as the administrator, to read it back. */
   void read_store() {
     ITK_exit_module(TRUE);

@@ -479,6 +479,7 @@ int AE_remove_dataset_named_ref_by_tag(tag_t dataset, const char *ref_name, tag_
   if (int status = need_object_of(dataset, "Dataset")) return status;
   if (ref_name == nullptr) return store_fail(VM_invalid_argument);
   if (int status = need_writable(dataset)) return status;
+  if (int status = injected_failure("AE_remove_dataset_named_ref_by_tag")) return status;
   std::vector<std::string> names = text_list(dataset, "ref_names");
   std::vector<int64_t> types = number_list(dataset, "ref_types");
   std::vector<int64_t> objects = number_list(dataset, "ref_objects");

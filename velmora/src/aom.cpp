@@ -91,6 +91,7 @@ int AOM_save_with_extensions(tag_t object) { return AOM_save(object); }
 ** access, on this site, and only while nothing refers to it. */
 int AOM_delete(tag_t object) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("AOM_delete")) return status;
   if (!store_tag_exists(object)) return store_fail(VM_invalid_tag);
   if (store_load_state(object).is_new) return store_unload(object) == 0 ? 0 : store_fail(VM_invalid_tag);
   if (tag_attr(object, "owning_site") != NULLTAG) return store_fail(AOM_save_at_other_site);
