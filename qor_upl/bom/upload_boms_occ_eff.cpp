@@ -95,6 +95,19 @@ static int eff_failed(int iStatus, eff_step_e eStep, bool bUnified, const char *
 
 /* ---------- legacy style ---------- */
 
+/* An effectivity the line made whose range or attach then failed: deleted
+** again, so that the line fed back makes it
+** whole rather than finding it without its range or occurrence. One that
+** cannot be deleted is an error too. */
+static void drop_made_effectivity(tag_t tMadeTag, const char *pszEffID) {
+  if (tMadeTag == NULLTAG) return;
+  int iStatus = QOR_CALL(AOM_delete(tMadeTag));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(
+        iStatus, eff_text("Could not delete the new effectivity ID '%s' again!", pszEffID, 0).c_str(),
+        __FILE__, __LINE__);
+}
+
 /* The line's range on a new legacy effectivity: dates, else units. */
 static int legacy_range(tag_t tEff, QOR_STATUS_details_t *psDetails) {
   QOR_STATUS_EFF_get_field_ranges(psDetails);
@@ -134,17 +147,30 @@ int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
     QOR_TRACE_LEAVE("QOR_UPL_bom_set_occ_effectivity_legacy( lookup failed )");
     return eff_failed(iStatus, EFF_LOOKUP, false, pszEffID, __LINE__);
   }
+  tag_t tMadeTag = NULLTAG; /* the effectivity this line made, until it is attached */
   if (tEffTag == NULLTAG) {
     iStatus = QOR_CALL(CFM_effectivity_create(pszEffID, &tEffTag));
     if (iStatus != 0) return eff_failed(iStatus, EFF_CREATE, false, pszEffID, __LINE__);
+    tMadeTag = tEffTag;
     iStatus = QOR_CALL(AOM_save(tEffTag));
-    if (iStatus != 0) return eff_failed(iStatus, EFF_SAVE, false, pszEffID, __LINE__);
-    eff_note("EFF '%s' CREATED", pszEffID);
+    if (iStatus != 0) {
+      drop_made_effectivity(tMadeTag, pszEffID);
+      return eff_failed(iStatus, EFF_SAVE, false, pszEffID, __LINE__);
+    }
     iStatus = legacy_range(tEffTag, psDetails);
-    if (iStatus != 0) return eff_failed(iStatus, EFF_SET_RANGE, false, pszEffID, __LINE__);
+    if (iStatus != 0) {
+      eff_failed(iStatus, EFF_SET_RANGE, false, pszEffID, __LINE__);
+      drop_made_effectivity(tMadeTag, pszEffID);
+      return iStatus;
+    }
   }
   iStatus = QOR_CALL(CFM_occ_set_effectivity(tBvrTag, tOccTag, tEffTag));
-  if (iStatus != 0) return eff_failed(iStatus, EFF_ATTACH, false, pszEffID, __LINE__);
+  if (iStatus != 0) {
+    eff_failed(iStatus, EFF_ATTACH, false, pszEffID, __LINE__);
+    drop_made_effectivity(tMadeTag, pszEffID);
+    return iStatus;
+  }
+  if (tMadeTag != NULLTAG) eff_note("EFF '%s' CREATED", pszEffID);
   eff_note("EFF ATTACHED", pszEffID);
   QOR_TRACE_LEAVE();
   return 0;

@@ -87,6 +87,23 @@ class BomLinks : public UploadRun {
     return found;
   }
 
+  /* How many effectivities of the store have the id. */
+  static int effectivities_with_id(const char *id) {
+    tag_t class_id = NULLTAG, enquiry = NULLTAG;
+    EXPECT_EQ(POM_class_id_of_class("Effectivity", &class_id), 0);
+    std::string value = id;
+    char *slot = value.data();
+    EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr("effectivity_id"), POM_is_equal_to, &slot,
+                                           &enquiry),
+              0);
+    int count = 0;
+    tag_t *found = nullptr;
+    EXPECT_EQ(POM_execute_enquiry(enquiry, &count, &found), 0);
+    MEM_free(found);
+    POM_delete_enquiries(1, &enquiry);
+    return count;
+  }
+
   static tag_t attr(const char *name) {
     tag_t attr_id = NULLTAG;
     EXPECT_EQ(POM_attr_id_of_attr(name, "Effectivity", &attr_id), 0);
@@ -248,6 +265,29 @@ TEST_F(BomLinks, PublishLinkCreatedOnceOverTwoRuns) {
   EXPECT_EQ(publish_links().size(), 1u);
 }
 
+/* A publish link from an occurrence the line adds: the link waits for the
+** occurrence and is stored with it, also where occurrences are otherwise
+** made without the shared window. */
+TEST_F(BomLinks, PublishLinkFromAnAddedOccurrence) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nT1~A~TC1~A\n");
+  const char *options[] = {"", "USE PS CREATE OCC = ON\n"};
+  const char *parents[] = {"P1", "P2"};
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(options[i]);
+    ASSERT_EQ(load("add.txt", std::string(options[i]) +
+                                  "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev"
+                                  "~TargetChildID\n" +
+                                  parents[i] + "~A~C1~A~T1~A~TC1\n"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("add.rep"), "") << out;
+    EXPECT_TRUE(contains(out, "ADD OCCURRENCE, PL CREATED")) << out;
+  }
+  read_store();
+  EXPECT_EQ(publish_links(),
+            (Rows{"T1->TC1|PublishLink|C1->TC1 |1", "T1->TC1|PublishLink|C1->TC1 |1"}));
+}
+
 /* With OCC EFF CREATE off a new occurrence can only be given an
 ** effectivity that is in the store: a line naming one that is not adds no
 ** occurrence, fails and is repeated; one naming an effectivity that is
@@ -270,6 +310,47 @@ TEST_F(BomLinks, EffectivityNotThereWhileCreatingIsOffAddsNoOccurrence) {
       << out;
   read_store();
   EXPECT_EQ(effectivities("P2"), (Rows{"C1:E1[dates 2024-1-1..]", "C2:E1[dates 2024-1-1..]"}));
+}
+
+/* In the legacy style, a new effectivity whose range or attach the store
+** refuses is deleted again with the line's occurrence: the line is
+** repeated, and fed back without the fault it makes the effectivity once,
+** with the line's range. */
+TEST_F(BomLinks, LegacyEffectivityLeftHalfMadeIsNotKept) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  read_store();
+  const char *legacy[] = {"legacy"};
+  ASSERT_EQ(VELMORA_set_preference("CFMOccEffMode", 1, legacy), 0);
+  ITK_exit_module(TRUE);
+  const std::string options = "DATE FORMAT = %Y-%m-%d\n";
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n";
+  const std::string add = " -m=BOM_ADD -bf=parent_child -vt=view";
+  struct Case {
+    const char *fail_call, *eff_id, *line;
+  } cases[] = {
+      {"CFM_effectivity_set_date_ranges#1", "L1", "P2~A~C1~A~L1~2024-02-01"},
+      {"CFM_occ_set_effectivity#1", "L2", "P2~A~C2~A~L2~2024-03-01"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fail_call);
+    write("fault.txt", options + header + c.line + "\n");
+    ASSERT_EQ(run("-i=fault.txt" + add,
+                  std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'"),
+              0)
+        << out << err;
+    std::string repeat = read("fault.rep");
+    EXPECT_EQ(repeat, header + c.line + "\n") << out;
+    /* the row reports no effectivity made */
+    EXPECT_FALSE(contains(out, std::string("EFF '") + c.eff_id + "' CREATED")) << out;
+    read_store();
+    EXPECT_EQ(effectivities_with_id(c.eff_id), 0);
+    ITK_exit_module(TRUE);
+    write("again.txt", options + repeat);
+    ASSERT_EQ(run("-i=again.txt" + add), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+  }
+  read_store();
+  EXPECT_EQ(effectivities("P2"), (Rows{"C1:L1[dates 2024-2-1..]", "C2:L2[dates 2024-3-1..]"}));
 }
 
 /* Effectivities by date and by unit in the unified style (the preference

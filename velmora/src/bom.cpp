@@ -127,6 +127,7 @@ int BOM_close_window(tag_t window) {
   if (entry == nullptr) return store_fail(VM_invalid_tag);
   for (tag_t bvr : entry->shown_bvrs) ps_drop_pending(bvr);
   for (tag_t option : entry->option_edits) store_unload(option);
+  bom_links_drop_waiting(window);
   bom_context_drop(window);
   if (entry->bill_of_process) bop_drop_window(window);
   drop_lines(entry);
@@ -584,6 +585,7 @@ int bom_store_window_edits(tag_t window) {
     forget_resolved(entry);
   }
   if (int status = store_option_edits(entry)) return status;
+  if (int status = bom_links_store_waiting(window)) return status;
   return bom_context_save(window);
 }
 

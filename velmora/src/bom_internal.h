@@ -41,6 +41,15 @@ tag_t bom_line_window(tag_t line);
 ** to the line; VM_line_not_in_context when the line is not below it. */
 int bom_line_path(tag_t from_line, tag_t line, tag_t *from_rev, std::vector<tag_t> *path);
 
+/* ---- publish links waiting for their source (bom_links.cpp) ---- */
+
+/* Stores the window's publish links whose new source occurrence is stored
+** now, and drops those whose source was dropped; a status of
+** error_codes.h, not pushed. */
+int bom_links_store_waiting(tag_t window);
+/* Drops the window's publish links still waiting for their source. */
+void bom_links_drop_waiting(tag_t window);
+
 /* ---- window properties and in-context overrides (bom_context.cpp) ---- */
 
 /* The named properties of a window: "icm_flag", "absocc_specific_edit_mode"

@@ -8,15 +8,20 @@
 ** revision, stored by BOM_save_window and dropped by BOM_close_window. A
 ** publish link is a stored object of its own (class PublishLink), made at
 ** once; publishing again from the same source with the same name and type
-** adds only the targets the link lacks.
+** adds only the targets the link lacks. A link from a new occurrence, not
+** stored yet, waits for it: it is stored when the window of its source line
+** stores that occurrence, and dropped with it.
 **
 ** Works only through the public line calls and the pending occurrences of
-** ps_internal.h. State: none.
+** ps_internal.h. State: the links waiting for their source, by window
+** (g_waiting_links).
 */
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bom_internal.h"
 #include "ps_internal.h"
 #include "store/store.h"
 #include "toolkit_util.h"
@@ -25,6 +30,9 @@
 #include "velmora/mem.h"
 
 namespace {
+
+/* Publish links from new occurrences, by the window of their source line. */
+std::map<tag_t, std::vector<tag_t>> g_waiting_links;
 
 /* A tag attribute of a line through the public attribute calls. */
 int line_tag(tag_t line, const char *attr_name, tag_t *value) {
@@ -60,10 +68,16 @@ StoreValues tag_values(const std::vector<tag_t> &tags) {
 
 bool holds(const std::vector<tag_t> &tags, tag_t tag) { return std::find(tags.begin(), tags.end(), tag) != tags.end(); }
 
-/* The publish link of the source occurrence with that name and type;
-** NULLTAG when none. */
+/* The publish link of the source occurrence with that name and type,
+** stored or waiting for its source; NULLTAG when none. */
 int existing_link(tag_t source, const std::string &name, const std::string &type, tag_t *link) {
   *link = NULLTAG;
+  for (const auto &waiting : g_waiting_links)
+    for (tag_t candidate : waiting.second)
+      if (tag_attr(candidate, "source") == source && text_attr(candidate, "object_name") == name &&
+          text_attr(candidate, "object_type") == type)
+        *link = candidate;
+  if (*link != NULLTAG) return 0;
   tag_t class_id = store_find_class("PublishLink");
   StoreCondition condition;
   condition.attr = store_find_attr(class_id, "source");
@@ -82,16 +96,23 @@ bool publish_link_type(const char *type) {
   return text_attr(business_type, "storage_class") == "PublishLink";
 }
 
-/* Writes the values into the link's copy and stores it; a failure leaves
-** the store as it was. */
-int store_link(tag_t link, const std::vector<std::pair<const char *, StoreValues>> &values) {
+/* Writes the values into the link's copy and stores it, unless it waits
+** for its source; a failure leaves the store as it was. */
+int store_link(tag_t link, const std::vector<std::pair<const char *, StoreValues>> &values, bool waits) {
   tag_t class_id = store_find_class("PublishLink");
   int code = 0;
   for (size_t i = 0; code == 0 && i < values.size(); i++)
     code = store_set(link, store_find_attr(class_id, values[i].first), values[i].second);
-  if (code == 0) code = store_save(link, false);
-  if (code != 0) store_unload(link);
+  if (code == 0 && !waits) code = store_save(link, false);
+  if (code != 0 && !waits) store_unload(link);
   return code;
+}
+
+/* Whether the link is one waiting for its source. */
+bool is_waiting(tag_t link) {
+  for (const auto &waiting : g_waiting_links)
+    if (holds(waiting.second, link)) return true;
+  return false;
 }
 
 }  // namespace
@@ -168,22 +189,66 @@ int BOM_publish_data(tag_t source_line, int n, const tag_t *target_lines, int fl
     for (tag_t target : targets)
       if (!holds(linked, target)) linked.push_back(target);
     if (linked.size() != before) {
-      if (int code = store_load(found, NULLTAG, POM_modify_lock)) return store_fail(code);
-      if (int code = store_link(found, {{"targets", tag_values(linked)}})) return store_fail(code);
+      bool waits = is_waiting(found);
+      if (!waits)
+        if (int code = store_load(found, NULLTAG, POM_modify_lock)) return store_fail(code);
+      if (int code = store_link(found, {{"targets", tag_values(linked)}}, waits)) return store_fail(code);
     }
     *link = found;
     return 0;
   }
   tag_t created = NULLTAG;
   if (int code = store_create_instance(store_find_class("PublishLink"), &created)) return store_fail(code);
-  int code = store_link(created, {{"object_name", {value_of_text(link_name)}},
-                                  {"object_type", {value_of_text(link_type)}},
-                                  {"source", {value_of_number(source)}},
-                                  {"targets", tag_values(targets)},
-                                  {"data_flags", {value_of_number(flags)}}});
-  if (code != 0) return store_fail(code);
+  /* a new source occurrence is stored by its window: the link waits for it */
+  bool waits = store_load_state(source).is_new;
+  int code = store_link(created,
+                        {{"object_name", {value_of_text(link_name)}},
+                         {"object_type", {value_of_text(link_type)}},
+                         {"source", {value_of_number(source)}},
+                         {"targets", tag_values(targets)},
+                         {"data_flags", {value_of_number(flags)}}},
+                        waits);
+  if (code != 0) {
+    if (waits) store_unload(created);
+    return store_fail(code);
+  }
+  if (waits) g_waiting_links[bom_line_window(source_line)].push_back(created);
   *link = created;
   return 0;
+}
+
+int bom_links_store_waiting(tag_t window) {
+  auto entry = g_waiting_links.find(window);
+  if (entry == g_waiting_links.end()) return 0;
+  std::vector<tag_t> still;
+  for (tag_t link : entry->second) {
+    tag_t source = tag_attr(link, "source");
+    if (!store_tag_exists(source)) {
+      store_unload(link); /* its occurrence was dropped */
+      continue;
+    }
+    if (store_load_state(source).is_new) {
+      still.push_back(link);
+      continue;
+    }
+    if (int code = store_save(link, false)) {
+      /* this link and the ones after it wait on */
+      still.insert(still.end(), std::find(entry->second.begin(), entry->second.end(), link),
+                   entry->second.end());
+      entry->second = still;
+      return code;
+    }
+  }
+  if (still.empty()) g_waiting_links.erase(entry);
+  else entry->second = still;
+  return 0;
+}
+
+void bom_links_drop_waiting(tag_t window) {
+  auto entry = g_waiting_links.find(window);
+  if (entry == g_waiting_links.end()) return;
+  for (tag_t link : entry->second) store_unload(link);
+  g_waiting_links.erase(entry);
 }
 
 int BOM_line_find_publish_link(tag_t source_line, const char *link_name, const char *link_type, tag_t *link) {

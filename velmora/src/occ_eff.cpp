@@ -164,6 +164,7 @@ int CFM_effectivity_create(const char *id, tag_t *eff) {
 
 int CFM_effectivity_set_date_ranges(tag_t eff, int n_ranges, const date_t *starts, const date_t *ends) {
   if (int code = need_store()) return code;
+  if (int code = injected_failure("CFM_effectivity_set_date_ranges")) return code;
   if (n_ranges != 1 || starts == nullptr || ends == nullptr) return store_fail(VM_bad_effectivity_range);
   bool open = store_is_null_date(ends[0]);
   date_t dates[2] = {starts[0], ends[0]};

@@ -224,6 +224,9 @@ int ps_with_abs_occurrences(const std::vector<tag_t> &occurrences, std::vector<t
   for (tag_t occurrence : occurrences) {
     std::vector<tag_t> hanging;
     if (int status = find_all_by_ref("AbsOccurrence", "occ_path", occurrence, &hanging)) return status;
+    std::vector<tag_t> links;
+    if (int status = find_all_by_ref("PublishLink", "source", occurrence, &links)) return status;
+    hanging.insert(hanging.end(), links.begin(), links.end());
     for (tag_t abs_occ : hanging)
       if (!tag_list_holds(*deleting, abs_occ)) deleting->push_back(abs_occ);
   }

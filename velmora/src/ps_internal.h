@@ -45,7 +45,8 @@ bool ps_has_pending(tag_t bvr);
 ** it at its site; nothing is stored when any of it fails. */
 int ps_store_structure(tag_t bvr, const std::vector<tag_t> &deleted);
 /* The stored occurrences and, after them, the absolute occurrences that
-** hang on any of them (in every context): what deleting them removes. */
+** hang on any of them (in every context) and the publish links from them:
+** what deleting them removes. */
 int ps_with_abs_occurrences(const std::vector<tag_t> &occurrences, std::vector<tag_t> *deleting);
 /* Drops the BOM view revision's pending occurrences: new ones vanish,
 ** changed ones fall back to their stored state. */
