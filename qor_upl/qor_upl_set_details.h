@@ -133,6 +133,11 @@ int set_owner_by_object(tag_t tSourceObject, tag_t tObject);
 ** DEFAULT GROUP: 0 (changed, or nothing to do), 10011, 10005 or the
 ** platform's status. */
 int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos);
+/* Looks up, before a new object is made, the owner and group that
+** set_owner would give it: 0 when each named one is held (or none is
+** named), else 10011, 10005 or the platform's status, with the line's
+** error naming the value. */
+int QOR_UPL_check_owner_names(int iOwnerPos, int iGroupPos);
 /* Last modifier from the column: -1, 0, 515001 (no bypass), 10011 or the
 ** platform's status. */
 int set_last_mod_user(tag_t *ptObject, int iModByPos);

@@ -257,12 +257,13 @@ static void note_folder(const char *pszFolder, const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
 }
 
-/* A folder this line created and could not link into its parent is
-** deleted again, so that feeding the repeat file back makes no second
-** one; its row and counts no longer say created (iErrors: 1 when it was
-** counted as created with errors). A folder that cannot be deleted stays,
-** as created with the failed link's error. */
-static void remove_unlinked_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder, int iErrors) {
+/* A folder this line created and could not link into its parent, or
+** could not give its details, is deleted again, so that feeding the repeat
+** file back makes it whole instead of finding it; its row and counts no
+** longer say created (iErrors: 1 when it was counted as created with
+** errors). A folder that cannot be deleted stays, as created with the
+** failed step's error. */
+static void remove_new_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder, int iErrors) {
   static const QOR_UPL_made_counts_t kFolderCounts = {&giFoldersCreated, &giFoldersCreatedFailed,
                                                       &giFoldersCreatedErrors};
   pNewFolder->release();
@@ -312,9 +313,22 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
   char szFatal[QOR_UPL_MSG_SIZE] = "";
   bool bFatal = false;
   int iDetailErrors = 0;
+  bool bTopFolder = false;
   if (*ptChildFolder != NULLTAG) {
     note_folder(pszFolder, "FOUND");
   } else {
+    /* An owner or group that is not there would leave the folder without
+    ** it, found so by the line fed back. The run's top folder is not the
+    ** line's: a failure of it ends the run, so it is made as before. */
+    bTopFolder = pszFolder == gpszTopFolder;
+    iStatus = bTopFolder ? 0 : QOR_UPL_check_owner_names(item_pos.Owner, item_pos.Group);
+    if (iStatus != 0) {
+      giFoldersCreatedFailed++;
+      note_folder(pszFolder, "CREATE FAILED");
+      if (in_create_mode()) QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("QOR_UPL_find_folder( unknown owner )");
+      return iStatus;
+    }
     iStatus = create_folder(pszFolder, pszFolderDesc, pszFolderType, ptChildFolder);
     if (iStatus != 0) {
       QOR_TRACE_LEAVE("QOR_UPL_find_folder( save failed )");
@@ -332,6 +346,14 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     }
     bFatal = first_creation_fails(*ptChildFolder, pszFolder, szFatal, sizeof szFatal);
     giFoldersCreated++;
+    if (iDetailErrors != 0 && !bFatal && !bTopFolder) {
+      remove_new_folder(&newFolder, ptChildFolder, iDetailErrors);
+      if (*ptChildFolder == NULLTAG) {
+        if (in_create_mode()) QOR_UPL_write_line();
+        QOR_TRACE_LEAVE("QOR_UPL_find_folder( details not set )");
+        return -1;
+      }
+    }
   }
 
   /* 3. check-in/out and link */
@@ -340,7 +362,7 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     int iLinked = link_folder(*ptChildFolder, tParentFolder);
     if (tParentFolder != NULLTAG) iStatus = iLinked;
     if (iLinked > 0 && tParentFolder != NULLTAG && newFolder.tObject != NULLTAG && !bFatal)
-      remove_unlinked_folder(&newFolder, ptChildFolder, iDetailErrors);
+      remove_new_folder(&newFolder, ptChildFolder, iDetailErrors);
   }
   if (in_create_mode()) QOR_UPL_write_line();
   if (bFatal) {

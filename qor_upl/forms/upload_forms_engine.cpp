@@ -11,6 +11,7 @@
 #include "folders/upload_folders_engine.h"
 #include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
+#include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -26,6 +27,7 @@
 #include "upload_forms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/form.h"
+#include "velmora/grm.h"
 #include "velmora/mem.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
@@ -193,6 +195,28 @@ static void discard_unattached_form(QOR_UPL_form_data_t *pformData, const char *
                        QOR_UPL_STORE_LIST);
 }
 
+/* Deletes the relations from the parent to a form the line made (a
+** related form cannot be deleted); none of them counts as pasted any
+** more. 0 (also without parent), or the failed step's status, recorded. */
+static int unrelate_new_form(tag_t tParent, tag_t tForm) {
+  if (tParent == NULLTAG) return 0;
+  int iCount = 0;
+  GRM_relation_t *pRelations = nullptr;
+  int iStatus = QOR_CALL(GRM_list_secondary_objects(tParent, NULLTAG, &iCount, &pRelations));
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    if (pRelations[i].secondary != tForm) continue;
+    iStatus = QOR_REL_delete_relation(tParent, tForm, pRelations[i].relation_type);
+    if (iStatus != 0) break;
+    giRelationsPasted--;
+    giRelationsPastedFailed++;
+  }
+  if (pRelations != nullptr) MEM_free(pRelations);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Deleting the relation of the new form failed!", __FILE__,
+                             __LINE__);
+  return iStatus;
+}
+
 /* Creates the missing form, saves it, attaches it to the parent (or puts
 ** it into the line's folder) and writes its details. A form whose creation
 ** or first save fails is counted as a failed creation and goes no further;
@@ -201,7 +225,15 @@ static void discard_unattached_form(QOR_UPL_form_data_t *pformData, const char *
 static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   const char *pszDesc = form_pos.FormDesc != 0 ? gaszFields[form_pos.FormDesc] : "";
   pformData->iFormCreated = 1;
-  int iStatus = QOR_CALL(
+  /* an owner or group that is not there would leave the new form without it */
+  int iStatus = QOR_UPL_check_owner_names(form_or_general(form_pos.FormOwner, item_pos.Owner),
+                                          form_or_general(form_pos.FormGroup, item_pos.Group));
+  if (iStatus != 0) {
+    giFormsCreatedFailed++;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM CREATE FAILED", QOR_UPL_STORE_LIST);
+    return iStatus;
+  }
+  iStatus = QOR_CALL(
       FORM_create(pformData->szFormName, pszDesc, pformData->pszFormType, &pformData->tForm));
   if (iStatus == 0 && QOR_UPL_save_form(pformData->tForm, NULLTAG) != 0) {
     QOR_UPL_unload_object(pformData->tForm); /* discards the unsaved form */
@@ -237,9 +269,16 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
     giFormsCreatedErrors++;
     pformData->iErrorsCounted = 1;
   }
-  /* a form whose details failed is made, but not as the line asked */
+  /* a form whose details failed is made, but not as the line asked: kept,
+  ** the line fed back would find it and leave it so; it goes again */
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult != 0 ? "FORM CREATED (+Errors)" : "FORM CREATED",
                        QOR_UPL_STORE_LIST);
+  if (iResult != 0) {
+    bool bRemoved = unrelate_new_form(pformData->tParent, pformData->tForm) == 0 &&
+                    QOR_UPL_FORM_remove_new_form(pformData) == 0;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? "FORM REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_LIST);
+  }
   return iResult;
 }
 

@@ -23,6 +23,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
@@ -73,6 +74,9 @@ int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   (void)pcoOptions; /* the creation does not consult them */
   char szAction[ITEMS_ACTION_SIZE];
   int iStatus = prepare_revision_id(pidItem, szAction);
+  /* an owner or group that is not there would leave the new item without
+  ** it, and the line fed back would find the item and not set it */
+  if (iStatus == 0) iStatus = QOR_UPL_check_owner_names(item_pos.Owner, item_pos.Group);
   if (iStatus == 0) iStatus = create_new_item(pidItem);
 
   if (iStatus != 0) {

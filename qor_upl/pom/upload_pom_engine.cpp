@@ -335,7 +335,7 @@ static bool wildcard_key(const QOR_UPL_POM_class_data_t *ppom) {
 /* ---- values and nested objects ---- */
 
 static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName);
-static void remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom);
+static int remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom);
 
 /* A nested class that is already being filled further out would take the
 ** same columns again, and so on without end: it is refused, as is a
@@ -513,8 +513,10 @@ static int QOR_UPL_POM_set_system_and_prop_details(QOR_UPL_POM_class_data_t *ppo
 /* Deletes the objects the line made since the mark, last made first (an
 ** object before the nested ones it refers to); each row says so and the
 ** object no longer counts as created. One that cannot be deleted stays,
-** counted as created, and its row says why. */
-static void remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom) {
+** counted as created, and its row says why. The number of objects that
+** could not be deleted. */
+static int remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom) {
+  int iKept = 0;
   while (s_vecNewObjects.size() > iMark) {
     pom_new_object_t made = s_vecNewObjects.back();
     s_vecNewObjects.pop_back();
@@ -523,11 +525,13 @@ static void remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_
         QOR_UPL_remove_new_object(made.tObject, "AOM_delete failed!", &kPomCounts, made.iErrors);
     if (iStatus != 0) {
       store_status("REMOVE Failed");
+      iKept++;
       continue;
     }
     store_status("OBJECT REMOVED");
   }
   use_record_row(ppom);
+  return iKept;
 }
 
 /* Drops a new instance that is not to be kept, with the nested objects
@@ -538,12 +542,28 @@ static void discard_new_object(QOR_UPL_POM_class_data_t *ppom, size_t iMark) {
   remove_new_objects_since(iMark, ppom);
 }
 
-/* The line's text values of the class's standard attributes that are
-** longer than their attribute holds, each an error of the line. An object
-** made with such a value would be kept without it, and the line fed back
-** would only find it; so the value is refused before anything is made.
-** The number of values refused. */
-static int count_values_too_long(const QOR_UPL_POM_class_data_t *ppom) {
+/* Whether a .CLASS cell names a class the store holds; one that does not
+** is an error of the line naming it. */
+static bool nested_class_known(const QOR_UPL_POM_class_data_t *ppom, const char *pszAttr,
+                               const char *pszCell) {
+  tag_t tClass = NULLTAG;
+  int iMark = QOR_error_mark();
+  int iStatus = QOR_CALL(POM_class_id_of_class(pszCell, &tClass));
+  QOR_drop_errors_since(iMark);
+  if (iStatus == 0 && tClass != NULLTAG) return true;
+  store_error_f("Failed to set '%.64s' attribute '%.64s'! Class '%.64s' not found.",
+                qor_text_or_empty(ppom->pszClassName), pszAttr, pszCell);
+  return false;
+}
+
+/* The line's values of the class's standard columns that the new object
+** could not take, each an error of the line naming it: a text longer than
+** its attribute holds, a text that is no number for a number attribute, a
+** .CLASS cell naming no class, an owner or group (of a workspace class)
+** that is not there. An object made with such a value would be kept
+** without it, and the line fed back would only find it; so the value is
+** refused before anything is made. The number of values refused. */
+static int count_values_refused(const QOR_UPL_POM_class_data_t *ppom) {
   const QOR_UPL_POM_field_t *pfFields =
       static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
   const QOR_POM_attr_data_t *padAttrs =
@@ -551,17 +571,31 @@ static int count_values_too_long(const QOR_UPL_POM_class_data_t *ppom) {
   int iRefused = 0;
   for (int i = 0; i < ppom->lstStdFields.count; i++) {
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pfFields[i].pos];
-    bool bAttribute = pfFields[i].iSystemField == 0 &&
-                      (pfp == nullptr || (pfp->iPropField != 1 && pfp->iClassField != 1));
-    size_t iLength = std::strlen(gaszFields[pfFields[i].pos]);
-    if (!bAttribute || padAttrs[i].iType != POM_string || padAttrs[i].iMaxLength <= 0 ||
-        iLength <= (size_t)padAttrs[i].iMaxLength)
+    const char *pszCell = gaszFields[pfFields[i].pos];
+    const char *pszAttr = qor_text_or_empty(padAttrs[i].pszAttrName);
+    if (pfFields[i].iSystemField != 0 || pszCell[0] == '\0' ||
+        (pfp != nullptr && pfp->iPropField == 1))
+      continue;
+    if (pfp != nullptr && pfp->iClassField == 1) {
+      if (!nested_class_known(ppom, pszAttr, pszCell)) iRefused++;
+      continue;
+    }
+    if (QOR_UPL_POM_check_attr_value(&padAttrs[i], pszCell) != 0) {
+      store_error_f("Failed to set '%.64s' attribute '%.64s'! '%.64s' is not a number.",
+                    qor_text_or_empty(ppom->pszClassName), pszAttr, pszCell);
+      iRefused++;
+      continue;
+    }
+    if (padAttrs[i].iType != POM_string || padAttrs[i].iMaxLength <= 0 ||
+        std::strlen(pszCell) <= (size_t)padAttrs[i].iMaxLength)
       continue;
     store_error_f("Value of '%.64s' attribute '%.64s' is longer than %d characters!",
-                  qor_text_or_empty(ppom->pszClassName), qor_text_or_empty(padAttrs[i].pszAttrName),
-                  padAttrs[i].iMaxLength);
+                  qor_text_or_empty(ppom->pszClassName), pszAttr, padAttrs[i].iMaxLength);
     iRefused++;
   }
+  if (ppom->lIsWsom && ppom->iSetSysDetails != 0 &&
+      QOR_UPL_check_owner_names(ppom->sysDetails.OwnerFld, ppom->sysDetails.GroupFld) != 0)
+    iRefused++;
   return iRefused;
 }
 
@@ -570,11 +604,11 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   QOR_TRACE_ENTER("QOR_UPL_POM_create_object");
   const char *pszClass = ppom->pszClassName;
   const size_t iMark = s_vecNewObjects.size();
-  if (count_values_too_long(ppom) != 0) {
+  if (count_values_refused(ppom) != 0) {
     giPomObjsCreatedFailed++;
     store_status("CREATE FAILED");
     ppom->pomPomObjectData.tObject = NULLTAG;
-    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( value too long )");
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( value refused )");
     return -1;
   }
   int iStatus = QOR_POM_create_object(&ppom->pomPomObjectData);
@@ -629,6 +663,13 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   s_vecNewObjects.push_back(
       {ppom->pomPomObjectData.tObject, ppom->iObjectLevel, iFailed > 0 ? 1 : 0});
   store_status(iFailed > 0 ? "CREATED WITH ERRORS" : "CREATED");
+  /* Kept, an object without a value its line gave would only be found by
+  ** the line fed back: it goes again, with the objects made for it. */
+  if (iFailed > 0 && remove_new_objects_since(iMark, ppom) == 0) {
+    ppom->pomPomObjectData.tObject = NULLTAG;
+    QOR_TRACE_LEAVE("QOR_UPL_POM_create_object( removed again )");
+    return iStatus != 0 ? iStatus : iFailed;
+  }
   QOR_POM_refresh(&ppom->pomPomObjectData, FALSE);
   QOR_TRACE_LEAVE();
   return iStatus != 0 ? iStatus : iFailed;

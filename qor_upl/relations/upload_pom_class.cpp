@@ -307,11 +307,16 @@ static bool is_number_text(const char *pszText, int iType) {
   return *pszEnd == '\0';
 }
 
-int QOR_UPL_POM_set_attr_value(QOR_UPL_POM_class_data_t *ppomClassData,
-                               QOR_POM_attr_data_t *padAttr, char *pszValue) {
+int QOR_UPL_POM_check_attr_value(const QOR_POM_attr_data_t *padAttr, const char *pszValue) {
   bool bNumber = padAttr->iType == POM_int || padAttr->iType == POM_double;
   if (bNumber && pszValue != nullptr && !is_number_text(pszValue, padAttr->iType))
     return QOR_UPL_POM_NOT_A_NUMBER;
+  return 0;
+}
+
+int QOR_UPL_POM_set_attr_value(QOR_UPL_POM_class_data_t *ppomClassData,
+                               QOR_POM_attr_data_t *padAttr, char *pszValue) {
+  if (QOR_UPL_POM_check_attr_value(padAttr, pszValue) != 0) return QOR_UPL_POM_NOT_A_NUMBER;
   return QOR_POM_set_attr_value(&ppomClassData->pomPomObjectData, padAttr, pszValue,
                                 gpszDateInFormat);
 }

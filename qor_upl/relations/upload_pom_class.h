@@ -106,6 +106,10 @@ int QOR_UPL_POM_add_field_list(QOR_UPL_POM_class_data_t *ppomClassData,
 /* Sets every default attribute of the record's class on its object; each
 ** refused value is an error of the line. The number of refused values. */
 int QOR_UPL_POM_set_supplied_class_attr_defaults(QOR_UPL_POM_class_data_t *ppomClassData);
+/* Whether the attribute can take the value text: 0, or
+** QOR_UPL_POM_NOT_A_NUMBER for a text that is no number given for a
+** number attribute. Asks the store nothing. */
+int QOR_UPL_POM_check_attr_value(const QOR_POM_attr_data_t *padAttr, const char *pszValue);
 /* Converts and sets one value text on the record's object: 0, the
 ** platform's status, or QOR_UPL_POM_NOT_A_NUMBER for a text that is no
 ** number given for a number attribute (nothing set). */

@@ -217,6 +217,29 @@ int set_owner(tag_t *ptObject, int iOwnerPos, int iGroupPos) {
   return iStatus;
 }
 
+/* The owner and group a line names for a new object (the columns, else
+** DEFAULT OWNER and DEFAULT GROUP) looked up before the object is made: a
+** name the store does not hold is an error of the line naming it ("Cannot
+** find user [...]"), so that the line makes nothing its repeat line would
+** only find, without the owner. 0 when both are held or not given,
+** 10011, 10005, or a failed lookup's status. */
+int QOR_UPL_check_owner_names(int iOwnerPos, int iGroupPos) {
+  std::string owner = column_value(iOwnerPos), group = column_value(iGroupPos);
+  if (owner.empty() && gpszDefaultOwner != nullptr) owner = gpszDefaultOwner;
+  if (group.empty() && gpszDefaultGroup != nullptr) group = gpszDefaultGroup;
+  tag_t tFound = NULLTAG;
+  int iStatus = 0;
+  if (!owner.empty())
+    iStatus = find_remembered(&smOwner, owner, OWNER_NAME_MAX, SA_find_user, "SA_find_user failed!",
+                              &USER_NOT_FOUND, &USER_NOTE, &siOwnerGroupMark, giOutputRowCount,
+                              QOR_UPL_USER_NOT_FOUND, &tFound);
+  if (iStatus == 0 && !group.empty())
+    iStatus = find_remembered(
+        &smGroup, group, GROUP_NAME_MAX, SA_find_group, "SA_find_group failed!", &GROUP_NOT_FOUND,
+        &GROUP_NOTE, &siOwnerGroupMark, giOutputRowCount, QOR_UPL_GROUP_NOT_FOUND, &tFound);
+  return iStatus;
+}
+
 /* ---- last modifier ---- */
 
 int set_last_mod_user(tag_t *ptObject, int iModByPos) {

@@ -168,20 +168,25 @@ TEST_F(FoldersUpload, FolderCreateWalksPathsBelowTheTopFolder) {
 
 /* A FOLDER_CREATE line whose Folder cell names no level creates nothing:
 ** it says so in a row, records an error and is repeated. */
-/* An Owner that names no user leaves the new folder with its creator: it
-** reads and counts as created with errors, and the line is repeated. */
-TEST_F(FoldersUpload, FolderWhoseOwnerCannotBeSetIsCreatedWithErrors) {
+/* An Owner that names no user makes no folder of the line: its level reads
+** "CREATE FAILED" with the error naming the user, and the line is
+** repeated; fed back, it makes nothing it would then only find. The run's
+** top folder, made for the first line, is the run's and not refused: it is
+** kept, created with errors. */
+TEST_F(FoldersUpload, FolderWhoseOwnerIsUnknownIsNotCreated) {
   write("own.txt", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~nobody\n");
   ASSERT_EQ(run("-i=own.txt -m=FOLDER_CREATE"), 0) << out << err;
-  /* the Owner is given to each folder the line creates: the top one too */
   const std::vector<std::string> rows = result_rows(out);
   ASSERT_EQ(rows.size(), 3u) << out;
   EXPECT_TRUE(qor_test::contains(rows[1], "Imports CREATED WITH ERRORS")) << out;
-  EXPECT_TRUE(qor_test::contains(rows[2], "..Shelf CREATED WITH ERRORS")) << out;
+  EXPECT_TRUE(qor_test::contains(rows[2], "..Shelf CREATE FAILED")) << out;
+  EXPECT_TRUE(qor_test::contains(read("own.log"), "Cannot find user [nobody]")) << read("own.log");
   EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
-            "Folders CREATED - Successfully: [2], Failed: [0], Errors: [2]");
+            "Folders CREATED - Successfully: [1], Failed: [1], Errors: [1]");
   EXPECT_EQ(read("own.rep"), "!~Folder~Owner\nShelf~nobody\n");
   EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_EQ(folder_of("admin", "Shelf"), NULLTAG);
 }
 
 /* A top folder of another site takes no new folder: the folder the line
@@ -207,11 +212,11 @@ TEST_F(FoldersUpload, FolderThatCannotBeLinkedIsRemovedAgain) {
     EXPECT_EQ(read("far.rep"), "!~Folder\nShelf\n");
     write("far.txt", "TOP FOLDER = Far\n" + read("far.rep"));
   }
-  /* made with errors (an owner that names nobody) before its link failed:
-  ** removed, it counts neither as made nor as made with errors */
+  /* an owner that names nobody: refused before the folder is made, it
+  ** counts as a failed creation only */
   write("own.txt", "TOP FOLDER = Far\n!~Folder~Owner\nShelf~nobody\n");
   ASSERT_EQ(run("-i=own.txt -m=FOLDER_CREATE"), 0) << out << err;
-  EXPECT_TRUE(qor_test::contains(out, "FOLDER REMOVED")) << out;
+  EXPECT_EQ(result_rows(out).back(), "..Shelf CREATE FAILED - (Errno 1)") << out;
   EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
             "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   read_store();

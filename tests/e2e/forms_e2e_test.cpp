@@ -289,8 +289,9 @@ TEST_F(FormsUpload, AFailedAttributeFailsTheFormEvenWhenALaterOneIsWritten) {
   } cases[] = {
       {"UPDATE_FORMS", "DF4", "FORM UPDATE FAILED", "UPDATED",
        "Forms UPDATED - Successfully: [0], Failed: [1]"},
-      {"CREATE_FORMS", "DF5", "FORM CREATED (+Errors)", "CREATED",
-       "Forms CREATED - Successfully: [1], Failed: [0], Errors: [1]"},
+      /* the new form is removed again, so that the line fed back makes it whole */
+      {"CREATE_FORMS", "DF5", "FORM CREATED (+Errors), FORM REMOVED", "CREATED",
+       "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
   };
   for (const Case &c : cases) {
     const std::string data = std::string("!~FormName~FormType~FD:due_date~F:text_1\n") + c.name +

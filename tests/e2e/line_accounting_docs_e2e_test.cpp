@@ -77,7 +77,8 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "!~ItemID~DsetName\nS-1~d3\n",
      {"S-1~d3"},
      {"NO PARENT, DATASET SKIPPED"}},
-    /* forms whose details or creation fail, and a name too long */
+    /* forms whose owner is nobody (refused before anything is made) or
+    ** whose creation fails, and a name too long */
     {"FORMS",
      "",
      "",
@@ -87,8 +88,21 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
          std::string(300, 'd') + "~\n" + std::string(140, 'n') + "~x~\nFZ~z~\n",
      {"FX~x~nobody", "FX~x~nobody", "FY~" + std::string(300, 'd') + "~",
       std::string(140, 'n') + "~x~"},
-     {"FORM CREATED (+Errors)", "FORM UPDATE FAILED", "FORM CREATE FAILED",
-      "ERROR: Form Name too long"}},
+     {"FORM CREATE FAILED", "ERROR: Form Name too long"}},
+    /* a form whose owner the store cannot set: a found one fails its
+    ** update, a new one is removed again */
+    {"FORMS",
+     "",
+     "FORM TYPE = Form\n!~FormName\nFW\n",
+     "FORMS",
+     "FORM TYPE = Form\n!~FormName~FormDesc~FormOwner\nFW~w~alice\nFX~x~alice\n",
+     {"FW~w~alice", "FX~x~alice"},
+     {"FORM UPDATE FAILED", "FORM CREATED (+Errors)", "FORM REMOVED"},
+     "",
+     "admin",
+     "",
+     "",
+     "AOM_set_ownership"},
     /* a new form that may not be attached to another user's revision */
     {"CREATE_FORMS",
      "",

@@ -119,7 +119,12 @@ const std::vector<AccountingCase> gCoreAccountingCases = {
      "CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n"
      "!~PomPart:part_code.KEY~PomPart:part_weight\nP-1~2.5\nP-2~heavy\nP-1~2.5\nP-3~1\n",
      {"P-2~heavy"},
-     {"CREATED WITH ERRORS"}},
+     {"CREATE FAILED"}},
+    /* a new object whose owner the store cannot set is removed again */
+    {"POM", "", "", "",
+     "CREATE POM OBJECTS = PomDoc\n!~PomDoc:doc_code.KEY~PomDoc:Owner\nD-1~alice\n",
+     {"D-1~alice"}, {"CREATED WITH ERRORS", "OBJECT REMOVED"}, "", "admin", "", "",
+     "AOM_set_ownership"},
 };
 
 }  // namespace qor_test

@@ -19,16 +19,20 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID~Name\nS-1~B~~x\nS-2~A~3~x\nAL-1~A~~mine\n",
      {"S-1~B~~x", "S-2~A~3~x"},
      {"REV CREATE Failed", "REV SEQ -> 3 FAILED", "SEQ ID '3' ERROR"}, "", "alice"},
-    /* new items whose owner, item or revision property cannot be set, and
-    ** a revision value too long for its attribute */
+    /* new items whose owner is nobody (refused before anything is made),
+    ** whose item or revision property cannot be set, and a revision value
+    ** too long for its attribute */
     {"UPDATE_CREATE", "", "", "",
      "!~ItemID~RevID~Name~Owner~I:gov_classification~R:gov_classification\n"
      "N-1~A~x~nobody~~\nN-2~A~x~~" + std::string(40, 'G') + "~\nN-3~A~x~~~" +
          std::string(40, 'G') + "\nS-2~A~x~~~" + std::string(40, 'G') + "\nN-4~A~x~~~\n",
      {"N-1~A~x~nobody~~", "N-2~A~x~~" + std::string(40, 'G') + "~",
       "N-3~A~x~~~" + std::string(40, 'G'), "S-2~A~x~~~" + std::string(40, 'G')},
-     {"ITEM Errors", "REV Errors", "SET ITEM PROPS Error(s)", "SET REV PROPS Error(s)",
+     {"ITEM CREATE FAILED", "SET ITEM PROPS Error(s)", "SET REV PROPS Error(s)",
       "REV UPDATE Failed"}},
+    /* a new item and revision whose owner the store cannot set */
+    {"UPDATE_CREATE", "", "", "", "!~ItemID~RevID~Name~Owner\nN-5~A~x~alice\n", {"N-5~A~x~alice"},
+     {"ITEM Errors", "REV Errors"}, "", "admin", "", "", "AOM_set_ownership"},
     /* the same in verbose rows */
     {"UPDATE_FULL", "", "", "",
      "VERBOSE OUTPUT = ON\n!~ItemID~RevID~Name~Owner~R:gov_classification\nS-2~A~x~nobody~\n"

@@ -59,18 +59,7 @@ class PomUpload : public UploadRun {
   /* The objects of the class whose string attribute holds the value, in
   ** creation order (read_store first). */
   static std::vector<tag_t> find(const char *class_name, const char *attr, const char *value) {
-    tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
-    EXPECT_EQ(POM_class_id_of_class(class_name, &class_id), 0);
-    EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0);
-    char *slot = const_cast<char *>(value);
-    EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, &enquiry), 0);
-    int n = 0;
-    tag_t *found = nullptr;
-    EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
-    std::vector<tag_t> objects(found, found + n);
-    MEM_free(found);
-    POM_delete_enquiries(1, &enquiry);
-    return objects;
+    return qor_test::objects_with_value(class_name, attr, value);
   }
   /* Attribute values of an object. */
   static int number(tag_t object, const char *attr) {
@@ -241,7 +230,7 @@ TEST_F(PomUpload, NestedObjectCreatedThenExistingThenReplaced) {
   ASSERT_EQ(pom(options + "!~PomPart:part_code.KEY~PomPart:next_part.CLASS\nP-2~PomPart\n"), 0)
       << out << err;
   EXPECT_TRUE(contains(read("pom.log"), "Nested object of class 'PomPart' refused")) << out;
-  EXPECT_TRUE(has_row("PomPart P-2 CREATED WITH ERRORS - (Errno 1)")) << out;
+  EXPECT_TRUE(has_row("PomPart P-2 CREATED WITH ERRORS, OBJECT REMOVED - (Errno 1)")) << out;
 }
 
 /* Default values named for the class in another letter case reach new
@@ -260,7 +249,8 @@ TEST_F(PomUpload, DefaultAttributesForTheClassInAnyCase) {
 }
 
 /* Bad columns and cells: an unknown attribute stops the run; a text for a
-** number fails the line and stores nothing in its place; a key too long
+** number fails the line before it makes anything (the line after it, with
+** a number, makes the object); a key too long
 ** for its attribute makes nothing; a key with "*"
 ** compares like on its own line (after a line that built the search with
 ** equality) and never creates an object keyed "*". */
@@ -275,11 +265,12 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
       << out;
 
   ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n") +
-                kPartHeader + "W-1~One~x~1\nW-2~Two~2~2\nW*~Star~3~3\nZ*~Zed~4~4\n" + kLongKey +
-                "~Long~5~5\n"),
+                kPartHeader + "W-1~One~x~1\nW-1~One~1~1\nW-2~Two~2~2\nW*~Star~3~3\nZ*~Zed~4~4\n" +
+                kLongKey + "~Long~5~5\n"),
             0)
       << out << err;
-  EXPECT_TRUE(has_row("PomPart W-1 CREATED WITH ERRORS - (Errno 1)")) << out;
+  EXPECT_TRUE(has_row("PomPart W-1 CREATE FAILED - (Errno 1)")) << out;
+  EXPECT_TRUE(contains(read("pom.rep"), "W-1~One~x~1")) << out;
   EXPECT_TRUE(contains(read("pom.log"),
                        "Failed to set 'PomPart' attribute 'part_count'! 'x' is "
                        "not a number."))
@@ -290,9 +281,9 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
   /* A key longer than its attribute makes no object at all. */
   EXPECT_TRUE(row_has("PomPart " + std::string(kLongKey) + " CREATE FAILED -")) << out;
   EXPECT_TRUE(contains(read("pom.rep"), std::string(kLongKey) + "~Long~5~5")) << out;
-  /* W-1 is created, with its failed value counted as an error */
+  /* W-1 is created once, by the line with a number */
   EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
-            "PomObjs CREATED - Successfully: [2], Failed: [1], Errors: [1]");
+            "PomObjs CREATED - Successfully: [2], Failed: [2], Errors: [0]");
   read_store();
   std::vector<tag_t> w1 = find("PomPart", "part_code", "W-1");
   ASSERT_EQ(w1.size(), 1u);
@@ -418,25 +409,23 @@ TEST_F(PomUpload, NestedObjectOfAnUnsavedObjectGoesWithIt) {
 }
 
 /* A nested object made for a reference that cannot hold it (a document
-** where a grade belongs) is removed again; the part keeps no reference and
-** reads as created with errors. Fed back with updates on, no document is
-** left either. */
+** where a grade belongs) is removed again, and so is the part made for it,
+** which could not take what the line asked. Fed back with updates on,
+** neither is left either. */
 TEST_F(PomUpload, NestedObjectThatCannotBeAttachedIsRemovedAgain) {
   const std::string options = "CREATE POM OBJECTS = PomPart,PomDoc\n";
   const std::string data =
       "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomDoc:doc_code.KEY\nP-9~PomDoc~D-9\n";
   ASSERT_EQ(pom(options + data), 0) << out << err;
-  EXPECT_TRUE(has_row("PomPart P-9 CREATED WITH ERRORS -")) << out;
+  EXPECT_TRUE(has_row("PomPart P-9 CREATED WITH ERRORS, OBJECT REMOVED -")) << out;
   EXPECT_TRUE(has_row("PomDoc D-9 CREATED, ATTACH FAILED, OBJECT REMOVED - (Errno 1)")) << out;
   EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
-            "PomObjs CREATED - Successfully: [1], Failed: [1], Errors: [1]")
+            "PomObjs CREATED - Successfully: [0], Failed: [2], Errors: [0]")
       << out;
   feed_back_twice(options + "UPDATE POM OBJECTS = PomPart\n", data, "admin");
   read_store();
   EXPECT_TRUE(find("PomDoc", "doc_code", "D-9").empty());
-  std::vector<tag_t> parts = find("PomPart", "part_code", "P-9");
-  ASSERT_EQ(parts.size(), 1u);
-  EXPECT_EQ(reference(parts[0], "grade"), NULLTAG);
+  EXPECT_TRUE(find("PomPart", "part_code", "P-9").empty());
 }
 
 /* A user who is no administrator cannot make a user through the mode. */
@@ -506,8 +495,8 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
   for (const char *code : {"D-3", "D-5"}) EXPECT_TRUE(find("PomDoc", "doc_code", code).empty());
 }
 
-/* A nested object made with errors (a page count that is no number) for a
-** reference that cannot hold it is removed again: the summary counts it
+/* A nested object whose page count is no number is not made; the part made
+** for it, short of its reference, is removed again: the summary counts it
 ** neither as made nor as made with errors, as the store does not hold it. */
 TEST_F(PomUpload, RemovedObjectMadeWithErrorsLeavesTheCounts) {
   ASSERT_EQ(pom("CREATE POM OBJECTS = PomPart,PomDoc\n"
@@ -515,13 +504,13 @@ TEST_F(PomUpload, RemovedObjectMadeWithErrorsLeavesTheCounts) {
                 "P-8~PomDoc~D-8~x\n"),
             0)
       << out << err;
-  EXPECT_TRUE(row_has("PomDoc D-8 CREATED WITH ERRORS, ATTACH FAILED, OBJECT REMOVED")) << out;
-  /* P-8 is kept, made with the error of its reference */
+  EXPECT_TRUE(row_has("PomDoc D-8 CREATE FAILED")) << out;
+  EXPECT_TRUE(row_has("PomPart P-8 CREATED WITH ERRORS, OBJECT REMOVED")) << out;
   EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
-            "PomObjs CREATED - Successfully: [1], Failed: [1], Errors: [1]")
+            "PomObjs CREATED - Successfully: [0], Failed: [2], Errors: [0]")
       << out;
   read_store();
-  EXPECT_EQ(find("PomPart", "part_code", "P-8").size(), 1u);
+  EXPECT_TRUE(find("PomPart", "part_code", "P-8").empty());
   EXPECT_TRUE(find("PomDoc", "doc_code", "D-8").empty());
 }
 
@@ -541,22 +530,27 @@ TEST_F(PomUpload, HelpOfTheMode) {
 }
 
 /* A .CLASS cell naming a class the store does not know hangs nothing on the
-** object: a new object reads and counts as created with errors, an update
-** as failed; the line is an error and repeated, the reference stays empty. */
+** object: a new object is not made (its creation fails), an update of one
+** made before fails; the line is an error and repeated, the reference
+** stays empty. */
 TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
   const std::string header =
       "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n"
       "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:grade.CLASS~PomGrade:grade_code.KEY\n";
   const struct {
-    const char *line, *row, *summary_word, *summary;
+    const char *seed, *line, *row, *summary_word, *summary;
+    size_t parts_stored;
   } cases[] = {
-      {"P-1~one~NoSuchClass~G-1", "PomPart P-1 CREATED WITH ERRORS", "CREATED",
-       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [1]"},
-      {"P-1~two~NoSuchClass~G-1", "PomPart P-1 FOUND, UPDATE FAILED", "UPDATED",
-       "PomObjs UPDATED - Successfully: [0], Failed: [1]"},
+      {"", "P-1~one~NoSuchClass~G-1", "PomPart P-1 CREATE FAILED", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", 0},
+      {"P-1~one~~\n", "P-1~two~NoSuchClass~G-1", "PomPart P-1 FOUND, UPDATE FAILED", "UPDATED",
+       "PomObjs UPDATED - Successfully: [0], Failed: [1]", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
+    if (c.seed[0] != '\0') {
+      ASSERT_EQ(pom(header + c.seed), 0) << out << err;
+    }
     ASSERT_EQ(pom(header + c.line + "\n"), 0) << out << err;
     EXPECT_TRUE(row_has(c.row)) << out;
     EXPECT_EQ(summary_row(out, "PomObjs", c.summary_word), c.summary) << out;
@@ -564,8 +558,8 @@ TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
     read_store();
     std::vector<tag_t> parts = find("PomPart", "part_code", "P-1");
-    ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(reference(parts[0], "grade"), NULLTAG);
+    ASSERT_EQ(parts.size(), c.parts_stored);
+    for (tag_t part : parts) EXPECT_EQ(reference(part, "grade"), NULLTAG);
     EXPECT_TRUE(find("PomGrade", "grade_code", "G-1").empty());
     ITK_exit_module(TRUE);
   }

@@ -1,10 +1,13 @@
 /* A repeat file fed back does the work its lines failed to do. A line whose
 ** value cannot be taken (a name longer than its attribute, a team naming a
-** group that is not there, a status name too long) makes nothing: fed back
-** as it is, it fails again; corrected, it makes its object with the value,
-** instead of finding an object its first run left without it. */
+** group that is not there, a status name too long, a text for a number, a
+** class or an owner that is not there) makes nothing: fed back as it is,
+** it fails again; corrected, it makes its object with the value, instead
+** of finding an object its first run left without it. A line that made its
+** object before a store fault stopped a later step removes it again. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,26 +32,16 @@ struct FedBackCase {
   std::string bad_line;  /* fails, makes nothing */
   std::string bad_value; /* its value that cannot be taken */
   const char *good_value;
-  const char *done_row;    /* a row of the corrected line fed back */
+  const char *done_row;    /* a row of the corrected line's run */
   std::string (*stored)(); /* what the store holds afterwards, read back */
   const char *expected_stored;
 };
 
 /* The names of the PomDoc objects of the code D-1. */
 std::string pom_document_names() {
-  tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
-  EXPECT_EQ(POM_class_id_of_class("PomDoc", &class_id), 0);
-  EXPECT_EQ(POM_attr_id_of_attr("doc_code", "PomDoc", &attr_id), 0);
-  char code[] = "D-1";
-  char *slot = code;
-  EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, &enquiry), 0);
-  int n = 0;
-  tag_t *found = nullptr;
-  EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
   std::string names;
-  for (int i = 0; i < n; i++) names += text_value(found[i], "object_name") + ";";
-  MEM_free(found);
-  POM_delete_enquiries(1, &enquiry);
+  for (tag_t document : objects_with_value("PomDoc", "doc_code", "D-1"))
+    names += text_value(document, "object_name") + ";";
   return names;
 }
 
@@ -59,6 +52,38 @@ std::string team_of_project() {
   if (project != NULLTAG)
     for (tag_t member : tag_values(project, "team_members")) names += text_value(member, "name");
   return names;
+}
+
+/* A property of each object as shown, each followed by ";". */
+std::string shown_values(const std::vector<tag_t> &objects, const char *property) {
+  std::string values;
+  for (tag_t object : objects) values += shown_value(object, property) + ";";
+  return values;
+}
+
+/* The count of each PomPart P-1, and the code of the grade it refers to. */
+std::string count_of_part() {
+  return shown_values(objects_with_value("PomPart", "part_code", "P-1"), "part_count");
+}
+std::string grade_of_part() {
+  std::string grades;
+  for (tag_t part : objects_with_value("PomPart", "part_code", "P-1")) {
+    tag_t grade = tag_value(part, "grade");
+    grades += (grade != NULLTAG ? text_value(grade, "grade_code") : "none") + ";";
+  }
+  return grades;
+}
+
+/* The owner of the item T-1, of each folder Shelf and of each PomDoc D-1. */
+std::string owner_of_item() {
+  tag_t item = item_of_id("T-1");
+  return item != NULLTAG ? shown_value(item, "owning_user") : "";
+}
+std::string owner_of_shelf() {
+  return shown_values(objects_named("Shelf", "Folder"), "owning_user");
+}
+std::string owner_of_document() {
+  return shown_values(objects_with_value("PomDoc", "doc_code", "D-1"), "owning_user");
 }
 
 std::string status_of_revision() {
@@ -76,9 +101,21 @@ const FedBackCase kCases[] = {
     {"ItemStatusTooLong", "-m=ITEMS", "", "!~ItemID~RevID~Name~Status\n",
      "T-1~A~x~" + std::string(40, 'R'), std::string(40, 'R'), "Released",
      "Item T-1 ITEM CREATED - REV 'A'", status_of_revision, "Released"},
+    {"PomCountNotANumber", "-m=POM", "CREATE POM OBJECTS = PomPart\n",
+     "!~PomPart:part_code.KEY~PomPart:part_count\n", "P-1~many", "many", "4",
+     "PomPart P-1 CREATED -", count_of_part, "4;"},
+    {"PomNestedClassUnknown", "-m=POM", "CREATE POM OBJECTS = PomPart,PomGrade\n",
+     "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY\n", "P-1~NoSuchClass~G-1",
+     "NoSuchClass", "PomGrade", "PomPart P-1 CREATED -", grade_of_part, "G-1;"},
+    {"ItemOwnerUnknown", "-m=ITEMS", "", "!~ItemID~RevID~Name~Owner\n", "T-1~A~x~nobody", "nobody",
+     "alice", "Item T-1 ITEM CREATED - REV 'A'", owner_of_item, "alice"},
+    {"FolderOwnerUnknown", "-m=FOLDER_CREATE", "TOP FOLDER = Imports\n", "!~Folder~Owner\n",
+     "Shelf~nobody", "nobody", "alice", "..Shelf CREATED - -> Parent", owner_of_shelf, "alice;"},
 };
 
-class RepeatFedBack : public UploadRun, public ::testing::WithParamInterface<FedBackCase> {
+/* A fresh store with the POM fixture's classes, for a table of cases. */
+template <typename Case>
+class PomClassesRun : public UploadRun, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     UploadRun::SetUp();
@@ -86,6 +123,8 @@ class RepeatFedBack : public UploadRun, public ::testing::WithParamInterface<Fed
   }
   void TearDown() override { ITK_exit_module(TRUE); }
 };
+
+using RepeatFedBack = PomClassesRun<FedBackCase>;
 
 TEST_P(RepeatFedBack, FailsAgainAsItIsAndDoesItsWorkCorrected) {
   const FedBackCase &c = GetParam();
@@ -108,14 +147,66 @@ TEST_P(RepeatFedBack, FailsAgainAsItIsAndDoesItsWorkCorrected) {
   ASSERT_EQ(run("-i=corrected.txt " + std::string(c.arguments)), 0) << out << err;
   EXPECT_EQ(read("corrected.rep"), "") << out;
   std::vector<std::string> rows = result_rows(out);
-  ASSERT_FALSE(rows.empty()) << out;
-  EXPECT_EQ(rows[0], c.done_row) << out;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), c.done_row), rows.end()) << out;
   read_store();
   EXPECT_EQ(c.stored(), c.expected_stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RepeatFedBack, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FedBackCase> &case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
+/* A line whose object was made but a later step of it failed on a store
+** fault (an owner that could not be set) keeps no object behind: fed back
+** without the fault, it makes the object whole, with what the line asked,
+** instead of finding one left without it. */
+struct FaultCase {
+  const char *name;
+  const char *arguments;
+  std::string data;       /* options, header and the one line */
+  const char *fail_calls; /* VELMORA_FAIL_CALL of the first run */
+  std::string (*stored)();
+  const char *expected_after_fault; /* what the store holds after the failed run */
+  const char *expected_stored;      /* and after the repeat file fed back */
+};
+
+const FaultCase kFaultCases[] = {
+    {"PomDocumentOwner", "-m=POM",
+     "CREATE POM OBJECTS = PomDoc\n!~PomDoc:doc_code.KEY~PomDoc:Owner\nD-1~alice\n",
+     "AOM_set_ownership", owner_of_document, "", "alice;"},
+    /* the top folder Imports takes the first ownership call */
+    {"FolderOwner", "-m=FOLDER_CREATE", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~alice\n",
+     "AOM_set_ownership#2", owner_of_shelf, "", "alice;"},
+};
+
+using RepeatFedBackAfterFault = PomClassesRun<FaultCase>;
+
+TEST_P(RepeatFedBackAfterFault, LeavesNothingAndIsMadeWholeFedBack) {
+  const FaultCase &c = GetParam();
+  write("data.txt", c.data);
+  ASSERT_EQ(run("-i=data.txt " + std::string(c.arguments),
+                std::string("VELMORA_FAIL_CALL='") + c.fail_calls + "'"),
+            0)
+      << out << err;
+  const std::string line = c.data.substr(c.data.rfind('\n', c.data.size() - 2) + 1);
+  std::vector<std::string> broken =
+      line_accounting_faults(c.arguments, c.data, out, read("data.log"), read("data.rep"),
+                             {line.substr(0, line.size() - 1)});
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  read_store();
+  EXPECT_EQ(c.stored(), c.expected_after_fault) << out;
+  ITK_exit_module(TRUE);
+
+  write("again.txt", c.data.substr(0, c.data.find('!')) + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt " + std::string(c.arguments)), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(c.stored(), c.expected_stored) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepeatFedBackAfterFault, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase> &case_info) {
                            return std::string(case_info.param.name);
                          });
 

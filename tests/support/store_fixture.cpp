@@ -10,6 +10,7 @@
 #include "velmora/bom.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/ps.h"
 #include "velmora/velmora.h"
 
@@ -175,6 +176,22 @@ std::vector<tag_t> related_objects(tag_t primary, const char *relation) {
   std::vector<tag_t> out(found, found + n);
   MEM_free(found);
   return out;
+}
+
+std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, const char *value) {
+  tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
+  EXPECT_EQ(POM_class_id_of_class(class_name, &class_id), 0) << class_name;
+  EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
+  std::string text = value;
+  char *slot = text.data();
+  EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, &enquiry), 0);
+  int n = 0;
+  tag_t *found = nullptr;
+  EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
+  std::vector<tag_t> objects(found, found + n);
+  MEM_free(found);
+  POM_delete_enquiries(1, &enquiry);
+  return objects;
 }
 
 std::string reservation_holder(tag_t object) {

@@ -135,6 +135,10 @@ std::vector<tag_t> structure_occurrences(const char *item_id, const char *view_t
 ** the status of the lookup (BOM_variant_cant_find when the item has no such
 ** option), the option revision into *option_rev when it is given. */
 int find_legacy_option(const char *item_id, const char *name, tag_t *option_rev = nullptr);
+/* The objects of the class whose string attribute holds the value, in
+** creation order, as an enquiry of the session finds them; a failed
+** enquiry is a test failure. */
+std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, const char *value);
 /* The text id (PUID) of an object, as a data file names it. */
 std::string puid_of(tag_t object);
 /* The user id of whoever has the object checked out, "" when nobody. */
