@@ -23,6 +23,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
 #include "upload_identifiers.h"
 #include "upload_identifiers_internal.h"
@@ -166,10 +167,20 @@ static int update_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_d
   return 0;
 }
 
+/* Whether the owner and group the line names for a new identifier (the
+** AltIDOwner and AltIDGroup columns before the item's) are held; one that
+** is not would leave the identifier without it, and the line fed back
+** would find it and not set it: the error names it, nothing is made. */
+static bool owner_names_held(void) {
+  return QOR_UPL_check_owner_names(idfr_pos.AltIDOwner > 0 ? idfr_pos.AltIDOwner : item_pos.Owner,
+                                   idfr_pos.AltIDGroup > 0 ? idfr_pos.AltIDGroup
+                                                           : item_pos.Group) == 0;
+}
+
 /* A revise that succeeded is good, also when the details of the new
 ** supplemental identifier fail. */
 static int revise_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
-  if (QOR_UPL_identifier_revise(*pidItem, ppd) != 0) {
+  if (!owner_names_held() || QOR_UPL_identifier_revise(*pidItem, ppd) != 0) {
     status_word("REVISE FAILED", QOR_UPL_STORE_LIST);
     giIdentifierRevsCreatedFailed++;
     return 1;
@@ -188,7 +199,7 @@ static int revise_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_d
 
 /* A create that succeeded is good, also when the details fail. */
 static int create_pair(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
-  if (QOR_UPL_identifier_create(*pidItem, ppd) != 0) {
+  if (!owner_names_held() || QOR_UPL_identifier_create(*pidItem, ppd) != 0) {
     status_word("CREATE FAILED", QOR_UPL_STORE_REPLACE);
     giIdentifiersCreatedFailed++;
     return 1;

@@ -330,13 +330,42 @@ static void remove_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tNew) {
   store_status("ACTIVITY REMOVED", QOR_UPL_STORE_LIST);
 }
 
+/* A new activity whose details could not all be set is taken out of the
+** root again and deleted, so that the line fed back makes it whole; it
+** counts neither as made nor as inserted. Left in place when the root
+** cannot give it up ("REMOVE Failed"). */
+static void unplace_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t tNew) {
+  int iStatus = 0;
+  {
+    QOR_lock_scope_t lock(tRoot);
+    iStatus = QOR_CALL(AOM_lock(tRoot));
+    if (iStatus == 0) lock.lLocked = TRUE;
+    if (iStatus == 0) iStatus = QOR_CALL(FL_remove(tRoot, tNew));
+    if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tRoot));
+  }
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Taking the new activity out of the root failed!", __FILE__,
+                             __LINE__);
+    store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
+    return;
+  }
+  giActivitiesInserted--;
+  giActivitiesInsertedFailed++;
+  ppdMfg->tActivityTag = ssLastActivity.tActivity = NULLTAG;
+  remove_new_activity(ppdMfg, tNew);
+}
+
 /* The activity is missing and may be created: made, placed under the
 ** root, given its predecessor and details; then its form and dataset. */
 static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
+  /* a time that is no number would leave the new activity without it, and
+  ** the line fed back would only find it: nothing is made */
   double dTime = 0.0;
-  if (QOR_UPL_mfg_is_given(mfg_pos.ActTime))
-    QOR_UPL_mfg_read_time(gaszFields[mfg_pos.ActTime], &dTime); /* a bad value: the details
-                                                                ** record it */
+  if (QOR_UPL_mfg_line_time(&dTime) != 0) {
+    store_status("CREATE FAILED", QOR_UPL_STORE_LIST);
+    giActivitiesCreatedFailed++;
+    return write_row(-1);
+  }
   tag_t tNew = NULLTAG;
   int iStatus = QOR_CALL(ME_create_activity(gaszFields[mfg_pos.ActName], ppdMfg->sz_activity_type,
                                             gaszFields[mfg_pos.ActDesc], dTime, &tNew));
@@ -359,6 +388,7 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   giActivitiesInserted++;
   ppdMfg->tActivityTag = ssLastActivity.tActivity = tNew;
 
+  int iDetailFailures = 0;
   {
     QOR_lock_scope_t lock(tNew);
     if (QOR_CALL(AOM_lock(tNew)) == 0) lock.lLocked = TRUE;
@@ -369,7 +399,11 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
       return iStatus; /* the row stays unwritten */
     }
     lock.lLocked = TRUE;
-    QOR_UPL_mfg_set_details(tNew, ppdMfg);
+    iDetailFailures = QOR_UPL_mfg_set_details(tNew, ppdMfg);
+  }
+  if (iDetailFailures > 0) { /* kept, the line fed back would find it without them */
+    unplace_new_activity(ppdMfg, tRoot, tNew);
+    return write_row(-1);
   }
   QOR_UPL_write_line();
   return run_contents(ppdMfg);

@@ -189,16 +189,21 @@ int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {
 
 /* Step 5: an activity's time. A value that is not a finite number as a
 ** whole is an error of the line and leaves the time as it is. */
-static int set_time(tag_t tObject) {
+int QOR_UPL_mfg_line_time(double *pdTime) {
+  *pdTime = 0.0;
   if (!QOR_UPL_mfg_is_given(mfg_pos.ActTime)) return 0;
   const char *pszValue = gaszFields[mfg_pos.ActTime];
+  if (QOR_UPL_mfg_read_time(pszValue, pdTime) == 0) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText, "ActTime value [%.128s] is not a number!",
+                pszValue);
+  QOR_UPL_store_error(gszErrorText);
+  return -1;
+}
+
+static int set_time(tag_t tObject) {
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActTime)) return 0;
   double dTime = 0.0;
-  if (QOR_UPL_mfg_read_time(pszValue, &dTime) != 0) {
-    std::snprintf(gszErrorText, sizeof gszErrorText, "ActTime value [%.128s] is not a number!",
-                  pszValue);
-    QOR_UPL_store_error(gszErrorText);
-    return 1;
-  }
+  if (QOR_UPL_mfg_line_time(&dTime) != 0) return 1;
   int iStatus = QOR_CALL(AOM_set_value_double(tObject, "time", dTime));
   if (iStatus != 0) {
     QOR_TRACE("FAILED TO SET time property on Activity!\n");

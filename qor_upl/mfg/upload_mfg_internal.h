@@ -76,6 +76,9 @@ int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg);
 /* Reads an activity time: 0 with the number when the whole value (blanks
 ** around it allowed) is a finite number, else -1 with 0.0. */
 int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime);
+/* The line's ActTime cell as a time (0 without the column or a value): 0,
+** or -1 for a value that is no number, an error of the line naming it. */
+int QOR_UPL_mfg_line_time(double *pdTime);
 
 /* ---- activities (mfg/upload_mfg_activities.cpp) ---- */
 

@@ -89,8 +89,18 @@ const std::vector<AccountingCase> gClassAccountingCases = {
       "S-2~A~Z-2~~ERP~", "S-2~A~Z-2~01~Nowhere~"},
      {"IDENTIFIER REV NOT FOUND", "SAME BAD IDENTIFIER", "FAILED UPDATE IDENTIFIER",
       "FAILED UPDATE IDFR REV", "NO IDCONTEXT!", "NO ALTERNATE REV ID!", "ID CONTEXT NOT FOUND!"}},
-    /* A new identifier revision whose owner is no user, and requests with
-    ** ids, context or type longer than an identifier holds. */
+    /* A new identifier revision whose owner the store cannot set. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
+     "IDENTIFIERS",
+     "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n"
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDOwner\n"
+     "S-1~A~Z-1~02~ERP~alice\n",
+     {"S-1~A~Z-1~02~ERP~alice"}, {"REVISED IDENTIFIER WITH ERRORS!"}, "", "admin", "", "",
+     "AOM_set_ownership"},
+    /* A new identifier revision whose owner is no user (refused before it is
+    ** made), and requests with ids, context or type longer than an
+    ** identifier holds. */
     {"IDENTIFIERS", "",
      "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
      "IDENTIFIERS",
@@ -102,7 +112,7 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      {"S-1~A~Z-1~02~ERP~~nobody", "S-2~A~" + std::string(129, 'L') + "~01~ERP~~",
       "S-2~A~Z-2~" + std::string(129, 'R') + "~ERP~~",
       "S-2~A~Z-2~01~" + std::string(129, 'C') + "~~", "S-2~A~Z-2~01~ERP~" + std::string(33, 'T') + "~"},
-     {"REVISED IDENTIFIER WITH ERRORS!", "ALTERNATE ID LONGER THAN 128 CHARACTERS!",
+     {"REVISE FAILED", "ALTERNATE ID LONGER THAN 128 CHARACTERS!",
       "ALTERNATE REV ID LONGER THAN 128 CHARACTERS!", "ID CONTEXT LONGER THAN 128 CHARACTERS!",
       "ALTERNATE ID TYPE LONGER THAN 32 CHARACTERS!"}},
     /* Persistent objects: a new one that cannot be related to another

@@ -173,13 +173,13 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        {"Cut"}},
       {"a time that is no number",
        "!~OpID~OpRevID~ActName~ActTime\nOP-7~A~Cut~3h\n",
-       {"MEOP OP-7 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED - (Errno 1)"},
+       {"MEOP OP-7 / A OP CREATED -", "..MEActivity Cut CREATE FAILED - (Errno 1)"},
        true,
        "Activities",
        "CREATED",
-       "Activities CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        "OP-7",
-       {"Cut"}},
+       {}},
       {"names differing in letter case",
        "!~OpID~OpRevID~ActName\nOP-8~A~Cut\nOP-8~A~cut\n",
        {"MEOP OP-8 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
@@ -227,7 +227,7 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
       EXPECT_TRUE(listed_names(cut, ME_activity_list_predecessors).empty());
     }
     if (std::string(c.title) == "a time that is no number") {
-      EXPECT_EQ(time_of(operation_activity("OP-7", "Cut")), 0.0);
+      EXPECT_EQ(operation_activity("OP-7", "Cut"), NULLTAG);
     }
     ITK_exit_module(TRUE);
   }

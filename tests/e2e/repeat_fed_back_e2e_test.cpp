@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "line_accounting.h"
+#include "mfg_store.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/aom.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -86,6 +88,19 @@ std::string owner_of_document() {
   return shown_values(objects_with_value("PomDoc", "doc_code", "D-1"), "owning_user");
 }
 
+/* The time of the activity Cut of the operation OP-7, "none" without it. */
+std::string time_of_activity() {
+  tag_t activity = operation_activity("OP-7", "Cut");
+  double time = -1.0;
+  if (activity == NULLTAG || AOM_ask_value_double(activity, "time", &time) != 0) return "none";
+  return std::to_string(time);
+}
+/* The owner of each activity Cut of the operation OP-7. */
+std::string owner_of_activity() {
+  tag_t activity = operation_activity("OP-7", "Cut");
+  return activity != NULLTAG ? shown_value(activity, "owning_user") + ";" : "";
+}
+
 std::string status_of_revision() {
   tag_t item = item_of_id("T-1");
   return item != NULLTAG ? shown_value(latest_rev_of(item), "release_status_list") : "";
@@ -109,6 +124,9 @@ const FedBackCase kCases[] = {
      "NoSuchClass", "PomGrade", "PomPart P-1 CREATED -", grade_of_part, "G-1;"},
     {"ItemOwnerUnknown", "-m=ITEMS", "", "!~ItemID~RevID~Name~Owner\n", "T-1~A~x~nobody", "nobody",
      "alice", "Item T-1 ITEM CREATED - REV 'A'", owner_of_item, "alice"},
+    {"MfgActivityTimeNotANumber", "-m=MFG -bf=parent_child", "",
+     "!~OpID~OpRevID~ActName~ActTime\n", "OP-7~A~Cut~3h", "3h", "2.5", "MEActivity Cut CREATED, INSERTED -",
+     time_of_activity, "2.500000"},
     {"FolderOwnerUnknown", "-m=FOLDER_CREATE", "TOP FOLDER = Imports\n", "!~Folder~Owner\n",
      "Shelf~nobody", "nobody", "alice", "..Shelf CREATED - -> Parent", owner_of_shelf, "alice;"},
 };
@@ -164,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepeatFedBack, ::testing::ValuesIn(kCases),
 struct FaultCase {
   const char *name;
   const char *arguments;
+  std::string seed;       /* a data file run first, without the fault; "" for none */
   std::string data;       /* options, header and the one line */
   const char *fail_calls; /* VELMORA_FAIL_CALL of the first run */
   std::string (*stored)();
@@ -172,11 +191,14 @@ struct FaultCase {
 };
 
 const FaultCase kFaultCases[] = {
-    {"PomDocumentOwner", "-m=POM",
+    {"PomDocumentOwner", "-m=POM", "",
      "CREATE POM OBJECTS = PomDoc\n!~PomDoc:doc_code.KEY~PomDoc:Owner\nD-1~alice\n",
      "AOM_set_ownership", owner_of_document, "", "alice;"},
+    {"MfgActivityOwner", "-m=MFG -bf=parent_child", "!~OpID~OpRevID\nOP-7~A\n",
+     "DEFAULT OWNER = alice\n!~OpID~OpRevID~ActName\nOP-7~A~Cut\n", "AOM_set_ownership",
+     owner_of_activity, "", "alice;"},
     /* the top folder Imports takes the first ownership call */
-    {"FolderOwner", "-m=FOLDER_CREATE", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~alice\n",
+    {"FolderOwner", "-m=FOLDER_CREATE", "", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~alice\n",
      "AOM_set_ownership#2", owner_of_shelf, "", "alice;"},
 };
 
@@ -184,6 +206,11 @@ using RepeatFedBackAfterFault = PomClassesRun<FaultCase>;
 
 TEST_P(RepeatFedBackAfterFault, LeavesNothingAndIsMadeWholeFedBack) {
   const FaultCase &c = GetParam();
+  if (!c.seed.empty()) {
+    write("seed.txt", c.seed);
+    ASSERT_EQ(run("-i=seed.txt " + std::string(c.arguments)), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
   write("data.txt", c.data);
   ASSERT_EQ(run("-i=data.txt " + std::string(c.arguments),
                 std::string("VELMORA_FAIL_CALL='") + c.fail_calls + "'"),
@@ -195,7 +222,7 @@ TEST_P(RepeatFedBackAfterFault, LeavesNothingAndIsMadeWholeFedBack) {
                              {line.substr(0, line.size() - 1)});
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
   read_store();
-  EXPECT_EQ(c.stored(), c.expected_after_fault) << out;
+  EXPECT_EQ(c.stored(), c.expected_after_fault) << out << read("data.log");
   ITK_exit_module(TRUE);
 
   write("again.txt", c.data.substr(0, c.data.find('!')) + read("data.rep"));

@@ -20,7 +20,8 @@ static int need_folder(tag_t folder) {
   return store_fail(store_tag_exists(folder) ? VM_wrong_class : VM_invalid_tag);
 }
 
-/* The same for the containers FL_insert fills: folders and activities. */
+/* The same for the containers FL_insert fills and FL_remove empties:
+** folders and activities. */
 static int need_container(tag_t container) {
   if (object_is_a(container, "MEActivity")) return 0;
   return need_folder(container);
@@ -90,9 +91,11 @@ int FL_insert(tag_t folder, tag_t object, int position) {
 
 int FL_remove(tag_t folder, tag_t object) {
   if (int status = need_store()) return status;
-  if (int status = need_folder(folder)) return status;
+  if (int status = need_container(folder)) return status;
   if (int status = need_changeable(folder)) return store_fail(status);
-  tag_t contents_attr = store_find_attr(store_find_class("Folder"), "contents");
+  tag_t class_id = NULLTAG;
+  if (int status = store_class_of(folder, &class_id)) return store_fail(status);
+  tag_t contents_attr = store_find_attr(class_id, "contents");
   int held_at = -1;
   if (int status = store_find_value(folder, contents_attr, value_of_number(object), &held_at))
     return store_fail(status);

@@ -26,7 +26,8 @@ int FL_create(const char *name, const char *desc, tag_t *folder);
 ** changes nothing. The contents are stored by the folder's save. */
 int FL_insert(tag_t folder, tag_t object, int position);
 
-/* Takes the object out of a folder that is new or locked by the session;
+/* Takes the object out of a folder (or an activity) that is new or locked
+** by the session;
 ** -1 (nothing pushed, nothing changed) when the folder does not hold it.
 ** The contents are stored by the folder's save. */
 int FL_remove(tag_t folder, tag_t object);
