@@ -418,8 +418,7 @@ int reads_of(const std::function<void()> &work, const char *table = "FROM vals")
 ** its attributes, one without rows reading as null, and a load read
 ** nothing more, also after an unload. An object with more rows than a
 ** whole read takes (a long folder) is read one attribute at a time and
-** answers the same. A change of either is seen at once. An object asked
-** for a second attribute is read whole. */
+** answers the same. A change of either is seen at once. */
 TEST_F(StoreCacheTest, SmallObjectIsReadOnceWholeAndALongOneAttributeByAttribute) {
   ASSERT_EQ(login(), 0);
   tag_t item = stored_item("WHOLE");
@@ -468,19 +467,7 @@ TEST_F(StoreCacheTest, SmallObjectIsReadOnceWholeAndALongOneAttributeByAttribute
 
   ASSERT_EQ(store_put_committed(item, "object_name", StoreValues{text_value("CHANGED")}), 0);
   ASSERT_EQ(store_put_committed(folder, "object_name", StoreValues{text_value("CHANGED TOO")}), 0);
-  /* Asked for one attribute, then for others, an object is read whole at
-  ** the second question, which answers the later ones too. */
-  EXPECT_EQ(reads_of([&] {
-              EXPECT_EQ(name_of(item), "CHANGED");
-              EXPECT_EQ(store_get_by_name(item, "item_id", &id), 0);
-              EXPECT_EQ(store_get_by_name(item, "object_desc", &desc), 0);
-              EXPECT_EQ(store_read_whole(item), 0);
-            }),
-            2);
-  ASSERT_EQ(id.size(), 1u);
-  EXPECT_EQ(id[0].text, "WHOLE");
-  ASSERT_EQ(desc.size(), 1u);
-  EXPECT_TRUE(desc[0].is_null);
+  EXPECT_EQ(name_of(item), "CHANGED");
   EXPECT_EQ(name_of(folder), "CHANGED TOO");
   ASSERT_EQ(VELMORA_end_line(), 0);
 }

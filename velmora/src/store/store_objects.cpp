@@ -1112,14 +1112,6 @@ static int find_values(tag_t object, const StoreAttr &attr, StoreValues *read, c
     return 0;
   }
   const StoreReadCache::Object *entry = store_cache_object(object);
-  if (entry != nullptr && !entry->whole && !entry->values.empty()) {
-    /* A second attribute asked of the same object: the object is read
-    ** whole once, which answers this question and the next ones (a line
-    ** that asks two values of an object mostly asks more, or changes it),
-    ** instead of a statement for each attribute. */
-    if (int status = store_read_whole(object)) return status;
-    entry = store_cache_object(object);
-  }
   if (entry != nullptr) {
     auto kept = entry->values.find(attr.id);
     if (kept != entry->values.end()) {
