@@ -378,6 +378,16 @@ static void note_file_not_imported(void) {
                          QOR_UPL_STORE_LIST);
 }
 
+/* Nor does a form: one the line names by its FormRef column is not added
+** on the line that found the dataset, which the row says (on the lines
+** that reuse it, the form step finds no such reference). */
+static void note_form_not_added(const QOR_DS_dataset_data_t *pdd) {
+  if (giImportFiles && file_pos.FormRefName > 0 && gaszFields[file_pos.FormRefName][0] != '\0' &&
+      pdd->FormType[0] != '\0')
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, "FORM NOT ADDED (UPDATE DATASET is OFF)",
+                         QOR_UPL_STORE_LIST);
+}
+
 int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelType) {
   QOR_TRACE_ENTER("qor_upl_files_find_dataset");
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
@@ -420,6 +430,7 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
   pdd->DSTag = tCandidate;
   if (!gdaDSActions.UpdateDataset) {
     note_file_not_imported();
+    note_form_not_added(pdd);
     giImportFiles = 0;
     QOR_TRACE("Update Datasets is OFF.  Unset Import File flag.\n");
     QOR_TRACE_LEAVE();

@@ -19,6 +19,15 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      {"S-1~A~notes~f1.txt~TextData~~", "S-1~A~notes~f1.txt~TextData~~",
       "S-1~A~notes~~~FormData~Form"},
      {"FILE NOT IMPORTED (UPDATE DATASET is OFF)", "REF NOT FOUND"}},
+    /* the same, when the line that finds the dataset names a form */
+    {"DATASETS",
+     "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~notes\n",
+     "DATASETS",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\nUPDATE FORM REF NAME = NEW REF\n"
+     "!~ItemID~RevID~DsetName~FormRef~FormType\nS-1~A~notes~FormData~Form\n",
+     {"S-1~A~notes~FormData~Form"},
+     {"FORM NOT ADDED (UPDATE DATASET is OFF)"}},
     /* lines whose dataset cannot be looked for */
     {"DATASETS",
      "",
