@@ -3,6 +3,7 @@
 ** own saves are seen by the next read and the next query. */
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -271,6 +272,65 @@ TEST_F(StoreCacheTest, QueryForAReferenceToAnUnsavedObjectReadsNothing) {
   ASSERT_EQ(store_save_objects({next_reservation}, true), 0);
   ASSERT_EQ(store_create_instance(class_of("Item"), &next_unsaved), 0);
   EXPECT_EQ(statements_run_by([&] { EXPECT_TRUE(reservations_of(next_unsaved).empty()); }), 0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}
+
+/* The objects that refer to an object saved new with them are known from
+** the save without a statement; a later save referring to it, and another
+** session's commit, are found by the next query. */
+TEST_F(StoreCacheTest, ReferrersOfAnObjectSavedNewWithThemAreKnownFromTheSave) {
+  ASSERT_EQ(login(), 0);
+  tag_t reservation = class_of("Reservation"), refers = attr_of("object", "Reservation");
+  auto reference = [](tag_t object) {
+    StoreValue value;
+    value.is_null = false;
+    value.number = object;
+    return value;
+  };
+  auto reservations_of = [&](tag_t object) {
+    StoreCondition condition;
+    condition.attr = refers;
+    condition.value = reference(object);
+    std::vector<tag_t> found;
+    EXPECT_EQ(store_query(reservation, {condition}, 0, 0, &found), 0);
+    return found;
+  };
+  auto statements_run_by = [&](const std::function<void()> &work) {
+    g_statements_run = 0;
+    sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
+    work();
+    sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+    return g_statements_run;
+  };
+  auto new_reservation = [&](tag_t object) {
+    tag_t made = NULLTAG;
+    EXPECT_EQ(store_create_instance(reservation, &made), 0);
+    EXPECT_EQ(store_set(made, refers, StoreValues{reference(object)}), 0);
+    return made;
+  };
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  tag_t item = NULLTAG;
+  ASSERT_EQ(store_create_instance(class_of("Item"), &item), 0);
+  tag_t first = new_reservation(item), second = new_reservation(item);
+  /* saved in another order than made: the answer comes in tag order */
+  ASSERT_EQ(store_save_objects({second, item, first}, false), 0);
+  std::vector<tag_t> both = {std::min(first, second), std::max(first, second)};
+  EXPECT_EQ(statements_run_by([&] { EXPECT_EQ(reservations_of(item), both); }), 0);
+  tag_t third = new_reservation(item);
+  ASSERT_EQ(store_save_objects({third}, true), 0);
+  std::vector<tag_t> all = both;
+  all.push_back(third);
+  EXPECT_EQ(reservations_of(item), all);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  tag_t foreign = third + 1000;
+  other_session(store_path, "INSERT INTO objects(tag, class) VALUES(" + std::to_string(foreign) + ", " +
+                                std::to_string(reservation) + "); INSERT INTO vals(obj, attr, pos, number, indexed) VALUES(" +
+                                std::to_string(foreign) + ", " + std::to_string(refers) + ", 0, " +
+                                std::to_string(item) + ", 1)");
+  all.push_back(foreign);
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(reservations_of(item), all);
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
 

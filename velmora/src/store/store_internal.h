@@ -352,6 +352,10 @@ void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &val
 ** and bound values) as read before; false when not known. */
 bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found);
 void store_cache_keep_query(const std::string &key, tag_t class_id, const std::vector<tag_t> &found);
+/* Keeps in the read cache, after a save of the objects `saved` of which
+** those in `made` were new, which of them refer to each new one through a
+** single reference attribute: no other stored object can (store_query.cpp). */
+void store_query_keep_new_referrers(const std::vector<tag_t> &saved, const std::vector<tag_t> &made);
 /* True when the store holds no object of any of the classes; classes not
 ** known yet are probed (one look-up in the class index each). */
 bool store_cache_classes_empty(const std::vector<tag_t> &classes);

@@ -980,6 +980,13 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
     if (status != 0) return status;
   }
 
+  std::vector<tag_t> saved, made;
+  for (std::vector<StoreObjectSave> *saves : {&to_write, &settled})
+    for (const StoreObjectSave &save : *saves) {
+      saved.push_back(save.object);
+      if (st.loaded.at(save.object).is_new) made.push_back(save.object);
+    }
+  store_query_keep_new_referrers(saved, made);
   for (std::vector<StoreObjectSave> *saves : {&to_write, &settled})
     for (const StoreObjectSave &save : *saves) {
       LoadedObject &copy = st.loaded.at(save.object);

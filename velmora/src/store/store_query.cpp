@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -360,6 +361,46 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
     keep_compared_texts(conditions, *found);
   }
   return 0;
+}
+
+/* After a save that stored the objects `saved`, of which those in `made`
+** were new: a new object was named by no stored row before (a save refuses
+** a reference to an unsaved object unless it is saved with it), so the
+** objects referring to it through a single reference attribute are those of
+** this save that hold it there. That answer is kept in the read cache for
+** the query of the attribute's class asking for them (the revisions of an
+** item just made, say), until a later change of the class stales it; of
+** the attributes in the value indexes only, which are those searched by
+** value. Not when a row written straight to the store may refer to an
+** unsaved object. */
+void store_query_keep_new_referrers(const std::vector<tag_t> &saved, const std::vector<tag_t> &made) {
+  StoreState &st = store_state();
+  if (made.empty() || st.stored_unsaved_reference || !store_cache_may_keep()) return;
+  std::map<std::pair<tag_t, tag_t>, std::vector<tag_t>> referrers; /* (attribute, new object) */
+  for (tag_t object : saved) {
+    auto copy = st.loaded.find(object);
+    if (copy == st.loaded.end()) continue;
+    for (const auto &entry : copy->second.values) {
+      const StoreAttr *attr = store_attr(entry.first);
+      /* only attributes some call searches by value are in the indexes */
+      if (attr == nullptr || !attr->indexed || attr->length != 1 || !store_attr_is_reference(*attr) ||
+          entry.second.empty() || entry.second[0].is_null)
+        continue;
+      tag_t target = (tag_t)entry.second[0].number;
+      if (std::find(made.begin(), made.end(), target) != made.end())
+        referrers[{attr->id, target}].push_back(object);
+    }
+  }
+  for (auto &entry : referrers) {
+    const StoreAttr &attr = *store_attr(entry.first.first);
+    StoreCondition condition;
+    condition.attr = attr.id;
+    condition.value.is_null = false;
+    condition.value.number = entry.first.second;
+    std::vector<tag_t> &found = entry.second;
+    std::sort(found.begin(), found.end()); /* as the query hands them out */
+    store_cache_keep_query(query_key(attr.class_id, {condition}, 0, 0), attr.class_id, found);
+  }
 }
 
 /* A search that finds nothing in a line that has not written yet is made
