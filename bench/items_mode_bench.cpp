@@ -431,7 +431,20 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot read line %d of the program's store\n", middle);
         return 1;
       }
-      std::string raw = folder + "/raw.db";
+      std::string raw = folder + "/raw.db", warm = folder + "/raw_warm.db";
+      {
+        Raw fresh;
+        if (open_raw(warm, fresh, true)) fresh.close();
+      }
+      /* A raw run that is not counted before the raw runs of each kind:
+      ** the program's runs are forks of this process, whose memory is then
+      ** copied page by page when this process writes it again, and the
+      ** first work of the process costs more, once: a short counted run
+      ** would pay for both. */
+      auto settle = [&](const std::string &path) {
+        run_raw(path, line, 0, few, middle, path == warm ? RAW_NEW : RAW_FOUND, kPerCommit);
+      };
+      settle(warm);
       {
         Raw fresh;
         if (!open_raw(raw, fresh, true)) {
@@ -444,15 +457,15 @@ int main(int argc, char **argv) {
                                   raw_first, few));
 
       /* found: the first lines again, then all of them, after a run of
-      ** the first lines that is not counted: the first reader after the
-      ** new runs takes over their log, once */
-      run_upload(folder, store, {"-i=first.txt"});
-      run_raw(raw, line, 0, few, middle, RAW_FOUND, kPerCommit);
+      ** all lines that is not counted: the first reads of a store just
+      ** written cost more, once */
+      run_upload(folder, store, {"-i=all.txt"});
       program_first = program_cost(run_upload(folder, store, {"-i=first.txt"}));
       RunFigures all = run_upload(folder, store, {"-i=all.txt"});
       found.program.push_back(per_line(program_cost(all), lines, program_first, few));
       found.last_run = all;
       found.last_lines = lines;
+      settle(raw);
       raw_first = run_raw(raw, line, 0, few, middle, RAW_FOUND, kPerCommit);
       found.raw.push_back(
           per_line(run_raw(raw, line, 0, lines, middle, RAW_FOUND, kPerCommit), lines, raw_first, few));
@@ -464,6 +477,7 @@ int main(int argc, char **argv) {
       updated.last_run = all;
       updated.last_lines = lines;
       read_changes(store, middle, &line);
+      settle(raw);
       raw_first = run_raw(raw, line, 0, few, middle, RAW_UPDATE, kPerCommit);
       updated.raw.push_back(
           per_line(run_raw(raw, line, 0, lines, middle, RAW_UPDATE, kPerCommit), lines, raw_first, few));
