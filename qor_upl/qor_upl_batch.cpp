@@ -50,6 +50,7 @@ struct batch_line_t {
   int iRepeatLineCount = 0; /* giRepeatLineCount when it started */
   int iOutputRowCount = 0;  /* giOutputRowCount when it started */
   int iErrorCount = 0;      /* giErrorCount when it started */
+  int iWarningCount = 0;    /* giWarningCount when it started */
   int iLastRowLine = 0;     /* the line of the last row written when it started */
   std::string sText;        /* gszLine when it started */
 };
@@ -209,6 +210,17 @@ static const held_range_t *range_of(const held_output_t *phoOutput, int iLineNum
 
 /* ---------- the batch ---------- */
 
+/* The run's counts go back to where the line began: the rows, repeat
+** copies, errors and warnings of dropped output are not counted, so that
+** the error numbers shown and the totals name only what the run shows. */
+static void counts_back_to(const batch_line_t &blLine) {
+  giRepeatLineCount = blLine.iRepeatLineCount;
+  giOutputRowCount = blLine.iOutputRowCount;
+  giErrorCount = blLine.iErrorCount;
+  giWarningCount = blLine.iWarningCount;
+  QOR_UPL_set_last_row_line(blLine.iLastRowLine);
+}
+
 /* Closes the batch's books: nothing is held any more. */
 static void close_batch(void) {
   sBatch.bOpen = false;
@@ -258,10 +270,7 @@ static void report_unstored_lines(int iStatus) {
     note_unstored_from(vLines.front().iLineNumber);
     int iLineCount = giLineCount;
     std::string sLine = gszLine, sLineAsRead = gszDataLineAsRead;
-    giRepeatLineCount = vLines.front().iRepeatLineCount;
-    giOutputRowCount = vLines.front().iOutputRowCount;
-    giErrorCount = vLines.front().iErrorCount;
-    QOR_UPL_set_last_row_line(vLines.front().iLastRowLine);
+    counts_back_to(vLines.front());
     std::vector<size_t> vCursors(svHeld.size(), 0);
     for (const batch_line_t &blLine : vLines) {
       for (size_t i = 0; i < svHeld.size(); i++) {
@@ -346,6 +355,7 @@ int QOR_UPL_batch_begin_line(void) {
   blLine.iRepeatLineCount = giRepeatLineCount;
   blLine.iOutputRowCount = giOutputRowCount;
   blLine.iErrorCount = giErrorCount;
+  blLine.iWarningCount = giWarningCount;
   blLine.iLastRowLine = QOR_UPL_last_row_line();
   blLine.sText = gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine;
   sBatch.iLineInProgress = giLineCount;
@@ -389,10 +399,7 @@ static void drop_lines(int iFirst, int iLast) {
     if (blLine.iLineNumber < iFirst || blLine.iLineNumber > iLast) {
       vKept.push_back(std::move(blLine));
     } else if (!bCountsBack) {
-      giRepeatLineCount = blLine.iRepeatLineCount;
-      giOutputRowCount = blLine.iOutputRowCount;
-      giErrorCount = blLine.iErrorCount; /* the errors dropped are told by no row */
-      QOR_UPL_set_last_row_line(blLine.iLastRowLine);
+      counts_back_to(blLine);
       bCountsBack = true;
     }
   }
@@ -594,6 +601,12 @@ static bool sbLineGroupOpen = false;
 bool QOR_UPL_line_group_is_open(void) { return sbLineGroupOpen; }
 
 void QOR_UPL_set_line_group_open(bool bOpen) { sbLineGroupOpen = bOpen; }
+
+void QOR_UPL_batch_reset_run_state(void) {
+  siFirstUnstoredLine = 0;
+  for (QOR_UPL_held_lines_end_t &pfnSlot : sapfnHeldLinesEnds) pfnSlot = nullptr;
+  sbLineGroupOpen = false;
+}
 
 /* A line group whose transaction could not be committed: nothing of its
 ** lines was stored, nor of the line being handled, which was to start the

@@ -108,6 +108,10 @@ void QOR_UPL_hold_lines_until_end(QOR_UPL_held_lines_end_t pfnEnd);
 /* Ends the held lines of every mode that registered, once. */
 void QOR_UPL_end_held_lines(void);
 
+/* The run's start: no line is noted as unstored, no mode's held lines are
+** registered and no line group is open. */
+void QOR_UPL_batch_reset_run_state(void);
+
 /* ---- the line group ---- */
 
 /* Whether a group of data lines keeps its transaction open (the BOM modes'

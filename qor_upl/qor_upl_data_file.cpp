@@ -15,6 +15,7 @@ char gszDataLineAsRead[QOR_UPL_LINE_SIZE] = "";
 int giLineCount = 0;
 int giDataLineCount = 0;
 int giHeaderFound = 0;
+int giHeaderParsed = 0;
 char *gpszLineFolderName = nullptr;
 char gszFieldSeparator[2] = "";
 char gszValidationHeader[QOR_UPL_LINE_SIZE] = "";

@@ -30,6 +30,9 @@ extern char gszDataLineAsRead[QOR_UPL_LINE_SIZE];
 extern int giLineCount;     /* lines read from the data file, every kind */
 extern int giDataLineCount; /* data lines processed, from 1 */
 extern int giHeaderFound;   /* 1 once the header line has been met */
+/* 1 once the header reader has built the field model of this run; a later
+** header line only draws a warning. Both start at 0 with every run. */
+extern int giHeaderParsed;
 /* The folder the current data line's object was put in: the folder code
 ** points it at the cell or setting it used (never a copy of its own); it
 ** is emptied at the start of every data line. */

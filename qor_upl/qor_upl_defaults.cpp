@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_bypass.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
@@ -23,6 +25,7 @@
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "velmora/cfm.h"
+#include "velmora/mem.h"
 #include "velmora/pref.h"
 
 int giProcessID = 0;
@@ -31,16 +34,48 @@ tag_t gtItemRevRule = NULLTAG;
 int giBomFormat = 0;
 tag_t gtRevRule = NULLTAG;
 
-/* The run's own state; the option settings start at their own values. */
+/* The copies of defaults this run put into its settings, with the setting
+** each went to: freed at the next run's start while the setting still
+** holds it. */
+typedef struct default_copy_s {
+  char **ppszSetting;
+  char *pszCopy;
+} default_copy_t;
+static std::vector<default_copy_t> svDefaultCopies;
+
+/* Puts a copy of the text into the setting and remembers it. */
+static void set_default_copy(char **ppszSetting, const char *pszText) {
+  *ppszSetting = qor_strdup(pszText);
+  svDefaultCopies.push_back({ppszSetting, *ppszSetting});
+}
+
+static void free_default_copies(void) {
+  for (const default_copy_t &copy : svDefaultCopies) {
+    if (*copy.ppszSetting != copy.pszCopy) continue;
+    MEM_free(copy.pszCopy);
+    *copy.ppszSetting = nullptr;
+  }
+  svDefaultCopies.clear();
+}
+
+/* The run's own state, and every core option's setting at its start value
+** again: nothing of an earlier run in this process carries over. */
 void qor_data_upload_init(void) {
+  free_default_copies();
+  QOR_UPL_reset_cfg_options();
   giProcessID = (int)getpid();
   giLineCount = 0;
   giDataLineCount = 0;
+  giHeaderFound = 0;
+  giHeaderParsed = 0;
+  gszLine[0] = '\0';
+  gszDataLineAsRead[0] = '\0';
   gszFieldSeparator[0] = '\0';
   giErrorCount = 0;
   giWarningCount = 0;
   giRepeatLineCount = 1;
   giLineRepeated = 0;
+  giRepFile = 0; /* no line is copied before this run opens its repeat file */
   giOutputRowCount = 1;
   giIndentResetOnNewLine = 1;
   giOutputDisabled = 0;
@@ -61,6 +96,7 @@ void qor_data_upload_init(void) {
   giBomFormat = 0;
   gtRevRule = NULLTAG;
   QOR_UPL_reset_summary_counts();
+  QOR_UPL_batch_reset_run_state();
   /* no step of this run has asked for the bypass yet */
   giBypassRequired = 0;
   gszBypassReason[0] = '\0';
@@ -70,7 +106,7 @@ void qor_data_upload_init(void) {
 ** tag "DEF" when a label is given. */
 static void default_text(char **ppszSetting, const char *pszDefault, const char *pszLabel) {
   if (!qor_is_empty(*ppszSetting)) return;
-  *ppszSetting = qor_strdup(pszDefault);
+  set_default_copy(ppszSetting, pszDefault);
   if (pszLabel != nullptr) QOR_UPL_write_cfg_option("DEF", pszLabel, *ppszSetting);
 }
 
@@ -101,7 +137,7 @@ void QOR_UPL_set_defaults(void) {
       QOR_TRACE_LEAVE("QOR_UPL_set_defaults( No date format )");
       QOR_UPL_logout_and_exit();
     }
-    gpszVxDateFormat = qor_strdup(pszPlatformFormat);
+    set_default_copy(&gpszVxDateFormat, pszPlatformFormat);
   }
   default_text(&gpszDateInFormat, gpszVxDateFormat, nullptr);
   giDateInFormat = 1;

@@ -3,7 +3,9 @@
 ** first step of the entry) and the late defaults filled when the data
 ** file's header line is met (QOR_UPL_set_defaults), after the
 ** configuration, the option lines, the preferences and the late arguments.
-** The core options keep their own start values (qor_upl_options).
+** The core options keep their own start values (qor_upl_options), which
+** qor_data_upload_init puts back: a second run in one process starts as
+** the first did.
 */
 #ifndef QOR_UPL_DEFAULTS_H
 #define QOR_UPL_DEFAULTS_H
@@ -16,7 +18,8 @@ extern tag_t gtItemRevRule; /* the rule ITEM REV RULE names */
 extern int giBomFormat;     /* BOM FORMAT: 0 parent_child, 1 indented, 2 levels */
 extern tag_t gtRevRule;     /* the rule BOM REV RULE names; none for "Latest Working" */
 
-/* Sets the start values of the run's own state and counters. */
+/* Sets the start values of the run's own state, counters and core options
+** and frees the defaults an earlier run filled in. */
 void qor_data_upload_init(void);
 /* Fills the settings still unset at the header line, resolves the revision
 ** rules and checks the BOM format; ends the run when one cannot be used. */

@@ -25,13 +25,18 @@
 #include <vector>
 
 #include "bom/upload_boms_engine.h"
+#include "files/upload_files_engine.h"
+#include "forms/upload_forms_engine.h"
 #include "items/upload_items_engine.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_batch.h"
 #include "qor_upl_bypass.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
@@ -40,9 +45,6 @@
 #include "qor_upl_prefs.h"
 #include "qor_upl_result_files.h"
 #include "velmora/mem.h"
-
-/* 1 once the first header line has been parsed. */
-static int siHeaderParsed = 0;
 
 /* The known names of the header's columns so far, as written ("New" kept),
 ** with their positions: a known name may stand in one column only. */
@@ -186,12 +188,26 @@ static void write_header_msg(void) {
   if (giDataValidation > 0 && gfpValidation != nullptr) std::fputs(gszMsg, gfpValidation);
 }
 
-/* Empties the model for a new header. */
+/* Empties the model for a new header, the modes' columns with it: no
+** column of an earlier run's header is left standing. */
 static void reset_model(void) {
   std::memset(&item_pos, 0, sizeof item_pos);
   std::memset(&rev_pos, 0, sizeof rev_pos);
   std::memset(&fld_pos, 0, sizeof fld_pos);
-  folder_pos.FolderPath = folder_pos.FolderDesc = folder_pos.FolderType = 0;
+  std::memset(&folder_pos, 0, sizeof folder_pos);
+  std::memset(&file_pos, 0, sizeof file_pos);
+  std::memset(&form_pos, 0, sizeof form_pos);
+  std::memset(&mfg_pos, 0, sizeof mfg_pos);
+  if (gplColonFieldsList.list != nullptr) QOR_LST_ptr_free(&gplColonFieldsList);
+  giKeyFieldsUsed = 0;
+  giItemMasterAttCount = giRevMasterAttCount = 0;
+  qor_free_string_array(giBomUpdateFieldCount, gaszBomUpdateFieldNames);
+  gaszBomUpdateFieldNames = nullptr;
+  giBomUpdateFieldCount = 0;
+  qor_free_string_array(giPredUpdateFieldCount, gaszPredUpdateFieldNames);
+  gaszPredUpdateFieldNames = nullptr;
+  giPredUpdateFieldCount = 0;
+  giBomUpdateDeleteFieldID = -1;
   std::memset(gaiItemKeyFields, 0, sizeof gaiItemKeyFields);
   gszValidationHeader[0] = '\0';
   svKnownColumns.clear();
@@ -511,7 +527,7 @@ static void link_colon_fields(void) {
 ** message of the run. */
 int process_header(void) {
   QOR_TRACE_ENTER("process_header");
-  if (siHeaderParsed != 0) {
+  if (giHeaderParsed != 0) {
     giWarningCount++;
     std::snprintf(gszMsg, sizeof gszMsg,
                   "\n** WARNING: Additional header identifier found on line %d - ignored **\n\n",
@@ -520,7 +536,7 @@ int process_header(void) {
     QOR_TRACE_LEAVE("process_header(Additional header)");
     return 0;
   }
-  siHeaderParsed = 1;
+  giHeaderParsed = 1;
   reset_model();
 
   if (giRepFile == 1 && gfpRepeat != nullptr) std::fprintf(gfpRepeat, "%s\n", gszLine);

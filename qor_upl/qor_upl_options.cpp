@@ -1,7 +1,9 @@
 /*
 ** The option parser and the settings of the core options.
 **
-** The settings are defined here with their start values. A text setting
+** The settings are defined here with their start values, which every
+** run's start (QOR_UPL_reset_cfg_options, from qor_data_upload_init) puts
+** back, so that no run sees an earlier run's options. A text setting
 ** that starts with a fixed text points at a writable array of its own, so
 ** that every text setting is a plain "char *".
 **
@@ -685,6 +687,76 @@ static const QOR_UPL_cfg_option_t gaCoreOptions[] = {
 static char *gapszOwnText[QOR_CFG_OPTION_COUNT];
 static int gaiSetByOption[QOR_CFG_OPTION_COUNT];
 
+/* ================= start values ================= */
+
+/* What a row's settings held when the process started: taken before main
+** runs, while every setting still has the value it is defined with. */
+typedef struct cfg_start_s {
+  char *pszText;
+  int iValue, iFlag, iChild;
+  char cValue;
+  char **ppszList;
+  QOR_UPL_att_data_t atData;
+} cfg_start_t;
+
+static std::vector<cfg_start_t> take_start_values(void) {
+  std::vector<cfg_start_t> vStart(QOR_CFG_OPTION_COUNT);
+  for (int i = 0; i < QOR_CFG_OPTION_COUNT; i++) {
+    const QOR_UPL_cfg_option_t *pRow = &gaCoreOptions[i];
+    cfg_start_t *pStart = &vStart[i];
+    if (pRow->ppszText != nullptr) pStart->pszText = *pRow->ppszText;
+    if (pRow->piValue != nullptr) pStart->iValue = *pRow->piValue;
+    if (pRow->piFlag != nullptr) pStart->iFlag = *pRow->piFlag;
+    if (pRow->piChild != nullptr) pStart->iChild = *pRow->piChild;
+    if (pRow->pcValue != nullptr) pStart->cValue = *pRow->pcValue;
+    if (pRow->pppszList != nullptr) pStart->ppszList = *pRow->pppszList;
+    if (pRow->patData != nullptr) pStart->atData = *pRow->patData;
+  }
+  return vStart;
+}
+static const std::vector<cfg_start_t> svCfgStart = take_start_values();
+
+static void forget_config_folder(void);
+
+/* Rows that share a setting are restored from the same start value, so
+** their order does not matter. The folder of the -cfg= file is found
+** again, from the run's own -cfg= path. */
+void QOR_UPL_reset_cfg_options(void) {
+  QOR_TRACE_ENTER("QOR_UPL_reset_cfg_options");
+  forget_config_folder();
+  for (int i = 0; i < QOR_CFG_OPTION_COUNT; i++) {
+    const QOR_UPL_cfg_option_t *pRow = &gaCoreOptions[i];
+    const cfg_start_t *pStart = &svCfgStart[i];
+    if (pRow->ppszText != nullptr) {
+      if (gapszOwnText[i] != nullptr && *pRow->ppszText == gapszOwnText[i]) {
+        MEM_free(gapszOwnText[i]);
+      }
+      *pRow->ppszText = pStart->pszText;
+    }
+    gapszOwnText[i] = nullptr;
+    gaiSetByOption[i] = 0;
+    if (pRow->pppszList != nullptr && *pRow->pppszList != pStart->ppszList) {
+      qor_free_string_array(*pRow->piFlag, *pRow->pppszList);
+      *pRow->pppszList = pStart->ppszList;
+    }
+    if (pRow->patData != nullptr) {
+      QOR_UPL_att_data_t *patData = pRow->patData;
+      if (patData->ppszRelationTypeNames != pStart->atData.ppszRelationTypeNames) {
+        qor_free_string_array(patData->iRelationTypeCount, patData->ppszRelationTypeNames);
+      }
+      if (patData->ptRelationTypesList != pStart->atData.ptRelationTypesList) {
+        MEM_free(patData->ptRelationTypesList);
+      }
+      *patData = pStart->atData;
+    }
+    if (pRow->piValue != nullptr) *pRow->piValue = pStart->iValue;
+    if (pRow->piFlag != nullptr) *pRow->piFlag = pStart->iFlag;
+    if (pRow->piChild != nullptr) *pRow->piChild = pStart->iChild;
+    if (pRow->pcValue != nullptr) *pRow->pcValue = pStart->cValue;
+  }
+  QOR_TRACE_LEAVE();
+}
+
 /* ================= applying one option ================= */
 
 /* Stores a new copy of the text in the row's setting, upper-cased when the
@@ -997,6 +1069,14 @@ static int siIncludeDepth = 0;
 static int siConfigFolderKnown = 0;
 static char sszConfigFolder[QOR_UPL_PATH_SIZE] = "";
 static char scConfigSeparator = '/';
+
+/* The run start: no include file is being read, the folder not yet known. */
+static void forget_config_folder(void) {
+  siIncludeDepth = 0;
+  siConfigFolderKnown = 0;
+  sszConfigFolder[0] = '\0';
+  scConfigSeparator = '/';
+}
 
 static bool has_separator(const char *pszPath) {
   return std::strchr(pszPath, '/') != nullptr || std::strchr(pszPath, '\\') != nullptr;

@@ -236,6 +236,12 @@ extern int giUnReleaseNamedRefs;  /* UNRELEASE NAMED REFERENCES; starts 1 */
 extern char *gpszEffUpdateOption; /* EFFECTIVITY UPDATE OPTION; starts "REPLACE" */
 extern int geuoEffUpdateOption;   /* 1 REPLACE, 0 ADD */
 
+/* Gives every setting of the core options its start value again, as the
+** process started with it: the run start, so that a second run in one
+** process sees nothing of an earlier one. The texts, lists and relation
+** types the parser stored are freed. */
+void QOR_UPL_reset_cfg_options(void);
+
 /* Handles one option line of the given source: 0 for the data file, any
 ** other value for the configuration file and its included files. The line
 ** is changed in place (the name is cut at the first "=" and both halves are

@@ -64,6 +64,10 @@ static void point_at_line(QOR_UPL_output_line_t *polLine) {
 }
 
 void QOR_UPL_init_output_lines(void) {
+  if (gplOutputLines.list != nullptr) QOR_LST_ptr_free(&gplOutputLines);
+  giCurrentOutputLine = 0;
+  giOutputLineCount = 0;
+  siLastRowLineNumber = 0;
   std::memset(&sStartupLine, 0, sizeof sStartupLine);
   point_at_line(&sStartupLine);
 }

@@ -81,7 +81,9 @@ extern int giOutputRowCount;       /* the number of the next row, from 1 */
 /* The name column of the last row written, as printed (indent included). */
 extern char gszLastRowObjName[QOR_UPL_COLUMN_SIZE];
 
-/* Points the current-line references at the start-up line, emptied. */
+/* Points the current-line references at the start-up line, emptied; the
+** run's output lines are dropped, and its first row gets the table heading
+** again: the run's start. */
 void QOR_UPL_init_output_lines(void);
 
 /* Makes output line n current; n is an existing line or the next one. */

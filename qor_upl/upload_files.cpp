@@ -157,8 +157,22 @@ int check_args_files(void) {
 
 int files_read_preferences(void) { return 0; }
 
+/* 1 once an option line of this run has reached read_cfg_files. */
+static int siOptionOffered = 0;
+
+/* Every dataset option at its start: off, no text, no reference update. */
+static void reset_files_options(void) {
+  for (const QOR_UPL_module_option_t &row : saFilesOptions) {
+    if (row.ppszText != nullptr) QOR_UPL_clear_module_text(row.ppszText);
+    if (row.piFlag != nullptr) *row.piFlag = 0;
+  }
+  giUpdateFileRefName = giUpdateFormRefName = 0;
+  siOptionOffered = 0;
+}
+
 int init_files(void) {
   QOR_TRACE_ENTER("init_files");
+  reset_files_options();
   QOR_UPL_FILES_reset_run_state();
   QOR_TRACE_LEAVE();
   return 0;
@@ -201,9 +215,8 @@ static int apply_ref_update_word(const ref_update_option_t *pOption, const char 
 
 int read_cfg_files(const char *pszName, const char *pszValue, const char *pszTag) {
   QOR_TRACE_ENTER("read_cfg_files");
-  static int siCalled = 0;
-  if (siCalled == 0) {
-    siCalled = 1;
+  if (siOptionOffered == 0) {
+    siOptionOffered = 1;
     reset_files_flags();
   }
   int iTaken = QOR_UPL_apply_module_option(saFilesOptions, COUNT_OF(saFilesOptions), pszName,

@@ -18,11 +18,15 @@ class ItemLineFixture : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     ASSERT_EQ(login(), 0);
+    start_run();
+    new_line();
+  }
+  /* A run's start with the defaults the fixture's lines use. */
+  void start_run() {
     qor_data_upload_init();
     static char szDefaultRev[] = "A", szItemType[] = "Item";
     gpszDefaultRev = szDefaultRev;
     gpszItemType = szItemType;
-    new_line();
   }
   /* An empty output row without messages, as at the start of a data line. */
   void new_line() {

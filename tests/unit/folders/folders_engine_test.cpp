@@ -62,6 +62,13 @@ class FolderLine : public qor_test::ItemLineFixture {
     gpszTopFolderType = szTopType;
     giFolderAction = QOR_UPL_FOLDER_INSERT;
   }
+  /* The columns a test names by hand stand in for its header's: gone with
+  ** the test, as a header of the next run would leave them. */
+  void TearDown() override {
+    fld_pos = QOR_UPL_fld_pos_t{};
+    folder_pos = QOR_UPL_folder_pos_t{};
+    ItemLineFixture::TearDown();
+  }
   void cell(int position, const char *value) {
     std::snprintf(gaszFields[position], QOR_UPL_LINE_SIZE, "%s", value);
   }

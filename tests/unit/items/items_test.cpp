@@ -165,7 +165,7 @@ TEST_F(Items, RecordsAreResetAndFilledFromTheLine) {
 TEST_F(Items, SecondRunCountsOnlyItsOwnItems) {
   ASSERT_EQ(create("P300"), 0);
   EXPECT_EQ(giItemsCreated, 1);
-  qor_data_upload_init(); /* the next run's start */
+  start_run(); /* the next run's start */
   new_line();
   ASSERT_EQ(create("P301"), 0);
   EXPECT_EQ(giItemsCreated, 1);

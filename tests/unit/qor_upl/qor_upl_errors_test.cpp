@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qor_data_upload.h"
+#include "run_start.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
@@ -16,15 +17,34 @@ using qor_test::read_file;
 using qor_test::TempDir;
 
 namespace {
-/* An open output log and a repeat file holding the header line, with
-** output line 0 current: the state of a run at its first data line. */
-class RunErrors : public ::testing::Test {
+/* Closes the log and the repeat file a test opened as its run's, so that
+** no later test writes into them. */
+void close_run_files() {
+  std::fclose(gfpRepeat);
+  gfpRepeat = nullptr;
+  giRepFile = 0;
+  std::fclose(gfpLog);
+  gfpLog = nullptr;
+  giLogOpen = 0;
+}
+
+/* A run's start; the files the test opens are closed after it. */
+class StartupErrors : public qor_test::RunStart {
+ protected:
+  void TearDown() override { close_run_files(); }
+};
+
+/* A run's start, an open output log and a repeat file holding the header
+** line, with output line 0 current: the state of a run at its first data
+** line. */
+class RunErrors : public qor_test::RunStart {
  protected:
   TempDir dir;
   std::string log_path = dir.file("parts.log");
   std::string repeat_path = dir.file("parts.rep");
 
   void SetUp() override {
+    RunStart::SetUp();
     gfpLog = std::fopen(log_path.c_str(), "w");
     giLogOpen = 1;
     gfpRepeat = std::fopen(repeat_path.c_str(), "w");
@@ -34,7 +54,10 @@ class RunErrors : public ::testing::Test {
     QOR_UPL_set_output_line(0);
     EMH_clear_errors();
   }
-  void TearDown() override { EMH_clear_errors(); }
+  void TearDown() override {
+    EMH_clear_errors();
+    close_run_files();
+  }
 
   /* The next data line, as the main loop hands it over. */
   void data_line(int line_number, const char *text) {
@@ -183,7 +206,7 @@ TEST_F(RunErrors, WarningsAreCountedApartAndNeverCopyTheLine) {
 
 /* Errors before the first data line (a failed login) land in the start-up
 ** line and copy no empty line into the repeat file. */
-TEST(StartupErrors, ErrorBeforeTheFirstDataLineCopiesNothing) {
+TEST_F(StartupErrors, ErrorBeforeTheFirstDataLineCopiesNothing) {
   TempDir dir;
   std::string repeat_path = dir.file("parts.rep");
   gfpRepeat = std::fopen(repeat_path.c_str(), "w");

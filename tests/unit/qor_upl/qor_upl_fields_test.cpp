@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "qor_data_upload.h"
+#include "run_start.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_header_reader.h"
@@ -21,7 +22,12 @@ using qor_test::run_in_child;
 
 namespace {
 
-/* Parses the header of the test (once per test process). */
+class FieldLookups : public qor_test::RunStart {};
+class PreviousValues : public qor_test::RunStart {};
+class SystemKeywords : public qor_test::RunStart {};
+class ColonColumns : public qor_test::RunStart {};
+class NewlineToken : public qor_test::RunStart {};
+/* Parses the header of the test (once per run: each test starts one). */
 void parse_header(const char *line) {
   std::snprintf(gszLine, sizeof gszLine, "%s", line);
   ASSERT_EQ(process_header(), 0);
@@ -48,7 +54,7 @@ void set_value(int position, const char *value) {
 
 }  // namespace
 
-TEST(FieldLookups, ByHeadingCodeAndFilters) {
+TEST_F(FieldLookups, ByHeadingCodeAndFilters) {
   parse_header("!~ItemID~ChildID.KEY.CHILD~ChildID.KEY~F:a~FD:b~ChildID.key.child~IgnoreMe.KEY");
   EXPECT_EQ(QOR_UPL_find_field("ItemID"), 1);
   EXPECT_EQ(QOR_UPL_find_field("ChildID"), 0);
@@ -79,13 +85,13 @@ TEST(FieldLookups, ByHeadingCodeAndFilters) {
   EXPECT_EQ(gaiItemKeyFields[1], 3);
 }
 
-TEST(FieldLookups, NoColonColumns) {
+TEST_F(FieldLookups, NoColonColumns) {
   parse_header("!~ItemID");
   EXPECT_EQ(QOR_UPL_general_prop_code_exists("I"), 0);
   EXPECT_EQ(QOR_UPL_find_general_property_field("I", "object_desc"), 0);
 }
 
-TEST(PreviousValues, StoreCompareAndWrite) {
+TEST_F(PreviousValues, StoreCompareAndWrite) {
   parse_header("!~ItemID~I:item_id~I:revision_code");
   const int key[] = {2, 3};
 
@@ -130,7 +136,7 @@ TEST(PreviousValues, StoreCompareAndWrite) {
   EXPECT_EQ(std::strlen(gpszOutputColumns[QOR_UPL_COL_NOTES]), (size_t)QOR_UPL_COLUMN_SIZE - 1);
 }
 
-TEST(SystemKeywords, ExactNamesSetTheirMember) {
+TEST_F(SystemKeywords, ExactNamesSetTheirMember) {
   QOR_UPL_sys_data_t data = {0, 0, 0, 0, 0, -1, 0, 0, 0};
   EXPECT_EQ(QOR_UPL_is_system_keyword_field("name", 4, &data), 0);
   EXPECT_EQ(data.NameFld, 0);
@@ -144,7 +150,7 @@ TEST(SystemKeywords, ExactNamesSetTheirMember) {
   EXPECT_EQ(data.CrtDateFld, 0);
 }
 
-TEST(ColonColumns, SetColonPropsWithPom) {
+TEST_F(ColonColumns, SetColonPropsWithPom) {
   struct Case {
     const char *option;
     const char *expected; /* POM flag of I:object_desc, R:object_desc, I:object_name */
@@ -177,7 +183,7 @@ TEST(ColonColumns, SetColonPropsWithPom) {
   }
 }
 
-TEST(ColonColumns, PomFromTheOptionGivesNoMandWarning) {
+TEST_F(ColonColumns, PomFromTheOptionGivesNoMandWarning) {
   ChildResult r = run_in_child([] {
     char szOption[] = "SET COLON PROPS WITH POM = ALL";
     QOR_UPL_set_cfg_option(szOption, 1);
@@ -190,7 +196,7 @@ TEST(ColonColumns, PomFromTheOptionGivesNoMandWarning) {
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
 }
 
-TEST(NewlineToken, ReplacedInPlace) {
+TEST_F(NewlineToken, ReplacedInPlace) {
   struct Case {
     const char *text;
     const char *token;

@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "qor_data_upload.h"
 #include "qor_upl_bypass.h"
+#include "qor_upl_defaults.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_header_reader.h"
@@ -31,11 +32,12 @@ char szBomUpdateIdFields[256];
 char szPredUpdateIdFields[256];
 char szDeleteField[64];
 
-/* Parses the header line in a child: setup() runs first, report() after
-** the parse, and the child prints "errors=<n>". */
+/* Parses the header line in a child, as a run of its own: the run's start,
+** then setup(), the parse and report(); the child prints "errors=<n>". */
 ChildResult parse(const std::string &line, const std::function<void()> &setup,
                   const std::function<void()> &report) {
   return run_in_child([&] {
+    qor_data_upload_init();
     setup();
     std::snprintf(gszLine, sizeof gszLine, "%s", line.c_str());
     int iErrors = process_header();

@@ -40,6 +40,7 @@ TEST(Messages, WriteMsgAndWriteLogMsgPrintTheBufferAsIs) {
   write_log_msg();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "    [MSG] hello\n  [MSG] hello\n");
+  giTraceOn = 0; /* the tests after this one run without trace lines */
 }
 
 /* Formatting and writing in one call: the same places as the two writers,

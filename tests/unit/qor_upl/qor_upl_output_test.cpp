@@ -7,6 +7,7 @@
 
 #include "output_log.h"
 #include "qor_data_upload.h"
+#include "run_start.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
@@ -19,10 +20,12 @@ using qor_test::TempDir;
 
 namespace {
 
+class OutputLines : public qor_test::RunStart {};
+class ResultRows : public qor_test::RunStart {};
 std::string column(int i) { return gpszOutputColumns[i]; }
 }  // namespace
 
-TEST(OutputLines, StoreKinds) {
+TEST_F(OutputLines, StoreKinds) {
   struct Case {
     const char *before;
     const char *text;
@@ -48,7 +51,7 @@ TEST(OutputLines, StoreKinds) {
   }
 }
 
-TEST(OutputLines, DisabledStoringChangesNoColumnButKeepsTheLastValue) {
+TEST_F(OutputLines, DisabledStoringChangesNoColumnButKeepsTheLastValue) {
   QOR_UPL_set_output_line(0);
   QOR_UPL_store_column(0, "Item", 0);
   QOR_UPL_store_column(2, "ITEM EXISTS", 0);
@@ -66,7 +69,7 @@ TEST(OutputLines, DisabledStoringChangesNoColumnButKeepsTheLastValue) {
   EXPECT_STREQ(gszLastStoredValue, "");
 }
 
-TEST(OutputLines, SetOutputLineCreatesOneRecordAtATime) {
+TEST_F(OutputLines, SetOutputLineCreatesOneRecordAtATime) {
   /* Before line 0 is current the counts point at the start-up line. */
   (*gpiLineErrorCount)++;
   EXPECT_EQ(gplOutputLines.count, 0);
@@ -96,7 +99,7 @@ TEST(OutputLines, SetOutputLineCreatesOneRecordAtATime) {
   EXPECT_EQ(giCurrentOutputLine, 1);
 }
 
-TEST(OutputLines, SaveAndRestoreTheColumns) {
+TEST_F(OutputLines, SaveAndRestoreTheColumns) {
   QOR_UPL_set_output_line(0);
   const char *values[] = {"Item", "P-1", "ITEM CREATE", "notes", "action", "(0003)"};
   for (int i = 0; i < 6; i++) QOR_UPL_store_column(i, values[i], 0);
@@ -122,7 +125,7 @@ TEST(OutputLines, SaveAndRestoreTheColumns) {
 
 /* Values of 20,000 bytes in every column and message stay within the fixed
 ** buffers (run under the sanitizers). */
-TEST(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
+TEST_F(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
   OutputLog log;
   std::string huge(20000, 'x');
   giLineCount = 3;
@@ -157,7 +160,7 @@ TEST(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
   EXPECT_NE(text.find("\tERROR (40): [3, 1] xxx"), std::string::npos);
 }
 
-TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
+TEST_F(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
   OutputLog log;
   giLineCount = 7;
   QOR_UPL_set_output_line(0);
@@ -213,7 +216,7 @@ TEST(ResultRows, FirstRowHasTheHeadingAndFurtherRowsOfTheLineShowBlanks) {
 ** "%s[%0*d] %-*s %-*s %-*s - %s" lay it out, for any column widths the
 ** settings give: narrower than the text, none, negative (left-justified,
 ** no zeros) or wider than the column or the row. */
-TEST(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
+TEST_F(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
   struct Widths {
     int type, name, status, action, line;
   } cases[] = {{25, 25, 25, 6, 6},   {0, 0, 0, 0, 0},         {3, 2, 1, 2, 3},
@@ -252,7 +255,7 @@ TEST(ResultRows, RowsKeepTheLayoutOfTheirFormatForAnyWidths) {
   std::memcpy(giOutputColSizes, aiSaved, sizeof aiSaved);
 }
 
-TEST(ResultRows, BlankOrDisabledLinesWriteNothing) {
+TEST_F(ResultRows, BlankOrDisabledLinesWriteNothing) {
   giLineCount = 2;
   QOR_UPL_set_output_line(0);
   QOR_UPL_store_column(4, "action only", 0);
@@ -267,7 +270,7 @@ TEST(ResultRows, BlankOrDisabledLinesWriteNothing) {
   EXPECT_EQ(column(0), "Item");
 }
 
-TEST(ResultRows, StoredLinesWriteOnlyTheLinesFilledAgain) {
+TEST_F(ResultRows, StoredLinesWriteOnlyTheLinesFilledAgain) {
   giLineCount = 4;
   testing::internal::CaptureStdout();
   QOR_UPL_new_output_line();

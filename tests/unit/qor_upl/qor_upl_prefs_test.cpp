@@ -16,6 +16,7 @@
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_prefs.h"
+#include "run_start.h"
 #include "test_support.h"
 #include "velmora_fixture.h"
 
@@ -49,6 +50,20 @@ std::string include(const std::string &name) {
   QOR_UPL_read_include_config_file(name.c_str());
   return testing::internal::GetCapturedStdout();
 }
+/* Each include test starts as a run does; the configuration file and the
+** working folder a test sets are left again at its end. */
+class IncludeFiles : public qor_test::RunStart {
+ protected:
+  char start_folder[4096] = "";
+  void SetUp() override {
+    RunStart::SetUp();
+    ASSERT_NE(getcwd(start_folder, sizeof start_folder), nullptr);
+  }
+  void TearDown() override {
+    gpszConfigFile = nullptr; /* the test's path is gone with its folder */
+    ASSERT_EQ(chdir(start_folder), 0);
+  }
+};
 }  // namespace
 
 TEST_F(Preferences, GetPrefLeavesNoErrorForAnUnsetPreference) {
@@ -118,7 +133,7 @@ TEST(OnValue, WholeWordsOnly) {
 
 /* A bare name is read in the folder of the -cfg= file, a name with a path
 ** separator as written; a "#" in the first column marks a comment. */
-TEST(IncludeFiles, NamesAreFoundBesideTheConfigurationFile) {
+TEST_F(IncludeFiles, NamesAreFoundBesideTheConfigurationFile) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("cfg").c_str(), 0700), 0);
   config_path = dir.file("cfg/run.cfg");
@@ -141,7 +156,7 @@ TEST(IncludeFiles, NamesAreFoundBesideTheConfigurationFile) {
 }
 
 /* Without a -cfg= file a bare name is read in the working folder. */
-TEST(IncludeFiles, WithoutConfigurationFileNamesAreRelativeToTheWorkingFolder) {
+TEST_F(IncludeFiles, WithoutConfigurationFileNamesAreRelativeToTheWorkingFolder) {
   TempDir dir;
   write_file(dir.file("types.cfg"), "ITEM TYPE = Bolt\n");
   ASSERT_EQ(chdir(dir.path.c_str()), 0);
@@ -153,7 +168,7 @@ TEST(IncludeFiles, WithoutConfigurationFileNamesAreRelativeToTheWorkingFolder) {
 /* Include cycles, nesting deeper than 16 files and files that cannot be
 ** opened stop the run after the logout: a configuration error ends with 2,
 ** a file that cannot be opened with 1. */
-TEST(IncludeFiles, CyclesDepthAndMissingFilesStopTheRun) {
+TEST_F(IncludeFiles, CyclesDepthAndMissingFilesStopTheRun) {
   TempDir dir;
   data_path = dir.file("parts.txt");
   gpszInputFile = data_path.data();

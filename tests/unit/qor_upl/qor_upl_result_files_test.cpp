@@ -15,6 +15,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_result_files.h"
+#include "run_start.h"
 #include "test_support.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -55,9 +56,10 @@ std::string field(int i, const std::string &name, const std::string &shown) {
          std::string(30 - name.size(), ' ') + " : " + shown + "\n";
 }
 const std::string kRule70(70, '-');
+class ResultFiles : public qor_test::RunStart {};
 }  // namespace
 
-TEST(ResultFiles, WhichFilesAreOpened) {
+TEST_F(ResultFiles, WhichFilesAreOpened) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("v1.0").c_str(), 0700), 0);
   struct Case {
@@ -95,7 +97,7 @@ TEST(ResultFiles, WhichFilesAreOpened) {
   }
 }
 
-TEST(ResultFiles, AFileThatCannotBeOpenedEndsTheRun) {
+TEST_F(ResultFiles, AFileThatCannotBeOpenedEndsTheRun) {
   TempDir dir;
   use_log_file_formats("CSV");
   giDataValidation = 0;
@@ -118,7 +120,7 @@ TEST(ResultFiles, AFileThatCannotBeOpenedEndsTheRun) {
 /* A value holding a comma, a quote, the separator and a line end: quoted
 ** with inner quotes doubled in the CSV log, blanked in the delimited log.
 ** Errors follow the row in both logs; the warning in neither. */
-TEST(ResultFiles, CsvAndDelimitedLogs) {
+TEST_F(ResultFiles, CsvAndDelimitedLogs) {
   TempDir dir;
   use_output_log(dir.file("parts.log"));
   use_log_file_formats("CSV,DELIM");
@@ -161,7 +163,7 @@ TEST(ResultFiles, CsvAndDelimitedLogs) {
             "modification. \n");
 }
 
-TEST(ResultFiles, DelimitedLogUsesTheDelimFormatSep) {
+TEST_F(ResultFiles, DelimitedLogUsesTheDelimFormatSep) {
   TempDir dir;
   use_output_log(dir.file("parts.log"));
   use_log_file_formats("DELIM");
@@ -181,7 +183,7 @@ TEST(ResultFiles, DelimitedLogUsesTheDelimFormatSep) {
             "Line||Action||Obj Type||Obj Name||Status||Notes\n(0002)||0001||||a b~c||||\n");
 }
 
-TEST(ResultFiles, ValidationListing) {
+TEST_F(ResultFiles, ValidationListing) {
   TempDir dir;
   use_output_log(dir.file("parts.log"));
   use_log_file_formats("CSV");
