@@ -160,6 +160,33 @@ int count_statement(unsigned, void *, void *, void *) {
   return 0;
 }
 
+/* A stored reference to the object, as a query condition or a value. */
+StoreValue reference_to(tag_t object) {
+  StoreValue value;
+  value.is_null = false;
+  value.number = object;
+  return value;
+}
+
+/* The objects of the class whose reference attribute names the object. */
+std::vector<tag_t> referring_to(tag_t class_id, tag_t attr, tag_t object) {
+  StoreCondition condition;
+  condition.attr = attr;
+  condition.value = reference_to(object);
+  std::vector<tag_t> found;
+  EXPECT_EQ(store_query(class_id, {condition}, 0, 0, &found), 0);
+  return found;
+}
+
+/* The SQL statements the work runs on the store's connection. */
+int statements_run_by(const std::function<void()> &work) {
+  g_statements_run = 0;
+  sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
+  work();
+  sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+  return g_statements_run;
+}
+
 }  // namespace
 
 /* A query on a class that holds no object reads nothing more once the
@@ -217,46 +244,26 @@ TEST_F(StoreCacheTest, QueryForAReferenceToAnUnsavedObjectReadsNothing) {
   ASSERT_EQ(login(), 0);
   tag_t reservation = class_of("Reservation"), refers = attr_of("object", "Reservation");
   tag_t held = stored_item("HELD");
-  auto reference = [](tag_t object) {
-    StoreValue value;
-    value.is_null = false;
-    value.number = object;
-    return value;
-  };
-  auto reservations_of = [&](tag_t object) {
-    StoreCondition condition;
-    condition.attr = refers;
-    condition.value = reference(object);
-    std::vector<tag_t> found;
-    EXPECT_EQ(store_query(reservation, {condition}, 0, 0, &found), 0);
-    return found;
-  };
-  auto statements_run_by = [&](const std::function<void()> &work) {
-    g_statements_run = 0;
-    sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
-    work();
-    sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
-    return g_statements_run;
-  };
+  auto reservations_of = [&](tag_t object) { return referring_to(reservation, refers, object); };
   ASSERT_EQ(VELMORA_begin_line(), 0);
   /* the class holds an object, so only the unsaved reference keeps the
   ** query from reading */
   tag_t stored_reservation = NULLTAG;
   ASSERT_EQ(store_create_instance(reservation, &stored_reservation), 0);
-  ASSERT_EQ(store_set(stored_reservation, refers, StoreValues{reference(held)}), 0);
+  ASSERT_EQ(store_set(stored_reservation, refers, StoreValues{reference_to(held)}), 0);
   ASSERT_EQ(store_save_objects({stored_reservation}, true), 0);
 
   tag_t made = NULLTAG, mine = NULLTAG;
   ASSERT_EQ(store_create_instance(class_of("Item"), &made), 0);
   EXPECT_EQ(statements_run_by([&] { EXPECT_TRUE(reservations_of(made).empty()); }), 0);
   ASSERT_EQ(store_create_instance(reservation, &mine), 0);
-  ASSERT_EQ(store_set(mine, refers, StoreValues{reference(made)}), 0);
+  ASSERT_EQ(store_set(mine, refers, StoreValues{reference_to(made)}), 0);
   ASSERT_EQ(store_save_objects({made, mine}, true), 0);
   EXPECT_EQ(reservations_of(made), std::vector<tag_t>{mine});
 
   tag_t unsaved = NULLTAG;
   ASSERT_EQ(store_create_instance(class_of("Item"), &unsaved), 0);
-  ASSERT_EQ(store_put_committed(stored_reservation, "object", StoreValues{reference(unsaved)}), 0);
+  ASSERT_EQ(store_put_committed(stored_reservation, "object", StoreValues{reference_to(unsaved)}), 0);
   EXPECT_GT(statements_run_by([&] { EXPECT_EQ(reservations_of(unsaved), std::vector<tag_t>{stored_reservation}); }),
             0);
   ASSERT_EQ(VELMORA_end_line(), 0);
@@ -268,7 +275,7 @@ TEST_F(StoreCacheTest, QueryForAReferenceToAnUnsavedObjectReadsNothing) {
   EXPECT_EQ(reservations_of(unsaved), std::vector<tag_t>{stored_reservation});
   tag_t next_reservation = NULLTAG, next_unsaved = NULLTAG;
   ASSERT_EQ(store_create_instance(reservation, &next_reservation), 0);
-  ASSERT_EQ(store_set(next_reservation, refers, StoreValues{reference(held)}), 0);
+  ASSERT_EQ(store_set(next_reservation, refers, StoreValues{reference_to(held)}), 0);
   ASSERT_EQ(store_save_objects({next_reservation}, true), 0);
   ASSERT_EQ(store_create_instance(class_of("Item"), &next_unsaved), 0);
   EXPECT_EQ(statements_run_by([&] { EXPECT_TRUE(reservations_of(next_unsaved).empty()); }), 0);
@@ -281,31 +288,11 @@ TEST_F(StoreCacheTest, QueryForAReferenceToAnUnsavedObjectReadsNothing) {
 TEST_F(StoreCacheTest, ReferrersOfAnObjectSavedNewWithThemAreKnownFromTheSave) {
   ASSERT_EQ(login(), 0);
   tag_t reservation = class_of("Reservation"), refers = attr_of("object", "Reservation");
-  auto reference = [](tag_t object) {
-    StoreValue value;
-    value.is_null = false;
-    value.number = object;
-    return value;
-  };
-  auto reservations_of = [&](tag_t object) {
-    StoreCondition condition;
-    condition.attr = refers;
-    condition.value = reference(object);
-    std::vector<tag_t> found;
-    EXPECT_EQ(store_query(reservation, {condition}, 0, 0, &found), 0);
-    return found;
-  };
-  auto statements_run_by = [&](const std::function<void()> &work) {
-    g_statements_run = 0;
-    sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
-    work();
-    sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
-    return g_statements_run;
-  };
+  auto reservations_of = [&](tag_t object) { return referring_to(reservation, refers, object); };
   auto new_reservation = [&](tag_t object) {
     tag_t made = NULLTAG;
     EXPECT_EQ(store_create_instance(reservation, &made), 0);
-    EXPECT_EQ(store_set(made, refers, StoreValues{reference(object)}), 0);
+    EXPECT_EQ(store_set(made, refers, StoreValues{reference_to(object)}), 0);
     return made;
   };
   ASSERT_EQ(VELMORA_begin_line(), 0);
