@@ -544,3 +544,44 @@ TEST_F(StoreCacheTest, EmptyLockTableIsReadOncePerWriteTransaction) {
   lock_each(items[1]);
   EMH_clear_errors();
 }
+
+/* A search for an item id with letter case counting answers the same
+** search without regard to letter case from its one statement: the second
+** runs none and finds the item held in another letter case, and a search
+** in the next line finds what another session added in between. */
+TEST_F(StoreCacheTest, ExactIdSearchAnswersTheSearchWithoutLetterCaseToo) {
+  ASSERT_EQ(login(), 0);
+  tag_t held = stored_item("Mixed-Case");
+  auto items_with_id = [](const char *id, StoreCondition::Kind kind) {
+    StoreCondition condition;
+    condition.kind = kind;
+    condition.attr = attr_of("item_id", "Item");
+    condition.value = text_value(id);
+    std::vector<tag_t> found;
+    EXPECT_EQ(store_query(class_of("Item"), {condition}, 0, 0, &found), 0);
+    return found;
+  };
+  const std::vector<tag_t> none;
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(items_with_id("MIXED-CASE", StoreCondition::ATTR_EQUALS), none);
+  EXPECT_EQ(statements_run_by([&] {
+              EXPECT_EQ(items_with_id("MIXED-CASE", StoreCondition::ATTR_EQUALS_NOCASE), std::vector<tag_t>{held});
+            }),
+            0);
+  EXPECT_EQ(items_with_id("Mixed-Case", StoreCondition::ATTR_EQUALS), std::vector<tag_t>{held});
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  tag_t foreign = held + 1000;
+  other_session(store_path, "INSERT INTO objects(tag, class) VALUES(" + std::to_string(foreign) + ", " +
+                                std::to_string(class_of("Item")) +
+                                "); INSERT INTO vals(obj, attr, pos, text, indexed) VALUES(" + std::to_string(foreign) +
+                                ", " + std::to_string(attr_of("item_id", "Item")) + ", 0, 'MIXED-CASE', 1)");
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(items_with_id("MIXED-CASE", StoreCondition::ATTR_EQUALS), std::vector<tag_t>{foreign});
+  EXPECT_EQ(statements_run_by([&] {
+              EXPECT_EQ(items_with_id("mixed-case", StoreCondition::ATTR_EQUALS_NOCASE),
+                        (std::vector<tag_t>{held, foreign}));
+            }),
+            0);
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}

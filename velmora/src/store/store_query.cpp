@@ -124,13 +124,24 @@ static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &
   std::string key;
   key.reserve(64);
   append_key_bytes(&key, class_id);
-  key += any_wildcard;
-  key += one_wildcard;
+  /* the wildcards matter to a like pattern only: an equality asked with
+  ** the session's wildcards or with none is the same question */
+  bool like = false;
+  for (const StoreCondition &condition : conditions) like = like || condition.kind == StoreCondition::ATTR_LIKE;
+  key += like ? any_wildcard : '\0';
+  key += like ? one_wildcard : '\0';
   for (const StoreCondition &condition : conditions) {
     key += '|';
     append_key_bytes(&key, (int)condition.kind);
     append_key_bytes(&key, condition.attr);
-    append_key_value(&key, condition.value);
+    if (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE && !condition.value.is_null) {
+      /* texts that differ only in letter case ask the same question */
+      StoreValue folded = condition.value;
+      for (char &c : folded.text) c = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+      append_key_value(&key, folded);
+    } else {
+      append_key_value(&key, condition.value);
+    }
     append_key_bytes(&key, (uint64_t)condition.ids.size());
     for (tag_t id : condition.ids) append_key_bytes(&key, id);
   }
@@ -195,34 +206,19 @@ static void keep_compared_texts(const std::vector<StoreCondition> &conditions, c
   }
 }
 
-static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
-                     char one_wildcard, std::vector<tag_t> *found) {
-  found->clear();
-  if (!store_is_open()) return VM_store_unavailable;
-  if (store_class(class_id) == nullptr) return VM_no_such_class;
-  const std::vector<tag_t> &classes = store_class_and_descendants(class_id);
-
-  /* The driving condition first. */
+/* Runs the statement of a query whose conditions were checked: the objects
+** found, the classes of the first STORE_QUERY_CLASSES_KEPT of them and,
+** when driving_texts is given, the text of each one's driving value row
+** (the query must be driven by a text condition). */
+static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const std::vector<StoreCondition> &conditions,
+                      char any_wildcard, char one_wildcard, std::vector<tag_t> *found,
+                      std::vector<tag_t> *classes_found, std::vector<std::string> *driving_texts) {
   std::vector<const StoreCondition *> order;
   order.reserve(conditions.size());
-  for (const StoreCondition &condition : conditions) {
-    if (condition.kind != StoreCondition::IN_IDS) {
-      const StoreAttr *attr = store_attr(condition.attr);
-      if (attr == nullptr) return VM_no_such_attribute;
-      if (condition.kind != StoreCondition::ATTR_EQUALS && attr->type != POM_string) return VM_wrong_attr_type;
-    }
-    order.push_back(&condition);
-  }
-  /* no object of the classes, none found (a reservation check, say, in a
-  ** store where nothing is reserved) */
-  if (store_cache_classes_empty(classes)) return 0;
-  /* no stored row refers to an object never saved (the revisions of an
-  ** item being made, say), unless a row written straight to the store did */
-  if (refers_to_unsaved_object(conditions)) return 0;
-  std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
-  if (store_cache_query(key, class_id, found)) return 0;
-  /* a stable insertion sort: a query has a few conditions, and a library
-  ** stable sort allocates a buffer for them on every run */
+  for (const StoreCondition &condition : conditions) order.push_back(&condition);
+  /* The driving condition first, by a stable insertion sort: a query has a
+  ** few conditions, and a library stable sort allocates a buffer for them
+  ** on every run */
   for (size_t i = 1; i < order.size(); i++) {
     const StoreCondition *moving = order[i];
     int rank = selectivity_rank(*moving);
@@ -234,6 +230,7 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   /* The SQL text of a query of this shape, when one was built before:
   ** then only the values are gathered for binding. */
   std::string shape = query_shape(class_id, classes.size(), conditions, any_wildcard, one_wildcard);
+  if (driving_texts != nullptr) shape += 't';
   auto &texts = store_state().query_sql;
   auto known = texts.find(shape);
   bool build = known == texts.end();
@@ -299,7 +296,8 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   size_t first = 0;
   bool grouped = false;
   if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
-    text({"SELECT o.tag, o.class FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND "});
+    text({"SELECT o.tag, o.class", driving_texts != nullptr ? ", d.text" : "",
+          " FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND "});
     grouped = true;
     bind_number(order[0]->attr);
     comparison(*order[0], "d");
@@ -343,16 +341,87 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
       query.bind((int)i + 1, binding.number);
     }
   }
+  if (driving_texts != nullptr && !grouped) return VM_store_error;
   int step;
-  std::vector<tag_t> classes_found;
   while ((step = query.step()) == SQLITE_ROW) {
     found->push_back((tag_t)sqlite3_column_int64(query.stmt, 0));
-    if (found->size() <= STORE_QUERY_CLASSES_KEPT) classes_found.push_back((tag_t)sqlite3_column_int64(query.stmt, 1));
+    if (found->size() <= STORE_QUERY_CLASSES_KEPT) classes_found->push_back((tag_t)sqlite3_column_int64(query.stmt, 1));
+    if (driving_texts != nullptr) {
+      const unsigned char *held = sqlite3_column_text(query.stmt, 2);
+      driving_texts->push_back(held != nullptr ? reinterpret_cast<const char *>(held) : "");
+    }
   }
   if (step != SQLITE_DONE) {
     found->clear();
     return VM_store_error;
   }
+  return 0;
+}
+
+/* True when the query asks for the objects whose single text attribute in
+** the value indexes equals a text, letter case counting. The text index
+** folds letter case, so the statement reads the objects whose text equals
+** it without regard to letter case on the way. */
+static bool is_exact_text_lookup(const std::vector<StoreCondition> &conditions) {
+  if (conditions.size() != 1 || conditions[0].kind != StoreCondition::ATTR_EQUALS || conditions[0].value.is_null)
+    return false;
+  const StoreAttr &attr = *store_attr(conditions[0].attr);
+  return attr.type == POM_string && attr.length == 1 && attr.indexed;
+}
+
+/* An exact text lookup (is_exact_text_lookup) answered together with the
+** same lookup without regard to letter case, from one statement: both
+** results are kept in the read cache, so that the question that often
+** follows an exact search for an id (is it taken in another letter case?)
+** reads nothing. So are the classes and texts of a few objects found. */
+static int run_exact_text_lookup(tag_t class_id, const std::vector<tag_t> &classes,
+                                 const std::vector<StoreCondition> &conditions, const std::string &key,
+                                 std::vector<tag_t> *found) {
+  std::vector<StoreCondition> nocase = conditions;
+  nocase[0].kind = StoreCondition::ATTR_EQUALS_NOCASE;
+  std::vector<tag_t> any_case, classes_found;
+  std::vector<std::string> texts;
+  if (int status = read_query(class_id, classes, nocase, 0, 0, &any_case, &classes_found, &texts)) return status;
+  const std::string &wanted = conditions[0].value.text;
+  for (size_t i = 0; i < any_case.size(); i++)
+    if (texts[i] == wanted) found->push_back(any_case[i]);
+  store_cache_keep_query(query_key(class_id, nocase, 0, 0), class_id, any_case);
+  store_cache_keep_query(key, class_id, *found);
+  if (any_case.size() <= STORE_QUERY_CLASSES_KEPT)
+    for (size_t i = 0; i < any_case.size(); i++) {
+      store_cache_keep_class(any_case[i], classes_found[i]);
+      StoreValue held;
+      held.is_null = false;
+      held.text = texts[i];
+      store_cache_keep_values(any_case[i], conditions[0].attr, StoreValues{held});
+    }
+  return 0;
+}
+
+static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
+                     char one_wildcard, std::vector<tag_t> *found) {
+  found->clear();
+  if (!store_is_open()) return VM_store_unavailable;
+  if (store_class(class_id) == nullptr) return VM_no_such_class;
+  const std::vector<tag_t> &classes = store_class_and_descendants(class_id);
+  for (const StoreCondition &condition : conditions) {
+    if (condition.kind == StoreCondition::IN_IDS) continue;
+    const StoreAttr *attr = store_attr(condition.attr);
+    if (attr == nullptr) return VM_no_such_attribute;
+    if (condition.kind != StoreCondition::ATTR_EQUALS && attr->type != POM_string) return VM_wrong_attr_type;
+  }
+  /* no object of the classes, none found (a reservation check, say, in a
+  ** store where nothing is reserved) */
+  if (store_cache_classes_empty(classes)) return 0;
+  /* no stored row refers to an object never saved (the revisions of an
+  ** item being made, say), unless a row written straight to the store did */
+  if (refers_to_unsaved_object(conditions)) return 0;
+  std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
+  if (store_cache_query(key, class_id, found)) return 0;
+  if (is_exact_text_lookup(conditions)) return run_exact_text_lookup(class_id, classes, conditions, key, found);
+  std::vector<tag_t> classes_found;
+  int status = read_query(class_id, classes, conditions, any_wildcard, one_wildcard, found, &classes_found, nullptr);
+  if (status != 0) return status;
   store_cache_keep_query(key, class_id, *found);
   /* the classes of a few objects found, which the caller is about to ask
   ** for, need not be read again */
