@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,6 +64,31 @@ TEST_F(StoreFixture, ClassNamesIgnoreLetterCaseAndAnswerCanonically) {
   EXPECT_FALSE(answer);
   /* Inherited attributes are found on the subclass. */
   EXPECT_EQ(attr_of("object_name", "Item"), attr_of("object_name", "WorkspaceObject"));
+}
+
+/* An attribute is found by the name its caller holds now: a buffer that
+** held another name the last time answers for the name it holds, and an
+** attribute the schema gained since is found under a name that was
+** unknown before. */
+TEST_F(StoreFixture, AttributeNamesAreFoundByWhatTheBufferHoldsAsTheSchemaGrows) {
+  ASSERT_EQ(login("admin"), 0);
+  char name[32];
+  tag_t attr = NULLTAG;
+  static const struct {
+    const char *name, *owner;
+  } kCases[] = {
+      {"object_name", "WorkspaceObject"}, {"item_id", "Item"}, {"object_name", "WorkspaceObject"}};
+  for (const auto &named : kCases) {
+    std::snprintf(name, sizeof name, "%s", named.name);
+    ASSERT_EQ(POM_attr_id_of_attr(name, "Item", &attr), 0) << named.name;
+    EXPECT_EQ(attr, attr_of(named.name, named.owner)) << named.name;
+  }
+  std::snprintf(name, sizeof name, "shelf_life");
+  EXPECT_NE(POM_attr_id_of_attr(name, "Item", &attr), 0);
+  EMH_clear_errors();
+  ASSERT_EQ(VELMORA_load_schema_text("attr WorkspaceObject shelf_life int\n"), 0);
+  ASSERT_EQ(POM_attr_id_of_attr(name, "Item", &attr), 0);
+  EXPECT_EQ(attr, attr_of("shelf_life", "WorkspaceObject"));
 }
 
 TEST_F(StoreFixture, FailedCallLeavesItsErrorOnTheStack) {

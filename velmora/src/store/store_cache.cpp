@@ -114,7 +114,7 @@ void store_cache_keep_class(tag_t object, tag_t class_id) {
   c.objects[object].class_id = class_id;
 }
 
-void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> &&values) {
+void store_cache_keep_whole(tag_t object, tag_t class_id, StoreAttrValues &&values) {
   if (!cache_usable(true)) return;
   StoreReadCache &c = cache();
   if (c.objects.size() >= STORE_CACHE_MAX_OBJECTS && c.objects.count(object) == 0) c.objects.clear();
@@ -124,7 +124,7 @@ void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag
   entry.whole = true;
 }
 
-bool store_cache_take_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> *values) {
+bool store_cache_take_whole(tag_t object, tag_t class_id, StoreAttrValues *values) {
   if (!cache_usable(false)) return false;
   auto found = cache().objects.find(object);
   if (found == cache().objects.end() || !found->second.whole || found->second.class_id != class_id) return false;

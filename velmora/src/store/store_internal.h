@@ -7,9 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +34,66 @@ struct StoreListEdit {
   std::vector<size_t> removed;
 };
 
+/* The values of an object's attributes by attribute tag, held in one
+** vector sorted by tag: an object has a few dozen attributes with rows at
+** most, read from the store in tag order, so that a look-up is a short
+** binary search and reading an object whole appends, where a hash map
+** would hash every tag and allocate a node for each attribute. Takes the
+** calls of a map that the store makes; a reference to an entry's values
+** holds until the next entry is added or erased. */
+struct StoreAttrValues {
+  typedef std::pair<tag_t, StoreValues> Entry;
+  typedef std::vector<Entry>::iterator iterator;
+  typedef std::vector<Entry>::const_iterator const_iterator;
+  std::vector<Entry> entries;
+
+  iterator begin() { return entries.begin(); }
+  iterator end() { return entries.end(); }
+  const_iterator begin() const { return entries.begin(); }
+  const_iterator end() const { return entries.end(); }
+  size_t size() const { return entries.size(); }
+  bool empty() const { return entries.empty(); }
+  void clear() { entries.clear(); }
+  void reserve(size_t n) { entries.reserve(n); }
+  /* The first entry whose tag is not below attr_id. */
+  iterator place_of(tag_t attr_id) {
+    if (entries.empty() || entries.back().first < attr_id) return entries.end();
+    return std::lower_bound(entries.begin(), entries.end(), attr_id,
+                            [](const Entry &entry, tag_t attr) { return entry.first < attr; });
+  }
+  const_iterator place_of(tag_t attr_id) const { return const_cast<StoreAttrValues *>(this)->place_of(attr_id); }
+  iterator find(tag_t attr_id) {
+    iterator at = place_of(attr_id);
+    return at != entries.end() && at->first == attr_id ? at : entries.end();
+  }
+  const_iterator find(tag_t attr_id) const { return const_cast<StoreAttrValues *>(this)->find(attr_id); }
+  size_t count(tag_t attr_id) const { return find(attr_id) != end() ? 1 : 0; }
+  /* The entry of the attribute, made empty when there is none. */
+  StoreValues &operator[](tag_t attr_id) {
+    iterator at = place_of(attr_id);
+    if (at == entries.end() || at->first != attr_id) at = entries.emplace(at, attr_id, StoreValues());
+    return at->second;
+  }
+  /* The entry of the attribute, which must be there. */
+  StoreValues &at(tag_t attr_id) {
+    iterator found = find(attr_id);
+    if (found == entries.end()) throw std::out_of_range("StoreAttrValues::at");
+    return found->second;
+  }
+  const StoreValues &at(tag_t attr_id) const { return const_cast<StoreAttrValues *>(this)->at(attr_id); }
+  /* Adds the entry unless the attribute has one. */
+  void emplace(tag_t attr_id, StoreValues values) {
+    iterator at = place_of(attr_id);
+    if (at == entries.end() || at->first != attr_id) entries.emplace(at, attr_id, std::move(values));
+  }
+  size_t erase(tag_t attr_id) {
+    iterator found = find(attr_id);
+    if (found == entries.end()) return 0;
+    entries.erase(found);
+    return 1;
+  }
+};
+
 /* How often each value of a list of numbers (references, integers, dates)
 ** is held, so that asking whether the list holds a value is no scan. */
 typedef std::unordered_map<int64_t, size_t> StoreValueCounts;
@@ -44,7 +106,7 @@ struct LoadedObject {
   bool locked = false;
   /* The values read from the store or set; an attribute of the class that
   ** is not here is null (one null value, or an empty list). */
-  std::unordered_map<tag_t, StoreValues> values;
+  StoreAttrValues values;
   std::vector<tag_t> changed; /* attributes set since the load, each once */
   /* The edits of the list attributes among them; one is used by a save only
   ** while the copy still holds what the store holds (synced_at), else the
@@ -53,7 +115,7 @@ struct LoadedObject {
   /* What a stored object's single attributes among them held before their
   ** first set since the load or the last save, so that a save in step with
   ** the store leaves out an attribute set back to the value it has. */
-  std::unordered_map<tag_t, StoreValues> before;
+  StoreAttrValues before;
   /* The counts of list attributes asked whether they hold a value, made at
   ** the first question and kept with every change of the list. */
   std::unordered_map<tag_t, StoreValueCounts> counts;
@@ -100,8 +162,8 @@ enum StoreStampAttr {
 };
 
 struct StoreClassLayout {
-  std::vector<tag_t> all_attrs; /* inherited ones first */
-  StoreNameMap attr_by_name;    /* the nearest class's attribute of a name */
+  std::vector<tag_t> all_attrs;        /* inherited ones first */
+  StoreNameMap attr_by_name;           /* the nearest class's attribute of a name */
   tag_t stamp_attrs[STAMP_ATTRS] = {}; /* NULLTAG where the class has none */
 };
 
@@ -117,7 +179,7 @@ tag_t store_stamp_attr(tag_t class_id, int stamp);
 struct StoreReadCache {
   struct Object {
     tag_t class_id = NULLTAG;
-    std::unordered_map<tag_t, StoreValues> values; /* attributes read so far */
+    StoreAttrValues values; /* attributes read so far */
     /* values holds the whole object (read whole, or a loaded copy in step
     ** with the store, kept when it was unloaded): an attribute not in it
     ** has no rows */
@@ -324,12 +386,12 @@ void store_cache_note_copy_change();
 ** is unloaded, so that loading the object again within the same view of
 ** the store reads nothing; also an object read whole for one of its
 ** attributes. */
-void store_cache_keep_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> &&values);
+void store_cache_keep_whole(tag_t object, tag_t class_id, StoreAttrValues &&values);
 /* Moves the values of the whole object kept out of the cache into
 ** *values, for a loaded copy that takes them over (store_cache_keep_whole
 ** gives them back at its unload); false when the whole object of that
 ** class is not kept. */
-bool store_cache_take_whole(tag_t object, tag_t class_id, std::unordered_map<tag_t, StoreValues> *values);
+bool store_cache_take_whole(tag_t object, tag_t class_id, StoreAttrValues *values);
 /* The entry of a stored object as read before; null when none is kept. */
 const StoreReadCache::Object *store_cache_object(tag_t object);
 /* True when what is read now may be kept (inside a transaction). */

@@ -132,8 +132,7 @@ void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 /* Reads the value rows of a stored object, up to `most` rows (-1: all),
 ** keeping those of attributes its class has; *complete tells whether they
 ** were all of its rows. Only the attributes that have rows are in values. */
-static int read_object_rows(tag_t object, tag_t class_id, int64_t most, std::unordered_map<tag_t, StoreValues> *values,
-                            bool *complete) {
+static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAttrValues *values, bool *complete) {
   values->clear();
   *complete = true;
   StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
@@ -1093,7 +1092,7 @@ int store_read_whole(tag_t object) {
   if (!store_cache_may_keep() || store_cache_is_large(object)) return 0;
   const StoreReadCache::Object *entry = store_cache_object(object);
   if (entry == nullptr || entry->whole) return 0;
-  std::unordered_map<tag_t, StoreValues> values;
+  StoreAttrValues values;
   bool complete = false;
   if (int status = read_object_rows(object, class_id, STORE_WHOLE_READ_ROWS, &values, &complete)) return status;
   if (complete) store_cache_keep_whole(object, class_id, std::move(values));
@@ -1176,10 +1175,41 @@ int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values) 
   return status != 0 ? status : get_values(object, *attr, values);
 }
 
+/* The first value of an attribute of a loaded copy or of an object the
+** read cache knows, found with one look-up of the object: the common case
+** of store_get_first_by_name, asked dozens of times per data line. False
+** when the object is in neither or the cache lacks the attribute; else
+** *status says whether the class has it. */
+static bool first_value_held(tag_t object, const char *attr_name, StoreValue *value, int *status) {
+  StoreState &st = store_state();
+  const StoreAttrValues *values = nullptr;
+  tag_t class_id = NULLTAG;
+  bool whole = true; /* an attribute without an entry has no rows */
+  auto loaded = st.loaded.find(object);
+  if (loaded != st.loaded.end()) {
+    class_id = loaded->second.class_id;
+    values = &loaded->second.values;
+  } else if (const StoreReadCache::Object *entry = store_cache_object(object)) {
+    class_id = entry->class_id;
+    values = &entry->values;
+    whole = entry->whole;
+  } else {
+    return false;
+  }
+  tag_t attr_id = store_find_attr(class_id, attr_name);
+  auto kept = values->find(attr_id);
+  if (attr_id != NULLTAG && kept == values->end() && !whole) return false;
+  *status = attr_id == NULLTAG ? VM_no_such_attribute : 0;
+  if (kept != values->end() && !kept->second.empty()) *value = kept->second[0];
+  return true;
+}
+
 int store_get_first_by_name(tag_t object, const char *attr_name, StoreValue *value) {
   *value = StoreValue();
+  int status = 0;
+  if (store_is_open() && first_value_held(object, attr_name, value, &status)) return status;
   const StoreAttr *attr = nullptr;
-  int status = attr_by_name(object, attr_name, &attr);
+  status = attr_by_name(object, attr_name, &attr);
   if (status != 0) return status;
   StoreValues read;
   const StoreValues *held = nullptr;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -36,6 +37,30 @@ static std::string column_text(sqlite3_stmt *stmt, int index) {
   return text != nullptr ? reinterpret_cast<const char *>(text) : "";
 }
 
+/* The attribute found last for a class and a name, under the address of
+** the name: the families ask for the same few attributes by the same
+** literal names on every data line, and the address with the name
+** compared again costs less than hashing it into the class's table. An
+** entry stands while the layouts it was found in do (layouts_made_at). */
+struct StoreAttrMemo {
+  tag_t class_id = NULLTAG;
+  const char *name = nullptr;
+  tag_t attr_id = NULLTAG;
+  uint64_t made_at = 0;
+};
+#define STORE_ATTR_MEMO_SLOTS 512
+static StoreAttrMemo g_attr_memo[STORE_ATTR_MEMO_SLOTS];
+/* Moves whenever the layouts are dropped (a class or an attribute added,
+** the schema forgotten): older memo entries no longer count. */
+static uint64_t g_layouts_made_at = 1;
+
+/* Drops the layouts of the classes, and with them the memo of attribute
+** look-ups. */
+static void forget_layouts() {
+  store_state().layouts.clear();
+  g_layouts_made_at++;
+}
+
 /* Moves whenever the schema in memory is dropped; never goes back, so that
 ** a number read from one store never stands for another's schema. */
 static uint64_t g_schema_version = 1;
@@ -49,7 +74,7 @@ void store_forget_schema() {
   st.attrs.clear();
   st.class_by_key.clear();
   st.descendants.clear();
-  st.layouts.clear();
+  forget_layouts();
   st.class_index.clear();
   st.attr_index.clear();
   st.query_sql.clear();
@@ -240,10 +265,23 @@ tag_t store_stamp_attr(tag_t class_id, int stamp) {
 }
 
 tag_t store_find_attr(tag_t class_id, const char *attr_name) {
+  if (attr_name == nullptr) return NULLTAG;
+  uintptr_t key = reinterpret_cast<uintptr_t>(attr_name) ^ ((uintptr_t)class_id * UINT64_C(0x9E3779B97F4A7C15));
+  StoreAttrMemo &memo = g_attr_memo[(key * UINT64_C(0x9E3779B97F4A7C15)) >> 55];
+  if (memo.made_at == g_layouts_made_at && memo.name == attr_name && memo.class_id == class_id) {
+    /* the same address may hold another name by now */
+    const StoreAttr *attr = store_attr(memo.attr_id);
+    if (attr != nullptr && std::strcmp(attr->name.c_str(), attr_name) == 0) return memo.attr_id;
+  }
   const StoreClassLayout *layout = class_layout(class_id);
-  if (attr_name == nullptr || layout == nullptr) return NULLTAG;
+  if (layout == nullptr) return NULLTAG;
   auto found = layout->attr_by_name.find(std::string_view(attr_name));
-  return found == layout->attr_by_name.end() ? NULLTAG : found->second;
+  if (found == layout->attr_by_name.end()) return NULLTAG;
+  memo.class_id = class_id;
+  memo.name = attr_name;
+  memo.attr_id = found->second;
+  memo.made_at = g_layouts_made_at;
+  return found->second;
 }
 
 std::vector<tag_t> store_class_all_attrs(tag_t class_id) {
@@ -305,7 +343,7 @@ static int define_class(const std::vector<std::string> &words) {
   st.class_by_key[lower(cls.name)] = cls.id;
   st.classes[cls.id] = cls;
   st.descendants.clear();
-  st.layouts.clear();
+  forget_layouts();
   return 0;
 }
 
@@ -351,7 +389,7 @@ static int define_attr(const std::vector<std::string> &words) {
   if (insert.step() != SQLITE_DONE) return VM_store_error;
   st.classes[class_id].attrs.push_back(attr.id);
   st.attrs[attr.id] = attr;
-  st.layouts.clear();
+  forget_layouts();
   return 0;
 }
 
