@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_lists.h"
+#include "qor_lib_lock_scope.h"
 #include "qor_lib_relation_functions.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -17,8 +19,10 @@
 #include "velmora/am.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
+#include "velmora/fl.h"
 #include "velmora/grm.h"
 #include "velmora/item.h"
+#include "velmora/mem.h"
 #include "velmora/pom.h"
 #include "velmora/sa.h"
 #include "velmora/wsom.h"
@@ -226,6 +230,14 @@ void QOR_UPL_unload_object(tag_t tObject) {
   QOR_TRACE_LEAVE();
 }
 
+/* The counts of an object the line made and then removed: from made to
+** failed, its errors as made with errors taken back. */
+static void count_as_not_made(const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  (*pCounts->piCreated)--;
+  (*pCounts->piCreatedFailed)++;
+  if (pCounts->piCreatedErrors != nullptr) *pCounts->piCreatedErrors -= iErrors;
+}
+
 int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
                               const QOR_UPL_made_counts_t *pCounts, int iErrors) {
   int iStatus = QOR_CALL(AOM_delete(tObject));
@@ -233,9 +245,137 @@ int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
     QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
     return iStatus;
   }
-  (*pCounts->piCreated)--;
-  (*pCounts->piCreatedFailed)++;
-  if (pCounts->piCreatedErrors != nullptr) *pCounts->piCreatedErrors -= iErrors;
+  count_as_not_made(pCounts, iErrors);
+  return 0;
+}
+
+int QOR_UPL_end_markpoint(int iMark, int iStatus) {
+  if (iStatus == 0) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+    return 0;
+  }
+  logical lChanged = FALSE;
+  int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+  if (iRoll != 0)
+    QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+  return iStatus;
+}
+
+/* ---- removing a new item ---- */
+
+static void add_once(std::vector<tag_t> *pObjects, tag_t tObject) {
+  for (tag_t tHeld : *pObjects)
+    if (tHeld == tObject) return;
+  pObjects->push_back(tObject);
+}
+
+/* Appends the objects of the class whose reference attribute holds the
+** target (as its value, or as one value of its list). */
+static int add_objects_referring(const char *pszClass, const char *pszAttr, tag_t tTarget,
+                                 std::vector<tag_t> *pFound) {
+  tag_t tClass = NULLTAG, tAttr = NULLTAG, tEnquiry = NULLTAG;
+  int iStatus = QOR_CALL(POM_class_id_of_class(pszClass, &tClass));
+  if (iStatus == 0) iStatus = QOR_CALL(POM_attr_id_of_attr(pszAttr, pszClass, &tAttr));
+  if (iStatus == 0)
+    iStatus =
+        QOR_CALL(
+        POM_create_enquiry_on_tag(tClass, tAttr, POM_is_equal_to, &tTarget, &tEnquiry));
+  int iCount = 0;
+  tag_t *ptFound = nullptr;
+  if (iStatus == 0) iStatus = QOR_CALL(POM_execute_enquiry(tEnquiry, &iCount, &ptFound));
+  for (int i = 0; i < iCount; i++) add_once(pFound, ptFound[i]);
+  MEM_free(ptFound);
+  if (tEnquiry != NULLTAG) QOR_CALL(POM_delete_enquiries(1, &tEnquiry));
+  return iStatus;
+}
+
+/* Appends the master forms of the item or revision. */
+static int add_master_forms(tag_t tObject, std::vector<tag_t> *pForms) {
+  static const char *const apszFormRelations[] = {"ZANO_master_form", "ZANO_master_form_rev"};
+  for (const char *pszRelation : apszFormRelations) {
+    tag_t tRelType = NULLTAG;
+    int iStatus = QOR_CALL(GRM_find_relation_type(pszRelation, &tRelType));
+    if (iStatus != 0) return iStatus;
+    if (tRelType == NULLTAG) continue;
+    int iCount = 0;
+    tag_t *ptForms = nullptr;
+    iStatus = QOR_CALL(GRM_list_secondary_objects_only(tObject, tRelType, &iCount, &ptForms));
+    for (int i = 0; i < iCount; i++) add_once(pForms, ptForms[i]);
+    MEM_free(ptForms);
+    if (iStatus != 0) return iStatus;
+  }
+  return 0;
+}
+
+/* What goes with a new item or revision: *pDeleting gets it, the item's
+** revisions, their master forms and every relation from or to one of
+** them; *pFolders the folders that hold the item or a revision. */
+static int gather_new_item(tag_t tItemOrRev, std::vector<tag_t> *pDeleting,
+                           std::vector<tag_t> *pFolders) {
+  std::vector<tag_t> parts = {tItemOrRev};
+  int iStatus = 0;
+  if (QOR_UPL_is_descended_from(tItemOrRev, "Item"))
+    iStatus = add_objects_referring("ItemRevision", "items_tag", tItemOrRev, &parts);
+  std::vector<tag_t> forms;
+  for (size_t i = 0; iStatus == 0 && i < parts.size(); i++) {
+    iStatus = add_master_forms(parts[i], &forms);
+    if (iStatus == 0) iStatus = add_objects_referring("Folder", "contents", parts[i], pFolders);
+  }
+  *pDeleting = parts;
+  for (tag_t tForm : forms) add_once(pDeleting, tForm);
+  size_t iOwnCount = pDeleting->size();
+  for (size_t i = 0; iStatus == 0 && i < iOwnCount; i++) {
+    tag_t tObject = (*pDeleting)[i];
+    iStatus = add_objects_referring("ZanoRelation", "primary_object", tObject, pDeleting);
+    if (iStatus == 0)
+      iStatus = add_objects_referring("ZanoRelation", "secondary_object", tObject, pDeleting);
+  }
+  return iStatus;
+}
+
+/* Takes every object to delete out of the folder, which is saved. */
+static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting) {
+  QOR_lock_scope_t lock(tFolder);
+  int iStatus = QOR_CALL(AOM_lock(tFolder));
+  if (iStatus == 0) lock.lLocked = TRUE;
+  int iCount = 0;
+  tag_t *ptContents = nullptr;
+  if (iStatus == 0)
+    iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, &iCount, &ptContents));
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    for (tag_t tObject : deleting)
+      if (ptContents[i] == tObject) iStatus = QOR_CALL(FL_remove(tFolder, tObject));
+  }
+  MEM_free(ptContents);
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tFolder));
+  return iStatus;
+}
+
+/* The folders give the objects up and the objects go in one delete; a step
+** that fails takes back what the steps before it did. */
+static int delete_new_item(const std::vector<tag_t> &deleting, const std::vector<tag_t> &folders) {
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) return iStatus;
+  for (size_t i = 0; iStatus == 0 && i < folders.size(); i++)
+    iStatus = take_out_of_folder(folders[i], deleting);
+  if (iStatus == 0) iStatus = QOR_CALL(POM_delete_instances((int)deleting.size(), deleting.data()));
+  return QOR_UPL_end_markpoint(iMark, iStatus);
+}
+
+int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
+                            const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  QOR_TRACE_ENTER("QOR_UPL_remove_new_item");
+  std::vector<tag_t> deleting, folders;
+  int iStatus = gather_new_item(tItemOrRev, &deleting, &folders);
+  if (iStatus == 0) iStatus = delete_new_item(deleting, folders);
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("QOR_UPL_remove_new_item( failed )");
+    return iStatus;
+  }
+  count_as_not_made(pCounts, iErrors);
+  QOR_TRACE_LEAVE();
   return 0;
 }
 

@@ -94,6 +94,22 @@ typedef struct QOR_UPL_made_counts_s {
 int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
                               const QOR_UPL_made_counts_t *pCounts, int iErrors);
 
+/* Ends the mark point placed before a group of steps whose last status is
+** iStatus: forgotten when it is 0, else the store rolled back to it (a
+** failed roll-back is an error of the line). The result is iStatus. */
+int QOR_UPL_end_markpoint(int iMark, int iStatus);
+
+/* Deletes an item the current line made (with every revision and sequence
+** of it), or a revision it made of an item that stays, after a later step
+** of the line failed, so that the line fed back makes the object whole.
+** What is made with it goes in the same delete: the relations from and to
+** the item and its revisions, and their master forms; the folders the line
+** put them in give them up first. Anything else that refers to them keeps
+** them (the delete is refused), as does a user without the right to change
+** them. Counts, failure text and result as QOR_UPL_remove_new_object. */
+int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
+                            const QOR_UPL_made_counts_t *pCounts, int iErrors);
+
 /* ---- access ---- */
 
 /* Reads the object's owning site (NULLTAG for a local object); NULLTAG

@@ -17,6 +17,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -113,14 +114,7 @@ static int delete_all_occurrences(tag_t tBvr, int iCount, const tag_t *ptOccs) {
     iStatus = QOR_CALL(PS_delete_occurrence(tBvr, ptOccs[i]));
     if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "PS_delete_occurrence failed!", __FILE__, __LINE__);
   }
-  if (iStatus == 0) {
-    QOR_CALL(POM_forget_markpoint(iMark));
-    return 0;
-  }
-  logical lChanged = FALSE;
-  int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
-  if (iRoll != 0) QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
-  return iStatus;
+  return QOR_UPL_end_markpoint(iMark, iStatus);
 }
 
 int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem) {
