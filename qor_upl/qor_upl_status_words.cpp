@@ -242,6 +242,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SC ATTACH FAILED", NOT_DONE},
     {"SC REMOVED", NOT_DONE},
     {"CFG REMOVED", NOT_DONE},
+    {"VRULE REMOVED", NOT_DONE}, /* the option set of a configuration context deleted again */
     {"INVALID SC TYPE", NOT_DONE},
     {"ATT OBJECT ALREADY ATTACHED", DONE},
     {"* ATTACH TO SC FAILED", NOT_DONE},

@@ -42,6 +42,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "upload_boms.h"
@@ -156,13 +157,14 @@ static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
 /* The columns of a kind that only its id column puts to use: the kind's
 ** own (an operation's include its activity's, which only an operation
 ** takes; a collaboration context's its structure contexts' and their
-** configurations'), and those a consumption on the line takes instead (the
-** root columns of a process: the consumption reports its own missing
-** process). */
+** configurations', and the line's ItemID and RevID, which only its
+** structure context's content and saved option sets read), and those a
+** consumption on the line takes instead (the root columns of a process: the
+** consumption reports its own missing process). */
 typedef struct mfg_kind_columns_s {
   const char *pszIdColumn;
   int *piIdPos;
-  int *apiOthers[26];
+  int *apiOthers[28];
   int *apiUnlessConsumed[4];
 } mfg_kind_columns_t;
 
@@ -183,13 +185,13 @@ static const mfg_kind_columns_t saKindColumns[] = {
      {}},
     {"CCName",
      &mfg_pos.CCName,
-     {&mfg_pos.NewCCName,     &mfg_pos.CCType,      &mfg_pos.CCDesc,       &mfg_pos.CCOwner,
-      &mfg_pos.CCGroup,       &mfg_pos.CCStatus,    &mfg_pos.CCCfgContext, &mfg_pos.CCRevRule,
-      &mfg_pos.CCSOSName,     &mfg_pos.CCSOSDesc,   &mfg_pos.CCSOSOptSet,  &mfg_pos.SCName,
-      &mfg_pos.NewSCName,     &mfg_pos.SCType,      &mfg_pos.SCDesc,       &mfg_pos.SCOwner,
-      &mfg_pos.SCGroup,       &mfg_pos.SCStatus,    &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
-      &mfg_pos.SCSOSName,     &mfg_pos.SCSOSDesc,   &mfg_pos.SCSOSOptSet,  &mfg_pos.CfgContextType,
-      &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType},
+     {&mfg_pos.NewCCName,     &mfg_pos.CCType,       &mfg_pos.CCDesc,       &mfg_pos.CCOwner,
+      &mfg_pos.CCGroup,       &mfg_pos.CCStatus,     &mfg_pos.CCCfgContext, &mfg_pos.CCRevRule,
+      &mfg_pos.CCSOSName,     &mfg_pos.CCSOSDesc,    &mfg_pos.CCSOSOptSet,  &mfg_pos.SCName,
+      &mfg_pos.NewSCName,     &mfg_pos.SCType,       &mfg_pos.SCDesc,       &mfg_pos.SCOwner,
+      &mfg_pos.SCGroup,       &mfg_pos.SCStatus,     &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
+      &mfg_pos.SCSOSName,     &mfg_pos.SCSOSDesc,    &mfg_pos.SCSOSOptSet,  &mfg_pos.CfgContextType,
+      &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &item_pos.ID,          &rev_pos.ID},
      {}},
 };
 
@@ -217,6 +219,18 @@ static void refuse_columns_without_id(void) {
                   kind.pszIdColumn, szIgnored);
     QOR_UPL_store_error(gszErrorText);
   }
+}
+
+/* A line that failed without a row of any step (its values taken by no
+** step, or a step that left its words unwritten) gets one row that says
+** so, beside its errors. */
+static void write_row_of_failed_line(void) {
+  if (QOR_UPL_line_has_row() || *gpiLineErrorCount == 0) return;
+  QOR_UPL_clear_line();
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
 }
 
 /* 1 until the first data line reaches the driver. */
@@ -312,6 +326,7 @@ int create_mfg(void) {
   giIndentResetOnNewLine = 0;
   QOR_UPL_CC_process_cc_data(&mfgData);
   giIndentResetOnNewLine = iIndentReset;
+  write_row_of_failed_line();
 
   /* 12. */
   QOR_TRACE_LEAVE();

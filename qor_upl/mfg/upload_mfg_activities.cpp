@@ -10,13 +10,17 @@
 **
 ** State (process-wide, for the whole run, written only here): the repeat
 ** memory, the key of the last line that reached the lookup (activity name,
-** operation id and revision id) and the activity that line got, NULLTAG
+** operation id and revision id), the ActType, ActDesc, ActTime and
+** ActPreds values of that line, and the activity that line got, NULLTAG
 ** when it got none. A line of the same key reuses that activity without a
 ** lookup, update or predecessor and only runs the form and dataset steps,
-** so that several lines give one activity several forms and datasets.
+** so that several lines give one activity several forms and datasets; the
+** other values it gives for the activity are taken by no step, an error of
+** the line naming them.
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mfg/upload_mfg_engine.h"
 #include "qor_lib_lock_scope.h"
@@ -26,6 +30,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
+#include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "upload_mfg_internal.h"
 #include "velmora/aom.h"
@@ -40,11 +45,18 @@
 /* Where a new activity goes among the root's children: after the last. */
 #define MFG_ACTIVITY_APPEND 9999
 
-/* The key of the last line that reached the lookup and its activity. */
+/* The activity values of a line besides its key. */
+static int *const sapiActivityValues[] = {&mfg_pos.ActType, &mfg_pos.ActDesc, &mfg_pos.ActTime,
+                                          &mfg_pos.ActPreds};
+#define MFG_ACTIVITY_VALUES ((int)(sizeof sapiActivityValues / sizeof sapiActivityValues[0]))
+
+/* The key of the last line that reached the lookup, its other activity
+** values and its activity. */
 typedef struct mfg_activity_memory_s {
   char szActName[QOR_UPL_MFG_TEXT_SIZE];
   char szOpId[QOR_UPL_MFG_TEXT_SIZE];
   char szOpRevId[QOR_UPL_MFG_TEXT_SIZE];
+  std::string asValues[MFG_ACTIVITY_VALUES]; /* as sapiActivityValues */
   tag_t tActivity;
 } mfg_activity_memory_t;
 
@@ -184,9 +196,30 @@ static void store_repeat_columns(const char *pszName) {
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
 }
 
+/* A line repeating the key of an earlier line reuses its activity: the
+** values it gives other than that line's are not set on it, an error of the
+** line naming them (an empty cell asks for nothing). 1 when there were
+** such values. */
+static int refuse_changed_values(const char *pszName) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int i = 0; i < MFG_ACTIVITY_VALUES; i++) {
+    int iPosition = *sapiActivityValues[i];
+    if (QOR_UPL_mfg_is_given(iPosition) && ssLastActivity.asValues[i] != gaszFields[iPosition])
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  }
+  if (szIgnored[0] == '\0') return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The Activity [%.128s] is the one of an earlier line: the values of %.200s are "
+                "ignored!",
+                pszName, szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  return 1;
+}
+
 /* A repeated key: the remembered activity's form and dataset, and when
 ** they wrote nothing (the line names neither), the activity's row "SAME
-** ACTIVITY" with its own type, so that the line has its row; or, for a key that got no
+** ACTIVITY" with its own type, so that the line has its row (also beside
+** the error of values it gives in vain); or, for a key that got no
 ** activity, its own row "SAME BAD ACTIVITY" with an error of the line
 ** (nothing of the line is done) and -2. */
 static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
@@ -199,8 +232,9 @@ static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
     QOR_UPL_store_error(gszErrorText);
     return write_row(-2);
   }
+  int iRefused = refuse_changed_values(pszName);
   run_contents(ppdMfg);
-  if (QOR_UPL_line_unaccounted()) {
+  if (QOR_UPL_line_unaccounted() || (iRefused && !QOR_UPL_line_has_row())) {
     char szType[WSO_name_size_c + 1] = "";
     if (QOR_CALL(WSOM_ask_object_type(ssLastActivity.tActivity, szType)) != 0) szType[0] = '\0';
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
@@ -442,6 +476,8 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
   qor_copy_text(ssLastActivity.szActName, QOR_UPL_MFG_TEXT_SIZE, pszName);
   qor_copy_text(ssLastActivity.szOpId, QOR_UPL_MFG_TEXT_SIZE, ppdMfg->sz_op_id);
   qor_copy_text(ssLastActivity.szOpRevId, QOR_UPL_MFG_TEXT_SIZE, ppdMfg->sz_op_rev_id);
+  for (int i = 0; i < MFG_ACTIVITY_VALUES; i++)
+    ssLastActivity.asValues[i] = gaszFields[*sapiActivityValues[i]];
   ssLastActivity.tActivity = NULLTAG;
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
 

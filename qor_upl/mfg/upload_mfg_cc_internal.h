@@ -78,9 +78,11 @@ int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData);
 /* The owner's configuration context (tCfgContext and, when there is one,
 ** its name in pszCfgContextName, set by the caller) updated under UPDATE
 ** CFG CONTEXT, or one created under CREATE CFG CONTEXT; then, when it was
-** created or updates are on, its revision rule and saved option set. 0,
-** the details' count of failures, 39014 for a type of another class, or
-** the status of a failed creation. */
+** created or updates are on, its revision rule and saved option set; one
+** created whose later steps recorded an error is deleted again
+** (tCfgContext emptied, nothing to attach). 0, the details' count of
+** failures, 39014 for a type of another class, or the status of a failed
+** creation. */
 int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData);
 /* Lock, new name, the owner's ownership, save and unlock of tCfgContext:
 ** the number of failed steps (1 when it cannot be locked). */
@@ -97,8 +99,10 @@ int QOR_UPL_CC_cc_cfg_context(QOR_UPL_CC_cc_data_t *pccData);
 ** structure context); 0 when the record names none. */
 int QOR_UPL_CC_set_sc_cfg_context(QOR_UPL_CC_sc_data_t *pscData);
 /* Deletes the configuration context made on this line for an owner that
-** refused it ("CFG REMOVED", counted as a failed creation; "REMOVE Failed"
-** with the error recorded when it stays); tCfgContext emptied. */
+** refused it, or whose details, rule or option set failed ("CFG REMOVED",
+** counted as a failed creation; "REMOVE Failed" with the error recorded
+** when it stays), then the saved option set made with it ("VRULE
+** REMOVED"); tCfgContext and tSos emptied. */
 void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData);
 
 #endif

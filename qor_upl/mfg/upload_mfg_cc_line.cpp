@@ -9,10 +9,13 @@
 ** driver's collaboration-context record, kept from line to line so that
 ** consecutive lines naming one context reuse it without a new search, and
 ** the names of the last collaboration context it refilled the record for
-** and of the last structure context named under it. The record holds
-** copies of the values of the line that filled it; a context or structure
-** context it did not obtain is looked up again with the next line's own
-** values. QOR_UPL_CC_end_run gives it back when the run ends.
+** and of the last structure context named under it, and the number of the
+** data line that named them. The record holds copies of the values of the
+** line that filled it; a context or structure context it did not obtain is
+** looked up again with the next line's own values. Only the very next data
+** line reuses them: after any other line in between (one naming no
+** context, or one refused before it reached the driver) a line starts
+** afresh. QOR_UPL_CC_end_run gives it back when the run ends.
 */
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include "mfg/upload_mfg_internal.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_object_helpers.h"
@@ -37,7 +41,8 @@
 static QOR_UPL_CC_cc_data_t ssCCData;
 static char sszLastCCName[QOR_UPL_CC_NAME_MAX + 1];
 static char sszLastSCName[QOR_UPL_CC_NAME_MAX + 1];
-static int ssiSameSC; /* 1: the line names the structure context of the last line again */
+static int ssiSameSC;         /* 1: the line names the structure context of the last line again */
+static int ssiNamesLine = -1; /* the data line (giDataLineCount) the names are of */
 
 /* A cell too long for the remembered names: an error of the line with its
 ** row; the line has no context step. */
@@ -86,8 +91,10 @@ static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
 ** would alone. */
 static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
   const char *pszCCName = gaszFields[mfg_pos.CCName];
+  bool bNextLine = ssiNamesLine == giDataLineCount - 1;
+  ssiNamesLine = giDataLineCount;
   ssiSameSC = 0;
-  if (std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
+  if (bNextLine && std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
     refuse_changed_cc_values(pccData);
     if (QOR_UPL_mfg_is_given(mfg_pos.SCName)) {
       const char *pszSCName = gaszFields[mfg_pos.SCName];
@@ -209,6 +216,7 @@ void QOR_UPL_CC_end_run(void) {
   QOR_UPL_CC_free_cc_data(&ssCCData);
   sszLastCCName[0] = sszLastSCName[0] = '\0';
   ssiSameSC = 0;
+  ssiNamesLine = -1;
 }
 
 /* ---- the driver's structure-context steps ---- */

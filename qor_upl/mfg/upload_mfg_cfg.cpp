@@ -307,6 +307,7 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   }
   int iResult = 0;
   bool bCreated = false;
+  int iLineErrors = *gpiLineErrorCount;
   if (pCfgData->tCfgContext != NULLTAG && giUpdateCfgContext) {
     iResult = QOR_UPL_CC_set_cfg_context_details(tOwner, pCfgData);
     QOR_UPL_CC_status(iResult != 0 ? "CFG UPDATE FAILED" : "CFG UPDATED");
@@ -327,6 +328,10 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
     int iRaised = 0;
     if (pCfgData->pszRevRuleName != nullptr) set_rev_rule(pCfgData, &iRaised);
     QOR_UPL_CC_set_cfg_context_sos(pCfgData);
+    /* one made on this line without all the line asks of it (its details,
+    ** its rule or its option set failed) is not kept: the line fed back
+    ** would find it and leave it as it is */
+    if (bCreated && *gpiLineErrorCount > iLineErrors) QOR_UPL_CC_remove_new_cfg_context(pCfgData);
     if (giVerboseOutput) QOR_UPL_write_line();
   }
   gpolOutputLine->iIndent = iIndent;
@@ -345,6 +350,13 @@ void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
   }
   pCfgData->tCfgContext = NULLTAG;
   QOR_UPL_CC_status("CFG REMOVED");
+  /* the saved option set of a new configuration context was made with it
+  ** and is held by nothing else */
+  if (pCfgData->tSos != NULLTAG) {
+    int iStatus = QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos);
+    QOR_UPL_CC_status(iStatus == 0 ? "VRULE REMOVED" : "REMOVE Failed");
+    pCfgData->tSos = NULLTAG;
+  }
 }
 
 /* What tells the two owners apart when a new configuration context is

@@ -182,6 +182,14 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
       "PR-1~A~OP-70~PR-2~A~OP-80~Consumed", "PR-1~A~OP-70~PR-2~A~OP-80~Consumed"},
      {"BAD REV RULE", "PROCESS BOM FAILED", "BOP FAILED", "TARGET BOM FAILED"}, "", "admin", "",
      "", "CFM_find#1,BOM_set_window_top_line#1,ME_create_bop_window#2,BOM_create_window#3"},
+    /* configuration contexts made on a line whose revision rule cannot be
+    ** read: deleted again with the option set made on them; the line fed
+    ** back makes them whole */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~SCName~CCCfgContext~CCRevRule~CCSOSName~SCCfgContext~SCRevRule\n"
+     "Press~Drive~Cfg-P~Latest Working~Sport~Cfg-D~Latest Working\n",
+     {"Press~Drive~Cfg-P~Latest Working~Sport~Cfg-D~Latest Working"},
+     {"SET REV RULE FAILED", "CFG REMOVED", "VRULE REMOVED"}, "", "admin", "", "", "CFM_find"},
     /* lines that repeat the activity or the contexts of the line before
     ** (each gets its row), and context columns without a context */
     {"MFG", "-bf=parent_child", "", "",

@@ -138,13 +138,14 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        "OP-3",
        {}},
-      {"a repeated key changes nothing",
+      {"a repeated key with other values changes nothing, an error",
        "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActType~ActPreds\n"
        "OP-4~A~Cut~First~1~~\n"
-       "OP-4~A~Cut~Second~2~NoSuchType~Cut\n",
+       "OP-4~A~Cut~Second~2~NoSuchType~Cut\n"
+       "OP-4~A~Cut~First~~~\n",
        {"MEOP OP-4 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
-        "..MEActivity Cut SAME ACTIVITY -"},
-       false,
+        "..MEActivity Cut SAME ACTIVITY - (Errno 1)", "..MEActivity Cut SAME ACTIVITY -"},
+       true,
        "Activities",
        "CREATED",
        "Activities CREATED - Successfully: [1], Failed: [0], Errors: [0]",
@@ -220,7 +221,14 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
     }
     read_store();
     EXPECT_EQ(children_of(c.op), c.children) << c.title;
-    if (std::string(c.title) == "a repeated key changes nothing") {
+    if (std::string(c.title) == "a repeated key with other values changes nothing, an error") {
+      EXPECT_EQ(read("case.rep"),
+                "!~OpID~OpRevID~ActName~ActDesc~ActTime~ActType~ActPreds\n"
+                "OP-4~A~Cut~Second~2~NoSuchType~Cut\n");
+      EXPECT_TRUE(contains(read("case.log"),
+                           "The Activity [Cut] is the one of an earlier line: the values of "
+                           "ActType, ActDesc, ActTime, ActPreds are ignored!"))
+          << read("case.log");
       tag_t cut = operation_activity("OP-4", "Cut");
       EXPECT_EQ(desc_of(cut), "First");
       EXPECT_EQ(time_of(cut), 1.0);

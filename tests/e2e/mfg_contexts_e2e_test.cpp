@@ -403,9 +403,10 @@ TEST_F(MfgContexts, ConfigurationContextOfTheContext) {
   EXPECT_EQ(rule, latest);
 }
 
-/* A rule the platform does not know is an error of the line while the
-** saved option set is still made and attached; a configuration context
-** type of another class makes nothing. */
+/* A rule the platform does not know is an error of the line: the
+** configuration context made for it, with the saved option set made on
+** it, is deleted again, so that the line corrected and fed back makes them
+** whole; a configuration context type of another class makes nothing. */
 TEST_F(MfgContexts, ConfigurationContextFailures) {
   ASSERT_EQ(run_mfg("!~CCName~CCCfgContext~CCRevRule~CCSOSName~CfgContextType\n"
                     "Press~Cfg-East~Nope~Sport~\n"
@@ -417,23 +418,44 @@ TEST_F(MfgContexts, ConfigurationContextFailures) {
   EXPECT_TRUE(
       starts_with(rows[0], "CCObject Press CC CREATED, CFG CREATED, RULE NOT FOUND, VRULE CREATED"))
       << rows[0];
-  EXPECT_NE(rows[0].find("VRULE ATTACHED, CC CFG ATTACHED"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find("VRULE ATTACHED, CFG REMOVED, VRULE REMOVED"), std::string::npos)
+      << rows[0];
   EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe CC CREATED, INVALID CFG CONTEXT TYPE"))
       << rows[1];
   std::string log = read("data.log");
   EXPECT_NE(log.find("REV RULE 'Nope' NOT FOUND"), std::string::npos) << log;
   EXPECT_NE(log.find("Invalid Cfg Context type 'Item'!"), std::string::npos) << log;
-  EXPECT_NE(read("data.rep").find("Lathe~"), std::string::npos);
-
+  EXPECT_EQ(read("data.rep"),
+            "!~CCName~CCCfgContext~CCRevRule~CCSOSName~CfgContextType\n"
+            "Press~Cfg-East~Nope~Sport~\nLathe~Cfg-West~~~Item\n");
+  EXPECT_EQ(summary_row(out, "CFG CONTXT", "CREATED"),
+            "CFG CONTXT CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   read_store();
-  tag_t cfg = NULLTAG, vrule = NULLTAG;
+  tag_t cfg = NULLTAG, vrule = NULLTAG, rule = NULLTAG, latest = NULLTAG;
+  for (const char *name : {"Press", "Lathe"}) {
+    ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named(name, "CCObject")[0], &cfg), 0);
+    EXPECT_EQ(cfg, NULLTAG) << name;
+  }
+  for (const char *name : {"Cfg-East", "Sport", "Cfg-West"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(run_mfg("!~CCName~CCCfgContext~CCRevRule~CCSOSName\nPress~Cfg-East~Latest Working~"
+                    "Sport\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_NE(cfg, NULLTAG);
+  EXPECT_EQ(text_value(cfg, "object_name"), "Cfg-East");
+  ASSERT_EQ(COLLABCTX_configuration_ask_revisionrule(cfg, &rule), 0);
+  ASSERT_EQ(CFM_find("Latest Working", &latest), 0);
+  EXPECT_EQ(rule, latest);
   ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
   ASSERT_NE(vrule, NULLTAG);
   EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
-  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
-  EXPECT_EQ(cfg, NULLTAG);
-  EXPECT_TRUE(objects_named("Cfg-West", "").empty());
+  EXPECT_EQ(objects_named("Sport", "").size(), 1u);
 }
 
 /* A new structure context whose configuration context can't be made is
@@ -466,7 +488,9 @@ TEST_F(MfgContexts, StructureContextKeptWhenItsConfigurationFails) {
 }
 
 /* The saved option set of a product with a BOM view revision is made on
-** its BOM and attached; a product without one gives the word alone. */
+** its BOM and attached; for a product without one no rule is made and the
+** configuration context made for it is deleted again: the line is an
+** error and goes to the repeat file. */
 TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
   write("items.txt", "!~ItemID~RevID\nCAR~A\nWHEEL~A\nBARE~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -482,20 +506,26 @@ TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
   ASSERT_EQ(rows.size(), 2u) << out;
   EXPECT_NE(rows[0].find("VRULE CREATED"), std::string::npos) << rows[0];
   EXPECT_NE(rows[0].find("VRULE ATTACHED"), std::string::npos) << rows[0];
-  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe NO VRULE ITEM BV/BVR, CC CFG ATTACHED"))
-      << rows[1];
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe NO VRULE ITEM BV/BVR, CFG REMOVED")) << rows[1];
   EXPECT_NE(read("data.log").find("No BVR found for Variant/SOS Parent 'BARE / A'"),
             std::string::npos);
+  EXPECT_EQ(read("data.rep"),
+            "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\nLathe~Cfg-West~Base~BARE~A\n");
   read_store();
   tag_t cfg = NULLTAG, vrule = NULLTAG;
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
   ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
   EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
   EXPECT_EQ(reservation_holder(latest_rev_of(item_of_id("CAR"))), "");
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
+  EXPECT_EQ(cfg, NULLTAG);
+  for (const char *name : {"Cfg-West", "Base"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
 }
 
 /* A saved option set whose product the line names is not there: no rule
-** is made or attached, the line is an error and goes to the repeat file. */
+** is made, and the configuration context made for it is deleted again; the
+** line is an error and goes to the repeat file. */
 TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
   const std::string data =
       "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\nPress~Cfg-East~Sport~NOPE~A\n";
@@ -506,11 +536,11 @@ TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
             std::string::npos)
       << read("data.log");
   read_store();
-  EXPECT_TRUE(objects_named("Sport", "").empty());
-  tag_t cfg = NULLTAG, vrule = NULLTAG;
+  for (const char *name : {"Sport", "Cfg-East"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  tag_t cfg = NULLTAG;
   ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
-  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
-  EXPECT_EQ(vrule, NULLTAG);
+  EXPECT_EQ(cfg, NULLTAG);
 }
 
 /* A line naming the collaboration context of the line before reuses it
@@ -529,6 +559,34 @@ TEST_F(MfgContexts, OtherValuesOfTheContextOfTheLineBeforeAreAnError) {
   read_store();
   EXPECT_TRUE(objects_named("Cfg-H", "").empty());
   EXPECT_EQ(text_value(objects_named("Hub", "CCObject")[0], "object_desc"), "d");
+}
+
+/* Only the very next line reuses the collaboration context of a line:
+** after a line in between (refused whole, naming a context too long to be
+** one, or naming none) the context is looked up again and updated with the
+** line's own values, not refused as the one of the line before. */
+TEST_F(MfgContexts, ALineInBetweenEndsTheContextOfTheLineBefore) {
+  const std::string head = "UPDATE CC = ON\n!~CCName~CCDesc~ProcID\n";
+  const struct {
+    std::string line;
+    bool repeated;
+  } between[] = {
+      {"Press~x~~more", true},
+      {std::string(129, 'P') + "~x~", true},
+      {"~~PR-1", false},
+  };
+  for (const auto &b : between) {
+    ASSERT_EQ(run_mfg(head + "Hub~d1~\n" + b.line + "\nHub~d2~\n"), 0) << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_TRUE(starts_with(rows.back(), "CCObject Hub CC FOUND, CC UPDATED -")) << b.line << out;
+    EXPECT_EQ(read("data.rep"),
+              b.repeated ? "!~CCName~CCDesc~ProcID\n" + b.line + "\n" : std::string())
+        << b.line << out;
+    read_store();
+    EXPECT_EQ(text_value(objects_named("Hub", "CCObject")[0], "object_desc"), "d2") << b.line;
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A structure context or configuration context made on a line for a

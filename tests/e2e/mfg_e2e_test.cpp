@@ -436,6 +436,24 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
 }
 
+/* ItemID and RevID name the product of a line's collaboration context
+** (its structure context's content, its saved option set): on a line
+** without a CCName no step takes them, the line has a row with its error
+** naming them and is repeated. */
+TEST_F(MfgUpload, ItemValuesWithoutAContextAreAnErrorOfTheLine) {
+  const std::string head = "!~ProcID~ProcRevID~CCName~ItemID~RevID\n";
+  write("data.txt", head + "~~~FRAME-1~A\nPR-1~A~~~B\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(result_rows(out), (std::vector<std::string>{"(Line) NOTHING DONE - (Errno 1)",
+                                                        "MEProcess PR-1 / A PROCESS CREATED - "
+                                                        "(Errno 2)"}))
+      << out;
+  EXPECT_EQ(read("data.rep"), head + "~~~FRAME-1~A\nPR-1~A~~~B\n");
+  std::string log = read("data.log");
+  EXPECT_TRUE(contains(log, "No CCName given: the values of ItemID, RevID are ignored!")) << log;
+  EXPECT_TRUE(contains(log, "No CCName given: the values of RevID are ignored!")) << log;
+}
+
 /* A found process, its revision and a found operation whose detail cells
 ** fail (a description longer than the store takes) read "UPDATE FAILED"
 ** and count as failed updates; the line is repeated and nothing of it is
