@@ -585,3 +585,28 @@ TEST_F(StoreCacheTest, ExactIdSearchAnswersTheSearchWithoutLetterCaseToo) {
             0);
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
+
+/* Classes and attributes found by a name follow the text the name holds
+** now, also when another text is asked from the same place later. */
+TEST_F(StoreCacheTest, ClassesAndAttributesByNameFollowTheTextAsked) {
+  ASSERT_EQ(login(), 0);
+  char name[32];
+  const struct {
+    const char *class_name, *attr_name;
+  } attrs[] = {{"Item", "item_id"}, {"Item", "object_name"}, {"ItemRevision", "item_revision_id"}, {"Item", "items_tag"}};
+  for (const auto &asked : attrs) {
+    SCOPED_TRACE(std::string(asked.class_name) + "." + asked.attr_name);
+    std::snprintf(name, sizeof name, "%s", asked.attr_name);
+    tag_t class_id = class_of(asked.class_name);
+    tag_t expected = store_find_attr(class_id, std::string(asked.attr_name).c_str());
+    EXPECT_EQ(store_find_attr(class_id, name), expected);
+    EXPECT_EQ(store_find_attr(class_id, name), expected);
+  }
+  EXPECT_EQ(store_find_attr(class_of("Item"), name), NULLTAG); /* items have no items_tag */
+  for (const char *class_name : {"Item", "form", "ITEMREVISION", "NoSuchClass", "Item"}) {
+    SCOPED_TRACE(class_name);
+    std::snprintf(name, sizeof name, "%s", class_name);
+    EXPECT_EQ(class_named(name), store_find_class(class_name));
+    EXPECT_EQ(class_named(name), store_find_class(class_name));
+  }
+}
