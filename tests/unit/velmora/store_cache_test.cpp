@@ -519,6 +519,39 @@ TEST_F(StoreCacheTest, SmallObjectIsReadOnceWholeAndALongOneAttributeByAttribute
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
 
+/* A stored object asked for a second attribute in a line that has written
+** is read whole: what it is asked next and its load read nothing more. In
+** a line that only reads, each attribute asked is read alone. Either way
+** the answers are what the store holds, the second attribute's too. */
+TEST_F(StoreCacheTest, SecondAttributeAskedInALineThatWritesReadsTheObjectWhole) {
+  ASSERT_EQ(login(), 0);
+  tag_t written = stored_item("WRITTEN");
+  for (bool line_writes : {false, true}) {
+    SCOPED_TRACE(line_writes ? "a line that writes" : "a line that reads");
+    tag_t asked = stored_item(line_writes ? "ASKED-W" : "ASKED-R");
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    EXPECT_EQ(name_of(asked), line_writes ? "ASKED-W" : "ASKED-R");
+    if (line_writes) {
+      ASSERT_EQ(store_load(written, NULLTAG, POM_modify_lock), 0);
+      ASSERT_EQ(store_set(written, attr_of("object_desc", "Item"), StoreValues{text_value("changed")}), 0);
+      ASSERT_EQ(store_save_objects({written}, true), 0);
+    }
+    StoreValues desc, id;
+    EXPECT_EQ(reads_of([&] {
+                EXPECT_EQ(store_get_by_name(asked, "object_desc", &desc), 0);
+                EXPECT_EQ(store_get_by_name(asked, "item_id", &id), 0);
+                EXPECT_EQ(store_load(asked, NULLTAG, POM_no_lock), 0);
+              }),
+              line_writes ? 1 : 3);
+    ASSERT_EQ(desc.size(), 1u);
+    EXPECT_TRUE(desc[0].is_null);
+    ASSERT_EQ(id.size(), 1u);
+    EXPECT_EQ(id[0].text, line_writes ? "ASKED-W" : "ASKED-R");
+    EXPECT_EQ(store_unload(asked), 0);
+    ASSERT_EQ(VELMORA_end_line(), 0);
+  }
+}
+
 /* A batch's write transaction reads the empty lock table once, not the
 ** lock row of each object its lines lock. A lock row another session
 ** commits between two batches is seen by the next one: that object is

@@ -349,6 +349,7 @@ int store_begin_line() {
   }
   g_state.line_open = true;
   g_state.line_failed = false;
+  g_state.line_wrote = false;
   return 0;
 }
 
@@ -360,6 +361,7 @@ static void end_read() {
 }
 
 int store_begin_write() {
+  if (g_state.line_open) g_state.line_wrote = true;
   if (g_state.db == nullptr || g_state.write_open) return 0;
   if (!g_state.line_open && !g_state.batch_open) return 0; /* a save outside both is its own transaction */
   if (g_state.line_open && g_state.line_failed) return VM_store_error;

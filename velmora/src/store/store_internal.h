@@ -245,6 +245,10 @@ struct StoreState {
   bool tag_block_uncommitted = false;
   /* A data line's transaction is open (store_begin_line). */
   bool line_open = false;
+  /* The open line has begun to write (store_begin_write ran within it):
+  ** it changes what it reads, so an object it asks several things of is
+  ** read whole (find_values in store_objects.cpp). */
+  bool line_wrote = false;
   /* A change inside the open line failed and could not be undone on its
   ** own, or SQLite ended the line's transaction after an error: the line's
   ** end rolls back all of it and fails. */

@@ -217,11 +217,32 @@ const StoreAttr *store_attr(tag_t attr_id) {
   return indexed(st.attrs, st.attr_index, attr_id);
 }
 
+/* Answers of store_class_is_a for pairs of classes, under the pair: a
+** data line asks a hundred times whether a class is or inherits from
+** another, mostly the same few pairs. An entry stands while the layouts
+** it was worked out with do. */
+struct StoreIsAMemo {
+  tag_t descendant = NULLTAG;
+  tag_t ancestor = NULLTAG;
+  bool answer = false;
+  uint64_t made_at = 0;
+};
+#define STORE_IS_A_MEMO_SLOTS 256
+static StoreIsAMemo g_is_a_memo[STORE_IS_A_MEMO_SLOTS];
+
 bool store_class_is_a(tag_t descendant, tag_t ancestor) {
-  for (const StoreClass *cls = store_class(descendant); cls != nullptr; cls = store_class(cls->parent)) {
-    if (cls->id == ancestor) return true;
-  }
-  return false;
+  uint64_t key = (uint64_t)(uint32_t)descendant << 32 | (uint32_t)ancestor;
+  StoreIsAMemo &memo = g_is_a_memo[(key * UINT64_C(0x9E3779B97F4A7C15)) >> 56];
+  if (memo.made_at == g_layouts_made_at && memo.descendant == descendant && memo.ancestor == ancestor)
+    return memo.answer;
+  bool answer = false;
+  for (const StoreClass *cls = store_class(descendant); cls != nullptr && !answer; cls = store_class(cls->parent))
+    answer = cls->id == ancestor;
+  memo.descendant = descendant;
+  memo.ancestor = ancestor;
+  memo.answer = answer;
+  memo.made_at = g_layouts_made_at;
+  return answer;
 }
 
 /* Walked once per class: a query names the classes of every lookup. */
