@@ -28,6 +28,12 @@ void write_msg(void) {
   QOR_TRACE_LEAVE();
 }
 
+void write_screen_msg(const char *pszText) {
+  std::fputs(pszText, QOR_UPL_console());
+  QOR_UPL_batch_note_message(pszText);
+  QOR_TRACE("[MSG] %s", pszText);
+}
+
 void write_log_msg(void) {
   gszMsg[QOR_UPL_MSG_SIZE - 1] = '\0';
   if (log_is_open()) std::fputs(gszMsg, gfpLog);

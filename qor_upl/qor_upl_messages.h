@@ -27,6 +27,10 @@ extern int giLogOpen;                 /* 1 while the output log is in use */
 void write_msg(void);
 /* Writes gszMsg to the output log and the trace. */
 void write_log_msg(void);
+/* Writes a text to standard output only (and the trace), held with the
+** rows of the line as write_msg's texts are: it shows in its place, after
+** the rows before it, and again after the row of a stop within the line. */
+void write_screen_msg(const char *pszText);
 
 /* Format and write in one call: the message is formatted into gszMsg, cut
 ** at its size (never run over), then written as write_msg or write_log_msg

@@ -121,8 +121,8 @@ void QOR_UPL_write_settings_block(const char *pszHeading, const QOR_UPL_settings
 void QOR_UPL_run_module_checks(const QOR_UPL_module_check_t *paRows, int iCount) {
   for (int i = 0; i < iCount; i++) {
     if (!paRows[i].stops()) continue;
-    std::printf("%s", paRows[i].pszHeading);
-    std::printf("%s", paRows[i].pszLine);
+    write_screen_msg(paRows[i].pszHeading);
+    write_screen_msg(paRows[i].pszLine);
     write_msgf("%s", paRows[i].pszMessage);
     QOR_UPL_logout_and_exit();
   }

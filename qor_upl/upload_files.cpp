@@ -253,9 +253,9 @@ int set_defaults_files(void) {
 int check_fields_files(void) {
   QOR_TRACE_ENTER("check_fields_files");
   if (file_pos.DsetName == 0) {
-    std::printf("\nHEADER ERROR\n\n");
-    std::printf("No Dataset Name field defined\n");
-    std::printf("\nThe input file must include a '%s' field !\n\n", "DsetName");
+    write_screen_msg("\nHEADER ERROR\n\n");
+    write_screen_msg("No Dataset Name field defined\n");
+    write_screen_msg("\nThe input file must include a 'DsetName' field !\n\n");
     QOR_TRACE_LEAVE("check_fields_files( No DsetName )");
     QOR_UPL_logout_and_exit();
   }

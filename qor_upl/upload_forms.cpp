@@ -153,8 +153,9 @@ int check_fields_form(void) {
   if (form_pos.FormDesc == 0) form_pos.FormDesc = item_pos.Desc;
   if (form_pos.FormType == 0 &&
       (qor_is_empty(gpszFormType) || std::strcmp(gpszFormType, "*") == 0)) {
-    std::printf("ERROR: There is no form type defined!\n");
-    std::printf("       A form type must be defined either in the CFG file or as a field header\n");
+    write_screen_msg("ERROR: There is no form type defined!\n");
+    write_screen_msg(
+        "       A form type must be defined either in the CFG file or as a field header\n");
     QOR_TRACE_LEAVE("check_fields_form( No form type )");
     QOR_UPL_logout_and_exit();
   }

@@ -125,7 +125,7 @@ static void apply_word(const kivra_word_option_t *pOption, const char *pszName) 
   const char *pszValue = *pOption->ppszText;
   if (QOR_UPL_module_word_code(pOption->paWords, pOption->iWordCount, pszValue, pOption->piCode))
     return;
-  std::printf("\nCONFIG ERROR\n\n");
+  write_screen_msg("\nCONFIG ERROR\n\n");
   write_msgf("Unknown option '%s' for '%s'\n", qor_text_or_empty(pszValue), pszName);
   write_msgf("%s", pOption->pszAllowed);
   QOR_UPL_logout_and_exit();

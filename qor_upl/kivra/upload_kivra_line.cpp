@@ -62,7 +62,7 @@ int create_kivra(void) {
 
 /* Without an IcsClassID column and a default class the run cannot go on. */
 [[noreturn]] static void stop_without_class_id(void) {
-  std::printf("\nDATA ERROR\n\n");
+  write_screen_msg("\nDATA ERROR\n\n");
   write_msgf("%s",
              "There is no Kivra Class ID defined in either the config file or the data file!\n");
   write_msgf("%s", "You must define the Class ID as either...\n\n");
@@ -409,7 +409,7 @@ static int no_item_path(QOR_UPL_kivra_data_t *picsdKivra) {
     picsdKivra->t_wso_tag = NULLTAG;
     return QOR_UPL_kivra_create_ico(picsdKivra);
   }
-  std::printf("\nDATA ERROR\n\n");
+  write_screen_msg("\nDATA ERROR\n\n");
   write_msgf("%s", "\tThe IcoID field must be set when not supplying an Item ID or IcoPUID\n");
   QOR_UPL_logout_and_exit();
 }

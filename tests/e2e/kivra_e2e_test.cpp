@@ -394,7 +394,8 @@ TEST_F(KivraUpload, DeleteByPuid) {
 }
 
 /* A run that cannot tell a line's class or ICO stops at the first data
-** line with exit code 2, and stores nothing. */
+** line with exit code 2, and stores nothing; its "DATA ERROR" heading shows
+** with its message, after the line's row that says it was not stored. */
 TEST_F(KivraUpload, StopsWithoutClassOrIcoColumns) {
   struct Case {
     const char *header, *line, *message;
@@ -408,6 +409,10 @@ TEST_F(KivraUpload, StopsWithoutClassOrIcoColumns) {
     EXPECT_EQ(kivra("stop.txt", std::string(c.header) + "\n" + c.line + "\n"), 2) << out << err;
     EXPECT_TRUE(contains(out, "\nDATA ERROR\n\n")) << out;
     EXPECT_TRUE(contains(out, c.message)) << out;
+    size_t not_stored = out.find("NOT STORED"), heading = out.find("\nDATA ERROR\n\n");
+    EXPECT_NE(not_stored, std::string::npos) << out;
+    EXPECT_GT(heading, not_stored) << out;
+    EXPECT_LT(heading, out.find(c.message)) << out;
   }
   read_store();
   EXPECT_TRUE(stored_icos().empty());
