@@ -53,8 +53,9 @@ static int take_value(char *pszField, size_t uSize, const char *pszValue, const 
 }
 
 /* One text of the record: its column, the option that stands in for a
-** blank or missing cell (null: none), and whether the cell is taken as it
-** is, blank or not. */
+** blank or missing cell (null: none), whether the cell is taken as it is,
+** blank or not, and the most characters the value may have when that is
+** fewer than the field holds (0: what the field holds). */
 typedef struct data_field_s {
   const char *pszColumn;
   char *pszField;
@@ -63,28 +64,31 @@ typedef struct data_field_s {
   const char *pszOptionName;
   const char *pszOption;
   int iTakeAsIs;
+  size_t uMaxLength;
 } data_field_t;
 
 int qor_upl_files_get_dataset_data(QOR_DS_dataset_data_t *pdd) {
   QOR_TRACE_ENTER("qor_upl_files_get_dataset_data");
   const data_field_t aFields[] = {
-      {"DsetID", pdd->DatasetID, sizeof pdd->DatasetID, file_pos.DsetID, nullptr, nullptr, 1},
-      {"DsetRev", pdd->DatasetRev, sizeof pdd->DatasetRev, file_pos.DsetRev, nullptr, nullptr, 1},
+      {"DsetID", pdd->DatasetID, sizeof pdd->DatasetID, file_pos.DsetID, nullptr, nullptr, 1, 0},
+      {"DsetRev", pdd->DatasetRev, sizeof pdd->DatasetRev, file_pos.DsetRev, nullptr, nullptr, 1, 0},
       {"DsetName", pdd->DatasetName, sizeof pdd->DatasetName, file_pos.DsetName, nullptr, nullptr,
-       1},
+       1, 0},
       {"DsetType", pdd->DatasetType, sizeof pdd->DatasetType, file_pos.DsetType, nullptr, nullptr,
-       1},
+       1, 0},
       {"DsetDesc", pdd->DatasetDesc, sizeof pdd->DatasetDesc, file_pos.DsetDesc, nullptr, nullptr,
-       0},
+       0, 0},
+      /* a reference name is refused when the dataset cannot hold it, so
+      ** that nothing is made for a reference that cannot be added */
       {"FileRef", pdd->FileRefName, sizeof pdd->FileRefName, file_pos.FileRefName, "FILE REF NAME",
-       gpszFileRefName, 0},
+       gpszFileRefName, 0, AE_reference_size_c},
       {"FormRef", pdd->FormRefName, sizeof pdd->FormRefName, file_pos.FormRefName, "FORM REF NAME",
-       gpszFormRefName, 0},
-      {"File", pdd->FileName, sizeof pdd->FileName, file_pos.File, nullptr, nullptr, 0},
+       gpszFormRefName, 0, AE_reference_size_c},
+      {"File", pdd->FileName, sizeof pdd->FileName, file_pos.File, nullptr, nullptr, 0, 0},
       {"FormType", pdd->FormType, sizeof pdd->FormType, form_pos.FormType, "FORM TYPE",
-       gpszFormType, 0},
-      {"FormName", pdd->FormName, sizeof pdd->FormName, form_pos.FormName, nullptr, nullptr, 0},
-      {"FormDesc", pdd->FormDesc, sizeof pdd->FormDesc, form_pos.FormDesc, nullptr, nullptr, 0},
+       gpszFormType, 0, 0},
+      {"FormName", pdd->FormName, sizeof pdd->FormName, form_pos.FormName, nullptr, nullptr, 0, 0},
+      {"FormDesc", pdd->FormDesc, sizeof pdd->FormDesc, form_pos.FormDesc, nullptr, nullptr, 0, 0},
   };
   int iResult = 0;
   for (const data_field_t &field : aFields) {
@@ -94,7 +98,9 @@ int qor_upl_files_get_dataset_data(QOR_DS_dataset_data_t *pdd) {
       pszValue = qor_text_or_empty(field.pszOption);
       pszSource = field.pszOptionName;
     }
-    if (take_value(field.pszField, field.uSize, pszValue, pszSource) != 0) iResult = -1;
+    size_t uSize = field.uMaxLength != 0 && field.uMaxLength < field.uSize ? field.uMaxLength + 1
+                                                                           : field.uSize;
+    if (take_value(field.pszField, uSize, pszValue, pszSource) != 0) iResult = -1;
   }
   QOR_TRACE_LEAVE();
   return iResult;

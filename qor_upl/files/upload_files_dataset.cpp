@@ -399,6 +399,12 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "DUPLICATE DATASETS IS ON", QOR_UPL_STORE_LIST);
   } else if (rel_pos.otParentType != QOR_UPL_REL_NONE && pdd->ParentTag != NULLTAG) {
     iStatus = qor_find_dataset(pdd, pszRelType, &tCandidate);
+    /* a dataset the line made earlier stands under the relation it was moved to */
+    char szMoveRel[QOR_UPL_REL_NAME_MAX + 1];
+    tag_t tMoveType = NULLTAG;
+    if (iStatus == 0 && tCandidate == NULLTAG &&
+        QOR_UPL_REL_line_move_relation(szMoveRel, &tMoveType) == 0 && tMoveType != NULLTAG)
+      iStatus = qor_find_dataset(pdd, szMoveRel, &tCandidate);
   } else {
     iStatus = find_unattached_dataset(pdd, &tCandidate);
   }
@@ -614,7 +620,9 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
     return -1;
   }
   if (gdaDSActions.AttachDataset && pRequest->tParent != NULLTAG) {
-    if (rel_attach_objects(pRequest->tParent, pdd->DSTag, gszMsg) != 0) iFailed = 1;
+    int iAttach = bNew ? rel_attach_new_object(pRequest->tParent, pdd->DSTag, gszMsg)
+                       : rel_attach_objects(pRequest->tParent, pdd->DSTag, gszMsg);
+    if (iAttach != 0) iFailed = 1;
     if (giVerboseOutput) QOR_UPL_write_line();
   }
   if (bNew && iFailed) {
@@ -688,6 +696,14 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     show_dataset(&dd);
     int iResult = refuse_line("RELATION TYPE NOT FOUND", nullptr, -1);
     QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No such relation type )");
+    return iResult;
+  }
+  char szMoveRel[QOR_UPL_REL_NAME_MAX + 1];
+  tag_t tMoveType = NULLTAG;
+  if (pRequest->tParent != NULLTAG && QOR_UPL_REL_line_move_relation(szMoveRel, &tMoveType) != 0) {
+    show_dataset(&dd); /* counted, with its word and error */
+    int iResult = refuse_line("", nullptr, -1);
+    QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No such new relation type )");
     return iResult;
   }
 

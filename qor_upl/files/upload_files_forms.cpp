@@ -47,6 +47,19 @@ static int remove_form_refs(QOR_DS_dataset_data_t *pdd) {
   return iRemoved;
 }
 
+/* A form this step made that the dataset could not take as a reference is
+** deleted again, so that the line fed back makes one form, not one more;
+** it leaves the counts of forms made. iErrors: made with errors, counted. */
+static void remove_unreferenced_form(QOR_DS_dataset_data_t *pdd, int iErrors) {
+  static const QOR_UPL_made_counts_t kFormCounts = {&giFormsCreated, &giFormsCreatedFailed,
+                                                    &giFormsCreatedErrors};
+  int iStatus = QOR_UPL_remove_new_object(pdd->FormTag, "AOM_delete of the new form failed!",
+                                          &kFormCounts, iErrors);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "FORM REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  if (iStatus == 0) pdd->FormTag = NULLTAG;
+}
+
 int qor_upl_files_import_form(QOR_DS_dataset_data_t *pdd) {
   QOR_TRACE_ENTER("qor_upl_files_import_form");
   pdd->FormTag = NULLTAG;
@@ -72,6 +85,8 @@ int qor_upl_files_import_form(QOR_DS_dataset_data_t *pdd) {
     }
     MEM_free(ptRefs);
   }
+  bool bNewForm = pdd->FormTag == NULLTAG;
+  int iErrorsBefore = giFormsCreatedErrors;
   int iStatus = qor_upl_files_create_form(pdd);
   if (pdd->FormTag == NULLTAG) {
     QOR_TRACE_LEAVE("qor_upl_files_import_form( No form )");
@@ -80,6 +95,8 @@ int qor_upl_files_import_form(QOR_DS_dataset_data_t *pdd) {
   if (gdaDSActions.AddRef) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, ",ADD REF", QOR_UPL_STORE_APPEND);
     iStatus = qor_upl_files_add_ref(pdd->DSTag, pdd->FormRefName, pdd->FormTag);
+    if (iStatus != 0 && bNewForm)
+      remove_unreferenced_form(pdd, giFormsCreatedErrors - iErrorsBefore);
   }
   QOR_TRACE_LEAVE();
   return iStatus;

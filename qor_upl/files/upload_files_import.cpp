@@ -75,13 +75,15 @@ static const char *login_group_name(void) {
 }
 
 /* A warning of the line, with its help lines the first time: recorded as
-** errors that never copy the line into the repeat file, and that raise the
-** run's error total by one together. */
+** errors that raise the run's error total by one together. Unless it
+** fails the line (bFailsLine), it never copies the line into the repeat
+** file. */
 static void store_line_warning(const char *pszWarning, const help_lines_t aszHelp, int iHelpCount,
-                               int *piShowHelp) {
+                               int *piShowHelp, bool bFailsLine) {
+  if (bFailsLine) QOR_UPL_store_error(pszWarning); /* copies the line, naming its repeat line */
   int iRepeated = giLineRepeated;
   giLineRepeated = 1;
-  QOR_UPL_store_error(pszWarning);
+  if (!bFailsLine) QOR_UPL_store_error(pszWarning);
   for (int i = 0; *piShowHelp && i < iHelpCount; i++) {
     QOR_UPL_store_error(aszHelp[i]);
     giErrorCount--;
@@ -139,10 +141,9 @@ typedef struct volume_choice_s {
   tag_t tGroup;
 } volume_choice_t;
 
-/* A volume the line cannot use: an error, counted, and no volume set. */
+/* A volume the line cannot use: an error of the line, and no volume set. */
 static void refuse_volume(volume_choice_t *pvc, const char *pszError) {
   QOR_UPL_store_error(pszError);
-  giFilesImportedErrors++;
   pvc->pszSource = kszNotSet;
 }
 
@@ -181,7 +182,6 @@ static void volume_from_line(volume_choice_t *pvc) {
   int iStatus = QOR_CALL(VM_find(pvc->szVol, &tVol));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "VM_find failed!", __FILE__, __LINE__);
-    giFilesImportedErrors++;
     pvc->pszSource = kszNotSet;
     return;
   }
@@ -193,7 +193,6 @@ static void volume_from_line(volume_choice_t *pvc) {
   }
   int iAllowed = 0;
   if (login_may_use(tVol, &iAllowed) != 0) {
-    giFilesImportedErrors++;
     pvc->pszSource = kszNotSet;
   } else if (!iAllowed) {
     std::snprintf(gszErrorText, sizeof gszErrorText,
@@ -252,30 +251,33 @@ static void volume_of_owner_or_group(tag_t tDataset, volume_choice_t *pvc,
                 "         A repeat line has not been written for this WARNING.");
   qor_copy_text(aszHelp[2], sizeof aszHelp[2],
                 "         These help messages will only appear once.");
-  store_line_warning(szWarning, aszHelp, 3, &siShowGroupHelp);
+  store_line_warning(szWarning, aszHelp, 3, &siShowGroupHelp, false);
 }
 
-/* Makes the chosen volume the login's current one, or says why not. */
-static void set_chosen_volume(volume_choice_t *pvc, login_restore_t *pRestore) {
+/* Makes the chosen volume the login's current one, or says why not: 0, or
+** -1 when the line's volume cannot be used or set (an error of the line).
+** The file of such a line is not imported: stored in another volume, it
+** would stay where the line did not ask for it, and the line fed back
+** would import it a second time. */
+static int set_chosen_volume(volume_choice_t *pvc, login_restore_t *pRestore) {
   char szNote[QOR_UPL_COLUMN_SIZE];
-  if (pvc->pszSource == kszNotSet) return;
+  if (pvc->pszSource == kszNotSet) return -1;
   if (pvc->szVol[0] == '\0') {
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VOL NOT SET", QOR_UPL_STORE_LIST);
     std::snprintf(gszErrorText, sizeof gszErrorText,
                   "There is no volume set for group [%s].  You must set a volume for this group!\n",
                   pvc->szGroup);
     QOR_UPL_store_error(gszErrorText);
-    return;
+    return -1;
   }
   int iStatus = QOR_CALL(VM_set_current_volume(NULLTAG, pvc->szVol));
   if (iStatus == 0) {
     pRestore->iVolumeSet = 1;
     std::snprintf(szNote, sizeof szNote, "SET VOL (%s) = %s", pvc->pszSource, pvc->szVol);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
-    return;
+    return 0;
   }
   EMH_clear_last_error(iStatus);
-  giFilesImportedErrors++;
   std::snprintf(szNote, sizeof szNote, "SET VOL (%s) = %s Failed", pvc->pszSource, pvc->szVol);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
   char szWarning[QOR_UPL_ERROR_TEXT_SIZE];
@@ -293,12 +295,9 @@ static void set_chosen_volume(volume_choice_t *pvc, login_restore_t *pRestore) {
       "         Grant access to this volume for user [%s] or add the user to the group [%s]!",
       qor_text_or_empty(gpszUser), login_group_name());
   qor_copy_text(aszHelp[1], sizeof aszHelp[1],
-                "         Files will be stored in the default volume for the login user/group.");
-  qor_copy_text(aszHelp[2], sizeof aszHelp[2],
-                "         A repeat line has not been written for this WARNING.");
-  qor_copy_text(aszHelp[3], sizeof aszHelp[3],
                 "         These help messages will only appear once.");
-  store_line_warning(szWarning, aszHelp, 4, &siShowVolumeHelp);
+  store_line_warning(szWarning, aszHelp, 2, &siShowVolumeHelp, true);
+  return -1;
 }
 
 /* ---- the old references ---- */
@@ -433,7 +432,7 @@ int qor_upl_files_import_file(QOR_DS_dataset_data_t *pdd) {
   volume_from_line(&vc);
   if (vc.szVol[0] == '\0' && vc.pszSource != kszNotSet)
     volume_of_owner_or_group(pdd->DSTag, &vc, &restore);
-  set_chosen_volume(&vc, &restore);
+  int iVolume = set_chosen_volume(&vc, &restore);
 
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->FileRefName, QOR_UPL_STORE_REPLACE);
   qor_copy_text(pdd->FileExt, sizeof pdd->FileExt, ".txt");
@@ -441,6 +440,12 @@ int qor_upl_files_import_file(QOR_DS_dataset_data_t *pdd) {
   std::snprintf(szNote, sizeof szNote, "(%s)", pdd->FileName);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "<Import file>", QOR_UPL_STORE_REPLACE);
+  if (iVolume != 0) {
+    restore.restore();
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "IMPORT Failed", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("qor_upl_files_import_file( No volume )");
+    return -2;
+  }
   int iStatus = QOR_DS_import_file(pdd);
   restore.restore();
   if (iStatus != 0) {

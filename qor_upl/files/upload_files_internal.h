@@ -73,7 +73,8 @@ int qor_find_dataset(QOR_DS_dataset_data_t *pddDSData, const char *pszRelationTy
 /* Imports the line's file into the volume the line, the dataset's owner or
 ** its group names, removes old references as FILE REF REPLACE OPTION says
 ** and adds the file as a reference. The import's status when it failed
-** (-1: no such file reference for the type), else the add's status. The
+** (-1: no such file reference for the type; -2: the volume cannot be used
+** or set, nothing imported), else the add's status. The
 ** login's group and volume are its own again on every way out. */
 int qor_upl_files_import_file(QOR_DS_dataset_data_t *pddDSData);
 /* Adds the file or form as a reference of the dataset, counted in the

@@ -250,7 +250,7 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   }
   giFormsCreated++;
   if (pformData->tParent != NULLTAG) {
-    *piAttach = rel_attach_objects(pformData->tParent, pformData->tForm, gszMsg);
+    *piAttach = rel_attach_new_object(pformData->tParent, pformData->tForm, gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
     if (*piAttach != 0) {
@@ -328,10 +328,23 @@ static int find_form(QOR_UPL_form_data_t *pformData) {
     QOR_UPL_write_line();
     return -1;
   }
+  /* a move to a relation that is not there is refused before anything is made */
+  char szMoveRel[QOR_UPL_REL_NAME_MAX + 1];
+  tag_t tMoveType = NULLTAG;
+  if (QOR_UPL_REL_line_move_relation(szMoveRel, &tMoveType) != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    return -1;
+  }
   pformData->tForm = NULLTAG;
   int iStatus = qor_upl_find_relation(pformData->tParent, pformData->pszRelName, NULLTAG,
                                       pformData->pszFormType, pformData->szFormName, nullptr,
                                       nullptr, &pformData->tForm);
+  /* a form the line made earlier stands under the relation it was moved to */
+  if (iStatus == 0 && pformData->tForm == NULLTAG && tMoveType != NULLTAG)
+    iStatus = qor_upl_find_relation(pformData->tParent, szMoveRel, tMoveType,
+                                    pformData->pszFormType, pformData->szFormName, nullptr,
+                                    nullptr, &pformData->tForm);
   if (iStatus != 0) {
     /* A failed listing is not "no form": nothing may be created for it. */
     QOR_UPL_store_itk_errors(iStatus, "Listing the forms of the parent failed!", __FILE__,

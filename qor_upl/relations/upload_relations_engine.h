@@ -206,6 +206,21 @@ int qor_upl_find_relation(tag_t tParent, const char *pszRelType, tag_t tRelType,
 ** change. */
 int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText);
 
+/* Relates a child the line has just made to the parent. It holds no
+** relation yet, so nothing is cut: a move the line asks for (a NewRelation
+** cell, or NEW RELATION NAME) makes it a child under the new relation at
+** once, any other line under the line's relation, in one row. Results as
+** rel_attach_objects. */
+int rel_attach_new_object(tag_t tParent, tag_t tChild, char *pszText);
+
+/* The relation a child the line makes ends under when the line moves
+** relations: the NewRelation cell, else NEW RELATION NAME, its name in
+** pszRelName (QOR_UPL_REL_NAME_MAX + 1 bytes) and its type in *ptRelType;
+** NULLTAG and "" when the line moves nothing or names no relation. -1
+** (counted, "NEW RELATION NOT FOUND" in the row, the error recorded) when
+** the cell names no relation type: the caller then makes nothing. */
+int QOR_UPL_REL_line_move_relation(char *pszRelName, tag_t *ptRelType);
+
 /* ---- the general object finder ----
 ** One record holds a search's columns and texts, the owning object and
 ** relation it searches below, the objects found and the current one. Its

@@ -566,8 +566,36 @@ static tag_t relation_after_cut(tag_t tChild, tag_t tCutType, tag_t tNewRelType)
   return tCutType;
 }
 
-int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
-  QOR_TRACE_ENTER("rel_attach_objects");
+/* Whether the line moves its children from the line's relation to a new
+** one: a NewRelation column or NEW RELATION NAME, and NEW RELATION NAME
+** not the same text as RELATION NAME. */
+static bool line_moves_relations(void) {
+  return giNewRelation == 1 &&
+         std::strcmp(qor_text_or_empty(gpszNewRelName), qor_text_or_empty(gpszRelName)) != 0;
+}
+
+int QOR_UPL_REL_line_move_relation(char *pszRelName, tag_t *ptRelType) {
+  pszRelName[0] = '\0';
+  *ptRelType = NULLTAG;
+  if (!line_moves_relations()) return 0;
+  const char *pszCell = relation_cell(rel_pos.NewRelation);
+  if (pszCell == nullptr) {
+    qor_copy_text(pszRelName, QOR_UPL_REL_NAME_MAX + 1, qor_text_or_empty(gpszNewRelName));
+    *ptRelType = gtNewRelType;
+    if (*ptRelType == NULLTAG) pszRelName[0] = '\0';
+    return 0;
+  }
+  *ptRelType = cell_relation_type(pszCell);
+  if (*ptRelType == NULLTAG) return relation_not_found("NEW RELATION NOT FOUND");
+  qor_copy_text(pszRelName, QOR_UPL_REL_NAME_MAX + 1, pszCell);
+  return 0;
+}
+
+/* The attach of rel_attach_objects. A new child (bNewChild) holds no
+** relation yet: nothing is cut, and it is pasted where the line wants it
+** to end. */
+static int attach_child(tag_t tParent, tag_t tChild, char *pszText, bool bNewChild) {
+  QOR_TRACE_ENTER("attach_child");
   int iCut = giCutRelations, iPaste = giPasteRelations;
   attach_child_row(tChild, QOR_UPL_STORE_IF_EMPTY);
 
@@ -580,24 +608,28 @@ int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
   if (iResult == 0)
     iResult = attach_cell_relation(rel_pos.NewRelation, "NEW RELATION NOT FOUND", &tNewRelType);
   if (iResult != 0) {
-    QOR_TRACE_LEAVE("rel_attach_objects( No relation type )");
+    QOR_TRACE_LEAVE("attach_child( No relation type )");
     return iResult;
   }
 
-  bool bMove = giNewRelation == 1 &&
-               std::strcmp(qor_text_or_empty(gpszNewRelName), qor_text_or_empty(gpszRelName)) != 0;
+  bool bMove = line_moves_relations();
   tag_t tPasteType = tRelType;
   bool bPaste = iPaste != 0;
-  if (iCut || bMove) {
+  if (bNewChild && bMove && tNewRelType != NULLTAG) {
+    tPasteType = tNewRelType;
+    if (relation_cell(rel_pos.NewRelation) == nullptr)
+      QOR_UPL_store_column(QOR_UPL_COL_NOTES, qor_text_or_empty(gpszNewRelName),
+                           QOR_UPL_STORE_LIST);
+  } else if (!bNewChild && (iCut || bMove)) {
     if (QOR_UPL_REL_cut_grm_object(tParent, tChild, tRelType, pszText) != 0) {
-      QOR_TRACE_LEAVE("rel_attach_objects( Cut failed )");
+      QOR_TRACE_LEAVE("attach_child( Cut failed )");
       return -1;
     }
     if (bPaste) tPasteType = relation_after_cut(tChild, tRelType, tNewRelType);
     bPaste = bPaste && tPasteType != NULLTAG;
   }
   if (bPaste && QOR_UPL_REL_paste_grm_object(tParent, tChild, tPasteType, pszText) != 0) {
-    QOR_TRACE_LEAVE("rel_attach_objects( Paste failed )");
+    QOR_TRACE_LEAVE("attach_child( Paste failed )");
     return -1;
   }
   if (rel_pos.otParentType == QOR_UPL_REL_ITEM)
@@ -606,4 +638,12 @@ int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "(Rev)", QOR_UPL_STORE_APPEND);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+int rel_attach_objects(tag_t tParent, tag_t tChild, char *pszText) {
+  return attach_child(tParent, tChild, pszText, false);
+}
+
+int rel_attach_new_object(tag_t tParent, tag_t tChild, char *pszText) {
+  return attach_child(tParent, tChild, pszText, true);
 }

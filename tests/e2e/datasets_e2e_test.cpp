@@ -375,6 +375,88 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
           .empty());
 }
 
+/* A line whose dataset cannot take its form or its file as the line
+** asks makes nothing: a form reference name longer than a dataset's
+** reference can be is refused first; a form the dataset could not take
+** as a reference, and a file whose volume cannot be set, go again with
+** the new dataset. Each line's error names its repeat line, and fed back
+** as the store allows it again, the line makes the dataset, its form or
+** file once. */
+TEST_F(DatasetsUpload, ALineWhoseFormOrVolumeCannotBeHadMakesNothing) {
+  write("items.txt", "!~ItemID~RevID\nD-4~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  struct Case {
+    const char *what, *header, *line, *fail_call, *error, *name;
+    size_t forms_after, files_after; /* once fed back without the failure */
+  } cases[] = {
+      {"reference name too long", "!~ItemID~RevID~DsetName~FormRef~FormType\n",
+       "D-4~A~DS long~FormDataFormDataFormDataFormData1~Form", "",
+       "The value of [FormRef] 'FormDataFormDataFormDataFormData1...' is longer than 32", "DS long",
+       0, 0},
+      {"form not added", "!~ItemID~RevID~DsetName~FormRef~FormType\n",
+       "D-4~A~DS form~FormData~Form", "AE_add_dataset_named_ref#1", "QOR_DS_add_ref failed!",
+       "DS form", 1, 0},
+      {"volume not set", "!~ItemID~RevID~DsetName~File~FileRef\n", "D-4~A~DS vol~a.txt~TextData",
+       "VM_set_current_volume#1", "WARNING: Cannot set volume to [vol]", "DS vol", 0, 1},
+  };
+  for (const Case &c : cases) {
+    const std::string data = std::string(c.header) + c.line + "\n";
+    write("data.txt", options + data);
+    std::string environment =
+        c.fail_call[0] != '\0' ? std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'" : "";
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt", environment), 0) << c.what << out << err;
+    EXPECT_EQ(repeat_file(), data) << c.what << out;
+    /* the error names data line 4 and its repeat line 2 */
+    EXPECT_TRUE(contains(read("data.log"), std::string("[4, 2] ") + c.error)) << c.what << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.what << out;
+    read_store();
+    EXPECT_TRUE(datasets_named(c.name).empty()) << c.what;
+    EXPECT_TRUE(qor_test::objects_named(c.name, "Form").empty()) << c.what;
+    ITK_exit_module(TRUE);
+    EXPECT_EQ(volume_files(), 0u) << c.what;
+    if (c.fail_call[0] == '\0') continue;
+
+    write("data.txt", options + repeat_file());
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << c.what << out << err;
+    EXPECT_EQ(repeat_file(), "") << c.what << out;
+    read_store();
+    EXPECT_EQ(datasets_named(c.name).size(), 1u) << c.what;
+    EXPECT_EQ(qor_test::objects_named(c.name, "Form").size(), c.forms_after) << c.what;
+    ITK_exit_module(TRUE);
+    EXPECT_EQ(volume_files(), c.files_after) << c.what;
+  }
+}
+
+/* A NewRelation column moves a dataset's relation: a new dataset has none
+** to move, so it is made under the new relation at once (under the line's
+** relation when the cell is empty) and found there by the next run; a
+** cell that names no relation type makes nothing. */
+TEST_F(DatasetsUpload, NewDatasetsStandUnderTheRelationTheLineMovesTo) {
+  write("items.txt", "!~ItemID~RevID\nM-1~A\nM-2~A\nM-3~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ItemID~RevID~DsetName~NewRelation\n";
+  const std::string refused = "M-3~A~DS none~NoSuchRel\n";
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + header +
+                     "M-1~A~DS moved~ZANO_reference\nM-2~A~DS kept~\n" + refused),
+              0)
+        << out << err;
+    EXPECT_EQ(repeat_file(), header + refused) << i << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              i == 0 ? "Datasets CREATED - Successfully: [2], Failed: [0], Errors: [0]" : "")
+        << i << out;
+  }
+  read_store();
+  using qor_test::related_to_latest_rev;
+  EXPECT_EQ(related_to_latest_rev("M-1", "ZANO_reference"), datasets_named("DS moved"));
+  EXPECT_EQ(datasets_named("DS moved").size(), 1u);
+  EXPECT_TRUE(related_to_latest_rev("M-1", "ZANO_specification").empty());
+  EXPECT_EQ(related_to_latest_rev("M-2", "ZANO_specification"), datasets_named("DS kept"));
+  EXPECT_EQ(datasets_named("DS kept").size(), 1u);
+  EXPECT_TRUE(datasets_named("DS none").empty());
+}
+
 /* A new dataset without parent that cannot go into its folder (another
 ** user's, found by the global search) is removed again, its file with it;
 ** the row names no folder it is not in, and the repeat file fed back makes

@@ -360,6 +360,34 @@ TEST_F(FormsUpload, ANewFormThatCannotBeAttachedIsRemovedAgain) {
   EXPECT_TRUE(forms_named("AliceForm").empty());
 }
 
+/* A NewRelation column moves a form's relation: a new form has none to
+** move, so it is made under the new relation at once (under the line's
+** relation when the cell is empty) and found there by the next run; a
+** cell that names no relation type makes nothing. */
+TEST_F(FormsUpload, NewFormsStandUnderTheRelationTheLineMovesTo) {
+  write("items.txt", "!~ItemID~RevID\nM-1~A\nM-2~A\nM-3~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~FormName~FormType~NewRelation\n";
+  const std::string refused = "M-3~A~None~TestForm~NoSuchRel\n";
+  write("moves.txt", header + "M-1~A~Moved~TestForm~ZANO_reference\nM-2~A~Kept~TestForm~\n" +
+                         refused);
+  for (int i = 0; i < 2; i++) {
+    ASSERT_EQ(run("-i=moves.txt -m=CREATE_FORMS"), 0) << out << err;
+    EXPECT_EQ(read("moves.rep"), header + refused) << i << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              i == 0 ? "Forms CREATED - Successfully: [2], Failed: [0], Errors: [0]" : "")
+        << i << out;
+  }
+  read_store();
+  using qor_test::related_to_latest_rev;
+  EXPECT_EQ(related_to_latest_rev("M-1", "ZANO_reference"), forms_named("Moved"));
+  EXPECT_EQ(forms_named("Moved").size(), 1u);
+  EXPECT_TRUE(related_to_latest_rev("M-1", "ZANO_specification").empty());
+  EXPECT_EQ(related_to_latest_rev("M-2", "ZANO_specification"), forms_named("Kept"));
+  EXPECT_EQ(forms_named("Kept").size(), 1u);
+  EXPECT_TRUE(forms_named("None").empty());
+}
+
 /* A new form without parent that cannot go into its folder (another
 ** user's, found by the global search) is removed again: the row names no
 ** folder it is not in, the repeat file fed back makes none, and once the

@@ -56,7 +56,27 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
      "S-1~A~d5~f.txt~TextData\nS-1~A~d6~f.txt~NoSuchRef\nS-1~A~d7~~\n",
      {"S-1~A~d5~f.txt~TextData", "S-1~A~d6~f.txt~NoSuchRef"},
-     {"VOL NOT SET", "IMPORT Failed", "IMPORT Failed (BAD REF)", "DATASET REMOVED"}},
+     {"VOL NOT SET", "IMPORT Failed", "DATASET REMOVED"}},
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
+     "S-1~A~d6~f.txt~NoSuchRef\nS-1~A~d7~f.txt~TextData\n",
+     {"S-1~A~d6~f.txt~NoSuchRef"},
+     {"IMPORT Failed (BAD REF)", "DATASET REMOVED"}, "", "admin", "", "", "", 0, "f.txt"},
+    /* a file whose volume cannot be set is not imported elsewhere: the new
+    ** dataset goes with it */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
+     "S-1~A~v1~f.txt~TextData\nS-1~A~v2~f.txt~TextData\n",
+     {"S-1~A~v1~f.txt~TextData"},
+     {"IMPORT Failed", "DATASET REMOVED"}, "", "admin", "", "", "VM_set_current_volume#1", 0,
+     "f.txt"},
+    /* a form the dataset cannot take as a reference goes again, with the
+    ** new dataset */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~FormRef~FormType\n"
+     "S-1~A~fr1~FormData~Form\nS-1~A~fr2~FormData~Form\n",
+     {"S-1~A~fr1~FormData~Form"},
+     {"FORM REMOVED", "DATASET REMOVED"}, "", "admin", "", "", "AE_add_dataset_named_ref#1"},
     /* a dataset's form of a type that does not exist: the new dataset
     ** goes with it, so that the line fed back fails again */
     {"DATASETS",

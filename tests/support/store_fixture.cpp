@@ -178,6 +178,10 @@ std::vector<tag_t> related_objects(tag_t primary, const char *relation) {
   return out;
 }
 
+std::vector<tag_t> related_to_latest_rev(const char *item_id, const char *relation) {
+  return related_objects(latest_rev_of(item_of_id(item_id)), relation);
+}
+
 std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, const char *value) {
   tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
   EXPECT_EQ(POM_class_id_of_class(class_name, &class_id), 0) << class_name;

@@ -122,6 +122,9 @@ tag_t item_of_id(const char *item_id);
 std::string rev_id_of(tag_t rev);
 tag_t latest_rev_of(tag_t item);
 std::vector<tag_t> related_objects(tag_t primary, const char *relation);
+/* The objects below the latest revision of the item of an id over a
+** relation type. */
+std::vector<tag_t> related_to_latest_rev(const char *item_id, const char *relation);
 /* The workspace objects of the name and type, as the session's workspace
 ** search gives them; a failed search is a test failure. */
 std::vector<tag_t> objects_named(const char *name, const char *type);

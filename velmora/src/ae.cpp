@@ -459,6 +459,7 @@ int AE_ask_dataset_named_ref(tag_t dataset, const char *ref_name, int *ref_type,
 
 int AE_add_dataset_named_ref(tag_t dataset, const char *ref_name, int ref_type, tag_t ref_object) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("AE_add_dataset_named_ref")) return status;
   if (int status = need_object_of(dataset, "Dataset")) return status;
   if (ref_name == nullptr || *ref_name == '\0') return store_fail(VM_invalid_argument);
   if (std::string(ref_name).size() > AE_reference_size_c) return store_fail(VM_value_too_long);

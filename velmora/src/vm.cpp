@@ -50,6 +50,7 @@ int VM_check_access(tag_t volume, tag_t user_or_group, int *allowed) {
 
 int VM_set_current_volume(tag_t user, const char *volume) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("VM_set_current_volume")) return status;
   StoreSession &session = store_session();
   if (session.user == NULLTAG) return store_fail(VM_not_logged_in);
   if (user != NULLTAG && user != session.user) return store_fail(VM_invalid_argument);

@@ -1,7 +1,8 @@
 /* The file of a dataset line: the volume it lands in (the line's, the
-** owner's, the group's with the login's group changed and back), the
-** warnings with their help lines once and without a repeat line, the
-** removal of old references and the reference added. */
+** owner's, the group's with the login's group changed and back), a line
+** whose volume cannot be used importing nothing, the group warning with
+** its help lines once and without a repeat line, the removal of old
+** references and the reference added. */
 #include <sys/stat.h>
 
 #include "files_fixture.h"
@@ -12,7 +13,8 @@ namespace {
 using qor_test::FilesLine;
 
 /* One volume case: the dataset's owner, the line's Volume (null: no
-** column), the volume the file lands in, the notes, the errors. */
+** column), the volume the file lands in ("": none, the line's volume
+** cannot be used and nothing is imported), the notes, the errors. */
 struct VolumeCase {
   const char *owner;
   const char *volume;
@@ -28,26 +30,26 @@ TEST_F(FilesLine, VolumeOfTheLineTheOwnerOrTheGroup) {
       {"alice", "vol_line", "vol_line", "SET VOL (BY DATA FILE) = vol_line, (", {}, 0, false},
       {"alice",
        "nowhere",
-       "vol_alice",
+       "",
        "(",
        {"WARNING: The volume [nowhere] does not exist\n"},
-       1,
+       0,
        true},
       {"alice",
        "vol_closed",
-       "vol_alice",
+       "",
        "(",
        {"WARNING: Neither the login user [alice] or group [Engineering] have access to the volume "
         "[vol_closed]!\n"},
-       1,
+       0,
        true},
       {"alice",
        "vol_name_far_longer_than_thirty_two",
-       "vol_alice",
+       "",
        "(",
        {"WARNING: The volume name [vol_name_far_longer_than_thirty_...] is longer than 32 "
         "characters\n"},
-       1,
+       0,
        true},
       {"carol", nullptr, "vol_carol", "SET VOL (BY USER) = vol_carol, (", {}, 0, false},
       {"carol", "", "vol_carol", "SET VOL (BY USER) = vol_carol, (", {}, 0, false},
@@ -60,7 +62,7 @@ TEST_F(FilesLine, VolumeOfTheLineTheOwnerOrTheGroup) {
        false},
       {"frank",
        nullptr,
-       "vol_alice",
+       "",
        "VOL NOT SET, (",
        {"There is no volume set for group [Engineering].  You must set a volume for this group!\n"},
        0,
@@ -79,27 +81,32 @@ TEST_F(FilesLine, VolumeOfTheLineTheOwnerOrTheGroup) {
     if (c.volume != nullptr) cell(1, c.volume);
     giFilesImportedErrors = 0;
     std::vector<size_t> before = volume_sizes();
-    EXPECT_EQ(import(datasets[i], dir.file("src/a.txt")), 0) << label;
+    bool imports = c.landed[0] != '\0';
+    EXPECT_EQ(import(datasets[i], dir.file("src/a.txt")), imports ? 0 : -2) << label;
     EXPECT_EQ(volume_grown(before), c.landed) << label;
     EXPECT_EQ(column(QOR_UPL_COL_NOTES), std::string(c.notes) + dir.file("src/a.txt") + ")")
         << label;
-    EXPECT_EQ(column(QOR_UPL_COL_STATUS), "IMPORTED, ADD REF") << label;
+    EXPECT_EQ(column(QOR_UPL_COL_STATUS), imports ? "IMPORTED, ADD REF" : "IMPORT Failed")
+        << label;
     EXPECT_EQ(column(QOR_UPL_COL_TYPE), "TextData") << label;
     EXPECT_EQ(column(QOR_UPL_COL_NAME), "<Import file>") << label;
     EXPECT_EQ(errors(), c.errors) << label;
     EXPECT_EQ(giFilesImportedErrors, c.imported_errors) << label;
     EXPECT_EQ(giLineRepeated != 0, c.repeated) << label;
-    EXPECT_EQ(refs(datasets[i]), std::vector<std::string>{"TextData:a.txt"}) << label;
+    EXPECT_EQ(refs(datasets[i]),
+              imports ? std::vector<std::string>{"TextData:a.txt"} : std::vector<std::string>{})
+        << label;
     /* the login is back in its group and on its own volume */
     EXPECT_EQ(qor_test::session_group_name(), "Engineering") << label;
     EXPECT_EQ(session_volume(), "vol_alice") << label;
   }
 }
 
-/* A group the login may not change to, and a volume the login may not
-** use: a warning with its help lines on the first line only, never a
-** repeat line, one error of the run per line. */
-TEST_F(FilesLine, RefusedGroupAndVolumeWarnOnceWithoutRepeatLine) {
+/* A group the login may not change to: a warning with its help lines on
+** the first line only, never a repeat line, one error of the run per line.
+** A volume the login may not use: its warning, help lines on the first
+** line only, fails the line (its repeat line) and imports nothing. */
+TEST_F(FilesLine, RefusedGroupWarnsOnceRefusedVolumeFailsTheLine) {
   tag_t of_dave[2] = {store.dataset("dave", "d1"), store.dataset("dave", "d2")};
   tag_t of_erin[2] = {store.dataset("erin", "e1"), store.dataset("erin", "e2")};
   /* the administrator, with the bypass, may add references to them */
@@ -120,8 +127,6 @@ TEST_F(FilesLine, RefusedGroupAndVolumeWarnOnceWithoutRepeatLine) {
   const std::vector<std::string> volume_help = {
       "         Grant access to this volume for user [admin] or add the user to the group "
       "[dba]!",
-      "         Files will be stored in the default volume for the login user/group.",
-      "         A repeat line has not been written for this WARNING.",
       "         These help messages will only appear once."};
   for (int line = 0; line < 2; line++) {
     new_line();
@@ -143,18 +148,19 @@ TEST_F(FilesLine, RefusedGroupAndVolumeWarnOnceWithoutRepeatLine) {
     errors_before = giErrorCount;
     giFilesImportedErrors = 0;
     before = volume_sizes();
-    EXPECT_EQ(import(of_erin[line], dir.file("src/a.txt")), 0);
+    EXPECT_EQ(import(of_erin[line], dir.file("src/a.txt")), -2);
     expected = volume_warning;
     if (line == 0) expected.insert(expected.end(), volume_help.begin(), volume_help.end());
     EXPECT_EQ(errors(), expected) << line;
     EXPECT_EQ(column(QOR_UPL_COL_NOTES),
               "SET VOL (BY USER) = vol_closed Failed, (" + dir.file("src/a.txt") + ")");
-    EXPECT_EQ(volume_grown(before), "vol_alice") << line;
-    EXPECT_EQ(giFilesImportedErrors, 1);
+    EXPECT_EQ(column(QOR_UPL_COL_STATUS), "IMPORT Failed") << line;
+    EXPECT_EQ(volume_grown(before), "") << line;
+    EXPECT_TRUE(refs(of_erin[line]).empty()) << line;
+    EXPECT_EQ(giFilesImportedErrors, 0) << line; /* a failed import, counted by the caller */
     EXPECT_EQ(giErrorCount, errors_before + 1) << line;
-    EXPECT_EQ(giLineRepeated, 0) << line;
+    EXPECT_EQ(giLineRepeated, 1) << line;
   }
-  EXPECT_EQ(qor_test::read_file(dir.file("run.rep")), "");
 }
 
 /* With the bypass in force, the change to the dataset's group drops it
