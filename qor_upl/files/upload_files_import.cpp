@@ -74,22 +74,25 @@ static const char *login_group_name(void) {
   return !qor_is_empty(gpszGroup) ? gpszGroup : sLoginGroup.szGroup;
 }
 
-/* A warning of the line, with its help lines the first time: recorded as
-** errors that raise the run's error total by one together. Unless it
-** fails the line (bFailsLine), it never copies the line into the repeat
-** file. */
+/* A warning of the line, with its help lines the first time. One that
+** fails the line (bFailsLine) is an error of the line, which copies it
+** into the repeat file; any other is a warning of the run and never copies
+** it: its line is done. Either raises its total by one, help lines and
+** all. */
 static void store_line_warning(const char *pszWarning, const help_lines_t aszHelp, int iHelpCount,
                                int *piShowHelp, bool bFailsLine) {
-  if (bFailsLine) QOR_UPL_store_error(pszWarning); /* copies the line, naming its repeat line */
-  int iRepeated = giLineRepeated;
-  giLineRepeated = 1;
-  if (!bFailsLine) QOR_UPL_store_error(pszWarning);
+  if (bFailsLine) QOR_UPL_store_error(pszWarning);
+  else QOR_UPL_record_warning(pszWarning);
   for (int i = 0; *piShowHelp && i < iHelpCount; i++) {
-    QOR_UPL_store_error(aszHelp[i]);
-    giErrorCount--;
+    if (bFailsLine) {
+      QOR_UPL_store_error(aszHelp[i]);
+      giErrorCount--;
+    } else {
+      QOR_UPL_record_warning(aszHelp[i]);
+      giWarningCount--;
+    }
   }
   *piShowHelp = 0;
-  giLineRepeated = iRepeated;
 }
 
 /* What the login changed for one import, given back by restore() and on

@@ -129,10 +129,15 @@ class FilesLine : public BuilderStoreTest {
 
   std::string column(int c) { return gpszOutputColumns[c]; }
   /* The line's error messages without their numbers. */
-  std::vector<std::string> errors() {
+  std::vector<std::string> errors() { return messages(*gpiLineErrorCount, gpaszErrorMessages); }
+  std::vector<std::string> warnings() {
+    return messages(*gpiLineWarningCount, gpaszWarningMessages);
+  }
+  /* The line's messages without their "... [line, repeat line] " heads. */
+  std::vector<std::string> messages(int count, char *const *stored) {
     std::vector<std::string> texts;
-    for (int i = 0; i < *gpiLineErrorCount; i++) {
-      std::string text = gpaszErrorMessages[i];
+    for (int i = 0; i < count; i++) {
+      std::string text = stored[i];
       size_t at = text.find("] ");
       texts.push_back(at == std::string::npos ? text : text.substr(at + 2));
     }

@@ -103,7 +103,8 @@ TEST_F(FilesLine, VolumeOfTheLineTheOwnerOrTheGroup) {
 }
 
 /* A group the login may not change to: a warning with its help lines on
-** the first line only, never a repeat line, one error of the run per line.
+** the first line only, never a repeat line, one warning of the run per
+** line (the file still goes into the group's volume).
 ** A volume the login may not use: its warning, help lines on the first
 ** line only, fails the line (its repeat line) and imports nothing. */
 TEST_F(FilesLine, RefusedGroupWarnsOnceRefusedVolumeFailsTheLine) {
@@ -130,17 +131,19 @@ TEST_F(FilesLine, RefusedGroupWarnsOnceRefusedVolumeFailsTheLine) {
       "         These help messages will only appear once."};
   for (int line = 0; line < 2; line++) {
     new_line();
-    int errors_before = giErrorCount;
+    int errors_before = giErrorCount, warnings_before = giWarningCount;
     std::vector<size_t> before = volume_sizes();
     EXPECT_EQ(import(of_dave[line], dir.file("src/a.txt")), 0);
     std::vector<std::string> expected = group_warning;
     if (line == 0) expected.insert(expected.end(), group_help.begin(), group_help.end());
-    EXPECT_EQ(errors(), expected) << line;
+    EXPECT_EQ(warnings(), expected) << line;
+    EXPECT_TRUE(errors().empty()) << line;
     /* the login stays in its group; the group's open volume is still set */
     EXPECT_EQ(column(QOR_UPL_COL_NOTES),
               "SET VOL (BY GRP) = vol_sales, (" + dir.file("src/a.txt") + ")");
     EXPECT_EQ(volume_grown(before), "vol_sales") << line;
-    EXPECT_EQ(giErrorCount, errors_before + 1) << line;
+    EXPECT_EQ(giErrorCount, errors_before) << line;
+    EXPECT_EQ(giWarningCount, warnings_before + 1) << line;
     EXPECT_EQ(giLineRepeated, 0) << line;
     EXPECT_EQ(qor_test::session_group_name(), "dba");
 
