@@ -329,6 +329,17 @@ static void handle_header_line(void) {
     QOR_TRACE_LEAVE("handle_header_line(No ChildID)");
     QOR_UPL_logout_and_exit();
   }
+  /* the folder module takes a FolderContents column in every mode, but only
+  ** the workflow mode reads it: in the BOM modes its cells would be ignored */
+  if (giBomLikeMode == 1 && gfnCreate == nullptr && folder_pos.FolderContents != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The column 'FolderContents' at position %d is not used in the BOM "
+                  "modes: its values would be ignored.  Exiting! **\n\n",
+                  folder_pos.FolderContents);
+    write_msg();
+    QOR_TRACE_LEAVE("handle_header_line(FolderContents)");
+    QOR_UPL_logout_and_exit();
+  }
   QOR_UPL_set_bypass();
   gclkDataStartClock = clock_ms();
   std::snprintf(gszMsg, sizeof gszMsg, "\nTIMING: Seconds to Initialise     : %.2f\n\n",

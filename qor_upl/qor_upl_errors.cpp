@@ -72,12 +72,20 @@ static bool append_to_repeat_file(const char *pszLineAsRead) {
   return true;
 }
 
+/* What goes into the repeat file before the current line (see the header). */
+static QOR_UPL_before_repeat_copy_t spfnBeforeRepeatCopy = nullptr;
+
+void QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore) {
+  spfnBeforeRepeatCopy = pfnBefore;
+}
+
 /* Copies the current data line into the repeat file once per line, as the
 ** data file holds it, so that it reads the same when fed back. Gives 1
 ** when this call copied it. An empty line buffer (errors before the first
 ** data line, such as a failed login) copies nothing. */
 static int copy_line_to_repeat_file(const char *pszTrace) {
   if (giLineRepeated != 0 || gszLine[0] == '\0') return 0;
+  if (spfnBeforeRepeatCopy != nullptr) spfnBeforeRepeatCopy();
   if (!append_to_repeat_file(gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine)) return 0;
   QOR_TRACE("%s\n", pszTrace);
   giLineRepeated = 1;

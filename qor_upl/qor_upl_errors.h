@@ -46,6 +46,14 @@ void QOR_UPL_store_error(const char *pszText);
 ** line's number. The current line is neither copied nor marked. */
 void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
                                       const char *pszText);
+/* Lines that go into the repeat file with the current data line, before
+** it: a mode whose earlier lines are loaded again only together with a
+** later one that fails (the child lines of a BOM parent whose structure is
+** replaced whole) sets a function that records their errors through
+** QOR_UPL_store_error_of_held_line. It is called when the current line is
+** about to be copied for the first time; null sets none. */
+typedef void (*QOR_UPL_before_repeat_copy_t)(void);
+void QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore);
 /* Records a failed platform call: one message for the status, then one per
 ** entry of the platform's error stack (newest first), or the platform's
 ** text for the status when the stack is empty; then clears the stack. */

@@ -21,13 +21,20 @@
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
 **
+** REPLACE ALL OCCURRENCES empties the parent's structure once for its
+** group, so the group's child lines are the whole new structure: when one
+** of them fails, every child line of the group goes into the repeat file
+** with it, in the order of the input, so that the repeat fed back (which
+** empties the structure again) builds it whole (sReplacedGroup).
+**
 ** A parent's group of lines is stored whole or not at all: run control
 ** keeps the store transaction open across the group's lines, and the
 ** driver ends it at the next parent, after the previous parent's window
 ** is closed (QOR_UPL_end_line_group).
 **
 ** State: gBomState (upload_boms.h), written here and by the BOM
-** companions; gszReleaseStatus, emptied at the start of every line so that
+** companions; sReplacedGroup, the group's child lines kept for the repeat
+** file, written here only; gszReleaseStatus, emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
@@ -37,6 +44,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bom/upload_boms_internal.h"
 #include "qor_trace.h"
@@ -128,6 +138,79 @@ static unsigned line_classes(void) {
   return uClasses;
 }
 
+/* ---------- a parent whose structure is replaced ---------- */
+
+/* The parent group of the lines being read while REPLACE ALL OCCURRENCES
+** empties each parent's structure for its group. A child line that fails
+** would, fed back alone, empty the structure again and leave only itself
+** in it: so the group's child lines done before it are copied into the
+** repeat file just before it (when it is first copied), and those done
+** after it as they end, each with an error naming the line that failed.
+** What the lines done stored stays: the store holds what their rows show,
+** and the group fed back empties the structure and builds it whole. Lines
+** without a child (the parent's own line, variant options and rules) keep
+** nothing the emptying removes, and are not repeated for it. Reset at every
+** new parent and at the end of the input. */
+static struct {
+  bool bReplacing = false; /* the group's structure is replaced */
+  int iFailedLine = 0;     /* the group's first line that failed; 0: none yet */
+  std::vector<std::pair<int, std::string>> vDone; /* child lines done, not yet repeated */
+} sReplacedGroup;
+
+static bool is_same_parent(void);
+
+/* The error of a child line of the group repeated for the failed line. */
+static void replaced_group_error(int iFailedLine, char *pszError, size_t iSize) {
+  std::snprintf(pszError, iSize,
+                "Data line %d of the same parent failed: the parent's structure is replaced by "
+                "all its lines together, so this line is to be loaded again with it",
+                iFailedLine);
+}
+
+/* Copies the group's child lines done so far into the repeat file, each
+** with its error, before the current line, a line of the same parent that
+** is about to be copied because it failed. */
+static void repeat_replaced_group_lines(void) {
+  if (sReplacedGroup.vDone.empty() || !is_same_parent()) return;
+  sReplacedGroup.iFailedLine = giLineCount;
+  /* the caller's text may stand in gszMsg: this text has a buffer of its own */
+  char szError[QOR_UPL_MSG_SIZE];
+  replaced_group_error(giLineCount, szError, sizeof szError);
+  for (const auto &line : sReplacedGroup.vDone)
+    QOR_UPL_store_error_of_held_line(line.second.c_str(), line.first, szError);
+  sReplacedGroup.vDone.clear();
+}
+
+/* A new parent group (or the end of the input) starts: nothing is kept
+** for the previous one, whose lines are all accounted for. */
+static void start_replaced_group(bool bReplacing) {
+  sReplacedGroup.bReplacing = bReplacing;
+  sReplacedGroup.iFailedLine = 0;
+  sReplacedGroup.vDone.clear();
+  QOR_UPL_set_before_repeat_copy(bReplacing ? repeat_replaced_group_lines : nullptr);
+}
+
+/* The end of a line of the current group: a child line done is kept for
+** the repeat file, or repeated at once when a line of the group failed
+** before it. */
+static void end_replaced_group_line(bool bChild) {
+  if (!sReplacedGroup.bReplacing) return;
+  if (giErrorCount > gBomState.iErrorsAtLineStart) {
+    repeat_replaced_group_lines(); /* done by its copy, unless it had none */
+    if (sReplacedGroup.iFailedLine == 0) sReplacedGroup.iFailedLine = giLineCount;
+    return;
+  }
+  if (!bChild) return;
+  if (sReplacedGroup.iFailedLine == 0) {
+    sReplacedGroup.vDone.emplace_back(
+        giLineCount, gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine);
+    return;
+  }
+  char szError[QOR_UPL_MSG_SIZE];
+  replaced_group_error(sReplacedGroup.iFailedLine, szError, sizeof szError);
+  QOR_UPL_store_error(szError);
+}
+
 /* ---------- parent groups ---------- */
 
 /* The parent key columns, on the first line: ItemID and ParentID columns,
@@ -158,12 +241,16 @@ void qor_upl_bom_count_parent_bvr(void) {
   giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
 }
 
-void qor_upl_bom_end_last_parent(void) { qor_upl_bom_drop_empty_new_bvr(&gBomState.idParent); }
+void qor_upl_bom_end_last_parent(void) {
+  qor_upl_bom_drop_empty_new_bvr(&gBomState.idParent);
+  start_replaced_group(false);
+}
 
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
 static void start_new_parent(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
+  start_replaced_group(gfnCreate == nullptr && geBomUpdateMode == 1);
   ps->sgiSameParentCount = 0;
   ps->sgiLastLineHadChild = 0;
   if (!ps->sgiFirstParent) {
@@ -491,16 +578,18 @@ static int child_line(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
-  /* occurrences are only added in this mode: a line that failed or has an
-  ** error (its parent made with errors, a failed child step) takes away what
-  ** it added, so that its repeat line does not add it a second time */
-  if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate && geBomUpdateMode == 0)
+  /* occurrences are only added in these modes (add, and replace after the
+  ** emptying): a line that failed or has an error (its parent made with
+  ** errors, a failed child step) takes away what it added, so that its
+  ** repeat line does not add it a second time */
+  if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate && geBomUpdateMode <= 1)
     qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
   return iStatus;
 }
 
-int create_bom_parent_child(void) {
-  QOR_TRACE_ENTER("create_bom_parent_child");
+/* The line's work; *pbOfGroup tells whether the line belongs to the
+** current parent group. */
+static int handle_line(bool *pbChild, bool *pbOfGroup) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
   ps->sgtOccTag = NULLTAG;
@@ -515,9 +604,12 @@ int create_bom_parent_child(void) {
 
   unsigned uClasses = line_classes();
   bool bChild = (uClasses & LINE_CHILD) != 0;
+  *pbChild = bChild;
+  *pbOfGroup = is_same_parent();
   if (bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0)
     return refuse_child_with_variant_data();
 
+  *pbOfGroup = true;
   bool bSameParent = is_same_parent();
   if (bSameParent) ps->sgiSameParentCount++;
   else start_new_parent();
@@ -539,7 +631,15 @@ int create_bom_parent_child(void) {
     return -1;
   }
   if (!bChild) return parent_only_line(uClasses, bSameParent);
-  int iStatus = child_line(bChange);
+  return child_line(bChange);
+}
+
+int create_bom_parent_child(void) {
+  QOR_TRACE_ENTER("create_bom_parent_child");
+  bool bChild = false, bOfGroup = false;
+  int iStatus = handle_line(&bChild, &bOfGroup);
+  if (bOfGroup) end_replaced_group_line(bChild);
   QOR_TRACE("Line status = [%d]\n", iStatus);
+  QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -69,8 +69,8 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
 int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
 /* A new line: no occurrence is yet the line's own. */
 void qor_upl_bom_forget_line_occs(void);
-/* In the add mode, after the line failed: the occurrences the line's
-** child step made are deleted again (each with its row, "OCCURRENCE
+/* In the add and replace modes, after the line failed: the occurrences
+** the line's child step made are deleted again (each with its row, "OCCURRENCE
 ** REMOVED" or "REMOVE Failed") and counted as not created, so that the
 ** repeat line adds them once. Nothing when the line made none. */
 void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);

@@ -58,15 +58,35 @@ static bool line_asks_delete(void) {
          std::strcmp(gaszFields[giBomUpdateDeleteFieldID], gpszBomUpdateDeleteValue) == 0;
 }
 
-/* A line attribute as a new text; "" when it cannot be read. */
-static char *line_text(tag_t tLine, const char *pszAttr, int *piAttr) {
+/* A line attribute as a new text into *ppszText ("" when it cannot be
+** read); 0 or the status of the failed look-up or read, whose errors stay
+** on the stack for the caller to record. */
+static int line_text(tag_t tLine, const char *pszAttr, int *piAttr, char **ppszText) {
   char *pszText = nullptr;
-  if (qor_upl_bom_line_attr(pszAttr, piAttr) == 0 &&
-      QOR_CALL(BOM_line_ask_attribute_string(tLine, *piAttr, &pszText)) == 0 && pszText != nullptr)
-    return pszText;
+  int iStatus = qor_upl_bom_line_attr(pszAttr, piAttr);
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_line_ask_attribute_string(tLine, *piAttr, &pszText));
+  if (iStatus == 0 && pszText != nullptr) {
+    *ppszText = pszText;
+    return 0;
+  }
   MEM_free(pszText);
-  EMH_clear_errors(); /* the row only shows less */
-  return qor_strdup("");
+  *ppszText = qor_strdup("");
+  return iStatus;
+}
+
+/* A matched line whose occurrence, name or type cannot be read: neither
+** deleted nor updated, the line's error, counted as a failed delete or
+** update. The failed call's status, or -1. */
+static int match_not_read(int iStatus, const char *pszText) {
+  QOR_UPL_store_itk_errors(iStatus, pszText, __FILE__, __LINE__);
+  bool bDelete = line_asks_delete();
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                       bDelete ? "OCCURRENCE DELETE Failed" : "OCCURRENCE UPDATE Failed",
+                       QOR_UPL_STORE_LIST);
+  if (bDelete) giOccsDeletedFailed++;
+  else giOccsUpdatedFailed++;
+  QOR_UPL_write_line();
+  return iStatus != 0 ? iStatus : -1;
 }
 
 /* ---------- one matched occurrence ---------- */
@@ -181,17 +201,9 @@ int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *
         BOM_line_ask_attribute_tag(tChildTag, gBomState.iBlOccurrenceAttr, &pidChild->tOccTag));
   if (iStatus != 0 || pidChild->tOccTag == NULLTAG) {
     /* nothing to delete or update without the occurrence */
-    QOR_UPL_store_itk_errors(iStatus, "Could not read the occurrence of the BOM line!", __FILE__,
-                             __LINE__);
-    QOR_UPL_store_column(
-        QOR_UPL_COL_STATUS,
-        line_asks_delete() ? "OCCURRENCE DELETE Failed" : "OCCURRENCE UPDATE Failed",
-        QOR_UPL_STORE_LIST);
-    if (line_asks_delete()) giOccsDeletedFailed++;
-    else giOccsUpdatedFailed++;
-    QOR_UPL_write_line();
+    iStatus = match_not_read(iStatus, "Could not read the occurrence of the BOM line!");
     QOR_TRACE_LEAVE();
-    return iStatus != 0 ? iStatus : -1;
+    return iStatus;
   }
   iStatus = line_asks_delete() ? delete_occurrence(pidParent, pidChild->tOccTag)
                                : update_occurrence(pidParent, pidChild);
@@ -228,18 +240,26 @@ static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChi
 }
 
 /* One matched line: its type and name begin the row, from the second
-** match on with its number. */
+** match on with its number. A line whose name or type cannot be read is
+** not touched: the row names the line's child instead, and the failed
+** read is the line's error. */
 static void take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild, tag_t tLine,
                        int iMatch) {
-  char *pszName = line_text(tLine, "bl_line_name", &s_iLineNameAttr);
-  char *pszType = line_text(tLine, "bl_rev_object_type", &s_iRevTypeAttr);
+  char *pszName = nullptr, *pszType = nullptr;
+  int iStatus = line_text(tLine, "bl_line_name", &s_iLineNameAttr, &pszName);
+  int iTypeStatus = line_text(tLine, "bl_rev_object_type", &s_iRevTypeAttr, &pszType);
+  if (iStatus == 0) iStatus = iTypeStatus;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_APPEND);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName[0] != '\0' ? pszName : gaszFields[fld_pos.ChildID],
+                       QOR_UPL_STORE_APPEND);
   if (iMatch > 1) {
     std::snprintf(gszMsg, sizeof gszMsg, "(%d)", iMatch);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
   }
-  qor_upl_bom_update_occ(pidParent, pidChild, tLine);
+  pidChild->tOccTag = NULLTAG;
+  if (iStatus != 0)
+    match_not_read(iStatus, "Could not read the name and type of the matched BOM line!");
+  else qor_upl_bom_update_occ(pidParent, pidChild, tLine);
   gBomState.sgtOccTag = pidChild->tOccTag;
   MEM_free(pszName);
   MEM_free(pszType);

@@ -476,3 +476,21 @@ TEST_F(BomUpload, FirstLinesWithoutParentAreBadParents) {
   EXPECT_EQ(structure("C1"), (Structure{"none"}));
   EXPECT_EQ(structure("P2"), (Structure{"C1:"}));
 }
+
+/* A FolderContents column names a folder whose contents only the workflow
+** mode uses: in the BOM modes it stops the run at the header with exit
+** code 2, naming the column, before any line is loaded. */
+TEST_F(BomUpload, FolderContentsColumnStopsTheRun) {
+  seed();
+  for (const char *mode : {"BOM", "BOM_ADD"}) {
+    write("contents.txt", "!~ItemID~RevID~ChildID~ChildRev~FolderContents\nP1~A~C1~A~Stuff\n");
+    EXPECT_EQ(run(std::string("-i=contents.txt -bf=parent_child -vt=view -m=") + mode), 2)
+        << mode << out;
+    EXPECT_TRUE(contains(out, "The column 'FolderContents' at position 5 is not used in the BOM "
+                              "modes"))
+        << mode << out;
+    EXPECT_FALSE(contains(out, "ADD OCCURRENCE")) << mode << out;
+  }
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"none"}));
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bom_line_reads.h"
+#include "line_accounting.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -416,4 +417,46 @@ TEST_F(BomUpdate, RemovalKeepsTheStructureWhenAnOccurrenceIsLocked) {
     EXPECT_EQ(structure(c.parent.c_str()), c.replaced) << c.parent;
     ITK_exit_module(TRUE);
   }
+}
+
+/* A replaced structure is the whole of its parent's child lines: when one
+** of them fails (a child not there; an occurrence type not there, after
+** the occurrence was added), nothing of the failed lines stays, and every
+** child line of the parent goes into the repeat file, in the input's
+** order, each with its error, while a parent without a failed line is not
+** repeated. Corrected and fed back, the repeat file builds the whole
+** structure, keeping what the first run made. */
+TEST_F(BomUpdate, ReplacedStructureIsRepeatedWholeWhenALineFails) {
+  seed(kThreeChildren);
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty~OccType\n";
+  const std::vector<std::string> p1_lines = {"P1~A~C1~A~10~", "P1~A~NOPE~A~20~",
+                                             "P1~A~C2~A~25~BADTYPE", "P1~A~C4~A~40~"};
+  std::string data = header;
+  for (const std::string &line : p1_lines) data += line + "\n";
+  data += "P2~A~C4~A~4~\n";
+  write("run.cfg", update_options("REPLACE ALL OCCURRENCES"));
+  const std::string args = std::string(kBomArgs) + " -cfg=run.cfg";
+  write("replace.txt", data);
+  ASSERT_EQ(run("-i=replace.txt " + args), 0) << out << err;
+  std::vector<std::string> broken =
+      line_accounting_faults("BOM", data, out, read("replace.log"), read("replace.rep"), p1_lines);
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  std::string repeat = read("replace.rep");
+  EXPECT_EQ(repeat, header + p1_lines[0] + "\n" + p1_lines[1] + "\n" + p1_lines[2] + "\n" +
+                        p1_lines[3] + "\n")
+      << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1::10", "C4::40"}));
+  EXPECT_EQ(structure("P2"), (Structure{"C4::4"}));
+  ITK_exit_module(TRUE);
+
+  write("nope.txt", "!~ItemID~RevID\nNOPE~A\n");
+  ASSERT_EQ(run("-i=nope.txt"), 0) << out << err;
+  std::string corrected = repeat;
+  corrected.replace(corrected.find("BADTYPE"), 7, "");
+  write("again.txt", corrected);
+  ASSERT_EQ(run("-i=again.txt " + args), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1::10", "NOPE::20", "C2::25", "C4::40"}));
 }

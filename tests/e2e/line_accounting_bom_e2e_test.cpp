@@ -47,6 +47,19 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-3~A~ZANO_reference~NODOC~A\n",
      {"S-1~A~S-3~A~ZANO_reference~NODOC~A"},
      {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED"}},
+    /* the same where the structure is replaced: the failed line's
+    ** occurrence is taken away, and the parent's line done before it is
+    ** repeated with it, so that the repeat fed back replaces the structure
+    ** with both */
+    {"BOM",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
+     "S-1~A~S-3~A~ZANO_reference~S-2~A\nS-1~A~S-2~A~ZANO_reference~NODOC~A\n",
+     {"S-1~A~S-3~A~ZANO_reference~S-2~A", "S-1~A~S-2~A~ZANO_reference~NODOC~A"},
+     {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED"}},
     /* another user's structure cannot be locked, so neither updated nor
     ** emptied; every later line of the parent is refused with it */
     {"BOM",
@@ -303,6 +316,13 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~S-3~\nS-1~A~S-2~A~S-3~A\n",
      {"S-1~A~S-2~A~S-3~", "S-1~A~S-2~A~S-3~A"},
      {"SUBST ITEM Failed", "SUBST REV Failed"}, "", "admin", "", "", "BOM_line_replace"},
+    /* a matched line whose name cannot be read (the third line attribute
+    ** the run looks up) is not updated */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~5\n",
+     {"S-1~A~S-2~A~5"},
+     {"OCCURRENCE UPDATE Failed"}, "", "admin", "", "", "BOM_line_look_up_attribute#3"},
     /* an object to attach that the store refuses to take */
     {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
      "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
