@@ -7,7 +7,9 @@
 ** names the object of the previous line of its kind from memory, else
 ** searches the item and revision, then updates, creates or only reports
 ** them as the create and update options of the kind allow, writes the
-** kind's row and counts the outcome.
+** kind's row and counts the outcome. An item or revision it made whose
+** details then failed is deleted again with what was made with it, so that
+** the line fed back makes it whole instead of finding it without them.
 **
 ** State (process-wide, for the whole run): the remembered object of each
 ** kind, written only here. It always describes the object of the last line
@@ -311,6 +313,41 @@ static int update_locked(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg, int *piDetai
   return 0;
 }
 
+/* The new item (bItem) or new revision of the line, whose details failed,
+** deleted again with its revisions, master forms and relations and, for an
+** operation, the root activity of its revision: "OBJECT REMOVED", counted
+** as a failed creation; or "REMOVE Failed" with the error when it stays.
+** Either way the remembered object is bad. */
+static void remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
+                       bool bItem) {
+  tag_t *ptItem = &(ppdMfg->*pKind->pItem), *ptRev = &(ppdMfg->*pKind->pRev);
+  const mfg_counters_t &counters = bItem ? pKind->items : pKind->revs;
+  const QOR_UPL_made_counts_t made = {counters.piCreated, counters.piCreatedFailed,
+                                      counters.piCreatedErrors};
+  tag_t tRoot = NULLTAG;
+  if (*ptRev != NULLTAG && QOR_UPL_is_descended_from(*ptRev, "MEOPRevision") &&
+      QOR_CALL(AOM_ask_value_tag(*ptRev, "root_activity", &tRoot)) != 0)
+    tRoot = NULLTAG;
+  char szFailed[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szFailed, sizeof szFailed, "The new %s%s '%.128s' could not be removed!",
+                pKind->pszSearch, bItem ? "" : " revision", ppdMfg->*pKind->pId);
+  pLast->iBad = 1;
+  if (QOR_UPL_remove_new_item(bItem ? *ptItem : *ptRev, szFailed, &made, 1) != 0) {
+    store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
+    return;
+  }
+  if (tRoot != NULLTAG) {
+    int iStatus = QOR_CALL(AOM_delete(tRoot));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus,
+                               "The root activity of the new revision could not be removed!",
+                               __FILE__, __LINE__);
+  }
+  store_status("OBJECT REMOVED", QOR_UPL_STORE_LIST);
+  if (bItem) *ptItem = pLast->tItem = NULLTAG;
+  *ptRev = pLast->tRev = NULLTAG;
+}
+
 /* Step 8: the item was found. */
 static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
                       int *piDetails) {
@@ -363,13 +400,12 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     pLast->tRev = *ptRev;
     int iDetails = 0;
     iStatus = update_locked(*ptRev, ppdMfg, &iDetails);
-    if (iStatus != 0) {
+    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pKind->pszLockRev, __FILE__, __LINE__);
+    if (iStatus != 0 || iDetails > 0) {
       (*pKind->revs.piCreatedErrors)++;
-      pLast->iBad = 1;
-      return fail_with_row(iStatus, pKind->pszLockRev);
+      remove_new(pKind, pLast, ppdMfg, false);
+      return write_row(iStatus != 0 ? iStatus : -3);
     }
-    *piDetails = iDetails;
-    if (iDetails > 0) (*pKind->revs.piCreatedErrors)++;
     pLast->iBad = 0;
   } else {
     store_status("REV NOT FOUND", QOR_UPL_STORE_REPLACE);
@@ -428,22 +464,20 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   pLast->tRev = *ptRev;
 
   int iItemDetails = 0, iRevDetails = 0;
+  const char *pszLockFailed = pKind->pszLockNewItem;
   iStatus = update_locked(*ptItem, ppdMfg, &iItemDetails);
-  if (iStatus != 0) {
+  if (iStatus == 0) {
+    pszLockFailed = pKind->pszLockNewRev;
+    iStatus = update_locked(*ptRev, ppdMfg, &iRevDetails);
+  }
+  if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pszLockFailed, __FILE__, __LINE__);
+  if (iStatus != 0 || iItemDetails > 0 || iRevDetails > 0) {
     (*pKind->items.piCreatedErrors)++;
-    pLast->iBad = 1;
-    return fail_with_row(iStatus, pKind->pszLockNewItem);
+    remove_new(pKind, pLast, ppdMfg, true);
+    return write_row(iStatus != 0 ? iStatus : -3);
   }
   pLast->iBad = 0;
-  iStatus = update_locked(*ptRev, ppdMfg, &iRevDetails);
-  if (iStatus != 0) {
-    (*pKind->revs.piCreatedErrors)++;
-    pLast->iBad = 1;
-    return fail_with_row(iStatus, pKind->pszLockNewRev);
-  }
-  if (iItemDetails > 0 || iRevDetails > 0) (*pKind->items.piCreatedErrors)++;
-  pLast->iBad = 0;
-  *piDetails = iRevDetails;
+  *piDetails = 0;
   return 0;
 }
 

@@ -190,6 +190,12 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "Press~Drive~Cfg-P~Latest Working~Sport~Cfg-D~Latest Working\n",
      {"Press~Drive~Cfg-P~Latest Working~Sport~Cfg-D~Latest Working"},
      {"SET REV RULE FAILED", "CFG REMOVED", "VRULE REMOVED"}, "", "admin", "", "", "CFM_find"},
+    /* new processes, operations and work areas whose default owner cannot
+    ** be set: deleted again with what was made with them; the line fed back
+    ** makes them whole */
+    {"MFG", "-bf=parent_child", "", "",
+     "DEFAULT OWNER = alice\n!~ProcID~ProcRevID~OpID~OpRevID~WorkID~WorkRevID\nPR-1~A~OP-1~A~WA-1~A\n",
+     {"PR-1~A~OP-1~A~WA-1~A"}, {"OBJECT REMOVED"}, "", "admin", "", "", "AOM_set_ownership"},
     /* lines that repeat the activity or the contexts of the line before
     ** (each gets its row), and context columns without a context */
     {"MFG", "-bf=parent_child", "", "",

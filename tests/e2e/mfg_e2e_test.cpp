@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mfg_store.h"
+#include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
@@ -452,6 +453,52 @@ TEST_F(MfgUpload, ItemValuesWithoutAContextAreAnErrorOfTheLine) {
   std::string log = read("data.log");
   EXPECT_TRUE(contains(log, "No CCName given: the values of ItemID, RevID are ignored!")) << log;
   EXPECT_TRUE(contains(log, "No CCName given: the values of RevID are ignored!")) << log;
+}
+
+/* A new process, operation or revision whose details the store refuses (a
+** description longer than it takes) is deleted again with what was made
+** with it and counted as a failed creation: the line is repeated, and fed
+** back with a description that fits it makes each whole. */
+TEST_F(MfgUpload, NewObjectsWhoseDetailsFailAreRemoved) {
+  write("make.txt", "!~ProcID~ProcRevID\nPR-2~A\n");
+  ASSERT_EQ(run_mfg("make.txt"), 0) << out << err;
+  const std::string head =
+      "!~ProcID~ProcRevID~OpID~OpRevID~MEPRREV:object_desc~MEOPREV:object_desc\n";
+  const std::string desc(241, 'd');
+  const std::string lines =
+      "PR-1~A~~~" + desc + "~\n~~OP-1~A~~" + desc + "\nPR-2~B~~~" + desc + "~\n";
+  write("data.txt", head + lines);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(result_rows(out), (std::vector<std::string>{
+                                  "MEProcess PR-1 / A PROCESS CREATED, OBJECT REMOVED - (Errno 2)",
+                                  "MEOP OP-1 / A OP CREATED, OBJECT REMOVED - (Errno 4)",
+                                  "MEProcess PR-2 / B CREATED, OBJECT REMOVED - (Errno 6)"}))
+      << out;
+  EXPECT_EQ(read("data.rep"), head + lines);
+  EXPECT_EQ(summary_row(out, "Processes", "CREATED"),
+            "Processes CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  tag_t item = NULLTAG;
+  for (const char *id : {"PR-1", "OP-1"}) {
+    EXPECT_EQ(ITEM_find_item(id, &item), 0);
+    EXPECT_EQ(item, NULLTAG) << id;
+  }
+  EXPECT_EQ(find_rev("PR-2", "B"), NULLTAG);
+  EXPECT_NE(find_rev("PR-2", "A"), NULLTAG);
+  /* no master form, root activity or relation of them is left */
+  for (const char *name : {"PR-1", "OP-1", "PR-1/A", "OP-1/A", "PR-2/B"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  ITK_exit_module(TRUE);
+
+  write("again.txt", head + "PR-1~A~~~fits~\n~~OP-1~A~~fits\nPR-2~B~~~fits~\n");
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text_of(find_rev("PR-1", "A"), "object_desc"), "fits");
+  EXPECT_EQ(text_of(find_rev("OP-1", "A"), "object_desc"), "fits");
+  EXPECT_EQ(text_of(find_rev("PR-2", "B"), "object_desc"), "fits");
 }
 
 /* A found process, its revision and a found operation whose detail cells
