@@ -15,6 +15,7 @@
 #define NOT_DONE QOR_UPL_WORD_NOT_DONE, 0
 #define MISSED QOR_UPL_WORD_NOT_DONE, 1 /* a look-up that missed */
 #define SKIP QOR_UPL_WORD_SKIP, 0
+#define NOTE QOR_UPL_WORD_NOTE, 0
 
 /* Every status and note word of a row, by the object family it reports. */
 const QOR_UPL_status_word_t gaStatusWords[] = {
@@ -30,6 +31,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO ITEMS FOUND", MISSED},
     {"ITEM SEARCH FAILED", NOT_DONE},
     {"ITEM CREATE FAILED", NOT_DONE},
+    {"ITEM (*) CREATED", DONE}, /* an item made with the revision id its line names */
+    {"ITEM (*) CREATE FAILED", NOT_DONE},
+    {"USING DUPLICATE ITEM", DONE},
     {"ITEM UPDATE FAILED", NOT_DONE},
     {"ITEM UPDATE Failed", NOT_DONE},
     {"DUPLICATE ITEM FOUND", NOT_DONE},
@@ -80,6 +84,12 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUE TOO LONG", NOT_DONE},
     {"NO FIELDS TO SET", SKIP}, /* a line of keys alone: found, nothing more asked */
     {"CREATE FAILED - NO FIELDS TO SET", NOT_DONE},
+    {"SAME AS PREVIOUS *", SKIP}, /* the line repeats the previous one's object */
+    {"NAME -> [*]", DONE},
+    {"ITEM NAME -> [*]", DONE},
+    {"REV NAME -> [*]", DONE},
+    {"UNKNOWN USER '*'", NOT_DONE},
+    {"Errors", NOT_DONE}, /* made, with a detail that failed */
 
     /* BOM views, occurrences, alternates, links */
     {"BVR FOUND", DONE},
@@ -104,6 +114,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"OCCURRENCE UPDATED", DONE},
     {"OCCURRENCE UPDATE Failed", NOT_DONE},
     {"OCCURRENCE DELETE Failed", NOT_DONE},
+    {"OCCURRENCE DELETED", DONE},
+    {"[*] Occs Deleted", DONE},
+    {"[*] failed", NOT_DONE}, /* occurrences a pre-delete could not remove */
     {"OCC NOT FOUND", MISSED},
     {"Could not delete", NOT_DONE},
     {"NOT ADDING", NOT_DONE},
@@ -151,10 +164,21 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"EFF ATTACH FAILED", NOT_DONE},
     {"EFF NOT CREATED (ATTACH IS OFF)", NOT_DONE},
     {"EFF '*' ALREADY EXISTS", DONE},
+    {"EFF '*' CREATED", DONE},
+    {"EFF ATTACHED", DONE},
+    {"* EFF(S) ALREADY ATTACHED (MULTIPLES OFF)", SKIP},
+    {"SUBST ITEM OK (*)", DONE},
     {"PREDECESSOR '*' NOT FOUND", NOT_DONE},
     {"PRE DELETE NOT RUN", NOT_DONE},
 
     /* change objects */
+    {"EC FOUND", DONE},
+    {QOR_UPL_WORD_EC_ITEM_CREATED, DONE},
+    {QOR_UPL_WORD_EC_ITEM_CREATE_FAILED, NOT_DONE},
+    {QOR_UPL_WORD_EC_REV_CREATED, DONE},
+    {QOR_UPL_WORD_EC_REV_CREATE_FAILED, NOT_DONE},
+    {"EC RELEASE ERROR", NOT_DONE},
+    {"FORM ERRORS", NOT_DONE}, /* the change type's form types cannot be listed */
     {"EC NOT FOUND", NOT_DONE},
     {"EC REV NOT FOUND", NOT_DONE},
     {"NO EC TYPE", NOT_DONE},
@@ -185,6 +209,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"OPTION ITEM NOT FOUND", NOT_DONE},
     {"OPTION REV NOT FOUND", NOT_DONE},
     {"VRULE CREATED", DONE},
+    {"VRULE ATTACHED", DONE},
     {"VRULE NOT FOUND", MISSED},
     {"RULE NOT FOUND", MISSED},
     {"VRULE CREATE FAILED", NOT_DONE},
@@ -198,6 +223,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"PROCESS FOUND", DONE},
     {"SAME PROCESS/REV", DONE},
     {"OP CREATED", DONE},
+    {"OP FOUND", DONE},
+    {"OP REV FOUND", DONE},
+    {"ACTIVITY FOUND", DONE},
     {"OCCURRENCE FOUND", DONE},
     {"WORKAREA CREATED", DONE},
     {"PROCESS OCC NOT FOUND", NOT_DONE},
@@ -236,6 +264,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"INVALID CC NAME", NOT_DONE},
     {"INVALID CC TYPE", NOT_DONE},
     {"SC FOUND", DONE},
+    {"SC CREATED", DONE},
+    {"SC ATTACHED", DONE},
     {"SC NOT FOUND", MISSED},
     {"SC CREATE FAILED", NOT_DONE},
     {"SC UPDATE FAILED", NOT_DONE},
@@ -247,6 +277,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ATT OBJECT ALREADY ATTACHED", DONE},
     {"* ATTACH TO SC FAILED", NOT_DONE},
     {"CFG CREATED", DONE},
+    {"CFG UPDATED", DONE},
+    {"CC CFG ATTACHED", DONE},
     {"SOS PRODUCT NOT FOUND", NOT_DONE},
     {"CFG NOT FOUND", MISSED},
     {"CFG CREATE FAILED", NOT_DONE},
@@ -303,6 +335,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
 
     /* relations, folders, workflow, projects, classification, identifiers */
     {"RELATION UPDATED", DONE},
+    {"RELATION CUT", DONE},
+    {"CUT FROM FOLDER", DONE},
+    {"INSERTED", DONE},
     {"RELATION UPDATE FAILED", NOT_DONE},
     {"RELATION CUT Failed", NOT_DONE},
     {"RELATION DOES NOT EXIST", NOT_DONE},
@@ -332,6 +367,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NOT IN FOLDER", NOT_DONE},
     {"NO PROCESS NAME!", NOT_DONE},
     {"SAME WF PROCESS", DONE},
+    {"WF PROCESS FOUND", DONE},
+    {"ADD TARGET FAILED", NOT_DONE},
+    {"NO OBJECT TO ATTACH", NOT_DONE},
     {"NEW WF PROCESS Pending", DONE},
     {"WF PROCESS CREATED", DONE},
     {"WF PROCESS NOT FOUND", MISSED},
@@ -346,6 +384,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SAME PROJECT", DONE},
     {"ITEM ASSIGNED", DONE},
     {"TEAM ASSIGNED", DONE},
+    {"PROJECT FOUND", DONE},
+    {"MEMBERS ADDED", DONE},
+    {"PRIV MEMBERS ADDED", DONE},
     {"PROJECT NOT FOUND", MISSED},
     {"SAME BAD PROJECT", NOT_DONE},
     {"PROJ CREATE Failed", NOT_DONE},
@@ -371,6 +412,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ICO DELETE Failed!", NOT_DONE},
     {"CLASSIFY Failed", NOT_DONE},
     {"CLASSIFY * Failed", NOT_DONE},
+    {"No RevID supplied for rev classification!", NOT_DONE},
     {"* UNCLASSIFY Failed", NOT_DONE},
     {"* ICO UPDATES Failed", NOT_DONE},
     {"BLANK IcoPUID!", NOT_DONE},
@@ -414,37 +456,83 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SET ATTR Failed", NOT_DONE},
     /* persistent objects */
     {"ATTACHED FOUND", DONE},
+    {"ATTACHED", DONE},
+    {"ATTR Errors", NOT_DONE}, /* attributes of a found object that were refused */
     {"EXISTING", DONE},
     {"LEAVE EXISTING '*'!", SKIP},
     {"STOP ON OBJECT 1 of *", SKIP},
     {"TOO MANY OBJECTS [*]", NOT_DONE},
     {"OBJECT REMOVED", NOT_DONE}, /* a new object that could not be kept, deleted again */
+
+    /* the found words of the finder, by the kind of object it looks for
+    ** ("PARENT", "CHILD", "REV", ...) */
+    {"* ITEM FOUND", DONE},
+    {"* REV FOUND", DONE},
+    {"SAME * ITEM", DONE},
+    {"SAME * REV", DONE},
+
+    /* notes beside the words: values the row shows, settings that explain
+    ** a word, counts; they say nothing about the line's outcome */
+    {"*(Current SeqID *)", NOTE},
+    {"REV '*'", NOTE},
+    {"SEQ ID '*'", NOTE},
+    {"PARENT IS *", NOTE},
+    {"CHILD IS *", NOTE},
+    {"PARENT REL = *", NOTE},
+    {"No Name change required", NOTE},
+    {"* is off", NOTE},
+    {"* is OFF", NOTE},
+    {"Found [*] object", NOTE},
+    {"Found [*] objects", NOTE},
+    {"[*] FOUND!", NOTE},
+    {"-> *", NOTE},
+    {"CC CFG -> *", NOTE},
+    {"(*) -> *", NOTE},
+    {"*(Rev)", NOTE},
+    {"* (PASTE)", NOTE},
+    {"* (RE-PASTE)", NOTE},
+    {"* (CUT)", NOTE},
+    {"(*)", NOTE},
+    {"[*] = [*]", NOTE},
+    {"[*] Occurrences.  Pre deleting...", NOTE},
+    {"CTXT PARENT [*]", NOTE},
+    {"Consumed:*", NOTE},
+    {"PL:'*'", NOTE},
+    {"ID [*]", NOTE},
+    {"BY '*'", NOTE},
+    {"Item */*", NOTE},
+    {"SET VOL (BY USER) = *", NOTE},
+    {"Parent attr '*'", NOTE},
+    {"Duplicate ID '*'", NOTE},
+    {"ITEM has * ICOs!", NOTE},
+    {"REV is not Classified", NOTE},
+    {"Nothing of this line was stored", NOTE},
 };
 
 const size_t giStatusWordCount = sizeof gaStatusWords / sizeof gaStatusWords[0];
 
-/* Whether the text matches the pattern, whose "*" stands for any run of
-** characters (none included). */
-static bool pattern_matches(const char *pszPattern, const char *pszText, size_t iLength) {
-  size_t p = 0, t = 0;
-  size_t iStarAt = std::string_view::npos, iStarText = 0;
-  size_t iPattern = std::strlen(pszPattern);
-  while (t < iLength) {
-    if (p < iPattern && pszPattern[p] == '*') {
-      iStarAt = p++;
-      iStarText = t;
-    } else if (p < iPattern && pszPattern[p] == pszText[t]) {
-      p++;
-      t++;
-    } else if (iStarAt != std::string_view::npos) {
-      p = iStarAt + 1;
-      t = ++iStarText;
-    } else {
-      return false;
-    }
+/* Whether the text from t on matches the pattern from p on. A "*" stands
+** for any run of characters (none included), but for a comma only where
+** it stands in quotes ('*'): a value may hold commas, a run of words never
+** becomes one word through it ("ITEM NOT FOUND, REV FOUND" is no "* REV
+** FOUND"). The patterns hold three stars at most. */
+static bool pattern_matches_at(const char *pszPattern, size_t p, size_t iPattern,
+                               const char *pszText, size_t t, size_t iLength) {
+  while (p < iPattern && pszPattern[p] != '*') {
+    if (t >= iLength || pszPattern[p] != pszText[t]) return false;
+    p++;
+    t++;
   }
-  while (p < iPattern && pszPattern[p] == '*') p++;
-  return p == iPattern;
+  if (p == iPattern) return t == iLength;
+  bool bQuoted = p > 0 && pszPattern[p - 1] == '\'';
+  for (size_t k = t;; k++) {
+    if (pattern_matches_at(pszPattern, p + 1, iPattern, pszText, k, iLength)) return true;
+    if (k >= iLength || (pszText[k] == ',' && !bQuoted)) return false;
+  }
+}
+
+static bool pattern_matches(const char *pszPattern, const char *pszText, size_t iLength) {
+  return pattern_matches_at(pszPattern, 0, std::strlen(pszPattern), pszText, 0, iLength);
 }
 
 /* The index of the words without "*", built on first use. */
@@ -519,43 +607,73 @@ typedef struct row_outcome_s {
   size_t iMissedLength;
 } row_outcome_t;
 
-/* Reads the words of one column into the outcome. A word runs to a comma
-** or the end; one that holds commas of its own is found by trying the
-** longest run first (up to four commas on). */
+/* The next word of a column, from *ppszAt on: its text and length, and
+** its entry (nullptr when the table holds none); *ppszAt moves past it.
+** A word runs to a comma or the end; one that holds commas of its own is
+** found by trying the longest run first (up to four commas on), and a word
+** the table does not hold runs to the first comma. Gives false at the
+** column's end. The program's reading of a row and the tests' check that
+** every word written is in the table both split columns here. */
+static bool next_column_word(const char **ppszAt, const QOR_UPL_status_word_t **ppWord,
+                             const char **ppszWord, size_t *piLength) {
+  const char *pszAt = *ppszAt;
+  while (*pszAt == ',' || *pszAt == ' ' || *pszAt == '\t') pszAt++;
+  if (*pszAt == '\0') {
+    *ppszAt = pszAt;
+    return false;
+  }
+  const char *apszEnds[5];
+  int iEnds = 0;
+  for (const char *pszScan = pszAt; iEnds < 5; pszScan++) {
+    if (*pszScan == ',' || *pszScan == '\0') apszEnds[iEnds++] = pszScan;
+    if (*pszScan == '\0') break;
+  }
+  const QOR_UPL_status_word_t *pWord = nullptr;
+  const char *pszEnd = apszEnds[0];
+  for (int e = iEnds - 1; e >= 0 && pWord == nullptr; e--) {
+    pWord = QOR_UPL_find_status_word(pszAt, (size_t)(apszEnds[e] - pszAt));
+    if (pWord != nullptr) pszEnd = apszEnds[e];
+  }
+  size_t iLength = (size_t)(pszEnd - pszAt);
+  while (iLength > 0 && (pszAt[iLength - 1] == ' ' || pszAt[iLength - 1] == '\t')) iLength--;
+  *ppWord = pWord;
+  *ppszWord = pszAt;
+  *piLength = iLength;
+  *ppszAt = pszEnd;
+  return true;
+}
+
+/* Reads the words of one column into the outcome. */
 static void read_column_words(const char *pszColumn, row_outcome_t *pOutcome) {
   if (pszColumn == nullptr) return;
-  const char *pszAt = pszColumn;
-  while (*pszAt != '\0') {
-    while (*pszAt == ',' || *pszAt == ' ' || *pszAt == '\t') pszAt++;
-    if (*pszAt == '\0') break;
-    const char *apszEnds[5];
-    int iEnds = 0;
-    for (const char *pszScan = pszAt; iEnds < 5; pszScan++) {
-      if (*pszScan == ',' || *pszScan == '\0') apszEnds[iEnds++] = pszScan;
-      if (*pszScan == '\0') break;
-    }
-    const QOR_UPL_status_word_t *pWord = nullptr;
-    const char *pszEnd = apszEnds[0];
-    for (int e = iEnds - 1; e >= 0 && pWord == nullptr; e--) {
-      pWord = QOR_UPL_find_status_word(pszAt, (size_t)(apszEnds[e] - pszAt));
-      if (pWord != nullptr) pszEnd = apszEnds[e];
-    }
+  const char *pszAt = pszColumn, *pszWordAt = nullptr;
+  const QOR_UPL_status_word_t *pWord = nullptr;
+  size_t iLength = 0;
+  while (next_column_word(&pszAt, &pWord, &pszWordAt, &iLength)) {
     if (pWord != nullptr &&
         (pWord->iKind == QOR_UPL_WORD_DONE || pWord->iKind == QOR_UPL_WORD_SKIP)) {
       pOutcome->pMissed = nullptr;
     } else if (pWord != nullptr && pWord->iKind == QOR_UPL_WORD_NOT_DONE) {
       if (pWord->iMissOnly && pOutcome->pMissed == nullptr) {
         pOutcome->pMissed = pWord;
-        pOutcome->pszMissedAt = pszAt;
-        pOutcome->iMissedLength = (size_t)(pszEnd - pszAt);
+        pOutcome->pszMissedAt = pszWordAt;
+        pOutcome->iMissedLength = iLength;
       } else if (!pWord->iMissOnly && pOutcome->pNotDone == nullptr) {
         pOutcome->pNotDone = pWord;
-        pOutcome->pszNotDoneAt = pszAt;
-        pOutcome->iNotDoneLength = (size_t)(pszEnd - pszAt);
+        pOutcome->pszNotDoneAt = pszWordAt;
+        pOutcome->iNotDoneLength = iLength;
       }
     }
-    pszAt = pszEnd;
   }
+}
+
+/* Copies the text (iLength characters) into the caller's buffer, cut at
+** its size. */
+static void copy_word(const char *pszText, size_t iLength, char *pszWord, size_t iSize) {
+  if (iSize == 0) return;
+  if (iLength > iSize - 1) iLength = iSize - 1;
+  std::memcpy(pszWord, pszText, iLength);
+  pszWord[iLength] = '\0';
 }
 
 int QOR_UPL_row_not_done_word(const char *pszStatus, const char *pszNotes, char *pszWord,
@@ -571,9 +689,45 @@ int QOR_UPL_row_not_done_word(const char *pszStatus, const char *pszNotes, char 
     pszWord[0] = '\0';
     return 0;
   }
-  while (iLength > 0 && pszAt[iLength - 1] == ' ') iLength--;
-  if (iLength > iSize - 1) iLength = iSize - 1;
-  std::memcpy(pszWord, pszAt, iLength);
-  pszWord[iLength] = '\0';
+  copy_word(pszAt, iLength, pszWord, iSize);
   return 1;
+}
+
+/* Whether the text is a name the row shows rather than a word: one run
+** of characters without a blank that is not in capitals alone (a class,
+** a relation or view type, "Item"), with a value in parentheses after it
+** or not ("Item (V000009ED16)"). Status words are in capitals or hold
+** blanks, so a new one is never taken for a name. */
+static bool is_shown_name(const char *pszText, size_t iLength) {
+  const char *pszParen = static_cast<const char *>(std::memchr(pszText, ' ', iLength));
+  size_t iName = iLength;
+  if (pszParen != nullptr) {
+    iName = (size_t)(pszParen - pszText);
+    if (iLength < iName + 3 || pszText[iName + 1] != '(' || pszText[iLength - 1] != ')' ||
+        std::memchr(pszText + iName + 2, ' ', iLength - iName - 3) != nullptr)
+      return false;
+  }
+  bool bLower = false;
+  for (size_t i = 0; i < iName; i++) {
+    if (pszText[i] == '\t' || pszText[i] == '(' || pszText[i] == '\'') return false;
+    if (pszText[i] >= 'a' && pszText[i] <= 'z') bLower = true;
+  }
+  return iName > 0 && bLower;
+}
+
+int QOR_UPL_row_unknown_word(const char *pszStatus, const char *pszNotes, char *pszWord,
+                             size_t iSize) {
+  for (const char *pszColumn : {pszStatus, pszNotes}) {
+    if (pszColumn == nullptr) continue;
+    const char *pszAt = pszColumn, *pszWordAt = nullptr;
+    const QOR_UPL_status_word_t *pWord = nullptr;
+    size_t iLength = 0;
+    while (next_column_word(&pszAt, &pWord, &pszWordAt, &iLength)) {
+      if (pWord != nullptr || is_shown_name(pszWordAt, iLength)) continue;
+      copy_word(pszWordAt, iLength, pszWord, iSize);
+      return 1;
+    }
+  }
+  if (iSize > 0) pszWord[0] = '\0';
+  return 0;
 }

@@ -4,8 +4,10 @@
 ** Every word the program writes into a row's status or notes column stands
 ** in one table (qor_upl_status_words.cpp) with its kind: the work was done,
 ** it was not done, or it was skipped on purpose in a way the row shows
-** ("SAME AS PREVIOUS ..."). The table is read only; nobody writes it at run
-** time.
+** ("SAME AS PREVIOUS ..."). The notes beside the words (a value, a count,
+** the setting that explains a word: "(Current SeqID 1)", "CREATE SC is
+** off") stand in it too, as notes, which say nothing about the line. The
+** table is read only; nobody writes it at run time.
 **
 ** QOR_UPL_write_line asks QOR_UPL_row_not_done_word about each row before it
 ** writes it: a row whose outcome is a "not done" word makes its data line an
@@ -17,8 +19,9 @@
 ** CREATED") is a pattern with "*" in the table. A "not done" word that only
 ** says a look-up missed ("REV NOT FOUND") is made good by a later "done" word
 ** of the same row ("REV NOT FOUND, REV CREATED"), or explained by a later
-** skip word; every other "not done" word stays. Words the table does not hold say nothing either
-*way.
+** skip word; every other "not done" word stays. Words the table does not
+** hold say nothing either way: the tests hold every row a run writes to
+** words of the table and names (QOR_UPL_row_unknown_word).
 */
 #ifndef QOR_UPL_STATUS_WORDS_H
 #define QOR_UPL_STATUS_WORDS_H
@@ -30,6 +33,7 @@
 #define QOR_UPL_WORD_DONE 1     /* the work the word names was done */
 #define QOR_UPL_WORD_NOT_DONE 2 /* it was not done: an error of the line */
 #define QOR_UPL_WORD_SKIP 3     /* skipped on purpose, as the row shows */
+#define QOR_UPL_WORD_NOTE 4     /* no status: a value, a count or a setting the row shows */
 
 /* Words that their writers join to other text (after a comma, or a word
 ** with a suffix added at run time): the writers use these names, and the
@@ -39,6 +43,10 @@
 #define QOR_UPL_WORD_ITEM_NAME_FAILED "ITEM NAME -> FAILED"
 #define QOR_UPL_WORD_REV_NAME_FAILED "REV NAME -> FAILED"
 #define QOR_UPL_WORD_NAME_FAILED "NAME -> FAILED"
+#define QOR_UPL_WORD_EC_ITEM_CREATED "EC ITEM CREATED"
+#define QOR_UPL_WORD_EC_ITEM_CREATE_FAILED "EC ITEM CREATE FAILED"
+#define QOR_UPL_WORD_EC_REV_CREATED "EC REV CREATED"
+#define QOR_UPL_WORD_EC_REV_CREATE_FAILED "EC REV CREATE REV FAILED"
 
 /* One entry of the table. */
 typedef struct QOR_UPL_status_word_s {
@@ -61,6 +69,15 @@ const QOR_UPL_status_word_t *QOR_UPL_find_status_word(const char *pszText, size_
 ** outcome is done, skipped or unknown. Gives 1 when the row is not done. */
 int QOR_UPL_row_not_done_word(const char *pszStatus, const char *pszNotes, char *pszWord,
                               size_t iSize);
+
+/* The first word of a row's status and notes columns that the table does
+** not hold and that is no name the row shows (one run of characters
+** without blanks, not in capitals alone, "ZANO_specification", "Item
+** (V000009ED16)"), split as QOR_UPL_row_not_done_word splits them, copied into
+** pszWord (cut at iSize), or "" when the table holds every word. Gives 1
+** when there is one. */
+int QOR_UPL_row_unknown_word(const char *pszStatus, const char *pszNotes, char *pszWord,
+                             size_t iSize);
 
 /* 1 when a result row was written for the current data line (giLineCount):
 ** run control asks it at the end of each line, for a line that would

@@ -41,6 +41,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
+#include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "velmora/aom.h"
@@ -139,15 +140,16 @@ int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
     iStatus = ECM_set_ec_type(pidECItem->RevTag, pidECItem->ItemType);
     if (iStatus != 0) {
       record_call(iStatus, "ECM_set_ec_type failed!");
+      ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATE_FAILED);
     } else {
-      ec_status_append("D");
+      ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATED);
       giItemsCreated++;
     }
     QOR_TRACE_LEAVE();
     return iStatus;
   }
   record_call(iStatus, "ECM_create_ec_item failed!");
-  ec_status_append(" FAILED");
+  ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATE_FAILED);
   if (iStatus == 0) { /* a creation that gives no object is a failure too */
     giItemsCreatedFailed++;
     iStatus = -1;
@@ -166,15 +168,16 @@ int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem) {
     iStatus = ECM_set_ec_type(pidECItem->RevTag, pidECItem->ItemType);
     if (iStatus != 0) {
       record_call(iStatus, "ECM_set_ec_type failed!");
+      ec_status_set(QOR_UPL_WORD_EC_REV_CREATE_FAILED);
     } else {
-      ec_status_append("D");
+      ec_status_set(QOR_UPL_WORD_EC_REV_CREATED);
       giRevsCreated++;
     }
     QOR_TRACE_LEAVE();
     return iStatus;
   }
   record_call(iStatus, "ITEM_create_rev failed!");
-  ec_status_append(" REV FAILED");
+  ec_status_set(QOR_UPL_WORD_EC_REV_CREATE_FAILED);
   if (iStatus == 0) {
     giRevsCreatedFailed++;
     iStatus = -1;
@@ -204,7 +207,6 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
     if (!giCreateEcItems) {
       iStatus = change_not_found("EC NOT FOUND");
     } else {
-      ec_status_set("EC ITEM CREATE");
       iStatus = QOR_UPL_IC_create_new_item(pidECItem);
     }
   } else {
@@ -217,7 +219,6 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
     } else if (!giCreateEcRevs) {
       iStatus = change_not_found("EC REV NOT FOUND");
     } else {
-      ec_status_set("EC REV CREATE");
       iStatus = QOR_UPL_IC_create_new_rev(pidECItem);
     }
   }
@@ -246,7 +247,9 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     return iFailed;
   }
   QOR_UPL_EC_create_forms(pidECItem);
-  if (set_rev_status(pidECItem->RevTag, 0) != 0) {
+  /* -1: the options ask for no status (an un-release with UNRELEASE REVS
+  ** off): nothing done, and nothing failed */
+  if (set_rev_status(pidECItem->RevTag, 0) > 0) {
     ec_status_append(",EC RELEASE ERROR");
     iFailed++;
   }

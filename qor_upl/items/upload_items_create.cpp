@@ -84,7 +84,7 @@ int QOR_UPL_ITEMS_create_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "DUPLICATE ITEM FOUND", QOR_UPL_STORE_REPLACE);
     giItemsCreatedFailed++;
     std::snprintf(pszStatus, QOR_UPL_ITEM_STATUS_SIZE, "%s FAILED", szAction);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_create_item( failed )");
     return iStatus;
   }

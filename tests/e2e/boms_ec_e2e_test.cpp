@@ -18,6 +18,7 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/ps.h"
 #include "velmora/wsom.h"
 #include "velmora_fixture.h"
 
@@ -129,6 +130,33 @@ TEST_F(BomChange, LinesWhoseChangeCannotBeHad) {
   ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev("P1"), &count, &bvrs), 0);
   MEM_free(bvrs);
   EXPECT_EQ(count, 0) << "no failed line keeps its occurrence, nor the empty new view";
+}
+
+/* A change line whose status the options leave undone (an un-release
+** while UNRELEASE REVS is off) asks for nothing more: the change is made,
+** the occurrence stays, and the line is done, neither failed nor counted
+** as a release error. */
+TEST_F(BomChange, StatusTheOptionsDoNotAskForIsNoFailure) {
+  std::string file =
+      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nUNRELEASE REVS = OFF\n"
+      "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status\nP1~A~C1~A~EC8~A~UNRELEASE\n";
+  ASSERT_EQ(load("ec.txt", file), 0) << out << err;
+  EXPECT_EQ(read("ec.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+  EXPECT_TRUE(contains(out, "EC ITEM CREATED")) << out;
+  EXPECT_FALSE(contains(out, "EC RELEASE ERROR")) << out;
+  read_store();
+  ASSERT_NE(change_rev("EC8", "A"), NULLTAG);
+  int count = 0;
+  tag_t *bvrs = nullptr;
+  ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev("P1"), &count, &bvrs), 0);
+  ASSERT_EQ(count, 1) << out;
+  int occs = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(PS_list_occurrences_of_bvr(bvrs[0], &occs, &found), 0);
+  MEM_free(found);
+  MEM_free(bvrs);
+  EXPECT_EQ(occs, 1) << "the line's occurrence stays";
 }
 
 /* Over-long change ids are refused for the line, never cut; a change

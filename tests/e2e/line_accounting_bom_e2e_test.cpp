@@ -130,7 +130,7 @@ const std::vector<AccountingCase> gBomAccountingCases = {
       "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"
       "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2",
       "S-1~A~S-2~A~S-3~A~NOPE-5"},
-     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND"}},
+     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND", "Errors"}},
     /* in that context, an id longer than the store takes and a property
     ** value it cannot take */
     {"BOM_ADD",
@@ -286,7 +286,7 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "BOM UPDATE PRE DELETE ATTR = ChildID\nBOM UPDATE PRE DELETE VALUE = S-2\n"
      "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~*~\nS-1~A~S-3~A\n",
      {"S-1~A~*~", "S-1~A~S-3~A"},
-     {"OCC DELETE Failed"}, "", "admin", "", "", "BOM_line_cut#1"},
+     {"OCC DELETE Failed", "[1] failed"}, "", "admin", "", "", "BOM_line_cut#1"},
     /* a structure to replace whose occurrences cannot be deleted */
     {"BOM", "-bf=parent_child", kSeedS1, "BOM",
      "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"

@@ -15,7 +15,7 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
      "S-1~A~C100~x\nS-2~~C100~x\nS-3~A~~x\n",
      {"S-1~A~C100~x", "S-2~~C100~x", "S-3~A~~x"},
-     {"NOT CLASSIFIED", "CLASSIFY Failed", "NO KIVRA ID!"}},
+     {"NOT CLASSIFIED", "CLASSIFY Failed", "NO KIVRA ID!", "No RevID supplied for rev classification!"}},
     /* ICOs named by PUID: none stored under it, or none given. */
     {"KIVRA", "", "", "",
      "KIVRA UPDATE ICO = ON\n!~IcoPUID~IcsClassID~IcsAttr:1000\n"

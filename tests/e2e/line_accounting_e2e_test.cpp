@@ -114,7 +114,7 @@ const std::vector<AccountingCase> gCoreAccountingCases = {
      "W-4~Review~S-3~A~NO\n",
      {"~Review~S-1~A", "W-2~Nowhere~S-2~A", "W-3~Review~NOPE-16~A", "W-4~Review~S-3~A~NO"},
      {"NO PROCESS NAME!", "WF TEMPLATE NOT FOUND", "WF PROCESS CREATE FAILED", "ITEM NOT FOUND",
-      "WF PROCESS NOT CREATED"}},
+      "WF PROCESS NOT CREATED", "NO OBJECT TO ATTACH"}},
     {"POM", "", "", "",
      "CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n"
      "!~PomPart:part_code.KEY~PomPart:part_weight\nP-1~2.5\nP-2~heavy\nP-1~2.5\nP-3~1\n",

@@ -38,7 +38,7 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "VERBOSE OUTPUT = ON\n!~ItemID~RevID~Name~Owner~R:gov_classification\nS-2~A~x~nobody~\n"
      "S-3~A~x~~" + std::string(40, 'G') + "\nS-1~A~x~~\n",
      {"S-2~A~x~nobody~", "S-3~A~x~~" + std::string(40, 'G')},
-     {"ITEM UPDATE FAILED", "REV UPDATE FAILED"}},
+     {"ITEM UPDATE FAILED", "REV UPDATE FAILED", "UNKNOWN USER 'nobody'"}},
     /* alice may not change admin's item */
     {"UPDATE_FULL", "", "", "",
      "!~ItemID~RevID~Name\nS-1~A~x\n",
@@ -72,11 +72,12 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "TOP FOLDER = Top\n!~Folder~FolderType\nA~NoSuchType\nB~\n",
      {"A~NoSuchType"},
      {"TYPE NOT FOUND"}},
-    /* an item id that differs from a stored one only in letter case */
+    /* an item id that differs from a stored one only in letter case, with
+    ** its revision or the default one */
     {"ITEMS", "", "", "",
-     "USE ITEMS WITH DIFF CASE = OFF\n!~ItemID~RevID\ns-1~A\nS-2~A\n",
-     {"s-1~A"},
-     {"DUPLICATE ITEM FOUND"}},
+     "USE ITEMS WITH DIFF CASE = OFF\n!~ItemID~RevID\ns-1~A\ns-3~\nS-2~A\n",
+     {"s-1~A", "s-3~"},
+     {"DUPLICATE ITEM FOUND", "ITEM (A) CREATE FAILED"}},
     /* a dataset owner the store does not know */
     {"DATASETS", "",
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~doc1\n",
@@ -108,7 +109,7 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "!~PomPart:part_code.KEY~PomPart:part_weight~PomPart:part_count\n"
      "P-1~heavy~3\n" + std::string(40, 'K') + "~1~1\n~~\nP-2~1~1\n",
      {"P-1~heavy~3", std::string(40, 'K') + "~1~1", "~~"},
-     {"UPDATE FAILED", "CREATE FAILED", "CREATE FAILED - NO FIELDS TO SET"}},
+     {"UPDATE FAILED", "CREATE FAILED", "CREATE FAILED - NO FIELDS TO SET", "ATTR Errors"}},
     /* the save of a found object's new values fails in the store */
     {"POM", "", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY\nP-1\nP-2\n", "POM",
      "UPDATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~PomPart:part_weight\nP-1~2\nP-2~3\n",

@@ -30,7 +30,7 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n"
      "W-5~~S-1~A\nW-6~Review~S-2~A\nW-7~Review~S-3~A\nW-7~Review~~\n",
      {"W-5~~S-1~A", "W-6~Review~S-2~A"},
-     {"NO WF TEMPLATE DEFINED", "WF UPDATE FAILED"},
+     {"NO WF TEMPLATE DEFINED", "WF UPDATE FAILED", "ADD TARGET FAILED"},
      "",
      "alice"},
     {"WORKFLOW", "", "TOP FOLDER = Imports\n!~Folder\nEmpty\n", "FOLDER_CREATE",

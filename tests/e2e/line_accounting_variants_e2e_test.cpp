@@ -86,6 +86,30 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      {"S-1~A~S-2~A~EC2~A~", "S-1~A~S-3~A~EC3~A~StdChange"},
      {"EC PROCESS FAILED", "EC FOLDER NOT FOUND"},
      "object ChangeType | name=GhostChange | process_templates=[BasicReview,Ghost]\n"},
+    /* store faults while a change is made: its item, its revision, the
+    ** form types of its type; a status name its revision cannot take */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n" CHANGE_HEADER "S-1~A~S-2~A~EC4~A~\n",
+     {"S-1~A~S-2~A~EC4~A~"},
+     {"EC ITEM CREATE FAILED"}, "", "admin", "", "", "ECM_create_ec_item#1"},
+    {"BOM_ADD", "-bf=parent_child",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n" CHANGE_HEADER "S-1~A~S-2~A~EC5~A~\n",
+     "BOM_ADD -bf=parent_child",
+     "EC TYPE = StdChange\nCREATE EC REVS = ON\n" CHANGE_HEADER "S-1~A~S-3~A~EC5~B~\n",
+     {"S-1~A~S-3~A~EC5~B~"},
+     {"EC REV CREATE REV FAILED"}, "", "admin", "", "", "ITEM_create_rev#1"},
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = Form\n" CHANGE_HEADER
+     "S-1~A~S-2~A~EC6~A~\n",
+     {"S-1~A~S-2~A~EC6~A~"},
+     {"FORM ERRORS"}, "object Preference | name=ECM_form_relation | values=[ZANO_reference]\n",
+     "admin", "", "", "ECM_ask_formtypes_of_type#1"},
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status\nS-1~A~S-2~A~EC7~A~" +
+         std::string(40, 'S') + "\n",
+     {"S-1~A~S-2~A~EC7~A~" + std::string(40, 'S')},
+     {"EC RELEASE ERROR"}},
     /* a configuration context's revision rule that is not there; a saved
     ** option set of a product without a BOM view revision */
     /* another user's assembly: its window cannot be opened for the option */

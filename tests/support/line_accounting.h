@@ -16,7 +16,10 @@
 **     single counts of objects found and used, "ALREADY EXISTED",
 **     "ALREADY ATTACHED" and "EXISTING", are no failures);
 **   - a row that shows a "not done" status word belongs to a line with an
-**     error (not_done_row_faults).
+**     error (not_done_row_faults);
+**   - every word of every row's status and notes is a word of the status
+**     table, split as the program splits it (unknown_word_faults, read
+**     from the run's CSV log, whose columns are whole).
 **
 ** Data lines are the lines after the header that are not blank, not
 ** comments ("#") and come before END-OF-FILE, as the data file holds them
@@ -32,11 +35,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "qor_upl_status_words.h"
 
 namespace qor_test {
 
@@ -236,6 +242,87 @@ inline std::vector<std::string> not_done_row_faults(const std::string &mode, con
                          word + "\" but the line has no error: " + row);
     }
     if (shown == 0) faults.push_back(mode + ": no row shows \"" + word + "\"");
+  }
+  return faults;
+}
+
+/* The records of a CSV text: fields split at commas, a quoted field's
+** doubled quotes made single, line ends inside quotes kept. */
+inline std::vector<std::vector<std::string>> csv_records(const std::string &text) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  bool quoted = false, any = false;
+  for (size_t i = 0; i < text.size(); i++) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
+      else if (c == '"') quoted = false;
+      else field += c;
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ',') {
+      record.push_back(field);
+      field.clear();
+      any = true;
+    } else if (c == '\n') {
+      if (!field.empty() && field.back() == '\r') field.pop_back();
+      record.push_back(field);
+      records.push_back(record);
+      record.clear();
+      field.clear();
+      any = false;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (any) {
+    record.push_back(field);
+    records.push_back(record);
+  }
+  return records;
+}
+
+/* The text without the line's error and warning marks that the row writer
+** adds to the notes after it read the row's words (" (Errno 3)", " (Warning 1)"). */
+inline std::string without_message_marks(std::string notes) {
+  for (const char *mark : {" (Warning ", " (Errno "}) {
+    size_t at = notes.rfind(mark);
+    if (at != std::string::npos && notes.back() == ')' &&
+        notes.find_first_not_of("0123456789", at + std::strlen(mark)) == notes.size() - 1)
+      notes.erase(at);
+  }
+  return notes;
+}
+
+/* The rows of a run's CSV log (its heading and the lines of messages left
+** out) whose status or notes show a word the status table does not hold:
+** one message each, naming the word, the mode and the data line. */
+inline std::vector<std::string> unknown_word_faults(const std::string &mode,
+                                                    const std::string &csv_log) {
+  std::vector<std::string> faults;
+  int line = 0;
+  bool heading = true;
+  for (const std::vector<std::string> &record : csv_records(csv_log)) {
+    if (heading) {
+      heading = false;
+      continue;
+    }
+    if (record.size() < 6 || record[1].empty()) continue; /* a line's error or warning */
+    std::string label = blank_trimmed(record[0]);
+    if (label.size() > 2 && label[0] == '(') line = std::atoi(label.c_str() + 1);
+    /* each unknown word is named, then taken out of its column for the next */
+    std::string status = record[4], notes = without_message_marks(record[5]);
+    char word[512];
+    while (QOR_UPL_row_unknown_word(status.c_str(), notes.c_str(), word, sizeof word) != 0 &&
+           word[0] != '\0') {
+      faults.push_back(mode + ", data line " + std::to_string(line) + ": \"" + word +
+                       "\" is no word of the status table: [" + blank_trimmed(record[2]) + "] [" +
+                       blank_trimmed(record[3]) + "] [" + record[4] + "] - [" + record[5] + "]");
+      std::string *column = status.find(word) != std::string::npos ? &status : &notes;
+      column->erase(column->find(word), std::strlen(word));
+    }
   }
   return faults;
 }

@@ -179,19 +179,26 @@ class LineAccounting : public UploadRun, public ::testing::WithParamInterface<Ac
     return c;
   }
 
-  /* Runs the mode on the file as the case's user; the broken rules of the run. */
+  /* Runs the mode on the file as the case's user; the broken rules of the
+** run, the words of its rows that the status table does not hold too. */
   std::vector<std::string> run_and_account(const std::string &file, const std::string &data,
                                            const std::vector<std::string> &failing,
                                            const std::string &fail_calls = "",
                                            int exit_code = 0) {
     const AccountingCase &c = GetParam();
     write(file + ".txt", data);
+    /* the CSV log holds each row's columns whole, for the check of its words */
+    write("csv_log.cfg", "LOG FILE FORMATS = CSV\n");
     std::string environment = fail_calls.empty() ? "" : "VELMORA_FAIL_CALL='" + fail_calls + "'";
-    EXPECT_EQ(run_as(c.user, "-i=" + file + ".txt -m=" + c.mode + " " + c.arguments, environment),
+    EXPECT_EQ(run_as(c.user, "-i=" + file + ".txt -cfg=csv_log.cfg -m=" + c.mode + " " +
+                                 c.arguments,
+                     environment),
               exit_code)
         << out << err;
     std::vector<std::string> faults = line_accounting_faults(
         c.mode, data, out, read(file + ".log"), read(file + ".rep"), failing);
+    std::vector<std::string> unknown = unknown_word_faults(c.mode, read(file + "_out.csv"));
+    faults.insert(faults.end(), unknown.begin(), unknown.end());
     /* a call made to fail is named where its failure is reported */
     if (err.find("was made to fail") != std::string::npos) {
       bool named = false;

@@ -63,6 +63,7 @@ int ECM_create_ec_item(const char *item_id, const char *rev_id, const char *name
   if (item) *item = NULLTAG;
   if (rev) *rev = NULLTAG;
   if (int status = need_session()) return status;
+  if (int status = injected_failure("ECM_create_ec_item")) return status;
   if (item_id == nullptr || rev_id == nullptr || item == nullptr || rev == nullptr)
     return store_fail(VM_invalid_argument);
   tag_t rev_input = NULLTAG, item_input = NULLTAG, made = NULLTAG;
@@ -135,6 +136,7 @@ int ECM_ask_formtypes_of_type(tag_t change_type, int *n, tag_t **form_types) {
   if (n) *n = 0;
   if (form_types) *form_types = nullptr;
   if (n == nullptr || form_types == nullptr) return store_fail(VM_invalid_argument);
+  if (int status = injected_failure("ECM_ask_formtypes_of_type")) return status;
   std::vector<std::string> names;
   if (int status = change_type_list(change_type, "form_types", &names)) return status;
   std::vector<tag_t> types;

@@ -502,6 +502,7 @@ int ITEM_create_rev(tag_t item, const char *rev_id, tag_t *rev) {
   if (int status = need_store()) return status;
   if (rev_id == nullptr || *rev_id == '\0' || rev == nullptr) return store_fail(VM_invalid_argument);
   if (std::strlen(rev_id) > ITEM_id_size_c) return store_fail(VM_value_too_long);
+  if (int status = injected_failure("ITEM_create_rev")) return status;
   if (int status = check_class(item, "Item")) return store_fail(status);
   if (tag_attr(item, "owning_site") != NULLTAG) return store_fail(AOM_object_at_other_site);
   if (int status = need_changeable(item)) return store_fail(status);

@@ -240,7 +240,7 @@ TEST_F(Items, IdInAnotherLetterCase) {
   giUseItemsWithDiffCase = 0;
   int failed = giItemsCreatedFailed;
   EXPECT_EQ(create("abc"), 48043);
-  EXPECT_EQ(column(QOR_UPL_COL_STATUS), "DUPLICATE ITEM FOUNDITEM (A) CREATE FAILED");
+  EXPECT_EQ(column(QOR_UPL_COL_STATUS), "DUPLICATE ITEM FOUND, ITEM (A) CREATE FAILED");
   EXPECT_STREQ(status, "ITEM (A) CREATE FAILED");
   EXPECT_EQ(
       errors(),

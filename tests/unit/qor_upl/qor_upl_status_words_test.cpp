@@ -42,6 +42,9 @@ const RowCase kRows[] = {
     {"REV FOUND", "REV SEQ ->  FAILED", "REV SEQ ->  FAILED"}, /* "*" stands for no characters too */
     {"Part CLASS ICOs UPDATED", "P ATTACH TO SC FAILED", "P ATTACH TO SC FAILED"},
     {"ATTACH TO SC FAILED", "", ""}, /* the text around "*" alone is no match */
+    /* a note says nothing: a missed look-up it follows stays missed */
+    {"SC NOT FOUND", "CREATE SC is off", "SC NOT FOUND"},
+    {"PARENT ITEM NOT FOUND", "(ItemID=X-1)", "PARENT ITEM NOT FOUND"},
 };
 
 TEST(StatusWords, RowOutcomeFollowsTheWordsInOrder) {
@@ -57,6 +60,29 @@ TEST(StatusWords, RowOutcomeFollowsTheWordsInOrder) {
   EXPECT_STREQ(small, "NO ITEM");
 }
 
+/* The words of a row that the table does not hold, found as the row's
+** outcome is read; names the row shows are no words. */
+TEST(StatusWords, UnknownWordsOfARowAreNamed) {
+  const RowCase kUnknown[] = {
+      {"ITEM CREATED", "(Current SeqID 1)", ""},
+      {"EC ITEM CREATED,EC RELEASE ERROR", "", ""},
+      {"REM REF(3),, FORM CREATED,ADD REF", "ZANO_specification(Rev), (f.txt)", ""},
+      {"RELATION PASTED", "ZANO_specification, Item (V000009ED16)", ""},
+      {"L Option 'A, B' not found", "", ""},
+      {"DUPLICATE ITEM FOUNDITEM CREATE FAILED", "", "DUPLICATE ITEM FOUNDITEM CREATE FAILED"},
+      {"ITEM FOUND", "SOMETHING NEW", "SOMETHING NEW"},
+      {"ITEM FOUND", "Item (two words)", "Item (two words)"},
+      {"SOME WORD, ITEM FOUND", "", "SOME WORD"},
+  };
+  for (const RowCase &row : kUnknown) {
+    char word[256] = "x";
+    EXPECT_EQ(QOR_UPL_row_unknown_word(row.status, row.notes, word, sizeof word),
+              row.not_done[0] != '\0')
+        << row.status << " | " << row.notes;
+    EXPECT_STREQ(word, row.not_done) << row.status << " | " << row.notes;
+  }
+}
+
 /* Every word stands once, with a kind, and a missed look-up is a "not
 ** done" word. */
 TEST(StatusWords, TableHoldsEachWordOnceWithAKind) {
@@ -65,7 +91,7 @@ TEST(StatusWords, TableHoldsEachWordOnceWithAKind) {
     const QOR_UPL_status_word_t &word = gaStatusWords[i];
     EXPECT_TRUE(seen.insert(word.pszWord).second) << "twice: " << word.pszWord;
     EXPECT_TRUE(word.iKind == QOR_UPL_WORD_DONE || word.iKind == QOR_UPL_WORD_NOT_DONE ||
-                word.iKind == QOR_UPL_WORD_SKIP)
+                word.iKind == QOR_UPL_WORD_SKIP || word.iKind == QOR_UPL_WORD_NOTE)
         << word.pszWord;
     if (word.iMissOnly) {
       EXPECT_EQ(word.iKind, QOR_UPL_WORD_NOT_DONE) << word.pszWord;
