@@ -42,6 +42,18 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO BASIC ITEM ID GENERATED!", NOT_DONE},
     {"SET ITEM PROPS Error(s)", NOT_DONE},
     {"SET REV PROPS Error(s)", NOT_DONE},
+    {"IM UPDATED", DONE}, /* the item's master form */
+    {"IM UPDATE ERRORED", NOT_DONE},
+    {"RM UPDATED", DONE}, /* the revision's master form */
+    {"RM UPDATE ERRORED", NOT_DONE},
+    {"ID -> [*]", DONE},
+    {"REV ID -> [*]", DONE},
+    {"Error changing ID!", NOT_DONE},
+    {"Item [*]", DONE}, /* the status the item was given */
+    {"Rev [*]", DONE},
+    {"LATEST Rev [*]", DONE},
+    {"ALL Revs [*]", DONE},
+    {"Error setting *!", NOT_DONE}, /* a step of a found item or revision that failed */
     {"REV FOUND", DONE},
     {"REV EXISTS", DONE},
     {"REV CREATED", DONE},
@@ -225,6 +237,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"OP CREATED", DONE},
     {"OP FOUND", DONE},
     {"OP REV FOUND", DONE},
+    {"REV CREATE FAILED", NOT_DONE},
     {"ACTIVITY FOUND", DONE},
     {"OCCURRENCE FOUND", DONE},
     {"WORKAREA CREATED", DONE},
@@ -279,6 +292,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CFG CREATED", DONE},
     {"CFG UPDATED", DONE},
     {"CC CFG ATTACHED", DONE},
+    {"SC CFG ATTACHED", DONE},
     {"SOS PRODUCT NOT FOUND", NOT_DONE},
     {"CFG NOT FOUND", MISSED},
     {"CFG CREATE FAILED", NOT_DONE},
@@ -301,6 +315,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ADD REF", DONE},
     {"REM REF", DONE},
     {"REM REF(*)", DONE},
+    {"REM REFS(*)", DONE},
+    {"ADD REF Failed", NOT_DONE},
+    {"NEW VER", DONE},
     {"REF FOUND", DONE},
     {"REF ALREADY EXISTS", DONE},
     {"REF NOT FOUND", NOT_DONE},
@@ -457,6 +474,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     /* persistent objects */
     {"ATTACHED FOUND", DONE},
     {"ATTACHED", DONE},
+    {"REPLACE", DONE}, /* a field whose values are replaced */
     {"ATTR Errors", NOT_DONE}, /* attributes of a found object that were refused */
     {"EXISTING", DONE},
     {"LEAVE EXISTING '*'!", SKIP},
@@ -487,6 +505,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"[*] FOUND!", NOTE},
     {"-> *", NOTE},
     {"CC CFG -> *", NOTE},
+    {"SC CFG -> *", NOTE},
     {"(*) -> *", NOTE},
     {"*(Rev)", NOTE},
     {"* (PASTE)", NOTE},
@@ -507,6 +526,13 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ITEM has * ICOs!", NOTE},
     {"REV is not Classified", NOTE},
     {"Nothing of this line was stored", NOTE},
+    {"Error setting details", NOTE}, /* beside "CREATED WITH ERRORS" */
+    {"Delete old file(s) Failed", NOTE}, /* the references were replaced all the same */
+    {"Delete old form(s) Failed", NOTE},
+    {"Ignore non WSOM", NOTE},
+    {"Ignore Item", NOTE},
+    {"Ignore Rev", NOTE},
+    {"LATEST ALT REV", NOTE},
 };
 
 const size_t giStatusWordCount = sizeof gaStatusWords / sizeof gaStatusWords[0];

@@ -158,6 +158,12 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n",
      {"S-1~A~d1"},
      {"REMOVE Failed"}, "", "admin", "", "", "GRM_create_relation#1,AOM_delete#1"},
+    /* a file imported whose reference the store refuses to add */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
+     "S-1~A~d5~f1.txt~TextData\n",
+     {"S-1~A~d5~f1.txt~TextData"},
+     {"ADD REF Failed"}, "", "admin", "", "", "AE_add_dataset_named_ref#1", 0, "f1.txt"},
 };
 
 /* The family's "not done" words that no case shows yet. */

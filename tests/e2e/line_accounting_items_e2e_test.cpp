@@ -176,7 +176,9 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gItemsWordsWithoutFixture = {};
+const std::vector<std::string> gItemsWordsWithoutFixture = {
+    "IM UPDATE ERRORED", "RM UPDATE ERRORED", "Error changing ID!", "Error setting *!",
+};
 
 }  // namespace qor_test
 

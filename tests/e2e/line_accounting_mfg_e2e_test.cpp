@@ -209,7 +209,7 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gMfgWordsWithoutFixture = {};
+const std::vector<std::string> gMfgWordsWithoutFixture = {"REV CREATE FAILED"};
 
 }  // namespace qor_test
 
