@@ -385,6 +385,9 @@ int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData) {
   if (iResult != 0) {
     add_status("WF PROCESS CREATE FAILED");
     giWFProcessCreatedFailed++;
+    /* the objects collected for it belong to lines that now fail: a later
+    ** line of the name starts a process of its own objects */
+    QOR_UPL_WF_forget_process(pwfData);
   } else {
     add_status("WF PROCESS CREATED");
     giWFProcessCreated++;

@@ -564,6 +564,43 @@ TEST_F(WorkflowUpload, LinesHeldForAProcessNeverCreatedFail) {
   }
 }
 
+/* A process whose creation failed takes the objects collected for it
+** (those of its failed lines) nowhere: a later line of the same name makes
+** a process of its own objects only, in the workflow mode and through the
+** items code alike. */
+TEST_F(WorkflowUpload, AFailedCreationLeavesItsObjectsOutOfTheNextTry) {
+  const struct {
+    const char *mode, *data, *repeated, *process;
+    Labels targets;
+  } cases[] = {
+      {"WORKFLOW",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID\nX1~Nowhere~P-1~A\nX1~Review~P-2~A\n",
+       "X1~Nowhere~P-1~A\n", "X1", Labels{"P-2/A"}},
+      {"WORKFLOW",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n"
+       "X2~Review~P-1~A~NO\nX2~Nowhere~P-2~A~YES\nX2~Review~P-3~A~YES\n",
+       "X2~Nowhere~P-2~A~YES\nX2~Review~P-1~A~NO\n", "X2", Labels{"P-3/A"}},
+      {"ITEMS",
+       "UPDATE WF PROCESS = ON\n!~ItemID~RevID~WFProcessName~WFProcessTpl\n"
+       "P-1~A~X3~Nowhere\nP-2~A~X3~Review\n",
+       "P-1~A~X3~Nowhere\n", "X3", Labels{"P-2/A"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("data.txt", c.data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        c.mode, c.data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(out, "WFProcess        ATTACHMENTS      - Successfully: [1]")) << out;
+    read_store();
+    Jobs found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(found.targets, c.targets);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A stop of the run (here: a contents path while no top folder is set)
 ** does not lose the lines held for a process still to be created: before
 ** the run ends, each fails as at the end of the input, with its row under

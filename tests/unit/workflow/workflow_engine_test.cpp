@@ -83,7 +83,8 @@ TEST_F(WorkflowEngine, FailingSearchCreatesNothing) {
 /* Objects wait once each (a target and a reference of one object as the
 ** target); the store refuses the creation: no process, no task, the
 ** attachments counted failed, the record neither pending nor holding a
-** process; once the store takes it again, the same record creates it. */
+** process nor the objects that waited (their lines failed); once the store
+** takes it again, the record creates the process of the next object only. */
 TEST_F(WorkflowEngine, RefusedCreationIsRolledBack) {
   tag_t a = saved_item("A-1"), b = saved_item("B-1");
   ASSERT_EQ(QOR_UPL_WF_get_wf_process(&wf), 0);
@@ -112,19 +113,25 @@ TEST_F(WorkflowEngine, RefusedCreationIsRolledBack) {
   EXPECT_GT(giErrorCount, errors);
   EXPECT_EQ(jobs_named("Job", "Release 9"), 0);
   EXPECT_EQ(jobs_named("WorkflowTask", "Release 9"), 0);
+  EXPECT_EQ(wf.iTargetsAdded, 0);
+  EXPECT_EQ(wf.iRefsAdded, 0);
 
+  std::snprintf(wf.szWFAttachType, sizeof wf.szWFAttachType, "%s", "TARGET");
+  wf.tAttachObject = b;
   EXPECT_EQ(QOR_UPL_WF_initiate_wf(&wf), 0);
   ASSERT_NE(wf.tWFProcess, NULLTAG);
   EXPECT_EQ(giWFProcessCreated, 1);
-  EXPECT_EQ(giWFProcessAttachments, 2);
-  int n = 0;
-  tag_t *targets = nullptr;
-  ASSERT_EQ(EPM_ask_attachments(wf.tRootTask, EPM_target_attachment, &n, &targets), 0);
-  EXPECT_EQ(n, 1);
-  if (n == 1) {
-    EXPECT_EQ(targets[0], a);
+  EXPECT_EQ(giWFProcessAttachments, 1);
+  for (int type : {EPM_target_attachment, EPM_reference_attachment}) {
+    int n = 0;
+    tag_t *attached = nullptr;
+    ASSERT_EQ(EPM_ask_attachments(wf.tRootTask, type, &n, &attached), 0);
+    EXPECT_EQ(n, type == EPM_target_attachment ? 1 : 0);
+    if (n == 1) {
+      EXPECT_EQ(attached[0], b);
+    }
+    MEM_free(attached);
   }
-  MEM_free(targets);
   EXPECT_EQ(jobs_named("Job", "Release 9"), 1);
 }
 
