@@ -198,8 +198,8 @@ static void undo_create_bv(QOR_UPL_item_data_t *pidItem, int bBvCreated) {
 
 /* Owner and group (from the parent with SET OWNER BY PARENT, else from the
 ** line's item columns), owning site (with UPDATE REMOTE OBJECTS), last
-** modifier, dates and check-out of the new BOM view and then the BOM view
-** revision. Each setter records its own errors; none stops the creation. */
+** modifier and dates of the new BOM view and then the BOM view revision.
+** Each setter records its own errors; none stops the creation. */
 static void set_new_bv_details(QOR_UPL_item_data_t *pidItem) {
   struct {
     tag_t *ptObject;
@@ -216,7 +216,13 @@ static void set_new_bv_details(QOR_UPL_item_data_t *pidItem) {
     set_create_date(entry.ptObject, item_pos.CrtDate);
     set_mod_date(entry.ptObject, item_pos.ModDate);
   }
-  for (const auto &entry : aNew) QOR_UPL_CICO_set_details(*entry.ptObject);
+}
+
+/* Check-in and check-out of the BOM view and then the BOM view revision,
+** once both are stored: a reservation names a stored object. Each records
+** its own errors. */
+static void set_new_bv_reservations(QOR_UPL_item_data_t *pidItem) {
+  for (tag_t tObject : {pidItem->BvTag, pidItem->BvrTag}) QOR_UPL_CICO_set_details(tObject);
 }
 
 /* Saves the BOM view, the BOM view revision, the revision and, when the BOM
@@ -320,6 +326,7 @@ int create_bv(QOR_UPL_item_data_t *pidItem) {
     QOR_TRACE_LEAVE("create_bv( save failed )");
     return iStatus;
   }
+  set_new_bv_reservations(pidItem);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR CREATED", QOR_UPL_STORE_LIST);
   if (bBvCreated) {
     giBvsCreated++;

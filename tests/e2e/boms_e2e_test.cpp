@@ -17,6 +17,7 @@
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
+#include "velmora/res.h"
 
 using namespace qor_test;
 
@@ -493,4 +494,32 @@ TEST_F(BomUpload, FolderContentsColumnStopsTheRun) {
   }
   read_store();
   EXPECT_EQ(structure("P1"), (Structure{"none"}));
+}
+
+/* With CREATE CICO on, BOM_ADD checks out the BOM view and BOM view
+** revision it makes for a new structure, once they are stored: the line is
+** done, with its occurrence, and both views are reserved. */
+TEST_F(BomUpload, BomAddChecksOutTheViewsItMakes) {
+  seed();
+  const std::string file = "CREATE CICO = ON\n!~ItemID~RevID~ChildID~ChildRev\nSUB~A~C1~A\n";
+  write("cico.txt", file);
+  ASSERT_EQ(run(std::string("-i=cico.txt ") + kBomAddArgs), 0) << out << err;
+  std::vector<std::string> broken =
+      line_accounting_faults("BOM_ADD", file, out, read("cico.log"), read("cico.rep"), {});
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  EXPECT_EQ(count_of(out, "BVR CREATED"), 1u) << out;
+  read_store();
+  EXPECT_EQ(structure("SUB"), (Structure{"C1:"}));
+  int count = 0;
+  tag_t *bvrs = nullptr;
+  ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev_of(item_of_id("SUB")), &count, &bvrs), 0);
+  ASSERT_EQ(count, 1);
+  tag_t bvr = bvrs[0], bv = NULLTAG;
+  MEM_free(bvrs);
+  ASSERT_EQ(PS_ask_bom_view_of_bvr(bvr, &bv), 0);
+  for (tag_t view : {bv, bvr}) {
+    logical reserved = FALSE;
+    EXPECT_EQ(RES_is_checked_out(view, &reserved), 0);
+    EXPECT_TRUE(reserved);
+  }
 }
