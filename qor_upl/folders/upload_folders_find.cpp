@@ -128,6 +128,27 @@ int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag
   return 0;
 }
 
+/* A folder without parent that the logged-in user's own search misses may
+** still be one a run made for the user and linked into the user's Newstuff
+** folder (a top folder always is) while giving it another owner or group
+** (DEFAULT OWNER, DEFAULT GROUP, the Owner and Group columns): it is looked
+** for there, so that a second run finds it instead of making another. */
+static int search_own_newstuff(const char *pszFolder, const char *pszFolderType,
+                               tag_t *ptFolder) {
+  char *pszUser = nullptr;
+  tag_t tUser = NULLTAG, tNewstuff = NULLTAG;
+  int iStatus = QOR_CALL(POM_get_user(&pszUser, &tUser));
+  QOR_FREE(pszUser);
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_ask_value_tag(tUser, "newstuff_folder", &tNewstuff));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The Newstuff folder could not be read!", __FILE__,
+                             __LINE__);
+    return iStatus;
+  }
+  if (tNewstuff == NULLTAG) return 0;
+  return QOR_UPL_search_folder_parent(pszFolder, tNewstuff, ptFolder, pszFolderType);
+}
+
 int QOR_UPL_FL_set_details(tag_t *ptFolder) {
   QOR_TRACE_ENTER("QOR_UPL_FL_set_details");
   /* an owner that cannot be set fails the details, the rest still goes on */
@@ -302,6 +323,9 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
       tParentFolder != NULLTAG
           ? QOR_UPL_search_folder_parent(pszFolder, tParentFolder, ptChildFolder, pszFolderType)
           : search_workspace(pszFolder, pszFolderType, ptChildFolder);
+  if (iStatus == 0 && tParentFolder == NULLTAG && *ptChildFolder == NULLTAG &&
+      giGlobalFolderSearch == 0)
+    iStatus = search_own_newstuff(pszFolder, pszFolderType, ptChildFolder);
   if (iStatus != 0 || giFolderAction == QOR_UPL_FOLDER_FIND) {
     QOR_TRACE_LEAVE("QOR_UPL_find_folder( search failed or find only )");
     return iStatus;

@@ -223,6 +223,37 @@ TEST_F(FoldersUpload, FolderThatCannotBeLinkedIsRemovedAgain) {
   EXPECT_EQ(folder_of("admin", "Shelf"), NULLTAG);
 }
 
+/* A top folder made for another owner (DEFAULT OWNER, or the first line's
+** Owner column) lies in the user's Newstuff folder: the same file run
+** again finds it and its levels there instead of making a second tree. */
+TEST_F(FoldersUpload, TopFolderOfAnotherOwnerIsFoundAgain) {
+  const struct {
+    const char *top, *data;
+  } cases[] = {
+      {"Given", "DEFAULT OWNER = alice\n!~Folder\nA\n"},
+      {"Owned", "!~Folder~Owner\nA~alice\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("tree.txt", std::string("TOP FOLDER = ") + c.top + "\n" + c.data);
+    ASSERT_EQ(run("-i=tree.txt -m=FOLDER_CREATE"), 0) << out << err;
+    EXPECT_EQ(result_rows(out),
+              (std::vector<std::string>{"A -", std::string(c.top) + " CREATED - -> Newstuff",
+                                        "..A CREATED - -> Parent"}))
+        << out;
+    ASSERT_EQ(run("-i=tree.txt -m=FOLDER_CREATE"), 0) << out << err;
+    EXPECT_EQ(result_rows(out), (std::vector<std::string>{
+                                    "A -", std::string(c.top) + " FOUND - -> Newstuff", "..A FOUND -"}))
+        << out;
+    EXPECT_TRUE(has(out, "\nFinished Successfully.\n")) << out;
+    read_store();
+    EXPECT_EQ(tree(folder_of("alice", c.top)), "A");
+    EXPECT_TRUE(has(tree(folder_of("admin", "Newstuff")), std::string(c.top) + "(A)"));
+    EXPECT_FALSE(has(tree(folder_of("admin", "Newstuff")), std::string(c.top) + "(A)," + c.top));
+    ITK_exit_module(TRUE);
+  }
+}
+
 TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
   write("empty.txt", "TOP FOLDER = Top\n!~Folder~FolderDesc\nA\n~x\n\t~y\n");
   ASSERT_EQ(run("-i=empty.txt -m=FOLDER_CREATE"), 0) << out << err;
