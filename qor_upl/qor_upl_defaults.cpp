@@ -97,6 +97,8 @@ void qor_data_upload_init(void) {
   gtRevRule = NULLTAG;
   QOR_UPL_reset_summary_counts();
   QOR_UPL_batch_reset_run_state();
+  /* no line group of an earlier run goes before this run's repeat copies */
+  QOR_UPL_set_before_repeat_copy(nullptr);
   /* no step of this run has asked for the bypass yet */
   giBypassRequired = 0;
   gszBypassReason[0] = '\0';

@@ -95,6 +95,26 @@ int step_checking_a_call(int iStatus, int *piCalls) {
 }
 }  // namespace
 
+namespace {
+int siBeforeCopyCalls = 0;
+void count_before_copy(void) { siBeforeCopyCalls++; }
+}  // namespace
+
+/* What an earlier run in this process asked to go before a repeat copy (a
+** line group still open when it ended) is not written by the next run. */
+TEST_F(RunErrors, ARunStartForgetsWhatAnEarlierRunPutBeforeARepeatCopy) {
+  QOR_UPL_set_before_repeat_copy(count_before_copy);
+  qor_data_upload_init();
+  giRepFile = 1;
+  QOR_UPL_set_output_line(0);
+  siBeforeCopyCalls = 0;
+  data_line(4, "P-1~first");
+  QOR_UPL_store_error("no owner");
+  EXPECT_EQ(siBeforeCopyCalls, 0);
+  EXPECT_EQ(read_file(repeat_path), "!~ItemID~Name\nP-1~first\n");
+  QOR_UPL_set_before_repeat_copy(nullptr);
+}
+
 /* Three errors on one line: the line stands once in the repeat file and its
 ** messages carry consecutive error numbers and the same repeat-file line. */
 TEST_F(RunErrors, ThreeErrorsCopyTheLineOnce) {
