@@ -307,15 +307,16 @@ static int add_master_forms(tag_t tObject, std::vector<tag_t> *pForms) {
   return 0;
 }
 
-/* What goes with a new item or revision: *pDeleting gets it, the item's
-** revisions, their master forms and every relation from or to one of
-** them; *pFolders the folders that hold the item or a revision. */
-static int gather_new_item(tag_t tItemOrRev, std::vector<tag_t> *pDeleting,
-                           std::vector<tag_t> *pFolders) {
-  std::vector<tag_t> parts = {tItemOrRev};
+/* What goes with new objects: *pDeleting gets them, the revisions of an
+** item among them, their master forms and every relation from or to one of
+** them; *pFolders the folders that hold one of them. */
+static int gather_new_objects(int iCount, const tag_t *ptObjects, std::vector<tag_t> *pDeleting,
+                              std::vector<tag_t> *pFolders) {
+  std::vector<tag_t> parts(ptObjects, ptObjects + iCount);
   int iStatus = 0;
-  if (QOR_UPL_is_descended_from(tItemOrRev, "Item"))
-    iStatus = add_objects_referring("ItemRevision", "items_tag", tItemOrRev, &parts);
+  for (int i = 0; iStatus == 0 && i < iCount; i++)
+    if (QOR_UPL_is_descended_from(ptObjects[i], "Item"))
+      iStatus = add_objects_referring("ItemRevision", "items_tag", ptObjects[i], &parts);
   std::vector<tag_t> forms;
   for (size_t i = 0; iStatus == 0 && i < parts.size(); i++) {
     iStatus = add_master_forms(parts[i], &forms);
@@ -353,7 +354,8 @@ static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting)
 
 /* The folders give the objects up and the objects go in one delete; a step
 ** that fails takes back what the steps before it did. */
-static int delete_new_item(const std::vector<tag_t> &deleting, const std::vector<tag_t> &folders) {
+static int delete_new_objects(const std::vector<tag_t> &deleting,
+                              const std::vector<tag_t> &folders) {
   int iMark = 0;
   int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
   if (iStatus != 0) return iStatus;
@@ -363,20 +365,25 @@ static int delete_new_item(const std::vector<tag_t> &deleting, const std::vector
   return QOR_UPL_end_markpoint(iMark, iStatus);
 }
 
-int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
-                            const QOR_UPL_made_counts_t *pCounts, int iErrors) {
-  QOR_TRACE_ENTER("QOR_UPL_remove_new_item");
+int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,
+                               const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  QOR_TRACE_ENTER("QOR_UPL_remove_new_objects");
   std::vector<tag_t> deleting, folders;
-  int iStatus = gather_new_item(tItemOrRev, &deleting, &folders);
-  if (iStatus == 0) iStatus = delete_new_item(deleting, folders);
+  int iStatus = gather_new_objects(iCount, ptObjects, &deleting, &folders);
+  if (iStatus == 0) iStatus = delete_new_objects(deleting, folders);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
-    QOR_TRACE_LEAVE("QOR_UPL_remove_new_item( failed )");
+    QOR_TRACE_LEAVE("QOR_UPL_remove_new_objects( failed )");
     return iStatus;
   }
   count_as_not_made(pCounts, iErrors);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
+                            const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  return QOR_UPL_remove_new_objects(1, &tItemOrRev, pszFailText, pCounts, iErrors);
 }
 
 void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects) {

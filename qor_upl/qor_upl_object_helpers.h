@@ -109,6 +109,10 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus);
 ** them. Counts, failure text and result as QOR_UPL_remove_new_object. */
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
                             const QOR_UPL_made_counts_t *pCounts, int iErrors);
+/* The same for objects the line made together (an alternate identifier and
+** its supplemental one): deleted in one delete, counted as one object. */
+int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,
+                               const QOR_UPL_made_counts_t *pCounts, int iErrors);
 
 /* ---- access ---- */
 

@@ -54,6 +54,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"LATEST Rev [*]", DONE},
     {"ALL Revs [*]", DONE},
     {"Error setting *!", NOT_DONE}, /* a step of a found item or revision that failed */
+    {"ITEM REMOVED", NOT_DONE}, /* a new item of a failed line, deleted again */
+    {"REV REMOVED", NOT_DONE},  /* a new revision of a failed line, deleted again */
     {"REV FOUND", DONE},
     {"REV EXISTS", DONE},
     {"REV CREATED", DONE},
@@ -196,6 +198,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO EC TYPE", NOT_DONE},
     {"BAD/UNKNOWN EC TYPE", NOT_DONE},
     {"EC FOLDER NOT FOUND", NOT_DONE},
+    {"EC REMOVED", NOT_DONE}, /* a new change whose type could not be set, deleted again */
     {"ERROR GETTING FLDR LIST", NOT_DONE}, /* the change folders cannot be had */
     {"FORM ATTACH ERROR", NOT_DONE},       /* a change form not related, removed again */
     {"EC ADD PROBLEM ITEM FAILED", NOT_DONE},
@@ -461,6 +464,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"UPDATED IDFR REV", DONE},
     {"REVISED IDENTIFIER", DONE},
     {"REVISED IDENTIFIER WITH ERRORS!", NOT_DONE},
+    {"IDENTIFIER REMOVED", NOT_DONE}, /* new identifiers whose details failed, deleted again */
     {"IDENTIFIER REV NOT FOUND", MISSED},
     {"IDENTIFIER SEARCH FAILED", NOT_DONE},
     {"UPDATED IDENTIFIER", DONE},

@@ -26,12 +26,12 @@
 #include <cstring>
 
 #include "bom/upload_boms_engine.h"
-#include "qor_upl_data_file.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
@@ -131,6 +131,20 @@ static int take_change_ids(QOR_UPL_item_data_t *pidECItem) {
   return 0;
 }
 
+/* A change item or revision just made whose change type could not be set
+** is no change of the line's type: it is removed again (with what was
+** made with it), so that the line fed back makes it whole. Its counts move
+** from made to failed; one that cannot be removed stays counted as made. */
+static void remove_untyped_change(QOR_UPL_item_data_t *pidECItem, tag_t tMade,
+                                  const QOR_UPL_made_counts_t *pCounts) {
+  (*pCounts->piCreated)++;
+  if (QOR_UPL_remove_new_item(tMade, "The new change could not be removed again!", pCounts, 0) != 0)
+    return;
+  ec_status_append(", EC REMOVED");
+  if (tMade == pidECItem->ItemTag) pidECItem->ItemTag = NULLTAG;
+  pidECItem->RevTag = NULLTAG;
+}
+
 int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_IC_create_new_item");
   int iStatus =
@@ -141,6 +155,9 @@ int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
     if (iStatus != 0) {
       record_call(iStatus, "ECM_set_ec_type failed!");
       ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATE_FAILED);
+      static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
+                                                        nullptr};
+      remove_untyped_change(pidECItem, pidECItem->ItemTag, &kItemCounts);
     } else {
       ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATED);
       giItemsCreated++;
@@ -169,6 +186,9 @@ int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem) {
     if (iStatus != 0) {
       record_call(iStatus, "ECM_set_ec_type failed!");
       ec_status_set(QOR_UPL_WORD_EC_REV_CREATE_FAILED);
+      static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed,
+                                                       nullptr};
+      remove_untyped_change(pidECItem, pidECItem->RevTag, &kRevCounts);
     } else {
       ec_status_set(QOR_UPL_WORD_EC_REV_CREATED);
       giRevsCreated++;

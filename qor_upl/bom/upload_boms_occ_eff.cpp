@@ -42,6 +42,7 @@ enum eff_step_e {
   EFF_SAVE,
   EFF_SET_RANGE,
   EFF_ATTACH,
+  EFF_RANGE_OF_NEW, /* the range of a unified effectivity the line made */
 };
 
 typedef struct eff_failure_s {
@@ -63,6 +64,9 @@ static const eff_failure_t saEffFailures[] = {
     {nullptr, "Failed to set effectivity dates for ID '%s'!", &giOccEffCreatedErrors},
     /* EFF_ATTACH */
     {"EFF ATTACH FAILED", "Failed to attach effectivity ID '%s'!", &giOccEffAttachedFailed},
+    /* EFF_RANGE_OF_NEW */
+    {"EFF '%s' CREATE FAILED", "Failed to set effectivity dates for ID '%s'!",
+     &giOccEffCreatedFailed},
 };
 
 /* The template with its "%s" (the EffID) or "%d" (a count) filled in; the
@@ -227,22 +231,50 @@ static int unified_range(tag_t tBvrTag, tag_t tOccTag, tag_t tEff,
   return 0;
 }
 
+/* A new unified effectivity whose id, save or range failed: detached from
+** the occurrence and deleted again, so that the line fed back makes it
+** whole rather than finding it without its id or range. One that cannot
+** be detached stays attached as the failed step left it, an error too. */
+static void drop_unified_effectivity(tag_t tBvrTag, tag_t tOccTag, tag_t tEffTag,
+                                     const char *pszEffID) {
+  int iStatus = QOR_CALL(PS_occ_eff_remove_eff(tBvrTag, tOccTag, tEffTag));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(
+        iStatus, eff_text("Could not detach the new effectivity ID '%s' again!", pszEffID, 0).c_str(),
+        __FILE__, __LINE__);
+    return;
+  }
+  drop_made_effectivity(tEffTag, pszEffID);
+}
+
 /* Creates the line's effectivity on the occurrence, attached from the
-** start, with its id and range. */
+** start, with its id and range; a failed step leaves none. The row says
+** it was made once it has its range. */
 static int create_unified(tag_t tBvrTag, tag_t tOccTag, QOR_STATUS_details_t *psDetails) {
   const char *pszEffID = psDetails->pszEffID;
   tag_t tEffTag = NULLTAG;
   int iStatus = QOR_CALL(PS_occ_eff_create(tBvrTag, tOccTag, &tEffTag));
   if (iStatus != 0) return eff_failed(iStatus, EFF_CREATE, true, pszEffID, __LINE__);
+  eff_step_e eFailed = EFF_SET_ID;
   iStatus = QOR_CALL(PS_occ_eff_set_id(tBvrTag, tOccTag, tEffTag, pszEffID));
-  if (iStatus != 0) return eff_failed(iStatus, EFF_SET_ID, true, pszEffID, __LINE__);
-  iStatus = QOR_CALL(AOM_save(tEffTag));
-  if (iStatus != 0) return eff_failed(iStatus, EFF_SAVE, true, pszEffID, __LINE__);
+  if (iStatus == 0) {
+    eFailed = EFF_SAVE;
+    iStatus = QOR_CALL(AOM_save(tEffTag));
+  }
+  if (iStatus == 0) {
+    eFailed = EFF_SET_RANGE;
+    iStatus = unified_range(tBvrTag, tOccTag, tEffTag, psDetails);
+  }
+  if (iStatus != 0) {
+    /* a failed range is a failed creation too: nothing of it is kept */
+    eff_failed(iStatus, eFailed == EFF_SET_RANGE ? EFF_RANGE_OF_NEW : eFailed, true, pszEffID,
+               __LINE__);
+    drop_unified_effectivity(tBvrTag, tOccTag, tEffTag, pszEffID);
+    return iStatus;
+  }
   eff_note("EFF '%s' CREATED, EFF ATTACHED", pszEffID);
   giOccEffCreated++;
   giOccEffAttached++;
-  iStatus = unified_range(tBvrTag, tOccTag, tEffTag, psDetails);
-  if (iStatus != 0) return eff_failed(iStatus, EFF_SET_RANGE, true, pszEffID, __LINE__);
   return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_summary.h"
@@ -177,8 +178,21 @@ static bool owner_names_held(void) {
                                                            : item_pos.Group) == 0;
 }
 
-/* A revise that succeeded is good, also when the details of the new
-** supplemental identifier fail. */
+/* Identifiers the line made whose details then failed are removed again,
+** so that the line fed back makes them whole instead of finding them
+** without the details: counted as failed to make. 1 when they are gone;
+** 0 when the store keeps them (the error says so). */
+static int remove_new_identifiers(int iCount, const tag_t *ptMade, int *piCreatedFailed) {
+  int iMade = 1;
+  const QOR_UPL_made_counts_t mcCounts = {&iMade, piCreatedFailed, nullptr};
+  if (QOR_UPL_remove_new_objects(iCount, ptMade, "The new identifier could not be removed again!",
+                                 &mcCounts, 0) != 0)
+    return 0;
+  return 1;
+}
+
+/* A revise that succeeded is good when the details of the new
+** supplemental identifier are set too; else the new one is removed again. */
 static int revise_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
   if (!owner_names_held() || QOR_UPL_identifier_revise(*pidItem, ppd) != 0) {
     status_word("REVISE FAILED", QOR_UPL_STORE_LIST);
@@ -188,6 +202,12 @@ static int revise_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_d
   int iDetails = QOR_UPL_identifier_rev_set_details(*pidItem, ppd->t_suppl_altid_tag);
   gIdfrLine.iNewSupplResult = iDetails;
   if (iDetails != 0) {
+    if (remove_new_identifiers(1, &ppd->t_suppl_altid_tag, &giIdentifierRevsCreatedFailed)) {
+      status_word("REVISE FAILED", QOR_UPL_STORE_LIST);
+      status_word("IDENTIFIER REMOVED", QOR_UPL_STORE_LIST);
+      ppd->t_suppl_altid_tag = NULLTAG;
+      return 1;
+    }
     status_word("REVISED IDENTIFIER WITH ERRORS!", QOR_UPL_STORE_LIST);
     giIdentifierRevsCreatedErrors++;
   } else {
@@ -197,7 +217,8 @@ static int revise_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_d
   return 0;
 }
 
-/* A create that succeeded is good, also when the details fail. */
+/* A create that succeeded is good when the details of both identifiers
+** are set too; else both are removed again. */
 static int create_pair(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
   if (!owner_names_held() || QOR_UPL_identifier_create(*pidItem, ppd) != 0) {
     status_word("CREATE FAILED", QOR_UPL_STORE_REPLACE);
@@ -208,6 +229,14 @@ static int create_pair(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_da
   int iSupplDetails = QOR_UPL_identifier_rev_set_details(*pidItem, ppd->t_suppl_altid_tag);
   gIdfrLine.iNewSupplResult = iSupplDetails;
   if (iAltDetails != 0 || iSupplDetails != 0) {
+    const tag_t atMade[2] = {ppd->t_suppl_altid_tag, ppd->t_altid_tag};
+    if (remove_new_identifiers(2, atMade, &giIdentifiersCreatedFailed)) {
+      status_word("CREATE FAILED", QOR_UPL_STORE_REPLACE);
+      status_word("IDENTIFIER REMOVED", QOR_UPL_STORE_LIST);
+      ppd->t_altid_tag = NULLTAG;
+      ppd->t_suppl_altid_tag = NULLTAG;
+      return 1;
+    }
     status_word("CREATED WITH ERRORS", QOR_UPL_STORE_REPLACE);
     giIdentifiersCreatedErrors++;
   } else {

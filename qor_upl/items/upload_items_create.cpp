@@ -21,6 +21,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -170,23 +171,48 @@ static int report_identifier_clash(QOR_UPL_item_data_t *pidItem) {
   return ITEMS_ID_HELD_BY_IDENTIFIER;
 }
 
-/* The line's general property columns onto the new item and revision, then
-** the save; a failed save leaves the item created but not as the line
-** wants it, which the notes column says. */
-static int complete_new_item(QOR_UPL_item_data_t *pidItem) {
-  if (QOR_UPL_process_general_properties("I", pidItem->ItemTag, NULLTAG, 0) != 0)
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET ITEM PROPS Error(s)", QOR_UPL_STORE_APPEND);
-  if (QOR_UPL_process_general_properties("R", pidItem->RevTag, NULLTAG, 0) != 0)
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET REV PROPS Error(s)", QOR_UPL_STORE_APPEND);
-  int iStatus = QOR_CALL(ITEM_save_item(pidItem->ItemTag));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item failed!", __FILE__, __LINE__);
+/* A new item whose properties could not all be set or saved is removed
+** again with its revision and master forms, so that the line fed back from
+** the repeat file makes it whole instead of finding it without them. The
+** caller counts the failed creation; an item that cannot be removed stays
+** without the line's properties, which the notes column says. */
+static void remove_unfinished_item(QOR_UPL_item_data_t *pidItem) {
+  /* the unsaved property values are dropped, so no later save stores half of them */
+  QOR_CALL(AOM_refresh(pidItem->ItemTag, FALSE));
+  if (pidItem->RevTag != NULLTAG) QOR_CALL(AOM_refresh(pidItem->RevTag, FALSE));
+  int iMade = 1, iNotKept = 0;
+  const QOR_UPL_made_counts_t mcOwn = {&iMade, &iNotKept, nullptr};
+  if (QOR_UPL_remove_new_item(pidItem->ItemTag, "The new item could not be removed again!", &mcOwn,
+                              0) != 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "ITEM '%s' EXISTS WITHOUT THE LINE'S PROPERTIES",
                   pidItem->ItemID);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-    /* the unsaved property values are dropped, so no later save stores half of them */
-    QOR_CALL(AOM_refresh(pidItem->ItemTag, FALSE));
-    if (pidItem->RevTag != NULLTAG) QOR_CALL(AOM_refresh(pidItem->RevTag, FALSE));
+    return;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "ITEM REMOVED", QOR_UPL_STORE_LIST);
+  pidItem->ItemTag = NULLTAG;
+  pidItem->RevTag = NULLTAG;
+}
+
+/* The line's general property columns onto the new item and revision, then
+** the save. */
+static int complete_new_item(QOR_UPL_item_data_t *pidItem) {
+  int iStatus = 0;
+  if (QOR_UPL_process_general_properties("I", pidItem->ItemTag, NULLTAG, 0) != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET ITEM PROPS Error(s)", QOR_UPL_STORE_APPEND);
+    iStatus = -1;
+  }
+  if (QOR_UPL_process_general_properties("R", pidItem->RevTag, NULLTAG, 0) != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET REV PROPS Error(s)", QOR_UPL_STORE_APPEND);
+    iStatus = -1;
+  }
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(ITEM_save_item(pidItem->ItemTag));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item failed!", __FILE__, __LINE__);
+  }
+  if (iStatus != 0) {
+    remove_unfinished_item(pidItem);
     return iStatus;
   }
   giItemsCreated++;

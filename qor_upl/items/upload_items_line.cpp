@@ -87,6 +87,10 @@ typedef struct {
   int iUpdateItem;
   int iUpdateRev;
   tag_t tSeqRev; /* the revision of the line's RevSeqID, or NULLTAG */
+  /* errors counted for the line's new item and new revision as made with
+  ** errors: a new object with any is removed again */
+  int iNewItemErrors;
+  int iNewRevErrors;
   row_aside_t rowItem;
   row_aside_t rowRev;
 } item_line_t;
@@ -261,8 +265,12 @@ static void update_item(item_line_t *pil, int *piIdChanged) {
     return;
   if (qor_upl_set_item_details(pidItem, pil->pszStatus, piIdChanged) != 0) {
     count_update_failure(giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
-    if (giNewItem) giItemsCreatedErrors++;
-    else giItemsUpdatedFailed++;
+    if (giNewItem) {
+      giItemsCreatedErrors++;
+      pil->iNewItemErrors++;
+    } else {
+      giItemsUpdatedFailed++;
+    }
     update_word(pil, giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
   } else if (!giNewItem) {
     giItemsUpdated++;
@@ -278,13 +286,55 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
   bool bNew = giNewRev || giNewItem;
   if (qor_upl_set_rev_details(pidItem, pil->pszStatus, piIdChanged) > 0) {
     count_update_failure(bNew ? "REV Errors" : "REV UPDATE Failed");
-    if (bNew) giRevsCreatedErrors++;
-    else giRevsUpdatedFailed++;
+    if (bNew) {
+      giRevsCreatedErrors++;
+      pil->iNewRevErrors++;
+    } else {
+      giRevsUpdatedFailed++;
+    }
     update_word(pil, bNew ? "REV Errors" : "REV UPDATE Failed");
   } else if (!bNew) {
     giRevsUpdated++;
     update_word(pil, "REV UPDATED");
   }
+}
+
+/* A new item or new revision whose details failed is removed again, so
+** that the line fed back from the repeat file makes it whole instead of
+** finding it without them (an update mode would then write the details,
+** the items mode would not). Its counts move from made to failed, and the
+** line's memory forgets it: a later line of it is a line of a bad object.
+** 1 when it was removed. */
+static int remove_failed_new_object(item_line_t *pil) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
+                                                    &giItemsCreatedErrors};
+  static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed,
+                                                   &giRevsCreatedErrors};
+  bool bItem = giNewItem && (pil->iNewItemErrors > 0 || pil->iNewRevErrors > 0);
+  bool bRev = !giNewItem && giNewRev && pil->iNewRevErrors > 0;
+  if (!bItem && !bRev) return 0;
+  if (bItem) {
+    /* the errors of the item's first revision are counted apart: the
+    ** revision is no revision made of its own */
+    giRevsCreatedErrors -= pil->iNewRevErrors;
+    if (QOR_UPL_remove_new_item(pidItem->ItemTag, "The new item could not be removed again!",
+                                &kItemCounts, pil->iNewItemErrors) != 0) {
+      giRevsCreatedErrors += pil->iNewRevErrors;
+      return 0;
+    }
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM REMOVED", QOR_UPL_STORE_LIST);
+    pidItem->ItemTag = NULLTAG;
+    sItemLogic.tLastItem = NULLTAG;
+  } else {
+    if (QOR_UPL_remove_new_item(pidItem->RevTag, "The new revision could not be removed again!",
+                                &kRevCounts, pil->iNewRevErrors) != 0)
+      return 0;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV REMOVED", QOR_UPL_STORE_LIST);
+  }
+  pidItem->RevTag = NULLTAG;
+  sItemLogic.tLastRev = NULLTAG;
+  return 1;
 }
 
 /* The revision row's type and "item id / revision id" columns, and the
@@ -373,6 +423,10 @@ static int process_item_and_rev(item_line_t *pil) {
 
   int iRevIdChanged = 0;
   if (pil->iUpdateRev > 0 && pidItem->RevTag != NULLTAG) update_rev(pil, &iRevIdChanged);
+  if (remove_failed_new_object(pil)) {
+    QOR_UPL_write_line();
+    return sItemLogic.iLineErrorCount;
+  }
   if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
 
   int iWfField = QOR_UPL_find_field("WFProcessName");
@@ -485,6 +539,8 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   il.iUpdateItem = pcoOptions->UpdateItems;
   il.iUpdateRev = pcoOptions->UpdateRevs;
   il.tSeqRev = NULLTAG;
+  il.iNewItemErrors = 0;
+  il.iNewRevErrors = 0;
   int iResult = 0;
 
   /* a blank ItemID cell is a line without id on every line, not only the first */

@@ -17,6 +17,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -220,6 +221,20 @@ int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pco
   return QOR_UPL_ITEMS_find_rev(pidItem, pcoOptions, pszStatus, piUpdateRev, true);
 }
 
+/* A new revision whose properties could not all be set or saved is
+** removed again with its master form, so that the line fed back makes it
+** whole instead of finding it without them. The caller counts the failed
+** creation. */
+static void remove_unfinished_rev(QOR_UPL_item_data_t *pidItem) {
+  int iMade = 1, iNotKept = 0;
+  const QOR_UPL_made_counts_t mcOwn = {&iMade, &iNotKept, nullptr};
+  if (QOR_UPL_remove_new_item(pidItem->RevTag, "The new revision could not be removed again!",
+                              &mcOwn, 0) != 0)
+    return;
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "REV REMOVED", QOR_UPL_STORE_LIST);
+  pidItem->RevTag = NULLTAG;
+}
+
 int create_new_rev(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("create_new_rev");
   int iStatus = QOR_UPL_refresh(pidItem->ItemTag, 1);
@@ -234,12 +249,18 @@ int create_new_rev(QOR_UPL_item_data_t *pidItem) {
     QOR_TRACE_LEAVE("create_new_rev( create failed )");
     return iStatus;
   }
-  if (QOR_UPL_process_general_properties("R", pidItem->RevTag, NULLTAG, 0) != 0)
+  if (QOR_UPL_process_general_properties("R", pidItem->RevTag, NULLTAG, 0) != 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SET REV PROPS Error(s)", QOR_UPL_STORE_APPEND);
-  iStatus = QOR_CALL(ITEM_save_rev(pidItem->RevTag));
+    iStatus = -1;
+  }
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(ITEM_save_rev(pidItem->RevTag));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "ITEM_save_rev failed!", __FILE__, __LINE__);
+  }
   if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "ITEM_save_rev failed!", __FILE__, __LINE__);
     QOR_UPL_refresh(pidItem->RevTag, 0); /* the unsaved values are dropped */
+    remove_unfinished_rev(pidItem);
   }
   QOR_UPL_refresh(pidItem->ItemTag, 0);
   QOR_TRACE_LEAVE();

@@ -353,6 +353,45 @@ TEST_F(BomLinks, LegacyEffectivityLeftHalfMadeIsNotKept) {
   EXPECT_EQ(effectivities("P2"), (Rows{"C1:L1[dates 2024-2-1..]", "C2:L2[dates 2024-3-1..]"}));
 }
 
+/* In the unified style, a new effectivity whose range the store refuses
+** is detached and deleted again, on a new occurrence and on one that was
+** there: the line is repeated, and fed back without the fault it makes the
+** effectivity once, with the line's range, instead of finding it without. */
+TEST_F(BomLinks, UnifiedEffectivityLeftHalfMadeIsNotKept) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n";
+  struct Case {
+    const char *options, *eff_id, *line;
+  } cases[] = {
+      {"DATE FORMAT = %Y-%m-%d\n", "U1", "P2~A~C1~A~U1~2024-02-01"},
+      {"DATE FORMAT = %Y-%m-%d\nUPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n", "U2",
+       "P1~A~C1~A~U2~2024-03-01"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("fault.txt", c.options + header + c.line + "\n");
+    ASSERT_EQ(run(std::string("-i=fault.txt ") + kBomArgs,
+                  "VELMORA_FAIL_CALL='PS_occ_eff_set_dates#1'"),
+              0)
+        << out << err;
+    std::string repeat = read("fault.rep");
+    EXPECT_EQ(repeat, header + c.line + "\n") << out;
+    EXPECT_TRUE(contains(out, std::string("EFF '") + c.eff_id + "' CREATE FAILED")) << out;
+    EXPECT_FALSE(contains(out, std::string("EFF '") + c.eff_id + "' CREATED")) << out;
+    EXPECT_TRUE(contains(out, "OCC EFF          CREATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    read_store();
+    EXPECT_EQ(effectivities_with_id(c.eff_id), 0);
+    ITK_exit_module(TRUE);
+    write("again.txt", c.options + repeat);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+  }
+  read_store();
+  EXPECT_EQ(effectivities("P2"), (Rows{"C1:U1[dates 2024-2-1..]"}));
+  EXPECT_EQ(effectivities("P1"), (Rows{"C1:U2[dates 2024-3-1..]"}));
+}
+
 /* Effectivities by date and by unit in the unified style (the preference
 ** unset) and then in the legacy style: new ids are created with the
 ** line's range, an id that exists is attached as it is, and a lookup that

@@ -191,6 +191,50 @@ TEST_F(IdentifiersUpload, ContextsOwnersAndLetterCase) {
                                                            {"R1", "ERP", "A", "alice", "", ""}}));
 }
 
+/* A new pair, and a new supplemental identifier of a revise, whose owner
+** the store cannot set are removed again: the line is repeated and counted
+** as failed, and fed back without the fault it makes them with the owner,
+** instead of finding them without it. */
+TEST_F(IdentifiersUpload, IdentifiersWhoseDetailsFailAreNotKept) {
+  write("items.txt", "CREATE ITEMS = ON\n!~ItemID~RevID\nDF-1~A\nDF-1~B\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "ALTERNATE ID CONTEXT = ERP\n";
+  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n";
+  struct Case {
+    const char *line, *summary;
+    std::vector<Seen> after_fault, fed_back;
+  } cases[] = {
+      {"DF-1~A~X-1~01~alice",
+       "Identifiers      CREATED          - Successfully: [0], \tFailed: [1]",
+       {},
+       {{"X-1", "ERP", "", "alice", "", ""}, {"01", "ERP", "A", "alice", "", ""}}},
+      {"DF-1~B~X-1~02~alice",
+       "Identifier Revs  CREATED          - Successfully: [0], \tFailed: [1]",
+       {{"X-1", "ERP", "", "alice", "", ""}, {"01", "ERP", "A", "alice", "", ""}},
+       {{"X-1", "ERP", "", "alice", "", ""},
+        {"01", "ERP", "A", "alice", "", ""},
+        {"02", "ERP", "B", "alice", "", ""}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("fault.txt", options + header + c.line + "\n");
+    ASSERT_EQ(run("-i=fault.txt -m=IDENTIFIERS", "VELMORA_FAIL_CALL='AOM_set_ownership#1'"), 0)
+        << out << err;
+    EXPECT_EQ(read("fault.rep"), header + c.line + "\n") << out;
+    EXPECT_TRUE(has(squeezed(out), "IDENTIFIER REMOVED")) << out;
+    EXPECT_TRUE(has(out, c.summary)) << out;
+    read_store();
+    EXPECT_EQ(identifiers("DF-1", "X-1"), c.after_fault);
+    ITK_exit_module(TRUE);
+    write("again.txt", options + read("fault.rep"));
+    ASSERT_EQ(run("-i=again.txt -m=IDENTIFIERS"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(identifiers("DF-1", "X-1"), c.fed_back);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Refused lines: no context anywhere, ids and types too long to hold, an
 ** owner the store does not know. Each gets its error, lands in the repeat
 ** file and stores no identifier; a failed update ends bad, so the same

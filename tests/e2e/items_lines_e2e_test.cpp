@@ -234,8 +234,8 @@ TEST_F(ItemLines, AFailedAttachmentUpdateFailsTheObjectInItsRows) {
 
 /* A found item (and its revision) whose update is refused, or one of whose
 ** cells cannot be applied, is failed in its row, in the summary and in the
-** repeat file, and keeps what it had; an item made on the line counts as
-** made with errors. */
+** repeat file, and keeps what it had; an item made on the line is removed
+** again and counts as failed to make. */
 TEST_F(ItemLines, AnUpdateThatCannotBeAppliedFailsTheItemAndTheRevision) {
   write("seed.txt", "!~ItemID~RevID\nP-1~A\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
@@ -243,9 +243,9 @@ TEST_F(ItemLines, AnUpdateThatCannotBeAppliedFailsTheItemAndTheRevision) {
   const char *failed_updates[] = {
       "Items            UPDATED          - Successfully: [0], \tFailed: [1]",
       "Revs             UPDATED          - Successfully: [0], \tFailed: [1]"};
-  const char *made_with_errors[] = {
-      "Items            CREATED          - Successfully: [1], \tFailed: [0], Errors: [1]",
-      "Revs             CREATED          - Successfully: [0], \tFailed: [0], Errors: [1]"};
+  const char *made_and_removed[] = {
+      "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]",
+      "Revs             CREATED          - Successfully: [0], \tFailed: [0], Errors: [0]"};
   const char *bad_date = "The date 'notadate' does not match the format";
   struct Case {
     const char *user, *mode, *column, *flags;
@@ -266,7 +266,7 @@ TEST_F(ItemLines, AnUpdateThatCannotBeAppliedFailsTheItemAndTheRevision) {
       {"admin", "UPDATE_FULL", "CreateDate", "-v", "P-1~A~notadate", "ITEM UPDATE FAILED",
        "REV UPDATE FAILED", bad_date, failed_updates},
       {"admin", "UPDATE_CREATE", "CreateDate", "", "NEW-1~A~notadate", "ITEM Errors", "REV Errors",
-       bad_date, made_with_errors},
+       bad_date, made_and_removed},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.column) + " " + c.user + " " + c.flags);

@@ -417,8 +417,8 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
        "!~ItemID~RevID~ChildID~ChildRev\nP-3~A~*~\n",
        "BOM_line_cut#1", -1, 1, 0, "Occs", "DELETED",
        "Occs DELETED - Successfully: [0], Failed: [1]"},
-      /* the line's new parent is made with an error (its owner not set)
-      ** before its child step adds the occurrence */
+      /* the line's new parent is made with an error (its owner not set),
+      ** and removed again, before its child step adds the occurrence */
       {"P-4", "BOM_ADD",
        "CREATE ITEMS = PARENT\n!~ItemID~RevID~Owner~ChildID~ChildRev\nP-4~A~admin~C-1~A\n",
        "AOM_set_ownership#1", -1, 0, 1, "Occs", "CREATED",
@@ -444,7 +444,10 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
       MEM_free(found);
       EXPECT_EQ(views, c.views_after_fault) << c.fail_calls;
     }
-    EXPECT_EQ(structure_occurrences(c.parent, "view").size(), c.occs_after_fault) << c.fail_calls;
+    /* a parent the line made and removed again holds no structure */
+    size_t occs =
+        item_of_id(c.parent) != NULLTAG ? structure_occurrences(c.parent, "view").size() : 0;
+    EXPECT_EQ(occs, c.occs_after_fault) << c.fail_calls;
     ITK_exit_module(TRUE);
 
     /* the repeat file starts at the header: the options go before it */

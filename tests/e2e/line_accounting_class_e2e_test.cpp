@@ -89,7 +89,16 @@ const std::vector<AccountingCase> gClassAccountingCases = {
       "S-2~A~Z-2~~ERP~", "S-2~A~Z-2~01~Nowhere~"},
      {"IDENTIFIER REV NOT FOUND", "SAME BAD IDENTIFIER", "FAILED UPDATE IDENTIFIER",
       "FAILED UPDATE IDFR REV", "NO IDCONTEXT!", "NO ALTERNATE REV ID!", "ID CONTEXT NOT FOUND!"}},
-    /* A new identifier revision whose owner the store cannot set. */
+    /* A new identifier revision whose owner the store cannot set: removed
+    ** again, or, when the store refuses that too, kept with errors. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
+     "IDENTIFIERS",
+     "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n"
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDOwner\n"
+     "S-1~A~Z-1~02~ERP~alice\n",
+     {"S-1~A~Z-1~02~ERP~alice"}, {"IDENTIFIER REMOVED"}, "", "admin", "", "",
+     "AOM_set_ownership"},
     {"IDENTIFIERS", "",
      "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
      "IDENTIFIERS",
@@ -97,7 +106,7 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDOwner\n"
      "S-1~A~Z-1~02~ERP~alice\n",
      {"S-1~A~Z-1~02~ERP~alice"}, {"REVISED IDENTIFIER WITH ERRORS!"}, "", "admin", "", "",
-     "AOM_set_ownership"},
+     "AOM_set_ownership,POM_delete_instances"},
     /* A new identifier revision whose owner is no user (refused before it is
     ** made), and requests with ids, context or type longer than an
     ** identifier holds. */

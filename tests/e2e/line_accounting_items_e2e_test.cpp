@@ -33,6 +33,22 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
     /* a new item and revision whose owner the store cannot set */
     {"UPDATE_CREATE", "", "", "", "!~ItemID~RevID~Name~Owner\nN-5~A~x~alice\n", {"N-5~A~x~alice"},
      {"ITEM Errors", "REV Errors"}, "", "admin", "", "", "AOM_set_ownership"},
+    /* a new item, and a new revision of a stored one, whose owner the
+    ** store cannot set, and a new change whose type it cannot set: each
+    ** removed again */
+    {"ITEMS", "", "", "", "!~ItemID~RevID~Name~Owner\nN-6~A~x~alice\nN-7~A~y~\n",
+     {"N-6~A~x~alice"}, {"ITEM Errors", "ITEM REMOVED"}, "", "admin", "", "", "AOM_set_ownership#1"},
+    {"ITEMS", "", "", "", "!~ItemID~RevID~Owner\nS-1~B~alice\n", {"S-1~B~alice"},
+     {"REV Errors", "REV REMOVED"}, "", "admin", "", "", "AOM_set_ownership"},
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-T~A\n",
+     {"S-1~A~S-2~A~EC-T~A"}, {"EC REMOVED"}, "", "admin", "", "", "ECM_set_ec_type"},
+    /* a new identifier whose owner the store cannot set: removed again */
+    {"IDENTIFIERS", "", "", "",
+     "ALTERNATE ID CONTEXT = ERP\n!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n"
+     "S-1~A~X-7~01~alice\n",
+     {"S-1~A~X-7~01~alice"}, {"IDENTIFIER REMOVED"}, "", "admin", "", "", "AOM_set_ownership#1"},
     /* the same in verbose rows */
     {"UPDATE_FULL", "", "", "",
      "VERBOSE OUTPUT = ON\n!~ItemID~RevID~Name~Owner~R:gov_classification\nS-2~A~x~nobody~\n"

@@ -17,6 +17,7 @@
 #include "test_support.h"
 #include "upload_run.h"
 #include "velmora/aom.h"
+#include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -99,6 +100,40 @@ std::string time_of_activity() {
 std::string owner_of_activity() {
   tag_t activity = operation_activity("OP-7", "Cut");
   return activity != NULLTAG ? shown_value(activity, "owning_user") + ";" : "";
+}
+
+/* The description of the item T-1, "" without it. */
+std::string desc_of_item() {
+  tag_t item = item_of_id("T-1");
+  return item != NULLTAG ? text_value(item, "object_desc") : "";
+}
+/* The revision B of the item T-1, NULLTAG without it. */
+tag_t revision_b() {
+  tag_t item = item_of_id("T-1"), found = NULLTAG;
+  int n = 0;
+  tag_t *revs = nullptr;
+  if (item != NULLTAG) {
+    EXPECT_EQ(ITEM_list_all_revs(item, &n, &revs), 0);
+  }
+  for (int i = 0; i < n; i++)
+    if (rev_id_of(revs[i]) == "B") found = revs[i];
+  MEM_free(revs);
+  return found;
+}
+std::string owner_of_revision_b() {
+  tag_t rev = revision_b();
+  return rev != NULLTAG ? shown_value(rev, "owning_user") : "";
+}
+std::string desc_of_revision_b() {
+  tag_t rev = revision_b();
+  return rev != NULLTAG ? text_value(rev, "object_desc") : "";
+}
+/* The change type of the change EC-1, "" without the change. */
+std::string type_of_change() {
+  tag_t item = item_of_id("EC-1");
+  if (item == NULLTAG) return "";
+  tag_t type = tag_value(latest_rev_of(item), "change_type");
+  return type != NULLTAG ? text_value(type, "name") : "none";
 }
 
 std::string status_of_revision() {
@@ -188,6 +223,7 @@ struct FaultCase {
   std::string (*stored)();
   const char *expected_after_fault; /* what the store holds after the failed run */
   const char *expected_stored;      /* and after the repeat file fed back */
+  const char *summary_row = "";     /* a summary row of the failed run; "" for none */
 };
 
 const FaultCase kFaultCases[] = {
@@ -200,6 +236,26 @@ const FaultCase kFaultCases[] = {
     /* the top folder Imports takes the first ownership call */
     {"FolderOwner", "-m=FOLDER_CREATE", "", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~alice\n",
      "AOM_set_ownership#2", owner_of_shelf, "", "alice;"},
+    /* a new item whose owner, or whose property values, the store cannot
+    ** write, in the items mode, which finds an item without changing it */
+    {"ItemOwner", "-m=ITEMS", "", "!~ItemID~RevID~Name~Owner\nT-1~A~x~alice\n",
+     "AOM_set_ownership", owner_of_item, "", "alice",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"ItemPropertiesSave", "-m=ITEMS", "", "!~ItemID~RevID~Name~I:object_desc\nT-1~A~x~bent\n",
+     "ITEM_save_item", desc_of_item, "", "bent",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a new revision of a stored item, the same */
+    {"RevisionOwner", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "!~ItemID~RevID~Owner\nT-1~B~alice\n", "AOM_set_ownership", owner_of_revision_b, "", "alice",
+     "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"RevisionPropertiesSave", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "!~ItemID~RevID~R:object_desc\nT-1~B~bent\n", "ITEM_save_rev", desc_of_revision_b, "",
+     "bent", "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a change whose type the store cannot set */
+    {"ChangeType", "-m=BOM_ADD -bf=parent_child", "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev\nP-1~A~C-1~A\nP-1~A~C-2~A\n",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP-1~A~C-2~A~EC-1~A\n",
+     "ECM_set_ec_type", type_of_change, "", "StdChange"},
 };
 
 using RepeatFedBackAfterFault = PomClassesRun<FaultCase>;
@@ -221,6 +277,9 @@ TEST_P(RepeatFedBackAfterFault, LeavesNothingAndIsMadeWholeFedBack) {
       line_accounting_faults(c.arguments, c.data, out, read("data.log"), read("data.rep"),
                              {line.substr(0, line.size() - 1)});
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  if (c.summary_row[0] != '\0') {
+    EXPECT_NE(out.find(c.summary_row), std::string::npos) << out;
+  }
   read_store();
   EXPECT_EQ(c.stored(), c.expected_after_fault) << out << read("data.log");
   ITK_exit_module(TRUE);

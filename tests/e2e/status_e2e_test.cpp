@@ -96,10 +96,9 @@ TEST_F(StatusUpload, AStatusColumnReleasesItemsAndRevisions) {
     EXPECT_EQ(date.month, 4);
     EXPECT_EQ(date.day, 6);
   }
-  /* the line with the bad date made its item, but released nothing */
-  ASSERT_NE(item("ST-3"), NULLTAG);
-  EXPECT_EQ(statuses(item("ST-3")), "");
-  EXPECT_EQ(statuses(rev("ST-3")), "");
+  /* the line with the bad date released nothing and keeps no item: the
+  ** item it made is removed again, for the line fed back to make whole */
+  EXPECT_EQ(item("ST-3"), NULLTAG);
   ITK_exit_module(TRUE);
 
   write("again.txt",

@@ -99,6 +99,7 @@ static int set_and_store(tag_t object, const char *property, tag_t value) {
 
 int ECM_set_ec_type(tag_t rev, const char *change_type) {
   if (int status = need_session()) return status;
+  if (int status = injected_failure("ECM_set_ec_type")) return status;
   if (change_type == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(rev, "ChangeItemRevision")) return store_fail(VM_not_a_change_revision);
   tag_t type = NULLTAG;

@@ -567,9 +567,15 @@ static int save_item_or_rev(tag_t object, const char *class_name) {
   return status == 0 ? 0 : store_fail(status);
 }
 
-int ITEM_save_item(tag_t item) { return save_item_or_rev(item, "Item"); }
+int ITEM_save_item(tag_t item) {
+  if (int status = injected_failure("ITEM_save_item")) return status;
+  return save_item_or_rev(item, "Item");
+}
 
-int ITEM_save_rev(tag_t rev) { return save_item_or_rev(rev, "ItemRevision"); }
+int ITEM_save_rev(tag_t rev) {
+  if (int status = injected_failure("ITEM_save_rev")) return status;
+  return save_item_or_rev(rev, "ItemRevision");
+}
 
 /* The stored objects of the class that point at the object of the owner's
 ** class through the attribute, as a MEM array. */

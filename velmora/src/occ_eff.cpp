@@ -246,6 +246,7 @@ int PS_occ_eff_create(tag_t bvr, tag_t occurrence, tag_t *eff) {
 
 int PS_occ_eff_set_id(tag_t bvr, tag_t occurrence, tag_t eff, const char *id) {
   if (int code = need_style(false)) return code;
+  if (int code = injected_failure("PS_occ_eff_set_id")) return code;
   if (!valid_id(id)) return store_fail(VM_bad_effectivity_id);
   int code = attached_effectivity(bvr, occurrence, eff);
   return finish(code == 0 ? set_id(eff, id) : code);
@@ -254,6 +255,7 @@ int PS_occ_eff_set_id(tag_t bvr, tag_t occurrence, tag_t eff, const char *id) {
 int PS_occ_eff_set_dates(tag_t bvr, tag_t occurrence, tag_t eff, int n, const date_t *dates, int open_ended,
                          logical append) {
   if (int code = need_style(false)) return code;
+  if (int code = injected_failure("PS_occ_eff_set_dates")) return code;
   int code = attached_effectivity(bvr, occurrence, eff);
   if (code == 0)
     code = eff_put_dates(eff, n, dates, open_ended ? EFFECTIVITY_open_ended : EFFECTIVITY_closed, append != 0);
@@ -280,4 +282,16 @@ int PS_occ_eff_add_eff(tag_t bvr, tag_t occurrence, tag_t eff) {
     if (known == eff) return 0;
   effs.push_back(eff);
   return finish(set_attached(occurrence, effs));
+}
+
+int PS_occ_eff_remove_eff(tag_t bvr, tag_t occurrence, tag_t eff) {
+  if (int code = need_style(false)) return code;
+  if (int code = injected_failure("PS_occ_eff_remove_eff")) return code;
+  std::vector<tag_t> effs, kept;
+  int code = attached_effectivity(bvr, occurrence, eff);
+  if (code == 0) code = attached(occurrence, &effs);
+  if (code != 0) return store_fail(code);
+  for (tag_t known : effs)
+    if (known != eff) kept.push_back(known);
+  return finish(set_attached(occurrence, kept));
 }

@@ -275,6 +275,7 @@ int POM_unload_instances(int n, const tag_t *objects) {
 
 int POM_delete_instances(int n, const tag_t *objects) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("POM_delete_instances")) return status;
   if (n < 0 || (n > 0 && objects == nullptr)) return store_fail(VM_invalid_argument);
   /* The volume files of deleted file objects go with them, and the parts
   ** of legacy options and expression blocks with those. */

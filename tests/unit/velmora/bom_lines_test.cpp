@@ -404,3 +404,40 @@ TEST_F(BomLinesTest, OccurrenceEffectivitiesByStyle) {
   ASSERT_EQ(CFM_effectivity_find("E2", &found), 0);
   EXPECT_EQ(found, second);
 }
+
+/* A unified effectivity detached from its occurrence leaves the others
+** attached; the detach is pending with the structure, and the effectivity
+** can be deleted once no stored structure carries it. One not attached is
+** refused. */
+TEST_F(BomLinesTest, UnifiedEffectivityDetachedThenDeleted) {
+  ASSERT_EQ(store.login("alice"), 0);
+  Window w = open_window(assembly, bom);
+  tag_t line = NULLTAG;
+  ASSERT_EQ(BOM_line_add(w.top, parts[0].item, NULLTAG, NULLTAG, &line), 0);
+  tag_t occ = line_tag(line, "bl_occurrence"), kept = NULLTAG, made = NULLTAG;
+  for (tag_t *eff : {&kept, &made}) {
+    ASSERT_EQ(PS_occ_eff_create(bom.view_rev, occ, eff), 0);
+    ASSERT_EQ(PS_occ_eff_set_id(bom.view_rev, occ, *eff, eff == &kept ? "K1" : "M1"), 0);
+    ASSERT_EQ(AOM_save(*eff), 0);
+  }
+  ASSERT_EQ(BOM_save_window(w.window), 0);
+  EXPECT_EQ(AOM_delete(made), POM_inst_referenced); /* still carried */
+
+  ASSERT_EQ(PS_occ_eff_remove_eff(bom.view_rev, occ, made), 0);
+  EXPECT_EQ(PS_occ_eff_remove_eff(bom.view_rev, occ, made), VM_effectivity_not_on_occurrence);
+  int n = 0;
+  tag_t *effs = nullptr;
+  ASSERT_EQ(PS_occ_eff_ask_effs(bom.view_rev, occ, &n, &effs), 0);
+  EXPECT_EQ(listed(n, effs), std::vector<tag_t>{kept});
+  EXPECT_EQ(AOM_delete(made), POM_inst_referenced); /* the stored structure carries it */
+  ASSERT_EQ(BOM_save_window(w.window), 0);
+  ASSERT_EQ(AOM_delete(made), 0);
+  ASSERT_EQ(BOM_close_window(w.window), 0);
+
+  ASSERT_EQ(store.login("alice"), 0);
+  ASSERT_EQ(PS_occ_eff_ask_effs(bom.view_rev, occ, &n, &effs), 0);
+  EXPECT_EQ(listed(n, effs), std::vector<tag_t>{kept});
+  ASSERT_EQ(CFM_find_effectivities("M1", &n, &effs, nullptr), 0);
+  EXPECT_EQ(n, 0);
+  MEM_free(effs);
+}

@@ -111,5 +111,8 @@ int PS_occ_eff_set_units(tag_t bvr, tag_t occurrence, tag_t eff, int n, const in
 /* Attaches a stored effectivity to the occurrence; one already attached
 ** stays once. */
 int PS_occ_eff_add_eff(tag_t bvr, tag_t occurrence, tag_t eff);
+/* Detaches an effectivity from the occurrence (a pending change, as
+** attaching is); the effectivity itself stays, for AOM_delete to remove. */
+int PS_occ_eff_remove_eff(tag_t bvr, tag_t occurrence, tag_t eff);
 
 #endif
