@@ -611,6 +611,10 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();
+  /* a parent that an earlier line made and took away again after a failed
+  ** step is no bad parent of this line: this line starts it anew, as it
+  ** would alone */
+  if (bSameParent && ps->sgiBadParent && ps->idParent.MadeAndRemoved) bSameParent = false;
   if (bSameParent) ps->sgiSameParentCount++;
   else start_new_parent();
   remember_parent_cells();

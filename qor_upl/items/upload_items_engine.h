@@ -64,6 +64,7 @@ typedef struct QOR_UPL_item_data_s {
   QOR_UPL_access_data_t ItemAccessData; /* not reset by init_item_data */
   QOR_UPL_access_data_t RevAccessData;  /* not reset by init_item_data */
   logical DuplicateItem;                /* creation met the id in another letter case */
+  logical MadeAndRemoved; /* the line made it and took it away again after a failed step */
 } QOR_UPL_item_data_t;
 
 typedef struct QOR_UPL_create_options_s {

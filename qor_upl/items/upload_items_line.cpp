@@ -333,6 +333,7 @@ static int remove_failed_new_object(item_line_t *pil) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV REMOVED", QOR_UPL_STORE_LIST);
   }
   pidItem->RevTag = NULLTAG;
+  pidItem->MadeAndRemoved = 1;
   sItemLogic.tLastRev = NULLTAG;
   return 1;
 }

@@ -44,6 +44,7 @@ void init_item_data(QOR_UPL_item_data_t *pidItem) {
   pidItem->tBomLineOccTag = NULLTAG;
   pidItem->tOccTag = NULLTAG;
   pidItem->DuplicateItem = 0;
+  pidItem->MadeAndRemoved = 0;
 }
 
 int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszWhat) {
