@@ -237,6 +237,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"PROCESS CREATED", DONE},
     {"PROCESS FOUND", DONE},
     {"SAME PROCESS/REV", DONE},
+    {"SAME OP/REV", DONE},
+    {"SAME WORKAREA/REV", DONE},
     {"OP CREATED", DONE},
     {"OP FOUND", DONE},
     {"OP REV FOUND", DONE},
@@ -286,6 +288,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SC CREATE FAILED", NOT_DONE},
     {"SC UPDATE FAILED", NOT_DONE},
     {"SC ATTACH FAILED", NOT_DONE},
+    {"CC REMOVED", NOT_DONE}, /* a new collaboration context whose details failed, deleted again */
     {"SC REMOVED", NOT_DONE},
     {"CFG REMOVED", NOT_DONE},
     {"VRULE REMOVED", NOT_DONE}, /* the option set of a configuration context deleted again */

@@ -72,10 +72,13 @@ void QOR_UPL_legacy_vrule_init(QOR_UPL_legacy_vrule_data_t *pcdVRData);
 ** record's switches allow; status words, notes and counters of the row.
 ** The details step's result when it ran, else 0. */
 int QOR_UPL_legacy_vrule_get_vrule(QOR_UPL_legacy_vrule_data_t *pcdVRData);
-/* Deletes a rule the line created and could not keep (not related, or not
-** attached), so that the line's repeat makes no second one; it counts as a
-** failed creation. 0, or the status of the failed delete (recorded). */
-int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule);
+/* Deletes a rule the line created and could not keep (not related, not
+** attached, or made with errors), so that the line's repeat makes no second
+** one. The counts follow the store: a rule deleted moves from created to
+** failed, and the iErrors errors it was counted with as created with
+** errors are taken back; one that stays keeps its counts. 0, or the status
+** of the failed delete (recorded). */
+int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors);
 /* The number of failed steps among lock, description, option values,
 ** properties and save. */
 int QOR_UPL_legacy_vrule_set_details(QOR_UPL_legacy_vrule_data_t *pcdVRData);

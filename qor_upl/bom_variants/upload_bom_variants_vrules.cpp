@@ -21,6 +21,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details_props.h"
@@ -155,9 +156,11 @@ int QOR_UPL_legacy_vrule_set_option_values(QOR_UPL_legacy_vrule_data_t *pcdVRDat
   if (iStatus == 0 && iCount > 0) {
     int iSetStatus = QOR_CALL(VRULE_set_from_bom(pcdVRData->tVRule, pcdVRData->tBOMWindow, pcdVRData->iReplaceVRule == 0,
                                                  (int)vtOptions.size(), vtOptions.data()));
-    if (iSetStatus != 0)
+    if (iSetStatus != 0) {
       QOR_UPL_store_itk_errors(iSetStatus, "Error setting options on variant rule!", __FILE__,
                                __LINE__);
+      iStatus = iSetStatus;
+    }
   }
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -278,37 +281,32 @@ static int find_related_vrule(tag_t tRev, const char *pszName, tag_t tRelType, t
   return iStatus;
 }
 
-/* Counted as failed even when the delete fails: the rule is not what the
-** line asked for. */
-int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule) {
-  giLVRulesCreated--;
-  giLVRulesCreatedFailed++;
-  int iStatus = QOR_CALL(AOM_refresh(tVRule, true));
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_delete(tVRule));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "Removing the new variant rule failed!", __FILE__, __LINE__);
-    if (QOR_CALL(AOM_refresh(tVRule, false)) != 0) EMH_clear_errors();
-  }
-  return iStatus;
+int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors) {
+  static const QOR_UPL_made_counts_t kVRuleCounts = {&giLVRulesCreated, &giLVRulesCreatedFailed,
+                                                     &giLVRulesCreatedErrors};
+  return QOR_UPL_remove_new_object(tVRule, "Removing the new variant rule failed!", &kVRuleCounts,
+                                   iErrors);
 }
 
 /* A new rule that could not be related is removed again: not counted as
-** created, but failed. */
-static void remove_unrelated_vrule(tag_t tVRule) {
+** created, but failed (iErrors: the errors it was counted with). */
+static void remove_unrelated_vrule(tag_t tVRule, int iErrors) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VRULE CREATE FAILED", QOR_UPL_STORE_REPLACE);
   vrule_status("ATTACH Failed");
-  QOR_UPL_legacy_vrule_remove_new(tVRule);
+  QOR_UPL_legacy_vrule_remove_new(tVRule, iErrors);
 }
 
-/* Relates the new rule to the parent revision, as PASTE RELATIONS allows. */
-static void relate_vrule(tag_t tRev, tag_t tVRule, tag_t tRelType, const char *pszRelName) {
+/* Relates the new rule to the parent revision, as PASTE RELATIONS allows;
+** iErrors as for remove_unrelated_vrule. */
+static void relate_vrule(tag_t tRev, tag_t tVRule, tag_t tRelType, const char *pszRelName,
+                         int iErrors) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszRelName, QOR_UPL_STORE_LIST);
   if (!giPasteRelations) return;
   tag_t tRelation = NULLTAG;
   int iStatus = QOR_REL_create_relation(tRev, tVRule, tRelType, &tRelation);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "RELATION CREATION FAILED!", __FILE__, __LINE__);
-    remove_unrelated_vrule(tVRule);
+    remove_unrelated_vrule(tVRule, iErrors);
     return;
   }
   vrule_status("RELATION PASTED");
@@ -341,9 +339,10 @@ int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tBOMWindo
   tag_t tRelType = NULLTAG;
   if (get_rel_type(nullptr, &tRelType) == 0 &&
       find_related_vrule(pidParent->RevTag, pszName, tRelType, &vrData.tVRule) == 0) {
-    QOR_UPL_legacy_vrule_get_vrule(&vrData);
+    /* a new rule's failed details were counted as one error of it */
+    int iErrors = QOR_UPL_legacy_vrule_get_vrule(&vrData) != 0 ? 1 : 0;
     if (vrData.iVRuleCreated == 1 && vrData.tVRule != NULLTAG)
-      relate_vrule(pidParent->RevTag, vrData.tVRule, tRelType, line_relation_name());
+      relate_vrule(pidParent->RevTag, vrData.tVRule, tRelType, line_relation_name(), iErrors);
   }
   /* the line driver writes the row */
   QOR_TRACE_LEAVE();

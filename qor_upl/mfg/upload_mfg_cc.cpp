@@ -63,8 +63,25 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
   return 0;
 }
 
+/* Deletes the collaboration context made on this line, whose details
+** failed, with its folder entries: "CC REMOVED", counted as a failed
+** creation; or "REMOVE Failed" with the error when it stays. Either way the
+** line goes on without it (tCC emptied). */
+static void remove_new_cc(QOR_UPL_CC_cc_data_t *pccData) {
+  static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed,
+                                                  &giCCCreatedErrors};
+  int iStatus = QOR_UPL_remove_new_objects(1, &pccData->tCC, "The new CC could not be removed!",
+                                           &kCCCounts, 1);
+  QOR_UPL_CC_status(iStatus == 0 ? "CC REMOVED" : "REMOVE Failed");
+  if (iStatus != 0) QOR_UPL_unload_object(pccData->tCC);
+  pccData->tCC = NULLTAG;
+  pccData->iCreated = 0;
+}
+
 /* A new collaboration context in tCC (NULLTAG when the creation failed),
-** filed in the line's folder and given its details. */
+** filed in the line's folder and given its details; one whose details
+** failed is not kept (the line fed back makes it whole instead of finding
+** it without them): the count of its failed details. */
 static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
   const char *pszDesc = pccData->pszCCDesc != nullptr ? pccData->pszCCDesc : "";
   int iStatus = QOR_CALL(COLLABCTX_create_ccobject(pccData->pszCCType, pccData->pszCCName, pszDesc, &pccData->tCC));
@@ -81,8 +98,12 @@ static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
   if (giCreateCCAlways) QOR_UPL_CC_note("CREATE CC ALWAYS is ON");
   char *pszFolder = nullptr;
   QOR_UPL_FL_add_object_to_folder(pccData->tCC, &pszFolder);
-  if (QOR_UPL_CC_set_cc_details(pccData) != 0) giCCCreatedErrors++;
-  return 0;
+  int iFailed = QOR_UPL_CC_set_cc_details(pccData);
+  if (iFailed != 0) {
+    giCCCreatedErrors++;
+    remove_new_cc(pccData);
+  }
+  return iFailed;
 }
 
 /* A found collaboration context, updated under UPDATE CC. */

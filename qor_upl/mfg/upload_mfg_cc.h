@@ -94,7 +94,9 @@ void QOR_UPL_CC_free_cc_data(QOR_UPL_CC_cc_data_t *pccData);
 /* Finds the collaboration context of the record's type and name (the
 ** first of several, with a warning of the line), or creates it under
 ** CREATE CC (a new one besides a found one under CREATE CC ALWAYS), files
-** a new one in the line's folder and sets its details, updates a found one
+** a new one in the line's folder and sets its details (one whose details
+** fail is deleted again, "CC REMOVED", tCC NULLTAG and the count of the
+** failed details the result), updates a found one
 ** under UPDATE CC, then gives it its configuration context. Its words go
 ** into the current output row. 39014 for a type of another class; -1 for a
 ** name too long to be one; otherwise the status of the last platform call

@@ -55,9 +55,11 @@ int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCou
 ** structure contexts (ptContents), the first in list order: tSC and iFound
 ** set when found. A long list is narrowed by a search by name first. 0. */
 int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData);
-/* Finds scData's structure context, or creates it under CREATE SC, and
-** updates a found one under UPDATE SC; writes its row. 39014 for a type of
-** another class, else the status of the creation (0 when none failed). */
+/* Finds scData's structure context, or creates it under CREATE SC (one
+** whose details fail is deleted again, "SC REMOVED", and tSC stays
+** NULLTAG), and updates a found one under UPDATE SC; writes its row. 39014
+** for a type of another class, else the status of the creation or the
+** count of its failed details (0 when none failed). */
 int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData);
 /* Lock, description, new name, owner and group, SC colon columns, save,
 ** unlock and release status of the record's tSC: the number of failed
@@ -88,9 +90,12 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData);
 ** the number of failed steps (1 when it cannot be locked). */
 int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData);
 /* The saved option set named by the record: found, created or updated on
-** the line's product's BOM and attached when new. 0 when none is named;
-** -1 when the product has no BOM view revision or its window does not
-** open; else the variant-rule step's result or a failed attach's status. */
+** the line's product's BOM and attached when new; a new one whose details
+** failed, or that cannot be attached, is deleted again ("VRULE REMOVED").
+** 0 when none is named; -1 when the product has no BOM view revision or
+** its window does not open, or the rule is not there and CREATE LEGACY
+** VRULE is off (an error of the line); else the variant-rule step's result
+** or a failed attach's status. */
 int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData);
 /* The collaboration context's configuration context, found or made and
 ** attached: the find-or-create step's result or the attach's status. */

@@ -203,6 +203,15 @@ static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   return 0;
 }
 
+/* Deletes the saved option set made on this line ("VRULE REMOVED", or
+** "REMOVE Failed" with the error when it stays; iErrors: the errors it was
+** counted with); tSos emptied. */
+static void remove_new_sos(QOR_UPL_CC_cfg_data_t *pCfgData, int iErrors) {
+  int iStatus = QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos, iErrors);
+  QOR_UPL_CC_status(iStatus == 0 ? "VRULE REMOVED" : "REMOVE Failed");
+  pCfgData->tSos = NULLTAG;
+}
+
 int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   if (pCfgData->pszSOSName == nullptr) return 0;
   QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context_sos");
@@ -245,18 +254,29 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     return -1;
   }
   vrData.pidParent = &idItem;
+  int iErrorsMark = giLVRulesCreatedErrors;
   int iResult = QOR_UPL_legacy_vrule_get_vrule(&vrData);
   close_product_window(&idItem, vrData.tBOMWindow);
   pCfgData->tSos = vrData.tVRule;
-  if (vrData.iVRuleCreated && pCfgData->tSos != NULLTAG) {
+  if (vrData.iVRuleCreated && pCfgData->tSos != NULLTAG && iResult != 0) {
+    /* a new rule without all the line asks of it is not kept, whether its
+    ** configuration context is new or was there */
+    remove_new_sos(pCfgData, giLVRulesCreatedErrors - iErrorsMark);
+  } else if (vrData.iVRuleCreated && pCfgData->tSos != NULLTAG) {
     iStatus = attach_sos(pCfgData);
     if (iStatus != 0) { /* a new rule that no configuration holds goes again */
-      QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos);
-      pCfgData->tSos = NULLTAG;
+      remove_new_sos(pCfgData, 0);
       iResult = iStatus;
     }
   } else if (pCfgData->tSos != NULLTAG) {
     QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
+  } else if (iResult == 0 && !vrData.iCreateVRule) {
+    /* the option set the line names is neither there nor made */
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "Saved option set '%.128s' not found and CREATE LEGACY VRULE is off!",
+                  pCfgData->pszSOSName);
+    QOR_UPL_store_error(gszErrorText);
+    iResult = -1;
   }
   QOR_TRACE_LEAVE();
   return iResult;
@@ -351,12 +371,8 @@ void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
   pCfgData->tCfgContext = NULLTAG;
   QOR_UPL_CC_status("CFG REMOVED");
   /* the saved option set of a new configuration context was made with it
-  ** and is held by nothing else */
-  if (pCfgData->tSos != NULLTAG) {
-    int iStatus = QOR_UPL_legacy_vrule_remove_new(pCfgData->tSos);
-    QOR_UPL_CC_status(iStatus == 0 ? "VRULE REMOVED" : "REMOVE Failed");
-    pCfgData->tSos = NULLTAG;
-  }
+  ** and is held by nothing else (one made with errors is gone already) */
+  if (pCfgData->tSos != NULLTAG) remove_new_sos(pCfgData, 0);
 }
 
 /* What tells the two owners apart when a new configuration context is

@@ -12,12 +12,15 @@
 ** the line fed back makes it whole instead of finding it without them.
 **
 ** State (process-wide, for the whole run): the remembered object of each
-** kind, written only here. It always describes the object of the last line
-** that was searched; a failed search, a bad type or name and a repeated
-** line leave it alone.
+** kind, with the type, name and description cells of the line that
+** searched it, written only here. It always describes the object of the
+** last line that was searched; a failed search, a bad type or name and a
+** repeated line leave it alone. A repeated line's other values are an
+** error of that line: no step takes them.
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "folders/upload_folders_engine.h"
 #include "mfg/upload_mfg_engine.h"
@@ -44,6 +47,8 @@ typedef struct mfg_last_s {
   tag_t tItem;
   tag_t tRev;
   int iBad; /* 1: that object ended without a usable item and revision */
+  /* the type, name and description cells of the line that searched it */
+  std::string asValues[3];
 } mfg_last_t;
 
 typedef char mfg_text_t[QOR_UPL_MFG_TEXT_SIZE];
@@ -216,6 +221,39 @@ static const mfg_kind_t skWorkArea = {
     "WorkArea"};
 
 static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
+
+/* The column of a kind's value that a repeated key cannot take, in the
+** order of mfg_last_t's asValues. */
+static int kind_value_position(const mfg_kind_t *pKind, int i) {
+  const int *const apiPositions[] = {pKind->piTypePos, pKind->piNamePos, pKind->piDescPos};
+  return *apiPositions[i];
+}
+
+/* Keeps the line's values of the kind with the object it searched. */
+static void keep_line_values(const mfg_kind_t *pKind, mfg_last_t *pLast) {
+  for (int i = 0; i < 3; i++) pLast->asValues[i] = gaszFields[kind_value_position(pKind, i)];
+}
+
+/* A line repeating the key of an earlier line reuses its object without a
+** search or update: the values it gives other than that line's are set by
+** no step, an error of the line naming them (an empty cell asks for
+** nothing). 1 when there were such values. */
+static int refuse_changed_values(const mfg_kind_t *pKind, const mfg_last_t *pLast,
+                                 const char *pszId) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int i = 0; i < 3; i++) {
+    int iPosition = kind_value_position(pKind, i);
+    if (QOR_UPL_mfg_is_given(iPosition) && pLast->asValues[i] != gaszFields[iPosition])
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  }
+  if (szIgnored[0] == '\0') return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s [%.128s] is the one of an earlier line: the values of %.200s are "
+                "ignored!",
+                pKind->pszSearch, pszId, szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  return 1;
+}
 
 static void store_status(const char *pszWord, int iKind) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, iKind);
@@ -393,7 +431,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
       (*pKind->revs.piCreatedFailed)++;
       QOR_UPL_store_itk_errors(iStatus, pKind->pszCreateRev, __FILE__, __LINE__);
       pLast->iBad = 1;
-      return iStatus; /* the row stays unwritten */
+      return write_row(iStatus); /* the row shows what the line did not get */
     }
     store_status("CREATED", QOR_UPL_STORE_REPLACE);
     (*pKind->revs.piCreated)++;
@@ -448,7 +486,7 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
     QOR_UPL_store_itk_errors(iStatus, pszFailure, __FILE__, __LINE__);
     *ptItem = NULLTAG; /* a failed save discards the new objects */
     pLast->iBad = 1;
-    return iStatus; /* the row stays unwritten */
+    return write_row(iStatus); /* the row shows what the line did not get */
   }
   store_status(pKind->pszItemCreated, QOR_UPL_STORE_LIST);
   (*pKind->items.piCreated)++;
@@ -489,8 +527,9 @@ static void forget_last(const mfg_last_t *pLast, tag_t tItem, tag_t tRev) {
   if (pLast->tItem != NULLTAG && pLast->tItem != tItem) QOR_UPL_unload_object(pLast->tItem);
 }
 
-/* The one algorithm of the three getters. The rows of a failed lock are
-** written here; after a failed creation or save the row stays as it is. */
+/* The one algorithm of the three getters; every way out writes the
+** kind's row, but that of a repeated key which a process or activity row
+** shows. */
 static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg) {
   char *pszId = ppdMfg->*pKind->pId, *pszRevId = ppdMfg->*pKind->pRevId;
   char szLineRevId[QOR_UPL_MFG_TEXT_SIZE];
@@ -509,9 +548,10 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     ppdMfg->*pKind->pRev = pLast->tRev;
     qor_copy_text(pszRevId, QOR_UPL_MFG_TEXT_SIZE, pLast->szRevId);
     int iResult = pLast->iBad ? -2 : 0;
+    int iRefused = !pLast->iBad && refuse_changed_values(pKind, pLast, pszId);
     /* the process step ran on the line, or its activity step runs: their
-    ** rows show the line */
-    if (!pLast->iBad && pKind->iSameShownByOthers &&
+    ** rows show the line (unless its own values were refused) */
+    if (!pLast->iBad && !iRefused && pKind->iSameShownByOthers &&
         (ppdMfg->sz_process_id[0] != '\0' || QOR_UPL_mfg_is_given(mfg_pos.ActName))) {
       QOR_UPL_clear_line();
       return 0;
@@ -531,6 +571,7 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
   forget_last(pLast, ppdMfg->*pKind->pItem, ppdMfg->*pKind->pRev);
   qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
   qor_copy_text(pLast->szRevId, sizeof pLast->szRevId, szLineRevId);
+  keep_line_values(pKind, pLast);
   pLast->tItem = ppdMfg->*pKind->pItem;
   pLast->tRev = ppdMfg->*pKind->pRev;
 

@@ -99,7 +99,11 @@ int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData) {
   return 0;
 }
 
-/* A new structure context of the record's type and name. */
+static void remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
+
+/* A new structure context of the record's type and name; one whose
+** details failed is deleted again (tSC emptied): the failed details'
+** result. */
 static int create_sc(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   if (!giCreateSC) {
@@ -122,8 +126,14 @@ static int create_sc(QOR_UPL_CC_cc_data_t *pccData) {
   giSCCreated++;
   pscData->iCreated = 1;
   pscData->iErrorsMark = giSCCreatedErrors;
-  if (QOR_UPL_CC_set_sc_details(pccData, pscData) != 0) giSCCreatedErrors++;
-  return 0;
+  int iFailed = QOR_UPL_CC_set_sc_details(pccData, pscData);
+  if (iFailed != 0) {
+    giSCCreatedErrors++;
+    remove_new_sc(pscData);
+    if (pscData->tSC != NULLTAG) QOR_UPL_unload_object(pscData->tSC);
+    pscData->tSC = NULLTAG;
+  }
+  return iFailed;
 }
 
 int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData) {
@@ -204,7 +214,8 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
 
 /* Deletes the structure context made on this line, then the configuration
 ** context made with it (the structure context refers to it): "SC REMOVED",
-** counted as a failed creation, or "REMOVE Failed" with the error. */
+** counted as a failed creation, or "REMOVE Failed" with the error (tSC
+** kept then). */
 static void remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
   static const QOR_UPL_made_counts_t kSCCounts = {&giSCCreated, &giSCCreatedFailed,
                                                   &giSCCreatedErrors};

@@ -206,10 +206,27 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "~~Drive~d3~~~\n",
      {"~~Drive~d3~~~"},
      {}},
+    /* new contexts whose owner cannot be set: deleted again; the lines fed
+    ** back make them whole */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~CCOwner~SCName~SCOwner\nHub~alice~~\nPress~~Drive~alice\n",
+     {"Hub~alice~~", "Press~~Drive~alice"}, {"CC REMOVED", "SC REMOVED"}, "", "admin", "", "",
+     "AOM_set_ownership"},
+    /* a saved option set that is not there and may not be made: the new
+    ** configuration context made for it goes again */
+    {"MFG", "-bf=parent_child", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n",
+     "BOM -bf=parent_child",
+     "CREATE LEGACY VRULE = OFF\n!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
+     "Lathe~Cfg-L~Sport~S-1~A\n",
+     {"Lathe~Cfg-L~Sport~S-1~A"}, {"VRULE NOT FOUND", "CFG REMOVED"}},
+    /* a revision of another site's process cannot be made */
+    {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID\nPR-1~A\n", "MFG -bf=parent_child",
+     "!~ProcID~ProcRevID\nPR-1~B\n", {"PR-1~B"}, {"REV CREATE FAILED"}, "", "admin", "",
+     "MEProcess item_id=PR-1"},
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gMfgWordsWithoutFixture = {"REV CREATE FAILED"};
+const std::vector<std::string> gMfgWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

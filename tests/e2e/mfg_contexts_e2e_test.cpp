@@ -543,6 +543,88 @@ TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
   EXPECT_EQ(cfg, NULLTAG);
 }
 
+/* A new collaboration or structure context whose details fail (its owner
+** cannot be set) is deleted again and counted as a failed creation, not as
+** made with errors: the line is repeated, and fed back makes the context
+** whole instead of finding it without its owner. */
+TEST_F(MfgContexts, NewContextsWhoseDetailsFailAreRemovedAgain) {
+  const std::string data = "!~CCName~CCOwner~SCName~SCOwner\nHub~alice~~\nPress~~Drive~alice\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", "VELMORA_FAIL_CALL='AOM_set_ownership'"),
+            0)
+      << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 3u) << out;
+  EXPECT_TRUE(starts_with(rows[0], "CCObject Hub CC CREATED, CC REMOVED -")) << rows[0];
+  EXPECT_EQ(rows[1], "CCObject Press CC CREATED -");
+  EXPECT_TRUE(starts_with(rows[2], "StructureContext Drive SC CREATED, SC REMOVED -")) << rows[2];
+  EXPECT_EQ(read("data.rep"), data);
+  EXPECT_EQ(summary_row(out, "CC", "CREATED"),
+            "CC CREATED - Successfully: [1], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "SC", "CREATED"),
+            "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  EXPECT_TRUE(objects_named("Hub", "CCObject").empty());
+  EXPECT_TRUE(objects_named("Drive", "StructureContext").empty());
+  ITK_exit_module(TRUE);
+
+  write("again.txt", data);
+  ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  std::vector<tag_t> hubs = objects_named("Hub", "CCObject");
+  ASSERT_EQ(hubs.size(), 1u);
+  EXPECT_EQ(tag_value(hubs[0], "owning_user"), user_named("alice"));
+  tag_t drive = only_drive_in_press();
+  ASSERT_NE(drive, NULLTAG);
+  EXPECT_EQ(tag_value(drive, "owning_user"), user_named("alice"));
+}
+
+/* A saved option set made with errors (a description longer than the
+** store takes) is deleted again, also on a configuration context that was
+** there before the line, which stays as it was; the counts follow the
+** store, and the line fed back with a description that fits makes it. */
+TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
+  write("items.txt", "!~ItemID~RevID\nCAR~A\nWHEEL~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("bom.txt", "!~ItemID~RevID~ChildID~ChildRev\nCAR~A~WHEEL~A\n");
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(run_mfg("!~CCName~CCCfgContext\nPress~Cfg-East\n", "-vt=view"), 0) << out << err;
+  const std::string head =
+      "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~VRULE:object_desc\n";
+  const std::string line = "Press~Cfg-East~Sport~CAR~A~" + std::string(241, 'd') + "\n";
+  ASSERT_EQ(run_mfg("UPDATE CFG CONTEXT = ON\n" + head + line, "-vt=view"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 1u) << out;
+  EXPECT_TRUE(starts_with(rows[0],
+                          "CCObject Press CC FOUND, CFG UPDATED, VRULE CREATED, VRULE REMOVED -"))
+      << rows[0];
+  EXPECT_EQ(read("data.rep"), head + line);
+  EXPECT_EQ(summary_row(out, "L VRules", "CREATED"),
+            "L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  tag_t cfg = NULLTAG, vrule = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_NE(cfg, NULLTAG);
+  EXPECT_EQ(text_value(cfg, "object_name"), "Cfg-East");
+  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
+  EXPECT_EQ(vrule, NULLTAG);
+  EXPECT_TRUE(objects_named("Sport", "").empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(run_mfg("UPDATE CFG CONTEXT = ON\n" + head + "Press~Cfg-East~Sport~CAR~A~fits\n",
+                    "-vt=view"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
+  ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
+  ASSERT_NE(vrule, NULLTAG);
+  EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
+  EXPECT_EQ(text_value(vrule, "object_desc"), "fits");
+}
+
 /* A line naming the collaboration context of the line before reuses it
 ** without a configuration step or update: values other than that line's
 ** are an error of the line, which goes to the repeat file, and nothing is

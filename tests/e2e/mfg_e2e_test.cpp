@@ -437,6 +437,40 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
 }
 
+/* A line repeating the key of an earlier line of its kind reuses that
+** object without an update: other values of its type, name or description
+** are set by no step, an error of the line naming them; the line is
+** repeated and the store keeps the first line's values. The same values
+** again, or empty cells, ask for nothing. */
+TEST_F(MfgUpload, OtherValuesOfARepeatedKeyAreAnErrorOfTheLine) {
+  const std::string head =
+      "!~ProcID~ProcRevID~ProcName~OpID~OpRevID~OpDesc~WorkID~WorkRevID~WorkDesc\n";
+  const std::string changed = "PR-1~A~Second~OP-1~A~o2~WA-1~A~w2\n";
+  write("data.txt", head + "PR-1~A~First~OP-1~A~o1~WA-1~A~w1\n" + changed +
+                        "PR-1~A~First~OP-1~A~~WA-1~A~\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + changed) << out;
+  std::string log = read("data.log");
+  for (const char *error : {
+           "The Process [PR-1] is the one of an earlier line: the values of ProcName are ignored!",
+           "The Operation [OP-1] is the one of an earlier line: the values of OpDesc are ignored!",
+           "The WorkArea [WA-1] is the one of an earlier line: the values of WorkDesc are "
+           "ignored!"})
+    EXPECT_TRUE(contains(log, error)) << log;
+  EXPECT_EQ(count_of(log, "is the one of an earlier line"), 3u) << log;
+  EXPECT_EQ(count_of(out, "SAME OP/REV"), 1u) << out;
+  read_store();
+  const struct {
+    const char *id, *property, *value;
+  } kept[] = {{"PR-1", "object_name", "First"}, {"OP-1", "object_desc", "o1"},
+              {"WA-1", "object_desc", "w1"}};
+  for (const auto &k : kept) {
+    tag_t item = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(k.id, &item), 0);
+    EXPECT_EQ(text_of(item, k.property), k.value) << k.id;
+  }
+}
+
 /* ItemID and RevID name the product of a line's collaboration context
 ** (its structure context's content, its saved option set): on a line
 ** without a CCName no step takes them, the line has a row with its error
