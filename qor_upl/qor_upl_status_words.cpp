@@ -3,10 +3,14 @@
 **
 ** The table is read only. Words without "*" are found through an index
 ** built on first use; the few patterns are tried in table order after it.
+** What a row's columns come to is kept per text of the columns (a run
+** writes the same few status texts row after row); only
+** QOR_UPL_row_not_done_word writes that memo.
 */
 #include "qor_upl_status_words.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -635,9 +639,11 @@ typedef struct row_outcome_s {
   const QOR_UPL_status_word_t *pNotDone;
   const char *pszNotDoneAt;
   size_t iNotDoneLength;
+  int iNotDoneColumn; /* 0 status, 1 notes */
   const QOR_UPL_status_word_t *pMissed;
   const char *pszMissedAt;
   size_t iMissedLength;
+  int iMissedColumn;
 } row_outcome_t;
 
 /* The next word of a column, from *ppszAt on: its text and length, and
@@ -676,8 +682,8 @@ static bool next_column_word(const char **ppszAt, const QOR_UPL_status_word_t **
   return true;
 }
 
-/* Reads the words of one column into the outcome. */
-static void read_column_words(const char *pszColumn, row_outcome_t *pOutcome) {
+/* Reads the words of one column (0 status, 1 notes) into the outcome. */
+static void read_column_words(const char *pszColumn, int iColumn, row_outcome_t *pOutcome) {
   if (pszColumn == nullptr) return;
   const char *pszAt = pszColumn, *pszWordAt = nullptr;
   const QOR_UPL_status_word_t *pWord = nullptr;
@@ -691,10 +697,12 @@ static void read_column_words(const char *pszColumn, row_outcome_t *pOutcome) {
         pOutcome->pMissed = pWord;
         pOutcome->pszMissedAt = pszWordAt;
         pOutcome->iMissedLength = iLength;
+        pOutcome->iMissedColumn = iColumn;
       } else if (!pWord->iMissOnly && pOutcome->pNotDone == nullptr) {
         pOutcome->pNotDone = pWord;
         pOutcome->pszNotDoneAt = pszWordAt;
         pOutcome->iNotDoneLength = iLength;
+        pOutcome->iNotDoneColumn = iColumn;
       }
     }
   }
@@ -709,20 +717,63 @@ static void copy_word(const char *pszText, size_t iLength, char *pszWord, size_t
   pszWord[iLength] = '\0';
 }
 
+/* What the columns of a row come to: whether a "not done" word stays,
+** the column that holds it (0 status, 1 notes) and where it stands there. */
+typedef struct row_verdict_s {
+  bool bNotDone;
+  int iColumn;
+  size_t iAt;
+  size_t iLength;
+} row_verdict_t;
+
+/* Reads the words of a row's columns, as QOR_UPL_row_not_done_word
+** reports them. */
+static row_verdict_t read_row_words(const char *pszStatus, const char *pszNotes) {
+  row_outcome_t outcome = {};
+  read_column_words(pszStatus, 0, &outcome);
+  read_column_words(pszNotes, 1, &outcome);
+  row_verdict_t verdict = {};
+  if (outcome.pNotDone == nullptr && outcome.pMissed == nullptr) return verdict;
+  bool bNotDone = outcome.pNotDone != nullptr;
+  verdict.bNotDone = true;
+  verdict.iColumn = bNotDone ? outcome.iNotDoneColumn : outcome.iMissedColumn;
+  const char *pszAt = bNotDone ? outcome.pszNotDoneAt : outcome.pszMissedAt;
+  verdict.iAt = (size_t)(pszAt - (verdict.iColumn == 0 ? pszStatus : pszNotes));
+  verdict.iLength = bNotDone ? outcome.iNotDoneLength : outcome.iMissedLength;
+  return verdict;
+}
+
+/* Rows that the memo of verdicts holds at most; it starts again when full,
+** so that a run of rows that all differ keeps it small. */
+#define QOR_UPL_ROW_VERDICTS_MAX 256
+
+/* The verdict of a row's columns, from the memo when the same texts were
+** read before (the table never changes, so neither does a verdict). */
+static row_verdict_t row_verdict(const char *pszStatus, const char *pszNotes) {
+  static std::unordered_map<std::string, row_verdict_t> sVerdicts;
+  static std::string sKey;
+  /* the two texts joined by a character neither can hold */
+  sKey.assign(pszStatus != nullptr ? pszStatus : "");
+  sKey.push_back('\0');
+  sKey.append(pszNotes != nullptr ? pszNotes : "");
+  auto found = sVerdicts.find(sKey);
+  if (found != sVerdicts.end()) return found->second;
+  row_verdict_t verdict = read_row_words(pszStatus, pszNotes);
+  if (sVerdicts.size() >= QOR_UPL_ROW_VERDICTS_MAX) sVerdicts.clear();
+  sVerdicts.emplace(sKey, verdict);
+  return verdict;
+}
+
 int QOR_UPL_row_not_done_word(const char *pszStatus, const char *pszNotes, char *pszWord,
                               size_t iSize) {
-  row_outcome_t outcome = {};
-  read_column_words(pszStatus, &outcome);
-  read_column_words(pszNotes, &outcome);
-  const char *pszAt = outcome.pNotDone != nullptr ? outcome.pszNotDoneAt : outcome.pszMissedAt;
-  size_t iLength = outcome.pNotDone != nullptr ? outcome.iNotDoneLength : outcome.iMissedLength;
-  if (outcome.pNotDone == nullptr && outcome.pMissed == nullptr) pszAt = nullptr;
-  if (iSize == 0) return pszAt != nullptr;
-  if (pszAt == nullptr) {
+  row_verdict_t verdict = row_verdict(pszStatus, pszNotes);
+  if (iSize == 0) return verdict.bNotDone ? 1 : 0;
+  if (!verdict.bNotDone) {
     pszWord[0] = '\0';
     return 0;
   }
-  copy_word(pszAt, iLength, pszWord, iSize);
+  copy_word((verdict.iColumn == 0 ? pszStatus : pszNotes) + verdict.iAt, verdict.iLength, pszWord,
+            iSize);
   return 1;
 }
 

@@ -48,11 +48,22 @@ const RowCase kRows[] = {
 };
 
 TEST(StatusWords, RowOutcomeFollowsTheWordsInOrder) {
-  for (const RowCase &row : kRows) {
-    char word[256] = "x";
-    int not_done = QOR_UPL_row_not_done_word(row.status, row.notes, word, sizeof word);
-    EXPECT_EQ(not_done, row.not_done[0] != '\0') << row.status << " | " << row.notes;
-    EXPECT_STREQ(word, row.not_done) << row.status << " | " << row.notes;
+  /* each row twice, from copies of its texts: a run asks the same texts
+  ** row after row, and the second answer is the first */
+  for (int pass = 0; pass < 2; pass++)
+    for (const RowCase &row : kRows) {
+      std::string status = row.status, notes = row.notes;
+      char word[256] = "x";
+      int not_done = QOR_UPL_row_not_done_word(status.c_str(), notes.c_str(), word, sizeof word);
+      EXPECT_EQ(not_done, row.not_done[0] != '\0') << row.status << " | " << row.notes;
+      EXPECT_STREQ(word, row.not_done) << row.status << " | " << row.notes;
+    }
+  /* rows that all differ, more than are kept: each still gets its own word */
+  for (int n = 0; n < 1000; n++) {
+    std::string failed = "REV SEQ -> " + std::to_string(n) + " FAILED";
+    char word[64] = "x";
+    EXPECT_EQ(QOR_UPL_row_not_done_word("REV FOUND", failed.c_str(), word, sizeof word), 1);
+    EXPECT_EQ(word, failed);
   }
   /* a word longer than the caller's buffer is cut, never written past it */
   char small[8];

@@ -519,36 +519,60 @@ TEST_F(StoreCacheTest, SmallObjectIsReadOnceWholeAndALongOneAttributeByAttribute
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
 
-/* A stored object asked for a second attribute in a line that has written
-** is read whole: what it is asked next and its load read nothing more. In
-** a line that only reads, each attribute asked is read alone. Either way
-** the answers are what the store holds, the second attribute's too. */
+/* A stored object asked for a second attribute in a line that has written,
+** or in a batch whose earlier line wrote (a batch of lines that write), is
+** read whole: what it is asked next and its load read nothing more. In a
+** line that only reads, of a batch that only reads or of none, each
+** attribute asked is read alone. Either way the answers are what the store
+** holds, the second attribute's too. */
 TEST_F(StoreCacheTest, SecondAttributeAskedInALineThatWritesReadsTheObjectWhole) {
   ASSERT_EQ(login(), 0);
   tag_t written = stored_item("WRITTEN");
-  for (bool line_writes : {false, true}) {
-    SCOPED_TRACE(line_writes ? "a line that writes" : "a line that reads");
-    tag_t asked = stored_item(line_writes ? "ASKED-W" : "ASKED-R");
-    ASSERT_EQ(VELMORA_begin_line(), 0);
-    EXPECT_EQ(name_of(asked), line_writes ? "ASKED-W" : "ASKED-R");
-    if (line_writes) {
-      ASSERT_EQ(store_load(written, NULLTAG, POM_modify_lock), 0);
-      ASSERT_EQ(store_set(written, attr_of("object_desc", "Item"), StoreValues{text_value("changed")}), 0);
-      ASSERT_EQ(store_save_objects({written}, true), 0);
+  auto write = [&](const char *desc) {
+    ASSERT_EQ(store_load(written, NULLTAG, POM_modify_lock), 0);
+    ASSERT_EQ(store_set(written, attr_of("object_desc", "Item"), StoreValues{text_value(desc)}), 0);
+    ASSERT_EQ(store_save_objects({written}, true), 0);
+  };
+  const struct {
+    const char *what, *id;
+    bool batch, earlier_line_writes, line_writes;
+    int reads;
+  } cases[] = {
+      {"a line that reads", "ASKED-R", false, false, false, 3},
+      {"a line that writes", "ASKED-W", false, false, true, 1},
+      {"a line that reads in a batch that reads", "ASKED-BR", true, false, false, 3},
+      {"a line in a batch whose earlier line wrote", "ASKED-BW", true, true, false, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t asked = stored_item(c.id);
+    if (c.batch) {
+      ASSERT_EQ(VELMORA_begin_batch(), 0);
     }
+    if (c.earlier_line_writes) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+      write("changed before");
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    EXPECT_EQ(name_of(asked), c.id);
+    if (c.line_writes) write("changed");
     StoreValues desc, id;
     EXPECT_EQ(reads_of([&] {
                 EXPECT_EQ(store_get_by_name(asked, "object_desc", &desc), 0);
                 EXPECT_EQ(store_get_by_name(asked, "item_id", &id), 0);
                 EXPECT_EQ(store_load(asked, NULLTAG, POM_no_lock), 0);
               }),
-              line_writes ? 1 : 3);
+              c.reads);
     ASSERT_EQ(desc.size(), 1u);
     EXPECT_TRUE(desc[0].is_null);
     ASSERT_EQ(id.size(), 1u);
-    EXPECT_EQ(id[0].text, line_writes ? "ASKED-W" : "ASKED-R");
+    EXPECT_EQ(id[0].text, c.id);
     EXPECT_EQ(store_unload(asked), 0);
     ASSERT_EQ(VELMORA_end_line(), 0);
+    if (c.batch) {
+      ASSERT_EQ(VELMORA_commit_batch(), 0);
+    }
   }
 }
 

@@ -247,7 +247,8 @@ struct StoreState {
   bool line_open = false;
   /* The open line has begun to write (store_begin_write ran within it):
   ** it changes what it reads, so an object it asks several things of is
-  ** read whole (find_values in store_objects.cpp). */
+  ** read whole (find_values in store_objects.cpp), as in a line of a batch
+  ** whose write transaction is open. */
   bool line_wrote = false;
   /* A change inside the open line failed and could not be undone on its
   ** own, or SQLite ended the line's transaction after an error: the line's

@@ -1118,13 +1118,15 @@ static int find_values(tag_t object, const StoreAttr &attr, StoreValues *read, c
     return 0;
   }
   const StoreReadCache::Object *entry = store_cache_object(object);
-  if (entry != nullptr && !entry->whole && !entry->values.empty() && st.line_open && st.line_wrote &&
+  if (entry != nullptr && !entry->whole && !entry->values.empty() && st.line_open && (st.line_wrote || st.write_open) &&
       entry->values.count(attr.id) == 0) {
-    /* A second attribute asked of an object in a line that writes: such a
-    ** line mostly goes on to check the object for writing and to load it,
-    ** which read it whole, so it is read whole now (when it is small)
-    ** instead of one attribute first. A line that only reads asks an
-    ** object few things, each cheaper alone. */
+    /* A second attribute asked of an object in a line that writes, or in
+    ** a batch whose lines write (an earlier line opened its write
+    ** transaction): such a line mostly goes on to check the object for
+    ** writing and to load it, which read it whole, so it is read whole now
+    ** (when it is small) instead of one attribute first. A line that only
+    ** reads, in a batch that only reads, asks an object few things, each
+    ** cheaper alone. */
     if (int status = store_read_whole(object)) return status;
     entry = store_cache_object(object);
   }
