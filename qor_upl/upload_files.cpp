@@ -321,6 +321,8 @@ int create_files(void) {
   }
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
+  QOR_UPL_items_made_t made = {NULLTAG, NULLTAG};
+  bool bParentMissing = false;
   if (item_pos.ID != 0 && (gaszFields[item_pos.ID][0] != '\0' || giAutoGenerateItemId)) {
     init_item_data(&sidItem);
     initialise_item_data_values(&sidItem, item_pos.ID, rev_pos.ID);
@@ -329,16 +331,21 @@ int create_files(void) {
       QOR_TRACE_LEAVE("create_files( No parent )");
       return 0;
     }
+    QOR_UPL_ITEMS_note_made(&sidItem, &made);
     QOR_UPL_FILES_get_parent_object(&sidItem, &request);
-    if (QOR_UPL_FILES_refuse_missing_parent(&request)) {
-      QOR_TRACE_LEAVE("create_files( Parent not named )");
-      return 0;
-    }
+    bParentMissing = QOR_UPL_FILES_refuse_missing_parent(&request) != 0;
   }
-  if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
-  giIndentResetOnNewLine = 0;
-  int iStatus = QOR_UPL_FILES_get_dataset(&request);
-  QOR_TRACE("QOR_UPL_FILES_get_dataset returned [%d]\n", iStatus);
+  if (!bParentMissing) {
+    if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
+    giIndentResetOnNewLine = 0;
+    int iStatus = QOR_UPL_FILES_get_dataset(&request);
+    QOR_TRACE("QOR_UPL_FILES_get_dataset returned [%d]\n", iStatus);
+  }
+  /* a failed line leaves no parent it made, unless its new dataset stayed
+  ** (it could not be removed): the line fed back makes both */
+  QOR_UPL_write_line();
+  if (giLineRepeated && !(request.DatasetCreated && request.tDataset != NULLTAG))
+    QOR_UPL_ITEMS_remove_made(&sidItem, &made);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -193,6 +193,7 @@ void usage_form(void) {
 typedef struct form_line_state_s {
   int iStarted;
   QOR_UPL_item_data_t idParent;
+  QOR_UPL_items_made_t made; /* the parent item or revision the line made */
   QOR_UPL_form_data_t fdForm;
 } form_line_state_t;
 
@@ -236,6 +237,7 @@ static int take_form_parent(QOR_UPL_form_data_t *pformData) {
   int iErrorsBefore = giErrorCount;
   int iStatus = QOR_UPL_get_item_data_quick(pidParent);
   if (iStatus != 0) return iStatus;
+  QOR_UPL_ITEMS_note_made(pidParent, &sFormLine.made);
   tag_t tParent = rel_pos.otParentType == QOR_UPL_REL_ITEM ? pidParent->ItemTag : pidParent->RevTag;
   if (pidParent->ItemTag != NULLTAG && tParent != NULLTAG) {
     pformData->tParent = tParent;
@@ -266,6 +268,7 @@ int create_form2(void) {
   if (!sFormLine.iStarted) start_form_lines();
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
   QOR_UPL_FORM_init_form_data(pformData);
+  sFormLine.made.tItem = sFormLine.made.tRev = NULLTAG;
   if (take_form_name(pformData) != 0) return -1;
   if (pformData->szFormName[0] == '\0' && rel_pos.otParentType == QOR_UPL_REL_NONE) {
     /* no parent and no form: nothing the line gives can be used */
@@ -293,6 +296,11 @@ int create_form(void) {
   QOR_TRACE("\nF O R M   U P L O A D...\n");
   int iStatus = create_form2();
   QOR_UPL_write_line();
+  /* a failed line leaves no parent it made, unless its new form stayed (it
+  ** could not be removed): the line fed back makes both */
+  const QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
+  if (giLineRepeated && !(pformData->iFormCreated && pformData->tForm != NULLTAG))
+    QOR_UPL_ITEMS_remove_made(&sFormLine.idParent, &sFormLine.made);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

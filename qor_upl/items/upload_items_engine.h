@@ -141,6 +141,33 @@ int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem);
 ** columns. */
 void QOR_UPL_ITEMS_set_line_create_options(void);
 
+/* ---- what the line made, for a caller whose later step fails ---- */
+
+/* The item, or the revision, that qor_upl_get_item_data made for the
+** current line: a new item (its first revision goes with it), or a new
+** revision of an item that was there before; NULLTAG where it made none.
+** Its caller keeps it for the line, so that a later step of the line that
+** fails (a dataset, a form, a BOM line) can take it away again. */
+typedef struct QOR_UPL_items_made_s {
+  tag_t tItem;
+  tag_t tRev;
+} QOR_UPL_items_made_t;
+
+/* Notes what the call of qor_upl_get_item_data that has just filled the
+** record made on this line (nothing, when it only found). */
+void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
+** with it (QOR_UPL_remove_new_item), after a later step of the line
+** failed, so that the line fed back from the repeat file makes it whole
+** instead of finding it without what the line asked. It gets a row of its
+** own after the rows the caller wrote: "ITEM REMOVED" or "REV REMOVED"
+** (the item or revision counted as failed to make, not as made), or
+** "REMOVE Failed" with the error (it stays, counted as made). The record's
+** tags are emptied and the item logic forgets them: a later line of the
+** same item and revision is a line of a bad object. Nothing made: 0, no
+** row. 0, or the failed delete's status. */
+int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+
 /* ---- item lookup and same-item tests ---- */
 
 /* The line's item by id, .KEY columns or key string; created when missing

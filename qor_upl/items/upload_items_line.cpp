@@ -654,6 +654,57 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   return iResult;
 }
 
+void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  pMade->tItem = giNewItem ? pidItem->ItemTag : NULLTAG;
+  pMade->tRev = !giNewItem && giNewRev ? pidItem->RevTag : NULLTAG;
+}
+
+int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
+                                                    &giItemsCreatedErrors};
+  static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed,
+                                                   &giRevsCreatedErrors};
+  bool bItem = pMade->tItem != NULLTAG;
+  if (!bItem && pMade->tRev == NULLTAG) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made");
+  int iStatus = 0;
+  if (bItem)
+    iStatus = QOR_UPL_remove_new_item(pMade->tItem, "The new item could not be removed again!",
+                                      &kItemCounts, 0);
+  else
+    iStatus = QOR_UPL_remove_new_item(pMade->tRev, "The new revision could not be removed again!",
+                                      &kRevCounts, 0);
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = bItem ? 0 : 1;
+  if (bItem) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pidItem->ItemID, QOR_UPL_STORE_REPLACE);
+  } else {
+    qor_join_texts(gszMsg, sizeof gszMsg, {pidItem->ItemID, " / ", pidItem->RevID});
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->RevType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  }
+  const char *pszWord = iStatus != 0 ? "REMOVE Failed" : bItem ? "ITEM REMOVED" : "REV REMOVED";
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
+  pMade->tItem = pMade->tRev = NULLTAG;
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_made( failed )");
+    return iStatus;
+  }
+  if (bItem) {
+    pidItem->ItemTag = NULLTAG;
+    sItemLogic.tLastItem = NULLTAG;
+  }
+  pidItem->RevTag = NULLTAG;
+  pidItem->MadeAndRemoved = 1;
+  sItemLogic.tLastRev = NULLTAG;
+  sItemLogic.iLineErrorCount = 1;
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
 void QOR_UPL_ITEMS_set_line_create_options(void) {
   coOptions.CreateItems = giCreateItems;
   coOptions.CreateRevs = giCreateRevs;

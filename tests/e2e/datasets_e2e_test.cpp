@@ -144,7 +144,10 @@ TEST_F(DatasetsUpload, FoundUpdatedAndVersioned) {
 }
 
 TEST_F(DatasetsUpload, NotFoundThenNotFoundAgainOnTheReuseLine) {
-  ASSERT_EQ(upload("CREATE ITEMS = ON\n!~ItemID~RevID~DsetName~DsetType~File\n"
+  /* an item of its own: a failed line takes away an item it made */
+  write("item.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=item.txt"), 0) << out << err;
+  ASSERT_EQ(upload("!~ItemID~RevID~DsetName~DsetType~File\n"
                    "P-1~A~doc~TextDoc~a.txt\nP-1~A~doc~TextDoc~b.txt\n"),
             0);
   EXPECT_TRUE(contains(out, "NOT FOUND")) << out;
@@ -237,7 +240,8 @@ TEST_F(DatasetsUpload, AReuseLineWithoutFileHasItsRow) {
 ** the repeat file tell the rest, and nothing is made. */
 TEST_F(DatasetsUpload, RefusedRowsShowTheDatasetAndTheirOwnStatus) {
   ASSERT_EQ(upload("CREATE ITEMS = ON\nCREATE DATASET = ON\nDUPLICATE DATASET NAMES = ON\n"
-                   "!~ItemID~RevID~DsetName~DsetType\nD-1~A~~\n~~twin~TextDoc\n~~twin~TextDoc\n"),
+                   "!~ItemID~RevID~DsetName~DsetType\nD-1~A~seed~TextDoc\n~~twin~TextDoc\n"
+                   "~~twin~TextDoc\n"),
             0)
       << out << err;
   const std::string header = "!~ItemID~RevID~DsetName~DsetType~RelationName\n";

@@ -107,6 +107,25 @@ std::string desc_of_item() {
   tag_t item = item_of_id("T-1");
   return item != NULLTAG ? text_value(item, "object_desc") : "";
 }
+/* The name of the item T-1, then each of its revisions with the names of
+** the objects related to it by the specification relation; "" without
+** the item. */
+std::string item_and_its_objects() {
+  tag_t item = item_of_id("T-1");
+  if (item == NULLTAG) return "";
+  std::string held = text_value(item, "object_name");
+  int n = 0;
+  tag_t *revs = nullptr;
+  EXPECT_EQ(ITEM_list_all_revs(item, &n, &revs), 0);
+  for (int i = 0; i < n; i++) {
+    held += ";" + rev_id_of(revs[i]) + ":";
+    for (tag_t object : related_objects(revs[i], "ZANO_specification"))
+      held += text_value(object, "object_name") + ",";
+  }
+  MEM_free(revs);
+  return held;
+}
+
 /* The revision B of the item T-1, NULLTAG without it. */
 tag_t revision_b() {
   tag_t item = item_of_id("T-1"), found = NULLTAG;
@@ -256,6 +275,25 @@ const FaultCase kFaultCases[] = {
      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
      "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP-1~A~C-2~A~EC-1~A\n",
      "ECM_set_ec_type", type_of_change, "", "StdChange"},
+    /* a new item or revision made for a dataset or a form whose own step
+    ** then failed */
+    {"DatasetOfNewItem", "-m=DATASETS", "",
+     "CREATE ITEMS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+     "!~ItemID~RevID~Name~DsetName\nT-1~A~x~doc\n",
+     "AE_create_dataset_with_id", item_and_its_objects, "", "x;A:doc,",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"DatasetOfNewRevision", "-m=DATASETS",
+     "CREATE ITEMS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+     "!~ItemID~RevID~Name~DsetName\nT-1~A~x~old\n",
+     "CREATE REVS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+     "!~ItemID~RevID~DsetName\nT-1~B~doc\n",
+     "AE_create_dataset_with_id", item_and_its_objects, "x;A:old,", "x;A:old,;B:doc,",
+     "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"FormOfNewItem", "-m=CREATE_FORMS", "",
+     "CREATE ITEMS = ON\nFORM TYPE = Form\n!~ItemID~RevID~Name~FormName~FormOwner\n"
+     "T-1~A~x~F-1~alice\n",
+     "AOM_set_ownership", item_and_its_objects, "", "x;A:F-1,",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
 };
 
 using RepeatFedBackAfterFault = PomClassesRun<FaultCase>;
