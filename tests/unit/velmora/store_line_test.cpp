@@ -29,8 +29,9 @@ using StoreLineTest = StoreFixture;
 
 const int kObjectsPerLine = 3;
 
-/* Creates and saves (and unloads) an item; 0 when every call succeeded. */
-int save_item(const std::string &id) {
+/* Creates and saves (and unloads) an item, whose tag goes to *made when
+** asked; 0 when every call succeeded. */
+int save_item(const std::string &id, tag_t *made = nullptr) {
   tag_t item = NULLTAG;
   tag_t item_class = NULLTAG, id_attr = NULLTAG;
   if (POM_class_id_of_class("Item", &item_class) != 0 ||
@@ -38,6 +39,7 @@ int save_item(const std::string &id) {
     return -1;
   if (POM_create_instance(item_class, &item) != 0) return -1;
   if (POM_set_attr_string(1, &item, id_attr, id.c_str()) != 0) return -1;
+  if (made != nullptr) *made = item;
   return POM_save_instances(1, &item, TRUE);
 }
 
@@ -728,6 +730,88 @@ TEST_F(StoreLineTest, UndoneLineKeepsNothingOfItsSaves) {
   std::set<std::string> ids = stored_item_ids();
   for (const char *id : {"KEPT-BATCH", "KEPT-ALONE"}) EXPECT_EQ(ids.count(id), 1u) << id;
   for (const char *id : {"UNDONE-BATCH", "UNDONE-ALONE"}) EXPECT_EQ(ids.count(id), 0u) << id;
+}
+
+/* Every object, value and lock row of the store, read by another
+** connection: what the store holds, committed. */
+std::string stored_rows(const std::string &path) {
+  sqlite3 *db = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 'object ' || tag || ' ' || class FROM objects UNION ALL "
+                           "SELECT 'value ' || obj || ' ' || attr || ' ' || pos || ' ' || quote(number) || ' ' || "
+                           "quote(real) || ' ' || quote(text) || ' ' || indexed FROM vals UNION ALL "
+                           "SELECT 'lock ' || obj || ' ' || owner FROM locks ORDER BY 1",
+                           -1, &read, nullptr) == SQLITE_OK)
+      while (sqlite3_step(read) == SQLITE_ROW) rows += std::string(reinterpret_cast<const char *>(sqlite3_column_text(read, 0))) + "\n";
+    sqlite3_finalize(read);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+/* The statements of the store's connection that open a line's savepoint,
+** and those that reserve tags, counted while a test traces them. */
+struct SavepointCount {
+  int line_savepoints = 0, tag_reservations = 0;
+};
+
+int count_savepoints(unsigned, void *context, void *, void *sql_text) {
+  SavepointCount *count = static_cast<SavepointCount *>(context);
+  std::string sql = static_cast<const char *>(sql_text);
+  if (sql == "SAVEPOINT velmora_line") count->line_savepoints++;
+  if (sql.rfind("UPDATE meta SET value = ? WHERE key = 'next_tag'", 0) == 0) count->tag_reservations++;
+  return 0;
+}
+
+/* A failed line of a batch is taken back whole whatever it wrote, and the
+** store holds afterwards exactly what it held before: new objects alone
+** (such a line copies no page for a savepoint of its own; it opens one
+** only to reserve tags), new objects and then a change of a stored
+** object, a value given to a stored object that had none. */
+TEST_F(StoreLineTest, FailedLineInABatchLeavesNoRowOfWhatItWrote) {
+  ASSERT_EQ(login("admin"), 0);
+  tag_t stored = NULLTAG;
+  ASSERT_EQ(save_item("STORED-1", &stored), 0);
+  /* changes the stored item's attribute and saves it, with the stamps of
+  ** a change or without (the administrator's bypass) */
+  auto change_stored = [&stored](const char *attr, bool stamped) {
+    if (!stamped && POM_set_env_info(POM_bypass_attr_update, TRUE, 0, 0, NULLTAG, nullptr) != 0) return -1;
+    int status = POM_refresh_instances_any_class(1, &stored, POM_modify_lock);
+    if (status == 0) status = POM_set_attr_string(1, &stored, attr_of(attr, "Item"), "changed");
+    if (status == 0) status = POM_save_instances(1, &stored, TRUE);
+    if (!stamped) POM_set_env_info(POM_bypass_attr_update, FALSE, 0, 0, NULLTAG, nullptr);
+    return status;
+  };
+  struct Case {
+    const char *name;
+    std::function<int()> write;
+    bool savepoint;
+  };
+  const Case cases[] = {
+      {"new objects", [] { return save_item("NEW-1") != 0 ? -1 : save_item("NEW-2"); }, false},
+      {"new objects, then a changed stored object",
+       [&] { return save_item("NEW-3") != 0 ? -1 : change_stored("item_id", true); }, true},
+      {"a value for a stored object that had none, then new objects",
+       [&] { return change_stored("object_desc", false) != 0 ? -1 : save_item("NEW-4"); }, false},
+  };
+  for (const Case &c : cases) {
+    std::string before = stored_rows(store_path);
+    ASSERT_EQ(VELMORA_begin_batch(), 0);
+    ASSERT_EQ(VELMORA_begin_line(), 0);
+    SavepointCount count;
+    sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_savepoints, &count);
+    EXPECT_EQ(c.write(), 0) << c.name;
+    sqlite3_trace_v2(store_state().db, 0, nullptr, nullptr);
+    EXPECT_EQ(count.line_savepoints, c.savepoint || count.tag_reservations > 0 ? 1 : 0) << c.name;
+    store_fail_line();
+    EXPECT_NE(VELMORA_end_line(), 0) << c.name;
+    EMH_clear_errors();
+    ASSERT_EQ(VELMORA_commit_batch(), 0) << c.name;
+    EXPECT_EQ(stored_rows(store_path), before) << c.name;
+  }
 }
 
 /* A process killed within a batch leaves none of the batch's lines, ended

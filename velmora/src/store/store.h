@@ -126,9 +126,10 @@ int store_fail_damaged();
 bool store_is_damaged();
 
 /* A batch: one write transaction over many data lines, each line a
-** savepoint inside it (store_begin_line), released at the line's end
-** whatever the line did; a failed line goes back to its own savepoint
-** only. store_commit_batch brings the batch's lines to the disk together;
+** savepoint inside it, released at the line's end whatever the line did; a
+** failed line goes back to its own savepoint only. The savepoint opens at
+** the line's first change beyond added rows: until then a failed line
+** deletes the rows it added. store_commit_batch brings the batch's lines to the disk together;
 ** on failure none of them is kept. A process killed within a batch leaves
 ** none of its lines. store_close commits an open batch. Beginning an open
 ** batch does nothing; committing none does nothing; a batch is never

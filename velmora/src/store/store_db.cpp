@@ -321,7 +321,9 @@ static void yield_after_long_hold() {
 ** killed process left half-done leaves nothing behind, and the store pays
 ** one commit per line instead of one per save. Inside a batch the line is
 ** a savepoint of the batch's transaction instead, and the batch's commit
-** brings many lines to the disk at once.
+** brings many lines to the disk at once. The savepoint opens at the line's
+** first write that adds more than rows (store_begin_write), so that a line
+** that only adds rows copies no page for it.
 **
 ** The write lock is taken at the first write, not before: until then the
 ** line reads in a read transaction (the batch's lines share one until one
@@ -338,7 +340,6 @@ int store_begin_line() {
     /* SQLite ended the batch's transaction after an error: no line may
     ** start in it, nor commit on its own */
     if (sqlite3_get_autocommit(g_state.db) != 0) return VM_store_error;
-    if (run_cached("SAVEPOINT velmora_line") != SQLITE_OK) return VM_store_error;
   } else if (!g_state.read_open) {
     if (sqlite3_get_autocommit(g_state.db) == 0) return VM_store_error; /* inside another transaction */
     if (!g_state.batch_open)
@@ -350,6 +351,9 @@ int store_begin_line() {
   g_state.line_open = true;
   g_state.line_failed = false;
   g_state.line_wrote = false;
+  g_state.line_savepoint = false;
+  g_state.line_added_objects.clear();
+  g_state.line_added_attrs.clear();
   return 0;
 }
 
@@ -360,9 +364,26 @@ static void end_read() {
   if (sqlite3_get_autocommit(g_state.db) == 0) run_cached("COMMIT");
 }
 
-int store_begin_write() {
+/* Opens the savepoint of the batch's open line, unless it is open. */
+static int open_line_savepoint() {
+  if (!g_state.batch_open || !g_state.write_open || g_state.line_savepoint) return 0;
+  if (sqlite3_get_autocommit(g_state.db) != 0) return 0; /* no transaction: store_line_check tells */
+  if (run_cached("SAVEPOINT velmora_line") != SQLITE_OK) {
+    store_fail_line();
+    return VM_store_error;
+  }
+  g_state.line_savepoint = true;
+  return 0;
+}
+
+bool store_line_adds_listed() {
+  return g_state.line_open && g_state.batch_open && g_state.write_open && !g_state.line_savepoint;
+}
+
+int store_begin_write(bool savepoint) {
   if (g_state.line_open) g_state.line_wrote = true;
-  if (g_state.db == nullptr || g_state.write_open) return 0;
+  if (g_state.db == nullptr) return 0;
+  if (g_state.write_open) return g_state.line_open && savepoint ? open_line_savepoint() : 0;
   if (!g_state.line_open && !g_state.batch_open) return 0; /* a save outside both is its own transaction */
   if (g_state.line_open && g_state.line_failed) return VM_store_error;
   end_read();
@@ -375,20 +396,15 @@ int store_begin_write() {
     store_fail_busy();
     return VM_store_busy;
   }
-  int status = rc == SQLITE_OK ? 0 : VM_store_error;
-  if (status == 0 && g_state.line_open && g_state.batch_open && run_cached("SAVEPOINT velmora_line") != SQLITE_OK) {
-    run_cached("ROLLBACK");
-    status = VM_store_error;
-  }
-  if (status != 0) {
+  if (rc != SQLITE_OK) {
     store_fail_line();
-    return status;
+    return VM_store_error;
   }
   g_state.write_open = true;
   g_state.write_since_ms = steady_ms();
   g_state.write_transactions++;
   store_cache_transaction_began();
-  return 0;
+  return g_state.line_open && savepoint ? open_line_savepoint() : 0;
 }
 
 bool store_write_pending() { return g_state.line_open && !g_state.write_open && !g_state.line_failed; }
@@ -407,22 +423,45 @@ void store_fail_line() {
 
 static void end_marks();
 
-/* The end of a line inside a batch: its savepoint is released, so its
-** changes stay in the batch; a failed line goes back to its savepoint,
-** undoing itself and nothing of the lines before it. */
+/* Takes back a failed line of a batch: back to its savepoint, when one
+** opened, then the rows it added before are deleted. When that cannot be
+** done the batch's transaction goes whole, and its commit fails: no line
+** of it is kept, rather than a part of a failed one. */
+static void undo_line_in_batch() {
+  store_cache_forget_all(); /* what was read since the line began may be gone */
+  bool undone = true;
+  if (g_state.line_savepoint) {
+    undone = run_cached("ROLLBACK TO velmora_line") == SQLITE_OK;
+    run_cached("RELEASE velmora_line");
+  }
+  g_state.line_savepoint = false;
+  undone = undone && store_erase_line_adds() == 0;
+  store_cache_forget_all();
+  if (!undone) {
+    run_cached("ROLLBACK");
+    return;
+  }
+  if (g_state.tag_block_uncommitted) keep_tag_block(false);
+}
+
+/* The end of a line inside a batch: its savepoint, when one opened, is
+** released, so its changes stay in the batch; a failed line is taken
+** back, undoing itself and nothing of the lines before it. The lock rows
+** still to write are written inside the savepoint. */
 static int end_line_in_batch() {
   bool standing = sqlite3_get_autocommit(g_state.db) == 0;
-  if (standing && !g_state.line_failed && store_write_held_locks() == 0 &&
-      run_cached("RELEASE velmora_line") == SQLITE_OK)
-    return 0;
-  g_state.line_failed = false;
-  g_state.unwritten_locks.clear(); /* their objects go with the line */
-  if (standing) {
-    store_cache_forget_all(); /* what was read since the savepoint may be gone */
-    run_cached("ROLLBACK TO velmora_line");
-    run_cached("RELEASE velmora_line");
-    if (g_state.tag_block_uncommitted) keep_tag_block(false);
+  bool kept = standing && !g_state.line_failed &&
+              (g_state.unwritten_locks.empty() || open_line_savepoint() == 0) && store_write_held_locks() == 0 &&
+              (!g_state.line_savepoint || run_cached("RELEASE velmora_line") == SQLITE_OK);
+  if (!kept) {
+    g_state.line_failed = false;
+    g_state.unwritten_locks.clear(); /* their objects go with the line */
+    if (standing) undo_line_in_batch();
   }
+  g_state.line_savepoint = false;
+  g_state.line_added_objects.clear();
+  g_state.line_added_attrs.clear();
+  if (kept) return 0;
   return g_state.damaged ? VM_store_damaged : VM_store_error;
 }
 
@@ -1284,7 +1323,7 @@ int store_take_lock(tag_t object) {
   if (owner == g_state.session_id) return 0;
   if (g_state.line_open && !under_write_lock) {
     /* the line's write transaction opens: the owner is read again under it */
-    if (store_begin_write() != 0 || store_line_check() != 0) return VM_store_error;
+    if (store_begin_write(false) != 0 || store_line_check() != 0) return VM_store_error;
     if (int status = read_lock_owner(object, &owner)) return status;
     if (owner == g_state.session_id) return 0;
     under_write_lock = g_state.write_open;

@@ -250,6 +250,16 @@ struct StoreState {
   ** read whole (find_values in store_objects.cpp), as in a line of a batch
   ** whose write transaction is open. */
   bool line_wrote = false;
+  /* The open line's savepoint inside the batch is open. It opens at the
+  ** line's first change that deleting rows could not undo; until then the
+  ** line only added rows, listed below, and a failed line deletes them:
+  ** a line that only adds (new objects, the most common line of a batch)
+  ** pays no savepoint, which copies every page it changes. */
+  bool line_savepoint = false;
+  /* What the open line added before its savepoint opened: new objects,
+  ** and attributes without a row given to stored objects. */
+  std::vector<tag_t> line_added_objects;
+  std::vector<std::pair<tag_t, tag_t>> line_added_attrs;
   /* A change inside the open line failed and could not be undone on its
   ** own, or SQLite ended the line's transaction after an error: the line's
   ** end rolls back all of it and fails. */
@@ -330,10 +340,18 @@ int store_line_check();
 /* Every write of the store calls this first: inside a line or a batch that
 ** has not written yet, it ends the line's read transaction and opens the
 ** write transaction (waiting for another session's write lock as a line's
-** begin did), with the line's savepoint inside a batch. 0 when the write
-** may go on; on failure the line is marked failed (VM_store_busy pushed
-** when the wait ran out). */
-int store_begin_write();
+** begin did), and inside a batch the line's savepoint, unless `savepoint`
+** is false: a write that only adds rows, which it lists first
+** (list_line_adds in store_objects.cpp), or a read that must be made under
+** the write lock. 0 when the write may go on; on failure the line is
+** marked failed (VM_store_busy pushed when the wait ran out). */
+int store_begin_write(bool savepoint = true);
+/* True when a write that only adds rows must list them: the open line
+** writes in a batch and its savepoint is not open. */
+bool store_line_adds_listed();
+/* Deletes what the open line listed as added (no transaction); 0 or
+** VM_store_error. */
+int store_erase_line_adds();
 /* The open line has not written yet and holds no write lock. */
 bool store_write_pending();
 /* True when the attribute holds references to objects. */

@@ -899,6 +899,32 @@ static int erase_added_rows(std::vector<StoreObjectSave> &saves) {
   return 0;
 }
 
+/* Lists what a save that only adds rows adds to the open line, while the
+** line's savepoint is not open: a failed line deletes it. */
+static void list_line_adds(std::vector<StoreObjectSave> &saves) {
+  if (!store_line_adds_listed()) return;
+  StoreState &st = store_state();
+  for (StoreObjectSave &save : saves) {
+    const LoadedObject &copy = st.loaded.at(save.object);
+    if (copy.is_new) {
+      st.line_added_objects.push_back(save.object);
+      continue;
+    }
+    for (const StoreAttrWrite &write : writes_of(save, copy, true))
+      st.line_added_attrs.emplace_back(save.object, write.attr->id);
+  }
+}
+
+int store_erase_line_adds() {
+  StoreState &st = store_state();
+  if (int status = erase_object_rows(st.line_added_objects)) return status;
+  for (const auto &added : st.line_added_attrs) {
+    store_cache_note_change(added.first, stored_class_of(added.first));
+    if (int status = erase_attrs_rows(added.first, {added.second})) return status;
+  }
+  return 0;
+}
+
 /* Writes the objects as one change: all of them or none. A save inside a
 ** line that only adds rows (objects new to the store, the most common save
 ** of a batch run, or values given to attributes that had none) needs no
@@ -912,8 +938,9 @@ static int write_as_one_change(std::vector<StoreObjectSave> &saves, bool discard
   for (size_t i = 0; i < saves.size() && only_adds; i++)
     only_adds = save_only_adds(st.loaded.at(saves[i].object), saves[i]);
   if (only_adds) {
-    if (int status = store_begin_write()) return status;
+    if (int status = store_begin_write(false)) return status;
     if (int status = store_line_check()) return status;
+    list_line_adds(saves);
     int status = write_objects(saves, discard, false);
     /* What the failed save wrote is all the rows it added. */
     if (status != 0 && erase_added_rows(saves) != 0) store_fail_line();

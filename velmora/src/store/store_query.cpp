@@ -483,6 +483,6 @@ int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, c
                 std::vector<tag_t> *found) {
   int status = run_query(class_id, conditions, any_wildcard, one_wildcard, found);
   if (status != 0 || !found->empty() || !store_write_pending()) return status;
-  if (int begun = store_begin_write()) return begun;
+  if (int begun = store_begin_write(false)) return begun;
   return run_query(class_id, conditions, any_wildcard, one_wildcard, found);
 }
