@@ -298,6 +298,38 @@ void qor_data_upload(void) {
   if (giTraceTime != 0) QOR_trace_printf("TIME macro not available on NT.\n");
 }
 
+/* Columns that a module takes from the header in every mode, with the
+** modes that read them: in any other mode the column's values would be
+** ignored without a word. */
+typedef struct mode_read_column_s {
+  const char *pszName;
+  int *piPosition;
+  const char *apszModes[2]; /* the modes that read it; null ends the list */
+} mode_read_column_t;
+
+static const mode_read_column_t saModeReadColumns[] = {
+    {"FolderContents", &folder_pos.FolderContents, {"WORKFLOW", nullptr}},
+};
+
+/* Stops the run at the header when it has a column that the run's mode
+** does not read, naming the column and the mode. */
+static void stop_at_column_not_read(void) {
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "ITEMS";
+  for (const mode_read_column_t &column : saModeReadColumns) {
+    if (*column.piPosition == 0) continue;
+    bool bRead = false;
+    for (const char *pszReader : column.apszModes)
+      bRead = bRead || (pszReader != nullptr && std::strcmp(pszReader, pszMode) == 0);
+    if (bRead) continue;
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "\n** ERROR: The column '%s' at position %d is not used in the %s mode: its "
+                  "values would be ignored.  Exiting! **\n\n",
+                  column.pszName, *column.piPosition, pszMode);
+    write_msg();
+    QOR_UPL_logout_and_exit();
+  }
+}
+
 /* The first header line: the set-up, the field model, the header checks,
 ** the bypass and the start of the data clock. */
 static void handle_header_line(void) {
@@ -329,17 +361,7 @@ static void handle_header_line(void) {
     QOR_TRACE_LEAVE("handle_header_line(No ChildID)");
     QOR_UPL_logout_and_exit();
   }
-  /* the folder module takes a FolderContents column in every mode, but only
-  ** the workflow mode reads it: in the BOM modes its cells would be ignored */
-  if (giBomLikeMode == 1 && gfnCreate == nullptr && folder_pos.FolderContents != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: The column 'FolderContents' at position %d is not used in the BOM "
-                  "modes: its values would be ignored.  Exiting! **\n\n",
-                  folder_pos.FolderContents);
-    write_msg();
-    QOR_TRACE_LEAVE("handle_header_line(FolderContents)");
-    QOR_UPL_logout_and_exit();
-  }
+  stop_at_column_not_read();
   QOR_UPL_set_bypass();
   gclkDataStartClock = clock_ms();
   std::snprintf(gszMsg, sizeof gszMsg, "\nTIMING: Seconds to Initialise     : %.2f\n\n",

@@ -136,6 +136,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"[*] Occs Deleted", DONE},
     {"[*] failed", NOT_DONE}, /* occurrences a pre-delete could not remove */
     {"OCC NOT FOUND", MISSED},
+    {"OCC MATCH Failed", NOT_DONE}, /* a child line whose values could not be read */
     {"Could not delete", NOT_DONE},
     {"NOT ADDING", NOT_DONE},
     {"(Add Occ is OFF)", SKIP},

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "bom/upload_boms_internal.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_trace.h"
 #include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
@@ -423,6 +424,83 @@ static int refuse_child_with_variant_data(void) {
   return -1;
 }
 
+/* The columns that only a line with a child reads: the child's revision,
+** its occurrence's data and details, the links and contexts of its BOM
+** line, and the change it is made in. The delete column, the occurrence
+** note columns and the BOM line property columns (BL, BLCTXT) are read
+** only there as well. */
+static int *const sapiChildOnlyColumns[] = {
+    &fld_pos.ChildRev,
+    &fld_pos.Qty,
+    &fld_pos.SeqNo,
+    &fld_pos.OccQty,
+    &fld_pos.OccType,
+    &fld_pos.Alternates,
+    &fld_pos.AlternateRevIDs,
+    &fld_pos.SubstChildID,
+    &fld_pos.SubstChildRev,
+    &fld_pos.AbsOccID,
+    &fld_pos.ContextItemID,
+    &fld_pos.ContextItemRevID,
+    &fld_pos.ContextAbsOccID,
+    &fld_pos.ContextParentAbsOccID,
+    &fld_pos.Predecessor,
+    &fld_pos.PredSeqNo,
+    &fld_pos.TargetParentID,
+    &fld_pos.TargetParentRev,
+    &fld_pos.TargetChildID,
+    &fld_pos.PublishLinkType,
+    &fld_pos.PublishLinkName,
+    &fld_pos.EffID,
+    &fld_pos.ECID,
+    &fld_pos.ECRev,
+    &fld_pos.ECType,
+    &fld_pos.ECName,
+    &fld_pos.ECDesc,
+};
+static const char *const sapszChildOnlyCodes[] = {"BL", "BLCTXT"};
+
+/* The names of the columns of the line's child that it gives values to,
+** ", " between two; empty when it gives none. */
+static void child_only_values(char *pszNames, size_t iSize) {
+  pszNames[0] = '\0';
+  for (int *piColumn : sapiChildOnlyColumns)
+    QOR_UPL_mfg_add_given_column(pszNames, iSize, *piColumn);
+  bool bDeleteListed = false;
+  for (int *piColumn : sapiChildOnlyColumns)
+    bDeleteListed = bDeleteListed || *piColumn == giBomUpdateDeleteFieldID;
+  if (giBomUpdateDeleteFieldID > 0 && !bDeleteListed)
+    QOR_UPL_mfg_add_given_column(pszNames, iSize, giBomUpdateDeleteFieldID);
+  for (int i = 0; i < giOccNotesAttCount; i++)
+    QOR_UPL_mfg_add_given_column(pszNames, iSize, gaOccNotesAtt[i].pos);
+  for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
+    const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
+    for (const char *pszCode : sapszChildOnlyCodes)
+      if (pcfField != nullptr && std::strcmp(pcfField->obj_type_code, pszCode) == 0)
+        QOR_UPL_mfg_add_given_column(pszNames, iSize, iColumn);
+  }
+}
+
+/* A line without a child that gives values only a child's occurrence
+** takes: no step would take them, so the line is refused whole, naming
+** them, before anything of it is looked up or made (its parent's own
+** values included), and is repeated. The parent group goes on as if the
+** line were not there. True when refused. */
+static bool refuse_child_values_without_child(void) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE];
+  child_only_values(szIgnored, sizeof szIgnored);
+  if (szIgnored[0] == '\0') return false;
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
+                gaszFields[rev_pos.ID]);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_LIST);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No ChildID given: the values of %.900s are ignored!", szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* A later line of the group that names no child, option or rule: the
 ** parent was handled by an earlier line, so the line does nothing, and its
 ** row says so. Work the line asks for that is not done (a variant
@@ -608,6 +686,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   *pbOfGroup = is_same_parent();
   if (bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0)
     return refuse_child_with_variant_data();
+  if (!bChild && refuse_child_values_without_child()) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();

@@ -119,7 +119,8 @@ int qor_upl_bom_check_predecessor(void);
 int QOR_UPL_bom_set_publish_link(tag_t tSourceOccTag);
 /* The child lines directly below the top line that the match columns
 ** accept, into a new MEM array; the listing is kept for the next call on
-** the same top line. 0, or the listing's status (outputs untouched). */
+** the same top line. 0, the listing's status (outputs untouched), or -1
+** with none found when a line's match values cannot be read (recorded). */
 int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, int *piPositions,
                                int *piAttrIds, int *piFound, tag_t **pptFound);
 

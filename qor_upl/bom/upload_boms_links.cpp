@@ -43,21 +43,27 @@ static std::string line_item_id(tag_t tLine, int iAttr) {
 }
 
 /* The sibling in the shared window's child list that the line names as
-** predecessor; NULLTAG when none. */
-static tag_t find_predecessor(const char *pszPredecessor, int iItemIdAttr) {
-  tag_t tFound = NULLTAG;
+** predecessor into *ptFound (NULLTAG when none); 0, or -1 when a sibling's
+** match values could not be read (recorded for the line). */
+static int find_predecessor(const char *pszPredecessor, int iItemIdAttr, tag_t *ptFound) {
+  *ptFound = NULLTAG;
   for (int i = 0; i < gBomState.sgiOccurrenceCount; i++) {
     tag_t tLine = gBomState.psgtOccurrenceTags[i];
     if (giPredUpdateFieldCount > 0) {
       /* the last line that the match columns accept */
-      if (qor_upl_bom_check_occ(tLine, &giPredUpdateFieldCount, &gaszPredUpdateFieldNames,
-                                gaiPredUpdateFieldIDs, gaiPredUpdateAttrIds))
-        tFound = tLine;
+      int iMatch = qor_upl_bom_check_occ(tLine, &giPredUpdateFieldCount, &gaszPredUpdateFieldNames,
+                                         gaiPredUpdateFieldIDs, gaiPredUpdateAttrIds);
+      if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) {
+        *ptFound = NULLTAG;
+        return -1;
+      }
+      if (iMatch == 1) *ptFound = tLine;
     } else if (line_item_id(tLine, iItemIdAttr) == pszPredecessor) {
-      return tLine;
+      *ptFound = tLine;
+      return 0;
     }
   }
-  return tFound;
+  return 0;
 }
 
 /* 1 when one of the successor's predecessors has the item id. */
@@ -113,7 +119,9 @@ int qor_upl_bom_check_predecessor(void) {
   int iItemIdAttr = 0;
   int iStatus = item_id_attr(&iItemIdAttr);
   if (iStatus != 0) return iStatus;
-  if (find_predecessor(pszPredecessor, iItemIdAttr) != NULLTAG) return 0;
+  tag_t tFound = NULLTAG;
+  if (find_predecessor(pszPredecessor, iItemIdAttr, &tFound) != 0) return -1;
+  if (tFound != NULLTAG) return 0;
   return predecessor_not_found(pszPredecessor);
 }
 
@@ -126,7 +134,11 @@ int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOML
     QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( no attribute )");
     return iStatus;
   }
-  tag_t tPredecessorBOMLineTag = find_predecessor(pszPredecessor, iItemIdAttr);
+  tag_t tPredecessorBOMLineTag = NULLTAG;
+  if (find_predecessor(pszPredecessor, iItemIdAttr, &tPredecessorBOMLineTag) != 0) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( unread )");
+    return -1;
+  }
   if (tPredecessorBOMLineTag == NULLTAG) {
     QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( not found )");
     return predecessor_not_found(pszPredecessor);
@@ -200,7 +212,14 @@ int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, 
   *pptFound = nullptr;
   for (int i = 0; i < sTargetLines.iOccurrenceCount; i++) {
     tag_t tLine = sTargetLines.ptOccurrenceTags[i];
-    if (!qor_upl_bom_check_occ(tLine, &iCount, &ppszNames, piPositions, piAttrIds)) continue;
+    int iMatch = qor_upl_bom_check_occ(tLine, &iCount, &ppszNames, piPositions, piAttrIds);
+    if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) {
+      MEM_free(*pptFound);
+      *pptFound = nullptr;
+      *piFound = 0;
+      return -1;
+    }
+    if (iMatch == 0) continue;
     *pptFound = static_cast<tag_t *>(
         *pptFound == nullptr ? MEM_alloc((int)sizeof(tag_t))
                              : MEM_realloc(*pptFound, (int)sizeof(tag_t) * (*piFound + 1)));

@@ -6,7 +6,8 @@
 ** substituted, the line's details applied and saved, its substitutes
 ** replaced by the Alternates cell. Mode 2 takes the first match, mode 3
 ** every match. A line that matches nothing is added, refused or, when it
-** asked for a delete, reported as not found.
+** asked for a delete, reported as not found. A child line whose values
+** cannot be read to match ends the walk: the line fails, adding nothing.
 **
 ** A delete needs both BOM UPDATE DELETE FIELD and BOM UPDATE DELETE VALUE
 ** set and the line's delete cell holding the value (line_asks_delete);
@@ -265,9 +266,23 @@ static void take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidC
   MEM_free(pszType);
 }
 
+/* A child line whose values could not be read to match (the error is
+** recorded): the occurrence the data line means may be that one, so the
+** line neither updates nor adds, and its row says the match failed. */
+static void match_failed(QOR_UPL_item_data_t *pidChild) {
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+  if (pidChild->RevID[0] != '\0') {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC MATCH Failed", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
 /* Whether the child line is the occurrence the data line means: by the
 ** match columns; when the header has none (a line another mode mapped onto
-** the child columns), by the child's item id at its mapped position. */
+** the child columns), by the child's item id at its mapped position. 1, 0,
+** or QOR_UPL_BOM_MATCH_UNREAD. */
 static int line_matches(tag_t tLine, int iColumns, const int *piColumns) {
   if (iColumns > 0 || fld_pos.ChildID == 0)
     return qor_upl_bom_check_occ_by_fields(tLine, iColumns, piColumns);
@@ -307,15 +322,22 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
                             gBomState.psgtOccurrenceTags + gBomState.sgiOccurrenceCount);
   int iMatches = 0;
+  int iResult = 0;
   for (tag_t tLine : vLines) {
     pidChild->tBomLineOccTag = tLine;
-    if (!line_matches(tLine, iColumns, piColumns)) continue;
+    int iMatch = line_matches(tLine, iColumns, piColumns);
+    if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) {
+      match_failed(pidChild);
+      iResult = -1;
+      break;
+    }
+    if (iMatch == 0) continue;
     take_match(pidParent, pidChild, tLine, ++iMatches);
     if (geBomUpdateMode == 2) break;
   }
-  if (iMatches == 0) no_match(pidParent, pidChild);
+  if (iMatches == 0 && iResult == 0) no_match(pidParent, pidChild);
   lock.release();
   QOR_TRACE("Matches = [%d]\n", iMatches);
   QOR_TRACE_LEAVE();
-  return 0;
+  return iResult;
 }

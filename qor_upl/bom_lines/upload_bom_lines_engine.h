@@ -69,8 +69,13 @@ int qor_upl_bom_get_children(QOR_UPL_item_data_t *pidParent);
 ** a failed lookup leaves it 0 and gives the platform status. */
 int qor_upl_bom_line_attr(const char *pszName, int *piAttr);
 
+/* The answer of a match test whose line value could not be read: the line
+** is neither a match nor a miss, and the failed read is recorded as the
+** data line's error. Callers stop their search with a failure. */
+#define QOR_UPL_BOM_MATCH_UNREAD (-1)
+
 /* 1 when the line matches every name of the caller's list against the
-** cell at its position, else 0. A count of 0 makes the list ChildID
+** cell at its position, 0 when not, QOR_UPL_BOM_MATCH_UNREAD. A count of 0 makes the list ChildID
 ** (written back, with its position); the attribute ids are the caller's
 ** cache (all 0: looked up afresh). */
 int qor_upl_bom_check_occ(tag_t tLine, int *piCount, char ***pppszNames, int *piPositions,
@@ -79,7 +84,7 @@ int qor_upl_bom_check_occ(tag_t tLine, int *piCount, char ***pppszNames, int *pi
 /* ---- occurrence matching ---- */
 
 /* 1 when the line matches the cell of every column of the list (an empty
-** list matches every line), else 0. Fills the columns' iBomAttrID. */
+** list matches every line), 0 when not, QOR_UPL_BOM_MATCH_UNREAD. Fills the columns' iBomAttrID. */
 int qor_upl_bom_check_occ_by_fields(tag_t tLine, int iColumnCount, const int *piColumns);
 /* The match columns of the update modes, found at the first call of the
 ** run: the columns BOM UPDATE ID FIELDS names, then the .BOM_OCC_KEY

@@ -19,13 +19,17 @@
 **
 ** State: the match columns (s_iMatchColumnCount, s_piMatchColumns) and the
 ** attribute id caches of the columns (gfdFieldData[].iBomAttrID), kept for
-** the run. The tests write no row; a read may note an item name.
+** the run. The tests write no row; a read may note an item name, and a
+** value that cannot be read is the data line's error (the test answers
+** QOR_UPL_BOM_MATCH_UNREAD, neither a match nor a miss).
 */
+#include <cstdio>
 #include <cstring>
 
 #include "bom_lines/upload_bom_lines_engine.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
@@ -63,32 +67,45 @@ static column_read_t read_of_column(int iColumn) {
   return READ_NOTHING;
 }
 
-/* The line's value for the column as a new text ("" when none). */
-static char *column_value(tag_t tLine, int iColumn) {
+/* The line's value for the column as a new text into *ppszValue (null
+** when the column reads nothing); 0 or the status of the failed read. */
+static int column_value(tag_t tLine, int iColumn, char **ppszValue) {
   QOR_UPL_field_data_t *pfdField = &gfdFieldData[iColumn];
-  char *pszValue = nullptr;
+  *ppszValue = nullptr;
   switch (read_of_column(iColumn)) {
     case READ_LINE_ATTR:
-      qor_upl_bom_get_occ_value(tLine, pfdField->szPropName, &pfdField->iBomAttrID, &pszValue);
-      break;
+      return qor_upl_bom_get_occ_value(tLine, pfdField->szPropName, &pfdField->iBomAttrID,
+                                       ppszValue);
     case READ_OBJECT_PROP:
-      qor_upl_bom_get_occ_obj_value(tLine, column_code(iColumn), pfdField->szPropName,
-                                    &pfdField->iBomAttrID, &pszValue);
-      break;
+      return qor_upl_bom_get_occ_obj_value(tLine, column_code(iColumn), pfdField->szPropName,
+                                           &pfdField->iBomAttrID, ppszValue);
     case READ_NOTHING: break;
   }
-  return pszValue;
+  return 0;
+}
+
+/* A value of the line that could not be read: the line is neither the
+** occurrence the data line means nor another one, so the failed read is
+** the data line's error. */
+static int match_unread(int iStatus, const char *pszName) {
+  char szText[QOR_UPL_MSG_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "Could not read [%.200s] of a BOM line to match the line's occurrence!", pszName);
+  QOR_UPL_store_itk_errors(iStatus, szText, __FILE__, __LINE__);
+  return QOR_UPL_BOM_MATCH_UNREAD;
 }
 
 int qor_upl_bom_check_occ_by_fields(tag_t tLine, int iColumnCount, const int *piColumns) {
   QOR_TRACE_ENTER("qor_upl_bom_check_occ_by_fields");
   int iMatches = 1;
-  for (int i = 0; i < iColumnCount && iMatches; i++) {
+  for (int i = 0; i < iColumnCount && iMatches == 1; i++) {
     int iColumn = piColumns[i];
-    char *pszValue = column_value(tLine, iColumn);
+    char *pszValue = nullptr;
+    int iStatus = column_value(tLine, iColumn, &pszValue);
     /* an object property is display text: only a line attribute is a number */
     int iAttr = read_of_column(iColumn) == READ_LINE_ATTR ? gfdFieldData[iColumn].iBomAttrID : 0;
-    iMatches = qor_upl_bom_occ_value_matches(gaszFields[iColumn], pszValue, iAttr);
+    iMatches = iStatus != 0 ? match_unread(iStatus, gaszFieldNames[iColumn])
+                            : qor_upl_bom_occ_value_matches(gaszFields[iColumn], pszValue, iAttr);
     QOR_TRACE("Column [%s] cell [%s] line [%s] -> %d\n", gaszFieldNames[iColumn],
               gaszFields[iColumn], pszValue != nullptr ? pszValue : "", iMatches);
     MEM_free(pszValue);
@@ -109,10 +126,12 @@ int qor_upl_bom_check_occ(tag_t tLine, int *piCount, char ***pppszNames, int *pi
   if (piAttrIds[0] == 0)
     for (int i = 0; i < *piCount; i++) piAttrIds[i] = 0;
   int iMatches = 1;
-  for (int i = 0; i < *piCount && iMatches; i++) {
+  for (int i = 0; i < *piCount && iMatches == 1; i++) {
     char *pszValue = nullptr;
-    qor_upl_bom_get_occ_value(tLine, (*pppszNames)[i], &piAttrIds[i], &pszValue);
-    iMatches = qor_upl_bom_occ_value_matches(gaszFields[piPositions[i]], pszValue, piAttrIds[i]);
+    int iStatus = qor_upl_bom_get_occ_value(tLine, (*pppszNames)[i], &piAttrIds[i], &pszValue);
+    iMatches = iStatus != 0 ? match_unread(iStatus, (*pppszNames)[i])
+                            : qor_upl_bom_occ_value_matches(gaszFields[piPositions[i]], pszValue,
+                                                            piAttrIds[i]);
     MEM_free(pszValue);
   }
   QOR_TRACE_LEAVE();

@@ -208,8 +208,10 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
       continue;
     }
     tag_t tChild = level.ptChildren[level.iNext++];
-    if (qor_upl_bom_check_occ(tChild, &giBomUpdateFieldCount, &gaszBomUpdateFieldNames,
-                              gaiBomUpdateFieldIDs, gaiBomUpdateAttrIds)) {
+    int iMatch = qor_upl_bom_check_occ(tChild, &giBomUpdateFieldCount, &gaszBomUpdateFieldNames,
+                                       gaiBomUpdateFieldIDs, gaiBomUpdateAttrIds);
+    if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) break; /* a line not read is no miss */
+    if (iMatch == 1) {
       *ptFoundLine = tChild;
       iResult = 0;
       continue;

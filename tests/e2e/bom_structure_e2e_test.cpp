@@ -276,6 +276,31 @@ TEST_F(BomStructure, ParentOnlyLineOfAGroupHasItsRow) {
   EXPECT_EQ(read("upd.rep"), header + "D-3~A\n") << out;
 }
 
+/* A line without a child that gives values only a child's occurrence
+** takes (quantity, find number, a BOM line property), later in a parent's
+** group or as a parent's first line, is refused whole, naming the values
+** ignored, and repeated; the group goes on as if it were not there. */
+TEST_F(BomStructure, ChildValuesWithoutAChildAreRefused) {
+  items({"D-4", "D-5", "EX-1001", "EX-1002"});
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo~BL:bl_occ_note\n";
+  const char *refused[] = {"D-4~A~~~5~~", "D-4~A~~~~20~seen", "D-5~A~~~7~~"};
+  std::string data = header + "D-4~A~EX-1001~A~1~~\n";
+  for (const char *line : refused) data += std::string(line) + "\n";
+  data += "D-4~A~EX-1002~A~2~~\n";
+  ASSERT_EQ(bom("cv", data, "-m=BOM_ADD -bf=parent_child -vt=view"), 0) << out << err;
+  std::string log = read("cv.log");
+  for (const char *ignored : {"Qty", "SeqNo, BL:bl_occ_note", "Qty"})
+    EXPECT_TRUE(
+        contains(log, std::string("No ChildID given: the values of ") + ignored + " are ignored!"))
+        << ignored << log;
+  EXPECT_EQ(count_of(rows_text(out), "NOTHING DONE"), 3u) << out;
+  EXPECT_EQ(read("cv.rep"), header + refused[0] + "\n" + refused[1] + "\n" + refused[2] + "\n")
+      << out;
+  read_store();
+  EXPECT_EQ(children("D-4"), "EX-1001 EX-1002");
+  EXPECT_TRUE(structure_occurrences("D-5", "view").empty());
+}
+
 /* The first line of a group on an assembly owned by another site changes
 ** it as the later lines do, and the site is given back. */
 TEST_F(BomStructure, RemoteAssemblyTakesItsFirstLine) {

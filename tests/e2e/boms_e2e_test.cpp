@@ -447,10 +447,10 @@ TEST_F(BomUpload, NewParentWithoutAnyChildKeepsNoEmptyStructure) {
 }
 
 /* A file whose first data lines name no parent: there is no earlier
-** parent for them to share, so each is a bad parent's line, an error
-** repeated as written, in both modes; a line naming only its SeqNo adds
-** nothing, and a child line adds no occurrence anywhere. The parent after
-** them gets its child. */
+** parent for them to share, so a child line is a bad parent's line, an
+** error repeated as written, in both modes; a line naming only its SeqNo
+** is refused for the value no child takes, and a child line adds no
+** occurrence anywhere. The parent after them gets its child. */
 TEST_F(BomUpload, FirstLinesWithoutParentAreBadParents) {
   seed();
   const std::string header = "!~ItemID~RevID~ChildID~ChildRev~OccQty~SeqNo\n";
@@ -468,7 +468,8 @@ TEST_F(BomUpload, FirstLinesWithoutParentAreBadParents) {
     std::vector<std::string> broken = line_accounting_faults(
         "BOM", file, out, log, repeat, {"~~~~~10", "~~C1~A~~20"});
     EXPECT_TRUE(broken.empty()) << joined(broken) << out;
-    EXPECT_TRUE(contains(log, "SAME BAD PARENT")) << log;
+    EXPECT_TRUE(contains(log, "No ChildID given: the values of SeqNo are ignored!")) << log;
+    EXPECT_TRUE(contains(log, "BAD PARENT")) << log;
     EXPECT_FALSE(contains(out, "NOTHING TO DO")) << out;
     ITK_exit_module(TRUE);
   }
@@ -487,8 +488,9 @@ TEST_F(BomUpload, FolderContentsColumnStopsTheRun) {
     write("contents.txt", "!~ItemID~RevID~ChildID~ChildRev~FolderContents\nP1~A~C1~A~Stuff\n");
     EXPECT_EQ(run(std::string("-i=contents.txt -bf=parent_child -vt=view -m=") + mode), 2)
         << mode << out;
-    EXPECT_TRUE(contains(out, "The column 'FolderContents' at position 5 is not used in the BOM "
-                              "modes"))
+    EXPECT_TRUE(contains(out, std::string("The column 'FolderContents' at position 5 is not "
+                                          "used in the ") +
+                                  mode + " mode"))
         << mode << out;
     EXPECT_FALSE(contains(out, "ADD OCCURRENCE")) << mode << out;
   }

@@ -323,6 +323,15 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~5\n",
      {"S-1~A~S-2~A~5"},
      {"OCCURRENCE UPDATE Failed"}, "", "admin", "", "", "BOM_line_look_up_attribute#3"},
+    /* a child line whose quantity, a match value, cannot be read is
+    ** neither matched nor added */
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~2\n", "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "BOM UPDATE ID FIELDS = ChildID,Qty\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\nS-1~A~S-2~A~2~20\n",
+     {"S-1~A~S-2~A~2~20"},
+     {"OCC MATCH Failed"}, "", "admin", "", "", "BOM_line_ask_attribute_double"},
     /* an object to attach that the store refuses to take */
     {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
      "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
@@ -396,7 +405,8 @@ INSTANTIATE_TEST_SUITE_P(Bom, LineAccounting, ::testing::ValuesIn(gBomAccounting
 ** makes what the line asked for once: a new structure whose revision
 ** cannot be saved keeps no BOM view, a structure whose window cannot be
 ** opened gets no occurrence, a refused pre-delete keeps its occurrence and
-** counts it once; nor does a line whose error came before its child step. */
+** counts it once; nor does a line whose error came before its child step,
+** nor one whose match values cannot be read. */
 class BomStoreFaults : public UploadRun {};
 
 TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
@@ -423,10 +433,17 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
        "CREATE ITEMS = PARENT\n!~ItemID~RevID~Owner~ChildID~ChildRev\nP-4~A~admin~C-1~A\n",
        "AOM_set_ownership#1", -1, 0, 1, "Occs", "CREATED",
        "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+      /* the quantity the occurrence is matched by cannot be read: no
+      ** second occurrence is added beside it */
+      {"P-5", "BOM",
+       "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+       "BOM UPDATE ID FIELDS = ChildID,Qty\n"
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\nP-5~A~C-1~A~2~20\n",
+       "BOM_line_ask_attribute_double", -1, 1, 1, "Occs", "CREATED", ""},
   };
-  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nC-1~A\n");
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-5~A\nC-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-  write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP-3~A~C-1~A\n");
+  write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev~Qty\nP-3~A~C-1~A~\nP-5~A~C-1~A~2\n");
   ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child"), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
   for (const Case &c : cases) {

@@ -70,12 +70,13 @@ TEST_F(ModuleSetup, OptionLinesOfEveryModuleAreTakenAndEchoed) {
   }
 }
 
-/* The form, dataset, folder and relation columns of an items header are the
-** modules' own: none is an unknown identifier, and the header passes. */
+/* The form, dataset and relation columns of an items header are the
+** modules' own: none is an unknown identifier, and the header passes (a
+** FolderContents column, which only the workflow mode reads, stops it). */
 TEST_F(ModuleSetup, ModuleColumnsOfAnItemsHeaderAreTaken) {
   write("data.txt",
         "!~ItemID~RevID~FormName~FormType~FormStatus~DsetName~DsetType~FileRef~Volume"
-        "~FolderContents~RelationName~NewRelation~RelChildName~ParentClass\n");
+        "~RelationName~NewRelation~RelChildName~ParentClass\n");
   ASSERT_EQ(run("-i=data.txt"), 0) << out;
   EXPECT_FALSE(contains(out, "Unknown identifier")) << out;
   EXPECT_FALSE(contains(out, "problems in header line")) << out;

@@ -65,3 +65,29 @@ TEST_F(RunSetup, BypassForAnAdministratorAndTheSummary) {
     EXPECT_NE(revs, std::string::npos);
   }
 }
+
+/* A FolderContents column names a folder whose contents only the workflow
+** mode reads: in every other mode the header stops the run with exit code
+** 2, naming the column and the mode, before any line is loaded. */
+TEST_F(RunSetup, ColumnTheModeDoesNotReadStopsTheRun) {
+  const struct {
+    const char *mode, *data, *message;
+  } cases[] = {
+      {"ITEMS", "!~ItemID~RevID~FolderContents\nFC-1~A~Stuff\n",
+       "The column 'FolderContents' at position 3 is not used in the ITEMS mode"},
+      {"MFG", "!~ProcID~ProcRevID~FolderContents\nFC-2~A~Stuff\n",
+       "The column 'FolderContents' at position 3 is not used in the MFG mode"},
+      {"FOLDER_INSERT", "TOP FOLDER = Imports\n!~ItemID~Folder~FolderContents\nFC-3~Bins~Stuff\n",
+       "The column 'FolderContents' at position 3 is not used in the FOLDER_INSERT mode"},
+      {"RELATIONS", "!~ItemID~ChildID~RelationName~FolderContents\nFC-4~FC-5~ZANO_reference~S\n",
+       "The column 'FolderContents' at position 4 is not used in the RELATIONS mode"},
+  };
+  for (const auto &c : cases) {
+    write("contents.txt", c.data);
+    EXPECT_EQ(run(std::string("-i=contents.txt -bf=parent_child -m=") + c.mode), 2)
+        << c.mode << out << err;
+    EXPECT_TRUE(contains(out, c.message)) << c.mode << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << c.mode << out;
+    EXPECT_EQ(count_of(out, "CREATED"), 0u) << c.mode << out;
+  }
+}

@@ -938,6 +938,7 @@ int BOM_line_ask_attribute_int(tag_t line, int attr_id, int *number) {
 
 int BOM_line_ask_attribute_double(tag_t line, int attr_id, double *number) {
   if (number) *number = 0.0;
+  if (int status = injected_failure("BOM_line_ask_attribute_double")) return status;
   if (number == nullptr) return null_out();
   int mode = 0;
   LineValue value;
