@@ -74,7 +74,7 @@ int reservation_refuses(tag_t object) {
   const StoreSession &session = store_session();
   if (session.bypass || !store_tag_exists(object) || store_load_state(object).is_new) return 0;
   tag_t class_id = class_named("Reservation");
-  if (class_id == NULLTAG) return 0;
+  if (class_id == NULLTAG || store_query_finds_none(class_id)) return 0; /* mostly nothing is reserved */
   StoreCondition names;
   names.attr = store_find_attr(class_id, "object");
   names.value = value_of_number(object);

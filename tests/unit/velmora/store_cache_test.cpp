@@ -190,8 +190,9 @@ int statements_run_by(const std::function<void()> &work) {
 }  // namespace
 
 /* A query on a class that holds no object reads nothing more once the
-** store was found to hold none, and still finds what this session stores
-** of that class, and what another session commits, as soon as it is there. */
+** store was found to hold none (which the read cache tells without a
+** query), and still finds what this session stores of that class, and
+** what another session commits, as soon as it is there. */
 TEST_F(StoreCacheTest, QueryOnAClassWithoutObjectsFindsItsFirstObject) {
   ASSERT_EQ(login(), 0);
   tag_t item = stored_item("RESERVED"), other = stored_item("NOT-RESERVED");
@@ -206,7 +207,10 @@ TEST_F(StoreCacheTest, QueryOnAClassWithoutObjectsFindsItsFirstObject) {
     return found;
   };
   ASSERT_EQ(VELMORA_begin_line(), 0);
+  /* a line yet to write asks the store again under the write lock */
+  EXPECT_FALSE(store_query_finds_none(reservation));
   EXPECT_TRUE(reservations_of(item).empty());
+  EXPECT_TRUE(store_query_finds_none(reservation));
   g_statements_run = 0;
   sqlite3_trace_v2(store_state().db, SQLITE_TRACE_STMT, count_statement, nullptr);
   EXPECT_TRUE(reservations_of(other).empty());
@@ -220,6 +224,7 @@ TEST_F(StoreCacheTest, QueryOnAClassWithoutObjectsFindsItsFirstObject) {
   ASSERT_EQ(store_set(mine, names, StoreValues{reserved}), 0);
   ASSERT_EQ(store_save_objects({mine}, true), 0);
   EXPECT_EQ(reservations_of(item), std::vector<tag_t>{mine});
+  EXPECT_FALSE(store_query_finds_none(reservation));
   ASSERT_EQ(VELMORA_end_line(), 0);
 
   const std::string tag = std::to_string(mine);
@@ -233,6 +238,7 @@ TEST_F(StoreCacheTest, QueryOnAClassWithoutObjectsFindsItsFirstObject) {
                                 std::to_string(names) + ", 0, " + std::to_string(item) + ", 1)");
   ASSERT_EQ(VELMORA_begin_line(), 0);
   EXPECT_EQ(reservations_of(item), std::vector<tag_t>{mine + 100000});
+  EXPECT_FALSE(store_query_finds_none(reservation));
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
 

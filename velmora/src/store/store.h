@@ -295,6 +295,13 @@ struct StoreCondition {
 int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
                 std::vector<tag_t> *found);
 
+/* True when store_query on the class would find nothing, known without a
+** statement of its own: the read cache knows the store holds no object of
+** the class or below it, and the open line is not about to begin writing
+** (store_query asks again under the write lock then). False when it cannot
+** be told, then the query says. */
+bool store_query_finds_none(tag_t class_id);
+
 /* A number that stays the same while no stored object of the class or a
 ** descendant may have changed, by this session or another: a family may
 ** keep what it read of such objects as long as the number stands. 0 when

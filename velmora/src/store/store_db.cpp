@@ -123,9 +123,9 @@ static std::string layout_sql(int64_t version) {
   return sql;
 }
 
-static StoreState g_state;
+StoreState g_store_state;
+static StoreState &g_state = g_store_state;
 
-StoreState &store_state() { return g_state; }
 StoreSession &store_session() { return g_state.session; }
 
 int store_fail(int code) { return EMH_store_error(EMH_severity_error, code); }

@@ -311,7 +311,10 @@ struct StoreState {
   StoreReadCache cache;
 };
 
-StoreState &store_state();
+/* The one state of the store in this process (store_db.cpp); asked
+** hundreds of times per data line, so the look-up is inline. */
+extern StoreState g_store_state;
+inline StoreState &store_state() { return g_store_state; }
 
 /* The tables of objects and their values, with their indexes (the bench
 ** builds raw SQLite with the same ones). */

@@ -479,6 +479,11 @@ void store_query_keep_new_referrers(const std::vector<tag_t> &saved, const std::
 ** the same thing. A search that finds something takes no lock: a line that
 ** then changes what it found locks it first, and reads it again when
 ** another session changed it since. */
+bool store_query_finds_none(tag_t class_id) {
+  if (!store_is_open() || store_write_pending() || store_class(class_id) == nullptr) return false;
+  return store_cache_classes_empty(store_class_and_descendants(class_id));
+}
+
 int store_query(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard, char one_wildcard,
                 std::vector<tag_t> *found) {
   int status = run_query(class_id, conditions, any_wildcard, one_wildcard, found);
