@@ -399,6 +399,9 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
       iCut = QOR_UPL_REL_cut_grm_object(pgenParent->tObject, pgenChild->tObject,
                                         pgenChild->tOwningRelationType, pgenChild->szStatus);
     }
+    /* a child that was not under the relation, or could not be taken
+    ** from it, is pasted nowhere: a move or a put-back would make a link
+    ** the store never had */
     if (iCut != 0) {
       QOR_UPL_write_line();
       continue;

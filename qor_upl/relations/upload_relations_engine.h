@@ -158,12 +158,12 @@ int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType,
 ** or -1 on failure. */
 int QOR_UPL_REL_paste_folder_object(tag_t tParent, tag_t tChild, char *pszStatus);
 /* Deletes the relation of the type between the two ("RELATION CUT" /
-** "RELATION DOES NOT EXIST" / "RELATION CUT Failed"). 0, or -1 on
-** failure. */
+** "RELATION DOES NOT EXIST" / "RELATION CUT Failed"). 0 when cut, 1 when
+** there was no such relation, -1 on failure. */
 int QOR_UPL_REL_cut_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus);
 /* Takes the child out of the folder under the folder's lock ("CUT FROM
-** FOLDER" / "NOT IN FOLDER" / "CUT FROM FOLDER Failed"). 0, or -1 on
-** failure. */
+** FOLDER" / "NOT IN FOLDER" / "CUT FROM FOLDER Failed"). 0 when cut, 1
+** when the child was not in the folder, -1 on failure. */
 int QOR_UPL_REL_cut_folder_object(tag_t tParent, tag_t tChild, char *pszStatus);
 /* Sets the header's colon fields that belong to the relation (their code is
 ** the relation type's name, or the relation's class or one above it) on

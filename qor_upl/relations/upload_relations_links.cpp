@@ -79,12 +79,12 @@ static const link_outcomes_t saPasteFolder = {{
 }};
 static const link_outcomes_t saCutGrm = {{
     {"RELATION CUT", "RELATION CUT", &giRelationsCut, 0},
-    {"RELATION DOES NOT EXIST", nullptr, nullptr, 0},
+    {"RELATION DOES NOT EXIST", nullptr, nullptr, 1},
     {"RELATION CUT Failed", "RELATION CUT FAILED!", &giRelationsCutFailed, -1},
 }};
 static const link_outcomes_t saCutFolder = {{
     {"CUT FROM FOLDER", "CUT FROM FOLDER", &giRelationsCut, 0},
-    {"NOT IN FOLDER", nullptr, nullptr, 0},
+    {"NOT IN FOLDER", nullptr, nullptr, 1},
     {"CUT FROM FOLDER Failed", "CUT FROM FOLDER FAILED!", &giRelationsCutFailed, -1},
 }};
 
@@ -621,7 +621,8 @@ static int attach_child(tag_t tParent, tag_t tChild, char *pszText, bool bNewChi
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, qor_text_or_empty(gpszNewRelName),
                            QOR_UPL_STORE_LIST);
   } else if (!bNewChild && (iCut || bMove)) {
-    if (QOR_UPL_REL_cut_grm_object(tParent, tChild, tRelType, pszText) != 0) {
+    /* a child not yet under the line's relation is attached all the same */
+    if (QOR_UPL_REL_cut_grm_object(tParent, tChild, tRelType, pszText) < 0) {
       QOR_TRACE_LEAVE("attach_child( Cut failed )");
       return -1;
     }

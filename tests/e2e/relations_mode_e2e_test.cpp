@@ -296,6 +296,25 @@ TEST_F(RelationsUpload, CutsAndMovesRelations) {
   EXPECT_EQ(related("P-3", "ZANO_reference"), "");
 }
 
+/* A move of a child that is not under the line's relation takes nothing
+** away, so it puts nothing anywhere: neither under the new relation nor
+** back under the old one. Each line fails and is repeated, and the
+** summary counts no paste. */
+TEST_F(RelationsUpload, AMoveOfAnUnrelatedChildMakesNoLink) {
+  make_items({"P-5", "C-5"});
+  write("move.txt", "!~ItemID~ChildID~NewRelation\nP-5~C-5~ZANO_reference\nP-5~C-5~\n");
+  ASSERT_EQ(run("-i=move.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "RELATION DOES NOT EXIST")) << out;
+  EXPECT_EQ(read("move.rep"), "!~ItemID~ChildID~NewRelation\nP-5~C-5~ZANO_reference\nP-5~C-5~\n")
+      << out;
+  EXPECT_FALSE(contains(out, "RELATION PASTED")) << out;
+  const std::string pasted = summary_line("Relations", "PASTED");
+  EXPECT_TRUE(pasted.empty() || contains(pasted, "Successfully: [0]")) << out;
+  read_store();
+  EXPECT_EQ(related("P-5", "ZANO_specification"), "");
+  EXPECT_EQ(related("P-5", "ZANO_reference"), "");
+}
+
 /* A ParentPUID column finds the parent by its PUID only: a valid one
 ** links, an unknown one fails its line, which gets nothing of the line
 ** before. */
