@@ -37,6 +37,7 @@ typedef struct QOR_UPL_kivra_data_s {
   tag_t t_ico_tag;              /* the ICO worked on */
   tag_t t_wso_tag;              /* the item or revision classified; NULLTAG for a standalone ICO */
   QOR_UPL_item_data_t *pidItem; /* the line's item and revision */
+  QOR_UPL_items_made_t made;    /* what the line's item step made */
 } QOR_UPL_kivra_data_t;
 
 /* ---- the line (upload_kivra_line.cpp) ---- */

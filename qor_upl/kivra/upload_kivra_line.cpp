@@ -85,10 +85,15 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.psz_ico_id = kivra_pos.IcoID != 0 ? gaszFields[kivra_pos.IcoID] : nullptr;
   icsdKivra.t_ics_class_tag = icsdKivra.t_ico_tag = icsdKivra.t_wso_tag = NULLTAG;
   icsdKivra.pidItem = pidItem;
+  icsdKivra.made.tItem = icsdKivra.made.tRev = NULLTAG;
 
   if (!qor_is_empty(icsdKivra.psz_ics_class_id)) {
     QOR_UPL_kivra_get_ico(&icsdKivra);
     QOR_UPL_write_line();
+    /* a line that failed after its item step made the item or the
+    ** revision takes it away again, so that the line fed back makes it
+    ** together with the classification */
+    if (giLineRepeated) QOR_UPL_ITEMS_remove_made(pidItem, &icsdKivra.made);
     QOR_FREE(icsdKivra.psz_ics_class_name);
     /* Done with the line's object, which the listing of its ICOs reloaded:
     ** a long run keeps no copy of it. */
@@ -320,6 +325,7 @@ static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   giOutputDisabled = 1;
   set_default_item_create_options();
   int iStatus = qor_upl_get_item_data(picsdKivra->pidItem, &coOptions, szMsg);
+  QOR_UPL_ITEMS_note_made(picsdKivra->pidItem, &picsdKivra->made);
   gpolOutputLine->iIndent = iIndent;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_INSERT);

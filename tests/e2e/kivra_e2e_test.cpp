@@ -265,6 +265,48 @@ TEST_F(KivraUpload, RefusedValuesAndUnknownClassLeaveNoIco) {
   EXPECT_TRUE(stored_icos().empty());
 }
 
+/* A line whose classification fails after it made its item or revision
+** takes that away again ("ITEM REMOVED", "REV REMOVED"), counted as a
+** failed creation; fed back without the fault, the line makes both. */
+TEST_F(KivraUpload, AFailedLineTakesAwayTheItemOrRevisionItMade) {
+  write("items.txt", "!~ItemID~RevID\nK-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string data =
+      "CREATE ITEMS = ON\nCREATE REVS = ON\n!~ItemID~RevID~IcsClassID~IcsAttr:1000\n"
+      "K-1~A~C100~v\nK-2~B~C100~v\n";
+  write("fail.txt", data);
+  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_set_values_for_classification_obj"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "ITEM REMOVED")) << out;
+  EXPECT_TRUE(contains(out, "REV REMOVED")) << out;
+  EXPECT_TRUE(contains(out, summary("Items", "CREATED", "Successfully: [0], \tFailed: [1], Errors: [0]")))
+      << out;
+  EXPECT_EQ(read("fail.rep"), "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nK-1~A~C100~v\nK-2~B~C100~v\n");
+  auto revisions_of = [](const char *item_id) {
+    int n = 0;
+    tag_t *revs = nullptr;
+    EXPECT_EQ(ITEM_list_all_revs(item_of(item_id), &n, &revs), 0);
+    MEM_free(revs);
+    return n;
+  };
+  read_store();
+  tag_t made = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("K-1", &made), 0);
+  EXPECT_EQ(made, NULLTAG);
+  EXPECT_EQ(revisions_of("K-2"), 1);
+  ITK_exit_module(TRUE);
+
+  write("again.txt", data.substr(0, data.find('!')) + read("fail.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=KIVRA"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_TRUE(contains(out, summary("Items", "CREATED", "Successfully: [1], \tFailed: [0], Errors: [0]")))
+      << out;
+  read_store();
+  EXPECT_EQ(icos_of(item_of("K-1")).size(), 1u);
+  EXPECT_EQ(revisions_of("K-2"), 2);
+}
+
 /* What a line does with an item by the item's classification and the
 ** options, each case on an item of its own: the status and note of the
 ** ICO row, and the ICOs the item has afterwards. Status words that no
