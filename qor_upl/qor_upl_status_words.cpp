@@ -344,6 +344,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"Bad Dataset", NOT_DONE},
     {"DUPLICATE DATASETS IS ON", SKIP},
     {"NO PARENT, DATASET SKIPPED", NOT_DONE},
+    {"NOT CREATED (PASTE RELATIONS is OFF)", NOT_DONE}, /* a new dataset or form would hang loose */
+    {"CREATED+Error", NOT_DONE}, /* a new dataset whose details failed */
     {"FILE NOT IMPORTED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM CREATED", DONE},

@@ -137,6 +137,7 @@ typedef struct dataset_reuse_s {
   tag_t tLastDataset;
   int iLastFindFailed;
   int iNotFiled;
+  int iMoveFound; /* found under the line's relation by a line that moves it */
 } dataset_reuse_t;
 
 static dataset_reuse_t sReuse;
@@ -279,18 +280,66 @@ static int find_unattached_dataset(QOR_DS_dataset_data_t *pdd, tag_t *ptCandidat
   return -1;
 }
 
+/* A new dataset whose details could not all be set is made, but not as the
+** line asked: it is deleted again before anything else refers to it, so
+** that the line fed back makes it whole instead of finding it without
+** them. 0 when it went (counted as failed to make, not as made with
+** errors); else it stays, as made with errors. */
+static int remove_unfinished_dataset(QOR_DS_dataset_data_t *pdd) {
+  static const QOR_UPL_made_counts_t kDatasetCounts = {&giDatasetsCreated, &giDatasetsCreatedFailed,
+                                                       &giDatasetsCreatedErrors};
+  int iStatus = QOR_UPL_remove_new_object(pdd->DSTag, "AOM_delete failed!", &kDatasetCounts, 1);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "DATASET REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  if (iStatus != 0) return iStatus;
+  pdd->DSTag = NULLTAG;
+  pdd->DSCreated = 0;
+  giImportFiles = 0;
+  return 0;
+}
+
+/* A new dataset under an item or revision cannot be attached to it while
+** PASTE RELATIONS is off: it would stand under no parent and in no folder.
+** The line says so and fails; nothing is made. 1 when it was so. */
+static int refuse_unattached_dataset(QOR_DS_dataset_data_t *pdd) {
+  bool bParentKind =
+      rel_pos.otParentType == QOR_UPL_REL_ITEM || rel_pos.otParentType == QOR_UPL_REL_REV;
+  if (giPasteRelations || pdd->ParentTag == NULLTAG || !bParentKind) return 0;
+  giDatasetsNotFound++;
+  giImportFiles = 0;
+  gdaDSActions.AttachDataset = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT CREATED (PASTE RELATIONS is OFF)",
+                       QOR_UPL_STORE_LIST);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The dataset [%.200s] cannot be attached to its parent with PASTE RELATIONS OFF: "
+                "it was not made!",
+                pdd->DatasetName);
+  QOR_UPL_store_error(gszErrorText);
+  pdd->DSTag = NULLTAG;
+  return 1;
+}
+
 /* The dataset created, its details, and its place: the parent's owning
 ** site, or the line's folder without a parent (a dataset that is in no
 ** folder then is noted for removal). 0 or the create's status. */
 static int create_dataset(QOR_DS_dataset_data_t *pdd) {
-  int iStatus = QOR_DS_create_dataset(pdd);
+  /* an owner or group that is not there would leave the new dataset
+  ** without it: refused before anything is made, with the error */
+  int iStatus =
+      QOR_UPL_check_owner_names(file_pos.DsetOwner != 0 ? file_pos.DsetOwner : item_pos.Owner,
+                                file_pos.DsetGroup != 0 ? file_pos.DsetGroup : item_pos.Group);
+  if (iStatus == 0) {
+    iStatus = QOR_DS_create_dataset(pdd);
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "QOR_DS_create_dataset failed!", __FILE__, __LINE__);
+      QOR_UPL_unload_object(pdd->DSTag); /* a dataset whose first save failed is discarded */
+      pdd->DSTag = NULLTAG;
+    }
+  }
   if (iStatus != 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATE Failed", QOR_UPL_STORE_LIST);
     giDatasetsCreatedFailed++;
     giImportFiles = 0;
-    QOR_UPL_store_itk_errors(iStatus, "QOR_DS_create_dataset failed!", __FILE__, __LINE__);
-    QOR_UPL_unload_object(pdd->DSTag); /* a dataset whose first save failed is discarded */
-    pdd->DSTag = NULLTAG;
     return iStatus;
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CREATED", QOR_UPL_STORE_LIST);
@@ -304,6 +353,7 @@ static int create_dataset(QOR_DS_dataset_data_t *pdd) {
     QOR_UPL_store_error("Error setting system details");
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "+Error", QOR_UPL_STORE_APPEND);
     giDatasetsCreatedErrors++;
+    if (remove_unfinished_dataset(pdd) == 0) return -1;
   }
   if (pdd->ParentTag == NULLTAG)
     sReuse.iNotFiled = QOR_UPL_FL_file_new_object(pdd->DSTag, &gpszLineFolderName) != 0;
@@ -399,12 +449,15 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "DUPLICATE DATASETS IS ON", QOR_UPL_STORE_LIST);
   } else if (rel_pos.otParentType != QOR_UPL_REL_NONE && pdd->ParentTag != NULLTAG) {
     iStatus = qor_find_dataset(pdd, pszRelType, &tCandidate);
-    /* a dataset the line made earlier stands under the relation it was moved to */
+    /* a dataset the line made earlier stands under the relation it was
+    ** moved to; one still under the line's relation is moved there */
     char szMoveRel[QOR_UPL_REL_NAME_MAX + 1];
     tag_t tMoveType = NULLTAG;
-    if (iStatus == 0 && tCandidate == NULLTAG &&
-        QOR_UPL_REL_line_move_relation(szMoveRel, &tMoveType) == 0 && tMoveType != NULLTAG)
-      iStatus = qor_find_dataset(pdd, szMoveRel, &tCandidate);
+    if (iStatus == 0 && QOR_UPL_REL_line_move_relation(szMoveRel, &tMoveType) == 0 &&
+        tMoveType != NULLTAG) {
+      if (tCandidate != NULLTAG) sReuse.iMoveFound = 1;
+      else iStatus = qor_find_dataset(pdd, szMoveRel, &tCandidate);
+    }
   } else {
     iStatus = find_unattached_dataset(pdd, &tCandidate);
   }
@@ -423,6 +476,10 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
     QOR_UPL_store_error(gszErrorText);
     pdd->DSTag = NULLTAG;
     QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Not found )");
+    return 0;
+  }
+  if (tCandidate == NULLTAG && refuse_unattached_dataset(pdd)) {
+    QOR_TRACE_LEAVE("qor_upl_files_find_dataset( Not attachable )");
     return 0;
   }
   if (tCandidate == NULLTAG) {
@@ -630,6 +687,13 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
     discard_new_dataset(pRequest, pdd);
     return -1;
   }
+  /* a found dataset still under the line's relation goes under the new
+  ** relation the line names, in rows of its own */
+  if (!bNew && sReuse.iMoveFound && pRequest->tParent != NULLTAG) {
+    sReuse.iMoveFound = 0;
+    if (rel_attach_objects(pRequest->tParent, pdd->DSTag, gszMsg) != 0) iFailed = 1;
+    QOR_UPL_write_line();
+  }
   QOR_UPL_get_or_set_site(pdd->DSTag, 1);
   bool bFormFailed = false;
   if (giImportFiles) {
@@ -742,6 +806,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   } else {
     dd.DSCreated = 0;
     sReuse.iNotFiled = 0;
+    sReuse.iMoveFound = 0;
     iStatus = qor_upl_files_find_dataset(&dd, szRelType);
     sReuse.iLastFindFailed = iStatus != 0;
     if (iStatus != 0) {

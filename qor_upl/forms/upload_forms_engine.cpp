@@ -50,6 +50,7 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->iUpdateForm = giUpdateForms;
   pformData->iFormCreated = 0;
   pformData->iErrorsCounted = 0;
+  pformData->iMoveFound = 0;
   pformData->szFormName[0] = '\0';
   pformData->pszFormType = nullptr;
   pformData->pszRelName = nullptr;
@@ -224,6 +225,20 @@ static int unrelate_new_form(tag_t tParent, tag_t tForm) {
 ** give it away. *piAttach: the attach's status (0 without parent). */
 static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   const char *pszDesc = form_pos.FormDesc != 0 ? gaszFields[form_pos.FormDesc] : "";
+  if (pformData->tParent != NULLTAG && !giPasteRelations) {
+    /* it could not be attached: it would stand under no parent and in no
+    ** folder. The line says so and fails; nothing is made. */
+    giFormsNotFound++;
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT CREATED (PASTE RELATIONS is OFF)",
+                         QOR_UPL_STORE_LIST);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The form [%s] cannot be attached to its parent with PASTE RELATIONS OFF: it "
+                  "was not made!",
+                  pformData->szFormName);
+    QOR_UPL_store_error(gszErrorText);
+    return -1;
+  }
   pformData->iFormCreated = 1;
   /* an owner or group that is not there would leave the new form without it */
   int iStatus = QOR_UPL_check_owner_names(form_or_general(form_pos.FormOwner, item_pos.Owner),
@@ -285,6 +300,9 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
 /* Updates, reports or creates the form by the record's switches;
 ** *piAttach as for the creation. */
 static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
+  /* a found form's row names it */
+  if (pformData->tForm != NULLTAG)
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
   if (pformData->tForm != NULLTAG && pformData->iUpdateForm) {
     int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult == 0 ? "FORM UPDATED" : "FORM UPDATE FAILED",
@@ -340,8 +358,11 @@ static int find_form(QOR_UPL_form_data_t *pformData) {
   int iStatus = qor_upl_find_relation(pformData->tParent, pformData->pszRelName, NULLTAG,
                                       pformData->pszFormType, pformData->szFormName, nullptr,
                                       nullptr, &pformData->tForm);
-  /* a form the line made earlier stands under the relation it was moved to */
-  if (iStatus == 0 && pformData->tForm == NULLTAG && tMoveType != NULLTAG)
+  /* a form the line made earlier stands under the relation it was moved
+  ** to; one still under the line's relation is moved there */
+  if (iStatus == 0 && pformData->tForm != NULLTAG && tMoveType != NULLTAG)
+    pformData->iMoveFound = 1;
+  else if (iStatus == 0 && pformData->tForm == NULLTAG && tMoveType != NULLTAG)
     iStatus = qor_upl_find_relation(pformData->tParent, szMoveRel, tMoveType,
                                     pformData->pszFormType, pformData->szFormName, nullptr,
                                     nullptr, &pformData->tForm);
@@ -392,6 +413,11 @@ int QOR_UPL_FORM_get_form(QOR_UPL_form_data_t *pformData) {
   bool bNewForm = pformData->iFormCreated == 1 && pformData->tForm != NULLTAG;
   if (bNewForm && pformData->tParent != NULLTAG)
     iResult = iAttach; /* a new form under a parent ends with its attach */
+  if (pformData->iMoveFound && pformData->tForm != NULLTAG) {
+    /* the found form goes under the new relation, in rows of its own */
+    QOR_UPL_write_line();
+    if (rel_attach_objects(pformData->tParent, pformData->tForm, gszMsg) != 0) iResult = -1;
+  }
   QOR_UPL_write_line();
   QOR_UPL_unload_object(pformData->tForm);
   QOR_TRACE_LEAVE();

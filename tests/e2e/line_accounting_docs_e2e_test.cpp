@@ -164,6 +164,23 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "S-1~A~d5~f1.txt~TextData\n",
      {"S-1~A~d5~f1.txt~TextData"},
      {"ADD REF Failed"}, "", "admin", "", "", "AE_add_dataset_named_ref#1", 0, "f1.txt"},
+    /* a new dataset or form that could not be attached to its parent is
+    ** not made; one without parent is */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\nPASTE RELATIONS = OFF\n"
+     "!~ItemID~RevID~DsetName\nS-1~A~pdoc\n~~free\n",
+     {"S-1~A~pdoc"},
+     {"NOT CREATED (PASTE RELATIONS is OFF)"}},
+    {"CREATE_FORMS", "", "", "",
+     "FORM TYPE = Form\nPASTE RELATIONS = OFF\n!~ItemID~RevID~FormName\nS-1~A~pform\n",
+     {"S-1~A~pform"},
+     {"NOT CREATED (PASTE RELATIONS is OFF)"}},
+    /* a new dataset whose owner the store cannot set is removed again */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~DsetOwner\n"
+     "S-1~A~odoc~alice\n",
+     {"S-1~A~odoc~alice"},
+     {"CREATED+Error", "DATASET REMOVED"}, "", "admin", "", "", "AOM_set_ownership"},
 };
 
 /* The family's "not done" words that no case shows yet. */

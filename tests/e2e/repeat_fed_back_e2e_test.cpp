@@ -85,6 +85,9 @@ std::string owner_of_item() {
 std::string owner_of_shelf() {
   return shown_values(objects_named("Shelf", "Folder"), "owning_user");
 }
+std::string owner_of_dataset() {
+  return shown_values(objects_named("odoc", "TextDoc"), "owning_user");
+}
 std::string owner_of_document() {
   return shown_values(objects_with_value("PomDoc", "doc_code", "D-1"), "owning_user");
 }
@@ -289,6 +292,10 @@ const FaultCase kFaultCases[] = {
      "!~ItemID~RevID~DsetName\nT-1~B~doc\n",
      "AE_create_dataset_with_id", item_and_its_objects, "x;A:old,", "x;A:old,;B:doc,",
      "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"DatasetOwner", "-m=DATASETS", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~DsetName~DsetOwner\n~odoc~alice\n",
+     "AOM_set_ownership", owner_of_dataset, "", "alice;",
+     "Datasets         CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
     {"FormOfNewItem", "-m=CREATE_FORMS", "",
      "CREATE ITEMS = ON\nFORM TYPE = Form\n!~ItemID~RevID~Name~FormName~FormOwner\n"
      "T-1~A~x~F-1~alice\n",

@@ -171,6 +171,81 @@ TEST_F(RowsNotDoneStore, FileOfAnExistingDatasetIsNotIgnoredSilently) {
       << out;
 }
 
+/* The names of the objects under the item's revision A by the
+** specification and by the reference relation. */
+static std::string held_by(const char *item_id) {
+  std::string held = "spec:";
+  tag_t rev = latest_rev_of(item_of_id(item_id));
+  for (tag_t object : related_objects(rev, "ZANO_specification"))
+    held += text_value(object, "object_name") + ",";
+  held += " ref:";
+  for (tag_t object : related_objects(rev, "ZANO_reference"))
+    held += text_value(object, "object_name") + ",";
+  return held;
+}
+
+/* A dataset or form under a parent is attached where the line asks, or
+** not made: a new one with PASTE RELATIONS off or an owning group that is
+** not there fails its line and makes nothing; one found under the line's
+** relation is moved to the new relation the line names; a found form's row
+** names it. */
+TEST_F(RowsNotDoneStore, DatasetsAndFormsStandWhereTheLineAsks) {
+  const std::string dataset = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  const std::string form = "FORM TYPE = Form\n";
+  struct Case {
+    const char *what, *mode;
+    std::string seed, data;
+    std::vector<std::string> failing;
+    const char *row;     /* the start of a result row of the data's run */
+    const char *item_id; /* the item the lines name */
+    const char *held;    /* held_by(item_id) afterwards */
+  } cases[] = {
+      {"dataset, no paste", "-m=DATASETS", "",
+       dataset + "PASTE RELATIONS = OFF\n!~ItemID~RevID~DsetName\nS-1~A~pdoc\n",
+       {"S-1~A~pdoc"}, "TextDoc pdoc NOT CREATED (PASTE RELATIONS is OFF)", "S-1", "spec: ref:"},
+      {"form, no paste", "-m=CREATE_FORMS", "",
+       form + "PASTE RELATIONS = OFF\n!~ItemID~RevID~FormName\nS-1~A~pform\n", {"S-1~A~pform"},
+       "Form pform NOT CREATED (PASTE RELATIONS is OFF)", "S-1", "spec: ref:"},
+      {"dataset, no such default group", "-m=DATASETS", "",
+       dataset + "DUPLICATE DATASET NAMES = ON\nDEFAULT GROUP = nogroup\n"
+                 "!~ItemID~RevID~DsetName\nS-1~A~gdoc\n",
+       {"S-1~A~gdoc"}, "TextDoc gdoc CREATE Failed", "S-1", "spec: ref:"},
+      {"dataset moved", "-m=DATASETS", dataset + "!~ItemID~RevID~DsetName\nS-2~A~mdoc\n",
+       dataset + "!~ItemID~RevID~DsetName~NewRelation\nS-2~A~mdoc~ZANO_reference\n", {},
+       "TextDoc mdoc RELATION PASTED", "S-2", "spec: ref:mdoc,"},
+      {"form moved", "-m=FORMS", form + "!~ItemID~RevID~FormName\nS-3~A~mform\n",
+       form + "!~ItemID~RevID~FormName~NewRelation\nS-3~A~mform~ZANO_reference\n", {},
+       "Form mform RELATION PASTED", "S-3", "spec: ref:mform,"},
+      {"form found", "-m=CREATE_FORMS", form + "!~ItemID~RevID~FormName\nS-1~A~fform\n",
+       form + "!~ItemID~RevID~FormName\nS-1~A~fform\n", {}, "Form fform FORM FOUND",
+       "S-1", "spec:fform, ref:"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.seed.empty()) {
+      write("seed.txt", c.seed);
+      ASSERT_EQ(run("-i=seed.txt " + std::string(c.mode)), 0) << out << err;
+      ASSERT_EQ(read("seed.rep"), "") << out;
+    }
+    write("data.txt", c.data);
+    ASSERT_EQ(run("-i=data.txt " + std::string(c.mode)), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(c.mode, c.data, out, read("data.log"),
+                                                             read("data.rep"), c.failing);
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    bool shown = false;
+    for (const std::string &row : result_rows(out)) shown = shown || row.rfind(c.row, 0) == 0;
+    EXPECT_TRUE(shown) << out;
+    read_store();
+    EXPECT_EQ(held_by(c.item_id), c.held) << out;
+    ITK_exit_module(TRUE);
+  }
+  /* the failed lines made nothing, under no parent either */
+  read_store();
+  EXPECT_TRUE(objects_named("pdoc", "TextDoc").empty());
+  EXPECT_TRUE(objects_named("gdoc", "TextDoc").empty());
+  EXPECT_TRUE(objects_named("pform", "Form").empty());
+}
+
 /* The original file names of the references of the one dataset of the
 ** name, in order. */
 static std::vector<std::string> dataset_files(const char *name) {
