@@ -3,7 +3,8 @@
 ** whose LVarRuleName cell names one: the rule is looked up among the
 ** revision's related objects, created and related when missing, and given
 ** its description, option values (LVarRuleOptSet, clauses joined by "&")
-** and colon-field properties when it is new or UPDATE LEGACY VRULE is on.
+** and colon-field properties when it is new or UPDATE LEGACY VRULE is on;
+** a new one whose details fail is deleted again instead.
 **
 ** The relation is the line's RelationName cell, else the run's RELATION
 ** NAME setting, resolved for each line. The windows opened to look up
@@ -289,24 +290,23 @@ int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors) {
 }
 
 /* A new rule that could not be related is removed again: not counted as
-** created, but failed (iErrors: the errors it was counted with). */
-static void remove_unrelated_vrule(tag_t tVRule, int iErrors) {
+** created, but failed (it was made without errors: one with errors is not
+** related). */
+static void remove_unrelated_vrule(tag_t tVRule) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "VRULE CREATE FAILED", QOR_UPL_STORE_REPLACE);
   vrule_status("ATTACH Failed");
-  QOR_UPL_legacy_vrule_remove_new(tVRule, iErrors);
+  QOR_UPL_legacy_vrule_remove_new(tVRule, 0);
 }
 
-/* Relates the new rule to the parent revision, as PASTE RELATIONS allows;
-** iErrors as for remove_unrelated_vrule. */
-static void relate_vrule(tag_t tRev, tag_t tVRule, tag_t tRelType, const char *pszRelName,
-                         int iErrors) {
+/* Relates the new rule to the parent revision, as PASTE RELATIONS allows. */
+static void relate_vrule(tag_t tRev, tag_t tVRule, tag_t tRelType, const char *pszRelName) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszRelName, QOR_UPL_STORE_LIST);
   if (!giPasteRelations) return;
   tag_t tRelation = NULLTAG;
   int iStatus = QOR_REL_create_relation(tRev, tVRule, tRelType, &tRelation);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "RELATION CREATION FAILED!", __FILE__, __LINE__);
-    remove_unrelated_vrule(tVRule, iErrors);
+    remove_unrelated_vrule(tVRule);
     return;
   }
   vrule_status("RELATION PASTED");
@@ -341,8 +341,14 @@ int QOR_UPL_bom_set_legacy_vrule(QOR_UPL_item_data_t *pidParent, tag_t tBOMWindo
       find_related_vrule(pidParent->RevTag, pszName, tRelType, &vrData.tVRule) == 0) {
     /* a new rule's failed details were counted as one error of it */
     int iErrors = QOR_UPL_legacy_vrule_get_vrule(&vrData) != 0 ? 1 : 0;
-    if (vrData.iVRuleCreated == 1 && vrData.tVRule != NULLTAG)
-      relate_vrule(pidParent->RevTag, vrData.tVRule, tRelType, line_relation_name(), iErrors);
+    if (vrData.iVRuleCreated == 1 && vrData.tVRule != NULLTAG && iErrors != 0) {
+      /* one without all the line asks of it is not kept: the line fed back
+      ** makes it whole instead of finding it without them */
+      if (QOR_UPL_legacy_vrule_remove_new(vrData.tVRule, iErrors) == 0) vrule_status("VRULE REMOVED");
+      else vrule_status("REMOVE Failed");
+    } else if (vrData.iVRuleCreated == 1 && vrData.tVRule != NULLTAG) {
+      relate_vrule(pidParent->RevTag, vrData.tVRule, tRelType, line_relation_name());
+    }
   }
   /* the line driver writes the row */
   QOR_TRACE_LEAVE();

@@ -154,6 +154,48 @@ TEST_F(BomLegacyOptionsUpload, SavedVariantRuleCreatedAndUpdated) {
   MEM_free(rules);
 }
 
+/* A new saved variant rule whose option values the store refuses is not
+** kept: it is deleted again and counted as a failed creation, not as made
+** with errors, and the line fed back makes it whole with its values. */
+TEST_F(BomLegacyOptionsUpload, NewSavedVariantRuleWhoseValuesFailIsRemoved) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarRuleOptSet\n";
+  write("options.txt", header + "P1~A~~~Color~red,blue~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  const std::string line = "P1~A~~~~~Red~[P1]Color = red\n";
+  write("run.cfg", "UPDATE BOMS = ON\n");
+  write("rule.txt", header + line);
+  ASSERT_EQ(run("-i=rule.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg",
+                "VELMORA_FAIL_CALL='VRULE_set_from_bom'"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "VRULE CREATED, VRULE REMOVED")) << out;
+  EXPECT_EQ(read("rule.rep"), header + line) << out;
+  EXPECT_EQ(summary_row(out, "L VRules", "CREATED"),
+            "L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  EXPECT_TRUE(objects_named("Red", "").empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(run("-i=rule.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "VRULE CREATED")) << out;
+  EXPECT_EQ(read("rule.rep"), "") << out;
+  read_store();
+  std::vector<tag_t> rules = objects_named("Red", "");
+  ASSERT_EQ(rules.size(), 1u);
+  tag_t *options = nullptr;
+  char **values = nullptr;
+  int count = 0;
+  ASSERT_EQ(VRULE_ask_option_values(rules[0], &count, &options, &values), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(values[0], "red");
+  MEM_free(values[0]);
+  MEM_free(values);
+  MEM_free(options);
+}
+
 /* Replacing an option's values and deleting every option are all or
 ** nothing: a new value that cannot be added keeps the old values, and an
 ** option whose deletion is refused (an occurrence's condition names it)

@@ -223,6 +223,26 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
     {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID\nPR-1~A\n", "MFG -bf=parent_child",
      "!~ProcID~ProcRevID\nPR-1~B\n", {"PR-1~B"}, {"REV CREATE FAILED"}, "", "admin", "",
      "MEProcess item_id=PR-1"},
+    /* found objects and contexts updated, each structure context of a
+    ** context in turn: every line done */
+    {"MFG", "-bf=parent_child",
+     "!~ProcID~ProcRevID~WorkID~WorkRevID~CCName~SCName~CCCfgContext~CCRevRule\n"
+     "PR-1~A~WA-1~A~Hub~Frame~Cfg-H~Latest Working\n",
+     "MFG -bf=parent_child",
+     "UPDATE PROCESSES = ON\nUPDATE CC = ON\nUPDATE SC = ON\nUPDATE CFG CONTEXT = ON\n"
+     "!~ProcID~ProcRevID~ProcDesc~WorkID~WorkRevID~CCName~CCDesc~SCName~CCCfgContext~CCRevRule\n"
+     "PR-1~A~d~WA-1~A~Hub~d~*~Cfg-H~Precise Only\n",
+     {},
+     {}},
+    /* content of another type than the line asks for; a structure context
+    ** of another site that cannot be updated */
+    {"MFG", "-bf=parent_child", "!~CCName~SCName\nHub~Frame\n", "MFG -bf=parent_child",
+     "UPDATE SC = ON\n!~CCName~SCName~SCDesc~SCAttObjClass~SCAttObjType~ItemID~RevID\n"
+     "Press~Drive~~ITEM~Document~S-1~A\n"
+     "Hub~*~d~~~~\n",
+     {"Press~Drive~~ITEM~Document~S-1~A", "Hub~*~d~~~~"},
+     {"ATT OBJECT WRONG TYPE", "SC 1 UPDATE FAILED"}, "", "admin", "",
+     "StructureContext object_name=Frame"},
 };
 
 /* The family's "not done" words that no case shows yet. */

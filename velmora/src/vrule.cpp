@@ -67,6 +67,7 @@ static bool option_value_text(tag_t option, int index, std::string *text) {
 
 int VRULE_set_from_bom(tag_t vrule, tag_t window, logical update_only, int n, const tag_t *options) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("VRULE_set_from_bom")) return status;
   if (n < 0 || (n > 0 && options == nullptr)) return store_fail(VM_invalid_argument);
   std::vector<tag_t> rule_options;
   std::vector<std::string> rule_texts;
