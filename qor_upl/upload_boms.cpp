@@ -672,6 +672,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
   ps->sgtOccTag = NULLTAG;
   ps->iErrorsAtLineStart = giErrorCount;
+  ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{NULLTAG, NULLTAG};
   qor_upl_bom_forget_line_occs();
   /* the items a line makes get no release status from an earlier line's
   ** change step: only the line's own change step names one, for its
@@ -717,10 +718,29 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   return child_line(bChange);
 }
 
+/* A line of the add or replace modes that failed takes away the child
+** and the parent its lookups made, after its occurrences (child_line), so
+** that its repeat line fed back makes them whole instead of finding them
+** without what the line asked. A parent goes with its new, empty BOM view
+** revision; a later line of it starts it anew. The update modes keep
+** what they added, which the repeat line then matches; the manufacturing
+** mode's structure step keeps its own objects. */
+static void remove_items_made_by_line(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr || geBomUpdateMode > 1 || giErrorCount == ps->iErrorsAtLineStart) return;
+  QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
+  if (ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG) return;
+  /* the window holds the parent's revision and view: closed first */
+  qor_upl_bom_close_window();
+  qor_upl_bom_drop_empty_new_bvr(&ps->idParent);
+  if (QOR_UPL_ITEMS_remove_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
+}
+
 int create_bom_parent_child(void) {
   QOR_TRACE_ENTER("create_bom_parent_child");
   bool bChild = false, bOfGroup = false;
   int iStatus = handle_line(&bChild, &bOfGroup);
+  remove_items_made_by_line();
   if (bOfGroup) end_replaced_group_line(bChild);
   QOR_TRACE("Line status = [%d]\n", iStatus);
   QOR_TRACE_LEAVE();

@@ -94,6 +94,7 @@ int qor_upl_bom_get_parent(QOR_UPL_item_data_t *pidParent, int iKeyFieldsCount, 
   init_item_data(pidParent);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   int iStatus = qor_upl_get_item_data(pidParent, pco, szStatus);
+  QOR_UPL_ITEMS_note_made(pidParent, &gBomState.madeParent);
   if (iStatus == 0 || found_whole(pidParent)) return 0;
   char szError[QOR_UPL_MESSAGE_SIZE];
   lookup_error("PARENT", pidParent, iItemsNotFound, iRevsNotFound, szError, sizeof szError);
@@ -139,6 +140,7 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
   giCheckSameItem = 0;
   int iStatus = qor_upl_get_item_data(pidChild, pco, szStatus);
   giCheckSameItem = 1;
+  QOR_UPL_ITEMS_note_made(pidChild, &gBomState.madeChild);
   if (iStatus == 0 || found_whole(pidChild)) return 0;
   lookup_error("CHILD", pidChild, iItemsNotFound, iRevsNotFound, gBomState.szLastChildError,
                sizeof gBomState.szLastChildError);

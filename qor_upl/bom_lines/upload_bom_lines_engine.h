@@ -52,6 +52,8 @@ typedef struct QOR_UPL_bom_state_s {
   int iInIcContext;                            /* 1 while the session works in a change's context */
   int iSaveFailed;                             /* 1 when the last save of the structure failed */
   int iErrorsAtLineStart;                      /* the run's error count when the line began */
+  QOR_UPL_items_made_t madeParent; /* what the current line's parent lookup made */
+  QOR_UPL_items_made_t madeChild;  /* what the current line's child lookup made */
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;

@@ -406,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(Bom, LineAccounting, ::testing::ValuesIn(gBomAccounting
 ** cannot be saved keeps no BOM view, a structure whose window cannot be
 ** opened gets no occurrence, a refused pre-delete keeps its occurrence and
 ** counts it once; nor does a line whose error came before its child step,
-** nor one whose match values cannot be read. */
+** nor one whose match values cannot be read; the items a failed line
+** made are taken away with it. */
 class BomStoreFaults : public UploadRun {};
 
 TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
@@ -440,6 +441,14 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
        "BOM UPDATE ID FIELDS = ChildID,Qty\n"
        "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\nP-5~A~C-1~A~2~20\n",
        "BOM_line_ask_attribute_double", -1, 1, 1, "Occs", "CREATED", ""},
+      /* the line made its parent and its child, then failed to attach: both
+      ** are taken away with its occurrence and counted as failed to make */
+      {"N-1", "BOM_ADD",
+       "CREATE ITEMS = ON\n"
+       "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
+       "N-1~A~N-2~A~ZANO_reference~C-1~A\n",
+       "ME_line_add", -1, 0, 1, "Items", "CREATED",
+       "Items CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
   };
   write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-5~A\nC-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
