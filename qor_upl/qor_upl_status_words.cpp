@@ -58,6 +58,12 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"LATEST Rev [*]", DONE},
     {"ALL Revs [*]", DONE},
     {"Error setting *!", NOT_DONE}, /* a step of a found item or revision that failed */
+    {"New Item [*]", NOTE},         /* the item a Save As made */
+    {"New Rev [*]", NOTE},          /* the revision a Revise made */
+    {"BO Item [*]", DONE},          /* the status the based-on item was given */
+    {"BO Rev [*]", DONE},
+    {"Error copying item!", NOT_DONE},
+    {"Error copying revision!", NOT_DONE},
     {"ITEM REMOVED", NOT_DONE}, /* a new item of a failed line, deleted again */
     {"REV REMOVED", NOT_DONE},  /* a new revision of a failed line, deleted again */
     {"REV FOUND", DONE},
@@ -506,7 +512,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     /* persistent objects */
     {"ATTACHED FOUND", DONE},
     {"ATTACHED", DONE},
-    {"REPLACE", DONE}, /* a field whose values are replaced */
+    {"REPLACE", DONE},         /* a field whose values are replaced */
     {"ATTR Errors", NOT_DONE}, /* attributes of a found object that were refused */
     {"EXISTING", DONE},
     {"LEAVE EXISTING '*'!", SKIP},
@@ -562,7 +568,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ITEM has * ICOs!", NOTE},
     {"REV is not Classified", NOTE},
     {"Nothing of this line was stored", NOTE},
-    {"Error setting details", NOTE}, /* beside "CREATED WITH ERRORS" */
+    {"Error setting details", NOTE},     /* beside "CREATED WITH ERRORS" */
     {"Delete old file(s) Failed", NOTE}, /* the references were replaced all the same */
     {"Delete old form(s) Failed", NOTE},
     {"Ignore non WSOM", NOTE},

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bom/upload_boms_engine.h"
 #include "qor_lib_lock_scope.h"
@@ -55,6 +56,16 @@
 #include "velmora/vxtype.h"
 
 char *gpszECStatus = nullptr;
+
+/* What the current change step made, reset first by each step: whether
+** it made the change item (with its first revision) or the change
+** revision, and the change forms it related to it. A release that then
+** fails takes them away again. */
+static struct {
+  bool bMadeItem;
+  bool bMadeRev;
+  std::vector<tag_t> forms;
+} sChangeStep;
 
 /* The longest change item or revision id the change record holds. */
 #define QOR_UPL_EC_ID_MAX (QOR_UPL_ITEM_TEXT_SIZE - 1)
@@ -161,6 +172,7 @@ int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
     } else {
       ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATED);
       giItemsCreated++;
+      sChangeStep.bMadeItem = true;
     }
     QOR_TRACE_LEAVE();
     return iStatus;
@@ -192,6 +204,7 @@ int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem) {
     } else {
       ec_status_set(QOR_UPL_WORD_EC_REV_CREATED);
       giRevsCreated++;
+      sChangeStep.bMadeRev = true;
     }
     QOR_TRACE_LEAVE();
     return iStatus;
@@ -248,11 +261,39 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
 
 /* ---------- the change step ---------- */
 
+/* Removes the change item (with its revision) or the change revision that
+** this step made, and the change forms it related to it, after the
+** release failed. The change counts as not made, each form as a form not
+** made. 1 when removed; else 0 (nothing made, or the delete failed: its
+** error is recorded and everything stays). */
+static int remove_unreleased_change(QOR_UPL_item_data_t *pidECItem) {
+  if (!sChangeStep.bMadeItem && !sChangeStep.bMadeRev) return 0;
+  static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
+                                                    nullptr};
+  static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed, nullptr};
+  std::vector<tag_t> made = {sChangeStep.bMadeItem ? pidECItem->ItemTag : pidECItem->RevTag};
+  made.insert(made.end(), sChangeStep.forms.begin(), sChangeStep.forms.end());
+  if (QOR_UPL_remove_new_objects((int)made.size(), made.data(),
+                                 "The new change could not be removed again!",
+                                 sChangeStep.bMadeItem ? &kItemCounts : &kRevCounts, 0) != 0)
+    return 0;
+  giFormsCreated -= (int)sChangeStep.forms.size();
+  giFormsCreatedFailed += (int)sChangeStep.forms.size();
+  sChangeStep.forms.clear();
+  ec_status_append(", EC REMOVED");
+  if (sChangeStep.bMadeItem) pidECItem->ItemTag = NULLTAG;
+  pidECItem->RevTag = NULLTAG;
+  return 1;
+}
+
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_IC_create_bom_ic");
   (void)pidParent;
   init_item_data(pidECItem);
   ec_status_set("");
+  sChangeStep.bMadeItem = false;
+  sChangeStep.bMadeRev = false;
+  sChangeStep.forms.clear();
   if (resolve_change_type(pidECItem) != 0) {
     QOR_TRACE_LEAVE();
     return -1;
@@ -272,6 +313,12 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   if (set_rev_status(pidECItem->RevTag, 0) > 0) {
     ec_status_append(",EC RELEASE ERROR");
     iFailed++;
+    /* the line failed: a change it made goes again, with its forms, so that
+    ** the line fed back makes it whole; the workflow has nothing to start on */
+    if (remove_unreleased_change(pidECItem)) {
+      QOR_TRACE_LEAVE();
+      return iFailed;
+    }
   }
   QOR_UPL_EC_create_process(pidECItem);
   QOR_TRACE_LEAVE();
@@ -355,6 +402,7 @@ static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char 
     QOR_UPL_REL_paste_grm_object(pidECItem->RevTag, tForm, pRelation->tType, szText);
   if (std::strcmp(szText, "RELATION PASTED") == 0) {
     giFormsCreated++;
+    sChangeStep.forms.push_back(tForm);
     QOR_UPL_clear_line();
     QOR_UPL_unload_object(tForm);
     return;

@@ -18,6 +18,8 @@
 #ifndef UPLOAD_IDENTIFIERS_INTERNAL_H
 #define UPLOAD_IDENTIFIERS_INTERNAL_H
 
+#include <cstddef>
+
 #include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
@@ -63,6 +65,11 @@ int QOR_UPL_identifier_create(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_dat
 ** last one listed, with its id, saved: 0, else the first failure (nothing
 ** kept). */
 int QOR_UPL_identifier_revise(QOR_UPL_item_data_t idItem, QOR_UPL_identifier_data_t *ppdIdentifier);
+/* Whether a name or description the line gives its identifiers is too
+** long for them (128 and 240 characters): 1 with the error text naming
+** the column, else 0. Checked before anything is made, so that such a
+** value is refused, never cut or left for a details step to fail on. */
+int QOR_UPL_identifier_overlong_value(char *pszError, size_t iErrorSize);
 /* Name, description, system data and colon fields of the line onto an
 ** alternate (supplemental) identifier: 0, 1 for an object that is no
 ** identifier, the status of a failed lock, else the count of failures. */

@@ -146,6 +146,15 @@ static void restore_indent(const idfr_indent_t *pIndent) {
   giIndentResetOnNewLine = pIndent->iResetOnNewLine;
 }
 
+/* A request refused before anything of it is made: its error, its word
+** in the identifier row, which is written, and one identifier not made. */
+static void reject_request(const char *pszError, const char *pszWord) {
+  giIdentifiersCreatedFailed++;
+  QOR_UPL_store_error(pszError);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  write_identifier_row();
+}
+
 /* The identifier request of a line with an item: checked, then found,
 ** made or updated; its row written. */
 static void process_identifier(QOR_UPL_item_data_t *pidItem);
@@ -168,10 +177,11 @@ static void process_identifier(QOR_UPL_item_data_t *pidItem) {
   label_identifier_row(&request);
   const char *pszRejection = rejection_of(&request);
   if (pszRejection != nullptr) {
-    giIdentifiersCreatedFailed++;
-    QOR_UPL_store_error(pszRejection);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszRejection, QOR_UPL_STORE_LIST);
-    write_identifier_row();
+    reject_request(pszRejection, pszRejection);
+    return;
+  }
+  if (QOR_UPL_identifier_overlong_value(gszErrorText, sizeof gszErrorText) != 0) {
+    reject_request(gszErrorText, "VALUE TOO LONG");
     return;
   }
 

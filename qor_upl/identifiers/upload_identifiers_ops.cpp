@@ -169,12 +169,40 @@ static const idfr_details_kind_t skSupplDetails = {
     &ssdSupplSysData,
     &sbSupplSysDataFilled};
 
+/* The first of the columns that the header has; 0 when it has none. */
+static int first_column(const int *const apiCols[4]) {
+  for (int i = 0; i < 4 && apiCols[i] != nullptr; i++)
+    if (*apiCols[i] > 0) return *apiCols[i];
+  return 0;
+}
+
 /* The line's value of the first of the columns that the header has; ""
 ** when it has none. */
 static const char *first_column_value(const int *const apiCols[4]) {
-  for (int i = 0; i < 4 && apiCols[i] != nullptr; i++)
-    if (*apiCols[i] > 0) return gaszFields[*apiCols[i]];
-  return "";
+  int iColumn = first_column(apiCols);
+  return iColumn > 0 ? gaszFields[iColumn] : "";
+}
+
+/* The longest name and description an identifier holds. */
+#define QOR_UPL_IDFR_NAME_MAX 128
+#define QOR_UPL_IDFR_DESC_MAX 240
+
+int QOR_UPL_identifier_overlong_value(char *pszError, size_t iErrorSize) {
+  static const struct {
+    const int *const *apiCols;
+    size_t iMax;
+  } kValues[] = {{skAltIDDetails.apiNameCols, QOR_UPL_IDFR_NAME_MAX},
+                 {skAltIDDetails.apiDescCols, QOR_UPL_IDFR_DESC_MAX},
+                 {skSupplDetails.apiNameCols, QOR_UPL_IDFR_NAME_MAX},
+                 {skSupplDetails.apiDescCols, QOR_UPL_IDFR_DESC_MAX}};
+  for (const auto &value : kValues) {
+    int iColumn = first_column(value.apiCols);
+    if (iColumn <= 0 || std::strlen(gaszFields[iColumn]) <= value.iMax) continue;
+    std::snprintf(pszError, iErrorSize, "The %s value is longer than %d characters!",
+                  gaszFieldNames[iColumn], (int)value.iMax);
+    return 1;
+  }
+  return 0;
 }
 
 /* The system-data record of a kind, filled once: the AltIDOwner and

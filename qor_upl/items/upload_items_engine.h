@@ -230,12 +230,22 @@ int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
 ** (empty: the platform's ids, read back), runs the "SaveAs" deep copy and
 ** gives the based-on objects (BOItemTag, BORevTag) the based-on status.
 ** 0 done or nothing to do; -1 the new item was made but its deep copy
-** failed; otherwise the copy's platform status, nothing made. */
+** failed, and it is removed again (QOR_UPL_ITEMS_remove_copy); otherwise
+** the copy's platform status, nothing made. */
 int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
 /* In create mode 1, copies RevTag to a new revision RevID of its item,
 ** then as qor_upl_saveas_item with the "Revise" deep copy; the based-on
 ** item is neither touched nor released. Same results. */
 int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
+/* Removes the copy that the line's Save As (create mode 2: the new item
+** with its revisions) or Revise (1: the new revision) made, after its deep
+** copy (iDeepCopyFailed 1, that error taken back) or a later step of the
+** line failed, so that the line fed back makes the copy anew: the copy
+** counts as not made, "ITEM REMOVED" or "REV REMOVED" goes to the row, and
+** the record's tags of it become NULLTAG (MadeAndRemoved set). 1 when it
+** was removed; 0 for nothing to remove or a failed removal (its error
+** recorded, the copy kept). */
+int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed);
 /* The platform's deep copy of the operation pszOp ("SaveAs", "Revise")
 ** from BORevTag to RevTag: its status, a failure recorded for the line. */
 int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp);

@@ -91,6 +91,11 @@ typedef struct {
   ** errors: a new object with any is removed again */
   int iNewItemErrors;
   int iNewRevErrors;
+  /* the line's Save As or Revise made a copy, and the errors of its
+  ** details: a copy with any is removed again */
+  bool bCopyMade;
+  int iCopyErrors;
+  int iCopyItemUpdated, iCopyRevUpdated; /* updates of the copy counted as done */
   row_aside_t rowItem;
   row_aside_t rowRev;
 } item_line_t;
@@ -271,9 +276,11 @@ static void update_item(item_line_t *pil, int *piIdChanged) {
     } else {
       giItemsUpdatedFailed++;
     }
+    if (pil->bCopyMade) pil->iCopyErrors++;
     update_word(pil, giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
   } else if (!giNewItem) {
     giItemsUpdated++;
+    if (pil->bCopyMade) pil->iCopyItemUpdated++;
     update_word(pil, "ITEM UPDATED");
   }
 }
@@ -292,9 +299,11 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
     } else {
       giRevsUpdatedFailed++;
     }
+    if (pil->bCopyMade) pil->iCopyErrors++;
     update_word(pil, bNew ? "REV Errors" : "REV UPDATE Failed");
   } else if (!bNew) {
     giRevsUpdated++;
+    if (pil->bCopyMade) pil->iCopyRevUpdated++;
     update_word(pil, "REV UPDATED");
   }
 }
@@ -336,6 +345,16 @@ static int remove_failed_new_object(item_line_t *pil) {
   pidItem->MadeAndRemoved = 1;
   sItemLogic.tLastRev = NULLTAG;
   return 1;
+}
+
+/* The line's copy was removed again: the line ends with its row, and
+** its memory forgets the copy, so that a later line of it is a line of a
+** bad object. */
+static int end_line_without_copy(item_line_t *pil) {
+  if (pil->pidItem->ItemTag == NULLTAG) sItemLogic.tLastItem = NULLTAG;
+  sItemLogic.tLastRev = NULLTAG;
+  QOR_UPL_write_line();
+  return sItemLogic.iLineErrorCount;
 }
 
 /* The revision row's type and "item id / revision id" columns, and the
@@ -393,6 +412,8 @@ static int process_item_and_rev(item_line_t *pil) {
     return iResult;
   }
   if (iResult < 0) sItemLogic.iLineErrorCount++;
+  if (pidItem->MadeAndRemoved) return end_line_without_copy(pil);
+  pil->bCopyMade = pco->CreateMode == 2;
 
   int iItemIdChanged = 0;
   if (pil->iUpdateItem > 0) update_item(pil, &iItemIdChanged);
@@ -421,12 +442,22 @@ static int process_item_and_rev(item_line_t *pil) {
     return iResult;
   }
   if (iResult < 0) sItemLogic.iLineErrorCount++;
+  if (pidItem->MadeAndRemoved) return end_line_without_copy(pil);
+  if (pco->CreateMode == 1) pil->bCopyMade = true;
 
   int iRevIdChanged = 0;
   if (pil->iUpdateRev > 0 && pidItem->RevTag != NULLTAG) update_rev(pil, &iRevIdChanged);
   if (remove_failed_new_object(pil)) {
     QOR_UPL_write_line();
     return sItemLogic.iLineErrorCount;
+  }
+  /* a copy whose details failed goes like a new object */
+  if (pil->bCopyMade && pil->iCopyErrors > 0 &&
+      QOR_UPL_ITEMS_remove_copy(pidItem, pco->CreateMode, 0)) {
+    /* what was updated of it is gone with it */
+    giItemsUpdated -= pil->iCopyItemUpdated;
+    giRevsUpdated -= pil->iCopyRevUpdated;
+    return end_line_without_copy(pil);
   }
   if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
 
@@ -542,6 +573,10 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   il.tSeqRev = NULLTAG;
   il.iNewItemErrors = 0;
   il.iNewRevErrors = 0;
+  il.bCopyMade = false;
+  il.iCopyErrors = 0;
+  il.iCopyItemUpdated = 0;
+  il.iCopyRevUpdated = 0;
   int iResult = 0;
 
   /* a blank ItemID cell is a line without id on every line, not only the first */

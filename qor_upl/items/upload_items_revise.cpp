@@ -20,6 +20,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -152,6 +153,45 @@ int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp) {
   return iStatus;
 }
 
+/* What removing a copy takes back, by create mode: the object that goes
+** (the new item with its revisions, or the new revision), its counts
+** (the copy counted nowhere as made: it becomes one not made) and word. */
+typedef struct {
+  tag_t QOR_UPL_item_data_t::*pCopy;
+  QOR_UPL_made_counts_t counts;
+  const char *pszFailText;
+  const char *pszWord;
+} copy_kind_t;
+
+static const copy_kind_t kSaveAsCopy = {&QOR_UPL_item_data_t::ItemTag,
+                                        {&giItemsCreated, &giItemsCreatedFailed, nullptr},
+                                        "The new item could not be removed again!",
+                                        "ITEM REMOVED"};
+static const copy_kind_t kReviseCopy = {&QOR_UPL_item_data_t::RevTag,
+                                        {&giRevsCreated, &giRevsCreatedFailed, nullptr},
+                                        "The new revision could not be removed again!",
+                                        "REV REMOVED"};
+
+int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed) {
+  const copy_kind_t *pKind = iCreateMode == 2 ? &kSaveAsCopy : &kReviseCopy;
+  tag_t tCopy = pidItem->*pKind->pCopy;
+  if (iCreateMode < 1 || iCreateMode > 2 || tCopy == NULLTAG) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_copy");
+  (*pKind->counts.piCreated)++;
+  if (QOR_UPL_remove_new_item(tCopy, pKind->pszFailText, &pKind->counts, 0) != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_copy( kept )");
+    return 0;
+  }
+  /* its failed deep copy was counted as a revision made with errors */
+  giRevsCreatedErrors -= iDeepCopyFailed;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszWord, QOR_UPL_STORE_LIST);
+  if (iCreateMode == 2) pidItem->ItemTag = NULLTAG;
+  pidItem->RevTag = NULLTAG;
+  pidItem->MadeAndRemoved = 1;
+  QOR_TRACE_LEAVE();
+  return 1;
+}
+
 int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("qor_upl_saveas_item");
   if (pcoOptions->CreateMode != 2) {
@@ -183,6 +223,7 @@ int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
     iResult = -1;
   }
   if (gszBOReleaseStatus[0] != '\0') set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
+  if (iResult != 0) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, 1);
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -212,6 +253,7 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
     iResult = -1;
   }
   if (gszBOReleaseStatus[0] != '\0') set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
+  if (iResult != 0) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, 1);
   QOR_TRACE_LEAVE();
   return iResult;
 }

@@ -373,3 +373,47 @@ TEST_F(BomChange, LaterAttachmentsKeepTheRunsRelation) {
   EXPECT_EQ(attached, (std::vector<tag_t>{latest_rev("C1"), latest_rev("C2")}));
   EXPECT_TRUE(related_objects(latest_rev("P1"), "ZANO_reference").empty());
 }
+
+/* A change the line makes whose release then fails fails the line, and
+** goes again with the forms related to it, so that the line fed back with
+** a good release date makes the change once, released, instead of finding
+** the unreleased one; a change found by the line stays as it was. */
+TEST_F(BomChange, ChangeMadeByALineWhoseReleaseFailsIsRemoved) {
+  add_form_change();
+  set_pref("ECM_form_relation ZANO_reference");
+  ASSERT_EQ(load("seed.txt",
+                 "EC TYPE = FormChange\nCREATE EC ITEMS = ON\n"
+                 "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP1~A~C3~A~EC7~A\n"),
+            0)
+      << out << err;
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status~ReleaseDate\n";
+  const std::string options =
+      "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm\n";
+  const std::string lines = "P1~A~C1~A~EC6~A~Released~someday\nP1~A~C2~A~EC7~A~Released~someday\n";
+  ASSERT_EQ(load("ec.txt", options + header + lines), 0) << out << err;
+  EXPECT_EQ(read("ec.rep"), header + lines) << out;
+  EXPECT_TRUE(contains(out, "EC ITEM CREATED,EC RELEASE ERROR, EC REMOVED")) << out;
+  EXPECT_TRUE(contains(out, "EC FOUND,EC RELEASE ERROR ")) << out;
+  EXPECT_TRUE(contains(
+      out, "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]\n"))
+      << out;
+  EXPECT_TRUE(contains(
+      out, "Forms            CREATED          - Successfully: [1], \tFailed: [1], Errors: [0]\n"))
+      << out;
+  read_store();
+  EXPECT_EQ(item_of_id("EC6"), NULLTAG);
+  EXPECT_TRUE(objects_named("EC6/A-EcoForm", "EcoForm").empty());
+  tag_t found = change_rev("EC7", "A");
+  ASSERT_NE(found, NULLTAG) << "the change the line found stays";
+  EXPECT_EQ(related_objects(found, "ZANO_reference").size(), 1u);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(load("again.txt", options + header + "P1~A~C1~A~EC6~A~Released~14-Dec-2026 10:00\n"), 0)
+      << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  tag_t rev = change_rev("EC6", "A");
+  ASSERT_NE(rev, NULLTAG) << out;
+  EXPECT_EQ(tag_values(rev, "release_status_list").size(), 1u);
+  EXPECT_EQ(objects_named("EC6/A-EcoForm", "EcoForm").size(), 1u);
+}

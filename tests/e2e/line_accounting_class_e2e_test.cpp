@@ -124,6 +124,20 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      {"REVISE FAILED", "ALTERNATE ID LONGER THAN 128 CHARACTERS!",
       "ALTERNATE REV ID LONGER THAN 128 CHARACTERS!", "ID CONTEXT LONGER THAN 128 CHARACTERS!",
       "ALTERNATE ID TYPE LONGER THAN 32 CHARACTERS!"}},
+    /* Names and a description longer than an identifier holds, for a new
+    ** pair and for a revise: refused before any identifier is made. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext\nS-1~A~Z-1~01~ERP\n",
+     "IDENTIFIERS",
+     "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n"
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDName~AltIDDesc~"
+     "AltRevIDName\nS-2~A~Z-2~01~ERP~" + std::string(129, 'N') + "~~\nS-2~A~Z-2~01~ERP~~" +
+         std::string(241, 'D') + "~\nS-1~A~Z-1~02~ERP~~~" + std::string(129, 'R') +
+         "\nS-3~A~Z-3~01~ERP~" + std::string(128, 'N') + "~~\n",
+     {"S-2~A~Z-2~01~ERP~" + std::string(129, 'N') + "~~",
+      "S-2~A~Z-2~01~ERP~~" + std::string(241, 'D') + "~",
+      "S-1~A~Z-1~02~ERP~~~" + std::string(129, 'R')},
+     {"VALUE TOO LONG"}},
     /* Persistent objects: a new one that cannot be related to another
     ** user's revision, removed again. */
     {"POM", "", "", "",

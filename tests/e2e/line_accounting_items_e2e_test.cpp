@@ -44,6 +44,20 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
      "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-T~A\n",
      {"S-1~A~S-2~A~EC-T~A"}, {"EC REMOVED"}, "", "admin", "", "", "ECM_set_ec_type"},
+    /* a Save As and a Revise whose deep copy fails, and a Save As whose
+    ** copy cannot be given its owner: each copy removed again */
+    {"ITEMS", "", "", "", "CREATE ITEMS = ON\n!~ItemID~RevID~NewItemID\nS-1~A~C-1\nS-2~A~C-2\n",
+     {"S-1~A~C-1"}, {"ITEM REMOVED"}, "", "admin", "", "", "ITEM_perform_deepcopy#1"},
+    {"UPDATE_FULL", "", "", "", "CREATE REVS = ON\n!~ItemID~RevID~NewRevID\nS-1~A~B\nS-2~A~B\n",
+     {"S-2~A~B"}, {"REV REMOVED"}, "", "admin", "", "", "ITEM_perform_deepcopy#2"},
+    {"UPDATE_FULL", "", "", "", "CREATE ITEMS = ON\n!~ItemID~RevID~NewItemID~Owner\nS-1~A~C-1~alice\n",
+     {"S-1~A~C-1~alice"}, {"ITEM UPDATE Failed", "ITEM REMOVED"}, "", "admin", "", "",
+     "AOM_set_ownership#1"},
+    /* a Save As to an item id and a Revise to a revision id that are taken */
+    {"ITEMS", "", "", "",
+     "CREATE ITEMS = ON\nCREATE REVS = ON\n!~ItemID~RevID~NewItemID~NewRevID\nS-1~A~S-2~B\n"
+     "S-2~A~S-2~A\nS-3~A~S-3~B\n",
+     {"S-1~A~S-2~B", "S-2~A~S-2~A"}, {"Error copying item!", "Error copying revision!"}},
     /* a new identifier whose owner the store cannot set: removed again */
     {"IDENTIFIERS", "", "", "",
      "ALTERNATE ID CONTEXT = ERP\n!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n"

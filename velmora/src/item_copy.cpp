@@ -396,6 +396,7 @@ int ITEM_perform_deepcopy(tag_t new_rev, const char *operation, tag_t based_on_r
   if (n) *n = 0;
   if (copied) *copied = nullptr;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("ITEM_perform_deepcopy")) return status;
   if (operation == nullptr || n == nullptr || copied == nullptr || new_rev == based_on_rev)
     return store_fail(VM_invalid_argument);
   if (int status = check_class(new_rev, "ItemRevision")) return store_fail(status);
