@@ -307,9 +307,76 @@ static int add_master_forms(tag_t tObject, std::vector<tag_t> *pForms) {
   return 0;
 }
 
+/* The objects that exist only for the object they refer to, and what
+** refers to those in turn: an item's BOM views and identifiers, a
+** revision's BOM view revisions and supplemental identifiers, a BOM view
+** revision's occurrences, an identifier's supplemental identifiers. Made
+** after the new object they refer to, they were made by the same line. */
+static const struct {
+  const char *pszOfClass; /* the class of the object referred to */
+  const char *pszClass;   /* the companions' class and their reference */
+  const char *pszAttr;
+} kCompanions[] = {
+    {"Item", "PSBOMView", "item"},
+    {"Item", "Identifier", "identified_item"},
+    {"ItemRevision", "PSBOMViewRevision", "revision"},
+    {"ItemRevision", "IdentifierRev", "revision"},
+    {"PSBOMView", "PSBOMViewRevision", "bom_view"},
+    {"PSBOMViewRevision", "Occurrence", "parent_bvr"},
+    {"Identifier", "IdentifierRev", "altid"},
+};
+
+/* Appends the companions of every object of the list, theirs too. */
+static int add_companions(std::vector<tag_t> *pObjects) {
+  int iStatus = 0;
+  for (size_t i = 0; iStatus == 0 && i < pObjects->size(); i++) {
+    tag_t tObject = (*pObjects)[i];
+    for (const auto &companion : kCompanions)
+      if (iStatus == 0 && QOR_UPL_is_descended_from(tObject, companion.pszOfClass))
+        iStatus = add_objects_referring(companion.pszClass, companion.pszAttr, tObject, pObjects);
+  }
+  return iStatus;
+}
+
+static bool is_among(const std::vector<tag_t> &objects, tag_t tObject) {
+  for (tag_t tHeld : objects)
+    if (tHeld == tObject) return true;
+  return false;
+}
+
+/* Appends the release statuses of the objects, and the effectivities of
+** those, that nothing but the objects refers to: a status the line gave
+** its new object goes with it; one another object shares stays. */
+static int add_own_statuses(std::vector<tag_t> *pObjects) {
+  static const struct {
+    const char *pszClass, *pszAttr;
+  } kLists[] = {{"WorkspaceObject", "release_status_list"}, {"ReleaseStatus", "effectivities"}};
+  int iStatus = 0;
+  for (const auto &list : kLists) {
+    size_t iHeld = pObjects->size();
+    for (size_t i = 0; iStatus == 0 && i < iHeld; i++) {
+      if (!QOR_UPL_is_descended_from((*pObjects)[i], list.pszClass)) continue;
+      int iCount = 0;
+      tag_t *ptValues = nullptr;
+      iStatus = QOR_CALL(AOM_ask_value_tags((*pObjects)[i], list.pszAttr, &iCount, &ptValues));
+      for (int j = 0; iStatus == 0 && j < iCount; j++) {
+        std::vector<tag_t> referring;
+        iStatus = add_objects_referring(list.pszClass, list.pszAttr, ptValues[j], &referring);
+        bool bOwn = iStatus == 0;
+        for (tag_t tReferring : referring) bOwn = bOwn && is_among(*pObjects, tReferring);
+        if (bOwn) add_once(pObjects, ptValues[j]);
+      }
+      MEM_free(ptValues);
+    }
+  }
+  return iStatus;
+}
+
 /* What goes with new objects: *pDeleting gets them, the revisions of an
-** item among them, their master forms and every relation from or to one of
-** them; *pFolders the folders that hold one of them. */
+** item among them, their companions (BOM views and their revisions with
+** their occurrences, identifiers), the release statuses only they hold,
+** their master forms and every relation from or to one of them; *pFolders
+** the folders that hold one of them. */
 static int gather_new_objects(int iCount, const tag_t *ptObjects, std::vector<tag_t> *pDeleting,
                               std::vector<tag_t> *pFolders) {
   std::vector<tag_t> parts(ptObjects, ptObjects + iCount);
@@ -317,6 +384,8 @@ static int gather_new_objects(int iCount, const tag_t *ptObjects, std::vector<ta
   for (int i = 0; iStatus == 0 && i < iCount; i++)
     if (QOR_UPL_is_descended_from(ptObjects[i], "Item"))
       iStatus = add_objects_referring("ItemRevision", "items_tag", ptObjects[i], &parts);
+  if (iStatus == 0) iStatus = add_companions(&parts);
+  if (iStatus == 0) iStatus = add_own_statuses(&parts);
   std::vector<tag_t> forms;
   for (size_t i = 0; iStatus == 0 && i < parts.size(); i++) {
     iStatus = add_master_forms(parts[i], &forms);

@@ -103,8 +103,10 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus);
 ** of it), or a revision it made of an item that stays, after a later step
 ** of the line failed, so that the line fed back makes the object whole.
 ** What is made with it goes in the same delete: the relations from and to
-** the item and its revisions, and their master forms; the folders the line
-** put them in give them up first. Anything else that refers to them keeps
+** the item and its revisions, their master forms, their BOM views and view
+** revisions with the occurrences in them, their identifiers, and the
+** release statuses that no other object holds; the folders the line put
+** them in give them up first. Anything else that refers to them keeps
 ** them (the delete is refused), as does a user without the right to change
 ** them. Counts, failure text and result as QOR_UPL_remove_new_object. */
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,

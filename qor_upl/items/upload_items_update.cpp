@@ -208,6 +208,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     } else {
       QOR_UPL_store_itk_errors(iStatus, "ITEM_set_id failed!", __FILE__, __LINE__);
       error_note("Error changing ID!");
+      iCollected = iStatus; /* the item is not what the line asks for */
     }
   }
   int iStatus = set_uom(tItem);
@@ -284,6 +285,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
     } else {
       QOR_UPL_store_itk_errors(iStatus, "ITEM_set_rev_id failed!", __FILE__, __LINE__);
       error_note("Error changing ID!");
+      iCollected = iStatus; /* the revision is not what the line asks for */
     }
   }
   int iStatus = set_rev_attributes(tRev);

@@ -375,3 +375,27 @@ TEST_F(ItemLines, CellsThatNameNothingAreErrorsOfTheLine) {
 }
 
 }  // namespace
+
+/* A new item released on its line whose owner then cannot be set is
+** removed again with the release statuses the line gave it and its
+** revision: none is left over, and the line fed back makes the item with
+** one status each. */
+TEST_F(ItemLines, ARemovedNewItemTakesTheStatusesItWasGiven) {
+  const std::string data = "RELEASE ITEM = ON\n!~ItemID~RevID~Name~Owner~Status\n";
+  const std::string line = "N-1~A~x~alice~Released\n";
+  write("data.txt", data + line);
+  ASSERT_EQ(run("-i=data.txt", "VELMORA_FAIL_CALL='AOM_set_ownership#1'"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "ITEM REMOVED")) << out;
+  EXPECT_EQ(read("data.rep"), data.substr(data.find('!')) + line) << out;
+  read_store();
+  EXPECT_EQ(item("N-1"), NULLTAG);
+  EXPECT_TRUE(qor_test::objects_with_value("ReleaseStatus", "name", "Released").empty());
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "RELEASE ITEM = ON\n" + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(qor_test::tag_values(item("N-1"), "release_status_list").size(), 1u);
+  EXPECT_EQ(qor_test::objects_with_value("ReleaseStatus", "name", "Released").size(), 2u);
+}

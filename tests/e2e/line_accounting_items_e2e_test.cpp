@@ -58,6 +58,16 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "CREATE ITEMS = ON\nCREATE REVS = ON\n!~ItemID~RevID~NewItemID~NewRevID\nS-1~A~S-2~B\n"
      "S-2~A~S-2~A\nS-3~A~S-3~B\n",
      {"S-1~A~S-2~B", "S-2~A~S-2~A"}, {"Error copying item!", "Error copying revision!"}},
+    /* store faults in the update of a found item and revision: the saves
+    ** of their master forms, their id changes, the item's release */
+    {"UPDATE_FULL", "", "", "",
+     "!~ItemID~RevID~IM:object_desc~RM:object_desc\nS-1~A~x~y\nS-2~A~x~y\n", {"S-1~A~x~y"},
+     {"IM UPDATE ERRORED", "RM UPDATE ERRORED"}, "", "admin", "", "", "AOM_save#1,AOM_save#3"},
+    {"UPDATE_FULL", "", "", "", "!~ItemID~RevID~NewItemID~NewRevID\nS-1~A~N-1~B\nS-2~A~N-2~B\n",
+     {"S-1~A~N-1~B"}, {"Error changing ID!"}, "", "admin", "", "",
+     "ITEM_set_id#1,ITEM_set_rev_id#1"},
+    {"UPDATE_FULL", "", "", "", "RELEASE ITEM = ON\n!~ItemID~RevID~Status\nS-1~A~Released\nS-2~A~Released\n",
+     {"S-1~A~Released"}, {"Error setting Item status!"}, "", "admin", "", "", "POM_set_attr_tags#1"},
     /* a new identifier whose owner the store cannot set: removed again */
     {"IDENTIFIERS", "", "", "",
      "ALTERNATE ID CONTEXT = ERP\n!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n"
@@ -206,9 +216,7 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gItemsWordsWithoutFixture = {
-    "IM UPDATE ERRORED", "RM UPDATE ERRORED", "Error changing ID!", "Error setting *!",
-};
+const std::vector<std::string> gItemsWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

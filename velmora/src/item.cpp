@@ -429,6 +429,7 @@ int ITEM_find_items_by_string(const char *keys, int *count, tag_t **items) {
 
 int ITEM_set_id(tag_t item, const char *new_id) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("ITEM_set_id")) return status;
   if (new_id == nullptr || *new_id == '\0') return store_fail(VM_invalid_argument);
   if (std::strlen(new_id) > ITEM_id_size_c) return store_fail(VM_value_too_long);
   if (int status = check_class(item, "Item")) return store_fail(status);
@@ -447,6 +448,7 @@ int ITEM_set_id(tag_t item, const char *new_id) {
 
 int ITEM_set_rev_id(tag_t rev, const char *new_rev_id) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("ITEM_set_rev_id")) return status;
   if (new_rev_id == nullptr || *new_rev_id == '\0') return store_fail(VM_invalid_argument);
   if (std::strlen(new_rev_id) > ITEM_id_size_c) return store_fail(VM_value_too_long);
   if (int status = check_class(rev, "ItemRevision")) return store_fail(status);

@@ -50,6 +50,29 @@ class RemoveNewItem : public BuilderStoreTest {
     ASSERT_EQ(GRM_create_relation(primary, secondary, rel_type, NULLTAG, &relation), 0);
     ASSERT_EQ(GRM_save_relation(relation), 0);
   }
+  /* The item as a child in a structure of the other item, saved. */
+  void use_as_child(tag_t child) {
+    BomViewSet parent = store.bom_view("admin", other, "uses", false);
+    ASSERT_EQ(store.login("admin"), 0);
+    tag_t *occs = nullptr;
+    ASSERT_EQ(PS_create_occurrences(parent.view_rev, child, NULLTAG, 1, &occs), 0);
+    MEM_free(occs);
+    ASSERT_EQ(AOM_save(parent.view_rev), 0);
+  }
+  /* A saved release status given to the objects, each locked and saved. */
+  static tag_t released(const std::vector<tag_t> &objects) {
+    tag_t status_class = NULLTAG, status = NULLTAG;
+    EXPECT_EQ(POM_class_id_of_class("ReleaseStatus", &status_class), 0);
+    EXPECT_EQ(POM_create_instance(status_class, &status), 0);
+    EXPECT_EQ(POM_save_instances(1, &status, FALSE), 0);
+    for (tag_t object : objects) {
+      EXPECT_EQ(AOM_lock(object), 0);
+      EXPECT_EQ(AOM_set_value_tags(object, "release_status_list", 1, &status), 0);
+      EXPECT_EQ(AOM_save(object), 0);
+      EXPECT_EQ(AOM_refresh(object, FALSE), 0);
+    }
+    return status;
+  }
   static bool stored(tag_t object) {
     logical valid = FALSE;
     EXPECT_EQ(POM_is_tag_valid(object, &valid), 0);
@@ -121,7 +144,7 @@ TEST_F(RemoveNewItem, RefusedDeleteKeepsItemWhole) {
     SCOPED_TRACE(c.name);
     std::string id = "REF-" + std::to_string(++number);
     ItemSet made = store.item("admin", id.c_str());
-    if (c.referenced) store.bom_view("admin", made, "view");
+    if (c.referenced) use_as_child(made.item);
     start(c.user);
     tag_t folder = folder_with({made.item});
     created = 1, failed = 0, errors = 2;
@@ -135,4 +158,35 @@ TEST_F(RemoveNewItem, RefusedDeleteKeepsItemWhole) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(errors, 2);
   }
+}
+
+/* What the line made with the item goes with it: its BOM view with the
+** view revision and its occurrence, its identifiers, and the release
+** status only its revision holds. A status another object shares stays,
+** and so does the child the occurrence named. */
+TEST_F(RemoveNewItem, GoesWithItsStructureIdentifiersAndOwnStatus) {
+  store.schema("object IdContext | name=ERP\n");
+  ItemSet made = store.item("admin", "NEW-2");
+  BomViewSet view = store.bom_view("admin", made, "view", false);
+  start("admin");
+  tag_t *occs = nullptr;
+  ASSERT_EQ(PS_create_occurrences(view.view_rev, other.item, NULLTAG, 1, &occs), 0);
+  tag_t occ = occs[0];
+  MEM_free(occs);
+  ASSERT_EQ(AOM_save(view.view_rev), 0);
+  tag_t context = NULLTAG, altid = NULLTAG, suppl = NULLTAG;
+  ASSERT_EQ(IDCXT_find_idcontext("ERP", &context), 0);
+  ASSERT_EQ(IDFR_create_altid("Identifier", made.item, made.rev, context, &altid, &suppl), 0);
+  ASSERT_EQ(IDFR_set_id(altid, "X-2"), 0);
+  ASSERT_EQ(IDFR_set_id(suppl, "01"), 0);
+  ASSERT_EQ(AOM_save(suppl), 0);
+  tag_t own = released({made.rev});
+  tag_t shared = released({made.item, other.rev});
+
+  ASSERT_EQ(QOR_UPL_remove_new_item(made.item, "gone?", &counts, 0), 0);
+  for (tag_t gone : {made.item, made.rev, view.view, view.view_rev, occ, altid, suppl, own})
+    EXPECT_FALSE(stored(gone));
+  for (tag_t kept : {shared, other.item, other.rev}) EXPECT_TRUE(stored(kept));
+  EXPECT_EQ(tag_values(other.rev, "release_status_list"), std::vector<tag_t>{shared});
+  EXPECT_EQ(failed, 1);
 }
