@@ -305,10 +305,11 @@ TEST_F(ItemsRevise, RefusedCopyMakesNothing) {
   }
 }
 
-/* A deep copy that fails leaves the new revision in place with its note,
-** counts an error of the created revisions and gives -1; the based-on
-** status still runs. Nothing of the deep copy is stored. */
-TEST_F(ItemsRevise, FailedDeepCopyKeepsTheCopy) {
+/* A deep copy that fails takes the new revision away again, so that the
+** line fed back makes it anew: its note stays, the row says it was
+** removed, it counts as a revision not made instead of one made with
+** errors, and the result is -1; the based-on status still runs. */
+TEST_F(ItemsRevise, FailedDeepCopyTakesTheCopyAway) {
   store.dataset("alice", "basis", "TextDoc", alices.rev, "ZANO_based_on");
   login_as("alice");
   ASSERT_EQ(
@@ -322,17 +323,19 @@ TEST_F(ItemsRevise, FailedDeepCopyKeepsTheCopy) {
   copy_to(1, "B-1", "B");
   int rev_errors = giRevsCreatedErrors, rev_failed = giRevsCreatedFailed;
   EXPECT_EQ(qor_upl_revise_item(&item, &options), -1);
-  EXPECT_EQ(giRevsCreatedErrors, rev_errors + 1);
-  EXPECT_EQ(giRevsCreatedFailed, rev_failed);
+  EXPECT_EQ(giRevsCreatedErrors, rev_errors);
+  EXPECT_EQ(giRevsCreatedFailed, rev_failed + 1);
   EXPECT_TRUE(qor_test::contains(errors(), "ITEM_perform_deepcopy failed!")) << errors();
   EXPECT_EQ(column(QOR_UPL_COL_NOTES), "New Rev [B], BO Rev [+ Superseded]");
+  EXPECT_TRUE(qor_test::contains(column(QOR_UPL_COL_STATUS), "REV REMOVED"))
+      << column(QOR_UPL_COL_STATUS);
   ASSERT_EQ(gRequests.size(), 1u);
   EXPECT_EQ(gRequests[0].first, alices.rev);
+  EXPECT_EQ(item.RevTag, NULLTAG);
+  EXPECT_TRUE(item.MadeAndRemoved);
 
   ASSERT_EQ(store.login("alice"), 0);
-  EXPECT_EQ(latest_rev_of(alices.item), item.RevTag);
-  EXPECT_EQ(rev_id_of(item.RevTag), "B");
-  EXPECT_TRUE(related_objects(item.RevTag, "ZANO_specification").empty());
+  EXPECT_EQ(latest_rev_of(alices.item), alices.rev);
 }
 
 /* The based-on status goes to the objects the copy was made from: on a
