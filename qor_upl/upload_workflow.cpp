@@ -341,6 +341,55 @@ int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData) {
   return iStatus;
 }
 
+/* The objects the line names, looked up only (nothing is made, no row
+** written): for a process that takes none of them, whether they are
+** attached to it already. */
+static QOR_UPL_WF_line_objects_t line_objects_found(const QOR_UPL_WF_data_t *pwfData) {
+  QOR_UPL_WF_line_objects_t loObjects;
+  const wf_source_t *pSource = line_source();
+  loObjects.bNamed = pSource != nullptr;
+  if (pSource == nullptr) return loObjects;
+  int iWasDisabled = giOutputDisabled;
+  giOutputDisabled = 1;
+  if (pSource->pfnColumn == cc_column) {
+    QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
+    QOR_UPL_CC_init_cc_data(&ccData);
+    if (QOR_UPL_CC_find_cc_and_sc(&ccData, 0) == 0 && ccData.tCC != NULLTAG)
+      loObjects.vObjects.push_back(ccData.tCC);
+    QOR_UPL_CC_free_cc_data(&ccData);
+    loObjects.bAllFound = !loObjects.vObjects.empty();
+  } else if (pSource->pfnColumn == item_column) {
+    QOR_UPL_item_data_t idItem;
+    init_item_data(&idItem);
+    char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+    if (initialise_item_data_values(&idItem, item_pos.ID, rev_pos.ID) == 0 &&
+        QOR_UPL_get_existing_item_data(&idItem, nullptr, szStatus) == 0) {
+      tag_t tObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);
+      if (tObject != NULLTAG) loObjects.vObjects.push_back(tObject);
+    }
+    loObjects.bAllFound = !loObjects.vObjects.empty();
+  } else if (pSource->pfnColumn == folder_column) {
+    int iCount = 0;
+    tag_t *ptContents = nullptr;
+    if (QOR_UPL_FL_get_folder_contents(&iCount, &ptContents) == 0 && iCount > 0) {
+      loObjects.vObjects.assign(ptContents, ptContents + iCount);
+      loObjects.bAllFound = true;
+    }
+    MEM_free(ptContents);
+  }
+  giOutputDisabled = iWasDisabled;
+  return loObjects;
+}
+
+/* A process that exists and may not be updated takes none of the line's
+** objects: the line is done when they are attached to it already, else an
+** error. */
+static void left_out_of_process(const QOR_UPL_WF_data_t *pwfData) {
+  if (QOR_UPL_WF_takes_objects(pwfData) || pwfData->tWFProcess == NULLTAG) return;
+  QOR_UPL_WF_line_objects_t loObjects = line_objects_found(pwfData);
+  QOR_UPL_WF_left_out_of_process(pwfData, &loObjects);
+}
+
 /* A line without a process name: its row says so, and the line, which
 ** asks for a process, is an error. The record and the last name stay. */
 static void refuse_nameless_line(void) {
@@ -353,15 +402,13 @@ static void refuse_nameless_line(void) {
 }
 
 /* A line repeating the name of a process that may not be updated: its row
-** says so. When this run made the process, the objects this line names
-** were meant for it and are left out: an error of the line. A process that
-** was there before the run is left alone on purpose, as on the line that
-** found it. */
+** says so, and the objects the line names are left out of it (done only
+** when they are attached to it already). */
 static void same_process_left_alone(const QOR_UPL_WF_data_t *pwfData) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME WF PROCESS", QOR_UPL_STORE_LIST);
   if (giReportMode == 0)
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);
-  QOR_UPL_WF_left_out_of_made_process(pwfData, line_source() != nullptr);
+  left_out_of_process(pwfData);
 }
 
 /* A line that names its object (a context, an item or a contents folder)
@@ -409,7 +456,7 @@ int create_workflow(void) {
     QOR_UPL_WF_process_row_head(pwfData);
   if (bSearch) {
     QOR_UPL_WF_get_wf_process(pwfData);
-    QOR_UPL_WF_left_out_of_made_process(pwfData, !bNoObjects);
+    left_out_of_process(pwfData);
   } else if (bLeftAlone) {
     same_process_left_alone(pwfData);
   } else if (bNoObjects && sModeDriver.iSameName) {

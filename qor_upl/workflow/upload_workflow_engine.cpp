@@ -7,7 +7,6 @@
 */
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "qor_lib_lists.h"
@@ -58,11 +57,6 @@ char *gpszWFAttachObject = nullptr;
 /* The result row that last received an attachment note: an attachment's
 ** words go into a row once. */
 static int siNoteRow = 0;
-
-/* The processes this run created, by either driver: a later line that
-** finds one of them while it may not be updated leaves its objects out of
-** a process made for them. */
-static std::unordered_set<tag_t> ssMadeThisRun;
 
 static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosition] : ""; }
 
@@ -490,7 +484,6 @@ int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
     return iStatus;
   }
   if (bMarked) QOR_CALL(POM_forget_markpoint(iMark));
-  ssMadeThisRun.insert(pwfData->tWFProcess);
   tag_t tTask = NULLTAG;
   if (QOR_CALL(EPM_ask_root_task(pwfData->tWFProcess, &tTask)) == 0) pwfData->tRootTask = tTask;
   giWFProcessAttachments += iCount;
@@ -546,7 +539,6 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
 
 void QOR_UPL_WF_reset_run_state(void) {
   siNoteRow = 0;
-  ssMadeThisRun.clear();
   QOR_UPL_WF_reset_driver(&sItemsDriver);
   svHoldingDrivers.clear();
 }
@@ -641,15 +633,41 @@ bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData) {
          pwfData->iProcessPending != 0;
 }
 
-/* A process that this run made, on this line's name before or under a
-** name further up, was made for the objects of its lines: those of a line
-** that may not add to it are left out, an error of the line. A process
-** that was there before the run is left alone on purpose (the row's note
-** says so). */
-void QOR_UPL_WF_left_out_of_made_process(const QOR_UPL_WF_data_t *pwfData, bool bLineHasObjects) {
-  if (!bLineHasObjects || pwfData->tWFProcess == NULLTAG || QOR_UPL_WF_takes_objects(pwfData))
+/* Whether the object is attached to the record's process, as the
+** attachment type the line asks for. */
+static bool attached_to_process(const QOR_UPL_WF_data_t *pwfData, tag_t tObject) {
+  const char *pszWord = nullptr;
+  int iType = attach_type(pwfData, &pszWord);
+  int iCount = 0;
+  tag_t *ptAttached = nullptr;
+  bool bAttached = false;
+  if (pwfData->tRootTask != NULLTAG &&
+      QOR_CALL(EPM_ask_attachments(pwfData->tRootTask, iType, &iCount, &ptAttached)) == 0)
+    for (int i = 0; i < iCount && !bAttached; i++) bAttached = ptAttached[i] == tObject;
+  MEM_free(ptAttached);
+  return bAttached;
+}
+
+/* A process that exists and may not be updated takes no object of the
+** line. When the line names objects, they are left out of it: the line's
+** work is done only when every one of them is attached to it already (its
+** row says so); otherwise, also for a process this run made for such
+** objects, the line is an error, so that it is repeated. */
+void QOR_UPL_WF_left_out_of_process(const QOR_UPL_WF_data_t *pwfData,
+                                    const QOR_UPL_WF_line_objects_t *ploObjects) {
+  if (!ploObjects->bNamed || pwfData->tWFProcess == NULLTAG || QOR_UPL_WF_takes_objects(pwfData))
     return;
-  if (ssMadeThisRun.count(pwfData->tWFProcess) == 0) return;
+  bool bAllAttached = ploObjects->bAllFound && !ploObjects->vObjects.empty();
+  for (size_t i = 0; bAllAttached && i < ploObjects->vObjects.size(); i++)
+    bAllAttached = attached_to_process(pwfData, ploObjects->vObjects[i]);
+  if (bAllAttached) {
+    const char *pszWord = nullptr;
+    attach_type(pwfData, &pszWord);
+    char szWord[64];
+    std::snprintf(szWord, sizeof szWord, "ALREADY A %s", pszWord);
+    add_status(szWord);
+    return;
+  }
   char szText[WF_TEXT_SIZE];
   std::snprintf(szText, sizeof szText,
                 "The objects of this line are not attached to WF process '%s': it exists and "
@@ -683,7 +701,11 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     /* the search's own row says why; a repeated name says it here */
     if (!bSearch && pwfData->tWFProcess != NULLTAG && giReportMode == 0)
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);
-    QOR_UPL_WF_left_out_of_made_process(pwfData, tLineObject != NULLTAG);
+    QOR_UPL_WF_line_objects_t loObjects;
+    loObjects.bNamed = tLineObject != NULLTAG;
+    loObjects.bAllFound = loObjects.bNamed;
+    if (loObjects.bNamed) loObjects.vObjects.push_back(tLineObject);
+    QOR_UPL_WF_left_out_of_process(pwfData, &loObjects);
   }
   QOR_UPL_write_line();
   QOR_UPL_WF_settle_line(&sItemsDriver);

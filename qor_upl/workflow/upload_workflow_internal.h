@@ -9,8 +9,7 @@
 ** options on every line (QOR_UPL_WF_init_workflow_data for a new process
 ** name, QOR_UPL_WF_update_workflow_data for a repeated one); the tag lists
 ** are the record's own (platform allocator). The engine's statics are the
-** note row of QOR_UPL_WF_attach_object, the processes the run created
-** (written by QOR_UPL_WF_create_wf_process), the items code's driver
+** note row of QOR_UPL_WF_attach_object, the items code's driver
 ** record (QOR_UPL_WF_create_wf_for_object) and the drivers that hold lines
 ** (QOR_UPL_WF_settle_line), whose held lines the engine ends with the run;
 ** all reset at the start of a run (QOR_UPL_WF_reset_run_state). Counters
@@ -119,7 +118,7 @@ typedef struct wf_driver_s {
 ** dropped lines (the record's tag lists given back). */
 void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver);
 /* The engine's run state as at the start of a run: the items code's
-** driver, the processes made this run, the drivers holding lines and the
+** driver, the drivers holding lines and the
 ** note row. Called by the module's init, so that a second run in one
 ** process starts clean. */
 void QOR_UPL_WF_reset_run_state(void);
@@ -142,9 +141,18 @@ void QOR_UPL_WF_unload_line_objects(const QOR_UPL_WF_data_t *pwfData);
 /* True when the line's objects go to the process: it exists and may be
 ** updated, or a new one waits for them. */
 bool QOR_UPL_WF_takes_objects(const QOR_UPL_WF_data_t *pwfData);
+/* The objects a line names, looked up only: whether it names any, whether
+** each was found, and those found. */
+typedef struct QOR_UPL_WF_line_objects_s {
+  bool bNamed = false;
+  bool bAllFound = false;
+  std::vector<tag_t> vObjects;
+} QOR_UPL_WF_line_objects_t;
+
 /* For a line whose objects the process does not take (it exists and may
-** not be updated): when this run made that process, the line's objects
-** were meant for it and are left out, an error of the line. */
-void QOR_UPL_WF_left_out_of_made_process(const QOR_UPL_WF_data_t *pwfData, bool bLineHasObjects);
+** not be updated): done when every object the line names is attached to
+** the process already ("ALREADY A TARGET"), else an error of the line. */
+void QOR_UPL_WF_left_out_of_process(const QOR_UPL_WF_data_t *pwfData,
+                                    const QOR_UPL_WF_line_objects_t *ploObjects);
 
 #endif

@@ -273,11 +273,11 @@ TEST_F(WorkflowUpload, ItemsRunStartsProcesses) {
   EXPECT_NE(item_of_id("N-4"), NULLTAG);
 }
 
-/* An items run with UPDATE WF PROCESS off: a line naming a process that an
-** earlier line of the run made, the line before or further up, leaves its
-** revision out of it, an error of the line and repeated; the item itself
-** is made. A process that was there before the run is left alone on
-** purpose. */
+/* An items run with UPDATE WF PROCESS off: a line naming a process that
+** exists, made by an earlier line of the run (the line before or further
+** up) or there before it, leaves its revision out of it, an error of the
+** line and repeated; the item itself is made. A revision the process
+** holds already is done. */
 TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
   write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n");
   ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
@@ -290,10 +290,13 @@ TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
        "Review Items A SAME WF PROCESS - UPDATE WF PROCESS is OFF (Errno 1)",
        "Items A", Labels{"N-1/A"}},
       {"N-3~A~Xr\nN-4~A~Yr\nN-5~A~Xr\n", "N-5~A~Xr\n",
-       "Review Xr WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)",
-       "Xr", Labels{"N-3/A"}},
-      {"N-6~A~Found one\n", "",
-       "Review Found one WF PROCESS FOUND - UPDATE WF PROCESS is OFF",
+       "Review Xr WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)", "Xr", Labels{"N-3/A"}},
+      {"N-6~A~Found one\n", "N-6~A~Found one\n",
+       "Review Found one WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)", "Found one",
+       Labels{"P-3/A"}},
+      {"P-3~A~Found one\n", "",
+       "Review Found one REV EXISTS, WF PROCESS FOUND, ALREADY A TARGET - (Current SeqID 1), "
+       "UPDATE WF PROCESS is OFF",
        "Found one", Labels{"P-3/A"}},
   };
   for (const auto &c : cases) {
@@ -388,11 +391,11 @@ TEST_F(WorkflowUpload, CollaborationContextIsTheTarget) {
 
 /* Lines that did no work still say so: a line without a process name, a
 ** line naming a process that may not be updated, and a line naming a
-** revision without its item. The objects of a line meant for a process
-** this run made, on the line before or further up, are left out: an error
-** of the line, repeated. A process that was there before the run is left
-** alone on purpose, as on the line that found it. A line repeating the
-** name alone has its row. */
+** revision without its item. The objects of a line that such a process
+** does not hold are left out: an error of the line, repeated, whether this
+** run made the process (on the line before or further up) or it was there
+** before; a line whose object it holds already is done. A line repeating
+** the name alone has its row. */
 TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
   write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n");
   ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
@@ -412,10 +415,12 @@ TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
        "Review Bracket review SAME WF PROCESS - UPDATE WF PROCESS is OFF (Errno 1)",
        "Bracket review~Review~P-2~A\n", "Bracket review", Labels{"P-1/A"}},
       {"", "Found one~Review~P-1~A\nFound one~Review~P-2~A\n",
-       "Review Found one SAME WF PROCESS - UPDATE WF PROCESS is OFF", "", "Found one",
-       Labels{"P-3/A"}},
-      {"",
-       "Xr review~Review~P-1~A\nYr review~Review~P-2~A\nXr review~Review~P-3~A\n",
+       "Review Found one SAME WF PROCESS - UPDATE WF PROCESS is OFF (Errno 2)",
+       "Found one~Review~P-1~A\nFound one~Review~P-2~A\n", "Found one", Labels{"P-3/A"}},
+      {"", "Found one~Review~P-3~A\n",
+       "Review Found one WF PROCESS FOUND, ALREADY A TARGET - UPDATE WF PROCESS is OFF", "",
+       "Found one", Labels{"P-3/A"}},
+      {"", "Xr review~Review~P-1~A\nYr review~Review~P-2~A\nXr review~Review~P-3~A\n",
        "Review Xr review WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)",
        "Xr review~Review~P-3~A\n", "Xr review", Labels{"P-1/A"}},
       {"UPDATE WF PROCESS = ON\n",
@@ -444,6 +449,33 @@ TEST_F(WorkflowUpload, LinesThatDoNoWorkSaySo) {
     } else {
       EXPECT_EQ(jobs_named("").jobs.size(), 1u); /* the seeded one alone */
     }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line left out of a process that this run made fails again when the
+** repeat file is fed back: the process is there before that run, and it
+** still does not hold the line's revision. */
+TEST_F(WorkflowUpload, ALineLeftOutOfAProcessFailsAgainWhenFedBack) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID\n";
+  const std::string left_out = "Xr review~Review~P-3~A\n";
+  write("data.txt", header + "Xr review~Review~P-1~A\nYr review~Review~P-2~A\n" + left_out);
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), header + left_out);
+  for (int feed = 0; feed < 2; feed++) {
+    SCOPED_TRACE(feed);
+    write("again.txt", read(feed == 0 ? "data.rep" : "again.rep"));
+    ASSERT_EQ(run("-m=WORKFLOW -i=again.txt"), 0) << out << err;
+    std::vector<std::string> broken =
+        line_accounting_faults("WORKFLOW", header + left_out, out, read("again.log"),
+                               read("again.rep"), text_lines(left_out));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(read("again.log"), "are not attached to WF process 'Xr review'"))
+        << read("again.log");
+    read_store();
+    Jobs found = jobs_named("Xr review");
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(found.targets, (Labels{"P-1/A"}));
     ITK_exit_module(TRUE);
   }
 }
