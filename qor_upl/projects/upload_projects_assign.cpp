@@ -24,6 +24,19 @@
 #include "velmora/mem.h"
 #include "velmora/proj.h"
 
+/* 1 when the object's project list holds the project already, 0 when not
+** or when the list cannot be read (the assignment then tells). */
+static int object_in_project(tag_t tObject, tag_t tProject) {
+  int iCount = 0, iIn = 0;
+  tag_t *ptProjects = nullptr;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(AOM_ask_value_tags(tObject, "project_list", &iCount, &ptProjects)) == 0)
+    for (int i = 0; i < iCount && iIn == 0; i++) iIn = ptProjects[i] == tProject;
+  QOR_drop_errors_since(iMark);
+  QOR_FREE(ptProjects);
+  return iIn;
+}
+
 int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
                                     QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("QOR_UPL_project_assign_item_rev");
@@ -47,6 +60,14 @@ int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
     QOR_UPL_project_status(szWord);
     giProjectsObjsAssignedFailed++;
     QOR_TRACE_LEAVE("QOR_UPL_project_assign_item_rev( nothing to assign )");
+    return 0;
+  }
+  /* an object in the project already is no new assignment: nothing is
+  ** counted for it */
+  if (object_in_project(tObject, ppdProject->t_project_tag)) {
+    std::snprintf(szWord, sizeof szWord, "%.400s ALREADY ASSIGNED", pszType);
+    QOR_UPL_project_status(szWord);
+    QOR_TRACE_LEAVE("QOR_UPL_project_assign_item_rev( already assigned )");
     return 0;
   }
   QOR_TRACE("Assign %s [%d]\n", pszType, tObject);

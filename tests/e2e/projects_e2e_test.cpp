@@ -253,6 +253,37 @@ TEST_F(ProjectsUpload, RevisionsAreAssignedWhenTheOptionSaysRev) {
   EXPECT_EQ(projects_of(rev("P-2")), "");
 }
 
+/* An object in the project already is not assigned again: its row says so
+** and nothing is counted, on a second line of the run as on a run fed the
+** same file again; the store holds the project once. */
+TEST_F(ProjectsUpload, AnObjectInTheProjectAlreadyIsNotCountedAgain) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string data =
+      "CREATE PROJECTS = ON\nPROJECT ASSIGN TO TYPE = REV\n!~ProjID~ItemID~RevID\n"
+      "PRJ-3~P-1~A\nPRJ-3~P-1~A\n";
+  write("revs.txt", data);
+  const struct {
+    const char *first_row, *assigned;
+  } runs[] = {
+      {", REV ASSIGNED", "Projects OBJS ASSIGNED - Successfully: [1], Failed: [0]"},
+      {", REV ALREADY ASSIGNED", ""}, /* nothing assigned: no summary row */
+  };
+  for (const auto &r : runs) {
+    SCOPED_TRACE(r.first_row);
+    ASSERT_EQ(run("-i=revs.txt -m=PROJECTS"), 0) << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 4u) << out;
+    EXPECT_TRUE(contains(rows[1], r.first_row)) << out;
+    EXPECT_TRUE(contains(rows[3], "REV ALREADY ASSIGNED")) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"), r.assigned) << out;
+    EXPECT_EQ(read("revs.rep"), "");
+    read_store();
+    EXPECT_EQ(projects_of(rev("P-1")), "PRJ-3");
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* The ProjID column of the items mode: the project is created by the first
 ** line that names it, and every item of the run is assigned to it. */
 TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
