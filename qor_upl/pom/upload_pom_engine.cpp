@@ -556,6 +556,64 @@ static bool nested_class_known(const QOR_UPL_POM_class_data_t *ppom, const char 
   return false;
 }
 
+/* Whether the line leaves a .KEY column of the nested object's class empty:
+** such an object can be neither found nor made whole (an empty cell is not
+** set), so the cell is an error of the line naming it. */
+static bool nested_key_empty(const QOR_UPL_POM_class_data_t *ppom, const char *pszAttr,
+                             const char *pszCell) {
+  const QOR_UPL_colon_field_t *pcfFields =
+      static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_colon_field_t *pcf = &pcfFields[i];
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pcf->pos];
+    if (std::strcmp(pcf->obj_type_code, pszCell) != 0 || pfp == nullptr || pfp->iKeyField == 0 ||
+        gaszFields[pcf->pos][0] != '\0')
+      continue;
+    store_error_f(
+        "Failed to set '%.64s' attribute '%.64s'! The '%.64s' object's key '%.64s' is "
+        "empty.",
+        qor_text_or_empty(ppom->pszClassName), pszAttr, pszCell, pcf->prop_name);
+    return true;
+  }
+  return false;
+}
+
+/* The .CLASS cells of the line that name no class the store holds, or a
+** nested object whose key is empty, each an error of the line: the number
+** of cells refused. For an object found (bFound), only the cells whose
+** nested object is to be found or made are checked: one that the object
+** holds already, and whose column does not replace it, is the one used. */
+static int count_nested_refused(QOR_UPL_POM_class_data_t *ppom, bool bFound) {
+  const QOR_UPL_POM_field_t *pfFields =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
+  QOR_POM_attr_data_t *padAttrs = static_cast<QOR_POM_attr_data_t *>(ppom->lstStdFieldAttrs.list);
+  int iRefused = 0;
+  for (int i = 0; i < ppom->lstStdFields.count; i++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pfFields[i].pos];
+    const char *pszCell = gaszFields[pfFields[i].pos];
+    const char *pszAttr = qor_text_or_empty(padAttrs[i].pszAttrName);
+    if (pfFields[i].iSystemField != 0 || pszCell[0] == '\0' || pfp == nullptr ||
+        pfp->iPropField == 1 || pfp->iClassField != 1)
+      continue;
+    if (!bFound) {
+      if (!nested_class_known(ppom, pszAttr, pszCell) || nested_key_empty(ppom, pszAttr, pszCell))
+        iRefused++;
+      continue;
+    }
+    int iHeld = 0;
+    tag_t *ptHeld = nullptr;
+    if (pfp->iReplaceField != 1) {
+      int iMark = QOR_error_mark();
+      if (QOR_POM_ask_attr_tags(&ppom->pomPomObjectData, &padAttrs[i], &iHeld, &ptHeld) != 0)
+        iHeld = 0;
+      QOR_drop_errors_since(iMark);
+      if (ptHeld != nullptr) MEM_free(ptHeld);
+    }
+    if (iHeld == 0 && nested_key_empty(ppom, pszAttr, pszCell)) iRefused++;
+  }
+  return iRefused;
+}
+
 /* The line's values of the class's standard columns that the new object
 ** could not take, each an error of the line naming it: a text longer than
 ** its attribute holds, a text that is no number for a number attribute, a
@@ -563,7 +621,7 @@ static bool nested_class_known(const QOR_UPL_POM_class_data_t *ppom, const char 
 ** that is not there. An object made with such a value would be kept
 ** without it, and the line fed back would only find it; so the value is
 ** refused before anything is made. The number of values refused. */
-static int count_values_refused(const QOR_UPL_POM_class_data_t *ppom) {
+static int count_values_refused(QOR_UPL_POM_class_data_t *ppom) {
   const QOR_UPL_POM_field_t *pfFields =
       static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
   const QOR_POM_attr_data_t *padAttrs =
@@ -576,10 +634,7 @@ static int count_values_refused(const QOR_UPL_POM_class_data_t *ppom) {
     if (pfFields[i].iSystemField != 0 || pszCell[0] == '\0' ||
         (pfp != nullptr && pfp->iPropField == 1))
       continue;
-    if (pfp != nullptr && pfp->iClassField == 1) {
-      if (!nested_class_known(ppom, pszAttr, pszCell)) iRefused++;
-      continue;
-    }
+    if (pfp != nullptr && pfp->iClassField == 1) continue; /* counted below */
     if (QOR_UPL_POM_check_attr_value(&padAttrs[i], pszCell) != 0) {
       store_error_f("Failed to set '%.64s' attribute '%.64s'! '%.64s' is not a number.",
                     qor_text_or_empty(ppom->pszClassName), pszAttr, pszCell);
@@ -596,7 +651,7 @@ static int count_values_refused(const QOR_UPL_POM_class_data_t *ppom) {
   if (ppom->lIsWsom && ppom->iSetSysDetails != 0 &&
       QOR_UPL_check_owner_names(ppom->sysDetails.OwnerFld, ppom->sysDetails.GroupFld) != 0)
     iRefused++;
-  return iRefused;
+  return iRefused + count_nested_refused(ppom, false);
 }
 
 /* Creates, fills and saves one new object of the record's class. */
@@ -679,6 +734,12 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
 ** (and a site taken off the object) goes back on every way out. */
 static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
   QOR_TRACE_ENTER("QOR_UPL_POM_update_object");
+  /* a nested object the line cannot have changes nothing of the object */
+  if (count_nested_refused(ppom, true) != 0) {
+    store_status("UPDATE FAILED");
+    QOR_TRACE_LEAVE("QOR_UPL_POM_update_object( nested object refused )");
+    return 1;
+  }
   tag_t tObject = ppom->pomPomObjectData.tObject;
   QOR_TRACE_OBJECT(tObject);
   QOR_lock_scope_t lock(tObject);

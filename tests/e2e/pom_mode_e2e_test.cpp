@@ -529,22 +529,29 @@ TEST_F(PomUpload, HelpOfTheMode) {
     EXPECT_TRUE(contains(out, text)) << text << "\n" << out;
 }
 
-/* A .CLASS cell naming a class the store does not know hangs nothing on the
-** object: a new object is not made (its creation fails), an update of one
-** made before fails; the line is an error and repeated, the reference
-** stays empty. */
+/* A .CLASS cell naming a class the store does not know, or a nested object
+** whose key cell is empty (it can be neither found nor made), hangs nothing
+** on the object: a new object is not made (refused before anything is
+** made, not made and removed again), an update of one made before fails
+** and, for the empty key, leaves it as it was; the line is an error and
+** repeated, the reference stays empty. */
 TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
   const std::string header =
       "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n"
       "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:grade.CLASS~PomGrade:grade_code.KEY\n";
   const struct {
-    const char *seed, *line, *row, *summary_word, *summary;
+    const char *seed, *line, *code, *row, *summary_word, *summary;
     size_t parts_stored;
+    const char *label; /* of the part stored afterwards; nullptr: not asked */
   } cases[] = {
-      {"", "P-1~one~NoSuchClass~G-1", "PomPart P-1 CREATE FAILED", "CREATED",
-       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", 0},
-      {"P-1~one~~\n", "P-1~two~NoSuchClass~G-1", "PomPart P-1 FOUND, UPDATE FAILED", "UPDATED",
-       "PomObjs UPDATED - Successfully: [0], Failed: [1]", 1},
+      {"", "P-1~one~NoSuchClass~G-1", "P-1", "PomPart P-1 CREATE FAILED", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", 0, nullptr},
+      {"P-1~one~~\n", "P-1~two~NoSuchClass~G-1", "P-1", "PomPart P-1 FOUND, UPDATE FAILED",
+       "UPDATED", "PomObjs UPDATED - Successfully: [0], Failed: [1]", 1, nullptr},
+      {"", "P-3~one~PomGrade~", "P-3", "PomPart P-3 CREATE FAILED", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", 0, nullptr},
+      {"P-4~one~~\n", "P-4~two~PomGrade~", "P-4", "PomPart P-4 FOUND, UPDATE FAILED", "UPDATED",
+       "PomObjs UPDATED - Successfully: [0], Failed: [1]", 1, "one"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -553,12 +560,19 @@ TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
     }
     ASSERT_EQ(pom(header + c.line + "\n"), 0) << out << err;
     EXPECT_TRUE(row_has(c.row)) << out;
+    EXPECT_FALSE(row_has("OBJECT REMOVED")) << out;
     EXPECT_EQ(summary_row(out, "PomObjs", c.summary_word), c.summary) << out;
     EXPECT_EQ(read("pom.rep"), header.substr(header.find('!')) + c.line + "\n");
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
     read_store();
-    std::vector<tag_t> parts = find("PomPart", "part_code", "P-1");
+    std::vector<tag_t> parts = find("PomPart", "part_code", c.code);
     ASSERT_EQ(parts.size(), c.parts_stored);
+    for (tag_t part : parts) {
+      if (c.label != nullptr) {
+        EXPECT_EQ(text_value(part, "part_label"), c.label);
+      }
+    }
+    EXPECT_TRUE(find("PomGrade", "grade_code", "").empty());
     for (tag_t part : parts) EXPECT_EQ(reference(part, "grade"), NULLTAG);
     EXPECT_TRUE(find("PomGrade", "grade_code", "G-1").empty());
     ITK_exit_module(TRUE);
