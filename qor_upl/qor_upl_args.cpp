@@ -266,6 +266,7 @@ static void check_run_files(void) {
   QOR_UPL_derive_path(sszOutputFile, QOR_UPL_FIELD_REPORT_SUFFIX, szReport, sizeof szReport);
 
   QOR_UPL_add_run_file(std::getenv("DEBUG_FILE_NAME"), WRITES_OUTPUT);
+  QOR_UPL_add_run_file(std::getenv("QOR_UPL_ROW_WORDS"), WRITES_OUTPUT);
   QOR_UPL_add_run_file(sszOutputFile, WRITES_OUTPUT);
   QOR_UPL_add_run_file(sszRepeatFile, WRITES_OUTPUT);
   QOR_UPL_add_run_file(ITK_ask_cli_argument("-report_file="), WRITES_REPORT);

@@ -254,6 +254,27 @@ static void write_table_heading(void) {
   QOR_UPL_write_result_files_heading();
 }
 
+/* With QOR_UPL_ROW_WORDS naming a file, each row's data-line number and
+** its status and notes columns, as the status-word reader sees them, are
+** appended to it: "<line> <status length> <notes length>\n", the two
+** columns' bytes and "\n". Tests read it to hold every row to the status
+** table without switching on a result file that shows in the settings. */
+static void record_row_words(void) {
+  static FILE *sfpRowWords = nullptr;
+  static bool sbTried = false;
+  if (!sbTried) {
+    sbTried = true;
+    const char *pszPath = std::getenv("QOR_UPL_ROW_WORDS");
+    if (pszPath != nullptr && pszPath[0] != '\0') sfpRowWords = std::fopen(pszPath, "a");
+  }
+  if (sfpRowWords == nullptr) return;
+  const char *pszStatus = gpszOutputColumns[QOR_UPL_COL_STATUS];
+  const char *pszNotes = gpszOutputColumns[QOR_UPL_COL_NOTES];
+  std::fprintf(sfpRowWords, "%d %zu %zu\n%s%s\n", giLineCount, std::strlen(pszStatus),
+               std::strlen(pszNotes), pszStatus, pszNotes);
+  std::fflush(sfpRowWords);
+}
+
 /* A row whose outcome is a "not done" word makes its data line an error
 ** that names the word, and so a repeat line, unless the line has an error
 ** already (see qor_upl_status_words.h). */
@@ -367,6 +388,7 @@ void QOR_UPL_write_line(void) {
     QOR_TRACE_LEAVE("QOR_UPL_write_line(Blank line)");
     return;
   }
+  record_row_words();
   account_for_row_outcome();
   if (siLastRowLineNumber == 0) write_table_heading();
 

@@ -415,7 +415,8 @@ static int refuse_child_with_variant_data(void) {
                 gaszFields[rev_pos.ID]);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_LIST);
+  std::snprintf(gszMsg, sizeof gszMsg, "CHILD IS %.128s", gaszFields[fld_pos.ChildID]);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
   QOR_UPL_store_error(
       "Variant option or rule given on a line with a child: options and rules are only "
       "made by a line without a child; the line is not loaded!");

@@ -389,6 +389,8 @@ const std::vector<AccountingCase> gBomAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gBomWordsWithoutFixture = {
+    "SUBST ITEM = CHILD!", "SUBST REV = CHILD REV!", "SUBST ITEM EXISTS",
+    "SUBST REV EXISTS",    "PL TARGET PARENT: *",
 };
 
 }  // namespace qor_test

@@ -184,7 +184,10 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gDocsWordsWithoutFixture = {};
+const std::vector<std::string> gDocsWordsWithoutFixture = {
+    "[*] FORMS FOUND!",
+    "ERROR: Unknown Form Type",
+};
 
 }  // namespace qor_test
 

@@ -145,6 +145,8 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
 
 /* The family's "not done" words that no case shows yet. */
 const std::vector<std::string> gMiscWordsWithoutFixture = {
+    "TOO MANY PARENTS [*]", "TOO MANY ATTACH OBJECTS [*]", "TOO MANY SECONDARY OBJECTS [*]",
+    "ADD REFERENCE FAILED", "PARENT REV NOT FOUND",        "CHILD REV NOT FOUND",
 };
 
 }  // namespace qor_test

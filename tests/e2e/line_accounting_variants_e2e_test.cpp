@@ -136,7 +136,12 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gVariantsWordsWithoutFixture = {};
+const std::vector<std::string> gVariantsWordsWithoutFixture = {
+    "L Option Item ID is blank",
+    "L Option name is blank",
+    "M Option '*' errored",
+    "M Option '*' delete failed",
+};
 
 }  // namespace qor_test
 

@@ -19,7 +19,8 @@
 **     error (not_done_row_faults);
 **   - every word of every row's status and notes is a word of the status
 **     table, split as the program splits it (unknown_word_faults, read
-**     from the run's CSV log, whose columns are whole).
+**     from the run's CSV log, whose columns are whole; every run of
+**     UploadRun checks the same through recorded_row_word_faults).
 **
 ** Data lines are the lines after the header that are not blank, not
 ** comments ("#") and come before END-OF-FILE, as the data file holds them
@@ -296,6 +297,25 @@ inline std::string without_message_marks(std::string notes) {
   return notes;
 }
 
+/* The words of one row's status and notes that the status table does not
+** hold, one message each (naming the word, the mode, the data line and the
+** row's columns), added to the faults. */
+inline void row_unknown_word_faults(const std::string &mode, int line, const std::string &type,
+                                    const std::string &name, std::string status, std::string notes,
+                                    std::vector<std::string> *faults) {
+  const std::string shown = "[" + blank_trimmed(type) + "] [" + blank_trimmed(name) + "] [" +
+                            status + "] - [" + notes + "]";
+  /* each unknown word is named, then taken out of its column for the next */
+  char word[512];
+  while (QOR_UPL_row_unknown_word(status.c_str(), notes.c_str(), word, sizeof word) != 0 &&
+         word[0] != '\0') {
+    faults->push_back(mode + ", data line " + std::to_string(line) + ": \"" + word +
+                      "\" is no word of the status table: " + shown);
+    std::string *column = status.find(word) != std::string::npos ? &status : &notes;
+    column->erase(column->find(word), std::strlen(word));
+  }
+}
+
 /* The rows of a run's CSV log (its heading and the lines of messages left
 ** out) whose status or notes show a word the status table does not hold:
 ** one message each, naming the word, the mode and the data line. */
@@ -312,17 +332,33 @@ inline std::vector<std::string> unknown_word_faults(const std::string &mode,
     if (record.size() < 6 || record[1].empty()) continue; /* a line's error or warning */
     std::string label = blank_trimmed(record[0]);
     if (label.size() > 2 && label[0] == '(') line = std::atoi(label.c_str() + 1);
-    /* each unknown word is named, then taken out of its column for the next */
-    std::string status = record[4], notes = without_message_marks(record[5]);
-    char word[512];
-    while (QOR_UPL_row_unknown_word(status.c_str(), notes.c_str(), word, sizeof word) != 0 &&
-           word[0] != '\0') {
-      faults.push_back(mode + ", data line " + std::to_string(line) + ": \"" + word +
-                       "\" is no word of the status table: [" + blank_trimmed(record[2]) + "] [" +
-                       blank_trimmed(record[3]) + "] [" + record[4] + "] - [" + record[5] + "]");
-      std::string *column = status.find(word) != std::string::npos ? &status : &notes;
-      column->erase(column->find(word), std::strlen(word));
-    }
+    row_unknown_word_faults(mode, line, record[2], record[3], record[4],
+                            without_message_marks(record[5]), &faults);
+  }
+  return faults;
+}
+
+/* The same for the row words a run recorded where QOR_UPL_ROW_WORDS told
+** it (each row "<line> <status length> <notes length>\n", the two columns'
+** bytes, "\n"; the record of a run cut off may end within a row, which is
+** left out). */
+inline std::vector<std::string> recorded_row_word_faults(const std::string &mode,
+                                                         const std::string &recorded) {
+  std::vector<std::string> faults;
+  size_t at = 0;
+  while (at < recorded.size()) {
+    size_t end = recorded.find('\n', at);
+    int line = 0;
+    size_t status_length = 0, notes_length = 0;
+    if (end == std::string::npos ||
+        std::sscanf(recorded.c_str() + at, "%d %zu %zu", &line, &status_length, &notes_length) !=
+            3 ||
+        end + 1 + status_length + notes_length + 1 > recorded.size())
+      break;
+    std::string status = recorded.substr(end + 1, status_length);
+    std::string notes = recorded.substr(end + 1 + status_length, notes_length);
+    row_unknown_word_faults(mode, line, "", "", status, notes, &faults);
+    at = end + 1 + status_length + notes_length + 1;
   }
   return faults;
 }

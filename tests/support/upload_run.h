@@ -18,11 +18,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "line_accounting.h"
 #include "test_support.h"
 #include "velmora/itk.h"
 
@@ -102,9 +104,28 @@ class UploadRun : public ::testing::Test {
              const std::string &environment = "") {
     return run_bare("-u=" + user + " -p='" + store.password + "' " + arguments, environment);
   }
-  /* Runs the program with exactly these arguments. */
+  /* Runs the program with exactly these arguments. Every word of every row
+  ** it writes must be a word of the status table: the program records the
+  ** rows' status and notes columns in a file of the run's folder
+  ** (QOR_UPL_ROW_WORDS, unless the environment names one), which is held to
+  ** the table after the run. */
   int run_bare(const std::string &arguments, const std::string &environment = "") {
-    return run_program("qor_upl/qor_data_upload", arguments, store, dir, &out, &err, environment);
+    bool check_words = environment.find("QOR_UPL_ROW_WORDS=") == std::string::npos;
+    std::string words = dir.file(".row_words");
+    std::remove(words.c_str());
+    int status =
+        run_program("qor_upl/qor_data_upload", arguments, store, dir, &out, &err,
+                    (check_words ? "QOR_UPL_ROW_WORDS='" + words + "' " : "") + environment);
+    if (check_words) {
+      size_t mode_at = arguments.find("-m=");
+      std::string mode =
+          mode_at == std::string::npos
+              ? "ITEMS"
+              : arguments.substr(mode_at + 3, arguments.find(' ', mode_at) - mode_at - 3);
+      std::vector<std::string> unknown = recorded_row_word_faults(mode, read_file(words));
+      EXPECT_TRUE(unknown.empty()) << joined(unknown);
+    }
+    return status;
   }
   /* Loads a schema file into the store with the administration command. */
   void load_schema(const std::string &path) {
