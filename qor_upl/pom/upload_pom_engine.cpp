@@ -614,6 +614,24 @@ static int count_nested_refused(QOR_UPL_POM_class_data_t *ppom, bool bFound) {
   return iRefused;
 }
 
+/* The line's empty .KEY cells of the class, each an error of the line
+** naming it: an object made without its key could never be found again,
+** and the line fed back would make another. The number of cells refused. */
+static int count_empty_keys(const QOR_UPL_POM_class_data_t *ppom) {
+  const QOR_UPL_POM_field_t *pfKeys =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
+  const QOR_POM_attr_data_t *padAttrs =
+      static_cast<const QOR_POM_attr_data_t *>(ppom->lstKeyFieldAttrs.list);
+  int iRefused = 0;
+  for (int i = 0; i < ppom->lstKeyFields.count; i++) {
+    if (gaszFields[pfKeys[i].pos][0] != '\0') continue;
+    store_error_f("The key '%.64s' of '%.64s' is empty: nothing created!",
+                  qor_text_or_empty(padAttrs[i].pszAttrName), qor_text_or_empty(ppom->pszClassName));
+    iRefused++;
+  }
+  return iRefused;
+}
+
 /* The line's values of the class's standard columns that the new object
 ** could not take, each an error of the line naming it: a text longer than
 ** its attribute holds, a text that is no number for a number attribute, a
@@ -651,7 +669,7 @@ static int count_values_refused(QOR_UPL_POM_class_data_t *ppom) {
   if (ppom->lIsWsom && ppom->iSetSysDetails != 0 &&
       QOR_UPL_check_owner_names(ppom->sysDetails.OwnerFld, ppom->sysDetails.GroupFld) != 0)
     iRefused++;
-  return iRefused + count_nested_refused(ppom, false);
+  return iRefused + count_nested_refused(ppom, false) + count_empty_keys(ppom);
 }
 
 /* Creates, fills and saves one new object of the record's class. */

@@ -251,7 +251,7 @@ TEST_F(PomUpload, DefaultAttributesForTheClassInAnyCase) {
 /* Bad columns and cells: an unknown attribute stops the run; a text for a
 ** number fails the line before it makes anything (the line after it, with
 ** a number, makes the object); a key too long
-** for its attribute makes nothing; a key with "*"
+** for its attribute, or an empty one, makes nothing; a key with "*"
 ** compares like on its own line (after a line that built the search with
 ** equality) and never creates an object keyed "*". */
 TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
@@ -266,7 +266,7 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
 
   ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\nUPDATE POM OBJECTS = PomPart\n") +
                 kPartHeader + "W-1~One~x~1\nW-1~One~1~1\nW-2~Two~2~2\nW*~Star~3~3\nZ*~Zed~4~4\n" +
-                kLongKey + "~Long~5~5\n"),
+                kLongKey + "~Long~5~5\n~Blank~6~6\n"),
             0)
       << out << err;
   EXPECT_TRUE(has_row("PomPart W-1 CREATE FAILED - (Errno 1)")) << out;
@@ -281,9 +281,12 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
   /* A key longer than its attribute makes no object at all. */
   EXPECT_TRUE(row_has("PomPart " + std::string(kLongKey) + " CREATE FAILED -")) << out;
   EXPECT_TRUE(contains(read("pom.rep"), std::string(kLongKey) + "~Long~5~5")) << out;
+  /* Nor does an empty key: it could never be found again. */
+  EXPECT_TRUE(contains(read("pom.rep"), "\n~Blank~6~6\n")) << out;
+  EXPECT_TRUE(contains(read("pom.log"), "The key 'part_code' of 'PomPart' is empty")) << out;
   /* W-1 is created once, by the line with a number */
   EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
-            "PomObjs CREATED - Successfully: [2], Failed: [2], Errors: [0]");
+            "PomObjs CREATED - Successfully: [2], Failed: [3], Errors: [0]");
   read_store();
   std::vector<tag_t> w1 = find("PomPart", "part_code", "W-1");
   ASSERT_EQ(w1.size(), 1u);
@@ -291,6 +294,7 @@ TEST_F(PomUpload, UnknownAttributeNumbersAndWildcardKeys) {
   EXPECT_EQ(number(w1[0], "part_count"), 3);
   EXPECT_TRUE(find("PomPart", "part_code", "W*").empty());
   EXPECT_TRUE(find("PomPart", "part_code", "Z*").empty());
+  EXPECT_TRUE(find("PomPart", "part_label", "Blank").empty());
 }
 
 /* Parents by type and name: the new document is pasted under each parent
