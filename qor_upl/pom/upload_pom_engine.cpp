@@ -622,8 +622,14 @@ static int count_empty_keys(const QOR_UPL_POM_class_data_t *ppom) {
       static_cast<const QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
   const QOR_POM_attr_data_t *padAttrs =
       static_cast<const QOR_POM_attr_data_t *>(ppom->lstKeyFieldAttrs.list);
+  /* a line that gives the class no value at all makes nothing anyway */
+  const QOR_UPL_POM_field_t *pfStd =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
+  bool bValues = false;
+  for (int i = 0; i < ppom->lstStdFields.count && !bValues; i++)
+    bValues = gaszFields[pfStd[i].pos][0] != '\0';
   int iRefused = 0;
-  for (int i = 0; i < ppom->lstKeyFields.count; i++) {
+  for (int i = 0; bValues && i < ppom->lstKeyFields.count; i++) {
     if (gaszFields[pfKeys[i].pos][0] != '\0') continue;
     store_error_f("The key '%.64s' of '%.64s' is empty: nothing created!",
                   qor_text_or_empty(padAttrs[i].pszAttrName), qor_text_or_empty(ppom->pszClassName));
