@@ -137,11 +137,11 @@ TEST_F(WorkflowEngine, RefusedCreationIsRolledBack) {
 
 /* A second run in one process starts clean: the first run made a process
 ** for an object and left a line waiting for a process it never created;
-** the second run's line on the first run's process is left alone (that
-** process was not made by this run), and the waiting line of the first run
+** the second run's line on the first run's process, whose object that
+** process holds already, is done, and the waiting line of the first run
 ** is neither reported nor repeated by the second. */
 TEST_F(WorkflowEngine, SecondRunInOneProcessStartsClean) {
-  tag_t a = saved_item("A-1"), b = saved_item("B-1");
+  tag_t a = saved_item("A-1");
   const struct {
     const char *name;
     int initiate;
@@ -159,7 +159,7 @@ TEST_F(WorkflowEngine, SecondRunInOneProcessStartsClean) {
   int errors = giErrorCount;
   new_line();
   std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", "Release 9");
-  EXPECT_EQ(QOR_UPL_WF_create_wf_for_object(nullptr, b), 0);
+  EXPECT_EQ(QOR_UPL_WF_create_wf_for_object(nullptr, a), 0);
   QOR_UPL_end_held_lines(); /* the second run's end */
   EXPECT_EQ(giErrorCount, errors);
   EXPECT_EQ(*gpiLineErrorCount, 0);
