@@ -519,6 +519,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BLANK IcoID!", NOT_DONE},
     {"NO KIVRA ID!", NOT_DONE},
     {"* ALREADY CLASSIFIED", SKIP}, /* the options let the line change nothing */
+    {"Turn on Update to Unclassify!", NOT_DONE}, /* the classification asked off stays */
     {"REV CLASSIFIED", DONE},
     {"* UNCLASSIFIED", DONE},
     {"SAME CLASS", DONE},
@@ -595,7 +596,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ITEM is not Classified", NOTE},
     {"ITEM now has * ICOs", NOTE},
     {"* ICOs Removed", NOTE},
-    {"Turn on Update to Unclassify!", NOTE},
     {"Found [*] object", NOTE},
     {"Found [*] objects", NOTE},
     {"[*] FOUND!", NOTE},

@@ -350,8 +350,10 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     EXPECT_EQ(contains(out, "ALREADY CLASSIFIED"), contains(c.status, "ALREADY CLASSIFIED"))
         << label << out;
     EXPECT_FALSE(contains(out, "ICO CREATED")) << label << out;
-    /* values that no ICO takes (creating off) are an error of the line */
-    bool dropped = contains(c.note, "ITEM is not Classified");
+    /* values that no ICO takes (creating off), and a classification asked
+    ** off that stays, are an error of the line */
+    bool dropped =
+        contains(c.note, "ITEM is not Classified") || contains(c.note, "Turn on Update");
     EXPECT_EQ(read("again.rep"), dropped ? "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" +
                                                item_id + "~A~" + c.class_id + "~b~\n"
                                          : "")

@@ -16,6 +16,12 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "S-1~A~C100~x\nS-2~~C100~x\nS-3~A~~x\n",
      {"S-1~A~C100~x", "S-2~~C100~x", "S-3~A~~x"},
      {"NOT CLASSIFIED", "CLASSIFY Failed", "NO KIVRA ID!", "No RevID supplied for rev classification!"}},
+    /* A classified item asked to be unclassified while ICOs may not be
+    ** updated: its classification stays. */
+    {"KIVRA", "", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-1~A~C100~x\n", "KIVRA",
+     "KIVRA UPDATE ICO = OFF\n!~ItemID~RevID~IcsClassID\nS-1~A~UNCLASSIFY\nS-1~A~C100\n",
+     {"S-1~A~UNCLASSIFY"},
+     {"Turn on Update to Unclassify!"}},
     /* ICOs named by PUID: none stored under it, or none given. */
     {"KIVRA", "", "", "",
      "KIVRA UPDATE ICO = ON\n!~IcoPUID~IcsClassID~IcsAttr:1000\n"
