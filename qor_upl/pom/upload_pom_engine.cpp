@@ -580,9 +580,10 @@ static bool nested_key_empty(const QOR_UPL_POM_class_data_t *ppom, const char *p
 
 /* The .CLASS cells of the line that name no class the store holds, or a
 ** nested object whose key is empty, each an error of the line: the number
-** of cells refused. For an object found (bFound), only the cells whose
-** nested object is to be found or made are checked: one that the object
-** holds already, and whose column does not replace it, is the one used. */
+** of cells refused. For an object found (bFound), the key is checked only
+** for the cells whose nested object is to be found or made: one that the
+** object holds already, and whose column does not replace it, is the one
+** used. */
 static int count_nested_refused(QOR_UPL_POM_class_data_t *ppom, bool bFound) {
   const QOR_UPL_POM_field_t *pfFields =
       static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
@@ -595,9 +596,12 @@ static int count_nested_refused(QOR_UPL_POM_class_data_t *ppom, bool bFound) {
     if (pfFields[i].iSystemField != 0 || pszCell[0] == '\0' || pfp == nullptr ||
         pfp->iPropField == 1 || pfp->iClassField != 1)
       continue;
+    if (!nested_class_known(ppom, pszAttr, pszCell)) {
+      iRefused++;
+      continue;
+    }
     if (!bFound) {
-      if (!nested_class_known(ppom, pszAttr, pszCell) || nested_key_empty(ppom, pszAttr, pszCell))
-        iRefused++;
+      if (nested_key_empty(ppom, pszAttr, pszCell)) iRefused++;
       continue;
     }
     int iHeld = 0;
@@ -758,12 +762,17 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
 ** (and a site taken off the object) goes back on every way out. */
 static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
   QOR_TRACE_ENTER("QOR_UPL_POM_update_object");
-  /* a nested object the line cannot have changes nothing of the object */
-  if (count_nested_refused(ppom, true) != 0) {
+  /* a nested object the line cannot have, or an owner or group that is not
+  ** there, changes nothing of the object */
+  bool bOwnerRefused = ppom->lIsWsom && ppom->iSetSysDetails != 0 && ppom->iSetProperties == 1 &&
+                       QOR_UPL_check_owner_names(ppom->sysDetails.OwnerFld,
+                                                 ppom->sysDetails.GroupFld) != 0;
+  if (count_nested_refused(ppom, true) != 0 || bOwnerRefused) {
     store_status("UPDATE FAILED");
-    QOR_TRACE_LEAVE("QOR_UPL_POM_update_object( nested object refused )");
+    QOR_TRACE_LEAVE("QOR_UPL_POM_update_object( value refused )");
     return 1;
   }
+  const size_t iMark = s_vecNewObjects.size();
   tag_t tObject = ppom->pomPomObjectData.tObject;
   QOR_TRACE_OBJECT(tObject);
   QOR_lock_scope_t lock(tObject);
@@ -774,9 +783,17 @@ static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
     return iStatus;
   }
   int iCount = 0;
-  int iFailed =
-      QOR_UPL_POM_set_details(ppom, &ppom->lstStdFields, &ppom->lstStdFieldAttrs, &iCount) != 0 ? 1
-                                                                                                : 0;
+  if (QOR_UPL_POM_set_details(ppom, &ppom->lstStdFields, &ppom->lstStdFieldAttrs, &iCount) != 0) {
+    /* A value the object could not take: the values set before it are not
+    ** saved (the unlocking refresh drops them) and the nested objects made
+    ** for it go again, so the line fed back finds the object as it was. */
+    remove_new_objects_since(iMark, ppom);
+    store_status("UPDATE FAILED");
+    store_note("ATTR Errors");
+    QOR_TRACE_LEAVE("QOR_UPL_POM_update_object( value not set )");
+    return 1;
+  }
+  int iFailed = 0;
   if (iCount > 0) {
     iStatus = QOR_UPL_save(tObject);
     if (iStatus != 0) {

@@ -551,7 +551,7 @@ TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
       {"", "P-1~one~NoSuchClass~G-1", "P-1", "PomPart P-1 CREATE FAILED", "CREATED",
        "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", 0, nullptr},
       {"P-1~one~~\n", "P-1~two~NoSuchClass~G-1", "P-1", "PomPart P-1 FOUND, UPDATE FAILED",
-       "UPDATED", "PomObjs UPDATED - Successfully: [0], Failed: [1]", 1, nullptr},
+       "UPDATED", "PomObjs UPDATED - Successfully: [0], Failed: [1]", 1, "one"},
       {"", "P-3~one~PomGrade~", "P-3", "PomPart P-3 CREATE FAILED", "CREATED",
        "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", 0, nullptr},
       {"P-4~one~~\n", "P-4~two~PomGrade~", "P-4", "PomPart P-4 FOUND, UPDATE FAILED", "UPDATED",
@@ -579,6 +579,58 @@ TEST_F(PomUpload, UnknownNestedClassIsNotCountedAsDone) {
     EXPECT_TRUE(find("PomGrade", "grade_code", "").empty());
     for (tag_t part : parts) EXPECT_EQ(reference(part, "grade"), NULLTAG);
     EXPECT_TRUE(find("PomGrade", "grade_code", "G-1").empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* An update that one of its values cannot take leaves the object as it was:
+** the values before it are not kept, a nested object made for it goes
+** again, and an object the part holds stays held when the cell names a
+** class the store does not know. The line is an error and repeated; fed
+** back mended, it updates the part whole. */
+TEST_F(PomUpload, UpdateWithARefusedValueKeepsTheObjectAsItWas) {
+  const std::string header =
+      "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n"
+      "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:grade.CLASS~PomGrade:grade_code.KEY~"
+      "PomPart:part_count\n";
+  const std::string long_label(65, 'l');
+  const struct {
+    std::string seed, line, mended, code;
+    std::string grade, absent; /* the grade held after the line ("" none), one not stored */
+  } cases[] = {
+      {"P-1~one~~~\n", "P-1~two~~~abc", "P-1~two~~~3", "P-1", "", ""},
+      {"P-2~one~~~\n", "P-2~two~PomGrade~G-2~abc", "P-2~two~PomGrade~G-2~3", "P-2", "", "G-2"},
+      {"P-3~one~PomGrade~G-3~\n", "P-3~two~NoSuchClass~G-9~", "P-3~two~PomGrade~G-9~3", "P-3",
+       "G-3", "G-9"},
+      {"P-4~one~~~\n", "P-4~" + long_label + "~~~3", "P-4~two~~~3", "P-4", "", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(pom(header + c.seed), 0) << out << err;
+    ASSERT_EQ(pom(header + c.line + "\n"), 0) << out << err;
+    EXPECT_TRUE(row_has("PomPart " + c.code + " FOUND, UPDATE FAILED")) << out;
+    EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+              "PomObjs UPDATED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(read("pom.rep"), header.substr(header.find('!')) + c.line + "\n");
+    read_store();
+    std::vector<tag_t> parts = find("PomPart", "part_code", c.code.c_str());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(text_value(parts[0], "part_label"), "one");
+    tag_t held = reference(parts[0], "grade");
+    EXPECT_EQ(held == NULLTAG ? "" : text_value(held, "grade_code"), c.grade);
+    if (!c.absent.empty()) {
+      EXPECT_TRUE(find("PomGrade", "grade_code", c.absent.c_str()).empty());
+    }
+    ITK_exit_module(TRUE);
+
+    ASSERT_EQ(pom(header + c.mended + "\n"), 0) << out << err;
+    EXPECT_EQ(read("pom.rep"), "") << out;
+    read_store();
+    parts = find("PomPart", "part_code", c.code.c_str());
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(text_value(parts[0], "part_label"), "two");
+    EXPECT_EQ(number(parts[0], "part_count"), 3);
     ITK_exit_module(TRUE);
   }
 }
