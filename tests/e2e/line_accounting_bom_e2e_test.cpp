@@ -117,7 +117,8 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~S-3~A~seen~~~\nS-3~A~S-1~A~~~~ZANO_reference~NOPE-4~A\n",
      {"S-1~A~S-2~A~S-3~A~seen~~~", "S-3~A~S-1~A~~~~ZANO_reference~NOPE-4~A"},
      {"INCTXT OCC NOT FOUND", "NO ATTACH OBJECTS FOUND"}},
-    /* publish links: a target id too long, a target child not there */
+    /* publish links: a target id too long, a target child not there, a
+    ** target assembly not there */
     {"BOM_ADD",
      "-bf=parent_child",
      "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-2~A\n",
@@ -125,12 +126,14 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev~TargetChildID\n"
      "S-1~A~S-2~A~"
      "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"
-     "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2\nS-1~A~S-2~A~S-3~A~NOPE-5\n",
+     "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2\nS-1~A~S-2~A~S-3~A~NOPE-5\n"
+     "S-1~A~S-2~A~NOPE-6~A~S-2\n",
      {"S-1~A~S-2~A~"
       "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"
       "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2",
-      "S-1~A~S-2~A~S-3~A~NOPE-5"},
-     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND", "Errors"}},
+      "S-1~A~S-2~A~S-3~A~NOPE-5", "S-1~A~S-2~A~NOPE-6~A~S-2"},
+     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND", "Errors",
+      "PL TARGET PARENT: ITEM NOT FOUND"}},
     /* in that context, an id longer than the store takes and a property
     ** value it cannot take */
     {"BOM_ADD",
@@ -316,6 +319,20 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~S-3~\nS-1~A~S-2~A~S-3~A\n",
      {"S-1~A~S-2~A~S-3~", "S-1~A~S-2~A~S-3~A"},
      {"SUBST ITEM Failed", "SUBST REV Failed"}, "", "admin", "", "", "BOM_line_replace"},
+    /* replacements refused: the child itself, by item and by revision, and
+    ** (the REVISE way, using what exists off) another item or revision
+    ** that is already there */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\nBOM SUBST CHILD OPTION = SUBST\n"
+     "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~SubstChildRev\nS-1~A~S-2~A~S-2~\n",
+     {"S-1~A~S-2~A~S-2~"},
+     {"SUBST ITEM = CHILD!"}},
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\nBOM SUBST CHILD OPTION = REVISE\n"
+     "!~ItemID~RevID~ChildID~ChildRev~SubstChildID~SubstChildRev\n"
+     "S-1~A~S-2~A~S-2~A\nS-1~A~S-2~A~S-3~\nS-1~A~S-2~A~S-3~A\n",
+     {"S-1~A~S-2~A~S-2~A", "S-1~A~S-2~A~S-3~", "S-1~A~S-2~A~S-3~A"},
+     {"SUBST REV = CHILD REV!", "SUBST ITEM EXISTS", "SUBST REV EXISTS"}},
     /* a matched line whose name cannot be read (the third line attribute
     ** the run looks up) is not updated */
     {"BOM", "-bf=parent_child", kSeedS1, "BOM",
@@ -388,10 +405,7 @@ const std::vector<AccountingCase> gBomAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gBomWordsWithoutFixture = {
-    "SUBST ITEM = CHILD!", "SUBST REV = CHILD REV!", "SUBST ITEM EXISTS",
-    "SUBST REV EXISTS",    "PL TARGET PARENT: *",
-};
+const std::vector<std::string> gBomWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

@@ -36,6 +36,23 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "CREATE BOMS = OFF\n" OPTION_HEADER "S-1~A~~~Color~red~\n",
      {"S-1~A~~~Color~red~"},
      {}},
+    /* another item's option named without the item or without the name */
+    {"BOM", "-bf=parent_child", "", "",
+     "UPDATE BOMS = ON\n" OPTION_HEADER "S-1~A~~~[]Color~red~\nS-1~A~~~[S-2]~red~\n",
+     {"S-1~A~~~[]Color~red~", "S-1~A~~~[S-2]~red~"},
+     {"L Option Item ID is blank", "L Option name is blank"}},
+    /* a modular option whose cells would end its definition early */
+    {"BOM", "-bf=parent_child", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptDesc\nS-1~A~~~Trim~the \"best\" trim\n",
+     {"S-1~A~~~Trim~the \"best\" trim"},
+     {"M Option 'Trim' errored"}},
+    /* a modular option whose delete the store refuses */
+    {"BOM", "-bf=parent_child",
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal\nS-1~A~~~Trim~a, b\n", SEED_BOM,
+     "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptAction\nS-1~A~~~Trim~delete\n",
+     {"S-1~A~~~Trim~delete"},
+     {"M Option 'Trim' delete failed"}, "", "admin", "", "", "BOM_line_delete_option#1"},
     /* an option that an occurrence's condition names cannot be deleted; a
     ** modular option to delete that is not there */
     {"BOM", "-bf=parent_child",
@@ -136,12 +153,7 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gVariantsWordsWithoutFixture = {
-    "L Option Item ID is blank",
-    "L Option name is blank",
-    "M Option '*' errored",
-    "M Option '*' delete failed",
-};
+const std::vector<std::string> gVariantsWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

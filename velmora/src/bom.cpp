@@ -1224,6 +1224,7 @@ int BOM_line_define_option(tag_t line, const char *definition) {
 }
 
 int BOM_line_delete_option(tag_t line, int handle) {
+  if (int status = injected_failure("BOM_line_delete_option")) return status;
   LineView view;
   if (int status = line_for_call(line, &view)) return status;
   tag_t option = (tag_t)handle;
