@@ -184,6 +184,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CREATE PL BOM WINDOW FAILED", NOT_DONE},
     {"PL TARGET PARENT: ID TOO LONG", NOT_DONE},
     {"PL CHILD BL NOT FOUND", NOT_DONE},
+    {"PL CHILD BL LOOKUP FAILED", NOT_DONE},
     {"BL NOT FOUND", NOT_DONE},
     {"SUBST ITEM NOT FOUND", NOT_DONE},
     {"SUBST REV NOT FOUND", NOT_DONE},
@@ -209,6 +210,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"EFF '*' ALREADY ATTACHED", DONE},
     {"PL TARGET PARENT: *", NOT_DONE}, /* the target parent's look-up word after it */
     {"PREDECESSOR '*' NOT FOUND", NOT_DONE},
+    {"PREDECESSOR LOOKUP FAILED", NOT_DONE},
     {"PRE DELETE NOT RUN", NOT_DONE},
 
     /* change objects */
@@ -293,6 +295,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"WORKAREA CREATED", DONE},
     {"PROCESS OCC NOT FOUND", NOT_DONE},
     {"TARGET OCC NOT FOUND", NOT_DONE},
+    {"PROCESS OCC LOOKUP FAILED", NOT_DONE},
+    {"TARGET OCC LOOKUP FAILED", NOT_DONE},
     {"CONSUMED OCC EXISTS", DONE},
     {"CONSUMED OCC OK", DONE},
     {"CONSUME OCC FAILED", NOT_DONE},

@@ -31,20 +31,24 @@
 
 /* ---------- predecessors ---------- */
 
-/* The line's item id, "NULL" when it has none or cannot be read. */
-static std::string line_item_id(tag_t tLine, int iAttr) {
+/* The line's item id into *psValue, "NULL" when it has none; 0, or the
+** status of a read that failed (recorded: a value not read is no value). */
+static int line_item_id(tag_t tLine, int iAttr, std::string *psValue) {
   char *pszValue = nullptr;
-  std::string sValue = "NULL";
-  if (QOR_CALL(BOM_line_ask_attribute_string(tLine, iAttr, &pszValue)) != 0)
-    EMH_clear_errors(); /* traced only */
-  else if (pszValue != nullptr && pszValue[0] != '\0') sValue = pszValue;
+  *psValue = "NULL";
+  int iStatus = QOR_CALL(BOM_line_ask_attribute_string(tLine, iAttr, &pszValue));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Could not read the item id of a BOM line!", __FILE__,
+                             __LINE__);
+  else if (pszValue != nullptr && pszValue[0] != '\0')
+    *psValue = pszValue;
   MEM_free(pszValue);
-  return sValue;
+  return iStatus;
 }
 
 /* The sibling in the shared window's child list that the line names as
-** predecessor into *ptFound (NULLTAG when none); 0, or -1 when a sibling's
-** match values could not be read (recorded for the line). */
+** predecessor into *ptFound (NULLTAG when none); 0, or non-zero when a
+** sibling's values could not be read (recorded for the line). */
 static int find_predecessor(const char *pszPredecessor, int iItemIdAttr, tag_t *ptFound) {
   *ptFound = NULLTAG;
   for (int i = 0; i < gBomState.sgiOccurrenceCount; i++) {
@@ -58,7 +62,11 @@ static int find_predecessor(const char *pszPredecessor, int iItemIdAttr, tag_t *
         return -1;
       }
       if (iMatch == 1) *ptFound = tLine;
-    } else if (line_item_id(tLine, iItemIdAttr) == pszPredecessor) {
+      continue;
+    }
+    std::string sItemID;
+    if (int iStatus = line_item_id(tLine, iItemIdAttr, &sItemID)) return iStatus;
+    if (sItemID == pszPredecessor) {
       *ptFound = tLine;
       return 0;
     }
@@ -66,19 +74,24 @@ static int find_predecessor(const char *pszPredecessor, int iItemIdAttr, tag_t *
   return 0;
 }
 
-/* 1 when one of the successor's predecessors has the item id. */
-static int already_linked(tag_t tSuccessor, const char *pszPredecessor, int iItemIdAttr) {
+/* Whether one of the successor's predecessors has the item id, into
+** *pbLinked; 0, or the status of a listing or read that failed (recorded:
+** a link that cannot be seen is not made a second time). */
+static int already_linked(tag_t tSuccessor, const char *pszPredecessor, int iItemIdAttr,
+                          bool *pbLinked) {
+  *pbLinked = false;
   int iCount = 0;
   tag_t *ptLines = nullptr;
-  if (QOR_CALL(BOM_line_list_predecessors(tSuccessor, &iCount, &ptLines)) != 0) {
-    EMH_clear_errors(); /* traced only: the list stays empty */
-    iCount = 0;
+  int iStatus = QOR_CALL(BOM_line_list_predecessors(tSuccessor, &iCount, &ptLines));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "BOM_line_list_predecessors failed!", __FILE__, __LINE__);
+  for (int i = 0; i < iCount && iStatus == 0 && !*pbLinked; i++) {
+    std::string sItemID;
+    iStatus = line_item_id(ptLines[i], iItemIdAttr, &sItemID);
+    *pbLinked = iStatus == 0 && sItemID == pszPredecessor;
   }
-  int iLinked = 0;
-  for (int i = 0; i < iCount && !iLinked; i++)
-    iLinked = line_item_id(ptLines[i], iItemIdAttr) == pszPredecessor;
   MEM_free(ptLines);
-  return iLinked;
+  return iStatus;
 }
 
 /* The item id attribute the search reads, looked up once; 0 with the
@@ -108,6 +121,13 @@ static int predecessor_not_found(const char *pszPredecessor) {
   return -1;
 }
 
+/* A predecessor search or link check that could not read what it needs
+** (its error recorded): the row says so; no link is made. */
+static int predecessor_unread(int iStatus) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PREDECESSOR LOOKUP FAILED", QOR_UPL_STORE_LIST);
+  return iStatus;
+}
+
 static bool predecessor_asked(const char *pszPredecessor) {
   return qor_upl_bom_cell_is_set(fld_pos.Predecessor) && pszPredecessor != nullptr &&
          pszPredecessor[0] != '\0';
@@ -120,7 +140,8 @@ int qor_upl_bom_check_predecessor(void) {
   int iStatus = item_id_attr(&iItemIdAttr);
   if (iStatus != 0) return iStatus;
   tag_t tFound = NULLTAG;
-  if (find_predecessor(pszPredecessor, iItemIdAttr, &tFound) != 0) return -1;
+  if (int iSearch = find_predecessor(pszPredecessor, iItemIdAttr, &tFound))
+    return predecessor_unread(iSearch);
   if (tFound != NULLTAG) return 0;
   return predecessor_not_found(pszPredecessor);
 }
@@ -135,17 +156,19 @@ int qor_upl_bom_set_predecessor(const char *pszPredecessor, tag_t tSuccessorBOML
     return iStatus;
   }
   tag_t tPredecessorBOMLineTag = NULLTAG;
-  if (find_predecessor(pszPredecessor, iItemIdAttr, &tPredecessorBOMLineTag) != 0) {
+  if (int iSearch = find_predecessor(pszPredecessor, iItemIdAttr, &tPredecessorBOMLineTag)) {
     QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( unread )");
-    return -1;
+    return predecessor_unread(iSearch);
   }
   if (tPredecessorBOMLineTag == NULLTAG) {
     QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( not found )");
     return predecessor_not_found(pszPredecessor);
   }
-  if (already_linked(tSuccessorBOMLineTag, pszPredecessor, iItemIdAttr)) {
-    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( already linked )");
-    return 0;
+  bool bLinked = false;
+  iStatus = already_linked(tSuccessorBOMLineTag, pszPredecessor, iItemIdAttr, &bLinked);
+  if (iStatus != 0 || bLinked) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_predecessor( already linked or unread )");
+    return iStatus != 0 ? predecessor_unread(iStatus) : 0;
   }
   iStatus = QOR_CALL(BOM_line_add_predecessor(tSuccessorBOMLineTag, tPredecessorBOMLineTag));
   if (iStatus != 0)
@@ -261,12 +284,17 @@ static int open_target(const char *pszParentID, const char *pszParentRev) {
     iStatus = QOR_UPL_get_existing_item_data(pidTarget, gpszViewType, szStatus);
   }
   if (iStatus != 0 || pidTarget->BvrTag == NULLTAG) {
+    /* -1 is the finder's "not found"; any other status is a search that
+    ** failed, which names no missing object and counts none */
+    bool bSearchFailed = iStatus != 0 && iStatus != -1;
+    if (bSearchFailed) std::snprintf(szStatus, sizeof szStatus, "%s", "LOOKUP FAILED");
     std::snprintf(gszMsg, sizeof gszMsg, "Error getting PL Target Parent data for parent '%s': %s!",
                   pidTarget->ItemID, szStatus);
     QOR_UPL_store_error(gszMsg);
     std::snprintf(gszMsg, sizeof gszMsg, "PL TARGET PARENT: %s", szStatus);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
-    count_missing_target(pidTarget);
+    if (bSearchFailed) giBomLinksCreatedErrors++;
+    else count_missing_target(pidTarget);
     /* a target without its BOM view revision is reported but not counted
     ** as a failed step */
     if (iStatus == 0 && pidTarget->RevTag == NULLTAG) iStatus = -1;
@@ -364,13 +392,22 @@ int QOR_UPL_bom_set_publish_link(tag_t tSourceOccTag) {
   int aiAttrIds[] = {0};
   int iBOMLineCount = 0;
   tag_t *ptBOMLines = nullptr;
-  QOR_UPL_bom_find_bom_lines(pidTarget->tBomLineOccTag, 1, apszNames, aiPositions, aiAttrIds,
-                             &iBOMLineCount, &ptBOMLines);
+  int iSearch = QOR_UPL_bom_find_bom_lines(pidTarget->tBomLineOccTag, 1, apszNames, aiPositions,
+                                           aiAttrIds, &iBOMLineCount, &ptBOMLines);
   std::string sTargetChildPath = std::string(pidTarget->ItemID) + "/" + pidTarget->RevID + "->" +
                                  gaszFields[fld_pos.TargetChildID];
   const char *pszTargetChildPath = sTargetChildPath.c_str();
   int iResult = -1;
-  if (iBOMLineCount == 0) {
+  if (iSearch != 0) {
+    /* a listing or a line that could not be read (its error recorded) is
+    ** no miss: nothing is published, and no target child counts as missing */
+    std::snprintf(gszMsg, sizeof gszMsg, "PL Target Child '%s' could not be searched for!",
+                  pszTargetChildPath);
+    QOR_UPL_store_error(gszMsg);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL CHILD BL LOOKUP FAILED", QOR_UPL_STORE_LIST);
+    giBomLinksCreatedErrors++;
+    iResult = iSearch;
+  } else if (iBOMLineCount == 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "PL Target Child '%s' not found!", pszTargetChildPath);
     QOR_UPL_store_error(gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PL CHILD BL NOT FOUND", QOR_UPL_STORE_LIST);

@@ -170,16 +170,18 @@ typedef struct mfg_walk_level_s {
   tag_t tRev; /* the revision of the line whose children these are */
 } mfg_walk_level_t;
 
-/* Adds the level below the line; a failed listing is recorded and the
-** level is empty. */
-static void push_level(std::vector<mfg_walk_level_t> *pStack, tag_t tLine, tag_t tRev) {
+/* Adds the level below the line; 0, or the status of a failed listing
+** (recorded; no level is added). */
+static int push_level(std::vector<mfg_walk_level_t> *pStack, tag_t tLine, tag_t tRev) {
   mfg_walk_level_t level = {nullptr, 0, 0, tRev};
   int iStatus = QOR_CALL(BOM_line_ask_child_lines(tLine, &level.iCount, &level.ptChildren));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_ask_child_lines failed!", __FILE__, __LINE__);
-    level.iCount = 0;
+    MEM_free(level.ptChildren);
+    return iStatus;
   }
   pStack->push_back(level);
+  return 0;
 }
 
 int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundLine) {
@@ -197,9 +199,11 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
   std::unordered_set<tag_t> pathRevs;
   tag_t tTopRev = line_revision(tTopBOMLineTag);
   if (tTopRev != NULLTAG) pathRevs.insert(tTopRev);
-  push_level(&stack, tTopBOMLineTag, tTopRev);
-  int iResult = -1;
-  while (!stack.empty() && iResult != 0) {
+  /* a level that cannot be listed or a line that cannot be read ends the
+  ** walk unread: what it would have shown is unknown, so it is no miss */
+  int iResult =
+      push_level(&stack, tTopBOMLineTag, tTopRev) != 0 ? QOR_UPL_MFG_TARGET_UNREAD : -1;
+  while (!stack.empty() && iResult == -1) {
     mfg_walk_level_t &level = stack.back();
     if (level.iNext >= level.iCount) {
       if (level.tRev != NULLTAG) pathRevs.erase(level.tRev);
@@ -210,7 +214,10 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
     tag_t tChild = level.ptChildren[level.iNext++];
     int iMatch = qor_upl_bom_check_occ(tChild, &giBomUpdateFieldCount, &gaszBomUpdateFieldNames,
                                        gaiBomUpdateFieldIDs, gaiBomUpdateAttrIds);
-    if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) break; /* a line not read is no miss */
+    if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) {
+      iResult = QOR_UPL_MFG_TARGET_UNREAD;
+      continue;
+    }
     if (iMatch == 1) {
       *ptFoundLine = tChild;
       iResult = 0;
@@ -222,7 +229,7 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
       QOR_TRACE("Line [%d] repeats a revision of its path: not walked into\n", tChild);
       continue;
     }
-    push_level(&stack, tChild, tRev);
+    if (push_level(&stack, tChild, tRev) != 0) iResult = QOR_UPL_MFG_TARGET_UNREAD;
   }
   for (mfg_walk_level_t &level : stack) MEM_free(level.ptChildren);
   QOR_TRACE("Found line [%d], result [%d]\n", iResult == 0 ? *ptFoundLine : NULLTAG, iResult);
@@ -395,12 +402,16 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
 
   tag_t tProcessLine = NULLTAG, tTargetLine = NULLTAG;
   int iFound = QOR_UPL_mfg_find_bom_target(tProcessTop, 2, &tProcessLine);
+  if (iFound == QOR_UPL_MFG_TARGET_UNREAD)
+    return consume_failed("PROCESS OCC LOOKUP FAILED", iFound);
   if (iFound != 0 || tProcessLine == NULLTAG) {
     giOccsNotFound++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "PROCESS OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
     return iFound;
   }
   iFound = QOR_UPL_mfg_find_bom_target(tTargetTop, iSide, &tTargetLine);
+  if (iFound == QOR_UPL_MFG_TARGET_UNREAD)
+    return consume_failed("TARGET OCC LOOKUP FAILED", iFound);
   if (iFound != 0 || tTargetLine == NULLTAG) {
     giOccsNotFound++;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "TARGET OCC NOT FOUND", QOR_UPL_STORE_REPLACE);

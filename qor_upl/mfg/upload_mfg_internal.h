@@ -192,7 +192,10 @@ void QOR_UPL_mfg_restore_match_list(QOR_UPL_mfg_match_list_t *pSaved);
 ** (side 0 product, 1 plant: TargetChildID, TargetChildSeqNo,
 ** TargetChildAbsOccID; 2 process: ProcChildID) as far as BOM UPDATE ID
 ** FIELDS names them. 0 with *ptFoundLine set; 0 with *ptFoundLine
-** untouched when the side's id cell is empty; -1 when no line matches. */
+** untouched when the side's id cell is empty; -1 when no line matches;
+** QOR_UPL_MFG_TARGET_UNREAD when a level could not be listed or a line's
+** match values could not be read (the failure recorded for the line). */
+#define QOR_UPL_MFG_TARGET_UNREAD (-2)
 int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundLine);
 /* Consumes the product (side 0) or plant (1) occurrence the line names
 ** under the process occurrence it names and fills the row: 0 after the

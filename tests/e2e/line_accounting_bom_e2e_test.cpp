@@ -200,6 +200,36 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "PR-1~A~OP-1~S-1~A~S-2~\nPR-1~A~OP-1~S-1~A~S-2~NoSuchType\n",
      {"PR-1~A~OP-1~S-1~A~S-2~", "PR-1~A~OP-1~S-1~A~S-2~NoSuchType"},
      {"NO OCC TYPE", "BAD OCC TYPE"}},
+    /* lines of a structure that cannot be read are no misses: the
+    ** process occurrence, then the product occurrence, of a consumption */
+    {"MFG", "-bf=parent_child", kSeedS1, "BOM",
+     "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE ID FIELDS = ChildID\n"
+     "!~ProcID~ProcRevID~OpID~OpRevID~ProcChildID~ProductTargetID~ProductTargetRevID"
+     "~TargetChildID~OccType\n"
+     "PR-1~A~OP-1~A~~~~~\nPR-1~A~~~OP-1~S-1~A~S-2~Consumed\nPR-1~A~~~OP-1~S-1~A~*~Consumed\n",
+     {"PR-1~A~~~OP-1~S-1~A~S-2~Consumed", "PR-1~A~~~OP-1~S-1~A~*~Consumed"},
+     {"PROCESS OCC LOOKUP FAILED", "TARGET OCC LOOKUP FAILED"}, "", "admin", "", "",
+     "BOM_line_ask_attribute_string#1,BOM_line_ask_attribute_string#3"},
+    /* nor for a publish link (its target child lines; its target assembly,
+    ** whose id the item search cannot take) or a predecessor */
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-2~A\n", "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev~TargetChildID\n"
+     "S-1~A~S-2~A~S-3~A~S-2\n",
+     {"S-1~A~S-2~A~S-3~A~S-2"},
+     {"PL CHILD BL LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#1"},
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev~TargetParentID~TargetParentRev~TargetChildID\n"
+     "S-1~A~S-2~A~no_such_attr=1~A~S-2\n",
+     {"S-1~A~S-2~A~no_such_attr=1~A~S-2"},
+     {"PL TARGET PARENT: LOOKUP FAILED"}},
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-1~A~S-3~A\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Predecessor\nS-1~A~S-3~A~S-2\n",
+     {"S-1~A~S-3~A~S-2"},
+     {"PREDECESSOR LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#5"},
     /* a publish link into another user's assembly, whose window cannot be
     ** had */
     {"BOM_ADD",

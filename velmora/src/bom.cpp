@@ -918,6 +918,7 @@ static int null_out() {
 
 int BOM_line_ask_attribute_string(tag_t line, int attr_id, char **text) {
   if (text) *text = nullptr;
+  if (int status = injected_failure("BOM_line_ask_attribute_string")) return status;
   if (text == nullptr) return null_out();
   int mode = 0;
   LineValue value;
