@@ -93,6 +93,10 @@ void store_prune_new_sets() {
   }
 }
 
+/* Attributes a new object is mostly given values for, its stamps
+** included (an item, its revision and their forms: 6 to 12). */
+#define STORE_NEW_OBJECT_ATTRS 16
+
 /* The null value set of an attribute: one null value for a single
 ** attribute, no values for a list. */
 static StoreValues null_values(const StoreAttr &attr) { return attr.length < 0 ? StoreValues() : StoreValues(1); }
@@ -107,6 +111,10 @@ int store_create_instance(tag_t class_id, tag_t *object) {
   LoadedObject copy; /* every attribute null */
   copy.class_id = copy.loaded_as = class_id;
   copy.is_new = true;
+  /* room for what a new object is mostly given before its save, its
+  ** stamps included: its lists then grow once, not at every few sets */
+  copy.values.reserve(STORE_NEW_OBJECT_ATTRS);
+  copy.changed.reserve(STORE_NEW_OBJECT_ATTRS);
   store_state().loaded.emplace(tag, std::move(copy));
   store_state().maybe_new[class_id].insert(tag);
   store_cache_note_copy_change();
@@ -311,24 +319,32 @@ date_t store_now_date() {
 /* Values a save writes on top of the loaded copy's own. */
 typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 
-/* Value rows, object rows or lock rows an insert statement takes at most:
-** the rows of a new item and its revision fit in one or two. */
+/* Rows an insert statement takes at most: the rows that replace others
+** must go in one statement, which changes all of them or none (a save of
+** an update's single attributes). Other rows go sixteen to a statement:
+** each row binds seven parameters, and binding touches each parameter's
+** cell in the statement twice (bound, then cleared at the reset); sixteen
+** rows keep those cells in the processor's first-level cache, where the
+** 336 cells of 48 rows missed it on most binds. */
 #define STORE_ROWS_PER_INSERT 48
+#define STORE_ROWS_PER_ADDING_INSERT 16
 
 /* The kinds of rows a save inserts, many in one statement: a save pays one
-** statement for all its rows of a kind instead of one for each. OR FAIL:
-** a failed statement keeps the rows it wrote before the failure (it needs
-** no journal of its own); the caller's transaction, savepoint or undo takes
-** them away. Value rows that replace the row at the same place: a failed
-** statement leaves every row as it was. */
+** statement for a run of its rows of a kind instead of one for each. OR
+** FAIL: a failed statement keeps the rows it wrote before the failure (it
+** needs no journal of its own); the caller's transaction, savepoint or undo
+** takes them away. Value rows that replace the row at the same place: a
+** failed statement leaves every row as it was. */
 enum StoreRowKind { ROWS_OF_VALUES, ROWS_OF_OBJECTS, ROWS_OF_LOCKS, ROWS_REPLACING_VALUES, ROW_KINDS };
 static const char *const kRowsInsert[ROW_KINDS] = {
     "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text, indexed) VALUES",
     "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES",
     "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text, indexed) VALUES"};
 static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?)", "(?,?,?,?,?,?,?)"};
+static const size_t kRowsPerInsert[ROW_KINDS] = {STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT,
+                                                 STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_INSERT};
 
-/* The statement that inserts n rows of the kind (1 to STORE_ROWS_PER_INSERT). */
+/* The statement that inserts n rows of the kind (1 to kRowsPerInsert). */
 static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
   static std::string sql[ROW_KINDS][STORE_ROWS_PER_INSERT + 1];
   std::string &text = sql[kind][n];
@@ -339,12 +355,12 @@ static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
   return text.c_str();
 }
 
-/* Inserts rows of a kind (no transaction), STORE_ROWS_PER_INSERT to a
-** statement; bind_row binds row i at its first placeholder. */
+/* Inserts rows of a kind (no transaction), kRowsPerInsert to a statement;
+** bind_row binds row i at its first placeholder. */
 template <typename Row, typename BindRow>
 static int insert_many(StoreRowKind kind, const std::vector<Row> &rows, int per_row, BindRow bind_row) {
-  for (size_t at = 0; at < rows.size(); at += STORE_ROWS_PER_INSERT) {
-    size_t n = std::min(rows.size() - at, (size_t)STORE_ROWS_PER_INSERT);
+  for (size_t at = 0; at < rows.size(); at += kRowsPerInsert[kind]) {
+    size_t n = std::min(rows.size() - at, kRowsPerInsert[kind]);
     StoreStatement insert(rows_insert_sql(kind, n));
     if (!insert.ok()) return VM_store_error;
     for (size_t i = 0; i < n; i++) bind_row(insert, (int)i * per_row + 1, rows[at + i]);
@@ -709,6 +725,7 @@ static bool stored_without_row(const LoadedObject &copy, const StoreAttr &attr) 
 ** single attribute that was null in a copy in step with the store. */
 static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step,
                         const std::vector<StoreAttrWrite> &writes, bool replacing, std::vector<StoreRow> *rows) {
+  bool erases = !is_new && !replacing;
   std::vector<tag_t> replaced;
   for (const StoreAttrWrite &write : writes) {
     const StoreAttr &attr = *write.attr;
@@ -721,9 +738,9 @@ static int write_values(tag_t object, const LoadedObject &copy, bool is_new, boo
     } else {
       add_rows(object, attr, copy.values.at(attr.id), rows);
     }
-    if (!(in_step && stored_without_row(copy, attr))) replaced.push_back(attr.id);
+    if (erases && !(in_step && stored_without_row(copy, attr))) replaced.push_back(attr.id);
   }
-  return is_new || replacing ? 0 : erase_attrs_rows(object, replaced);
+  return erases ? erase_attrs_rows(object, replaced) : 0;
 }
 
 int store_save(tag_t object, bool discard) { return store_save_objects({object}, discard); }
@@ -977,9 +994,9 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   if (!store_is_open()) return VM_store_unavailable;
   StoreState &st = store_state();
   std::vector<StoreObjectSave> to_write, settled; /* written; changed, but nothing to write */
-  /* room for all at once: a save's writes point into its stamps */
+  /* room for all at once: a save's writes point into its stamps (a save
+  ** seldom has anything settled) */
   to_write.reserve(objects.size());
-  settled.reserve(objects.size());
   int64_t now = store_pack_date(store_now_date());
   for (size_t i = 0; i < objects.size(); i++) {
     tag_t object = objects[i];
@@ -1007,6 +1024,8 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   }
 
   std::vector<tag_t> saved, made;
+  saved.reserve(to_write.size() + settled.size());
+  made.reserve(saved.capacity());
   for (std::vector<StoreObjectSave> *saves : {&to_write, &settled})
     for (const StoreObjectSave &save : *saves) {
       saved.push_back(save.object);
@@ -1016,7 +1035,10 @@ int store_save_objects(const std::vector<tag_t> &objects, bool discard) {
   for (std::vector<StoreObjectSave> *saves : {&to_write, &settled})
     for (const StoreObjectSave &save : *saves) {
       LoadedObject &copy = st.loaded.at(save.object);
-      for (const auto &entry : save.stamps) copy.values[entry.first] = StoreValues{entry.second};
+      /* the stamps into the copy: its entries grown once for all of them,
+      ** and the value of a stamp it held replaced where it is */
+      copy.values.reserve(copy.values.size() + save.stamps.size());
+      for (const auto &entry : save.stamps) copy.values[entry.first].assign(1, entry.second);
       copy.changed.clear();
       copy.edits.clear();
       copy.before.clear();
