@@ -193,6 +193,13 @@ void StoreStatement::bind_value(int index, const StoreValue &value, int type) {
   }
 }
 
+void StoreStatement::bind_kept_value(int index, const StoreValue &value, int type) {
+  if (!value.is_null && type == POM_string)
+    sqlite3_bind_text(stmt, index, value.text.data(), (int)value.text.size(), SQLITE_STATIC);
+  else
+    bind_value(index, value, type);
+}
+
 int StoreStatement::step() { return note_result(sqlite3_step(stmt)); }
 
 int store_exec(const char *sql) {

@@ -332,6 +332,9 @@ struct StoreStatement {
   void bind(int index, int64_t value);
   void bind(int index, const std::string &text);
   void bind_value(int index, const StoreValue &value, int type);
+  /* The same, for a value that stays as it is until the holder goes out
+  ** of scope: a text is read where it is, not copied. */
+  void bind_kept_value(int index, const StoreValue &value, int type);
   /* SQLITE_ROW, SQLITE_DONE or an error code */
   int step();
 };

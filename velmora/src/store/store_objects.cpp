@@ -341,8 +341,9 @@ static const char *const kRowsInsert[ROW_KINDS] = {
     "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES",
     "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text, indexed) VALUES"};
 static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?)", "(?,?,?,?,?,?,?)"};
-static const size_t kRowsPerInsert[ROW_KINDS] = {STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT,
-                                                 STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_INSERT};
+static const size_t kRowsPerInsert[ROW_KINDS] = {
+    STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT,
+    STORE_ROWS_PER_INSERT};
 
 /* The statement that inserts n rows of the kind (1 to kRowsPerInsert). */
 static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
@@ -456,7 +457,8 @@ static int insert_rows(const std::vector<StoreRow> &rows, StoreRowKind row_kind 
     insert.bind(first + 1, (int64_t)row.attr->id);
     insert.bind(first + 2, (int64_t)row.pos);
     int kind = row.attr->type == POM_string ? 5 : row.attr->type == POM_double ? 4 : 3;
-    insert.bind_value(first + kind, *row.value, row.attr->type);
+    /* the rows' values outlive the statement's step */
+    insert.bind_kept_value(first + kind, *row.value, row.attr->type);
     insert.bind(first + 6, (int64_t)(row.attr->indexed ? 1 : 0));
   });
 }
