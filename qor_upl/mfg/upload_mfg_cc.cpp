@@ -63,15 +63,16 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
   return 0;
 }
 
-/* Deletes the collaboration context made on this line, whose details
-** failed, with its folder entries: "CC REMOVED", counted as a failed
-** creation; or "REMOVE Failed" with the error when it stays. Either way the
+/* Deletes the collaboration context made on this line, whose details or
+** configuration context failed, with its folder entries: "CC REMOVED",
+** counted as a failed creation (iErrors: the errors it was counted with as
+** made); or "REMOVE Failed" with the error when it stays. Either way the
 ** line goes on without it (tCC emptied). */
-static void remove_new_cc(QOR_UPL_CC_cc_data_t *pccData) {
+static void remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
   static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed,
                                                   &giCCCreatedErrors};
   int iStatus = QOR_UPL_remove_new_objects(1, &pccData->tCC, "The new CC could not be removed!",
-                                           &kCCCounts, 1);
+                                           &kCCCounts, iErrors);
   QOR_UPL_CC_status(iStatus == 0 ? "CC REMOVED" : "REMOVE Failed");
   if (iStatus != 0) QOR_UPL_unload_object(pccData->tCC);
   pccData->tCC = NULLTAG;
@@ -101,7 +102,7 @@ static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
   int iFailed = QOR_UPL_CC_set_cc_details(pccData);
   if (iFailed != 0) {
     giCCCreatedErrors++;
-    remove_new_cc(pccData);
+    remove_new_cc(pccData, 1);
   }
   return iFailed;
 }
@@ -156,8 +157,20 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData) {
   } else {
     update_cc(pccData);
   }
-  if (pccData->tCC != NULLTAG && pccData->cfgData.pszCfgContextName != nullptr)
+  if (pccData->tCC != NULLTAG && pccData->cfgData.pszCfgContextName != nullptr) {
+    int iRunErrors = giErrorCount;
     iStatus = QOR_UPL_CC_cc_cfg_context(pccData);
+    /* a new one without the configuration context its line names is not
+    ** kept: the line fed back makes both */
+    if (pccData->iCreated &&
+        (iStatus != 0 || pccData->cfgData.tCfgContext == NULLTAG || giErrorCount > iRunErrors)) {
+      remove_new_cc(pccData, 0);
+      /* a configuration context it still held was made with it */
+      if (pccData->tCC == NULLTAG && pccData->cfgData.tCfgContext != NULLTAG)
+        QOR_UPL_CC_remove_new_cfg_context(&pccData->cfgData);
+      if (iStatus == 0) iStatus = -1;
+    }
+  }
   QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -97,7 +97,9 @@ void QOR_UPL_CC_free_cc_data(QOR_UPL_CC_cc_data_t *pccData);
 ** a new one in the line's folder and sets its details (one whose details
 ** fail is deleted again, "CC REMOVED", tCC NULLTAG and the count of the
 ** failed details the result), updates a found one
-** under UPDATE CC, then gives it its configuration context. Its words go
+** under UPDATE CC, then gives it its configuration context (a new one that
+** does not get it is deleted again the same way, the result the step's
+** failure or -1). Its words go
 ** into the current output row. 39014 for a type of another class; -1 for a
 ** name too long to be one; otherwise the status of the last platform call
 ** (or of the configuration step); tCC set when there is a context. The

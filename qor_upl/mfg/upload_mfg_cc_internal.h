@@ -56,10 +56,12 @@ int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCou
 ** set when found. A long list is narrowed by a search by name first. 0. */
 int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData);
 /* Finds scData's structure context, or creates it under CREATE SC (one
-** whose details fail is deleted again, "SC REMOVED", and tSC stays
-** NULLTAG), and updates a found one under UPDATE SC; writes its row. 39014
-** for a type of another class, else the status of the creation or the
-** count of its failed details (0 when none failed). */
+** whose details fail, or that does not get the configuration context its
+** line names, is deleted again, "SC REMOVED", and tSC stays NULLTAG), and
+** updates a found one under UPDATE SC; writes its row. 39014 for a type of
+** another class, else the status of the creation, the count of its failed
+** details or the configuration step's failure (-1 when that step left no
+** status of its own); 0 when all was done. */
 int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData);
 /* Lock, description, new name, owner and group, SC colon columns, save,
 ** unlock and release status of the record's tSC: the number of failed
@@ -70,6 +72,11 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
 ** deleted again, with the configuration context made for it, so that the
 ** line fed back makes no second one. */
 int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData);
+/* Deletes the structure context made on this line, then the configuration
+** context made with it (the structure context refers to it): "SC REMOVED",
+** counted as a failed creation, tSC emptied; or "REMOVE Failed" with the
+** error recorded when it stays. */
+void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
 /* The line's item, revision or BOM view revision into scData's structure
 ** context, as content or through the RelationName relation. Always 0: the
 ** outcome is in the row, the line's errors and the counters. */

@@ -221,6 +221,15 @@ void QOR_UPL_CC_end_run(void) {
 
 /* ---- the driver's structure-context steps ---- */
 
+/* The structure context of the record and its configuration objects are
+** not kept in memory; the record keeps their tags for the next line. */
+static void unload_sc_objects(const QOR_UPL_CC_sc_data_t *pscData) {
+  QOR_UPL_unload_object(pscData->tSC);
+  QOR_UPL_unload_object(pscData->cfgData.tCfgContext);
+  QOR_UPL_unload_object(pscData->cfgData.tRevRule);
+  QOR_UPL_unload_object(pscData->cfgData.tSos);
+}
+
 /* One structure context of the collaboration context, numbered iNumber,
 ** in the driver's own record: its row with its details under UPDATE SC and
 ** its configuration context. */
@@ -247,21 +256,29 @@ static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
   if (giVerboseOutput) QOR_UPL_write_line();
   int iResult = QOR_UPL_CC_set_sc_cfg_context(&scVisited);
   QOR_UPL_write_line();
-  QOR_UPL_unload_object(scVisited.tSC);
-  QOR_UPL_unload_object(scVisited.cfgData.tCfgContext);
-  QOR_UPL_unload_object(scVisited.cfgData.tRevRule);
-  QOR_UPL_unload_object(scVisited.cfgData.tSos);
+  unload_sc_objects(&scVisited);
   return iResult;
+}
+
+/* A structure context made on this line that did not get the content its
+** line names is deleted again, in a row of its own, so that the line fed
+** back makes it whole: true when it is gone. */
+static bool remove_sc_without_content(QOR_UPL_CC_sc_data_t *pscData) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_CC_remove_new_sc(pscData);
+  QOR_UPL_write_line();
+  return pscData->tSC == NULLTAG;
 }
 
 /* The line's named structure context: found or made, given the line's
 ** product, attached to the collaboration context. *piStop is 1 when it
-** was neither found nor made (the driver then ends the line's step). A
-** structure context that is there but whose configuration step failed
-** still goes on to its product and its attach, so that a new one is never
-** left outside its collaboration context (the next run would make it
-** again); the failure stays the line's result and ends the line's step
-** there (*piStop 1, no form). */
+** was neither found nor made (the driver then ends the line's step): a new
+** one whose configuration step failed is gone already, one whose content
+** cannot be put into it goes before its attach. A structure context that
+** is there but whose configuration step failed still goes on to its
+** product and its attach; the failure stays the line's result and ends
+** the line's step there (*piStop 1, no form). */
 static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   int iFailure = 0;
@@ -277,9 +294,16 @@ static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
   if ((giCreateSCStructure || giUpdateSCStructure) &&
       (QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType))) {
     gpolOutputLine->iIndent++;
+    int iRunErrors = giErrorCount;
     iResult = QOR_UPL_CC_add_product_to_sc(pccData);
+    bool bFailed = giErrorCount > iRunErrors;
     QOR_UPL_write_line();
     gpolOutputLine->iIndent--;
+    if (pscData->iCreated && bFailed && remove_sc_without_content(pscData)) {
+      unload_sc_objects(pscData);
+      *piStop = 1;
+      return iFailure != 0 ? iFailure : -1;
+    }
   }
   if (giCreateCCStructure || giUpdateCCStructure || pccData->iCreated || pscData->iCreated) {
     if (!iSameSC) {
@@ -290,10 +314,7 @@ static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
     }
     if (!giVerboseOutput) QOR_UPL_write_line();
   }
-  QOR_UPL_unload_object(pscData->tSC);
-  QOR_UPL_unload_object(pscData->cfgData.tCfgContext);
-  QOR_UPL_unload_object(pscData->cfgData.tRevRule);
-  QOR_UPL_unload_object(pscData->cfgData.tSos);
+  unload_sc_objects(pscData);
   if (iFailure != 0) {
     *piStop = 1;
     return iFailure;

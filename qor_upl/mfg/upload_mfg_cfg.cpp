@@ -327,7 +327,7 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   }
   int iResult = 0;
   bool bCreated = false;
-  int iLineErrors = *gpiLineErrorCount;
+  int iRunErrors = giErrorCount;
   if (pCfgData->tCfgContext != NULLTAG && giUpdateCfgContext) {
     iResult = QOR_UPL_CC_set_cfg_context_details(tOwner, pCfgData);
     QOR_UPL_CC_status(iResult != 0 ? "CFG UPDATE FAILED" : "CFG UPDATED");
@@ -351,7 +351,7 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
     /* one made on this line without all the line asks of it (its details,
     ** its rule or its option set failed) is not kept: the line fed back
     ** would find it and leave it as it is */
-    if (bCreated && *gpiLineErrorCount > iLineErrors) QOR_UPL_CC_remove_new_cfg_context(pCfgData);
+    if (bCreated && giErrorCount > iRunErrors) QOR_UPL_CC_remove_new_cfg_context(pCfgData);
     if (giVerboseOutput) QOR_UPL_write_line();
   }
   gpolOutputLine->iIndent = iIndent;

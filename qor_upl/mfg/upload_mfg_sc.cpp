@@ -99,8 +99,6 @@ int QOR_UPL_CC_find_sc(QOR_UPL_CC_cc_data_t *pccData) {
   return 0;
 }
 
-static void remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
-
 /* A new structure context of the record's type and name; one whose
 ** details failed is deleted again (tSC emptied): the failed details'
 ** result. */
@@ -129,7 +127,7 @@ static int create_sc(QOR_UPL_CC_cc_data_t *pccData) {
   int iFailed = QOR_UPL_CC_set_sc_details(pccData, pscData);
   if (iFailed != 0) {
     giSCCreatedErrors++;
-    remove_new_sc(pscData);
+    QOR_UPL_CC_remove_new_sc(pscData);
     if (pscData->tSC != NULLTAG) QOR_UPL_unload_object(pscData->tSC);
     pscData->tSC = NULLTAG;
   }
@@ -166,7 +164,15 @@ int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData) {
     /* the structure context's row before the configuration rows, or with
     ** their words */
     if (giVerboseOutput) QOR_UPL_write_line();
+    int iRunErrors = giErrorCount;
     iStatus = QOR_UPL_CC_set_sc_cfg_context(pscData);
+    /* a new one without the configuration context its line names is not
+    ** kept: the line fed back makes both */
+    if (pscData->iCreated &&
+        (iStatus != 0 || pscData->cfgData.tCfgContext == NULLTAG || giErrorCount > iRunErrors)) {
+      QOR_UPL_CC_remove_new_sc(pscData);
+      if (iStatus == 0) iStatus = -1;
+    }
     if (!giVerboseOutput) QOR_UPL_write_line();
   } else {
     QOR_UPL_write_line();
@@ -212,11 +218,7 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
   return iFailed;
 }
 
-/* Deletes the structure context made on this line, then the configuration
-** context made with it (the structure context refers to it): "SC REMOVED",
-** counted as a failed creation, or "REMOVE Failed" with the error (tSC
-** kept then). */
-static void remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
+void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
   static const QOR_UPL_made_counts_t kSCCounts = {&giSCCreated, &giSCCreatedFailed,
                                                   &giSCCreatedErrors};
   if (QOR_UPL_remove_new_object(pscData->tSC, "The new SC could not be removed!", &kSCCounts,
@@ -242,7 +244,7 @@ int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {
     QOR_UPL_store_itk_errors(iStatus, "Attach SC to CC failed!", __FILE__, __LINE__);
     QOR_UPL_CC_status("SC ATTACH FAILED");
     giCCToSCAttachFailed++;
-    if (pscData->iCreated) remove_new_sc(pscData);
+    if (pscData->iCreated) QOR_UPL_CC_remove_new_sc(pscData);
     return iStatus;
   }
   QOR_UPL_CC_status("SC ATTACHED");

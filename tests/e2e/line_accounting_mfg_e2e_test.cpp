@@ -219,6 +219,15 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "CREATE LEGACY VRULE = OFF\n!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
      "Lathe~Cfg-L~Sport~S-1~A\n",
      {"Lathe~Cfg-L~Sport~S-1~A"}, {"VRULE NOT FOUND", "CFG REMOVED"}},
+    /* new contexts whose configuration context cannot be attached, or
+    ** whose product cannot be put in: deleted again; the lines fed back
+    ** make them whole */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~CCCfgContext~SCName~SCAttObjClass~ItemID~RevID\nHub~Cfg-H~~~~\n"
+     "Press~~Drive~ITEM~S-1~A\n",
+     {"Hub~Cfg-H~~~~", "Press~~Drive~ITEM~S-1~A"},
+     {"CC CFG ATTACH FAILED", "CC REMOVED", "ITEM ATTACH TO SC FAILED", "SC REMOVED"}, "", "admin",
+     "", "", "COLLABCTX_ccobj_set_config_context,COLLABCTX_context_add_content"},
     /* a revision of another site's process cannot be made */
     {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID\nPR-1~A\n", "MFG -bf=parent_child",
      "!~ProcID~ProcRevID\nPR-1~B\n", {"PR-1~B"}, {"REV CREATE FAILED"}, "", "admin", "",

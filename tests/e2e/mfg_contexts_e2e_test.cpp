@@ -250,7 +250,8 @@ TEST_F(MfgContexts, StructureContextHoldsTheRevision) {
 }
 
 /* The line's product: a type that is not the item's, a relation named on
-** the line, an item that does not exist. */
+** the line, an item that does not exist; a new structure context that does
+** not get its product is not kept. */
 TEST_F(MfgContexts, ProductContentCases) {
   make_gear();
   ASSERT_EQ(run_mfg("!~CCName~SCName~ItemID~SCAttObjClass~SCAttObjType~RelationName\n"
@@ -276,10 +277,10 @@ TEST_F(MfgContexts, ProductContentCases) {
 
   read_store();
   tag_t gear = item_of_id("GEAR-4");
+  /* the new structure contexts left without their product went again */
   std::vector<tag_t> bodies = objects_named("Body", "StructureContext");
-  ASSERT_EQ(bodies.size(), 3u);
-  EXPECT_TRUE(listed(contents_any, bodies[0]).empty());
-  EXPECT_EQ(related_objects(bodies[1], "ZANO_reference"), (std::vector<tag_t>{gear}));
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(related_objects(bodies[0], "ZANO_reference"), (std::vector<tag_t>{gear}));
 }
 
 /* A structure context of the name but of another type is not the line's:
@@ -405,8 +406,9 @@ TEST_F(MfgContexts, ConfigurationContextOfTheContext) {
 
 /* A rule the platform does not know is an error of the line: the
 ** configuration context made for it, with the saved option set made on
-** it, is deleted again, so that the line corrected and fed back makes them
-** whole; a configuration context type of another class makes nothing. */
+** it, is deleted again, and so is the new collaboration context left
+** without it, so that the line corrected and fed back makes them whole; a
+** configuration context type of another class makes nothing. */
 TEST_F(MfgContexts, ConfigurationContextFailures) {
   ASSERT_EQ(run_mfg("!~CCName~CCCfgContext~CCRevRule~CCSOSName~CfgContextType\n"
                     "Press~Cfg-East~Nope~Sport~\n"
@@ -418,9 +420,11 @@ TEST_F(MfgContexts, ConfigurationContextFailures) {
   EXPECT_TRUE(
       starts_with(rows[0], "CCObject Press CC CREATED, CFG CREATED, RULE NOT FOUND, VRULE CREATED"))
       << rows[0];
-  EXPECT_NE(rows[0].find("VRULE ATTACHED, CFG REMOVED, VRULE REMOVED"), std::string::npos)
+  EXPECT_NE(rows[0].find("VRULE ATTACHED, CFG REMOVED, VRULE REMOVED, CC REMOVED"),
+            std::string::npos)
       << rows[0];
-  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe CC CREATED, INVALID CFG CONTEXT TYPE"))
+  EXPECT_TRUE(
+      starts_with(rows[1], "CCObject Lathe CC CREATED, INVALID CFG CONTEXT TYPE, CC REMOVED"))
       << rows[1];
   std::string log = read("data.log");
   EXPECT_NE(log.find("REV RULE 'Nope' NOT FOUND"), std::string::npos) << log;
@@ -432,11 +436,7 @@ TEST_F(MfgContexts, ConfigurationContextFailures) {
             "CFG CONTXT CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   read_store();
   tag_t cfg = NULLTAG, vrule = NULLTAG, rule = NULLTAG, latest = NULLTAG;
-  for (const char *name : {"Press", "Lathe"}) {
-    ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named(name, "CCObject")[0], &cfg), 0);
-    EXPECT_EQ(cfg, NULLTAG) << name;
-  }
-  for (const char *name : {"Cfg-East", "Sport", "Cfg-West"})
+  for (const char *name : {"Press", "Lathe", "Cfg-East", "Sport", "Cfg-West"})
     EXPECT_TRUE(objects_named(name, "").empty()) << name;
   ITK_exit_module(TRUE);
 
@@ -458,39 +458,109 @@ TEST_F(MfgContexts, ConfigurationContextFailures) {
   EXPECT_EQ(objects_named("Sport", "").size(), 1u);
 }
 
-/* A new structure context whose configuration context can't be made is
-** still put into its collaboration context: the line is an error and goes
-** to the repeat file, and the file again finds that structure context and
-** makes no second one. */
-TEST_F(MfgContexts, StructureContextKeptWhenItsConfigurationFails) {
-  const std::string text =
-      "!~CCName~SCName~SCCfgContext~CfgContextType\nPress~Drive~Cfg-South~Item\n";
-  ASSERT_EQ(run_mfg(text), 0) << out << err;
+/* A new context that does not get what its line names for it (its
+** configuration context, or the product put into a structure context) is
+** deleted again with what was made for it: the line is an error and goes
+** to the repeat file, and fed back (with the store fault gone, or its value
+** corrected) makes the context whole, once. */
+struct LeftWithoutCase {
+  const char *name;
+  const char *data;      /* the line with its header, made in a store holding S-1/A */
+  const char *fail_call; /* VELMORA_FAIL_CALL of the run; "" for none */
+  const char *row;       /* how its row begins */
+  const char *corrected; /* the line fed back; "" for the repeat file as it is */
+  bool structure;        /* fed back, Drive is in Press, with Cfg-South when named */
+};
+
+class MfgNewContextLeftWithout : public MfgContexts,
+                                 public ::testing::WithParamInterface<LeftWithoutCase> {};
+
+TEST_P(MfgNewContextLeftWithout, IsRemovedAgain) {
+  const LeftWithoutCase &c = GetParam();
+  write("items.txt", "!~ItemID~RevID\nS-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  std::string fail =
+      c.fail_call[0] != '\0' ? std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'" : "";
+  write("data.txt", c.data);
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", fail), 0) << out << err;
+  std::string data = c.data, lines = data.substr(data.find('!'));
+  EXPECT_EQ(read("data.rep"), lines) << out;
   std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 3u) << out;
-  EXPECT_EQ(rows[0], "CCObject Press CC CREATED -");
-  EXPECT_TRUE(starts_with(rows[1], "StructureContext Drive SC CREATED, INVALID CFG CONTEXT TYPE"))
-      << rows[1];
-  EXPECT_EQ(rows[2], "SC ATTACHED - -> Press");
-  EXPECT_NE(read("data.log").find("Invalid Cfg Context type 'Item'!"), std::string::npos);
-  EXPECT_NE(read("data.rep").find("Press~Drive~"), std::string::npos);
-
-  ASSERT_EQ(run_mfg(text), 0) << out << err;
-  rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 2u) << out;
-  EXPECT_TRUE(starts_with(rows[1], "StructureContext Drive SC FOUND, INVALID CFG CONTEXT TYPE"))
-      << rows[1];
-  EXPECT_NE(read("data.rep").find("Press~Drive~"), std::string::npos);
-
+  EXPECT_TRUE(starts_with(rows.back(), c.row)) << out;
   read_store();
-  EXPECT_NE(only_drive_in_press(), NULLTAG);
-  EXPECT_TRUE(objects_named("Cfg-South", "").empty());
+  for (const char *name : {"Drive", "Cfg-South"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  for (tag_t press : objects_named("Press", "CCObject")) {
+    tag_t cfg = NULLTAG;
+    EXPECT_TRUE(listed(COLLABCTX_ask_structure_contexts, press).empty());
+    ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(press, &cfg), 0);
+    EXPECT_EQ(cfg, NULLTAG);
+  }
+  ITK_exit_module(TRUE);
+
+  write("again.txt", c.corrected[0] != '\0' ? c.corrected : lines);
+  ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  std::vector<tag_t> presses = objects_named("Press", "CCObject"),
+                     cfgs = objects_named("Cfg-South", "");
+  ASSERT_EQ(presses.size(), 1u);
+  tag_t cfg = NULLTAG;
+  if (c.structure) {
+    tag_t drive = only_drive_in_press();
+    ASSERT_NE(drive, NULLTAG);
+    ASSERT_EQ(COLLABCTX_context_ask_config_context(drive, &cfg), 0);
+    if (cfg == NULLTAG) {
+      EXPECT_EQ(listed(contents_any, drive), (std::vector<tag_t>{item_of_id("S-1")}));
+    }
+  } else {
+    ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(presses[0], &cfg), 0);
+  }
+  EXPECT_EQ(cfgs, cfg != NULLTAG ? std::vector<tag_t>{cfg} : std::vector<tag_t>{});
+  EXPECT_EQ(cfgs.size(), std::string(c.data).find("Cfg-South") != std::string::npos ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MfgContexts, MfgNewContextLeftWithout,
+    ::testing::Values(
+        /* the structure context's configuration context: a type of another
+        ** class, or one that may not be made */
+        LeftWithoutCase{"SCConfigurationOfAnotherClass",
+                        "!~CCName~SCName~SCCfgContext~CfgContextType\nPress~Drive~Cfg-South~Item\n",
+                        "",
+                        "StructureContext Drive SC CREATED, INVALID CFG CONTEXT TYPE, SC REMOVED",
+                        "!~CCName~SCName~SCCfgContext\nPress~Drive~Cfg-South\n", true},
+        LeftWithoutCase{
+            "SCConfigurationNotMade",
+            "CREATE CFG CONTEXT = OFF\n!~CCName~SCName~SCCfgContext\nPress~Drive~Cfg-South\n", "",
+            "StructureContext Drive SC CREATED, CFG NOT FOUND, SC REMOVED",
+            "!~CCName~SCName~SCCfgContext\nPress~Drive~Cfg-South\n", true},
+        /* the collaboration context's configuration context cannot be attached */
+        LeftWithoutCase{
+            "CCConfigurationNotAttached", "!~CCName~CCCfgContext\nPress~Cfg-South\n",
+            "COLLABCTX_ccobj_set_config_context",
+            "CCObject Press CC CREATED, CFG CREATED, CC CFG ATTACH FAILED, CFG REMOVED, "
+            "CC REMOVED",
+            "", false},
+        /* the structure context's product cannot be put into it, or is not there */
+        LeftWithoutCase{"SCContentNotAttached",
+                        "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nPress~Drive~ITEM~S-1~A\n",
+                        "COLLABCTX_context_add_content", "StructureContext Drive SC REMOVED", "",
+                        true},
+        LeftWithoutCase{"SCContentNotFound",
+                        "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nPress~Drive~ITEM~S-9~A\n", "",
+                        "StructureContext Drive SC REMOVED",
+                        "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nPress~Drive~ITEM~S-1~A\n",
+                        true}),
+    [](const ::testing::TestParamInfo<LeftWithoutCase> &param) {
+      return std::string(param.param.name);
+    });
 
 /* The saved option set of a product with a BOM view revision is made on
 ** its BOM and attached; for a product without one no rule is made and the
-** configuration context made for it is deleted again: the line is an
-** error and goes to the repeat file. */
+** configuration context made for it is deleted again, with the new
+** collaboration context: the line is an error and goes to the repeat
+** file. */
 TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
   write("items.txt", "!~ItemID~RevID\nCAR~A\nWHEEL~A\nBARE~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -506,7 +576,8 @@ TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
   ASSERT_EQ(rows.size(), 2u) << out;
   EXPECT_NE(rows[0].find("VRULE CREATED"), std::string::npos) << rows[0];
   EXPECT_NE(rows[0].find("VRULE ATTACHED"), std::string::npos) << rows[0];
-  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe NO VRULE ITEM BV/BVR, CFG REMOVED")) << rows[1];
+  EXPECT_TRUE(starts_with(rows[1], "CCObject Lathe NO VRULE ITEM BV/BVR, CFG REMOVED, CC REMOVED"))
+      << rows[1];
   EXPECT_NE(read("data.log").find("No BVR found for Variant/SOS Parent 'BARE / A'"),
             std::string::npos);
   EXPECT_EQ(read("data.rep"),
@@ -517,15 +588,14 @@ TEST_F(MfgContexts, SavedOptionSetOnTheProduct) {
   ASSERT_EQ(COLLABCTX_configuration_ask_variantrule(cfg, &vrule), 0);
   EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
   EXPECT_EQ(reservation_holder(latest_rev_of(item_of_id("CAR"))), "");
-  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Lathe", "CCObject")[0], &cfg), 0);
-  EXPECT_EQ(cfg, NULLTAG);
-  for (const char *name : {"Cfg-West", "Base"})
+  for (const char *name : {"Lathe", "Cfg-West", "Base"})
     EXPECT_TRUE(objects_named(name, "").empty()) << name;
 }
 
 /* A saved option set whose product the line names is not there: no rule
-** is made, and the configuration context made for it is deleted again; the
-** line is an error and goes to the repeat file. */
+** is made, and the configuration context made for it is deleted again with
+** the new collaboration context; the line is an error and goes to the
+** repeat file. */
 TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
   const std::string data =
       "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\nPress~Cfg-East~Sport~NOPE~A\n";
@@ -536,11 +606,8 @@ TEST_F(MfgContexts, SavedOptionSetOfAProductNotFoundIsNotMade) {
             std::string::npos)
       << read("data.log");
   read_store();
-  for (const char *name : {"Sport", "Cfg-East"})
+  for (const char *name : {"Sport", "Cfg-East", "Press"})
     EXPECT_TRUE(objects_named(name, "").empty()) << name;
-  tag_t cfg = NULLTAG;
-  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(objects_named("Press", "CCObject")[0], &cfg), 0);
-  EXPECT_EQ(cfg, NULLTAG);
 }
 
 /* A new collaboration or structure context whose details fail (its owner

@@ -156,6 +156,7 @@ int COLLABCTX_context_ask_contents(tag_t sc, int *n, tag_t **objects, int stype)
 }
 
 int COLLABCTX_context_add_content(tag_t sc, tag_t object, int stype) {
+  if (int status = injected_failure("COLLABCTX_context_add_content")) return status;
   return add_to_list(sc, kSCClass, "contents", "content_kinds", object, "WorkspaceObject", stype);
 }
 
@@ -189,7 +190,10 @@ int COLLABCTX_context_ask_config_context(tag_t sc, tag_t *cfg) {
   return ask_reference(sc, kSCClass, "config_context", cfg);
 }
 
-int COLLABCTX_ccobj_set_config_context(tag_t cc, tag_t cfg) { return attach_config_context(cc, kCCClass, cfg); }
+int COLLABCTX_ccobj_set_config_context(tag_t cc, tag_t cfg) {
+  if (int status = injected_failure("COLLABCTX_ccobj_set_config_context")) return status;
+  return attach_config_context(cc, kCCClass, cfg);
+}
 
 int COLLABCTX_context_set_config_context(tag_t sc, tag_t cfg) { return attach_config_context(sc, kSCClass, cfg); }
 
