@@ -179,8 +179,9 @@ static const char *lookup_relation_name(void) {
 int QOR_UPL_FORM_remove_new_form(QOR_UPL_form_data_t *pformData) {
   static const QOR_UPL_made_counts_t kFormCounts = {&giFormsCreated, &giFormsCreatedFailed,
                                                     &giFormsCreatedErrors};
-  int iStatus = QOR_UPL_remove_new_object(pformData->tForm, "AOM_delete failed!", &kFormCounts,
-                                          pformData->iErrorsCounted);
+  /* out of the folder it was filed in first: a filed form cannot be deleted */
+  int iStatus = QOR_UPL_remove_new_objects(1, &pformData->tForm, "AOM_delete failed!", &kFormCounts,
+                                           pformData->iErrorsCounted);
   if (iStatus != 0) return iStatus; /* it stays, as a created form with errors */
   pformData->tForm = NULLTAG;
   return 0;
@@ -264,6 +265,7 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
     return iStatus;
   }
   giFormsCreated++;
+  int iFiled = 0; /* folder inserts counted for the form */
   if (pformData->tParent != NULLTAG) {
     *piAttach = rel_attach_new_object(pformData->tParent, pformData->tForm, gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
@@ -273,7 +275,9 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
       return *piAttach;
     }
   } else {
+    int iInsertedBefore = giItemsInserted;
     iStatus = QOR_UPL_FL_file_new_object(pformData->tForm, &gpszLineFolderName);
+    iFiled = giItemsInserted - iInsertedBefore;
     if (iStatus != 0) {
       discard_unattached_form(pformData, "The new form could not be put into its folder!");
       return iStatus;
@@ -291,6 +295,10 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   if (iResult != 0) {
     bool bRemoved = unrelate_new_form(pformData->tParent, pformData->tForm) == 0 &&
                     QOR_UPL_FORM_remove_new_form(pformData) == 0;
+    if (bRemoved) { /* nor is it in the folder any more */
+      giItemsInserted -= iFiled;
+      giItemsInsertedFailed += iFiled;
+    }
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? "FORM REMOVED" : "REMOVE Failed",
                          QOR_UPL_STORE_LIST);
   }

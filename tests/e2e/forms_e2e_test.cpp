@@ -286,16 +286,20 @@ TEST_F(FormsUpload, AFailedAttributeFailsTheFormEvenWhenALaterOneIsWritten) {
   ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
   struct Case {
     const char *mode, *name, *word, *label, *summary;
+    const char *folder; /* the line's Folder cell */
   } cases[] = {
       {"UPDATE_FORMS", "DF4", "FORM UPDATE FAILED", "UPDATED",
-       "Forms UPDATED - Successfully: [0], Failed: [1]"},
-      /* the new form is removed again, so that the line fed back makes it whole */
+       "Forms UPDATED - Successfully: [0], Failed: [1]", ""},
+      /* the new form is removed again, so that the line fed back makes it
+      ** whole; out of the folder it was filed in first */
       {"CREATE_FORMS", "DF5", "FORM CREATED (+Errors), FORM REMOVED", "CREATED",
-       "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]", ""},
+      {"CREATE_FORMS", "DF6", "FORM CREATED (+Errors), FORM REMOVED", "CREATED",
+       "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]", "Quality"},
   };
   for (const Case &c : cases) {
-    const std::string data = std::string("!~FormName~FormType~FD:due_date~F:text_1\n") + c.name +
-                             "~TestForm~bad date~n4b\n";
+    const std::string data = std::string("!~FormName~FormType~FD:due_date~F:text_1~Folder\n") +
+                             c.name + "~TestForm~bad date~n4b~" + c.folder + "\n";
     write("bad.txt", data);
     ASSERT_EQ(run(std::string("-i=bad.txt -m=") + c.mode), 0) << c.mode << out << err;
     EXPECT_TRUE(has(out, c.word)) << c.mode << out;
@@ -303,6 +307,14 @@ TEST_F(FormsUpload, AFailedAttributeFailsTheFormEvenWhenALaterOneIsWritten) {
     EXPECT_EQ(summary_row(out, "Forms", c.label), c.summary) << c.mode << out;
     EXPECT_EQ(read("bad.rep"), data) << c.mode;
     EXPECT_FALSE(has(out, "Finished Successfully.")) << c.mode << out;
+    if (c.folder[0] == '\0') continue;
+    EXPECT_EQ(summary_row(out, "Items", "INSERTED"),
+              "Items INSERTED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_TRUE(forms_named(c.name).empty());
+    EXPECT_TRUE(folder_contents(c.folder).empty());
+    ITK_exit_module(TRUE);
   }
 }
 
