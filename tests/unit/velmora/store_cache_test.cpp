@@ -673,3 +673,61 @@ TEST_F(StoreCacheTest, ClassesAndAttributesByNameFollowTheTextAsked) {
     EXPECT_EQ(class_named(name), store_find_class(class_name));
   }
 }
+
+/* A query finds each object once, in creation order, whichever attribute
+** drives it: a list holding the value twice (one row per position) and a
+** single attribute (one row at most), each with a second condition on the
+** other kind, exact or without letter case. */
+TEST_F(StoreCacheTest, QueryFindsEachObjectOnceByListOrSingleAttribute) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = saved_item("Q-1");
+  tag_t folder_class = class_of("Folder");
+  tag_t contents = attr_of("contents", "Folder"), name = attr_of("object_name", "Folder");
+  auto saved_folder = [&](const char *folder_name, std::vector<tag_t> held) {
+    tag_t folder = NULLTAG;
+    EXPECT_EQ(store_create_instance(folder_class, &folder), 0);
+    EXPECT_EQ(POM_set_attr_string(1, &folder, name, folder_name), 0);
+    EXPECT_EQ(POM_set_attr_tags(1, &folder, contents, 0, (int)held.size(), held.data()), 0);
+    EXPECT_EQ(store_save(folder, true), 0);
+    return folder;
+  };
+  tag_t twice = saved_folder("Twice", {item, item});
+  tag_t other = saved_folder("Other", {item});
+  saved_folder("Empty", {});
+  StoreCondition holds_item;
+  holds_item.attr = contents;
+  holds_item.value.is_null = false;
+  holds_item.value.number = item;
+  auto named = [&](const char *text, StoreCondition::Kind kind) {
+    StoreCondition condition;
+    condition.kind = kind;
+    condition.attr = name;
+    condition.value = text_value(text);
+    return condition;
+  };
+  const struct {
+    const char *what;
+    std::vector<StoreCondition> conditions;
+    std::vector<tag_t> expected;
+  } cases[] = {
+      {"the list alone", {holds_item}, {twice, other}},
+      {"the list, then the name", {holds_item, named("Twice", StoreCondition::ATTR_EQUALS)}, {twice}},
+      {"the name, then the list", {named("Other", StoreCondition::ATTR_EQUALS), holds_item}, {other}},
+      {"the name in other letters", {named("TWICE", StoreCondition::ATTR_EQUALS), holds_item}, {}},
+      {"the name without letter case", {named("TWICE", StoreCondition::ATTR_EQUALS_NOCASE), holds_item}, {twice}},
+      {"a name no folder holding it has", {holds_item, named("Empty", StoreCondition::ATTR_EQUALS)}, {}},
+  };
+  for (const auto &c : cases) {
+    for (bool in_line : {false, true}) {
+      if (in_line) {
+        ASSERT_EQ(VELMORA_begin_line(), 0);
+      }
+      std::vector<tag_t> found;
+      EXPECT_EQ(store_query(folder_class, c.conditions, 0, 0, &found), 0) << c.what;
+      EXPECT_EQ(found, c.expected) << c.what << (in_line ? ", in a line" : "");
+      if (in_line) {
+        ASSERT_EQ(VELMORA_end_line(), 0);
+      }
+    }
+  }
+}

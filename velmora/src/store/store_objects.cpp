@@ -143,7 +143,8 @@ void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAttrValues *values, bool *complete) {
   values->clear();
   *complete = true;
-  StoreStatement read("SELECT attr, pos, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
+  /* in the order of the primary key, so a list's values come by position */
+  StoreStatement read("SELECT attr, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
   read.bind(2, most < 0 ? (int64_t)-1 : most + 1);
@@ -164,7 +165,7 @@ static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAtt
       if (!store_class_is_a(class_id, attr->class_id)) continue;
       kept_class = attr->class_id;
     }
-    int column = attr->type == POM_string ? 4 : attr->type == POM_double ? 3 : 2;
+    int column = attr->type == POM_string ? 3 : attr->type == POM_double ? 2 : 1;
     (*values)[attr_id].push_back(store_read_value(read.stmt, column, attr->type));
   }
   return step == SQLITE_DONE ? 0 : VM_store_error;

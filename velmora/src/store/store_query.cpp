@@ -290,22 +290,25 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
   };
 
   /* An object found through several value rows of its driving attribute
-  ** is one row of the result: grouped by the value row's object, which the
-  ** index of an equality hands out in order, so that neither the grouping
-  ** nor the order needs a temporary table. */
+  ** (a list holding the value twice) is one row of the result: grouped by
+  ** the value row's object, which the index of an equality hands out in
+  ** order, so that neither the grouping nor the order needs a temporary
+  ** table. A single attribute has one row per object at most: nothing to
+  ** group. */
   size_t first = 0;
-  bool grouped = false;
+  bool grouped = false, driven = false;
   if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
     text({"SELECT o.tag, o.class", driving_texts != nullptr ? ", d.text" : "",
           " FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND "});
-    grouped = true;
+    driven = true;
+    grouped = store_attr(order[0]->attr)->length != 1;
     bind_number(order[0]->attr);
     comparison(*order[0], "d");
     first = 1;
   } else {
     text({"SELECT o.tag, o.class FROM objects AS o WHERE 1"});
   }
-  if (grouped && classes.size() <= STORE_QUERY_CLASSES_COMPARED) {
+  if (driven && classes.size() <= STORE_QUERY_CLASSES_COMPARED) {
     for (size_t i = 0; i < classes.size(); i++) text({i == 0 ? " AND (o.class = ?" : " OR o.class = ?"});
     text({")"});
   } else {
@@ -321,12 +324,16 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
       continue;
     }
     std::string alias = build ? "c" + std::to_string(i) : std::string();
-    text({" AND EXISTS (SELECT 1 FROM vals AS ", alias, " WHERE ", alias, ".obj = o.tag AND ", alias, ".attr = ? AND "});
+    /* the row of a single attribute is at position 0: one look-up by the
+    ** whole primary key, not a search of the value index */
+    bool single = store_attr(condition.attr)->length == 1;
+    text({" AND EXISTS (SELECT 1 FROM vals AS ", alias, " WHERE ", alias, ".obj = o.tag AND ", alias, ".attr = ? AND ",
+          single ? alias : "", single ? ".pos = 0 AND " : ""});
     bind_number(condition.attr);
     comparison(condition, alias);
     text({")"});
   }
-  text({grouped ? " GROUP BY d.obj ORDER BY d.obj" : " ORDER BY o.tag"});
+  text({grouped ? " GROUP BY d.obj ORDER BY d.obj" : driven ? " ORDER BY d.obj" : " ORDER BY o.tag"});
   if (build) known = texts.emplace(shape, sql).first;
 
   StoreStatement query(known->second.c_str());
@@ -341,7 +348,7 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
       query.bind((int)i + 1, binding.number);
     }
   }
-  if (driving_texts != nullptr && !grouped) return VM_store_error;
+  if (driving_texts != nullptr && !driven) return VM_store_error;
   int step;
   while ((step = query.step()) == SQLITE_ROW) {
     found->push_back((tag_t)sqlite3_column_int64(query.stmt, 0));
