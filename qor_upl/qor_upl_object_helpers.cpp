@@ -375,8 +375,9 @@ static int add_own_statuses(std::vector<tag_t> *pObjects) {
 /* What goes with new objects: *pDeleting gets them, the revisions of an
 ** item among them, their companions (BOM views and their revisions with
 ** their occurrences, identifiers), the release statuses only they hold,
-** their master forms and every relation from or to one of them; *pFolders
-** the folders that hold one of them. */
+** their master forms, every relation from or to one of them and the
+** check-out of each (the line checked out what it made); *pFolders the
+** folders that hold one of them. */
 static int gather_new_objects(int iCount, const tag_t *ptObjects, std::vector<tag_t> *pDeleting,
                               std::vector<tag_t> *pFolders) {
   std::vector<tag_t> parts(ptObjects, ptObjects + iCount);
@@ -399,6 +400,7 @@ static int gather_new_objects(int iCount, const tag_t *ptObjects, std::vector<ta
     iStatus = add_objects_referring("ZanoRelation", "primary_object", tObject, pDeleting);
     if (iStatus == 0)
       iStatus = add_objects_referring("ZanoRelation", "secondary_object", tObject, pDeleting);
+    if (iStatus == 0) iStatus = add_objects_referring("Reservation", "object", tObject, pDeleting);
   }
   return iStatus;
 }

@@ -104,9 +104,9 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus);
 ** of the line failed, so that the line fed back makes the object whole.
 ** What is made with it goes in the same delete: the relations from and to
 ** the item and its revisions, their master forms, their BOM views and view
-** revisions with the occurrences in them, their identifiers, and the
-** release statuses that no other object holds; the folders the line put
-** them in give them up first. Anything else that refers to them keeps
+** revisions with the occurrences in them, their identifiers, their
+** check-outs, and the release statuses that no other object holds; the
+** folders the line put them in give them up first. Anything else that refers to them keeps
 ** them (the delete is refused), as does a user without the right to change
 ** them. Counts, failure text and result as QOR_UPL_remove_new_object. */
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,

@@ -315,7 +315,9 @@ int create_files(void) {
   QOR_UPL_ITEMS_set_line_create_options();
   char szResult[QOR_UPL_ITEM_STATUS_SIZE] = "";
   if (!qor_is_empty(gpszSearchForItemsBy)) {
+    QOR_UPL_FILES_forget_made_parents();
     QOR_UPL_FILES_process_multi_items(szResult);
+    QOR_UPL_FILES_remove_made_parents();
     QOR_TRACE_LEAVE("create_files( Multi items )");
     return 0;
   }

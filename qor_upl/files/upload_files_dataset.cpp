@@ -12,10 +12,13 @@
 ** giImportFiles (per request), and the memory of the last request's
 ** dataset (sReuse), which lines with the same keys reuse, forgotten at the
 ** start of a run with the other companions' memories
-** (QOR_UPL_FILES_reset_run_state).
+** (QOR_UPL_FILES_reset_run_state); per line, what the search for items by
+** name made for the line's datasets (svMadeParents), taken away again when
+** the line fails.
 */
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "files/upload_files_internal.h"
 #include "folders/upload_folders_engine.h"
@@ -144,6 +147,7 @@ static dataset_reuse_t sReuse;
 
 void QOR_UPL_FILES_reset_run_state(void) {
   std::memset(&sReuse, 0, sizeof sReuse);
+  QOR_UPL_FILES_forget_made_parents();
   QOR_UPL_FILES_type_reset();
   QOR_UPL_FILES_import_reset();
 }
@@ -708,7 +712,15 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
     discard_new_dataset(pRequest, pdd);
     return -1;
   }
-  if (QOR_UPL_CICO_set_details(pdd->DSTag) != 0) iFailed = 1;
+  if (QOR_UPL_CICO_set_details(pdd->DSTag) != 0) {
+    /* the failure is recorded: a new dataset not checked in or out as the
+    ** run asks goes too, as one whose file failed */
+    if (bNew) {
+      discard_new_dataset(pRequest, pdd);
+      return -1;
+    }
+    iFailed = 1;
+  }
   return iFailed ? -1 : 0;
 }
 
@@ -855,7 +867,44 @@ int QOR_UPL_FILES_refuse_missing_parent(const QOR_UPL_FILES_dataset_data_t *pReq
   return 1;
 }
 
+/* What the search for items by name made on this line (a new item, or a
+** new revision of an item found), with the record that names it and
+** whether the new dataset under it stayed. */
+typedef struct made_parent_s {
+  QOR_UPL_item_data_t idItem;
+  QOR_UPL_items_made_t made;
+  bool bDatasetKept;
+} made_parent_t;
+
+static std::vector<made_parent_t> svMadeParents;
+
+/* The entry of what the items layer made for the object it hands over, new
+** or updated with the record as it now stands; null when it made nothing. */
+static made_parent_t *note_made_parent(const QOR_UPL_item_data_t *pidItem) {
+  QOR_UPL_items_made_t made;
+  QOR_UPL_ITEMS_note_made(pidItem, &made);
+  if (made.tItem == NULLTAG && made.tRev == NULLTAG) return nullptr;
+  for (made_parent_t &entry : svMadeParents) {
+    if (entry.made.tItem != made.tItem || entry.made.tRev != made.tRev) continue;
+    entry.idItem = *pidItem;
+    return &entry;
+  }
+  svMadeParents.push_back({*pidItem, made, false});
+  return &svMadeParents.back();
+}
+
+void QOR_UPL_FILES_forget_made_parents(void) { svMadeParents.clear(); }
+
+void QOR_UPL_FILES_remove_made_parents(void) {
+  if (giLineRepeated) {
+    for (made_parent_t &entry : svMadeParents)
+      if (!entry.bDatasetKept) QOR_UPL_ITEMS_remove_made(&entry.idItem, &entry.made);
+  }
+  svMadeParents.clear();
+}
+
 int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
+  made_parent_t *pMade = note_made_parent(pidItem);
   if (iKind != rel_pos.otParentType) return 0;
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
@@ -863,5 +912,8 @@ int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
   giIndentResetOnNewLine = 0;
-  return QOR_UPL_FILES_get_dataset(&request);
+  int iStatus = QOR_UPL_FILES_get_dataset(&request);
+  if (pMade != nullptr && request.DatasetCreated && request.tDataset != NULLTAG)
+    pMade->bDatasetKept = true;
+  return iStatus;
 }

@@ -112,6 +112,13 @@ int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
 ** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
 ** line's parent kind, else 0. */
 int QOR_UPL_FILES_process_dataset(struct QOR_UPL_item_data_s *pidItem, int iKind);
+/* The hook above notes what the items layer made for the line (a new item,
+** a new revision of an item found). A failed line takes each away again
+** (QOR_UPL_ITEMS_remove_made) unless the new dataset under it stayed, so
+** that the line fed back makes the item with its dataset instead of finding
+** it without; both calls end the line's notes. */
+void QOR_UPL_FILES_forget_made_parents(void);
+void QOR_UPL_FILES_remove_made_parents(void);
 /* A parent item or revision of the line's parent kind that the line does
 ** not name (a blank RevID with parent kind revision): the row says so and
 ** the line fails, instead of a dataset hung on nothing. 1 when it was so. */

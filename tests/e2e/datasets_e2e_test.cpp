@@ -379,6 +379,55 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
           .empty());
 }
 
+/* A line that made its parent item and then failed takes the item away
+** again, with the new dataset it made: the item the search by name made
+** for a dataset of no known type, and a new dataset whose check-out the
+** store refuses (the item checked out with it goes too). Fed back as the
+** store allows it, the line makes the item with its dataset once. */
+TEST_F(DatasetsUpload, AFailedLineTakesAwayTheItemAndDatasetItMade) {
+  const std::string search = "SEARCH FOR ITEMS BY = NAME:Name\n";
+  const std::string checkout = "CREATE CICO = ON\nUPDATE DATASET = ON\n";
+  struct Case {
+    std::string what, options, header, line;
+    const char *fail_call, *item, *dataset;
+  } cases[] = {
+      {"search, no such type", search, "!~ItemID~RevID~Name~DsetName~DsetType\n",
+       "N-1~A~widget~d1~NoSuchType", "", "N-1", "d1"},
+      {"search, check-out refused", search + checkout, "!~ItemID~RevID~Name~DsetName\n",
+       "N-2~A~gadget~d2", "RES_checkout#3", "N-2", "d2"},
+      {"line's item, check-out refused", checkout, "!~ItemID~RevID~DsetName\n", "N-3~A~d3",
+       "RES_checkout#3", "N-3", "d3"},
+  };
+  for (const Case &c : cases) {
+    const std::string options =
+        "CREATE ITEMS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + c.options;
+    const std::string data = c.header + c.line + "\n";
+    write("data.txt", options + data);
+    std::string environment =
+        c.fail_call[0] != '\0' ? std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'" : "";
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt", environment), 0) << c.what << out << err;
+    EXPECT_EQ(repeat_file(), data) << c.what << out;
+    EXPECT_TRUE(contains(out, "ITEM REMOVED")) << c.what << out;
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << c.what << out;
+    read_store();
+    EXPECT_EQ(qor_test::item_of_id(c.item), NULLTAG) << c.what;
+    EXPECT_TRUE(datasets_named(c.dataset).empty()) << c.what;
+    ITK_exit_module(TRUE);
+    if (c.fail_call[0] == '\0') continue;
+
+    write("data.txt", options + repeat_file());
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << c.what << out << err;
+    EXPECT_EQ(repeat_file(), "") << c.what << out;
+    read_store();
+    std::vector<tag_t> held = qor_test::related_to_latest_rev(c.item, "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u) << c.what << out;
+    EXPECT_EQ(datasets_named(c.dataset), held) << c.what;
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line whose dataset cannot take its form or its file as the line
 ** asks makes nothing: a form reference name longer than a dataset's
 ** reference can be is refused first; a form the dataset could not take

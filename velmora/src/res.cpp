@@ -55,6 +55,7 @@ int RES_is_checked_out(tag_t object, logical *checked_out) {
 int RES_checkout(tag_t object, const char *reason, const char *change_id, const char *directory, int reservation_type) {
   (void)directory;
   if (int status = need_stored_object(object)) return status;
+  if (int status = injected_failure("RES_checkout")) return status;
   if (reservation_type != RES_EXCLUSIVE_RESERVE) return store_fail(VM_invalid_argument);
   std::string reason_text = reason ? reason : "", id_text = change_id ? change_id : "";
   if (reason_text.size() > RES_reason_size_c || id_text.size() > 32) return store_fail(VM_value_too_long);
@@ -103,6 +104,7 @@ static int keep_older_sequence(tag_t rev) {
 }
 
 int RES_checkin(tag_t object) {
+  if (int status = injected_failure("RES_checkin")) return status;
   tag_t reservation = NULLTAG;
   if (int status = releasable_reservation(object, &reservation)) return status;
   StoreTransaction tx;

@@ -83,4 +83,25 @@ TEST_F(InjectedFailureTest, EveryCallOfANameWithoutCountAndNoneOfAMalformedOne) 
   EXPECT_EQ(AOM_save(new_folder("d")), 0);
 }
 
+/* A check-out or check-in made to fail leaves the reservation as it was. */
+TEST_F(InjectedFailureTest, AFailedCheckOutOrCheckInKeepsTheReservationAsItWas) {
+  ASSERT_EQ(login(), 0);
+  tag_t folder = new_folder("held");
+  ASSERT_EQ(AOM_save(folder), 0);
+  auto checked_out = [folder]() {
+    logical out = FALSE;
+    EXPECT_EQ(RES_is_checked_out(folder, &out), 0);
+    return out != 0;
+  };
+  setenv("VELMORA_FAIL_CALL", "RES_checkout#1,RES_checkin#1", 1);
+  injected_failures_reload();
+  EXPECT_EQ(RES_checkout(folder, "why", "", "", RES_EXCLUSIVE_RESERVE), VM_injected_failure);
+  EXPECT_FALSE(checked_out());
+  ASSERT_EQ(RES_checkout(folder, "why", "", "", RES_EXCLUSIVE_RESERVE), 0);
+  EXPECT_EQ(RES_checkin(folder), VM_injected_failure);
+  EXPECT_TRUE(checked_out());
+  EXPECT_EQ(RES_checkin(folder), 0);
+  EXPECT_FALSE(checked_out());
+}
+
 }  // namespace
