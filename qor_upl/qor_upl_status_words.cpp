@@ -494,6 +494,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SAME BAD PROJECT", NOT_DONE},
     {"PROJ CREATE Failed", NOT_DONE},
     {"PROJ UPDATE Failed", NOT_DONE},
+    {"PROJ REMOVED", NOT_DONE}, /* a new project of a failed line, deleted again */
     {"TEAM ASSIGN Failed", NOT_DONE},
     {"MEMBER ADD Failed", NOT_DONE},
     {"MEMBER SAVE Failed", NOT_DONE},

@@ -6,13 +6,22 @@
 ** engine and one of them assigned to the project, in a row of its own
 ** under the project's. A line whose project is not found, or repeats a
 ** project that was not usable, does nothing more and is an error of the
-** line. The line keeps no state of its own; the project engine keeps its
-** caches, the item engine its own.
+** line; so is a line that repeats the project of the line before with
+** values no step takes. A project the line created goes again when the
+** line fails after it. The project engine keeps its caches, the item
+** engine its own.
+**
+** State written here, per run (reset by init_projects): the values of the
+** line that last looked its project up (sasLookupValues), which the lines
+** repeating its ID are held to.
 */
 #include "upload_projects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "items/upload_items_engine.h"
 #include "projects/upload_projects_internal.h"
@@ -74,8 +83,26 @@ static const QOR_UPL_module_check_t saProjectChecks[] = {
 
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
+/* The columns whose values a line repeating the project of the line before
+** gives to no step: the name and description always (the project is not
+** looked up or updated again), the team columns while UPDATE PROJECTS is
+** off (then only a new project takes a team). */
+static const struct {
+  int *piPosition;
+  int iTeam;
+} saRepeatedColumns[] = {
+    {&project_pos.ProjName, 0},         {&project_pos.ProjDesc, 0},
+    {&project_pos.ProjMemberUser, 1},   {&project_pos.ProjMemberGroup, 1},
+    {&project_pos.ProjMemberRole, 1},   {&project_pos.ProjectAdminUser, 1},
+    {&project_pos.ProjPrivUser, 1},
+};
+
+/* Their values on the line that last looked its project up. */
+static std::string sasLookupValues[COUNT_OF(saRepeatedColumns)];
+
 int init_projects(void) {
   QOR_TRACE_ENTER("init_projects");
+  for (std::string &value : sasLookupValues) value.clear();
   std::memset(&project_pos, 0, sizeof project_pos);
   giCreateProjects = giUpdateProjects = giProjectAppendMembers = 0;
   giProjectTeamFields = 0;
@@ -208,6 +235,60 @@ static void project_not_usable(int iResult, const QOR_UPL_project_data_t *ppdPro
   QOR_UPL_store_error(gszMsg);
 }
 
+/* The line looked its project up: the lines that repeat its ID are held to
+** its values. */
+static void keep_lookup_values(void) {
+  for (int i = 0; i < COUNT_OF(saRepeatedColumns); i++) {
+    int iPosition = *saRepeatedColumns[i].piPosition;
+    sasLookupValues[i] = iPosition != 0 ? gaszFields[iPosition] : "";
+  }
+}
+
+/* A line repeating the project of the line before: the values it gives
+** other than that line's, which no step takes (an empty cell asks for
+** nothing), are an error of the line naming them in header order. 1 when
+** there were such values. */
+static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
+  std::vector<int> aiIgnored;
+  for (int i = 0; i < COUNT_OF(saRepeatedColumns); i++) {
+    int iPosition = *saRepeatedColumns[i].piPosition;
+    if (iPosition == 0 || gaszFields[iPosition][0] == '\0') continue;
+    if (saRepeatedColumns[i].iTeam && giUpdateProjects) continue; /* the team step takes it */
+    if (sasLookupValues[i] != gaszFields[iPosition]) aiIgnored.push_back(iPosition);
+  }
+  if (aiIgnored.empty()) return 0;
+  std::sort(aiIgnored.begin(), aiIgnored.end());
+  std::string sIgnored;
+  for (int iPosition : aiIgnored)
+    sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The project [%s] is the one of an earlier line: the values of %.200s are "
+                "ignored!",
+                ppdProject->sz_project_id, sIgnored.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  return 1;
+}
+
+/* A project this line created, on a line that failed after it (its
+** properties, its team, its item): deleted again, in a row of its own, so
+** that the line fed back makes it with all the line gives it instead of
+** finding it without (a found project keeps its team while UPDATE PROJECTS
+** is off). A team the line gave it is no longer counted as assigned. */
+static void remove_project_of_failed_line(QOR_UPL_project_data_t *ppdProject, int iProjCreated,
+                                          int iTeamsBefore) {
+  if (!iProjCreated || !giLineRepeated || ppdProject->t_project_tag == NULLTAG) return;
+  int iStatus = QOR_UPL_project_remove_new(ppdProject);
+  if (iStatus == 0 && giProjectsTeamAssigned > iTeamsBefore) {
+    giProjectsTeamAssignedFailed += giProjectsTeamAssigned - iTeamsBefore;
+    giProjectsTeamAssigned = iTeamsBefore;
+  }
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Project", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdProject->sz_project_id, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_project_status(iStatus == 0 ? "PROJ REMOVED" : "REMOVE Failed");
+  QOR_UPL_write_line();
+}
+
 int create_projects(void) {
   QOR_TRACE_ENTER("create_projects");
   int iCreatedBefore = giProjectsCreated;
@@ -230,6 +311,7 @@ int create_projects(void) {
     return 0;
   }
 
+  int iTeamsBefore = giProjectsTeamAssigned;
   int iResult = QOR_UPL_project_get(&pdProject);
   int iProjCreated = giProjectsCreated != iCreatedBefore ? 1 : 0;
   QOR_TRACE("iProjCreated = [%d]\n", iProjCreated);
@@ -237,20 +319,30 @@ int create_projects(void) {
     QOR_TRACE("Same BAD project.  Clear msg line\n");
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME BAD PROJECT", QOR_UPL_STORE_REPLACE);
     project_not_usable(iResult, &pdProject);
-  } else if (iResult == -3) {
-    QOR_TRACE("BAD project.\n");
-    project_not_usable(iResult, &pdProject);
   } else if (iResult == -1) {
     QOR_TRACE("Same project.\n");
+    if (refuse_ignored_values(&pdProject)) {
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("create_projects( values ignored )");
+      return 0;
+    }
+  } else {
+    keep_lookup_values();
+    if (iResult == -3) {
+      QOR_TRACE("BAD project.\n");
+      project_not_usable(iResult, &pdProject);
+    }
   }
   if (iResult != 0 && iResult != -1) {
     QOR_UPL_write_line();
+    remove_project_of_failed_line(&pdProject, iProjCreated, iTeamsBefore);
     QOR_TRACE_LEAVE("create_projects( no usable project )");
     return 0;
   }
   project_team_step(&pdProject, iProjCreated);
   QOR_UPL_write_line();
   project_item_step(&pdProject);
+  remove_project_of_failed_line(&pdProject, iProjCreated, iTeamsBefore);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
@@ -269,6 +270,20 @@ int QOR_UPL_project_get(QOR_UPL_project_data_t *ppdProject) {
   int iResult = tFound == NULLTAG ? project_not_found(ppdProject) : project_found(ppdProject);
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject) {
+  static const QOR_UPL_made_counts_t kCounts = {&giProjectsCreated, &giProjectsCreatedFailed,
+                                                nullptr};
+  int iStatus = QOR_UPL_remove_new_object(
+      ppdProject->t_project_tag, "The new project could not be removed again!", &kCounts, 0);
+  if (iStatus != 0) return iStatus;
+  if (std::strcmp(ppdProject->sz_project_id, szLastProjectId) == 0) {
+    tLastProjectTag = NULLTAG;
+    iLastProjectBad = 1;
+  }
+  ppdProject->t_project_tag = NULLTAG;
+  return 0;
 }
 
 int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject) {

@@ -28,6 +28,12 @@ int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
 ** when the team can be set or the line names no member. */
 int QOR_UPL_project_check_team(void);
 
+/* Deletes the record's project, which the current line created, after a
+** later step of the line failed: it leaves the created count for the
+** failed one, and the lines after it that name the same ID repeat a bad
+** project. 0, or the failed delete's status (recorded; the project stays). */
+int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject);
+
 /* The status word of a project step, appended to the row's status. */
 void QOR_UPL_project_status(const char *pszWord);
 

@@ -61,7 +61,7 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
     {"PROJECTS", "", "", "",
      "CREATE PROJECTS = ON\nPROJECT ASSIGN TO TYPE = ITEM\n!~ProjID~ItemID~RevID\nPRJ-7~R-1~\n",
      {"PRJ-7~R-1~"},
-     {"ITEM ASSIGN Failed"},
+     {"ITEM ASSIGN Failed", "PROJ REMOVED"},
      kRemoteItem},
     /* relations and folders: cuts of what is not there, another user's
     ** relations and folders, moves to relations that do not exist */

@@ -284,6 +284,68 @@ TEST_F(ProjectsUpload, AnObjectInTheProjectAlreadyIsNotCountedAgain) {
   }
 }
 
+/* A project a line created goes again when the line then fails (its item
+** is not there), with the team it was given: fed back once the items are
+** there, the line makes it with its team instead of finding it without
+** one (UPDATE PROJECTS off). The next line of the project repeats a bad
+** project. */
+TEST_F(ProjectsUpload, AProjectMadeByAFailedLineGoesAgain) {
+  const std::string data =
+      "!~ProjID~ProjMemberGroup~ProjAdminUser~ItemID~RevID\n"
+      "PRJ-5~Engineering~alice~NOPE-1~A\nPRJ-5~Engineering~alice~NOPE-2~A\n";
+  write("lines.txt", "CREATE PROJECTS = ON\n" + data);
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_EQ(rows[0], "Project PRJ-5 PROJ CREATED, TEAM ASSIGNED -") << out;
+  EXPECT_TRUE(contains(rows[1], "NOPE-1") && contains(rows[1], "ITEM NOT FOUND")) << out;
+  EXPECT_EQ(rows[2], "Project PRJ-5 PROJ REMOVED -") << out;
+  EXPECT_EQ(rows[3], "Project PRJ-5 SAME BAD PROJECT - (Errno 2)") << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"),
+            "Projects CREATED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "TEAM ASSIGNED"),
+            "Projects TEAM ASSIGNED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(read("lines.rep"), data);
+  read_store();
+  EXPECT_EQ(project("PRJ-5"), NULLTAG);
+  ITK_exit_module(TRUE);
+
+  write("items.txt", "!~ItemID~RevID\nNOPE-1~A\nNOPE-2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("lines.txt", "CREATE PROJECTS = ON\n" + read("lines.rep"));
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("lines.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(team(project("PRJ-5")), "Engineering | alice |");
+  EXPECT_EQ(projects_of(item("NOPE-1")), "PRJ-5");
+  EXPECT_EQ(projects_of(item("NOPE-2")), "PRJ-5");
+}
+
+/* A line that repeats the project of the line before takes none of its
+** own team values while UPDATE PROJECTS is off: the values other than
+** that line's are named in its error and the line is repeated, doing
+** nothing; empty cells and the same values ask for nothing. */
+TEST_F(ProjectsUpload, ALineRepeatingAProjectWithOtherValuesIsRefused) {
+  const std::string header =
+      "!~ProjPrivUser~ItemID~ProjMemberRole~ProjID~ProjMemberGroup~ProjAdminUser~ProjDesc\n";
+  const std::string refused = "admin~N-3~DBA~PRJ-2~Engineering~alice~desc\n";
+  write("same.txt", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n" + header +
+                        "alice~N-2~DBA~PRJ-2~~alice~desc\n" + refused + "~N-4~~PRJ-2~~~desc\n");
+  ASSERT_EQ(run("-i=same.txt -m=PROJECTS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 5u) << out;
+  EXPECT_EQ(rows[2], "Project PRJ-2 SAME PROJECT - (Errno 1)") << out;
+  EXPECT_TRUE(contains(rows[4], "N-4") && contains(rows[4], "ITEM ASSIGNED")) << out;
+  EXPECT_TRUE(contains(read("same.log"),
+                       "The project [PRJ-2] is the one of an earlier line: the values of "
+                       "ProjPrivUser, ProjMemberGroup are ignored!"))
+      << read("same.log");
+  EXPECT_EQ(read("same.rep"), header + refused);
+  read_store();
+  EXPECT_EQ(team(project("PRJ-2")), "admin@dba | alice | alice");
+  EXPECT_EQ(item("N-3"), NULLTAG);
+}
+
 /* The ProjID column of the items mode: the project is created by the first
 ** line that names it, and every item of the run is assigned to it. */
 TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
