@@ -337,14 +337,15 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
   char szFatal[QOR_UPL_MSG_SIZE] = "";
   bool bFatal = false;
   int iDetailErrors = 0;
-  bool bTopFolder = false;
   if (*ptChildFolder != NULLTAG) {
     note_folder(pszFolder, "FOUND");
   } else {
     /* An owner or group that is not there would leave the folder without
     ** it, found so by the line fed back. The run's top folder is not the
-    ** line's: a failure of it ends the run, so it is made as before. */
-    bTopFolder = pszFolder == gpszTopFolder;
+    ** line's: a refusal of it would end the run, so it is made, and
+    ** deleted again below when its details fail, which fails the line
+    ** alone. */
+    bool bTopFolder = pszFolder == gpszTopFolder;
     iStatus = bTopFolder ? 0 : QOR_UPL_check_owner_names(item_pos.Owner, item_pos.Group);
     if (iStatus != 0) {
       giFoldersCreatedFailed++;
@@ -370,12 +371,12 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
     }
     bFatal = first_creation_fails(*ptChildFolder, pszFolder, szFatal, sizeof szFatal);
     giFoldersCreated++;
-    if (iDetailErrors != 0 && !bFatal && !bTopFolder) {
+    if (iDetailErrors != 0 && !bFatal) {
       remove_new_folder(&newFolder, ptChildFolder, iDetailErrors);
       if (*ptChildFolder == NULLTAG) {
         if (in_create_mode()) QOR_UPL_write_line();
         QOR_TRACE_LEAVE("QOR_UPL_find_folder( details not set )");
-        return -1;
+        return QOR_UPL_FOLDER_REMOVED;
       }
     }
   }

@@ -50,8 +50,11 @@ extern QOR_UPL_folder_engine_t gfeFolderEngine;
 /* Finds the folder under the parent (or, without one, among the user's
 ** folders or all folders), creates it when missing and links it to the
 ** parent or the Newstuff folder: 0 and the folder; -1 for a blank or
-** over-long name, type or description, or an unknown type; else a
+** over-long name, type or description, or an unknown type;
+** QOR_UPL_FOLDER_REMOVED for a new folder deleted again because its
+** details or its link failed (the line's error is recorded); else a
 ** platform status. */
+#define QOR_UPL_FOLDER_REMOVED -2
 int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChildFolder,
                         const char *pszFolderDesc, const char *pszFolderType);
 /* The child folder of that name and type among the parent's contents

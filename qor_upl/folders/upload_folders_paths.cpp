@@ -61,14 +61,17 @@ static const char *folder_description(bool bTakesCell) {
 }
 
 /* The run's top folder, found or created once and always linked into the
-** Newstuff folder; a run without one ends here. */
-static void resolve_top_folder(void) {
+** Newstuff folder; a run without one ends here. A new one whose details
+** (the line's owner and group) failed is deleted again: that fails the
+** line, and the next path walk makes it anew. 0, or
+** QOR_UPL_FOLDER_REMOVED. */
+static int resolve_top_folder(void) {
   char cPutFailsInNewstuff = giPutFailsInNewstuff;
   giPutFailsInNewstuff = 1;
   int iStatus = QOR_UPL_find_folder(gpszTopFolder, NULLTAG, &gtTopFolder, gpszTopFolderDescription,
                                     gpszTopFolderType);
   giPutFailsInNewstuff = cPutFailsInNewstuff;
-  if (iStatus == 0) return;
+  if (iStatus == 0 || iStatus == QOR_UPL_FOLDER_REMOVED) return iStatus;
   gtTopFolder = NULLTAG;
   write_msgf("FATAL ERROR: Could not find/create the Top Folder [%s]!\n",
              qor_text_or_empty(gpszTopFolder));
@@ -96,7 +99,10 @@ static void cache_level(int i, const char *pszLevel, const char *pszType, tag_t 
 int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder) {
   QOR_TRACE_ENTER("QOR_UPL_process_folder_path");
   const char *pszType = QOR_UPL_FL_line_folder_type();
-  if (gtTopFolder == NULLTAG) resolve_top_folder();
+  if (gtTopFolder == NULLTAG && resolve_top_folder() != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( top folder removed )");
+    return QOR_UPL_FOLDER_REMOVED;
+  }
   if (gtTopFolder == NULLTAG) { /* find only: no top folder yet */
     *ptFolder = NULLTAG;
     QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( no top folder )");

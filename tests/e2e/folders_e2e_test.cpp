@@ -177,16 +177,43 @@ TEST_F(FoldersUpload, FolderWhoseOwnerIsUnknownIsNotCreated) {
   write("own.txt", "TOP FOLDER = Imports\n!~Folder~Owner\nShelf~nobody\n");
   ASSERT_EQ(run("-i=own.txt -m=FOLDER_CREATE"), 0) << out << err;
   const std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 3u) << out;
-  EXPECT_TRUE(qor_test::contains(rows[1], "Imports CREATED WITH ERRORS")) << out;
-  EXPECT_TRUE(qor_test::contains(rows[2], "..Shelf CREATE FAILED")) << out;
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(qor_test::contains(rows[1], "Imports FOLDER REMOVED")) << out;
   EXPECT_TRUE(qor_test::contains(read("own.log"), "Cannot find user [nobody]")) << read("own.log");
   EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
-            "Folders CREATED - Successfully: [1], Failed: [1], Errors: [1]");
+            "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   EXPECT_EQ(read("own.rep"), "!~Folder~Owner\nShelf~nobody\n");
   EXPECT_FALSE(qor_test::contains(out, "Finished Successfully.")) << out;
   read_store();
   EXPECT_EQ(folder_of("admin", "Shelf"), NULLTAG);
+  EXPECT_EQ(folder_of("admin", "Imports"), NULLTAG);
+}
+
+/* The top folder takes the owner of the line whose path first needs it: a
+** new top folder whose owner the store refuses to set goes again with that
+** line's failure (the levels below it are not made), instead of staying
+** with another owner where the line fed back would find it and never give
+** it its owner. The next line makes it anew with its own owner; fed back,
+** the failed line's levels go below it. */
+TEST_F(FoldersUpload, TopFolderWhoseOwnerCannotBeSetGoesWithItsLine) {
+  write("top.txt", "TOP FOLDER = Imports\n!~FolderPath~Owner\nA/B~alice\nC~alice\n");
+  ASSERT_EQ(run("-i=top.txt -m=FOLDER_CREATE", "VELMORA_FAIL_CALL='AOM_set_ownership#1'"), 0)
+      << out << err;
+  EXPECT_EQ(result_rows(out),
+            (std::vector<std::string>{"A/B -",
+                                      "Imports FOLDER REMOVED - Error setting details (Errno 1)",
+                                      "C -", "Imports CREATED - -> Newstuff",
+                                      "..C CREATED - -> Parent"}))
+      << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"),
+            "Folders CREATED - Successfully: [2], Failed: [1], Errors: [0]");
+  EXPECT_EQ(read("top.rep"), "!~FolderPath~Owner\nA/B~alice\n");
+  write("top.txt", "TOP FOLDER = Imports\n" + read("top.rep"));
+  ASSERT_EQ(run("-i=top.txt -m=FOLDER_CREATE"), 0) << out << err;
+  EXPECT_EQ(read("top.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(folder_of("admin", "Imports"), NULLTAG);
+  EXPECT_EQ(tree(folder_of("alice", "Imports")), "C,A(B)");
 }
 
 /* A top folder of another site takes no new folder: the folder the line
