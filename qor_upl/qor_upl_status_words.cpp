@@ -450,6 +450,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CONTENTS FOLDER FOUND (*)", DONE},
     {"STOP ON CHILD 1 of *", SKIP},
     {"TOO MANY SECONDARY OBJECTS [*]", NOT_DONE},
+    {"TOO MANY RELATIONS [*]", NOT_DONE}, /* a cut that may take one child found several */
     {"SAME PARENT ITEM", DONE},
     {"NO FOLDER PATH", NOT_DONE},
     {"FOLDER REMOVED", NOT_DONE},

@@ -132,6 +132,12 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "",
      "",
      "AOM_set_ownership"},
+    /* a form name two forms of the type share, and a type that is not there */
+    {"FORMS", "", "FORM TYPE = Form\n!~ItemID~RevID~FormName\nS-1~A~Twin\nS-2~A~Twin\n",
+     "CREATE_FORMS",
+     "FORM TYPE = Form\n!~FormName~FormType\nTwin~\nOdd~NoSuchForm\n",
+     {"Twin~", "Odd~NoSuchForm"},
+     {"[2] FORMS FOUND!", "ERROR: Unknown Form Type"}},
     /* a new form that may not be attached to another user's revision */
     {"CREATE_FORMS",
      "",
@@ -184,10 +190,7 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gDocsWordsWithoutFixture = {
-    "[*] FORMS FOUND!",
-    "ERROR: Unknown Form Type",
-};
+const std::vector<std::string> gDocsWordsWithoutFixture = {};
 
 }  // namespace qor_test
 

@@ -136,6 +136,40 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "!~OpID~OpRevID~ActName\nOP-1~A~Cut\nOP-1~A~Saw\n",
      {"OP-1~A~Cut"},
      {"INSERT FAILED", "ACTIVITY REMOVED"}, "", "admin", "", "", "FL_insert#1"},
+    /* several parents or children where the line may take only one (every
+    ** seeded item is named Part), and revisions that are not there */
+    {"RELATIONS", "", "", "",
+     "RELATION MULTI PARENT OPTION = NONE\n!~ParentType~ParentName~ChildID\nItem~Part~S-1\n",
+     {"Item~Part~S-1"},
+     {"TOO MANY PARENTS [3]"}},
+    {"RELATIONS", "", "", "",
+     "RELATION MULTI CHILD OPTION = NONE\n!~ItemID~ChildType~ChildName\nS-1~Item~Part\n",
+     {"S-1~Item~Part"},
+     {"TOO MANY SECONDARY OBJECTS [3]"}},
+    {"RELATIONS", "", "!~ItemID~ChildID\nS-1~S-2\nS-1~S-3\n", "RELATIONS",
+     "CUT RELATIONS = ON\nRELATION MULTI CHILD OPTION = NONE\n!~ItemID~ChildType~ChildName\n"
+     "S-1~Item~Part\n",
+     {"S-1~Item~Part"},
+     {"TOO MANY RELATIONS [2]"}},
+    {"RELATIONS", "", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~Z~S-2~A\nS-1~A~S-2~Z\n",
+     {"S-1~Z~S-2~A", "S-1~A~S-2~Z"},
+     {"PARENT REV NOT FOUND", "CHILD REV NOT FOUND"}},
+    /* a BOM line whose attach finds several objects where it may take one */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "RELATION MULTI CHILD OPTION = NONE\n"
+     "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~ChildType~ChildName\n"
+     "S-1~A~S-3~A~ZANO_reference~~Item~Part\n",
+     {"S-1~A~S-3~A~ZANO_reference~~Item~Part"},
+     {"TOO MANY ATTACH OBJECTS [3]"}},
+    /* a reference another user may not add to a process */
+    {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-6~Review~S-1~A\n", "WORKFLOW",
+     "UPDATE WF PROCESS = ON\nWORKFLOW ATTACH TYPE = REFERENCE\n"
+     "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-6~Review~S-2~A\n",
+     {"W-6~Review~S-2~A"},
+     {"ADD REFERENCE FAILED"},
+     "",
+     "alice"},
     /* a parent named by PUID whose class is not the one the line names */
     {"RELATIONS", "", "", "",
      "!~ParentPUID~ParentClass~ChildID\n{PUID}~Folder~S-2\n{PUID}~Item~S-3\n",
@@ -144,10 +178,7 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gMiscWordsWithoutFixture = {
-    "TOO MANY PARENTS [*]", "TOO MANY ATTACH OBJECTS [*]", "TOO MANY SECONDARY OBJECTS [*]",
-    "ADD REFERENCE FAILED", "PARENT REV NOT FOUND",        "CHILD REV NOT FOUND",
-};
+const std::vector<std::string> gMiscWordsWithoutFixture = {};
 
 }  // namespace qor_test
 
