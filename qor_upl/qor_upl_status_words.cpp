@@ -581,6 +581,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     ** ("PARENT", "CHILD", "REV", ...) */
     {"* ITEM FOUND", DONE},
     {"* REV FOUND", DONE},
+    {"* ITEM CREATED", DONE}, /* an item the finder's look-up made (CREATE ITEMS) */
+    {"* REV CREATED", DONE},
     {"SAME * ITEM", DONE},
     {"SAME * REV", DONE},
 

@@ -350,7 +350,9 @@ int create_rel2(void) {
   return iResult;
 }
 
+/* A failed line leaves no item or revision that its searches made. */
 int create_rel(void) {
   create_rel2();
+  QOR_UPL_REL_end_line_made_items(&s_relParents.genParentObjects);
   return 0;
 }

@@ -18,8 +18,14 @@ void QOR_UPL_REL_reset_mode_state(void);
 void QOR_UPL_REL_empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);
 /* Forgets what an earlier line's search left in a record: the object it
 ** searched under and that object's kind, the relation it listed, and the
-** type, name, owner and group it searched for. */
+** type, name, owner and group it searched for, and its status text. */
 void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen);
+/* At the end of a line: the items and revisions that the searches of the
+** line's records (the children's and the parent's) made with CREATE ITEMS
+** are removed again when the line failed (its rows first, then a row for
+** each, QOR_UPL_ITEMS_remove_made), so that the line fed back makes them
+** once; either way the records forget them. */
+void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent);
 /* What a failed search leaves: nothing found, no current object. */
 void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);
 /* Status word, error and the row of a step that ends the line or the

@@ -54,8 +54,9 @@ void QOR_UPL_REL_empty_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
 
 /* Forgets what an earlier line's search left in a record: the object it
 ** searched under and that object's kind, the relation it listed, and the
-** type, name, owner and group it searched for. The line's own cells and
-** the options fill them again, as for a line that runs alone. */
+** type, name, owner and group it searched for, and the status text its
+** search or link left. The line's own cells and the options fill them
+** again, as for a line that runs alone. */
 void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   pgen->tOwningObject = NULLTAG;
   pgen->otParentType = QOR_UPL_REL_NONE;
@@ -63,6 +64,7 @@ void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   pgen->tOwningRelationType = NULLTAG;
   pgen->szType[0] = pgen->szName[0] = '\0';
   pgen->szOwner[0] = pgen->szGroup[0] = '\0';
+  pgen->szStatus[0] = '\0'; /* the text of an earlier line's search or link */
 }
 
 /* What a failed search leaves: nothing found, no current object. */
@@ -70,6 +72,26 @@ void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   QOR_UPL_REL_empty_found_list(pgen);
   pgen->iObjectCount = 0;
   pgen->tObject = NULLTAG;
+}
+
+/* Whether a search of the record made an item or revision not yet
+** forgotten. */
+static bool record_made_item(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  return pgen->madeItem.tItem != NULLTAG || pgen->madeItem.tRev != NULLTAG;
+}
+
+void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
+  QOR_UPL_OBJ_gen_obj_data_t *const apgenRecords[] = {
+      &s_relMode.genPasteChildObjects, &s_relMode.genCutChildObjects, pgenParent};
+  bool bRowsWritten = false;
+  for (QOR_UPL_OBJ_gen_obj_data_t *pgen : apgenRecords) {
+    if (giLineRepeated && record_made_item(pgen)) {
+      if (!bRowsWritten) QOR_UPL_write_line(); /* the line's own rows come first */
+      bRowsWritten = true;
+      QOR_UPL_ITEMS_remove_made(&pgen->idItem, &pgen->madeItem);
+    }
+    pgen->madeItem.tItem = pgen->madeItem.tRev = NULLTAG;
+  }
 }
 
 void QOR_UPL_REL_reset_mode_state(void) {
@@ -360,9 +382,11 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
     }
   } else {
     if (search_children(pgenChild) != 0) {
-      char szError[QOR_UPL_ERROR_TEXT_SIZE];
-      std::snprintf(szError, sizeof szError, "Error finding secondary objects: %.239s",
-                    pgenChild->szStatus);
+      /* a search that left no text of its own (its words are in the row) */
+      char szError[QOR_UPL_ERROR_TEXT_SIZE] = "Error finding secondary objects!";
+      if (pgenChild->szStatus[0] != '\0')
+        std::snprintf(szError, sizeof szError, "Error finding secondary objects: %.239s",
+                      pgenChild->szStatus);
       fail_cut_row(pgenChild, nullptr, szError);
       return 0;
     }

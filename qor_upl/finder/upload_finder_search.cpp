@@ -193,6 +193,19 @@ static void start_owned_row(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pgen->szName, QOR_UPL_STORE_REPLACE);
 }
 
+/* The item lookup of the record's cells. What it made (CREATE ITEMS) is
+** added to the record's list of what it made; the creation marks of the
+** caller's own item lookups are as they were before. */
+static void find_item_of_record(QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  int iCallerNewItem = giNewItem, iCallerNewRev = giNewRev;
+  QOR_UPL_OBJ_find_item_rev_inc_keys(&pgen->ifdItemFieldsData);
+  QOR_UPL_items_made_t made;
+  QOR_UPL_ITEMS_note_made(&pgen->idItem, &made);
+  if (made.tItem != NULLTAG || made.tRev != NULLTAG) pgen->madeItem = made;
+  giNewItem = iCallerNewItem;
+  giNewRev = iCallerNewRev;
+}
+
 int QOR_UPL_OBJ_find_general_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData) {
   QOR_TRACE_ENTER("QOR_UPL_OBJ_find_general_objects");
   QOR_UPL_OBJ_gen_obj_data_t *pgen = pgenObjData;
@@ -216,7 +229,7 @@ int QOR_UPL_OBJ_find_general_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData) {
 
   tag_t tCandidate = NULLTAG;
   if (filled_cell(pgen->iItemIDField) != nullptr) {
-    QOR_UPL_OBJ_find_item_rev_inc_keys(&pgen->ifdItemFieldsData);
+    find_item_of_record(pgen);
     tCandidate = pgen->idItem.RevTag != NULLTAG ? pgen->idItem.RevTag : pgen->idItem.ItemTag;
     if (pgen->otRequiredType == QOR_UPL_REL_REV && pgen->idItem.RevTag == NULLTAG) {
       if (pgen->iBuildLine)

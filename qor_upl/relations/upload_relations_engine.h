@@ -267,6 +267,10 @@ typedef struct QOR_UPL_OBJ_gen_obj_data_s {
   char szOwner[QOR_UPL_OBJ_USER_SIZE];
   char szGroup[QOR_UPL_OBJ_USER_SIZE];
   QOR_UPL_item_fields_data_t ifdItemFieldsData; /* its item pointer is idItem */
+  /* the item or revision that the record's item searches made (CREATE
+  ** ITEMS) since its user last forgot them: the user's line takes them
+  ** away again when it fails */
+  QOR_UPL_items_made_t madeItem;
 } QOR_UPL_OBJ_gen_obj_data_t;
 
 /* Resets the record: no columns, texts or objects, count -1, output on,

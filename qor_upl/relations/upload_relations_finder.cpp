@@ -54,6 +54,7 @@ void QOR_UPL_OBJ_init_structure(QOR_UPL_OBJ_gen_obj_data_t *pgenObjData) {
   pgen->szStatus[0] = '\0';
   pgen->iBuildLine = 1;
   pgen->szOwner[0] = pgen->szGroup[0] = '\0';
+  pgen->madeItem.tItem = pgen->madeItem.tRev = NULLTAG;
   QOR_UPL_item_fields_data_t *pifd = &pgen->ifdItemFieldsData;
   QOR_UPL_ITEMS_init_item_fields_data(pifd);
   pifd->pidItem = &pgen->idItem;
@@ -195,6 +196,8 @@ int QOR_UPL_OBJ_find_item_rev_inc_keys(QOR_UPL_item_fields_data_t *pifdItemField
                                 pifd->coOptions.RevIDField);
   }
   QOR_UPL_ITEMS_is_same_item_and_rev(pifd);
+  /* what this lookup makes (CREATE ITEMS), and nothing an earlier one made */
+  giNewItem = giNewRev = 0;
   if (!(pifd->iSameItem && pifd->iSameRev)) {
     QOR_UPL_get_existing_item_data_inc_keys(pifd, nullptr);
     QOR_TRACE("Status = [%s]\n", pifd->szStatus);
@@ -204,10 +207,22 @@ int QOR_UPL_OBJ_find_item_rev_inc_keys(QOR_UPL_item_fields_data_t *pifdItemField
   if (pifd->iStoreColumns) {
     char szItem[QOR_UPL_ITEM_KIND_SIZE + 16], szRev[QOR_UPL_ITEM_KIND_SIZE + 16];
     char szRevNotFound[QOR_UPL_ITEM_KIND_SIZE + 16], szItemNotFound[QOR_UPL_ITEM_KIND_SIZE + 16];
-    std::snprintf(szItem, sizeof szItem, pifd->iSameItem ? "SAME %s ITEM" : "%s ITEM FOUND",
-                  pifd->osfItem.szKind);
-    std::snprintf(szRev, sizeof szRev, pifd->iSameRev ? "SAME %s REV" : "%s REV FOUND",
-                  pifd->osfRev.szKind);
+    /* a new item's row ends with the item's word: its first revision came with it */
+    const char *pszItemKind = pifd->osfItem.szKind, *pszRevKind = pifd->osfRev.szKind;
+    if (pifd->iSameItem)
+      std::snprintf(szItem, sizeof szItem, "SAME %s ITEM", pszItemKind);
+    else if (giNewItem)
+      std::snprintf(szItem, sizeof szItem, "%s ITEM CREATED", pszItemKind);
+    else
+      std::snprintf(szItem, sizeof szItem, "%s ITEM FOUND", pszItemKind);
+    if (pifd->iSameRev)
+      std::snprintf(szRev, sizeof szRev, "SAME %s REV", pszRevKind);
+    else if (giNewItem)
+      qor_copy_text(szRev, sizeof szRev, szItem);
+    else if (giNewRev)
+      std::snprintf(szRev, sizeof szRev, "%s REV CREATED", pszRevKind);
+    else
+      std::snprintf(szRev, sizeof szRev, "%s REV FOUND", pszRevKind);
     std::snprintf(szRevNotFound, sizeof szRevNotFound, "%s REV NOT FOUND", pifd->osfRev.szKind);
     std::snprintf(szItemNotFound, sizeof szItemNotFound, "%s ITEM NOT FOUND", pifd->osfItem.szKind);
     store_item_row(pifd->pidItem, szItem, szRev, szRevNotFound, szItemNotFound);

@@ -52,6 +52,12 @@ class RelationsUpload : public UploadRun {
     EXPECT_EQ(GRM_list_secondary_objects_only(item_of_id(item_id), rel_type, &n, &secondaries), 0);
     return ids_of(n, secondaries);
   }
+  /* The ids of the objects of a list, comma-separated. */
+  static std::string ids_of_related(const std::vector<tag_t> &objects) {
+    tag_t *copy = static_cast<tag_t *>(MEM_alloc((int)(objects.size() * sizeof(tag_t)) + 1));
+    for (size_t i = 0; i < objects.size(); i++) copy[i] = objects[i];
+    return ids_of((int)objects.size(), copy);
+  }
   /* The folder's contents, in order. */
   std::string contents(tag_t folder) {
     int n = 0;
@@ -468,4 +474,72 @@ TEST_F(RelationsUpload, MissingChildIsMadeAndLeavesNothingToTheNextLine) {
   /* the new child comes with its first revision, which the finder takes */
   EXPECT_EQ(related("P1", "ZANO_specification"), "N1/A");
   EXPECT_EQ(related("P1", "ZANO_reference"), "C2");
+}
+
+/* With CREATE ITEMS on, a line that fails leaves no parent or child it
+** made: its relation is not there, it finds no child, or its relation
+** cannot be made. A line that succeeds keeps the parent it made. The rows
+** say which items were made and which were removed again, the summary
+** counts only those the store holds, and the repeat file fed back makes
+** each item once. */
+TEST_F(RelationsUpload, AFailedLineLeavesNoItemItMade) {
+  make_items({"P1", "C2"});
+  const std::string options = "CREATE ITEMS = ON\n";
+  write("rel.txt", options +
+                       "!~ItemID~ChildID~ChildType~ChildName~RelationName\n"
+                       "N1~N2~~~NoSuchRel\nN3~~Item~Nothing~\nP1~N5~~~\nN7~C2~~~\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS", "VELMORA_FAIL_CALL='GRM_create_relation#1'"), 0)
+      << out << err;
+  EXPECT_EQ(read("rel.rep"),
+            "!~ItemID~ChildID~ChildType~ChildName~RelationName\n"
+            "N1~N2~~~NoSuchRel\nN3~~Item~Nothing~\nP1~N5~~~\n")
+      << out;
+  const std::vector<std::string> rows = result_rows(out);
+  for (const char *id : {"N1", "N3", "N5"}) {
+    bool removed = false;
+    for (const std::string &row : rows)
+      removed = removed || (contains(row, std::string(" ") + id + " ") && contains(row, "ITEM REMOVED"));
+    EXPECT_TRUE(removed) << id << "\n" << out;
+  }
+  bool made = false;
+  for (const std::string &row : rows) made = made || contains(row, "N7 / A PARENT ITEM CREATED");
+  EXPECT_TRUE(made) << out;
+  EXPECT_TRUE(contains(summary_line("Items", "CREATED"), "Successfully: [1], \tFailed: [3]"))
+      << out;
+  read_store();
+  for (const char *id : {"N1", "N2", "N3", "N5"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  /* the new parent comes with its first revision, which the finder takes */
+  EXPECT_EQ(ids_of_related(related_to_latest_rev("N7", "ZANO_specification")), "C2");
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + read("rel.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"),
+            "!~ItemID~ChildID~ChildType~ChildName~RelationName\n"
+            "N1~N2~~~NoSuchRel\nN3~~Item~Nothing~\n")
+      << out;
+  read_store();
+  for (const char *id : {"N1", "N3"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  EXPECT_EQ(related("P1", "ZANO_specification"), "N5/A");
+}
+
+/* A cut whose child search fails (its row says why) names no text that an
+** earlier line's link left behind. */
+TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
+  make_items({"P1", "C2"});
+  write("hold.txt", "!~ItemID~ChildID~ChildRev\nP1~C2~A\n");
+  ASSERT_EQ(run("-i=hold.txt -m=RELATIONS"), 0) << out << err;
+  write("cut.txt",
+        "CUT RELATIONS = ON\n!~ItemID~ChildID~ChildRev~NewRelation\n"
+        "P1~C2~A~ZANO_reference\nP1~C2~Z~ZANO_reference\n");
+  ASSERT_EQ(run("-i=cut.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("cut.rep"),
+            "!~ItemID~ChildID~ChildRev~NewRelation\nP1~C2~Z~ZANO_reference\n")
+      << out;
+  std::string errors;
+  std::istringstream log(read("cut.log"));
+  for (std::string entry; std::getline(log, entry);)
+    if (contains(entry, "ERROR (")) errors += entry + "\n";
+  EXPECT_TRUE(contains(errors, "] Error finding secondary objects")) << errors;
+  EXPECT_FALSE(contains(errors, "RELATION PASTED")) << errors;
 }
