@@ -23,8 +23,10 @@
 ** tags and id, after the two look-ups by id the program makes; the found
 ** run looks both ids up and reads the item and its revision; the update
 ** run does the same and then writes the value rows the program changed on
-** that line. Each repeat gets a fresh store in a temporary folder, removed
-** afterwards. The program is the qor_data_upload built beside this
+** that line. Beside it, new items are also written raw in another layout:
+** the five stamps of every object as columns of its row instead of value
+** rows (kStampColumnsSql), with the KB of store per line of each. Each
+** repeat gets a fresh store in a temporary folder, removed afterwards. The program is the qor_data_upload built beside this
 ** benchmark (or the one QOR_BENCH_PROGRAM names). */
 #include <sqlite3.h>
 
@@ -78,7 +80,25 @@ struct RawLine {
   std::vector<RawValue> changed; /* rows the update run changed */
   int64_t item_id_attr = 0, item_class = 0, rev_class = 0;
   int rev_offset = 1; /* the revision's place among the line's objects */
+  /* The attributes every object is stamped with, in the order of the
+  ** stamp columns of the other layout (kStampColumnsSql). */
+  int64_t stamp_attrs[5] = {};
 };
+
+/* The other layout measured beside the raw reference: the five stamps of
+** every object (creation and modification dates, last modifier, owning
+** user and group) as columns of its row instead of value rows, the owning
+** user and group indexed as their value rows are. */
+const char *const kStampNames[5] = {"creation_date", "last_mod_date", "last_mod_user", "owning_user",
+                                    "owning_group"};
+const char *const kStampColumnsSql =
+    "ALTER TABLE objects ADD COLUMN created INTEGER;"
+    "ALTER TABLE objects ADD COLUMN modified INTEGER;"
+    "ALTER TABLE objects ADD COLUMN modifier INTEGER;"
+    "ALTER TABLE objects ADD COLUMN owner INTEGER;"
+    "ALTER TABLE objects ADD COLUMN grp INTEGER;"
+    "CREATE INDEX objects_owner ON objects(owner) WHERE owner IS NOT NULL;"
+    "CREATE INDEX objects_group ON objects(grp) WHERE grp IS NOT NULL;";
 
 /* The value rows of the objects with tags in [from, to). */
 std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
@@ -137,6 +157,10 @@ bool read_template(const std::string &store, int middle, RawLine *line) {
   line->rev_class = single_number(db, "SELECT tag FROM classes WHERE name = 'ItemRevision'");
   line->item_id_attr = single_number(db, "SELECT tag FROM attributes WHERE name = 'item_id' AND class = " +
                                              std::to_string(line->item_class));
+  for (int c = 0; c < 5; c++)
+    line->stamp_attrs[c] = single_number(db, std::string("SELECT a.tag FROM attributes AS a JOIN classes AS c ON "
+                                                         "c.tag = a.class WHERE c.name = 'POM_object' AND "
+                                                         "a.name = '") + kStampNames[c] + "'");
   int64_t from = item_tag(db, line->item_id_attr, item_id(middle));
   int64_t to = item_tag(db, line->item_id_attr, item_id(middle + 1));
   bool ok = from > 0 && to > from;
@@ -169,13 +193,28 @@ void read_changes(const std::string &store, int middle, RawLine *line) {
   }
 }
 
+/* The KB of pages in use of the store at the path (those still in the log
+** included) per line of the lines it holds. */
+double store_kb(const std::string &path, int lines) {
+  sqlite3 *db = nullptr;
+  double kb = 0;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    kb = single_number(db,
+                       "SELECT (c.page_count - f.freelist_count) * s.page_size FROM "
+                       "pragma_page_count AS c, pragma_freelist_count AS f, pragma_page_size AS s") /
+         1024.0 / lines;
+  sqlite3_close(db);
+  return kb;
+}
+
 /* Raw SQLite with the store's tables, indexes and settings. */
 struct Raw {
   sqlite3 *db = nullptr;
   sqlite3_stmt *find = nullptr, *read = nullptr, *add_object = nullptr, *put = nullptr;
+  sqlite3_stmt *add_stamped = nullptr; /* the other layout only */
   int64_t next_tag = 1000;
   void close() {
-    for (sqlite3_stmt **stmt : {&find, &read, &add_object, &put}) {
+    for (sqlite3_stmt **stmt : {&find, &read, &add_object, &put, &add_stamped}) {
       sqlite3_finalize(*stmt);
       *stmt = nullptr;
     }
@@ -185,15 +224,23 @@ struct Raw {
   ~Raw() { close(); }
 };
 
-/* Opens the raw store at the path, made afresh when `fresh`. */
-bool open_raw(const std::string &path, Raw &raw, bool fresh) {
+/* Opens the raw store at the path, made afresh when `fresh`, with the
+** stamps as columns when `stamp_columns`. */
+bool open_raw(const std::string &path, Raw &raw, bool fresh, bool stamp_columns = false) {
   if (fresh)
     for (const char *tail : {"", "-wal", "-shm"}) std::filesystem::remove(path + tail);
   if (sqlite3_open(path.c_str(), &raw.db) != SQLITE_OK) return false;
   if (fresh) {
     sqlite3_exec(raw.db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
     sqlite3_exec(raw.db, kStoreObjectTablesSql, nullptr, nullptr, nullptr);
+    if (stamp_columns) sqlite3_exec(raw.db, kStampColumnsSql, nullptr, nullptr, nullptr);
   }
+  if (stamp_columns &&
+      sqlite3_prepare_v2(raw.db,
+                         "INSERT INTO objects(tag, class, created, modified, modifier, owner, grp) "
+                         "VALUES(?, ?, ?, ?, ?, ?, ?)",
+                         -1, &raw.add_stamped, nullptr) != SQLITE_OK)
+    return false;
   sqlite3_busy_timeout(raw.db, 10000);
   sqlite3_exec(raw.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   sqlite3_exec(raw.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -278,12 +325,24 @@ Cost own_usage() {
 ** wall < 0 on failure. Each run opens the store afresh and closes it, as
 ** each run of the program does, so both pay the same once per run. */
 Cost run_raw(const std::string &path, const RawLine &line, int first_line, int count, int middle, RawWork work,
-             int per_commit) {
+             int per_commit, bool stamp_columns = false) {
   std::string from_id = item_id(middle);
+  /* the other layout: the stamps of each object out of its value rows */
+  std::vector<const RawValue *> plain;
+  std::vector<std::vector<const RawValue *>> stamps(line.classes.size(), std::vector<const RawValue *>(5));
+  for (const RawValue &v : line.values) {
+    int column = -1;
+    for (int c = 0; stamp_columns && c < 5; c++)
+      if (v.attr == line.stamp_attrs[c] && v.pos == 0) column = c;
+    if (column < 0)
+      plain.push_back(&v);
+    else
+      stamps[v.object][column] = &v;
+  }
   Cost before = own_usage();
   auto start = std::chrono::steady_clock::now();
   Raw raw;
-  bool ok = open_raw(path, raw, false);
+  bool ok = open_raw(path, raw, false, stamp_columns);
   if (ok) raw.next_tag = single_number(raw.db, "SELECT ifnull(max(tag), 999) + 1 FROM objects");
   for (int n = 0; ok && n < count; n++) {
     if (n % per_commit == 0) ok = sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -295,11 +354,19 @@ Cost run_raw(const std::string &path, const RawLine &line, int first_line, int c
       raw.next_tag += (int64_t)line.classes.size();
       for (size_t k = 0; ok && k < line.classes.size(); k++) {
         if (line.classes[k] == 0) continue; /* a tag the line used for no stored object */
-        sqlite3_bind_int64(raw.add_object, 1, first + (int64_t)k);
-        sqlite3_bind_int64(raw.add_object, 2, line.classes[k]);
-        ok = done(raw.add_object);
+        sqlite3_stmt *add = stamp_columns ? raw.add_stamped : raw.add_object;
+        sqlite3_bind_int64(add, 1, first + (int64_t)k);
+        sqlite3_bind_int64(add, 2, line.classes[k]);
+        for (int c = 0; stamp_columns && c < 5; c++) {
+          const RawValue *v = stamps[k][c];
+          if (v == nullptr || (v->kind != 1 && v->kind != 4))
+            sqlite3_bind_null(add, 3 + c);
+          else
+            sqlite3_bind_int64(add, 3 + c, v->kind == 4 ? first + v->number : v->number);
+        }
+        ok = done(add);
       }
-      for (const RawValue &v : line.values) ok = ok && put_value(raw, v, first, from_id, id);
+      for (const RawValue *v : plain) ok = ok && put_value(raw, *v, first, from_id, id);
     } else {
       ok = item != 0;
       read_object(raw, item);
@@ -364,6 +431,7 @@ Cost median_cost(const std::vector<Cost> &costs) {
 struct Kind {
   const char *what = "";
   std::vector<Cost> program, raw;
+  std::vector<Cost> raw_columns; /* the raw reference in the other layout, where measured */
   RunFigures last_run;
   int last_lines = 0;
 };
@@ -378,6 +446,13 @@ void print_kind(const Kind &kind) {
               r.system * 1e6, r.faults);
   std::printf("    program/raw (speed)       %7.2f  %7.2f\n", p.wall > 0 ? r.wall / p.wall : 0,
               p.cpu > 0 ? r.cpu / p.cpu : 0);
+  if (!kind.raw_columns.empty()) {
+    Cost c = median_cost(kind.raw_columns);
+    std::printf("    raw, stamps as columns    %7.1f  %7.1f  %7.1f  %7.2f\n", c.wall * 1e6, c.cpu * 1e6,
+                c.system * 1e6, c.faults);
+    std::printf("    program/that raw (speed)  %7.2f  %7.2f\n", p.wall > 0 ? c.wall / p.wall : 0,
+                p.cpu > 0 ? c.cpu / p.cpu : 0);
+  }
   std::fflush(stdout);
 }
 
@@ -396,7 +471,7 @@ int main(int argc, char **argv) {
     made.what = "new items";
     found.what = "same file again (found)";
     updated.what = "update (Desc changed, UPDATE_FULL)";
-    double store_kb_per_line = 0;
+    double store_kb_per_line = 0, raw_kb_per_line = 0, columns_kb_per_line = 0;
     RawLine line;
     for (int repeat = 0; repeat < kRepeats; repeat++) {
       std::string folder = scratch_folder("items_mode_bench_" + std::to_string(lines));
@@ -416,16 +491,7 @@ int main(int argc, char **argv) {
       made.program.push_back(per_line(program_cost(rest), lines - few, program_first, few));
       made.last_run = rest;
       made.last_lines = lines - few;
-      {
-        /* the pages in use, those still in the log included */
-        sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-          store_kb_per_line = single_number(db,
-                                            "SELECT (c.page_count - f.freelist_count) * s.page_size FROM "
-                                            "pragma_page_count AS c, pragma_freelist_count AS f, pragma_page_size AS s") /
-                              1024.0 / lines;
-        sqlite3_close(db);
-      }
+      store_kb_per_line = store_kb(store, lines);
       line = RawLine();
       if (!read_template(store, middle, &line)) {
         std::fprintf(stderr, "cannot read line %d of the program's store\n", middle);
@@ -455,6 +521,20 @@ int main(int argc, char **argv) {
       Cost raw_first = run_raw(raw, line, 0, few, middle, RAW_NEW, kPerCommit);
       made.raw.push_back(per_line(run_raw(raw, line, few, lines - few, middle, RAW_NEW, kPerCommit), lines - few,
                                   raw_first, few));
+      raw_kb_per_line = store_kb(raw, lines);
+      /* the same lines in the other layout, on a store of their own */
+      std::string columns = folder + "/raw_columns.db";
+      {
+        Raw fresh;
+        if (!open_raw(columns, fresh, true, true)) {
+          std::fprintf(stderr, "cannot make the raw store in %s\n", folder.c_str());
+          return 1;
+        }
+      }
+      raw_first = run_raw(columns, line, 0, few, middle, RAW_NEW, kPerCommit, true);
+      made.raw_columns.push_back(per_line(run_raw(columns, line, few, lines - few, middle, RAW_NEW, kPerCommit, true),
+                                          lines - few, raw_first, few));
+      columns_kb_per_line = store_kb(columns, lines);
 
       /* found: the first lines again, then all of them, after a run of
       ** all lines that is not counted: the first reads of a store just
@@ -486,7 +566,8 @@ int main(int argc, char **argv) {
     size_t objects = 0;
     for (int64_t class_id : line.classes) objects += class_id != 0 ? 1 : 0;
     print_kind(made);
-    std::printf("  store after the new runs: %.2f KB per line\n", store_kb_per_line);
+    std::printf("  store after the new runs: %.2f KB per line (raw %.2f, raw with stamps as columns %.2f)\n",
+                store_kb_per_line, raw_kb_per_line, columns_kb_per_line);
     print_kind(found);
     print_kind(updated);
     std::printf("  (%zu objects, %zu value rows per new line; %zu rows changed per update line)\n", objects,
