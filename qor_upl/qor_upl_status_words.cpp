@@ -259,6 +259,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"M Option '*' already exists", DONE},
     {"M Option '*' errored", NOT_DONE},
     {"M Option '*' delete failed", NOT_DONE},
+    {"M Option '*' lookup failed", NOT_DONE},
     {"M Option '*' ignored (not delete action)", SKIP},
     {"M Option '*' ignored (update off)", SKIP},
     {"M Option '*' not found", NOT_DONE},

@@ -77,11 +77,16 @@ static std::string definition_text(void) {
 }
 
 /* Deletes every option of the parent's module; the status of the last
-** delete, or of the listing when nothing was listed. */
+** delete, or of the listing when nothing was listed. A listing that fails
+** is the line's error: nothing is deleted, and nothing reads as done. */
 static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
   int iCount = 0, *piHandles = nullptr;
   int iStatus = QOR_CALL(BOM_module_list_options(gBomState.sgtBOMWindow, pidObject->ItemID, &iCount, &piHandles));
-  if (iStatus != 0) iCount = 0;
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "BOM_module_list_options failed!", __FILE__, __LINE__);
+    QOR_UPL_variants_note("M Option '*' lookup failed");
+    return iStatus;
+  }
   int iDeleted = 0;
   for (int i = 0; i < iCount; i++) {
     char *pszText = nullptr;
@@ -150,7 +155,14 @@ int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
   }
   int iOption = 0;
   const int iLookup = QOR_CALL(BOM_module_ask_option_handle(gBomState.sgtBOMWindow, pidObject->ItemID, pszName, &iOption));
-  if (iLookup != 0) iOption = 0;
+  if (iLookup != 0) {
+    /* a search that failed is no "not found": nothing is defined in the
+    ** place of an option that may be there */
+    QOR_UPL_store_itk_errors(iLookup, "BOM_module_ask_option_handle failed!", __FILE__, __LINE__);
+    QOR_UPL_variants_note("M Option '%s' lookup failed", pszName);
+    QOR_TRACE_LEAVE();
+    return iLookup;
+  }
   if (iOption == 0 && giCreateModularVariantOption == 0) {
     QOR_UPL_variants_note("M Option '%s' not found", pszName);
     iStatus = iLookup;

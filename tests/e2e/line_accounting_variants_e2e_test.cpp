@@ -53,6 +53,16 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptAction\nS-1~A~~~Trim~delete\n",
      {"S-1~A~~~Trim~delete"},
      {"M Option 'Trim' delete failed"}, "", "admin", "", "", "BOM_line_delete_option#1"},
+    /* modular options that cannot be looked up, by name or all of them:
+    ** nothing is defined or deleted in their place */
+    {"BOM", "-bf=parent_child",
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal\nS-1~A~~~Trim~a, b\n", SEED_BOM,
+     "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal~MVarOptAction\n"
+     "S-1~A~~~Trim~c, d~\nS-1~A~~~*~~delete\n",
+     {"S-1~A~~~Trim~c, d~", "S-1~A~~~*~~delete"},
+     {"M Option 'Trim' lookup failed", "M Option '*' lookup failed"}, "", "admin", "", "",
+     "BOM_module_ask_option_handle#1,BOM_module_list_options#1"},
     /* an option that an occurrence's condition names cannot be deleted; a
     ** modular option to delete that is not there */
     {"BOM", "-bf=parent_child",

@@ -1152,6 +1152,7 @@ static int module_item(tag_t window, const char *module_item_id, tag_t *item) {
 
 int BOM_module_ask_option_handle(tag_t window, const char *module_item_id, const char *option, int *handle) {
   if (handle) *handle = 0;
+  if (int status = injected_failure("BOM_module_ask_option_handle")) return status;
   if (int status = need_store()) return status;
   BomWindow *entry = find_window(window);
   if (entry == nullptr) return store_fail(VM_invalid_tag);
@@ -1171,6 +1172,7 @@ int BOM_module_ask_option_handle(tag_t window, const char *module_item_id, const
 int BOM_module_list_options(tag_t window, const char *module_item_id, int *n, int **handles) {
   if (n) *n = 0;
   if (handles) *handles = nullptr;
+  if (int status = injected_failure("BOM_module_list_options")) return status;
   if (int status = need_store()) return status;
   BomWindow *entry = find_window(window);
   if (entry == nullptr) return store_fail(VM_invalid_tag);
