@@ -130,6 +130,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CREATE BV Failed", NOT_DONE},
     {"CREATE BVR Failed", NOT_DONE},
     {"SAVE BVR Failed", NOT_DONE},
+    {"BVR REMOVED", NOT_DONE}, /* a new view revision of a failed line, deleted again */
     {"REMOVE OCCS Failed", NOT_DONE},
     {"BAD PARENT", NOT_DONE},
     {"SAME BAD PARENT", NOT_DONE},

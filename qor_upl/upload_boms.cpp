@@ -657,11 +657,14 @@ static int child_line(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
-  /* occurrences are only added in these modes (add, and replace after the
-  ** emptying): a line that failed or has an error (its parent made with
-  ** errors, a failed child step) takes away what it added, so that its
-  ** repeat line does not add it a second time */
-  if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate && geBomUpdateMode <= 1)
+  /* a line that added its occurrence (the add modes, replace after the
+  ** emptying, and the update modes into a view revision the group made,
+  ** outside the manufacturing mode's structure step) and failed or has an
+  ** error (its parent made with errors, a failed child or change step)
+  ** takes away what it added, so that its repeat line does not add it a
+  ** second time */
+  if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate &&
+      (geBomUpdateMode <= 1 || gfnCreate == nullptr))
     qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
   return iStatus;
 }
@@ -674,6 +677,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->sgtOccTag = NULLTAG;
   ps->iErrorsAtLineStart = giErrorCount;
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{NULLTAG, NULLTAG};
+  ps->iBvrMadeByLine = 0;
   qor_upl_bom_forget_line_occs();
   /* the items a line makes get no release status from an earlier line's
   ** change step: only the line's own change step names one, for its
@@ -702,7 +706,9 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
 
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
 
+  int iNewBvrBefore = giNewBvr;
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);
+  ps->iBvrMadeByLine = giNewBvr && !iNewBvrBefore;
   if (is_pre_delete_line()) return pre_delete_line(bGotBvr);
   lock_for_update();
   if (ps->sgiBadParent) return reject_bad_view_line(bChild);
@@ -737,10 +743,39 @@ static void remove_items_made_by_line(void) {
   if (QOR_UPL_ITEMS_remove_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
 }
 
+/* A failed line that made its parent's BOM view revision takes it away
+** again (with the BOM view it made for it) once the line's occurrences are
+** gone, and says so in a row of its own: the line fed back makes it anew.
+** A view revision that holds an occurrence is kept. The group's next line
+** gets the view revision as a first line would. */
+static void remove_bvr_made_by_line(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_item_data_t *pidParent = &ps->idParent;
+  /* a parent the line made goes whole with its view revision
+  ** (remove_items_made_by_line) */
+  bool bMadeParent = ps->madeParent.tItem != NULLTAG || ps->madeParent.tRev != NULLTAG;
+  if (gfnCreate != nullptr || !ps->iBvrMadeByLine || bMadeParent ||
+      giErrorCount == ps->iErrorsAtLineStart || !giNewBvr || pidParent->BvrTag == NULLTAG)
+    return;
+  bool bBvMade = giParentBvrsCreated > 0;
+  /* the window holds the view revision: closed first */
+  qor_upl_bom_close_window();
+  qor_upl_bom_drop_empty_new_bvr(pidParent);
+  if (giNewBvr) return; /* kept */
+  giBvrsCreatedFailed++;
+  if (bBvMade) giBvsCreatedFailed++;
+  ps->sgiLastLineHadChild = 0;
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", pidParent->ItemID, pidParent->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR REMOVED", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
 int create_bom_parent_child(void) {
   QOR_TRACE_ENTER("create_bom_parent_child");
   bool bChild = false, bOfGroup = false;
   int iStatus = handle_line(&bChild, &bOfGroup);
+  remove_bvr_made_by_line();
   remove_items_made_by_line();
   if (bOfGroup) end_replaced_group_line(bChild);
   QOR_TRACE("Line status = [%d]\n", iStatus);

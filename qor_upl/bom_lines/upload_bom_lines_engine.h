@@ -54,6 +54,7 @@ typedef struct QOR_UPL_bom_state_s {
   int iErrorsAtLineStart;                      /* the run's error count when the line began */
   QOR_UPL_items_made_t madeParent; /* what the current line's parent lookup made */
   QOR_UPL_items_made_t madeChild;  /* what the current line's child lookup made */
+  int iBvrMadeByLine;              /* 1 when the current line made the parent's view revision */
 } QOR_UPL_bom_state_t;
 
 extern QOR_UPL_bom_state_t gBomState;

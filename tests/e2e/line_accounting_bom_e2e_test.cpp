@@ -230,6 +230,15 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Predecessor\nS-1~A~S-3~A~S-2\n",
      {"S-1~A~S-3~A~S-2"},
      {"PREDECESSOR LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#5"},
+    /* a change line whose release fails takes away the occurrence and the
+    ** new BOM view revision it made, also in an update mode */
+    {"BOM", "-bf=parent_child", "", "",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nUPDATE BOMS = ON\n"
+     "BOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status\nS-1~A~S-2~A~EC-R~A~" +
+         std::string(40, 'S') + "\n",
+     {"S-1~A~S-2~A~EC-R~A~" + std::string(40, 'S')},
+     {"EC RELEASE ERROR", "OCCURRENCE REMOVED", "BVR REMOVED"}},
     /* a publish link into another user's assembly, whose window cannot be
     ** had */
     {"BOM_ADD",
@@ -489,6 +498,15 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
        "BOM_line_ask_attribute_double", -1, 1, 1, "Occs", "CREATED", ""},
       /* the line made its parent and its child, then failed to attach: both
       ** are taken away with its occurrence and counted as failed to make */
+      /* a change line that made its parent's BOM view and view revision,
+      ** in an update mode, and whose change then cannot be made: its
+      ** occurrence goes, and its view and view revision with it */
+      {"P-6", "BOM",
+       "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nUPDATE BOMS = ON\n"
+       "BOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+       "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP-6~A~C-1~A~EC-6~A\n",
+       "ECM_create_ec_item#1", 0, 0, 1, "BVRs", "CREATED",
+       "BVRs CREATED - Successfully: [0], Failed: [1]"},
       {"N-1", "BOM_ADD",
        "CREATE ITEMS = ON\n"
        "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
@@ -496,7 +514,7 @@ TEST_F(BomStoreFaults, FailedLinesLeaveWhatTheirRowsReport) {
        "ME_line_add", -1, 0, 1, "Items", "CREATED",
        "Items CREATED - Successfully: [0], Failed: [2], Errors: [0]"},
   };
-  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-5~A\nC-1~A\n");
+  write("items.txt", "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-5~A\nP-6~A\nC-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   write("seed.txt", "!~ItemID~RevID~ChildID~ChildRev~Qty\nP-3~A~C-1~A~\nP-5~A~C-1~A~2\n");
   ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child"), 0) << out << err;
