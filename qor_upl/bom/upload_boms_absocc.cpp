@@ -146,7 +146,7 @@ static bool on_path(const std::vector<search_level_t> &vPath, tag_t tRev) {
 ** structure that shows the occurrence and is the use sought. */
 static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly) {
   std::vector<search_level_t> vPath;
-  if (!enter_line(&vPath, tTopBOMLineTag)) return -1;
+  if (!enter_line(&vPath, tTopBOMLineTag)) return QOR_UPL_BOM_FIND_OCC_UNREAD;
   while (!vPath.empty()) {
     search_level_t *pLevel = &vPath.back();
     if (pLevel->iNext >= pLevel->vChildren.size()) {
@@ -155,8 +155,13 @@ static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int i
     }
     tag_t tLine = pLevel->vChildren[pLevel->iNext++];
     tag_t tLineOcc = NULLTAG;
-    if (QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iOccurrence, &tLineOcc)) != 0)
-      EMH_clear_errors();
+    int iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iOccurrence, &tLineOcc));
+    if (iStatus != 0) {
+      /* a line that cannot be read might be the one sought: no miss */
+      QOR_UPL_store_itk_errors(iStatus, "Could not read the occurrence of a BOM line!", __FILE__,
+                               __LINE__);
+      return QOR_UPL_BOM_FIND_OCC_UNREAD;
+    }
     if (tLineOcc == tOccTag && accept_use(tLine, iTagOnly)) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "INCTXT OCC FOUND", QOR_UPL_STORE_REPLACE);
       *ptFound = tLine;
@@ -167,7 +172,7 @@ static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int i
     if (QOR_CALL(BOM_line_ask_attribute_logical(tLine, sAttrs.iHasChildren, &bHasChildren)) != 0)
       EMH_clear_errors();
     if (bHasChildren && !on_path(vPath, line_revision(tLine)) && !enter_line(&vPath, tLine))
-      return -1;
+      return QOR_UPL_BOM_FIND_OCC_UNREAD;
   }
   return -1;
 }
@@ -306,7 +311,12 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
     return context_stop("INCTXT BOM FAILED", &giICxtAbsOccSetDataFailed, iStatus);
   }
   tag_t tFound = NULLTAG;
-  if (QOR_UPL_bom_find_occ(tBOMTopLineTag, tOccTag, &tFound, 0) != 0) {
+  int iFound = QOR_UPL_bom_find_occ(tBOMTopLineTag, tOccTag, &tFound, 0);
+  if (iFound == QOR_UPL_BOM_FIND_OCC_UNREAD) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_incontext_absoccid( unread )");
+    return context_stop("INCTXT OCC LOOKUP FAILED", &giICxtAbsOccSetDataFailed, iFound);
+  }
+  if (iFound != 0) {
     /* the id the line asks for is not set: an error of the line */
     std::snprintf(gszMsg, sizeof gszMsg, "In Context occurrence not found below '%.128s/%.128s'!",
                   idContextItem.ItemID, idContextItem.RevID);

@@ -187,6 +187,13 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
   tag_t tContextBOMLineTag = NULLTAG;
   /* any use of the occurrence, one with an id of its own too */
   iStatus = QOR_UPL_bom_find_occ(tContextTopBOMLineTag, pidChild->tOccTag, &tContextBOMLineTag, 1);
+  if (iStatus == QOR_UPL_BOM_FIND_OCC_UNREAD) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "Could not search for '%s / %s' in Context Parent '%s / %s'", pidChild->ItemID,
+                  pidChild->RevID, idContextItem.ItemID, idContextItem.RevID);
+    QOR_TRACE_LEAVE("QOR_UPL_bom_set_in_context_props( unread )");
+    return context_failure("INCTXT OCC LOOKUP FAILED", gszMsg);
+  }
   if (iStatus != 0 || tContextBOMLineTag == NULLTAG) {
     EMH_clear_errors();
     std::snprintf(gszMsg, sizeof gszMsg,

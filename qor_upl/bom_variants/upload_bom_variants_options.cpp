@@ -228,8 +228,20 @@ static void delete_all_options(legacy_option_line_t *plLine) {
     track(plLine, QOR_CALL(AOM_delete(tBlock)));
   int iCount = 0, iDeleted = 0, iRefused = 0;
   tag_t *ptOptions = nullptr, *ptOptionRevs = nullptr;
-  track(plLine,
-        QOR_CALL(BOM_window_ask_options(plLine->tBOMWindow, &iCount, &ptOptions, &ptOptionRevs)));
+  int iListed =
+      track(plLine,
+            QOR_CALL(BOM_window_ask_options(plLine->tBOMWindow, &iCount, &ptOptions, &ptOptionRevs)));
+  if (iListed != 0) {
+    /* options that cannot be listed are not deleted: the line's error,
+    ** and the block deleted before them is put back */
+    option_error(iListed, "The legacy options of '%.*s' could not be listed: none deleted!",
+                 OPTION_QUOTE_MAX, plLine->pidObject->ItemID);
+    QOR_UPL_variants_note("L Option '*' lookup failed");
+    logical lChanged = FALSE;
+    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+    if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
+    return;
+  }
   EMH_clear_errors();
   for (int i = 0; i < iCount; i++) {
     tag_t tOwner = NULLTAG;

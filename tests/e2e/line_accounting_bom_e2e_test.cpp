@@ -230,6 +230,20 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Predecessor\nS-1~A~S-3~A~S-2\n",
      {"S-1~A~S-3~A~S-2"},
      {"PREDECESSOR LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#5"},
+    /* the context assembly's lines that cannot be listed: the use is not
+    ** missed, for the absolute occurrence id and for the line's properties */
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+     "S-1~A~S-2~A~S-3~A~X1\n",
+     {"S-1~A~S-2~A~S-3~A~X1"},
+     {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_child_lines#1"},
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note\n"
+     "S-1~A~S-2~A~S-3~A~seen\n",
+     {"S-1~A~S-2~A~S-3~A~seen"},
+     {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_child_lines#1"},
     /* a change line whose release fails takes away the occurrence and the
     ** new BOM view revision it made, also in an update mode */
     {"BOM", "-bf=parent_child", "", "",

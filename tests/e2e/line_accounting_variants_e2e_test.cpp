@@ -16,6 +16,14 @@ namespace qor_test {
 #define SOS_HEADER "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
 
 const std::vector<AccountingCase> gVariantsAccountingCases = {
+    /* the legacy options of a window that cannot be listed: none deleted */
+    {"BOM", "-bf=parent_child",
+     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal\nS-1~A~~~Color~red,blue\n",
+     SEED_BOM,
+     "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptAction\nS-1~A~~~*~delete\n",
+     {"S-1~A~~~*~delete"},
+     {"L Option '*' lookup failed"}, "", "admin", "", "", "BOM_window_ask_options#1"},
     /* options and rules that are missing while creating them is off; an
     ** option of another item that is missing or whose item is */
     {"BOM", "-bf=parent_child", "", "",

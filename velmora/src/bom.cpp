@@ -427,6 +427,7 @@ static int line_for(tag_t window, std::pair<tag_t, tag_t> key, const BomLine &li
 int BOM_line_ask_child_lines(tag_t line, int *n, tag_t **children) {
   if (n) *n = 0;
   if (children) *children = nullptr;
+  if (int status = injected_failure("BOM_line_ask_child_lines")) return status;
   LineView view;
   if (int status = line_for_call(line, &view)) return status;
   if (n == nullptr || children == nullptr) return store_fail(VM_invalid_argument);

@@ -569,6 +569,7 @@ int BOM_window_ask_options(tag_t window, int *n, tag_t **options, tag_t **option
   if (n) *n = 0;
   if (options) *options = nullptr;
   if (option_revs) *option_revs = nullptr;
+  if (int status = injected_failure("BOM_window_ask_options")) return status;
   if (int status = need_store()) return status;
   if (n == nullptr || options == nullptr || option_revs == nullptr) return store_fail(VM_invalid_argument);
   std::vector<tag_t> items;
