@@ -146,17 +146,21 @@ int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
     iFirstFailure = iStatus;
   }
-  iStatus = QOR_CALL(AOM_save(pidParent->BvTag));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "AOM_save on BV failed!", __FILE__, __LINE__);
-    if (iFirstFailure == 0) iFirstFailure = iStatus;
+  /* after a failed save nothing more is saved: the window's save would
+  ** store the edits that the view revision's save refused */
+  if (iFirstFailure == 0) {
+    iStatus = QOR_CALL(AOM_save(pidParent->BvTag));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "AOM_save on BV failed!", __FILE__, __LINE__);
+      iFirstFailure = iStatus;
+    }
   }
-  if (gBomState.sgtBOMWindow != NULLTAG) {
+  if (iFirstFailure == 0 && gBomState.sgtBOMWindow != NULLTAG) {
     if (QOR_CALL(BOM_update_pse(pidParent->BvrTag)) != 0) EMH_clear_errors(); /* traced only */
     iStatus = QOR_CALL(BOM_save_window(gBomState.sgtBOMWindow));
     if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed", __FILE__, __LINE__);
-      if (iFirstFailure == 0) iFirstFailure = iStatus;
+      iFirstFailure = iStatus;
     }
   }
   if (iFirstFailure != 0) {

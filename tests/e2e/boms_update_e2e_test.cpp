@@ -460,3 +460,29 @@ TEST_F(BomUpdate, ReplacedStructureIsRepeatedWholeWhenALineFails) {
   read_store();
   EXPECT_EQ(structure("P1"), (Structure{"C1::10", "NOPE::20", "C2::25", "C4::40"}));
 }
+
+/* An occurrence added in UPDATE OCCURRENCES whose save fails is not in the
+** store: no later save of the structure stores it, so the next line does
+** not find it, and the line fed back adds it once. */
+TEST_F(BomUpdate, AnAddedOccurrenceWhoseSaveFailedIsNotStoredByALaterLine) {
+  seed(kThreeChildren);
+  const std::string options =
+      update_options("UPDATE OCCURRENCES") + "BOM UPDATE ID FIELDS = ChildID,Qty\n";
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo\n";
+  write("fail.txt", options + header + "P1~A~C4~A~5~40\nP1~A~C1~A~2~11\n");
+  ASSERT_EQ(run("-i=fail.txt " + std::string(kBomArgs), "VELMORA_FAIL_CALL='AOM_save#1'"), 0)
+      << out << err;
+  EXPECT_EQ(read("fail.rep"), header + "P1~A~C4~A~5~40\n") << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1:11:2", "C2:", "C3:30:4"}));
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + read("fail.rep"));
+  ASSERT_EQ(run("-i=again.txt " + std::string(kBomArgs)), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(structure("P1"), (Structure{"C1:11:2", "C2:", "C3:30:4", "C4:40:5"}));
+}
