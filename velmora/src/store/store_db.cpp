@@ -154,18 +154,43 @@ static int note_result(int rc) {
   return rc;
 }
 
+/* The statements asked for last, by the address of their text: every text
+** a statement is made from is a literal or a text the store keeps (the
+** built insert and query statements), asked for hundreds of times per data
+** line, and its address finds the statement without hashing and comparing
+** the text. Emptied whenever a text the store kept may go or a statement
+** is finalized (store_forget_recent_statements). */
+#define STORE_RECENT_STATEMENTS 64
+static struct {
+  const char *sql;
+  sqlite3_stmt *stmt;
+} g_recent_statements[STORE_RECENT_STATEMENTS];
+
+static size_t recent_slot(const char *sql) {
+  return (size_t)(((uintptr_t)sql * 0x9E3779B97F4A7C15ull) >> 58) % STORE_RECENT_STATEMENTS;
+}
+
+void store_forget_recent_statements() {
+  for (auto &recent : g_recent_statements) recent = {nullptr, nullptr};
+}
+
 StoreStatement::StoreStatement(const char *sql) {
   if (g_state.db == nullptr) return;
+  auto &recent = g_recent_statements[recent_slot(sql)];
+  if (recent.sql == sql) {
+    stmt = recent.stmt;
+    return;
+  }
   auto found = g_state.statements.find(std::string_view(sql));
   if (found != g_state.statements.end()) {
     stmt = found->second;
-    return;
-  }
-  if (note_result(sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr)) != SQLITE_OK) {
+  } else if (note_result(sqlite3_prepare_v2(g_state.db, sql, -1, &stmt, nullptr)) != SQLITE_OK) {
     stmt = nullptr;
     return;
+  } else {
+    g_state.statements.emplace(sql, stmt);
   }
-  g_state.statements.emplace(sql, stmt);
+  recent = {sql, stmt};
 }
 
 StoreStatement::~StoreStatement() {
@@ -672,18 +697,22 @@ const char *store_value_column(int type) {
   return "number";
 }
 
-StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type) {
-  StoreValue value;
-  if (sqlite3_column_type(stmt, index) == SQLITE_NULL) return value;
-  value.is_null = false;
+void store_read_value_into(sqlite3_stmt *stmt, int index, int type, StoreValue *value) {
+  if (sqlite3_column_type(stmt, index) == SQLITE_NULL) return;
+  value->is_null = false;
   if (type == POM_string) {
     const unsigned char *text = sqlite3_column_text(stmt, index);
-    value.text.assign(reinterpret_cast<const char *>(text), (size_t)sqlite3_column_bytes(stmt, index));
+    value->text.assign(reinterpret_cast<const char *>(text), (size_t)sqlite3_column_bytes(stmt, index));
   } else if (type == POM_double) {
-    value.real = sqlite3_column_double(stmt, index);
+    value->real = sqlite3_column_double(stmt, index);
   } else {
-    value.number = sqlite3_column_int64(stmt, index);
+    value->number = sqlite3_column_int64(stmt, index);
   }
+}
+
+StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type) {
+  StoreValue value;
+  store_read_value_into(stmt, index, type, &value);
   return value;
 }
 
@@ -782,6 +811,7 @@ static void make_session_id() {
 }
 
 static void close_connection() {
+  store_forget_recent_statements();
   for (auto &entry : g_state.statements) sqlite3_finalize(entry.second);
   g_state.statements.clear();
   if (g_state.db != nullptr) sqlite3_close(g_state.db);

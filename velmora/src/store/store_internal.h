@@ -339,6 +339,10 @@ struct StoreStatement {
   int step();
 };
 
+/* Forgets which statement each text's address named last: a text the
+** store kept is about to go, or the statements are finalized. */
+void store_forget_recent_statements();
+
 /* Inside an open line, 0 while its transaction stands; when SQLite has
 ** ended it after an error, marks the line failed and gives VM_store_error,
 ** so that no later change of the line is committed on its own. */
@@ -378,6 +382,9 @@ int store_exec(const char *sql);
 const char *store_value_column(int type);
 /* Reads a value of the type from result column index of the statement. */
 StoreValue store_read_value(sqlite3_stmt *stmt, int index, int type);
+/* The same into a null value in place, for a value appended to a list
+** being read: no value is made and moved. */
+void store_read_value_into(sqlite3_stmt *stmt, int index, int type, StoreValue *value);
 /* Takes this session's modify lock on a stored object. */
 int store_take_lock(tag_t object);
 /* Writes the lock rows of the locks in unwritten_locks (inside the open

@@ -166,7 +166,7 @@ static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAtt
       kept_class = attr->class_id;
     }
     int column = attr->type == POM_string ? 3 : attr->type == POM_double ? 2 : 1;
-    (*values)[attr_id].push_back(store_read_value(read.stmt, column, attr->type));
+    store_read_value_into(read.stmt, column, attr->type, &(*values)[attr_id].emplace_back());
   }
   return step == SQLITE_DONE ? 0 : VM_store_error;
 }

@@ -77,6 +77,7 @@ void store_forget_schema() {
   forget_layouts();
   st.class_index.clear();
   st.attr_index.clear();
+  store_forget_recent_statements(); /* the query texts go */
   st.query_sql.clear();
   store_cache_forget_all();
 }
