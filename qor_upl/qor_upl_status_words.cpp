@@ -407,6 +407,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NOT CREATED (PASTE RELATIONS is OFF)", NOT_DONE}, /* a new dataset or form would hang loose */
     {"CREATED+Error", NOT_DONE}, /* a new dataset whose details failed */
     {"FILE NOT IMPORTED (UPDATE DATASET is OFF)", NOT_DONE},
+    {"VALUES IGNORED (UPDATE * is OFF)", NOT_DONE}, /* values a found object does not take */
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM CREATED", DONE},
     {"FORM UPDATED", DONE},

@@ -440,7 +440,18 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
     return write_row(-1);
   }
   QOR_UPL_write_line();
-  return run_contents(ppdMfg);
+  QOR_UPL_mfg_forget_new_contents();
+  int iRunErrors = giErrorCount;
+  int iResult = run_contents(ppdMfg);
+  if (giErrorCount == iRunErrors) return iResult;
+  /* kept without the form or dataset its line names, the activity would be
+  ** only found by the line fed back, which could not give it them: it goes
+  ** again, in a row of its own, with what was put into it */
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_type, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[mfg_pos.ActName], QOR_UPL_STORE_REPLACE);
+  unplace_new_activity(ppdMfg, tRoot, tNew);
+  if (ppdMfg->tActivityTag == NULLTAG) QOR_UPL_mfg_remove_new_contents();
+  return write_row(iResult != 0 ? iResult : -1);
 }
 
 int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
@@ -501,6 +512,10 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
 
   if (ppdMfg->tActivityTag != NULLTAG && !giUpdateActivities) {
     store_status("ACTIVITY FOUND", QOR_UPL_STORE_LIST);
+    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+    QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, mfg_pos.ActDesc,
+                                     ppdMfg->tActivityTag, "object_desc");
+    QOR_UPL_mfg_refuse_values_not_updated("Activity", pszName, "UPDATE ACTIVITIES", szIgnored);
     QOR_UPL_mfg_refuse_contents_of_found_activity(pszName);
     iResult = write_row(0);
   } else if (ppdMfg->tActivityTag != NULLTAG) {

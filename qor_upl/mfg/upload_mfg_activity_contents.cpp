@@ -46,6 +46,17 @@
 /* Where an object goes among the activity's contents: after the last. */
 #define MFG_CONTENT_APPEND 9999
 
+/* Deletes a form or dataset the content steps made for the line: 0, or
+** the delete's status (recorded). */
+typedef int (*remove_made_fn_t)(tag_t tObject);
+static int remove_made_form(tag_t tForm);
+static int remove_made_dataset(tag_t tDataset);
+
+/* The form and the dataset the content steps made for the current line
+** and put into its activity (NULLTAG: none): what goes again with an
+** activity made on the line. Emptied by QOR_UPL_mfg_forget_new_contents. */
+static tag_t sstNewForm, sstNewDataset;
+
 /* What tells the form step and the dataset step apart. */
 typedef struct mfg_content_kind_s {
   const char *pszKind;        /* type column of a refused line */
@@ -57,6 +68,8 @@ typedef struct mfg_content_kind_s {
   const char *pszRemoved;       /* a new object that could not be inserted, deleted */
   int *piAttached, *piAttachedFailed;
   int iNotesActivity; /* 1: an attached object's notes name the activity */
+  tag_t *ptMade;      /* where a new object put into the activity is kept */
+  remove_made_fn_t fnRemoveMade;
   char (QOR_UPL_mfg_data_t::*pName)[QOR_UPL_MFG_TEXT_SIZE];
   char (QOR_UPL_mfg_data_t::*pType)[QOR_UPL_MFG_TEXT_SIZE];
 } mfg_content_kind_t;
@@ -73,6 +86,8 @@ static const mfg_content_kind_t skForm = {"Form",
                                           &giActFormsAttached,
                                           &giActFormsAttachedFailed,
                                           0,
+                                          &sstNewForm,
+                                          remove_made_form,
                                           &QOR_UPL_mfg_data_t::sz_activity_form_name,
                                           &QOR_UPL_mfg_data_t::sz_activity_form_type};
 
@@ -88,6 +103,8 @@ static const mfg_content_kind_t skDataset = {"Dataset",
                                              &giActDsetsAttached,
                                              &giActDsetsAttachedFailed,
                                              1,
+                                             &sstNewDataset,
+                                             remove_made_dataset,
                                              &QOR_UPL_mfg_data_t::sz_activity_dataset_name,
                                              &QOR_UPL_mfg_data_t::sz_activity_dataset_type};
 
@@ -160,6 +177,35 @@ static int remove_new_dataset(void *pNew) {
   return QOR_UPL_FILES_remove_new_dataset(static_cast<QOR_UPL_FILES_dataset_data_t *>(pNew));
 }
 
+static int remove_made_form(tag_t tForm) {
+  QOR_UPL_form_data_t formData;
+  QOR_UPL_FORM_init_form_data(&formData);
+  formData.tForm = tForm;
+  return remove_new_form(&formData);
+}
+
+static int remove_made_dataset(tag_t tDataset) {
+  QOR_UPL_FILES_dataset_data_t request;
+  QOR_UPL_FILES_init_dataset_data(&request);
+  request.tDataset = tDataset;
+  return remove_new_dataset(&request);
+}
+
+void QOR_UPL_mfg_forget_new_contents(void) { sstNewForm = sstNewDataset = NULLTAG; }
+
+void QOR_UPL_mfg_remove_new_contents(void) {
+  for (const mfg_content_kind_t *pKind : {&skForm, &skDataset}) {
+    if (*pKind->ptMade == NULLTAG) continue;
+    bool bRemoved = pKind->fnRemoveMade(*pKind->ptMade) == 0;
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? pKind->pszRemoved : "REMOVE Failed",
+                         QOR_UPL_STORE_LIST);
+    if (!bRemoved) continue;
+    (*pKind->piAttached)--; /* the activity that held it is gone */
+    (*pKind->piAttachedFailed)++;
+    *pKind->ptMade = NULLTAG;
+  }
+}
+
 /* Puts the object the engine gave into the activity, unless it was found
 ** there: its words, counters and row. The engine's status, else the
 ** insertion's; an object already there is no failure. An object the
@@ -192,6 +238,7 @@ static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *p
     return write_row(iStatus);
   }
   (*pKind->piAttached)++;
+  if (fnRemove != nullptr) *pKind->ptMade = tObject;
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszAttached, QOR_UPL_STORE_LIST);
   if (pKind->iNotesActivity) {
     std::snprintf(gszErrorText, sizeof gszErrorText, "-> %.128s", gaszFields[mfg_pos.ActName]);

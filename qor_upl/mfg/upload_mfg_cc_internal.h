@@ -44,6 +44,12 @@ int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewN
 ** the failure recorded. */
 int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure);
 
+/* A found context that its UPDATE option leaves as it is: a new name or
+** description (the columns at the positions) that differs from the stored
+** one is an error of the line naming the columns, with the note "VALUES
+** IGNORED (UPDATE <what> is OFF)"; empty or equal cells ask for nothing. */
+void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
+                                          int iNewNamePosition, int iDescPosition);
 /* The stored workspace objects of the type and name, in creation order
 ** (a MEM array); the status of the search, nothing recorded. */
 int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount,

@@ -10,8 +10,10 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mfg/upload_mfg_cc_internal.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -68,4 +70,15 @@ int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *psz
   if (gpszReleaseStatusMsg != nullptr && gpszReleaseStatusMsg[0] != '\0')
     QOR_UPL_CC_note(gpszReleaseStatusMsg);
   return 0;
+}
+
+void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
+                                          int iNewNamePosition, int iDescPosition) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, iNewNamePosition, tContext,
+                                   "object_name");
+  QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, iDescPosition, tContext,
+                                   "object_desc");
+  std::string sOption = std::string("UPDATE ") + pszWhat;
+  QOR_UPL_mfg_refuse_values_not_updated(pszWhat, pszName, sOption.c_str(), szIgnored);
 }

@@ -14,7 +14,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_mode.h"
+#include "qor_upl_output.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
 
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
@@ -79,4 +87,28 @@ void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition) {
   size_t iUsed = strnlen(pszNames, iSize - 1);
   std::snprintf(pszNames + iUsed, iSize - iUsed, "%s%s", iUsed > 0 ? ", " : "",
                 gaszFieldNames[iPosition]);
+}
+
+void QOR_UPL_mfg_add_differing_column(char *pszNames, size_t iSize, int iPosition, tag_t tObject,
+                                      const char *pszAttr) {
+  if (!QOR_UPL_mfg_is_given(iPosition)) return;
+  char *pszStored = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_value_string(tObject, pszAttr, &pszStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bDiffers =
+      iStatus != 0 || std::strcmp(qor_text_or_empty(pszStored), gaszFields[iPosition]) != 0;
+  MEM_free(pszStored);
+  if (bDiffers) QOR_UPL_mfg_add_given_column(pszNames, iSize, iPosition);
+}
+
+void QOR_UPL_mfg_refuse_values_not_updated(const char *pszWhat, const char *pszName,
+                                           const char *pszOption, const char *pszIgnored) {
+  /* other modes only find the contexts a line names for other ends */
+  if (pszIgnored[0] == '\0' || gpszMode == nullptr || std::strcmp(gpszMode, "MFG") != 0) return;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s [%.128s] is found and %s is off: the values of %.200s are ignored!",
+                pszWhat, pszName, pszOption, pszIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "VALUES IGNORED (%s is OFF)", pszOption);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
 }

@@ -26,6 +26,8 @@
 
 #include <cstddef>
 
+#include "velmora/types.h"
+
 /* The manufacturing columns of the header (0: no such column). */
 typedef struct QOR_UPL_mfg_pos_s {
   int ProcID, ProcRevID, ProcType, ProcName, ProcDesc;
@@ -54,6 +56,17 @@ int QOR_UPL_mfg_is_given(int iPosition);
 void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition);
 /* Room for such a list of names. */
 #define QOR_UPL_MFG_IGNORED_SIZE 1024
+/* The same for a column whose value differs from the object's text
+** attribute (one that cannot be read counts as differing): a value the
+** object would have taken by an update. An empty cell asks for nothing. */
+void QOR_UPL_mfg_add_differing_column(char *pszNames, size_t iSize, int iPosition, tag_t tObject,
+                                      const char *pszAttr);
+/* A found object that its UPDATE option (pszOption) leaves as it is does
+** not take the values of the columns named (pszIgnored, "" for none): the
+** note "VALUES IGNORED (<option> is OFF)" and an error of the line naming
+** them. Nothing for an empty list. */
+void QOR_UPL_mfg_refuse_values_not_updated(const char *pszWhat, const char *pszName,
+                                           const char *pszOption, const char *pszIgnored);
 
 /* ---- the options (switches 0/1; types owned copies, null when unset) ---- */
 extern int giCreateProcesses, giUpdateProcesses, giCreateProcessRevs, giUpdateProcessRevs;

@@ -154,6 +154,15 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg);
 ** when the line names one, an error of the line that names what is not
 ** handled. */
 void QOR_UPL_mfg_refuse_contents_of_found_activity(const char *pszActName);
+/* Forgets the form and dataset the content steps made and put into the
+** activity of an earlier line: called before the content steps of a line
+** that made its activity. */
+void QOR_UPL_mfg_forget_new_contents(void);
+/* Deletes the form and dataset the content steps made for this line and
+** put into its activity, which the line deleted again ("FORM REMOVED",
+** "DATASET REMOVED" into the current row; their attachments counted as
+** failed); one that stays reads "REMOVE Failed" with its error. */
+void QOR_UPL_mfg_remove_new_contents(void);
 /* The last content of the activity of the record's form name and type into
 ** tActivityFormTag (unchanged when none): 0, or the failing status of the
 ** listing or of reading a content's type or name (recorded). */

@@ -89,6 +89,7 @@ typedef struct mfg_kind_s {
   const char *pszLockItem, *pszLockRev, *pszCreateRev, *pszCreateItem, *pszSaveItem;
   const char *pszLockNewItem, *pszLockNewRev;
   const char *pszSearch; /* the kind's word in a failed search's message */
+  const char *pszUpdateItems; /* the option word of piUpdateItems */
 } mfg_kind_t;
 
 static const mfg_kind_t skProcess = {
@@ -132,7 +133,8 @@ static const mfg_kind_t skProcess = {
     "AOM_save_with_extensions on new process tag failed!",
     "AOM_refresh failed on Process!",
     "AOM_refresh failed on Process Rev!",
-    "Process"};
+    "Process",
+    "UPDATE PROCESSES"};
 
 static const mfg_kind_t skOperation = {
     "MEOP",
@@ -175,7 +177,8 @@ static const mfg_kind_t skOperation = {
     "AOM_save_with_extensions on new op tag failed!",
     "AOM_refresh failed on Operation!",
     "AOM_refresh failed on Operation Rev!",
-    "Operation"};
+    "Operation",
+    "UPDATE OPERATIONS"};
 
 static const mfg_kind_t skWorkArea = {
     "MEWorkarea",
@@ -218,7 +221,8 @@ static const mfg_kind_t skWorkArea = {
     nullptr,
     "AOM_refresh failed on WorkArea!",
     "AOM_refresh failed on WorkArea Rev!",
-    "WorkArea"};
+    "WorkArea",
+    "UPDATE WORKAREAS"};
 
 static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
 
@@ -404,6 +408,11 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     (*(iDetails > 0 ? pKind->items.piUpdatedFailed : pKind->items.piUpdated))++;
   } else {
     store_status(pKind->pszItemFound, QOR_UPL_STORE_LIST);
+    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+    QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, *pKind->piDescPos, tItem,
+                                     "object_desc");
+    QOR_UPL_mfg_refuse_values_not_updated(pKind->pszSearch, ppdMfg->*pKind->pId,
+                                          pKind->pszUpdateItems, szIgnored);
     pLast->iBad = 0;
   }
 

@@ -228,6 +228,20 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"Hub~Cfg-H~~~~", "Press~~Drive~ITEM~S-1~A"},
      {"CC CFG ATTACH FAILED", "CC REMOVED", "ITEM ATTACH TO SC FAILED", "SC REMOVED"}, "", "admin",
      "", "", "COLLABCTX_ccobj_set_config_context,COLLABCTX_context_add_content"},
+    /* a new activity whose dataset cannot be put into it: deleted again
+    ** with the form put into it; the line fed back makes them whole */
+    {"MFG", "-bf=parent_child", "!~OpID~OpRevID\nOP-1~A\n", "MFG -bf=parent_child",
+     "!~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType\n"
+     "OP-1~A~Cut~Sheet~Form~Drawing~TextDoc\n",
+     {"OP-1~A~Cut~Sheet~Form~Drawing~TextDoc"},
+     {"ATTACH TO ACTIVITY FAILED", "DATASET REMOVED", "ACTIVITY REMOVED", "FORM REMOVED"}, "",
+     "admin", "", "", "FL_insert#3"},
+    /* found objects whose update is off, and values other than theirs */
+    {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID~ProcDesc~CCName~CCDesc\nPR-1~A~p~Hub~c\n",
+     "MFG -bf=parent_child",
+     "!~ProcID~ProcRevID~ProcDesc~CCName~CCDesc\nPR-1~A~p2~~\n~~~Hub~c2\n",
+     {"PR-1~A~p2~~", "~~~Hub~c2"},
+     {"VALUES IGNORED (UPDATE PROCESSES is OFF)", "VALUES IGNORED (UPDATE CC is OFF)"}},
     /* a revision of another site's process cannot be made */
     {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID\nPR-1~A\n", "MFG -bf=parent_child",
      "!~ProcID~ProcRevID\nPR-1~B\n", {"PR-1~B"}, {"REV CREATE FAILED"}, "", "admin", "",

@@ -129,13 +129,14 @@ TEST_F(MfgActivityContents, ContentsWithoutTypeFoundOrVerbose) {
       {"no form type",
        "!~OpID~OpRevID~ActName~FormName\nOP-2~A~Cut~Sheet 1\n",
        {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
-        "....Form NO ACTIVITY FORM TYPE - (Errno 1)"},
-       true, /* the form the line names is not made */
+        "....Form NO ACTIVITY FORM TYPE - (Errno 1)", "..MEActivity Cut ACTIVITY REMOVED -"},
+       true, /* the form the line names is not made, nor kept the activity made for it */
        {{"Cut", {}}}},
       {"a dataset name over 128 characters",
        "!~OpID~OpRevID~ActName~DsetName~DsetType\nOP-5~A~Cut~" + long_name + "~TextDoc\n",
        {"MEOP OP-5 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
-        "....Dataset " + long_name + " VALUE TOO LONG - (Errno 1)"},
+        "....Dataset " + long_name + " VALUE TOO LONG - (Errno 1)",
+        "..MEActivity Cut ACTIVITY REMOVED -"},
        true,
        {{"Cut", {}}}},
       {"forms found in and outside the activity",
@@ -236,20 +237,58 @@ TEST_F(MfgActivityContents, ContentsThatCannotGoIntoTheActivityAreRemovedAgain) 
   EXPECT_TRUE(objects_named("Drawing", "TextDoc").empty());
 }
 
+/* A new activity whose form or dataset cannot be put into it goes again
+** with what the line put into it: kept, the line fed back would only find
+** it and could not give it them. The line is an error and a repeat line,
+** the counts follow the store, and fed back the line makes the activity
+** with both, once. */
+TEST_F(MfgActivityContents, NewActivityWhoseContentsFailIsRemovedAgain) {
+  write("op.txt", "!~OpID~OpRevID\nOP-1~A\n");
+  ASSERT_EQ(run_mfg("op.txt"), 0) << out << err;
+  const std::string data =
+      std::string(kHeader) + "OP-1~A~Cut~Sheet 1~StepSheet~sharp~Drawing~TextDoc\n";
+  write("data.txt", data);
+  /* the third insertion, the dataset's, after the activity's and the form's */
+  ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", "VELMORA_FAIL_CALL='FL_insert#3'"), 0)
+      << out << err;
+  EXPECT_EQ(rows().back(), "..MEActivity Cut ACTIVITY REMOVED, FORM REMOVED -") << out;
+  EXPECT_EQ(read("data.rep"), data) << out;
+  EXPECT_EQ(summary_row(out, "Act", "Forms"),
+            "Act Forms ATTACHED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
+            "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  EXPECT_EQ(operation_activity("OP-1", "Cut"), NULLTAG);
+  EXPECT_TRUE(objects_named("Sheet 1", "").empty());
+  EXPECT_TRUE(objects_named("Drawing", "").empty());
+  ITK_exit_module(TRUE);
+
+  write("again.txt", read("data.rep"));
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(contents_of(operation_activity("OP-1", "Cut")),
+            (std::vector<std::string>{"StepSheet Sheet 1", "TextDoc Drawing"}));
+  EXPECT_EQ(property_text(objects_named("Sheet 1", "StepSheet").at(0), "note"), "sharp");
+}
+
 /* A form made as a reference of an activity's dataset whose attribute
 ** cannot be written is a form with errors: its row and the summary say so,
-** the line goes to the repeat file; the next line's form is a clean one. */
+** the line goes to the repeat file (its new activity is not kept); the next
+** line's form is a clean one. */
 TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) {
   const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType~FormRef~FormType~F:note\n";
   const std::string bad = "OP-1~A~Cut~Drawing~TextDoc~FormData~StepSheet~" + std::string(70, 'x');
-  write("data.txt", head + bad + "\nOP-1~A~Cut~Drawing2~TextDoc~FormData~StepSheet~ok\n");
+  write("data.txt", head + bad + "\nOP-1~A~Saw~Drawing2~TextDoc~FormData~StepSheet~ok\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   std::vector<std::string> all = rows();
-  ASSERT_EQ(all.size(), 4u) << out;
+  ASSERT_EQ(all.size(), 6u) << out;
   EXPECT_TRUE(contains(all[2], "FORM CREATED (+Errors),ADD REF")) << out;
   EXPECT_TRUE(contains(all[2], "(Errno ")) << out;
-  EXPECT_TRUE(contains(all[3], "FORM CREATED,ADD REF")) << out;
-  EXPECT_FALSE(contains(all[3], "(Errno ")) << out;
+  /* the new activity is not kept with it, nor is the dataset it got */
+  EXPECT_EQ(all[3], "..MEActivity Cut ACTIVITY REMOVED, DATASET REMOVED -") << out;
+  EXPECT_TRUE(contains(all[5], "FORM CREATED,ADD REF")) << out;
+  EXPECT_FALSE(contains(all[5], "(Errno ")) << out;
   EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
             "Forms CREATED - Successfully: [2], Failed: [0], Errors: [1]")
       << out;

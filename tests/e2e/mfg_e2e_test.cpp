@@ -471,6 +471,66 @@ TEST_F(MfgUpload, OtherValuesOfARepeatedKeyAreAnErrorOfTheLine) {
   }
 }
 
+/* A found object whose UPDATE option is off takes none of the line's
+** values: a description or new name that differs from the stored one is an
+** error of the line naming the columns (the note "VALUES IGNORED (...)"),
+** the line is repeated and the store keeps its values. The same values
+** again, or empty cells, are no error: an unchanged file runs clean. */
+TEST_F(MfgUpload, ValuesThatAFoundObjectDoesNotTakeAreAnErrorOfTheLine) {
+  const std::string head =
+      "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~ActName~ActDesc~WorkID~WorkRevID~WorkDesc~"
+      "CCName~NewCCName~CCDesc~SCName~SCDesc\n";
+  const std::string made = "PR-1~A~p~OP-1~A~o~Cut~a~WA-1~A~w~Hub~~c~Drive~s\n";
+  write("data.txt", head + made);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  const struct {
+    const char *line, *error; /* error: "" for a line that runs clean */
+  } cases[] = {
+      {"PR-1~A~p~OP-1~A~o~Cut~a~WA-1~A~w~Hub~~c~Drive~s", ""},
+      {"PR-1~A~~OP-1~A~~Cut~~WA-1~A~~Hub~Hub~~Drive~", ""},
+      {"PR-1~A~p2~~~~~~~~~~~~~~",
+       "The Process [PR-1] is found and UPDATE PROCESSES is off: the values of ProcDesc are "
+       "ignored!"},
+      {"~~~OP-1~A~o2~Cut~a2~~~~~~~~",
+       "The Operation [OP-1] is found and UPDATE OPERATIONS is off: the values of OpDesc are "
+       "ignored!"},
+      {"~~~OP-1~A~~Cut~a2~~~~~~~~",
+       "The Activity [Cut] is found and UPDATE ACTIVITIES is off: the values of ActDesc are "
+       "ignored!"},
+      {"~~~~~~~~WA-1~A~w2~~~~~~",
+       "The WorkArea [WA-1] is found and UPDATE WORKAREAS is off: the values of WorkDesc are "
+       "ignored!"},
+      {"~~~~~~~~~~~Hub~Hub-2~c2~~",
+       "The CC [Hub] is found and UPDATE CC is off: the values of NewCCName, CCDesc are "
+       "ignored!"},
+      {"~~~~~~~~~~~Hub~~~Drive~s2",
+       "The SC [Drive] is found and UPDATE SC is off: the values of SCDesc are ignored!"},
+  };
+  for (const auto &c : cases) {
+    write("again.txt", head + c.line + "\n");
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    std::string log = read("again.log");
+    if (c.error[0] == '\0') {
+      EXPECT_EQ(read("again.rep"), "") << c.line << "\n" << out;
+      continue;
+    }
+    EXPECT_EQ(read("again.rep"), head + c.line + "\n") << out;
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE ")) << out;
+  }
+  read_store();
+  const struct { const char *id, *value; } kept[] = {{"PR-1", "p"}, {"OP-1", "o"}, {"WA-1", "w"}};
+  for (const auto &k : kept) {
+    tag_t item = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(k.id, &item), 0);
+    EXPECT_EQ(text_of(item, "object_desc"), k.value) << k.id;
+  }
+  EXPECT_EQ(text_of(objects_named("Hub", "CCObject").at(0), "object_desc"), "c");
+  EXPECT_EQ(text_of(objects_named("Drive", "StructureContext").at(0), "object_desc"), "s");
+  EXPECT_EQ(text_of(operation_activity("OP-1", "Cut"), "object_desc"), "a");
+}
+
 /* ItemID and RevID name the product of a line's collaboration context
 ** (its structure context's content, its saved option set): on a line
 ** without a CCName no step takes them, the line has a row with its error
