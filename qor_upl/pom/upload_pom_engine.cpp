@@ -1217,6 +1217,9 @@ int QOR_UPL_POM_process_line(void) {
   }
   QOR_UPL_write_stored_lines();
   drop_parents(pgen);
+  /* a failed line leaves no parent item its search made (CREATE ITEMS):
+  ** the line fed back makes it once */
+  if (giLineRepeated) QOR_UPL_ITEMS_remove_made(&pgen->idItem, &pgen->madeItem);
   ppom->pgenParentObjects = nullptr;
   return 0;
 }

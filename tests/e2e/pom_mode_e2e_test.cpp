@@ -355,6 +355,26 @@ TEST_F(PomUpload, ANewObjectThatCannotBeRelatedIsRemovedAgain) {
   EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-1")), "ZANO_reference"), grades);
 }
 
+/* With CREATE ITEMS on, a line that fails takes away the parent item its
+** search made, so that the line fed back makes it no second time; a line
+** that succeeds keeps the parent it made. */
+TEST_F(PomUpload, AFailedLineLeavesNoParentItMade) {
+  const std::string options =
+      "CREATE ITEMS = ON\nCREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n";
+  const std::string header = "!~ItemID~RevID~PomGrade:grade_code.KEY~PomGrade:grade_note\n";
+  ASSERT_EQ(pom(options + header + "B-1~A~~hard\nB-2~A~G2~ok\n"), 0) << out << err;
+  EXPECT_TRUE(row_has("B-1 ITEM REMOVED")) << out;
+  EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+  feed_back_twice(options, header + "B-1~A~~hard\n", "admin");
+  read_store();
+  EXPECT_EQ(item_of_id("B-1"), NULLTAG);
+  std::vector<tag_t> grades = find("PomGrade", "grade_code", "G2");
+  ASSERT_EQ(grades.size(), 1u);
+  EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-2")), "ZANO_reference"), grades);
+}
+
 /* The nested objects a removed new object made go with it; a nested object
 ** the line only found stays. Fed back twice, the store holds none of them,
 ** and the parent's owner then makes each once. */
