@@ -14,6 +14,7 @@
 #ifndef QOR_UPL_OBJECT_HELPERS_H
 #define QOR_UPL_OBJECT_HELPERS_H
 
+#include "qor_upl_summary.h"
 #include "velmora/types.h"
 
 /* Longest text of the object-data record: 128 characters. */
@@ -79,11 +80,8 @@ void QOR_UPL_unload_object(tag_t tObject);
 /* Unloads each object of the array, first to last. */
 void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects);
 
-/* The summary counts of one kind of object that lines make: made, failed
-** to make, and made with errors (null for a kind without that count). */
-typedef struct QOR_UPL_made_counts_s {
-  int *piCreated, *piCreatedFailed, *piCreatedErrors;
-} QOR_UPL_made_counts_t;
+/* The made counts of a kind of object (QOR_UPL_made_counts_t) are the
+** summary's: qor_upl_summary.h. */
 
 /* Deletes an object the current line made, after a later step of the line
 ** failed, so that the line fed back from the repeat file makes no second

@@ -19,6 +19,11 @@ int giItemsNotFound = 0;
 int giRevsCreated = 0, giRevsCreatedFailed = 0, giRevsCreatedErrors = 0;
 int giRevsUpdated = 0, giRevsUpdatedFailed = 0;
 int giRevsNotFound = 0;
+
+const QOR_UPL_made_counts_t gmcItemsMade = {&giItemsCreated, &giItemsCreatedFailed,
+                                            &giItemsCreatedErrors};
+const QOR_UPL_made_counts_t gmcRevsMade = {&giRevsCreated, &giRevsCreatedFailed,
+                                           &giRevsCreatedErrors};
 int giItemAttachUpdated = 0, giItemAttachFailed = 0;
 int giRevAttachUpdated = 0, giRevAttachFailed = 0;
 int giBadParents = 0;

@@ -22,6 +22,16 @@ void QOR_UPL_reset_summary_counts(void);
 ** summary then does not report its lines as written. */
 extern int giRepeatFileFailed;
 
+/* The summary counts of one kind of object that lines make: made, failed
+** to make, and made with errors (null for a kind without that count); the
+** removal of an object a failed line made moves it from made to failed. */
+typedef struct QOR_UPL_made_counts_s {
+  int *piCreated, *piCreatedFailed, *piCreatedErrors;
+} QOR_UPL_made_counts_t;
+/* Those of items and of revisions (the rows Items and Revs CREATED). */
+extern const QOR_UPL_made_counts_t gmcItemsMade;
+extern const QOR_UPL_made_counts_t gmcRevsMade;
+
 /* ---- the summary counters, in the order of the report's rows ---- */
 extern int giItemsCreated, giItemsCreatedFailed, giItemsCreatedErrors;
 extern int giItemsUpdated, giItemsUpdatedFailed;

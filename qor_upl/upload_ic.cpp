@@ -10,7 +10,9 @@
 ** error of the line or a summary count. The steps that act on the change
 ** revision never run without one: they are skipped with a note. The
 ** workflow process is started after a mark point and the store is rolled
-** back to it when the process cannot be started.
+** back to it when the process cannot be started. A change item or
+** revision the step made goes again, with its forms, when its forms,
+** release or process fail the line.
 **
 ** The change forms are related by a relation of their own (the site's form
 ** relation), never by changing the run's relation, which the later
@@ -166,9 +168,7 @@ int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
     if (iStatus != 0) {
       record_call(iStatus, "ECM_set_ec_type failed!");
       ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATE_FAILED);
-      static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
-                                                        nullptr};
-      remove_untyped_change(pidECItem, pidECItem->ItemTag, &kItemCounts);
+      remove_untyped_change(pidECItem, pidECItem->ItemTag, &gmcItemsMade);
     } else {
       ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATED);
       giItemsCreated++;
@@ -198,9 +198,7 @@ int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem) {
     if (iStatus != 0) {
       record_call(iStatus, "ECM_set_ec_type failed!");
       ec_status_set(QOR_UPL_WORD_EC_REV_CREATE_FAILED);
-      static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed,
-                                                       nullptr};
-      remove_untyped_change(pidECItem, pidECItem->RevTag, &kRevCounts);
+      remove_untyped_change(pidECItem, pidECItem->RevTag, &gmcRevsMade);
     } else {
       ec_status_set(QOR_UPL_WORD_EC_REV_CREATED);
       giRevsCreated++;
@@ -262,20 +260,18 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
 /* ---------- the change step ---------- */
 
 /* Removes the change item (with its revision) or the change revision that
-** this step made, and the change forms it related to it, after the
-** release failed. The change counts as not made, each form as a form not
+** this step made, and the change forms it related to it, after a later
+** step of the change (its forms, its release, its workflow process)
+** failed the line. The change counts as not made, each form as a form not
 ** made. 1 when removed; else 0 (nothing made, or the delete failed: its
 ** error is recorded and everything stays). */
-static int remove_unreleased_change(QOR_UPL_item_data_t *pidECItem) {
+static int remove_failed_change(QOR_UPL_item_data_t *pidECItem) {
   if (!sChangeStep.bMadeItem && !sChangeStep.bMadeRev) return 0;
-  static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
-                                                    nullptr};
-  static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed, nullptr};
   std::vector<tag_t> made = {sChangeStep.bMadeItem ? pidECItem->ItemTag : pidECItem->RevTag};
   made.insert(made.end(), sChangeStep.forms.begin(), sChangeStep.forms.end());
   if (QOR_UPL_remove_new_objects((int)made.size(), made.data(),
                                  "The new change could not be removed again!",
-                                 sChangeStep.bMadeItem ? &kItemCounts : &kRevCounts, 0) != 0)
+                                 sChangeStep.bMadeItem ? &gmcItemsMade : &gmcRevsMade, 0) != 0)
     return 0;
   giFormsCreated -= (int)sChangeStep.forms.size();
   giFormsCreatedFailed += (int)sChangeStep.forms.size();
@@ -283,8 +279,29 @@ static int remove_unreleased_change(QOR_UPL_item_data_t *pidECItem) {
   ec_status_append(", EC REMOVED");
   if (sChangeStep.bMadeItem) pidECItem->ItemTag = NULLTAG;
   pidECItem->RevTag = NULLTAG;
+  sChangeStep.bMadeItem = sChangeStep.bMadeRev = false;
   return 1;
 }
+
+/* The steps on the change revision, in order: each fails the line when it
+** records an error (the release also when it answers a failure); the
+** first that fails ends the change step. */
+static int change_forms_step(QOR_UPL_item_data_t *pidECItem) {
+  return QOR_UPL_EC_create_forms(pidECItem);
+}
+static int change_release_step(QOR_UPL_item_data_t *pidECItem) {
+  /* -1: the options ask for no status (an un-release with UNRELEASE REVS
+  ** off): nothing done, and nothing failed */
+  if (set_rev_status(pidECItem->RevTag, 0) <= 0) return 0;
+  ec_status_append(",EC RELEASE ERROR");
+  return 1;
+}
+static int change_process_step(QOR_UPL_item_data_t *pidECItem) {
+  return QOR_UPL_EC_create_process(pidECItem);
+}
+
+static int (*const sapfnChangeSteps[])(QOR_UPL_item_data_t *) = {
+    change_forms_step, change_release_step, change_process_step};
 
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_IC_create_bom_ic");
@@ -307,20 +324,14 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     QOR_TRACE_LEAVE();
     return iFailed;
   }
-  QOR_UPL_EC_create_forms(pidECItem);
-  /* -1: the options ask for no status (an un-release with UNRELEASE REVS
-  ** off): nothing done, and nothing failed */
-  if (set_rev_status(pidECItem->RevTag, 0) > 0) {
-    ec_status_append(",EC RELEASE ERROR");
+  for (auto pfnStep : sapfnChangeSteps) {
+    int iErrors = giErrorCount;
+    if (pfnStep(pidECItem) == 0 && giErrorCount == iErrors) continue;
     iFailed++;
     /* the line failed: a change it made goes again, with its forms, so that
-    ** the line fed back makes it whole; the workflow has nothing to start on */
-    if (remove_unreleased_change(pidECItem)) {
-      QOR_TRACE_LEAVE();
-      return iFailed;
-    }
+    ** the line fed back makes it whole; the later steps have nothing to act on */
+    if (remove_failed_change(pidECItem)) break;
   }
-  QOR_UPL_EC_create_process(pidECItem);
   QOR_TRACE_LEAVE();
   return iFailed;
 }
@@ -380,8 +391,8 @@ static void remove_unrelated_form(tag_t tForm) {
 }
 
 /* One change form: created, saved and related to the change revision. The
-** columns the relating stores reach no row. */
-static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *pszFormName,
+** columns the relating stores reach no row. 0 done, 1 failed. */
+static int create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *pszFormName,
                                const char *pszFormType, const ec_form_relation_t *pRelation) {
   tag_t tForm = NULLTAG;
   int iStatus = FORM_create(pszFormName, "", pszFormType, &tForm);
@@ -389,13 +400,13 @@ static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char 
     record_call(iStatus, "FORM_create failed!");
     ec_status_append(",FORM CREATE FAILED");
     giFormsCreatedFailed++;
-    return;
+    return 1;
   }
   if (QOR_UPL_save_form(tForm, NULLTAG) != 0) { /* the save recorded its error */
     QOR_UPL_unload_object(tForm);               /* discards the unsaved form */
     ec_status_append(",FORM CREATE FAILED");
     giFormsCreatedFailed++;
-    return;
+    return 1;
   }
   char szText[QOR_UPL_EC_ATTACH_TEXT_SIZE] = "";
   if (giPasteRelations && pRelation->tType != NULLTAG)
@@ -405,16 +416,17 @@ static void create_change_form(const QOR_UPL_item_data_t *pidECItem, const char 
     sChangeStep.forms.push_back(tForm);
     QOR_UPL_clear_line();
     QOR_UPL_unload_object(tForm);
-    return;
+    return 0;
   }
   QOR_UPL_clear_line();
   remove_unrelated_form(tForm);
+  return 1;
 }
 
 /* The forms of the change type for each entry of EC FORMS LIST TO ADD that
 ** names one of them exactly (entries not trimmed), named "<change id>/<rev
 ** id>-<form type>" cut to 32 characters. Every change line makes its forms
-** again. */
+** again. The count of forms that failed (0 when none did). */
 int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_EC_create_forms");
   int iEntries = 0;
@@ -428,14 +440,16 @@ int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem) {
   change_form_relation(&relation);
   tag_t tChangeType = NULLTAG;
   int iStatus = ECM_find_change_type(pidECItem->ItemType, &tChangeType);
-  int iTypes = 0;
+  int iTypes = 0, iFailed = 0;
   tag_t *ptFormTypes = nullptr;
   if (iStatus != 0 || tChangeType == NULLTAG) {
     record_call(iStatus, "ECM_find_change_type failed!");
+    iFailed++;
   } else if ((iStatus = ECM_ask_formtypes_of_type(tChangeType, &iTypes, &ptFormTypes)) != 0) {
     record_call(iStatus, "ECM_ask_formtypes_of_type failed!");
     ec_status_append(",FORM ERRORS");
     giFormsCreatedErrors++;
+    iFailed++;
   }
   for (int i = 0; i < iTypes; i++) {
     char szTypeName[VXTYPE_name_size_c + 1] = "";
@@ -447,13 +461,13 @@ int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem) {
     std::snprintf(szFormName, sizeof szFormName, "%.*s", QOR_UPL_EC_FORM_NAME_MAX, szFullName);
     for (int j = 0; j < iEntries; j++) {
       if (std::strcmp(ppszEntries[j], szTypeName) == 0)
-        create_change_form(pidECItem, szFormName, szTypeName, &relation);
+        iFailed += create_change_form(pidECItem, szFormName, szTypeName, &relation);
     }
   }
   MEM_free(ptFormTypes);
   qor_free_string_array(iEntries, ppszEntries);
   QOR_TRACE_LEAVE();
-  return 0;
+  return iFailed;
 }
 
 /* ---------- workflow ---------- */

@@ -20,7 +20,9 @@ extern char *gpszECStatus;
 /* The change step of a line with ECID and ECRev: finds or creates the
 ** change item and revision into *pidECItem, then its forms, release status
 ** and workflow. -1 when the line gives no change type or an unknown one,
-** else the number of failed steps (finding or creating, releasing). */
+** else the number of failed steps (finding or creating, forms, releasing,
+** workflow). A change the step made goes again with its forms when a later
+** step fails ("EC REMOVED"), and the steps after it do not run. */
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem);
 /* Finds or creates the change item and revision: 0 when both are at hand,
 ** -1 when one is missing and may not be created (or an id is too long),
@@ -29,7 +31,8 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem);
 int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem);
 int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem);
 
-/* The forms of the change type for the change revision; always 0. */
+/* The forms of the change type for the change revision: the count of
+** those that failed (their errors or words in the change row). */
 int QOR_UPL_EC_create_forms(QOR_UPL_item_data_t *pidECItem);
 /* The workflow process on the change revision, undone to a mark point when
 ** it cannot be started; always 0. */

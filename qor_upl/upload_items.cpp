@@ -32,6 +32,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
+#include "qor_upl_summary.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
 
@@ -122,6 +123,23 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   return iFailures;
 }
 
+/* Removes the line's new item (with its first revision) after its details
+** failed: counted as not made, its errors taken back, and a row of its own
+** saying so. 1 when removed; 0 when the delete failed (its error
+** recorded, the item kept with errors). */
+static int remove_failed_new_item(QOR_UPL_item_data_t *pidNew, int iItemErrors, int iRevErrors) {
+  if (QOR_UPL_remove_new_item(pidNew->ItemTag, "The new item could not be removed again!",
+                              &gmcItemsMade, iItemErrors) != 0)
+    return 0;
+  giRevsCreatedErrors -= iRevErrors; /* the item's first revision is no revision made of its own */
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidNew->ItemType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pidNew->ItemID, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM REMOVED", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  pidNew->ItemTag = pidNew->RevTag = NULLTAG;
+  return 1;
+}
+
 /* The line's new item, when the search found none to use: created from the
 ** ItemID column, then updated with its first revision. Its failures. */
 static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg) {
@@ -141,9 +159,20 @@ static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg) {
     return iFailures;
   }
   if (giNewItem) {
-    if (QOR_UPL_ITEMS_update_item(&idNew, pszMsg) != 0) count_failure(&iFailures, "ITEM Errors");
+    int iItemErrors = 0, iRevErrors = 0;
+    if (QOR_UPL_ITEMS_update_item(&idNew, pszMsg) != 0) {
+      count_failure(&iFailures, "ITEM Errors");
+      iItemErrors++;
+    }
+    if (QOR_UPL_ITEMS_update_rev(&idNew, pszMsg) != 0) {
+      count_failure(&iFailures, "REV Errors");
+      iRevErrors++;
+    }
+    /* a new item whose details failed goes again, so that the line fed
+    ** back makes it whole instead of finding it without them; the mode's
+    ** step has nothing to act on then */
+    if (iFailures > 0 && remove_failed_new_item(&idNew, iItemErrors, iRevErrors)) return iFailures;
     QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
-    if (QOR_UPL_ITEMS_update_rev(&idNew, pszMsg) != 0) count_failure(&iFailures, "REV Errors");
     QOR_UPL_ITEMS_process_module_for_object(&idNew, 2);
   } else if (idNew.DuplicateItem && pco->UpdateItems) {
     /* the item that holds the id in another letter case: updated as found */

@@ -1,9 +1,11 @@
 /*
 ** The identifiers line: create_identifiers, the Identifiers module's
 ** callback for one data line. The items code finds or makes the line's
-** item and revision (its own row written here, not by it); then the line's
-** identifier request is checked and handed to QOR_UPL_identifier_get, and
-** the identifier row is written one level under the item row.
+** item and revision (its own row written here, not by it), after the
+** line's identifier request was checked: a request refused (no context,
+** id or revision id, a value too long) makes nothing, not even the item.
+** The request is then handed to QOR_UPL_identifier_get, and the identifier
+** row is written one level under the item row.
 **
 ** State written here: gIdfrLine, reset first for every data line.
 */
@@ -146,45 +148,53 @@ static void restore_indent(const idfr_indent_t *pIndent) {
   giIndentResetOnNewLine = pIndent->iResetOnNewLine;
 }
 
-/* A request refused before anything of it is made: its error, its word
-** in the identifier row, which is written, and one identifier not made. */
-static void reject_request(const char *pszError, const char *pszWord) {
+/* A request refused before anything of the line is made, its item and
+** revision not even looked up: its error, its word in the identifier row,
+** which is written as the line's row, and one identifier not made. The
+** line's ids do not become the previous line's. 1 when refused, else 0. */
+static int refuse_request(const idfr_request_t *pr) {
+  const char *pszRejection = rejection_of(pr);
+  const char *pszError = pszRejection;
+  const char *pszWord = pszRejection;
+  if (pszRejection == nullptr &&
+      QOR_UPL_identifier_overlong_value(gszErrorText, sizeof gszErrorText) != 0) {
+    pszError = gszErrorText;
+    pszWord = "VALUE TOO LONG";
+  }
+  if (pszWord == nullptr) return 0;
+  label_identifier_row(pr);
   giIdentifiersCreatedFailed++;
   QOR_UPL_store_error(pszError);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
-  write_identifier_row();
+  QOR_UPL_write_line();
+  return 1;
 }
 
-/* The identifier request of a line with an item: checked, then found,
+/* The identifier request of a line with an item, checked before: found,
 ** made or updated; its row written. */
-static void process_identifier(QOR_UPL_item_data_t *pidItem);
+static void process_identifier(QOR_UPL_item_data_t *pidItem, const idfr_request_t *pr);
 
 int create_identifiers(void) {
   QOR_TRACE_ENTER("create_identifiers");
   reset_line_state();
+  idfr_request_t request = line_request();
+  if (refuse_request(&request)) {
+    QOR_TRACE_LEAVE("create_identifiers( request refused )");
+    return 0;
+  }
   idfr_indent_t indent = current_indent();
   QOR_UPL_item_data_t idItem;
   int iItemStatus = get_line_item(&idItem);
   if (idItem.ItemID[0] != '\0' && idItem.ItemTag != NULLTAG && iItemStatus == 0)
-    process_identifier(&idItem);
+    process_identifier(&idItem, &request);
   restore_indent(&indent);
   QOR_TRACE_LEAVE();
   return 0;
 }
 
-static void process_identifier(QOR_UPL_item_data_t *pidItem) {
-  idfr_request_t request = line_request();
+static void process_identifier(QOR_UPL_item_data_t *pidItem, const idfr_request_t *pr) {
+  const idfr_request_t &request = *pr;
   label_identifier_row(&request);
-  const char *pszRejection = rejection_of(&request);
-  if (pszRejection != nullptr) {
-    reject_request(pszRejection, pszRejection);
-    return;
-  }
-  if (QOR_UPL_identifier_overlong_value(gszErrorText, sizeof gszErrorText) != 0) {
-    reject_request(gszErrorText, "VALUE TOO LONG");
-    return;
-  }
-
   QOR_UPL_identifier_data_t pdIdentifier;
   qor_copy_text(pdIdentifier.sz_alternate_id_type, sizeof pdIdentifier.sz_alternate_id_type,
                 request.pszType);

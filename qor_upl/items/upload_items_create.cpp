@@ -7,7 +7,8 @@
 ** platform refuses the id as taken, the item that holds it in another
 ** letter case is used instead when USE ITEMS WITH DIFF CASE allows (as a
 ** found item, not a new one); an id that an identifier holds fails the
-** line.
+** line. A new item that its property columns, its save or its folder
+** fails is removed again: the creation fails.
 */
 #include <cstdio>
 #include <cstring>
@@ -171,9 +172,10 @@ static int report_identifier_clash(QOR_UPL_item_data_t *pidItem) {
   return ITEMS_ID_HELD_BY_IDENTIFIER;
 }
 
-/* A new item whose properties could not all be set or saved is removed
-** again with its revision and master forms, so that the line fed back from
-** the repeat file makes it whole instead of finding it without them. The
+/* A new item whose properties could not all be set or saved, or that could
+** not be put into its folder, is removed again with its revision and
+** master forms, so that the line fed back from the repeat file makes it
+** whole instead of finding it without them. The
 ** caller counts the failed creation; an item that cannot be removed stays
 ** without the line's properties, which the notes column says. */
 static void remove_unfinished_item(QOR_UPL_item_data_t *pidItem) {
@@ -194,8 +196,21 @@ static void remove_unfinished_item(QOR_UPL_item_data_t *pidItem) {
   pidItem->RevTag = NULLTAG;
 }
 
-/* The line's general property columns onto the new item and revision, then
-** the save. */
+/* Puts the new item into the line's folder (or, failing that, the Newstuff
+** folder as PUT FAILS IN NEWSTUFF asks): 0, or the placing's status when
+** it is in no folder (an error of the line, recorded by the placing or
+** here). */
+static int place_new_item(QOR_UPL_item_data_t *pidItem) {
+  int iErrors = giErrorCount;
+  int iStatus = QOR_UPL_FL_file_new_object(pidItem->ItemTag, &gpszLineFolderName);
+  if (iStatus != 0 && giErrorCount == iErrors)
+    QOR_UPL_store_error("The new item could not be put into its folder!");
+  return iStatus;
+}
+
+/* The line's general property columns onto the new item and revision, the
+** save, then the line's folder: a new item that fails one of them goes
+** again. */
 static int complete_new_item(QOR_UPL_item_data_t *pidItem) {
   int iStatus = 0;
   if (QOR_UPL_process_general_properties("I", pidItem->ItemTag, NULLTAG, 0) != 0) {
@@ -211,6 +226,7 @@ static int complete_new_item(QOR_UPL_item_data_t *pidItem) {
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "ITEM_save_item failed!", __FILE__, __LINE__);
   }
+  if (iStatus == 0) iStatus = place_new_item(pidItem);
   if (iStatus != 0) {
     remove_unfinished_item(pidItem);
     return iStatus;
@@ -307,7 +323,6 @@ int QOR_UPL_ITEMS_create_new_item_object(QOR_UPL_item_data_t *pidItem) {
   pidItem->ItemTag = ciidData.ciodItemData.tNewObject;
   QOR_CALL(ITEM_ask_latest_rev(pidItem->ItemTag, &pidItem->RevTag));
   giNewItem = 1;
-  add_to_folder(pidItem, &gpszLineFolderName);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -145,19 +145,23 @@ void QOR_UPL_ITEMS_set_line_create_options(void);
 
 /* The item, or the revision, that qor_upl_get_item_data made for the
 ** current line: a new item (its first revision goes with it), or a new
-** revision of an item that was there before; NULLTAG where it made none.
-** Its caller keeps it for the line, so that a later step of the line that
-** fails (a dataset, a form, a BOM line) can take it away again. */
+** revision of an item that was there before, or the copy of a Save As
+** (the new item) or Revise (the new revision), iCopyMode then its create
+** mode; NULLTAG where it made none. Its caller keeps it for the line, so
+** that a later step of the line that fails (a dataset, a form, a BOM line,
+** a workflow process) can take it away again. */
 typedef struct QOR_UPL_items_made_s {
   tag_t tItem;
   tag_t tRev;
+  int iCopyMode; /* 0 made by creation; 1 a Revise, 2 a Save As copy */
 } QOR_UPL_items_made_t;
 
 /* Notes what the call of qor_upl_get_item_data that has just filled the
 ** record made on this line (nothing, when it only found). */
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
 /* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
-** with it (QOR_UPL_remove_new_item), after a later step of the line
+** with it (QOR_UPL_remove_new_item; a copy with what its deep copy made,
+** QOR_UPL_ITEMS_remove_copy), after a later step of the line
 ** failed, so that the line fed back from the repeat file makes it whole
 ** instead of finding it without what the line asked. It gets a row of its
 ** own after the rows the caller wrote: "ITEM REMOVED" or "REV REMOVED"
@@ -227,27 +231,31 @@ int create_new_rev(QOR_UPL_item_data_t *pidItem);
 int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
                                      QOR_UPL_create_options_t *pcoOptions);
 /* In create mode 2, copies RevTag to a new item with ItemID and RevID
-** (empty: the platform's ids, read back), runs the "SaveAs" deep copy and
-** gives the based-on objects (BOItemTag, BORevTag) the based-on status.
-** 0 done or nothing to do; -1 the new item was made but its deep copy
-** failed, and it is removed again (QOR_UPL_ITEMS_remove_copy); otherwise
-** the copy's platform status, nothing made. */
+** (empty: the platform's ids, read back), puts it into the line's folder,
+** runs the "SaveAs" deep copy and gives the based-on objects (BOItemTag,
+** BORevTag) the based-on status. 0 done or nothing to do; -1 the new item
+** was made but a later step failed (folder, deep copy, based-on status),
+** and it is removed again (QOR_UPL_ITEMS_remove_copy), the based-on
+** objects left as they were; otherwise the copy's platform status,
+** nothing made. */
 int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
 /* In create mode 1, copies RevTag to a new revision RevID of its item,
 ** then as qor_upl_saveas_item with the "Revise" deep copy; the based-on
 ** item is neither touched nor released. Same results. */
 int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions);
 /* Removes the copy that the line's Save As (create mode 2: the new item
-** with its revisions) or Revise (1: the new revision) made, after its deep
-** copy (iDeepCopyFailed 1, that error taken back) or a later step of the
-** line failed, so that the line fed back makes the copy anew: the copy
+** with its revisions) or Revise (1: the new revision) made, with the new
+** objects its deep copy made (never one it only referred to), after its
+** deep copy (iDeepCopyFailed 1, that error taken back) or a later step of
+** the line failed, so that the line fed back makes the copy anew: the copy
 ** counts as not made, "ITEM REMOVED" or "REV REMOVED" goes to the row, and
 ** the record's tags of it become NULLTAG (MadeAndRemoved set). 1 when it
 ** was removed; 0 for nothing to remove or a failed removal (its error
-** recorded, the copy kept). */
+** recorded, the copy kept and counted as made). */
 int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed);
 /* The platform's deep copy of the operation pszOp ("SaveAs", "Revise")
-** from BORevTag to RevTag: its status, a failure recorded for the line. */
+** from BORevTag to RevTag: its status, a failure recorded for the line.
+** The new objects it made are kept for QOR_UPL_ITEMS_remove_copy. */
 int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp);
 
 /* ---- the BOM view of a revision (items/upload_items_bvr.cpp) ---- */

@@ -52,6 +52,10 @@ static struct {
   tag_t tLastRev;
   char szLastItemID[QOR_UPL_ITEM_TEXT_SIZE];
   char szLastActualRevID[QOR_UPL_ITEM_TEXT_SIZE]; /* the revision id really found */
+  /* the copy the last line made and still holds: its create mode (0 none)
+  ** and the updates of it counted as done, which its removal takes back */
+  int iCopyMode;
+  int iCopyItemUpdated, iCopyRevUpdated;
 } sItemLogic;
 
 /* A result row set aside while another is built; one never brought back
@@ -95,7 +99,6 @@ typedef struct {
   ** details: a copy with any is removed again */
   bool bCopyMade;
   int iCopyErrors;
-  int iCopyItemUpdated, iCopyRevUpdated; /* updates of the copy counted as done */
   row_aside_t rowItem;
   row_aside_t rowRev;
 } item_line_t;
@@ -280,7 +283,7 @@ static void update_item(item_line_t *pil, int *piIdChanged) {
     update_word(pil, giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
   } else if (!giNewItem) {
     giItemsUpdated++;
-    if (pil->bCopyMade) pil->iCopyItemUpdated++;
+    if (pil->bCopyMade) sItemLogic.iCopyItemUpdated++;
     update_word(pil, "ITEM UPDATED");
   }
 }
@@ -303,7 +306,7 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
     update_word(pil, bNew ? "REV Errors" : "REV UPDATE Failed");
   } else if (!bNew) {
     giRevsUpdated++;
-    if (pil->bCopyMade) pil->iCopyRevUpdated++;
+    if (pil->bCopyMade) sItemLogic.iCopyRevUpdated++;
     update_word(pil, "REV UPDATED");
   }
 }
@@ -316,10 +319,6 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
 ** 1 when it was removed. */
 static int remove_failed_new_object(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
-                                                    &giItemsCreatedErrors};
-  static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed,
-                                                   &giRevsCreatedErrors};
   bool bItem = giNewItem && (pil->iNewItemErrors > 0 || pil->iNewRevErrors > 0);
   bool bRev = !giNewItem && giNewRev && pil->iNewRevErrors > 0;
   if (!bItem && !bRev) return 0;
@@ -328,7 +327,7 @@ static int remove_failed_new_object(item_line_t *pil) {
     ** revision is no revision made of its own */
     giRevsCreatedErrors -= pil->iNewRevErrors;
     if (QOR_UPL_remove_new_item(pidItem->ItemTag, "The new item could not be removed again!",
-                                &kItemCounts, pil->iNewItemErrors) != 0) {
+                                &gmcItemsMade, pil->iNewItemErrors) != 0) {
       giRevsCreatedErrors += pil->iNewRevErrors;
       return 0;
     }
@@ -337,7 +336,7 @@ static int remove_failed_new_object(item_line_t *pil) {
     sItemLogic.tLastItem = NULLTAG;
   } else {
     if (QOR_UPL_remove_new_item(pidItem->RevTag, "The new revision could not be removed again!",
-                                &kRevCounts, pil->iNewRevErrors) != 0)
+                                &gmcRevsMade, pil->iNewRevErrors) != 0)
       return 0;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV REMOVED", QOR_UPL_STORE_LIST);
   }
@@ -345,6 +344,14 @@ static int remove_failed_new_object(item_line_t *pil) {
   pidItem->MadeAndRemoved = 1;
   sItemLogic.tLastRev = NULLTAG;
   return 1;
+}
+
+/* The updates of a copy counted as done are gone with the copy. */
+static void forget_copy_updates(void) {
+  giItemsUpdated -= sItemLogic.iCopyItemUpdated;
+  giRevsUpdated -= sItemLogic.iCopyRevUpdated;
+  sItemLogic.iCopyMode = 0;
+  sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
 }
 
 /* The line's copy was removed again: the line ends with its row, and
@@ -414,6 +421,7 @@ static int process_item_and_rev(item_line_t *pil) {
   if (iResult < 0) sItemLogic.iLineErrorCount++;
   if (pidItem->MadeAndRemoved) return end_line_without_copy(pil);
   pil->bCopyMade = pco->CreateMode == 2;
+  if (pil->bCopyMade) sItemLogic.iCopyMode = 2;
 
   int iItemIdChanged = 0;
   if (pil->iUpdateItem > 0) update_item(pil, &iItemIdChanged);
@@ -443,7 +451,10 @@ static int process_item_and_rev(item_line_t *pil) {
   }
   if (iResult < 0) sItemLogic.iLineErrorCount++;
   if (pidItem->MadeAndRemoved) return end_line_without_copy(pil);
-  if (pco->CreateMode == 1) pil->bCopyMade = true;
+  if (pco->CreateMode == 1) {
+    pil->bCopyMade = true;
+    sItemLogic.iCopyMode = 1;
+  }
 
   int iRevIdChanged = 0;
   if (pil->iUpdateRev > 0 && pidItem->RevTag != NULLTAG) update_rev(pil, &iRevIdChanged);
@@ -454,9 +465,7 @@ static int process_item_and_rev(item_line_t *pil) {
   /* a copy whose details failed goes like a new object */
   if (pil->bCopyMade && pil->iCopyErrors > 0 &&
       QOR_UPL_ITEMS_remove_copy(pidItem, pco->CreateMode, 0)) {
-    /* what was updated of it is gone with it */
-    giItemsUpdated -= pil->iCopyItemUpdated;
-    giRevsUpdated -= pil->iCopyRevUpdated;
+    forget_copy_updates();
     return end_line_without_copy(pil);
   }
   if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
@@ -464,8 +473,19 @@ static int process_item_and_rev(item_line_t *pil) {
   int iWfField = QOR_UPL_find_field("WFProcessName");
   if (geMode != MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
     if (giVerboseOutput) gpolOutputLine->iIndent++;
+    int iRepeatedBefore = giLineRepeated;
     QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
     if (giVerboseOutput) gpolOutputLine->iIndent--;
+    /* the process step failed the line: what the line made goes */
+    if (giLineRepeated && !iRepeatedBefore) {
+      QOR_UPL_items_made_t made;
+      QOR_UPL_ITEMS_note_made(pidItem, &made);
+      if (made.tItem != NULLTAG || made.tRev != NULLTAG) {
+        QOR_UPL_write_line();
+        QOR_UPL_ITEMS_remove_made(pidItem, &made);
+        return sItemLogic.iLineErrorCount;
+      }
+    }
   }
   if (pidItem->RevTag != NULLTAG) QOR_UPL_unload_object(pidItem->RevTag);
   if (pidItem->ItemTag != NULLTAG) QOR_UPL_unload_object(pidItem->ItemTag);
@@ -563,6 +583,8 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   QOR_TRACE_ENTER("qor_upl_get_item_data");
   giNewItem = 0;
   giNewRev = 0;
+  sItemLogic.iCopyMode = 0;
+  sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
   item_line_t il;
   il.pidItem = pidItem;
   il.pcoOptions = pcoOptions;
@@ -575,8 +597,6 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   il.iNewRevErrors = 0;
   il.bCopyMade = false;
   il.iCopyErrors = 0;
-  il.iCopyItemUpdated = 0;
-  il.iCopyRevUpdated = 0;
   int iResult = 0;
 
   /* a blank ItemID cell is a line without id on every line, not only the first */
@@ -690,25 +710,43 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
 }
 
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  pMade->iCopyMode = sItemLogic.iCopyMode;
+  if (pMade->iCopyMode != 0) {
+    pMade->tItem = pMade->iCopyMode == 2 ? pidItem->ItemTag : NULLTAG;
+    pMade->tRev = pMade->iCopyMode == 1 ? pidItem->RevTag : NULLTAG;
+    return;
+  }
   pMade->tItem = giNewItem ? pidItem->ItemTag : NULLTAG;
   pMade->tRev = !giNewItem && giNewRev ? pidItem->RevTag : NULLTAG;
 }
 
-int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
-  static const QOR_UPL_made_counts_t kItemCounts = {&giItemsCreated, &giItemsCreatedFailed,
-                                                    &giItemsCreatedErrors};
-  static const QOR_UPL_made_counts_t kRevCounts = {&giRevsCreated, &giRevsCreatedFailed,
-                                                   &giRevsCreatedErrors};
+/* Deletes what the line made: a copy with what its deep copy made (its
+** word stored by the removal), else the new item or revision with its
+** word. 0, or the failed delete's status (-1 for a copy). */
+static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t *pMade) {
   bool bItem = pMade->tItem != NULLTAG;
-  if (!bItem && pMade->tRev == NULLTAG) return 0;
-  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made");
+  if (pMade->iCopyMode != 0) {
+    if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0)) return -1;
+    forget_copy_updates();
+    return 0;
+  }
   int iStatus = 0;
   if (bItem)
     iStatus = QOR_UPL_remove_new_item(pMade->tItem, "The new item could not be removed again!",
-                                      &kItemCounts, 0);
+                                      &gmcItemsMade, 0);
   else
     iStatus = QOR_UPL_remove_new_item(pMade->tRev, "The new revision could not be removed again!",
-                                      &kRevCounts, 0);
+                                      &gmcRevsMade, 0);
+  if (iStatus == 0)
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, bItem ? "ITEM REMOVED" : "REV REMOVED",
+                         QOR_UPL_STORE_LIST);
+  return iStatus;
+}
+
+int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  bool bItem = pMade->tItem != NULLTAG;
+  if (!bItem && pMade->tRev == NULLTAG) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made");
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = bItem ? 0 : 1;
   if (bItem) {
@@ -719,11 +757,12 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->RevType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   }
-  const char *pszWord = iStatus != 0 ? "REMOVE Failed" : bItem ? "ITEM REMOVED" : "REV REMOVED";
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  int iStatus = delete_made(pidItem, pMade);
+  if (iStatus != 0) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
   gpolOutputLine->iIndent = iIndent;
   pMade->tItem = pMade->tRev = NULLTAG;
+  pMade->iCopyMode = 0;
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_made( failed )");
     return iStatus;

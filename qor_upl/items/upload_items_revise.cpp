@@ -7,11 +7,15 @@
 **
 ** State: the create mode lives in the caller's create options and is set
 ** only by QOR_UPL_ITEMS_choose_create_mode; the based-on tags live in the
-** caller's item record. Counters raised here: giItemsCreatedFailed,
-** giRevsCreatedFailed and giRevsCreatedErrors.
+** caller's item record; what the last deep copy made (sDeepCopy) lives
+** here, for the removal of its copy. Counters raised here:
+** giItemsCreatedFailed, giRevsCreatedFailed and giRevsCreatedErrors (and
+** the made counts of a copy removed again).
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "folders/upload_folders_engine.h"
 #include "qor_lib_strings.h"
@@ -27,8 +31,10 @@
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
 #include "upload_items_internal.h"
+#include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 
 /* ---- the create mode ---- */
 
@@ -105,19 +111,45 @@ static const based_on_status_t sBasedOnRev = {"Error setting BO Rev status!", "B
 
 /* Gives a based-on object the line's based-on status. The status changes
 ** the object, so the user needs write access to it (and it must be this
-** site's, or UPDATE REMOTE OBJECTS on): a refusal fails the step. */
-static void set_based_on_status(tag_t tObject, const based_on_status_t *psKind) {
+** site's, or UPDATE REMOTE OBJECTS on): a refusal fails the step. 1 when
+** it failed (recorded), else 0. */
+static int set_based_on_status(tag_t tObject, const based_on_status_t *psKind) {
   QOR_UPL_access_data_t adAccess;
   int iResult = QOR_UPL_get_access_data(tObject, &adAccess);
   if (iResult != 0) QOR_TRACE("No write access to the based-on object: [%d]\n", iResult);
   else iResult = psKind->pfnSetStatus(tObject, 1);
   if (iResult > 0) {
     QOR_UPL_store_error(psKind->pszError);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, psKind->pszError, QOR_UPL_STORE_APPEND);
-  } else if (iResult == 0 && gpszReleaseStatusMsg != nullptr && gpszReleaseStatusMsg[0] != '\0') {
+    /* a word of its own: glued to the word before it, the row could not be
+    ** read word by word */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, psKind->pszError, QOR_UPL_STORE_LIST);
+    return 1;
+  }
+  if (iResult == 0 && gpszReleaseStatusMsg != nullptr && gpszReleaseStatusMsg[0] != '\0') {
     std::snprintf(gszMsg, sizeof gszMsg, "%s [%s]", psKind->pszLabel, gpszReleaseStatusMsg);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
   }
+  return 0;
+}
+
+/* The based-on statuses of a copy made whole: the item's (a Save As with
+** RELEASE BASED ON ITEM), then the revision's. Both run; when either
+** fails, what the other gave is taken back (the store rolled back to a
+** mark point before them), since the copy then goes again and the line
+** fed back gives them anew. 0, or 1 when one failed. */
+static int set_based_on_statuses(const QOR_UPL_item_data_t *pidItem, bool bSaveAs) {
+  if (gszBOReleaseStatus[0] == '\0') return 0;
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    return 1;
+  }
+  int iFailed = 0;
+  if (bSaveAs && giReleaseBasedOnItem) iFailed += set_based_on_status(pidItem->BOItemTag, &sBasedOnItem);
+  iFailed += set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
+  QOR_UPL_end_markpoint(iMark, iFailed);
+  return iFailed != 0;
 }
 
 /* ---- copies ---- */
@@ -140,15 +172,52 @@ static void copy_failed(int iStatus, const char *pszCall, const char *pszStatusT
   (*piCounter)++;
 }
 
+/* What the last deep copy made for its new revision: the copies of related
+** objects, not the objects it only related to the new revision too, so
+** that removing the copy takes them with it. Reset by every deep copy;
+** read only for the revision it names. */
+static struct {
+  tag_t tNewRev;
+  std::vector<tag_t> made;
+} sDeepCopy;
+
+/* The objects related to the revision, into *pRelated: the status of the
+** listing (recorded). */
+static int list_related(tag_t tRev, std::vector<tag_t> *pRelated) {
+  int iCount = 0;
+  tag_t *ptRelated = nullptr;
+  int iStatus = QOR_CALL(GRM_list_secondary_objects_only(tRev, NULLTAG, &iCount, &ptRelated));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "GRM_list_secondary_objects_only failed!", __FILE__,
+                             __LINE__);
+  pRelated->assign(ptRelated, ptRelated + iCount);
+  MEM_free(ptRelated);
+  return iStatus;
+}
+
 int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp) {
   QOR_TRACE_ENTER("qor_upl_perform_deepcopy");
+  sDeepCopy.tNewRev = pidItem->RevTag;
+  sDeepCopy.made.clear();
+  /* what the based-on revision holds already, to tell the deep copy's new
+  ** objects from those it only refers to: read first, so that a deep copy
+  ** is never made whose new objects could not be told */
+  std::vector<tag_t> before;
+  int iStatus = list_related(pidItem->BORevTag, &before);
   int iCount = 0;
   tag_t *ptCopied = nullptr;
-  int iStatus = QOR_CALL(ITEM_perform_deepcopy(pidItem->RevTag, pszOp, pidItem->BORevTag, &iCount, &ptCopied));
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(
+        ITEM_perform_deepcopy(pidItem->RevTag, pszOp, pidItem->BORevTag, &iCount, &ptCopied));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "ITEM_perform_deepcopy failed!", __FILE__, __LINE__);
+  }
+  for (int i = 0; iStatus == 0 && i < iCount; i++)
+    if (std::find(before.begin(), before.end(), ptCopied[i]) == before.end())
+      sDeepCopy.made.push_back(ptCopied[i]);
   QOR_FREE(ptCopied);
-  if (iStatus != 0)
-    QOR_UPL_store_itk_errors(iStatus, "ITEM_perform_deepcopy failed!", __FILE__, __LINE__);
-  QOR_TRACE("Deep copy [%s]: status [%d], [%d] object(s)\n", pszOp, iStatus, iCount);
+  QOR_TRACE("Deep copy [%s]: status [%d], [%d] object(s), [%d] new\n", pszOp, iStatus, iCount,
+            (int)sDeepCopy.made.size());
   QOR_TRACE_LEAVE();
   return iStatus;
 }
@@ -158,17 +227,15 @@ int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp) {
 ** (the copy counted nowhere as made: it becomes one not made) and word. */
 typedef struct {
   tag_t QOR_UPL_item_data_t::*pCopy;
-  QOR_UPL_made_counts_t counts;
+  const QOR_UPL_made_counts_t *pCounts;
   const char *pszFailText;
   const char *pszWord;
 } copy_kind_t;
 
-static const copy_kind_t kSaveAsCopy = {&QOR_UPL_item_data_t::ItemTag,
-                                        {&giItemsCreated, &giItemsCreatedFailed, nullptr},
+static const copy_kind_t kSaveAsCopy = {&QOR_UPL_item_data_t::ItemTag, &gmcItemsMade,
                                         "The new item could not be removed again!",
                                         "ITEM REMOVED"};
-static const copy_kind_t kReviseCopy = {&QOR_UPL_item_data_t::RevTag,
-                                        {&giRevsCreated, &giRevsCreatedFailed, nullptr},
+static const copy_kind_t kReviseCopy = {&QOR_UPL_item_data_t::RevTag, &gmcRevsMade,
                                         "The new revision could not be removed again!",
                                         "REV REMOVED"};
 
@@ -177,18 +244,35 @@ int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int
   tag_t tCopy = pidItem->*pKind->pCopy;
   if (iCreateMode < 1 || iCreateMode > 2 || tCopy == NULLTAG) return 0;
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_copy");
-  (*pKind->counts.piCreated)++;
-  if (QOR_UPL_remove_new_item(tCopy, pKind->pszFailText, &pKind->counts, 0) != 0) {
+  /* the copy with what its deep copy made, in one delete */
+  std::vector<tag_t> going = {tCopy};
+  if (sDeepCopy.tNewRev != NULLTAG && sDeepCopy.tNewRev == pidItem->RevTag)
+    going.insert(going.end(), sDeepCopy.made.begin(), sDeepCopy.made.end());
+  (*pKind->pCounts->piCreated)++;
+  if (QOR_UPL_remove_new_objects((int)going.size(), going.data(), pKind->pszFailText,
+                                 pKind->pCounts, 0) != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_copy( kept )");
     return 0;
   }
   /* its failed deep copy was counted as a revision made with errors */
   giRevsCreatedErrors -= iDeepCopyFailed;
+  sDeepCopy.tNewRev = NULLTAG;
+  sDeepCopy.made.clear();
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszWord, QOR_UPL_STORE_LIST);
   if (iCreateMode == 2) pidItem->ItemTag = NULLTAG;
   pidItem->RevTag = NULLTAG;
   pidItem->MadeAndRemoved = 1;
   QOR_TRACE_LEAVE();
+  return 1;
+}
+
+/* Puts the new item into the line's folder (or, failing that, the Newstuff
+** folder as PUT FAILS IN NEWSTUFF asks): 0, or 1 when it is in no folder
+** (an error of the line, recorded by the placing or here). */
+static int place_copy_in_folder(QOR_UPL_item_data_t *pidItem) {
+  int iErrors = giErrorCount;
+  if (QOR_UPL_FL_file_new_object(pidItem->ItemTag, &gpszLineFolderName) == 0) return 0;
+  if (giErrorCount == iErrors) QOR_UPL_store_error("The new item could not be put into its folder!");
   return 1;
 }
 
@@ -213,19 +297,21 @@ int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
   if (pidItem->RevID[0] == '\0') read_back_id(ITEM_ask_rev_id, tNewRev, pidItem->RevID);
   std::snprintf(gszMsg, sizeof gszMsg, "New Item [%s/%s]", pidItem->ItemID, pidItem->RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  add_to_folder(pidItem, &gpszLineFolderName);
 
-  if (gszBOReleaseStatus[0] != '\0' && giReleaseBasedOnItem)
-    set_based_on_status(pidItem->BOItemTag, &sBasedOnItem);
-  int iResult = 0;
-  if (qor_upl_perform_deepcopy(pidItem, "SaveAs") != 0) {
+  /* a step that fails takes the copy away again, so that the line fed back
+  ** makes it anew: the based-on objects get their status only for a copy
+  ** that stays */
+  int iDeepCopyFailed = 0;
+  bool bFailed = place_copy_in_folder(pidItem) != 0;
+  if (!bFailed && qor_upl_perform_deepcopy(pidItem, "SaveAs") != 0) {
     giRevsCreatedErrors++;
-    iResult = -1;
+    iDeepCopyFailed = 1;
+    bFailed = true;
   }
-  if (gszBOReleaseStatus[0] != '\0') set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
-  if (iResult != 0) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, 1);
+  if (!bFailed) bFailed = set_based_on_statuses(pidItem, true) != 0;
+  if (bFailed) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, iDeepCopyFailed);
   QOR_TRACE_LEAVE();
-  return iResult;
+  return bFailed ? -1 : 0;
 }
 
 int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {
@@ -247,13 +333,15 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
   std::snprintf(gszMsg, sizeof gszMsg, "New Rev [%s]", pidItem->RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
 
-  int iResult = 0;
+  int iDeepCopyFailed = 0;
+  bool bFailed = false;
   if (qor_upl_perform_deepcopy(pidItem, "Revise") != 0) {
     giRevsCreatedErrors++;
-    iResult = -1;
+    iDeepCopyFailed = 1;
+    bFailed = true;
   }
-  if (gszBOReleaseStatus[0] != '\0') set_based_on_status(pidItem->BORevTag, &sBasedOnRev);
-  if (iResult != 0) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, 1);
+  if (!bFailed) bFailed = set_based_on_statuses(pidItem, false) != 0;
+  if (bFailed) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, iDeepCopyFailed);
   QOR_TRACE_LEAVE();
-  return iResult;
+  return bFailed ? -1 : 0;
 }

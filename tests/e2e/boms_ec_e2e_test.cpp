@@ -193,8 +193,9 @@ TEST_F(BomChange, BadChangeIdsAreErrorsOfTheirLines) {
 
 /* A workflow process that cannot start (the change type allows a template
 ** that the site does not have): the failure is recorded and counted, the
-** store is rolled back to the mark point before the process, and what the
-** line did before it (the change item, its type and its release) stays. */
+** store is rolled back to the mark point before the process, and the
+** change the line made for it goes again (counted as not made), so that
+** the line fed back makes it whole; a change found is left as it was. */
 TEST_F(BomChange, WorkflowThatFailsIsRolledBack) {
   add_schema("object ChangeType | name=GhostChange | process_templates=[BasicReview,Ghost]\n");
   std::string options =
@@ -205,24 +206,38 @@ TEST_F(BomChange, WorkflowThatFailsIsRolledBack) {
             0)
       << out << err;
   EXPECT_TRUE(contains(
-      out, "Items            CREATED          - Successfully: [1], \tFailed: [0], Errors: [0]\n"))
+      out, "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]\n"))
       << out;
   EXPECT_TRUE(
       contains(out, "Workflow         CREATED          - Successfully: [0], \tFailed: [1]\n"))
       << out;
+  EXPECT_TRUE(contains(out, "EC PROCESS FAILED, EC REMOVED")) << out;
   EXPECT_TRUE(contains(read("wf.log"), "EPM_create_process failed!")) << read("wf.log");
   EXPECT_EQ(read("wf.rep"),
             "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName\nP1~A~C1~A~EC3~A~Bracket\n");
-
   read_store();
-  tag_t rev = change_rev("EC3", "A");
-  ASSERT_NE(rev, NULLTAG) << "the change made before the mark point stays";
-  tag_t type = NULLTAG, typed = NULLTAG;
-  ASSERT_EQ(ECM_find_change_type("GhostChange", &type), 0);
-  ASSERT_EQ(AOM_ask_value_tag(rev, "change_type", &typed), 0);
-  EXPECT_EQ(typed, type);
   tag_t item = NULLTAG;
   ASSERT_EQ(ITEM_find_item("EC3", &item), 0);
+  EXPECT_EQ(item, NULLTAG) << "the change made for the process is gone";
+  ITK_exit_module(TRUE);
+
+  /* the change there before the line keeps its type and name */
+  add_schema("object ChangeType | name=PlainChange\n");
+  ASSERT_EQ(load("plain.txt", "EC TYPE = PlainChange\nCREATE EC ITEMS = ON\n"
+                              "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName\n"
+                              "P1~A~C2~A~EC4~A~Bracket\n"),
+            0)
+      << out << err;
+  ASSERT_EQ(read("plain.rep"), "") << out;
+  ASSERT_EQ(load("found.txt", "EC TYPE = GhostChange\nEC PROCESS AUTO INIT = ON\n"
+                              "EC PROCESS TEMPLATE = Ghost\n"
+                              "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP1~A~C3~A~EC4~A\n"),
+            0)
+      << out << err;
+  EXPECT_NE(read("found.rep"), "") << out;
+  read_store();
+  ASSERT_EQ(ITEM_find_item("EC4", &item), 0);
+  ASSERT_NE(item, NULLTAG) << "a change found stays";
   char *name = nullptr;
   ASSERT_EQ(AOM_ask_value_string(item, "object_name", &name), 0);
   EXPECT_STREQ(name, "Bracket");
@@ -283,8 +298,8 @@ TEST_F(BomChange, ChangeCreatedThenFoundWithFormsProblemItemsAndWorkflow) {
 ** PASTE RELATIONS off. A form left unrelated is a part of the line that was
 ** not carried out: the line fails and is repeated, and the form is deleted
 ** again (counted as a form not created), so that feeding the repeat line
-** back makes no second, unrelated copy. A long change id cuts the form
-** name to 32 characters. */
+** back makes no second, unrelated copy. A change the failed line made goes
+** with its forms. A long change id cuts the form name to 32 characters. */
 TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
   add_form_change();
   struct Case {
@@ -295,10 +310,10 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
        "ECM_get_form_relation failed - Using Defaults (Forms may be in wrong Relation)!", "",
        false},
       {"ZANO_reference", "", "EC11", "ZANO_reference", nullptr, "", false},
-      {"NoSuchRel", "", "EC12", "ZANO_specification", "Relation Type 'NoSuchRel' does not exist.",
-       "", true},
+      {"NoSuchRel", "", "EC12", nullptr, "Relation Type 'NoSuchRel' does not exist.",
+       "EC ITEM CREATED, EC REMOVED", true},
       {"ZANO_reference", "PASTE RELATIONS = OFF\n", "EC13", nullptr, nullptr,
-       "EC ITEM CREATED,FORM ATTACH ERROR,FORM REMOVED", true},
+       "EC ITEM CREATED,FORM ATTACH ERROR,FORM REMOVED, EC REMOVED", true},
       {"ZANO_reference", "", "EC14ABCDEFGHIJKLMNOP", "ZANO_reference", nullptr, "", false},
   };
   const char *children[] = {"C1", "C2", "C3", "C1", "C2"};
@@ -331,6 +346,10 @@ TEST_F(BomChange, ChangeFormsTakeTheirOwnRelation) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.change);
     tag_t rev = change_rev(c.change, "ABCDE");
+    if (c.repeated) { /* the change of a failed line goes with its forms */
+      EXPECT_EQ(rev, NULLTAG);
+      continue;
+    }
     ASSERT_NE(rev, NULLTAG);
     for (const char *relation : relations) {
       std::vector<tag_t> forms = related_objects(rev, relation);

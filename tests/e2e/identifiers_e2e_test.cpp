@@ -291,6 +291,42 @@ TEST_F(IdentifiersUpload, RefusedLinesStoreNothingAndLandInTheRepeatFile) {
                                                            {"01", "ERP", "A", "admin", "", ""}}));
 }
 
+/* A request refused for what the line itself gives (no identifier id or
+** revision id, a name too long) is refused before the line's item step:
+** with creation on, no item or revision is made for it, which the line fed
+** back would find without its identifier. */
+TEST_F(IdentifiersUpload, RefusedRequestsMakeNoItemOrRevision) {
+  write("items.txt", "!~ItemID~RevID\nRN-0~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::vector<std::string> refused = {
+      "B~~02~~dba~RN-0",
+      "A~~~X-1~dba~RN-1",
+      "A~" + std::string(129, 'N') + "~01~X-2~dba~RN-2",
+  };
+  const std::string header =
+      "CREATE ITEMS = ON\nCREATE REVS = ON\nALTERNATE ID CONTEXT = ERP\n"
+      "!~RevID~AltIDName~AlternateRevID~AlternateID~AltIDGroup~ItemID\n";
+  std::string lines;
+  for (const std::string &line : refused) lines += line + "\n";
+  write("data.txt", header + lines);
+  ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+  for (const char *word : {"NO ALTERNATE ID!", "NO ALTERNATE REV ID!", "VALUE TOO LONG"})
+    EXPECT_TRUE(has(out, word)) << word << "\n" << out;
+  EXPECT_EQ(read("data.rep"), header.substr(header.find('!')) + lines);
+  read_store();
+  tag_t item = NULLTAG;
+  for (const char *id : {"RN-1", "RN-2"}) {
+    ASSERT_EQ(ITEM_find_item(id, &item), 0);
+    EXPECT_EQ(item, NULLTAG) << id;
+  }
+  ASSERT_EQ(ITEM_find_item("RN-0", &item), 0);
+  int n = 0;
+  tag_t *revs = nullptr;
+  ASSERT_EQ(ITEM_list_all_revs(item, &n, &revs), 0);
+  MEM_free(revs);
+  EXPECT_EQ(n, 1) << "no revision B";
+}
+
 /* An item id that an alternate identifier holds in other letter case is
 ** refused by the items mode: its three errors, the identifier's id in the
 ** notes, the line in the repeat file, no item stored. */

@@ -158,6 +158,64 @@ std::string type_of_change() {
   return type != NULLTAG ? text_value(type, "name") : "none";
 }
 
+/* Each of the items T-1 and T-2 that is there, "@Shelf" behind one the
+** folder Shelf holds. */
+std::string shelved_items() {
+  std::vector<tag_t> shelf;
+  for (tag_t folder : objects_named("Shelf", "Folder")) {
+    std::vector<tag_t> held = tag_values(folder, "contents");
+    shelf.insert(shelf.end(), held.begin(), held.end());
+  }
+  std::string held;
+  for (const char *id : {"T-1", "T-2"}) {
+    tag_t item = item_of_id(id);
+    if (item == NULLTAG) continue;
+    bool shelved = std::find(shelf.begin(), shelf.end(), item) != shelf.end();
+    held += std::string(id) + (shelved ? "@Shelf;" : ";");
+  }
+  return held;
+}
+
+/* Each of the items T-1 and T-2 that is there with its release statuses,
+** then each of its revisions with theirs. */
+std::string items_and_statuses() {
+  std::string held;
+  for (const char *id : {"T-1", "T-2"}) {
+    tag_t item = item_of_id(id);
+    if (item == NULLTAG) continue;
+    held += std::string(id) + "[" + shown_value(item, "release_status_list") + "]";
+    int n = 0;
+    tag_t *revs = nullptr;
+    EXPECT_EQ(ITEM_list_all_revs(item, &n, &revs), 0);
+    for (int i = 0; i < n; i++)
+      held += " " + rev_id_of(revs[i]) + "[" + shown_value(revs[i], "release_status_list") + "]";
+    MEM_free(revs);
+    held += ";";
+  }
+  return held;
+}
+
+/* How many forms F-1 the store holds, and the item ids whose revisions
+** relate one by the specification relation. */
+std::string forms_and_holders() {
+  std::vector<tag_t> forms = objects_named("F-1", "Form");
+  std::string held = std::to_string(forms.size());
+  for (const char *id : {"T-1", "T-2"})
+    if (item_of_id(id) != NULLTAG && !related_to_latest_rev(id, "ZANO_specification").empty())
+      held += std::string(" ") + id;
+  return held;
+}
+
+/* The item T-1 when it is there, and a word for each process Check. */
+std::string item_and_processes() {
+  std::string held = item_of_id("T-1") != NULLTAG ? "T-1;" : ";";
+  for (tag_t job : objects_named("Check", "Job")) {
+    (void)job;
+    held += "Check;";
+  }
+  return held;
+}
+
 std::string status_of_revision() {
   tag_t item = item_of_id("T-1");
   return item != NULLTAG ? shown_value(latest_rev_of(item), "release_status_list") : "";
@@ -246,7 +304,12 @@ struct FaultCase {
   const char *expected_after_fault; /* what the store holds after the failed run */
   const char *expected_stored;      /* and after the repeat file fed back */
   const char *summary_row = "";     /* a summary row of the failed run; "" for none */
+  const char *seed_arguments = "";  /* the seed's mode, when it is not the case's */
 };
+
+/* A parent with two children, whose second child line a change line names. */
+const std::string kChangeParentSeed =
+    "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev\nP-1~A~C-1~A\nP-1~A~C-2~A\n";
 
 const FaultCase kFaultCases[] = {
     {"PomDocumentOwner", "-m=POM", "",
@@ -274,7 +337,7 @@ const FaultCase kFaultCases[] = {
      "!~ItemID~RevID~R:object_desc\nT-1~B~bent\n", "ITEM_save_rev", desc_of_revision_b, "",
      "bent", "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
     /* a change whose type the store cannot set */
-    {"ChangeType", "-m=BOM_ADD -bf=parent_child", "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev\nP-1~A~C-1~A\nP-1~A~C-2~A\n",
+    {"ChangeType", "-m=BOM_ADD -bf=parent_child", kChangeParentSeed,
      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
      "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP-1~A~C-2~A~EC-1~A\n",
      "ECM_set_ec_type", type_of_change, "", "StdChange"},
@@ -301,6 +364,55 @@ const FaultCase kFaultCases[] = {
      "T-1~A~x~F-1~alice\n",
      "AOM_set_ownership", item_and_its_objects, "", "x;A:F-1,",
      "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a new item, and a Save As copy, that cannot be put into the line's
+    ** folder (the folder Shelf itself is made and filed first) */
+    {"ItemFolder", "-m=ITEMS", "", "!~ItemID~RevID~Folder\nT-1~A~Shelf\n", "FL_insert",
+     shelved_items, "", "T-1@Shelf;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"SaveAsFolder", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "CREATE ITEMS = ON\n!~ItemID~RevID~NewItemID~Folder\nT-1~A~T-2~Shelf\n", "FL_insert",
+     shelved_items, "T-1;", "T-1;T-2@Shelf;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* the based-on status of a Save As (the item's given, the revision's
+    ** refused: the item's is taken back) and of a Revise */
+    {"SaveAsBasedOnStatus", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "CREATE ITEMS = ON\nBASED ON STATUS = Superseded\nRELEASE BASED ON ITEM = ON\n"
+     "!~ItemID~RevID~NewItemID\nT-1~A~T-2\n",
+     "POM_set_attr_tags#2", items_and_statuses, "T-1[] A[];",
+     "T-1[Superseded] A[Superseded];T-2[] A[];",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"ReviseBasedOnStatus", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "CREATE REVS = ON\nBASED ON STATUS = Superseded\n!~ItemID~RevID~NewRevID\nT-1~A~B\n",
+     "POM_set_attr_tags#1", items_and_statuses, "T-1[] A[];", "T-1[] A[Superseded] B[];",
+     "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a Save As whose copy cannot be given its owner: the copy of the form
+    ** its deep copy made goes with it, the form it was made from stays */
+    {"SaveAsDeepCopiedForm", "-m=UPDATE_FULL",
+     "CREATE ITEMS = ON\nFORM TYPE = Form\n!~ItemID~RevID~FormName\nT-1~A~F-1\n",
+     "CREATE ITEMS = ON\n!~ItemID~RevID~NewItemID~Owner\nT-1~A~T-2~alice\n",
+     "AOM_set_ownership#1", forms_and_holders, "1 T-1", "2 T-1 T-2",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]",
+     "-m=CREATE_FORMS"},
+    /* a new item of a search by name that found none, whose owner the
+    ** store cannot set */
+    {"SearchedItemOwner", "-m=ITEMS", "",
+     "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~Owner\nT-1~A~Bolt~alice\n",
+     "AOM_set_ownership", owner_of_item, "", "alice",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a new item whose workflow process cannot be made */
+    {"ItemWorkflow", "-m=ITEMS", "",
+     "WORKFLOW TEMPLATE = BasicReview\n!~ItemID~RevID~WFProcessName\nT-1~A~Check\n",
+     "EPM_create_process", item_and_processes, ";", "T-1;Check;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a new change whose forms, or whose workflow process, cannot be made */
+    {"ChangeForms", "-m=BOM_ADD -bf=parent_child", kChangeParentSeed,
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = Form\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP-1~A~C-2~A~EC-1~A\n",
+     "ECM_ask_formtypes_of_type", type_of_change, "", "StdChange"},
+    {"ChangeWorkflow", "-m=BOM_ADD -bf=parent_child", kChangeParentSeed,
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nEC PROCESS AUTO INIT = ON\n"
+     "EC PROCESS TEMPLATE = BasicReview\n!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP-1~A~C-2~A~EC-1~A\n",
+     "EPM_create_process", type_of_change, "", "StdChange"},
 };
 
 using RepeatFedBackAfterFault = PomClassesRun<FaultCase>;
@@ -309,7 +421,8 @@ TEST_P(RepeatFedBackAfterFault, LeavesNothingAndIsMadeWholeFedBack) {
   const FaultCase &c = GetParam();
   if (!c.seed.empty()) {
     write("seed.txt", c.seed);
-    ASSERT_EQ(run("-i=seed.txt " + std::string(c.arguments)), 0) << out << err;
+    const char *seed_arguments = c.seed_arguments[0] != '\0' ? c.seed_arguments : c.arguments;
+    ASSERT_EQ(run("-i=seed.txt " + std::string(seed_arguments)), 0) << out << err;
     ASSERT_EQ(read("seed.rep"), "") << out;
   }
   write("data.txt", c.data);

@@ -276,8 +276,9 @@ TEST_F(WorkflowUpload, ItemsRunStartsProcesses) {
 /* An items run with UPDATE WF PROCESS off: a line naming a process that
 ** exists, made by an earlier line of the run (the line before or further
 ** up) or there before it, leaves its revision out of it, an error of the
-** line and repeated; the item itself is made. A revision the process
-** holds already is done. */
+** line and repeated; the item the line made for it goes again (a row of
+** its own after the process row), so that the line fed back makes it
+** whole. A revision the process holds already is done. */
 TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
   write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nFound one~Review~P-3~A\n");
   ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
@@ -285,19 +286,21 @@ TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
   const struct {
     const char *lines, *repeated, *row, *process;
     Labels targets;
+    const char *removed; /* the item the failed line made, removed again */
   } cases[] = {
       {"N-1~A~Items A\nN-2~A~Items A\n", "N-2~A~Items A\n",
        "Review Items A SAME WF PROCESS - UPDATE WF PROCESS is OFF (Errno 1)",
-       "Items A", Labels{"N-1/A"}},
+       "Items A", Labels{"N-1/A"}, "N-2"},
       {"N-3~A~Xr\nN-4~A~Yr\nN-5~A~Xr\n", "N-5~A~Xr\n",
-       "Review Xr WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)", "Xr", Labels{"N-3/A"}},
+       "Review Xr WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)", "Xr", Labels{"N-3/A"},
+       "N-5"},
       {"N-6~A~Found one\n", "N-6~A~Found one\n",
        "Review Found one WF PROCESS FOUND - UPDATE WF PROCESS is OFF (Errno 1)", "Found one",
-       Labels{"P-3/A"}},
+       Labels{"P-3/A"}, "N-6"},
       {"P-3~A~Found one\n", "",
        "Review Found one REV EXISTS, WF PROCESS FOUND, ALREADY A TARGET - (Current SeqID 1), "
        "UPDATE WF PROCESS is OFF",
-       "Found one", Labels{"P-3/A"}},
+       "Found one", Labels{"P-3/A"}, nullptr},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.lines);
@@ -309,8 +312,16 @@ TEST_F(WorkflowUpload, ItemsRunLeavesOutObjectsOfAProcessItMade) {
     EXPECT_TRUE(broken.empty()) << joined(broken) << out;
     std::vector<std::string> rows = result_rows(out);
     ASSERT_FALSE(rows.empty()) << out;
+    if (c.removed != nullptr) {
+      ASSERT_GE(rows.size(), 2u) << out;
+      EXPECT_EQ(rows.back(), "Item " + std::string(c.removed) + " ITEM REMOVED -") << out;
+      rows.pop_back();
+    }
     EXPECT_EQ(rows.back(), c.row) << out; /* the process row, under the item's */
     read_store();
+    if (c.removed != nullptr) {
+      EXPECT_EQ(item_of_id(c.removed), NULLTAG);
+    }
     Jobs found = jobs_named(c.process);
     ASSERT_EQ(found.jobs.size(), 1u) << c.process;
     EXPECT_EQ(found.targets, c.targets) << c.process;

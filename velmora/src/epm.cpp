@@ -140,6 +140,7 @@ int EPM_create_process(const char *name, const char *desc, tag_t process_templat
                        const int *attachment_types, tag_t *job) {
   if (job) *job = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("EPM_create_process")) return status;
   if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
   if (name == nullptr || job == nullptr || n < 0 || (n > 0 && (attachments == nullptr || attachment_types == nullptr)))
     return store_fail(VM_invalid_argument);

@@ -308,7 +308,8 @@ TEST_F(ItemsRevise, RefusedCopyMakesNothing) {
 /* A deep copy that fails takes the new revision away again, so that the
 ** line fed back makes it anew: its note stays, the row says it was
 ** removed, it counts as a revision not made instead of one made with
-** errors, and the result is -1; the based-on status still runs. */
+** errors, and the result is -1; the based-on revision gets no status for
+** a copy that is gone. */
 TEST_F(ItemsRevise, FailedDeepCopyTakesTheCopyAway) {
   store.dataset("alice", "basis", "TextDoc", alices.rev, "ZANO_based_on");
   login_as("alice");
@@ -326,11 +327,10 @@ TEST_F(ItemsRevise, FailedDeepCopyTakesTheCopyAway) {
   EXPECT_EQ(giRevsCreatedErrors, rev_errors);
   EXPECT_EQ(giRevsCreatedFailed, rev_failed + 1);
   EXPECT_TRUE(qor_test::contains(errors(), "ITEM_perform_deepcopy failed!")) << errors();
-  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "New Rev [B], BO Rev [+ Superseded]");
+  EXPECT_EQ(column(QOR_UPL_COL_NOTES), "New Rev [B]");
   EXPECT_TRUE(qor_test::contains(column(QOR_UPL_COL_STATUS), "REV REMOVED"))
       << column(QOR_UPL_COL_STATUS);
-  ASSERT_EQ(gRequests.size(), 1u);
-  EXPECT_EQ(gRequests[0].first, alices.rev);
+  EXPECT_TRUE(gRequests.empty());
   EXPECT_EQ(item.RevTag, NULLTAG);
   EXPECT_TRUE(item.MadeAndRemoved);
 
@@ -340,7 +340,8 @@ TEST_F(ItemsRevise, FailedDeepCopyTakesTheCopyAway) {
 
 /* The based-on status goes to the objects the copy was made from: on a
 ** save-as to the item too when RELEASE BASED ON ITEM is on, never on a
-** revise; it needs write access to them, and an empty status asks for none. */
+** revise; it needs write access to them (a refusal takes the copy away
+** again: -1), and an empty status asks for none. */
 TEST_F(ItemsRevise, BasedOnStatus) {
   const struct {
     const char *what;
@@ -349,6 +350,7 @@ TEST_F(ItemsRevise, BasedOnStatus) {
     const ItemSet *from;
     int requests; /* handed to the engine: the item first when it is one */
     const char *status_column, *notes_after_copy;
+    int result = 0;
   } cases[] = {
       {"save-as, item and revision", 2, 1, "Superseded", &alices, 2, "",
        ", BO Item [+ Superseded], BO Rev [+ Superseded]"},
@@ -357,7 +359,7 @@ TEST_F(ItemsRevise, BasedOnStatus) {
        ", BO Rev [+ Superseded]"},
       {"no status, no request", 2, 1, "", &alices, 0, "", ""},
       {"save-as of objects alice may not write", 2, 1, "Superseded", &admins, 0,
-       "Error setting BO Item status!Error setting BO Rev status!", ""},
+       "Error setting BO Item status!, Error setting BO Rev status!, ITEM REMOVED", "", -1},
   };
   int n = 0;
   for (const auto &c : cases) {
@@ -374,7 +376,7 @@ TEST_F(ItemsRevise, BasedOnStatus) {
     copy_to(c.mode, new_id.c_str(), c.mode == 2 ? "A" : "B");
     ASSERT_EQ(
         c.mode == 2 ? qor_upl_saveas_item(&item, &options) : qor_upl_revise_item(&item, &options),
-        0);
+        c.result);
     ASSERT_EQ((int)gRequests.size(), c.requests);
     if (c.requests == 2) {
       EXPECT_EQ(gRequests[0].first, c.from->item);
