@@ -300,8 +300,8 @@ TEST_F(ModeSetups, StopsOfOptionsAndHeaders) {
 ** modes that need it (refused to a user who is not an administrator), and
 ** a data line that fails, copied into the repeat file: refused as not
 ** available while the mode's line handling is still to come, or failing
-** on its own; an identifiers line whose item is missing (no error of its
-** own: the items code only reports it). */
+** on its own; an identifiers line without an id context, refused before
+** its item is looked up. */
 TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
   const struct {
     const char *mode, *header, *line, *block;
@@ -309,7 +309,7 @@ TEST_F(ModeSetups, ModeRunsWriteTheirBlockAndBypass) {
     const char *line_error;
   } cases[] = {
       {"IDENTIFIERS", "!~ItemID~AlternateID~AlternateRevID\n", "I-1~ALT-1~ALT-1A\n",
-       "  << IDENTIFIER Settings >>\n\n", true, nullptr},
+       "  << IDENTIFIER Settings >>\n\n", true, "NO IDCONTEXT!"},
       {"KIVRA", "!~ItemID~IcsClassID~IcsAttr:1000\n", "K-1~Bolts~M6\n",
        "  << KIVRA Settings >>\n\n", true, "Could not find class [Bolts]!"},
       {"PROJECTS", "!~ProjID~ProjName\n", "~Apollo\n", "  << PROJECT Settings >>\n\n", true,
