@@ -10,6 +10,7 @@
 #include "qor_lib_lists.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_relation_functions.h"
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
@@ -78,7 +79,7 @@ int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
   char *pszClass = nullptr;
   if (QOR_CALL(POM_class_of_instance(podData->tObject, &tClass)) == 0 &&
                                      QOR_CALL(POM_name_of_class(tClass, &pszClass)) == 0) {
-    std::snprintf(podData->szClassName, sizeof podData->szClassName, "%s", pszClass);
+    qor_copy_text(podData->szClassName, sizeof podData->szClassName, pszClass);
   }
   QOR_FREE(pszClass);
   QOR_TRACE("Class   = [%s]\n", podData->szClassName);
@@ -108,7 +109,7 @@ int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
         }
         QOR_CALL(ITEM_ask_rev_id(podData->tObject, podData->szRevID));
         if (iStoreColumns) {
-          std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", podData->szItemID, podData->szRevID);
+          qor_join_texts(gszMsg, sizeof gszMsg, {podData->szItemID, " / ", podData->szRevID});
           QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
         }
       } else if (iStoreColumns) {

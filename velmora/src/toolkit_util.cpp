@@ -57,24 +57,30 @@ int find_all_by_ref(const char *class_name, const char *attr_name, tag_t object,
   return store_query(class_id, {condition}, 0, 0, found);
 }
 
+/* Asked several times for each object a line changes: the owner is read
+** first, the group and the administrator's flag only when someone else
+** owns it. */
 bool session_may_write(tag_t object) {
   const StoreSession &session = store_session();
-  if (session.bypass || store_session_is_admin()) return true;
+  if (session.bypass) return true;
   if (session_may_change_object(object) != 0) return false; /* the organisation's and registries' */
   /* an object checked for writing is about to be loaded or locked, its
   ** owner and site asked: it is read once */
   store_read_whole(object);
-  tag_t owner = tag_attr(object, "owning_user"), group = tag_attr(object, "owning_group");
-  if (owner == NULLTAG && group == NULLTAG) return true;
+  tag_t owner = tag_attr(object, "owning_user");
   if (owner != NULLTAG && owner == session.user) return true;
+  tag_t group = tag_attr(object, "owning_group");
+  if (owner == NULLTAG && group == NULLTAG) return true;
+  if (store_session_is_admin()) return true;
   return group != NULLTAG && session.user != NULLTAG && find_group_member(session.user, group) != NULLTAG;
 }
 
 int reservation_refuses(tag_t object) {
   const StoreSession &session = store_session();
-  if (session.bypass || !store_tag_exists(object) || store_load_state(object).is_new) return 0;
+  if (session.bypass) return 0;
   tag_t class_id = class_named("Reservation");
   if (class_id == NULLTAG || store_query_finds_none(class_id)) return 0; /* mostly nothing is reserved */
+  if (!store_tag_exists(object) || store_load_state(object).is_new) return 0;
   StoreCondition names;
   names.attr = store_find_attr(class_id, "object");
   names.value = value_of_number(object);
@@ -137,7 +143,10 @@ int session_may_change_object(tag_t object) {
   return session_may_change_class(class_id, object);
 }
 
-bool attr_is_secret(const StoreAttr &attr) { return attr.name == "password_hash"; }
+bool attr_is_secret(const StoreAttr &attr) {
+  static const std::string kSecret = "password_hash"; /* compared by length first */
+  return attr.name == kSecret;
+}
 
 int system_attr_write_allowed(tag_t object, const StoreAttr &attr) {
   const StoreSession &session = store_session();
