@@ -177,6 +177,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BLCTXT PROPS Failed", NOT_DONE},
     {"RELATION PASTED", DONE},
     {"RELATION EXISTS", DONE},
+    {"RELATION REMOVED", NOT_DONE}, /* a relation a failed line attached, deleted again */
     {"ATTACH Failed", NOT_DONE},
     {"ATTACH FAILED", NOT_DONE},
     {"NO ATTACH OBJECTS FOUND", NOT_DONE},

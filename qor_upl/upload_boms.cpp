@@ -14,10 +14,11 @@
 ** update modes, to the update step), then to the in-context and change
 ** steps. A parent that cannot be had, or whose BOM view revision cannot be
 ** used, makes the group bad: each of its lines is rejected with an error
-** row, so that it lands in the repeat file. Where occurrences are only
-** added, a child line that fails (or had an error before) after adding its
-** occurrences takes them away again, so that its repeat line fed back adds
-** them once. A line whose occurrence needs its BOM line (line properties,
+** row, so that it lands in the repeat file. A child line that fails (or
+** had an error before) after adding its occurrences takes them away again,
+** with the items its lookups made, so that its repeat line fed back adds
+** them once; one that updates a stored occurrence keeps none of its
+** changes. A line whose occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
 **
@@ -657,15 +658,16 @@ static int child_line(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
-  /* a line that added its occurrence (the add modes, replace after the
-  ** emptying, and the update modes into a view revision the group made,
-  ** outside the manufacturing mode's structure step) and failed or has an
-  ** error (its parent made with errors, a failed child or change step)
-  ** takes away what it added, so that its repeat line does not add it a
-  ** second time */
-  if ((iStatus != 0 || giErrorCount > iErrorsBefore) && !bUpdate &&
-      (geBomUpdateMode <= 1 || gfnCreate == nullptr))
+  /* a line that added its occurrence (in every mode; the manufacturing
+  ** mode's structure step only where occurrences are only added or
+  ** replaced) and failed or has an error (its parent made with errors, a
+  ** failed child or change step) takes away what it added, so that its
+  ** repeat line does not add it a second time */
+  if ((iStatus != 0 || giErrorCount > iErrorsBefore) &&
+      (gfnCreate == nullptr || geBomUpdateMode <= 1)) {
+    qor_upl_bom_remove_line_attachments();
     qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
+  }
   return iStatus;
 }
 
@@ -679,6 +681,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
   ps->iBvrMadeByLine = 0;
   qor_upl_bom_forget_line_occs();
+  qor_upl_bom_forget_line_attachments();
   /* the items a line makes get no release status from an earlier line's
   ** change step: only the line's own change step names one, for its
   ** change revision */
@@ -725,16 +728,15 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   return child_line(bChange);
 }
 
-/* A line of the add or replace modes that failed takes away the child
-** and the parent its lookups made, after its occurrences (child_line), so
-** that its repeat line fed back makes them whole instead of finding them
-** without what the line asked. A parent goes with its new, empty BOM view
-** revision; a later line of it starts it anew. The update modes keep
-** what they added, which the repeat line then matches; the manufacturing
-** mode's structure step keeps its own objects. */
+/* A line that failed takes away the child and the parent its lookups
+** made, after its occurrences (child_line), so that its repeat line fed
+** back makes them whole instead of finding them without what the line
+** asked. A parent goes with its new, empty BOM view revision; a later line
+** of it starts it anew. The manufacturing mode's structure step keeps its
+** own objects. */
 static void remove_items_made_by_line(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
-  if (gfnCreate != nullptr || geBomUpdateMode > 1 || giErrorCount == ps->iErrorsAtLineStart) return;
+  if (gfnCreate != nullptr || giErrorCount == ps->iErrorsAtLineStart) return;
   QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
   if (ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG) return;
   /* the window holds the parent's revision and view: closed first */

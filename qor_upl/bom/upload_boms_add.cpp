@@ -10,8 +10,8 @@
 ** is not in the store: it counts as failed, never as created.
 **
 ** The occurrences the current line made are kept in s_vLineOccs (emptied
-** by the driver at the start of each line), so that a line of the add or
-** replace mode that fails after them takes them away again (qor_upl_bom_remove_line_occs):
+** by the driver at the start of each line), so that a line that fails
+** after them takes them away again (qor_upl_bom_remove_line_occs):
 ** its repeat line fed back then adds them once, not a second time.
 */
 #include <cctype>

@@ -6,7 +6,9 @@
 ** data, BOM line properties, publish link, predecessor, absolute occurrence
 ** id, in-context properties, variant condition, occurrence effectivity and
 ** the save. A failing step is counted once and the next step runs all the
-** same; each step records its own failures for the line.
+** same; each step records its own failures for the line. The update of a
+** stored occurrence applies the steps alone (QOR_UPL_bom_apply_occ_details)
+** and saves only when none failed.
 **
 ** The variant condition goes to the modular condition
 ** (upload_boms_modular.cpp) or, with the shared window, to the legacy
@@ -75,17 +77,26 @@ static int step_save(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *) {
   return qor_upl_bom_save_window(pidParent);
 }
 
-/* The details of an occurrence, in the order they are applied. */
+/* The details of an occurrence, in the order they are applied; the save
+** of the structure follows them. */
 static const occ_step_fn saOccSteps[] = {
-    step_occ_data,   step_line_props, step_publish_link, step_predecessor, step_abs_occ_id,
-    step_in_context, step_condition,  step_effectivity,  step_save,
+    step_occ_data,   step_line_props, step_publish_link, step_predecessor,
+    step_abs_occ_id, step_in_context, step_condition,    step_effectivity,
 };
 
-int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
-  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_details");
+int QOR_UPL_bom_apply_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_apply_occ_details");
   int iFailed = 0;
   for (occ_step_fn fnStep : saOccSteps)
     if (fnStep(pidParent, pidChild) != 0) iFailed++;
+  QOR_TRACE("Failed steps = [%d]\n", iFailed);
+  return iFailed;
+}
+
+int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_details");
+  int iFailed = QOR_UPL_bom_apply_occ_details(pidParent, pidChild);
+  if (step_save(pidParent, pidChild) != 0) iFailed++;
   QOR_TRACE("Failed steps = [%d]\n", iFailed);
   return iFailed;
 }
@@ -124,11 +135,12 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
 
 /* ---------- the save ---------- */
 
-/* Drops the unsaved changes of the parent's structure after a failed save:
-** they were not stored for this line and must not be stored for another.
-** The window keeps a refused edit pending, so the shared window is closed,
-** which drops its edits, and opened afresh for the group's next lines. */
-static void drop_unsaved(QOR_UPL_item_data_t *pidParent) {
+/* Drops the unsaved changes of the parent's structure after a failed save
+** or a failed step of a line that changes stored occurrences: they are not
+** stored for this line and must not be stored for another. The window
+** keeps a refused edit pending, so the shared window is closed, which
+** drops its edits, and opened afresh for the group's next lines. */
+void qor_upl_bom_drop_unsaved(QOR_UPL_item_data_t *pidParent) {
   QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));
   if (gBomState.sgtBOMWindow != NULLTAG) {
     qor_upl_bom_close_window();
@@ -165,7 +177,7 @@ int qor_upl_bom_save_window(QOR_UPL_item_data_t *pidParent) {
   }
   if (iFirstFailure != 0) {
     gBomState.iSaveFailed = 1;
-    drop_unsaved(pidParent);
+    qor_upl_bom_drop_unsaved(pidParent);
   }
   /* UPDATE OCCURRENCES lists the structure afresh for the next line; the
   ** lines of the closed window are not used again */

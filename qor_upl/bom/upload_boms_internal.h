@@ -69,7 +69,7 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
 int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
 /* A new line: no occurrence is yet the line's own. */
 void qor_upl_bom_forget_line_occs(void);
-/* In the add and replace modes, after the line failed: the occurrences
+/* After the line failed: the occurrences
 ** the line's child step made are deleted again (each with its row, "OCCURRENCE
 ** REMOVED" or "REMOVE Failed") and counted as not created, so that the
 ** repeat line adds them once. Nothing when the line made none. */
@@ -87,6 +87,13 @@ int create_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
 /* Every detail of the line on the child's new or matched occurrence, in
 ** order, then the save; the number of steps that failed. */
 int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* The same details without the save: the number of steps that failed. The
+** caller saves the structure, or drops what they changed. */
+int QOR_UPL_bom_apply_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* Throws away the unsaved changes of the parent's BOM view revision (its
+** lock goes with them) and opens the shared window afresh; the platform's
+** errors of the drop are cleared. */
+void qor_upl_bom_drop_unsaved(QOR_UPL_item_data_t *pidParent);
 /* The modular condition when the line has one, else the legacy one. */
 int QOR_UPL_bom_set_variant_condition(QOR_UPL_item_data_t *pidParent,
                                       QOR_UPL_item_data_t *pidChild);
@@ -161,6 +168,12 @@ extern QOR_UPL_bom_attach_data_t oadBLAttachData, oadBLCTXTAttachData;
 ** steps that failed. */
 int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *pszCode, tag_t tBvrTag,
                                   tag_t tWindow, tag_t tParentLine, tag_t tBomLine, int iFlag);
+/* A new line: no relation is yet the line's own. */
+void qor_upl_bom_forget_line_attachments(void);
+/* After the line failed: the relations its attach steps pasted are deleted
+** again (each with its row, "RELATION REMOVED" or "REMOVE Failed") and
+** counted as not pasted. Nothing when the line pasted none. */
+void qor_upl_bom_remove_line_attachments(void);
 /* Attaches the objects the code's columns name to the window's top line;
 ** always 0, failures recorded for the line. */
 int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,

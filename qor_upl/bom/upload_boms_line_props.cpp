@@ -25,13 +25,20 @@
 ** AttachRevID cells (else the line's child). Every attachment window is
 ** closed when its object is done, whichever way.
 **
+** A pasted relation counts in the summary row "Relations" / "PASTED"; the
+** relations the current line pasted are kept (s_vLineRelations, emptied
+** by the driver at the start of each line), so that a line that fails
+** takes them away again and its repeat line pastes them once.
+**
 ** State (process-wide, for the run): the two code switches and the two
-** attach records, filled from the header on first use.
+** attach records, filled from the header on first use; the line's pasted
+** relations.
 */
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "finder/upload_finder_engine.h"
 #include "qor_lib_strings.h"
@@ -251,10 +258,10 @@ static void attach_failed(int iStatus, const char *pszText) {
   giRelationsPastedFailed++;
 }
 
-/* Whether the parent line's revision already holds the object under the
-** relation: a look-up that fails says no, and the attach that follows
-** reports the failure. */
-static bool already_attached(tag_t tParentLine, tag_t tObject, const char *pszRelTypeName) {
+/* The relation under which the parent line's revision holds the object;
+** NULLTAG when it holds none or the look-up fails (the attach that follows
+** reports the failure). */
+static tag_t attached_relation(tag_t tParentLine, tag_t tObject, const char *pszRelTypeName) {
   static int siRevisionAttr = 0;
   int iMark = QOR_error_mark();
   tag_t tRev = NULLTAG, tType = NULLTAG, tRelation = NULLTAG;
@@ -264,7 +271,35 @@ static bool already_attached(tag_t tParentLine, tag_t tObject, const char *pszRe
       tType != NULLTAG)
     QOR_CALL(GRM_find_relation(tRev, tObject, tType, &tRelation));
   QOR_drop_errors_since(iMark);
-  return tRelation != NULLTAG;
+  return tRelation;
+}
+
+/* The relations the current line's attach steps pasted, so that a line
+** that fails takes them away again (qor_upl_bom_remove_line_attachments). */
+typedef struct line_relation_s {
+  tag_t tRelation;
+  std::string sTypeName; /* named in its removal's row */
+} line_relation_t;
+static std::vector<line_relation_t> s_vLineRelations;
+
+void qor_upl_bom_forget_line_attachments(void) { s_vLineRelations.clear(); }
+
+void qor_upl_bom_remove_line_attachments(void) {
+  for (const line_relation_t &relation : s_vLineRelations) {
+    int iStatus = QOR_CALL(GRM_delete_relation(relation.tRelation));
+    if (iStatus == 0) {
+      /* not in the store after all: a failed paste, not a pasted one */
+      giRelationsPasted--;
+      giRelationsPastedFailed++;
+    } else {
+      QOR_UPL_store_itk_errors(iStatus, "GRM_delete_relation failed!", __FILE__, __LINE__);
+    }
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, relation.sTypeName.c_str(), QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "RELATION REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+  s_vLineRelations.clear();
 }
 
 /* Attaches one object under the parent line through an attachment window
@@ -275,7 +310,7 @@ static void attach_one_object(const QOR_UPL_bom_attach_data_t *poad, tag_t tObje
                               const char *pszRelTypeName) {
   std::snprintf(gszMsg, sizeof gszMsg, "%s (PASTE)", pszRelTypeName);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  if (already_attached(poad->tParentLine, tObject, pszRelTypeName)) {
+  if (attached_relation(poad->tParentLine, tObject, pszRelTypeName) != NULLTAG) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION EXISTS", QOR_UPL_STORE_LIST);
     giRelationsExisting++;
     return;
@@ -297,6 +332,9 @@ static void attach_one_object(const QOR_UPL_bom_attach_data_t *poad, tag_t tObje
     return;
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION PASTED", QOR_UPL_STORE_LIST);
+  giRelationsPasted++;
+  tag_t tRelation = attached_relation(poad->tParentLine, tObject, pszRelTypeName);
+  if (tRelation != NULLTAG) s_vLineRelations.push_back({tRelation, pszRelTypeName});
 }
 
 /* The objects found for the line: one attached, or each of several as the

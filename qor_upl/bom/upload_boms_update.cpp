@@ -167,14 +167,21 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
   return iFailed;
 }
 
-/* Updates the matched occurrence: substitution, details (with the save),
-** then its alternates; the number of failed steps. */
+/* Updates the matched occurrence: substitution, details, the save, then
+** its alternates; the number of failed steps. A step that failed, or that
+** recorded an error of the line without counting itself (an object to
+** attach not found), keeps the whole update out of the store: the changes
+** are dropped unsaved, and the alternates are left as they are. */
 static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+  int iErrorsBefore = giErrorCount;
   int iFailed = 0;
   if ((fld_pos.SubstChildID != 0 || fld_pos.SubstChildRev != 0) &&
       qor_upl_bom_substitute_child(pidParent->BvrTag, pidChild) != 0)
     iFailed = 1;
-  if (QOR_UPL_bom_set_occ_details(pidParent, pidChild) != 0) iFailed++;
+  if (QOR_UPL_bom_apply_occ_details(pidParent, pidChild) != 0) iFailed++;
+  if (iFailed == 0 && giErrorCount > iErrorsBefore) iFailed = 1;
+  if (iFailed != 0) qor_upl_bom_drop_unsaved(pidParent);
+  else if (qor_upl_bom_save_window(pidParent) != 0) iFailed++;
   const char *pszStatus = "OCCURRENCE UPDATE Failed";
   if (iFailed != 0) {
     giParentBvrErrors++;
@@ -187,7 +194,7 @@ static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
-  if (fld_pos.Alternates != 0 && qor_upl_bom_cell_is_set(fld_pos.Alternates))
+  if (iFailed == 0 && fld_pos.Alternates != 0 && qor_upl_bom_cell_is_set(fld_pos.Alternates))
     iFailed += replace_alternates(pidParent, pidChild);
   return iFailed;
 }
@@ -243,8 +250,8 @@ static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChi
 /* One matched line: its type and name begin the row, from the second
 ** match on with its number. A line whose name or type cannot be read is
 ** not touched: the row names the line's child instead, and the failed
-** read is the line's error. */
-static void take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild, tag_t tLine,
+** read is the line's error. 0 when the match was updated or deleted. */
+static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild, tag_t tLine,
                        int iMatch) {
   char *pszName = nullptr, *pszType = nullptr;
   int iStatus = line_text(tLine, "bl_line_name", &s_iLineNameAttr, &pszName);
@@ -259,11 +266,12 @@ static void take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidC
   }
   pidChild->tOccTag = NULLTAG;
   if (iStatus != 0)
-    match_not_read(iStatus, "Could not read the name and type of the matched BOM line!");
-  else qor_upl_bom_update_occ(pidParent, pidChild, tLine);
+    iStatus = match_not_read(iStatus, "Could not read the name and type of the matched BOM line!");
+  else iStatus = qor_upl_bom_update_occ(pidParent, pidChild, tLine);
   gBomState.sgtOccTag = pidChild->tOccTag;
   MEM_free(pszName);
   MEM_free(pszType);
+  return iStatus;
 }
 
 /* A child line whose values could not be read to match (the error is
@@ -332,8 +340,9 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
       break;
     }
     if (iMatch == 0) continue;
-    take_match(pidParent, pidChild, tLine, ++iMatches);
-    if (geBomUpdateMode == 2) break;
+    /* a match that failed dropped the structure's unsaved changes with its
+    ** lock: the line is an error, and the later matches are left as they are */
+    if (take_match(pidParent, pidChild, tLine, ++iMatches) != 0 || geBomUpdateMode == 2) break;
   }
   if (iMatches == 0 && iResult == 0) no_match(pidParent, pidChild);
   lock.release();

@@ -5,6 +5,8 @@
 ** each run read back from the store. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "upload_run.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
+#include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
@@ -485,4 +488,80 @@ TEST_F(BomUpdate, AnAddedOccurrenceWhoseSaveFailedIsNotStoredByALaterLine) {
   EXPECT_EQ(read("again.rep"), "") << out;
   read_store();
   EXPECT_EQ(structure("P1"), (Structure{"C1:11:2", "C2:", "C3:30:4", "C4:40:5"}));
+}
+
+/* The item ids of what the latest revision of the item holds under
+** ZANO_reference, sorted. */
+std::vector<std::string> references_of(const char *item_id) {
+  tag_t type = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type("ZANO_reference", &type), 0);
+  int count = 0;
+  tag_t *secondaries = nullptr;
+  EXPECT_EQ(GRM_list_secondary_objects_only(latest_rev_of(item_of_id(item_id)), type, &count,
+                                            &secondaries),
+            0);
+  std::vector<std::string> ids;
+  for (int i = 0; i < count; i++)
+    ids.push_back(item_id_of(tag_value(secondaries[i], "items_tag")));
+  MEM_free(secondaries);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+/* A line of the update modes whose detail step fails is an error and keeps
+** nothing: the matched occurrence keeps its stored values (no save of the
+** quantity and find number the line gave with a predecessor that is no
+** sibling, or with an object to attach that is not there), and an
+** occurrence the line added goes again with the child and the parent that
+** CREATE ITEMS made for it. The lines fed back, corrected, do it all. */
+TEST_F(BomUpdate, AFailedDetailKeepsNothingOfTheLine) {
+  seed(kThreeChildren);
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo~Predecessor~BL:AttachRelationName"
+      "~BL:AttachItemID~BL:AttachRevID\n";
+  struct Case {
+    const char *mode, *parent, *new_parent, *new_child;
+  } cases[] = {{"UPDATE OCCURRENCES", "P1", "PN2", "CN2"},
+               {"UPDATE ALL OCCURRENCES", "P2", "PN3", "CN3"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string p = c.parent, pn = c.new_parent, cn = c.new_child;
+    const std::vector<std::string> lines = {
+        p + "~A~C1~A~5~11~NOPE~ZANO_reference~C3~A",
+        p + "~A~C2~A~7~21~~ZANO_reference~NODOC~A",
+        p + "~A~" + cn + "~A~3~40~~ZANO_reference~NODOC~A",
+        pn + "~A~C1~A~1~10~~ZANO_reference~NODOC~A",
+    };
+    std::string data = update_options(c.mode) +
+                       "CREATE ITEMS = ON\nBOM UPDATE ID FIELDS = ChildID\n" + header;
+    for (const std::string &line : lines) data += line + "\n";
+    ASSERT_EQ(load("fail.txt", data), 0) << out << err;
+    std::vector<std::string> faults =
+        line_accounting_faults("BOM", data, out, read("fail.log"), read("fail.rep"), lines);
+    EXPECT_TRUE(faults.empty()) << joined(faults) << out;
+    EXPECT_EQ(summary_row(out, "Occs", "UPDATED"), "Occs UPDATED - Successfully: [0], Failed: [2]")
+        << out;
+    read_store();
+    EXPECT_EQ(structure(c.parent), (Structure{"C1:10:2", "C2:", "C3:30:4"}));
+    EXPECT_EQ(item_of_id(c.new_child), NULLTAG);
+    EXPECT_EQ(item_of_id(c.new_parent), NULLTAG);
+    EXPECT_EQ(references_of(c.parent), std::vector<std::string>{});
+    ITK_exit_module(TRUE);
+
+    /* corrected: a predecessor that is a sibling, an object that is there */
+    std::string again = read("fail.rep");
+    for (const char *from : {"NOPE", "NODOC"})
+      for (size_t at = again.find(from); at != std::string::npos; at = again.find(from, at))
+        again.replace(at, std::strlen(from), "C3");
+    ASSERT_EQ(load("again.txt", update_options(c.mode) +
+                                    "CREATE ITEMS = ON\nBOM UPDATE ID FIELDS = ChildID\n" + again),
+              0)
+        << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(structure(c.parent), (Structure{"C1:11:5", "C2:21:7", "C3:30:4", cn + ":40:3"}));
+    EXPECT_EQ(structure(c.new_parent), (Structure{"C1:10:1"}));
+    EXPECT_EQ(references_of(c.parent), std::vector<std::string>{"C3"});
+    ITK_exit_module(TRUE);
+  }
 }

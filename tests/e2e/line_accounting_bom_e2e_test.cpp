@@ -47,6 +47,16 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-3~A~ZANO_reference~NODOC~A\n",
      {"S-1~A~S-3~A~ZANO_reference~NODOC~A"},
      {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED"}},
+    /* an update that fails after its attach step takes the relation away */
+    {"BOM",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Predecessor~BL:AttachRelationName~BL:AttachItemID"
+     "~BL:AttachRevID\nS-1~A~S-2~A~NOPE~ZANO_reference~S-3~A\n",
+     {"S-1~A~S-2~A~NOPE~ZANO_reference~S-3~A"},
+     {"PREDECESSOR 'NOPE' NOT FOUND", "RELATION REMOVED"}},
     /* the same where the structure is replaced: the failed line's
     ** occurrence is taken away, and the parent's line done before it is
     ** repeated with it, so that the repeat fed back replaces the structure
