@@ -23,7 +23,9 @@
 ** tags and id, after the two look-ups by id the program makes; the found
 ** run looks both ids up and reads the item and its revision; the update
 ** run does the same and then writes the value rows the program changed on
-** that line. Beside it, new items are also written raw in another layout:
+** that line. The raw reference keeps the stamps as value rows whatever
+** layout the program's store has: it is the fixed yardstick. Beside it,
+** new items are also written raw in another layout:
 ** the five stamps of every object as columns of its row instead of value
 ** rows (kStampColumnsSql), with the KB of store per line of each. Each
 ** repeat gets a fresh store in a temporary folder, removed afterwards. The program is the qor_data_upload built beside this
@@ -100,8 +102,52 @@ const char *const kStampColumnsSql =
     "CREATE INDEX objects_owner ON objects(owner) WHERE owner IS NOT NULL;"
     "CREATE INDEX objects_group ON objects(grp) WHERE grp IS NOT NULL;";
 
-/* The value rows of the objects with tags in [from, to). */
-std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
+/* A number of a row read: a reference to an object of the line [from, to)
+** kept as that object's index. */
+void take_number(RawValue *v, int64_t number, int64_t from, int64_t to) {
+  v->kind = 1;
+  v->number = number;
+  if (number >= from && number < to) {
+    v->kind = 4;
+    v->number -= from;
+  }
+}
+
+/* The stamps of the objects with tags in [from, to) that the program's
+** store keeps in columns of the objects' rows (a store of version 5 on),
+** as the value rows of their attributes: the raw reference writes them as
+** value rows, as it always did. Nothing in an older store. */
+void read_stamp_columns(sqlite3 *db, const int64_t stamp_attrs[5], int64_t from, int64_t to,
+                        std::vector<RawValue> *values) {
+  for (int c = 0; c < 5; c++) {
+    std::string column = kStampNames[c];
+    sqlite3_stmt *read = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           ("SELECT o.tag, o." + column + ", a.indexed FROM objects AS o, attributes AS a WHERE "
+                            "a.tag = ? AND o.tag >= ? AND o.tag < ? AND o." + column + " IS NOT NULL")
+                               .c_str(),
+                           -1, &read, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(read);
+      return;
+    }
+    sqlite3_bind_int64(read, 1, stamp_attrs[c]);
+    sqlite3_bind_int64(read, 2, from);
+    sqlite3_bind_int64(read, 3, to);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      RawValue v;
+      v.object = (int)(sqlite3_column_int64(read, 0) - from);
+      v.attr = (int)stamp_attrs[c];
+      v.indexed = sqlite3_column_int(read, 2);
+      take_number(&v, sqlite3_column_int64(read, 1), from, to);
+      values->push_back(v);
+    }
+    sqlite3_finalize(read);
+  }
+}
+
+/* The value rows of the objects with tags in [from, to), their stamps
+** among them, in the order of the value table's key. */
+std::vector<RawValue> read_values(sqlite3 *db, const int64_t stamp_attrs[5], int64_t from, int64_t to) {
   std::vector<RawValue> values;
   sqlite3_stmt *read = nullptr;
   sqlite3_prepare_v2(db, "SELECT obj, attr, pos, number, real, text, indexed FROM vals WHERE obj >= ? AND obj < ? ORDER BY obj, attr, pos",
@@ -115,12 +161,7 @@ std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
     v.pos = sqlite3_column_int(read, 2);
     v.indexed = sqlite3_column_int(read, 6);
     if (sqlite3_column_type(read, 3) != SQLITE_NULL) {
-      v.kind = 1;
-      v.number = sqlite3_column_int64(read, 3);
-      if (v.number >= from && v.number < to) {
-        v.kind = 4;
-        v.number -= from;
-      }
+      take_number(&v, sqlite3_column_int64(read, 3), from, to);
     } else if (sqlite3_column_type(read, 4) != SQLITE_NULL) {
       v.kind = 2;
       v.real = sqlite3_column_double(read, 4);
@@ -131,6 +172,10 @@ std::vector<RawValue> read_values(sqlite3 *db, int64_t from, int64_t to) {
     values.push_back(v);
   }
   sqlite3_finalize(read);
+  read_stamp_columns(db, stamp_attrs, from, to, &values);
+  std::stable_sort(values.begin(), values.end(), [](const RawValue &a, const RawValue &b) {
+    return std::tie(a.object, a.attr, a.pos) < std::tie(b.object, b.attr, b.pos);
+  });
   return values;
 }
 
@@ -166,7 +211,7 @@ bool read_template(const std::string &store, int middle, RawLine *line) {
   bool ok = from > 0 && to > from;
   for (int64_t tag = from; ok && tag < to; tag++)
     line->classes.push_back(single_number(db, "SELECT class FROM objects WHERE tag = " + std::to_string(tag)));
-  if (ok) line->values = read_values(db, from, to);
+  if (ok) line->values = read_values(db, line->stamp_attrs, from, to);
   for (size_t k = 0; k < line->classes.size(); k++)
     if (line->classes[k] == line->rev_class) {
       line->rev_offset = (int)k;
@@ -181,7 +226,7 @@ void read_changes(const std::string &store, int middle, RawLine *line) {
   sqlite3 *db = nullptr;
   if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
   int64_t from = item_tag(db, line->item_id_attr, item_id(middle));
-  std::vector<RawValue> after = read_values(db, from, from + (int64_t)line->classes.size());
+  std::vector<RawValue> after = read_values(db, line->stamp_attrs, from, from + (int64_t)line->classes.size());
   sqlite3_close(db);
   std::map<std::tuple<int, int, int>, const RawValue *> before;
   for (const RawValue &v : line->values) before[{v.object, v.attr, v.pos}] = &v;

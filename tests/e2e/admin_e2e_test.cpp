@@ -10,6 +10,9 @@
 
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/wsom.h"
 
 using namespace qor_test;
 
@@ -184,19 +187,89 @@ TEST(StoreCheck, DamagedOrForeignFilesAreRefusedAndLeftUnwritten) {
   }
 }
 
-/* A number a query gives on a database file, read as another program would. */
-static int64_t number_in(const std::string &path, const std::string &sql) {
+/* The text of the first row a query gives on a database file, read as
+** another program would; "-" when it gives none. */
+static std::string text_in(const std::string &path, const std::string &sql) {
   sqlite3 *db = nullptr;
-  int64_t number = -1;
+  std::string text = "-";
   sqlite3_stmt *stmt = nullptr;
   if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
       sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW)
-    number = sqlite3_column_int64(stmt, 0);
+      sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr)
+    text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
   sqlite3_finalize(stmt);
   sqlite3_close(db);
-  return number;
+  return text;
 }
+
+/* A number a query gives on a database file; -1 when it gives none. */
+static int64_t number_in(const std::string &path, const std::string &sql) {
+  std::string text = text_in(path, sql);
+  return text == "-" ? -1 : std::stoll(text);
+}
+
+/* The stamps of every object, as the columns of its row name them. */
+static const char *const kStampNames[] = {"last_mod_date", "last_mod_user", "creation_date",
+                                          "owning_user", "owning_group"};
+
+/* The tables of a store of version 4 as that version made them (those of
+** version 3 and its upgrade): every stamp of an object is a value row. */
+static const char *const kVersion4Tables =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE classes(tag INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+    "  name_key TEXT NOT NULL UNIQUE, parent INTEGER NOT NULL, runtime INTEGER NOT NULL);"
+    "CREATE TABLE attributes(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL,"
+    "  name TEXT NOT NULL, type INTEGER NOT NULL, max_length INTEGER NOT NULL,"
+    "  ref_class INTEGER NOT NULL, length INTEGER NOT NULL, indexed INTEGER NOT NULL,"
+    "  UNIQUE(class, name));"
+    "CREATE TABLE objects(tag INTEGER PRIMARY KEY, class INTEGER NOT NULL);"
+    "CREATE INDEX objects_class ON objects(class, tag);"
+    "CREATE TABLE vals(obj INTEGER NOT NULL, attr INTEGER NOT NULL, pos INTEGER NOT NULL,"
+    "  number INTEGER, real REAL, text TEXT, PRIMARY KEY(obj, attr, pos)) WITHOUT ROWID;"
+    "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"
+    "CREATE INDEX vals_number ON vals(attr, number) WHERE number IS NOT NULL;"
+    "CREATE TABLE locks(obj INTEGER PRIMARY KEY, owner TEXT NOT NULL);"
+    "ALTER TABLE vals ADD COLUMN indexed INTEGER NOT NULL DEFAULT 0;"
+    "DROP INDEX vals_text_nocase;"
+    "DROP INDEX vals_number;"
+    "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE, indexed)"
+    "  WHERE indexed = 1 AND text IS NOT NULL;"
+    "CREATE INDEX vals_number ON vals(attr, number, indexed) WHERE indexed = 1 AND number IS NOT NULL;";
+
+/* Makes a store of version 4 at old_path from that version's tables,
+** holding what the store at path holds: its schema, objects and values,
+** and each stamp of an object as the value row version 4 kept it in. */
+static void make_version_4_store(const std::string &path, const std::string &old_path) {
+  std::string sql = "PRAGMA page_size=1024; PRAGMA application_id=" + std::to_string(0x566c6d53) +
+                    "; PRAGMA user_version=4; ATTACH '" + path + "' AS made; BEGIN;" +
+                    kVersion4Tables +
+                    "INSERT INTO main.meta SELECT * FROM made.meta;"
+                    "INSERT INTO main.classes SELECT * FROM made.classes;"
+                    "INSERT INTO main.attributes SELECT * FROM made.attributes;"
+                    "INSERT INTO main.objects SELECT tag, class FROM made.objects;"
+                    "INSERT INTO main.vals SELECT * FROM made.vals;";
+  for (const char *stamp : kStampNames)
+    sql += std::string("INSERT INTO main.vals(obj, attr, pos, number, indexed) SELECT o.tag, a.tag, 0, o.") +
+           stamp + ", a.indexed FROM made.objects AS o JOIN made.attributes AS a ON a.name = '" + stamp +
+           "' AND a.class = (SELECT tag FROM made.classes WHERE name = 'POM_object') WHERE o." + stamp +
+           " IS NOT NULL;";
+  run_sql(old_path, sql + "COMMIT; DETACH made;");
+}
+
+/* Every object's stamps, one word per object, from the columns of a store of
+** this version. */
+static std::string stamps_in(const std::string &path) {
+  return text_in(path,
+                 "SELECT group_concat(stamps, ' ') FROM (SELECT tag || ':' || quote(last_mod_date) || ',' || "
+                 "quote(last_mod_user) || ',' || quote(creation_date) || ',' || quote(owning_user) || ',' || "
+                 "quote(owning_group) AS stamps FROM objects ORDER BY tag)");
+}
+
+/* The value rows of stamps in a store, as a store of version 4 kept them. */
+static const char *const kStampRowsSql =
+    "SELECT count(*) FROM vals WHERE attr IN (SELECT a.tag FROM attributes AS a JOIN classes AS c "
+    "ON c.tag = a.class WHERE c.name = 'POM_object' AND a.name IN ('last_mod_date', 'last_mod_user', "
+    "'creation_date', 'owning_user', 'owning_group'))";
 
 /* A store of version 3 (every value in the value indexes, no mark of the
 ** indexed ones on the value rows) is upgraded by the first program that
@@ -206,7 +279,7 @@ static int64_t number_in(const std::string &path, const std::string &sql) {
 ** full check finds the upgraded store sound. */
 TEST(StoreCheck, AStoreOfTheVersionBeforeIsUpgradedWhenOpened) {
   const std::string data = "!~ItemID~RevID~Name~Desc\nUP-1~A~First~one\nUP-2~B~Second~two\n";
-  /* the version 3 layout of the value table, made from the current one */
+  /* the version 3 layout of the value table, made from that of version 4 */
   const char *to_version_3 =
       "DROP INDEX vals_text_nocase; DROP INDEX vals_number; ALTER TABLE vals DROP COLUMN indexed;"
       "CREATE INDEX vals_text_nocase ON vals(attr, text COLLATE NOCASE) WHERE text IS NOT NULL;"
@@ -222,6 +295,8 @@ TEST(StoreCheck, AStoreOfTheVersionBeforeIsUpgradedWhenOpened) {
     ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, store, dir, &output, &error), 0)
         << output << error;
     if (upgraded) {
+      make_version_4_store(store.path, dir.file("old.db"));
+      store.path = dir.file("old.db");
       run_sql(store.path, to_version_3);
       ASSERT_EQ(number_in(store.path, "PRAGMA user_version"), 3);
     }
@@ -229,7 +304,7 @@ TEST(StoreCheck, AStoreOfTheVersionBeforeIsUpgradedWhenOpened) {
         << output << error;
     outputs[upgraded] = output;
     repeats[upgraded] = read_file(dir.file("data.rep"));
-    EXPECT_EQ(number_in(store.path, "PRAGMA user_version"), 4);
+    EXPECT_EQ(number_in(store.path, "PRAGMA user_version"), 5);
     EXPECT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0)
         << error;
     /* two items, each found by its id through the text index */
@@ -250,6 +325,85 @@ TEST(StoreCheck, AStoreOfTheVersionBeforeIsUpgradedWhenOpened) {
   EXPECT_FALSE(result_rows(outputs[1]).empty()) << outputs[1];
   EXPECT_EQ(summary_row(outputs[1], "Items", "CREATED"), summary_row(outputs[0], "Items", "CREATED"));
   EXPECT_EQ(repeats[1], repeats[0]);
+}
+
+/* A store of version 4, made from that version's tables and holding the
+** objects and stamps of an upload, is read by the full check as it is,
+** which changes nothing, and upgraded in place by the next upload, which
+** finds its items: every stamp of every object holds the value it had,
+** where this version keeps it, and no value row of a stamp is left. The
+** owner and group are searched for again as before, and the full check
+** finds the upgraded store sound. A store of a version after this
+** program's is refused and left as it was. */
+TEST(StoreCheck, AStoreOfVersion4IsUpgradedInPlaceKeepingEveryStamp) {
+  TempDir dir;
+  E2eStore store = make_e2e_store(dir);
+  write_file(dir.file("data.txt"), "!~ItemID~RevID~Name~Desc\nUP-1~A~First~one\nUP-2~B~Second~two\n");
+  std::string upload = "-u=admin -p='" + store.password + "' -i=data.txt", output, error;
+  ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, store, dir, &output, &error), 0)
+      << output << error;
+  std::string stamps = stamps_in(store.path);
+  int64_t stamped = number_in(store.path, "SELECT count(last_mod_date) + count(last_mod_user) + "
+                                          "count(creation_date) + count(owning_user) + "
+                                          "count(owning_group) FROM objects");
+  E2eStore old = store;
+  old.path = dir.file("old.db");
+  make_version_4_store(store.path, old.path);
+  ASSERT_EQ(number_in(old.path, kStampRowsSql), stamped);
+  ASSERT_GT(stamped, 0);
+
+  ASSERT_EQ(run_program("velmora/velmora_admin", "check", old, dir, &output, &error), 0) << error;
+  EXPECT_EQ(output, "ok\n");
+  EXPECT_EQ(number_in(old.path, "PRAGMA user_version"), 4);
+  EXPECT_EQ(number_in(old.path, kStampRowsSql), stamped);
+
+  ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, old, dir, &output, &error), 0)
+      << output << error;
+  EXPECT_EQ(number_in(old.path, "PRAGMA user_version"), 5);
+  EXPECT_EQ(number_in(old.path, kStampRowsSql), 0);
+  EXPECT_EQ(stamps_in(old.path), stamps);
+  /* each item and revision owned by admin of dba, stamped when made */
+  EXPECT_EQ(number_in(old.path,
+                      "SELECT count(*) FROM objects AS o JOIN classes AS c ON c.tag = o.class "
+                      "WHERE c.name IN ('Item', 'ItemRevision') AND o.creation_date IS NOT NULL AND "
+                      "o.last_mod_date IS NOT NULL AND o.owning_user = o.last_mod_user AND "
+                      "o.owning_user = (SELECT v.obj FROM vals AS v JOIN attributes AS a ON a.tag = v.attr "
+                      "WHERE a.name = 'user_id' AND v.text = 'admin') AND "
+                      "o.owning_group = (SELECT v.obj FROM vals AS v JOIN attributes AS a ON a.tag = v.attr "
+                      "JOIN classes AS g ON g.tag = a.class WHERE g.name = 'Group' AND a.name = 'name' "
+                      "AND v.text = 'dba')"),
+            4);
+  ASSERT_EQ(run_program("velmora/velmora_admin", "check", old, dir, &output, &error), 0) << error;
+
+  /* the items found by their owner and by their group */
+  ITK_exit_module(TRUE);
+  setenv("VELMORA_STORE", old.path.c_str(), 1);
+  ASSERT_EQ(ITK_init_module("admin", old.password.c_str(), nullptr), 0);
+  tag_t user = NULLTAG, group = NULLTAG;
+  WSOM_search_criteria_t criteria;
+  WSOM_clear_search_criteria(&criteria);
+  std::snprintf(criteria.class_name, sizeof criteria.class_name, "Item");
+  int n = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(WSOM_search(criteria, &n, &found), 0);
+  ASSERT_EQ(n, 2);
+  ASSERT_EQ(POM_ask_owner(found[0], &user, &group), 0);
+  MEM_free(found);
+  for (int by_group = 0; by_group < 2; by_group++) {
+    WSOM_clear_search_criteria(&criteria);
+    std::snprintf(criteria.class_name, sizeof criteria.class_name, "Item");
+    (by_group ? criteria.group : criteria.owner) = by_group ? group : user;
+    EXPECT_EQ(WSOM_search(criteria, &n, &found), 0);
+    EXPECT_EQ(n, 2) << (by_group ? "by group" : "by owner");
+    MEM_free(found);
+  }
+  ITK_exit_module(TRUE);
+
+  run_sql(old.path, "PRAGMA user_version = 6");
+  std::string before = read_file(old.path);
+  EXPECT_EQ(run_program("qor_upl/qor_data_upload", upload, old, dir, &output, &error), 1);
+  EXPECT_NE(output.find("version 6, this program reads version 5"), std::string::npos) << output;
+  EXPECT_EQ(read_file(old.path), before);
 }
 
 /* A path that is no regular file is refused before anything opens it, and

@@ -153,13 +153,19 @@ static int check_password_hashes(const char *path) {
   return 0;
 }
 
-int VELMORA_open_store(const char *path) {
+/* Opens the store, upgrading a store of an older version or not, and
+** checks its password hashes. */
+static int open_store(const char *path, bool upgrade) {
   if (path == nullptr || *path == '\0') return store_fail(VM_invalid_argument);
-  int status = store_open(path);
+  int status = store_open(path, upgrade);
   if (status == 0) status = check_password_hashes(path);
   if (status != 0) store_close();
   return status;
 }
+
+int VELMORA_open_store(const char *path) { return open_store(path, true); }
+
+int VELMORA_open_store_to_check(const char *path) { return open_store(path, false); }
 
 void VELMORA_close_store(void) { store_close(); }
 

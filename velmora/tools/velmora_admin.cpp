@@ -192,7 +192,10 @@ int main(int argc, char **argv) {
   if (command == "load-schema" && words.size() == 2 && !read_schema_file(words[1], &schema_text))
     return refuse("schema file \"" + words[1] + "\" is not a regular file that can be read");
 
-  if (VELMORA_open_store(store_path.c_str()) != 0) return fail("open");
+  /* the full check reads a store of an older version as it is */
+  bool checking = command == "check" && words.size() == 1;
+  if ((checking ? VELMORA_open_store_to_check(store_path.c_str()) : VELMORA_open_store(store_path.c_str())) != 0)
+    return fail("open");
   int status = 0;
   if (command == "add-user" && words.size() >= 2) {
     std::string password;

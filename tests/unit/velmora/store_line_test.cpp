@@ -732,15 +732,17 @@ TEST_F(StoreLineTest, UndoneLineKeepsNothingOfItsSaves) {
   for (const char *id : {"UNDONE-BATCH", "UNDONE-ALONE"}) EXPECT_EQ(ids.count(id), 0u) << id;
 }
 
-/* Every object, value and lock row of the store, read by another
-** connection: what the store holds, committed. */
+/* Every object (with the stamps of its row), value and lock row of the
+** store, read by another connection: what the store holds, committed. */
 std::string stored_rows(const std::string &path) {
   sqlite3 *db = nullptr;
   std::string rows;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt *read = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "SELECT 'object ' || tag || ' ' || class FROM objects UNION ALL "
+                           "SELECT 'object ' || tag || ' ' || class || ' ' || quote(last_mod_date) || ' ' || "
+                           "quote(last_mod_user) || ' ' || quote(creation_date) || ' ' || quote(owning_user) || "
+                           "' ' || quote(owning_group) FROM objects UNION ALL "
                            "SELECT 'value ' || obj || ' ' || attr || ' ' || pos || ' ' || quote(number) || ' ' || "
                            "quote(real) || ' ' || quote(text) || ' ' || indexed FROM vals UNION ALL "
                            "SELECT 'lock ' || obj || ' ' || owner FROM locks ORDER BY 1",

@@ -5,6 +5,7 @@
 ** session reads back what was set in every case. */
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,16 @@ std::string joined(const std::vector<std::string> &lines) {
   return text;
 }
 
-/* True when a statement names the attribute of the class. */
+/* True for a statement that sets the stamps of an object's row. */
+bool sets_stamps(const std::string &sql) { return sql.compare(0, 18, "UPDATE objects SET") == 0; }
+
+/* True when a statement names the attribute of the class: its value rows by
+** the attribute's tag, or a stamp by its column of the object's row. */
 bool names_attr(const std::vector<std::string> &statements, const char *attr, const char *class_name) {
   const std::string id = std::to_string(attr_of(attr, class_name));
   for (const std::string &sql : statements)
-    if (sql.find("attr = " + id) != std::string::npos || sql.find("," + id + ",") != std::string::npos)
+    if (sql.find("attr = " + id) != std::string::npos || sql.find("," + id + ",") != std::string::npos ||
+        (sets_stamps(sql) && sql.find(std::string(" ") + attr + " = ") != std::string::npos))
       return true;
   return false;
 }
@@ -171,8 +177,10 @@ TEST_F(StoreSaveChangesTest, OnlyChangedAttributesAreWritten) {
 
 /* Inside a line, a save that gives single attributes of a stored object
 ** new values is one statement that replaces their rows: no savepoint, no
-** delete. One that takes a value away (a null) deletes its row inside a
-** savepoint. A new session reads back what each save stored. */
+** delete (beside it, when the second moved since the item was stored, the
+** statement that sets the modification stamps of its row). One that takes
+** a value away (a null) deletes its row inside a savepoint. A new session
+** reads back what each save stored. */
 TEST_F(StoreSaveChangesTest, NewValuesOfSingleAttributesReplaceTheirRowsInOneStatement) {
   tag_t item = stored_item("REPLACED-1");
   tag_t name = attr_of("object_name", "Item"), desc = attr_of("object_desc", "Item");
@@ -181,6 +189,7 @@ TEST_F(StoreSaveChangesTest, NewValuesOfSingleAttributesReplaceTheirRowsInOneSta
   ASSERT_EQ(POM_set_attr_string(1, &item, name, "a replaced name"), 0);
   ASSERT_EQ(POM_set_attr_string(1, &item, desc, "a description"), 0);
   std::vector<std::string> writes = writes_of_save(item);
+  writes.erase(std::remove_if(writes.begin(), writes.end(), sets_stamps), writes.end());
   ASSERT_EQ(writes.size(), 1u) << joined(writes);
   EXPECT_EQ(writes[0].compare(0, 17, "INSERT OR REPLACE"), 0) << writes[0];
   EXPECT_TRUE(names_attr(writes, "object_name", "Item")) << writes[0];
@@ -196,6 +205,39 @@ TEST_F(StoreSaveChangesTest, NewValuesOfSingleAttributesReplaceTheirRowsInOneSta
 
   new_session();
   EXPECT_EQ(text_of(item, "object_name"), "a replaced name");
+  EXPECT_EQ(text_of(item, "object_desc"), "<null>");
+}
+
+/* Runs SQL on the store through a connection of its own, as another
+** program would. */
+void run_elsewhere(const std::string &path, const std::string &sql) {
+  sqlite3 *other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 10000);
+  EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(other);
+}
+
+/* A save inside a line that replaces the values of single attributes in
+** one statement, and whose new modification stamps then cannot go into
+** the object's row (the store refuses the change), fails, and so does its
+** line: the replaced values are not kept alone, nothing of the line is. */
+TEST_F(StoreSaveChangesTest, StampsThatCannotFollowReplacedValuesFailTheWholeLine) {
+  tag_t item = stored_item("STAMPED-1");
+  tag_t name = attr_of("object_name", "Item"), desc = attr_of("object_desc", "Item");
+  run_elsewhere(store_path, "UPDATE objects SET last_mod_date = 1 WHERE tag = " + std::to_string(item) +
+                                "; CREATE TRIGGER refuse_stamps BEFORE UPDATE OF last_mod_date ON objects "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  ASSERT_EQ(POM_refresh_instances_any_class(1, &item, POM_modify_lock), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, name, "a name not kept"), 0);
+  ASSERT_EQ(POM_set_attr_string(1, &item, desc, "a description not kept"), 0);
+  EXPECT_NE(POM_save_instances(1, &item, FALSE), 0);
+  EXPECT_NE(VELMORA_end_line(), 0);
+  run_elsewhere(store_path, "DROP TRIGGER refuse_stamps");
+
+  new_session();
+  EXPECT_EQ(text_of(item, "object_name"), "STAMPED-1");
   EXPECT_EQ(text_of(item, "object_desc"), "<null>");
 }
 

@@ -22,6 +22,9 @@ int VELMORA_create_store(const char *path);
 ** is not a store of this version, or a damaged one (its schema, or a
 ** password hash of unknown form or cost), is refused and left unwritten. */
 int VELMORA_open_store(const char *path);
+/* Opens it as VELMORA_open_store does, for the full check: a store of an
+** older version is not upgraded but read in its own layout as it is. */
+int VELMORA_open_store_to_check(const char *path);
 /* The full check of the open store: every page and every object read (the
 ** open checks only what costs little), and every stored file found in its
 ** volume. 0 when sound; else VM_store_damaged

@@ -54,12 +54,16 @@ std::string store_default_path();
 ** exists. */
 int store_create(const std::string &path, const char *schema_text);
 /* Opens an existing store for this process; fails cleanly when it is missing
-** or is not a store. Opening while another store is open closes that one. */
-int store_open(const std::string &path);
+** or is not a store. Opening while another store is open closes that one.
+** A store of an older version is upgraded to the current one, unless
+** `upgrade` is false: then it is used in its own layout as it is (the full
+** check reads a store without changing it). */
+int store_open(const std::string &path, bool upgrade = true);
 /* The full check of the open store, every page read: SQLite's own
-** integrity check, and every object of a class and every value of an
-** attribute and an object that exist. 0, or VM_store_damaged pushed with
-** the first problem found. Reads only. */
+** integrity check, every object of a class and every value of an attribute
+** and an object that exist, and, in a store that keeps the stamps in the
+** objects' rows, no stamp elsewhere or on an object whose class lacks it.
+** 0, or VM_store_damaged pushed with the first problem found. Reads only. */
 int store_check_integrity();
 /* Closes the store: releases this session's locks and drops every loaded
 ** copy and runtime object. */
@@ -161,6 +165,9 @@ struct StoreAttr {
   tag_t ref_class = NULLTAG;
   int length = 1; /* 1 single, -1 variable-length list */
   bool indexed = false;
+  /* The column of the object's row that holds its value (a stamp, see
+  ** StoreStampAttr in store_internal.h); -1 when its values are value rows. */
+  int column = -1;
 };
 
 struct StoreClass {

@@ -24,7 +24,7 @@
 ** brings a store of the version before to it (kUpgrades): a store of an
 ** older version is upgraded when opened, one of any other version is
 ** refused, never used as it is. */
-#define STORE_SCHEMA_VERSION 4
+#define STORE_SCHEMA_VERSION 5
 /* The oldest version a store is still upgraded from. */
 #define STORE_OLDEST_VERSION 3
 /* Marks a SQLite file as an object store of this system (SQLite's
@@ -85,6 +85,40 @@
   "  WHERE indexed = 1 AND text IS NOT NULL;"                                 \
   "CREATE INDEX vals_number ON vals(attr, number, indexed) WHERE indexed = 1 AND number IS NOT NULL;"
 
+/* Version 5: the five stamps of every object (modification date and user,
+** creation date, owning user and group) are columns of its row, named as
+** their attributes, instead of value rows: a new object is one row and a
+** handful of value rows where it was six more, and an update rewrites a
+** row it writes anyway. The owning user and group are indexed, as their
+** attributes are. Which attributes the columns hold is told by the schema
+** (stamp_column_of in store_schema.cpp): a single attribute of the name
+** whose values are numbers, on a class without a parent; their value rows
+** move into the columns when a store is upgraded. */
+#define STORE_V5_COLUMNS_SQL                              \
+  "ALTER TABLE objects ADD COLUMN last_mod_date INTEGER;" \
+  "ALTER TABLE objects ADD COLUMN last_mod_user INTEGER;" \
+  "ALTER TABLE objects ADD COLUMN creation_date INTEGER;" \
+  "ALTER TABLE objects ADD COLUMN owning_user INTEGER;"   \
+  "ALTER TABLE objects ADD COLUMN owning_group INTEGER;"
+#define STORE_V5_INDEX_SQL                                                                      \
+  "CREATE INDEX objects_owning_user ON objects(owning_user) WHERE owning_user IS NOT NULL;" \
+  "CREATE INDEX objects_owning_group ON objects(owning_group) WHERE owning_group IS NOT NULL;"
+/* The attributes whose values a column holds: those of the name (string
+** and double are the types 2008 and 2003), as stamp_column_of tells them. */
+#define STORE_V5_COLUMN_ATTRS(name)                                                                  \
+  "SELECT a.tag FROM attributes AS a JOIN classes AS c ON c.tag = a.class WHERE c.parent = 0 AND " \
+  "a.length = 1 AND a.type NOT IN (2008, 2003) AND a.name " name
+#define STORE_V5_MOVE_COLUMN(name) \
+  name " = (SELECT v.number FROM vals AS v WHERE v.obj = objects.tag AND v.pos = 0 AND v.attr IN (" \
+       STORE_V5_COLUMN_ATTRS("= '" name "'") "))"
+#define STORE_V5_ROWS_SQL                                                                                      \
+  "UPDATE objects SET " STORE_V5_MOVE_COLUMN("last_mod_date") "," STORE_V5_MOVE_COLUMN("last_mod_user") "," \
+      STORE_V5_MOVE_COLUMN("creation_date") "," STORE_V5_MOVE_COLUMN("owning_user") ","                     \
+      STORE_V5_MOVE_COLUMN("owning_group") ";"                                                               \
+      "DELETE FROM vals WHERE attr IN (" STORE_V5_COLUMN_ATTRS(                                             \
+          "IN ('last_mod_date', 'last_mod_user', 'creation_date', 'owning_user', 'owning_group')") ");"
+static_assert(POM_string == 2008 && POM_double == 2003, "the types named in STORE_V5_COLUMN_ATTRS");
+
 /* The layout of version 3, the first one; a new store is made with it and
 ** brought to the current version by every upgrade in turn, so that a new
 ** store and an upgraded one have the very same layout. */
@@ -110,6 +144,7 @@ struct StoreUpgrade {
 static const StoreUpgrade kUpgrades[] = {
     {4, STORE_V4_UNINDEX_SQL,
      "UPDATE vals SET indexed = 1 WHERE attr IN (SELECT tag FROM attributes WHERE indexed != 0);", STORE_V4_INDEX_SQL},
+    {5, STORE_V5_COLUMNS_SQL, STORE_V5_ROWS_SQL, STORE_V5_INDEX_SQL},
 };
 
 const char *const kStoreObjectTablesSql = STORE_OBJECT_TABLES_SQL STORE_V4_UNINDEX_SQL STORE_V4_INDEX_SQL;
@@ -977,20 +1012,23 @@ static int upgrade_store(const std::string &path) {
 /* Checks the opened database before anything is written to it: the mark
 ** and version as SQLite sees them (a header change still in the log
 ** included), the layout, and the schema of classes and attributes. */
-static int check_open_store(const std::string &path) {
+static int check_open_store(const std::string &path, bool upgrade) {
   if (pragma_number("PRAGMA application_id") != STORE_APPLICATION_ID)
     return refuse_store(VM_not_a_store, path, "a database of another program");
   int64_t version = pragma_number("PRAGMA user_version");
   if (version < STORE_OLDEST_VERSION || version > STORE_SCHEMA_VERSION) return refuse_version(path, version);
   std::string problem;
   if (!layout_matches(version, &problem)) return refuse_store(VM_store_damaged, path, problem);
+  g_state.layout_version = version; /* the schema tells its attributes' places by it */
   if (store_read_schema() != 0) return refuse_store(VM_store_damaged, path, "its schema cannot be read");
   if (!store_check_schema(&problem)) return refuse_store(VM_store_damaged, path, problem);
   if (int status = check_store_data(path)) return status;
   /* an older store is upgraded only once it passed every check */
-  if (version == STORE_SCHEMA_VERSION) return 0;
+  if (version == STORE_SCHEMA_VERSION || !upgrade) return 0;
   if (int status = upgrade_store(path)) return status;
-  return layout_matches(STORE_SCHEMA_VERSION, &problem) ? 0 : refuse_store(VM_store_damaged, path, problem);
+  if (!layout_matches(STORE_SCHEMA_VERSION, &problem)) return refuse_store(VM_store_damaged, path, problem);
+  g_state.layout_version = STORE_SCHEMA_VERSION;
+  return store_read_schema() == 0 ? 0 : refuse_store(VM_store_damaged, path, "its schema cannot be read");
 }
 
 /* The folder part of a path ("." for none). */
@@ -1117,12 +1155,44 @@ static std::string first_row(const char *sql, bool *read_ok) {
   return text;
 }
 
+/* A check of the full check (store_check_integrity): the query that finds
+** the first problem, and the text before the row it gives (null: the row
+** is the problem). */
+struct StoreCheck {
+  std::string sql;
+  const char *problem;
+};
+
+/* The checks of the stamps of a store that keeps them in columns: no value
+** row of an attribute a column holds (it would never be read), and no
+** stamp in a column of an object whose class has no attribute for it. The
+** attributes and classes are the schema's, which the store was checked
+** against; none comes from outside. */
+static std::vector<StoreCheck> stamp_column_checks() {
+  std::vector<StoreCheck> checks;
+  if (!store_has_stamp_columns()) return checks;
+  std::string column_attrs;
+  for (const auto &entry : g_state.attrs)
+    if (entry.second.column >= 0) column_attrs += (column_attrs.empty() ? "" : ",") + std::to_string(entry.first);
+  checks.push_back({"SELECT obj || ' holds attribute ' || attr || ' in a value row' FROM vals WHERE attr IN (" +
+                        column_attrs + ") LIMIT 1",
+                    "a stamp held outside its column: object "});
+  for (int column = 0; column < STAMP_ATTRS; column++) {
+    std::string classes;
+    for (const auto &entry : g_state.classes)
+      if (store_column_attr(entry.first, column) != NULLTAG)
+        classes += (classes.empty() ? "" : ",") + std::to_string(entry.first);
+    checks.push_back({std::string("SELECT tag || ' of class ' || class || ' holds ") + kStoreStampNames[column] +
+                          "' FROM objects WHERE " + kStoreStampNames[column] + " IS NOT NULL AND class NOT IN (" +
+                          classes + ") LIMIT 1",
+                      "a stamp its class does not have: object "});
+  }
+  return checks;
+}
+
 int store_check_integrity() {
   if (g_state.db == nullptr) return store_fail(VM_store_unavailable);
-  struct Check {
-    const char *sql;
-    const char *problem; /* before the row found; null: the row is the problem */
-  } checks[] = {
+  std::vector<StoreCheck> checks = {
       {"PRAGMA integrity_check", nullptr},
       {"SELECT tag || ' of class ' || class FROM objects WHERE class NOT IN (SELECT tag FROM classes) LIMIT 1",
        "a class that does not exist holds object "},
@@ -1131,9 +1201,10 @@ int store_check_integrity() {
        "an attribute that does not exist: object "},
       {"SELECT obj FROM vals WHERE obj NOT IN (SELECT tag FROM objects) LIMIT 1", "values of a missing object "},
   };
-  for (const Check &check : checks) {
+  for (StoreCheck &check : stamp_column_checks()) checks.push_back(std::move(check));
+  for (const StoreCheck &check : checks) {
     bool read_ok = false;
-    std::string row = first_row(check.sql, &read_ok);
+    std::string row = first_row(check.sql.c_str(), &read_ok);
     if (!read_ok) return refuse_store(VM_store_damaged, g_state.path, "its pages cannot be read");
     if (check.problem == nullptr && row != "ok") {
       /* the first finding, without the heading of the database it is in */
@@ -1170,6 +1241,7 @@ int store_create(const std::string &path, const char *schema_text) {
     if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
   }
   if (status == 0) status = configure_connection();
+  if (status == 0) g_state.layout_version = STORE_SCHEMA_VERSION;
   if (status == 0) {
     StoreStatement insert("INSERT INTO meta(key, value) VALUES('next_tag', ?)");
     insert.bind(1, (int64_t)STORE_FIRST_TAG);
@@ -1177,6 +1249,7 @@ int store_create(const std::string &path, const char *schema_text) {
   }
   if (status != 0) {
     close_connection();
+    g_state.layout_version = 0;
     unlink(path.c_str());
     return store_fail(status);
   }
@@ -1197,7 +1270,7 @@ int store_create(const std::string &path, const char *schema_text) {
 /* Opens a store only after checking it: a file that is not a store of this
 ** version, or whose schema is damaged, is refused with a text that says why,
 ** and nothing is written to it. */
-int store_open(const std::string &path) {
+int store_open(const std::string &path, bool upgrade) {
   store_close();
   if (int status = check_store_path(path)) return status;
   if (open_connection(path) != SQLITE_OK) {
@@ -1211,11 +1284,12 @@ int store_open(const std::string &path) {
     return status;
   }
   wait_while_busy(g_state.db);
-  status = check_open_store(path);
+  status = check_open_store(path, upgrade);
   if (status == 0 && configure_connection() != 0) status = store_fail(VM_store_unavailable);
   if (status != 0) {
     store_forget_schema();
     close_connection();
+    g_state.layout_version = 0;
     return status;
   }
   g_state.path = path;
@@ -1263,6 +1337,7 @@ void store_close() {
   g_state.cache.large.clear();
   close_connection();
   g_state.path.clear();
+  g_state.layout_version = 0;
   g_state.damaged = false;
 }
 

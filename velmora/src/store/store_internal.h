@@ -150,8 +150,10 @@ struct StoreSqlHash {
   }
 };
 
-/* What lookups by attribute name need of a class, worked out once. */
-/* The attributes a save stamps, when the class has them. */
+/* The attributes a save stamps, when the class has them. In a store of
+** version 5 and later each is a column of the object's row, named as the
+** attribute (kStoreStampNames), instead of a value row: a new object
+** writes one row where it wrote six. */
 enum StoreStampAttr {
   STAMP_LAST_MOD_DATE,
   STAMP_LAST_MOD_USER,
@@ -161,15 +163,29 @@ enum StoreStampAttr {
   STAMP_ATTRS
 };
 
+/* The names of the stamp attributes, and of their columns, in the order
+** of StoreStampAttr. */
+extern const char *const kStoreStampNames[STAMP_ATTRS];
+
+/* What lookups by attribute name need of a class, worked out once. */
 struct StoreClassLayout {
-  std::vector<tag_t> all_attrs;        /* inherited ones first */
-  StoreNameMap attr_by_name;           /* the nearest class's attribute of a name */
-  tag_t stamp_attrs[STAMP_ATTRS] = {}; /* NULLTAG where the class has none */
+  std::vector<tag_t> all_attrs;         /* inherited ones first */
+  StoreNameMap attr_by_name;            /* the nearest class's attribute of a name */
+  tag_t stamp_attrs[STAMP_ATTRS] = {};  /* NULLTAG where the class has none */
+  tag_t column_attrs[STAMP_ATTRS] = {}; /* the attribute each column holds; NULLTAG: none */
 };
 
 /* The class's attribute that a save stamps (StoreStampAttr); NULLTAG when
 ** it has none. */
 tag_t store_stamp_attr(tag_t class_id, int stamp);
+/* The class's attribute whose value the column of the object's row holds
+** (StoreStampAttr); NULLTAG when none does. */
+tag_t store_column_attr(tag_t class_id, int column);
+/* The first version of the table layout that keeps the stamps in columns
+** of the objects' rows. */
+#define STORE_STAMP_COLUMNS_VERSION 5
+/* True when the open store keeps the stamps in columns of the objects' rows. */
+inline bool store_has_stamp_columns();
 
 /* What the session read of stored objects and queries, kept for reuse
 ** (store_cache.cpp). An entry is used only while it still says what the
@@ -223,6 +239,8 @@ struct StoreState {
   std::unordered_map<std::string, sqlite3_stmt *, StoreSqlHash, std::equal_to<>> statements;
   /* The SQL text of each shape of query built so far (store_query.cpp). */
   std::unordered_map<std::string, std::string> query_sql;
+  /* The version of the open store's table layout (store_db.cpp). */
+  int64_t layout_version = 0;
   /* schema, loaded from the database at open */
   std::map<tag_t, StoreClass> classes;
   std::map<tag_t, StoreAttr> attrs;
@@ -315,9 +333,11 @@ struct StoreState {
 ** hundreds of times per data line, so the look-up is inline. */
 extern StoreState g_store_state;
 inline StoreState &store_state() { return g_store_state; }
+inline bool store_has_stamp_columns() { return g_store_state.layout_version >= STORE_STAMP_COLUMNS_VERSION; }
 
-/* The tables of objects and their values, with their indexes (the bench
-** builds raw SQLite with the same ones). */
+/* The tables of objects and their values, with their indexes, as version 4
+** made them, each stamp a value row: the bench builds its raw reference
+** with them, a yardstick that stays as it is. */
 extern const char *const kStoreObjectTablesSql;
 
 /* A cached prepared statement, reset and cleared of bindings when the

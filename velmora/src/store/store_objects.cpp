@@ -137,30 +137,54 @@ int store_create_runtime(const char *class_name, tag_t *object) {
 
 void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 
-/* Reads the value rows of a stored object, up to `most` rows (-1: all),
+/* Keeps the stamps of the object's row, read in columns 1 to STAMP_ATTRS
+** of the statement, as the values of the attributes of the class that the
+** columns hold; a null column is no value. */
+static void read_stamp_columns(sqlite3_stmt *stmt, tag_t class_id, StoreAttrValues *values) {
+  for (int column = 0; column < STAMP_ATTRS; column++) {
+    if (sqlite3_column_type(stmt, 1 + column) == SQLITE_NULL) continue;
+    tag_t attr_id = store_column_attr(class_id, column);
+    if (attr_id == NULLTAG) continue;
+    store_read_value_into(stmt, 1 + column, store_attr(attr_id)->type, &(*values)[attr_id].emplace_back());
+  }
+}
+
+/* Reads the values of a stored object, up to `most` value rows (-1: all),
 ** keeping those of attributes its class has; *complete tells whether they
-** were all of its rows. Only the attributes that have rows are in values. */
+** were all of its rows. Only the attributes that have values are in
+** values. In a store with stamp columns one statement reads the object's
+** row first (attribute 0, its stamps where the values of the value rows
+** are) and then its value rows. */
 static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAttrValues *values, bool *complete) {
   values->clear();
   *complete = true;
+  bool columns = store_has_stamp_columns();
   /* in the order of the primary key, so a list's values come by position */
-  StoreStatement read("SELECT attr, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
+  StoreStatement read(columns ? "SELECT 0, last_mod_date, last_mod_user, creation_date, owning_user, owning_group, 0 "
+                                "FROM objects WHERE tag = ?1 UNION ALL "
+                                "SELECT attr, number, real, text, NULL, NULL, pos FROM vals WHERE obj = ?1 "
+                                "ORDER BY 1, 7 LIMIT ?2"
+                              : "SELECT attr, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
-  read.bind(2, most < 0 ? (int64_t)-1 : most + 1);
+  read.bind(2, most < 0 ? (int64_t)-1 : most + 1 + (columns ? 1 : 0));
   int64_t rows = 0;
   int step;
   values->reserve(32); /* an object's attributes with rows, mostly fewer */
   tag_t kept_class = NULLTAG; /* the last class of an attribute found the object's own */
   while ((step = read.step()) == SQLITE_ROW) {
+    tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
+    if (columns && attr_id == NULLTAG) {
+      read_stamp_columns(read.stmt, class_id, values);
+      continue;
+    }
     if (most >= 0 && ++rows > most) {
       *complete = false;
       values->clear();
       return 0;
     }
-    tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
     const StoreAttr *attr = store_attr(attr_id);
-    if (attr == nullptr) continue;
+    if (attr == nullptr || attr->column >= 0) continue; /* a column holds its value */
     if (attr->class_id != kept_class) {
       if (!store_class_is_a(class_id, attr->class_id)) continue;
       kept_class = attr->class_id;
@@ -336,15 +360,26 @@ typedef std::vector<std::pair<tag_t, StoreValue>> StoreStamps;
 ** needs no journal of its own); the caller's transaction, savepoint or undo
 ** takes them away. Value rows that replace the row at the same place: a
 ** failed statement leaves every row as it was. */
-enum StoreRowKind { ROWS_OF_VALUES, ROWS_OF_OBJECTS, ROWS_OF_LOCKS, ROWS_REPLACING_VALUES, ROW_KINDS };
+enum StoreRowKind {
+  ROWS_OF_VALUES,
+  ROWS_OF_OBJECTS,
+  ROWS_OF_STAMPED_OBJECTS,
+  ROWS_OF_LOCKS,
+  ROWS_REPLACING_VALUES,
+  ROW_KINDS
+};
 static const char *const kRowsInsert[ROW_KINDS] = {
     "INSERT OR FAIL INTO vals(obj, attr, pos, number, real, text, indexed) VALUES",
-    "INSERT OR FAIL INTO objects(tag, class) VALUES", "INSERT OR REPLACE INTO locks(obj, owner) VALUES",
+    "INSERT OR FAIL INTO objects(tag, class) VALUES",
+    "INSERT OR FAIL INTO objects(tag, class, last_mod_date, last_mod_user, creation_date, owning_user, owning_group) "
+    "VALUES",
+    "INSERT OR REPLACE INTO locks(obj, owner) VALUES",
     "INSERT OR REPLACE INTO vals(obj, attr, pos, number, real, text, indexed) VALUES"};
-static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?)", "(?,?,?,?,?,?,?)"};
-static const size_t kRowsPerInsert[ROW_KINDS] = {
-    STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT,
-    STORE_ROWS_PER_INSERT};
+static const char *const kRowPlaceholders[ROW_KINDS] = {"(?,?,?,?,?,?,?)", "(?,?)", "(?,?,?,?,?,?,?)", "(?,?)",
+                                                        "(?,?,?,?,?,?,?)"};
+static const size_t kRowsPerInsert[ROW_KINDS] = {STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT,
+                                                 STORE_ROWS_PER_ADDING_INSERT, STORE_ROWS_PER_ADDING_INSERT,
+                                                 STORE_ROWS_PER_INSERT};
 
 /* The statement that inserts n rows of the kind (1 to kRowsPerInsert). */
 static const char *rows_insert_sql(StoreRowKind kind, size_t n) {
@@ -371,16 +406,31 @@ static int insert_many(StoreRowKind kind, const std::vector<Row> &rows, int per_
   return 0;
 }
 
-/* A new stored object: its tag and class. */
-typedef std::pair<tag_t, tag_t> StoreObjectRow;
+/* A new stored object: its tag and class, and in a store with stamp
+** columns the values of its columns (null pointers: none). */
+struct StoreObjectRow {
+  tag_t object;
+  tag_t class_id;
+  const StoreValue *stamps[STAMP_ATTRS];
+};
 
 /* Adds the rows of new stored objects (no transaction). */
 static int insert_object_rows(const std::vector<StoreObjectRow> &objects) {
-  for (const StoreObjectRow &row : objects) store_cache_note_stored(row.second);
-  return insert_many(ROWS_OF_OBJECTS, objects, 2, [](StoreStatement &insert, int first, const StoreObjectRow &row) {
-    insert.bind(first, (int64_t)row.first);
-    insert.bind(first + 1, (int64_t)row.second);
-  });
+  for (const StoreObjectRow &row : objects) store_cache_note_stored(row.class_id);
+  if (!store_has_stamp_columns())
+    return insert_many(ROWS_OF_OBJECTS, objects, 2, [](StoreStatement &insert, int first, const StoreObjectRow &row) {
+      insert.bind(first, (int64_t)row.object);
+      insert.bind(first + 1, (int64_t)row.class_id);
+    });
+  return insert_many(ROWS_OF_STAMPED_OBJECTS, objects, 2 + STAMP_ATTRS,
+                     [](StoreStatement &insert, int first, const StoreObjectRow &row) {
+                       /* tag, class and the columns; the unbound are null */
+                       insert.bind(first, (int64_t)row.object);
+                       insert.bind(first + 1, (int64_t)row.class_id);
+                       for (int column = 0; column < STAMP_ATTRS; column++)
+                         if (row.stamps[column] != nullptr && !row.stamps[column]->is_null)
+                           insert.bind(first + 2 + column, row.stamps[column]->number);
+                     });
 }
 
 /* Adds this session's lock rows of the objects (no transaction). */
@@ -450,8 +500,9 @@ static void add_rows(tag_t object, const StoreAttr &attr, const StoreValues &val
     if (!(attr.length > 0 && values[pos].is_null)) rows->push_back({object, &attr, pos, &values[pos]});
 }
 
-/* Inserts value rows, of one object or several (no transaction). */
-static int insert_rows(const std::vector<StoreRow> &rows, StoreRowKind row_kind = ROWS_OF_VALUES) {
+/* Inserts the rows into the value table, of one object or several (no
+** transaction). */
+static int insert_value_rows(const std::vector<StoreRow> &rows, StoreRowKind row_kind) {
   return insert_many(row_kind, rows, 7, [](StoreStatement &insert, int first, const StoreRow &row) {
     /* obj, attr, pos, number, real, text, indexed; the unbound are null */
     insert.bind(first, (int64_t)row.object);
@@ -464,15 +515,79 @@ static int insert_rows(const std::vector<StoreRow> &rows, StoreRowKind row_kind 
   });
 }
 
+/* The statement that sets the stamp columns of the mask (bit n: column n)
+** of one object's row, binding their values in column order and the tag
+** last. */
+static const char *stamp_update_sql(unsigned mask) {
+  static std::string sql[1u << STAMP_ATTRS];
+  std::string &text = sql[mask];
+  if (text.empty()) {
+    text = "UPDATE objects SET ";
+    for (int column = 0, n = 0; column < STAMP_ATTRS; column++)
+      if (mask & (1u << column)) text += std::string(n++ == 0 ? "" : ", ") + kStoreStampNames[column] + " = ?";
+    text += " WHERE tag = ?";
+  }
+  return text.c_str();
+}
+
+/* Writes the rows of attributes a column holds into the columns of their
+** objects' rows, a null value as a null column (no transaction): one
+** statement for each run of rows of one object. */
+static int write_stamp_columns(const std::vector<StoreRow> &rows) {
+  for (size_t at = 0; at < rows.size();) {
+    tag_t object = rows[at].object;
+    const StoreValue *values[STAMP_ATTRS] = {};
+    unsigned mask = 0;
+    for (; at < rows.size() && rows[at].object == object; at++) {
+      int column = rows[at].attr->column;
+      values[column] = rows[at].value;
+      mask |= 1u << column;
+    }
+    StoreStatement update(stamp_update_sql(mask));
+    if (!update.ok()) return VM_store_error;
+    int index = 1;
+    for (int column = 0; column < STAMP_ATTRS; column++)
+      if (mask & (1u << column)) update.bind_value(index++, *values[column], POM_int);
+    update.bind(index, (int64_t)object);
+    if (update.step() != SQLITE_DONE) return VM_store_error;
+  }
+  return 0;
+}
+
+/* Inserts value rows, of one object or several (no transaction); the rows
+** of attributes a column holds go into their objects' rows, after the
+** others. *values_only is set when the value rows went in and the columns
+** could not be written. */
+static int insert_rows(const std::vector<StoreRow> &rows, StoreRowKind row_kind = ROWS_OF_VALUES,
+                       bool *values_only = nullptr) {
+  size_t in_columns = 0;
+  for (const StoreRow &row : rows) in_columns += row.attr->column >= 0 ? 1 : 0;
+  if (in_columns == 0) return insert_value_rows(rows, row_kind);
+  std::vector<StoreRow> value_rows, column_rows;
+  value_rows.reserve(rows.size() - in_columns);
+  column_rows.reserve(in_columns);
+  for (const StoreRow &row : rows) (row.attr->column >= 0 ? column_rows : value_rows).push_back(row);
+  if (int status = insert_value_rows(value_rows, row_kind)) return status;
+  int status = write_stamp_columns(column_rows);
+  if (status != 0 && values_only != nullptr) *values_only = !value_rows.empty();
+  return status;
+}
+
 /* Deletes the rows of attributes of a stored object (no transaction), one
 ** statement for each: a delete of one attribute's rows is done in one pass
 ** over the primary key, which a list of attributes would not be. */
 static int erase_attrs_rows(tag_t object, const std::vector<tag_t> &attr_ids) {
   for (tag_t attr_id : attr_ids) {
-    StoreStatement erase("DELETE FROM vals WHERE obj = ? AND attr = ?");
+    /* an attribute a column holds: the column goes back to null */
+    int column = store_attr(attr_id)->column;
+    StoreStatement erase(column >= 0 ? stamp_update_sql(1u << column) : "DELETE FROM vals WHERE obj = ? AND attr = ?");
     if (!erase.ok()) return VM_store_error;
-    erase.bind(1, (int64_t)object);
-    erase.bind(2, (int64_t)attr_id);
+    if (column >= 0) {
+      erase.bind(2, (int64_t)object);
+    } else {
+      erase.bind(1, (int64_t)object);
+      erase.bind(2, (int64_t)attr_id);
+    }
     if (erase.step() != SQLITE_DONE) return VM_store_error;
   }
   return 0;
@@ -599,6 +714,13 @@ static int write_list_edit(tag_t object, const StoreAttr &attr, const StoreListE
   return 0;
 }
 
+/* The statement that reads a stamp column of an object's row. */
+static const char *stamp_read_sql(int column) {
+  static std::string sql[STAMP_ATTRS];
+  if (sql[column].empty()) sql[column] = std::string("SELECT ") + kStoreStampNames[column] + " FROM objects WHERE tag = ?";
+  return sql[column].c_str();
+}
+
 /* Reads the values of an attribute of a stored object from the store, in
 ** order; a list without rows has none, a single attribute one null. */
 static int read_attr_rows(tag_t object, const StoreAttr &attr, StoreValues *values) {
@@ -606,11 +728,13 @@ static int read_attr_rows(tag_t object, const StoreAttr &attr, StoreValues *valu
   /* a single attribute is its row at position 0 at most: one look-up by
   ** the whole key, no walk to the end of a range */
   bool single = attr.length > 0;
-  StoreStatement read(single ? "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? AND pos = 0"
-                             : "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
+  StoreStatement read(attr.column >= 0 ? stamp_read_sql(attr.column)
+                      : single ? "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? AND pos = 0"
+                               : "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
-  read.bind(2, (int64_t)attr.id);
+  if (attr.column < 0) read.bind(2, (int64_t)attr.id);
+  /* a stamp column is the first and only column read, as a number is */
   int column = attr.type == POM_string ? 2 : attr.type == POM_double ? 1 : 0;
   int step;
   while ((step = read.step()) == SQLITE_ROW) {
@@ -725,13 +849,25 @@ static bool stored_without_row(const LoadedObject &copy, const StoreAttr &attr) 
 /* Gathers the value rows of the attributes a save of one object writes
 ** (attrs_to_write), a stamp in place of the copy's value, and deletes the
 ** rows they replace (no transaction); a new object has none, nor has a
-** single attribute that was null in a copy in step with the store. */
+** single attribute that was null in a copy in step with the store. The
+** value of an attribute a column holds goes into the new object's row
+** (object_row), or is a row that sets the column of the stored object's
+** row, a null value too: it replaces what the column held. */
 static int write_values(tag_t object, const LoadedObject &copy, bool is_new, bool in_step,
-                        const std::vector<StoreAttrWrite> &writes, bool replacing, std::vector<StoreRow> *rows) {
+                        const std::vector<StoreAttrWrite> &writes, bool replacing, StoreObjectRow *object_row,
+                        std::vector<StoreRow> *rows) {
   bool erases = !is_new && !replacing;
   std::vector<tag_t> replaced;
   for (const StoreAttrWrite &write : writes) {
     const StoreAttr &attr = *write.attr;
+    if (attr.column >= 0) {
+      const StoreValue *value = write.stamped != nullptr ? write.stamped : &single_row(copy.values.at(attr.id));
+      if (object_row != nullptr)
+        object_row->stamps[attr.column] = value;
+      else
+        rows->push_back({object, &attr, 0, value});
+      continue;
+    }
     auto edit = copy.edits.find(attr.id);
     if (write.stamped != nullptr) {
       rows->push_back({object, &attr, 0, write.stamped});
@@ -799,12 +935,13 @@ static StoreStamps stamps_of(const LoadedObject &copy, int64_t now) {
 static int write_object(tag_t object, const LoadedObject &copy, bool discard, bool in_step, StoreObjectSave &save,
                         StoreWrite *write) {
   store_cache_note_change(object, copy.class_id);
-  if (copy.is_new) write->objects.emplace_back(object, copy.class_id);
+  if (copy.is_new) write->objects.push_back({object, copy.class_id, {}});
   /* A saved new object stays loaded and locked by this session; inside a
   ** line its lock row waits for the line's end (unwritten_locks). */
   if (copy.is_new && !discard && !store_state().line_open) write->locks.push_back(object);
+  /* the stamps of a new object go into its row, the last one gathered */
   return write_values(object, copy, copy.is_new, in_step, writes_of(save, copy, in_step), write->replacing,
-                      &write->rows);
+                      copy.is_new && store_has_stamp_columns() ? &write->objects.back() : nullptr, &write->rows);
 }
 
 /* True when the tag names a stored object, or a new one saved with it. */
@@ -875,7 +1012,11 @@ static int write_objects(std::vector<StoreObjectSave> &saves, bool discard, bool
     if (status != 0) return status;
   }
   int status = insert_object_rows(write.objects);
-  if (status == 0) status = insert_rows(write.rows, replacing ? ROWS_REPLACING_VALUES : ROWS_OF_VALUES);
+  bool values_only = false;
+  if (status == 0) status = insert_rows(write.rows, replacing ? ROWS_REPLACING_VALUES : ROWS_OF_VALUES, &values_only);
+  /* value rows that replaced others without a savepoint cannot be taken
+  ** back alone when the stamp columns could not follow: the line goes */
+  if (values_only && replacing) store_fail_line();
   if (status == 0) status = insert_lock_rows(write.locks);
   return status;
 }
@@ -1071,16 +1212,39 @@ static bool may_refer_to(const StoreAttr &attr, tag_t class_id) {
   return attr.type == POM_typed_reference && (attr.ref_class == NULLTAG || store_class_is_a(class_id, attr.ref_class));
 }
 
+/* True when an object other than the given ones holds the object in a
+** stamp column: a look-up in the column's index where it has one, else a
+** pass over the objects' rows. */
+static bool stamp_refers(int column, tag_t object, const std::vector<tag_t> &deleting) {
+  static std::string sql[STAMP_ATTRS];
+  if (sql[column].empty())
+    sql[column] = std::string("SELECT tag FROM objects WHERE ") + kStoreStampNames[column] + " IS NOT NULL AND " +
+                  kStoreStampNames[column] + " = ?";
+  StoreStatement read(sql[column].c_str());
+  if (!read.ok()) return true;
+  read.bind(1, (int64_t)object);
+  while (read.step() == SQLITE_ROW)
+    if (refers_from_outside((tag_t)sqlite3_column_int64(read.stmt, 0), deleting)) return true;
+  return false;
+}
+
 /* True when some stored object other than one of the given ones refers to
 ** the object through a reference attribute: a look-up in the number index
-** for each indexed reference attribute that may hold it, and one pass over
-** the values for all the others together, when there are any. */
+** for each indexed reference attribute that may hold it, one in each stamp
+** column that may, and one pass over the values for all the others
+** together, when there are any. */
 static bool is_referenced(tag_t object, const std::vector<tag_t> &deleting) {
   tag_t class_id = stored_class_of(object);
   bool others = false;
+  unsigned columns_read = 0;
   for (const auto &entry : store_state().attrs) {
     const StoreAttr &attr = entry.second;
     if (!may_refer_to(attr, class_id)) continue;
+    if (attr.column >= 0) {
+      if ((columns_read & (1u << attr.column)) == 0 && stamp_refers(attr.column, object, deleting)) return true;
+      columns_read |= 1u << attr.column;
+      continue;
+    }
     if (!attr.indexed) {
       others = true;
       continue;
@@ -1554,12 +1718,22 @@ int store_insert_object(tag_t class_id, const std::map<tag_t, StoreValues> &valu
   store_cache_note_change(tag, class_id);
   std::vector<StoreRow> rows;
   for (const auto &entry : values) add_rows(tag, *store_attr(entry.first), entry.second, &rows);
-  int status = insert_object_rows({{tag, class_id}});
+  int status = insert_object_rows({{tag, class_id, {}}});
   if (status == 0) status = insert_rows(rows);
   if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *object = tag;
   return 0;
+}
+
+/* Runs a statement that copies rows of the object `from` as rows of the
+** object `to` (bound first and second); 0 or VM_store_error. */
+static int copy_rows(const char *sql, tag_t to, tag_t from) {
+  StoreStatement copy(sql);
+  if (!copy.ok()) return VM_store_error;
+  copy.bind(1, (int64_t)to);
+  copy.bind(2, (int64_t)from);
+  return copy.step() == SQLITE_DONE ? 0 : VM_store_error;
 }
 
 int store_insert_copy(tag_t object, tag_t *copy) {
@@ -1572,17 +1746,24 @@ int store_insert_copy(tag_t object, tag_t *copy) {
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   store_cache_note_change(tag, class_id);
-  if (insert_object_rows({{tag, class_id}}) != 0) return VM_store_error;
-  {
-    StoreStatement values(
-        "INSERT INTO vals(obj, attr, pos, number, real, text, indexed) "
-        "SELECT ?, attr, pos, number, real, text, indexed FROM vals WHERE obj = ?");
-    if (!values.ok()) return VM_store_error;
-    values.bind(1, (int64_t)tag);
-    values.bind(2, (int64_t)object);
-    if (values.step() != SQLITE_DONE) return VM_store_error;
+  int status = 0;
+  if (!store_has_stamp_columns()) {
+    status = insert_object_rows({{tag, class_id, {}}});
+  } else {
+    /* the object's row with its stamps */
+    store_cache_note_stored(class_id);
+    status = copy_rows(
+        "INSERT INTO objects(tag, class, last_mod_date, last_mod_user, creation_date, owning_user, owning_group) "
+        "SELECT ?, class, last_mod_date, last_mod_user, creation_date, owning_user, owning_group FROM objects "
+        "WHERE tag = ?",
+        tag, object);
   }
-  int status = tx.commit();
+  if (status == 0)
+    status = copy_rows(
+        "INSERT INTO vals(obj, attr, pos, number, real, text, indexed) "
+        "SELECT ?, attr, pos, number, real, text, indexed FROM vals WHERE obj = ?",
+        tag, object);
+  if (status == 0) status = tx.commit();
   if (status != 0) return status;
   *copy = tag;
   return 0;

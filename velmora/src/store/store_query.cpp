@@ -6,7 +6,9 @@
 ** per candidate through the primary key, so that the cost of a lookup by
 ** key does not grow with the store. Only indexed attributes drive: a query
 ** whose conditions are all on other attributes is checked per object of
-** its classes. Values are always bound, never pasted;
+** its classes. A condition on a stamp is a comparison in the object's own
+** row, driving through the column's index where it has one. Values are
+** always bound, never pasted;
 ** class and attribute ids come from the schema.
 */
 #include <algorithm>
@@ -288,6 +290,14 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     bindings.push_back({&condition.value, "", 0, attr.type});
     text({column, " = ? COLLATE NOCASE AND ", column, " = ?"});
   };
+  /* The comparison of a condition on an attribute a stamp column holds,
+  ** in the object's own row (only equality is asked of numbers). */
+  auto column_comparison = [&](const StoreCondition &condition) {
+    const StoreAttr &attr = *store_attr(condition.attr);
+    const char *name = kStoreStampNames[attr.column];
+    text({"o.", name, " IS NOT NULL AND o.", name, " = ?"});
+    bindings.push_back({&condition.value, "", 0, attr.type});
+  };
 
   /* An object found through several value rows of its driving attribute
   ** (a list holding the value twice) is one row of the result: grouped by
@@ -296,8 +306,16 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
   ** table. A single attribute has one row per object at most: nothing to
   ** group. */
   size_t first = 0;
-  bool grouped = false, driven = false;
-  if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
+  bool grouped = false, driven = false, column_driven = false;
+  if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS && store_attr(order[0]->attr)->column >= 0 &&
+      selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
+    /* driven by the index of a stamp column, in the order of the tags */
+    text({"SELECT o.tag, o.class FROM objects AS o WHERE "});
+    column_comparison(*order[0]);
+    column_driven = true;
+    first = 1;
+  } else if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS &&
+             selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
     text({"SELECT o.tag, o.class", driving_texts != nullptr ? ", d.text" : "",
           " FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND "});
     driven = true;
@@ -308,7 +326,7 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
   } else {
     text({"SELECT o.tag, o.class FROM objects AS o WHERE 1"});
   }
-  if (driven && classes.size() <= STORE_QUERY_CLASSES_COMPARED) {
+  if ((driven || column_driven) && classes.size() <= STORE_QUERY_CLASSES_COMPARED) {
     for (size_t i = 0; i < classes.size(); i++) text({i == 0 ? " AND (o.class = ?" : " OR o.class = ?"});
     text({")"});
   } else {
@@ -321,6 +339,11 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
       text({" AND o.tag IN (", build ? placeholders(condition.ids.size()) : std::string(), ")"});
       for (tag_t id : condition.ids) bind_number(id);
       if (condition.ids.empty()) text({" AND 0"});
+      continue;
+    }
+    if (store_attr(condition.attr)->column >= 0) {
+      text({" AND "});
+      column_comparison(condition);
       continue;
     }
     std::string alias = build ? "c" + std::to_string(i) : std::string();

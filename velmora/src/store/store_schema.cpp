@@ -82,6 +82,25 @@ void store_forget_schema() {
   store_cache_forget_all();
 }
 
+const char *const kStoreStampNames[STAMP_ATTRS] = {"last_mod_date", "last_mod_user", "creation_date", "owning_user",
+                                                   "owning_group"};
+
+/* The column of the object's row that holds the attribute's value, in a
+** store that keeps the stamps in columns: a single attribute of a stamp's
+** name whose values are numbers (dates, references), defined on a class
+** without a parent, the root the stamped classes descend from. -1 for every
+** other attribute, whose values are value rows. The upgrade that brought
+** the columns moved the rows of the same attributes (store_db.cpp). */
+static int stamp_column_of(const StoreAttr &attr) {
+  if (!store_has_stamp_columns() || attr.length != 1 || attr.type == POM_string || attr.type == POM_double)
+    return -1;
+  const StoreClass *cls = store_class(attr.class_id);
+  if (cls == nullptr || cls->parent != NULLTAG) return -1;
+  for (int column = 0; column < STAMP_ATTRS; column++)
+    if (attr.name == kStoreStampNames[column]) return column;
+  return -1;
+}
+
 /* Reads the classes and attributes of the open database into memory. */
 int store_read_schema() {
   StoreState &st = store_state();
@@ -113,6 +132,7 @@ int store_read_schema() {
     attr.ref_class = (tag_t)sqlite3_column_int64(read.stmt, 5);
     attr.length = sqlite3_column_int(read.stmt, 6);
     attr.indexed = sqlite3_column_int(read.stmt, 7) != 0;
+    attr.column = stamp_column_of(attr);
     auto cls = st.classes.find(attr.class_id);
     if (cls != st.classes.end()) cls->second.attrs.push_back(attr.id); /* else refused by the check */
     st.attrs[attr.id] = attr;
@@ -272,11 +292,13 @@ static const StoreClassLayout *class_layout(tag_t class_id) {
     for (tag_t attr_id : cls->attrs) layout.attr_by_name.emplace(store_attr(attr_id)->name, attr_id);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     layout.all_attrs.insert(layout.all_attrs.end(), (*it)->attrs.begin(), (*it)->attrs.end());
-  static const char *const kStampNames[STAMP_ATTRS] = {"last_mod_date", "last_mod_user", "creation_date",
-                                                       "owning_user", "owning_group"};
   for (int stamp = 0; stamp < STAMP_ATTRS; stamp++) {
-    auto found = layout.attr_by_name.find(std::string_view(kStampNames[stamp]));
+    auto found = layout.attr_by_name.find(std::string_view(kStoreStampNames[stamp]));
     if (found != layout.attr_by_name.end()) layout.stamp_attrs[stamp] = found->second;
+  }
+  for (tag_t attr_id : layout.all_attrs) {
+    int column = store_attr(attr_id)->column;
+    if (column >= 0) layout.column_attrs[column] = attr_id;
   }
   return &st.layouts.emplace(class_id, std::move(layout)).first->second;
 }
@@ -284,6 +306,11 @@ static const StoreClassLayout *class_layout(tag_t class_id) {
 tag_t store_stamp_attr(tag_t class_id, int stamp) {
   const StoreClassLayout *layout = class_layout(class_id);
   return layout == nullptr || stamp < 0 || stamp >= STAMP_ATTRS ? NULLTAG : layout->stamp_attrs[stamp];
+}
+
+tag_t store_column_attr(tag_t class_id, int column) {
+  const StoreClassLayout *layout = class_layout(class_id);
+  return layout == nullptr || column < 0 || column >= STAMP_ATTRS ? NULLTAG : layout->column_attrs[column];
 }
 
 tag_t store_find_attr(tag_t class_id, const char *attr_name) {
@@ -394,6 +421,7 @@ static int define_attr(const std::vector<std::string> &words) {
       return VM_schema_error;
     }
   }
+  attr.column = stamp_column_of(attr);
   attr.id = store_new_tag();
   if (attr.id == NULLTAG) return VM_store_error;
   StoreStatement insert(
