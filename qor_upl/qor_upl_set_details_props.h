@@ -57,6 +57,14 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
 ** written. */
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 
+/* The colon columns that belong to the object by the same rules, whose
+** cell the line gives and whose property does not show that text: their
+** positions into paiPositions (at most iMax) and their number. A column
+** with modifiers is not compared (what it writes is not its cell), nor is
+** one that names no property of the object shown as text. */
+int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObject,
+                                         int *paiPositions, int iMax);
+
 /* Adds the object to the projects of the comma-separated IDs, or takes it
 ** out of all its projects for "NULL"; the number of errors recorded. */
 int QOR_UPL_project_assign_obj_by_id(const char *pszProjectIDs, tag_t tObject);

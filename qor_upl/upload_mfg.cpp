@@ -10,7 +10,9 @@
 ** writes its own rows and tells by its result whether it obtained its
 ** object. The steps are the companions in mfg/ (upload_mfg_internal.h);
 ** the structure step below runs the BOM driver on the line through a
-** mapping that is undone as soon as the driver returns.
+** mapping that is undone as soon as the driver returns. The mode's line
+** state (gMfgLineState, written by the steps) is reset first on every
+** line.
 **
 ** Below the line driver, in this order: the options, the columns, and the
 ** structure and root links (each section says what it holds). The option
@@ -233,6 +235,8 @@ static void write_row_of_failed_line(void) {
   QOR_UPL_write_line();
 }
 
+QOR_UPL_mfg_line_state_t gMfgLineState;
+
 /* 1 until the first data line reaches the driver. */
 static int siFirstLine = 1;
 
@@ -242,6 +246,7 @@ int create_mfg(void) {
   std::memset(&mfgData, 0, sizeof mfgData);
   int iGotMEProcess = 0, iGotMEOP = 0, iGotMEWorkArea = 0;
   int iResult = 0;
+  std::memset(&gMfgLineState, 0, sizeof gMfgLineState);
 
   /* 1. A new line: its rows start at indent 0 until a process or an
   **    operation step has run. */

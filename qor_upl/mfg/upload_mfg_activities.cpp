@@ -272,6 +272,25 @@ static int take_activity_type(QOR_UPL_mfg_data_t *ppdMfg) {
   return 0;
 }
 
+/* A found activity of another type than the line's ActType: the type of a
+** stored object cannot change, so the activity is not used (remembered as
+** none). 1 with the row's words and the line's error, else 0. */
+static int refuse_other_type(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActType) ||
+      QOR_UPL_mfg_holds_text(ppdMfg->tActivityTag, "object_type", ppdMfg->sz_activity_type))
+    return 0;
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(ppdMfg->tActivityTag, szType)) != 0) szType[0] = '\0';
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The Activity '%.128s' found is of type '%.128s', not '%.128s' as ActType: the "
+                "type of a stored object cannot change!",
+                pszName, szType, ppdMfg->sz_activity_type);
+  QOR_UPL_store_error(gszErrorText);
+  store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
+  ppdMfg->tActivityTag = ssLastActivity.tActivity = NULLTAG;
+  return 1;
+}
+
 /* The root activity of the line's operation revision, or a result with
 ** the row written: -3 without an operation revision, -1 without a root. */
 static int take_root(QOR_UPL_mfg_data_t *ppdMfg, tag_t *ptRoot) {
@@ -440,7 +459,7 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
     return write_row(-1);
   }
   QOR_UPL_write_line();
-  QOR_UPL_mfg_forget_new_contents();
+  gMfgLineState.iActivityMade = 1;
   int iRunErrors = giErrorCount;
   int iResult = run_contents(ppdMfg);
   if (giErrorCount == iRunErrors) return iResult;
@@ -510,11 +529,16 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
   }
   ssLastActivity.tActivity = ppdMfg->tActivityTag;
 
-  if (ppdMfg->tActivityTag != NULLTAG && !giUpdateActivities) {
+  if (ppdMfg->tActivityTag != NULLTAG && refuse_other_type(ppdMfg, pszName) != 0) {
+    iResult = write_row(-4);
+  } else if (ppdMfg->tActivityTag != NULLTAG && !giUpdateActivities) {
     store_status("ACTIVITY FOUND", QOR_UPL_STORE_LIST);
     char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-    QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, mfg_pos.ActDesc,
-                                     ppdMfg->tActivityTag, "object_desc");
+    QOR_UPL_mfg_add_differing_details(ppdMfg->tActivityTag, szIgnored, sizeof szIgnored);
+    static const QOR_UPL_mfg_compared_t kPredecessor = {&mfg_pos.ActPreds,
+                                                        QOR_UPL_mfg_holds_named, "predecessors"};
+    QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, ppdMfg->tActivityTag,
+                                      &kPredecessor, 1, nullptr);
     QOR_UPL_mfg_refuse_values_not_updated("Activity", pszName, "UPDATE ACTIVITIES", szIgnored);
     QOR_UPL_mfg_refuse_contents_of_found_activity(pszName);
     iResult = write_row(0);

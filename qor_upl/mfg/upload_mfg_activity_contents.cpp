@@ -6,7 +6,8 @@
 ** Newstuff folder when that fails and PUT FAILS IN NEWSTUFF is on.
 **
 ** Nothing is remembered between lines: the activity's form and dataset are
-** looked up among its contents on every line; a dataset not there, under
+** looked up among its contents on every line (what the steps made for the
+** current line is kept in the mode's line state, gMfgLineState); a dataset not there, under
 ** PUT FAILS IN NEWSTUFF, in the user's Newstuff folder, where an earlier
 ** line that could not put it into the activity left it. Process-wide values changed
 ** here: the relations record's parent kind (rel_pos.otParentType: none
@@ -52,11 +53,6 @@ typedef int (*remove_made_fn_t)(tag_t tObject);
 static int remove_made_form(tag_t tForm);
 static int remove_made_dataset(tag_t tDataset);
 
-/* The form and the dataset the content steps made for the current line
-** and put into its activity (NULLTAG: none): what goes again with an
-** activity made on the line. Emptied by QOR_UPL_mfg_forget_new_contents. */
-static tag_t sstNewForm, sstNewDataset;
-
 /* What tells the form step and the dataset step apart. */
 typedef struct mfg_content_kind_s {
   const char *pszKind;        /* type column of a refused line */
@@ -68,7 +64,7 @@ typedef struct mfg_content_kind_s {
   const char *pszRemoved;       /* a new object that could not be inserted, deleted */
   int *piAttached, *piAttachedFailed;
   int iNotesActivity; /* 1: an attached object's notes name the activity */
-  tag_t *ptMade;      /* where a new object put into the activity is kept */
+  tag_t *ptMade;      /* where a new object put into the activity is kept (line state) */
   remove_made_fn_t fnRemoveMade;
   char (QOR_UPL_mfg_data_t::*pName)[QOR_UPL_MFG_TEXT_SIZE];
   char (QOR_UPL_mfg_data_t::*pType)[QOR_UPL_MFG_TEXT_SIZE];
@@ -86,7 +82,7 @@ static const mfg_content_kind_t skForm = {"Form",
                                           &giActFormsAttached,
                                           &giActFormsAttachedFailed,
                                           0,
-                                          &sstNewForm,
+                                          &gMfgLineState.tNewForm,
                                           remove_made_form,
                                           &QOR_UPL_mfg_data_t::sz_activity_form_name,
                                           &QOR_UPL_mfg_data_t::sz_activity_form_type};
@@ -103,7 +99,7 @@ static const mfg_content_kind_t skDataset = {"Dataset",
                                              &giActDsetsAttached,
                                              &giActDsetsAttachedFailed,
                                              1,
-                                             &sstNewDataset,
+                                             &gMfgLineState.tNewDataset,
                                              remove_made_dataset,
                                              &QOR_UPL_mfg_data_t::sz_activity_dataset_name,
                                              &QOR_UPL_mfg_data_t::sz_activity_dataset_type};
@@ -191,8 +187,6 @@ static int remove_made_dataset(tag_t tDataset) {
   return remove_new_dataset(&request);
 }
 
-void QOR_UPL_mfg_forget_new_contents(void) { sstNewForm = sstNewDataset = NULLTAG; }
-
 void QOR_UPL_mfg_remove_new_contents(void) {
   for (const mfg_content_kind_t *pKind : {&skForm, &skDataset}) {
     if (*pKind->ptMade == NULLTAG) continue;
@@ -206,17 +200,34 @@ void QOR_UPL_mfg_remove_new_contents(void) {
   }
 }
 
+/* A new object the engine made with errors (recorded for the line), for
+** an activity that was there before the line: deleted again, since kept
+** the line fed back would find it and never mend it (an activity made on
+** the line goes whole with its contents). Its words and row; the engine's
+** status, or -1. */
+static int remove_made_with_errors(const mfg_content_kind_t *pKind, tag_t *ptObject,
+                                   int iEngineStatus, remove_new_fn_t fnRemove, void *pNew) {
+  bool bRemoved = fnRemove(pNew) == 0;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? pKind->pszRemoved : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  if (bRemoved) *ptObject = NULLTAG;
+  return write_row(iEngineStatus != 0 ? iEngineStatus : -1);
+}
+
 /* Puts the object the engine gave into the activity, unless it was found
 ** there: its words, counters and row. The engine's status, else the
 ** insertion's; an object already there is no failure. An object the
-** engine made for this line (fnRemove set) that can go neither into the
-** activity nor into the Newstuff folder is deleted again, so that a
-** repeated line makes no second one; *ptObject is then emptied. */
+** engine made for this line (fnRemove set) with errors, or that can go
+** neither into the activity nor into the Newstuff folder, is deleted
+** again, so that a repeated line makes no second one; *ptObject is then
+** emptied. */
 static int attach_content(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
                           tag_t *ptObject, tag_t tFoundInActivity, int iEngineStatus,
-                          remove_new_fn_t fnRemove, void *pNew) {
+                          int iEngineErrors, remove_new_fn_t fnRemove, void *pNew) {
   tag_t tObject = *ptObject;
   if (tObject == NULLTAG || tObject == tFoundInActivity) return write_row(iEngineStatus);
+  if (fnRemove != nullptr && iEngineErrors > 0 && !gMfgLineState.iActivityMade)
+    return remove_made_with_errors(pKind, ptObject, iEngineStatus, fnRemove, pNew);
   int iStatus = 0;
   int iInNewstuff = giAddedToNewstuff; /* the insertion's fall-back counts here */
   {
@@ -384,6 +395,17 @@ static int lookup_failed(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *pp
   return write_row(iStatus);
 }
 
+/* A found form that UPDATE ACTIVITY FORMS leaves as it is: its description
+** and attribute columns (F:) that it does not hold are an error of the
+** line, with the note in its row. */
+static void refuse_form_values_not_updated(tag_t tForm, const char *pszName) {
+  static const QOR_UPL_mfg_compared_t kDescription = {&form_pos.FormDesc, QOR_UPL_mfg_holds_text,
+                                                      "object_desc"};
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tForm, &kDescription, 1, "F");
+  QOR_UPL_mfg_refuse_values_not_updated("Form", pszName, "UPDATE ACTIVITY FORMS", szIgnored);
+}
+
 int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_add_form_to_activity");
   int iResult = 0;
@@ -411,13 +433,17 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
 
   int iWasDisabled = giOutputDisabled;
   giOutputDisabled = 1;
+  int iErrorsBefore = giErrorCount;
   iStatus = QOR_UPL_FORM_get_form(&formData);
   giOutputDisabled = iWasDisabled;
   ppdMfg->tActivityFormTag = formData.tForm;
 
   bool bNew = formData.iFormCreated == 1 && formData.tForm != NULLTAG;
+  if (!bNew && formData.tForm != NULLTAG && !giUpdateActivityForms)
+    refuse_form_values_not_updated(formData.tForm, ppdMfg->sz_activity_form_name);
   iResult = attach_content(&skForm, ppdMfg, &ppdMfg->tActivityFormTag, tInActivity, iStatus,
-                           bNew ? remove_new_form : nullptr, &formData);
+                           giErrorCount - iErrorsBefore, bNew ? remove_new_form : nullptr,
+                           &formData);
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -455,6 +481,7 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
 
   int iWasDisabled = giOutputDisabled;
   if (!giVerboseOutput) giOutputDisabled = 1;
+  int iErrorsBefore = giErrorCount;
   iStatus = QOR_UPL_FILES_get_dataset(&request);
   giOutputDisabled = iWasDisabled;
   ppdMfg->tActivityDatasetTag = request.tDataset;
@@ -466,7 +493,8 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   }
   bool bNew = request.DatasetCreated != 0 && request.tDataset != NULLTAG;
   iResult = attach_content(&skDataset, ppdMfg, &ppdMfg->tActivityDatasetTag, tInActivity, iStatus,
-                           bNew ? remove_new_dataset : nullptr, &request);
+                           giErrorCount - iErrorsBefore, bNew ? remove_new_dataset : nullptr,
+                           &request);
   QOR_TRACE_LEAVE();
   return iResult;
 }

@@ -111,8 +111,7 @@ static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
 static void update_cc(QOR_UPL_CC_cc_data_t *pccData) {
   if (!giUpdateCC) {
     QOR_UPL_CC_note("UPDATE CC is off");
-    QOR_UPL_CC_refuse_values_not_updated(pccData->tCC, "CC", pccData->pszCCName, mfg_pos.NewCCName,
-                                         mfg_pos.CCDesc);
+    QOR_UPL_CC_refuse_values_not_updated(pccData->tCC, "CC", pccData->pszCCName, &gCCColumns);
     return;
   }
   int iFailed = QOR_UPL_CC_set_cc_details(pccData);

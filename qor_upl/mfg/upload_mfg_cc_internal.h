@@ -44,12 +44,19 @@ int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewN
 ** the failure recorded. */
 int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure);
 
-/* A found context that its UPDATE option leaves as it is: a new name or
-** description (the columns at the positions) that differs from the stored
-** one is an error of the line naming the columns, with the note "VALUES
+/* The columns of a context's details: new name, description, owner and
+** group (without them the line's Owner and Group), release status. */
+typedef struct QOR_UPL_CC_columns_s {
+  const int *piNewName, *piDesc, *piOwner, *piGroup, *piStatus;
+} QOR_UPL_CC_columns_t;
+extern const QOR_UPL_CC_columns_t gCCColumns, gSCColumns;
+
+/* A found context that its UPDATE option leaves as it is: a value of its
+** details columns or of its colon columns (code pszWhat) that it does not
+** hold is an error of the line naming the columns, with the note "VALUES
 ** IGNORED (UPDATE <what> is OFF)"; empty or equal cells ask for nothing. */
 void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
-                                          int iNewNamePosition, int iDescPosition);
+                                          const QOR_UPL_CC_columns_t *pColumns);
 /* The stored workspace objects of the type and name, in creation order
 ** (a MEM array); the status of the search, nothing recorded. */
 int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount,

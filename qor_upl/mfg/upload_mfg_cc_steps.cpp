@@ -17,6 +17,7 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
@@ -72,13 +73,25 @@ int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *psz
   return 0;
 }
 
+const QOR_UPL_CC_columns_t gCCColumns = {&mfg_pos.NewCCName, &mfg_pos.CCDesc, &mfg_pos.CCOwner,
+                                          &mfg_pos.CCGroup, &mfg_pos.CCStatus};
+const QOR_UPL_CC_columns_t gSCColumns = {&mfg_pos.NewSCName, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
+                                          &mfg_pos.SCGroup, &mfg_pos.SCStatus};
+
 void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
-                                          int iNewNamePosition, int iDescPosition) {
+                                          const QOR_UPL_CC_columns_t *pColumns) {
+  int iOwnerPosition = QOR_UPL_CC_own_or_general(*pColumns->piOwner, item_pos.Owner);
+  int iGroupPosition = QOR_UPL_CC_own_or_general(*pColumns->piGroup, item_pos.Group);
+  const QOR_UPL_mfg_compared_t aColumns[] = {
+      {pColumns->piNewName, QOR_UPL_mfg_holds_text, "object_name"},
+      {pColumns->piDesc, QOR_UPL_mfg_holds_text, "object_desc"},
+      {&iOwnerPosition, QOR_UPL_mfg_holds_display, "owning_user"},
+      {&iGroupPosition, QOR_UPL_mfg_holds_display, "owning_group"},
+      {pColumns->piStatus, QOR_UPL_mfg_holds_status, "release_status_list"},
+  };
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, iNewNamePosition, tContext,
-                                   "object_name");
-  QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, iDescPosition, tContext,
-                                   "object_desc");
+  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tContext, aColumns,
+                                    (int)(sizeof aColumns / sizeof aColumns[0]), pszWhat);
   std::string sOption = std::string("UPDATE ") + pszWhat;
   QOR_UPL_mfg_refuse_values_not_updated(pszWhat, pszName, sOption.c_str(), szIgnored);
 }

@@ -9,10 +9,7 @@
 ** follows only when the owner step succeeded. Every failure is counted
 ** once; no failure stops the later steps.
 */
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "mfg/upload_mfg_engine.h"
@@ -39,20 +36,22 @@ typedef struct mfg_details_s {
   mfg_listing_t eBomObjects;  /* BOM views (item) or view revisions (revision) */
   int iRootActivity;          /* the line's operation revision's root activity */
   int *piDescPos;             /* the description column; null: none */
+  int *piNamePos;             /* the name column; null: none */
   int iTime;                  /* the ActTime column */
   const char *pszColonCode;   /* the colon code of its property columns; null: none */
 } mfg_details_t;
 
 static const mfg_details_t saMfgDetails[] = {
-    {"MEProcess", MFG_OF_ITEM, MFG_OF_ITEM, 0, &mfg_pos.ProcDesc, 0, "MEPR"},
-    {"MEProcessRevision", MFG_OF_REV, MFG_OF_REV, 0, nullptr, 0, "MEPRREV"},
-    {"MEOP", MFG_OF_ITEM, MFG_OF_ITEM, 0, &mfg_pos.OpDesc, 0, "MEOP"},
-    {"MEOPRevision", MFG_OF_REV, MFG_OF_REV, 1, nullptr, 0, "MEOPREV"},
-    {"MEActivity", MFG_NONE, MFG_NONE, 0, &mfg_pos.ActDesc, 1, "ACT"},
+    {"MEProcess", MFG_OF_ITEM, MFG_OF_ITEM, 0, &mfg_pos.ProcDesc, &mfg_pos.ProcName, 0, "MEPR"},
+    {"MEProcessRevision", MFG_OF_REV, MFG_OF_REV, 0, nullptr, nullptr, 0, "MEPRREV"},
+    {"MEOP", MFG_OF_ITEM, MFG_OF_ITEM, 0, &mfg_pos.OpDesc, &mfg_pos.OpName, 0, "MEOP"},
+    {"MEOPRevision", MFG_OF_REV, MFG_OF_REV, 1, nullptr, nullptr, 0, "MEOPREV"},
+    {"MEWorkarea", MFG_NONE, MFG_NONE, 0, &mfg_pos.WorkDesc, &mfg_pos.WorkName, 0, nullptr},
+    {"MEActivity", MFG_NONE, MFG_NONE, 0, &mfg_pos.ActDesc, nullptr, 1, "ACT"},
 };
 
 /* Any other class: only the owner of the object itself. */
-static const mfg_details_t skOtherClass = {"", MFG_NONE, MFG_NONE, 0, nullptr, 0, nullptr};
+static const mfg_details_t skOtherClass = {"", MFG_NONE, MFG_NONE, 0, nullptr, nullptr, 0, nullptr};
 
 /* The row of the object's class, asked from the platform. */
 static const mfg_details_t *details_of(tag_t tObject) {
@@ -173,18 +172,19 @@ static int set_description(tag_t tObject, const int *piDescPos) {
   return save_object(tObject, "AOM_save failed on setting input object Description!");
 }
 
-int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {
-  char *pszEnd = nullptr;
-  errno = 0;
-  double dTime = std::strtod(pszValue, &pszEnd);
-  while (pszEnd != nullptr && (*pszEnd == ' ' || *pszEnd == '\t')) pszEnd++;
-  if (pszEnd == pszValue || pszEnd == nullptr || *pszEnd != '\0' || errno != 0 ||
-      !std::isfinite(dTime)) {
-    *pdTime = 0.0;
-    return -1;
+/* The name from the class's column, when the line gives one other than
+** the object's: an item found and updated takes its line's name. */
+static int set_name(tag_t tObject, const int *piNamePos) {
+  if (piNamePos == nullptr || !QOR_UPL_mfg_is_given(*piNamePos) ||
+      QOR_UPL_mfg_holds_text(tObject, "object_name", gaszFields[*piNamePos]))
+    return 0;
+  int iStatus = QOR_CALL(AOM_set_value_string(tObject, "object_name", gaszFields[*piNamePos]));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "AOM_set_value_string for object_name failed!", __FILE__,
+                             __LINE__);
+    return 1;
   }
-  *pdTime = dTime;
-  return 0;
+  return save_object(tObject, "AOM_save failed on setting input object Name!");
 }
 
 /* Step 5: an activity's time. A value that is not a finite number as a
@@ -229,6 +229,7 @@ int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg) {
   iFailures += own_bom_objects(tObject, pDetails->eBomObjects);
   if (pDetails->iRootActivity) iFailures += own_root_activity(ppdMfg);
   iFailures += set_description(tObject, pDetails->piDescPos);
+  iFailures += set_name(tObject, pDetails->piNamePos);
   if (pDetails->iTime) iFailures += set_time(tObject);
   iFailures += own_object(tObject);
   if (pDetails->pszColonCode != nullptr) {
@@ -237,4 +238,16 @@ int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE("Details failures: [%d]\n", iFailures);
   QOR_TRACE_LEAVE();
   return iFailures;
+}
+
+void QOR_UPL_mfg_add_differing_details(tag_t tObject, char *pszNames, size_t iSize) {
+  const mfg_details_t *pDetails = details_of(tObject);
+  const QOR_UPL_mfg_compared_t aColumns[] = {
+      {pDetails->piNamePos, QOR_UPL_mfg_holds_text, "object_name"},
+      {pDetails->piDescPos, QOR_UPL_mfg_holds_text, "object_desc"},
+      {pDetails->iTime ? &mfg_pos.ActTime : nullptr, QOR_UPL_mfg_holds_time, "time"},
+  };
+  QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tObject, aColumns,
+                                    (int)(sizeof aColumns / sizeof aColumns[0]),
+                                    pDetails->pszColonCode);
 }

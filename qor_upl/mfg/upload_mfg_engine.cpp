@@ -1,7 +1,8 @@
 /*
 ** The engine state of manufacturing: the option values, the header's
-** manufacturing columns (mfg_pos) with the test of a column's cell and the
-** list of the given columns' names, and the switches that report mode
+** manufacturing columns (mfg_pos) with the test of a column's cell, the
+** list of the given columns' names and the comparison of a found object's
+** stored values with the line's cells, and the switches that report mode
 ** turns off, which the MFG driver's companions, the context engine and the
 ** relations code read (mfg/upload_mfg_engine.h).
 **
@@ -11,8 +12,12 @@
 */
 #include "mfg/upload_mfg_engine.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -20,6 +25,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
@@ -89,16 +95,92 @@ void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition) {
                 gaszFieldNames[iPosition]);
 }
 
-void QOR_UPL_mfg_add_differing_column(char *pszNames, size_t iSize, int iPosition, tag_t tObject,
-                                      const char *pszAttr) {
-  if (!QOR_UPL_mfg_is_given(iPosition)) return;
-  char *pszStored = nullptr;
-  int iStatus = QOR_CALL(AOM_ask_value_string(tObject, pszAttr, &pszStored));
+int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {
+  char *pszEnd = nullptr;
+  errno = 0;
+  double dTime = std::strtod(pszValue, &pszEnd);
+  while (pszEnd != nullptr && (*pszEnd == ' ' || *pszEnd == '\t')) pszEnd++;
+  if (pszEnd == pszValue || pszEnd == nullptr || *pszEnd != '\0' || errno != 0 ||
+      !std::isfinite(dTime)) {
+    *pdTime = 0.0;
+    return -1;
+  }
+  *pdTime = dTime;
+  return 0;
+}
+
+/* Whether the property, as the asking call gives it, is the cell's text. */
+static bool holds_asked(tag_t tObject, const char *pszProperty, const char *pszCell,
+                        int (*ask)(tag_t, const char *, char **)) {
+  char *pszValue = nullptr;
+  int iStatus = QOR_CALL(ask(tObject, pszProperty, &pszValue));
   if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bDiffers =
-      iStatus != 0 || std::strcmp(qor_text_or_empty(pszStored), gaszFields[iPosition]) != 0;
-  MEM_free(pszStored);
-  if (bDiffers) QOR_UPL_mfg_add_given_column(pszNames, iSize, iPosition);
+  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszValue), pszCell) == 0;
+  MEM_free(pszValue);
+  return bHolds;
+}
+
+bool QOR_UPL_mfg_holds_text(tag_t tObject, const char *pszProperty, const char *pszCell) {
+  return holds_asked(tObject, pszProperty, pszCell, AOM_ask_value_string);
+}
+
+bool QOR_UPL_mfg_holds_display(tag_t tObject, const char *pszProperty, const char *pszCell) {
+  return holds_asked(tObject, pszProperty, pszCell, AOM_UIF_ask_value);
+}
+
+bool QOR_UPL_mfg_holds_time(tag_t tObject, const char *pszProperty, const char *pszCell) {
+  double dCell = 0.0, dStored = 0.0;
+  if (QOR_UPL_mfg_read_time(pszCell, &dCell) != 0) return false;
+  int iStatus = QOR_CALL(AOM_ask_value_double(tObject, pszProperty, &dStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && dStored == dCell;
+}
+
+/* The tags of a list property; false when it cannot be read (its error
+** does not stay on the platform's stack). */
+static bool listed_tags(tag_t tObject, const char *pszProperty, std::vector<tag_t> *pvTags) {
+  int iCount = 0;
+  tag_t *ptTags = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_value_tags(tObject, pszProperty, &iCount, &ptTags));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (iStatus == 0) pvTags->assign(ptTags, ptTags + iCount);
+  MEM_free(ptTags);
+  return iStatus == 0;
+}
+
+bool QOR_UPL_mfg_holds_status(tag_t tObject, const char *pszProperty, const char *pszCell) {
+  std::vector<tag_t> vStatuses;
+  if (!listed_tags(tObject, pszProperty, &vStatuses)) return false;
+  if (std::strcmp(pszCell, "UNRELEASE") == 0) return vStatuses.empty();
+  for (tag_t tStatus : vStatuses)
+    if (QOR_UPL_mfg_holds_text(tStatus, "name", pszCell)) return true;
+  return false;
+}
+
+bool QOR_UPL_mfg_holds_named(tag_t tObject, const char *pszProperty, const char *pszCell) {
+  std::vector<tag_t> vListed;
+  if (!listed_tags(tObject, pszProperty, &vListed)) return false;
+  for (tag_t tListed : vListed)
+    if (QOR_UPL_mfg_holds_text(tListed, "object_name", pszCell)) return true;
+  return false;
+}
+
+void QOR_UPL_mfg_add_differing_columns(char *pszNames, size_t iSize, tag_t tObject,
+                                       const QOR_UPL_mfg_compared_t *paColumns, int iCount,
+                                       const char *pszColonCode) {
+  for (int i = 0; i < iCount; i++) {
+    if (paColumns[i].piPosition == nullptr) continue;
+    int iPosition = *paColumns[i].piPosition;
+    if (QOR_UPL_mfg_is_given(iPosition) &&
+        !paColumns[i].fnHolds(tObject, paColumns[i].pszProperty, gaszFields[iPosition]))
+      QOR_UPL_mfg_add_given_column(pszNames, iSize, iPosition);
+  }
+  if (pszColonCode == nullptr) return;
+  int aiDiffering[QOR_UPL_MAX_FIELDS];
+  int iDiffering =
+      QOR_UPL_differing_general_properties(pszColonCode, tObject, aiDiffering, QOR_UPL_MAX_FIELDS);
+  for (int i = 0; i < iDiffering; i++)
+    QOR_UPL_mfg_add_given_column(pszNames, iSize, aiDiffering[i]);
 }
 
 void QOR_UPL_mfg_refuse_values_not_updated(const char *pszWhat, const char *pszName,

@@ -56,11 +56,47 @@ int QOR_UPL_mfg_is_given(int iPosition);
 void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition);
 /* Room for such a list of names. */
 #define QOR_UPL_MFG_IGNORED_SIZE 1024
-/* The same for a column whose value differs from the object's text
-** attribute (one that cannot be read counts as differing): a value the
-** object would have taken by an update. An empty cell asks for nothing. */
-void QOR_UPL_mfg_add_differing_column(char *pszNames, size_t iSize, int iPosition, tag_t tObject,
-                                      const char *pszAttr);
+/* Reads an activity time: 0 with the number when the whole value (blanks
+** around it allowed) is a finite number, else -1 with 0.0. */
+int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime);
+
+/* Whether a found object holds the cell's value in the property: the
+** reader of one kind of column. A property that cannot be read holds
+** nothing. */
+typedef bool (*QOR_UPL_mfg_holds_fn_t)(tag_t tObject, const char *pszProperty,
+                                       const char *pszCell);
+/* The stored text of the property, exactly. */
+bool QOR_UPL_mfg_holds_text(tag_t tObject, const char *pszProperty, const char *pszCell);
+/* The property as it is shown: a user's id, a group's name. */
+bool QOR_UPL_mfg_holds_display(tag_t tObject, const char *pszProperty, const char *pszCell);
+/* A time, read from the cell as the ActTime column is; a cell that is no
+** number is never held. */
+bool QOR_UPL_mfg_holds_time(tag_t tObject, const char *pszProperty, const char *pszCell);
+/* A release status of that name among the object's statuses ("UNRELEASE":
+** none at all). */
+bool QOR_UPL_mfg_holds_status(tag_t tObject, const char *pszProperty, const char *pszCell);
+/* An object of that name among the objects the property lists (an
+** activity's predecessors). */
+bool QOR_UPL_mfg_holds_named(tag_t tObject, const char *pszProperty, const char *pszCell);
+
+/* One column a found object is held against: where the cell is (null:
+** a row that does not apply), how the stored value is read and from which
+** property. */
+typedef struct QOR_UPL_mfg_compared_s {
+  const int *piPosition;
+  QOR_UPL_mfg_holds_fn_t fnHolds;
+  const char *pszProperty;
+} QOR_UPL_mfg_compared_t;
+
+/* Adds to the list of names each column of the table whose cell the line
+** gives and the object does not hold, and each colon column of the
+** object's code (pszColonCode; null for none) whose value it does not
+** hold: the values an update would have given it. Empty cells ask for
+** nothing. */
+void QOR_UPL_mfg_add_differing_columns(char *pszNames, size_t iSize, tag_t tObject,
+                                       const QOR_UPL_mfg_compared_t *paColumns, int iCount,
+                                       const char *pszColonCode);
+
 /* A found object that its UPDATE option (pszOption) leaves as it is does
 ** not take the values of the columns named (pszIgnored, "" for none): the
 ** note "VALUES IGNORED (<option> is OFF)" and an error of the line naming

@@ -12,6 +12,8 @@
 #ifndef UPLOAD_MFG_INTERNAL_H
 #define UPLOAD_MFG_INTERNAL_H
 
+#include <cstddef>
+
 #include "mfg/upload_mfg_cc.h"
 #include "qor_upl_header.h"
 #include "velmora/types.h"
@@ -45,6 +47,17 @@ typedef struct QOR_UPL_mfg_data_s {
   char sz_workarea_name[QOR_UPL_MFG_TEXT_SIZE];
 } QOR_UPL_mfg_data_t;
 
+/* What the mode keeps of the current data line beside its record: the
+** form and the dataset the content steps made for the line and put into
+** its activity (NULLTAG: none), which go again with an activity made on
+** the line. Written by the content steps, reset first by create_mfg on
+** every line. */
+typedef struct QOR_UPL_mfg_line_state_s {
+  tag_t tNewForm, tNewDataset;
+  int iActivityMade; /* 1: the line made its activity, which goes whole when its contents fail */
+} QOR_UPL_mfg_line_state_t;
+extern QOR_UPL_mfg_line_state_t gMfgLineState;
+
 /* Sets the record's object tags to NULLTAG; the texts stay as they are. */
 void QOR_UPL_mfg_init_data(QOR_UPL_mfg_data_t *ppdMfg);
 /* The step of a line that gives a process with its revision: nothing to
@@ -73,9 +86,10 @@ int QOR_UPL_mfg_workarea_get(QOR_UPL_mfg_data_t *ppdMfg);
 ** time from the line; the colon columns of its class's code. The number of
 ** failed steps, 0 when all went well. */
 int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg);
-/* Reads an activity time: 0 with the number when the whole value (blanks
-** around it allowed) is a finite number, else -1 with 0.0. */
-int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime);
+/* Adds to the list of names the columns of the line's details whose
+** values the object, by its class, would take from an update and does not
+** hold: its description, name, time and colon columns. */
+void QOR_UPL_mfg_add_differing_details(tag_t tObject, char *pszNames, size_t iSize);
 /* The line's ActTime cell as a time (0 without the column or a value): 0,
 ** or -1 for a value that is no number, an error of the line naming it. */
 int QOR_UPL_mfg_line_time(double *pdTime);
@@ -154,10 +168,6 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg);
 ** when the line names one, an error of the line that names what is not
 ** handled. */
 void QOR_UPL_mfg_refuse_contents_of_found_activity(const char *pszActName);
-/* Forgets the form and dataset the content steps made and put into the
-** activity of an earlier line: called before the content steps of a line
-** that made its activity. */
-void QOR_UPL_mfg_forget_new_contents(void);
 /* Deletes the form and dataset the content steps made for this line and
 ** put into its activity, which the line deleted again ("FORM REMOVED",
 ** "DATASET REMOVED" into the current row; their attachments counted as

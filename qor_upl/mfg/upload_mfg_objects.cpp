@@ -5,9 +5,12 @@
 ** A line names the item by its id and, optionally, its revision id. The
 ** getter checks the line's type, takes the line's name, serves a line that
 ** names the object of the previous line of its kind from memory, else
-** searches the item and revision, then updates, creates or only reports
-** them as the create and update options of the kind allow, writes the
-** kind's row and counts the outcome. An item or revision it made whose
+** searches the item and revision (a found item must be of the kind's
+** class and of the line's type: a stored object's type cannot change),
+** then updates, creates or only reports them as the create and update
+** options of the kind allow (values a found object only reported does not
+** hold are an error of the line), writes the kind's row and counts the
+** outcome. An item or revision it made whose
 ** details then failed is deleted again with what was made with it, so that
 ** the line fed back makes it whole instead of finding it without them.
 **
@@ -39,6 +42,7 @@
 #include "velmora/item.h"
 #include "velmora/me.h"
 #include "velmora/vxtype.h"
+#include "velmora/wsom.h"
 
 /* The object a kind handled last. */
 typedef struct mfg_last_s {
@@ -90,6 +94,7 @@ typedef struct mfg_kind_s {
   const char *pszLockNewItem, *pszLockNewRev;
   const char *pszSearch; /* the kind's word in a failed search's message */
   const char *pszUpdateItems; /* the option word of piUpdateItems */
+  const char *pszUpdateRevs;  /* the option word of piUpdateRevs */
 } mfg_kind_t;
 
 static const mfg_kind_t skProcess = {
@@ -134,7 +139,8 @@ static const mfg_kind_t skProcess = {
     "AOM_refresh failed on Process!",
     "AOM_refresh failed on Process Rev!",
     "Process",
-    "UPDATE PROCESSES"};
+    "UPDATE PROCESSES",
+    "UPDATE PROCESS REVS"};
 
 static const mfg_kind_t skOperation = {
     "MEOP",
@@ -178,7 +184,8 @@ static const mfg_kind_t skOperation = {
     "AOM_refresh failed on Operation!",
     "AOM_refresh failed on Operation Rev!",
     "Operation",
-    "UPDATE OPERATIONS"};
+    "UPDATE OPERATIONS",
+    "UPDATE OEPRATION REVS"};
 
 static const mfg_kind_t skWorkArea = {
     "MEWorkarea",
@@ -222,7 +229,8 @@ static const mfg_kind_t skWorkArea = {
     "AOM_refresh failed on WorkArea!",
     "AOM_refresh failed on WorkArea Rev!",
     "WorkArea",
-    "UPDATE WORKAREAS"};
+    "UPDATE WORKAREAS",
+    "UPDATE WORKAREA REVS"};
 
 static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
 
@@ -390,6 +398,43 @@ static void remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_d
   *ptRev = pLast->tRev = NULLTAG;
 }
 
+/* A found item or revision its UPDATE option (pszOption) leaves as it is:
+** the line's details it does not hold are an error of the line. */
+static void refuse_details_not_updated(const mfg_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
+                                       tag_t tObject, const char *pszOption) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_differing_details(tObject, szIgnored, sizeof szIgnored);
+  QOR_UPL_mfg_refuse_values_not_updated(pKind->pszSearch, ppdMfg->*pKind->pId, pszOption,
+                                        szIgnored);
+}
+
+/* A found item is of the kind's class, and of the type its line names:
+** the class and type of a stored object cannot change. Otherwise its row
+** says so with the type asked for, the line's error names the column, and
+** the object is not used (remembered as bad): -4. */
+static int check_found_type(const mfg_kind_t *pKind, mfg_last_t *pLast,
+                            QOR_UPL_mfg_data_t *ppdMfg) {
+  tag_t tItem = ppdMfg->*pKind->pItem;
+  const char *pszAsked = ppdMfg->*pKind->pType;
+  bool bTypeGiven = QOR_UPL_mfg_is_given(*pKind->piTypePos);
+  if (QOR_UPL_is_descended_from(tItem, pKind->pszClass) &&
+      (!bTypeGiven || QOR_UPL_mfg_holds_text(tItem, "object_type", pszAsked)))
+    return 0;
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(tItem, szType)) != 0) szType[0] = '\0';
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The %s '%.128s' found is of type '%.128s', not '%.128s'%s%s: the type of a "
+                "stored object cannot change!",
+                pKind->pszSearch, ppdMfg->*pKind->pId, szType, pszAsked,
+                bTypeGiven ? " as " : "", bTypeGiven ? gaszFieldNames[*pKind->piTypePos] : "");
+  QOR_UPL_store_error(gszErrorText);
+  store_status("BAD/UNKNOWN TYPE", QOR_UPL_STORE_LIST);
+  ppdMfg->*pKind->pItem = ppdMfg->*pKind->pRev = NULLTAG;
+  pLast->tItem = pLast->tRev = NULLTAG;
+  pLast->iBad = 1;
+  return write_row(-4);
+}
+
 /* Step 8: the item was found. */
 static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
                       int *piDetails) {
@@ -408,11 +453,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     (*(iDetails > 0 ? pKind->items.piUpdatedFailed : pKind->items.piUpdated))++;
   } else {
     store_status(pKind->pszItemFound, QOR_UPL_STORE_LIST);
-    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-    QOR_UPL_mfg_add_differing_column(szIgnored, sizeof szIgnored, *pKind->piDescPos, tItem,
-                                     "object_desc");
-    QOR_UPL_mfg_refuse_values_not_updated(pKind->pszSearch, ppdMfg->*pKind->pId,
-                                          pKind->pszUpdateItems, szIgnored);
+    refuse_details_not_updated(pKind, ppdMfg, tItem, pKind->pszUpdateItems);
     pLast->iBad = 0;
   }
 
@@ -431,6 +472,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     pLast->iBad = 0;
   } else if (*ptRev != NULLTAG) {
     store_status(pKind->pszRevFound, QOR_UPL_STORE_LIST);
+    refuse_details_not_updated(pKind, ppdMfg, *ptRev, pKind->pszUpdateRevs);
     pLast->iBad = 0;
   } else if (*pKind->piCreateRevs) {
     int iStatus = QOR_CALL(
@@ -592,6 +634,9 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
   }
 
+  if (ppdMfg->*pKind->pItem != NULLTAG) {
+    if (int iRefused = check_found_type(pKind, pLast, ppdMfg)) return iRefused;
+  }
   int iDetails = 0;
   int iStatus = ppdMfg->*pKind->pItem != NULLTAG ? item_found(pKind, pLast, ppdMfg, &iDetails)
                                                  : item_missing(pKind, pLast, ppdMfg, &iDetails);

@@ -159,8 +159,7 @@ int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData) {
   } else {
     QOR_UPL_CC_status("SC FOUND");
     QOR_UPL_CC_note("UPDATE SC is off");
-    QOR_UPL_CC_refuse_values_not_updated(pscData->tSC, "SC", pscData->pszSCName, mfg_pos.NewSCName,
-                                         mfg_pos.SCDesc);
+    QOR_UPL_CC_refuse_values_not_updated(pscData->tSC, "SC", pscData->pszSCName, &gSCColumns);
   }
   if (pscData->tSC != NULLTAG && pscData->cfgData.pszCfgContextName != nullptr) {
     /* the structure context's row before the configuration rows, or with

@@ -266,6 +266,23 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"Press~Drive~~ITEM~Document~S-1~A", "Hub~*~d~~~~"},
      {"ATT OBJECT WRONG TYPE", "SC 1 UPDATE FAILED"}, "", "admin", "",
      "StructureContext object_name=Frame"},
+    /* found objects of another class or type than the line names: a
+    ** stored object's type cannot change */
+    {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID~OpID~OpRevID~ActName\nPR-1~A~OP-1~A~Cut\n",
+     "MFG -bf=parent_child",
+     "!~ProcID~ProcRevID~ProcType~OpID~OpRevID~ActName~ActType\n"
+     "PR-1~A~MEProcess~OP-1~A~Cut~MEActivity\n"
+     "S-1~A~~~~~\n"
+     "PR-1~A~PlantProcess~~~~\n"
+     "~~~OP-1~A~Saw~\n"
+     "~~~OP-1~A~Cut~WeldStep\n",
+     {"S-1~A~~~~~", "PR-1~A~PlantProcess~~~~", "~~~OP-1~A~Cut~WeldStep"},
+     {"BAD/UNKNOWN TYPE"},
+     "object BusinessType | name=PlantProcess | kind=item | storage_class=MEProcess | "
+     "parent_type=@BusinessType:name=MEProcess | revision_type=MEProcessRevision | "
+     "master_form_type=MEProcessMaster | rev_master_form_type=MEProcessRevisionMaster\n"
+     "object BusinessType | name=WeldStep | kind=other | storage_class=MEActivity | "
+     "parent_type=@BusinessType:name=MEActivity\n"},
 };
 
 /* The family's "not done" words that no case shows yet. */

@@ -296,6 +296,73 @@ TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) 
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
 }
 
+/* A dataset made for an activity that was there before the line, whose
+** form reference was made with errors, goes again with its form: kept,
+** the line fed back would find it in the activity and never mend the form.
+** The line is an error and a repeat line; corrected and fed back, it makes
+** the dataset whole, once. */
+TEST_F(MfgActivityContents, DatasetMadeWithErrorsForAnExistingActivityGoesAgain) {
+  write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  write("update.cfg", "UPDATE ACTIVITIES = ON\n");
+  const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType~FormRef~FormType~F:note\n";
+  const std::string bad = "OP-1~A~Cut~Drawing~TextDoc~FormData~StepSheet~" + std::string(70, 'x');
+  const struct {
+    const char *file;
+    std::string line, repeated;
+    std::vector<std::string> contents;
+  } runs[] = {
+      {"bad.txt", bad, head + bad + "\n", {}},
+      {"fixed.txt", "OP-1~A~Cut~Drawing~TextDoc~FormData~StepSheet~ok", "", {"TextDoc Drawing"}},
+  };
+  for (const auto &r : runs) {
+    write(r.file, head + r.line + "\n");
+    ASSERT_EQ(run(std::string("-i=") + r.file + " -cfg=update.cfg -m=MFG -bf=parent_child"), 0)
+        << out << err;
+    std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));
+    EXPECT_EQ(read(stem + ".rep"), r.repeated) << out;
+    EXPECT_EQ(contains(out, "DATASET REMOVED"), !r.repeated.empty()) << out;
+    read_store();
+    EXPECT_EQ(contents_of(operation_activity("OP-1", "Cut")), r.contents) << out;
+    EXPECT_EQ(objects_named("Drawing", "TextDoc").size(), r.contents.size()) << out;
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A form found in its activity that UPDATE ACTIVITY FORMS leaves as it is
+** takes none of the line's values: a description or attribute other than
+** its own is named in the line's error and the line is repeated; the same
+** values again run clean, and the form keeps its values. */
+TEST_F(MfgActivityContents, ValuesAFoundFormDoesNotHoldAreAnErrorOfTheLine) {
+  const std::string head = "!~OpID~OpRevID~ActName~FormName~FormType~FormDesc~F:note\n";
+  write("data.txt", head + "OP-1~A~Cut~Sheet 1~StepSheet~d~sharp\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  write("update.cfg", "UPDATE ACTIVITIES = ON\n");
+  const struct {
+    const char *line, *error; /* error: "" for a line that runs clean */
+  } cases[] = {
+      {"OP-1~A~Cut~Sheet 1~StepSheet~d~sharp", ""},
+      {"OP-1~A~Cut~Sheet 1~StepSheet~~", ""},
+      {"OP-1~A~Cut~Sheet 1~StepSheet~d2~blunt",
+       "The Form [Sheet 1] is found and UPDATE ACTIVITY FORMS is off: the values of FormDesc, "
+       "F:note are ignored!"},
+  };
+  for (const auto &c : cases) {
+    write("again.txt", head + c.line + "\n");
+    ASSERT_EQ(run("-i=again.txt -cfg=update.cfg -m=MFG -bf=parent_child"), 0) << out << err;
+    std::string log = read("again.log");
+    EXPECT_EQ(read("again.rep"), c.error[0] == '\0' ? "" : head + c.line + "\n") << log;
+    if (c.error[0] != '\0') {
+      EXPECT_TRUE(contains(log, c.error)) << log;
+    }
+  }
+  read_store();
+  tag_t form = content_of(operation_activity("OP-1", "Cut"), "Sheet 1");
+  EXPECT_EQ(property_text(form, "note"), "sharp");
+  EXPECT_EQ(property_text(form, "object_desc"), "d");
+}
+
 /* An activity only found (UPDATE ACTIVITIES off) gets no form or dataset:
 ** a line that names them is an error saying so, goes to the repeat file,
 ** and nothing is made. */

@@ -16,6 +16,7 @@
 #include "velmora/aom.h"
 #include "velmora/grm.h"
 #include "velmora/item.h"
+#include "velmora/me.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
 #include "velmora/sa.h"
@@ -529,6 +530,113 @@ TEST_F(MfgUpload, ValuesThatAFoundObjectDoesNotTakeAreAnErrorOfTheLine) {
   EXPECT_EQ(text_of(objects_named("Hub", "CCObject").at(0), "object_desc"), "c");
   EXPECT_EQ(text_of(objects_named("Drive", "StructureContext").at(0), "object_desc"), "s");
   EXPECT_EQ(text_of(operation_activity("OP-1", "Cut"), "object_desc"), "a");
+}
+
+/* The name columns of a found process, operation and work area, and the
+** description of a work area: with their UPDATE option on the store takes
+** them and the line runs clean; with it off each differing one is named in
+** the line's error, the line is repeated and the store keeps its values. */
+TEST_F(MfgUpload, NamesOfFoundObjectsAreTakenByAnUpdateOnly) {
+  const std::string head =
+      "!~ProcID~ProcRevID~ProcName~OpID~OpRevID~OpName~WorkID~WorkRevID~WorkName~WorkDesc\n";
+  write("data.txt", head + "PR-1~A~Press~OP-1~A~Bend~WA-1~A~Hall~w\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  const std::string renamed = "PR-1~A~Press 2~OP-1~A~Bend 2~WA-1~A~Hall 2~w2\n";
+  const struct {
+    const char *options;
+    bool taken;
+  } runs[] = {
+      {"", false},
+      {"UPDATE PROCESSES = ON\nUPDATE OPERATIONS = ON\nUPDATE WORKAREAS = ON\n", true},
+  };
+  for (const auto &r : runs) {
+    write("again.txt", r.options + head + renamed);
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    std::string log = read("again.log");
+    if (r.taken) {
+      EXPECT_EQ(read("again.rep"), "") << log;
+      for (const char *word : {"PROCESS UPDATED", "OP UPDATED", "WORKAREA UPDATED"})
+        EXPECT_TRUE(contains(out, word)) << out;
+    } else {
+      EXPECT_EQ(read("again.rep"), head + renamed) << out;
+      for (const char *error :
+           {"The Process [PR-1] is found and UPDATE PROCESSES is off: the values of ProcName are "
+            "ignored!",
+            "The Operation [OP-1] is found and UPDATE OPERATIONS is off: the values of OpName "
+            "are ignored!",
+            "The WorkArea [WA-1] is found and UPDATE WORKAREAS is off: the values of WorkName, "
+            "WorkDesc are ignored!"})
+        EXPECT_TRUE(contains(log, error)) << log;
+    }
+    read_store();
+    const struct { const char *id, *name, *desc; } held[] = {
+        {"PR-1", r.taken ? "Press 2" : "Press", nullptr},
+        {"OP-1", r.taken ? "Bend 2" : "Bend", nullptr},
+        {"WA-1", r.taken ? "Hall 2" : "Hall", r.taken ? "w2" : "w"}};
+    for (const auto &h : held) {
+      tag_t item = NULLTAG;
+      ASSERT_EQ(ITEM_find_item(h.id, &item), 0);
+      EXPECT_EQ(text_of(item, "object_name"), h.name) << h.id;
+      if (h.desc != nullptr) {
+        EXPECT_EQ(text_of(item, "object_desc"), h.desc) << h.id;
+      }
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The other values a found object takes only by an update: its colon
+** columns (item and revision), an activity's time and predecessor, a
+** context's owner, group and release status. With the UPDATE options off
+** each that the object does not hold is named in the line's error; the
+** same values again, or empty cells, run clean. */
+TEST_F(MfgUpload, EveryValueAFoundObjectDoesNotHoldIsAnErrorWithoutUpdate) {
+  const std::string head =
+      "!~ProcID~ProcRevID~MEPR:object_desc~MEPRREV:object_desc~OpID~OpRevID~ActName~ActTime~"
+      "ActPreds~ACT:object_desc~CCName~CCOwner~CCGroup~CCStatus~CC:object_desc\n";
+  write("data.txt", head + "PR-1~A~p~r~OP-1~A~Saw~1~~~~~~~\n~~~~OP-1~A~Cut~2~Saw~a~Hub~~~~c\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  const struct {
+    const char *line, *error; /* error: "" for a line that runs clean */
+  } cases[] = {
+      {"PR-1~A~p~r~OP-1~A~Cut~2~Saw~a~Hub~admin~dba~~c", ""},
+      {"PR-1~A~p2~~~~~~~~~~~~~",
+       "The Process [PR-1] is found and UPDATE PROCESSES is off: the values of "
+       "MEPR:object_desc are ignored!"},
+      {"PR-1~A~~r2~~~~~~~~~~~~",
+       "The Process [PR-1] is found and UPDATE PROCESS REVS is off: the values of "
+       "MEPRREV:object_desc are ignored!"},
+      {"~~~~OP-1~A~Cut~2.5~Saw~a2~~~~~",
+       "The Activity [Cut] is found and UPDATE ACTIVITIES is off: the values of ActTime, "
+       "ACT:object_desc are ignored!"},
+      {"~~~~OP-1~A~Saw~~Cut~~~~~~",
+       "The Activity [Saw] is found and UPDATE ACTIVITIES is off: the values of ActPreds are "
+       "ignored!"},
+      {"~~~~~~~~~~Hub~alice~staff~Released~c2",
+       "The CC [Hub] is found and UPDATE CC is off: the values of CCOwner, CCGroup, CCStatus, "
+       "CC:object_desc are ignored!"},
+  };
+  for (const auto &c : cases) {
+    write("again.txt", head + c.line + "\n");
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    std::string log = read("again.log");
+    if (c.error[0] == '\0') {
+      EXPECT_EQ(read("again.rep"), "") << c.line << "\n" << log;
+      continue;
+    }
+    EXPECT_EQ(read("again.rep"), head + c.line + "\n") << out;
+    EXPECT_TRUE(contains(log, c.error)) << log;
+  }
+  read_store();
+  tag_t process = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("PR-1", &process), 0);
+  EXPECT_EQ(text_of(process, "object_desc"), "p");
+  EXPECT_EQ(text_of(find_rev("PR-1", "A"), "object_desc"), "r");
+  EXPECT_EQ(text_of(operation_activity("OP-1", "Cut"), "object_desc"), "a");
+  EXPECT_EQ(listed(operation_activity("OP-1", "Saw"), ME_activity_list_predecessors).size(), 0u);
+  EXPECT_EQ(owner_of(objects_named("Hub", "CCObject").at(0)), "admin");
 }
 
 /* ItemID and RevID name the product of a line's collaboration context
