@@ -197,9 +197,9 @@ static void store_repeat_columns(const char *pszName) {
 }
 
 /* A line repeating the key of an earlier line reuses its activity: the
-** values it gives other than that line's are not set on it, an error of the
-** line naming them (an empty cell asks for nothing). 1 when there were
-** such values. */
+** values it gives other than that line's, and colon columns the activity
+** does not hold, are not set on it, an error of the line naming them (an
+** empty cell asks for nothing). 1 when there were such values. */
 static int refuse_changed_values(const char *pszName) {
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   for (int i = 0; i < MFG_ACTIVITY_VALUES; i++) {
@@ -207,6 +207,7 @@ static int refuse_changed_values(const char *pszName) {
     if (QOR_UPL_mfg_is_given(iPosition) && ssLastActivity.asValues[i] != gaszFields[iPosition])
       QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
   }
+  QOR_UPL_mfg_add_differing_colon_columns(ssLastActivity.tActivity, szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return 0;
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "The Activity [%.128s] is the one of an earlier line: the values of %.200s are "

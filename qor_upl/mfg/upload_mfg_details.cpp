@@ -251,3 +251,9 @@ void QOR_UPL_mfg_add_differing_details(tag_t tObject, char *pszNames, size_t iSi
                                     (int)(sizeof aColumns / sizeof aColumns[0]),
                                     pDetails->pszColonCode);
 }
+
+void QOR_UPL_mfg_add_differing_colon_columns(tag_t tObject, char *pszNames, size_t iSize) {
+  if (tObject == NULLTAG) return;
+  QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tObject, nullptr, 0,
+                                    details_of(tObject)->pszColonCode);
+}

@@ -90,6 +90,8 @@ int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg);
 ** values the object, by its class, would take from an update and does not
 ** hold: its description, name, time and colon columns. */
 void QOR_UPL_mfg_add_differing_details(tag_t tObject, char *pszNames, size_t iSize);
+/* The same for its colon columns alone (nothing for NULLTAG). */
+void QOR_UPL_mfg_add_differing_colon_columns(tag_t tObject, char *pszNames, size_t iSize);
 /* The line's ActTime cell as a time (0 without the column or a value): 0,
 ** or -1 for a value that is no number, an error of the line naming it. */
 int QOR_UPL_mfg_line_time(double *pdTime);

@@ -247,9 +247,10 @@ static void keep_line_values(const mfg_kind_t *pKind, mfg_last_t *pLast) {
 }
 
 /* A line repeating the key of an earlier line reuses its object without a
-** search or update: the values it gives other than that line's are set by
-** no step, an error of the line naming them (an empty cell asks for
-** nothing). 1 when there were such values. */
+** search or update: the values it gives other than that line's, and colon
+** columns the item or revision does not hold, are set by no step, an
+** error of the line naming them (an empty cell asks for nothing). 1 when
+** there were such values. */
 static int refuse_changed_values(const mfg_kind_t *pKind, const mfg_last_t *pLast,
                                  const char *pszId) {
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
@@ -258,6 +259,8 @@ static int refuse_changed_values(const mfg_kind_t *pKind, const mfg_last_t *pLas
     if (QOR_UPL_mfg_is_given(iPosition) && pLast->asValues[i] != gaszFields[iPosition])
       QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
   }
+  QOR_UPL_mfg_add_differing_colon_columns(pLast->tItem, szIgnored, sizeof szIgnored);
+  QOR_UPL_mfg_add_differing_colon_columns(pLast->tRev, szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return 0;
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "The %s [%.128s] is the one of an earlier line: the values of %.200s are "

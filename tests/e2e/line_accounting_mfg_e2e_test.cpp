@@ -283,6 +283,16 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "master_form_type=MEProcessMaster | rev_master_form_type=MEProcessRevisionMaster\n"
      "object BusinessType | name=WeldStep | kind=other | storage_class=MEActivity | "
      "parent_type=@BusinessType:name=MEActivity\n"},
+    /* lines repeating the process and activity of the line before: colon
+    ** values other than the objects hold are taken by no step */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~ProcID~ProcRevID~MEPR:object_desc~OpID~OpRevID~ActName~ACT:object_desc\n"
+     "PR-1~A~p~OP-1~A~Cut~a\n"
+     "PR-1~A~p~OP-1~A~Cut~a\n"
+     "PR-1~A~p2~OP-1~A~Cut~\n"
+     "~~~OP-1~A~Cut~a2\n",
+     {"PR-1~A~p2~OP-1~A~Cut~", "~~~OP-1~A~Cut~a2"},
+     {}},
 };
 
 /* The family's "not done" words that no case shows yet. */
