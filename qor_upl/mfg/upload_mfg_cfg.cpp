@@ -34,6 +34,7 @@
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/cfm.h"
+#include "velmora/emh.h"
 #include "velmora/collabctx.h"
 #include "velmora/mem.h"
 #include "velmora/ps.h"
@@ -318,6 +319,40 @@ static int create_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData, boo
   return iFailed;
 }
 
+/* Whether the configuration context has a rule of the kind attached: one
+** there stays, whatever rule an update names (the cell is not read). A
+** rule that cannot be read is not there. */
+static bool holds_attached(tag_t tCfg, int (*ask)(tag_t, tag_t *)) {
+  tag_t tRule = NULLTAG;
+  int iStatus = QOR_CALL(ask(tCfg, &tRule));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && tRule != NULLTAG;
+}
+
+static bool holds_revision_rule(tag_t tCfg, const char *, const char *) {
+  return holds_attached(tCfg, COLLABCTX_configuration_ask_revisionrule);
+}
+
+static bool holds_variant_rule(tag_t tCfg, const char *, const char *) {
+  return holds_attached(tCfg, COLLABCTX_configuration_ask_variantrule);
+}
+
+/* A found configuration context that UPDATE CFG CONTEXT leaves as it is
+** gets no revision rule or saved option set: one the line names where
+** none is attached is an error of the line naming its column. */
+static void refuse_rules_not_attached(const QOR_UPL_CC_cfg_data_t *pCfgData) {
+  bool bCC = pCfgData->iSOSParent == 1;
+  const QOR_UPL_mfg_compared_t aColumns[] = {
+      {bCC ? &mfg_pos.CCRevRule : &mfg_pos.SCRevRule, holds_revision_rule, nullptr},
+      {bCC ? &mfg_pos.CCSOSName : &mfg_pos.SCSOSName, holds_variant_rule, nullptr},
+  };
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, pCfgData->tCfgContext, aColumns,
+                                    (int)(sizeof aColumns / sizeof aColumns[0]), nullptr);
+  QOR_UPL_mfg_refuse_values_not_updated("CFG", qor_text_or_empty(pCfgData->pszCfgContextName),
+                                        "UPDATE CFG CONTEXT", szIgnored);
+}
+
 int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context");
   int iIndent = gpolOutputLine->iIndent;
@@ -335,6 +370,7 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   } else if (pCfgData->tCfgContext != NULLTAG) {
     QOR_UPL_CC_status("CFG FOUND");
     QOR_UPL_CC_note("UPDATE CFG CONTEXT is off");
+    refuse_rules_not_attached(pCfgData);
   } else {
     iResult = create_cfg_context(tOwner, pCfgData, &bCreated);
     if (!bCreated) {

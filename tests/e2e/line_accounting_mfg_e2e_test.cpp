@@ -293,6 +293,12 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "~~~OP-1~A~Cut~a2\n",
      {"PR-1~A~p2~OP-1~A~Cut~", "~~~OP-1~A~Cut~a2"},
      {}},
+    /* a found configuration context that UPDATE CFG CONTEXT leaves as it
+    ** is takes no revision rule or saved option set */
+    {"MFG", "-bf=parent_child", "!~CCName~CCCfgContext\nHub~Cfg-H\n", "MFG -bf=parent_child",
+     "!~CCName~CCCfgContext~CCRevRule~CCSOSName\nHub~Cfg-H~Latest Working~\nHub~Cfg-H~~Sport\n",
+     {"Hub~Cfg-H~Latest Working~", "Hub~Cfg-H~~Sport"},
+     {"VALUES IGNORED (UPDATE CFG CONTEXT is OFF)"}},
 };
 
 /* The family's "not done" words that no case shows yet. */
