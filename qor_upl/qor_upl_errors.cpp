@@ -75,8 +75,10 @@ static bool append_to_repeat_file(const char *pszLineAsRead) {
 /* What goes into the repeat file before the current line (see the header). */
 static QOR_UPL_before_repeat_copy_t spfnBeforeRepeatCopy = nullptr;
 
-void QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore) {
+QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore) {
+  QOR_UPL_before_repeat_copy_t pfnBeforeNow = spfnBeforeRepeatCopy;
   spfnBeforeRepeatCopy = pfnBefore;
+  return pfnBeforeNow;
 }
 
 /* Copies the current data line into the repeat file once per line, as the

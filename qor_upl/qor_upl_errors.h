@@ -51,9 +51,11 @@ void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber
 ** later one that fails (the child lines of a BOM parent whose structure is
 ** replaced whole) sets a function that records their errors through
 ** QOR_UPL_store_error_of_held_line. It is called when the current line is
-** about to be copied for the first time; null sets none. */
+** about to be copied for the first time; null sets none. The function set
+** before is the result, so that a step may set its own for a while and
+** call that one from it. */
 typedef void (*QOR_UPL_before_repeat_copy_t)(void);
-void QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore);
+QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore);
 /* Records a failed platform call: one message for the status, then one per
 ** entry of the platform's error stack (newest first), or the platform's
 ** text for the status when the stack is empty; then clears the stack. */

@@ -290,6 +290,19 @@ static int add_objects_referring(const char *pszClass, const char *pszAttr, tag_
   return iStatus;
 }
 
+int QOR_UPL_ask_objects_referring(const char *pszClass, const char *pszAttr, tag_t tTarget,
+                                  int *piCount, tag_t **pptObjects) {
+  *piCount = 0;
+  *pptObjects = nullptr;
+  std::vector<tag_t> found;
+  int iStatus = add_objects_referring(pszClass, pszAttr, tTarget, &found);
+  if (iStatus != 0 || found.empty()) return iStatus;
+  *pptObjects = static_cast<tag_t *>(MEM_alloc((int)(found.size() * sizeof(tag_t))));
+  for (size_t i = 0; i < found.size(); i++) (*pptObjects)[i] = found[i];
+  *piCount = (int)found.size();
+  return 0;
+}
+
 /* Appends the master forms of the item or revision. */
 static int add_master_forms(tag_t tObject, std::vector<tag_t> *pForms) {
   static const char *const apszFormRelations[] = {"ZANO_master_form", "ZANO_master_form_rev"};

@@ -92,6 +92,13 @@ void QOR_UPL_unload_objects(int iCount, const tag_t *ptObjects);
 int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
                               const QOR_UPL_made_counts_t *pCounts, int iErrors);
 
+/* The objects of the class (its subclasses too) whose reference attribute
+** holds the target, as its value or as one value of its list: a new array
+** of *piCount tags (MEM_free), none when the search fails. 0, or the
+** failed search's status. */
+int QOR_UPL_ask_objects_referring(const char *pszClass, const char *pszAttr, tag_t tTarget,
+                                  int *piCount, tag_t **pptObjects);
+
 /* Ends the mark point placed before a group of steps whose last status is
 ** iStatus: forgotten when it is 0, else the store rolled back to it (a
 ** failed roll-back is an error of the line). The result is iStatus. */

@@ -273,15 +273,12 @@ static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
 ** properties, its team, its item): deleted again, in a row of its own, so
 ** that the line fed back makes it with all the line gives it instead of
 ** finding it without (a found project keeps its team while UPDATE PROJECTS
-** is off). A team the line gave it is no longer counted as assigned. */
+** is off). The objects the line assigned to it leave it first; neither
+** they nor the team the line gave it are counted as assigned any more. */
 static void remove_project_of_failed_line(QOR_UPL_project_data_t *ppdProject, int iProjCreated,
                                           int iTeamsBefore) {
   if (!iProjCreated || !giLineRepeated || ppdProject->t_project_tag == NULLTAG) return;
-  int iStatus = QOR_UPL_project_remove_new(ppdProject);
-  if (iStatus == 0 && giProjectsTeamAssigned > iTeamsBefore) {
-    giProjectsTeamAssignedFailed += giProjectsTeamAssigned - iTeamsBefore;
-    giProjectsTeamAssigned = iTeamsBefore;
-  }
+  int iStatus = QOR_UPL_project_remove_new(ppdProject, iTeamsBefore);
   QOR_UPL_clear_line();
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Project", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdProject->sz_project_id, QOR_UPL_STORE_REPLACE);

@@ -234,6 +234,7 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   int iIndent = gpolOutputLine->iIndent;
   giOutputDisabled = 1;
   qor_upl_get_item_data(&idItem, &coOptions, szMessage);
+  QOR_UPL_WF_note_line_made(&sModeDriver, &idItem);
   giOutputDisabled = iWasDisabled;
   gpolOutputLine->iIndent = iIndent;
   pwfData->tAttachObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);

@@ -171,6 +171,13 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 ** same item and revision is a line of a bad object. Nothing made: 0, no
 ** row. 0, or the failed delete's status. */
 int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* The same for what an earlier line made (the record as that line left
+** it), found failed only now, on the current line or at the end of the run:
+** no row of its own, but its word in the status column of the row the
+** caller writes for the earlier line (whose first row named it); the current
+** line's result and counts stay its own, and the item logic forgets the
+** object only when it is the last one it handled. */
+int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
 
 /* ---- item lookup and same-item tests ---- */
 

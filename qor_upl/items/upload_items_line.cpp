@@ -720,14 +720,17 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
   pMade->tRev = !giNewItem && giNewRev ? pidItem->RevTag : NULLTAG;
 }
 
-/* Deletes what the line made: a copy with what its deep copy made (its
+/* Deletes what a line made: a copy with what its deep copy made (its
 ** word stored by the removal), else the new item or revision with its
-** word. 0, or the failed delete's status (-1 for a copy). */
-static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t *pMade) {
+** word. The updates of a copy counted as done are taken back with it when
+** it is the current line's. 0, or the failed delete's status (-1 for a
+** copy). */
+static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t *pMade,
+                       bool bThisLine) {
   bool bItem = pMade->tItem != NULLTAG;
   if (pMade->iCopyMode != 0) {
     if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0)) return -1;
-    forget_copy_updates();
+    if (bThisLine) forget_copy_updates();
     return 0;
   }
   int iStatus = 0;
@@ -743,10 +746,26 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
   return iStatus;
 }
 
-int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+/* The delete of what a line made, its word in the status column ("REMOVE
+** Failed" when it stays); the record's tags are emptied when it went. */
+static int delete_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
+                               bool bThisLine) {
   bool bItem = pMade->tItem != NULLTAG;
-  if (!bItem && pMade->tRev == NULLTAG) return 0;
-  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made");
+  int iStatus = delete_made(pidItem, pMade, bThisLine);
+  if (iStatus != 0) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
+  pMade->tItem = pMade->tRev = NULLTAG;
+  pMade->iCopyMode = 0;
+  if (iStatus != 0) return iStatus;
+  if (bItem) pidItem->ItemTag = NULLTAG;
+  pidItem->RevTag = NULLTAG;
+  pidItem->MadeAndRemoved = 1;
+  return 0;
+}
+
+/* The row and the delete of what the current line made
+** (QOR_UPL_ITEMS_remove_made). */
+static int remove_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  bool bItem = pMade->tItem != NULLTAG;
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = bItem ? 0 : 1;
   if (bItem) {
@@ -757,26 +776,43 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->RevType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   }
-  int iStatus = delete_made(pidItem, pMade);
-  if (iStatus != 0) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
+  int iStatus = delete_made_of_line(pidItem, pMade, true);
   QOR_UPL_write_line();
   gpolOutputLine->iIndent = iIndent;
-  pMade->tItem = pMade->tRev = NULLTAG;
-  pMade->iCopyMode = 0;
+  return iStatus;
+}
+
+int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  bool bItem = pMade->tItem != NULLTAG;
+  if (!bItem && pMade->tRev == NULLTAG) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made");
+  int iStatus = remove_made_of_line(pidItem, pMade);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_made( failed )");
     return iStatus;
   }
-  if (bItem) {
-    pidItem->ItemTag = NULLTAG;
-    sItemLogic.tLastItem = NULLTAG;
-  }
-  pidItem->RevTag = NULLTAG;
-  pidItem->MadeAndRemoved = 1;
+  if (bItem) sItemLogic.tLastItem = NULLTAG;
   sItemLogic.tLastRev = NULLTAG;
   sItemLogic.iLineErrorCount = 1;
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  tag_t tItem = pMade->tItem, tRev = pMade->tRev;
+  if (tItem == NULLTAG && tRev == NULLTAG) return 0;
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made_earlier");
+  /* the item of a revision that goes stays; a revision of an item that
+  ** goes goes with it */
+  tag_t tRevGone = tRev != NULLTAG ? tRev : pidItem->RevTag;
+  int iStatus = delete_made_of_line(pidItem, pMade, false);
+  if (iStatus == 0) {
+    if (tItem != NULLTAG && sItemLogic.tLastItem == tItem) sItemLogic.tLastItem = NULLTAG;
+    if (sItemLogic.tLastRev == tRevGone || sItemLogic.tLastItem == NULLTAG)
+      sItemLogic.tLastRev = NULLTAG;
+  }
+  QOR_TRACE_LEAVE();
+  return iStatus;
 }
 
 void QOR_UPL_ITEMS_set_line_create_options(void) {

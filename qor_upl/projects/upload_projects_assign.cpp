@@ -79,6 +79,15 @@ int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
   return iStatus;
 }
 
+/* Deletes the project the item step made, after its team or its object
+** failed; the row says so. */
+static void remove_project_of_failed_step(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
+  if (QOR_UPL_project_remove_new(ppdProject, iTeamsBefore) == 0)
+    QOR_UPL_project_status("PROJ REMOVED");
+  else
+    QOR_UPL_project_status("REMOVE Failed");
+}
+
 int set_item_rev_project(QOR_UPL_item_data_t *pidItem, const char *pszClassWord) {
   QOR_TRACE_ENTER("set_item_rev_project");
   if (project_pos.ProjID == 0 || gaszFields[project_pos.ProjID][0] == '\0') {
@@ -101,16 +110,31 @@ int set_item_rev_project(QOR_UPL_item_data_t *pidItem, const char *pszClassWord)
     return 1;
   }
   int iCreatedBefore = giProjectsCreated;
+  int iTeamsBefore = giProjectsTeamAssigned;
   int iStatus = QOR_UPL_project_get(&pdProject);
+  bool bCreated = giProjectsCreated != iCreatedBefore;
   if (iStatus != 0 && iStatus != -1) {
+    /* a new project whose properties failed goes again */
+    if (bCreated && pdProject.t_project_tag != NULLTAG)
+      remove_project_of_failed_step(&pdProject, iTeamsBefore);
     QOR_TRACE_LEAVE("set_item_rev_project( no usable project )");
     return iStatus;
   }
   int iTeam = 0, iObject = 0;
-  if (giProjectTeamFields && (giProjectsCreated != iCreatedBefore || giUpdateProjects))
+  if (giProjectTeamFields && (bCreated || giUpdateProjects)) {
+    /* the team call answers 0 after a team the store refused (recorded and
+    ** counted): the counter tells */
+    int iTeamFailedBefore = giProjectsTeamAssignedFailed;
     iTeam = QOR_UPL_project_assign_users(&pdProject);
+    if (iTeam == 0 && giProjectsTeamAssignedFailed != iTeamFailedBefore) iTeam = 1;
+  }
   if (pdProject.t_project_tag != NULLTAG)
     iObject = QOR_UPL_project_assign_item_rev(&pdProject, pidItem);
+  /* a project this step made that did not get all the line asks goes
+  ** again, with what was assigned to it, so that the line fed back makes
+  ** it whole instead of finding it without its team */
+  if (bCreated && (iTeam != 0 || iObject != 0))
+    remove_project_of_failed_step(&pdProject, iTeamsBefore);
   QOR_TRACE_LEAVE();
   return iTeam + iObject;
 }

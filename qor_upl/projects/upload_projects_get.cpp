@@ -31,6 +31,7 @@
 #include "upload_projects_internal.h"
 #include "velmora/aom.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/proj.h"
 
 QOR_UPL_project_pos_t project_pos;
@@ -272,12 +273,51 @@ int QOR_UPL_project_get(QOR_UPL_project_data_t *ppdProject) {
   return iResult;
 }
 
-int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject) {
+/* Takes every object out of the project (the line that made the project
+** assigned them all): *piCount gets their number. 0, or the failed step's
+** status (recorded). */
+static int take_back_assignments(tag_t tProject, int *piCount) {
+  int iCount = 0;
+  tag_t *ptObjects = nullptr;
+  int iStatus = QOR_UPL_ask_objects_referring("WorkspaceObject", "project_list", tProject, &iCount,
+                                              &ptObjects);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "The objects of the new project could not be listed!",
+                             __FILE__, __LINE__);
+  if (iStatus == 0 && iCount > 0) {
+    iStatus = QOR_CALL(PROJ_remove_objects(1, &tProject, iCount, ptObjects));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "PROJ_remove_objects failed!", __FILE__, __LINE__);
+  }
+  MEM_free(ptObjects);
+  *piCount = iStatus == 0 ? iCount : 0;
+  return iStatus;
+}
+
+int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
   static const QOR_UPL_made_counts_t kCounts = {&giProjectsCreated, &giProjectsCreatedFailed,
                                                 nullptr};
-  int iStatus = QOR_UPL_remove_new_object(
-      ppdProject->t_project_tag, "The new project could not be removed again!", &kCounts, 0);
-  if (iStatus != 0) return iStatus;
+  /* the assignments go first (an assigned object refers to the project),
+  ** and come back when the delete is refused */
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  int iUnassigned = 0;
+  iStatus = take_back_assignments(ppdProject->t_project_tag, &iUnassigned);
+  if (iStatus == 0)
+    iStatus = QOR_UPL_remove_new_object(
+        ppdProject->t_project_tag, "The new project could not be removed again!", &kCounts, 0);
+  if (QOR_UPL_end_markpoint(iMark, iStatus) != 0) return iStatus;
+  /* what was counted as assigned to the project is gone with it */
+  giProjectsObjsAssigned -= iUnassigned;
+  giProjectsObjsAssignedFailed += iUnassigned;
+  if (giProjectsTeamAssigned > iTeamsBefore) {
+    giProjectsTeamAssignedFailed += giProjectsTeamAssigned - iTeamsBefore;
+    giProjectsTeamAssigned = iTeamsBefore;
+  }
   if (std::strcmp(ppdProject->sz_project_id, szLastProjectId) == 0) {
     tLastProjectTag = NULLTAG;
     iLastProjectBad = 1;

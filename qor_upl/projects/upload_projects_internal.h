@@ -29,10 +29,13 @@ int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
 int QOR_UPL_project_check_team(void);
 
 /* Deletes the record's project, which the current line created, after a
-** later step of the line failed: it leaves the created count for the
-** failed one, and the lines after it that name the same ID repeat a bad
-** project. 0, or the failed delete's status (recorded; the project stays). */
-int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject);
+** later step of the line failed: the objects the line assigned to it are
+** taken out of it first. It leaves the created count for the failed one,
+** the assignments and the teams counted since iTeamsBefore (the team
+** counter before the line) for failed ones, and the lines after it that
+** name the same ID repeat a bad project. 0, or the failed step's status
+** (recorded; the project stays with its objects). */
+int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore);
 
 /* The status word of a project step, appended to the row's status. */
 void QOR_UPL_project_status(const char *pszWord);

@@ -369,13 +369,15 @@ int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
   return iResult;
 }
 
+static int create_before_held_lines_fail(QOR_UPL_WF_data_t *pwfData);
+
 int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData) {
   if (pwfData->iInitiateWF == 0 || pwfData->iInitiated == 1 || pwfData->tWFProcess != NULLTAG)
     return 0;
   QOR_TRACE_ENTER("QOR_UPL_WF_initiate_wf");
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pwfData->szWFProcessTpl, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pwfData->szWFProcessName, QOR_UPL_STORE_REPLACE);
-  int iResult = QOR_UPL_WF_create_wf_process(pwfData);
+  int iResult = create_before_held_lines_fail(pwfData);
   if (iResult != 0) {
     add_status("WF PROCESS CREATE FAILED");
     giWFProcessCreatedFailed++;
@@ -535,6 +537,12 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->iSameName = 0;
   pDriver->vHeld.clear();
   pDriver->vDropped.clear();
+  pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+}
+
+void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem) {
+  QOR_UPL_ITEMS_note_made(pidItem, &pDriver->lineMade);
+  pDriver->idLineItem = *pidItem;
 }
 
 void QOR_UPL_WF_reset_run_state(void) {
@@ -557,40 +565,100 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
     /* a line already in the repeat file is not held a second time */
     if (giLineRepeated == 0) {
       pDriver->vHeld.push_back({gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
-                                giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl});
+                                giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
+                                pDriver->lineMade, pDriver->idLineItem});
       hold_until_end(pDriver);
     }
+    pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
     return;
   }
+  pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
   if (pwfData->iInitiated != 0) pDriver->vHeld.clear();
   else move_held_to_dropped(pDriver);
 }
 
-/* A dropped line's row, under the line's own number, with its error and
-** its repeat copy. */
-static void report_dropped_line(const wf_held_line_t &held) {
-  int iLineCount = giLineCount;
-  giLineCount = held.iLineNumber;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, held.sTpl.c_str(), QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, held.sName.c_str(), QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "WF PROCESS NOT CREATED", QOR_UPL_STORE_REPLACE);
+/* A held line whose process is not made: its error, and its copy in the
+** repeat file. */
+static void repeat_held_line(wf_held_line_t &held) {
   char szText[WF_TEXT_SIZE];
   std::snprintf(szText, sizeof szText,
                 "WF process '%s' was not created: the objects of this line are not attached!",
                 held.sName.c_str());
   QOR_UPL_store_error_of_held_line(held.sLine.c_str(), held.iLineNumber, szText);
+  held.bRepeated = true;
+  held.iRepeatLine = giRepeatLineCount;
+}
+
+/* Deletes what the dropped line made, its word in the line's row; a
+** failure is an error of that line, not of the current one. */
+static void remove_made_of_dropped_line(wf_held_line_t &held) {
+  int iRepeated = giLineRepeated, iRepeatLineCount = giRepeatLineCount;
+  giLineRepeated = 1;
+  giRepeatLineCount = held.iRepeatLine;
+  QOR_UPL_ITEMS_remove_made_earlier(&held.idItem, &held.made);
+  giLineRepeated = iRepeated;
+  giRepeatLineCount = iRepeatLineCount;
+}
+
+/* The driver whose process the current line creates, while its creation
+** runs, and the function that was to run before the line's repeat copy. */
+static wf_driver_t *spCreatingDriver = nullptr;
+static QOR_UPL_before_repeat_copy_t spfnOuterBeforeCopy = nullptr;
+
+/* The current line is about to be copied into the repeat file because the
+** creation of its process failed: the lines held for that process go
+** there first, in their order, so that the repeat file fed back collects
+** their objects before the line that creates the process. */
+static void repeat_held_lines_first(void) {
+  if (spfnOuterBeforeCopy != nullptr) spfnOuterBeforeCopy();
+  if (spCreatingDriver == nullptr) return;
+  for (wf_held_line_t &held : spCreatingDriver->vHeld)
+    if (!held.bRepeated) repeat_held_line(held);
+}
+
+/* Creates the pending process of the record; a failure copies the lines
+** held for it into the repeat file before the current line. */
+static int create_before_held_lines_fail(QOR_UPL_WF_data_t *pwfData) {
+  wf_driver_t *pDriver = nullptr;
+  for (wf_driver_t *pHolding : svHoldingDrivers)
+    if (&pHolding->wfData == pwfData && !pHolding->vHeld.empty()) pDriver = pHolding;
+  if (pDriver == nullptr) return QOR_UPL_WF_create_wf_process(pwfData);
+  spCreatingDriver = pDriver;
+  spfnOuterBeforeCopy = QOR_UPL_set_before_repeat_copy(repeat_held_lines_first);
+  int iResult = QOR_UPL_WF_create_wf_process(pwfData);
+  QOR_UPL_set_before_repeat_copy(spfnOuterBeforeCopy);
+  spfnOuterBeforeCopy = nullptr;
+  spCreatingDriver = nullptr;
+  return iResult;
+}
+
+/* A dropped line's row, under the line's own number, with its error and
+** its repeat copy (unless they came before the line that failed to create
+** its process); what it made for the process goes (bRemoveMade), its word
+** in the row. */
+static void report_dropped_line(wf_held_line_t &held, bool bRemoveMade) {
+  int iLineCount = giLineCount;
+  giLineCount = held.iLineNumber;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, held.sTpl.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, held.sName.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "WF PROCESS NOT CREATED", QOR_UPL_STORE_REPLACE);
+  if (!held.bRepeated) repeat_held_line(held);
+  if (bRemoveMade) remove_made_of_dropped_line(held);
   QOR_UPL_write_line();
   giLineCount = iLineCount;
 }
 
-void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) {
+/* The dropped lines' rows; bRemoveMade: what they made goes. */
+static void report_dropped(wf_driver_t *pDriver, bool bRemoveMade) {
   if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;
-  for (const wf_held_line_t &held : pDriver->vDropped) report_dropped_line(held);
+  for (wf_held_line_t &held : pDriver->vDropped) report_dropped_line(held, bRemoveMade);
   pDriver->vDropped.clear();
   gpolOutputLine->iIndent = iIndent;
 }
+
+void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) { report_dropped(pDriver, true); }
 
 /* The end of the run, after its lines are committed (the end of the input
 ** or a stop): the lines still waiting for a process that no line will
@@ -609,7 +677,9 @@ static void end_held_lines(int iFirstUnstoredLine) {
       if (iFirstUnstoredLine == 0 || held.iLineNumber < iFirstUnstoredLine)
         vStored.push_back(held);
     pDriver->vDropped.swap(vStored);
-    QOR_UPL_WF_report_dropped_lines(pDriver);
+    /* after a stop the store takes no more changes of this run: what the
+    ** lines made stays */
+    report_dropped(pDriver, iFirstUnstoredLine == 0);
   }
 }
 
@@ -693,6 +763,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   tag_t tLineObject = pidItem != nullptr
                           ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
                           : tObject;
+  if (pidItem != nullptr) QOR_UPL_WF_note_line_made(&sItemsDriver, pidItem);
   if (QOR_UPL_WF_takes_objects(pwfData)) {
     pwfData->tAttachObject = tLineObject;
     QOR_UPL_WF_attach_object(pwfData);

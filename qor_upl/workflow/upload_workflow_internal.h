@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
 /* Most characters of a process name, and of a template name: a longer
@@ -104,6 +105,14 @@ typedef struct wf_held_line_s {
   int iLineNumber;      /* its number in the data file */
   std::string sName;    /* the process it waits for */
   std::string sTpl;     /* that process's template */
+  /* the item or revision the line made for the process, which goes when
+  ** the line fails (nothing made: NULLTAG tags), and its record */
+  QOR_UPL_items_made_t made;
+  QOR_UPL_item_data_t idItem;
+  /* copied into the repeat file, with its error, before the line whose
+  ** process creation failed */
+  bool bRepeated = false;
+  int iRepeatLine = 0; /* its line in the repeat file, once copied */
 } wf_held_line_t;
 
 typedef struct wf_driver_s {
@@ -112,6 +121,10 @@ typedef struct wf_driver_s {
   int iSameName; /* 1 when the line repeats the last process name */
   std::vector<wf_held_line_t> vHeld;    /* lines waiting for the pending process */
   std::vector<wf_held_line_t> vDropped; /* lines whose process will not be made */
+  /* what the current line's item step made (QOR_UPL_WF_note_line_made),
+  ** kept with the line when it is held */
+  QOR_UPL_items_made_t lineMade;
+  QOR_UPL_item_data_t idLineItem;
 } wf_driver_t;
 
 /* A driver as at the start of a run: no process, no last name, no held or
@@ -122,6 +135,10 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver);
 ** note row. Called by the module's init, so that a second run in one
 ** process starts clean. */
 void QOR_UPL_WF_reset_run_state(void);
+/* Notes what the item step of the current line made for its object (the
+** record just filled by the items code), so that the line, when it is held
+** and its process is not made, takes it away again. */
+void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem);
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
@@ -132,7 +149,8 @@ void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
 ** each then fails as a dropped line. */
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver);
 /* Each dropped line (its process is not made) gets a row under its own
-** line number and an error, and goes to the repeat file. */
+** line number and an error, and goes to the repeat file; the item or
+** revision it made goes, in a row of its own. */
 void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver);
 /* The row of a process: its template as type, its name as name. */
 void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData);

@@ -216,6 +216,23 @@ std::string item_and_processes() {
   return held;
 }
 
+/* The item T-1 with the ids of its projects, and each project PJ-1 with
+** the names of its team. */
+std::string item_projects_and_teams() {
+  std::string held;
+  if (tag_t item = item_of_id("T-1"); item != NULLTAG) {
+    held = "T-1[";
+    for (tag_t project : tag_values(item, "project_list")) held += text_value(project, "project_id");
+    held += "];";
+  }
+  for (tag_t project : objects_with_value("Project", "project_id", "PJ-1")) {
+    held += "PJ-1:";
+    for (tag_t member : tag_values(project, "team_members")) held += text_value(member, "name");
+    held += ";";
+  }
+  return held;
+}
+
 std::string status_of_revision() {
   tag_t item = item_of_id("T-1");
   return item != NULLTAG ? shown_value(latest_rev_of(item), "release_status_list") : "";
@@ -305,6 +322,8 @@ struct FaultCase {
   const char *expected_stored;      /* and after the repeat file fed back */
   const char *summary_row = "";     /* a summary row of the failed run; "" for none */
   const char *seed_arguments = "";  /* the seed's mode, when it is not the case's */
+  /* the lines of the first run that fail; none named: the last line */
+  std::vector<std::string> failing = {};
 };
 
 /* A parent with two children, whose second child line a change line names. */
@@ -404,6 +423,30 @@ const FaultCase kFaultCases[] = {
      "WORKFLOW TEMPLATE = BasicReview\n!~ItemID~RevID~WFProcessName\nT-1~A~Check\n",
      "EPM_create_process", item_and_processes, ";", "T-1;Check;",
      "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    /* a new project whose team the store refuses: in the items mode with
+    ** the new item assigned to it, in the projects mode with a stored item
+    ** assigned to it after its team failed; each goes, the item it made too */
+    {"ItemProjectTeam", "-m=ITEMS", "",
+     "CREATE PROJECTS = ON\n!~ItemID~RevID~ProjID~ProjMemberGroup\nT-1~A~PJ-1~dba\n",
+     "PROJ_assign_team", item_projects_and_teams, "", "T-1[PJ-1];PJ-1:dba;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"ProjectTeamOfAssignedItem", "-m=PROJECTS", "!~ItemID~RevID\nT-1~A\n",
+     "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup~ItemID~RevID\nPJ-1~dba~T-1~A\n",
+     "PROJ_assign_team", item_projects_and_teams, "T-1[];", "T-1[PJ-1];PJ-1:dba;", "",
+     "-m=ITEMS"},
+    /* new items of lines held for a process that a later line fails to
+    ** make: the held line's item goes too, in both modes */
+    {"HeldItemWorkflow", "-m=ITEMS", "",
+     "WORKFLOW TEMPLATE = BasicReview\n!~ItemID~RevID~WFProcessName~WFInitiate\n"
+     "T-1~A~Check~NO\nT-2~A~Check~YES\n",
+     "EPM_create_process", item_and_processes, ";", "T-1;Check;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [2], Errors: [0]", "",
+     {"T-1~A~Check~NO", "T-2~A~Check~YES"}},
+    {"HeldItemWorkflowMode", "-m=WORKFLOW", "",
+     "CREATE ITEMS = ON\nWORKFLOW TEMPLATE = BasicReview\n"
+     "!~WFProcessName~ItemID~RevID~WFInitiate\nCheck~T-1~A~NO\nCheck~T-2~A~YES\n",
+     "EPM_create_process", item_and_processes, ";", "T-1;Check;", "", "",
+     {"Check~T-1~A~NO", "Check~T-2~A~YES"}},
     /* a new change whose forms, or whose workflow process, cannot be made */
     {"ChangeForms", "-m=BOM_ADD -bf=parent_child", kChangeParentSeed,
      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = Form\n"
@@ -431,9 +474,10 @@ TEST_P(RepeatFedBackAfterFault, LeavesNothingAndIsMadeWholeFedBack) {
             0)
       << out << err;
   const std::string line = c.data.substr(c.data.rfind('\n', c.data.size() - 2) + 1);
-  std::vector<std::string> broken =
-      line_accounting_faults(c.arguments, c.data, out, read("data.log"), read("data.rep"),
-                             {line.substr(0, line.size() - 1)});
+  std::vector<std::string> failing = c.failing;
+  if (failing.empty()) failing.push_back(line.substr(0, line.size() - 1));
+  std::vector<std::string> broken = line_accounting_faults(c.arguments, c.data, out,
+                                                           read("data.log"), read("data.rep"), failing);
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
   if (c.summary_row[0] != '\0') {
     EXPECT_NE(out.find(c.summary_row), std::string::npos) << out;

@@ -588,8 +588,9 @@ TEST_F(WorkflowUpload, LinesHeldForAProcessNeverCreatedFail) {
        "Held~Review~P-1~A~\nHeld~Review~P-2~A~NO\n", 2, {3, 4}},
       {"", "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\nOther~Review~P-3~A~\n",
        "Held~Review~P-1~A~NO\nHeld~Review~P-2~A~NO\n", 2, {2, 3}},
+      /* the held line comes first in the repeat file, as in the data */
       {"", "Held~Nowhere~P-1~A~NO\nHeld~Nowhere~P-2~A~YES\n",
-       "Held~Nowhere~P-2~A~YES\nHeld~Nowhere~P-1~A~NO\n", 2, {2}},
+       "Held~Nowhere~P-1~A~NO\nHeld~Nowhere~P-2~A~YES\n", 2, {2}},
   };
   const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n";
   for (const auto &c : cases) {

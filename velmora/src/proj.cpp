@@ -92,6 +92,7 @@ int PROJ_ask_name(tag_t project, char name[PROJ_name_size_c + 1]) {
 int PROJ_assign_team(tag_t project, int n_members, const tag_t *members, tag_t admin_user, int n_priv,
                      const tag_t *priv_users) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("PROJ_assign_team")) return status;
   if (int status = need_locked_project(project)) return status;
   if (int status = need_all_of(n_members, members, {"Group", "GroupMember"})) return status;
   if (int status = need_all_of(n_priv, priv_users, {"User"})) return status;
