@@ -419,8 +419,15 @@ static int gather_new_objects(int iCount, const tag_t *ptObjects, std::vector<ta
   return iStatus;
 }
 
-/* Takes every object to delete out of the folder, which is saved. */
-static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting) {
+/* An object taken out of a folder by a removal. */
+typedef struct folder_content_s {
+  tag_t tFolder, tObject;
+} folder_content_t;
+
+/* Takes every object to delete out of the folder, which is saved; each
+** one taken out is added to *pTakenOut. */
+static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting,
+                              std::vector<folder_content_t> *pTakenOut) {
   QOR_lock_scope_t lock(tFolder);
   int iStatus = QOR_CALL(AOM_lock(tFolder));
   if (iStatus == 0) lock.lLocked = TRUE;
@@ -430,7 +437,10 @@ static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting)
     iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, &iCount, &ptContents));
   for (int i = 0; iStatus == 0 && i < iCount; i++) {
     for (tag_t tObject : deleting)
-      if (ptContents[i] == tObject) iStatus = QOR_CALL(FL_remove(tFolder, tObject));
+      if (ptContents[i] == tObject && iStatus == 0) {
+        iStatus = QOR_CALL(FL_remove(tFolder, tObject));
+        if (iStatus == 0) pTakenOut->push_back({tFolder, tObject});
+      }
   }
   MEM_free(ptContents);
   if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tFolder));
@@ -438,16 +448,23 @@ static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting)
 }
 
 /* The folders give the objects up and the objects go in one delete; a step
-** that fails takes back what the steps before it did. */
+** that fails takes back what the steps before it did. Once all is gone,
+** the links the line counted among it (a relation deleted, an object
+** taken out of a folder) are counted as not made either. */
 static int delete_new_objects(const std::vector<tag_t> &deleting,
                               const std::vector<tag_t> &folders) {
   int iMark = 0;
   int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
   if (iStatus != 0) return iStatus;
+  std::vector<folder_content_t> takenOut;
   for (size_t i = 0; iStatus == 0 && i < folders.size(); i++)
-    iStatus = take_out_of_folder(folders[i], deleting);
+    iStatus = take_out_of_folder(folders[i], deleting, &takenOut);
   if (iStatus == 0) iStatus = QOR_CALL(POM_delete_instances((int)deleting.size(), deleting.data()));
-  return QOR_UPL_end_markpoint(iMark, iStatus);
+  if (QOR_UPL_end_markpoint(iMark, iStatus) != 0) return iStatus;
+  for (const folder_content_t &content : takenOut)
+    QOR_UPL_take_back_counted_link(content.tFolder, content.tObject);
+  for (tag_t tDeleted : deleting) QOR_UPL_take_back_counted_link(tDeleted, NULLTAG);
+  return 0;
 }
 
 int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,

@@ -113,7 +113,9 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus);
 ** check-outs, and the release statuses that no other object holds; the
 ** folders the line put them in give them up first. Anything else that refers to them keeps
 ** them (the delete is refused), as does a user without the right to change
-** them. Counts, failure text and result as QOR_UPL_remove_new_object. */
+** them. Counts, failure text and result as QOR_UPL_remove_new_object; the
+** relations and folder places that go with them and that the line counted
+** (QOR_UPL_note_counted_link) move from done to failed as well. */
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
                             const QOR_UPL_made_counts_t *pCounts, int iErrors);
 /* The same for objects the line made together (an alternate identifier and

@@ -31,6 +31,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ITEM Errors", NOT_DONE},
     {"ITEM ACCESS DENIED", NOT_DONE},
     {"SAME ITEM", DONE},
+    {"SAME REV", DONE},
     {"ITEM NOT FOUND", MISSED},
     {"NO ITEMS FOUND", MISSED},
     {"ITEM SEARCH FAILED", NOT_DONE},
@@ -397,6 +398,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"IMPORT Failed", NOT_DONE},
     {"IMPORT Failed (BAD REF)", NOT_DONE},
     {"DATASET REMOVED", NOT_DONE},
+    {"CICO FAILED", NOT_DONE}, /* the dataset could not be checked in or out as the run asks */
     {"REMOVE Failed", NOT_DONE},
     {"BAD DS TYPE", NOT_DONE},
     {"NO DATASET NAME", NOT_DONE},

@@ -4,9 +4,11 @@
 #include "qor_upl_summary.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "qor_trace.h"
 #include "qor_upl_batch.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
@@ -24,6 +26,45 @@ const QOR_UPL_made_counts_t gmcItemsMade = {&giItemsCreated, &giItemsCreatedFail
                                             &giItemsCreatedErrors};
 const QOR_UPL_made_counts_t gmcRevsMade = {&giRevsCreated, &giRevsCreatedFailed,
                                            &giRevsCreatedErrors};
+
+/* One link the current line made and counted. */
+typedef struct counted_link_s {
+  tag_t tHolder, tObject;
+  int *piDone, *piFailed;
+} counted_link_t;
+
+/* The links counted by the data line iLine. */
+typedef struct counted_links_s {
+  int iLine;
+  std::vector<counted_link_t> links;
+} counted_links_t;
+
+static counted_links_t sCountedLinks;
+
+/* Forgets the links of an earlier data line. */
+static void forget_earlier_links(void) {
+  if (sCountedLinks.iLine == giLineCount) return;
+  sCountedLinks.links.clear();
+  sCountedLinks.iLine = giLineCount;
+}
+
+void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed) {
+  forget_earlier_links();
+  sCountedLinks.links.push_back({tHolder, tObject, piDone, piFailed});
+}
+
+int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject) {
+  forget_earlier_links();
+  std::vector<counted_link_t> &links = sCountedLinks.links;
+  for (size_t i = 0; i < links.size(); i++) {
+    if (links[i].tHolder != tHolder || links[i].tObject != tObject) continue;
+    (*links[i].piDone)--;
+    (*links[i].piFailed)++;
+    links.erase(links.begin() + (long)i);
+    return 1;
+  }
+  return 0;
+}
 int giItemAttachUpdated = 0, giItemAttachFailed = 0;
 int giRevAttachUpdated = 0, giRevAttachFailed = 0;
 int giBadParents = 0;
@@ -395,6 +436,8 @@ void QOR_UPL_reset_summary_counts(void) {
   for (const summary_row_t &row : saSummaryRows)
     for (int *piCount : {row.piSuccessful, row.piFailed, row.piErrors})
       if (piCount != nullptr) *piCount = 0;
+  sCountedLinks.links.clear();
+  sCountedLinks.iLine = 0;
 }
 
 /* The heading, then every row that the run's counters call for, in the

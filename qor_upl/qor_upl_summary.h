@@ -8,9 +8,16 @@
 ** the modes and the object-details layer raise them while they work, under
 ** these names everywhere. The report only reads them: a counter that
 ** nothing raises keeps its row out of the report.
+**
+** State written here besides the counters: the note of the links the
+** current data line counted (QOR_UPL_note_counted_link), written by the
+** link steps that count them and read by the removal of new objects;
+** emptied with the counters and at each new data line.
 */
 #ifndef QOR_UPL_SUMMARY_H
 #define QOR_UPL_SUMMARY_H
+
+#include "velmora/types.h"
 
 /* Prints the summary report on standard output and into the output log. */
 void QOR_UPL_modules_print_summary(void);
@@ -31,6 +38,17 @@ typedef struct QOR_UPL_made_counts_s {
 /* Those of items and of revisions (the rows Items and Revs CREATED). */
 extern const QOR_UPL_made_counts_t gmcItemsMade;
 extern const QOR_UPL_made_counts_t gmcRevsMade;
+
+/* The links the current data line made and counted (a relation pasted, an
+** object put into a folder), so that a removal that takes such a link away
+** with an object the line made takes its count back too. A relation is
+** noted by its own tag (tObject NULLTAG), a folder's content by the folder
+** and the object. The note holds the current line's links only: a note of
+** a later line forgets those of the lines before. */
+void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed);
+/* The link went again: its count moves from done to failed, once. 1 when
+** the current line had counted it, else 0 (nothing changes). */
+int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject);
 
 /* ---- the summary counters, in the order of the report's rows ---- */
 extern int giItemsCreated, giItemsCreatedFailed, giItemsCreatedErrors;

@@ -310,12 +310,12 @@ int create_files(void) {
     QOR_TRACE_LEAVE("create_files( No dataset type )");
     QOR_UPL_logout_and_exit();
   }
+  QOR_UPL_FILES_forget_made_parents();
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
   QOR_UPL_ITEMS_set_line_create_options();
   char szResult[QOR_UPL_ITEM_STATUS_SIZE] = "";
   if (!qor_is_empty(gpszSearchForItemsBy)) {
-    QOR_UPL_FILES_forget_made_parents();
     QOR_UPL_FILES_process_multi_items(szResult);
     QOR_UPL_FILES_remove_made_parents();
     QOR_TRACE_LEAVE("create_files( Multi items )");

@@ -12,9 +12,9 @@
 ** giImportFiles (per request), and the memory of the last request's
 ** dataset (sReuse), which lines with the same keys reuse, forgotten at the
 ** start of a run with the other companions' memories
-** (QOR_UPL_FILES_reset_run_state); per line, what the search for items by
-** name made for the line's datasets (svMadeParents), taken away again when
-** the line fails.
+** (QOR_UPL_FILES_reset_run_state); per line, the datasets mode's line
+** state (sDatasetsLine): what the search for items by name made for the
+** line's datasets, taken away again when the line fails.
 */
 #include <cstdio>
 #include <cstring>
@@ -607,8 +607,9 @@ static int form_reference_step(QOR_DS_dataset_data_t *pdd) {
 /* Deletes a dataset the line created and could not finish, with what the
 ** line gave it: its relation to the parent (*pbUnrelated says whether
 ** there was one), then its references and the files and forms they hold
-** (their volume files with them), then the dataset. 0, or the first
-** failing status (recorded). */
+** (their volume files with them), then the dataset, out of the folder the
+** line filed it in and with the check-out the line gave it. 0, or the
+** first failing status (recorded). */
 static int delete_new_dataset(tag_t tParent, tag_t tDataset, bool *pbUnrelated) {
   int iStatus = 0;
   *pbUnrelated = false;
@@ -630,8 +631,9 @@ static int delete_new_dataset(tag_t tParent, tag_t tDataset, bool *pbUnrelated) 
       QOR_UPL_store_itk_errors(iStatus, "QOR_DS_remove_refs failed!", __FILE__, __LINE__);
   }
   if (iStatus == 0) {
-    iStatus = QOR_CALL(AOM_delete(tDataset));
-    if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, "AOM_delete failed!", __FILE__, __LINE__);
+    int iMade = 1, iNotKept = 0; /* the caller counts the dataset */
+    const QOR_UPL_made_counts_t mcOwn = {&iMade, &iNotKept, nullptr};
+    iStatus = QOR_UPL_remove_new_objects(1, &tDataset, "AOM_delete failed!", &mcOwn, 0);
   }
   return iStatus;
 }
@@ -715,6 +717,7 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
   if (QOR_UPL_CICO_set_details(pdd->DSTag) != 0) {
     /* the failure is recorded: a new dataset not checked in or out as the
     ** run asks goes too, as one whose file failed */
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CICO FAILED", QOR_UPL_STORE_LIST);
     if (bNew) {
       discard_new_dataset(pRequest, pdd);
       return -1;
@@ -876,7 +879,13 @@ typedef struct made_parent_s {
   bool bDatasetKept;
 } made_parent_t;
 
-static std::vector<made_parent_t> svMadeParents;
+/* The datasets mode's state of its current line, emptied first by the
+** mode's line entry (QOR_UPL_FILES_forget_made_parents). */
+typedef struct datasets_line_state_s {
+  std::vector<made_parent_t> vMadeParents; /* what the search for items made */
+} datasets_line_state_t;
+
+static datasets_line_state_t sDatasetsLine;
 
 /* The entry of what the items layer made for the object it hands over, new
 ** or updated with the record as it now stands; null when it made nothing. */
@@ -884,23 +893,23 @@ static made_parent_t *note_made_parent(const QOR_UPL_item_data_t *pidItem) {
   QOR_UPL_items_made_t made;
   QOR_UPL_ITEMS_note_made(pidItem, &made);
   if (made.tItem == NULLTAG && made.tRev == NULLTAG) return nullptr;
-  for (made_parent_t &entry : svMadeParents) {
+  for (made_parent_t &entry : sDatasetsLine.vMadeParents) {
     if (entry.made.tItem != made.tItem || entry.made.tRev != made.tRev) continue;
     entry.idItem = *pidItem;
     return &entry;
   }
-  svMadeParents.push_back({*pidItem, made, false});
-  return &svMadeParents.back();
+  sDatasetsLine.vMadeParents.push_back({*pidItem, made, false});
+  return &sDatasetsLine.vMadeParents.back();
 }
 
-void QOR_UPL_FILES_forget_made_parents(void) { svMadeParents.clear(); }
+void QOR_UPL_FILES_forget_made_parents(void) { sDatasetsLine.vMadeParents.clear(); }
 
 void QOR_UPL_FILES_remove_made_parents(void) {
   if (giLineRepeated) {
-    for (made_parent_t &entry : svMadeParents)
+    for (made_parent_t &entry : sDatasetsLine.vMadeParents)
       if (!entry.bDatasetKept) QOR_UPL_ITEMS_remove_made(&entry.idItem, &entry.made);
   }
-  svMadeParents.clear();
+  sDatasetsLine.vMadeParents.clear();
 }
 
 int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {

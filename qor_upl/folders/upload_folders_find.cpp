@@ -266,6 +266,7 @@ static int link_folder(tag_t tFolder, tag_t tParentFolder) {
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "Insert Failed", QOR_UPL_STORE_LIST);
   } else if (iStatus == 0) {
     giFoldersInserted++;
+    QOR_UPL_note_counted_link(tParentFolder, tFolder, &giFoldersInserted, &giFoldersInsertedFailed);
     if (in_create_mode()) QOR_UPL_store_column(QOR_UPL_COL_NOTES, "-> Parent", QOR_UPL_STORE_LIST);
   }
   return iStatus == -1 ? 0 : iStatus;

@@ -195,6 +195,7 @@ int QOR_UPL_folder_insert(const char *pszFolder, tag_t tObject, const char *pszF
     giItemsInsertedFailed++;
   } else if (iResult == 0) {
     giItemsInserted++;
+    QOR_UPL_note_counted_link(tFolder, tObject, &giItemsInserted, &giItemsInsertedFailed);
   } else {
     iResult = 0; /* already in the folder */
   }

@@ -198,8 +198,8 @@ static void discard_unattached_form(QOR_UPL_form_data_t *pformData, const char *
 }
 
 /* Deletes the relations from the parent to a form the line made (a
-** related form cannot be deleted); none of them counts as pasted any
-** more. 0 (also without parent), or the failed step's status, recorded. */
+** related form cannot be deleted); those the line counted as pasted count
+** as failed. 0 (also without parent), or the failed step's status, recorded. */
 static int unrelate_new_form(tag_t tParent, tag_t tForm) {
   if (tParent == NULLTAG) return 0;
   int iCount = 0;
@@ -209,8 +209,7 @@ static int unrelate_new_form(tag_t tParent, tag_t tForm) {
     if (pRelations[i].secondary != tForm) continue;
     iStatus = QOR_REL_delete_relation(tParent, tForm, pRelations[i].relation_type);
     if (iStatus != 0) break;
-    giRelationsPasted--;
-    giRelationsPastedFailed++;
+    QOR_UPL_take_back_counted_link(pRelations[i].the_relation, NULLTAG);
   }
   if (pRelations != nullptr) MEM_free(pRelations);
   if (iStatus != 0)
@@ -265,7 +264,6 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
     return iStatus;
   }
   giFormsCreated++;
-  int iFiled = 0; /* folder inserts counted for the form */
   if (pformData->tParent != NULLTAG) {
     *piAttach = rel_attach_new_object(pformData->tParent, pformData->tForm, gszMsg);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pformData->pszFormType, QOR_UPL_STORE_REPLACE);
@@ -275,9 +273,7 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
       return *piAttach;
     }
   } else {
-    int iInsertedBefore = giItemsInserted;
     iStatus = QOR_UPL_FL_file_new_object(pformData->tForm, &gpszLineFolderName);
-    iFiled = giItemsInserted - iInsertedBefore;
     if (iStatus != 0) {
       discard_unattached_form(pformData, "The new form could not be put into its folder!");
       return iStatus;
@@ -295,10 +291,6 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   if (iResult != 0) {
     bool bRemoved = unrelate_new_form(pformData->tParent, pformData->tForm) == 0 &&
                     QOR_UPL_FORM_remove_new_form(pformData) == 0;
-    if (bRemoved) { /* nor is it in the folder any more */
-      giItemsInserted -= iFiled;
-      giItemsInsertedFailed += iFiled;
-    }
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? "FORM REMOVED" : "REMOVE Failed",
                          QOR_UPL_STORE_LIST);
   }

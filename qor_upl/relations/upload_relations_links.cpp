@@ -101,6 +101,13 @@ static int store_link_outcome(const link_outcomes_t *pOutcomes, link_outcome_t e
   return row.iResult;
 }
 
+/* Notes a link the paste made and counted, so that a removal that takes
+** it away with a new object takes its count back too. */
+static void note_pasted(const link_outcomes_t *pOutcomes, tag_t tHolder, tag_t tObject) {
+  QOR_UPL_note_counted_link(tHolder, tObject, pOutcomes->aRows[LINK_CHANGED].piCounter,
+                            pOutcomes->aRows[LINK_FAILED].piCounter);
+}
+
 /* ---- the remote guard ---- */
 
 /* A parent made local for a link change and the site it gets back. */
@@ -199,6 +206,7 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
     eOutcome = paste_grm_link(tParent, tChild, tRelType, &tRelation);
   remote_guard_off(&guard);
   int iResult = store_link_outcome(&saPasteGrm, eOutcome, pszStatus);
+  if (eOutcome == LINK_CHANGED) note_pasted(&saPasteGrm, tRelation, NULLTAG);
   if (eOutcome != LINK_FAILED) QOR_REL_set_relation_attrs(tRelation, NULLTAG, NULLTAG, NULLTAG, "");
   /* Nobody uses the relation after this: unloading it keeps a long run's
   ** memory flat. One made through the relation class's own record stays
@@ -294,6 +302,7 @@ static int folder_primitive(const folder_change_t *pChange, const link_outcomes_
   if (eOutcome == LINK_FAILED)
     QOR_UPL_store_itk_errors(iStatus, pChange->pszFinalText, __FILE__, __LINE__);
   remote_guard_off(&guard);
+  if (eOutcome == LINK_CHANGED && pChange == &sfcPaste) note_pasted(pOutcomes, tFolder, tChild);
   return store_link_outcome(pOutcomes, eOutcome, pszStatus);
 }
 

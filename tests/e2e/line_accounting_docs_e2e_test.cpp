@@ -163,7 +163,7 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
     {"DATASETS", "", "", "",
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n",
      {"S-1~A~d1"},
-     {"REMOVE Failed"}, "", "admin", "", "", "GRM_create_relation#1,AOM_delete#1"},
+     {"REMOVE Failed"}, "", "admin", "", "", "GRM_create_relation#1,POM_delete_instances#1"},
     /* a file imported whose reference the store refuses to add */
     {"DATASETS", "", "", "",
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~File~FileRef\n"
@@ -181,6 +181,13 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "FORM TYPE = Form\nPASTE RELATIONS = OFF\n!~ItemID~RevID~FormName\nS-1~A~pform\n",
      {"S-1~A~pform"},
      {"NOT CREATED (PASTE RELATIONS is OFF)"}},
+    /* a new dataset that cannot be checked out as the run asks: the row
+    ** names the failed step, and the dataset goes again */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nUPDATE DATASET = ON\nCREATE CICO = ON\nDATASET TYPE = TextDoc\n"
+     "!~ItemID~RevID~DsetName\nS-1~A~co1\nS-1~A~co2\n",
+     {"S-1~A~co1"},
+     {"CICO FAILED", "DATASET REMOVED"}, "", "admin", "", "", "RES_checkout#1"},
     /* a new dataset whose owner the store cannot set is removed again */
     {"DATASETS", "", "", "",
      "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~DsetOwner\n"

@@ -307,7 +307,8 @@ TEST_F(RowsNotDoneStore, NewDatasetThatCannotBeRemovedCountsWithItsError) {
   const std::string data =
       "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n";
   write("data.txt", data);
-  ASSERT_EQ(run("-i=data.txt -m=DATASETS", "VELMORA_FAIL_CALL='GRM_create_relation#1,AOM_delete#1'"),
+  ASSERT_EQ(run("-i=data.txt -m=DATASETS",
+                "VELMORA_FAIL_CALL='GRM_create_relation#1,POM_delete_instances#1'"),
             0)
       << out << err;
   std::vector<std::string> broken =

@@ -182,13 +182,15 @@ std::vector<tag_t> related_to_latest_rev(const char *item_id, const char *relati
   return related_objects(latest_rev_of(item_of_id(item_id)), relation);
 }
 
-std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, const char *value) {
+/* The objects of the class whose attribute equals the value, as the
+** enquiry made by make_enquiry (given the class and attribute ids) finds them. */
+template <typename MakeEnquiry>
+static std::vector<tag_t> objects_where(const char *class_name, const char *attr,
+                                        MakeEnquiry make_enquiry) {
   tag_t class_id = NULLTAG, attr_id = NULLTAG, enquiry = NULLTAG;
   EXPECT_EQ(POM_class_id_of_class(class_name, &class_id), 0) << class_name;
   EXPECT_EQ(POM_attr_id_of_attr(attr, class_name, &attr_id), 0) << attr;
-  std::string text = value;
-  char *slot = text.data();
-  EXPECT_EQ(POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, &enquiry), 0);
+  EXPECT_EQ(make_enquiry(class_id, attr_id, &enquiry), 0);
   int n = 0;
   tag_t *found = nullptr;
   EXPECT_EQ(POM_execute_enquiry(enquiry, &n, &found), 0);
@@ -196,6 +198,20 @@ std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, 
   MEM_free(found);
   POM_delete_enquiries(1, &enquiry);
   return objects;
+}
+
+std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, const char *value) {
+  std::string text = value;
+  char *slot = text.data();
+  return objects_where(class_name, attr, [&slot](tag_t class_id, tag_t attr_id, tag_t *enquiry) {
+    return POM_create_enquiry_on_string(class_id, attr_id, POM_is_equal_to, &slot, enquiry);
+  });
+}
+
+std::vector<tag_t> objects_referring(const char *class_name, const char *attr, tag_t target) {
+  return objects_where(class_name, attr, [&target](tag_t class_id, tag_t attr_id, tag_t *enquiry) {
+    return POM_create_enquiry_on_tag(class_id, attr_id, POM_is_equal_to, &target, enquiry);
+  });
 }
 
 std::string reservation_holder(tag_t object) {

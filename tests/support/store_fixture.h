@@ -142,6 +142,8 @@ int find_legacy_option(const char *item_id, const char *name, tag_t *option_rev 
 ** creation order, as an enquiry of the session finds them; a failed
 ** enquiry is a test failure. */
 std::vector<tag_t> objects_with_value(const char *class_name, const char *attr, const char *value);
+/* The same for a reference attribute that holds the target. */
+std::vector<tag_t> objects_referring(const char *class_name, const char *attr, tag_t target);
 /* The text id (PUID) of an object, as a data file names it. */
 std::string puid_of(tag_t object);
 /* The user id of whoever has the object checked out, "" when nobody. */

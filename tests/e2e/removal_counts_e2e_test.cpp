@@ -1,0 +1,98 @@
+/* A line that links a new object (into a folder, to a parent by a
+** relation) and then fails takes the object away again, and the link goes
+** with it: the summary's count of the links then says what the store
+** holds, in every mode that removes such objects. */
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/itk.h"
+
+using namespace qor_test;
+
+namespace {
+
+/* The objects the folder of the name holds; 0 when there is no such folder. */
+size_t folder_contents(const char *folder) {
+  std::vector<tag_t> folders = objects_named(folder, "Folder");
+  EXPECT_LE(folders.size(), 1u) << folder;
+  return folders.empty() ? 0 : tag_values(folders[0], "contents").size();
+}
+
+/* The relations whose secondary object is the item of the id. */
+size_t relations_to(const char *item_id) {
+  return objects_referring("ZanoRelation", "secondary_object", item_of_id(item_id)).size();
+}
+
+/* The count "Successfully: [n]" of a summary row; -1 when there is none. */
+int successes_of(const std::string &row) {
+  size_t at = row.find("Successfully: [");
+  return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 15);
+}
+
+struct RemovalCase {
+  const char *what;
+  const char *mode;
+  std::string data;
+  const char *fail_calls;            /* VELMORA_FAIL_CALL of the run; "" for none */
+  std::vector<std::string> failing;  /* the lines of the repeat file */
+  const char *label, *action;        /* the summary row of the links */
+  const char *summary;               /* that row as it must read */
+  std::function<size_t()> stored;    /* the links the store holds afterwards */
+};
+
+class RemovalCounts : public UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+};
+
+TEST_F(RemovalCounts, LinksOfARemovedObjectAreNotCounted) {
+  write("items.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\nS-3~A~Part\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  add_admin_volume();
+  write("f.txt", "f\n");
+  const std::vector<RemovalCase> cases = {
+      /* a new item put into its folder, whose workflow cannot be made */
+      {"item in a folder", "ITEMS",
+       "!~ItemID~RevID~Name~Folder~WFProcessName~WFProcessTpl\n"
+       "F-1~A~kept~Parts~~\nF-2~A~gone~Parts~p1~NoSuch\n",
+       "", {"F-2~A~gone~Parts~p1~NoSuch"}, "Items", "INSERTED",
+       "Items INSERTED - Successfully: [1], Failed: [1]", [] { return folder_contents("Parts"); }},
+      /* a new dataset without parent put into its folder, whose file
+      ** cannot be imported */
+      {"dataset in a folder", "DATASETS",
+       "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~DsetName~File~FileRef~Folder\n"
+       "free1~f.txt~NoSuchRef~Docs\nfree2~f.txt~TextData~Docs\n",
+       "", {"free1~f.txt~NoSuchRef~Docs"}, "Items", "INSERTED",
+       "Items INSERTED - Successfully: [1], Failed: [1]", [] { return folder_contents("Docs"); }},
+      /* a new parent related to three children, one of which fails */
+      {"relations of a new parent", "RELATIONS",
+       "CREATE ITEMS = ON\nRELATION MULTI CHILD OPTION = ALL\n!~ItemID~ChildType~ChildName\n"
+       "N-1~Item~Part\nN-2~Item~Part\n",
+       "GRM_create_relation#2", {"N-1~Item~Part"}, "Relations", "PASTED",
+       "Relations PASTED - Successfully: [3], Failed: [3]",
+       [] { return relations_to("S-1") + relations_to("S-2") + relations_to("S-3"); }},
+  };
+  for (const RemovalCase &c : cases) {
+    const std::string file = std::string(c.mode) + ".txt";
+    write(file, c.data);
+    std::string environment =
+        c.fail_calls[0] == '\0' ? "" : std::string("VELMORA_FAIL_CALL='") + c.fail_calls + "'";
+    ASSERT_EQ(run("-i=" + file + " -m=" + c.mode, environment), 0) << c.what << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        c.mode, c.data, out, read(std::string(c.mode) + ".log"),
+        read(std::string(c.mode) + ".rep"), c.failing);
+    EXPECT_TRUE(broken.empty()) << c.what << "\n" << joined(broken) << out;
+    const std::string row = summary_row(out, c.label, c.action);
+    EXPECT_EQ(row, c.summary) << c.what << "\n" << out;
+    read_store();
+    EXPECT_EQ((size_t)successes_of(row), c.stored()) << c.what << "\n" << out;
+    ITK_exit_module(TRUE);
+  }
+}
+
+}  // namespace
