@@ -1207,6 +1207,8 @@ int QOR_UPL_POM_process_line(void) {
   drop_parents(pgen);
   QOR_UPL_OBJ_init_structure(pgen);
   pgen->iBuildLine = 1;
+  /* the parent's row reads "ITEM FOUND", "REV CREATED": no label before the word */
+  pgen->ifdItemFieldsData.osfItem.szKind[0] = pgen->ifdItemFieldsData.osfRev.szKind[0] = '\0';
   int iStatus = QOR_UPL_OBJ_find_primary_objects(pgen);
   if (iStatus == -2) {
     pgen->iObjectCount = 0;

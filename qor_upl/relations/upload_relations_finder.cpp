@@ -147,6 +147,21 @@ static void store_item_row(const QOR_UPL_item_data_t *pidItem, const char *pszIt
                        QOR_UPL_STORE_REPLACE);
 }
 
+/* A word of the item search's row with the record's label in it: the
+** text before, the label and the word, each non-empty one after a blank
+** ("SAME PARENT ITEM", "CHILD REV FOUND"); an empty label leaves the word
+** as it stands ("SAME ITEM", "REV FOUND"). */
+static void labelled_word(char *pszWord, size_t iSize, const char *pszBefore,
+                          const char *pszLabel, const char *pszWordText) {
+  std::string sWord;
+  for (const char *pszPart : {pszBefore, pszLabel, pszWordText}) {
+    if (pszPart[0] == '\0') continue;
+    if (!sWord.empty()) sWord += ' ';
+    sWord += pszPart;
+  }
+  qor_copy_text(pszWord, iSize, sWord.c_str());
+}
+
 /* The cell of the column, "" for none; a cell longer than iMax characters
 ** is an error of the line and gives null. */
 static const char *bounded_cell(int iColumn, size_t iMax, const char *pszWhat) {
@@ -210,21 +225,21 @@ int QOR_UPL_OBJ_find_item_rev_inc_keys(QOR_UPL_item_fields_data_t *pifdItemField
     /* a new item's row ends with the item's word: its first revision came with it */
     const char *pszItemKind = pifd->osfItem.szKind, *pszRevKind = pifd->osfRev.szKind;
     if (pifd->iSameItem)
-      std::snprintf(szItem, sizeof szItem, "SAME %s ITEM", pszItemKind);
+      labelled_word(szItem, sizeof szItem, "SAME", pszItemKind, "ITEM");
     else if (giNewItem)
-      std::snprintf(szItem, sizeof szItem, "%s ITEM CREATED", pszItemKind);
+      labelled_word(szItem, sizeof szItem, "", pszItemKind, "ITEM CREATED");
     else
-      std::snprintf(szItem, sizeof szItem, "%s ITEM FOUND", pszItemKind);
+      labelled_word(szItem, sizeof szItem, "", pszItemKind, "ITEM FOUND");
     if (pifd->iSameRev)
-      std::snprintf(szRev, sizeof szRev, "SAME %s REV", pszRevKind);
+      labelled_word(szRev, sizeof szRev, "SAME", pszRevKind, "REV");
     else if (giNewItem)
       qor_copy_text(szRev, sizeof szRev, szItem);
     else if (giNewRev)
-      std::snprintf(szRev, sizeof szRev, "%s REV CREATED", pszRevKind);
+      labelled_word(szRev, sizeof szRev, "", pszRevKind, "REV CREATED");
     else
-      std::snprintf(szRev, sizeof szRev, "%s REV FOUND", pszRevKind);
-    std::snprintf(szRevNotFound, sizeof szRevNotFound, "%s REV NOT FOUND", pifd->osfRev.szKind);
-    std::snprintf(szItemNotFound, sizeof szItemNotFound, "%s ITEM NOT FOUND", pifd->osfItem.szKind);
+      labelled_word(szRev, sizeof szRev, "", pszRevKind, "REV FOUND");
+    labelled_word(szRevNotFound, sizeof szRevNotFound, "", pszRevKind, "REV NOT FOUND");
+    labelled_word(szItemNotFound, sizeof szItemNotFound, "", pszItemKind, "ITEM NOT FOUND");
     store_item_row(pifd->pidItem, szItem, szRev, szRevNotFound, szItemNotFound);
   }
   QOR_TRACE_LEAVE();

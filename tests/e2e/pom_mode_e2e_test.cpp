@@ -654,3 +654,28 @@ TEST_F(PomUpload, UpdateWithARefusedValueKeepsTheObjectAsItWas) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* The parent's row names what its search found or made in the words of the
+** item search, with no label before them: the revision, the item, the
+** item not found, the item made with CREATE ITEMS. */
+TEST_F(PomUpload, TheParentRowReadsAsTheItemSearchNamesIt) {
+  write("items.txt", "!~ItemID~RevID\nB-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const struct {
+    const char *options, *line, *row;
+  } cases[] = {
+      {"", "B-1~A", "Item B-1 / A REV FOUND - (Current SeqID 1)"},
+      {"", "B-1~", "Item B-1 ITEM FOUND -"},
+      {"", "NO-1~A", "NO-1 ITEM NOT FOUND, NO PARENTS FOUND -"},
+      {"CREATE ITEMS = ON\n", "NEW-1~A", "Item NEW-1 / A ITEM CREATED - REV 'A'(Current SeqID 1)"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomGrade\n") + c.options +
+                  "!~ItemID~RevID~PomGrade:grade_code.KEY\n" + c.line + "~G-1\n"),
+              0)
+        << out << err;
+    const std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows[0].substr(0, std::string(c.row).size()), c.row) << c.line << "\n" << out;
+  }
+}
