@@ -577,6 +577,7 @@ int process_header(void) {
   link_colon_fields();
   /* the BOM modes match occurrences by names the header and options give */
   if (giBomLikeMode == 1) iErrors += qor_upl_bom_check_match_names();
+  if (giBomLikeMode == 1) iErrors += qor_upl_bom_check_attach_columns();
 
   if (iErrors > 0) {
     std::snprintf(gszMsg, sizeof gszMsg,

@@ -257,6 +257,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"L Option Item ID is blank", NOT_DONE},
     {"L Option name is blank", NOT_DONE},
     {"L Option default/rules set", DONE},
+    {"Error setting L Option default/rules", NOT_DONE},
     {"M Option '*' created", DONE},
     {"M Option '*' updated", DONE},
     {"M Option '*' deleted", DONE},

@@ -728,6 +728,26 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   return child_line(bChange);
 }
 
+/* Takes away the parent's new BOM view revision that the failed line
+** made (with the BOM view made for it), the window that holds it closed
+** first, unless it holds an occurrence; its row "BVR REMOVED" and the
+** counts of a view revision not made follow the row "BVR CREATED". */
+static void drop_bvr_made_by_line(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_item_data_t *pidParent = &ps->idParent;
+  bool bBvMade = giParentBvrsCreated > 0;
+  qor_upl_bom_close_window();
+  qor_upl_bom_drop_empty_new_bvr(pidParent);
+  if (giNewBvr) return; /* kept */
+  giBvrsCreatedFailed++;
+  if (bBvMade) giBvsCreatedFailed++;
+  ps->sgiLastLineHadChild = 0;
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", pidParent->ItemID, pidParent->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR REMOVED", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
 /* A line that failed takes away the child and the parent its lookups
 ** made, after its occurrences (child_line), so that its repeat line fed
 ** back makes them whole instead of finding them without what the line
@@ -739,9 +759,10 @@ static void remove_items_made_by_line(void) {
   if (gfnCreate != nullptr || giErrorCount == ps->iErrorsAtLineStart) return;
   QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
   if (ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG) return;
-  /* the window holds the parent's revision and view: closed first */
-  qor_upl_bom_close_window();
-  qor_upl_bom_drop_empty_new_bvr(&ps->idParent);
+  /* the window holds the parent's revision and view: closed first, and
+  ** its view revision goes before it */
+  if (giNewBvr && ps->idParent.BvrTag != NULLTAG) drop_bvr_made_by_line();
+  else qor_upl_bom_close_window();
   if (QOR_UPL_ITEMS_remove_made(&ps->idParent, &ps->madeParent) == 0) ps->sgiBadParent = 1;
 }
 
@@ -759,18 +780,7 @@ static void remove_bvr_made_by_line(void) {
   if (gfnCreate != nullptr || !ps->iBvrMadeByLine || bMadeParent ||
       giErrorCount == ps->iErrorsAtLineStart || !giNewBvr || pidParent->BvrTag == NULLTAG)
     return;
-  bool bBvMade = giParentBvrsCreated > 0;
-  /* the window holds the view revision: closed first */
-  qor_upl_bom_close_window();
-  qor_upl_bom_drop_empty_new_bvr(pidParent);
-  if (giNewBvr) return; /* kept */
-  giBvrsCreatedFailed++;
-  if (bBvMade) giBvsCreatedFailed++;
-  ps->sgiLastLineHadChild = 0;
-  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", pidParent->ItemID, pidParent->RevID);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR REMOVED", QOR_UPL_STORE_LIST);
-  QOR_UPL_write_line();
+  drop_bvr_made_by_line();
 }
 
 int create_bom_parent_child(void) {

@@ -12,6 +12,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "qor_lib_strings.h"
@@ -69,35 +70,54 @@ static int look_up_search_attrs(void) {
   return iStatus;
 }
 
-/* Whether the line's absolute occurrence id is the text; none, or one that
-** cannot be read, counts as empty. */
-static bool abs_occ_id_is(tag_t tLine, const char *pszExpected) {
+/* The line's absolute occurrence id into *psID ("" for none, and for no
+** line): 0, or the failed read's status, recorded for the line. An id that
+** cannot be read is never taken for an empty one. */
+static int read_abs_occ_id(tag_t tLine, std::string *psID) {
+  psID->clear();
+  if (tLine == NULLTAG) return 0;
   char *pszID = nullptr;
-  if (tLine == NULLTAG ||
-      QOR_CALL(BOM_line_ask_attribute_string(tLine, sAttrs.iAbsOccID, &pszID)) != 0) {
-    EMH_clear_errors();
-    return pszExpected[0] == '\0';
+  int iStatus = QOR_CALL(BOM_line_ask_attribute_string(tLine, sAttrs.iAbsOccID, &pszID));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Could not read the absolute occurrence id of a BOM line!",
+                             __FILE__, __LINE__);
+    return iStatus;
   }
-  bool bSame = std::strcmp(pszID != nullptr ? pszID : "", pszExpected) == 0;
+  *psID = qor_text_or_empty(pszID);
   MEM_free(pszID);
-  return bSame;
+  return 0;
+}
+
+/* Whether the line's absolute occurrence id is the text: 1, 0, or
+** QOR_UPL_BOM_FIND_OCC_UNREAD when it cannot be read (recorded). */
+static int abs_occ_id_is(tag_t tLine, const char *pszExpected) {
+  std::string sID;
+  if (read_abs_occ_id(tLine, &sID) != 0) return QOR_UPL_BOM_FIND_OCC_UNREAD;
+  return sID == pszExpected ? 1 : 0;
 }
 
 /* Whether a line that shows the occurrence is the use sought: under the
 ** parent that bears ContextParentAbsOccID when the line gives one, else
-** one without an id of its own or with the id the line asks for (a line
-** loaded again finds the use it gave the id), any with the tag-only
-** flag. */
-static bool accept_use(tag_t tLine, int iTagOnly) {
+** any with the tag-only flag, else one without an id of its own or with
+** the id the line asks for (a line loaded again finds the use it gave the
+** id). 1, 0, or QOR_UPL_BOM_FIND_OCC_UNREAD when the parent or an id
+** cannot be read (recorded). */
+static int accept_use(tag_t tLine, int iTagOnly) {
   if (qor_upl_bom_cell_is_set(fld_pos.ContextParentAbsOccID)) {
     tag_t tParent = NULLTAG;
-    if (QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iParent, &tParent)) != 0)
-      EMH_clear_errors();
+    int iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iParent, &tParent));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Could not read the parent of a BOM line!", __FILE__,
+                               __LINE__);
+      return QOR_UPL_BOM_FIND_OCC_UNREAD;
+    }
     return abs_occ_id_is(tParent, gaszFields[fld_pos.ContextParentAbsOccID]);
   }
-  return abs_occ_id_is(tLine, "") || iTagOnly != 0 ||
-         (fld_pos.ContextAbsOccID != 0 &&
-          abs_occ_id_is(tLine, gaszFields[fld_pos.ContextAbsOccID]));
+  if (iTagOnly != 0) return 1;
+  std::string sID;
+  if (read_abs_occ_id(tLine, &sID) != 0) return QOR_UPL_BOM_FIND_OCC_UNREAD;
+  return sID.empty() ||
+         (fld_pos.ContextAbsOccID != 0 && sID == gaszFields[fld_pos.ContextAbsOccID]);
 }
 
 /* One line of the search's path: its revision and its child lines, the
@@ -108,19 +128,20 @@ typedef struct search_level_s {
   size_t iNext;
 } search_level_t;
 
-/* The revision a line shows; NULLTAG when it cannot be read. */
-static tag_t line_revision(tag_t tLine) {
-  tag_t tRev = NULLTAG;
-  if (QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iRevision, &tRev)) != 0) {
-    EMH_clear_errors();
-    return NULLTAG;
-  }
-  return tRev;
+/* The revision a line shows into *ptRev: 0, or the failed read's status,
+** recorded for the line. */
+static int line_revision(tag_t tLine, tag_t *ptRev) {
+  *ptRev = NULLTAG;
+  int iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iRevision, ptRev));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Could not read the revision of a BOM line!", __FILE__,
+                             __LINE__);
+  return iStatus;
 }
 
-/* The child lines of a line onto the path; false after a failed listing
-** (recorded). */
-static bool enter_line(std::vector<search_level_t> *pvPath, tag_t tLine) {
+/* The child lines of a line that shows the revision onto the path; false
+** after a failed listing (recorded). */
+static bool enter_line(std::vector<search_level_t> *pvPath, tag_t tLine, tag_t tRev) {
   int iCount = 0;
   tag_t *ptChildren = nullptr;
   int iStatus = QOR_CALL(BOM_line_ask_child_lines(tLine, &iCount, &ptChildren));
@@ -128,7 +149,7 @@ static bool enter_line(std::vector<search_level_t> *pvPath, tag_t tLine) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_ask_child_lines failed!", __FILE__, __LINE__);
     return false;
   }
-  pvPath->push_back({line_revision(tLine), std::vector<tag_t>(ptChildren, ptChildren + iCount), 0});
+  pvPath->push_back({tRev, std::vector<tag_t>(ptChildren, ptChildren + iCount), 0});
   MEM_free(ptChildren);
   return true;
 }
@@ -143,10 +164,15 @@ static bool on_path(const std::vector<search_level_t> &vPath, tag_t tRev) {
 }
 
 /* Depth first, without recursion: the first line in the order of the
-** structure that shows the occurrence and is the use sought. */
+** structure that shows the occurrence and is the use sought. A line whose
+** occurrence, id, revision or children cannot be read might lead to the
+** one sought: the search fails, it never takes the read for a miss. */
 static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly) {
   std::vector<search_level_t> vPath;
-  if (!enter_line(&vPath, tTopBOMLineTag)) return QOR_UPL_BOM_FIND_OCC_UNREAD;
+  tag_t tTopRev = NULLTAG;
+  if (line_revision(tTopBOMLineTag, &tTopRev) != 0 ||
+      !enter_line(&vPath, tTopBOMLineTag, tTopRev))
+    return QOR_UPL_BOM_FIND_OCC_UNREAD;
   while (!vPath.empty()) {
     search_level_t *pLevel = &vPath.back();
     if (pLevel->iNext >= pLevel->vChildren.size()) {
@@ -157,21 +183,28 @@ static int find_below(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int i
     tag_t tLineOcc = NULLTAG;
     int iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tLine, sAttrs.iOccurrence, &tLineOcc));
     if (iStatus != 0) {
-      /* a line that cannot be read might be the one sought: no miss */
       QOR_UPL_store_itk_errors(iStatus, "Could not read the occurrence of a BOM line!", __FILE__,
                                __LINE__);
       return QOR_UPL_BOM_FIND_OCC_UNREAD;
     }
-    if (tLineOcc == tOccTag && accept_use(tLine, iTagOnly)) {
+    int iAccepted = tLineOcc == tOccTag ? accept_use(tLine, iTagOnly) : 0;
+    if (iAccepted == QOR_UPL_BOM_FIND_OCC_UNREAD) return iAccepted;
+    if (iAccepted == 1) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "INCTXT OCC FOUND", QOR_UPL_STORE_REPLACE);
       *ptFound = tLine;
       return 0;
     }
-    /* a line whose children cannot be told is searched */
-    logical bHasChildren = TRUE;
-    if (QOR_CALL(BOM_line_ask_attribute_logical(tLine, sAttrs.iHasChildren, &bHasChildren)) != 0)
-      EMH_clear_errors();
-    if (bHasChildren && !on_path(vPath, line_revision(tLine)) && !enter_line(&vPath, tLine))
+    logical bHasChildren = FALSE;
+    iStatus = QOR_CALL(BOM_line_ask_attribute_logical(tLine, sAttrs.iHasChildren, &bHasChildren));
+    if (iStatus != 0) {
+      QOR_UPL_store_itk_errors(iStatus, "Could not tell whether a BOM line has child lines!",
+                               __FILE__, __LINE__);
+      return QOR_UPL_BOM_FIND_OCC_UNREAD;
+    }
+    if (!bHasChildren) continue;
+    tag_t tRev = NULLTAG;
+    if (line_revision(tLine, &tRev) != 0) return QOR_UPL_BOM_FIND_OCC_UNREAD;
+    if (!on_path(vPath, tRev) && !enter_line(&vPath, tLine, tRev))
       return QOR_UPL_BOM_FIND_OCC_UNREAD;
   }
   return -1;
@@ -324,7 +357,12 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
     QOR_TRACE_LEAVE("qor_upl_bom_set_incontext_absoccid( not found )");
     return context_stop("OCC NOT FOUND", &giICxtAbsOccNotFound, -1);
   }
-  if (abs_occ_id_is(tFound, pszContextAbsOccID)) {
+  int iSame = abs_occ_id_is(tFound, pszContextAbsOccID);
+  if (iSame == QOR_UPL_BOM_FIND_OCC_UNREAD) {
+    QOR_TRACE_LEAVE("qor_upl_bom_set_incontext_absoccid( id unread )");
+    return context_stop("INCTXT OCC LOOKUP FAILED", &giICxtAbsOccSetDataFailed, iSame);
+  }
+  if (iSame == 1) {
     /* the use has the id already (the line was loaded before): nothing to
     ** write, nothing counted as set */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ABSOCCID ALREADY SET", QOR_UPL_STORE_REPLACE);

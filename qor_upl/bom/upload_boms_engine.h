@@ -58,6 +58,14 @@ void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
 ** trace only. */
 void qor_upl_bom_drop_empty_new_bvr(QOR_UPL_item_data_t *pidItem);
 
+/* ---- the header ---- */
+
+/* The object to attach to a BOM line (a code's AttachItemID or AttachRevID
+** column) is attached only under the code's AttachRelationName column: a
+** header that names it without that column is reported; gives the number
+** of such columns, as header errors. */
+int qor_upl_bom_check_attach_columns(void);
+
 /* ---- publish links ---- */
 
 /* Closes the window that publish links keep on their target assembly. */

@@ -216,8 +216,8 @@ int qor_upl_bom_set_absoccid(tag_t tBOMWindowTag, tag_t tContextTopBOMLineTag,
 /* The first line below the top line, depth first, that shows the
 ** occurrence and is the use sought (ContextParentAbsOccID's parent, else
 ** one without an id; any with iTagOnly): 0 and *ptFound, -1 when none is,
-** or QOR_UPL_BOM_FIND_OCC_UNREAD when a line's child lines or occurrence
-** could not be read (recorded for the line). */
+** or QOR_UPL_BOM_FIND_OCC_UNREAD when a line's child lines, occurrence,
+** id, parent or revision could not be read (recorded for the line). */
 #define QOR_UPL_BOM_FIND_OCC_UNREAD (-2)
 int QOR_UPL_bom_find_occ(tag_t tTopBOMLineTag, tag_t tOccTag, tag_t *ptFound, int iTagOnly);
 /* The ContextAbsOccID on the use of the occurrence below the context

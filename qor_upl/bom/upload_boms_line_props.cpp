@@ -22,8 +22,11 @@
 ** the relation of the code's AttachRelationName cell (else the run's
 ** relation; a name that is no relation type attaches nothing), the objects
 ** that the general object finder gives for the AttachItemID and
-** AttachRevID cells (else the line's child). Every attachment window is
-** closed when its object is done, whichever way.
+** AttachRevID cells (else the line's child), its words labelled "ATTACH".
+** Every attachment window is closed when its object is done, whichever
+** way. Without the code's AttachRelationName column nothing is attached,
+** so a header that has the code's AttachItemID or AttachRevID column
+** without it is refused (qor_upl_bom_check_attach_columns).
 **
 ** A pasted relation counts in the summary row "Relations" / "PASTED"; the
 ** relations the current line pasted are kept (s_vLineRelations, emptied
@@ -121,6 +124,21 @@ int QOR_UPL_bom_set_occ_gen_props(QOR_UPL_item_data_t *pidChild, const char *psz
   QOR_TRACE("Failed steps = [%d]\n", iFailed);
   QOR_TRACE_LEAVE();
   return iFailed;
+}
+
+int qor_upl_bom_check_attach_columns(void) {
+  int iErrors = 0;
+  for (const char *pszCode : {"BL", "BLCTXT"}) {
+    if (QOR_UPL_find_general_property_field(pszCode, gapszBomAttachColumns[0]) > 0) continue;
+    for (int i = 1; i <= 2; i++) {
+      if (QOR_UPL_find_general_property_field(pszCode, gapszBomAttachColumns[i]) == 0) continue;
+      write_msgf("\n** ERROR: The header has the column %s:%s but no %s:%s column, without which "
+                 "nothing is attached **\n\n",
+                 pszCode, gapszBomAttachColumns[i], pszCode, gapszBomAttachColumns[0]);
+      iErrors++;
+    }
+  }
+  return iErrors;
 }
 
 /* ---------- in the context of another assembly ---------- */
@@ -395,6 +413,13 @@ int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
   pco->RevIDField = bAttachIds ? poadAttachData->iWsomRevIDField : fld_pos.ChildRev;
   /* the objects to attach are found, never made or changed here */
   pco->CreateItems = pco->CreateRevs = pco->UpdateItems = pco->UpdateRevs = 0;
+  /* the finder's words name what it found as the object to attach
+  ** ("ATTACH REV FOUND") */
+  QOR_UPL_item_fields_data_t *pifd = &genChildObjects.ifdItemFieldsData;
+  qor_copy_text(pifd->osfItem.szKind, sizeof pifd->osfItem.szKind, "ATTACH");
+  qor_copy_text(pifd->osfRev.szKind, sizeof pifd->osfRev.szKind, "ATTACH");
+  std::string sType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]);
+  std::string sName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
   std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
   int iStatus = 0;
   {
@@ -402,7 +427,10 @@ int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
     iStatus = QOR_UPL_OBJ_find_secondary_objects(&genChildObjects);
   }
   if (iStatus != 0 || genChildObjects.iObjectCount < 1) {
-    /* the finder's own words do not stay: the row says it once */
+    /* the finder's own words and names do not stay: the row is the line's
+    ** and says it once */
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, sStatus.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ATTACH OBJECTS FOUND", QOR_UPL_STORE_LIST);
     QOR_UPL_store_error("NO ATTACH OBJECTS FOUND");

@@ -223,9 +223,18 @@ static void delete_all_options(legacy_option_line_t *plLine) {
     return;
   }
   tag_t tBlock = NULLTAG;
-  if (track(plLine, QOR_CALL(AOM_ask_value_tag(plLine->pidObject->RevTag, "variant_expression_block", &tBlock))) == 0 &&
-            tBlock != NULLTAG)
-    track(plLine, QOR_CALL(AOM_delete(tBlock)));
+  int iRead = track(plLine, QOR_CALL(AOM_ask_value_tag(plLine->pidObject->RevTag,
+                                                       "variant_expression_block", &tBlock)));
+  if (iRead != 0) {
+    /* a block that cannot be read is no block: nothing is deleted */
+    option_error(iRead,
+                 "The variant expression block of '%.*s' could not be read: no option deleted!",
+                 OPTION_QUOTE_MAX, plLine->pidObject->ItemID);
+    QOR_UPL_variants_note("L Option '*' lookup failed");
+    QOR_CALL(POM_forget_markpoint(iMark));
+    return;
+  }
+  if (tBlock != NULLTAG) track(plLine, QOR_CALL(AOM_delete(tBlock)));
   int iCount = 0, iDeleted = 0, iRefused = 0;
   tag_t *ptOptions = nullptr, *ptOptionRevs = nullptr;
   int iListed =
@@ -645,9 +654,15 @@ static bool cell_filled(int iPosition) { return *legacy_cell(iPosition) != '\0';
 static int rules_block(option_rules_t *porRules) {
   porRules->tBlock = porRules->pcdConditionData->cdClauseData.tVarExprBlock;
   if (porRules->tBlock != NULLTAG) return 0;
-  if (QOR_CALL(AOM_ask_value_tag(porRules->tRev, "variant_expression_block", &porRules->tBlock)) !=
-                                 0)
-    EMH_clear_errors();
+  int iRead =
+      QOR_CALL(AOM_ask_value_tag(porRules->tRev, "variant_expression_block", &porRules->tBlock));
+  if (iRead != 0) {
+    /* a block that cannot be read is no missing one: no second block
+    ** takes its place */
+    QOR_UPL_store_itk_errors(iRead, "Could not read the variant expression block of the rev!",
+                             __FILE__, __LINE__);
+    return iRead;
+  }
   if (porRules->tBlock != NULLTAG) return 0;
   if (QOR_CALL(BOM_new_variant_e_block(&porRules->tBlock)) == 0)
     QOR_CALL(AOM_save(porRules->tBlock));

@@ -145,3 +145,68 @@ TEST_F(BomAttach, UnknownRelationAttachesNothingAndAnEmptyCellTakesTheRunsRelati
   EXPECT_EQ(manif[0], latest_rev_of(item_of_id("C2")));
   for (tag_t object : all) EXPECT_NE(property_text(object, "object_name"), "note1");
 }
+
+/* The rows of attaching lines say what was done and agree with the
+** summary: a found object's row reads "ATTACH REV FOUND" and counts as a
+** pasted relation; a line whose attach finds nothing keeps its own child's
+** row, and the parent CREATE ITEMS made for it goes again with its new BOM
+** view revision, each in a row that the summary counts as not made. */
+TEST_F(BomAttach, RowsSayWhatTheAttachDidAndMatchTheSummary) {
+  const std::string data = std::string("CREATE ITEMS = ON\n") + kAttachHeader +
+                           "PN~A~C1~A~ZANO_reference~NODOC~A~~\nP1~A~C2~A~ZANO_reference~DOC~A~~\n";
+  ASSERT_EQ(load("rows.txt", data), 0) << out << err;
+  EXPECT_EQ(read("rows.rep"),
+            std::string(kAttachHeader) + "PN~A~C1~A~ZANO_reference~NODOC~A~~\n")
+      << out;
+  std::vector<std::string> rows = result_rows(out);
+  auto row_with = [&rows](const std::string &word) {
+    for (const std::string &row : rows)
+      if (contains(row, word)) return row;
+    return std::string();
+  };
+  EXPECT_TRUE(contains(row_with("NO ATTACH OBJECTS FOUND"), "C1")) << out;
+  EXPECT_FALSE(contains(row_with("NO ATTACH OBJECTS FOUND"), "NODOC")) << out;
+  EXPECT_TRUE(contains(row_with("BVR REMOVED"), "PN / A")) << out;
+  EXPECT_TRUE(contains(row_with("ITEM REMOVED"), "PN")) << out;
+  EXPECT_TRUE(contains(row_with("RELATION PASTED"), "ATTACH REV FOUND, RELATION PASTED")) << out;
+  EXPECT_FALSE(contains(out, "REV REV")) << out;
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [1], Failed: [1]")
+      << out;
+  EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [1], Failed: [1]")
+      << out;
+  EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+            "Relations PASTED - Successfully: [1], Failed: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(item_of_id("PN"), NULLTAG);
+  EXPECT_EQ(related_names("P1", "ZANO_reference"), "DOC");
+}
+
+/* The object to attach is attached only under the code's relation column:
+** a header that names it without that column stops the run before any
+** line is loaded, naming the columns. */
+TEST_F(BomAttach, AttachColumnsWithoutTheRelationColumnStopAtTheHeader) {
+  struct Case {
+    const char *header, *line;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"!~ItemID~RevID~ChildID~ChildRev~BL:AttachItemID~BL:AttachRevID\n", "P1~A~C1~A~DOC~A\n",
+       {"BL:AttachItemID", "BL:AttachRevID"}},
+      {"!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~BLCTXT:AttachItemID\n",
+       "P1~A~C1~A~~~DOC\n",
+       {"BLCTXT:AttachItemID"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.header);
+    EXPECT_EQ(load("header.txt", std::string(c.header) + c.line), 2) << out << err;
+    for (const std::string &column : c.named) {
+      std::string code = column.substr(0, column.find(':'));
+      EXPECT_TRUE(contains(out, "the column " + column + " but no " + code +
+                                    ":AttachRelationName column"))
+          << out;
+    }
+    EXPECT_FALSE(contains(out, "ADD OCCURRENCE")) << out;
+  }
+  read_store();
+  EXPECT_EQ(related_names("P1", "ZANO_reference"), "");
+}

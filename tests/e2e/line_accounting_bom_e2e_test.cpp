@@ -11,6 +11,14 @@ namespace qor_test {
 static const char kSeedS1[] =
     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n";
 
+/* A seed: the structure S-3 -> S-1, a context for S-1's lines. */
+static const char kSeedS3[] =
+    "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n";
+/* S-2 added below S-1 with an absolute occurrence id seen from S-3. */
+static const char kContextAbsOcc[] =
+    "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
+    "S-1~A~S-2~A~S-3~A~X1\n";
+
 const std::vector<AccountingCase> gBomAccountingCases = {
     /* the update modes: a pre-delete that selects nothing is done, also on
     ** a later "*" line of the parent; a predecessor that is no sibling and
@@ -240,20 +248,27 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Predecessor\nS-1~A~S-3~A~S-2\n",
      {"S-1~A~S-3~A~S-2"},
      {"PREDECESSOR LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#5"},
-    /* the context assembly's lines that cannot be listed: the use is not
-    ** missed, for the absolute occurrence id and for the line's properties */
-    {"BOM_ADD", "-bf=parent_child",
-     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
-     "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~ContextAbsOccID\n"
-     "S-1~A~S-2~A~S-3~A~X1\n",
+    /* the context assembly's lines that cannot be listed, a line of it
+    ** whose child lines cannot be told, a use whose absolute occurrence id
+    ** cannot be read: the use is not missed, for the absolute occurrence
+    ** id and for the line's properties */
+    {"BOM_ADD", "-bf=parent_child", kSeedS3, "BOM", kContextAbsOcc,
      {"S-1~A~S-2~A~S-3~A~X1"},
      {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_child_lines#1"},
-    {"BOM_ADD", "-bf=parent_child",
-     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-3~A~S-1~A\n", "BOM",
+    {"BOM_ADD", "-bf=parent_child", kSeedS3, "BOM",
      "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note\n"
      "S-1~A~S-2~A~S-3~A~seen\n",
      {"S-1~A~S-2~A~S-3~A~seen"},
      {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_child_lines#1"},
+    {"BOM_ADD", "-bf=parent_child", kSeedS3, "BOM", kContextAbsOcc,
+     {"S-1~A~S-2~A~S-3~A~X1"},
+     {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_logical"},
+    {"BOM_ADD", "-bf=parent_child", kSeedS3, "BOM", kContextAbsOcc,
+     {"S-1~A~S-2~A~S-3~A~X1"},
+     {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#1"},
+    {"BOM_ADD", "-bf=parent_child", kSeedS3, "BOM", kContextAbsOcc,
+     {"S-1~A~S-2~A~S-3~A~X1"},
+     {"INCTXT OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#2"},
     /* a change line whose release fails takes away the occurrence and the
     ** new BOM view revision it made, also in an update mode */
     {"BOM", "-bf=parent_child", "", "",

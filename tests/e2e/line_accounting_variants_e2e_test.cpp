@@ -14,16 +14,26 @@ namespace qor_test {
 #define SEED_BOM "BOM -bf=parent_child"
 #define CHANGE_HEADER "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECType\n"
 #define SOS_HEADER "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID\n"
+/* S-1's legacy option Color, the options that update it, a line deleting all */
+#define COLOR_SEED \
+  "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal\nS-1~A~~~Color~red,blue\n"
+#define LEGACY_UPDATE "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n"
+#define DELETE_ALL "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptAction\nS-1~A~~~*~delete\n"
 
 const std::vector<AccountingCase> gVariantsAccountingCases = {
-    /* the legacy options of a window that cannot be listed: none deleted */
-    {"BOM", "-bf=parent_child",
-     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal\nS-1~A~~~Color~red,blue\n",
-     SEED_BOM,
-     "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n"
-     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptAction\nS-1~A~~~*~delete\n",
+    /* the legacy options of a window that cannot be listed, or of a
+    ** revision whose variant expression block cannot be read: none
+    ** deleted; a rule of such a revision gets no second block */
+    {"BOM", "-bf=parent_child", COLOR_SEED, SEED_BOM, LEGACY_UPDATE DELETE_ALL,
      {"S-1~A~~~*~delete"},
      {"L Option '*' lookup failed"}, "", "admin", "", "", "BOM_window_ask_options#1"},
+    {"BOM", "-bf=parent_child", COLOR_SEED, SEED_BOM, LEGACY_UPDATE DELETE_ALL,
+     {"S-1~A~~~*~delete"},
+     {"L Option '*' lookup failed"}, "", "admin", "", "", "AOM_ask_value_tag#1"},
+    {"BOM", "-bf=parent_child", COLOR_SEED, SEED_BOM,
+     LEGACY_UPDATE "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptDefVal\nS-1~A~~~Color~red\n",
+     {"S-1~A~~~Color~red"},
+     {"Error setting L Option default/rules"}, "", "admin", "", "", "AOM_ask_value_tag#1"},
     /* options and rules that are missing while creating them is off; an
     ** option of another item that is missing or whose item is */
     {"BOM", "-bf=parent_child", "", "",

@@ -171,6 +171,7 @@ int AOM_ask_value_string(tag_t object, const char *property, char **value) {
 
 int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value) {
   if (value) *value = NULLTAG;
+  if (int status = injected_failure("AOM_ask_value_tag")) return status;
   if (bom_window_exists(object)) return bom_window_ask_tag(object, property, value);
   StoreValue stored;
   int status = property_value(object, property, {POM_typed_reference, POM_untyped_reference}, &stored);

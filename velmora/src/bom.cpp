@@ -951,6 +951,7 @@ int BOM_line_ask_attribute_double(tag_t line, int attr_id, double *number) {
 
 int BOM_line_ask_attribute_logical(tag_t line, int attr_id, logical *flag) {
   if (flag) *flag = FALSE;
+  if (int status = injected_failure("BOM_line_ask_attribute_logical")) return status;
   if (flag == nullptr) return null_out();
   int mode = 0;
   LineValue value;
