@@ -140,26 +140,34 @@ static void set_match_list(const mfg_match_side_t *pSide) {
 /* The line attributes the walk reads, looked up once. */
 static int siHasChildrenAttr = 0, siRevisionAttr = 0;
 
-static bool line_has_children(tag_t tLine) {
+/* Whether the line has child lines, into *pbHasChildren: 0, or the failed
+** look-up's or read's status, recorded for the line (a line whose children
+** cannot be told is no line without children). */
+static int line_has_children(tag_t tLine, bool *pbHasChildren) {
   logical lHasChildren = FALSE;
-  if (qor_upl_bom_line_attr("bl_has_children", &siHasChildrenAttr) != 0 ||
-      QOR_CALL(BOM_line_ask_attribute_logical(tLine, siHasChildrenAttr, &lHasChildren)) != 0) {
-    QOR_TRACE("bl_has_children not readable on line [%d]: taken as no children\n", tLine);
-    EMH_clear_errors();
-    return false;
+  *pbHasChildren = false;
+  int iStatus = qor_upl_bom_line_attr("bl_has_children", &siHasChildrenAttr);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_line_ask_attribute_logical(tLine, siHasChildrenAttr, &lHasChildren));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "Could not tell whether a BOM line has child lines!",
+                             __FILE__, __LINE__);
+    return iStatus;
   }
-  return lHasChildren != FALSE;
+  *pbHasChildren = lHasChildren != FALSE;
+  return 0;
 }
 
-/* The line's revision; NULLTAG when it cannot be read. */
-static tag_t line_revision(tag_t tLine) {
-  tag_t tRev = NULLTAG;
-  if (qor_upl_bom_line_attr("bl_revision", &siRevisionAttr) != 0 ||
-      QOR_CALL(BOM_line_ask_attribute_tag(tLine, siRevisionAttr, &tRev)) != 0) {
-    EMH_clear_errors();
-    return NULLTAG;
-  }
-  return tRev;
+/* The line's revision into *ptRev: 0, or the failed look-up's or read's
+** status, recorded for the line. */
+static int line_revision(tag_t tLine, tag_t *ptRev) {
+  *ptRev = NULLTAG;
+  int iStatus = qor_upl_bom_line_attr("bl_revision", &siRevisionAttr);
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tLine, siRevisionAttr, ptRev));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Could not read the revision of a BOM line!", __FILE__,
+                             __LINE__);
+  return iStatus;
 }
 
 /* One level of the walk: the child lines of a line and the next to test. */
@@ -197,12 +205,14 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
   ** revision is already on the path above it is not walked into again. */
   std::vector<mfg_walk_level_t> stack;
   std::unordered_set<tag_t> pathRevs;
-  tag_t tTopRev = line_revision(tTopBOMLineTag);
-  if (tTopRev != NULLTAG) pathRevs.insert(tTopRev);
+  tag_t tTopRev = NULLTAG;
   /* a level that cannot be listed or a line that cannot be read ends the
   ** walk unread: what it would have shown is unknown, so it is no miss */
-  int iResult =
-      push_level(&stack, tTopBOMLineTag, tTopRev) != 0 ? QOR_UPL_MFG_TARGET_UNREAD : -1;
+  int iResult = line_revision(tTopBOMLineTag, &tTopRev) != 0 ||
+                        push_level(&stack, tTopBOMLineTag, tTopRev) != 0
+                    ? QOR_UPL_MFG_TARGET_UNREAD
+                    : -1;
+  if (tTopRev != NULLTAG) pathRevs.insert(tTopRev);
   while (!stack.empty() && iResult == -1) {
     mfg_walk_level_t &level = stack.back();
     if (level.iNext >= level.iCount) {
@@ -223,8 +233,14 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
       iResult = 0;
       continue;
     }
-    if (!line_has_children(tChild)) continue;
-    tag_t tRev = line_revision(tChild);
+    bool bHasChildren = false;
+    tag_t tRev = NULLTAG;
+    if (line_has_children(tChild, &bHasChildren) != 0 ||
+        (bHasChildren && line_revision(tChild, &tRev) != 0)) {
+      iResult = QOR_UPL_MFG_TARGET_UNREAD;
+      continue;
+    }
+    if (!bHasChildren) continue;
     if (tRev != NULLTAG && !pathRevs.insert(tRev).second) {
       QOR_TRACE("Line [%d] repeats a revision of its path: not walked into\n", tChild);
       continue;

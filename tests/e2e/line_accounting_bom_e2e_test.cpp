@@ -228,6 +228,16 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      {"PR-1~A~~~OP-1~S-1~A~S-2~Consumed", "PR-1~A~~~OP-1~S-1~A~*~Consumed"},
      {"PROCESS OCC LOOKUP FAILED", "TARGET OCC LOOKUP FAILED"}, "", "admin", "", "",
      "BOM_line_ask_attribute_string#1,BOM_line_ask_attribute_string#3"},
+    /* nor a line of the product structure whose child lines cannot be told */
+    {"MFG", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-2~A~S-3~A\n",
+     "BOM",
+     "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE ID FIELDS = ChildID\n"
+     "!~ProcID~ProcRevID~OpID~OpRevID~ProcChildID~ProductTargetID~ProductTargetRevID"
+     "~TargetChildID~OccType\n"
+     "PR-1~A~OP-1~A~~~~~\nPR-1~A~~~OP-1~S-1~A~S-3~Consumed\n",
+     {"PR-1~A~~~OP-1~S-1~A~S-3~Consumed"},
+     {"TARGET OCC LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_logical"},
     /* nor for a publish link (its target child lines; its target assembly,
     ** whose id the item search cannot take) or a predecessor */
     {"BOM_ADD", "-bf=parent_child",
