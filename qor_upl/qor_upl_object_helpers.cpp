@@ -463,7 +463,8 @@ static int delete_new_objects(const std::vector<tag_t> &deleting,
   if (QOR_UPL_end_markpoint(iMark, iStatus) != 0) return iStatus;
   for (const folder_content_t &content : takenOut)
     QOR_UPL_take_back_counted_link(content.tFolder, content.tObject);
-  for (tag_t tDeleted : deleting) QOR_UPL_take_back_counted_link(tDeleted, NULLTAG);
+  for (tag_t tDeleted : deleting)
+    while (QOR_UPL_take_back_counted_link(tDeleted, NULLTAG)) continue;
   return 0;
 }
 

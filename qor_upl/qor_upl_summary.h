@@ -43,7 +43,8 @@ extern const QOR_UPL_made_counts_t gmcRevsMade;
 ** object put into a folder), so that a removal that takes such a link away
 ** with an object the line made takes its count back too. A relation is
 ** noted by its own tag (tObject NULLTAG), a folder's content by the folder
-** and the object. The note holds the current line's links only: a note of
+** and the object, a file or reference a dataset was given by the dataset
+** (tObject NULLTAG; a dataset may hold several such notes). The note holds the current line's links only: a note of
 ** a later line forgets those of the lines before. */
 void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed);
 /* The link went again: its count moves from done to failed, once. 1 when

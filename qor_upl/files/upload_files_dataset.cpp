@@ -572,6 +572,8 @@ static int file_reference_step(QOR_DS_dataset_data_t *pdd) {
   if (gdaDSActions.AddRef) {
     if (qor_upl_files_import_file(pdd) == 0) {
       giFilesImported++;
+      /* a new dataset taken away again takes its file with it */
+      QOR_UPL_note_counted_link(pdd->DSTag, NULLTAG, &giFilesImported, &giFilesImportedFailed);
     } else {
       giFilesImportedFailed++;
       iResult = -1;

@@ -420,6 +420,7 @@ int qor_upl_files_add_ref(tag_t tDataset, const char *pszRefName, tag_t tObject)
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Failed", QOR_UPL_STORE_APPEND);
   } else {
     giRefsCreated++;
+    QOR_UPL_note_counted_link(tDataset, NULLTAG, &giRefsCreated, &giRefsCreatedFailed);
   }
   return iStatus;
 }

@@ -69,6 +69,14 @@ TEST_F(RemovalCounts, LinksOfARemovedObjectAreNotCounted) {
        "free1~f.txt~NoSuchRef~Docs\nfree2~f.txt~TextData~Docs\n",
        "", {"free1~f.txt~NoSuchRef~Docs"}, "Items", "INSERTED",
        "Items INSERTED - Successfully: [1], Failed: [1]", [] { return folder_contents("Docs"); }},
+      /* a new dataset given its file, whose form cannot be added */
+      {"file of a removed dataset", "DATASETS",
+       "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+       "!~ItemID~RevID~DsetName~File~FileRef~FormRef~FormType\n"
+       "S-1~A~fr1~f.txt~TextData~FormData~NoSuchForm\nS-1~A~fr2~f.txt~TextData~~\n",
+       "", {"S-1~A~fr1~f.txt~TextData~FormData~NoSuchForm"}, "Files", "IMPORTED",
+       "Files IMPORTED - Successfully: [1], Failed: [1], Errors: [0]",
+       [] { return objects_named("fr1", "TextDoc").size() + objects_named("fr2", "TextDoc").size(); }},
       /* a new parent related to three children, one of which fails */
       {"relations of a new parent", "RELATIONS",
        "CREATE ITEMS = ON\nRELATION MULTI CHILD OPTION = ALL\n!~ItemID~ChildType~ChildName\n"
