@@ -307,7 +307,13 @@ int create_item_no_bom(void) {
   if (gpszSearchForItemsBy == nullptr || *gpszSearchForItemsBy == '\0') {
     QOR_UPL_create_options_t *pco = &pifd->coOptions;
     iResult = qor_upl_get_item_data(pifd->pidItem, pco, szStatus);
-    if (iResult == 0) iResult = refuse_revision_values_without_revision(pifd->pidItem);
+    if (iResult == 0 && refuse_revision_values_without_revision(pifd->pidItem)) {
+      /* a new item the line made goes with the refused line */
+      QOR_UPL_items_made_t made;
+      QOR_UPL_ITEMS_note_made(pifd->pidItem, &made);
+      QOR_UPL_ITEMS_remove_made(pifd->pidItem, &made);
+      iResult = 1;
+    }
     if (pco->ItemIDField > 0) QOR_UPL_store_field_value(pco->ItemIDField);
     if (pco->RevIDField > 0) QOR_UPL_store_field_value(pco->RevIDField);
     if (pifd->iKeyFieldsCount > 0)

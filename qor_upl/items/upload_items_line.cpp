@@ -56,6 +56,9 @@ static struct {
   ** and the updates of it counted as done, which its removal takes back */
   int iCopyMode;
   int iCopyItemUpdated, iCopyRevUpdated;
+  /* the new item or revision of the current line that a failed step took
+  ** away already (NULLTAG: none) */
+  tag_t tMadeRemoved;
 } sItemLogic;
 
 /* A result row set aside while another is built; one never brought back
@@ -332,6 +335,7 @@ static int remove_failed_new_object(item_line_t *pil) {
       return 0;
     }
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM REMOVED", QOR_UPL_STORE_LIST);
+    sItemLogic.tMadeRemoved = pidItem->ItemTag;
     pidItem->ItemTag = NULLTAG;
     sItemLogic.tLastItem = NULLTAG;
   } else {
@@ -339,6 +343,7 @@ static int remove_failed_new_object(item_line_t *pil) {
                                 &gmcRevsMade, pil->iNewRevErrors) != 0)
       return 0;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV REMOVED", QOR_UPL_STORE_LIST);
+    sItemLogic.tMadeRemoved = pidItem->RevTag;
   }
   pidItem->RevTag = NULLTAG;
   pidItem->MadeAndRemoved = 1;
@@ -391,7 +396,7 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
 
 /* The item and revision in hand: copies, updates, id changes, workflow and
 ** the two rows. */
-static int process_item_and_rev(item_line_t *pil) {
+static int process_item_and_rev_steps(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   QOR_UPL_create_options_t *pco = pil->pcoOptions;
   sItemLogic.tLastItem = pidItem->ItemTag;
@@ -493,6 +498,45 @@ static int process_item_and_rev(item_line_t *pil) {
   return sItemLogic.iLineErrorCount;
 }
 
+/* Deletes the new item or revision the line's item step made (pMade, as
+** noted with the record pidSource then), after a later step failed the
+** line, unless a step took it away already or a copy made from it stays:
+** the line fed back makes it whole instead of finding it. */
+static void remove_made_of_failed_line(item_line_t *pil, QOR_UPL_item_data_t *pidSource,
+                                       QOR_UPL_items_made_t *pMade) {
+  tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
+  if (tMade == NULLTAG || tMade == sItemLogic.tMadeRemoved || sItemLogic.iCopyMode != 0) return;
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  /* the line's own record names it still: it is emptied with it */
+  bool bInRecord = pMade->tItem != NULLTAG ? pidItem->ItemTag == pMade->tItem
+                                           : pidItem->RevTag == pMade->tRev;
+  QOR_UPL_ITEMS_remove_made(bInRecord ? pidItem : pidSource, pMade);
+}
+
+/* The steps of the item and revision in hand; a line they fail takes away
+** what its item step made. */
+static int process_item_and_rev(item_line_t *pil) {
+  QOR_UPL_item_data_t idSource = *pil->pidItem;
+  QOR_UPL_items_made_t made;
+  QOR_UPL_ITEMS_note_made(&idSource, &made);
+  int iRepeatedBefore = giLineRepeated;
+  int iResult = process_item_and_rev_steps(pil);
+  if (giLineRepeated && !iRepeatedBefore) {
+    remove_made_of_failed_line(pil, &idSource, &made);
+    if (iResult == 0) iResult = sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
+  }
+  return iResult;
+}
+
+/* The line's revision sequence failed: what the line made for it goes
+** (its rows written first). -1. */
+static int fail_sequence_step(item_line_t *pil) {
+  QOR_UPL_items_made_t made;
+  QOR_UPL_ITEMS_note_made(pil->pidItem, &made);
+  QOR_UPL_ITEMS_remove_made(pil->pidItem, &made);
+  return -1;
+}
+
 /* The line repeats the previous line's item and revision. */
 static int same_item_and_rev(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
@@ -585,6 +629,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   giNewRev = 0;
   sItemLogic.iCopyMode = 0;
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
+  sItemLogic.tMadeRemoved = NULLTAG;
   item_line_t il;
   il.pidItem = pidItem;
   il.pcoOptions = pcoOptions;
@@ -700,7 +745,17 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     if (follow_rev_seq(&il) != 0) {
       write_rows_of_failed_sequence(&il);
       QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");
-      return -1;
+      return fail_sequence_step(&il);
+    }
+    il.rowRev.set_aside();
+  } else if (giNewItem && pcoOptions->RevSeqIDField > 0 &&
+             gaszFields[pcoOptions->RevSeqIDField][0] != '\0') {
+    /* the revision that came with the new item is brought to the line's
+    ** sequence too: the column is not left unread */
+    if (follow_rev_seq(&il) != 0) {
+      write_rows_of_failed_sequence(&il);
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");
+      return fail_sequence_step(&il);
     }
     il.rowRev.set_aside();
   }
@@ -740,9 +795,11 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
   else
     iStatus = QOR_UPL_remove_new_item(pMade->tRev, "The new revision could not be removed again!",
                                       &gmcRevsMade, 0);
-  if (iStatus == 0)
+  if (iStatus == 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, bItem ? "ITEM REMOVED" : "REV REMOVED",
                          QOR_UPL_STORE_LIST);
+    if (bThisLine) sItemLogic.tMadeRemoved = bItem ? pMade->tItem : pMade->tRev;
+  }
   return iStatus;
 }
 

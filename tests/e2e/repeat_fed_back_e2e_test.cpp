@@ -233,6 +233,19 @@ std::string item_projects_and_teams() {
   return held;
 }
 
+/* The sequence id of each revision B; the items T-1 and T-2 that are
+** there; both. */
+std::string sequences_of_revision_b() {
+  return shown_values(objects_with_value("ItemRevision", "item_revision_id", "B"), "sequence_id");
+}
+std::string items_of_copy() {
+  std::string held;
+  for (const char *id : {"T-1", "T-2"})
+    if (item_of_id(id) != NULLTAG) held += std::string(id) + ";";
+  return held;
+}
+std::string items_and_sequences_of_b() { return items_of_copy() + sequences_of_revision_b(); }
+
 std::string status_of_revision() {
   tag_t item = item_of_id("T-1");
   return item != NULLTAG ? shown_value(latest_rev_of(item), "release_status_list") : "";
@@ -259,6 +272,13 @@ const FedBackCase kCases[] = {
     {"MfgActivityTimeNotANumber", "-m=MFG -bf=parent_child", "",
      "!~OpID~OpRevID~ActName~ActTime\n", "OP-7~A~Cut~3h", "3h", "2.5", "MEActivity Cut CREATED, INSERTED -",
      time_of_activity, "2.500000"},
+    /* a sequence the new item's revision may not be brought to, and a Save
+    ** As id too long for the record: the new item goes with the line */
+    {"NewItemSequenceNotCreated", "-m=ITEMS", "", "!~ItemID~RevID~RevSeqID\n", "T-1~A~2", "~2",
+     "~1", "Item T-1 ITEM CREATED - REV 'A'", items_of_copy, "T-1;"},
+    {"SaveAsIdTooLong", "-m=ITEMS", "CREATE ITEMS = ON\n", "!~ItemID~RevID~NewItemID\n",
+     "T-1~A~" + std::string(129, 'N'), std::string(129, 'N'), "T-2",
+     "Item T-1 ITEM CREATED - REV 'A', New Item [T-2/A]", items_of_copy, "T-1;T-2;"},
     {"FolderOwnerUnknown", "-m=FOLDER_CREATE", "TOP FOLDER = Imports\n", "!~Folder~Owner\n",
      "Shelf~nobody", "nobody", "alice", "..Shelf CREATED - -> Parent", owner_of_shelf, "alice;"},
 };
@@ -434,6 +454,18 @@ const FaultCase kFaultCases[] = {
      "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup~ItemID~RevID\nPJ-1~dba~T-1~A\n",
      "PROJ_assign_team", item_projects_and_teams, "T-1[];", "T-1[PJ-1];PJ-1:dba;", "",
      "-m=ITEMS"},
+    /* a new revision whose sequence cannot be made, and new items whose
+    ** Revise or Save As copy fails: what the line made goes with the copy */
+    {"NewRevisionSequence", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "CREATE REVS = ON\nCREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nT-1~B~2\n", "RES_checkout",
+     sequences_of_revision_b, "", "2;1;",
+     "Revs             CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"ReviseOfNewItem", "-m=ITEMS", "", "CREATE REVS = ON\n!~ItemID~RevID~NewRevID\nT-1~A~B\n",
+     "ITEM_perform_deepcopy", items_and_sequences_of_b, "", "T-1;1;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]"},
+    {"SaveAsOfNewItem", "-m=ITEMS", "", "CREATE ITEMS = ON\n!~ItemID~RevID~NewItemID\nT-1~A~T-2\n",
+     "ITEM_perform_deepcopy", items_of_copy, "", "T-1;T-2;",
+     "Items            CREATED          - Successfully: [0], \tFailed: [2], Errors: [0]"},
     /* new items of lines held for a process that a later line fails to
     ** make: the held line's item goes too, in both modes */
     {"HeldItemWorkflow", "-m=ITEMS", "",
