@@ -269,6 +269,33 @@ static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
   return 1;
 }
 
+/* A project found while UPDATE PROJECTS is off takes no name or
+** description: a line giving others than the stored ones is refused with
+** an error naming those columns (an empty or equal cell asks for
+** nothing). The lines repeating the project are held to the stored
+** values. 1 when refused. */
+static int refuse_values_of_found_project(const QOR_UPL_project_data_t *ppdProject) {
+  if (giUpdateProjects) return 0;
+  const char *apszStored[] = {ppdProject->sz_project_name, ppdProject->sz_project_desc};
+  std::string sIgnored;
+  for (int i = 0; i < 2; i++) {
+    int iPosition = *saRepeatedColumns[i].piPosition;
+    sasLookupValues[i] = apszStored[i];
+    if (iPosition == 0 || gaszFields[iPosition][0] == '\0') continue;
+    if (sasLookupValues[i] != gaszFields[iPosition])
+      sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  }
+  if (sIgnored.empty()) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The project [%s] is found and UPDATE PROJECTS is off: the values of %.200s are "
+                "ignored!",
+                ppdProject->sz_project_id, sIgnored.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (UPDATE PROJECTS is OFF)",
+                       QOR_UPL_STORE_LIST);
+  return 1;
+}
+
 /* A project this line created, on a line that failed after it (its
 ** properties, its team, its item): deleted again, in a row of its own, so
 ** that the line fed back makes it with all the line gives it instead of
@@ -328,6 +355,10 @@ int create_projects(void) {
     if (iResult == -3) {
       QOR_TRACE("BAD project.\n");
       project_not_usable(iResult, &pdProject);
+    } else if (iResult == 0 && !iProjCreated && refuse_values_of_found_project(&pdProject)) {
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("create_projects( values ignored )");
+      return 0;
     }
   }
   if (iResult != 0 && iResult != -1) {

@@ -346,6 +346,35 @@ TEST_F(ProjectsUpload, ALineRepeatingAProjectWithOtherValuesIsRefused) {
   EXPECT_EQ(item("N-3"), NULLTAG);
 }
 
+/* A project found while UPDATE PROJECTS is off takes no name or description
+** of a line: a line giving others than the stored ones is refused, and so
+** is a later line of the project held to them; equal or empty cells ask
+** for nothing, so the unchanged file run again stays clean. */
+TEST_F(ProjectsUpload, AFoundProjectThatMayNotBeUpdatedRefusesOtherValues) {
+  const std::string header = "!~ProjID~ProjName~ProjDesc~ItemID\n";
+  write("make.txt", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n" + header + "PRJ-8~Eight~first~N-8\n");
+  for (int run_count = 0; run_count < 2; run_count++) {
+    ASSERT_EQ(run("-i=make.txt -m=PROJECTS"), 0) << out << err;
+    EXPECT_EQ(read("make.rep"), "") << out;
+  }
+  const std::string refused = "PRJ-8~Eight~second~N-9\nPRJ-8~~second~N-10\n";
+  write("other.txt", "CREATE ITEMS = ON\n" + header + refused + "PRJ-8~Eight~~N-11\n");
+  ASSERT_EQ(run("-i=other.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("other.rep"), header + refused) << out;
+  EXPECT_TRUE(contains(read("other.log"),
+                       "The project [PRJ-8] is found and UPDATE PROJECTS is off: the values of "
+                       "ProjDesc are ignored!"))
+      << read("other.log");
+  read_store();
+  char *desc = nullptr;
+  ASSERT_EQ(AOM_ask_value_string(project("PRJ-8"), "project_desc", &desc), 0);
+  EXPECT_STREQ(desc, "first");
+  MEM_free(desc);
+  EXPECT_EQ(item("N-9"), NULLTAG);
+  EXPECT_EQ(item("N-10"), NULLTAG);
+  EXPECT_EQ(projects_of(item("N-11")), "PRJ-8");
+}
+
 /* The ProjID column of the items mode: the project is created by the first
 ** line that names it, and every item of the run is assigned to it. */
 TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
