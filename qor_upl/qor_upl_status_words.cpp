@@ -26,6 +26,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     /* items and revisions */
     {"ITEM FOUND", DONE},
     {"ITEM EXISTS", DONE},
+    {"Item already exists as type '*'!", NOTE}, /* the line names another type */
     {"ITEM CREATED", DONE},
     {"ITEM UPDATED", DONE},
     {"ITEM Errors", NOT_DONE},
@@ -482,6 +483,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO OBJECT TO ATTACH", NOT_DONE},
     {"NEW WF PROCESS Pending", DONE},
     {"WF PROCESS CREATED", DONE},
+    {"WF PROCESS REMOVED", NOT_DONE}, /* a new process whose details failed, deleted again */
     {"WF PROCESS NOT FOUND", MISSED},
     {"WF TEMPLATE NOT FOUND", NOT_DONE},
     {"NO WF TEMPLATE DEFINED", NOT_DONE},
@@ -526,6 +528,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ICO DELETE Failed!", NOT_DONE},
     {"CLASSIFY Failed", NOT_DONE},
     {"CLASSIFY * Failed", NOT_DONE},
+    {"* not found to classify", NOT_DONE}, /* the item or revision the line names */
     {"No RevID supplied for rev classification!", NOT_DONE},
     {"* UNCLASSIFY Failed", NOT_DONE},
     {"* ICO UPDATES Failed", NOT_DONE},
@@ -607,6 +610,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"* is OFF", NOTE},
     {"* is ON", NOTE},
     {"Name -> *", NOTE},
+    {"DS Name -> *", NOTE}, /* the dataset's new name (NewDsetName) */
     {"DEFAULT REV (*)", NOTE},
     {"LATEST REV '*'", NOTE},
     {"ITEM is not Classified", NOTE},

@@ -47,8 +47,8 @@ static int remove_form_refs(QOR_DS_dataset_data_t *pdd) {
   return iRemoved;
 }
 
-/* A form this step made with errors, or that the dataset could not take as
-** a reference, is deleted again, so that the line fed back makes one form, not one more;
+/* A form this step made that the dataset could not take as a reference is
+** deleted again, so that the line fed back makes one form, not one more;
 ** it leaves the counts of forms made. iErrors: made with errors, counted. */
 static void remove_unreferenced_form(QOR_DS_dataset_data_t *pdd, int iErrors) {
   static const QOR_UPL_made_counts_t kFormCounts = {&giFormsCreated, &giFormsCreatedFailed,
@@ -91,15 +91,6 @@ int qor_upl_files_import_form(QOR_DS_dataset_data_t *pdd) {
   if (pdd->FormTag == NULLTAG) {
     QOR_TRACE_LEAVE("qor_upl_files_import_form( No form )");
     return iStatus;
-  }
-  /* a new form made with errors (a detail, value or save that failed, its
-  ** error recorded) is not added: it goes again and fails the step, so that
-  ** the line fed back makes one whole form */
-  int iNewErrors = giFormsCreatedErrors - iErrorsBefore;
-  if (bNewForm && iNewErrors > 0) {
-    remove_unreferenced_form(pdd, iNewErrors);
-    QOR_TRACE_LEAVE("qor_upl_files_import_form( Form made with errors )");
-    return iStatus != 0 ? iStatus : -1;
   }
   if (gdaDSActions.AddRef) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, ",ADD REF", QOR_UPL_STORE_APPEND);

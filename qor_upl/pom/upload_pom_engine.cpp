@@ -1186,6 +1186,15 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
     QOR_UPL_store_error("NO PARENTS FOUND");
     return;
   }
+  /* a revision the line names and the store lacks: its item is no
+  ** parent in its place */
+  if (pgen->iRevIDField > 0 && gaszFields[pgen->iRevIDField][0] != '\0' &&
+      pgen->idItem.RevTag == NULLTAG) {
+    std::snprintf(gszErrorText, sizeof gszErrorText, "Rev '%s' does not exist!",
+                  gaszFields[pgen->iRevIDField]);
+    QOR_UPL_store_error(gszErrorText);
+    return;
+  }
   if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
     store_column_f(QOR_UPL_COL_STATUS, "TOO MANY PARENTS [%d]", pgen->iObjectCount);
     std::snprintf(gszErrorText, sizeof gszErrorText, "TOO MANY PARENTS [%d].  Check option '%s'.",

@@ -371,6 +371,30 @@ int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
 
 static int create_before_held_lines_fail(QOR_UPL_WF_data_t *pwfData);
 
+static void build_attachments(const QOR_UPL_WF_data_t *pwfData, std::vector<tag_t> *pvObjects,
+                              std::vector<int> *pvTypes);
+
+/* A new process whose details failed is deleted again with its root task,
+** so that its line fed back makes it whole: its objects were the lines'
+** that now fail with it. A delete that fails leaves it made with errors. */
+static void remove_new_process(QOR_UPL_WF_data_t *pwfData) {
+  static const QOR_UPL_made_counts_t mcProcesses = {&giWFProcessCreated, &giWFProcessCreatedFailed,
+                                                    &giWFProcessCreatedErrors};
+  tag_t atProcess[2] = {pwfData->tWFProcess, pwfData->tRootTask};
+  int iCount = pwfData->tRootTask != NULLTAG ? 2 : 1;
+  if (QOR_UPL_remove_new_objects(iCount, atProcess, "Could not delete the new WF process!",
+                                 &mcProcesses, 1) != 0)
+    return;
+  add_status("WF PROCESS REMOVED");
+  std::vector<tag_t> vObjects;
+  std::vector<int> vTypes;
+  build_attachments(pwfData, &vObjects, &vTypes);
+  giWFProcessAttachments -= (int)vObjects.size();
+  giWFProcessAttachmentsFailed += (int)vObjects.size();
+  QOR_UPL_WF_forget_process(pwfData);
+  pwfData->iInitiated = 0;
+}
+
 int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData) {
   if (pwfData->iInitiateWF == 0 || pwfData->iInitiated == 1 || pwfData->tWFProcess != NULLTAG)
     return 0;
@@ -398,7 +422,10 @@ int QOR_UPL_WF_initiate_wf(QOR_UPL_WF_data_t *pwfData) {
       add_note(szText);
     }
     iResult = QOR_UPL_WF_set_details(pwfData);
-    if (iResult != 0) giWFProcessCreatedErrors++;
+    if (iResult != 0) {
+      giWFProcessCreatedErrors++;
+      remove_new_process(pwfData);
+    }
   }
   pwfData->iProcessPending = 0;
   QOR_TRACE_LEAVE();

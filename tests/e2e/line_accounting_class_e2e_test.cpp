@@ -22,6 +22,9 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "KIVRA UPDATE ICO = OFF\n!~ItemID~RevID~IcsClassID\nS-1~A~UNCLASSIFY\nS-1~A~C100\n",
      {"S-1~A~UNCLASSIFY"},
      {"Turn on Update to Unclassify!"}},
+    /* An ICO for a line without its item id: nothing to classify. */
+    {"KIVRA", "", "", "", "!~ItemID~RevID~IcsClassID~IcoID\n~B~C100~I-1\n", {"~B~C100~I-1"},
+     {"NO ITEM ID!", "ITEM not found to classify"}},
     /* ICOs named by PUID: none stored under it, or none given. */
     {"KIVRA", "", "", "",
      "KIVRA UPDATE ICO = ON\n!~IcoPUID~IcsClassID~IcsAttr:1000\n"
@@ -161,6 +164,12 @@ const std::vector<AccountingCase> gClassAccountingCases = {
          std::string(129, 'R') + "~AP2~soft\n",
      {"S-1~" + std::string(129, 'R') + "~AP2~soft"},
      {}},
+    /* Persistent objects under a parent revision or item not there. */
+    {"POM", "", "", "",
+     "CREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n"
+     "!~ItemID~RevID~PomGrade:grade_code.KEY\nS-1~B~AP1\nN-1~A~AP2\n",
+     {"S-1~B~AP1", "N-1~A~AP2"},
+     {"REV NOT FOUND", "ITEM NOT FOUND"}},
     /* Two objects match where only one may be updated. */
     {"POM", "", "CREATE POM OBJECTS = PomGrade\n!~PomGrade:grade_code.KEY\nG-1\nG-2\n", "POM",
      "UPDATE POM OBJECTS = PomGrade\nUPDATE MULTI POM OBJECTS OPTION = NONE\n"

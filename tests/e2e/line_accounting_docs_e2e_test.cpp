@@ -6,6 +6,12 @@
 namespace qor_test {
 
 const std::vector<AccountingCase> gDocsAccountingCases = {
+    /* a new dataset given a new name: its note, no failure */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName~NewDsetName\n"
+     "S-1~A~draft~notes\n",
+     {},
+     {}},
     /* a dataset that exists and may not be updated takes no file, on its
     ** first line or on the lines that reuse it, and no form */
     {"DATASETS",
@@ -194,13 +200,6 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "S-1~A~odoc~alice\n",
      {"S-1~A~odoc~alice"},
      {"CREATED+Error", "DATASET REMOVED"}, "", "admin", "", "", "AOM_set_ownership"},
-    /* a new dataset whose new form is made with errors (its owner cannot
-    ** be set): the form and the dataset go again */
-    {"DATASETS", "", "", "",
-     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
-     "!~ItemID~RevID~DsetName~FormRef~FormType~DsetOwner\nS-1~A~fo~FormData~Form~alice\n",
-     {"S-1~A~fo~FormData~Form~alice"},
-     {"FORM REMOVED", "DATASET REMOVED"}, "", "admin", "", "", "AOM_set_ownership#2"},
 };
 
 /* The family's "not done" words that no case shows yet. */

@@ -90,12 +90,6 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"INVALID CC TYPE", "INVALID SC TYPE", "INVALID CFG CONTEXT TYPE"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
-    /* a context's form whose owner cannot be set is made with errors: it
-    ** goes again, the line fed back makes it whole */
-    {"MFG", "-bf=parent_child", "", "",
-     "!~CCName~FormName~FormType~FormOwner\nPress~Spec-1~Form~alice\n",
-     {"Press~Spec-1~Form~alice"},
-     {"FORM REMOVED"}, "", "admin", "", "", "AOM_set_ownership"},
     /* contexts of another site: not updated, taking no structure context,
     ** configuration context or content; what a line made for them is
     ** deleted again */

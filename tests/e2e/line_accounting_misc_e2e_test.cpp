@@ -42,6 +42,13 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "CREATE WF PROCESS = OFF\n!~WFProcessName~ItemID~RevID\nW-8~S-1~A\n",
      {"W-8~S-1~A"},
      {"WF PROCESS NOT FOUND"}},
+    /* workflow: a new process whose responsible party is no user, deleted
+    ** again */
+    {"WORKFLOW", "", "", "",
+     "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~WFProcessOwner~ItemID~RevID\n"
+     "W-11~Review~nobody~S-1~A\nW-12~Review~admin~S-2~A\n",
+     {"W-11~Review~nobody~S-1~A"},
+     {"WF PROCESS REMOVED"}},
     /* projects: not found and not to be made, values the store refuses,
     ** team members that do not exist, objects that cannot be assigned */
     {"PROJECTS", "", "", "",

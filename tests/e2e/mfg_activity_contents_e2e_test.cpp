@@ -273,10 +273,9 @@ TEST_F(MfgActivityContents, NewActivityWhoseContentsFailIsRemovedAgain) {
 }
 
 /* A form made as a reference of an activity's dataset whose attribute
-** cannot be written is a form with errors: its row says so, the form and
-** the new dataset go again at once, the line goes to the repeat file (its
-** new activity is not kept) and the summary counts what the store holds;
-** the next line's form is a clean one. */
+** cannot be written is a form with errors: its row and the summary say so,
+** the line goes to the repeat file (its new activity is not kept); the next
+** line's form is a clean one. */
 TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) {
   const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType~FormRef~FormType~F:note\n";
   const std::string bad = "OP-1~A~Cut~Drawing~TextDoc~FormData~StepSheet~" + std::string(70, 'x');
@@ -284,14 +283,14 @@ TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) 
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   std::vector<std::string> all = rows();
   ASSERT_EQ(all.size(), 6u) << out;
-  EXPECT_TRUE(contains(all[2], "FORM CREATED (+Errors), FORM REMOVED, DATASET REMOVED")) << out;
+  EXPECT_TRUE(contains(all[2], "FORM CREATED (+Errors),ADD REF")) << out;
   EXPECT_TRUE(contains(all[2], "(Errno ")) << out;
-  /* the new activity is not kept with it */
-  EXPECT_EQ(all[3], "..MEActivity Cut ACTIVITY REMOVED -") << out;
+  /* the new activity is not kept with it, nor is the dataset it got */
+  EXPECT_EQ(all[3], "..MEActivity Cut ACTIVITY REMOVED, DATASET REMOVED -") << out;
   EXPECT_TRUE(contains(all[5], "FORM CREATED,ADD REF")) << out;
   EXPECT_FALSE(contains(all[5], "(Errno ")) << out;
   EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
-            "Forms CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+            "Forms CREATED - Successfully: [2], Failed: [0], Errors: [1]")
       << out;
   EXPECT_EQ(read("data.rep"), head + bad + "\n");
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;

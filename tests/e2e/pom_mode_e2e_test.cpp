@@ -375,6 +375,32 @@ TEST_F(PomUpload, AFailedLineLeavesNoParentItMade) {
   EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-2")), "ZANO_reference"), grades);
 }
 
+/* A parent revision the store lacks: the line fails, and its new object is
+** neither made nor related to the revision's item; fed back after the
+** revision is made, the line relates one object to that revision. */
+TEST_F(PomUpload, AParentRevisionNotThereFailsTheLine) {
+  write("items.txt", "!~ItemID~RevID\nB-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n";
+  const std::string data = "!~ItemID~RevID~PomGrade:grade_code.KEY\nB-1~B~AP1\nB-1~A~AP2\n";
+  ASSERT_EQ(pom(options + data), 0) << out << err;
+  EXPECT_TRUE(row_has("B-1 / B REV NOT FOUND")) << out;
+  EXPECT_EQ(read("pom.rep"), "!~ItemID~RevID~PomGrade:grade_code.KEY\nB-1~B~AP1\n");
+  read_store();
+  EXPECT_TRUE(find("PomGrade", "grade_code", "AP1").empty());
+  EXPECT_EQ(related_objects(item_of_id("B-1"), "ZANO_reference"), std::vector<tag_t>{});
+  ITK_exit_module(TRUE);
+
+  write("revs.txt", "!~ItemID~RevID\nB-1~B\n");
+  ASSERT_EQ(run("-i=revs.txt -m=UPDATE_CREATE"), 0) << out;
+  ASSERT_EQ(pom(options + read("pom.rep")), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "");
+  read_store();
+  std::vector<tag_t> grades = find("PomGrade", "grade_code", "AP1");
+  ASSERT_EQ(grades.size(), 1u);
+  EXPECT_EQ(related_objects(latest_rev_of(item_of_id("B-1")), "ZANO_reference"), grades);
+}
+
 /* The nested objects a removed new object made go with it; a nested object
 ** the line only found stays. Fed back twice, the store holds none of them,
 ** and the parent's owner then makes each once. */

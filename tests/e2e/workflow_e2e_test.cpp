@@ -540,6 +540,47 @@ TEST_F(WorkflowUpload, AnUnknownResponsiblePartyIsAPlainError) {
   EXPECT_FALSE(contains(log, "[ITK 0]")) << log;
 }
 
+/* A new process whose details fail (an owner that is no user) is deleted
+** again: its line and the line held for it fail, the next line of the name
+** makes a process of its own instead of taking that one as SAME WF
+** PROCESS, and nothing stays. Fed back with the owner mended, the lines
+** make the one process with every object. */
+TEST_F(WorkflowUpload, ANewProcessWhoseDetailsFailGoesWithItsLines) {
+  const std::string options = "UPDATE WF PROCESS = ON\n";
+  const std::string header =
+      "!~WFProcessName~WFProcessTpl~WFProcessOwner~WFInitiate~ItemID~RevID\n";
+  const std::string lines = "Own~Review~~NO~P-1~A\nOwn~Review~nobody~YES~P-2~A\n"
+                            "Own~Review~nobody~YES~P-3~A\n";
+  write("data.txt", options + header + lines);
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  std::vector<std::string> broken = line_accounting_faults(
+      "WORKFLOW", options + header + lines, out, read("data.log"), read("data.rep"),
+      text_lines(lines));
+  EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+  EXPECT_EQ(count_of(out, "WF PROCESS REMOVED"), 2u) << out;
+  EXPECT_FALSE(contains(out, "SAME WF PROCESS")) << out;
+  EXPECT_EQ(summary_row(out, "WFProcess", "CREATED"),
+            "WFProcess CREATED - Successfully: [0], Failed: [2], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_TRUE(jobs_named("Own").jobs.empty());
+  ITK_exit_module(TRUE);
+
+  std::string repeated = read("data.rep");
+  for (size_t at = repeated.find("nobody"); at != std::string::npos; at = repeated.find("nobody"))
+    repeated.replace(at, 6, "alice");
+  write("data.txt", options + repeated);
+  ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  Jobs made = jobs_named("Own");
+  ASSERT_EQ(made.jobs.size(), 1u);
+  Labels targets = made.targets;
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(targets, (Labels{"P-1/A", "P-2/A", "P-3/A"}));
+  EXPECT_EQ(made.party, user_named("alice"));
+}
+
 /* The object and creation rows of a line that repeats a process name sit
 ** one level under the process row, as on the name's first line; a process
 ** another user may not change costs one error for its lock and one for the
