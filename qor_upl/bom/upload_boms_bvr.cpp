@@ -60,8 +60,7 @@ static int ready_existing_bvr(QOR_UPL_item_data_t *pidParent) {
     return -1;
   }
   if ((geBomUpdateMode == 2 || geBomUpdateMode == 3) && prune_bvr(pidParent) != 0) return -1;
-  qor_upl_bom_check_if_bvr_is_precise(pidParent);
-  return 0;
+  return qor_upl_bom_check_if_bvr_is_precise(pidParent) != 0 ? -1 : 0;
 }
 
 /* A BOM view revision that is missing. */

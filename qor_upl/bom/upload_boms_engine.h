@@ -49,7 +49,10 @@ void get_view_type(void);
 
 int qor_upl_bom_remove_occurrences(QOR_UPL_item_data_t *pidItem);
 int create_bv(QOR_UPL_item_data_t *pidItem);
-void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
+/* Reads whether the BOM view revision is precise into the record and
+** switches it as SET BOMS PRECISE asks; 0, or the failed read's status
+** (recorded), after which the structure is not used. */
+int qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
 /* At the end of a parent's group, with its window closed: a BOM view
 ** revision that the group created (giNewBvr) and that holds no occurrence,
 ** every line having failed, is deleted again, with the BOM view when the

@@ -420,17 +420,23 @@ static void switch_precision(QOR_UPL_item_data_t *pidItem, const precise_switch_
   pidItem->BvrIsPrecise = pSwitch->lNewValue;
 }
 
-void qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem) {
+int qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("qor_upl_bom_check_if_bvr_is_precise");
   logical lPrecise = FALSE;
-  if (QOR_CALL(PS_ask_is_bvr_precise(pidItem->BvrTag, &lPrecise)) == 0) {
-    pidItem->BvrIsPrecise = lPrecise;
-  } else {
-    EMH_clear_errors(); /* the record keeps what it held */
+  int iStatus = QOR_CALL(PS_ask_is_bvr_precise(pidItem->BvrTag, &lPrecise));
+  if (iStatus != 0) {
+    /* a structure whose kind cannot be read is neither switched nor used:
+    ** its new occurrences could name the wrong kind of child */
+    QOR_UPL_store_itk_errors(iStatus, "Could not read whether the BVR is precise!", __FILE__,
+                             __LINE__);
+    QOR_TRACE_LEAVE();
+    return iStatus;
   }
+  pidItem->BvrIsPrecise = lPrecise;
   if (pidItem->BvrIsPrecise && giPreciseBomFlag == 0) switch_precision(pidItem, &saSwitches[0]);
   else if (!pidItem->BvrIsPrecise && giPreciseBomFlag == 1)
     switch_precision(pidItem, &saSwitches[1]);
   QOR_TRACE("BvrIsPrecise = [%d]\n", (int)pidItem->BvrIsPrecise);
   QOR_TRACE_LEAVE();
+  return 0;
 }

@@ -258,6 +258,11 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Predecessor\nS-1~A~S-3~A~S-2\n",
      {"S-1~A~S-3~A~S-2"},
      {"PREDECESSOR LOOKUP FAILED"}, "", "admin", "", "", "BOM_line_ask_attribute_string#5"},
+    /* a structure whose kind (precise or not) cannot be read is not used */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"BAD PARENT"}, "", "admin", "", "", "PS_ask_is_bvr_precise"},
     /* the context assembly's lines that cannot be listed, a line of it
     ** whose child lines cannot be told, a use whose absolute occurrence id
     ** cannot be read: the use is not missed, for the absolute occurrence

@@ -163,6 +163,7 @@ int PS_create_bvr(tag_t bom_view, const char *name, const char *desc, logical pr
 
 int PS_ask_is_bvr_precise(tag_t bvr, logical *precise) {
   if (precise) *precise = FALSE;
+  if (int status = injected_failure("PS_ask_is_bvr_precise")) return status;
   if (int status = need_store()) return status;
   if (precise == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(bvr, "PSBOMViewRevision")) return store_fail(VM_invalid_tag);
