@@ -1190,9 +1190,7 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   ** parent in its place */
   if (pgen->iRevIDField > 0 && gaszFields[pgen->iRevIDField][0] != '\0' &&
       pgen->idItem.RevTag == NULLTAG) {
-    std::snprintf(gszErrorText, sizeof gszErrorText, "Rev '%s' does not exist!",
-                  gaszFields[pgen->iRevIDField]);
-    QOR_UPL_store_error(gszErrorText);
+    store_error_f("Rev '%s' does not exist!", gaszFields[pgen->iRevIDField]);
     return;
   }
   if (pgen->iObjectCount > 1 && giRelMultiParentOption == 0) {
