@@ -63,12 +63,7 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
   return 0;
 }
 
-/* Deletes the collaboration context made on this line, whose details or
-** configuration context failed, with its folder entries: "CC REMOVED",
-** counted as a failed creation (iErrors: the errors it was counted with as
-** made); or "REMOVE Failed" with the error when it stays. Either way the
-** line goes on without it (tCC emptied). */
-static void remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
+void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
   static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed,
                                                   &giCCCreatedErrors};
   int iStatus = QOR_UPL_remove_new_objects(1, &pccData->tCC, "The new CC could not be removed!",
@@ -77,6 +72,10 @@ static void remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
   if (iStatus != 0) QOR_UPL_unload_object(pccData->tCC);
   pccData->tCC = NULLTAG;
   pccData->iCreated = 0;
+  /* a configuration context it held was made with it (a context's
+  ** configuration context is never searched by name) */
+  if (iStatus == 0 && pccData->cfgData.tCfgContext != NULLTAG)
+    QOR_UPL_CC_remove_new_cfg_context(&pccData->cfgData);
 }
 
 /* A new collaboration context in tCC (NULLTAG when the creation failed),
@@ -102,7 +101,7 @@ static int create_cc(QOR_UPL_CC_cc_data_t *pccData) {
   int iFailed = QOR_UPL_CC_set_cc_details(pccData);
   if (iFailed != 0) {
     giCCCreatedErrors++;
-    remove_new_cc(pccData, 1);
+    QOR_UPL_CC_remove_new_cc(pccData, 1);
   }
   return iFailed;
 }
@@ -165,10 +164,7 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData) {
     ** kept: the line fed back makes both */
     if (pccData->iCreated &&
         (iStatus != 0 || pccData->cfgData.tCfgContext == NULLTAG || giErrorCount > iRunErrors)) {
-      remove_new_cc(pccData, 0);
-      /* a configuration context it still held was made with it */
-      if (pccData->tCC == NULLTAG && pccData->cfgData.tCfgContext != NULLTAG)
-        QOR_UPL_CC_remove_new_cfg_context(&pccData->cfgData);
+      QOR_UPL_CC_remove_new_cc(pccData, 0);
       if (iStatus == 0) iStatus = -1;
     }
   }

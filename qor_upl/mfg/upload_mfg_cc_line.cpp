@@ -130,6 +130,23 @@ static void refuse_content_without_sc(void) {
   QOR_UPL_store_error(gszErrorText);
 }
 
+/* A collaboration context made on this line that did not get the named
+** structure context its line asks for (not found and not made, or made
+** and deleted again) is deleted again too, in a row of its own, with the
+** configuration context made for it: the line fed back finds nothing half
+** made. */
+static void remove_cc_without_sc(QOR_UPL_CC_cc_data_t *pccData) {
+  const QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  if (!pccData->iCreated || pscData->tSC != NULLTAG || pscData->pszSCName == nullptr ||
+      std::strcmp(pscData->pszSCName, "*") == 0)
+    return;
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pccData->pszCCType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_CC_remove_new_cc(pccData, 0);
+  QOR_UPL_write_line();
+}
+
 /* Steps 5 to 14 of the driver, once the line names a collaboration
 ** context. */
 static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
@@ -158,6 +175,8 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
         QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
       QOR_UPL_CC_status("EMPTY CC");
       QOR_UPL_CC_note("CREATE CC STRUCTURE is off");
+      /* one made on this line can never hold it */
+      if (pccData->iCreated) QOR_UPL_CC_remove_new_cc(pccData, 0);
     }
     QOR_UPL_write_line();
     QOR_UPL_unload_object(pccData->tCC);
@@ -167,7 +186,8 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
   if (line_names_sc()) {
     int iStop = 0;
     iResult = QOR_UPL_CC_process_sc_data(pccData, ssiSameSC, &iStop);
-    if (iStop) return iResult;
+    remove_cc_without_sc(pccData);
+    if (iStop || pccData->tCC == NULLTAG) return iResult;
   }
   if (form_pos.FormName != 0) iResult = QOR_UPL_CC_attach_cc_form(pccData);
   return iResult;

@@ -484,6 +484,8 @@ static int owner_cfg_context(const cfg_owner_t *pOwner, tag_t tOwner, const char
         QOR_UPL_CC_note(
             (std::string(pOwner->pszNotePrefix) + qor_text_or_empty(pszOwnerName)).c_str());
         (*pOwner->piAttached)++;
+        /* the attach goes with its owner when a failed line removes it */
+        QOR_UPL_note_counted_link(tOwner, NULLTAG, pOwner->piAttached, pOwner->piAttachFailed);
       }
     }
   }

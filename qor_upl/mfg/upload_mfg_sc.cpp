@@ -227,6 +227,7 @@ void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
     QOR_UPL_CC_status("REMOVE Failed");
     return;
   }
+  QOR_UPL_take_back_counted_link(pscData->tSC, NULLTAG); /* its configuration attach */
   pscData->tSC = NULLTAG;
   pscData->iCreated = 0;
   QOR_UPL_CC_status("SC REMOVED");

@@ -4,6 +4,7 @@
 ** line's product content, and what the store holds afterwards. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -459,15 +460,16 @@ TEST_F(MfgContexts, ConfigurationContextFailures) {
 }
 
 /* A new context that does not get what its line names for it (its
-** configuration context, or the product put into a structure context) is
-** deleted again with what was made for it: the line is an error and goes
-** to the repeat file, and fed back (with the store fault gone, or its value
-** corrected) makes the context whole, once. */
+** configuration context, its structure context, or the product put into a
+** structure context) is deleted again with what was made for it: the line
+** is an error and goes to the repeat file, the store holds no Press, and
+** fed back (with the store fault gone, or its value or option corrected)
+** makes the context whole, once. */
 struct LeftWithoutCase {
   const char *name;
   const char *data;      /* the line with its header, made in a store holding S-1/A */
   const char *fail_call; /* VELMORA_FAIL_CALL of the run; "" for none */
-  const char *row;       /* how its row begins */
+  const char *row;       /* how a row of the failed run begins */
   const char *corrected; /* the line fed back; "" for the repeat file as it is */
   bool structure;        /* fed back, Drive is in Press, with Cfg-South when named */
 };
@@ -486,19 +488,26 @@ TEST_P(MfgNewContextLeftWithout, IsRemovedAgain) {
   std::string data = c.data, lines = data.substr(data.find('!'));
   EXPECT_EQ(read("data.rep"), lines) << out;
   std::vector<std::string> rows = result_rows(out);
-  EXPECT_TRUE(starts_with(rows.back(), c.row)) << out;
+  EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                         [&c](const std::string &row) { return starts_with(row, c.row); }),
+            rows.end())
+      << out;
+  EXPECT_TRUE(starts_with(rows.back(), "CCObject Press ")) << out;
+  EXPECT_NE(rows.back().find("CC REMOVED"), std::string::npos) << out;
+  EXPECT_NE(out.find("CC               CREATED          - Successfully: [0], \tFailed: [1]"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("CFG CONTXT       CREATED          - Successfully: [1]"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("->CFG          ATTACH           - Successfully: [1]"), std::string::npos)
+      << out;
   read_store();
-  for (const char *name : {"Drive", "Cfg-South"})
+  for (const char *name : {"Press", "Drive", "Cfg-South"})
     EXPECT_TRUE(objects_named(name, "").empty()) << name;
-  for (tag_t press : objects_named("Press", "CCObject")) {
-    tag_t cfg = NULLTAG;
-    EXPECT_TRUE(listed(COLLABCTX_ask_structure_contexts, press).empty());
-    ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(press, &cfg), 0);
-    EXPECT_EQ(cfg, NULLTAG);
-  }
   ITK_exit_module(TRUE);
 
-  write("again.txt", c.corrected[0] != '\0' ? c.corrected : lines);
+  const std::string fed_back = c.corrected[0] != '\0' ? c.corrected : lines;
+  write("again.txt", fed_back);
   ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out << err;
   EXPECT_EQ(read("again.rep"), "") << out;
   read_store();
@@ -510,10 +519,11 @@ TEST_P(MfgNewContextLeftWithout, IsRemovedAgain) {
     tag_t drive = only_drive_in_press();
     ASSERT_NE(drive, NULLTAG);
     ASSERT_EQ(COLLABCTX_context_ask_config_context(drive, &cfg), 0);
-    if (cfg == NULLTAG) {
+    if (fed_back.find("SCAttObjClass") != std::string::npos) {
       EXPECT_EQ(listed(contents_any, drive), (std::vector<tag_t>{item_of_id("S-1")}));
     }
-  } else {
+  }
+  if (cfg == NULLTAG) {
     ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(presses[0], &cfg), 0);
   }
   EXPECT_EQ(cfgs, cfg != NULLTAG ? std::vector<tag_t>{cfg} : std::vector<tag_t>{});
@@ -551,7 +561,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nPress~Drive~ITEM~S-9~A\n", "",
                         "StructureContext Drive SC REMOVED",
                         "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nPress~Drive~ITEM~S-1~A\n",
-                        true}),
+                        true},
+        /* the structure context is not there and may not be made: the new
+        ** context goes with the configuration context made for it */
+        LeftWithoutCase{"StructureContextNotMade",
+                        "CREATE SC = OFF\n!~CCName~SCName~ItemID~RevID~CCCfgContext\n"
+                        "Press~Drive~S-1~A~Cfg-South\n",
+                        "", "StructureContext Drive SC NOT FOUND",
+                        "!~CCName~SCName~ItemID~RevID~CCCfgContext\nPress~Drive~S-1~A~Cfg-South\n",
+                        true},
+        /* a new context can hold no structure context while CREATE CC
+        ** STRUCTURE is off */
+        LeftWithoutCase{"EmptyContext",
+                        "CREATE CC STRUCTURE = OFF\n!~CCName~SCName~SCAttObjClass~CCDesc\n"
+                        "Press~Drive~ITEM~d2\n",
+                        "", "CCObject Press CC CREATED, EMPTY CC",
+                        "!~CCName~SCName~CCDesc\nPress~Drive~d2\n", true}),
     [](const ::testing::TestParamInfo<LeftWithoutCase> &param) {
       return std::string(param.param.name);
     });
@@ -621,17 +646,20 @@ TEST_F(MfgContexts, NewContextsWhoseDetailsFailAreRemovedAgain) {
             0)
       << out << err;
   std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 3u) << out;
+  ASSERT_EQ(rows.size(), 4u) << out;
   EXPECT_TRUE(starts_with(rows[0], "CCObject Hub CC CREATED, CC REMOVED -")) << rows[0];
   EXPECT_EQ(rows[1], "CCObject Press CC CREATED -");
   EXPECT_TRUE(starts_with(rows[2], "StructureContext Drive SC CREATED, SC REMOVED -")) << rows[2];
+  /* the new context that did not get its structure context goes too */
+  EXPECT_TRUE(starts_with(rows[3], "CCObject Press CC REMOVED -")) << rows[3];
   EXPECT_EQ(read("data.rep"), data);
   EXPECT_EQ(summary_row(out, "CC", "CREATED"),
-            "CC CREATED - Successfully: [1], Failed: [1], Errors: [0]");
+            "CC CREATED - Successfully: [0], Failed: [2], Errors: [0]");
   EXPECT_EQ(summary_row(out, "SC", "CREATED"),
             "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   read_store();
   EXPECT_TRUE(objects_named("Hub", "CCObject").empty());
+  EXPECT_TRUE(objects_named("Press", "CCObject").empty());
   EXPECT_TRUE(objects_named("Drive", "StructureContext").empty());
   ITK_exit_module(TRUE);
 
