@@ -106,6 +106,46 @@ TEST_F(StoreCacheTest, AnotherSessionsCommitIsSeen) {
   }
 }
 
+/* An object read whole, inside a line and outside any, and loaded from
+** what was read, holds the stamps of its row and the values of its value
+** rows as another session last committed them: a stamp changed, one
+** cleared and a value changed together. */
+TEST_F(StoreCacheTest, WholeReadHoldsTheRowAndValuesAnotherSessionCommitted) {
+  for (bool in_line : {false, true}) {
+    SCOPED_TRACE(in_line ? "inside a line" : "outside lines");
+    ASSERT_EQ(login(), 0);
+    tag_t item = stored_item(in_line ? "WHOLE-LINE" : "WHOLE-PLAIN");
+    ASSERT_EQ(store_read_whole(item), 0); /* kept, then overtaken by the commit */
+    std::string tag = std::to_string(item);
+    other_session(store_path, "UPDATE objects SET last_mod_date = 4242, owning_group = NULL WHERE tag = " + tag +
+                                  "; UPDATE vals SET text = 'by another' WHERE obj = " + tag +
+                                  " AND attr = " + std::to_string(attr_of("object_name", "Item")));
+    if (in_line) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+    }
+    ASSERT_EQ(store_read_whole(item), 0);
+    ASSERT_EQ(store_load(item, NULLTAG, POM_no_lock), 0);
+    StoreValues modified, group, user;
+    EXPECT_EQ(store_get_by_name(item, "last_mod_date", &modified), 0);
+    EXPECT_EQ(store_get_by_name(item, "owning_group", &group), 0);
+    EXPECT_EQ(store_get_by_name(item, "owning_user", &user), 0);
+    ASSERT_EQ(modified.size(), 1u);
+    EXPECT_FALSE(modified[0].is_null);
+    EXPECT_EQ(modified[0].number, 4242);
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_TRUE(group[0].is_null);
+    ASSERT_EQ(user.size(), 1u);
+    EXPECT_EQ((tag_t)user[0].number, store_session().user);
+    EXPECT_EQ(name_of(item), "by another");
+    ASSERT_EQ(store_unload(item), 0);
+    if (in_line) {
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
+    ITK_exit_module(TRUE);
+    EMH_clear_errors();
+  }
+}
+
 /* What a rolled-back transaction or savepoint wrote, and what was read of
 ** it, is gone for the reads after it; the session's own saves are found by
 ** a query asked before them. */

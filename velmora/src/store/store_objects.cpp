@@ -137,62 +137,71 @@ int store_create_runtime(const char *class_name, tag_t *object) {
 
 void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
 
-/* Keeps the stamps of the object's row, read in columns 1 to STAMP_ATTRS
+/* Keeps the stamps of the object's row, read in columns 0 to STAMP_ATTRS - 1
 ** of the statement, as the values of the attributes of the class that the
 ** columns hold; a null column is no value. */
 static void read_stamp_columns(sqlite3_stmt *stmt, tag_t class_id, StoreAttrValues *values) {
   for (int column = 0; column < STAMP_ATTRS; column++) {
-    if (sqlite3_column_type(stmt, 1 + column) == SQLITE_NULL) continue;
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) continue;
     tag_t attr_id = store_column_attr(class_id, column);
     if (attr_id == NULLTAG) continue;
-    store_read_value_into(stmt, 1 + column, store_attr(attr_id)->type, &(*values)[attr_id].emplace_back());
+    store_read_value_into(stmt, column, store_attr(attr_id)->type, &(*values)[attr_id].emplace_back());
   }
 }
 
-/* Reads the values of a stored object, up to `most` value rows (-1: all),
-** keeping those of attributes its class has; *complete tells whether they
-** were all of its rows. Only the attributes that have values are in
-** values. In a store with stamp columns one statement reads the object's
-** row first (attribute 0, its stamps where the values of the value rows
-** are) and then its value rows. */
-static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAttrValues *values, bool *complete) {
-  values->clear();
-  *complete = true;
-  bool columns = store_has_stamp_columns();
+/* Reads the value rows of a stored object into values, up to `most` rows
+** (-1: all), keeping those of attributes its class has; *complete is
+** cleared, and values emptied, when it has more. */
+static int read_value_rows(tag_t object, tag_t class_id, int64_t most, StoreAttrValues *values, bool *complete) {
   /* in the order of the primary key, so a list's values come by position */
-  StoreStatement read(columns ? "SELECT 0, last_mod_date, last_mod_user, creation_date, owning_user, owning_group, 0 "
-                                "FROM objects WHERE tag = ?1 UNION ALL "
-                                "SELECT attr, number, real, text, NULL, NULL, pos FROM vals WHERE obj = ?1 "
-                                "ORDER BY 1, 7 LIMIT ?2"
-                              : "SELECT attr, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
+  StoreStatement read("SELECT attr, number, real, text FROM vals WHERE obj = ? ORDER BY attr, pos LIMIT ?");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
-  read.bind(2, most < 0 ? (int64_t)-1 : most + 1 + (columns ? 1 : 0));
+  read.bind(2, most < 0 ? (int64_t)-1 : most + 1);
   int64_t rows = 0;
   int step;
-  values->reserve(32); /* an object's attributes with rows, mostly fewer */
   tag_t kept_class = NULLTAG; /* the last class of an attribute found the object's own */
   while ((step = read.step()) == SQLITE_ROW) {
-    tag_t attr_id = (tag_t)sqlite3_column_int64(read.stmt, 0);
-    if (columns && attr_id == NULLTAG) {
-      read_stamp_columns(read.stmt, class_id, values);
-      continue;
-    }
     if (most >= 0 && ++rows > most) {
       *complete = false;
       values->clear();
       return 0;
     }
-    const StoreAttr *attr = store_attr(attr_id);
+    const StoreAttr *attr = store_attr((tag_t)sqlite3_column_int64(read.stmt, 0));
     if (attr == nullptr || attr->column >= 0) continue; /* a column holds its value */
     if (attr->class_id != kept_class) {
       if (!store_class_is_a(class_id, attr->class_id)) continue;
       kept_class = attr->class_id;
     }
     int column = attr->type == POM_string ? 3 : attr->type == POM_double ? 2 : 1;
-    store_read_value_into(read.stmt, column, attr->type, &(*values)[attr_id].emplace_back());
+    store_read_value_into(read.stmt, column, attr->type, &(*values)[attr->id].emplace_back());
   }
   return step == SQLITE_DONE ? 0 : VM_store_error;
+}
+
+/* Reads the values of a stored object, up to `most` value rows (-1: all),
+** keeping those of attributes its class has; *complete tells whether they
+** were all of its rows. Only the attributes that have values are in
+** values. In a store with stamp columns the object's row is read first, by
+** its tag, and then its value rows by the primary key: two plain look-ups
+** cost less than one statement that merges both in order. The row's
+** statement is left unfinished until the value rows are read, so that
+** outside a transaction both read the same state of the store. */
+static int read_object_rows(tag_t object, tag_t class_id, int64_t most, StoreAttrValues *values, bool *complete) {
+  values->clear();
+  *complete = true;
+  values->reserve(32); /* an object's attributes with rows, mostly fewer */
+  if (!store_has_stamp_columns()) return read_value_rows(object, class_id, most, values, complete);
+  StoreStatement stamps("SELECT last_mod_date, last_mod_user, creation_date, owning_user, owning_group "
+                        "FROM objects WHERE tag = ?");
+  if (!stamps.ok()) return VM_store_error;
+  stamps.bind(1, (int64_t)object);
+  int step = stamps.step();
+  if (step == SQLITE_ROW)
+    read_stamp_columns(stamps.stmt, class_id, values);
+  else if (step != SQLITE_DONE)
+    return VM_store_error;
+  return read_value_rows(object, class_id, most, values, complete);
 }
 
 /* Reads the attribute values of a stored object into a loaded copy; the
