@@ -127,6 +127,12 @@ int QOR_UPL_legacy_ov_create_clause(QOR_UPL_legacy_condition_data_t *pcdConditio
 int QOR_UPL_legacy_ov_update_bracket_clause_ids(QOR_UPL_legacy_condition_data_t *pcdConditionData,
                                                 int iBaseClauseID);
 
+/* The index of a value among the option revision's values, -1 when it
+** holds none: 0; or the status of a read that failed, recorded as an error
+** of the line naming the option (the index then says nothing). */
+int QOR_UPL_variants_value_index(tag_t tOptionRev, const char *pszValue, const char *pszOption,
+                                 int *piIndex);
+
 /* ---- legacy options, their values and rules (upload_bom_variants_options.cpp) ---- */
 
 /* Writes the default, set-if and error-if rules of the line's cells for
@@ -143,7 +149,8 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
 int QOR_UPL_legacy_ov_find_option(const char *pszOptionText, tag_t *ptItem, tag_t *ptOption,
                                   tag_t *ptOptionRev);
 /* Removes the values of the LVarOptVal cell ("*": every value) from the
-** option revision and saves it; nothing when the cell is empty. */
+** option revision and saves it; nothing when the cell is empty. Values
+** that cannot be read remove none: the status of that read (recorded). */
 int QOR_UPL_delete_legacy_option_values(tag_t tOptionRev, const char *pszValues);
 
 #endif

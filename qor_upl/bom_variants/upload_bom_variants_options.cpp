@@ -107,22 +107,31 @@ int QOR_UPL_delete_legacy_option_values(tag_t tOptionRev, const char *pszValues)
     int iCount = 0, *piIndexes = nullptr;
     iStatus = QOR_CALL(BOM_list_option_rev_values(tOptionRev, &iCount, &piIndexes));
     iAsked = iCount;
-    for (int i = 0; i < iCount; i++) {
+    for (int i = 0; iStatus == 0 && i < iCount; i++) {
       char *pszValue = nullptr;
       iStatus = QOR_CALL(BOM_ask_option_rev_value(tOptionRev, piIndexes[i], &pszValue));
-      vRemove.push_back({piIndexes[i], qor_text_or_empty(pszValue)});
+      if (iStatus == 0) vRemove.push_back({piIndexes[i], qor_text_or_empty(pszValue)});
       MEM_free(pszValue);
     }
     MEM_free(piIndexes);
+    if (iStatus != 0)
+      option_error(iStatus, "Could not read the values of option '%.*s'!", OPTION_QUOTE_MAX,
+                   pszName);
   } else {
     std::vector<std::string> vsPieces = value_pieces(pszColumn);
     iAsked = (int)vsPieces.size();
-    for (const std::string &sPiece : vsPieces) {
+    for (size_t i = 0; iStatus == 0 && i < vsPieces.size(); i++) {
       int iIndex = -1;
-      iStatus = QOR_CALL(BOM_ask_index_of_opt_rev_value(tOptionRev, sPiece.c_str(), &iIndex));
+      iStatus = QOR_UPL_variants_value_index(tOptionRev, vsPieces[i].c_str(), pszName, &iIndex);
       /* 0 and up is a value the option holds, -1 none */
-      if (iStatus == 0 && iIndex >= 0) vRemove.push_back({iIndex, sPiece});
+      if (iStatus == 0 && iIndex >= 0) vRemove.push_back({iIndex, vsPieces[i]});
     }
+  }
+  if (iStatus != 0) {
+    /* values that cannot be read are not taken for missing ones: none is
+    ** removed (the error is recorded) */
+    QOR_TRACE_LEAVE("values not read");
+    return iStatus;
   }
   for (const auto &pRemove : vRemove) {
     iStatus = QOR_CALL(BOM_remove_option_rev_value(tOptionRev, pRemove.first));
@@ -556,15 +565,11 @@ static int replace_rule(option_rules_t *porRules, const rule_kind_t &rkKind, tag
   return iStatus;
 }
 
-/* The index of a value of the option; -1 when it holds none (or the
-** lookup failed). */
-static int value_index(option_rules_t *porRules, const char *pszValue) {
-  int iIndex = -1;
-  if (QOR_CALL(BOM_ask_index_of_opt_rev_value(porRules->tOptionRev, pszValue, &iIndex)) != 0) {
-    EMH_clear_errors();
-    iIndex = -1;
-  }
-  return iIndex;
+/* The index of a value of the option, -1 when it holds none: 0, or the
+** status of a read of the values that failed (recorded). */
+static int value_index(option_rules_t *porRules, const char *pszValue, int *piIndex) {
+  return QOR_UPL_variants_value_index(porRules->tOptionRev, pszValue,
+                                      porRules->sOptionName.c_str(), piIndex);
 }
 
 /* Parses a condition cell into a condition expression, on a fresh clause
@@ -589,7 +594,8 @@ static int condition_of(option_rules_t *porRules, const char *pszCondition, tag_
 
 static void set_default_rule(option_rules_t *porRules) {
   const char *pszValue = legacy_cell(fld_pos.LVarOptDefVal);
-  int iIndex = value_index(porRules, pszValue);
+  int iIndex = -1;
+  if (value_index(porRules, pszValue, &iIndex) != 0) return;
   if (iIndex < 0) {
     option_error(0, "Default value '%.*s' not found for option '%.*s'", OPTION_QUOTE_MAX, pszValue,
                  OPTION_QUOTE_MAX, porRules->sOptionName.c_str());
@@ -603,7 +609,8 @@ static void set_default_rule(option_rules_t *porRules) {
 
 static void set_set_if_rule(option_rules_t *porRules) {
   const char *pszValue = legacy_cell(fld_pos.LVarOptSetIfVal);
-  int iIndex = value_index(porRules, pszValue);
+  int iIndex = -1;
+  if (value_index(porRules, pszValue, &iIndex) != 0) return;
   if (iIndex < 0) {
     option_error(0, "Set If value '%.*s' not found for option '%.*s'", OPTION_QUOTE_MAX, pszValue,
                  OPTION_QUOTE_MAX, porRules->sOptionName.c_str());

@@ -81,6 +81,19 @@ std::string QOR_UPL_variants_lower_copy(const char *pszCell) {
   return sText;
 }
 
+int QOR_UPL_variants_value_index(tag_t tOptionRev, const char *pszValue, const char *pszOption,
+                                 int *piIndex) {
+  *piIndex = -1;
+  int iStatus = QOR_CALL(BOM_ask_index_of_opt_rev_value(tOptionRev, pszValue, piIndex));
+  if (iStatus == 0) return 0;
+  /* values that cannot be read are not missing ones: the caller stops */
+  *piIndex = -1;
+  std::snprintf(gszMsg, sizeof gszMsg, "Could not read the values of option '%.*s'!",
+                LEGACY_QUOTE_MAX, qor_text_or_empty(pszOption));
+  QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+  return iStatus;
+}
+
 /* Hands a MEM text over to the record, which frees it at the release. */
 static char *own_block(QOR_UPL_legacy_condition_data_t *pcdConditionData, char *pszText) {
   pcdConditionData->ppszOwnedTexts = static_cast<char **>(

@@ -90,11 +90,8 @@ static int set_one_option_value(QOR_UPL_legacy_vrule_data_t *pcdVRData,
     return iStatus;
   }
   int iIndex = -1;
-  if (QOR_CALL(BOM_ask_index_of_opt_rev_value(pcdClause->tOptionRev, pszValue, &iIndex)) != 0) {
-    /* a failed lookup counts as a value not found */
-    EMH_clear_errors();
-    iIndex = -1;
-  }
+  iStatus = QOR_UPL_variants_value_index(pcdClause->tOptionRev, pszValue, pszOption, &iIndex);
+  if (iStatus != 0) return iStatus;
   if (iIndex < 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "Value '%.*s' not found for option '%.*s'",
                   VRULE_QUOTE_MAX, pszValue, VRULE_QUOTE_MAX, pszOption);
@@ -124,13 +121,17 @@ static int resolve_option_set(QOR_UPL_legacy_vrule_data_t *pcdVRData, std::vecto
   int iCount = 0;
   char **ppszPieces = nullptr;
   QOR_split_string(pcdVRData->pszVRuleOptSet, "&", &iCount, &ppszPieces);
-  if (QOR_CALL(BOM_window_ask_variant_rule(pcdVRData->tBOMWindow, &pcdVRData->tBOMVRule)) != 0)
-    EMH_clear_errors();
+  /* without the window's rule no value can be set: the option set ends */
+  int iStatus =
+      QOR_CALL(BOM_window_ask_variant_rule(pcdVRData->tBOMWindow, &pcdVRData->tBOMVRule));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "Could not get the variant rule of the BOM window!",
+                             __FILE__, __LINE__);
   /* one record for the whole option set, so that a window opened on
   ** another item serves every clause about it and is closed at the end */
   QOR_UPL_legacy_condition_data_t cdCondition;
   QOR_UPL_legacy_ov_init(&cdCondition);
-  int iStatus = 0, iUnset = 0;
+  int iUnset = 0;
   for (int i = 0; i < iCount && iStatus == 0; i++) {
     std::memset(&cdCondition.cdClauseData, 0, sizeof cdCondition.cdClauseData);
     cdCondition.pidParent = pcdVRData->pidParent;

@@ -358,3 +358,56 @@ TEST_F(BomLegacyOptionsUpload, ReplacedValuesAndAnotherItemsOption) {
   EXPECT_EQ(values, (std::vector<std::string>{"Red", "Blue"}));
   EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [ENG]Colour TO Red"}));
 }
+
+/* Values of an option, or the window's variant rule, that the store cannot
+** read are not values missing: the line fails with the read's own error,
+** is repeated, and changes nothing (no rule written, replaced or made, no
+** value removed). */
+TEST_F(BomLegacyOptionsUpload, UnreadableValuesFailTheLineAndChangeNothing) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptValAction~LVarOptDefVal~"
+      "LVarOptSetIfVal~LVarOptSetIfCond~LVarRuleName~LVarRuleOptSet\n";
+  write("options.txt", header + "P1~A~~~Color~red,blue~~red~~~~\nP1~A~~~Size~S,L~~~~~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+
+  const std::string values_unread = "Could not read the values of option 'Color'!";
+  struct {
+    const char *line, *fail_call, *error, *wrong_error;
+  } const cases[] = {
+      {"P1~A~~~Color~~~blue~~~~", "BOM_ask_index_of_opt_rev_value", values_unread.c_str(),
+       "Default value 'blue' not found"},
+      {"P1~A~~~Color~~~~blue~[P1]Size = L~~", "BOM_ask_index_of_opt_rev_value",
+       values_unread.c_str(), "Set If value 'blue' not found"},
+      {"P1~A~~~Color~red~delete~~~~~", "BOM_ask_index_of_opt_rev_value", values_unread.c_str(),
+       "Deleted 0 of 1 values"},
+      {"P1~A~~~Color~green~replace~~~~~", "BOM_list_option_rev_values", values_unread.c_str(),
+       "L Option 'Color' updated"},
+      {"P1~A~~~~~~~~~R1~[P1]Color = red", "BOM_ask_index_of_opt_rev_value",
+       values_unread.c_str(), "Value 'red' not found"},
+      {"P1~A~~~~~~~~~R1~[P1]Color = red", "BOM_window_ask_variant_rule",
+       "Could not get the variant rule of the BOM window!", "Error setting option value"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " with " + c.fail_call);
+    write("change.txt", header + c.line + "\n");
+    ASSERT_EQ(run("-i=change.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg",
+                  std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("change.rep"), header + c.line + "\n") << out;
+    const std::string log = read("change.log");
+    EXPECT_TRUE(contains(log, c.error)) << log;
+    EXPECT_FALSE(contains(log, c.wrong_error)) << log;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+
+    read_store();
+    EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "blue"}));
+    EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red"}));
+    EXPECT_TRUE(objects_named("R1", "").empty());
+    ITK_exit_module(TRUE);
+  }
+}

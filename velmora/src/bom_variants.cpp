@@ -260,6 +260,7 @@ static int index_of_value(tag_t option_rev, const char *value, StoreValues *valu
 
 int BOM_ask_index_of_opt_rev_value(tag_t option_rev, const char *value, int *index) {
   if (index) *index = -1;
+  if (int status = injected_failure("BOM_ask_index_of_opt_rev_value")) return status;
   if (int status = need_store()) return status;
   if (value == nullptr || index == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(option_rev, "VariantOptionRev")) return store_fail(VM_invalid_tag);
@@ -527,6 +528,7 @@ int BOM_ask_variant_e_block(tag_t block, int *n, tag_t **exprs) {
 int BOM_list_option_rev_values(tag_t option_rev, int *n, int **indexes) {
   if (n) *n = 0;
   if (indexes) *indexes = nullptr;
+  if (int status = injected_failure("BOM_list_option_rev_values")) return status;
   if (int status = need_store()) return status;
   if (n == nullptr || indexes == nullptr) return store_fail(VM_invalid_argument);
   StoreValues values;
@@ -633,6 +635,7 @@ static int rule_of_window(tag_t window, tag_t *vrule) {
 
 int BOM_window_ask_variant_rule(tag_t window, tag_t *vrule) {
   if (vrule) *vrule = NULLTAG;
+  if (int status = injected_failure("BOM_window_ask_variant_rule")) return status;
   if (int status = need_store()) return status;
   if (vrule == nullptr) return store_fail(VM_invalid_argument);
   int status = rule_of_window(window, vrule);
