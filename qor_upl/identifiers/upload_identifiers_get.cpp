@@ -45,8 +45,7 @@ static tag_t stLastItem = NULLTAG;
 static tag_t stLastRev = NULLTAG;
 static std::vector<std::string> svLastCells;
 
-/* The cells of the current line, by position. */
-static std::vector<std::string> line_cells(void) {
+std::vector<std::string> QOR_UPL_identifier_line_cells(void) {
   std::vector<std::string> vCells;
   for (int i = 1; i <= iFieldCount && i < QOR_UPL_MAX_FIELDS; i++) vCells.push_back(gaszFields[i]);
   return vCells;
@@ -62,7 +61,7 @@ static bool is_last_identifier(const QOR_UPL_identifier_data_t *ppd,
          std::strcmp(ppd->sz_alternate_rev_id, szLastSupplAltID) == 0 &&
          std::strcmp(ppd->sz_alternate_id_context, szLastIdContext) == 0 &&
          pidItem->ItemTag == stLastItem && pidItem->RevTag == stLastRev &&
-         line_cells() == svLastCells;
+         QOR_UPL_identifier_line_cells() == svLastCells;
 }
 
 static void remember_identifier(const QOR_UPL_identifier_data_t *ppd,
@@ -72,7 +71,7 @@ static void remember_identifier(const QOR_UPL_identifier_data_t *ppd,
   qor_copy_text(szLastIdContext, sizeof szLastIdContext, ppd->sz_alternate_id_context);
   stLastItem = pidItem->ItemTag;
   stLastRev = pidItem->RevTag;
-  svLastCells = line_cells();
+  svLastCells = QOR_UPL_identifier_line_cells();
 }
 
 void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier) {

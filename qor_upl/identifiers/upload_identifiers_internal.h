@@ -11,7 +11,9 @@
 **
 ** State: the last-identifier cache (process-wide, written only by
 ** QOR_UPL_identifier_get); gIdfrLine (reset first for every data line by
-** create_identifiers, written by the decision steps); the two system-data
+** create_identifiers, written by the decision steps); the cells of the
+** last line whose item or revision was taken away again (process-wide,
+** written only by create_identifiers); the two system-data
 ** records (filled on the first call of their details operation, then kept
 ** for the run).
 */
@@ -19,6 +21,8 @@
 #define UPLOAD_IDENTIFIERS_INTERNAL_H
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "items/upload_items_engine.h"
 #include "velmora/types.h"
@@ -51,6 +55,9 @@ extern QOR_UPL_idfr_line_t gIdfrLine;
 #define QOR_UPL_IDFR_NOTHING_DONE -1 /* same (good) identifier as the last line, or no context */
 #define QOR_UPL_IDFR_SAME_BAD -2     /* same identifier as the last line, which ended bad */
 #define QOR_UPL_IDFR_ENDED_BAD -3    /* this line's identifier ended bad */
+
+/* The cells of the current data line, by position. */
+std::vector<std::string> QOR_UPL_identifier_line_cells(void);
 
 /* Empties the ids and the context and the three tags; the type stays. */
 void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier);

@@ -5,12 +5,18 @@
 ** line's identifier request was checked: a request refused (no context,
 ** id or revision id, a value too long) makes nothing, not even the item.
 ** The request is then handed to QOR_UPL_identifier_get, and the identifier
-** row is written one level under the item row.
+** row is written one level under the item row. A line that fails after its
+** item step made the item or the revision takes it away again, so that
+** the line fed back makes it with its identifier instead of finding it
+** without one.
 **
-** State written here: gIdfrLine, reset first for every data line.
+** State written here: gIdfrLine, reset first for every data line; the
+** cells of the last line that took its item or revision away, for the run.
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "items/upload_items_engine.h"
 #include "qor_lib_strings.h"
@@ -25,6 +31,12 @@
 
 QOR_UPL_idfr_line_t gIdfrLine = {-1, 0};
 
+/* The cells of the last line that failed and took away the item or
+** revision it made; empty when the last such line was followed by another.
+** The same line again names a bad object ("SAME BAD OBJECT"); any other
+** line of that item and revision is a line of its own. */
+static std::vector<std::string> svRemovedLineCells;
+
 static void reset_line_state(void) {
   gIdfrLine.iMark = -1;
   gIdfrLine.iNewSupplResult = 0;
@@ -38,16 +50,33 @@ static const char *given_value(int iColumn) {
 
 /* The items code's share of the line: the item and revision found or
 ** made under the run's item switches, its row written whatever came of
-** it. Its own row writing is off meanwhile; it still fills the row's
-** columns and records its errors. */
-static int get_line_item(QOR_UPL_item_data_t *pidItem) {
+** it, and what it made noted. Its own row writing is off meanwhile; it
+** still fills the row's columns and records its errors. After a line that
+** took its item away again, a line other than that one is not measured
+** against it: it finds or makes its item as a first line would. */
+static int get_line_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   init_item_data(pidItem);
   QOR_UPL_ITEMS_look_for_status_field();
+  const int iCheckSameItem = giCheckSameItem;
+  if (!svRemovedLineCells.empty() && QOR_UPL_identifier_line_cells() != svRemovedLineCells) {
+    giCheckSameItem = 0;
+    svRemovedLineCells.clear();
+  }
   giOutputDisabled = 1;
   int iStatus = QOR_UPL_get_item_data_quick(pidItem);
   giOutputDisabled = 0;
+  giCheckSameItem = iCheckSameItem;
+  QOR_UPL_ITEMS_note_made(pidItem, pMade);
   QOR_UPL_write_line();
   return iStatus;
+}
+
+/* A line that failed after its item step takes away the item or revision
+** the step made (its own row, counted as not made), and is remembered. */
+static void remove_made_of_failed_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  if (!giLineRepeated || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return;
+  if (QOR_UPL_ITEMS_remove_made(pidItem, pMade) == 0)
+    svRemovedLineCells = QOR_UPL_identifier_line_cells();
 }
 
 /* ---- the line's request ---- */
@@ -184,9 +213,11 @@ int create_identifiers(void) {
   }
   idfr_indent_t indent = current_indent();
   QOR_UPL_item_data_t idItem;
-  int iItemStatus = get_line_item(&idItem);
+  QOR_UPL_items_made_t made;
+  int iItemStatus = get_line_item(&idItem, &made);
   if (idItem.ItemID[0] != '\0' && idItem.ItemTag != NULLTAG && iItemStatus == 0)
     process_identifier(&idItem, &request);
+  remove_made_of_failed_line(&idItem, &made);
   restore_indent(&indent);
   QOR_TRACE_LEAVE();
   return 0;

@@ -439,3 +439,46 @@ TEST_F(IdentifiersUpload, ARepeatedItemRowNamesItsRevision) {
   read_store();
   EXPECT_EQ(identifiers("I-2", "X-2").size(), 3u); /* X-2 with 01 and 02 */
 }
+
+/* A line that fails after its item step made the item or the revision
+** (creation of identifiers off, so that its identifier is neither there
+** nor made) takes them away again: counted as not made, each with its own
+** row. The same line again names a bad object; fed back with creation on,
+** the lines make item, revision and identifiers whole. */
+TEST_F(IdentifiersUpload, AFailedLineTakesAwayTheItemOrRevisionItMade) {
+  write("items.txt", "!~ItemID~RevID\nNR-0~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID\n";
+  const std::string lines = "NI-1~A~X-1~01\nNI-1~A~X-1~01\nNR-0~B~X-3~01\n";
+  write("data.txt",
+        "CREATE ITEMS = ON\nCREATE REVS = ON\nCREATE IDENTIFIERS = OFF\n"
+        "ALTERNATE ID CONTEXT = ERP\n" + header + lines);
+  ASSERT_EQ(run("-i=data.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), header + lines) << out;
+  const std::string rows = squeezed(out);
+  for (const char *row : {"Item NI-1 ITEM REMOVED", "NI-1 / A SAME BAD OBJECT",
+                          "NR-0 / B REV REMOVED"})
+    EXPECT_TRUE(has(rows, row)) << row << "\n" << out;
+  EXPECT_TRUE(has(out, "Items            CREATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
+  EXPECT_TRUE(has(out, "Revs             CREATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
+  read_store();
+  EXPECT_EQ(item("NI-1"), NULLTAG);
+  int n = 0;
+  tag_t *revs = nullptr;
+  ASSERT_EQ(ITEM_list_all_revs(item("NR-0"), &n, &revs), 0);
+  MEM_free(revs);
+  EXPECT_EQ(n, 1) << "no revision B";
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "CREATE ITEMS = ON\nCREATE REVS = ON\nCREATE IDENTIFIERS = ON\n"
+                     "ALTERNATE ID CONTEXT = ERP\n" + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(identifiers("NI-1", "X-1"), (std::vector<Seen>{{"X-1", "ERP", "", "admin", "", ""},
+                                                           {"01", "ERP", "A", "admin", "", ""}}));
+  EXPECT_EQ(identifiers("NR-0", "X-3"), (std::vector<Seen>{{"X-3", "ERP", "", "admin", "", ""},
+                                                           {"01", "ERP", "B", "admin", "", ""}}));
+}
