@@ -139,7 +139,9 @@ int QOR_UPL_variants_value_index(tag_t tOptionRev, const char *pszValue, const c
 ** the option in the record (tOption, tOptionRev, tRev, and the block of an
 ** option the line created) into the revision's expression block. -1 when
 ** no rule cell is filled; else the status of the block's final save, or
-** of a failed attribute lookup or block attachment (recorded). */
+** of a failed attribute lookup or block attachment, or of a rule's failed
+** replacement that could not be undone, for which nothing of the line is
+** saved (recorded). */
 int QOR_UPL_legacy_ov_set_default_and_derived_val(
     QOR_UPL_legacy_condition_data_t *pcdConditionData);
 /* Finds the option that "[ItemID]Option" or "[ItemID/RevID]Option" names,

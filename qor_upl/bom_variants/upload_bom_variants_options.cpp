@@ -496,17 +496,16 @@ typedef struct option_rules_s {
   tag_t tBlock;
   std::string sOptionName;
   std::vector<tag_t> vReplaced; /* old rules taken out, deleted once the block is saved */
+  int iUndoStatus; /* a failed replacement that could not be undone: the block is not saved */
 } option_rules_t;
 
-/* The text of an expression; "" when it cannot be read. */
-static std::string expression_text(tag_t tExpr) {
+/* The text of an expression: 0, or the status of a read that failed. */
+static int expression_text(tag_t tExpr, std::string *psText) {
   char *pszText = nullptr;
-  std::string sText;
-  if (QOR_CALL(BOM_variant_expression_as_text(tExpr, &pszText)) == 0)
-    sText = qor_text_or_empty(pszText);
-  else EMH_clear_errors();
+  int iStatus = QOR_CALL(BOM_variant_expression_as_text(tExpr, &pszText));
+  *psText = iStatus == 0 ? qor_text_or_empty(pszText) : "";
   MEM_free(pszText);
-  return sText;
+  return iStatus;
 }
 
 /* How an old rule of a kind is known from the new rule's text: by the
@@ -538,30 +537,64 @@ static bool same_rule(const rule_kind_t &rkKind, const std::string &sOld, const 
          sOld.compare(sOld.size() - sCondition.size(), sCondition.size(), sCondition) == 0;
 }
 
-/* Takes the old rules that the new expression replaces out of the block
-** (failures are not recorded), then adds, saves and unlocks the new one;
-** the add's status. */
-static int replace_rule(option_rules_t *porRules, const rule_kind_t &rkKind, tag_t tNewExpr) {
-  if (giOAndVCheckForRule) {
-    const std::string sNew = expression_text(tNewExpr);
-    int iCount = 0;
-    tag_t *ptExprs = nullptr;
-    if (QOR_CALL(BOM_ask_variant_e_block(porRules->tBlock, &iCount, &ptExprs)) != 0)
-      EMH_clear_errors();
-    for (int i = 0; i < iCount; i++) {
-      if (!same_rule(rkKind, expression_text(ptExprs[i]), sNew)) continue;
-      /* the block refers to the old rule until it is saved: the rule is
-      ** deleted after that */
-      if (QOR_CALL(BOM_variant_e_block_remove(porRules->tBlock, ptExprs[i])) == 0 &&
-          rkKind.bDeleted)
-        porRules->vReplaced.push_back(ptExprs[i]);
-      EMH_clear_errors();
-    }
-    MEM_free(ptExprs);
+/* The block's expressions, and those of them that stand for the same
+** rule as the new expression: 0, or the status of a read that failed (the
+** block or a text), for which no rule is taken for another. */
+static int rules_replaced(option_rules_t *porRules, const rule_kind_t &rkKind, tag_t tNewExpr,
+                          std::vector<tag_t> *pvAll, std::vector<tag_t> *pvOld) {
+  std::string sNew, sOld;
+  int iStatus = expression_text(tNewExpr, &sNew);
+  int iCount = 0;
+  tag_t *ptExprs = nullptr;
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_ask_variant_e_block(porRules->tBlock, &iCount, &ptExprs));
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    pvAll->push_back(ptExprs[i]);
+    iStatus = expression_text(ptExprs[i], &sOld);
+    if (iStatus == 0 && same_rule(rkKind, sOld, sNew)) pvOld->push_back(ptExprs[i]);
   }
-  int iStatus = QOR_CALL(BOM_variant_e_block_add(porRules->tBlock, tNewExpr));
+  MEM_free(ptExprs);
+  return iStatus;
+}
+
+/* Puts the new rule into the block in place of the old rules it stands
+** for, whole or not at all: after any failure (recorded) the block holds
+** what it held before, so that it never keeps an old rule beside its new
+** one, nor neither. The old rules are deleted once the block is saved.
+** 0, or the status of the failed step. */
+static int replace_rule(option_rules_t *porRules, const rule_kind_t &rkKind, tag_t tNewExpr) {
+  std::vector<tag_t> vAll, vOld;
+  int iStatus = 0;
+  if (giOAndVCheckForRule) iStatus = rules_replaced(porRules, rkKind, tNewExpr, &vAll, &vOld);
+  size_t iRemoved = 0;
+  for (; iStatus == 0 && iRemoved < vOld.size(); iRemoved++)
+    iStatus = QOR_CALL(BOM_variant_e_block_remove(porRules->tBlock, vOld[iRemoved]));
+  bool bAdded = false;
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(BOM_variant_e_block_add(porRules->tBlock, tNewExpr));
+    bAdded = iStatus == 0;
+  }
   if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tNewExpr));
   if (iStatus == 0) iStatus = QOR_CALL(AOM_refresh(tNewExpr, false));
+  if (iStatus == 0) {
+    if (rkKind.bDeleted)
+      porRules->vReplaced.insert(porRules->vReplaced.end(), vOld.begin(), vOld.end());
+    return 0;
+  }
+  option_error(iStatus, "The rules of option '%.*s' could not be replaced!", OPTION_QUOTE_MAX,
+               porRules->sOptionName.c_str());
+  /* the block as it was: the old rules taken out go back, the new one out */
+  int iBack = 0;
+  if (iRemoved > 0 || bAdded) {
+    iBack = giOAndVCheckForRule
+                ? QOR_CALL(BOM_set_variant_e_block(porRules->tBlock, (int)vAll.size(), vAll.data()))
+                : QOR_CALL(BOM_variant_e_block_remove(porRules->tBlock, tNewExpr));
+  }
+  if (iBack != 0) {
+    option_error(iBack, "The rules of option '%.*s' could not be put back!", OPTION_QUOTE_MAX,
+                 porRules->sOptionName.c_str());
+    porRules->iUndoStatus = iBack;
+  }
   return iStatus;
 }
 
@@ -602,9 +635,9 @@ static void set_default_rule(option_rules_t *porRules) {
     return;
   }
   tag_t tExpr = NULLTAG;
-  if (QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, &tExpr)) == 0)
-    replace_rule(porRules, srkDefault, tExpr);
-  EMH_clear_errors();
+  int iStatus = QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, &tExpr));
+  if (iStatus == 0) iStatus = replace_rule(porRules, srkDefault, tExpr);
+  if (iStatus != 0) option_error(0, "Error setting Default value!");
 }
 
 static void set_set_if_rule(option_rules_t *porRules) {
@@ -724,6 +757,7 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
   orRules.tOptionRev = pcdConditionData->cdClauseData.tOptionRev;
   orRules.tRev = pcdConditionData->cdClauseData.tRev;
   orRules.sOptionName = legacy_cell(fld_pos.LVarOptName);
+  orRules.iUndoStatus = 0;
   if (int iStatus = rules_block(&orRules)) {
     QOR_TRACE_LEAVE("no block");
     return iStatus;
@@ -734,6 +768,12 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
   if (cell_filled(fld_pos.LVarOptErrorIfMsg) && cell_filled(fld_pos.LVarOptErrorIfCond))
     set_error_if_rule(&orRules);
 
+  if (orRules.iUndoStatus != 0) {
+    /* what the line changed in the block is dropped, not saved half done */
+    QOR_CALL(AOM_refresh(orRules.tBlock, false));
+    QOR_TRACE_LEAVE("block not saved");
+    return orRules.iUndoStatus;
+  }
   int iStatus = QOR_CALL(AOM_save(orRules.tBlock));
   if (iStatus == 0) iStatus = QOR_CALL(AOM_refresh(orRules.tBlock, false));
   if (iStatus != 0) {

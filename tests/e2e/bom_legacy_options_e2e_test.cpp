@@ -411,3 +411,48 @@ TEST_F(BomLegacyOptionsUpload, UnreadableValuesFailTheLineAndChangeNothing) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A rule that replaces the option's rule of its kind does so whole or not
+** at all: when the block, a rule's text, the old rule's removal or the new
+** rule's addition fails, the line fails with that error and the block
+** keeps its old rule alone (never the new one beside it, nor neither); fed
+** back, the line replaces it. */
+TEST_F(BomLegacyOptionsUpload, ARuleIsReplacedWholeOrNotAtAll) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("options.txt", std::string(kOptionHeader) + "P1~A~~~Size~S,L~~~~~~~\n" +
+                           "P1~A~~~Color~red,blue~~red~blue~[P1]Size = L~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+  const std::vector<std::string> held = {"DEFAULT [P1]Color TO red",
+                                         "SET [P1]Color TO blue IF [P1]Size = L"};
+  read_store();
+  ASSERT_EQ(rules(), held);
+  ITK_exit_module(TRUE);
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+  const std::string line = "P1~A~~~Color~~~blue~blue~[P1]Size = S~~\n";
+  write("change.txt", std::string(kOptionHeader) + line);
+  for (const char *fail_call : {"BOM_ask_variant_e_block", "BOM_variant_expression_as_text",
+                                "BOM_variant_e_block_remove", "BOM_variant_e_block_add"}) {
+    SCOPED_TRACE(fail_call);
+    ASSERT_EQ(run("-i=change.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg",
+                  std::string("VELMORA_FAIL_CALL='") + fail_call + "'"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("change.rep"), std::string(kOptionHeader) + line) << out;
+    const std::string log = read("change.log");
+    for (const char *error : {"The rules of option 'Color' could not be replaced!",
+                              "Error setting Default value!", "Error setting Set If condition!"})
+      EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+    read_store();
+    EXPECT_EQ(rules(), held);
+    ITK_exit_module(TRUE);
+  }
+
+  ASSERT_EQ(run("-i=change.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("change.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO blue",
+                                               "SET [P1]Color TO blue IF [P1]Size = S"}));
+}

@@ -477,6 +477,7 @@ static int expression_text(tag_t expr, std::string *text) {
 
 int BOM_variant_expression_as_text(tag_t expr, char **text) {
   if (text) *text = nullptr;
+  if (int status = injected_failure("BOM_variant_expression_as_text")) return status;
   if (int status = need_store()) return status;
   if (text == nullptr) return store_fail(VM_invalid_argument);
   std::string result;
@@ -510,6 +511,7 @@ int BOM_set_variant_e_block(tag_t block, int n, const tag_t *exprs) {
 int BOM_ask_variant_e_block(tag_t block, int *n, tag_t **exprs) {
   if (n) *n = 0;
   if (exprs) *exprs = nullptr;
+  if (int status = injected_failure("BOM_ask_variant_e_block")) return status;
   if (int status = need_store()) return status;
   if (n == nullptr || exprs == nullptr) return store_fail(VM_invalid_argument);
   if (!object_is_a(block, "VariantExprBlock")) return store_fail(VM_invalid_tag);
@@ -738,12 +740,14 @@ int BOM_variant_expr_error_if(tag_t condition, const char *message, tag_t *expr)
 /* ---------- blocks: one expression in or out ---------- */
 
 int BOM_variant_e_block_add(tag_t block, tag_t expr) {
+  if (int status = injected_failure("BOM_variant_e_block_add")) return status;
   if (int status = need_store()) return status;
   int status = add_to_block(block, expr);
   return status == 0 ? 0 : store_fail(status);
 }
 
 int BOM_variant_e_block_remove(tag_t block, tag_t expr) {
+  if (int status = injected_failure("BOM_variant_e_block_remove")) return status;
   if (int status = need_store()) return status;
   StoreValues values, kept;
   if (int status = block_exprs(block, expr, &values)) return store_fail(status);
