@@ -59,7 +59,7 @@ int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject) {
   for (size_t i = 0; i < links.size(); i++) {
     if (links[i].tHolder != tHolder || links[i].tObject != tObject) continue;
     (*links[i].piDone)--;
-    (*links[i].piFailed)++;
+    if (links[i].piFailed != nullptr) (*links[i].piFailed)++;
     links.erase(links.begin() + (long)i);
     return 1;
   }

@@ -44,8 +44,10 @@ extern const QOR_UPL_made_counts_t gmcRevsMade;
 ** with an object the line made takes its count back too. A relation is
 ** noted by its own tag (tObject NULLTAG), a folder's content by the folder
 ** and the object, a file or reference a dataset was given by the dataset
-** (tObject NULLTAG; a dataset may hold several such notes). The note holds the current line's links only: a note of
-** a later line forgets those of the lines before. */
+** (tObject NULLTAG; a dataset may hold several such notes), an object put
+** into the Newstuff folder by that folder and the object (no failures
+** count: piFailed null). The note holds the current line's links only: a
+** note of a later line forgets those of the lines before. */
 void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed);
 /* The link went again: its count moves from done to failed, once. 1 when
 ** the current line had counted it, else 0 (nothing changes). */

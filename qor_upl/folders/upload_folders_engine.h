@@ -59,7 +59,8 @@ int QOR_UPL_FL_newstuff_status(int iStatus);
 /* Walks the path below the top folder, finding or creating each level:
 ** 0 and the last level's folder (NULLTAG for no level, or in find-only
 ** mode for a missing one), else the failing status with *ptFolder
-** untouched. */
+** untouched; a failed walk deletes again the folders it made (the top
+** folder too when it made it), which the caches then forget. */
 int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder);
 /* The contents of the folder the FolderContents cell names, looked up only
 ** (the list is the caller's, freed with MEM_free): 0 (also with no such

@@ -36,7 +36,7 @@
 ** entry, and for one call by the path engine. */
 int giFolderAction = QOR_UPL_FOLDER_INSERT;
 
-QOR_UPL_folder_engine_t gfeFolderEngine = {1, ""};
+QOR_UPL_folder_engine_t gfeFolderEngine = {1, "", NULLTAG};
 
 /* A failed call whose error the engine does not record leaves nothing on
 ** the platform's error stack for a later error of the line. */
@@ -133,18 +133,26 @@ int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag
 ** folder (a top folder always is) while giving it another owner or group
 ** (DEFAULT OWNER, DEFAULT GROUP, the Owner and Group columns): it is looked
 ** for there, so that a second run finds it instead of making another. */
-static int search_own_newstuff(const char *pszFolder, const char *pszFolderType,
-                               tag_t *ptFolder) {
+/* The logged-in user's Newstuff folder (NULLTAG when the user has none): 0,
+** or the status of the failed read, recorded. */
+static int ask_own_newstuff(tag_t *ptNewstuff) {
   char *pszUser = nullptr;
-  tag_t tUser = NULLTAG, tNewstuff = NULLTAG;
+  tag_t tUser = NULLTAG;
+  *ptNewstuff = NULLTAG;
   int iStatus = QOR_CALL(POM_get_user(&pszUser, &tUser));
   QOR_FREE(pszUser);
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_ask_value_tag(tUser, "newstuff_folder", &tNewstuff));
-  if (iStatus != 0) {
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_ask_value_tag(tUser, "newstuff_folder", ptNewstuff));
+  if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "The Newstuff folder could not be read!", __FILE__,
                              __LINE__);
-    return iStatus;
-  }
+  return iStatus;
+}
+
+static int search_own_newstuff(const char *pszFolder, const char *pszFolderType,
+                               tag_t *ptFolder) {
+  tag_t tNewstuff = NULLTAG;
+  int iStatus = ask_own_newstuff(&tNewstuff);
+  if (iStatus != 0) return iStatus;
   if (tNewstuff == NULLTAG) return 0;
   return QOR_UPL_search_folder_parent(pszFolder, tNewstuff, ptFolder, pszFolderType);
 }
@@ -176,6 +184,17 @@ int QOR_UPL_FL_newstuff_status(int iStatus) {
   return iStatus;
 }
 
+/* An object the fallback put into the Newstuff folder counts as added
+** there; a removal of the object that takes it out again takes the count
+** back. */
+static void count_added_to_newstuff(tag_t tObject) {
+  giAddedToNewstuff++;
+  tag_t tNewstuff = NULLTAG;
+  int iStatus = ask_own_newstuff(&tNewstuff);
+  if (iStatus == 0 && tNewstuff != NULLTAG)
+    QOR_UPL_note_counted_link(tNewstuff, tObject, &giAddedToNewstuff, nullptr);
+}
+
 int QOR_UPL_folder_insert_object(tag_t tFolder, tag_t tObject, int iFallback) {
   QOR_TRACE_ENTER("QOR_UPL_folder_insert_object");
   int iStatus = 0;
@@ -204,7 +223,7 @@ int QOR_UPL_folder_insert_object(tag_t tFolder, tag_t tObject, int iFallback) {
     write_log_msgf("%s", "  ERROR: Insert failed!\n");
     if (iFallback == 1 && giPutFailsInNewstuff != 0 &&
         QOR_UPL_FL_newstuff_status(QOR_CALL(FL_user_update_newstuff_folder(tObject))) == 0)
-      giAddedToNewstuff++;
+      count_added_to_newstuff(tObject);
   }
   QOR_TRACE_LEAVE();
   return iStatus;
@@ -279,6 +298,13 @@ static void note_folder(const char *pszFolder, const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
 }
 
+int QOR_UPL_FL_remove_new_folder(tag_t tFolder, int iErrors) {
+  static const QOR_UPL_made_counts_t kFolderCounts = {&giFoldersCreated, &giFoldersCreatedFailed,
+                                                      &giFoldersCreatedErrors};
+  return QOR_UPL_remove_new_objects(1, &tFolder, "Removing the new folder failed!", &kFolderCounts,
+                                    iErrors);
+}
+
 /* A folder this line created and could not link into its parent, or
 ** could not give its details, is deleted again, so that feeding the repeat
 ** file back makes it whole instead of finding it; its row and counts no
@@ -286,12 +312,8 @@ static void note_folder(const char *pszFolder, const char *pszWord) {
 ** errors). A folder that cannot be deleted stays, as created with the
 ** failed step's error. */
 static void remove_new_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder, int iErrors) {
-  static const QOR_UPL_made_counts_t kFolderCounts = {&giFoldersCreated, &giFoldersCreatedFailed,
-                                                      &giFoldersCreatedErrors};
   pNewFolder->release();
-  if (QOR_UPL_remove_new_object(*ptFolder, "AOM_delete of the unlinked folder failed!",
-                                &kFolderCounts, iErrors) != 0)
-    return;
+  if (QOR_UPL_FL_remove_new_folder(*ptFolder, iErrors) != 0) return;
   *ptFolder = NULLTAG;
   if (in_create_mode())
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER REMOVED", QOR_UPL_STORE_REPLACE);
@@ -300,6 +322,7 @@ static void remove_new_folder(QOR_lock_scope_t *pNewFolder, tag_t *ptFolder, int
 int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChildFolder,
                         const char *pszFolderDesc, const char *pszFolderType) {
   QOR_TRACE_ENTER("QOR_UPL_find_folder");
+  gfeFolderEngine.tCreated = NULLTAG;
   if (qor_is_empty(pszFolder)) {
     QOR_TRACE_LEAVE("QOR_UPL_find_folder( no folder name )");
     return -1;
@@ -391,6 +414,8 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
       remove_new_folder(&newFolder, ptChildFolder, iDetailErrors);
   }
   if (in_create_mode()) QOR_UPL_write_line();
+  if (newFolder.tObject != NULLTAG && *ptChildFolder != NULLTAG)
+    gfeFolderEngine.tCreated = *ptChildFolder;
   if (bFatal) {
     newFolder.release();
     write_msgf("%s", szFatal);

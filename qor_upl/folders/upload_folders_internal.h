@@ -43,6 +43,7 @@ extern tag_t gtLastFolder;       /* its folder */
 typedef struct QOR_UPL_folder_engine_s {
   int iFirstCreation;                              /* 1 until the run creates its first folder */
   char szLastFolderType[QOR_UPL_FOLDER_TEXT_SIZE]; /* the type gtLastFolder was resolved with */
+  tag_t tCreated; /* the folder the last lookup made and kept; NULLTAG when it made none */
 } QOR_UPL_folder_engine_t;
 
 extern QOR_UPL_folder_engine_t gfeFolderEngine;
@@ -61,6 +62,12 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
 ** (NULLTAG when none): 0, or the status of a failed listing (recorded). */
 int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag_t *ptFolder,
                                  const char *pszFolderType);
+/* Deletes a folder the current line made, after a later step of the line
+** failed: the folders holding it (its parent, the Newstuff folder) give it
+** up first, and the counts follow (made to failed, its link into its
+** parent taken back). 0, or the failed removal's status (recorded; the
+** folder stays, counted as made). */
+int QOR_UPL_FL_remove_new_folder(tag_t tFolder, int iErrors);
 /* Owner, group and FL properties of a new folder, then its save. */
 int QOR_UPL_FL_set_details(tag_t *ptFolder);
 /* Puts the object into the folder under the folder's lock: 0 inserted, -1

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -35,7 +36,7 @@ void QOR_UPL_FL_reset_run_state(void) {
   gtTopFolder = NULLTAG;
   QOR_FREE(gpszLastFolderName);
   gtLastFolder = NULLTAG;
-  gfeFolderEngine = QOR_UPL_folder_engine_t{1, ""};
+  gfeFolderEngine = QOR_UPL_folder_engine_t{1, "", NULLTAG};
 }
 
 /* The cell of a column, or null when the header lacks it. */
@@ -96,12 +97,51 @@ static void cache_level(int i, const char *pszLevel, const char *pszType, tag_t 
   if (i + 1 < QOR_UPL_FOLDER_LEVELS) gflFolderLevels[i + 1] = QOR_UPL_folder_level_t{};
 }
 
+/* A folder a path walk made: its level (-1 for the top folder) and name. */
+typedef struct walk_made_s {
+  tag_t tFolder;
+  int iLevel;
+  std::string sName;
+} walk_made_t;
+
+/* Forgets the cached levels from level i down; i -1 forgets the top
+** folder as well. */
+static void forget_levels_from(int i) {
+  if (i < 0) gtTopFolder = NULLTAG;
+  for (int j = i < 0 ? 0 : i; j < QOR_UPL_FOLDER_LEVELS; j++)
+    gflFolderLevels[j] = QOR_UPL_folder_level_t{};
+}
+
+/* The folders a failed walk made go again, the deepest first, so that the
+** line fed back makes them with its path instead of finding them; in
+** create mode each gets a row of its own. The first that cannot go keeps
+** those above it (they hold it). */
+static void remove_walk_folders(const std::vector<walk_made_t> &made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    int iStatus = QOR_UPL_FL_remove_new_folder(it->tFolder, 0);
+    if (giFolderAction == QOR_UPL_FOLDER_CREATE) {
+      std::string sName(2 * (size_t)(it->iLevel + 1), '.');
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, (sName + it->sName).c_str(), QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "FOLDER REMOVED" : "REMOVE Failed",
+                           QOR_UPL_STORE_REPLACE);
+      QOR_UPL_write_line();
+    }
+    if (iStatus != 0) return;
+    forget_levels_from(it->iLevel);
+  }
+}
+
 int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder) {
   QOR_TRACE_ENTER("QOR_UPL_process_folder_path");
   const char *pszType = QOR_UPL_FL_line_folder_type();
-  if (gtTopFolder == NULLTAG && resolve_top_folder() != 0) {
-    QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( top folder removed )");
-    return QOR_UPL_FOLDER_REMOVED;
+  std::vector<walk_made_t> made;
+  if (gtTopFolder == NULLTAG) {
+    if (resolve_top_folder() != 0) {
+      QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( top folder removed )");
+      return QOR_UPL_FOLDER_REMOVED;
+    }
+    if (gtTopFolder != NULLTAG && gfeFolderEngine.tCreated == gtTopFolder)
+      made.push_back({gtTopFolder, -1, gpszTopFolder});
   }
   if (gtTopFolder == NULLTAG) { /* find only: no top folder yet */
     *ptFolder = NULLTAG;
@@ -130,6 +170,7 @@ int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder) {
                                         folder_description(*pszNext == '\0'), pszType);
       if (iStatus != 0) {
         write_log_msgf("ERROR: Could not find/create the Folder [%s]!\n", pszLevel);
+        remove_walk_folders(made);
         QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( level failed )");
         return iStatus;
       }
@@ -138,6 +179,7 @@ int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder) {
         QOR_TRACE_LEAVE("QOR_UPL_process_folder_path( level not found )");
         return 0;
       }
+      if (gfeFolderEngine.tCreated == tFound) made.push_back({tFound, i, pszLevel});
       tCurrent = tFound;
       cache_level(i, pszLevel, pszType, tCurrent);
     }

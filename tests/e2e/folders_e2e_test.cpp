@@ -216,6 +216,60 @@ TEST_F(FoldersUpload, TopFolderWhoseOwnerCannotBeSetGoesWithItsLine) {
   EXPECT_EQ(tree(folder_of("alice", "Imports")), "C,A(B)");
 }
 
+/* A path that fails below levels its line made takes them away again, the
+** top folder too when the line made it, in rows of their own: nothing the
+** failed line made stays to be found when it is fed back, the counts say
+** what the store holds, and the next line makes what it needs anew. A top
+** folder an earlier line made stays. */
+TEST_F(FoldersUpload, AFailedPathLeavesNoFolderItMade) {
+  const std::string long_desc(256, 'd');
+  struct Case {
+    const char *what, *top;
+    std::string header, lines, failing;
+    std::vector<std::string> rows;
+    const char *created, *inserted;
+    const char *newstuff; /* the tree of the Newstuff folder after the case */
+  } cases[] = {
+      /* the line made its top folder, then its first level's type is unknown */
+      {"unknown type", "Imports", "!~Folder~FolderType\n", "A/B~Nope\nC~\n", "A/B~Nope\n",
+       {"A/B -", "Imports CREATED - -> Newstuff", "Folder A - TYPE NOT FOUND (Errno 1)",
+        "Imports FOLDER REMOVED -", "C -", "Imports CREATED - -> Newstuff",
+        "..C CREATED - -> Parent"},
+       "Folders CREATED - Successfully: [2], Failed: [2], Errors: [0]",
+       "Folders INSERTED - Successfully: [1], Failed: [0]", "Imports(C)"},
+      /* the top folder is an earlier line's; the line made its upper level,
+      ** then its last level's description is refused */
+      {"description too long", "Stock", "!~Folder~FolderDesc\n",
+       "X~\nA/B~" + long_desc + "\nA~\n", "A/B~" + long_desc + "\n",
+       {"X -", "Stock CREATED - -> Newstuff", "..X CREATED - -> Parent", "A/B -",
+        "..A CREATED - -> Parent", "..A FOLDER REMOVED - (Errno 1)", "A -",
+        "..A CREATED - -> Parent"},
+       "Folders CREATED - Successfully: [3], Failed: [1], Errors: [0]",
+       "Folders INSERTED - Successfully: [2], Failed: [1]", "Imports(C),Stock(X,A)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string top = std::string("TOP FOLDER = ") + c.top + "\n";
+    write("path.txt", top + c.header + c.lines);
+    ASSERT_EQ(run("-i=path.txt -m=FOLDER_CREATE"), 0) << out << err;
+    EXPECT_EQ(result_rows(out), c.rows) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"), c.created) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Folders", "INSERTED"), c.inserted) << out;
+    EXPECT_EQ(read("path.rep"), c.header + c.failing);
+    read_store();
+    EXPECT_EQ(tree(folder_of("admin", "Newstuff")), c.newstuff);
+    ITK_exit_module(TRUE);
+    /* fed back as it is, the line fails again and finds no level it made */
+    write("path.txt", top + read("path.rep"));
+    ASSERT_EQ(run("-i=path.txt -m=FOLDER_CREATE"), 0) << out << err;
+    EXPECT_FALSE(has(out, "..A FOUND")) << out;
+    EXPECT_EQ(read("path.rep"), c.header + c.failing);
+    read_store();
+    EXPECT_EQ(tree(folder_of("admin", "Newstuff")), c.newstuff);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A top folder of another site takes no new folder: the folder the line
 ** made for it is deleted again, so that the repeat file fed back makes no
 ** second one, and nothing counts it as created. */
@@ -409,6 +463,30 @@ TEST_F(FoldersUpload, ItemsRunPlacesNewItemsAndFallsBackToNewstuff) {
   EXPECT_EQ(tree(folder_of("admin", "Shared")), "A-1[Item]");
   /* the found folder of another user is linked to the Newstuff folder too */
   EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "Shared(A-1[Item]),N-1[Item],Mine(N-2[Item])");
+}
+
+/* A new form that went into the Newstuff folder because its folder refused
+** it, and that its line then takes away again (an attribute it cannot
+** take), leaves the Newstuff folder as it was and is no longer counted as
+** added there. */
+TEST_F(FoldersUpload, ObjectTakenAwayAgainIsNotCountedInNewstuff) {
+  write("mine.txt", "!~ItemID~RevID~Folder\nA-1~A~Shared\n");
+  ASSERT_EQ(run("-i=mine.txt"), 0) << out << err;
+  const std::string header = "!~FormName~Folder~F:nosuch\n";
+  write("theirs.txt", "PUT FAILS IN NEWSTUFF = ON\nGLOBAL FOLDER SEARCH = ON\nFORM TYPE = Form\n" +
+                          header + "F-1~Shared~x\n");
+  ASSERT_EQ(run_as("alice", "-i=theirs.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(read("theirs.log"), "  WARNING: Insert failed!  Inserting item into Newstuff\n"))
+      << read("theirs.log");
+  EXPECT_TRUE(has(out, "FORM REMOVED")) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Added To", "Newstuff"), "") << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Forms", "CREATED"),
+            "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("theirs.rep"), header + "F-1~Shared~x\n");
+  read_store();
+  EXPECT_TRUE(qor_test::objects_named("F-1", "Form").empty());
+  EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "Shared(A-1[Item])");
 }
 
 /* The Newstuff fall-back is stored at once: while another session holds

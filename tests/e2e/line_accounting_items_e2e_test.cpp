@@ -110,11 +110,12 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "ITEM REV RULE = Latest Working\n!~ItemID~Name\nS-1~x\nS-2~y\n",
      {"S-1~x"},
      {"NO REV FOUND"}},
-    /* a folder type the store does not know */
+    /* a folder type the store does not know: the top folder the line made
+    ** goes again, the next line makes it anew */
     {"FOLDER_CREATE", "", "", "",
      "TOP FOLDER = Top\n!~Folder~FolderType\nA~NoSuchType\nB~\n",
      {"A~NoSuchType"},
-     {"TYPE NOT FOUND"}},
+     {"TYPE NOT FOUND", "FOLDER REMOVED"}},
     /* an item id that differs from a stored one only in letter case, with
     ** its revision or the default one */
     {"ITEMS", "", "", "",
