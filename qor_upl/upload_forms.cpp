@@ -268,6 +268,7 @@ int create_form2(void) {
   if (!sFormLine.iStarted) start_form_lines();
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
   QOR_UPL_FORM_init_form_data(pformData);
+  pformData->pszUpdateOption = "UPDATE FORMS";
   sFormLine.made.tItem = sFormLine.made.tRev = NULLTAG;
   if (take_form_name(pformData) != 0) return -1;
   if (pformData->szFormName[0] == '\0' && rel_pos.otParentType == QOR_UPL_REL_NONE) {

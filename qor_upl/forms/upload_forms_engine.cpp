@@ -7,6 +7,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "folders/upload_folders_engine.h"
 #include "qor_upl_data_file.h"
@@ -15,6 +16,7 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
@@ -26,6 +28,7 @@
 #include "relations/upload_relations_engine.h"
 #include "upload_forms_internal.h"
 #include "velmora/aom.h"
+#include "velmora/emh.h"
 #include "velmora/form.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"
@@ -56,6 +59,7 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->pszRelName = nullptr;
   pformData->tForm = NULLTAG;
   pformData->tParent = NULLTAG;
+  pformData->pszUpdateOption = nullptr;
 }
 
 /* ---- the unattached search ---- */
@@ -297,6 +301,34 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   return iResult;
 }
 
+/* A found form left as it is takes no value of the line: a description or
+** attribute cell it does not hold is an error naming the columns, with the
+** note in the row (an empty or equal cell asks for nothing). 0, or -1
+** when refused. */
+static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
+  if (pformData->pszUpdateOption == nullptr) return 0;
+  std::string sIgnored;
+  const char *pszDesc = line_cell(form_pos.FormDesc);
+  char *pszStored = nullptr;
+  if (pszDesc != nullptr) {
+    int iStatus = QOR_CALL(AOM_ask_value_string(pformData->tForm, "object_desc", &pszStored));
+    if (iStatus != 0) EMH_clear_last_error(iStatus);
+    if (iStatus != 0 || std::strcmp(qor_text_or_empty(pszStored), pszDesc) != 0)
+      sIgnored = gaszFieldNames[form_pos.FormDesc];
+    MEM_free(pszStored);
+  }
+  qor_upload_form_add_differing(pformData->tForm, &sIgnored);
+  if (sIgnored.empty()) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The form [%s] is found and %s is off: the values of %.200s are ignored!",
+                pformData->szFormName, pformData->pszUpdateOption, sIgnored.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "VALUES IGNORED (%s is OFF)",
+                pformData->pszUpdateOption);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+  return -1;
+}
+
 /* Updates, reports or creates the form by the record's switches;
 ** *piAttach as for the creation. */
 static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
@@ -312,7 +344,7 @@ static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   }
   if (pformData->tForm != NULLTAG) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM FOUND", QOR_UPL_STORE_LIST);
-    return 0;
+    return refuse_values_of_found_form(pformData);
   }
   if (pformData->iCreateForm) return create_missing_form(pformData, piAttach);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FORM NOT FOUND", QOR_UPL_STORE_LIST);

@@ -51,6 +51,10 @@ typedef struct QOR_UPL_form_data_s {
   const char *pszRelName;  /* the relation used under the parent; not owned */
   tag_t tForm;             /* the form found or created (a caller may preset it) */
   tag_t tParent;           /* NULLTAG: among the forms under no parent */
+  /* The option that, off, leaves a found form as it is: the description and
+  ** attribute cells it does not hold are then an error of the line naming
+  ** the columns. Null: the caller holds a found form to the line itself. */
+  const char *pszUpdateOption;
 } QOR_UPL_form_data_t;
 
 /* ---- the form engine ---- */

@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_options.h"
 #include "qor_upl_set_details_props.h"
 #include "upload_forms_internal.h"
+#include "velmora/aom.h"
+#include "velmora/date.h"
+#include "velmora/emh.h"
 #include "velmora/mem.h"
 
 QOR_UPL_form_field_t gffFormFields[QOR_UPL_MAX_FIELDS];
@@ -83,4 +89,48 @@ int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer) {
   }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+/* Whether the form's date attribute holds the cell's date, read in DATE
+** FORMAT as the writer reads it; a cell that is no date holds nothing. */
+static bool holds_date(tag_t tForm, const char *pszAttr, const char *pszCell) {
+  int iMonth = 0, iDay = 0, iYear = 0, iHour = 0, iMinute = 0, iSecond = 0;
+  int iRead = QOR_CALL(DATE_string_to_date(pszCell, gpszDateInFormat, &iMonth, &iDay, &iYear,
+                                            &iHour, &iMinute, &iSecond));
+  if (iRead != 0) {
+    EMH_clear_last_error(iRead);
+    return false;
+  }
+  date_t dStored = {};
+  int iStatus = QOR_CALL(AOM_ask_value_date(tForm, pszAttr, &dStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && dStored.year == iYear && dStored.month == iMonth &&
+         dStored.day == iDay && dStored.hour == iHour && dStored.minute == iMinute &&
+         dStored.second == iSecond;
+}
+
+/* Whether the form shows the cell as the text of its attribute. */
+static bool holds_text(tag_t tForm, const char *pszAttr, const char *pszCell) {
+  char *pszShown = nullptr;
+  int iStatus = QOR_CALL(AOM_UIF_ask_value(tForm, pszAttr, &pszShown));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszShown), pszCell) == 0;
+  MEM_free(pszShown);
+  return bHolds;
+}
+
+void qor_upload_form_add_differing(tag_t tForm, std::string *psNames) {
+  for (int i = 0; i < giFormFieldCount; i++) {
+    const QOR_UPL_form_field_t *pField = &gffFormFields[i];
+    const char *pszCell = gaszFields[pField->iPosition];
+    if (pszCell[0] == '\0') continue;
+    const QOR_UPL_field_props_t *pfp = gfdFieldData[pField->iPosition].pfpFieldProps;
+    bool bDate = pField->iDateField && !qor_is_empty(gpszDateInFormat);
+    if (pfp != nullptr && !(pfp->iDateField && bDate)) continue;
+    bool bHolds = bDate ? holds_date(tForm, pField->szAttrName, pszCell)
+                        : holds_text(tForm, pField->szAttrName, pszCell);
+    if (bHolds) continue;
+    if (!psNames->empty()) *psNames += ", ";
+    *psNames += gaszFieldNames[pField->iPosition];
+  }
 }

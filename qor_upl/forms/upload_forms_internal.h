@@ -10,6 +10,8 @@
 #ifndef UPLOAD_FORMS_INTERNAL_H
 #define UPLOAD_FORMS_INTERNAL_H
 
+#include <string>
+
 #include "forms/upload_forms_engine.h"
 #include "qor_upl_header.h"
 
@@ -23,5 +25,11 @@ typedef struct QOR_UPL_form_field_s {
 
 extern QOR_UPL_form_field_t gffFormFields[QOR_UPL_MAX_FIELDS];
 extern int giFormFieldCount;
+
+/* The header names of the F: and FD: columns whose cell the line gives and
+** whose attribute the form does not hold, appended to *psNames (", "
+** between names). A column with modifiers other than DATE is not compared:
+** what it writes is not its cell. */
+void qor_upload_form_add_differing(tag_t tForm, std::string *psNames);
 
 #endif

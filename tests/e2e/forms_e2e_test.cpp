@@ -123,6 +123,58 @@ TEST_F(FormsUpload, CreatesUnattachedFormsInTheLinesFolderAndFindsThemAgain) {
   EXPECT_EQ(folder_contents("Specs"), (std::vector<tag_t>{first[0], second[0]}));
 }
 
+/* A found form that the run leaves as it is (CREATE_FORMS, or FORMS with
+** UPDATE FORMS off) takes no value of the line: a description or attribute
+** cell it does not hold is an error of the line naming the columns, the
+** row notes it and the line is repeated; the form keeps its values. The
+** same file run again, and cells left empty, are no error. */
+TEST_F(FormsUpload, AFoundFormLeftAsItIsRefusesOtherValues) {
+  const std::string header = "!~FormName~FormDesc~FormType~F:text_1~F:number_1~FD:due_date\n";
+  const std::string line = "Spec-1~First~TestForm~red~7~01-Mar-2026 10:00\n";
+  write("create.txt", header + line);
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  ASSERT_EQ(read("create.rep"), "") << out;
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM FOUND")) << out;
+  EXPECT_FALSE(has(out, "VALUES IGNORED")) << out;
+  EXPECT_EQ(read("create.rep"), "") << out;
+
+  struct Case {
+    const char *mode, *options, *line, *ignored; /* ignored: "" for no error */
+  } cases[] = {
+      {"CREATE_FORMS", "", "Spec-1~Other~TestForm~red~7~01-Mar-2026 10:00", "FormDesc"},
+      {"CREATE_FORMS", "", "Spec-1~~TestForm~blue~7~02-Mar-2026 10:00", "F:text_1, FD:due_date"},
+      {"FORMS", "UPDATE FORMS = OFF\n", "Spec-1~First~TestForm~red~8~", "F:number_1"},
+      {"CREATE_FORMS", "", "Spec-1~~TestForm~~~", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("found.txt", c.options + header + c.line + "\n");
+    ASSERT_EQ(run(std::string("-i=found.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(qor_test::result_rows(out).size(), 1u) << out;
+    EXPECT_TRUE(has(out, "FORM FOUND")) << out;
+    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "") << out;
+    if (c.ignored[0] == '\0') {
+      EXPECT_FALSE(has(out, "VALUES IGNORED")) << out;
+      EXPECT_EQ(read("found.rep"), "") << out;
+      continue;
+    }
+    EXPECT_TRUE(has(out, "VALUES IGNORED (UPDATE FORMS is OFF)")) << out;
+    EXPECT_TRUE(has(read("found.log"), std::string("The form [Spec-1] is found and UPDATE FORMS is "
+                                                   "off: the values of ") +
+                                           c.ignored + " are ignored!"))
+        << read("found.log");
+    EXPECT_EQ(read("found.rep"), header + c.line + "\n");
+  }
+  read_store();
+  std::vector<tag_t> forms = forms_named("Spec-1");
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(text_of(forms[0], "object_desc"), "First");
+  EXPECT_EQ(text_of(forms[0], "text_1"), "red");
+  EXPECT_EQ(int_of(forms[0], "number_1"), 7);
+  EXPECT_EQ(date_of(forms[0], "due_date"), "01-Mar-2026");
+}
+
 TEST_F(FormsUpload, UpdatesAttributesAndReadsOnlyDateColumnsAsDates) {
   write("create.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~red\n");
   ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;

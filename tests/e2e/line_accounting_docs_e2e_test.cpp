@@ -144,6 +144,12 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "FORM TYPE = Form\n!~FormName~FormType\nTwin~\nOdd~NoSuchForm\n",
      {"Twin~", "Odd~NoSuchForm"},
      {"[2] FORMS FOUND!", "ERROR: Unknown Form Type"}},
+    /* a found form left as it is, given a description it does not hold;
+    ** the same values again are no error */
+    {"CREATE_FORMS", "", "FORM TYPE = Form\n!~FormName~FormDesc\nFV~v\n", "CREATE_FORMS",
+     "FORM TYPE = Form\n!~FormName~FormDesc\nFV~w\nFV~v\nFV~\n",
+     {"FV~w"},
+     {"VALUES IGNORED (UPDATE FORMS is OFF)"}},
     /* a new form that may not be attached to another user's revision */
     {"CREATE_FORMS",
      "",
