@@ -135,6 +135,17 @@ void QOR_UPL_store_error(const char *pszText) {
   record_error(giLineCount, pszText);
 }
 
+void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
+                                    const char *pszOption, const char *pszColumns) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The %s [%.128s] is found and %s is off: the values of %.200s are ignored!",
+                pszWhat, pszName, pszOption, pszColumns);
+  QOR_UPL_store_error(szText);
+  std::snprintf(szText, sizeof szText, "VALUES IGNORED (%s is OFF)", pszOption);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, szText, QOR_UPL_STORE_LIST);
+}
+
 void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
                                       const char *pszText) {
   if (pszText == nullptr) pszText = "";

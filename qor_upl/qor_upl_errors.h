@@ -40,6 +40,13 @@ extern char gszErrorText[QOR_UPL_ERROR_TEXT_SIZE];
 
 /* Records one error of the current data line with the caller's text. */
 void QOR_UPL_store_error(const char *pszText);
+/* Refuses the values a line gives to an object that exists while the
+** option that would update it (pszOption, such as "UPDATE DATASET") is
+** off: the error "The <what> [<name>] is found and <option> is off: the
+** values of <columns> are ignored!" and the note "VALUES IGNORED (<option>
+** is OFF)" in the row. */
+void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
+                                    const char *pszOption, const char *pszColumns);
 /* Records an error of an earlier data line whose outcome waited on a later
 ** line (a mode held it): the line, as read, is copied into the repeat file,
 ** and the message, put into the current output line, names the held

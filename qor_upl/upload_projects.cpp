@@ -269,30 +269,30 @@ static int refuse_ignored_values(const QOR_UPL_project_data_t *ppdProject) {
   return 1;
 }
 
-/* A project found while UPDATE PROJECTS is off takes no name or
-** description: a line giving others than the stored ones is refused with
-** an error naming those columns (an empty or equal cell asks for
-** nothing). The lines repeating the project are held to the stored
-** values. 1 when refused. */
+/* A project found while UPDATE PROJECTS is off takes no name, description
+** or team: a line giving others than the stored ones (team members,
+** administrator or privileged users its team does not hold) is refused
+** with an error naming those columns in header order (an empty or equal
+** cell asks for nothing). The lines repeating the project are held to the
+** stored name and description. 1 when refused. */
 static int refuse_values_of_found_project(const QOR_UPL_project_data_t *ppdProject) {
   if (giUpdateProjects) return 0;
   const char *apszStored[] = {ppdProject->sz_project_name, ppdProject->sz_project_desc};
-  std::string sIgnored;
+  std::vector<int> aiIgnored;
   for (int i = 0; i < 2; i++) {
     int iPosition = *saRepeatedColumns[i].piPosition;
     sasLookupValues[i] = apszStored[i];
     if (iPosition == 0 || gaszFields[iPosition][0] == '\0') continue;
-    if (sasLookupValues[i] != gaszFields[iPosition])
-      sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+    if (sasLookupValues[i] != gaszFields[iPosition]) aiIgnored.push_back(iPosition);
   }
-  if (sIgnored.empty()) return 0;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The project [%s] is found and UPDATE PROJECTS is off: the values of %.200s are "
-                "ignored!",
-                ppdProject->sz_project_id, sIgnored.c_str());
-  QOR_UPL_store_error(gszErrorText);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (UPDATE PROJECTS is OFF)",
-                       QOR_UPL_STORE_LIST);
+  if (giProjectTeamFields) QOR_UPL_project_team_not_held(ppdProject, &aiIgnored);
+  if (aiIgnored.empty()) return 0;
+  std::sort(aiIgnored.begin(), aiIgnored.end());
+  std::string sIgnored;
+  for (int iPosition : aiIgnored)
+    sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  QOR_UPL_refuse_values_of_found("project", ppdProject->sz_project_id, "UPDATE PROJECTS",
+                                 sIgnored.c_str());
   return 1;
 }
 

@@ -11,6 +11,8 @@
 #ifndef UPLOAD_PROJECTS_INTERNAL_H
 #define UPLOAD_PROJECTS_INTERNAL_H
 
+#include <vector>
+
 #include "projects/upload_projects_engine.h"
 
 /* Creates the project of the record's ID with the line's name and
@@ -27,6 +29,12 @@ int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
 ** that find nobody or whose lookup failed (each an error of the line), 0
 ** when the team can be set or the line names no member. */
 int QOR_UPL_project_check_team(void);
+/* The team columns of the line whose members, administrator or privileged
+** users the found project's team does not hold (a name that finds nobody
+** holds nothing, its lookup's error recorded), appended to *pviColumns as
+** header positions; empty cells ask for nothing. Nothing is changed. */
+void QOR_UPL_project_team_not_held(const QOR_UPL_project_data_t *ppdProject,
+                                   std::vector<int> *pviColumns);
 
 /* Deletes the record's project, which the current line created, after a
 ** later step of the line failed: the objects the line assigned to it are

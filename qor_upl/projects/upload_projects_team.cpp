@@ -6,6 +6,7 @@
 ** State written here: the team summary counters only. The working values
 ** of one team call live in that call.
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@
 #include "qor_upl_summary.h"
 #include "upload_projects_internal.h"
 #include "velmora/aom.h"
+#include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/proj.h"
 #include "velmora/sa.h"
@@ -189,6 +191,59 @@ int QOR_UPL_project_check_team(void) {
   }
   QOR_TRACE_LEAVE();
   return iSelected > 0 ? iSelected : td.iErrors;
+}
+
+/* The stored team list of the project (a reference list property); false
+** when it cannot be read (its error does not stay on the platform's stack). */
+static bool stored_team_list(tag_t tProject, const char *pszProperty, std::vector<tag_t> *pvTags) {
+  int iCount = 0;
+  tag_t *ptTags = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_value_tags(tProject, pszProperty, &iCount, &ptTags));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  else pvTags->assign(ptTags, ptTags + iCount);
+  MEM_free(ptTags);
+  return iStatus == 0;
+}
+
+/* Whether every one of the tags is among the stored ones. */
+static bool all_held(const std::vector<tag_t> &vNamed, const std::vector<tag_t> &vStored) {
+  for (tag_t tNamed : vNamed)
+    if (std::find(vStored.begin(), vStored.end(), tNamed) == vStored.end()) return false;
+  return true;
+}
+
+void QOR_UPL_project_team_not_held(const QOR_UPL_project_data_t *ppdProject,
+                                   std::vector<int> *pviColumns) {
+  QOR_TRACE_ENTER("QOR_UPL_project_team_not_held");
+  tag_t tProject = ppdProject->t_project_tag;
+  team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
+  std::vector<tag_t> vStored;
+  /* a lookup that finds nobody is its own error; its column holds nothing */
+  bool bMembersHeld = select_members(&td) <= 0 && td.iErrors == 0 &&
+                      stored_team_list(tProject, "team_members", &vStored) &&
+                      all_held(td.tMembers, vStored);
+  if (!bMembersHeld) {
+    for (int iColumn : {project_pos.ProjMemberUser, project_pos.ProjMemberGroup,
+                        project_pos.ProjMemberRole})
+      if (team_cell(iColumn) != nullptr) pviColumns->push_back(iColumn);
+  }
+  td.iErrors = 0;
+  select_admin(&td);
+  tag_t tStoredAdmin = NULLTAG;
+  if (team_cell(project_pos.ProjectAdminUser) != nullptr) {
+    int iStatus = QOR_CALL(AOM_ask_value_tag(tProject, "admin_user", &tStoredAdmin));
+    if (iStatus != 0) EMH_clear_last_error(iStatus);
+    if (td.iErrors != 0 || iStatus != 0 || td.tAdminUser != tStoredAdmin)
+      pviColumns->push_back(project_pos.ProjectAdminUser);
+  }
+  td.iErrors = 0;
+  select_priv_users(&td);
+  vStored.clear();
+  if (team_cell(project_pos.ProjPrivUser) != nullptr &&
+      (td.iErrors != 0 || !stored_team_list(tProject, "privileged_users", &vStored) ||
+       !all_held(td.pUser, vStored)))
+    pviColumns->push_back(project_pos.ProjPrivUser);
+  QOR_TRACE_LEAVE();
 }
 
 int QOR_UPL_project_assign_users(QOR_UPL_project_data_t *ppdProject) {

@@ -375,6 +375,49 @@ TEST_F(ProjectsUpload, AFoundProjectThatMayNotBeUpdatedRefusesOtherValues) {
   EXPECT_EQ(projects_of(item("N-11")), "PRJ-8");
 }
 
+/* The team columns of a found project while UPDATE PROJECTS is off: a line
+** naming members, an administrator or privileged users its team does not
+** hold is refused, naming those columns; equal or empty cells ask for
+** nothing. The team stays as it was. */
+TEST_F(ProjectsUpload, AFoundProjectThatMayNotBeUpdatedRefusesOtherTeams) {
+  admin("add-user bob Engineering Reviewer");
+  admin("add-group Sales");
+  const std::string header = "!~ProjID~ProjMemberGroup~ProjAdminUser~ProjPrivUser~ItemID\n";
+  write("make.txt", "CREATE PROJECTS = ON\nCREATE ITEMS = ON\n" + header +
+                        "PRJ-9~Engineering~alice~alice~N-19\n");
+  ASSERT_EQ(run("-i=make.txt -m=PROJECTS"), 0) << out << err;
+  ASSERT_EQ(read("make.rep"), "") << out;
+  const struct {
+    const char *line;
+    const char *ignored; /* the columns named by the error; "" when the line is taken */
+  } cases[] = {
+      {"PRJ-9~Engineering~alice~alice~N-20", ""},
+      {"PRJ-9~~~~N-21", ""},
+      {"PRJ-9~Sales~~~N-22", "ProjMemberGroup"},
+      {"PRJ-9~Engineering~bob~~N-23", "ProjAdminUser"},
+      {"PRJ-9~Sales~alice~bob~N-24", "ProjMemberGroup, ProjPrivUser"},
+  };
+  for (const auto &c : cases) {
+    write("team.txt", "CREATE ITEMS = ON\n" + header + c.line + "\n");
+    ASSERT_EQ(run("-i=team.txt -m=PROJECTS"), 0) << out << err;
+    const std::string error = std::string("The project [PRJ-9] is found and UPDATE PROJECTS is "
+                                          "off: the values of ") +
+                              c.ignored + " are ignored!";
+    if (c.ignored[0] == '\0') {
+      EXPECT_EQ(read("team.rep"), "") << c.line << "\n" << out;
+    } else {
+      EXPECT_EQ(read("team.rep"), header + c.line + "\n") << c.line << "\n" << out;
+      EXPECT_TRUE(contains(read("team.log"), error)) << c.line << "\n" << read("team.log");
+      EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE PROJECTS is OFF)")) << out;
+    }
+  }
+  read_store();
+  EXPECT_EQ(team(project("PRJ-9")), "Engineering | alice | alice");
+  EXPECT_EQ(projects_of(item("N-20")), "PRJ-9");
+  EXPECT_EQ(projects_of(item("N-21")), "PRJ-9");
+  for (const char *refused : {"N-22", "N-23", "N-24"}) EXPECT_EQ(item(refused), NULLTAG) << refused;
+}
+
 /* The ProjID column of the items mode: the project is created by the first
 ** line that names it, and every item of the run is assigned to it. */
 TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
