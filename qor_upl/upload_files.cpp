@@ -20,6 +20,7 @@
 #include "qor_trace.h"
 #include "qor_upl_batch.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
@@ -250,6 +251,24 @@ int set_defaults_files(void) {
 
 /* The mode cannot work without dataset names: the run stops at the
 ** header. */
+/* Form attribute columns (F: and FD:) are read by the forms modes and the
+** manufacturing mode only: a form a dataset holds takes the FORM:
+** property columns. In this mode their values would be ignored, so the
+** header stops the run, naming the first of them. */
+static void stop_at_form_attribute_columns(void) {
+  int iCount = -1;
+  int *piPositions = nullptr;
+  QOR_UPL_find_fields("F,FD", nullptr, nullptr, &iCount, &piPositions);
+  int iFirst = iCount > 0 ? piPositions[0] : 0;
+  MEM_free(piPositions);
+  if (iFirst == 0) return;
+  write_msgf("\n** ERROR: The column '%s' at position %d is not used in the DATASETS mode: its "
+             "values would be ignored (a form held by a dataset takes FORM: columns).  "
+             "Exiting! **\n\n",
+             gaszFieldNames[iFirst], iFirst);
+  QOR_UPL_logout_and_exit();
+}
+
 int check_fields_files(void) {
   QOR_TRACE_ENTER("check_fields_files");
   if (file_pos.DsetName == 0) {
@@ -259,6 +278,7 @@ int check_fields_files(void) {
     QOR_TRACE_LEAVE("check_fields_files( No DsetName )");
     QOR_UPL_logout_and_exit();
   }
+  stop_at_form_attribute_columns();
   QOR_TRACE_LEAVE();
   return 0;
 }

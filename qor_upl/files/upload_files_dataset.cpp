@@ -18,6 +18,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files/upload_files_internal.h"
@@ -32,6 +33,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -365,9 +367,11 @@ static int create_dataset(QOR_DS_dataset_data_t *pdd) {
   return 0;
 }
 
-/* The found dataset updated and, when asked, given its next version: 0,
-** -1 without write access, or the new version's status. */
-static int update_dataset(QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
+/* The line's details onto a dataset that exists, with its row's word
+** ("UPDATED" when a field was set, "UPDATE Failed"): 0, or -1 without
+** write access (nothing set). The owning site stays blanked as UPDATE
+** REMOTE OBJECTS asks, for the caller to put back. */
+static int update_details(QOR_DS_dataset_data_t *pdd) {
   QOR_UPL_access_data_t adAccess;
   std::memset(&adAccess, 0, sizeof adAccess);
   QOR_UPL_get_access_data(pdd->DSTag, &adAccess);
@@ -394,6 +398,13 @@ static int update_dataset(QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATED", QOR_UPL_STORE_LIST);
     giDatasetsUpdated++;
   }
+  return 0;
+}
+
+/* The found dataset updated and, when asked, given its next version: 0,
+** -1 without write access, or the new version's status. */
+static int update_dataset(QOR_DS_dataset_data_t *pdd, tag_t tCandidate) {
+  if (update_details(pdd) != 0) return -1;
   if (gdaDSActions.ReviseDataset) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, ", NEW VER", QOR_UPL_STORE_APPEND);
     int iStatus = QOR_DS_revise_dataset(tCandidate, &pdd->DSTag);
@@ -440,6 +451,42 @@ static void note_form_not_added(const QOR_DS_dataset_data_t *pdd) {
       pdd->FormType[0] != '\0')
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "FORM NOT ADDED (UPDATE DATASET is OFF)",
                          QOR_UPL_STORE_LIST);
+}
+
+/* Whether the run is the datasets mode's own (other modes that use the
+** driver hold their found objects to their own rules). */
+static bool datasets_mode(void) {
+  return gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0;
+}
+
+/* A dataset that exists while UPDATE DATASET is off takes none of the
+** line's details: a line giving values the dataset does not hold is
+** refused with an error naming those columns (an empty or equal cell asks
+** for nothing). 1 when refused. */
+static int refuse_details_not_held(const QOR_DS_dataset_data_t *pdd) {
+  if (!datasets_mode()) return 0;
+  std::string sNames;
+  qor_upl_files_details_not_held(pdd->DSTag, &sNames);
+  if (sNames.empty()) return 0;
+  QOR_UPL_refuse_values_of_found("dataset", pdd->DatasetName, "UPDATE DATASET", sNames.c_str());
+  return 1;
+}
+
+/* A line reusing the dataset of an earlier line gives it its details as
+** a line finding it in the store would: with UPDATE DATASET on the
+** values it does not hold yet are set (no new version: that is made once
+** per dataset), with it off they are refused. 0, or -1 when the line
+** cannot give them (refused, or no write access): it then adds nothing
+** to the dataset, and its row says why. */
+static int details_of_reuse_line(QOR_DS_dataset_data_t *pdd) {
+  if (!datasets_mode()) return 0;
+  if (!gdaDSActions.UpdateDataset) return refuse_details_not_held(pdd) != 0 ? -1 : 0;
+  std::string sNames;
+  qor_upl_files_details_not_held(pdd->DSTag, &sNames);
+  if (sNames.empty()) return 0;
+  int iResult = update_details(pdd);
+  QOR_UPL_get_or_set_site(NULLTAG, 0);
+  return iResult;
 }
 
 int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelType) {
@@ -498,6 +545,7 @@ int qor_upl_files_find_dataset(QOR_DS_dataset_data_t *pdd, const char *pszRelTyp
   if (!gdaDSActions.UpdateDataset) {
     note_file_not_imported();
     note_form_not_added(pdd);
+    refuse_details_not_held(pdd);
     giImportFiles = 0;
     QOR_TRACE("Update Datasets is OFF.  Unset Import File flag.\n");
     QOR_TRACE_LEAVE();
@@ -819,6 +867,11 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
       return 0;
     }
     pRequest->tDataset = dd.DSTag;
+    if (details_of_reuse_line(&dd) != 0) {
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, details not given )");
+      return -1;
+    }
     if (!gdaDSActions.NewDataset && !giUpdateDataset) note_file_not_imported();
   } else {
     dd.DSCreated = 0;

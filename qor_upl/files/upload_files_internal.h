@@ -17,6 +17,8 @@
 #ifndef UPLOAD_FILES_INTERNAL_H
 #define UPLOAD_FILES_INTERNAL_H
 
+#include <string>
+
 #include "files/upload_files_engine.h"
 #include "qor_lib_dataset_functions.h"
 #include "velmora/types.h"
@@ -52,6 +54,12 @@ int upl_files_set_dataset_id_rev(tag_t tDataset, int *piFieldsSet = nullptr);
 ** steps, or the status of a lock that failed. The lock is released on
 ** every way out. */
 int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, int *piFieldsSet);
+/* The detail columns the line gives (those the details step writes onto a
+** dataset: description, new name, id and revision, owner, group, last
+** modifier, dates, status and the dataset's property columns) whose value
+** the dataset does not hold, appended to *psNames in header order as
+** "Col1, Col2"; empty cells ask for nothing. Nothing is changed. */
+void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames);
 
 /* ---- the dataset of a request ---- */
 

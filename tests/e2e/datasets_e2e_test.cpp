@@ -143,6 +143,73 @@ TEST_F(DatasetsUpload, FoundUpdatedAndVersioned) {
   EXPECT_EQ(refs(held[0]).size(), 3u); /* the first line's file, the update's and the version's */
 }
 
+/* A line whose dataset an earlier line of the run found or made gives it
+** its values as it would give them to the dataset found in the store: set
+** with UPDATE DATASET on, refused with an error while it is off (a line
+** giving the values the dataset holds asks for nothing). A refused line
+** adds nothing to the dataset. */
+TEST_F(DatasetsUpload, AReuseLineGivesItsValuesAsAFoundLineWould) {
+  write("item.txt", "!~ItemID~RevID\nS-1~A\n");
+  ASSERT_EQ(run("-i=item.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~DsetName~File~FileRef~DsetDesc\n";
+  const std::string type = "DATASET TYPE = TextDoc\n";
+  auto description = [this]() {
+    read_store();
+    std::vector<tag_t> held = qor_test::related_to_latest_rev("S-1", "ZANO_specification");
+    EXPECT_EQ(held.size(), 1u);
+    std::string text = held.empty() ? "" : qor_test::text_value(held[0], "object_desc");
+    size_t count = held.empty() ? 0 : refs(held[0]).size();
+    ITK_exit_module(TRUE);
+    return text + " with " + std::to_string(count) + " refs";
+  };
+
+  ASSERT_EQ(upload("CREATE DATASET = ON\nUPDATE DATASET = ON\n" + type + header +
+                   "S-1~A~notes~a.txt~TextData~a\nS-1~A~notes~b.txt~TextData~b\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "SAME DATASET, UPDATED"), 1u) << out;
+  EXPECT_EQ(summary_row(out, "Datasets", "UPDATED"),
+            "Datasets UPDATED - Successfully: [1], Failed: [0]");
+  EXPECT_EQ(repeat_file(), "");
+  EXPECT_EQ(description(), "b with 2 refs");
+
+  /* UPDATE DATASET off: the values the dataset holds pass, others are
+  ** refused, on a line that reuses it and on one that finds it */
+  const std::string reuse_refused = "S-1~A~notes~a.txt~TextData~c\n";
+  ASSERT_EQ(upload(type + header + "S-1~A~notes~~TextData~b\n" + reuse_refused), 0) << out;
+  EXPECT_EQ(repeat_file(), header + reuse_refused) << out;
+  const std::string error =
+      "The dataset [notes] is found and UPDATE DATASET is off: the values of DsetDesc are ignored!";
+  EXPECT_EQ(count_of(read("data.log"), error), 1u) << read("data.log");
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE DATASET is OFF)"), 1u) << out;
+  const std::string found_refused = "S-1~A~notes~~TextData~d\n";
+  ASSERT_EQ(upload(type + header + found_refused), 0) << out;
+  EXPECT_EQ(repeat_file(), header + found_refused) << out;
+  EXPECT_EQ(count_of(read("data.log"), error), 1u) << read("data.log");
+  EXPECT_EQ(description(), "b with 2 refs");
+}
+
+/* Form attribute columns belong to the forms and manufacturing modes: a
+** datasets header naming one would have its values ignored, so the run
+** stops at the header, naming it, before anything is made. */
+TEST_F(DatasetsUpload, FormAttributeColumnsStopTheRun) {
+  for (const char *column : {"F:note", "FD:due"}) {
+    const std::string header =
+        std::string("!~DsetName~File~FileRef~FormRef~FormType~") + column + "\n";
+    EXPECT_NE(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + header +
+                     "free~a.txt~TextData~FormData~Form~x\n"),
+              0)
+        << column << out;
+    EXPECT_TRUE(contains(out, std::string("The column '") + column +
+                                  "' at position 6 is not used in the DATASETS mode"))
+        << column << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << column << out;
+    read_store();
+    EXPECT_TRUE(datasets_named("free").empty()) << column;
+    ITK_exit_module(TRUE);
+  }
+}
+
 TEST_F(DatasetsUpload, NotFoundThenNotFoundAgainOnTheReuseLine) {
   /* an item of its own: a failed line takes away an item it made */
   write("item.txt", "!~ItemID~RevID\nP-1~A\n");
