@@ -8,12 +8,15 @@
 **
 ** State written here, process-wide for the run: the logic's memory of the
 ** last item and revision handled and of the last line's failures
-** (sItemLogic, shared by every caller), and giCheckSameItem (switched off
-** by the BOM line driver around its lookups).
+** (sItemLogic, shared by every caller), the updates counted of each copy
+** a line kept (smCopyUpdates, taken back when a later line removes the
+** copy), and giCheckSameItem (switched off by the BOM line driver around
+** its lookups).
 */
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "items/upload_items_internal.h"
 #include "projects/upload_projects_engine.h"
@@ -350,6 +353,15 @@ static int remove_failed_new_object(item_line_t *pil) {
   sItemLogic.tLastRev = NULLTAG;
   return 1;
 }
+
+/* The updates counted as done of each copy a line made and kept (Save As
+** or Revise), by the copy: when an earlier line's copy goes later (its
+** line was held for a workflow process that could not be made), they go
+** with it. */
+typedef struct copy_updates_s {
+  int iItemUpdated, iRevUpdated;
+} copy_updates_t;
+static std::unordered_map<tag_t, copy_updates_t> smCopyUpdates;
 
 /* The updates of a copy counted as done are gone with the copy. */
 static void forget_copy_updates(void) {
@@ -769,6 +781,9 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
   if (pMade->iCopyMode != 0) {
     pMade->tItem = pMade->iCopyMode == 2 ? pidItem->ItemTag : NULLTAG;
     pMade->tRev = pMade->iCopyMode == 1 ? pidItem->RevTag : NULLTAG;
+    tag_t tCopy = pMade->iCopyMode == 2 ? pMade->tItem : pMade->tRev;
+    if (tCopy != NULLTAG && (sItemLogic.iCopyItemUpdated != 0 || sItemLogic.iCopyRevUpdated != 0))
+      smCopyUpdates[tCopy] = {sItemLogic.iCopyItemUpdated, sItemLogic.iCopyRevUpdated};
     return;
   }
   pMade->tItem = giNewItem ? pidItem->ItemTag : NULLTAG;
@@ -784,8 +799,16 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
                        bool bThisLine) {
   bool bItem = pMade->tItem != NULLTAG;
   if (pMade->iCopyMode != 0) {
+    tag_t tCopy = pMade->iCopyMode == 2 ? pMade->tItem : pMade->tRev;
     if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0)) return -1;
-    if (bThisLine) forget_copy_updates();
+    auto earlier = smCopyUpdates.find(tCopy);
+    if (bThisLine) {
+      forget_copy_updates();
+    } else if (earlier != smCopyUpdates.end()) {
+      giItemsUpdated -= earlier->second.iItemUpdated;
+      giRevsUpdated -= earlier->second.iRevUpdated;
+    }
+    if (earlier != smCopyUpdates.end()) smCopyUpdates.erase(earlier);
     return 0;
   }
   int iStatus = 0;

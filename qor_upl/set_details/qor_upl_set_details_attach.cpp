@@ -4,7 +4,10 @@
 ** run through the object update sequence with the attachment record the
 ** items mode filled. Items and revisions among them, and objects that are
 ** not workspace objects, are passed over; objects the user may not write
-** are counted as failed. The summary counters follow the record's kind.
+** are counted as failed. The summary counters follow the record's kind;
+** each attachment counted as updated is noted for the line
+** (QOR_UPL_note_counted_link), so that its count goes with it when the
+** line's removal of a new object deletes it.
 */
 #include <cstring>
 
@@ -30,9 +33,15 @@ static const struct {
     {"REV", &giRevAttachUpdated, &giRevAttachFailed},
 };
 
-static void count_attachment(const char *pszKind, bool bUpdated) {
-  for (const auto &row : saAttachCounters)
-    if (std::strcmp(row.pszKind, pszKind) == 0) (*(bUpdated ? row.piUpdated : row.piFailed))++;
+/* Counts one attachment updated or failed. An update is noted for the
+** line, so that the removal of the attachment with a new object the line
+** made takes its count back. */
+static void count_attachment(const char *pszKind, bool bUpdated, tag_t tObject) {
+  for (const auto &row : saAttachCounters) {
+    if (std::strcmp(row.pszKind, pszKind) != 0) continue;
+    (*(bUpdated ? row.piUpdated : row.piFailed))++;
+    if (bUpdated) QOR_UPL_note_counted_link(tObject, NULLTAG, row.piUpdated, row.piFailed);
+  }
 }
 
 /* True when nothing of the line could change an attachment. */
@@ -64,10 +73,10 @@ static int update_one_attachment(QOR_UPL_att_data_t *pattData, tag_t tObject,
         QOR_UPL_store_column(QOR_UPL_COL_STATUS,
                              iResult == 0 ? "ATTACHMENT UPDATED" : "ATTACHMENT UPDATE FAILED",
                              QOR_UPL_STORE_LIST);
-      count_attachment(pszKind, iResult == 0);
+      count_attachment(pszKind, iResult == 0, tObject);
       break;
     case 3:
-      count_attachment(pszKind, false);
+      count_attachment(pszKind, false, tObject);
       iResult = QOR_UPL_NO_WRITE_ACCESS;
       break;
     case 2: return 0; /* the check wrote its row */

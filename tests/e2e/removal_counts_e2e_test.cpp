@@ -1,6 +1,6 @@
 /* A line that links a new object (into a folder, to a parent by a
-** relation) and then fails takes the object away again, and the link goes
-** with it: the summary's count of the links then says what the store
+** relation) or updates what it holds (its attachments) and then fails
+** takes the object away again, and the link or update goes with it: the summary's count of the links then says what the store
 ** holds, in every mode that removes such objects. */
 #include <gtest/gtest.h>
 
@@ -26,6 +26,17 @@ size_t folder_contents(const char *folder) {
 /* The relations whose secondary object is the item of the id. */
 size_t relations_to(const char *item_id) {
   return objects_referring("ZanoRelation", "secondary_object", item_of_id(item_id)).size();
+}
+
+/* The master forms the items of the ids hold: the attachments an item
+** line updates. */
+size_t master_forms_of(std::initializer_list<const char *> item_ids) {
+  size_t n = 0;
+  for (const char *id : item_ids) {
+    tag_t item = item_of_id(id);
+    if (item != NULLTAG) n += related_objects(item, "ZANO_master_form").size();
+  }
+  return n;
 }
 
 /* The count "Successfully: [n]" of a summary row; -1 when there is none. */
@@ -62,6 +73,14 @@ TEST_F(RemovalCounts, LinksOfARemovedObjectAreNotCounted) {
        "F-1~A~kept~Parts~~\nF-2~A~gone~Parts~p1~NoSuch\n",
        "", {"F-2~A~gone~Parts~p1~NoSuch"}, "Items", "INSERTED",
        "Items INSERTED - Successfully: [1], Failed: [1]", [] { return folder_contents("Parts"); }},
+      /* a new item whose master form (an attachment) the line updated,
+      ** whose workflow cannot be made: the form goes with the item */
+      {"attachment of a removed item", "ITEMS",
+       "!~ItemID~RevID~Name~Owner~WFProcessName~WFProcessTpl\n"
+       "A-1~A~kept~admin~~\nA-2~A~gone~admin~p1~NoSuch\n",
+       "", {"A-2~A~gone~admin~p1~NoSuch"}, "Item Attach's", "UPDATED",
+       "Item Attach's UPDATED - Successfully: [1], Failed: [1]",
+       [] { return master_forms_of({"A-1", "A-2"}); }},
       /* a new dataset without parent put into its folder, whose file
       ** cannot be imported */
       {"dataset in a folder", "DATASETS",

@@ -245,6 +245,18 @@ std::string items_of_copy() {
   return held;
 }
 std::string items_and_sequences_of_b() { return items_of_copy() + sequences_of_revision_b(); }
+/* The items T-1, T-2 and T-3 that are there, and a word for each process
+** Check. */
+std::string copies_and_processes() {
+  std::string held;
+  for (const char *id : {"T-1", "T-2", "T-3"})
+    if (item_of_id(id) != NULLTAG) held += std::string(id) + ";";
+  for (tag_t job : objects_named("Check", "Job")) {
+    (void)job;
+    held += "Check;";
+  }
+  return held;
+}
 
 std::string status_of_revision() {
   tag_t item = item_of_id("T-1");
@@ -474,6 +486,15 @@ const FaultCase kFaultCases[] = {
      "EPM_create_process", item_and_processes, ";", "T-1;Check;",
      "Items            CREATED          - Successfully: [0], \tFailed: [2], Errors: [0]", "",
      {"T-1~A~Check~NO", "T-2~A~Check~YES"}},
+    /* Save As copies of lines held for a process that a later line fails
+    ** to make: the held line's copy goes, and its update with it */
+    {"HeldSaveAsWorkflow", "-m=ITEMS", "!~ItemID~RevID\nT-1~A\n",
+     "CREATE ITEMS = ON\nUPDATE ITEMS = ON\nWORKFLOW TEMPLATE = BasicReview\n"
+     "!~ItemID~RevID~NewItemID~Name~WFProcessName~WFInitiate\n"
+     "T-1~A~T-2~copy~Check~NO\nT-1~A~T-3~copy~Check~YES\n",
+     "EPM_create_process", copies_and_processes, "T-1;", "T-1;T-2;T-3;Check;",
+     "Items            UPDATED          - Successfully: [0], \tFailed: [0]", "",
+     {"T-1~A~T-2~copy~Check~NO", "T-1~A~T-3~copy~Check~YES"}},
     {"HeldItemWorkflowMode", "-m=WORKFLOW", "",
      "CREATE ITEMS = ON\nWORKFLOW TEMPLATE = BasicReview\n"
      "!~WFProcessName~ItemID~RevID~WFInitiate\nCheck~T-1~A~NO\nCheck~T-2~A~YES\n",
