@@ -148,6 +148,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"OCCURRENCE UPDATE Failed", NOT_DONE},
     {"OCCURRENCE DELETE Failed", NOT_DONE},
     {"OCCURRENCE DELETED", DONE},
+    {"OCCURRENCE UPDATE UNDONE", NOT_DONE}, /* a match of a failed line, its change taken back */
+    {"OCCURRENCE DELETE UNDONE", NOT_DONE}, /* a match of a failed line, its delete taken back */
     {"[*] Occs Deleted", DONE},
     {"[*] failed", NOT_DONE}, /* occurrences a pre-delete could not remove */
     {"OCC NOT FOUND", MISSED},
@@ -161,6 +163,12 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BAD OCC TYPE", NOT_DONE},
     {"NO OCC TYPE", NOT_DONE},
     {"ADD ALTERNATE", DONE},
+    {"ADD ALTERNATE Failed", NOT_DONE},
+    {"ADD ALTERNATE - ITEM ID TOO LONG", NOT_DONE},
+    {"ADD ALTERNATE - ITEM SEARCH Failed", NOT_DONE},
+    {"ADD ALTERNATE - ITEM NOT FOUND", NOT_DONE},
+    {"ADD ALTERNATE - REV SEARCH Failed", NOT_DONE},
+    {"ADD ALTERNATE - REV NOT FOUND", NOT_DONE},
     {"ALT REMOVED", DONE},
     {"ALT REMOVE Failed", NOT_DONE},
     {"INCTXT OCC FOUND", DONE},

@@ -4,6 +4,8 @@
 #include "qor_upl_summary.h"
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "qor_trace.h"
@@ -432,12 +434,52 @@ static void print_heading(void) {
   }
 }
 
+/* The done and made-with-errors counts of every row, and the current
+** line's counted links, before a group of steps that a roll back may undo. */
+typedef struct kept_counts_s {
+  std::vector<int> viDone, viErrors;
+  int iLine;
+  size_t iLinks;
+} kept_counts_t;
+static std::vector<kept_counts_t> svKeptCounts;
+
 void QOR_UPL_reset_summary_counts(void) {
   for (const summary_row_t &row : saSummaryRows)
     for (int *piCount : {row.piSuccessful, row.piFailed, row.piErrors})
       if (piCount != nullptr) *piCount = 0;
   sCountedLinks.links.clear();
   sCountedLinks.iLine = 0;
+  svKeptCounts.clear();
+}
+
+int QOR_UPL_keep_summary_counts(void) {
+  kept_counts_t kept;
+  for (const summary_row_t &row : saSummaryRows) {
+    kept.viDone.push_back(count_of(row.piSuccessful));
+    kept.viErrors.push_back(count_of(row.piErrors));
+  }
+  forget_earlier_links();
+  kept.iLine = sCountedLinks.iLine;
+  kept.iLinks = sCountedLinks.links.size();
+  svKeptCounts.push_back(std::move(kept));
+  return (int)svKeptCounts.size();
+}
+
+void QOR_UPL_end_summary_counts(int iKept, int bRolledBack) {
+  if (iKept < 1 || (size_t)iKept > svKeptCounts.size()) return;
+  const kept_counts_t &kept = svKeptCounts[(size_t)iKept - 1];
+  for (size_t i = 0; bRolledBack && i < std::size(saSummaryRows); i++) {
+    const summary_row_t &row = saSummaryRows[i];
+    int iDoneSince = count_of(row.piSuccessful) - kept.viDone[i];
+    if (iDoneSince > 0 && row.piFailed != nullptr) {
+      *row.piSuccessful -= iDoneSince;
+      *row.piFailed += iDoneSince;
+    }
+    if (row.piErrors != nullptr && *row.piErrors > kept.viErrors[i]) *row.piErrors = kept.viErrors[i];
+  }
+  if (bRolledBack && sCountedLinks.iLine == kept.iLine && sCountedLinks.links.size() > kept.iLinks)
+    sCountedLinks.links.resize(kept.iLinks);
+  svKeptCounts.resize((size_t)iKept - 1);
 }
 
 /* The heading, then every row that the run's counters call for, in the

@@ -12,7 +12,8 @@
 ** State written here besides the counters: the note of the links the
 ** current data line counted (QOR_UPL_note_counted_link), written by the
 ** link steps that count them and read by the removal of new objects;
-** emptied with the counters and at each new data line.
+** emptied with the counters and at each new data line. The counts kept
+** for a roll back (QOR_UPL_keep_summary_counts), emptied with the counters.
 */
 #ifndef QOR_UPL_SUMMARY_H
 #define QOR_UPL_SUMMARY_H
@@ -52,6 +53,17 @@ void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *p
 /* The link went again: its count moves from done to failed, once. 1 when
 ** the current line had counted it, else 0 (nothing changes). */
 int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject);
+
+/* Keeps the done counts of the report's rows, and the links the current
+** line counted, as they stand before a group of steps whose changes a roll
+** back of the store to a mark point may take away again; gives the number
+** that ends them. Kept counts nest as mark points do. */
+int QOR_UPL_keep_summary_counts(void);
+/* Ends the counts kept under iKept (and those kept after them). With
+** bRolledBack the store holds nothing of the group: what it counted as
+** done moves to failed, what it counted as made with errors is taken back,
+** and the links it noted are forgotten. Without, the counts stay. */
+void QOR_UPL_end_summary_counts(int iKept, int bRolledBack);
 
 /* ---- the summary counters, in the order of the report's rows ---- */
 extern int giItemsCreated, giItemsCreatedFailed, giItemsCreatedErrors;

@@ -206,6 +206,13 @@ int substitute_child(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild,
 /* The revision and item that the record's line shows into RevTag and
 ** ItemTag; the status of the last read. */
 int get_bl_occ_child_data(QOR_UPL_item_data_t *pidChild);
+/* A new update walk: no copy of the REVISE way is yet the line's own. */
+void qor_upl_bom_forget_subst_copies(void);
+/* After the store was rolled back to before the walk's matches: a row for
+** each new item or revision the REVISE way made for them ("ITEM REMOVED",
+** "REV REMOVED"), which the roll back took away; its counts are the roll
+** back's. */
+void qor_upl_bom_subst_copies_taken_back(void);
 
 /* ---- absolute occurrence ids (upload_boms_absocc.cpp) ---- */
 

@@ -15,10 +15,15 @@
 ** State kept for the run: the create options of the REVISE way (its create
 ** mode set for each call) and the ids of "bl_item" and "bl_revision". The
 ** replacement changes the line in the shared window only; the line's later
-** details save it.
+** details save it. The copies the REVISE way made for the current line's
+** matches are noted (s_vLineCopies, emptied by the update walk before its
+** first match), so that a line whose update is taken back out of the store
+** reports them gone.
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qor_lib_pom_searches.h"
 #include "qor_trace.h"
@@ -141,6 +146,36 @@ int get_bl_occ_child_data(QOR_UPL_item_data_t *pidChild) {
 
 /* ---------- the REVISE way ---------- */
 
+/* A copy the REVISE way made for the current line: a new item (its
+** revision goes with it) or a new revision, named as its removal's row
+** names it. */
+typedef struct line_copy_s {
+  bool bItem;
+  std::string sType, sName;
+} line_copy_t;
+static std::vector<line_copy_t> s_vLineCopies;
+
+/* Notes the copy that the substitute record now holds. */
+static void note_copy(const QOR_UPL_item_data_t *pidSubstChild, bool bItem) {
+  line_copy_t copy = {bItem, bItem ? pidSubstChild->ItemType : pidSubstChild->RevType,
+                      pidSubstChild->ItemID};
+  if (!bItem) copy.sName = copy.sName + " / " + pidSubstChild->RevID;
+  s_vLineCopies.push_back(copy);
+}
+
+void qor_upl_bom_forget_subst_copies(void) { s_vLineCopies.clear(); }
+
+void qor_upl_bom_subst_copies_taken_back(void) {
+  for (const line_copy_t &copy : s_vLineCopies) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, copy.sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, copy.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, copy.bItem ? "ITEM REMOVED" : "REV REMOVED",
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  s_vLineCopies.clear();
+}
+
 /* What the REVISE way does with a replacement: its create mode, or a
 ** refusal with its status word and error ("<what> '<ids>' <tail>", the ids
 ** with the revision id when bNamesRev). */
@@ -217,6 +252,7 @@ int qor_upl_bom_substitute_child_revise(tag_t tBvrTag, QOR_UPL_item_data_t *pidC
   }
   std::snprintf(gszMsg, sizeof gszMsg, "CHILD %s OK", pszAction);
   add_status(gszMsg);
+  note_copy(pidSubstChild, coRevise.CreateMode == 2);
   return 0;
 }
 

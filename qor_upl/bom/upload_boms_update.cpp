@@ -19,11 +19,22 @@
 ** the listing and stops at the first match, and a matched line's
 ** substitutes are removed through its line in the window that is open.
 **
+** A line changes its matches all or not at all: the walk's steps save as
+** they go (a REVISE substitution's new revision or item, each match's
+** details, the substitutes an Alternates cell replaces), so the walk runs
+** after a mark point of the store, and a match that fails or records an
+** error of the line rolls the store back to it. Every match reported
+** updated or deleted then gets a row "OCCURRENCE UPDATE UNDONE" or
+** "OCCURRENCE DELETE UNDONE", each new item or revision a removal row, and
+** the counts of the walk move from done to failed: the store holds none of
+** it, and the line fed back does it once.
+**
 ** State kept for the run: the attribute ids of "bl_line_name" and
 ** "bl_rev_object_type" (static) and of "bl_occurrence" (gBomState).
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "qor_lib_lock_scope.h"
@@ -41,6 +52,7 @@
 #include "velmora/bom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/ps.h"
 
 static int s_iLineNameAttr = 0; /* "bl_line_name" */
@@ -93,7 +105,8 @@ static int match_not_read(int iStatus, const char *pszText) {
 /* ---------- one matched occurrence ---------- */
 
 /* Deletes the matched occurrence from the parent's BOM view revision and
-** saves it; the status of the last platform call. */
+** saves it; the status of the last platform call, 0 when the row reports
+** it deleted. */
 static int delete_occurrence(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
   const char *pszStatus = "OCCURRENCE DELETE Failed";
   int iStatus = QOR_CALL(PS_delete_occurrence(pidParent->BvrTag, tOcc));
@@ -168,11 +181,13 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
 }
 
 /* Updates the matched occurrence: substitution, details, the save, then
-** its alternates; the number of failed steps. A step that failed, or that
-** recorded an error of the line without counting itself (an object to
-** attach not found), keeps the whole update out of the store: the changes
-** are dropped unsaved, and the alternates are left as they are. */
-static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
+** its alternates; the number of failed steps, *pbUpdated whether the row
+** reports it updated. A step that failed, or that recorded an error of
+** the line without counting itself (an object to attach not found), keeps
+** the whole update out of the store: the changes are dropped unsaved, and
+** the alternates are left as they are. */
+static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                             bool *pbUpdated) {
   int iErrorsBefore = giErrorCount;
   int iFailed = 0;
   if ((fld_pos.SubstChildID != 0 || fld_pos.SubstChildRev != 0) &&
@@ -194,14 +209,18 @@ static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
+  *pbUpdated = iFailed == 0;
   if (iFailed == 0 && fld_pos.Alternates != 0 && qor_upl_bom_cell_is_set(fld_pos.Alternates))
     iFailed += replace_alternates(pidParent, pidChild);
   return iFailed;
 }
 
-int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
-                           tag_t tChildTag) {
+/* qor_upl_bom_update_occ; *pbDone whether the match's row reports it
+** updated or deleted. */
+static int update_or_delete(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                            tag_t tChildTag, bool *pbDone) {
   QOR_TRACE_ENTER("qor_upl_bom_update_occ");
+  *pbDone = false;
   pidChild->tOccTag = NULLTAG;
   int iStatus = qor_upl_bom_line_attr("bl_occurrence", &gBomState.iBlOccurrenceAttr);
   if (iStatus == 0)
@@ -213,10 +232,62 @@ int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *
     QOR_TRACE_LEAVE();
     return iStatus;
   }
-  iStatus = line_asks_delete() ? delete_occurrence(pidParent, pidChild->tOccTag)
-                               : update_occurrence(pidParent, pidChild);
+  if (line_asks_delete()) {
+    iStatus = delete_occurrence(pidParent, pidChild->tOccTag);
+    *pbDone = iStatus == 0;
+  } else {
+    iStatus = update_occurrence(pidParent, pidChild, pbDone);
+  }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
+                           tag_t tChildTag) {
+  bool bDone = false;
+  return update_or_delete(pidParent, pidChild, tChildTag, &bDone);
+}
+
+/* ---------- taking a line's matches back ---------- */
+
+/* A match whose row reported it updated or deleted, named as that row
+** named it, for the row that takes it back. */
+typedef struct match_done_s {
+  std::string sType, sName, sNotes;
+  bool bDeleted;
+} match_done_t;
+
+/* After a match of the line failed: the store goes back to the mark point
+** placed before the walk, which takes away what every match stored (its
+** details, substitution, substitutes, and the new revision or item of a
+** REVISE substitution). The relations the line's attach steps pasted are
+** deleted first, each with its row, while they are there; the shared
+** window, whose lines show the changes, is opened afresh. Each match
+** reported done, and each new item or revision, gets a row saying it was
+** taken back; the walk's counts move from done to failed. */
+static void take_back_matches(QOR_UPL_item_data_t *pidParent, int iMark, int iKeptCounts,
+                              int iBvrChanges, const std::vector<match_done_t> &vDone) {
+  qor_upl_bom_remove_line_attachments();
+  bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
+  if (bWindow) qor_upl_bom_close_window();
+  logical lChanged = FALSE;
+  int iStatus = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+  QOR_UPL_end_summary_counts(iKeptCounts, iStatus == 0);
+  if (bWindow) qor_upl_bom_create_window_main(pidParent);
+  if (iStatus != 0) return;
+  giParentBvrChanges = iBvrChanges;
+  for (const match_done_t &match : vDone) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, match.sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, match.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, match.sNotes.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                         match.bDeleted ? "OCCURRENCE DELETE UNDONE" : "OCCURRENCE UPDATE UNDONE",
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  qor_upl_bom_subst_copies_taken_back();
 }
 
 /* ---------- one child line ---------- */
@@ -250,9 +321,10 @@ static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChi
 /* One matched line: its type and name begin the row, from the second
 ** match on with its number. A line whose name or type cannot be read is
 ** not touched: the row names the line's child instead, and the failed
-** read is the line's error. 0 when the match was updated or deleted. */
+** read is the line's error. 0 when the match was updated or deleted; a
+** match whose row reports it done is added to *pvDone. */
 static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild, tag_t tLine,
-                       int iMatch) {
+                      int iMatch, std::vector<match_done_t> *pvDone) {
   char *pszName = nullptr, *pszType = nullptr;
   int iStatus = line_text(tLine, "bl_line_name", &s_iLineNameAttr, &pszName);
   int iTypeStatus = line_text(tLine, "bl_rev_object_type", &s_iRevTypeAttr, &pszType);
@@ -265,9 +337,13 @@ static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
   }
   pidChild->tOccTag = NULLTAG;
+  bool bDone = false;
   if (iStatus != 0)
     iStatus = match_not_read(iStatus, "Could not read the name and type of the matched BOM line!");
-  else iStatus = qor_upl_bom_update_occ(pidParent, pidChild, tLine);
+  else iStatus = update_or_delete(pidParent, pidChild, tLine, &bDone);
+  if (bDone)
+    pvDone->push_back({pszType, pszName[0] != '\0' ? pszName : gaszFields[fld_pos.ChildID],
+                       iMatch > 1 ? "(" + std::to_string(iMatch) + ")" : "", line_asks_delete()});
   gBomState.sgtOccTag = pidChild->tOccTag;
   MEM_free(pszName);
   MEM_free(pszType);
@@ -326,11 +402,26 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     return iStatus;
   }
 
+  /* the matches change the store all or not at all */
+  int iMark = 0;
+  iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    QOR_TRACE_LEAVE("qor_upl_bom_update_child(No mark point)");
+    return iStatus;
+  }
+  int iKeptCounts = QOR_UPL_keep_summary_counts();
+  int iBvrChanges = giParentBvrChanges;
+  int iErrorsBefore = giErrorCount;
+  qor_upl_bom_forget_subst_copies();
+  std::vector<match_done_t> vDone;
+
   /* a save in mode 2 drops the listing with its window: walk a copy */
   std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
                             gBomState.psgtOccurrenceTags + gBomState.sgiOccurrenceCount);
   int iMatches = 0;
   int iResult = 0;
+  bool bFailed = false;
   for (tag_t tLine : vLines) {
     pidChild->tBomLineOccTag = tLine;
     int iMatch = line_matches(tLine, iColumns, piColumns);
@@ -340,9 +431,17 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
       break;
     }
     if (iMatch == 0) continue;
-    /* a match that failed dropped the structure's unsaved changes with its
-    ** lock: the line is an error, and the later matches are left as they are */
-    if (take_match(pidParent, pidChild, tLine, ++iMatches) != 0 || geBomUpdateMode == 2) break;
+    /* a match that failed (or recorded an error of the line) ends the walk:
+    ** the later matches are left as they are */
+    bFailed = take_match(pidParent, pidChild, tLine, ++iMatches, &vDone) != 0 ||
+              giErrorCount > iErrorsBefore;
+    if (bFailed || geBomUpdateMode == 2) break;
+  }
+  if (iMatches > 0 && (bFailed || giErrorCount > iErrorsBefore)) {
+    take_back_matches(pidParent, iMark, iKeptCounts, iBvrChanges, vDone);
+  } else {
+    QOR_CALL(POM_forget_markpoint(iMark));
+    QOR_UPL_end_summary_counts(iKeptCounts, FALSE);
   }
   if (iMatches == 0 && iResult == 0) no_match(pidParent, pidChild);
   lock.release();

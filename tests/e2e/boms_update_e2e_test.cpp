@@ -565,3 +565,143 @@ TEST_F(BomUpdate, AFailedDetailKeepsNothingOfTheLine) {
     ITK_exit_module(TRUE);
   }
 }
+
+namespace {
+
+/* P1: C1/A (quantity 2, find number 10, substitute C3) and C2/A; P2: C4/A
+** twice; P3: C1/A and C2/A. Precise, so that a line can put a revision in
+** place of a child. */
+const char kPreciseSeed[] =
+    "SET BOMS PRECISE = ON\n"
+    "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo~Alternates\n"
+    "P1~A~C1~A~2~10~C3\nP1~A~C2~A~~20~\n"
+    "P2~A~C4~A~~10~\nP2~A~C4~A~~20~\n"
+    "P3~A~C1~A~~10~\nP3~A~C2~A~~20~\n";
+
+/* The precise structure of the item's latest revision: per occurrence
+** "item id/rev id:seq no", with ":quantity" as a whole number, and
+** "+item id/rev id" per substitute. */
+Structure precise_structure(const char *item_id) {
+  auto rev_text = [](tag_t rev) {
+    return item_id_of(tag_value(rev, "items_tag")) + "/" + rev_id_of(rev);
+  };
+  Structure occurrences;
+  for (tag_t occ : structure_occurrences(item_id, "view")) {
+    std::string text = rev_text(tag_value(occ, "child_rev")) + ":" + text_value(occ, "seq_no");
+    double qty = PS_no_quantity;
+    EXPECT_EQ(AOM_ask_value_double(occ, "qty", &qty), 0);
+    if (qty != PS_no_quantity) text += ":" + std::to_string((int)qty);
+    for (tag_t substitute : tag_values(occ, "substitutes")) text += "+" + rev_text(substitute);
+    occurrences.push_back(text);
+  }
+  return occurrences;
+}
+
+/* The revision ids of the item, oldest first; none for an item that is
+** not there. */
+std::vector<std::string> revisions_of(const char *item_id) {
+  std::vector<std::string> ids;
+  tag_t item = item_of_id(item_id);
+  if (item == NULLTAG) return ids;
+  int count = 0;
+  tag_t *revs = nullptr;
+  EXPECT_EQ(ITEM_list_all_revs(item, &count, &revs), 0);
+  for (int i = 0; i < count; i++) ids.push_back(rev_id_of(revs[i]));
+  MEM_free(revs);
+  return ids;
+}
+
+}  // namespace
+
+/* A line of the update modes that fails keeps nothing it changed, whatever
+** step had already stored its part: the revision or item its REVISE
+** substitution made goes again, the matches of UPDATE ALL OCCURRENCES
+** updated before the one that failed take their change back, and the
+** substitutes an Alternates cell replaced before a later alternate failed
+** come back. The counts follow the store, and the lines fed back, as
+** corrected, do it all once. */
+TEST_F(BomUpdate, AFailedLineKeepsNoStepOfItsMatches) {
+  write("items.txt", kItems);
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt", kPreciseSeed);
+  ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo~SubstChildID~SubstChildRev~Predecessor~Alternates\n";
+  struct Row {
+    const char *label, *action, *failed, *again;
+  };
+  struct Case {
+    const char *mode, *fed_back_options;
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> corrections;
+    std::vector<Row> rows;
+    std::vector<std::pair<const char *, Structure>> failed, again;
+    std::vector<std::pair<const char *, std::vector<std::string>>> revs_failed, revs_again;
+  } cases[] = {
+      /* a new revision and a new item, each followed by a predecessor that
+      ** is no sibling; replaced substitutes followed by one not there */
+      {"UPDATE OCCURRENCES",
+       "",
+       {"P3~A~C1~A~5~11~~B~NOPE~", "P3~A~C2~A~~21~N1~~NOPE2~", "P1~A~C1~A~5~11~~~~C4,NOPE"},
+       {{"NOPE~", "C2~"}, {"NOPE2~", "C1~"}, {"C4,NOPE", "C4,C2"}},
+       {{"Occs", "UPDATED", "Successfully: [0], Failed: [3]", "Successfully: [3], Failed: [0]"},
+        {"Alts", "ADDED", "Successfully: [0], Failed: [2]", "Successfully: [2], Failed: [0]"},
+        {"Alts", "REMOVED", "Successfully: [0], Failed: [1]", "Successfully: [1], Failed: [0]"}},
+       {{"P1", {"C1/A:10:2+C3/A", "C2/A:20"}}, {"P3", {"C1/A:10", "C2/A:20"}}},
+       {{"P1", {"C1/A:11:5+C4/A+C2/A", "C2/A:20"}}, {"P3", {"C1/B:11:5", "N1/A:21"}}},
+       {{"C1", {"A"}}, {"N1", {}}},
+       {{"C1", {"A", "B"}}, {"N1", {"A"}}}},
+      /* the first match makes C4/B and takes it, the second finds it there
+      ** while BOM REVISE CHILD USE EXISTING is off; fed back with it on */
+      {"UPDATE ALL OCCURRENCES",
+       "BOM REVISE CHILD USE EXISTING = ON\n",
+       {"P2~A~C4~A~~~~B~~"},
+       {},
+       {{"Occs", "UPDATED", "Successfully: [0], Failed: [2]", "Successfully: [2], Failed: [0]"}},
+       {{"P2", {"C4/A:10", "C4/A:20"}}},
+       {{"P2", {"C4/B:10", "C4/B:20"}}},
+       {{"C4", {"A"}}},
+       {{"C4", {"A", "B"}}}},
+  };
+  /* the summary rows (their failed or fed-back figures), the structures
+  ** and the revisions the store holds after a run */
+  using Structures = std::vector<std::pair<const char *, Structure>>;
+  using Revisions = std::vector<std::pair<const char *, std::vector<std::string>>>;
+  auto expect_run = [&](const std::vector<Row> &rows, bool fed_back, const Structures &structures,
+                        const Revisions &revisions) {
+    for (const Row &row : rows)
+      EXPECT_EQ(summary_row(out, row.label, row.action),
+                std::string(row.label) + " " + row.action + " - " +
+                    (fed_back ? row.again : row.failed))
+          << out;
+    read_store();
+    for (const auto &expected : structures)
+      EXPECT_EQ(precise_structure(expected.first), expected.second) << expected.first;
+    for (const auto &expected : revisions)
+      EXPECT_EQ(revisions_of(expected.first), expected.second) << expected.first;
+    ITK_exit_module(TRUE);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string options = "SET BOMS PRECISE = ON\n" + update_options(c.mode) +
+                                "BOM UPDATE ID FIELDS = ChildID\nBOM SUBST CHILD OPTION = REVISE\n";
+    std::string data = options + header;
+    for (const std::string &line : c.lines) data += line + "\n";
+    ASSERT_EQ(load("fail.txt", data), 0) << out << err;
+    std::vector<std::string> faults =
+        line_accounting_faults("BOM", data, out, read("fail.log"), read("fail.rep"), c.lines);
+    EXPECT_TRUE(faults.empty()) << joined(faults) << out;
+    expect_run(c.rows, false, c.failed, c.revs_failed);
+
+    std::string again = read("fail.rep");
+    for (const auto &correction : c.corrections)
+      for (size_t at = again.find(correction.first); at != std::string::npos;
+           at = again.find(correction.first, at))
+        again.replace(at, correction.first.size(), correction.second);
+    ASSERT_EQ(load("again.txt", options + c.fed_back_options + again), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    expect_run(c.rows, true, c.again, c.revs_again);
+  }
+}

@@ -376,6 +376,38 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~DELETE\n",
      {"S-1~A~S-2~A~DELETE"},
      {"OCCURRENCE DELETE Failed"}, "", "admin", "", "", "PS_delete_occurrence#1"},
+    /* the second delete of UPDATE ALL OCCURRENCES refused: the first comes back */
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-1~A~S-2~A\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE ALL OCCURRENCES\n"
+     "BOM UPDATE DELETE FIELD = Qty\nBOM UPDATE DELETE VALUE = DELETE\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~DELETE\n",
+     {"S-1~A~S-2~A~DELETE"},
+     {"OCCURRENCE DELETE Failed", "OCCURRENCE DELETE UNDONE"}, "", "admin", "", "",
+     "PS_delete_occurrence#2"},
+    /* substitutes replaced, then alternates not there or too long: the
+    ** update and the old substitutes come back */
+    {"BOM", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~S-3\n",
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty~Alternates\nS-1~A~S-2~A~3~S-1,NOPE," +
+         std::string(129, 'L') + "\n",
+     {"S-1~A~S-2~A~3~S-1,NOPE," + std::string(129, 'L')},
+     {"ADD ALTERNATE - ITEM NOT FOUND", "ADD ALTERNATE - ITEM ID TOO LONG",
+      "OCCURRENCE UPDATE UNDONE"}},
+    /* a precise structure's alternate revision that is not there */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "SET BOMS PRECISE = ON\n!~ItemID~RevID~ChildID~ChildRev~Alternates~AlternateRevIDs\n"
+     "S-1~A~S-2~A~S-3~Z\n",
+     {"S-1~A~S-2~A~S-3~Z"},
+     {"ADD ALTERNATE - REV NOT FOUND", "OCCURRENCE REMOVED"}},
+    /* an alternate the store refuses to add */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev~Alternates\nS-1~A~S-2~A~S-3\n",
+     {"S-1~A~S-2~A~S-3"},
+     {"ADD ALTERNATE Failed", "OCCURRENCE REMOVED"}, "", "admin", "", "", "PS_add_substitute#1"},
     /* a pre-delete whose cut the store refuses */
     {"BOM", "-bf=parent_child", kSeedS1, "BOM",
      "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
@@ -498,7 +530,12 @@ const std::vector<AccountingCase> gBomAccountingCases = {
 };
 
 /* The family's "not done" words that no case shows yet. */
-const std::vector<std::string> gBomWordsWithoutFixture = {};
+const std::vector<std::string> gBomWordsWithoutFixture = {
+    /* only a store fault in the search shows them, and the search is the
+    ** one every lookup of the line makes */
+    "ADD ALTERNATE - ITEM SEARCH Failed",
+    "ADD ALTERNATE - REV SEARCH Failed",
+};
 
 }  // namespace qor_test
 

@@ -652,6 +652,7 @@ int PS_delete_occurrence_note(tag_t bvr, tag_t occurrence, tag_t note_type) {
 
 int PS_add_substitute(tag_t bvr, tag_t occurrence, tag_t substitute, tag_t bom_view) {
   if (int status = need_store()) return status;
+  if (int status = injected_failure("PS_add_substitute")) return status;
   if (int status = check_occurrence(bvr, occurrence)) return status;
   if (bom_view != NULLTAG && !object_is_a(bom_view, "PSBOMView")) return store_fail(VM_invalid_tag);
   const char *kind = ps_bvr_is_precise(bvr) ? "ItemRevision" : "Item";
