@@ -12,7 +12,8 @@
 ** the structure step below runs the BOM driver on the line through a
 ** mapping that is undone as soon as the driver returns. The mode's line
 ** state (gMfgLineState, written by the steps) is reset first on every
-** line.
+** line; a line that failed has the activity, items and revisions its steps
+** noted there deleted again at its end, each in a row of its own.
 **
 ** Below the line driver, in this order: the options, the columns, and the
 ** structure and root links (each section says what it holds). The option
@@ -247,6 +248,7 @@ int create_mfg(void) {
   int iGotMEProcess = 0, iGotMEOP = 0, iGotMEWorkArea = 0;
   int iResult = 0;
   std::memset(&gMfgLineState, 0, sizeof gMfgLineState);
+  const int iRunErrors = giErrorCount;
 
   /* 1. A new line: its rows start at indent 0 until a process or an
   **    operation step has run. */
@@ -331,9 +333,16 @@ int create_mfg(void) {
   giIndentResetOnNewLine = 0;
   QOR_UPL_CC_process_cc_data(&mfgData);
   giIndentResetOnNewLine = iIndentReset;
+
+  /* 12. A line that failed keeps nothing its steps made: the line fed back
+  **     makes it whole. */
+  if (giErrorCount > iRunErrors || giLineRepeated) {
+    QOR_UPL_mfg_remove_made_activity(&mfgData);
+    QOR_UPL_mfg_remove_made_objects(&mfgData);
+  }
   write_row_of_failed_line();
 
-  /* 12. */
+  /* 13. */
   QOR_TRACE_LEAVE();
   return iResult;
 }
@@ -1114,7 +1123,11 @@ int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
     /* the structure is built or updated: an operation already under the
     ** process revision is matched (by its id) and not added again */
     if (geBomUpdateMode == 0) geBomUpdateMode = 2;
+    const int iBvs = giBvsCreated, iBvrs = giBvrsCreated, iOccs = giOccsCreated;
     iStatus = create_bom_parent_child();
+    /* made under the process revision: they go with it */
+    QOR_UPL_mfg_note_made_bom(ppdMfg->tProcessRevTag, giBvsCreated - iBvs, giBvrsCreated - iBvrs,
+                              giOccsCreated - iOccs);
   }
   QOR_TRACE("create_bom_parent_child returned [%d]\n", iStatus);
   return iStatus;
@@ -1241,6 +1254,8 @@ static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_
     QOR_UPL_store_itk_errors(iStatus, "GRM_save_relation failed!", __FILE__, __LINE__);
     return ROOT_LINK_FAILED;
   }
+  /* the link goes with the process revision when a failed line removes it */
+  QOR_UPL_note_counted_link(tRelation, NULLTAG, &giMfgTargetLinkRoot, &giMfgTargetLinkRootFailed);
   return ROOT_LINKED;
 }
 

@@ -409,6 +409,27 @@ static void unplace_new_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, tag_t 
   remove_new_activity(ppdMfg, tNew);
 }
 
+void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg) {
+  tag_t tNew = ppdMfg->tActivityTag, tRoot = NULLTAG;
+  if (!gMfgLineState.iActivityMade || tNew == NULLTAG) return;
+  int iStatus = QOR_CALL(AOM_ask_value_tag(ppdMfg->tOpRevTag, "root_activity", &tRoot));
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->sz_activity_type, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[mfg_pos.ActName], QOR_UPL_STORE_REPLACE);
+  if (iStatus != 0 || tRoot == NULLTAG) {
+    QOR_UPL_store_itk_errors(iStatus, "The root activity of the new activity could not be read!",
+                             __FILE__, __LINE__);
+    store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
+  } else {
+    unplace_new_activity(ppdMfg, tRoot, tNew);
+  }
+  if (ppdMfg->tActivityTag == NULLTAG) {
+    QOR_UPL_mfg_remove_new_contents();
+    ssLastActivity.szActName[0] = '\0'; /* a later line looks it up afresh */
+  }
+  QOR_UPL_write_line();
+}
+
 /* The activity is missing and may be created: made, placed under the
 ** root, given its predecessor and details; then its form and dataset. */
 static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {

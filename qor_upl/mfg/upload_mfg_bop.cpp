@@ -473,5 +473,8 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CONSUMED OCC OK", QOR_UPL_STORE_REPLACE);
   giOccsCreated++;
+  /* made under the process occurrence's revision: it goes with it */
+  tag_t tUnder = NULLTAG;
+  if (line_revision(tProcessLine, &tUnder) == 0) QOR_UPL_mfg_note_made_bom(tUnder, 0, 0, 1);
   return 0;
 }

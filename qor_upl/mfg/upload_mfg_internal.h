@@ -47,14 +47,40 @@ typedef struct QOR_UPL_mfg_data_s {
   char sz_workarea_name[QOR_UPL_MFG_TEXT_SIZE];
 } QOR_UPL_mfg_data_t;
 
+/* An item (iItem 1, with its revision) or a revision of a found item
+** (iItem 0) that the process (iKind 0), operation (1) or work-area (2)
+** step made on the line. */
+typedef struct QOR_UPL_mfg_made_s {
+  int iKind, iItem;
+  tag_t tObject;
+} QOR_UPL_mfg_made_t;
+
+/* BOM view, view revision and occurrence counts a step of the line counted
+** as made under a revision (the structure under the process revision, a
+** consumption under its process occurrence's revision): they go with that
+** revision, or its item, when a failed line removes it. */
+typedef struct QOR_UPL_mfg_made_bom_s {
+  tag_t tRev;
+  int iBvs, iBvrs, iOccs;
+} QOR_UPL_mfg_made_bom_t;
+
+/* At most one item or revision per kind, and one structure and two
+** consumptions per line. */
+#define QOR_UPL_MFG_MADE_MAX 3
+#define QOR_UPL_MFG_MADE_BOM_MAX 3
+
 /* What the mode keeps of the current data line beside its record: the
 ** form and the dataset the content steps made for the line and put into
 ** its activity (NULLTAG: none), which go again with an activity made on
-** the line. Written by the content steps, reset first by create_mfg on
-** every line. */
+** the line, and what the other steps made, which goes again when the line
+** fails. Written by the steps, reset first by create_mfg on every line. */
 typedef struct QOR_UPL_mfg_line_state_s {
   tag_t tNewForm, tNewDataset;
   int iActivityMade; /* 1: the line made its activity, which goes whole when its contents fail */
+  QOR_UPL_mfg_made_t aMade[QOR_UPL_MFG_MADE_MAX];
+  int iMadeCount;
+  QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
+  int iMadeBomCount;
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -76,6 +102,16 @@ int QOR_UPL_mfg_ic_get(QOR_UPL_mfg_data_t *ppdMfg);
 int QOR_UPL_mfg_process_get(QOR_UPL_mfg_data_t *ppdMfg);
 int QOR_UPL_mfg_operation_get(QOR_UPL_mfg_data_t *ppdMfg);
 int QOR_UPL_mfg_workarea_get(QOR_UPL_mfg_data_t *ppdMfg);
+/* Notes BOM objects a step counted as made under the revision (nothing
+** for no count). */
+void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs);
+/* On a line that failed: deletes again the items and revisions the
+** process, operation and work-area steps made on it (the process first,
+** whose structure refers to the operation), each in a row of its own
+** ("OBJECT REMOVED", counted as a failed creation, with the BOM objects
+** made under it; "REMOVE Failed" with the error when it stays). A later
+** line naming one of them looks it up afresh. */
+void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg);
 
 /* ---- details (mfg/upload_mfg_details.cpp) ---- */
 
@@ -120,6 +156,11 @@ int QOR_UPL_mfg_activity_find(tag_t tMEOpRootActivityTag, const char *pszName, t
 ** NULLTAG, else the failing platform status (recorded). */
 int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
                                   QOR_UPL_mfg_data_t *ppdMfg);
+/* On a line that failed: the activity the line made is taken out of its
+** operation's root and deleted again with the form and dataset made for
+** it, in a row of its own ("ACTIVITY REMOVED"); a later line naming it
+** looks it up afresh. Nothing when the line made none, or it is gone. */
+void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg);
 
 /* ---- structure and root links (upload_mfg.cpp) ---- */
 

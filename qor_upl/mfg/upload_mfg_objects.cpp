@@ -12,7 +12,9 @@
 ** hold are an error of the line), writes the kind's row and counts the
 ** outcome. An item or revision it made whose
 ** details then failed is deleted again with what was made with it, so that
-** the line fed back makes it whole instead of finding it without them.
+** the line fed back makes it whole instead of finding it without them; so
+** is one made on a line that fails later (the driver asks at its end; the
+** made ones are noted in the line state).
 **
 ** State (process-wide, for the whole run): the remembered object of each
 ** kind, with the type, name and description cells of the line that
@@ -234,6 +236,21 @@ static const mfg_kind_t skWorkArea = {
 
 static mfg_last_t ssLastProcess, ssLastOperation, ssLastWorkArea;
 
+/* The kinds by the number the line state notes them with, and what each
+** remembers. */
+static const mfg_kind_t *const skKinds[] = {&skProcess, &skOperation, &skWorkArea};
+static mfg_last_t *const spLasts[] = {&ssLastProcess, &ssLastOperation, &ssLastWorkArea};
+#define MFG_KIND_COUNT ((int)(sizeof skKinds / sizeof skKinds[0]))
+
+/* Notes the item (bItem) or revision the kind made on this line. */
+static void note_made(const mfg_kind_t *pKind, bool bItem, tag_t tObject) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  for (int iKind = 0; iKind < MFG_KIND_COUNT; iKind++) {
+    if (skKinds[iKind] != pKind || pState->iMadeCount >= QOR_UPL_MFG_MADE_MAX) continue;
+    pState->aMade[pState->iMadeCount++] = {iKind, bItem ? 1 : 0, tObject};
+  }
+}
+
 /* The column of a kind's value that a repeated key cannot take, in the
 ** order of mfg_last_t's asValues. */
 static int kind_value_position(const mfg_kind_t *pKind, int i) {
@@ -366,13 +383,14 @@ static int update_locked(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg, int *piDetai
   return 0;
 }
 
-/* The new item (bItem) or new revision of the line, whose details failed,
-** deleted again with its revisions, master forms and relations and, for an
-** operation, the root activity of its revision: "OBJECT REMOVED", counted
-** as a failed creation; or "REMOVE Failed" with the error when it stays.
-** Either way the remembered object is bad. */
-static void remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
-                       bool bItem) {
+/* The new item (bItem) or new revision of the line, whose details or
+** line failed, deleted again with its revisions, master forms and
+** relations and, for an operation, the root activity of its revision:
+** "OBJECT REMOVED", counted as a failed creation (iErrors: the errors it
+** was counted with as made); or "REMOVE Failed" with the error when it
+** stays. Either way the remembered object is bad. True when it is gone. */
+static bool remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
+                       bool bItem, int iErrors) {
   tag_t *ptItem = &(ppdMfg->*pKind->pItem), *ptRev = &(ppdMfg->*pKind->pRev);
   const mfg_counters_t &counters = bItem ? pKind->items : pKind->revs;
   const QOR_UPL_made_counts_t made = {counters.piCreated, counters.piCreatedFailed,
@@ -385,9 +403,9 @@ static void remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_d
   std::snprintf(szFailed, sizeof szFailed, "The new %s%s '%.128s' could not be removed!",
                 pKind->pszSearch, bItem ? "" : " revision", ppdMfg->*pKind->pId);
   pLast->iBad = 1;
-  if (QOR_UPL_remove_new_item(bItem ? *ptItem : *ptRev, szFailed, &made, 1) != 0) {
+  if (QOR_UPL_remove_new_item(bItem ? *ptItem : *ptRev, szFailed, &made, iErrors) != 0) {
     store_status("REMOVE Failed", QOR_UPL_STORE_LIST);
-    return;
+    return false;
   }
   if (tRoot != NULLTAG) {
     int iStatus = QOR_CALL(AOM_delete(tRoot));
@@ -399,6 +417,7 @@ static void remove_new(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_d
   store_status("OBJECT REMOVED", QOR_UPL_STORE_LIST);
   if (bItem) *ptItem = pLast->tItem = NULLTAG;
   *ptRev = pLast->tRev = NULLTAG;
+  return true;
 }
 
 /* A found item or revision its UPDATE option (pszOption) leaves as it is:
@@ -495,9 +514,10 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pKind->pszLockRev, __FILE__, __LINE__);
     if (iStatus != 0 || iDetails > 0) {
       (*pKind->revs.piCreatedErrors)++;
-      remove_new(pKind, pLast, ppdMfg, false);
+      remove_new(pKind, pLast, ppdMfg, false, 1);
       return write_row(iStatus != 0 ? iStatus : -3);
     }
+    note_made(pKind, false, *ptRev);
     pLast->iBad = 0;
   } else {
     store_status("REV NOT FOUND", QOR_UPL_STORE_REPLACE);
@@ -565,9 +585,10 @@ static int item_missing(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_
   if (iStatus != 0) QOR_UPL_store_itk_errors(iStatus, pszLockFailed, __FILE__, __LINE__);
   if (iStatus != 0 || iItemDetails > 0 || iRevDetails > 0) {
     (*pKind->items.piCreatedErrors)++;
-    remove_new(pKind, pLast, ppdMfg, true);
+    remove_new(pKind, pLast, ppdMfg, true, 1);
     return write_row(iStatus != 0 ? iStatus : -3);
   }
+  note_made(pKind, true, *ptItem);
   pLast->iBad = 0;
   *piDetails = 0;
   return 0;
@@ -645,6 +666,62 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
                                                  : item_missing(pKind, pLast, ppdMfg, &iDetails);
   if (iStatus != 0) return iStatus;
   return write_row(pLast->iBad ? -3 : iDetails);
+}
+
+void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  if (tRev == NULLTAG || (iBvs == 0 && iBvrs == 0 && iOccs == 0) ||
+      pState->iMadeBomCount >= QOR_UPL_MFG_MADE_BOM_MAX)
+    return;
+  pState->aMadeBom[pState->iMadeBomCount++] = {tRev, iBvs, iBvrs, iOccs};
+}
+
+/* Moves a count of made objects that are gone again from made to failed. */
+static void take_back_made(int *piCreated, int *piCreatedFailed, int *piCount) {
+  *piCreated -= *piCount;
+  *piCreatedFailed += *piCount;
+  *piCount = 0;
+}
+
+/* The BOM objects counted as made under the removed revision go with it;
+** a BOM view of its item only when the item went too. */
+static void take_back_bom_under(tag_t tRemovedRev, bool bItem) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  for (int i = 0; i < pState->iMadeBomCount; i++) {
+    QOR_UPL_mfg_made_bom_t *pMade = &pState->aMadeBom[i];
+    if (pMade->tRev != tRemovedRev) continue;
+    if (bItem) take_back_made(&giBvsCreated, &giBvsCreatedFailed, &pMade->iBvs);
+    take_back_made(&giBvrsCreated, &giBvrsCreatedFailed, &pMade->iBvrs);
+    take_back_made(&giOccsCreated, &giOccsCreatedFailed, &pMade->iOccs);
+  }
+}
+
+/* One item or revision the failed line made, deleted again in a row of
+** its own; once gone, a later line naming it looks it up afresh. */
+static void remove_made(const QOR_UPL_mfg_made_t *pMade, QOR_UPL_mfg_data_t *ppdMfg) {
+  const mfg_kind_t *pKind = skKinds[pMade->iKind];
+  mfg_last_t *pLast = spLasts[pMade->iKind];
+  bool bItem = pMade->iItem != 0;
+  tag_t tRev = ppdMfg->*pKind->pRev;
+  if ((bItem ? ppdMfg->*pKind->pItem : tRev) != pMade->tObject) return; /* gone already */
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, ppdMfg->*pKind->pType, QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "%.128s / %.128s", ppdMfg->*pKind->pId,
+                ppdMfg->*pKind->pRevId);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
+  if (remove_new(pKind, pLast, ppdMfg, bItem, 0)) {
+    take_back_bom_under(tRev, bItem);
+    pLast->szId[0] = pLast->szRevId[0] = '\0';
+    pLast->iBad = 0;
+  }
+  QOR_UPL_write_line();
+}
+
+void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg) {
+  const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  for (int iKind = 0; iKind < MFG_KIND_COUNT; iKind++)
+    for (int i = 0; i < pState->iMadeCount; i++)
+      if (pState->aMade[i].iKind == iKind) remove_made(&pState->aMade[i], ppdMfg);
 }
 
 int QOR_UPL_mfg_process_get(QOR_UPL_mfg_data_t *ppdMfg) {

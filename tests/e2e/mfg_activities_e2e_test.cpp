@@ -108,7 +108,8 @@ TEST_F(MfgActivities, CreatesActivitiesInOrderThenUpdatesThem) {
 
 /* Lines the step handles apart, each on an operation of its own: the rows,
 ** whether the line reached the repeat file, one summary row, and the
-** operation's activities afterwards. */
+** operation's activities afterwards. A line that fails keeps no operation
+** it made. */
 TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
   const std::string long_name(129, 'L');
   const struct {
@@ -122,7 +123,8 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
   } cases[] = {
       {"creation off",
        "CREATE ACTIVITIES = OFF\n!~OpID~OpRevID~ActName\nOP-2~A~Cut\n",
-       {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut ACTIVITY NOT FOUND - (Errno 1)"},
+       {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut ACTIVITY NOT FOUND - (Errno 1)",
+        "MEOP OP-2 / A OBJECT REMOVED -"},
        true,
        "Activities",
        "NOT",
@@ -131,7 +133,8 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        {}},
       {"a type of another class",
        "!~OpID~OpRevID~ActName~ActType\nOP-3~A~Cut~MEProcess\n",
-       {"MEOP OP-3 / A OP CREATED -", "..MEProcess Cut BAD/UNKNOWN TYPE - (Errno 1)"},
+       {"MEOP OP-3 / A OP CREATED -", "..MEProcess Cut BAD/UNKNOWN TYPE - (Errno 1)",
+        "MEOP OP-3 / A OBJECT REMOVED -"},
        true,
        "Activities",
        "CREATED",
@@ -156,7 +159,8 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        "OP-5~A~Cut~NoSuchType\n"
        "OP-5~A~Cut~\n",
        {"MEOP OP-5 / A OP CREATED -", "..NoSuchType Cut BAD/UNKNOWN TYPE - (Errno 1)",
-        "..MEActivity Cut SAME BAD ACTIVITY - (Errno 2)"},
+        "MEOP OP-5 / A OBJECT REMOVED -", "MEOP OP-5 / A OP CREATED -",
+        "..MEActivity Cut SAME BAD ACTIVITY - (Errno 2)", "MEOP OP-5 / A OBJECT REMOVED -"},
        true,
        "Activities",
        "CREATED",
@@ -174,7 +178,8 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        {"Cut"}},
       {"a time that is no number",
        "!~OpID~OpRevID~ActName~ActTime\nOP-7~A~Cut~3h\n",
-       {"MEOP OP-7 / A OP CREATED -", "..MEActivity Cut CREATE FAILED - (Errno 1)"},
+       {"MEOP OP-7 / A OP CREATED -", "..MEActivity Cut CREATE FAILED - (Errno 1)",
+        "MEOP OP-7 / A OBJECT REMOVED -"},
        true,
        "Activities",
        "CREATED",
@@ -193,11 +198,12 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        {"Cut", "cut"}},
       {"a name over 128 characters",
        "!~OpID~OpRevID~ActName\nOP-9~A~" + long_name + "\n",
-       {"MEOP OP-9 / A OP CREATED -", "..MEActivity " + long_name + " NAME TOO LONG - (Errno 1)"},
+       {"MEOP OP-9 / A OP CREATED -", "..MEActivity " + long_name + " NAME TOO LONG - (Errno 1)",
+        "MEOP OP-9 / A OBJECT REMOVED -"},
        true,
        "MEOPs",
        "CREATED",
-       "MEOPs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        "OP-9",
        {}},
       {"no operation, no activity step",

@@ -129,14 +129,15 @@ TEST_F(MfgActivityContents, ContentsWithoutTypeFoundOrVerbose) {
       {"no form type",
        "!~OpID~OpRevID~ActName~FormName\nOP-2~A~Cut~Sheet 1\n",
        {"MEOP OP-2 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
-        "....Form NO ACTIVITY FORM TYPE - (Errno 1)", "..MEActivity Cut ACTIVITY REMOVED -"},
-       true, /* the form the line names is not made, nor kept the activity made for it */
+        "....Form NO ACTIVITY FORM TYPE - (Errno 1)", "..MEActivity Cut ACTIVITY REMOVED -",
+        "MEOP OP-2 / A OBJECT REMOVED -"},
+       true, /* the form the line names is not made, nor kept what the line made for it */
        {{"Cut", {}}}},
       {"a dataset name over 128 characters",
        "!~OpID~OpRevID~ActName~DsetName~DsetType\nOP-5~A~Cut~" + long_name + "~TextDoc\n",
        {"MEOP OP-5 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED -",
         "....Dataset " + long_name + " VALUE TOO LONG - (Errno 1)",
-        "..MEActivity Cut ACTIVITY REMOVED -"},
+        "..MEActivity Cut ACTIVITY REMOVED -", "MEOP OP-5 / A OBJECT REMOVED -"},
        true,
        {{"Cut", {}}}},
       {"forms found in and outside the activity",
@@ -282,13 +283,16 @@ TEST_F(MfgActivityContents, DatasetFormWithAFailedAttributeIsCountedWithErrors) 
   write("data.txt", head + bad + "\nOP-1~A~Saw~Drawing2~TextDoc~FormData~StepSheet~ok\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   std::vector<std::string> all = rows();
-  ASSERT_EQ(all.size(), 6u) << out;
+  ASSERT_EQ(all.size(), 8u) << out;
   EXPECT_TRUE(contains(all[2], "FORM CREATED (+Errors),ADD REF")) << out;
   EXPECT_TRUE(contains(all[2], "(Errno ")) << out;
-  /* the new activity is not kept with it, nor is the dataset it got */
+  /* the new activity is not kept with it, nor is the dataset it got, nor
+  ** the operation the failed line made; the next line makes it afresh */
   EXPECT_EQ(all[3], "..MEActivity Cut ACTIVITY REMOVED, DATASET REMOVED -") << out;
-  EXPECT_TRUE(contains(all[5], "FORM CREATED,ADD REF")) << out;
-  EXPECT_FALSE(contains(all[5], "(Errno ")) << out;
+  EXPECT_EQ(all[4], "MEOP OP-1 / A OBJECT REMOVED -") << out;
+  EXPECT_EQ(all[5], "MEOP OP-1 / A OP CREATED -") << out;
+  EXPECT_TRUE(contains(all[7], "FORM CREATED,ADD REF")) << out;
+  EXPECT_FALSE(contains(all[7], "(Errno ")) << out;
   EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
             "Forms CREATED - Successfully: [2], Failed: [0], Errors: [1]")
       << out;

@@ -203,7 +203,8 @@ TEST_F(MfgUpload, BadTypeAndCreationOff) {
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   EXPECT_EQ(indented_rows(out),
             (std::vector<std::string>{"MEProcess PR-1 / A PROCESS CREATED -",
-                                      "..NoSuchType OP-1 / A BAD/UNKNOWN TYPE - (Errno 1)"}))
+                                      "..NoSuchType OP-1 / A BAD/UNKNOWN TYPE - (Errno 1)",
+                                      "MEProcess PR-1 / A OBJECT REMOVED -"}))
       << out;
   EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
             "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
@@ -214,17 +215,16 @@ TEST_F(MfgUpload, BadTypeAndCreationOff) {
   write("off.txt", "CREATE OPERATIONS = OFF\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
   ASSERT_EQ(run_mfg("off.txt"), 0) << out << err;
   EXPECT_EQ(indented_rows(out),
-            (std::vector<std::string>{"MEProcess PR-1 / A PROCESS FOUND, REV FOUND -",
-                                      "..MEOP OP-1 / A NOT FOUND - (Errno 1)"}))
+            (std::vector<std::string>{"MEProcess PR-1 / A PROCESS CREATED -",
+                                      "..MEOP OP-1 / A NOT FOUND - (Errno 1)",
+                                      "MEProcess PR-1 / A OBJECT REMOVED -"}))
       << out;
   EXPECT_EQ(summary_row(out, "MEOPs", "NOT"), "MEOPs NOT FOUND - Failed: [1]") << out;
   EXPECT_TRUE(contains(read("off.log"), "Operation 'OP-1' not found and its creation is off!"))
       << read("off.log");
   EXPECT_EQ(read("off.rep"), "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\n");
   read_store();
-  tag_t op = NULLTAG;
-  ASSERT_EQ(ITEM_find_item("OP-1", &op), 0);
-  EXPECT_EQ(op, NULLTAG);
+  for (const char *id : {"OP-1", "PR-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
 }
 
 /* An id over 128 characters is refused with an error row, never cut: the
@@ -376,22 +376,26 @@ TEST_F(MfgUpload, NoStructureWithoutTheSwitchOrItsObjects) {
 
 /* An unknown DEFAULT OWNER gives no object an owner: each owner step is an
 ** error of the line, which is repeated, but it is no failure of the
-** objects: the first line already gets its process, operation, activity
-** and structure, none counted with errors. */
-TEST_F(MfgUpload, UnknownDefaultOwnerStillObtainsTheObjects) {
+** objects: the line still gets its process, operation, activity and
+** structure, none counted with errors, and then, having failed, keeps none
+** of them (they count as failed), for its repeat to make them whole. */
+TEST_F(MfgUpload, UnknownDefaultOwnerStillObtainsTheObjectsOfAFailedLine) {
   const std::string head = "!~ProcID~ProcRevID~OpID~OpRevID~ActName\n";
   write("data.txt",
         "DEFAULT OWNER = nobody\nLINK OP TO PROCESS = ON\n" + head + "GP2~A~GO2~A~Act1\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   EXPECT_EQ(read("data.rep"), head + "GP2~A~GO2~A~Act1\n");
   EXPECT_TRUE(contains(read("data.log"), "Cannot find user [nobody]"));
+  /* the line failed: what it made goes again, for its repeat to make whole */
   EXPECT_EQ(summary_row(out, "Processes", "CREATED"),
-            "Processes CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+            "Processes CREATED - Successfully: [0], Failed: [1], Errors: [0]");
   EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
-            "MEOPs CREATED - Successfully: [1], Failed: [0], Errors: [0]");
+            "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
+            "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [0], Failed: [1]");
   read_store();
-  EXPECT_NE(operation_activity("GO2", "Act1"), NULLTAG);
-  EXPECT_EQ(structure_of(find_rev("GP2", "A")), std::vector<std::string>{"GO2"});
+  for (const char *id : {"GP2", "GO2"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
 }
 
 /* Process values without a ProcID on a line that names the operation of
@@ -435,7 +439,7 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
     EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
   }
   read_store();
-  EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
+  for (const char *id : {"PR-1", "OP-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
 }
 
 /* A line repeating the key of an earlier line of its kind reuses that
@@ -649,7 +653,8 @@ TEST_F(MfgUpload, ItemValuesWithoutAContextAreAnErrorOfTheLine) {
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   EXPECT_EQ(result_rows(out), (std::vector<std::string>{"(Line) NOTHING DONE - (Errno 1)",
                                                         "MEProcess PR-1 / A PROCESS CREATED - "
-                                                        "(Errno 2)"}))
+                                                        "(Errno 2)",
+                                                        "MEProcess PR-1 / A OBJECT REMOVED -"}))
       << out;
   EXPECT_EQ(read("data.rep"), head + "~~~FRAME-1~A\nPR-1~A~~~B\n");
   std::string log = read("data.log");
@@ -815,6 +820,54 @@ TEST_F(MfgUpload, LinksProcessRevisionsToProductAndPlantRoots) {
   EXPECT_EQ(roots_of(pr2, "ZANO_MEWorkArea"), std::vector<std::string>{});
 }
 
+
+/* A line that fails after its steps made a process with its structure, an
+** operation or a root link keeps none of them: each item goes again in a
+** row of its own, its count and those of the structure and the link made
+** with it move from made to failed, and the lines fed back, corrected,
+** make each once. */
+TEST_F(MfgUpload, AFailedLineTakesAwayWhatItsStepsMade) {
+  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "LINK OP TO PROCESS = ON\nLINK PRODUCT TO PROCESS = ON\n";
+  const std::string head =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ProductTargetID~ProductTargetRevID~CCName\n";
+  /* a root that is not there; a link made before a context that is not */
+  const std::string lines = "PR-1~A~OP-1~A~NOPE~A~\nPR-2~A~~~FRAME-1~A~Ghost\n";
+  write("data.txt", options + "CREATE CC = OFF\n" + head + lines);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + lines) << out;
+  std::vector<std::string> rows = result_rows(out);
+  for (const char *removed : {"MEProcess PR-1 / A OBJECT REMOVED -", "MEOP OP-1 / A OBJECT REMOVED -",
+                              "MEProcess PR-2 / A OBJECT REMOVED -"})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), removed), rows.end()) << removed << out;
+  EXPECT_EQ(summary_row(out, "Processes", "CREATED"),
+            "Processes CREATED - Successfully: [0], Failed: [2], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [0], Failed: [1]");
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Mfg Target", "LINK ROOT"),
+            "Mfg Target LINK ROOT - Successfully: [0], Failed: [1]");
+  read_store();
+  for (const char *id : {"PR-1", "PR-2", "OP-1"})
+    EXPECT_TRUE(objects_with_value("Item", "item_id", id).empty()) << id;
+  ITK_exit_module(TRUE);
+
+  std::string fed_back = read("data.rep");
+  fed_back.replace(fed_back.find("NOPE"), 4, "FRAME-1");
+  write("again.txt", options + fed_back);
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  for (const char *id : {"PR-1", "PR-2", "OP-1"})
+    EXPECT_EQ(objects_with_value("Item", "item_id", id).size(), 1u) << id;
+  EXPECT_EQ(structure_of(find_rev("PR-1", "A")), std::vector<std::string>{"OP-1"});
+  EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
+  EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
+}
 /* A root id over 128 characters is refused whole, never cut, and a root
 ** id two stored items share is not taken as missing: each is an error of
 ** the line, which goes to the repeat file, and links nothing. A line
@@ -833,17 +886,19 @@ TEST_F(MfgUpload, RootIdsThatCannotBeUsedAreErrorsOfTheLine) {
   write("data.txt", std::string(kLinkHead) + lines);
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   std::vector<std::string> rows = indented_rows(out);
-  ASSERT_EQ(rows.size(), 4u) << out;
+  /* each failed line keeps no process it made */
+  ASSERT_EQ(rows.size(), 6u) << out;
   EXPECT_TRUE(contains(rows[1], "..Link Product " + long_id.substr(0, 128) + " / A ID TOO LONG"))
       << rows[1];
-  EXPECT_TRUE(contains(rows[3], "..Link Product DUP / A TARGET NOT FOUND")) << rows[3];
+  EXPECT_EQ(rows[2], "MEProcess PR-1 / A OBJECT REMOVED -") << out;
+  EXPECT_TRUE(contains(rows[4], "..Link Product DUP / A TARGET NOT FOUND")) << rows[4];
+  EXPECT_EQ(rows[5], "MEProcess PR-2 / A OBJECT REMOVED -") << out;
   std::string head(kLinkHead);
   EXPECT_EQ(read("data.rep"), head.substr(head.find('!')) + lines);
   EXPECT_TRUE(contains(read("data.log"), "The search for the root item revision failed!"))
       << read("data.log");
   read_store();
-  EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
-  EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{});
+  for (const char *id : {"PR-1", "PR-2"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
 }
 
 /* The rows after the process-to-operation structure keep the line's
@@ -862,10 +917,11 @@ TEST_F(MfgUpload, RowsAfterTheStructureKeepTheirLevelAndWords) {
         "PR-9~A~OP-9~A~Bad1~~PROD-1~A~CC9\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   std::vector<std::string> rows = indented_rows(out);
-  for (const char *row :
-       {"..Link Product PROD-1 / A LINKED -", "CCObject CC9 CC CREATED -",
-        "..MEActivity Bad1 SAME BAD ACTIVITY - (Errno 2)", "..Link Product PROD-1 / A LINK FOUND -"})
+  for (const char *row : {"..Link Product PROD-1 / A LINKED -", "CCObject CC9 CC CREATED -",
+                          "..MEActivity Bad1 SAME BAD ACTIVITY - (Errno 2)"})
     EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << out;
+  /* the first line failed and kept no process: the second links its own */
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "..Link Product PROD-1 / A LINKED -"), 2) << out;
   EXPECT_TRUE(contains(read("data.log"), "The Activity [Bad1] failed on an earlier line"));
 }
 

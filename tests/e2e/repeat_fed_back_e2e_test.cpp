@@ -105,6 +105,15 @@ std::string owner_of_activity() {
   return activity != NULLTAG ? shown_value(activity, "owning_user") + ";" : "";
 }
 
+/* Each stored process PR-1 and work area WA-1, with its description. */
+std::string processes_and_work_areas() {
+  std::string held;
+  for (const char *id : {"PR-1", "WA-1"})
+    for (tag_t item : objects_with_value("Item", "item_id", id))
+      held += std::string(id) + ":" + text_value(item, "object_desc") + ";";
+  return held;
+}
+
 /* The description of the item T-1, "" without it. */
 std::string desc_of_item() {
   tag_t item = item_of_id("T-1");
@@ -284,6 +293,12 @@ const FedBackCase kCases[] = {
     {"MfgActivityTimeNotANumber", "-m=MFG -bf=parent_child", "",
      "!~OpID~OpRevID~ActName~ActTime\n", "OP-7~A~Cut~3h", "3h", "2.5", "MEActivity Cut CREATED, INSERTED -",
      time_of_activity, "2.500000"},
+    /* activity columns without their operation: the process and work area
+    ** the line made go again */
+    {"MfgValuesWithoutTheirId", "-m=MFG -bf=parent_child", "",
+     "!~ProcID~ProcDesc~WorkID~ActName\n", "PR-1~d2~WA-1~Saw", "~Saw", "",
+     "MEProcess PR-1 DEFAULT REV (A), PROCESS CREATED -", processes_and_work_areas,
+     "PR-1:d2;WA-1:;"},
     /* a sequence the new item's revision may not be brought to, and a Save
     ** As id too long for the record: the new item goes with the line */
     {"NewItemSequenceNotCreated", "-m=ITEMS", "", "!~ItemID~RevID~RevSeqID\n", "T-1~A~2", "~2",
