@@ -258,6 +258,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"L Option '*' created", DONE},
     {"L Option '*' updated", DONE},
     {"L Option '*' deleted", DONE},
+    {"L Option '*' removed", NOT_DONE},
     {"L Option '*' found.", DONE},
     {"L Option '*' found. Update Options is off.", SKIP},
     {"L Option '*' - Deleted * of * values", DONE},

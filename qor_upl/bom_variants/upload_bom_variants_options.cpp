@@ -291,14 +291,20 @@ static void delete_all_options(legacy_option_line_t *plLine) {
   QOR_UPL_variants_note("Deleted %d of %d options", iDeleted, iCount);
 }
 
-/* Deletes the one option found. */
-static void delete_option(legacy_option_line_t *plLine) {
-  tag_t tOption = plLine->cdConditionData.cdClauseData.tOption;
+/* Takes the option out of the window and deletes it, with its revision,
+** declaration and rules: 0, or the status of the delete or of its save. */
+static int delete_one_option(legacy_option_line_t *plLine, tag_t tOption) {
   track(plLine, QOR_CALL(BOM_window_unset_option_value(plLine->tBOMWindow, tOption)));
   track(plLine, QOR_CALL(BOM_save_window(plLine->tBOMWindow)));
   EMH_clear_errors(); /* the first two steps are not the line's business */
   int iStatus = track(plLine, QOR_CALL(POM_delete_instances(1, &tOption)));
   if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(tOption)));
+  return iStatus;
+}
+
+/* Deletes the one option found. */
+static void delete_option(legacy_option_line_t *plLine) {
+  int iStatus = delete_one_option(plLine, plLine->cdConditionData.cdClauseData.tOption);
   if (iStatus == 0) {
     QOR_UPL_variants_note("L Option '%.*s' deleted", OPTION_QUOTE_MAX, plLine->pszName);
     return;
@@ -436,6 +442,21 @@ static void set_option_rules(legacy_option_line_t *plLine) {
   else if (iResult != -1) QOR_UPL_variants_note("Error setting L Option default/rules");
 }
 
+/* A new option of a line that then failed is deleted again, so that the
+** line fed back makes it whole instead of finding it without the values or
+** rules the line gave it. */
+static void remove_new_option(legacy_option_line_t *plLine) {
+  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  int iStatus = delete_one_option(plLine, pcdClause->tOption);
+  if (iStatus != 0) {
+    option_error(iStatus, "The new legacy option '%.*s' could not be removed again!",
+                 OPTION_QUOTE_MAX, plLine->pszName);
+    return;
+  }
+  QOR_UPL_variants_note("L Option '%.*s' removed", OPTION_QUOTE_MAX, plLine->pszName);
+  pcdClause->tOption = pcdClause->tOptionRev = NULLTAG;
+}
+
 /* The work of the line after the record is set up. */
 static void legacy_option_line(legacy_option_line_t *plLine) {
   const char *pszName = plLine->pszName;
@@ -458,9 +479,11 @@ static void legacy_option_line(legacy_option_line_t *plLine) {
     return;
   }
   if (bAction && pcdClause->tOption == NULLTAG && !create_option(plLine)) return;
+  const int iErrorsBefore = giErrorCount;
   /* another item's option keeps its values: only its rules may change */
   if (bAction) set_option_values(plLine);
   set_option_rules(plLine);
+  if (plLine->iCreated && giErrorCount != iErrorsBefore) remove_new_option(plLine);
 }
 
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t tBOMWindow) {

@@ -54,6 +54,12 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "CREATE BOMS = OFF\n" OPTION_HEADER "S-1~A~~~Color~red~\n",
      {"S-1~A~~~Color~red~"},
      {}},
+    /* a new option whose value cannot be added goes again: fed back, the
+    ** line makes it again and fails again, not found without its value */
+    {"BOM", "-bf=parent_child", "", "",
+     OPTION_HEADER "S-1~A~~~Color~red," + std::string(300, 'v') + "~\n",
+     {"S-1~A~~~Color~red," + std::string(300, 'v') + "~"},
+     {"L Option 'Color' removed"}},
     /* another item's option named without the item or without the name */
     {"BOM", "-bf=parent_child", "", "",
      "UPDATE BOMS = ON\n" OPTION_HEADER "S-1~A~~~[]Color~red~\nS-1~A~~~[S-2]~red~\n",
