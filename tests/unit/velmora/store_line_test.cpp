@@ -769,23 +769,32 @@ int count_savepoints(unsigned, void *context, void *, void *sql_text) {
 }
 
 /* A failed line of a batch is taken back whole whatever it wrote, and the
-** store holds afterwards exactly what it held before: new objects alone
-** (such a line copies no page for a savepoint of its own; it opens one
-** only to reserve tags), new objects and then a change of a stored
-** object, a value given to a stored object that had none. */
+** store holds afterwards exactly what it held before: new objects alone,
+** new objects and then a change of a stored object, a value given to a
+** stored object that had none, a stored object changed twice and then an
+** object deleted. A line that only adds rows or replaces the rows of single
+** values of stored objects copies no page for a savepoint of its own (it
+** opens one only to reserve tags): what it replaced is written back; a line
+** that deletes opens one at the delete. */
 TEST_F(StoreLineTest, FailedLineInABatchLeavesNoRowOfWhatItWrote) {
   ASSERT_EQ(login("admin"), 0);
   tag_t stored = NULLTAG;
   ASSERT_EQ(save_item("STORED-1", &stored), 0);
-  /* changes the stored item's attribute and saves it, with the stamps of
-  ** a change or without (the administrator's bypass) */
-  auto change_stored = [&stored](const char *attr, bool stamped) {
+  /* changes the stored item's attribute to the value and saves it, with
+  ** the stamps of a change or without (the administrator's bypass) */
+  auto change_stored = [&stored](const char *attr, const char *value, bool stamped) {
     if (!stamped && POM_set_env_info(POM_bypass_attr_update, TRUE, 0, 0, NULLTAG, nullptr) != 0) return -1;
     int status = POM_refresh_instances_any_class(1, &stored, POM_modify_lock);
-    if (status == 0) status = POM_set_attr_string(1, &stored, attr_of(attr, "Item"), "changed");
+    if (status == 0) status = POM_set_attr_string(1, &stored, attr_of(attr, "Item"), value);
     if (status == 0) status = POM_save_instances(1, &stored, TRUE);
     if (!stamped) POM_set_env_info(POM_bypass_attr_update, FALSE, 0, 0, NULLTAG, nullptr);
     return status;
+  };
+  /* saves a new item and deletes it again */
+  auto made_and_deleted = [] {
+    tag_t made = NULLTAG;
+    if (save_item("NEW-GONE", &made) != 0) return -1;
+    return POM_delete_instances(1, &made);
   };
   struct Case {
     const char *name;
@@ -795,10 +804,18 @@ TEST_F(StoreLineTest, FailedLineInABatchLeavesNoRowOfWhatItWrote) {
   const Case cases[] = {
       {"new objects", [] { return save_item("NEW-1") != 0 ? -1 : save_item("NEW-2"); }, false},
       {"new objects, then a changed stored object",
-       [&] { return save_item("NEW-3") != 0 ? -1 : change_stored("item_id", true); }, true},
+       [&] { return save_item("NEW-3") != 0 ? -1 : change_stored("item_id", "changed", true); }, false},
       {"a value for a stored object that had none, then new objects",
-       [&] { return change_stored("object_desc", false) != 0 ? -1 : save_item("NEW-4"); }, false},
+       [&] { return change_stored("object_desc", "given", false) != 0 ? -1 : save_item("NEW-4"); }, false},
+      {"a stored object changed twice, then an object deleted",
+       [&] {
+         if (change_stored("object_name", "first", true) != 0) return -1;
+         if (change_stored("object_name", "second", true) != 0) return -1;
+         return made_and_deleted();
+       },
+       true},
   };
+  ASSERT_EQ(change_stored("object_name", "stored", true), 0);
   for (const Case &c : cases) {
     std::string before = stored_rows(store_path);
     ASSERT_EQ(VELMORA_begin_batch(), 0);

@@ -421,6 +421,7 @@ int store_begin_line() {
   g_state.line_savepoint = false;
   g_state.line_added_objects.clear();
   g_state.line_added_attrs.clear();
+  g_state.line_replaced.clear();
   return 0;
 }
 
@@ -491,7 +492,8 @@ void store_fail_line() {
 static void end_marks();
 
 /* Takes back a failed line of a batch: back to its savepoint, when one
-** opened, then the rows it added before are deleted. When that cannot be
+** opened, then the rows it replaced before are written back and those it
+** added deleted. When that cannot be
 ** done the batch's transaction goes whole, and its commit fails: no line
 ** of it is kept, rather than a part of a failed one. */
 static void undo_line_in_batch() {
@@ -528,6 +530,7 @@ static int end_line_in_batch() {
   g_state.line_savepoint = false;
   g_state.line_added_objects.clear();
   g_state.line_added_attrs.clear();
+  g_state.line_replaced.clear();
   if (kept) return 0;
   return g_state.damaged ? VM_store_damaged : VM_store_error;
 }

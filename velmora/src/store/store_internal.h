@@ -269,8 +269,10 @@ struct StoreState {
   ** whose write transaction is open. */
   bool line_wrote = false;
   /* The open line's savepoint inside the batch is open. It opens at the
-  ** line's first change that deleting rows could not undo; until then the
-  ** line only added rows, listed below, and a failed line deletes them:
+  ** line's first change that neither deleting rows nor writing back the
+  ** rows it replaced could undo; until then the line only added rows or
+  ** replaced single values, listed below, and a failed line deletes and
+  ** writes them back:
   ** a line that only adds (new objects, the most common line of a batch)
   ** pays no savepoint, which copies every page it changes. */
   bool line_savepoint = false;
@@ -278,6 +280,17 @@ struct StoreState {
   ** and attributes without a row given to stored objects. */
   std::vector<tag_t> line_added_objects;
   std::vector<std::pair<tag_t, tag_t>> line_added_attrs;
+  /* What the open line replaced before its savepoint opened: rows of single
+  ** attributes of stored objects as the store held them (a null value: no
+  ** row), in the order replaced. A failed line writes them back, the last
+  ** first, so that an update line (values replaced, the most common line
+  ** of an update run) pays no savepoint either. */
+  struct ReplacedRow {
+    tag_t object;
+    tag_t attr;
+    StoreValue value;
+  };
+  std::vector<ReplacedRow> line_replaced;
   /* A change inside the open line failed and could not be undone on its
   ** own, or SQLite ended the line's transaction after an error: the line's
   ** end rolls back all of it and fails. */
@@ -371,16 +384,17 @@ int store_line_check();
 ** has not written yet, it ends the line's read transaction and opens the
 ** write transaction (waiting for another session's write lock as a line's
 ** begin did), and inside a batch the line's savepoint, unless `savepoint`
-** is false: a write that only adds rows, which it lists first
-** (list_line_adds in store_objects.cpp), or a read that must be made under
+** is false: a write that only adds rows or replaces single values, which
+** it lists first (list_line_adds and list_line_replaced in
+** store_objects.cpp), or a read that must be made under
 ** the write lock. 0 when the write may go on; on failure the line is
 ** marked failed (VM_store_busy pushed when the wait ran out). */
 int store_begin_write(bool savepoint = true);
 /* True when a write that only adds rows must list them: the open line
 ** writes in a batch and its savepoint is not open. */
 bool store_line_adds_listed();
-/* Deletes what the open line listed as added (no transaction); 0 or
-** VM_store_error. */
+/* Deletes what the open line listed as added, after writing back what it
+** listed as replaced (no transaction); 0 or VM_store_error. */
 int store_erase_line_adds();
 /* The open line has not written yet and holds no write lock. */
 bool store_write_pending();

@@ -1085,8 +1085,34 @@ static void list_line_adds(std::vector<StoreObjectSave> &saves) {
   }
 }
 
+/* Lists what a save that replaces single rows of stored objects in step
+** with the store replaces, while the open line's savepoint is not open:
+** the rows as the store holds them, which a failed line writes back. */
+static void list_line_replaced(std::vector<StoreObjectSave> &saves) {
+  StoreState &st = store_state();
+  for (StoreObjectSave &save : saves) {
+    const LoadedObject &copy = st.loaded.at(save.object);
+    for (const StoreAttrWrite &write : writes_of(save, copy, true))
+      st.line_replaced.push_back({save.object, write.attr->id, stored_single(copy, *write.attr)});
+  }
+}
+
+/* True when every object of the save is stored and its copy in step with
+** the store, so that what the store holds of it is known. */
+static bool all_in_step(const std::vector<StoreObjectSave> &saves) {
+  for (const StoreObjectSave &save : saves) {
+    const LoadedObject &copy = store_state().loaded.at(save.object);
+    if (copy.is_new || !store_cache_in_sync(copy.synced_at)) return false;
+  }
+  return true;
+}
+
 int store_erase_line_adds() {
   StoreState &st = store_state();
+  for (auto row = st.line_replaced.rbegin(); row != st.line_replaced.rend(); ++row) {
+    store_cache_note_change(row->object, stored_class_of(row->object));
+    if (int status = write_attr(row->object, *store_attr(row->attr), StoreValues{row->value})) return status;
+  }
   if (int status = erase_object_rows(st.line_added_objects)) return status;
   for (const auto &added : st.line_added_attrs) {
     store_cache_note_change(added.first, stored_class_of(added.first));
@@ -1100,7 +1126,9 @@ int store_erase_line_adds() {
 ** of a batch run, or values given to attributes that had none) needs no
 ** savepoint, which copies every page it changes: a failure is undone by
 ** deleting what it wrote, and when even that fails the line is marked
-** failed and rolls back whole at its end. Every other save is a
+** failed and rolls back whole at its end. Nor does a save that replaces
+** single values of stored objects in step with the store (an update): a
+** failed line writes back what it replaced. Every other save is a
 ** transaction, or a savepoint inside the line. */
 static int write_as_one_change(std::vector<StoreObjectSave> &saves, bool discard) {
   StoreState &st = store_state();
@@ -1124,13 +1152,21 @@ static int write_as_one_change(std::vector<StoreObjectSave> &saves, bool discard
   if (replaces) {
     /* decided inside the write transaction: a commit of another session
     ** before it would change what is to be written */
-    if (int status = store_begin_write()) return status;
+    if (int status = store_begin_write(false)) return status;
     if (int status = store_line_check()) return status;
   }
   size_t rows = 0;
   for (size_t i = 0; i < saves.size() && replaces; i++)
     replaces = save_replaces_singles(st.loaded.at(saves[i].object), saves[i], &rows);
-  if (replaces && rows <= STORE_ROWS_PER_INSERT) return write_objects(saves, discard, true);
+  if (replaces && rows <= STORE_ROWS_PER_INSERT) {
+    /* A failed line writes back the rows replaced, as the copies in step
+    ** with the store tell them; else the line's savepoint takes them back. */
+    if (store_line_adds_listed() && all_in_step(saves))
+      list_line_replaced(saves);
+    else if (int status = store_begin_write())
+      return status;
+    return write_objects(saves, discard, true);
+  }
   StoreTransaction tx;
   if (!tx.ok()) return VM_store_error;
   int status = write_objects(saves, discard, false);
