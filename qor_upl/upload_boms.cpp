@@ -646,7 +646,12 @@ static int child_line(bool bChange) {
   if (iStatus != 0) return iStatus;
   iStatus = bUpdate ? qor_upl_bom_update_child(&ps->idParent, &ps->idChild)
                     : qor_upl_bom_add_child(&ps->idParent, &ps->idChild);
-  if (ps->sgtOccTag != NULLTAG) {
+  /* a line of the update modes that failed so far kept nothing of its
+  ** matched occurrence: the occurrence's use below the context assembly
+  ** gets no id from it either (an occurrence the line added goes again
+  ** with its ids) */
+  bool bFailedUpdate = bUpdate && (iStatus != 0 || giErrorCount > iErrorsBefore);
+  if (ps->sgtOccTag != NULLTAG && !bFailedUpdate) {
     int iContext = qor_upl_bom_set_incontext_absoccid(ps->sgtOccTag);
     if (iContext == 99) {
       QOR_UPL_clear_line();

@@ -8,7 +8,9 @@
 ** the save. A failing step is counted once and the next step runs all the
 ** same; each step records its own failures for the line. The update of a
 ** stored occurrence applies the steps alone (QOR_UPL_bom_apply_occ_details)
-** and saves only when none failed.
+** and saves only when none failed. The in-context properties wait in their
+** own window and are saved before the structure, only when no detail of
+** the occurrence failed (qor_upl_bom_store_context_props).
 **
 ** The variant condition goes to the modular condition
 ** (upload_boms_modular.cpp) or, with the shared window, to the legacy
@@ -95,7 +97,13 @@ int QOR_UPL_bom_apply_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
 
 int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_details");
+  int iErrorsBefore = giErrorCount;
   int iFailed = QOR_UPL_bom_apply_occ_details(pidParent, pidChild);
+  /* what the line gives the occurrence as seen from another assembly is
+  ** stored only when all its details went well (a detail that failed, or
+  ** recorded an error of the line without counting itself) */
+  if (qor_upl_bom_store_context_props(iFailed == 0 && giErrorCount == iErrorsBefore) != 0)
+    iFailed++;
   if (step_save(pidParent, pidChild) != 0) iFailed++;
   QOR_TRACE("Failed steps = [%d]\n", iFailed);
   return iFailed;

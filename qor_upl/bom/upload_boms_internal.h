@@ -179,9 +179,14 @@ void qor_upl_bom_remove_line_attachments(void);
 int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
                                   QOR_UPL_bom_attach_data_t *poadAttachData);
 /* The line's BLCTXT columns on the child's occurrence as seen from the
-** ContextItemID/ContextItemRevID assembly: 0 when done or nothing to do;
-** -1 or the failing platform status otherwise, recorded for the line. */
+** ContextItemID/ContextItemRevID assembly: 0 when written or nothing to do;
+** -1 or the failing platform status otherwise, recorded for the line. The
+** written columns wait in their window for qor_upl_bom_store_context_props. */
 int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
+/* Ends the windows of the BLCTXT columns written for the occurrence: saved
+** when bSave (each failed save recorded for the line, "BLCTXT PROPS
+** Failed"), else closed unsaved; the number of saves that failed. */
+int qor_upl_bom_store_context_props(bool bSave);
 
 /* ---- child substitution (upload_boms_subst.cpp) ---- */
 

@@ -13,9 +13,14 @@
 **
 ** The in-context step opens a window of its own on the context assembly,
 ** finds the occurrence's line in it, switches the window to editing for
-** that context, writes the BLCTXT columns, saves and closes the window; the
-** window and the locks that opening it took are given back on every exit,
-** and a window whose columns failed is closed without a save.
+** that context and writes the BLCTXT columns; the window and the locks that
+** opening it took are given back on every exit, and a window whose columns
+** failed is closed without a save. A window whose columns were written is
+** kept open (s_vContextWindows) until the occurrence's other details are
+** done: qor_upl_bom_store_context_props saves it when they all went well
+** and closes it unsaved otherwise. Its save stores the pending edits of
+** every structure that it shows, the line's occurrence among them, so a
+** line that fails must not reach it.
 **
 ** The attach step relates workspace objects to what the top line of the
 ** line's window stands for, through attachment windows over that window:
@@ -35,7 +40,7 @@
 **
 ** State (process-wide, for the run): the two code switches and the two
 ** attach records, filled from the header on first use; the line's pasted
-** relations.
+** relations; the context windows that wait for the occurrence's save.
 */
 #include <cstdio>
 #include <cstring>
@@ -143,18 +148,48 @@ int qor_upl_bom_check_attach_columns(void) {
 
 /* ---------- in the context of another assembly ---------- */
 
+/* Closes a context window and gives back the locks that opening it took
+** on the context's revision and BOM view. */
+static void close_context_window(tag_t tWindow, tag_t tRev, tag_t tBv) {
+  if (QOR_CALL(BOM_close_window(tWindow)) != 0) EMH_clear_errors(); /* traced only */
+  QOR_CALL(AOM_refresh(tRev, FALSE));
+  QOR_CALL(AOM_refresh(tBv, FALSE));
+}
+
 /* The context window and the locks that opening it took, given back when
-** the step ends, whichever way. */
+** the step ends, whichever way, unless the window was handed on to wait for
+** the occurrence's save (tWindow then NULLTAG). */
 struct context_window_t {
   QOR_UPL_item_data_t *pidContext;
   tag_t tWindow;
   ~context_window_t() {
-    if (tWindow == NULLTAG) return;
-    if (QOR_CALL(BOM_close_window(tWindow)) != 0) EMH_clear_errors(); /* traced only */
-    QOR_CALL(AOM_refresh(pidContext->RevTag, FALSE));
-    QOR_CALL(AOM_refresh(pidContext->BvTag, FALSE));
+    if (tWindow != NULLTAG) close_context_window(tWindow, pidContext->RevTag, pidContext->BvTag);
   }
 };
+
+/* A context window whose BLCTXT columns were written, waiting for the
+** occurrence's save, with the context's revision and BOM view it locked. */
+typedef struct pending_context_s {
+  tag_t tWindow, tRev, tBv;
+} pending_context_t;
+static std::vector<pending_context_t> s_vContextWindows;
+
+int qor_upl_bom_store_context_props(bool bSave) {
+  int iFailed = 0;
+  for (const pending_context_t &pending : s_vContextWindows) {
+    if (bSave) {
+      int iStatus = QOR_CALL(BOM_save_window(pending.tWindow));
+      if (iStatus != 0) {
+        QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
+        QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BLCTXT PROPS Failed", QOR_UPL_STORE_LIST);
+        iFailed++;
+      }
+    }
+    close_context_window(pending.tWindow, pending.tRev, pending.tBv);
+  }
+  s_vContextWindows.clear();
+  return iFailed;
+}
 
 /* Records the failure of a context step: status, error. */
 static int context_failure(const char *pszStatus, const char *pszError) {
@@ -242,9 +277,9 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
     QOR_UPL_store_error("Error setting BLCTXT properties!");
     iStatus = -1;
   } else {
-    iStatus = QOR_CALL(BOM_save_window(cw.tWindow));
-    if (iStatus != 0)
-      QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
+    /* saved with the occurrence, once its other details are done */
+    s_vContextWindows.push_back({cw.tWindow, idContextItem.RevTag, idContextItem.BvTag});
+    cw.tWindow = NULLTAG;
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS,
                        iStatus == 0 ? "BLCTXT PROPS SET" : "BLCTXT PROPS Failed",

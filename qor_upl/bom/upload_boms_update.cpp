@@ -184,8 +184,8 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
 ** its alternates; the number of failed steps, *pbUpdated whether the row
 ** reports it updated. A step that failed, or that recorded an error of
 ** the line without counting itself (an object to attach not found), keeps
-** the whole update out of the store: the changes are dropped unsaved, and
-** the alternates are left as they are. */
+** the whole update out of the store: the changes are dropped unsaved (the
+** in-context properties with them), and the alternates are left as they are. */
 static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
                              bool *pbUpdated) {
   int iErrorsBefore = giErrorCount;
@@ -195,6 +195,7 @@ static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     iFailed = 1;
   if (QOR_UPL_bom_apply_occ_details(pidParent, pidChild) != 0) iFailed++;
   if (iFailed == 0 && giErrorCount > iErrorsBefore) iFailed = 1;
+  if (qor_upl_bom_store_context_props(iFailed == 0) != 0) iFailed = 1;
   if (iFailed != 0) qor_upl_bom_drop_unsaved(pidParent);
   else if (qor_upl_bom_save_window(pidParent) != 0) iFailed++;
   const char *pszStatus = "OCCURRENCE UPDATE Failed";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -703,5 +704,115 @@ TEST_F(BomUpdate, AFailedLineKeepsNoStepOfItsMatches) {
     ASSERT_EQ(load("again.txt", options + c.fed_back_options + again), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
     expect_run(c.rows, true, c.again, c.revs_again);
+  }
+}
+
+namespace {
+
+/* TOP holds P1, P1 has the legacy option Color (red, blue) and holds C1,
+** C2 and C3 as kThreeChildren gives them. */
+const char kContextSeed[] =
+    "!~ItemID~RevID~ChildID~ChildRev~Qty~SeqNo~LVarOptName~LVarOptVal\n"
+    "TOP~A~P1~A~~~~\nP1~A~~~~~Color~red,blue\nP1~A~C1~A~2~10~~\nP1~A~C2~A~~~~\n"
+    "P1~A~C3~A~4~30~~\n";
+
+/* What the store holds of the steps that save on their own, on P1's
+** occurrences: the context values seen from TOP, the effectivity E-9 and
+** the load-if conditions that name Color. */
+struct SelfSaved {
+  size_t context_records, effectivities, conditions;
+  bool operator==(const SelfSaved &other) const {
+    return context_records == other.context_records && effectivities == other.effectivities &&
+           conditions == other.conditions;
+  }
+};
+std::ostream &operator<<(std::ostream &os, const SelfSaved &s) {
+  return os << "{context " << s.context_records << ", effectivities " << s.effectivities
+            << ", conditions " << s.conditions << "}";
+}
+
+SelfSaved self_saved() {
+  SelfSaved saved{};
+  saved.context_records =
+      objects_referring("AbsOccurrence", "context_rev", latest_rev_of(item_of_id("TOP"))).size();
+  saved.effectivities = objects_with_value("Effectivity", "effectivity_id", "E-9").size();
+  tag_t item = item_of_id("P1"), window = NULLTAG, top = NULLTAG, option = NULLTAG,
+        option_rev = NULLTAG;
+  EXPECT_EQ(BOM_create_window(&window), 0);
+  EXPECT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+  EXPECT_EQ(BOM_window_find_option(window, item, "Color", &option, &option_rev), 0);
+  BOM_close_window(window);
+  saved.conditions = objects_referring("VariantExpression", "clause_options", option).size();
+  return saved;
+}
+
+}  // namespace
+
+/* The steps of a line that store their work apart from the structure (the
+** properties and the absolute occurrence id seen from another assembly)
+** keep nothing of a line that fails, whether the line updates a stored
+** occurrence or adds one: here the object to attach is not there. The
+** summary counts what the store holds. The lines fed back, corrected,
+** store each once. */
+TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
+  struct Case {
+    const char *what, *options, *columns, *values;
+    SelfSaved saved; /* after the corrected line */
+  } cases[] = {
+      {"context properties", "", "~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note",
+       "~TOP~A~seen from top", {1, 0, 0}},
+      {"context absolute id", "", "~ContextItemID~ContextItemRevID~ContextAbsOccID", "~TOP~A~X1",
+       {1, 0, 0}},
+  };
+  const std::string attach_columns = "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID";
+  for (const char *mode : {"UPDATE OCCURRENCES", "ADD"}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(mode) + ": " + c.what);
+      ITK_exit_module(TRUE);
+      for (const char *suffix : {"", "-wal", "-shm"}) std::remove((store.path + suffix).c_str());
+      store = make_e2e_store(dir);
+      write("items.txt", std::string(kItems) + "TOP~A\n");
+      ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+      write("seed.txt", kContextSeed);
+      ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+      ASSERT_EQ(read("seed.rep"), "") << out;
+      if (std::string(c.options) == "CFM") {
+        write("pref.txt", "object Preference | name=CFMOccEffMode | values=[legacy]\n");
+        load_schema(dir.file("pref.txt"));
+      }
+      bool update = std::string(mode) != "ADD";
+      std::string arguments = update ? kBomArgs : "-m=BOM_ADD -bf=parent_child -vt=view";
+      std::string options = update ? update_options(mode) + "BOM UPDATE ID FIELDS = ChildID\n" : "";
+      std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty" + std::string(c.columns) +
+                           attach_columns + "\n";
+      std::string child = update ? "C1" : "C4";
+      std::string line = "P1~A~" + child + "~A~5" + c.values + "~ZANO_reference~NODOC~A";
+      write("fail.txt", options + header + line + "\n");
+      ASSERT_EQ(run("-i=fail.txt " + arguments), 0) << out << err;
+      EXPECT_EQ(read("fail.rep"), header + line + "\n") << out;
+      std::vector<std::string> faults = line_accounting_faults(
+          "BOM", options + header + line + "\n", out, read("fail.log"), read("fail.rep"), {line});
+      EXPECT_TRUE(faults.empty()) << joined(faults) << out;
+      for (const char *action : {"CREATED", "ATTACHED"}) {
+        std::string row = summary_row(out, "OCC EFF", action);
+        EXPECT_TRUE(row.empty() || contains(row, "Successfully: [0]")) << out;
+      }
+      read_store();
+      EXPECT_EQ(structure("P1"), (Structure{"C1:10:2", "C2:", "C3:30:4"}));
+      EXPECT_EQ(self_saved(), (SelfSaved{0, 0, 0}));
+      ITK_exit_module(TRUE);
+
+      std::string again = read("fail.rep");
+      again.replace(again.find("NODOC"), 5, "C3");
+      write("again.txt", options + again);
+      ASSERT_EQ(run("-i=again.txt " + arguments), 0) << out << err;
+      EXPECT_EQ(read("again.rep"), "") << out;
+      read_store();
+      EXPECT_EQ(structure("P1"),
+                update ? (Structure{"C1:10:5", "C2:", "C3:30:4"})
+                       : (Structure{"C1:10:2", "C2:", "C3:30:4", "C4::5"}));
+      EXPECT_EQ(self_saved(), c.saved);
+      ITK_exit_module(TRUE);
+    }
   }
 }
