@@ -211,6 +211,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"EFF '*' ALREADY EXISTS", DONE},
     {"EFF '*' CREATED", DONE},
     {"EFF ATTACHED", DONE},
+    {"EFF REMOVED", NOT_DONE}, /* a new effectivity of a failed line, deleted again */
     {"* EFF(S) ALREADY ATTACHED (MULTIPLES OFF)", SKIP},
     {"SUBST ITEM OK (*)", DONE},
     {"SUBST REV OK (*)", DONE},

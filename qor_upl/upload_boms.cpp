@@ -646,12 +646,11 @@ static int child_line(bool bChange) {
   if (iStatus != 0) return iStatus;
   iStatus = bUpdate ? qor_upl_bom_update_child(&ps->idParent, &ps->idChild)
                     : qor_upl_bom_add_child(&ps->idParent, &ps->idChild);
-  /* a line of the update modes that failed so far kept nothing of its
-  ** matched occurrence: the occurrence's use below the context assembly
-  ** gets no id from it either (an occurrence the line added goes again
-  ** with its ids) */
-  bool bFailedUpdate = bUpdate && (iStatus != 0 || giErrorCount > iErrorsBefore);
-  if (ps->sgtOccTag != NULLTAG && !bFailedUpdate) {
+  /* a line that failed so far keeps nothing of its occurrence (a matched
+  ** one keeps its stored values, an added one goes again): the
+  ** occurrence's use below the context assembly gets no id from it either */
+  bool bFailed = iStatus != 0 || giErrorCount > iErrorsBefore;
+  if (ps->sgtOccTag != NULLTAG && !bFailed) {
     int iContext = qor_upl_bom_set_incontext_absoccid(ps->sgtOccTag);
     if (iContext == 99) {
       QOR_UPL_clear_line();
@@ -672,6 +671,7 @@ static int child_line(bool bChange) {
       (gfnCreate == nullptr || geBomUpdateMode <= 1)) {
     qor_upl_bom_remove_line_attachments();
     qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
+    qor_upl_bom_remove_line_details();
   }
   return iStatus;
 }
@@ -687,6 +687,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->iBvrMadeByLine = 0;
   qor_upl_bom_forget_line_occs();
   qor_upl_bom_forget_line_attachments();
+  qor_upl_bom_forget_line_details();
   /* the items a line makes get no release status from an earlier line's
   ** change step: only the line's own change step names one, for its
   ** change revision */

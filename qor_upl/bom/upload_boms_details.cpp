@@ -10,7 +10,9 @@
 ** stored occurrence applies the steps alone (QOR_UPL_bom_apply_occ_details)
 ** and saves only when none failed. The in-context properties wait in their
 ** own window and are saved before the structure, only when no detail of
-** the occurrence failed (qor_upl_bom_store_context_props).
+** the occurrence failed (qor_upl_bom_store_context_props). Effectivities
+** and load-if conditions are stored by their steps at once; a line that
+** fails takes them back (qor_upl_bom_remove_line_details).
 **
 ** The variant condition goes to the modular condition
 ** (upload_boms_modular.cpp) or, with the shared window, to the legacy
@@ -107,6 +109,18 @@ int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_dat
   if (step_save(pidParent, pidChild) != 0) iFailed++;
   QOR_TRACE("Failed steps = [%d]\n", iFailed);
   return iFailed;
+}
+
+/* ---------- what the details store apart from the structure ---------- */
+
+void qor_upl_bom_forget_line_details(void) {
+  qor_upl_bom_forget_line_effectivities();
+  QOR_UPL_legacy_ov_forget_line_conditions();
+}
+
+void qor_upl_bom_remove_line_details(void) {
+  qor_upl_bom_remove_line_effectivities();
+  QOR_UPL_legacy_ov_remove_line_conditions();
 }
 
 /* ---------- variant condition and option ---------- */

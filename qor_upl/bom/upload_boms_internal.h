@@ -90,6 +90,12 @@ int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_dat
 /* The same details without the save: the number of steps that failed. The
 ** caller saves the structure, or drops what they changed. */
 int QOR_UPL_bom_apply_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* What the details of the line's occurrences stored apart from the
+** structure (effectivities, load-if conditions): forgotten at the start of
+** a line and once an update of a stored occurrence is saved, taken back
+** when the line fails, after its occurrences. */
+void qor_upl_bom_forget_line_details(void);
+void qor_upl_bom_remove_line_details(void);
 /* Throws away the unsaved changes of the parent's BOM view revision (its
 ** lock goes with them) and opens the shared window afresh; the platform's
 ** errors of the drop are cleared. */
@@ -136,6 +142,14 @@ int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, 
 /* The line's EffID on the child's occurrence in the style CFMOccEffMode
 ** selects; always 0 (outcomes are notes and errors of the line). */
 int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
+/* A new line, or one whose update of a stored occurrence was saved: no
+** effectivity is the line's to take back. */
+void qor_upl_bom_forget_line_effectivities(void);
+/* After the line failed, once its occurrences are gone or their changes
+** dropped: the effectivities it made are deleted again (each with its row,
+** "EFF REMOVED" or "REMOVE Failed"), and none it made or attached counts
+** as created or attached. */
+void qor_upl_bom_remove_line_effectivities(void);
 /* Before an occurrence is added: 0, or -1 with its note and error when the
 ** line names a unified effectivity that is not in the store while OCC EFF
 ** CREATE is off (the new occurrence could never get it, so none is added);

@@ -12,11 +12,21 @@
 ** date range, else its unit range; a line whose range cannot be read
 ** creates and attaches none.
 **
-** State: none; the OCC EFF counters of qor_upl_summary.h are raised here.
+** The effectivities the current line made, and those it attached in the
+** unified style, are kept (s_vLineEffs, emptied by the driver at the start
+** of each line and once the line's update of a stored occurrence is
+** saved), so that a line that fails takes them back after its occurrences:
+** a made one is deleted again ("EFF REMOVED"), and the summary counts none
+** of them as created or attached. Its repeat line fed back then makes the
+** effectivity once.
+**
+** State: the line's effectivities; the OCC EFF counters of
+** qor_upl_summary.h are raised here.
 */
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -97,6 +107,46 @@ static int eff_failed(int iStatus, eff_step_e eStep, bool bUnified, const char *
   return iStatus;
 }
 
+/* ---------- the line's effectivities ---------- */
+
+/* An effectivity of the current line's occurrences: made by the line
+** (deleted again when the line fails), counted in the unified style's
+** CREATED and ATTACHED rows, or both. */
+typedef struct line_eff_s {
+  tag_t tEff;
+  std::string sEffID; /* named in its removal's row */
+  bool bMade;
+  bool bCounted;
+} line_eff_t;
+static std::vector<line_eff_t> s_vLineEffs;
+
+void qor_upl_bom_forget_line_effectivities(void) { s_vLineEffs.clear(); }
+
+void qor_upl_bom_remove_line_effectivities(void) {
+  for (const line_eff_t &eff : s_vLineEffs) {
+    /* the attachment went with the occurrence or its dropped update */
+    if (eff.bCounted) {
+      giOccEffAttached--;
+      giOccEffAttachedFailed++;
+    }
+    if (!eff.bMade) continue;
+    int iStatus = QOR_CALL(AOM_delete(eff.tEff));
+    if (iStatus == 0 && eff.bCounted) {
+      giOccEffCreated--;
+      giOccEffCreatedFailed++;
+    } else if (iStatus != 0) {
+      std::string sText =
+          eff_text("Could not delete the new effectivity ID '%s' again!", eff.sEffID.c_str(), 0);
+      QOR_UPL_store_itk_errors(iStatus, sText.c_str(), __FILE__, __LINE__);
+    }
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, eff.sEffID.c_str(), QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "EFF REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+  s_vLineEffs.clear();
+}
+
 /* ---------- legacy style ---------- */
 
 /* An effectivity the line made whose range or attach then failed: deleted
@@ -174,7 +224,10 @@ int QOR_UPL_bom_set_occ_effectivity_legacy(tag_t tBvrTag, tag_t tOccTag,
     drop_made_effectivity(tMadeTag, pszEffID);
     return iStatus;
   }
-  if (tMadeTag != NULLTAG) eff_note("EFF '%s' CREATED", pszEffID);
+  if (tMadeTag != NULLTAG) {
+    eff_note("EFF '%s' CREATED", pszEffID);
+    s_vLineEffs.push_back({tMadeTag, pszEffID, true, false});
+  }
   eff_note("EFF ATTACHED", pszEffID);
   QOR_TRACE_LEAVE();
   return 0;
@@ -275,6 +328,7 @@ static int create_unified(tag_t tBvrTag, tag_t tOccTag, QOR_STATUS_details_t *ps
   eff_note("EFF '%s' CREATED, EFF ATTACHED", pszEffID);
   giOccEffCreated++;
   giOccEffAttached++;
+  s_vLineEffs.push_back({tEffTag, pszEffID, true, true});
   return 0;
 }
 
@@ -322,6 +376,7 @@ int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
       if (iStatus != 0) return eff_failed(iStatus, EFF_ATTACH, true, pszEffID, __LINE__);
       eff_note("EFF ATTACHED", pszEffID);
       giOccEffAttached++;
+      s_vLineEffs.push_back({tEffTag, pszEffID, false, true});
     }
   } else if (iCreateEff == 0) {
     eff_note("EFF '%s' NOT FOUND (CREATE IS OFF)", pszEffID);

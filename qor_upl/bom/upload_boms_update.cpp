@@ -198,6 +198,9 @@ static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   if (qor_upl_bom_store_context_props(iFailed == 0) != 0) iFailed = 1;
   if (iFailed != 0) qor_upl_bom_drop_unsaved(pidParent);
   else if (qor_upl_bom_save_window(pidParent) != 0) iFailed++;
+  /* the stored update keeps the effectivities and conditions it refers to,
+  ** whatever the line does next */
+  else qor_upl_bom_forget_line_details();
   const char *pszStatus = "OCCURRENCE UPDATE Failed";
   if (iFailed != 0) {
     giParentBvrErrors++;

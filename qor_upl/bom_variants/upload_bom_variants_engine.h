@@ -42,6 +42,13 @@ std::string QOR_UPL_variants_lower_copy(const char *pszCell);
 ** saved; when any clause fails nothing is set and the result is non-zero. */
 int QOR_UPL_legacy_ov_build_variants(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
                                      tag_t tWindow);
+/* A new line, or one whose conditions are stored with its occurrences'
+** update for good: no condition is the line's to take back. */
+void QOR_UPL_legacy_ov_forget_line_conditions(void);
+/* After the line failed, once its occurrences are gone or their changes
+** dropped: the conditions it saved are deleted again (a failure recorded
+** for the line). Nothing when it saved none. */
+void QOR_UPL_legacy_ov_remove_line_conditions(void);
 /* Creates, updates or deletes the legacy option that the line's LVarOpt
 ** cells name on the parent revision, its values and its rules, as CREATE
 ** and UPDATE LEGACY VARIANT OPTION allow; outcomes are notes of the row.

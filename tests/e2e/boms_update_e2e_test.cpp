@@ -749,20 +749,25 @@ SelfSaved self_saved() {
 }  // namespace
 
 /* The steps of a line that store their work apart from the structure (the
-** properties and the absolute occurrence id seen from another assembly)
-** keep nothing of a line that fails, whether the line updates a stored
-** occurrence or adds one: here the object to attach is not there. The
-** summary counts what the store holds. The lines fed back, corrected,
-** store each once. */
+** properties and the absolute occurrence id seen from another assembly, a
+** new effectivity in either style, the load-if condition) keep nothing of
+** a line that fails, whether the line updates a stored occurrence or adds
+** one: here the object to attach is not there. The summary counts what
+** the store holds. The lines fed back, corrected, store each once. */
 TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
   struct Case {
-    const char *what, *options, *columns, *values;
+    const char *what;
+    bool legacy_effectivities;
+    const char *columns, *values;
     SelfSaved saved; /* after the corrected line */
   } cases[] = {
-      {"context properties", "", "~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note",
+      {"context properties", false, "~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note",
        "~TOP~A~seen from top", {1, 0, 0}},
-      {"context absolute id", "", "~ContextItemID~ContextItemRevID~ContextAbsOccID", "~TOP~A~X1",
-       {1, 0, 0}},
+      {"context absolute id", false, "~ContextItemID~ContextItemRevID~ContextAbsOccID",
+       "~TOP~A~X1", {1, 0, 0}},
+      {"new effectivity", false, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
+      {"legacy effectivity", true, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
+      {"load-if condition", false, "~LVarOptCondition", "~[P1]Color = red", {0, 0, 1}},
   };
   const std::string attach_columns = "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID";
   for (const char *mode : {"UPDATE OCCURRENCES", "ADD"}) {
@@ -776,7 +781,7 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       write("seed.txt", kContextSeed);
       ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
       ASSERT_EQ(read("seed.rep"), "") << out;
-      if (std::string(c.options) == "CFM") {
+      if (c.legacy_effectivities) {
         write("pref.txt", "object Preference | name=CFMOccEffMode | values=[legacy]\n");
         load_schema(dir.file("pref.txt"));
       }
@@ -793,9 +798,9 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       std::vector<std::string> faults = line_accounting_faults(
           "BOM", options + header + line + "\n", out, read("fail.log"), read("fail.rep"), {line});
       EXPECT_TRUE(faults.empty()) << joined(faults) << out;
-      for (const char *action : {"CREATED", "ATTACHED"}) {
-        std::string row = summary_row(out, "OCC EFF", action);
-        EXPECT_TRUE(row.empty() || contains(row, "Successfully: [0]")) << out;
+      for (const char *label : {"OCC EFF CREATED", "OCC EFF ATTACHED", "ICxtAbsOcc SET DATA"}) {
+        std::string row = summary_row(out, label, "");
+        EXPECT_TRUE(row.empty() || contains(row, "Successfully: [0]")) << label << "\n" << out;
       }
       read_store();
       EXPECT_EQ(structure("P1"), (Structure{"C1:10:2", "C2:", "C3:30:4"}));

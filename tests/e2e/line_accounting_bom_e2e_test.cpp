@@ -65,6 +65,17 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "~BL:AttachRevID\nS-1~A~S-2~A~NOPE~ZANO_reference~S-3~A\n",
      {"S-1~A~S-2~A~NOPE~ZANO_reference~S-3~A"},
      {"PREDECESSOR 'NOPE' NOT FOUND", "RELATION REMOVED"}},
+    /* an update that fails after its effectivity step takes the new
+    ** effectivity away */
+    {"BOM",
+     "-bf=parent_child",
+     kSeedS1,
+     "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Predecessor~EffID~EffStartDate\n"
+     "S-1~A~S-2~A~NOPE~E-7~01-Jan-2030 00:00\n",
+     {"S-1~A~S-2~A~NOPE~E-7~01-Jan-2030 00:00"},
+     {"PREDECESSOR 'NOPE' NOT FOUND", "EFF REMOVED"}},
     /* the same where the structure is replaced: the failed line's
     ** occurrence is taken away, and the parent's line done before it is
     ** repeated with it, so that the repeat fed back replaces the structure
