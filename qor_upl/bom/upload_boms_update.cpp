@@ -264,14 +264,16 @@ typedef struct match_done_s {
 /* After a match of the line failed: the store goes back to the mark point
 ** placed before the walk, which takes away what every match stored (its
 ** details, substitution, substitutes, and the new revision or item of a
-** REVISE substitution). The relations the line's attach steps pasted are
-** deleted first, each with its row, while they are there; the shared
+** REVISE substitution). The relations the line's attach steps pasted, and
+** the effectivities and conditions its details made, are deleted first,
+** each relation and effectivity with its row, while they are there; the shared
 ** window, whose lines show the changes, is opened afresh. Each match
 ** reported done, and each new item or revision, gets a row saying it was
 ** taken back; the walk's counts move from done to failed. */
 static void take_back_matches(QOR_UPL_item_data_t *pidParent, int iMark, int iKeptCounts,
                               int iBvrChanges, const std::vector<match_done_t> &vDone) {
   qor_upl_bom_remove_line_attachments();
+  qor_upl_bom_remove_line_details();
   bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
   if (bWindow) qor_upl_bom_close_window();
   logical lChanged = FALSE;
