@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,25 +30,43 @@ const QOR_UPL_made_counts_t gmcItemsMade = {&giItemsCreated, &giItemsCreatedFail
 const QOR_UPL_made_counts_t gmcRevsMade = {&giRevsCreated, &giRevsCreatedFailed,
                                            &giRevsCreatedErrors};
 
-/* One link the current line made and counted. */
+/* One link a data line made and counted. */
 typedef struct counted_link_s {
   tag_t tHolder, tObject;
   int *piDone, *piFailed;
 } counted_link_t;
 
-/* The links counted by the data line iLine. */
+/* The links counted by the latest data line iLine, and, by their holder,
+** those of earlier lines kept for a later line that settles them (a line
+** held for a workflow process). */
 typedef struct counted_links_s {
   int iLine;
   std::vector<counted_link_t> links;
+  std::unordered_multimap<tag_t, counted_link_t> kept;
 } counted_links_t;
 
 static counted_links_t sCountedLinks;
 
-/* Forgets the links of an earlier data line. */
+/* Forgets the links of the line before once a later data line counts or
+** takes back; an earlier line settled now (the line number set back to
+** it) forgets nothing. */
 static void forget_earlier_links(void) {
-  if (sCountedLinks.iLine == giLineCount) return;
+  if (giLineCount <= sCountedLinks.iLine) return;
   sCountedLinks.links.clear();
   sCountedLinks.iLine = giLineCount;
+}
+
+void QOR_UPL_keep_counted_links(void) {
+  forget_earlier_links();
+  for (const counted_link_t &link : sCountedLinks.links)
+    sCountedLinks.kept.emplace(link.tHolder, link);
+  sCountedLinks.links.clear();
+}
+
+/* The link's count moves from done to failed. */
+static void take_back(const counted_link_t &link) {
+  (*link.piDone)--;
+  if (link.piFailed != nullptr) (*link.piFailed)++;
 }
 
 void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed) {
@@ -60,9 +79,15 @@ int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject) {
   std::vector<counted_link_t> &links = sCountedLinks.links;
   for (size_t i = 0; i < links.size(); i++) {
     if (links[i].tHolder != tHolder || links[i].tObject != tObject) continue;
-    (*links[i].piDone)--;
-    if (links[i].piFailed != nullptr) (*links[i].piFailed)++;
+    take_back(links[i]);
     links.erase(links.begin() + (long)i);
+    return 1;
+  }
+  auto range = sCountedLinks.kept.equal_range(tHolder);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second.tObject != tObject) continue;
+    take_back(it->second);
+    sCountedLinks.kept.erase(it);
     return 1;
   }
   return 0;
@@ -448,6 +473,7 @@ void QOR_UPL_reset_summary_counts(void) {
     for (int *piCount : {row.piSuccessful, row.piFailed, row.piErrors})
       if (piCount != nullptr) *piCount = 0;
   sCountedLinks.links.clear();
+  sCountedLinks.kept.clear();
   sCountedLinks.iLine = 0;
   svKeptCounts.clear();
 }

@@ -12,8 +12,9 @@
 ** State written here besides the counters: the note of the links the
 ** current data line counted (QOR_UPL_note_counted_link), written by the
 ** link steps that count them and read by the removal of new objects;
-** emptied with the counters and at each new data line. The counts kept
-** for a roll back (QOR_UPL_keep_summary_counts), emptied with the counters.
+** emptied with the counters and at each new data line, but for the lines
+** kept for a later one (QOR_UPL_keep_counted_links). The counts kept for a
+** roll back (QOR_UPL_keep_summary_counts), emptied with the counters.
 */
 #ifndef QOR_UPL_SUMMARY_H
 #define QOR_UPL_SUMMARY_H
@@ -51,8 +52,12 @@ extern const QOR_UPL_made_counts_t gmcRevsMade;
 ** note of a later line forgets those of the lines before. */
 void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed);
 /* The link went again: its count moves from done to failed, once. 1 when
-** the current line had counted it, else 0 (nothing changes). */
+** the current line, or a line kept, had counted it, else 0 (nothing
+** changes). */
 int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject);
+/* The current line's links are kept beyond it: a later line settles it and
+** may take its objects away (a line held for a workflow process). */
+void QOR_UPL_keep_counted_links(void);
 
 /* Keeps the done counts of the report's rows, and the links the current
 ** line counted, as they stand before a group of steps whose changes a roll

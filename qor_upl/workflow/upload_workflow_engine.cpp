@@ -595,6 +595,7 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
                                 giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
                                 pDriver->lineMade, pDriver->idLineItem});
       hold_until_end(pDriver);
+      QOR_UPL_keep_counted_links(); /* its objects may go on a later line */
     }
     pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
     return;

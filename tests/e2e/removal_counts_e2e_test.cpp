@@ -81,6 +81,14 @@ TEST_F(RemovalCounts, LinksOfARemovedObjectAreNotCounted) {
        "", {"A-2~A~gone~admin~p1~NoSuch"}, "Item Attach's", "UPDATED",
        "Item Attach's UPDATED - Successfully: [1], Failed: [1]",
        [] { return master_forms_of({"A-1", "A-2"}); }},
+      /* new items whose master forms the lines updated, the first held
+      ** for a workflow process the second cannot make: both go */
+      {"attachments of held items", "ITEMS",
+       "WORKFLOW TEMPLATE = NoSuchTpl\n!~ItemID~RevID~Owner~WFProcessName~WFInitiate\n"
+       "H-1~A~admin~Check~NO\nH-2~A~admin~Check~YES\n",
+       "", {"H-1~A~admin~Check~NO", "H-2~A~admin~Check~YES"}, "Item Attach's", "UPDATED",
+       "Item Attach's UPDATED - Successfully: [0], Failed: [2]",
+       [] { return master_forms_of({"H-1", "H-2"}); }},
       /* a new dataset without parent put into its folder, whose file
       ** cannot be imported */
       {"dataset in a folder", "DATASETS",
