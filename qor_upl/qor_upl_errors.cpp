@@ -154,25 +154,26 @@ void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber
   record_error(iLineNumber, pszText);
 }
 
-void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine) {
+/* Counts one failed platform call of data line iLineNumber, whose copy is
+** line iRepeatLine of the repeat file, and puts its messages (the call's,
+** then the platform's error stack) into the current line. */
+static void record_itk_errors(int iLineNumber, int iRepeatLine, int iStatus, const char *pszText,
+                              const char *pszFile, int iLine) {
   char szLog[QOR_UPL_MESSAGE_SIZE];
   char szCSV[QOR_UPL_MESSAGE_SIZE] = "";
   char szQuoted[CSV_TEXT_SIZE];
   const char *pszSource = qor_path_file_name(pszFile);
   bool bCSV = QOR_UPL_csv_log_is_open();
 
-  if (pszText == nullptr) pszText = "";
-  QOR_TRACE("QOR_UPL_store_itk_errors(%d, %s)\n", iStatus, pszText);
-  copy_line_to_repeat_file("QOR_UPL_store_itk_errors: Line written to repeat file");
   giErrorCount++;
   QOR_TRACE("QOR_UPL_store_itk_errors: gpiLineErrorCount = [%d]\n", *gpiLineErrorCount);
 
   std::snprintf(szLog, sizeof szLog, "ERROR (%d)[ITK %d]: [%d, %d] %s line [%d], file [%s]",
-                giErrorCount, iStatus, giLineCount, giRepeatLineCount, pszText, iLine, pszSource);
+                giErrorCount, iStatus, iLineNumber, iRepeatLine, pszText, iLine, pszSource);
   if (bCSV) {
     QOR_UPL_csv_escape(pszText, szQuoted, sizeof szQuoted);
     std::snprintf(szCSV, sizeof szCSV, "ERROR %d,ITK %d,\"%d;%d\",\"%s\",%d,\"%s\"", giErrorCount,
-                  iStatus, giLineCount, giRepeatLineCount, szQuoted, iLine, pszSource);
+                  iStatus, iLineNumber, iRepeatLine, szQuoted, iLine, pszSource);
     QOR_TRACE("QOR_UPL_store_itk_errors: gpaszErrorMessagesCSV[%d] = [%s]\n", *gpiLineErrorCount,
               szCSV);
   }
@@ -218,6 +219,26 @@ void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszF
     QOR_FREE(pszStatusText);
   }
   EMH_clear_errors();
+}
+
+void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine) {
+  if (pszText == nullptr) pszText = "";
+  QOR_TRACE("QOR_UPL_store_itk_errors(%d, %s)\n", iStatus, pszText);
+  copy_line_to_repeat_file("QOR_UPL_store_itk_errors: Line written to repeat file");
+  record_itk_errors(giLineCount, giRepeatLineCount, iStatus, pszText, pszFile, iLine);
+}
+
+void QOR_UPL_store_itk_errors_for(const QOR_UPL_held_line_t *pHeldLine, int iStatus,
+                                  const char *pszText, const char *pszFile, int iLine) {
+  if (pHeldLine == nullptr) {
+    QOR_UPL_store_itk_errors(iStatus, pszText, pszFile, iLine);
+    return;
+  }
+  if (pszText == nullptr) pszText = "";
+  QOR_TRACE("QOR_UPL_store_itk_errors_for(line %d: %d, %s)\n", pHeldLine->iLineNumber, iStatus,
+            pszText);
+  record_itk_errors(pHeldLine->iLineNumber, pHeldLine->iRepeatLine, iStatus, pszText, pszFile,
+                    iLine);
 }
 
 /* QOR_CALL_STORE: the call has been made and reported; a failure is also

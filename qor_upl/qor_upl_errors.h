@@ -53,6 +53,13 @@ void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
 ** line's number. The current line is neither copied nor marked. */
 void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
                                       const char *pszText);
+/* An earlier data line that a mode held and that is in the repeat file
+** already: an error found for it later (what it made cannot be taken away
+** again) names it and its copy, not the current line. */
+typedef struct QOR_UPL_held_line_s {
+  int iLineNumber; /* its number in the data file */
+  int iRepeatLine; /* its line in the repeat file */
+} QOR_UPL_held_line_t;
 /* Lines that go into the repeat file with the current data line, before
 ** it: a mode whose earlier lines are loaded again only together with a
 ** later one that fails (the child lines of a BOM parent whose structure is
@@ -67,6 +74,11 @@ QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repea
 ** entry of the platform's error stack (newest first), or the platform's
 ** text for the status when the stack is empty; then clears the stack. */
 void QOR_UPL_store_itk_errors(int iStatus, const char *pszText, const char *pszFile, int iLine);
+/* The same for the held line (its messages go into the current output
+** line, which is that line's row; neither it nor the current line is
+** copied again), or for the current line when pHeldLine is null. */
+void QOR_UPL_store_itk_errors_for(const QOR_UPL_held_line_t *pHeldLine, int iStatus,
+                                  const char *pszText, const char *pszFile, int iLine);
 
 /* The workers behind the macros; use the macros. */
 int QOR_UPL_store_call_failure(int iStatus, const char *pszMessage, const char *pszFile, int iLine);

@@ -250,7 +250,9 @@ int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
   return 0;
 }
 
-int QOR_UPL_end_markpoint(int iMark, int iStatus) {
+/* QOR_UPL_end_markpoint, a failed roll-back an error of the held line
+** (null: of the current line). */
+static int end_markpoint_for(const QOR_UPL_held_line_t *pHeldLine, int iMark, int iStatus) {
   if (iStatus == 0) {
     QOR_CALL(POM_forget_markpoint(iMark));
     return 0;
@@ -258,8 +260,13 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus) {
   logical lChanged = FALSE;
   int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
   if (iRoll != 0)
-    QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+    QOR_UPL_store_itk_errors_for(pHeldLine, iRoll, "POM_roll_to_markpoint failed!", __FILE__,
+                                 __LINE__);
   return iStatus;
+}
+
+int QOR_UPL_end_markpoint(int iMark, int iStatus) {
+  return end_markpoint_for(nullptr, iMark, iStatus);
 }
 
 /* ---- removing a new item ---- */
@@ -451,7 +458,8 @@ static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting,
 ** that fails takes back what the steps before it did. Once all is gone,
 ** the links the line counted among it (a relation deleted, an object
 ** taken out of a folder) are counted as not made either. */
-static int delete_new_objects(const std::vector<tag_t> &deleting,
+static int delete_new_objects(const QOR_UPL_held_line_t *pHeldLine,
+                              const std::vector<tag_t> &deleting,
                               const std::vector<tag_t> &folders) {
   int iMark = 0;
   int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
@@ -460,7 +468,7 @@ static int delete_new_objects(const std::vector<tag_t> &deleting,
   for (size_t i = 0; iStatus == 0 && i < folders.size(); i++)
     iStatus = take_out_of_folder(folders[i], deleting, &takenOut);
   if (iStatus == 0) iStatus = QOR_CALL(POM_delete_instances((int)deleting.size(), deleting.data()));
-  if (QOR_UPL_end_markpoint(iMark, iStatus) != 0) return iStatus;
+  if (end_markpoint_for(pHeldLine, iMark, iStatus) != 0) return iStatus;
   for (const folder_content_t &content : takenOut)
     QOR_UPL_take_back_counted_link(content.tFolder, content.tObject);
   for (tag_t tDeleted : deleting)
@@ -468,20 +476,26 @@ static int delete_new_objects(const std::vector<tag_t> &deleting,
   return 0;
 }
 
-int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,
-                               const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCount,
+                                   const tag_t *ptObjects, const char *pszFailText,
+                                   const QOR_UPL_made_counts_t *pCounts, int iErrors) {
   QOR_TRACE_ENTER("QOR_UPL_remove_new_objects");
   std::vector<tag_t> deleting, folders;
   int iStatus = gather_new_objects(iCount, ptObjects, &deleting, &folders);
-  if (iStatus == 0) iStatus = delete_new_objects(deleting, folders);
+  if (iStatus == 0) iStatus = delete_new_objects(pHeldLine, deleting, folders);
   if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
+    QOR_UPL_store_itk_errors_for(pHeldLine, iStatus, pszFailText, __FILE__, __LINE__);
     QOR_TRACE_LEAVE("QOR_UPL_remove_new_objects( failed )");
     return iStatus;
   }
   count_as_not_made(pCounts, iErrors);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,
+                               const QOR_UPL_made_counts_t *pCounts, int iErrors) {
+  return QOR_UPL_remove_new_objects_for(nullptr, iCount, ptObjects, pszFailText, pCounts, iErrors);
 }
 
 int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,

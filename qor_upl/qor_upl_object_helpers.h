@@ -14,6 +14,7 @@
 #ifndef QOR_UPL_OBJECT_HELPERS_H
 #define QOR_UPL_OBJECT_HELPERS_H
 
+#include "qor_upl_errors.h"
 #include "qor_upl_summary.h"
 #include "velmora/types.h"
 
@@ -122,6 +123,12 @@ int QOR_UPL_remove_new_item(tag_t tItemOrRev, const char *pszFailText,
 ** its supplemental one): deleted in one delete, counted as one object. */
 int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *pszFailText,
                                const QOR_UPL_made_counts_t *pCounts, int iErrors);
+/* The same for what an earlier line that a mode held made, found failed
+** only now: a failure is an error of that line (pHeldLine), not of the
+** current one; null: the current line's. */
+int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCount,
+                                   const tag_t *ptObjects, const char *pszFailText,
+                                   const QOR_UPL_made_counts_t *pCounts, int iErrors);
 
 /* ---- access ---- */
 

@@ -234,7 +234,9 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   int iIndent = gpolOutputLine->iIndent;
   giOutputDisabled = 1;
   qor_upl_get_item_data(&idItem, &coOptions, szMessage);
-  QOR_UPL_WF_note_line_made(&sModeDriver, &idItem);
+  QOR_UPL_items_made_t made;
+  QOR_UPL_ITEMS_note_made(&idItem, &made);
+  QOR_UPL_WF_note_line_made(&sModeDriver, &idItem, &made, QOR_UPL_ITEMS_remove_made_earlier);
   giOutputDisabled = iWasDisabled;
   gpolOutputLine->iIndent = iIndent;
   pwfData->tAttachObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);

@@ -175,9 +175,17 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
 ** it), found failed only now, on the current line or at the end of the run:
 ** no row of its own, but its word in the status column of the row the
 ** caller writes for the earlier line (whose first row named it); the current
-** line's result and counts stay its own, and the item logic forgets the
-** object only when it is the last one it handled. */
-int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+** line's result and counts stay its own, a failed delete is an error of
+** the earlier line (pHeldLine, in the repeat file already), and the item
+** logic forgets the object only when it is the last one it handled. */
+int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
+                                      const QOR_UPL_held_line_t *pHeldLine);
+/* A step that takes away what an earlier line made, as
+** QOR_UPL_ITEMS_remove_made_earlier: for code that keeps such a line and
+** hands its removal on without calling the item code. */
+typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
+                                           QOR_UPL_items_made_t *pMade,
+                                           const QOR_UPL_held_line_t *pHeldLine);
 
 /* ---- item lookup and same-item tests ---- */
 
@@ -258,8 +266,10 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
 ** counts as not made, "ITEM REMOVED" or "REV REMOVED" goes to the row, and
 ** the record's tags of it become NULLTAG (MadeAndRemoved set). 1 when it
 ** was removed; 0 for nothing to remove or a failed removal (its error
-** recorded, the copy kept and counted as made). */
-int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed);
+** recorded, the copy kept and counted as made). pHeldLine: the earlier line
+** that made it, whose error a failed removal is; null: the current line. */
+int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed,
+                              const QOR_UPL_held_line_t *pHeldLine);
 /* The platform's deep copy of the operation pszOp ("SaveAs", "Revise")
 ** from BORevTag to RevTag: its status, a failure recorded for the line.
 ** The new objects it made are kept for QOR_UPL_ITEMS_remove_copy. */

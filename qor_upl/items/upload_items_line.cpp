@@ -481,7 +481,7 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   }
   /* a copy whose details failed goes like a new object */
   if (pil->bCopyMade && pil->iCopyErrors > 0 &&
-      QOR_UPL_ITEMS_remove_copy(pidItem, pco->CreateMode, 0)) {
+      QOR_UPL_ITEMS_remove_copy(pidItem, pco->CreateMode, 0, nullptr)) {
     forget_copy_updates();
     return end_line_without_copy(pil);
   }
@@ -491,11 +491,14 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   if (geMode != MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
     if (giVerboseOutput) gpolOutputLine->iIndent++;
     int iRepeatedBefore = giLineRepeated;
+    /* a line held for a process never made takes it away later */
+    QOR_UPL_items_made_t made;
+    QOR_UPL_ITEMS_note_made(pidItem, &made);
+    QOR_UPL_WF_hand_over_item_made(&made, QOR_UPL_ITEMS_remove_made_earlier);
     QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
     if (giVerboseOutput) gpolOutputLine->iIndent--;
     /* the process step failed the line: what the line made goes */
     if (giLineRepeated && !iRepeatedBefore) {
-      QOR_UPL_items_made_t made;
       QOR_UPL_ITEMS_note_made(pidItem, &made);
       if (made.tItem != NULLTAG || made.tRev != NULLTAG) {
         QOR_UPL_write_line();
@@ -792,17 +795,17 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 
 /* Deletes what a line made: a copy with what its deep copy made (its
 ** word stored by the removal), else the new item or revision with its
-** word. The updates of a copy counted as done are taken back with it when
-** it is the current line's. 0, or the failed delete's status (-1 for a
-** copy). */
+** word. pHeldLine: the earlier line that made it, whose error a failure
+** is; null: the current line, whose updates of a copy counted as done are
+** taken back with it. 0, or the failed delete's status (-1 for a copy). */
 static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t *pMade,
-                       bool bThisLine) {
+                       const QOR_UPL_held_line_t *pHeldLine) {
   bool bItem = pMade->tItem != NULLTAG;
   if (pMade->iCopyMode != 0) {
     tag_t tCopy = pMade->iCopyMode == 2 ? pMade->tItem : pMade->tRev;
-    if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0)) return -1;
+    if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0, pHeldLine)) return -1;
     auto earlier = smCopyUpdates.find(tCopy);
-    if (bThisLine) {
+    if (pHeldLine == nullptr) {
       forget_copy_updates();
     } else if (earlier != smCopyUpdates.end()) {
       giItemsUpdated -= earlier->second.iItemUpdated;
@@ -813,15 +816,17 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
   }
   int iStatus = 0;
   if (bItem)
-    iStatus = QOR_UPL_remove_new_item(pMade->tItem, "The new item could not be removed again!",
-                                      &gmcItemsMade, 0);
+    iStatus = QOR_UPL_remove_new_objects_for(pHeldLine, 1, &pMade->tItem,
+                                             "The new item could not be removed again!",
+                                             &gmcItemsMade, 0);
   else
-    iStatus = QOR_UPL_remove_new_item(pMade->tRev, "The new revision could not be removed again!",
-                                      &gmcRevsMade, 0);
+    iStatus = QOR_UPL_remove_new_objects_for(pHeldLine, 1, &pMade->tRev,
+                                             "The new revision could not be removed again!",
+                                             &gmcRevsMade, 0);
   if (iStatus == 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, bItem ? "ITEM REMOVED" : "REV REMOVED",
                          QOR_UPL_STORE_LIST);
-    if (bThisLine) sItemLogic.tMadeRemoved = bItem ? pMade->tItem : pMade->tRev;
+    if (pHeldLine == nullptr) sItemLogic.tMadeRemoved = bItem ? pMade->tItem : pMade->tRev;
   }
   return iStatus;
 }
@@ -829,9 +834,9 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
 /* The delete of what a line made, its word in the status column ("REMOVE
 ** Failed" when it stays); the record's tags are emptied when it went. */
 static int delete_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
-                               bool bThisLine) {
+                               const QOR_UPL_held_line_t *pHeldLine) {
   bool bItem = pMade->tItem != NULLTAG;
-  int iStatus = delete_made(pidItem, pMade, bThisLine);
+  int iStatus = delete_made(pidItem, pMade, pHeldLine);
   if (iStatus != 0) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REMOVE Failed", QOR_UPL_STORE_LIST);
   pMade->tItem = pMade->tRev = NULLTAG;
   pMade->iCopyMode = 0;
@@ -856,7 +861,7 @@ static int remove_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->RevType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   }
-  int iStatus = delete_made_of_line(pidItem, pMade, true);
+  int iStatus = delete_made_of_line(pidItem, pMade, nullptr);
   QOR_UPL_write_line();
   gpolOutputLine->iIndent = iIndent;
   return iStatus;
@@ -878,14 +883,15 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
   return 0;
 }
 
-int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,
+                                      const QOR_UPL_held_line_t *pHeldLine) {
   tag_t tItem = pMade->tItem, tRev = pMade->tRev;
   if (tItem == NULLTAG && tRev == NULLTAG) return 0;
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_remove_made_earlier");
   /* the item of a revision that goes stays; a revision of an item that
   ** goes goes with it */
   tag_t tRevGone = tRev != NULLTAG ? tRev : pidItem->RevTag;
-  int iStatus = delete_made_of_line(pidItem, pMade, false);
+  int iStatus = delete_made_of_line(pidItem, pMade, pHeldLine);
   if (iStatus == 0) {
     if (tItem != NULLTAG && sItemLogic.tLastItem == tItem) sItemLogic.tLastItem = NULLTAG;
     if (sItemLogic.tLastRev == tRevGone || sItemLogic.tLastItem == NULLTAG)

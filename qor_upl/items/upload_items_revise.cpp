@@ -239,7 +239,8 @@ static const copy_kind_t kReviseCopy = {&QOR_UPL_item_data_t::RevTag, &gmcRevsMa
                                         "The new revision could not be removed again!",
                                         "REV REMOVED"};
 
-int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed) {
+int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int iDeepCopyFailed,
+                              const QOR_UPL_held_line_t *pHeldLine) {
   const copy_kind_t *pKind = iCreateMode == 2 ? &kSaveAsCopy : &kReviseCopy;
   tag_t tCopy = pidItem->*pKind->pCopy;
   if (iCreateMode < 1 || iCreateMode > 2 || tCopy == NULLTAG) return 0;
@@ -249,8 +250,8 @@ int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int
   if (sDeepCopy.tNewRev != NULLTAG && sDeepCopy.tNewRev == pidItem->RevTag)
     going.insert(going.end(), sDeepCopy.made.begin(), sDeepCopy.made.end());
   (*pKind->pCounts->piCreated)++;
-  if (QOR_UPL_remove_new_objects((int)going.size(), going.data(), pKind->pszFailText,
-                                 pKind->pCounts, 0) != 0) {
+  if (QOR_UPL_remove_new_objects_for(pHeldLine, (int)going.size(), going.data(),
+                                     pKind->pszFailText, pKind->pCounts, 0) != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_copy( kept )");
     return 0;
   }
@@ -309,7 +310,7 @@ int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
     bFailed = true;
   }
   if (!bFailed) bFailed = set_based_on_statuses(pidItem, true) != 0;
-  if (bFailed) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, iDeepCopyFailed);
+  if (bFailed) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, iDeepCopyFailed, nullptr);
   QOR_TRACE_LEAVE();
   return bFailed ? -1 : 0;
 }
@@ -341,7 +342,7 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
     bFailed = true;
   }
   if (!bFailed) bFailed = set_based_on_statuses(pidItem, false) != 0;
-  if (bFailed) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, iDeepCopyFailed);
+  if (bFailed) QOR_UPL_ITEMS_remove_copy(pidItem, pcoOptions->CreateMode, iDeepCopyFailed, nullptr);
   QOR_TRACE_LEAVE();
   return bFailed ? -1 : 0;
 }

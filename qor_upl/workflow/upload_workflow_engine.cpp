@@ -3,7 +3,10 @@
 ** details of one process record; the steps the line drivers share and
 ** the process service of the items code (QOR_UPL_WF_create_wf_for_object,
 ** with its driver record); and the workflow settings and wf_pos, which the
-** workflow module's callbacks in upload_workflow.cpp write.
+** workflow module's callbacks in upload_workflow.cpp write. It calls no
+** item code: what a held line made goes through the step that the code
+** which made it handed over (QOR_UPL_WF_note_line_made,
+** QOR_UPL_WF_hand_over_item_made).
 */
 #include <cstdio>
 #include <cstring>
@@ -565,11 +568,21 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->vHeld.clear();
   pDriver->vDropped.clear();
   pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+  pDriver->pfnRemoveMade = nullptr;
 }
 
-void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem) {
-  QOR_UPL_ITEMS_note_made(pidItem, &pDriver->lineMade);
+void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
+                               const QOR_UPL_items_made_t *pMade,
+                               QOR_UPL_items_remove_made_t pfnRemove) {
+  pDriver->lineMade = *pMade;
   pDriver->idLineItem = *pidItem;
+  pDriver->pfnRemoveMade = pfnRemove;
+}
+
+void QOR_UPL_WF_hand_over_item_made(const QOR_UPL_items_made_t *pMade,
+                                    QOR_UPL_items_remove_made_t pfnRemove) {
+  sItemsDriver.lineMade = *pMade;
+  sItemsDriver.pfnRemoveMade = pfnRemove;
 }
 
 void QOR_UPL_WF_reset_run_state(void) {
@@ -593,7 +606,7 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
     if (giLineRepeated == 0) {
       pDriver->vHeld.push_back({gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
                                 giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
-                                pDriver->lineMade, pDriver->idLineItem});
+                                pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade});
       hold_until_end(pDriver);
       QOR_UPL_keep_counted_links(); /* its objects may go on a later line */
     }
@@ -617,15 +630,13 @@ static void repeat_held_line(wf_held_line_t &held) {
   held.iRepeatLine = giRepeatLineCount;
 }
 
-/* Deletes what the dropped line made, its word in the line's row; a
-** failure is an error of that line, not of the current one. */
+/* Deletes what the dropped line made (it is in the repeat file), through
+** the step handed over with it: its word in the line's row, a failure an
+** error of that line, not of the current one. */
 static void remove_made_of_dropped_line(wf_held_line_t &held) {
-  int iRepeated = giLineRepeated, iRepeatLineCount = giRepeatLineCount;
-  giLineRepeated = 1;
-  giRepeatLineCount = held.iRepeatLine;
-  QOR_UPL_ITEMS_remove_made_earlier(&held.idItem, &held.made);
-  giLineRepeated = iRepeated;
-  giRepeatLineCount = iRepeatLineCount;
+  if (held.pfnRemoveMade == nullptr) return;
+  const QOR_UPL_held_line_t line = {held.iLineNumber, held.iRepeatLine};
+  held.pfnRemoveMade(&held.idItem, &held.made, &line);
 }
 
 /* The driver whose process the current line creates, while its creation
@@ -777,6 +788,7 @@ void QOR_UPL_WF_left_out_of_process(const QOR_UPL_WF_data_t *pwfData,
 int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
   QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
   if (QOR_UPL_WF_check_line_texts() != 0) {
+    sItemsDriver.lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
     QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_for_object( Text too long )");
     return -1;
   }
@@ -791,7 +803,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   tag_t tLineObject = pidItem != nullptr
                           ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
                           : tObject;
-  if (pidItem != nullptr) QOR_UPL_WF_note_line_made(&sItemsDriver, pidItem);
+  if (pidItem != nullptr) sItemsDriver.idLineItem = *pidItem;
   if (QOR_UPL_WF_takes_objects(pwfData)) {
     pwfData->tAttachObject = tLineObject;
     QOR_UPL_WF_attach_object(pwfData);

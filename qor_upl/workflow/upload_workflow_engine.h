@@ -46,6 +46,19 @@ extern char *gpszWFProcessTpl;      /* WORKFLOW TEMPLATE; null until given */
 extern char *gpszWFAttachType;      /* WORKFLOW ATTACH TYPE, "TARGET" */
 extern char *gpszWFAttachObject;    /* WORKFLOW ATTACH OBJECT, "REV" */
 
+/* ---- what a line made for its process ----
+** A line whose objects wait for a process that a later line creates is
+** held; when that process is never made the line fails, and what its item
+** step made goes again. The engine calls no item code: the code that made
+** the object hands it over with the step that takes it away. */
+
+/* What the item step of the current line made for the object that
+** QOR_UPL_WF_create_wf_for_object is about to attach, and how it goes
+** again (QOR_UPL_ITEMS_remove_made_earlier); handed over by the items code
+** right before that call. */
+void QOR_UPL_WF_hand_over_item_made(const QOR_UPL_items_made_t *pMade,
+                                    QOR_UPL_items_remove_made_t pfnRemove);
+
 /* ---- module callbacks ---- */
 
 /* Starts or continues the line's workflow process (WFProcessName) on the

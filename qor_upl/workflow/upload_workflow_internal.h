@@ -109,6 +109,7 @@ typedef struct wf_held_line_s {
   ** the line fails (nothing made: NULLTAG tags), and its record */
   QOR_UPL_items_made_t made;
   QOR_UPL_item_data_t idItem;
+  QOR_UPL_items_remove_made_t pfnRemoveMade; /* takes it away; null: nothing */
   /* copied into the repeat file, with its error, before the line whose
   ** process creation failed */
   bool bRepeated = false;
@@ -125,6 +126,8 @@ typedef struct wf_driver_s {
   ** kept with the line when it is held */
   QOR_UPL_items_made_t lineMade;
   QOR_UPL_item_data_t idLineItem;
+  /* the step that takes away what a held line made, given with it */
+  QOR_UPL_items_remove_made_t pfnRemoveMade;
 } wf_driver_t;
 
 /* A driver as at the start of a run: no process, no last name, no held or
@@ -135,10 +138,13 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver);
 ** note row. Called by the module's init, so that a second run in one
 ** process starts clean. */
 void QOR_UPL_WF_reset_run_state(void);
-/* Notes what the item step of the current line made for its object (the
-** record just filled by the items code), so that the line, when it is held
-** and its process is not made, takes it away again. */
-void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem);
+/* Notes what the item step of the current line made for its object
+** (pMade, with pidItem the record just filled by the items code), so that
+** the line, when it is held and its process is not made, takes it away
+** again through pfnRemove. */
+void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
+                               const QOR_UPL_items_made_t *pMade,
+                               QOR_UPL_items_remove_made_t pfnRemove);
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);

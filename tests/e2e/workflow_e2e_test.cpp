@@ -649,6 +649,53 @@ TEST_F(WorkflowUpload, LinesHeldForAProcessNeverCreatedFail) {
   }
 }
 
+/* A line held for a process that the next line's new name drops fails
+** there, and the item it made goes; when the store refuses the delete, the
+** item stays ("REMOVE Failed") and the failure is an error of the held line
+** (its row, its line and repeat line in the log), never of the line being
+** handled, which is done and not repeated. In both modes. */
+TEST_F(WorkflowUpload, AHeldLineWhoseItemCannotBeRemovedKeepsTheError) {
+  const struct {
+    const char *mode, *options, *header, *held, *next;
+    const char *held_process, *next_process, *kept_item, *attached;
+  } cases[] = {
+      {"ITEMS", "CREATE ITEMS = ON\n", "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "T-1~A~Held~Review~NO", "T-2~A~Other~Review~YES", "Held", "Other", "T-1", "T-2/A"},
+      {"WORKFLOW", "CREATE ITEMS = ON\n", "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n",
+       "Kept~Review~W-1~A~NO", "Next~Review~W-2~A~YES", "Kept", "Next", "W-1", "W-2/A"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string data = std::string(c.options) + c.header + c.held + "\n" + c.next + "\n";
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt",
+                  "VELMORA_FAIL_CALL=POM_delete_instances"),
+              0)
+        << out << err;
+    std::vector<std::string> broken =
+        line_accounting_faults(c.mode, data, out, read("data.log"), read("data.rep"), {c.held});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), (std::vector<int>{3})) << out;
+    EXPECT_EQ(row_line_numbers(out, "REMOVE Failed"), (std::vector<int>{3})) << out;
+    EXPECT_FALSE(contains(out, "ITEM REMOVED")) << out;
+    const std::string log = read("data.log");
+    for (const std::string &error :
+         {"[3, 2] WF process '" + std::string(c.held_process) + "' was not created",
+          std::string("[3, 2] The new item could not be removed again!")})
+      EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+    EXPECT_FALSE(contains(log, "[4, ")) << log;
+    EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
+    EXPECT_EQ(read("data.rep"), std::string(c.header) + c.held + "\n");
+    read_store();
+    tag_t kept = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(c.kept_item, &kept), 0);
+    EXPECT_NE(kept, NULLTAG);
+    EXPECT_TRUE(jobs_named(c.held_process).jobs.empty());
+    EXPECT_EQ(jobs_named(c.next_process).targets, (Labels{c.attached}));
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A process whose creation failed takes the objects collected for it
 ** (those of its failed lines) nowhere: a later line of the same name makes
 ** a process of its own objects only, in the workflow mode and through the
@@ -713,7 +760,9 @@ TEST_F(WorkflowUpload, AStopEndsTheLinesHeldForAProcess) {
 /* The items code's processes, and a stop by a store that fills up: the
 ** lines held in batches already stored fail with their own rows, errors
 ** and repeat lines; those of the batch that could not be stored say "NOT
-** STORED" only. Every data line is in the repeat file exactly once. */
+** STORED" only, with no earlier row of success. Every data line is in the
+** repeat file exactly once. The stored lines' items stay after the stop,
+** and no row or log says they went. */
 TEST_F(WorkflowUpload, AFullStoreEndsTheLinesHeldForAProcessOnce) {
   const int kLines = 200;
   std::string data = "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n";
@@ -738,7 +787,13 @@ TEST_F(WorkflowUpload, AFullStoreEndsTheLinesHeldForAProcessOnce) {
   ASSERT_GT(stored.size(), 0u) << "no batch was stored: the store filled up too early\n" << out;
   ASSERT_LT(stored.size(), (size_t)kLines) << "the store did not fill up";
   EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), stored) << out;
+  EXPECT_EQ(row_line_numbers(out, "ITEM CREATED"), stored) << out;
   EXPECT_TRUE(contains(out, "NOT STORED")) << out;
+  const std::string log = read("data.log");
+  for (const char *word : {"REMOVED", "REMOVE Failed", "could not be removed"}) {
+    EXPECT_FALSE(contains(out, word)) << word << "\n" << out;
+    EXPECT_FALSE(contains(log, word)) << word << "\n" << log;
+  }
   std::vector<std::string> repeated = text_lines(read("data.rep"));
   ASSERT_FALSE(repeated.empty()) << out;
   std::multiset<std::string> in_repeat(repeated.begin() + 1, repeated.end());
