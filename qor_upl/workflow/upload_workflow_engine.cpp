@@ -8,6 +8,7 @@
 ** which made it handed over (QOR_UPL_WF_note_line_made,
 ** QOR_UPL_WF_hand_over_item_made).
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -567,6 +568,7 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->iSameName = 0;
   pDriver->vHeld.clear();
   pDriver->vDropped.clear();
+  pDriver->vReported.clear();
   pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
   pDriver->pfnRemoveMade = nullptr;
 }
@@ -697,7 +699,40 @@ static void report_dropped(wf_driver_t *pDriver, bool bRemoveMade) {
   gpolOutputLine->iIndent = iIndent;
 }
 
-void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) { report_dropped(pDriver, true); }
+/* On a data line: the dropped lines' rows, which are the current line's
+** output, kept until the end of the run in case the current line is not
+** stored. */
+void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) {
+  if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
+  for (const wf_held_line_t &held : pDriver->vDropped)
+    pDriver->vReported.push_back(
+        {held.sLine, held.iLineNumber, held.sName, held.sTpl, giLineCount});
+  report_dropped(pDriver, true);
+}
+
+/* The lines whose reports went with a line that was not stored
+** (iFirstUnstoredLine and later), themselves stored before it: dropped
+** again, to be reported as they stand now (what they made stays, as the
+** undone line's delete of it was undone too). */
+static void drop_again_lines_reported_unstored(wf_driver_t *pDriver, int iFirstUnstoredLine) {
+  for (const wf_reported_line_t &reported : pDriver->vReported) {
+    if (reported.iReportedAt < iFirstUnstoredLine || reported.iLineNumber >= iFirstUnstoredLine)
+      continue;
+    wf_held_line_t held{};
+    held.sLine = reported.sLine;
+    held.iLineNumber = reported.iLineNumber;
+    held.sName = reported.sName;
+    held.sTpl = reported.sTpl;
+    held.made = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+    held.pfnRemoveMade = nullptr;
+    pDriver->vDropped.push_back(held);
+  }
+  pDriver->vReported.clear();
+  std::stable_sort(pDriver->vDropped.begin(), pDriver->vDropped.end(),
+                   [](const wf_held_line_t &a, const wf_held_line_t &b) {
+                     return a.iLineNumber < b.iLineNumber;
+                   });
+}
 
 /* The end of the run, after its lines are committed (the end of the input
 ** or a stop): the lines still waiting for a process that no line will
@@ -711,6 +746,7 @@ static void end_held_lines(int iFirstUnstoredLine) {
   QOR_UPL_clear_line();
   for (wf_driver_t *pDriver : svHoldingDrivers) {
     move_held_to_dropped(pDriver);
+    if (iFirstUnstoredLine != 0) drop_again_lines_reported_unstored(pDriver, iFirstUnstoredLine);
     std::vector<wf_held_line_t> vStored;
     for (const wf_held_line_t &held : pDriver->vDropped)
       if (iFirstUnstoredLine == 0 || held.iLineNumber < iFirstUnstoredLine)

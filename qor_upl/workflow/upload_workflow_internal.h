@@ -116,12 +116,24 @@ typedef struct wf_held_line_s {
   int iRepeatLine = 0; /* its line in the repeat file, once copied */
 } wf_held_line_t;
 
+/* A dropped line reported while a later line ran (iReportedAt): its row,
+** error and repeat copy are that line's output, and go with it when that
+** line is not stored; the end of the run reports it again then. */
+typedef struct wf_reported_line_s {
+  std::string sLine;
+  int iLineNumber;
+  std::string sName;
+  std::string sTpl;
+  int iReportedAt;
+} wf_reported_line_t;
+
 typedef struct wf_driver_s {
   QOR_UPL_WF_data_t wfData;
   char szLastName[QOR_UPL_WF_NAME_MAX + 1];
   int iSameName; /* 1 when the line repeats the last process name */
   std::vector<wf_held_line_t> vHeld;    /* lines waiting for the pending process */
   std::vector<wf_held_line_t> vDropped; /* lines whose process will not be made */
+  std::vector<wf_reported_line_t> vReported; /* dropped lines reported on a later line */
   /* what the current line's item step made (QOR_UPL_WF_note_line_made),
   ** kept with the line when it is held */
   QOR_UPL_items_made_t lineMade;

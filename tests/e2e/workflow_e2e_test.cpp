@@ -757,6 +757,36 @@ TEST_F(WorkflowUpload, AStopEndsTheLinesHeldForAProcess) {
   EXPECT_TRUE(jobs_named("Held").jobs.empty());
 }
 
+/* A line held for a process fails on the next line, whose new process
+** name drops it; when the store then refuses that next line's changes,
+** its output goes, the held line's failure row and repeat copy with it,
+** and the delete of the held line's item is undone. The held line, stored
+** before, still fails at the stop: its own row, error and repeat copy,
+** its item in the store, and no row saying the item went. */
+TEST_F(WorkflowUpload, AHeldLineDroppedByALineNotStoredStillFails) {
+  const std::string header = "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n";
+  const std::string held = "T-1~A~Held~Review~NO", next = "T-2~A~Other~Review~YES";
+  write("data.txt", header + held + "\n" + next + "\n");
+  ASSERT_EQ(run("-m=ITEMS -i=data.txt", "VELMORA_FAIL_CALL='VELMORA_end_line#2'"), 2)
+      << out << err;
+  EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), (std::vector<int>{2})) << out;
+  EXPECT_EQ(row_line_numbers(out, "NOT STORED"), (std::vector<int>{3})) << out;
+  EXPECT_FALSE(contains(out, "REMOVE")) << out;
+  const std::string log = read("data.log");
+  EXPECT_TRUE(contains(log, "[2, 3] WF process 'Held' was not created")) << log;
+  EXPECT_FALSE(contains(log, "REMOVE")) << log;
+  EXPECT_EQ(read("data.rep"), header + next + "\n" + held + "\n");
+  read_store();
+  tag_t item = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("T-1", &item), 0);
+  EXPECT_NE(item, NULLTAG);
+  item = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("T-2", &item), 0);
+  EXPECT_EQ(item, NULLTAG);
+  EXPECT_TRUE(jobs_named("Held").jobs.empty());
+  EXPECT_TRUE(jobs_named("Other").jobs.empty());
+}
+
 /* The items code's processes, and a stop by a store that fills up: the
 ** lines held in batches already stored fail with their own rows, errors
 ** and repeat lines; those of the batch that could not be stored say "NOT
