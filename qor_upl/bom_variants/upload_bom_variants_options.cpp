@@ -50,6 +50,7 @@ typedef struct legacy_option_line_s {
   std::string sAction;    /* LVarOptAction, lower-cased */
   std::string sValAction; /* LVarOptValAction, lower-cased */
   int iCreated;           /* 1: the option was created by this line */
+  tag_t tNewBlock;        /* the block it brought to a revision without one */
   int iLastStatus;        /* the status of the last platform call */
 } legacy_option_line_t;
 
@@ -94,6 +95,15 @@ static std::vector<std::string> value_pieces(const char *pszValues) {
 }
 
 /* ---------- values ---------- */
+
+/* The store back at the line's mark point; a roll back that fails is an
+** error of the line. 0, or its status. */
+static int roll_back_line(int iMark) {
+  logical lChanged = FALSE;
+  int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+  if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
+  return iRoll;
+}
 
 int QOR_UPL_delete_legacy_option_values(tag_t tOptionRev, const char *pszValues) {
   const char *pszColumn = legacy_cell(fld_pos.LVarOptVal);
@@ -209,9 +219,7 @@ static void set_option_values(legacy_option_line_t *plLine) {
   if (bReplace && iFailed == 0) {
     QOR_CALL(POM_forget_markpoint(iMark));
   } else if (bReplace) {
-    logical lChanged = FALSE;
-    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
-    if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
+    roll_back_line(iMark);
     return;
   }
   QOR_UPL_variants_note(plLine->iCreated ? "L Option '%.*s' created" : "L Option '%.*s' updated",
@@ -243,7 +251,16 @@ static void delete_all_options(legacy_option_line_t *plLine) {
     QOR_CALL(POM_forget_markpoint(iMark));
     return;
   }
-  if (tBlock != NULLTAG) track(plLine, QOR_CALL(AOM_delete(tBlock)));
+  int iBlockGone = tBlock != NULLTAG ? track(plLine, QOR_CALL(AOM_delete(tBlock))) : 0;
+  if (iBlockGone != 0) {
+    /* the options stay with the block that declares them: none is deleted */
+    option_error(iBlockGone,
+                 "The variant expression block of '%.*s' could not be deleted: no option deleted!",
+                 OPTION_QUOTE_MAX, plLine->pidObject->ItemID);
+    QOR_UPL_variants_note("L Option '*' delete failed");
+    roll_back_line(iMark);
+    return;
+  }
   int iCount = 0, iDeleted = 0, iRefused = 0;
   tag_t *ptOptions = nullptr, *ptOptionRevs = nullptr;
   int iListed =
@@ -255,9 +272,7 @@ static void delete_all_options(legacy_option_line_t *plLine) {
     option_error(iListed, "The legacy options of '%.*s' could not be listed: none deleted!",
                  OPTION_QUOTE_MAX, plLine->pidObject->ItemID);
     QOR_UPL_variants_note("L Option '*' lookup failed");
-    logical lChanged = FALSE;
-    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
-    if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
+    roll_back_line(iMark);
     return;
   }
   EMH_clear_errors();
@@ -280,14 +295,8 @@ static void delete_all_options(legacy_option_line_t *plLine) {
   }
   MEM_free(ptOptions);
   MEM_free(ptOptionRevs);
-  if (iRefused == 0) {
-    QOR_CALL(POM_forget_markpoint(iMark));
-  } else {
-    logical lChanged = FALSE;
-    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
-    if (iRoll != 0) option_error(iRoll, "POM_roll_to_markpoint failed!");
-    else iDeleted = 0;
-  }
+  if (iRefused == 0) QOR_CALL(POM_forget_markpoint(iMark));
+  else if (roll_back_line(iMark) == 0) iDeleted = 0;
   QOR_UPL_variants_note("Deleted %d of %d options", iDeleted, iCount);
 }
 
@@ -408,10 +417,50 @@ static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
   return true;
 }
 
+/* A new option of a line that then failed is deleted again, so that the
+** line fed back makes it whole instead of finding it without the values or
+** rules the line gave it. The line's status stays that of its failure. */
+static void remove_new_option(legacy_option_line_t *plLine) {
+  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  const int iFailure = plLine->iLastStatus;
+  int iStatus = delete_one_option(plLine, pcdClause->tOption);
+  if (iFailure != 0) plLine->iLastStatus = iFailure;
+  if (iStatus != 0) {
+    option_error(iStatus, "The new legacy option '%.*s' could not be removed again!",
+                 OPTION_QUOTE_MAX, plLine->pszName);
+    return;
+  }
+  QOR_UPL_variants_note("L Option '%.*s' removed", OPTION_QUOTE_MAX, plLine->pszName);
+  pcdClause->tOption = pcdClause->tOptionRev = NULLTAG;
+  if (plLine->tNewBlock == NULLTAG) return;
+  iStatus = QOR_CALL(AOM_delete(plLine->tNewBlock));
+  if (iStatus != 0)
+    option_error(iStatus, "The new variant expression block of '%.*s' could not be removed again!",
+                 OPTION_QUOTE_MAX, plLine->pidObject->ItemID);
+  else pcdClause->tVarExprBlock = NULLTAG;
+  plLine->tNewBlock = NULLTAG;
+}
+
+/* The declaration a new option put into the block, while the block or the
+** declaration is not saved: the block drops the pending change and a new
+** declaration is dropped, so that nothing of the option stays behind it. */
+static void drop_unsaved_declaration(tag_t tVarExpr, tag_t tVarExprBlock) {
+  if (tVarExprBlock != NULLTAG && QOR_CALL(AOM_refresh(tVarExprBlock, false)) != 0)
+    EMH_clear_errors();
+  int iState = 0;
+  if (tVarExpr != NULLTAG && QOR_CALL(POM_ask_instance_state(tVarExpr, &iState)) == 0 &&
+      iState == POM_inst_is_new && QOR_CALL(AOM_delete(tVarExpr)) != 0)
+    EMH_clear_errors();
+}
+
 /* Creates the line's option; false when the line ends here. */
 static bool create_option(legacy_option_line_t *plLine) {
   QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
-  tag_t tVarExpr = NULLTAG, tVarExprBlock = NULLTAG;
+  tag_t tVarExpr = NULLTAG, tVarExprBlock = NULLTAG, tBlockBefore = NULLTAG;
+  /* a block that cannot be read is not taken for none: it is never removed */
+  int iRead = QOR_CALL(AOM_ask_value_tag(plLine->pidObject->RevTag, "variant_expression_block",
+                                         &tBlockBefore));
+  if (iRead != 0) EMH_clear_errors();
   int iStatus = track(plLine, QOR_CALL(BOM_new_option(plLine->pidObject->RevTag, plLine->pszName,
                                                       legacy_cell(fld_pos.LVarOptDesc), 1, &pcdClause->tOption,
                                                       &pcdClause->tOptionRev, &tVarExpr, &tVarExprBlock)));
@@ -420,11 +469,14 @@ static bool create_option(legacy_option_line_t *plLine) {
                  plLine->pszName);
     return false;
   }
+  plLine->tNewBlock = iRead == 0 && tBlockBefore == NULLTAG ? tVarExprBlock : NULLTAG;
   iStatus = track(plLine, QOR_CALL(AOM_save(tVarExpr)));
   if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(tVarExprBlock)));
   if (iStatus != 0) {
     option_error(iStatus, "Error saving VE block for new legacy option '%.*s'!", OPTION_QUOTE_MAX,
                  plLine->pszName);
+    drop_unsaved_declaration(tVarExpr, tVarExprBlock);
+    remove_new_option(plLine);
     return false;
   }
   pcdClause->tVarExpr = tVarExpr;
@@ -440,21 +492,6 @@ static void set_option_rules(legacy_option_line_t *plLine) {
   plLine->iLastStatus = iResult == -1 ? plLine->iLastStatus : iResult;
   if (iResult == 0) QOR_UPL_variants_note("L Option default/rules set");
   else if (iResult != -1) QOR_UPL_variants_note("Error setting L Option default/rules");
-}
-
-/* A new option of a line that then failed is deleted again, so that the
-** line fed back makes it whole instead of finding it without the values or
-** rules the line gave it. */
-static void remove_new_option(legacy_option_line_t *plLine) {
-  QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
-  int iStatus = delete_one_option(plLine, pcdClause->tOption);
-  if (iStatus != 0) {
-    option_error(iStatus, "The new legacy option '%.*s' could not be removed again!",
-                 OPTION_QUOTE_MAX, plLine->pszName);
-    return;
-  }
-  QOR_UPL_variants_note("L Option '%.*s' removed", OPTION_QUOTE_MAX, plLine->pszName);
-  pcdClause->tOption = pcdClause->tOptionRev = NULLTAG;
 }
 
 /* The work of the line after the record is set up. */
@@ -495,6 +532,7 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t 
   lLine.pszName = legacy_cell(fld_pos.LVarOptName);
   lLine.sAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptAction));
   lLine.iCreated = 0;
+  lLine.tNewBlock = NULLTAG;
   lLine.iLastStatus = 0;
   QOR_UPL_legacy_condition_data_t *pcdConditionData = &lLine.cdConditionData;
   pcdConditionData->tGlobalWindow = tBOMWindow;
@@ -727,19 +765,25 @@ static int rules_block(option_rules_t *porRules) {
     return iRead;
   }
   if (porRules->tBlock != NULLTAG) return 0;
-  if (QOR_CALL(BOM_new_variant_e_block(&porRules->tBlock)) == 0)
-    QOR_CALL(AOM_save(porRules->tBlock));
-  int iStatus = QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_modify_lock));
+  /* a block that is not stored is never set on the revision */
+  int iStatus = QOR_CALL(BOM_new_variant_e_block(&porRules->tBlock));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(porRules->tBlock));
+  if (iStatus == 0)
+    iStatus = QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_modify_lock));
   if (iStatus == 0)
     iStatus = QOR_CALL(POM_set_attr_tag(1, &porRules->tRev, stBlockAttrID, porRules->tBlock));
   if (iStatus == 0) iStatus = QOR_CALL(POM_save_instances(1, &porRules->tRev, false));
   if (iStatus == 0)
     iStatus = QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_no_lock));
   if (iStatus != 0) {
-    /* nothing half set stays on the revision */
-    QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_no_lock));
+    /* nothing half set stays on the revision, and the block made for it
+    ** goes again */
     QOR_UPL_store_itk_errors(iStatus, "Failed to attach new variant expression block on rev!",
                              __FILE__, __LINE__);
+    QOR_CALL(POM_refresh_instances(1, &porRules->tRev, stRevClassID, POM_no_lock));
+    if (porRules->tBlock != NULLTAG) QOR_CALL(AOM_delete(porRules->tBlock));
+    EMH_clear_errors();
+    porRules->tBlock = NULLTAG;
   }
   return iStatus;
 }

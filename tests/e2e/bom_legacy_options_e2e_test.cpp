@@ -48,22 +48,58 @@ class BomLegacyOptionsUpload : public UploadRun {
   }
 
   /* The rules in P1's expression block, as text. */
-  std::vector<std::string> rules() {
-    tag_t item = NULLTAG, block = NULLTAG, *exprs = nullptr;
-    EXPECT_EQ(ITEM_find_item("P1", &item), 0);
-    EXPECT_EQ(AOM_ask_value_tag(latest_rev_of(item), "variant_expression_block", &block), 0);
+  std::vector<std::string> rules() { return rules_of("P1"); }
+
+  /* The expression block of the item's latest revision; NULLTAG: none. */
+  tag_t block_of(const char *item_id) {
+    tag_t block = NULLTAG;
+    EXPECT_EQ(AOM_ask_value_tag(latest_rev_of(item_of_id(item_id)), "variant_expression_block", &block),
+              0);
+    return block;
+  }
+
+  /* The texts of the expressions in the item's block (none without one):
+  ** its rules, or (bDeclarations) the declarations of its options. */
+  std::vector<std::string> block_texts(const char *item_id, bool declarations) {
+    std::vector<std::string> found;
+    tag_t block = block_of(item_id), *exprs = nullptr;
+    if (block == NULLTAG) return found;
     int n = 0;
     EXPECT_EQ(BOM_ask_variant_e_block(block, &n, &exprs), 0);
-    std::vector<std::string> found;
     for (int i = 0; i < n; i++) {
       char *text = nullptr;
       EXPECT_EQ(BOM_variant_expression_as_text(exprs[i], &text), 0);
       std::string rule = text ? text : "";
       MEM_free(text);
-      if (rule.compare(0, 8, "DECLARE ") != 0) found.push_back(rule);
+      if ((rule.compare(0, 8, "DECLARE ") == 0) == declarations) found.push_back(rule);
     }
     MEM_free(exprs);
     return found;
+  }
+  std::vector<std::string> rules_of(const char *item_id) { return block_texts(item_id, false); }
+  size_t declarations_of(const char *item_id) { return block_texts(item_id, true).size(); }
+
+  /* The names of the item's options, in the window's order. */
+  std::vector<std::string> option_names_of(const char *item_id) {
+    tag_t item = item_of_id(item_id), window = NULLTAG, top = NULLTAG;
+    EXPECT_EQ(BOM_create_window(&window), 0);
+    EXPECT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+    int n = 0;
+    tag_t *options = nullptr, *option_revs = nullptr;
+    EXPECT_EQ(BOM_window_ask_options(window, &n, &options, &option_revs), 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < n; i++) {
+      tag_t owner = NULLTAG;
+      char *name = nullptr, *desc = nullptr;
+      EXPECT_EQ(BOM_ask_option_data(options[i], &owner, &name, &desc), 0);
+      names.push_back(name ? name : "");
+      MEM_free(name);
+      MEM_free(desc);
+    }
+    MEM_free(options);
+    MEM_free(option_revs);
+    BOM_close_window(window);
+    return names;
   }
 };
 
@@ -487,4 +523,86 @@ TEST_F(BomLegacyOptionsUpload, ANewOptionOfAFailedLineIsRemoved) {
   EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "green"}));
   EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "L"}));
   EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red", "DEFAULT [P1]Size TO L"}));
+}
+
+/* A step of an option line that the store refuses leaves the store as it
+** was before the line and fails the line: a new option whose declaration
+** or block cannot be saved is deleted again ("L Option '%s' removed"),
+** whether the revision had a block or the option brought the first one; a
+** revision without a block gets none when the new block cannot be stored;
+** "*" deletes no option when the block cannot be deleted. Each line, fed
+** back, then does its work whole. */
+TEST_F(BomLegacyOptionsUpload, AStepTheStoreRefusesLeavesTheStoreAsItWas) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\nP2~A\nP3~A\nP4~A\nP5~A\nP6~A\nENG~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptDefVal~LVarOptAction\n";
+  /* P3 and P4 have a block already, P6 an option with its default */
+  write("options.txt", header + "P3~A~~~Size~S,L~S~\nP4~A~~~Size~S,L~S~\nP6~A~~~Trim~x,y~x~\n" +
+                           "ENG~A~~~Colour~Red~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+
+  /* the n-th save of the run is that of the new option's declaration (5)
+  ** or of its block (6), or of the block a revision without one gets (5) */
+  const std::string not_saved = "Error saving VE block for new legacy option 'Color'!";
+  const struct {
+    const char *item, *line, *fail_call, *error, *note;
+  } cases[] = {
+      {"P1", "P1~A~~~Color~red,blue~red~", "AOM_save#5", not_saved.c_str(),
+       "L Option 'Color' removed"},
+      {"P2", "P2~A~~~Color~red,blue~red~", "AOM_save#6", not_saved.c_str(),
+       "L Option 'Color' removed"},
+      {"P3", "P3~A~~~Color~red,blue~red~", "AOM_save#5", not_saved.c_str(),
+       "L Option 'Color' removed"},
+      {"P4", "P4~A~~~Color~red,blue~red~", "AOM_save#6", not_saved.c_str(),
+       "L Option 'Color' removed"},
+      {"P5", "P5~A~~~[ENG]Colour~~Red~", "AOM_save#5",
+       "Failed to attach new variant expression block on rev!",
+       "Error setting L Option default/rules"},
+      {"P6", "P6~A~~~*~~~delete", "AOM_delete",
+       "The variant expression block of 'P6' could not be deleted: no option deleted!",
+       "L Option '*' delete failed"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " with " + c.fail_call);
+    read_store();
+    const std::vector<std::string> rules_before = rules_of(c.item);
+    const std::vector<std::string> options_before = option_names_of(c.item);
+    const bool had_block = block_of(c.item) != NULLTAG;
+    ITK_exit_module(TRUE);
+
+    write("line.txt", header + c.line + "\n");
+    ASSERT_EQ(run("-i=line.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg",
+                  std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("line.rep"), header + c.line + "\n") << out;
+    EXPECT_TRUE(contains(read("line.log"), c.error)) << read("line.log");
+    EXPECT_TRUE(contains(out, c.note)) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+    read_store();
+    EXPECT_EQ(option_names_of(c.item), options_before);
+    EXPECT_EQ(rules_of(c.item), rules_before);
+    EXPECT_EQ(block_of(c.item) != NULLTAG, had_block);
+    if (had_block) {
+      EXPECT_EQ(declarations_of(c.item), options_before.size());
+    }
+    ITK_exit_module(TRUE);
+
+    /* fed back, the line does its work */
+    write("again.txt", read("line.rep"));
+    ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    if (std::string(c.line).find("~*~") != std::string::npos) {
+      EXPECT_TRUE(option_names_of(c.item).empty());
+      EXPECT_EQ(block_of(c.item), NULLTAG);
+    } else {
+      EXPECT_FALSE(rules_of(c.item).empty());
+      EXPECT_EQ(declarations_of(c.item), option_names_of(c.item).size());
+    }
+    ITK_exit_module(TRUE);
+  }
 }
