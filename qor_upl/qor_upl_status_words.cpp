@@ -551,6 +551,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"* UNCLASSIFIED", DONE},
     {"SAME CLASS", DONE},
     {"SAME ICO FOUND", DONE},
+    {"ICO FOUND", DONE}, /* a standalone ICO named by PUID, left as it is, holding the line */
+    {"ICO NOT CREATED (KIVRA CREATE ICO is OFF)", NOT_DONE},
+    {"VALUES IGNORED (KIVRA UPDATE ICO is OFF)", NOT_DONE}, /* values an ICO left as it is lacks */
     {"ICO UPDATED", DONE},
     {"SINGLE ICO UPDATED", DONE},
     {"FIRST ICO UPDATED", DONE},

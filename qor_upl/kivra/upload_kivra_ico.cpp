@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qor_lib_pom_functions.h"
 #include "qor_lib_strings.h"
@@ -148,10 +149,14 @@ int QOR_UPL_kivra_get_object_icos(QOR_UPL_kivra_data_t *picsdKivra, int *piIcoCo
   return iStatus;
 }
 
-/* Whether the ICO is of the class and holds every value of the line: 0
-** with the answer, or the reading's failing status (recorded). */
-static int ico_holds_line(tag_t tICO, tag_t tClass, bool *pbSame) {
-  *pbSame = false;
+/* The columns of the line whose values the ICO does not hold, in header
+** order ("IcsClassID" first when it is of another class than tClass;
+** NULLTAG asks for no class); with bEmptyAsksNothing a cell left empty
+** asks for nothing. 0 with the columns, or the reading's failing status
+** (recorded). */
+static int line_values_not_held(tag_t tICO, tag_t tClass, bool bEmptyAsksNothing,
+                                std::string *psColumns) {
+  psColumns->clear();
   tag_t tIcoClass = NULLTAG;
   int iCount = 0;
   char **ppszIds = nullptr, **ppszValues = nullptr;
@@ -162,17 +167,32 @@ static int ico_holds_line(tag_t tICO, tag_t tClass, bool *pbSame) {
                              __LINE__);
     return iStatus;
   }
-  bool bSame = tIcoClass == tClass;
-  for (int i = 0; bSame && i < giKivraAttrCount; i++) {
+  auto add_column = [psColumns](const std::string &sColumn) {
+    if (!psColumns->empty()) *psColumns += ", ";
+    *psColumns += sColumn;
+  };
+  if (tClass != NULLTAG && tIcoClass != tClass) add_column("IcsClassID");
+  for (int i = 0; i < giKivraAttrCount; i++) {
+    const char *pszWanted = gppszKivraAttrValues[i];
+    if (bEmptyAsksNothing && qor_is_empty(pszWanted)) continue;
     const char *pszHeld = "";
     for (int j = 0; j < iCount; j++)
       if (std::strcmp(ppszIds[j], gppszKivraAttrNames[i]) == 0) pszHeld = ppszValues[j];
-    bSame = std::strcmp(pszHeld, gppszKivraAttrValues[i]) == 0;
+    if (std::strcmp(pszHeld, pszWanted) != 0)
+      add_column(std::string("IcsAttr:") + gppszKivraAttrNames[i]);
   }
   qor_free_string_array(iCount, ppszIds);
   qor_free_string_array(iCount, ppszValues);
-  *pbSame = bSame;
   return 0;
+}
+
+/* Whether the ICO is of the class and holds every value of the line: 0
+** with the answer, or the reading's failing status (recorded). */
+static int ico_holds_line(tag_t tICO, tag_t tClass, bool *pbSame) {
+  std::string sColumns;
+  int iStatus = line_values_not_held(tICO, tClass, false, &sColumns);
+  *pbSame = iStatus == 0 && sColumns.empty();
+  return iStatus;
 }
 
 int QOR_UPL_kivra_find_same_ico(QOR_UPL_kivra_data_t *picsdKivra, tag_t *ptICO) {
@@ -253,8 +273,9 @@ static int update_all(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const tag
   return iStatus;
 }
 
-/* The update of the ICO named by the line's PUID. */
-static int update_by_puid(QOR_UPL_kivra_data_t *picsdKivra) {
+/* The ICO named by the line's PUID; NULLTAG when there is none, reported
+** ("ICO NOT FOUND", the line's error) and counted. */
+static tag_t ico_of_line_puid(void) {
   const char *pszPUID = gaszFields[kivra_pos.IcoPUID];
   tag_t tICO = ico_of_puid(pszPUID);
   if (tICO == NULLTAG) {
@@ -262,8 +283,14 @@ static int update_by_puid(QOR_UPL_kivra_data_t *picsdKivra) {
     std::snprintf(gszMsg, sizeof gszMsg, "Could not find ICO with PUID = [%.900s]", pszPUID);
     QOR_UPL_store_error(gszMsg);
     giKivraICONotFound++;
-    return -1;
   }
+  return tICO;
+}
+
+/* The update of the ICO named by the line's PUID. */
+static int update_by_puid(QOR_UPL_kivra_data_t *picsdKivra) {
+  tag_t tICO = ico_of_line_puid();
+  if (tICO == NULLTAG) return -1;
   int iStatus = update_one(picsdKivra, tICO);
   set_status(iStatus != 0 ? "UPDATE Failed" : "ICO UPDATED");
   return iStatus;
@@ -291,6 +318,60 @@ int QOR_UPL_kivra_update_ico(QOR_UPL_kivra_data_t *picsdKivra) {
     iStatus = update_single(picsdKivra, iIcoCount, ptICOs);
   }
   QOR_FREE(ptICOs);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+/* ---- ICOs left as they are ---- */
+
+/* Refuses the line whose values the ICO left as it is does not take: its
+** error names the columns, its note says which option left it; -1. */
+static int refuse_values(const char *pszName, const std::string &sColumns) {
+  QOR_UPL_refuse_values_of_found("ICO", pszName, "KIVRA UPDATE ICO", sColumns.c_str());
+  return -1;
+}
+
+int QOR_UPL_kivra_check_values_held(QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_TRACE_ENTER("QOR_UPL_kivra_check_values_held");
+  bool bByPuid = kivra_pos.IcoPUID != 0 && !qor_is_empty(gaszFields[kivra_pos.IcoPUID]);
+  std::string sColumns;
+  int iStatus = 0;
+  if (bByPuid) {
+    tag_t tICO = ico_of_line_puid();
+    if (tICO == NULLTAG) {
+      QOR_TRACE_LEAVE("QOR_UPL_kivra_check_values_held( no ICO )");
+      return -1;
+    }
+    /* a delete asked of an ICO left as it is is not done either */
+    if (std::strcmp(picsdKivra->psz_ics_class_id, QOR_UPL_KIVRA_DELETE) == 0) sColumns = "IcsClassID";
+    else iStatus = line_values_not_held(tICO, picsdKivra->t_ics_class_tag, true, &sColumns);
+    if (iStatus == 0 && sColumns.empty() && picsdKivra->t_wso_tag == NULLTAG) set_status("ICO FOUND");
+    if (iStatus == 0 && !sColumns.empty()) iStatus = refuse_values(gaszFields[kivra_pos.IcoPUID], sColumns);
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
+  /* the object's ICOs: one that holds the line's class and values will do;
+  ** else the columns that the first ICO of the class (or any ICO, when
+  ** none is of it) does not hold are named */
+  int iIcoCount = 0;
+  tag_t *ptICOs = nullptr;
+  iStatus = QOR_UPL_kivra_get_object_icos(picsdKivra, &iIcoCount, &ptICOs);
+  bool bHeld = false;
+  std::string sFirstOfClass = "";
+  bool bAnyOfClass = false;
+  for (int i = 0; iStatus == 0 && !bHeld && i < iIcoCount; i++) {
+    std::string sNotHeld;
+    iStatus = line_values_not_held(ptICOs[i], picsdKivra->t_ics_class_tag, true, &sNotHeld);
+    bHeld = iStatus == 0 && sNotHeld.empty();
+    if (iStatus == 0 && !bAnyOfClass && sNotHeld.rfind("IcsClassID", 0) != 0) {
+      bAnyOfClass = true;
+      sFirstOfClass = sNotHeld;
+    }
+    if (iStatus == 0 && i == 0) sColumns = sNotHeld;
+  }
+  QOR_FREE(ptICOs);
+  if (bAnyOfClass) sColumns = sFirstOfClass;
+  if (iStatus == 0 && !bHeld) iStatus = refuse_values(picsdKivra->psz_ico_id, sColumns);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -79,4 +79,14 @@ int QOR_UPL_kivra_get_object_icos(QOR_UPL_kivra_data_t *picsdKivra, int *piIcoCo
 ** one. 0, or the status of a failed listing or reading (recorded). */
 int QOR_UPL_kivra_find_same_ico(QOR_UPL_kivra_data_t *picsdKivra, tag_t *ptICO);
 
+/* A line that leaves its ICO as it is (KIVRA UPDATE ICO off) asks for no
+** value the ICO does not hold: the ICO its PUID names, else one of the
+** ICOs of t_wso_tag, must hold the line's class and its values (a cell
+** left empty asks for nothing), and a delete is never held. 0 when held
+** (a standalone ICO's row then reads "ICO FOUND"); -1 when the PUID
+** names no ICO ("ICO NOT FOUND") or the values are not held (the line's
+** error naming the columns, note "VALUES IGNORED (KIVRA UPDATE ICO is
+** OFF)"); or the status of a failed listing or reading (recorded). */
+int QOR_UPL_kivra_check_values_held(QOR_UPL_kivra_data_t *picsdKivra);
+
 #endif

@@ -198,9 +198,11 @@ static int turn_on_update_note(QOR_UPL_kivra_data_t *) {
   return 0;
 }
 
-static int no_addition_with_puid(QOR_UPL_kivra_data_t *) {
+/* No further ICO when the line names one by PUID: that ICO, left as it
+** is, must hold the line's values. */
+static int no_addition_with_puid(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_TRACE("%s\n", "Can't add additional classification if PUID is supplied!");
-  return 0;
+  return QOR_UPL_kivra_check_values_held(picsdKivra);
 }
 
 /* A further ICO on a classified object, and the object's new count; an
@@ -229,7 +231,11 @@ static int add_further_ico(QOR_UPL_kivra_data_t *picsdKivra) {
   return iStatus;
 }
 
-static int nothing_further(QOR_UPL_kivra_data_t *) { return 0; }
+/* The object's classification is left as it is: one of its ICOs must
+** hold the line's class and values, or the line is not done. */
+static int nothing_further(QOR_UPL_kivra_data_t *picsdKivra) {
+  return QOR_UPL_kivra_check_values_held(picsdKivra);
+}
 
 static int not_classified_unclassify(QOR_UPL_kivra_data_t *) {
   add_status("NOT CLASSIFIED");
@@ -389,29 +395,41 @@ static void store_standalone_row(int iPosition) {
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[iPosition], QOR_UPL_STORE_APPEND);
 }
 
+/* A standalone ICO that KIVRA CREATE ICO off does not let the line make:
+** the line is not done; -1. */
+static int standalone_not_created(const QOR_UPL_kivra_data_t *picsdKivra) {
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ICO NOT CREATED (KIVRA CREATE ICO is OFF)",
+                       QOR_UPL_STORE_REPLACE);
+  std::snprintf(gszMsg, sizeof gszMsg, "KIVRA CREATE ICO is off: the ICO [%.900s] is not created!",
+                picsdKivra->psz_ico_id);
+  QOR_UPL_store_error(gszMsg);
+  return -1;
+}
+
 /* A line without item: the ICO its PUID names is updated or deleted, or a
 ** standalone ICO of its id is created. */
 static int no_item_path(QOR_UPL_kivra_data_t *picsdKivra) {
   if (kivra_pos.IcoPUID != 0) {
     store_standalone_row(kivra_pos.IcoPUID);
-    if (!giKivraUpdateICO) return 0;
     if (!has_puid()) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BLANK IcoPUID!", QOR_UPL_STORE_REPLACE);
       QOR_UPL_store_error("No IcoPUID supplied!");
       return -1;
     }
+    /* an ICO left as it is must hold what the line gives */
+    if (!giKivraUpdateICO) return QOR_UPL_kivra_check_values_held(picsdKivra);
     if (std::strcmp(picsdKivra->psz_ics_class_id, QOR_UPL_KIVRA_DELETE) == 0)
       return QOR_UPL_kivra_delete_ico(picsdKivra);
     return QOR_UPL_kivra_update_ico(picsdKivra);
   }
   if (kivra_pos.IcoID != 0) {
     store_standalone_row(kivra_pos.IcoID);
-    if (!giKivraCreateICO) return 0;
     if (qor_is_empty(picsdKivra->psz_ico_id)) {
       QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BLANK IcoID!", QOR_UPL_STORE_REPLACE);
       QOR_UPL_store_error("No IcoID supplied!");
       return -1;
     }
+    if (!giKivraCreateICO) return standalone_not_created(picsdKivra);
     picsdKivra->t_wso_tag = NULLTAG;
     return QOR_UPL_kivra_create_ico(picsdKivra);
   }

@@ -319,13 +319,12 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     const char *value; /* of the item's first ICO afterwards */
   } cases[] = {
       {true, "KIVRA UPDATE ICO = OFF\nKIVRA ALLOW MULTIPLE CLASSIFICATION = OFF\n", "", "C100",
-       "ITEM ALREADY CLASSIFIED", "", 1, "a"},
+       "ITEM ALREADY CLASSIFIED", "VALUES IGNORED (KIVRA UPDATE ICO is OFF)", 1, "a"},
       {true, "KIVRA UPDATE ICO = OFF\nKIVRA CREATE ICO = OFF\n", "", "C100",
-       "ITEM ALREADY CLASSIFIED", "", 1, "a"},
+       "ITEM ALREADY CLASSIFIED", "VALUES IGNORED (KIVRA UPDATE ICO is OFF)", 1, "a"},
       {true, "KIVRA UPDATE ICO = OFF\n", "", "UNCLASSIFY", "ITEM ALREADY CLASSIFIED",
        "Turn on Update to Unclassify!", 1, "a"},
-      {true, "KIVRA UPDATE ICO = OFF\n", "V0000000000", "C100", "ITEM ALREADY CLASSIFIED", "", 1,
-       "a"},
+      {true, "KIVRA UPDATE ICO = OFF\n", "V0000000000", "C100", "ICO NOT FOUND", "", 1, "a"},
       {true, "", "", "C100", "SINGLE ICO UPDATED", "", 1, "b"},
       {true, "KIVRA UPDATE ICO OPTION = FIRST ICO\n", "", "C100", "FIRST ICO UPDATED", "", 1, "b"},
       {false, "KIVRA CREATE ICO = OFF\n", "", "C100", "NOT CLASSIFIED", "ITEM is not Classified", 0,
@@ -350,12 +349,15 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     EXPECT_EQ(contains(out, "ALREADY CLASSIFIED"), contains(c.status, "ALREADY CLASSIFIED"))
         << label << out;
     EXPECT_FALSE(contains(out, "ICO CREATED")) << label << out;
-    /* values that no ICO takes (creating off), and a classification asked
-    ** off that stays, are an error of the line */
-    bool dropped =
-        contains(c.note, "ITEM is not Classified") || contains(c.note, "Turn on Update");
+    /* values that no ICO takes (creating off, or an ICO left as it is that
+    ** holds others), an ICO named that is not there, and a classification
+    ** asked off that stays, are an error of the line */
+    bool dropped = contains(c.note, "ITEM is not Classified") ||
+                   contains(c.note, "Turn on Update") || contains(c.note, "VALUES IGNORED") ||
+                   contains(c.status, "ICO NOT FOUND");
     EXPECT_EQ(read("again.rep"), dropped ? "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" +
-                                               item_id + "~A~" + c.class_id + "~b~\n"
+                                               item_id + "~A~" + c.class_id + "~b~" + c.puid +
+                                               "\n"
                                          : "")
         << label;
     read_store();

@@ -84,6 +84,29 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "owning_site=@Site:name=Remote1\n",
      "admin",
      "ClassificationObject:ico_id=RX-1"},
+    /* ICOs left as they are: a standalone ICO not to be made, a classified
+    ** item whose ICO lacks the line's value or class (an empty cell asks for
+    ** nothing), and an ICO named by PUID that lacks the line's value or is
+    ** asked to go. */
+    {"KIVRA", "", "", "",
+     "KIVRA CREATE ICO = OFF\n!~IcoID~IcsClassID~IcsAttr:1000\nICO-9~C100~x\n",
+     {"ICO-9~C100~x"},
+     {"ICO NOT CREATED (KIVRA CREATE ICO is OFF)"}},
+    {"KIVRA", "", "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-1~A~C100~x\n", "KIVRA",
+     "KIVRA UPDATE ICO = OFF\nKIVRA ALLOW MULTIPLE CLASSIFICATION = OFF\n"
+     "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-1~A~C100~x\nS-1~A~C100~\nS-1~A~C100~y\n"
+     "S-1~A~C200~\n",
+     {"S-1~A~C100~y", "S-1~A~C200~"},
+     {"VALUES IGNORED (KIVRA UPDATE ICO is OFF)"}},
+    {"KIVRA", "", "", "",
+     "KIVRA UPDATE ICO = OFF\n!~IcoPUID~IcsClassID~IcsAttr:1000\n{PUID}~C100~x\n{PUID}~C100~y\n"
+     "{PUID}~DELETE~\n",
+     {"{PUID}~C100~y", "{PUID}~DELETE~"},
+     {"VALUES IGNORED (KIVRA UPDATE ICO is OFF)"},
+     "object ClassificationObject | ico_id=RX-2 | ics_class=@ClassificationClass:class_id=C100 | "
+     "value_ids=[1000] | values=[x]\n",
+     "admin",
+     "ClassificationObject:ico_id=RX-2"},
     /* Identifiers: a revision not there and not to be made (and the same
     ** line again), an owner that is no user, and requests without context
     ** or revision id, or in a context not there. */
