@@ -18,7 +18,7 @@
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
 ** them once; one that updates a stored occurrence keeps none of its
-** changes. A line whose occurrence needs its BOM line (line properties,
+** changes, nor anything its in-context and change steps stored after them. A line whose occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
 **
@@ -662,13 +662,18 @@ static int child_line(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
+  /* the matches an update line changed stay only when the whole line went
+  ** well: else the store goes back to before them, and what the line's
+  ** later steps stored (its in-context id, its change) goes with them */
+  bFailed = iStatus != 0 || giErrorCount > iErrorsBefore;
+  if (qor_upl_bom_end_update_line(&ps->idParent, bFailed) != 0 && bChange)
+    QOR_UPL_IC_change_rolled_back();
   /* a line that added its occurrence (in every mode; the manufacturing
   ** mode's structure step only where occurrences are only added or
   ** replaced) and failed or has an error (its parent made with errors, a
   ** failed child or change step) takes away what it added, so that its
   ** repeat line does not add it a second time */
-  if ((iStatus != 0 || giErrorCount > iErrorsBefore) &&
-      (gfnCreate == nullptr || geBomUpdateMode <= 1)) {
+  if (bFailed && (gfnCreate == nullptr || geBomUpdateMode <= 1)) {
     qor_upl_bom_remove_line_attachments();
     qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
     qor_upl_bom_remove_line_details();

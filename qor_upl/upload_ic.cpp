@@ -14,18 +14,25 @@
 ** revision the step made goes again, with its forms, when its forms,
 ** release or process fail the line.
 **
+** What a change step made (the change, its forms, its process) is noted
+** with the words of its removal, so that a line whose store goes back to
+** a mark point placed before it (an update line that fails) reports each
+** one gone in a row of its own (QOR_UPL_IC_change_rolled_back).
+**
 ** The change forms are related by a relation of their own (the site's form
 ** relation), never by changing the run's relation, which the later
 ** attachments of the run go on using. A form that cannot be related (or
 ** that PASTE RELATIONS off leaves unrelated) fails its line and is deleted
 ** again.
 **
-** State: gpszECStatus, written here only, emptied by each change step.
+** State: gpszECStatus, written here only, emptied by each change step;
+** what the current change step made (sChangeStep), reset first by each.
 */
 #include "upload_ic.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bom/upload_boms_engine.h"
@@ -59,15 +66,44 @@
 
 char *gpszECStatus = nullptr;
 
+/* An object a change step made, named as the row of its removal names it. */
+typedef struct change_made_s {
+  std::string sType, sName;
+  const char *pszRemovedWord;
+} change_made_t;
+
 /* What the current change step made, reset first by each step: whether
 ** it made the change item (with its first revision) or the change
 ** revision, and the change forms it related to it. A release that then
-** fails takes them away again. */
+** fails takes them away again. Every object it made and kept, for the
+** rows of a roll back. */
 static struct {
   bool bMadeItem;
   bool bMadeRev;
   std::vector<tag_t> forms;
+  std::vector<change_made_t> made;
 } sChangeStep;
+
+/* Notes an object the change step made and kept. */
+static void note_made(const std::string &sType, const std::string &sName, const char *pszWord) {
+  sChangeStep.made.push_back({sType, sName, pszWord});
+}
+
+/* Notes the change item or revision the step made. */
+static void note_made_change(const QOR_UPL_item_data_t *pidECItem) {
+  note_made(std::string("EngChange (") + pidECItem->ItemType + ")",
+            std::string(pidECItem->ItemID) + " / " + pidECItem->RevID, "EC REMOVED");
+}
+
+void QOR_UPL_IC_change_rolled_back(void) {
+  for (const change_made_t &made : sChangeStep.made) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, made.sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, made.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, made.pszRemovedWord, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  sChangeStep.made.clear();
+}
 
 /* The longest change item or revision id the change record holds. */
 #define QOR_UPL_EC_ID_MAX (QOR_UPL_ITEM_TEXT_SIZE - 1)
@@ -173,6 +209,7 @@ int QOR_UPL_IC_create_new_item(QOR_UPL_item_data_t *pidECItem) {
       ec_status_set(QOR_UPL_WORD_EC_ITEM_CREATED);
       giItemsCreated++;
       sChangeStep.bMadeItem = true;
+      note_made_change(pidECItem);
     }
     QOR_TRACE_LEAVE();
     return iStatus;
@@ -203,6 +240,7 @@ int QOR_UPL_IC_create_new_rev(QOR_UPL_item_data_t *pidECItem) {
       ec_status_set(QOR_UPL_WORD_EC_REV_CREATED);
       giRevsCreated++;
       sChangeStep.bMadeRev = true;
+      note_made_change(pidECItem);
     }
     QOR_TRACE_LEAVE();
     return iStatus;
@@ -276,6 +314,7 @@ static int remove_failed_change(QOR_UPL_item_data_t *pidECItem) {
   giFormsCreated -= (int)sChangeStep.forms.size();
   giFormsCreatedFailed += (int)sChangeStep.forms.size();
   sChangeStep.forms.clear();
+  sChangeStep.made.clear();
   ec_status_append(", EC REMOVED");
   if (sChangeStep.bMadeItem) pidECItem->ItemTag = NULLTAG;
   pidECItem->RevTag = NULLTAG;
@@ -311,6 +350,7 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   sChangeStep.bMadeItem = false;
   sChangeStep.bMadeRev = false;
   sChangeStep.forms.clear();
+  sChangeStep.made.clear();
   if (resolve_change_type(pidECItem) != 0) {
     QOR_TRACE_LEAVE();
     return -1;
@@ -414,6 +454,7 @@ static int create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *
   if (std::strcmp(szText, "RELATION PASTED") == 0) {
     giFormsCreated++;
     sChangeStep.forms.push_back(tForm);
+    note_made(pszFormType, pszFormName, "FORM REMOVED");
     QOR_UPL_clear_line();
     QOR_UPL_unload_object(tForm);
     return 0;
@@ -536,6 +577,7 @@ int QOR_UPL_EC_create_process(QOR_UPL_item_data_t *pidECItem) {
                                atAttachments, aiTypes, &tJob);
   if (iStatus == 0) {
     giWorkflowCreated++;
+    note_made(gpszEcProcessTemplate, szName, "WF PROCESS REMOVED");
     POM_forget_markpoint(iMark);
   } else {
     record_call(iStatus, "EPM_create_process failed!");

@@ -24,6 +24,11 @@ extern char *gpszECStatus;
 ** workflow). A change the step made goes again with its forms when a later
 ** step fails ("EC REMOVED"), and the steps after it do not run. */
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem);
+/* After the store went back to a mark point placed before the line's
+** change step: a row for each object the step made and kept, which the
+** roll back took away ("EC REMOVED" for the change, "FORM REMOVED",
+** "WF PROCESS REMOVED"); their counts are the roll back's. */
+void QOR_UPL_IC_change_rolled_back(void);
 /* Finds or creates the change item and revision: 0 when both are at hand,
 ** -1 when one is missing and may not be created (or an id is too long),
 ** else the failing platform status. */

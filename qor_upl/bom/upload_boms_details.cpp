@@ -12,7 +12,9 @@
 ** own window and are saved before the structure, only when no detail of
 ** the occurrence failed (qor_upl_bom_store_context_props). Effectivities
 ** and load-if conditions are stored by their steps at once; a line that
-** fails takes them back (qor_upl_bom_remove_line_details).
+** fails takes them back (qor_upl_bom_remove_line_details), or, when the
+** store went back to before them, reports them gone
+** (qor_upl_bom_line_details_rolled_back).
 **
 ** The variant condition goes to the modular condition
 ** (upload_boms_modular.cpp) or, with the shared window, to the legacy
@@ -121,6 +123,11 @@ void qor_upl_bom_forget_line_details(void) {
 void qor_upl_bom_remove_line_details(void) {
   qor_upl_bom_remove_line_effectivities();
   QOR_UPL_legacy_ov_remove_line_conditions();
+}
+
+void qor_upl_bom_line_details_rolled_back(void) {
+  qor_upl_bom_line_effectivities_rolled_back();
+  QOR_UPL_legacy_ov_forget_line_conditions();
 }
 
 /* ---------- variant condition and option ---------- */

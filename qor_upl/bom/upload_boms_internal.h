@@ -39,6 +39,13 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
 ** else updated (substitution, details, alternates). */
 int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
                            tag_t tChildTag);
+/* At the end of a child line whose walk over its matches went well: with
+** bFailed (a later step of the line failed or recorded an error) the store
+** goes back to before the walk, each taken-back match and what its steps
+** made with a row of its own, and the counts taken since move from done to
+** failed; 1 when the store went back. Else the store keeps the line's
+** work; 0. Nothing (0) when the line's walk is already ended. */
+int qor_upl_bom_end_update_line(QOR_UPL_item_data_t *pidParent, bool bFailed);
 
 /* ---- pre-deletion (upload_boms_predelete.cpp) ---- */
 
@@ -92,10 +99,14 @@ int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_dat
 int QOR_UPL_bom_apply_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
 /* What the details of the line's occurrences stored apart from the
 ** structure (effectivities, load-if conditions): forgotten at the start of
-** a line and once an update of a stored occurrence is saved, taken back
-** when the line fails, after its occurrences. */
+** a line, taken back when the line fails, after its occurrences. */
 void qor_upl_bom_forget_line_details(void);
 void qor_upl_bom_remove_line_details(void);
+/* After the store went back to a mark point placed before the line's
+** details: a row "EFF REMOVED" for each effectivity they made, which the
+** roll back took away (its counts are the roll back's); none of them, and
+** none of their conditions, is the line's any more. */
+void qor_upl_bom_line_details_rolled_back(void);
 /* Throws away the unsaved changes of the parent's BOM view revision (its
 ** lock goes with them) and opens the shared window afresh; the platform's
 ** errors of the drop are cleared. */
@@ -142,14 +153,16 @@ int QOR_UPL_bom_find_bom_lines(tag_t tTopBOMLine, int iCount, char **ppszNames, 
 /* The line's EffID on the child's occurrence in the style CFMOccEffMode
 ** selects; always 0 (outcomes are notes and errors of the line). */
 int QOR_UPL_bom_set_occ_effectivity(tag_t tBvrTag, QOR_UPL_item_data_t *pidChild);
-/* A new line, or one whose update of a stored occurrence was saved: no
-** effectivity is the line's to take back. */
+/* A new line: no effectivity is the line's to take back. */
 void qor_upl_bom_forget_line_effectivities(void);
 /* After the line failed, once its occurrences are gone or their changes
 ** dropped: the effectivities it made are deleted again (each with its row,
 ** "EFF REMOVED" or "REMOVE Failed"), and none it made or attached counts
 ** as created or attached. */
 void qor_upl_bom_remove_line_effectivities(void);
+/* The same after a roll back of the store took them away: the rows of the
+** made ones, no delete, no count. */
+void qor_upl_bom_line_effectivities_rolled_back(void);
 /* Before an occurrence is added: 0, or -1 with its note and error when the
 ** line names a unified effectivity that is not in the store while OCC EFF
 ** CREATE is off (the new occurrence could never get it, so none is added);

@@ -14,11 +14,12 @@
 **
 ** The effectivities the current line made, and those it attached in the
 ** unified style, are kept (s_vLineEffs, emptied by the driver at the start
-** of each line and once the line's update of a stored occurrence is
-** saved), so that a line that fails takes them back after its occurrences:
-** a made one is deleted again ("EFF REMOVED"), and the summary counts none
-** of them as created or attached. Its repeat line fed back then makes the
-** effectivity once.
+** of each line), so that a line that fails takes them back after its
+** occurrences: a made one is deleted again ("EFF REMOVED"), and the summary
+** counts none of them as created or attached. An update line whose store
+** goes back to before its matches has them taken away by that roll back:
+** the made ones get their rows all the same. Its repeat line fed back then
+** makes the effectivity once.
 **
 ** State: the line's effectivities; the OCC EFF counters of
 ** qor_upl_summary.h are raised here.
@@ -122,6 +123,21 @@ static std::vector<line_eff_t> s_vLineEffs;
 
 void qor_upl_bom_forget_line_effectivities(void) { s_vLineEffs.clear(); }
 
+/* The row of a new effectivity of a failed line that is gone again, or
+** whose delete failed. */
+static void write_removal_row(const line_eff_t &eff, bool bRemoved) {
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, eff.sEffID.c_str(), QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bRemoved ? "EFF REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
+void qor_upl_bom_line_effectivities_rolled_back(void) {
+  for (const line_eff_t &eff : s_vLineEffs)
+    if (eff.bMade) write_removal_row(eff, true);
+  s_vLineEffs.clear();
+}
+
 void qor_upl_bom_remove_line_effectivities(void) {
   for (const line_eff_t &eff : s_vLineEffs) {
     /* the attachment went with the occurrence or its dropped update */
@@ -139,10 +155,7 @@ void qor_upl_bom_remove_line_effectivities(void) {
           eff_text("Could not delete the new effectivity ID '%s' again!", eff.sEffID.c_str(), 0);
       QOR_UPL_store_itk_errors(iStatus, sText.c_str(), __FILE__, __LINE__);
     }
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, eff.sEffID.c_str(), QOR_UPL_STORE_APPEND);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "EFF REMOVED" : "REMOVE Failed",
-                         QOR_UPL_STORE_LIST);
-    QOR_UPL_write_line();
+    write_removal_row(eff, iStatus == 0);
   }
   s_vLineEffs.clear();
 }

@@ -23,14 +23,20 @@
 ** they go (a REVISE substitution's new revision or item, each match's
 ** details, the substitutes an Alternates cell replaces), so the walk runs
 ** after a mark point of the store, and a match that fails or records an
-** error of the line rolls the store back to it. Every match reported
-** updated or deleted then gets a row "OCCURRENCE UPDATE UNDONE" or
-** "OCCURRENCE DELETE UNDONE", each new item or revision a removal row, and
-** the counts of the walk move from done to failed: the store holds none of
-** it, and the line fed back does it once.
+** error of the line rolls the store back to it. A walk whose matches all
+** went well keeps its mark point open until the line's end
+** (qor_upl_bom_end_update_line): a later step of the line that fails (its
+** in-context absolute occurrence id, its change) rolls the store back to
+** it as well. Every match reported updated or deleted then gets a row
+** "OCCURRENCE UPDATE UNDONE" or "OCCURRENCE DELETE UNDONE", each new
+** effectivity of their details "EFF REMOVED", each new item or revision a
+** removal row, and the counts taken since the mark point move from done to
+** failed: the store holds none of it, and the line fed back does it once.
 **
 ** State kept for the run: the attribute ids of "bl_line_name" and
-** "bl_rev_object_type" (static) and of "bl_occurrence" (gBomState).
+** "bl_rev_object_type" (static) and of "bl_occurrence" (gBomState). The
+** current line's walk (sWalk): its mark point, from the walk until the
+** line's end, written only here.
 */
 #include <cstdio>
 #include <cstring>
@@ -196,11 +202,10 @@ static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   if (QOR_UPL_bom_apply_occ_details(pidParent, pidChild) != 0) iFailed++;
   if (iFailed == 0 && giErrorCount > iErrorsBefore) iFailed = 1;
   if (qor_upl_bom_store_context_props(iFailed == 0) != 0) iFailed = 1;
+  /* the effectivities and conditions a saved update refers to stay the
+  ** line's until its end: a roll back of the line takes them with it */
   if (iFailed != 0) qor_upl_bom_drop_unsaved(pidParent);
   else if (qor_upl_bom_save_window(pidParent) != 0) iFailed++;
-  /* the stored update keeps the effectivities and conditions it refers to,
-  ** whatever the line does next */
-  else qor_upl_bom_forget_line_details();
   const char *pszStatus = "OCCURRENCE UPDATE Failed";
   if (iFailed != 0) {
     giParentBvrErrors++;
@@ -261,30 +266,53 @@ typedef struct match_done_s {
   bool bDeleted;
 } match_done_t;
 
-/* After a match of the line failed: the store goes back to the mark point
-** placed before the walk, which takes away what every match stored (its
-** details, substitution, substitutes, and the new revision or item of a
-** REVISE substitution). The relations the line's attach steps pasted, and
-** the effectivities and conditions its details made, are deleted first,
-** each relation and effectivity with its row, while they are there; the shared
+/* The current line's walk over its matches, from the mark point placed
+** before it until the line's end: the summary counts and the parent's
+** change count kept with it, and the matches reported done. */
+typedef struct line_walk_s {
+  bool bOpen;
+  int iMark, iKeptCounts, iBvrChanges;
+  std::vector<match_done_t> vDone;
+} line_walk_t;
+static line_walk_t sWalk;
+
+/* The store keeps what the walk did: its mark point is forgotten. */
+static void keep_walk(void) {
+  QOR_CALL(POM_forget_markpoint(sWalk.iMark));
+  QOR_UPL_end_summary_counts(sWalk.iKeptCounts, FALSE);
+  sWalk.bOpen = false;
+  sWalk.vDone.clear();
+}
+
+/* The store goes back to the mark point placed before the walk, which
+** takes away what every match and the line's later steps stored (details,
+** substitution, substitutes, the new revision or item of a REVISE
+** substitution, a change). The relations the line's attach steps pasted
+** are deleted first, each with its row, while they are there; the shared
 ** window, whose lines show the changes, is opened afresh. Each match
-** reported done, and each new item or revision, gets a row saying it was
-** taken back; the walk's counts move from done to failed. */
-static void take_back_matches(QOR_UPL_item_data_t *pidParent, int iMark, int iKeptCounts,
-                              int iBvrChanges, const std::vector<match_done_t> &vDone) {
+** reported done, each new effectivity of their details and each new item
+** or revision gets a row saying it was taken back; the counts taken since
+** the mark point move from done to failed. 1 when the store went back;
+** else 0, and the line's effectivities and conditions are deleted one by
+** one. */
+static int take_back_matches(QOR_UPL_item_data_t *pidParent) {
+  sWalk.bOpen = false;
   qor_upl_bom_remove_line_attachments();
-  qor_upl_bom_remove_line_details();
   bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
   if (bWindow) qor_upl_bom_close_window();
   logical lChanged = FALSE;
-  int iStatus = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+  int iStatus = QOR_CALL(POM_roll_to_markpoint(sWalk.iMark, &lChanged));
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
-  QOR_UPL_end_summary_counts(iKeptCounts, iStatus == 0);
+  QOR_UPL_end_summary_counts(sWalk.iKeptCounts, iStatus == 0);
   if (bWindow) qor_upl_bom_create_window_main(pidParent);
-  if (iStatus != 0) return;
-  giParentBvrChanges = iBvrChanges;
-  for (const match_done_t &match : vDone) {
+  if (iStatus != 0) {
+    qor_upl_bom_remove_line_details();
+    sWalk.vDone.clear();
+    return 0;
+  }
+  giParentBvrChanges = sWalk.iBvrChanges;
+  for (const match_done_t &match : sWalk.vDone) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, match.sType.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, match.sName.c_str(), QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, match.sNotes.c_str(), QOR_UPL_STORE_REPLACE);
@@ -293,7 +321,22 @@ static void take_back_matches(QOR_UPL_item_data_t *pidParent, int iMark, int iKe
                          QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();
   }
+  sWalk.vDone.clear();
+  qor_upl_bom_line_details_rolled_back();
   qor_upl_bom_subst_copies_taken_back();
+  return 1;
+}
+
+int qor_upl_bom_end_update_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
+  if (!sWalk.bOpen) return 0;
+  if (!bFailed) {
+    keep_walk();
+    return 0;
+  }
+  int iTakenBack = take_back_matches(pidParent);
+  /* the roll back gave the parent's view revision the lock the walk held */
+  QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));
+  return iTakenBack;
 }
 
 /* ---------- one child line ---------- */
@@ -409,18 +452,18 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   }
 
   /* the matches change the store all or not at all */
-  int iMark = 0;
-  iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  iStatus = QOR_CALL(POM_place_markpoint(&sWalk.iMark));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
     QOR_TRACE_LEAVE("qor_upl_bom_update_child(No mark point)");
     return iStatus;
   }
-  int iKeptCounts = QOR_UPL_keep_summary_counts();
-  int iBvrChanges = giParentBvrChanges;
+  sWalk.bOpen = true;
+  sWalk.iKeptCounts = QOR_UPL_keep_summary_counts();
+  sWalk.iBvrChanges = giParentBvrChanges;
+  sWalk.vDone.clear();
   int iErrorsBefore = giErrorCount;
   qor_upl_bom_forget_subst_copies();
-  std::vector<match_done_t> vDone;
 
   /* a save in mode 2 drops the listing with its window: walk a copy */
   std::vector<tag_t> vLines(gBomState.psgtOccurrenceTags,
@@ -439,16 +482,14 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     if (iMatch == 0) continue;
     /* a match that failed (or recorded an error of the line) ends the walk:
     ** the later matches are left as they are */
-    bFailed = take_match(pidParent, pidChild, tLine, ++iMatches, &vDone) != 0 ||
+    bFailed = take_match(pidParent, pidChild, tLine, ++iMatches, &sWalk.vDone) != 0 ||
               giErrorCount > iErrorsBefore;
     if (bFailed || geBomUpdateMode == 2) break;
   }
-  if (iMatches > 0 && (bFailed || giErrorCount > iErrorsBefore)) {
-    take_back_matches(pidParent, iMark, iKeptCounts, iBvrChanges, vDone);
-  } else {
-    QOR_CALL(POM_forget_markpoint(iMark));
-    QOR_UPL_end_summary_counts(iKeptCounts, FALSE);
-  }
+  /* matches that all went well stay open to the line's end; a line that
+  ** matched nothing and adds its child takes that away on its own */
+  if (iMatches > 0 && (bFailed || giErrorCount > iErrorsBefore)) take_back_matches(pidParent);
+  else if (iMatches == 0) keep_walk();
   if (iMatches == 0 && iResult == 0) no_match(pidParent, pidChild);
   lock.release();
   QOR_TRACE("Matches = [%d]\n", iMatches);

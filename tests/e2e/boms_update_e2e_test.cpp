@@ -619,8 +619,9 @@ std::vector<std::string> revisions_of(const char *item_id) {
 ** substitution made goes again, the matches of UPDATE ALL OCCURRENCES
 ** updated before the one that failed take their change back, and the
 ** substitutes an Alternates cell replaced before a later alternate failed
-** come back. The counts follow the store, and the lines fed back, as
-** corrected, do it all once. */
+** come back; a line whose change step fails after its matches went well
+** keeps neither them nor the change it made. The counts follow the store,
+** and the lines fed back, as corrected, do it all once. */
 TEST_F(BomUpdate, AFailedLineKeepsNoStepOfItsMatches) {
   write("items.txt", kItems);
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -640,6 +641,7 @@ TEST_F(BomUpdate, AFailedLineKeepsNoStepOfItsMatches) {
     std::vector<Row> rows;
     std::vector<std::pair<const char *, Structure>> failed, again;
     std::vector<std::pair<const char *, std::vector<std::string>>> revs_failed, revs_again;
+    std::string more_columns = "", more_options = "";
   } cases[] = {
       /* a new revision and a new item, each followed by a predecessor that
       ** is no sibling; replaced substitutes followed by one not there */
@@ -665,6 +667,22 @@ TEST_F(BomUpdate, AFailedLineKeepsNoStepOfItsMatches) {
        {{"P2", {"C4/B:10", "C4/B:20"}}},
        {{"C4", {"A"}}},
        {{"C4", {"A", "B"}}}},
+      /* the match and its new revision went well, then the change made for
+      ** the line cannot take the child into a folder the site does not
+      ** have; fed back with one it has */
+      {"UPDATE OCCURRENCES",
+       "ADD CHILD TO EC FOLDER = ProblemItems\n",
+       {"P1~A~C2~A~7~21~~B~~~EC-1~A"},
+       {},
+       {{"Occs", "UPDATED", "Successfully: [0], Failed: [1]", "Successfully: [1], Failed: [0]"},
+        {"Items", "CREATED", "Successfully: [0], Failed: [1], Errors: [0]",
+         "Successfully: [1], Failed: [0], Errors: [0]"}},
+       {{"P1", {"C1/A:11:5+C4/A+C2/A", "C2/A:20"}}},
+       {{"P1", {"C1/A:11:5+C4/A+C2/A", "C2/B:21:7"}}},
+       {{"C2", {"A"}}, {"EC-1", {}}},
+       {{"C2", {"A", "B"}}, {"EC-1", {"A"}}},
+       "~ECID~ECRev",
+       "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nADD CHILD TO EC FOLDER = NoSuchFolder\n"},
   };
   /* the summary rows (their failed or fed-back figures), the structures
   ** and the revisions the store holds after a run */
@@ -687,8 +705,9 @@ TEST_F(BomUpdate, AFailedLineKeepsNoStepOfItsMatches) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode);
     const std::string options = "SET BOMS PRECISE = ON\n" + update_options(c.mode) +
-                                "BOM UPDATE ID FIELDS = ChildID\nBOM SUBST CHILD OPTION = REVISE\n";
-    std::string data = options + header;
+                                "BOM UPDATE ID FIELDS = ChildID\nBOM SUBST CHILD OPTION = REVISE\n" +
+                                c.more_options;
+    std::string data = options + header.substr(0, header.size() - 1) + c.more_columns + "\n";
     for (const std::string &line : c.lines) data += line + "\n";
     ASSERT_EQ(load("fail.txt", data), 0) << out << err;
     std::vector<std::string> faults =
@@ -752,14 +771,17 @@ SelfSaved self_saved() {
 ** properties and the absolute occurrence id seen from another assembly, a
 ** new effectivity in either style, the load-if condition) keep nothing of
 ** a line that fails, whether the line updates a stored occurrence or adds
-** one: here the object to attach is not there. The summary counts what
-** the store holds. The lines fed back, corrected, store each once. */
+** one: here the object to attach is not there, or the absolute occurrence
+** id is asked for below an assembly that has no structure, after the
+** occurrence's other details went well. The summary counts what the store
+** holds. The lines fed back, corrected, store each once. */
 TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
   struct Case {
     const char *what;
     bool legacy_effectivities;
     const char *columns, *values;
     SelfSaved saved; /* after the corrected line */
+    const char *attach = "NODOC", *wrong = "NODOC", *right = "C3";
   } cases[] = {
       {"context properties", false, "~ContextItemID~ContextItemRevID~BLCTXT:bl_occ_note",
        "~TOP~A~seen from top", {1, 0, 0}},
@@ -768,6 +790,12 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       {"new effectivity", false, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
       {"legacy effectivity", true, "~EffID~EffStartDate", "~E-9~01-Jan-2030 00:00", {0, 1, 0}},
       {"load-if condition", false, "~LVarOptCondition", "~[P1]Color = red", {0, 0, 1}},
+      {"context absolute id after the details", false,
+       "~ContextItemID~ContextItemRevID~ContextAbsOccID", "~C2~A~X1", {1, 0, 0}, "C3", "~C2~A",
+       "~TOP~A"},
+      {"new effectivity, then a context absolute id", false,
+       "~EffID~EffStartDate~ContextItemID~ContextItemRevID~ContextAbsOccID",
+       "~E-9~01-Jan-2030 00:00~C2~A~X1", {1, 1, 0}, "C3", "~C2~A", "~TOP~A"},
   };
   const std::string attach_columns = "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID";
   for (const char *mode : {"UPDATE OCCURRENCES", "ADD"}) {
@@ -791,13 +819,18 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty" + std::string(c.columns) +
                            attach_columns + "\n";
       std::string child = update ? "C1" : "C4";
-      std::string line = "P1~A~" + child + "~A~5" + c.values + "~ZANO_reference~NODOC~A";
+      std::string line = "P1~A~" + child + "~A~5" + c.values + "~ZANO_reference~" + c.attach + "~A";
       write("fail.txt", options + header + line + "\n");
       ASSERT_EQ(run("-i=fail.txt " + arguments), 0) << out << err;
       EXPECT_EQ(read("fail.rep"), header + line + "\n") << out;
       std::vector<std::string> faults = line_accounting_faults(
           "BOM", options + header + line + "\n", out, read("fail.log"), read("fail.rep"), {line});
       EXPECT_TRUE(faults.empty()) << joined(faults) << out;
+      /* a new effectivity gone again has its row; a match reported updated
+      ** before a later step failed has the row that takes it back */
+      EXPECT_EQ(contains(out, "EFF REMOVED"), c.saved.effectivities == 1) << out;
+      bool fails_after_details = std::strcmp(c.attach, "C3") == 0;
+      EXPECT_EQ(contains(out, "OCCURRENCE UPDATE UNDONE"), update && fails_after_details) << out;
       for (const char *label : {"OCC EFF CREATED", "OCC EFF ATTACHED", "ICxtAbsOcc SET DATA"}) {
         std::string row = summary_row(out, label, "");
         EXPECT_TRUE(row.empty() || contains(row, "Successfully: [0]")) << label << "\n" << out;
@@ -808,7 +841,7 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       ITK_exit_module(TRUE);
 
       std::string again = read("fail.rep");
-      again.replace(again.find("NODOC"), 5, "C3");
+      again.replace(again.find(c.wrong), std::strlen(c.wrong), c.right);
       write("again.txt", options + again);
       ASSERT_EQ(run("-i=again.txt " + arguments), 0) << out << err;
       EXPECT_EQ(read("again.rep"), "") << out;

@@ -304,6 +304,12 @@ const std::vector<AccountingCase> gBomAccountingCases = {
          std::string(40, 'S') + "\n",
      {"S-1~A~S-2~A~EC-R~A~" + std::string(40, 'S')},
      {"EC RELEASE ERROR", "OCCURRENCE REMOVED", "BVR REMOVED"}},
+    /* a matched occurrence whose line's change then fails is taken back */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty~ECID~ECRev\nS-1~A~S-2~A~7~EC-R~A\n",
+     {"S-1~A~S-2~A~7~EC-R~A"},
+     {"NO EC TYPE", "OCCURRENCE UPDATE UNDONE"}},
     /* a publish link into another user's assembly, whose window cannot be
     ** had */
     {"BOM_ADD",

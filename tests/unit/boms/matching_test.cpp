@@ -189,7 +189,7 @@ TEST_F(Matching, PreDeleteWaysOut) {
 }
 
 /* The update step releases the BOM view revision's lock when its listing
-** fails, and after a handled line. */
+** fails, and after a handled line, also one whose end takes it back. */
 TEST_F(Matching, UpdateReleasesTheLock) {
   int saved_mode = geBomUpdateMode;
   geBomUpdateMode = 2;
@@ -206,6 +206,16 @@ TEST_F(Matching, UpdateReleasesTheLock) {
   new_line();
   int updated = giOccsUpdated;
   EXPECT_EQ(qor_upl_bom_update_child(&parent, &ids), 0);
+  EXPECT_EQ(giOccsUpdated - updated, 1);
+  EXPECT_NE(lock_of(parent.BvrTag), POM_modify_lock);
+  EXPECT_EQ(qor_upl_bom_end_update_line(&parent, false), 0); /* the line's end, as the driver's */
+  EXPECT_EQ(giOccsUpdated - updated, 1);
+
+  /* a line whose later step failed: the store goes back to before its
+  ** walk, which held the lock, and the lock is given back again */
+  new_line();
+  EXPECT_EQ(qor_upl_bom_update_child(&parent, &ids), 0);
+  EXPECT_EQ(qor_upl_bom_end_update_line(&parent, true), 1);
   EXPECT_EQ(giOccsUpdated - updated, 1);
   EXPECT_NE(lock_of(parent.BvrTag), POM_modify_lock);
   geBomUpdateMode = saved_mode;
