@@ -496,6 +496,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"WF PROCESS REMOVED", NOT_DONE}, /* a new process whose details failed, deleted again */
     {"WF PROCESS NOT FOUND", MISSED},
     {"WF TEMPLATE NOT FOUND", NOT_DONE},
+    {"ERROR FINDING TEMPLATE", NOT_DONE}, /* the template's look-up failed */
     {"NO WF TEMPLATE DEFINED", NOT_DONE},
     {"WF PROCESS CREATE FAILED", NOT_DONE},
     {"WF PROCESS NOT CREATED", NOT_DONE},

@@ -49,6 +49,11 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "W-11~Review~nobody~S-1~A\nW-12~Review~admin~S-2~A\n",
      {"W-11~Review~nobody~S-1~A"},
      {"WF PROCESS REMOVED"}},
+    /* workflow: a template that cannot be looked up makes no process; the
+    ** line fed back makes it */
+    {"WORKFLOW", "", "", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-13~Review~S-1~A\n",
+     {"W-13~Review~S-1~A"}, {"ERROR FINDING TEMPLATE"}, "", "admin", "", "",
+     "EPM_find_process_template"},
     /* projects: not found and not to be made, values the store refuses,
     ** team members that do not exist, objects that cannot be assigned */
     {"PROJECTS", "", "", "",

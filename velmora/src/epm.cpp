@@ -118,6 +118,7 @@ int EPM__obj_check_type(tag_t object, const char *type_list, int *match) {
 int EPM_find_process_template(const char *name, tag_t *process_template) {
   if (process_template) *process_template = NULLTAG;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("EPM_find_process_template")) return status;
   if (name == nullptr || process_template == nullptr) return store_fail(VM_invalid_argument);
   int status = find_first_by_text("WorkflowTemplate", "template_name", name, process_template);
   return status == 0 ? 0 : store_fail(status);
