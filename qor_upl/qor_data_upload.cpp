@@ -396,6 +396,12 @@ static bool keep_line_group_open(void) {
   ** before it stored (or, when that fails too, each reported) first */
   QOR_UPL_batch_drop_line();
   QOR_UPL_commit_lines();
+  /* the lines a mode held, stored before this one, end first: the rows and
+  ** the repeat file keep the order of the input */
+  QOR_UPL_clear_line();
+  *gpiLineErrorCount = 0;
+  *gpiLineWarningCount = 0;
+  QOR_UPL_end_held_lines();
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);

@@ -2,8 +2,9 @@
 ** The batch of data lines and the held output files (see qor_upl_batch.h).
 **
 ** A held output is a stream of its own (fopencookie) over the file's
-** stream: its writes go straight to the file while no batch is open, and
-** into the held bytes while one is. The commit writes the held bytes to
+** stream: its writes go into the held bytes while a batch is open (or,
+** when the store gives no batch, while a line's transaction is), and
+** straight to the file otherwise. The commit writes the held bytes to
 ** the file; a write that fails leaves its error on the file's stream, and
 ** the close of the held output reports it as every output file's close
 ** does. The stream the program writes to never changes, so no caller
@@ -228,18 +229,27 @@ static void close_batch(void) {
   sBatch.vLines.clear();
 }
 
+/* The first output row, empty and without messages. */
+static void empty_output_line(void) {
+  QOR_UPL_set_output_line(0);
+  QOR_UPL_clear_line();
+  *gpiLineErrorCount = 0;
+  *gpiLineWarningCount = 0;
+}
+
 /* Writes the row and error block of a line whose changes were not stored,
 ** and copies the line into the repeat file: the error is the platform's
 ** for iStatus, or pszError alone when iStatus is 0. */
 static void write_unstored_row(const batch_line_t &blLine, int iStatus,
                                const char *pszError = nullptr, int iRepeated = 0) {
+  /* the lines a mode held that were stored before this one end first, so
+  ** that the rows and the repeat file keep the order of the input */
+  empty_output_line();
+  QOR_UPL_end_held_lines();
   giLineCount = blLine.iLineNumber;
   std::snprintf(gszLine, sizeof gszLine, "%s", blLine.sText.c_str());
   std::snprintf(gszDataLineAsRead, sizeof gszDataLineAsRead, "%s", blLine.sText.c_str());
-  QOR_UPL_set_output_line(0);
-  QOR_UPL_clear_line();
-  *gpiLineErrorCount = 0;
-  *gpiLineWarningCount = 0;
+  empty_output_line();
   giLineRepeated = iRepeated;
   gpolOutputLine->iIndent = 0;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "(Line)", QOR_UPL_STORE_REPLACE);
@@ -332,20 +342,37 @@ static bool batch_is_due(void) {
 }
 
 /* Opens the store's batch when none is open; the output is held from then
-** on. A store that refuses it leaves each line to commit alone. */
+** on. A store that refuses it leaves each line to commit alone: the output
+** is then held until the line's own transaction (or its line group's) has
+** ended, so that a line the store does not keep shows nothing either. */
 static int open_batch(void) {
   if (sBatch.bOpen) return 0;
   int iStatus = VELMORA_begin_batch();
   if (iStatus == VM_store_busy || iStatus == VM_store_damaged) return iStatus;
+  sBatch.bHolding = true;
   if (iStatus != 0) {
     EMH_clear_last_error(iStatus); /* tolerated: the line commits alone */
     QOR_TRACE("%s\n", "No store batch: each line commits alone");
     return 0;
   }
   sBatch.bOpen = true;
-  sBatch.bHolding = true;
   sBatch.lOpenedMs = now_ms();
   return 0;
+}
+
+/* Without a batch, the line (or line group) whose transaction has just
+** ended is stored: what it wrote is written, up to the current line's
+** start when that line goes on (bWhole false). */
+static void write_stored_without_batch(bool bWhole) {
+  if (!sBatch.bHolding) return;
+  write_held(bWhole);
+  if (!bWhole && !sBatch.vLines.empty()) {
+    batch_line_t blCurrent = sBatch.vLines.back();
+    sBatch.vLines.assign(1, blCurrent);
+    return;
+  }
+  sBatch.bHolding = false;
+  sBatch.vLines.clear();
 }
 
 int QOR_UPL_batch_begin_line(void) {
@@ -361,7 +388,8 @@ int QOR_UPL_batch_begin_line(void) {
   sBatch.iLineInProgress = giLineCount;
   sBatch.sLineMessages.clear();
   sBatch.sLastMessage.clear();
-  if (!sBatch.bOpen) sBatch.vLines.clear();
+  /* without a batch, the lines of a line group that goes on stay held */
+  if (!sBatch.bOpen && !sBatch.bGroupGoesOn) sBatch.vLines.clear();
   sBatch.vLines.push_back(std::move(blLine));
   if (!sBatch.bGroupGoesOn) sBatch.iGroupFirstLine = giLineCount;
   if (sBatch.bHolding) mark_line(giLineCount, true);
@@ -426,11 +454,11 @@ void QOR_UPL_batch_drop_line(void) {
 void QOR_UPL_batch_end_line(bool bGroupOpen) {
   sBatch.iLineInProgress = 0;
   sBatch.bGroupGoesOn = bGroupOpen;
+  if (sBatch.bHolding) mark_line(giLineCount, false);
   if (!sBatch.bOpen) {
-    sBatch.vLines.clear();
+    if (!bGroupOpen) write_stored_without_batch(true);
     return;
   }
-  mark_line(giLineCount, false);
   if (bGroupOpen || !batch_is_due()) return;
   if (sBatch.bCommitBetweenGroups && (int)sBatch.vLines.size() < QOR_UPL_BATCH_GROUP_LINES) return;
   if (commit_batch(true) != 0) stop_unstored();
@@ -461,10 +489,15 @@ void QOR_UPL_batch_group_starts(void) {
 
 void QOR_UPL_batch_end_group(void) {
   sBatch.iGroupFirstLine = giLineCount; /* the current line starts the next group */
-  if (!sBatch.bOpen || !batch_is_due()) return;
+  if (!sBatch.bOpen) {
+    write_stored_without_batch(false);
+    return;
+  }
+  if (!batch_is_due()) return;
   if (commit_batch(false) != 0) stop_unstored();
+  /* without a new batch the current line's output stays held until its
+  ** own transaction ends */
   open_batch();
-  if (!sBatch.bOpen) write_held(true); /* no batch: the line's output goes on unheld */
 }
 
 int QOR_UPL_commit_lines(void) {
@@ -591,6 +624,12 @@ void QOR_UPL_end_held_lines(void) {
     pfnSlot = nullptr;
     if (pfnEnd != nullptr) pfnEnd(siFirstUnstoredLine);
   }
+}
+
+int QOR_UPL_first_line_not_stored(void) {
+  int iFirst = sBatch.vLines.empty() ? giLineCount + 1 : sBatch.vLines.front().iLineNumber;
+  if (siFirstUnstoredLine != 0 && siFirstUnstoredLine < iFirst) iFirst = siFirstUnstoredLine;
+  return iFirst;
 }
 
 /* ---- the line group ---- */

@@ -8,9 +8,10 @@
 ** the batch commits every QOR_UPL_BATCH_LINES lines or QOR_UPL_BATCH_MS
 ** milliseconds, whichever comes first, only where no line group is open,
 ** and at every end of the run (QOR_UPL_commit_lines). Every output file is
-** opened through QOR_UPL_hold_output: while a batch is open, what the
-** program writes to it is held in memory and reaches the file only once
-** the store holds the lines that wrote it; so is standard output, through
+** opened through QOR_UPL_hold_output: while a batch is open (without
+** one, while a line's own transaction is), what the program writes to it
+** is held in memory and reaches the file only once the store holds the
+** lines that wrote it; so is standard output, through
 ** QOR_UPL_console. So a process killed at any
 ** point leaves no row, log block or repeat line naming work the store
 ** does not hold, and a run of the same file again finishes the job.
@@ -39,7 +40,8 @@ FILE *QOR_UPL_real_output(FILE *fp);
 FILE *QOR_UPL_console(void);
 
 /* A data line starts: opens a batch when none is open (without one, the
-** line commits alone as before) and notes where the line's output starts.
+** line commits alone, and its output is held until it has) and notes where
+** the line's output starts.
 ** 0, or VM_store_busy / VM_store_damaged (pushed) when the store could not
 ** open a batch for that reason: the line cannot be handled. */
 int QOR_UPL_batch_begin_line(void);
@@ -107,6 +109,12 @@ typedef void (*QOR_UPL_held_lines_end_t)(int iFirstUnstoredLine);
 void QOR_UPL_hold_lines_until_end(QOR_UPL_held_lines_end_t pfnEnd);
 /* Ends the held lines of every mode that registered, once. */
 void QOR_UPL_end_held_lines(void);
+/* The first data line whose changes the store does not hold for good yet
+** (the first line of the open batch or line group, else the line after
+** the last one handled, or the first line a stop left unstored): what a
+** mode keeps in case an earlier line is undone can go for every line
+** before it. */
+int QOR_UPL_first_line_not_stored(void);
 
 /* The run's start: no line is noted as unstored, no mode's held lines are
 ** registered and no line group is open. */

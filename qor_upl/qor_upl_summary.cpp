@@ -30,10 +30,11 @@ const QOR_UPL_made_counts_t gmcItemsMade = {&giItemsCreated, &giItemsCreatedFail
 const QOR_UPL_made_counts_t gmcRevsMade = {&giRevsCreated, &giRevsCreatedFailed,
                                            &giRevsCreatedErrors};
 
-/* One link a data line made and counted. */
+/* One link a data line made and counted; iLine, the line, once kept. */
 typedef struct counted_link_s {
   tag_t tHolder, tObject;
   int *piDone, *piFailed;
+  int iLine;
 } counted_link_t;
 
 /* The links counted by the latest data line iLine, and, by their holder,
@@ -58,10 +59,19 @@ static void forget_earlier_links(void) {
 
 void QOR_UPL_keep_counted_links(void) {
   forget_earlier_links();
-  for (const counted_link_t &link : sCountedLinks.links)
+  for (counted_link_t link : sCountedLinks.links) {
+    link.iLine = sCountedLinks.iLine;
     sCountedLinks.kept.emplace(link.tHolder, link);
+  }
   sCountedLinks.links.clear();
 }
+
+void QOR_UPL_release_kept_links_before(int iLineNumber) {
+  for (auto it = sCountedLinks.kept.begin(); it != sCountedLinks.kept.end();)
+    it = it->second.iLine < iLineNumber ? sCountedLinks.kept.erase(it) : std::next(it);
+}
+
+size_t QOR_UPL_kept_links_count(void) { return sCountedLinks.kept.size(); }
 
 /* The link's count moves from done to failed. */
 static void take_back(const counted_link_t &link) {
@@ -71,7 +81,7 @@ static void take_back(const counted_link_t &link) {
 
 void QOR_UPL_note_counted_link(tag_t tHolder, tag_t tObject, int *piDone, int *piFailed) {
   forget_earlier_links();
-  sCountedLinks.links.push_back({tHolder, tObject, piDone, piFailed});
+  sCountedLinks.links.push_back({tHolder, tObject, piDone, piFailed, 0});
 }
 
 int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject) {

@@ -13,11 +13,14 @@
 ** current data line counted (QOR_UPL_note_counted_link), written by the
 ** link steps that count them and read by the removal of new objects;
 ** emptied with the counters and at each new data line, but for the lines
-** kept for a later one (QOR_UPL_keep_counted_links). The counts kept for a
+** kept for a later one (QOR_UPL_keep_counted_links) until it settles them
+** (QOR_UPL_release_kept_links_before). The counts kept for a
 ** roll back (QOR_UPL_keep_summary_counts), emptied with the counters.
 */
 #ifndef QOR_UPL_SUMMARY_H
 #define QOR_UPL_SUMMARY_H
+
+#include <cstddef>
 
 #include "velmora/types.h"
 
@@ -58,6 +61,12 @@ int QOR_UPL_take_back_counted_link(tag_t tHolder, tag_t tObject);
 /* The current line's links are kept beyond it: a later line settles it and
 ** may take its objects away (a line held for a workflow process). */
 void QOR_UPL_keep_counted_links(void);
+/* The lines numbered before iLineNumber that were kept are settled (their
+** objects stay, or went and took their counts back): their links are
+** forgotten. */
+void QOR_UPL_release_kept_links_before(int iLineNumber);
+/* The number of links kept for lines not settled yet. */
+size_t QOR_UPL_kept_links_count(void);
 
 /* Keeps the done counts of the report's rows, and the links the current
 ** line counted, as they stand before a group of steps whose changes a roll

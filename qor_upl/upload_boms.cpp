@@ -688,7 +688,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (ps->iParentKeyFieldsCount == -1) find_parent_key_fields();
   ps->sgtOccTag = NULLTAG;
   ps->iErrorsAtLineStart = giErrorCount;
-  ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+  ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{};
   ps->iBvrMadeByLine = 0;
   qor_upl_bom_forget_line_occs();
   qor_upl_bom_forget_line_attachments();

@@ -8,15 +8,14 @@
 **
 ** State written here, process-wide for the run: the logic's memory of the
 ** last item and revision handled and of the last line's failures
-** (sItemLogic, shared by every caller), the updates counted of each copy
-** a line kept (smCopyUpdates, taken back when a later line removes the
-** copy), and giCheckSameItem (switched off by the BOM line driver around
-** its lookups).
+** (sItemLogic, shared by every caller), and giCheckSameItem (switched
+** off by the BOM line driver around its lookups). The updates counted of a
+** copy travel with the note of what the line made, so that a later line
+** that removes the copy takes them back.
 */
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "items/upload_items_internal.h"
 #include "projects/upload_projects_engine.h"
@@ -353,15 +352,6 @@ static int remove_failed_new_object(item_line_t *pil) {
   sItemLogic.tLastRev = NULLTAG;
   return 1;
 }
-
-/* The updates counted as done of each copy a line made and kept (Save As
-** or Revise), by the copy: when an earlier line's copy goes later (its
-** line was held for a workflow process that could not be made), they go
-** with it. */
-typedef struct copy_updates_s {
-  int iItemUpdated, iRevUpdated;
-} copy_updates_t;
-static std::unordered_map<tag_t, copy_updates_t> smCopyUpdates;
 
 /* The updates of a copy counted as done are gone with the copy. */
 static void forget_copy_updates(void) {
@@ -781,12 +771,14 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
 
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   pMade->iCopyMode = sItemLogic.iCopyMode;
+  pMade->iItemUpdated = pMade->iRevUpdated = 0;
   if (pMade->iCopyMode != 0) {
     pMade->tItem = pMade->iCopyMode == 2 ? pidItem->ItemTag : NULLTAG;
     pMade->tRev = pMade->iCopyMode == 1 ? pidItem->RevTag : NULLTAG;
-    tag_t tCopy = pMade->iCopyMode == 2 ? pMade->tItem : pMade->tRev;
-    if (tCopy != NULLTAG && (sItemLogic.iCopyItemUpdated != 0 || sItemLogic.iCopyRevUpdated != 0))
-      smCopyUpdates[tCopy] = {sItemLogic.iCopyItemUpdated, sItemLogic.iCopyRevUpdated};
+    /* an earlier line's copy that goes later (its line was held for a
+    ** workflow process that could not be made) takes these with it */
+    pMade->iItemUpdated = sItemLogic.iCopyItemUpdated;
+    pMade->iRevUpdated = sItemLogic.iCopyRevUpdated;
     return;
   }
   pMade->tItem = giNewItem ? pidItem->ItemTag : NULLTAG;
@@ -802,16 +794,13 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
                        const QOR_UPL_held_line_t *pHeldLine) {
   bool bItem = pMade->tItem != NULLTAG;
   if (pMade->iCopyMode != 0) {
-    tag_t tCopy = pMade->iCopyMode == 2 ? pMade->tItem : pMade->tRev;
     if (!QOR_UPL_ITEMS_remove_copy(pidItem, pMade->iCopyMode, 0, pHeldLine)) return -1;
-    auto earlier = smCopyUpdates.find(tCopy);
     if (pHeldLine == nullptr) {
       forget_copy_updates();
-    } else if (earlier != smCopyUpdates.end()) {
-      giItemsUpdated -= earlier->second.iItemUpdated;
-      giRevsUpdated -= earlier->second.iRevUpdated;
+    } else {
+      giItemsUpdated -= pMade->iItemUpdated;
+      giRevsUpdated -= pMade->iRevUpdated;
     }
-    if (earlier != smCopyUpdates.end()) smCopyUpdates.erase(earlier);
     return 0;
   }
   int iStatus = 0;

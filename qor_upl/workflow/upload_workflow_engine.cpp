@@ -9,6 +9,7 @@
 ** QOR_UPL_WF_hand_over_item_made).
 */
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -569,7 +570,7 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->vHeld.clear();
   pDriver->vDropped.clear();
   pDriver->vReported.clear();
-  pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+  pDriver->lineMade = QOR_UPL_items_made_t{};
   pDriver->pfnRemoveMade = nullptr;
 }
 
@@ -612,12 +613,17 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
       hold_until_end(pDriver);
       QOR_UPL_keep_counted_links(); /* its objects may go on a later line */
     }
-    pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+    pDriver->lineMade = QOR_UPL_items_made_t{};
     return;
   }
-  pDriver->lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
-  if (pwfData->iInitiated != 0) pDriver->vHeld.clear();
-  else move_held_to_dropped(pDriver);
+  pDriver->lineMade = QOR_UPL_items_made_t{};
+  if (pwfData->iInitiated == 0) {
+    move_held_to_dropped(pDriver);
+  } else if (!pDriver->vHeld.empty()) {
+    /* stored with the process: nothing of the held lines goes any more */
+    pDriver->vHeld.clear();
+    QOR_UPL_release_kept_links_before(giLineCount);
+  }
 }
 
 /* A held line whose process is not made: its error, and its copy in the
@@ -680,6 +686,9 @@ static int create_before_held_lines_fail(QOR_UPL_WF_data_t *pwfData) {
 static void report_dropped_line(wf_held_line_t &held, bool bRemoveMade) {
   int iLineCount = giLineCount;
   giLineCount = held.iLineNumber;
+  /* headed by its number also right after the line's own rows (-1: no
+  ** line, but not the run's first row) */
+  if (QOR_UPL_last_row_line() == held.iLineNumber) QOR_UPL_set_last_row_line(-1);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, held.sTpl.c_str(), QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, held.sName.c_str(), QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "WF PROCESS NOT CREATED", QOR_UPL_STORE_REPLACE);
@@ -689,20 +698,39 @@ static void report_dropped_line(wf_held_line_t &held, bool bRemoveMade) {
   giLineCount = iLineCount;
 }
 
-/* The dropped lines' rows; bRemoveMade: what they made goes. */
+/* The dropped lines' rows; bRemoveMade: what they made goes. The lines
+** are settled: what was kept for them is let go. */
 static void report_dropped(wf_driver_t *pDriver, bool bRemoveMade) {
   if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;
-  for (wf_held_line_t &held : pDriver->vDropped) report_dropped_line(held, bRemoveMade);
+  int iLastLine = 0;
+  for (wf_held_line_t &held : pDriver->vDropped) {
+    report_dropped_line(held, bRemoveMade);
+    iLastLine = std::max(iLastLine, held.iLineNumber);
+  }
   pDriver->vDropped.clear();
+  QOR_UPL_release_kept_links_before(iLastLine + 1);
   gpolOutputLine->iIndent = iIndent;
+}
+
+/* The dropped lines reported on lines that the store now holds can no
+** longer come back at a stop: their records go. */
+static void forget_reports_of_stored_lines(wf_driver_t *pDriver) {
+  const int iFirstNotStored = QOR_UPL_first_line_not_stored();
+  std::vector<wf_reported_line_t> &vReported = pDriver->vReported;
+  vReported.erase(std::remove_if(vReported.begin(), vReported.end(),
+                                 [iFirstNotStored](const wf_reported_line_t &reported) {
+                                   return reported.iReportedAt < iFirstNotStored;
+                                 }),
+                  vReported.end());
 }
 
 /* On a data line: the dropped lines' rows, which are the current line's
 ** output, kept until the end of the run in case the current line is not
 ** stored. */
 void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) {
+  if (!pDriver->vReported.empty()) forget_reports_of_stored_lines(pDriver);
   if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
   for (const wf_held_line_t &held : pDriver->vDropped)
     pDriver->vReported.push_back(
@@ -723,7 +751,7 @@ static void drop_again_lines_reported_unstored(wf_driver_t *pDriver, int iFirstU
     held.iLineNumber = reported.iLineNumber;
     held.sName = reported.sName;
     held.sTpl = reported.sTpl;
-    held.made = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+    held.made = QOR_UPL_items_made_t{};
     held.pfnRemoveMade = nullptr;
     pDriver->vDropped.push_back(held);
   }
@@ -755,7 +783,18 @@ static void end_held_lines(int iFirstUnstoredLine) {
     /* after a stop the store takes no more changes of this run: what the
     ** lines made stays */
     report_dropped(pDriver, iFirstUnstoredLine == 0);
+    pDriver->vDropped.clear();
+    pDriver->vReported.clear();
   }
+  /* every line is settled: nothing is kept for one any more */
+  QOR_UPL_release_kept_links_before(INT_MAX);
+}
+
+size_t QOR_UPL_WF_held_line_records(void) {
+  size_t iRecords = 0;
+  for (const wf_driver_t *pDriver : svHoldingDrivers)
+    iRecords += pDriver->vHeld.size() + pDriver->vDropped.size() + pDriver->vReported.size();
+  return iRecords;
 }
 
 /* The row of a process: its template as type, its name as name. */
@@ -824,7 +863,7 @@ void QOR_UPL_WF_left_out_of_process(const QOR_UPL_WF_data_t *pwfData,
 int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject) {
   QOR_TRACE_ENTER("QOR_UPL_WF_create_wf_for_object");
   if (QOR_UPL_WF_check_line_texts() != 0) {
-    sItemsDriver.lineMade = QOR_UPL_items_made_t{NULLTAG, NULLTAG, 0};
+    sItemsDriver.lineMade = QOR_UPL_items_made_t{};
     QOR_TRACE_LEAVE("QOR_UPL_WF_create_wf_for_object( Text too long )");
     return -1;
   }

@@ -170,6 +170,9 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver);
 ** line number and an error, and goes to the repeat file; the item or
 ** revision it made goes, in a row of its own. */
 void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver);
+/* The records the drivers keep for lines held, dropped, or reported on a
+** line not stored yet: none once every such line is settled and stored. */
+size_t QOR_UPL_WF_held_line_records(void);
 /* The row of a process: its template as type, its name as name. */
 void QOR_UPL_WF_process_row_head(const QOR_UPL_WF_data_t *pwfData);
 /* The record keeps the tags; the objects leave memory at the line's end. */

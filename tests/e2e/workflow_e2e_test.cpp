@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -761,30 +760,43 @@ TEST_F(WorkflowUpload, AStopEndsTheLinesHeldForAProcess) {
 ** name drops it; when the store then refuses that next line's changes,
 ** its output goes, the held line's failure row and repeat copy with it,
 ** and the delete of the held line's item is undone. The held line, stored
-** before, still fails at the stop: its own row, error and repeat copy,
-** its item in the store, and no row saying the item went. */
+** before, still fails at the stop, once: its own row, error and repeat
+** copy, before those of the line not stored as in the input, its item in
+** the store, and no row saying the item went. So also when the store
+** gives no batch and each line commits alone. */
 TEST_F(WorkflowUpload, AHeldLineDroppedByALineNotStoredStillFails) {
+  const struct {
+    const char *fail_calls, *held_id, *next_id;
+  } cases[] = {{"VELMORA_end_line#2", "T-1", "T-2"},
+               {"VELMORA_end_line#2,VELMORA_begin_batch", "U-1", "U-2"}};
   const std::string header = "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate\n";
-  const std::string held = "T-1~A~Held~Review~NO", next = "T-2~A~Other~Review~YES";
-  write("data.txt", header + held + "\n" + next + "\n");
-  ASSERT_EQ(run("-m=ITEMS -i=data.txt", "VELMORA_FAIL_CALL='VELMORA_end_line#2'"), 2)
-      << out << err;
-  EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), (std::vector<int>{2})) << out;
-  EXPECT_EQ(row_line_numbers(out, "NOT STORED"), (std::vector<int>{3})) << out;
-  EXPECT_FALSE(contains(out, "REMOVE")) << out;
-  const std::string log = read("data.log");
-  EXPECT_TRUE(contains(log, "[2, 3] WF process 'Held' was not created")) << log;
-  EXPECT_FALSE(contains(log, "REMOVE")) << log;
-  EXPECT_EQ(read("data.rep"), header + next + "\n" + held + "\n");
-  read_store();
-  tag_t item = NULLTAG;
-  EXPECT_EQ(ITEM_find_item("T-1", &item), 0);
-  EXPECT_NE(item, NULLTAG);
-  item = NULLTAG;
-  EXPECT_EQ(ITEM_find_item("T-2", &item), 0);
-  EXPECT_EQ(item, NULLTAG);
-  EXPECT_TRUE(jobs_named("Held").jobs.empty());
-  EXPECT_TRUE(jobs_named("Other").jobs.empty());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fail_calls);
+    const std::string held = std::string(c.held_id) + "~A~Held~Review~NO";
+    const std::string next = std::string(c.next_id) + "~A~Other~Review~YES";
+    write("data.txt", header + held + "\n" + next + "\n");
+    ASSERT_EQ(run("-m=ITEMS -i=data.txt", std::string("VELMORA_FAIL_CALL='") + c.fail_calls + "'"),
+              2)
+        << out << err;
+    EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), (std::vector<int>{2})) << out;
+    EXPECT_EQ(row_line_numbers(out, "NOT STORED"), (std::vector<int>{3})) << out;
+    EXPECT_FALSE(contains(out, "REMOVE")) << out;
+    const std::string log = read("data.log");
+    EXPECT_TRUE(contains(log, "[2, 2] WF process 'Held' was not created")) << log;
+    EXPECT_EQ(count_of(log, "WF process 'Held' was not created"), 1u) << log;
+    EXPECT_FALSE(contains(log, "REMOVE")) << log;
+    EXPECT_EQ(read("data.rep"), header + held + "\n" + next + "\n");
+    read_store();
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(c.held_id, &item), 0);
+    EXPECT_NE(item, NULLTAG);
+    item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(c.next_id, &item), 0);
+    EXPECT_EQ(item, NULLTAG);
+    EXPECT_TRUE(jobs_named("Held").jobs.empty());
+    EXPECT_TRUE(jobs_named("Other").jobs.empty());
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* The items code's processes, and a stop by a store that fills up: the
@@ -824,9 +836,10 @@ TEST_F(WorkflowUpload, AFullStoreEndsTheLinesHeldForAProcessOnce) {
     EXPECT_FALSE(contains(out, word)) << word << "\n" << out;
     EXPECT_FALSE(contains(log, word)) << word << "\n" << log;
   }
+  /* in the order of the input: the stored lines that failed at the stop
+  ** before those that were not stored */
   std::vector<std::string> repeated = text_lines(read("data.rep"));
   ASSERT_FALSE(repeated.empty()) << out;
-  std::multiset<std::string> in_repeat(repeated.begin() + 1, repeated.end());
-  EXPECT_EQ(in_repeat, std::multiset<std::string>(lines.begin(), lines.end()));
+  EXPECT_EQ(std::vector<std::string>(repeated.begin() + 1, repeated.end()), lines);
   EXPECT_TRUE(jobs_named("Held").jobs.empty());
 }

@@ -36,6 +36,7 @@ int VELMORA_undo_line(void) {
 }
 
 int VELMORA_begin_batch(void) {
+  if (int status = injected_failure("VELMORA_begin_batch")) return status;
   int status = store_begin_batch();
   return status == 0 ? 0 : line_failure(status);
 }

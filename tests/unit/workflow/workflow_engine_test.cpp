@@ -165,3 +165,48 @@ TEST_F(WorkflowEngine, SecondRunInOneProcessStartsClean) {
   EXPECT_EQ(*gpiLineErrorCount, 0);
   EXPECT_EQ(giWFProcessCreated, 0);
 }
+
+/* What the engine keeps for a line held for a process goes once the line
+** is settled, whether the process is created for it or a new name drops
+** it: the line's records and the links its line counted. */
+TEST_F(WorkflowEngine, HeldLinesLeaveNothingKeptOnceSettled) {
+  tag_t a = saved_item("A-1"), b = saved_item("B-1");
+  int done = 0, failed = 0;
+  const struct {
+    const char *name;
+    int initiate;
+    size_t records, links; /* kept after the line */
+  } lines[] = {
+      {"Release 9", 0, 1, 1}, /* held */
+      {"Release 9", 1, 0, 0}, /* creates the process: the held line is stored with it */
+      {"Later", 0, 1, 1},     /* held */
+      {"Other", 1, 1, 0},     /* a new name drops it: reported on this line, not yet stored */
+      {"Other", 1, 0, 0},     /* the line before is stored */
+  };
+  int line_number = 1;
+  for (const auto &line : lines) {
+    SCOPED_TRACE(line.name);
+    new_line();
+    giLineCount = ++line_number;
+    std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", line.name);
+    giInitiateWF = line.initiate;
+    QOR_UPL_note_counted_link(b, a, &done, &failed);
+    QOR_UPL_WF_create_wf_for_object(nullptr, a);
+    EXPECT_EQ(QOR_UPL_WF_held_line_records(), line.records);
+    EXPECT_EQ(QOR_UPL_kept_links_count(), line.links);
+  }
+  EXPECT_EQ(jobs_named("Job", "Release 9"), 1);
+  EXPECT_EQ(jobs_named("Job", "Later"), 0);
+
+  /* held at the end of the run: settled by it */
+  new_line();
+  giLineCount = ++line_number;
+  std::snprintf(gaszFields[1], sizeof gaszFields[1], "%s", "Last");
+  giInitiateWF = 0;
+  QOR_UPL_note_counted_link(b, a, &done, &failed);
+  QOR_UPL_WF_create_wf_for_object(nullptr, a);
+  EXPECT_EQ(QOR_UPL_kept_links_count(), 1u);
+  QOR_UPL_end_held_lines();
+  EXPECT_EQ(QOR_UPL_WF_held_line_records(), 0u);
+  EXPECT_EQ(QOR_UPL_kept_links_count(), 0u);
+}
