@@ -156,6 +156,19 @@ void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &val
   if (found != cache().objects.end()) found->second.values[attr_id] = values;
 }
 
+void store_cache_keep_text(tag_t object, tag_t attr_id, std::string_view text) {
+  if (!cache_usable(true)) return;
+  auto found = cache().objects.find(object);
+  if (found == cache().objects.end()) return;
+  StoreValues &values = found->second.values[attr_id];
+  values.resize(1);
+  StoreValue &held = values[0];
+  held.is_null = false;
+  held.number = 0;
+  held.real = 0;
+  held.text.assign(text);
+}
+
 bool store_cache_classes_empty(const std::vector<tag_t> &classes) {
   if (!cache_usable(false)) return false;
   StoreReadCache &c = cache();
@@ -180,7 +193,7 @@ bool store_cache_classes_empty(const std::vector<tag_t> &classes) {
 
 void store_cache_note_stored(tag_t class_id) { cache().class_holds_objects[class_id] = true; }
 
-bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found) {
+bool store_cache_query(std::string_view key, tag_t class_id, std::vector<tag_t> *found) {
   if (!cache_usable(false)) return false;
   StoreReadCache &c = cache();
   auto entry = c.queries.find(key);
@@ -196,11 +209,15 @@ bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t
   return true;
 }
 
-void store_cache_keep_query(const std::string &key, tag_t class_id, const std::vector<tag_t> &found) {
+void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vector<tag_t> &found) {
   if (!cache_usable(true)) return;
   StoreReadCache &c = cache();
-  if (c.queries.size() >= STORE_CACHE_MAX_QUERIES && c.queries.count(key) == 0) c.queries.clear();
-  StoreReadCache::Query &query = c.queries[key];
+  auto entry = c.queries.find(key);
+  if (entry == c.queries.end()) {
+    if (c.queries.size() >= STORE_CACHE_MAX_QUERIES) c.queries.clear();
+    entry = c.queries.emplace(std::string(key), StoreReadCache::Query()).first;
+  }
+  StoreReadCache::Query &query = entry->second;
   query.class_id = class_id;
   query.filled_at = c.changes;
   query.found = found;

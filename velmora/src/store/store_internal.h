@@ -207,7 +207,8 @@ struct StoreReadCache {
     std::vector<tag_t> found;
   };
   std::unordered_map<tag_t, Object> objects;
-  std::unordered_map<std::string, Query> queries;
+  /* by key (store_query.cpp), looked up with the key where it was built */
+  std::unordered_map<std::string, Query, StoreNameHash, std::equal_to<>> queries;
   /* Objects found to have too many rows to be read whole: a hint only,
   ** kept through changes and drops (an object seldom shrinks), so that an
   ** object changed on every line is not read in part again each time. */
@@ -237,8 +238,9 @@ struct StoreState {
   std::string path;
   std::string session_id; /* owner text of this session's locks */
   std::unordered_map<std::string, sqlite3_stmt *, StoreSqlHash, std::equal_to<>> statements;
-  /* The SQL text of each shape of query built so far (store_query.cpp). */
-  std::unordered_map<std::string, std::string> query_sql;
+  /* The SQL text of each shape of query built so far (store_query.cpp),
+  ** looked up with the shape where it was built. */
+  std::unordered_map<std::string, std::string, StoreNameHash, std::equal_to<>> query_sql;
   /* The version of the open store's table layout (store_db.cpp). */
   int64_t layout_version = 0;
   /* schema, loaded from the database at open */
@@ -480,10 +482,13 @@ void store_cache_keep_class(tag_t object, tag_t class_id);
 /* Keeps the values of an attribute of a stored object as read; the
 ** object's class must be kept first. */
 void store_cache_keep_values(tag_t object, tag_t attr_id, const StoreValues &values);
+/* The same for a single text attribute holding the text, which is copied
+** into the entry's own value (a query compared it). */
+void store_cache_keep_text(tag_t object, tag_t attr_id, std::string_view text);
 /* The result of a query on the class (and its descendants) by its key (SQL
 ** and bound values) as read before; false when not known. */
-bool store_cache_query(const std::string &key, tag_t class_id, std::vector<tag_t> *found);
-void store_cache_keep_query(const std::string &key, tag_t class_id, const std::vector<tag_t> &found);
+bool store_cache_query(std::string_view key, tag_t class_id, std::vector<tag_t> *found);
+void store_cache_keep_query(std::string_view key, tag_t class_id, const std::vector<tag_t> &found);
 /* Keeps in the read cache, after a save of the objects `saved` of which
 ** those in `made` were new, which of them refer to each new one through a
 ** single reference attribute: no other stored object can (store_query.cpp). */

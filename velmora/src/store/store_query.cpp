@@ -119,12 +119,37 @@ static void append_key_value(std::string *key, const StoreValue &value) {
   *key += value.text;
 }
 
-/* What a query asks, as the key of its result in the read cache: the same
-** question answers as before while no object of the classes changed. */
-static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
-                             char one_wildcard) {
-  std::string key;
-  key.reserve(64);
+/* Room the query path keeps between queries for what it builds on the way
+** (keys, the shape, the bound values, the rows read), so that a query
+** allocates none of it once the first queries of a run have sized it; a
+** query runs no other query while it uses it. */
+/* A value bound to a query's statement: a value of a condition, a text
+** worked out from one, or a number. */
+struct QueryBinding {
+  const StoreValue *value;
+  const std::string *text; /* used when value is null */
+  int64_t number;
+  int type;
+};
+
+struct QueryScratch {
+  std::string key, other_key, shape;
+  std::vector<QueryBinding> bindings; /* in placeholder order */
+  std::vector<StoreCondition> nocase;
+  std::vector<const StoreCondition *> order;
+  std::vector<tag_t> any_case, classes_found;
+  std::vector<std::string> texts; /* the first text_count are the texts read */
+  size_t text_count = 0;
+};
+static QueryScratch g_scratch;
+
+/* What a query asks, as the key of its result in the read cache, into
+** *key: the same question answers as before while no object of the
+** classes changed. */
+static void query_key(tag_t class_id, const std::vector<StoreCondition> &conditions, char any_wildcard,
+                      char one_wildcard, std::string *out) {
+  std::string &key = *out;
+  key.clear();
   append_key_bytes(&key, class_id);
   /* the wildcards matter to a like pattern only: an equality asked with
   ** the session's wildcards or with none is the same question */
@@ -136,18 +161,15 @@ static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &
     key += '|';
     append_key_bytes(&key, (int)condition.kind);
     append_key_bytes(&key, condition.attr);
+    append_key_value(&key, condition.value);
     if (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE && !condition.value.is_null) {
       /* texts that differ only in letter case ask the same question */
-      StoreValue folded = condition.value;
-      for (char &c : folded.text) c = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
-      append_key_value(&key, folded);
-    } else {
-      append_key_value(&key, condition.value);
+      char *text = key.data() + key.size() - condition.value.text.size();
+      for (char *c = text; c < key.data() + key.size(); c++) *c = *c >= 'A' && *c <= 'Z' ? (char)(*c - 'A' + 'a') : *c;
     }
     append_key_bytes(&key, (uint64_t)condition.ids.size());
     for (tag_t id : condition.ids) append_key_bytes(&key, id);
   }
-  return key;
 }
 
 /* What the SQL text of a query depends on, apart from its values: the
@@ -155,10 +177,10 @@ static std::string query_key(tag_t class_id, const std::vector<StoreCondition> &
 ** attribute (with its type and index mark), number of ids and whether a
 ** like pattern's range has an upper end. Queries of the same shape run
 ** the same statement with other values bound. */
-static std::string query_shape(tag_t class_id, size_t class_count, const std::vector<StoreCondition> &conditions,
-                               char any_wildcard, char one_wildcard) {
-  std::string shape;
-  shape.reserve(16 + 24 * conditions.size());
+static void query_shape(tag_t class_id, size_t class_count, const std::vector<StoreCondition> &conditions,
+                        char any_wildcard, char one_wildcard, std::string *out) {
+  std::string &shape = *out;
+  shape.clear();
   append_key_bytes(&shape, class_id);
   append_key_bytes(&shape, (uint64_t)class_count);
   for (const StoreCondition &condition : conditions) {
@@ -175,7 +197,6 @@ static std::string query_shape(tag_t class_id, size_t class_count, const std::ve
       shape += high.empty() ? '-' : 'h';
     }
   }
-  return shape;
 }
 
 /* True when a condition asks for a reference to an object of this session
@@ -201,22 +222,20 @@ static void keep_compared_texts(const std::vector<StoreCondition> &conditions, c
     if (condition.kind != StoreCondition::ATTR_EQUALS || condition.value.is_null) continue;
     const StoreAttr &attr = *store_attr(condition.attr);
     if (attr.type != POM_string || attr.length != 1) continue;
-    StoreValue held;
-    held.is_null = false;
-    held.text = condition.value.text;
-    for (tag_t object : found) store_cache_keep_values(object, attr.id, StoreValues{held});
+    for (tag_t object : found) store_cache_keep_text(object, attr.id, condition.value.text);
   }
 }
 
 /* Runs the statement of a query whose conditions were checked: the objects
 ** found, the classes of the first STORE_QUERY_CLASSES_KEPT of them and,
-** when driving_texts is given, the text of each one's driving value row
-** (the query must be driven by a text condition). */
+** when driving_texts is set, the text of each one's driving value row in
+** the scratch room's texts (the query must be driven by a text
+** condition). */
 static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const std::vector<StoreCondition> &conditions,
                       char any_wildcard, char one_wildcard, std::vector<tag_t> *found,
-                      std::vector<tag_t> *classes_found, std::vector<std::string> *driving_texts) {
-  std::vector<const StoreCondition *> order;
-  order.reserve(conditions.size());
+                      std::vector<tag_t> *classes_found, bool driving_texts) {
+  std::vector<const StoreCondition *> &order = g_scratch.order;
+  order.clear();
   for (const StoreCondition &condition : conditions) order.push_back(&condition);
   /* The driving condition first, by a stable insertion sort: a query has a
   ** few conditions, and a library stable sort allocates a buffer for them
@@ -231,27 +250,30 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
 
   /* The SQL text of a query of this shape, when one was built before:
   ** then only the values are gathered for binding. */
-  std::string shape = query_shape(class_id, classes.size(), conditions, any_wildcard, one_wildcard);
-  if (driving_texts != nullptr) shape += 't';
+  std::string &shape = g_scratch.shape;
+  query_shape(class_id, classes.size(), conditions, any_wildcard, one_wildcard, &shape);
+  if (driving_texts) shape += 't';
   auto &texts = store_state().query_sql;
-  auto known = texts.find(shape);
+  auto known = texts.find(std::string_view(shape));
   bool build = known == texts.end();
 
-  /* Bound values, in placeholder order. */
-  struct Binding {
-    const StoreValue *value;
-    std::string text; /* used when value is null */
-    int64_t number;
-    int type;
-  };
-  std::vector<Binding> bindings;
+  /* Bound values, in placeholder order; the texts worked out for a like
+  ** pattern are held in made_texts, which has room for all of them from
+  ** the start so that none moves. */
+  std::vector<std::string> made_texts;
+  std::vector<QueryBinding> &bindings = g_scratch.bindings;
+  bindings.clear();
   /* room for all of them at once: an attribute and up to three values per
   ** condition, the ids of a list, each class */
   size_t binding_count = classes.size();
   for (const StoreCondition &condition : conditions) binding_count += 4 + condition.ids.size();
   bindings.reserve(binding_count);
-  auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, "", number, POM_int}); };
-  auto bind_text = [&](const std::string &text) { bindings.push_back({nullptr, text, 0, POM_string}); };
+  auto bind_number = [&](int64_t number) { bindings.push_back({nullptr, nullptr, number, POM_int}); };
+  auto bind_text = [&](std::string &&text) {
+    if (made_texts.capacity() == 0) made_texts.reserve(3 * conditions.size());
+    made_texts.push_back(std::move(text));
+    bindings.push_back({nullptr, &made_texts.back(), 0, POM_string});
+  };
   std::string sql;
   /* Appends SQL text while the text is being built. */
   auto text = [&](std::initializer_list<std::string_view> parts) {
@@ -273,21 +295,22 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
       std::string low, high;
       nocase_range(literal_prefix(condition.value.text, any_wildcard, one_wildcard), &low, &high);
       text({column, " >= ? COLLATE NOCASE AND "});
-      bind_text(low);
-      if (!high.empty()) {
+      bool has_high = !high.empty();
+      bind_text(std::move(low));
+      if (has_high) {
         text({column, " < ? COLLATE NOCASE AND "});
-        bind_text(high);
+        bind_text(std::move(high));
       }
       bind_text(glob_pattern(condition.value.text, any_wildcard, one_wildcard));
       text({column, " GLOB ?"});
       return;
     }
-    bindings.push_back({&condition.value, "", 0, attr.type});
+    bindings.push_back({&condition.value, nullptr, 0, attr.type});
     if (condition.kind == StoreCondition::ATTR_EQUALS_NOCASE || attr.type != POM_string) {
       text({column, condition.kind == StoreCondition::ATTR_EQUALS_NOCASE ? " = ? COLLATE NOCASE" : " = ?"});
       return;
     }
-    bindings.push_back({&condition.value, "", 0, attr.type});
+    bindings.push_back({&condition.value, nullptr, 0, attr.type});
     text({column, " = ? COLLATE NOCASE AND ", column, " = ?"});
   };
   /* The comparison of a condition on an attribute a stamp column holds,
@@ -296,7 +319,7 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     const StoreAttr &attr = *store_attr(condition.attr);
     const char *name = kStoreStampNames[attr.column];
     text({"o.", name, " IS NOT NULL AND o.", name, " = ?"});
-    bindings.push_back({&condition.value, "", 0, attr.type});
+    bindings.push_back({&condition.value, nullptr, 0, attr.type});
   };
 
   /* An object found through several value rows of its driving attribute
@@ -316,7 +339,7 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     first = 1;
   } else if (!order.empty() && order[0]->kind != StoreCondition::IN_IDS &&
              selectivity_rank(*order[0]) < STORE_RANK_UNINDEXED) {
-    text({"SELECT o.tag, o.class", driving_texts != nullptr ? ", d.text" : "",
+    text({"SELECT o.tag, o.class", driving_texts ? ", d.text" : "",
           " FROM vals AS d CROSS JOIN objects AS o ON o.tag = d.obj WHERE d.attr = ? AND "});
     driven = true;
     grouped = store_attr(order[0]->attr)->length != 1;
@@ -357,28 +380,31 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     text({")"});
   }
   text({grouped ? " GROUP BY d.obj ORDER BY d.obj" : driven ? " ORDER BY d.obj" : " ORDER BY o.tag"});
-  if (build) known = texts.emplace(shape, sql).first;
+  if (build) known = texts.emplace(shape, std::move(sql)).first;
 
   StoreStatement query(known->second.c_str());
   if (!query.ok()) return VM_store_error;
   for (size_t i = 0; i < bindings.size(); i++) {
-    const Binding &binding = bindings[i];
+    const QueryBinding &binding = bindings[i];
     if (binding.value != nullptr) {
       query.bind_value((int)i + 1, *binding.value, binding.type);
     } else if (binding.type == POM_string) {
-      query.bind((int)i + 1, binding.text);
+      query.bind((int)i + 1, *binding.text);
     } else {
       query.bind((int)i + 1, binding.number);
     }
   }
-  if (driving_texts != nullptr && !driven) return VM_store_error;
+  if (driving_texts && !driven) return VM_store_error;
+  g_scratch.text_count = 0;
   int step;
   while ((step = query.step()) == SQLITE_ROW) {
     found->push_back((tag_t)sqlite3_column_int64(query.stmt, 0));
     if (found->size() <= STORE_QUERY_CLASSES_KEPT) classes_found->push_back((tag_t)sqlite3_column_int64(query.stmt, 1));
-    if (driving_texts != nullptr) {
-      const unsigned char *held = sqlite3_column_text(query.stmt, 2);
-      driving_texts->push_back(held != nullptr ? reinterpret_cast<const char *>(held) : "");
+    if (driving_texts) {
+      const char *held = reinterpret_cast<const char *>(sqlite3_column_text(query.stmt, 2));
+      std::vector<std::string> &read = g_scratch.texts;
+      if (g_scratch.text_count == read.size()) read.emplace_back();
+      read[g_scratch.text_count++].assign(held != nullptr ? held : "");
     }
   }
   if (step != SQLITE_DONE) {
@@ -407,23 +433,25 @@ static bool is_exact_text_lookup(const std::vector<StoreCondition> &conditions) 
 static int run_exact_text_lookup(tag_t class_id, const std::vector<tag_t> &classes,
                                  const std::vector<StoreCondition> &conditions, const std::string &key,
                                  std::vector<tag_t> *found) {
-  std::vector<StoreCondition> nocase = conditions;
+  std::vector<StoreCondition> &nocase = g_scratch.nocase;
+  nocase.resize(1);
+  nocase[0] = conditions[0];
   nocase[0].kind = StoreCondition::ATTR_EQUALS_NOCASE;
-  std::vector<tag_t> any_case, classes_found;
-  std::vector<std::string> texts;
-  if (int status = read_query(class_id, classes, nocase, 0, 0, &any_case, &classes_found, &texts)) return status;
+  std::vector<tag_t> &any_case = g_scratch.any_case, &classes_found = g_scratch.classes_found;
+  any_case.clear();
+  classes_found.clear();
+  if (int status = read_query(class_id, classes, nocase, 0, 0, &any_case, &classes_found, true)) return status;
+  const std::vector<std::string> &texts = g_scratch.texts;
   const std::string &wanted = conditions[0].value.text;
   for (size_t i = 0; i < any_case.size(); i++)
     if (texts[i] == wanted) found->push_back(any_case[i]);
-  store_cache_keep_query(query_key(class_id, nocase, 0, 0), class_id, any_case);
+  query_key(class_id, nocase, 0, 0, &g_scratch.other_key);
+  store_cache_keep_query(g_scratch.other_key, class_id, any_case);
   store_cache_keep_query(key, class_id, *found);
   if (any_case.size() <= STORE_QUERY_CLASSES_KEPT)
     for (size_t i = 0; i < any_case.size(); i++) {
       store_cache_keep_class(any_case[i], classes_found[i]);
-      StoreValue held;
-      held.is_null = false;
-      held.text = texts[i];
-      store_cache_keep_values(any_case[i], conditions[0].attr, StoreValues{held});
+      store_cache_keep_text(any_case[i], conditions[0].attr, texts[i]);
     }
   return 0;
 }
@@ -446,11 +474,13 @@ static int run_query(tag_t class_id, const std::vector<StoreCondition> &conditio
   /* no stored row refers to an object never saved (the revisions of an
   ** item being made, say), unless a row written straight to the store did */
   if (refers_to_unsaved_object(conditions)) return 0;
-  std::string key = query_key(class_id, conditions, any_wildcard, one_wildcard);
+  std::string &key = g_scratch.key;
+  query_key(class_id, conditions, any_wildcard, one_wildcard, &key);
   if (store_cache_query(key, class_id, found)) return 0;
   if (is_exact_text_lookup(conditions)) return run_exact_text_lookup(class_id, classes, conditions, key, found);
-  std::vector<tag_t> classes_found;
-  int status = read_query(class_id, classes, conditions, any_wildcard, one_wildcard, found, &classes_found, nullptr);
+  std::vector<tag_t> &classes_found = g_scratch.classes_found;
+  classes_found.clear();
+  int status = read_query(class_id, classes, conditions, any_wildcard, one_wildcard, found, &classes_found, false);
   if (status != 0) return status;
   store_cache_keep_query(key, class_id, *found);
   /* the classes of a few objects found, which the caller is about to ask
@@ -498,7 +528,9 @@ void store_query_keep_new_referrers(const std::vector<tag_t> &saved, const std::
     condition.value.number = entry.first.second;
     std::vector<tag_t> &found = entry.second;
     std::sort(found.begin(), found.end()); /* as the query hands them out */
-    store_cache_keep_query(query_key(attr.class_id, {condition}, 0, 0), attr.class_id, found);
+    std::string key;
+    query_key(attr.class_id, {condition}, 0, 0, &key);
+    store_cache_keep_query(key, attr.class_id, found);
   }
 }
 
