@@ -689,6 +689,39 @@ TEST_F(StoreCacheTest, ExactIdSearchAnswersTheSearchWithoutLetterCaseToo) {
   ASSERT_EQ(VELMORA_end_line(), 0);
 }
 
+/* Searches by two attributes whose statements read alike, taking turns,
+** each compare the attribute asked: what a statement kept bound from its
+** last run is not taken for what another search needs. */
+TEST_F(StoreCacheTest, SearchesByAttributesOfTheSameKindEachFindTheirOwnObjects) {
+  ASSERT_EQ(login(), 0);
+  auto named_item = [](const char *id, const char *name) {
+    tag_t item = NULLTAG;
+    EXPECT_EQ(POM_create_instance(class_of("Item"), &item), 0);
+    EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("item_id", "Item"), id), 0);
+    EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_name", "Item"), name), 0);
+    EXPECT_EQ(POM_set_attr_string(1, &item, attr_of("object_type", "Item"), "Item"), 0);
+    EXPECT_EQ(AOM_save(item), 0);
+    return item;
+  };
+  tag_t first = named_item("TURN-ID-1", "TURN-NAME-1");
+  tag_t second = named_item("TURN-ID-2", "TURN-NAME-2");
+  auto items_with = [](const char *attr, const char *text) {
+    StoreCondition condition;
+    condition.attr = attr_of(attr, "Item");
+    condition.value = text_value(text);
+    std::vector<tag_t> found;
+    EXPECT_EQ(store_query(class_of("Item"), {condition}, 0, 0, &found), 0);
+    return found;
+  };
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(items_with("item_id", "TURN-ID-1"), std::vector<tag_t>{first});
+  EXPECT_EQ(items_with("object_name", "TURN-NAME-2"), std::vector<tag_t>{second});
+  EXPECT_EQ(items_with("item_id", "TURN-ID-2"), std::vector<tag_t>{second});
+  EXPECT_EQ(items_with("object_name", "TURN-NAME-1"), std::vector<tag_t>{first});
+  EXPECT_EQ(items_with("item_id", "TURN-NAME-1"), std::vector<tag_t>{});
+  ASSERT_EQ(VELMORA_end_line(), 0);
+}
+
 /* Classes and attributes found by a name follow the text the name holds
 ** now, also when another text is asked from the same place later. */
 TEST_F(StoreCacheTest, ClassesAndAttributesByNameFollowTheTextAsked) {

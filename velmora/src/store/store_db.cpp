@@ -231,7 +231,7 @@ StoreStatement::StoreStatement(const char *sql) {
 StoreStatement::~StoreStatement() {
   if (stmt == nullptr) return;
   sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
+  if (!keep_bindings) sqlite3_clear_bindings(stmt);
 }
 
 void StoreStatement::bind(int index, int64_t value) { sqlite3_bind_int64(stmt, index, value); }
@@ -850,6 +850,9 @@ static void make_session_id() {
 
 static void close_connection() {
   store_forget_recent_statements();
+  /* what was bound goes with the statements */
+  g_state.query_sql.clear();
+  g_state.bound_numbers.clear();
   for (auto &entry : g_state.statements) sqlite3_finalize(entry.second);
   g_state.statements.clear();
   if (g_state.db != nullptr) sqlite3_close(g_state.db);

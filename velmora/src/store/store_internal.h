@@ -233,14 +233,34 @@ struct StoreReadCache {
   bool checked_in_transaction = false;
 };
 
+/* The numbers bound to a query statement (store_query.cpp) when it last
+** ran. SQLite keeps a statement's bindings through its reset, so a run
+** binds only the numbers that differ: the attributes and classes of a
+** query seldom do. Kept per statement, since queries of several shapes may
+** have the same text, and forgotten with the statements when the store
+** closes. */
+struct StoreBoundNumbers {
+  std::vector<int64_t> numbers;   /* by placeholder, where number_bound says so */
+  std::vector<char> number_bound;
+};
+
+/* The statement built for a shape of query: its SQL text, and the numbers
+** bound to the statement made from it. */
+struct StoreQueryText {
+  std::string sql;
+  sqlite3_stmt *stmt = nullptr; /* the statement `bound` is of */
+  StoreBoundNumbers *bound = nullptr;
+};
+
 struct StoreState {
   sqlite3 *db = nullptr;
   std::string path;
   std::string session_id; /* owner text of this session's locks */
   std::unordered_map<std::string, sqlite3_stmt *, StoreSqlHash, std::equal_to<>> statements;
-  /* The SQL text of each shape of query built so far (store_query.cpp),
+  /* The statement of each shape of query built so far (store_query.cpp),
   ** looked up with the shape where it was built. */
-  std::unordered_map<std::string, std::string, StoreNameHash, std::equal_to<>> query_sql;
+  std::unordered_map<std::string, StoreQueryText, StoreNameHash, std::equal_to<>> query_sql;
+  std::unordered_map<sqlite3_stmt *, StoreBoundNumbers> bound_numbers;
   /* The version of the open store's table layout (store_db.cpp). */
   int64_t layout_version = 0;
   /* schema, loaded from the database at open */
@@ -356,9 +376,11 @@ inline bool store_has_stamp_columns() { return g_store_state.layout_version >= S
 extern const char *const kStoreObjectTablesSql;
 
 /* A cached prepared statement, reset and cleared of bindings when the
-** holder goes out of scope. */
+** holder goes out of scope (left bound when keep_bindings is set: a query
+** statement whose bindings are kept track of, StoreQueryText). */
 struct StoreStatement {
   sqlite3_stmt *stmt = nullptr;
+  bool keep_bindings = false;
   explicit StoreStatement(const char *sql);
   ~StoreStatement();
   StoreStatement(const StoreStatement &) = delete;

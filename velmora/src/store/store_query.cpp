@@ -380,18 +380,38 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     text({")"});
   }
   text({grouped ? " GROUP BY d.obj ORDER BY d.obj" : driven ? " ORDER BY d.obj" : " ORDER BY o.tag"});
-  if (build) known = texts.emplace(shape, std::move(sql)).first;
+  if (build) {
+    StoreQueryText made;
+    made.sql = std::move(sql);
+    known = texts.emplace(shape, std::move(made)).first;
+  }
 
-  StoreStatement query(known->second.c_str());
+  StoreQueryText &record = known->second;
+  StoreStatement query(record.sql.c_str());
   if (!query.ok()) return VM_store_error;
+  query.keep_bindings = true;
+  if (record.stmt != query.stmt || record.bound == nullptr) {
+    record.stmt = query.stmt;
+    record.bound = &store_state().bound_numbers[query.stmt];
+  }
+  StoreBoundNumbers &bound = *record.bound;
+  if (bound.numbers.size() != bindings.size()) {
+    bound.numbers.assign(bindings.size(), 0);
+    bound.number_bound.assign(bindings.size(), 0);
+  }
   for (size_t i = 0; i < bindings.size(); i++) {
     const QueryBinding &binding = bindings[i];
     if (binding.value != nullptr) {
-      query.bind_value((int)i + 1, *binding.value, binding.type);
+      /* the conditions stay as they are while the statement runs; the
+      ** binding is replaced at the next run */
+      query.bind_kept_value((int)i + 1, *binding.value, binding.type);
+      bound.number_bound[i] = 0;
     } else if (binding.type == POM_string) {
       query.bind((int)i + 1, *binding.text);
-    } else {
-      query.bind((int)i + 1, binding.number);
+      bound.number_bound[i] = 0;
+    } else if (!bound.number_bound[i] || bound.numbers[i] != binding.number) {
+      bound.number_bound[i] = sqlite3_bind_int64(query.stmt, (int)i + 1, binding.number) == SQLITE_OK;
+      bound.numbers[i] = binding.number;
     }
   }
   if (driving_texts && !driven) return VM_store_error;
