@@ -26,6 +26,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "folders/upload_folders_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
@@ -460,8 +461,11 @@ static void process_data_line(void) {
       QOR_TRACE("%s\n", "No store transaction for this line: each save commits alone");
     }
   }
+  int iErrorsBefore = giErrorCount;
   process_line();
   account_for_line_without_row();
+  /* a failed line leaves no empty folder it made behind */
+  QOR_UPL_FL_end_line(giLineRepeated != 0 || giErrorCount > iErrorsBefore);
   if (bLineOpen && keep_line_group_open()) {
     QOR_UPL_batch_end_line(true);
     return;

@@ -62,6 +62,12 @@ int QOR_UPL_FL_newstuff_status(int iStatus);
 ** untouched; a failed walk deletes again the folders it made (the top
 ** folder too when it made it), which the caches then forget. */
 int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder);
+/* The end of a data line: a failed line (iLineFailed) takes away again
+** the folders it made that hold nothing now (the objects it placed there
+** went with it), the deepest first, each in a row "FOLDER REMOVED" and
+** counted as not made; a folder that holds anything stays. The main loop
+** calls it after every line. */
+void QOR_UPL_FL_end_line(int iLineFailed);
 /* The contents of the folder the FolderContents cell names, looked up only
 ** (the list is the caller's, freed with MEM_free): 0 (also with no such
 ** cell), -1 when the folder does not exist, or a failing status. */

@@ -301,8 +301,10 @@ static void note_folder(const char *pszFolder, const char *pszWord) {
 int QOR_UPL_FL_remove_new_folder(tag_t tFolder, int iErrors) {
   static const QOR_UPL_made_counts_t kFolderCounts = {&giFoldersCreated, &giFoldersCreatedFailed,
                                                       &giFoldersCreatedErrors};
-  return QOR_UPL_remove_new_objects(1, &tFolder, "Removing the new folder failed!", &kFolderCounts,
-                                    iErrors);
+  int iStatus = QOR_UPL_remove_new_objects(1, &tFolder, "Removing the new folder failed!",
+                                           &kFolderCounts, iErrors);
+  if (iStatus == 0) QOR_UPL_FL_forget_folder(tFolder);
+  return iStatus;
 }
 
 /* A folder this line created and could not link into its parent, or
@@ -414,8 +416,10 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
       remove_new_folder(&newFolder, ptChildFolder, iDetailErrors);
   }
   if (in_create_mode()) QOR_UPL_write_line();
-  if (newFolder.tObject != NULLTAG && *ptChildFolder != NULLTAG)
+  if (newFolder.tObject != NULLTAG && *ptChildFolder != NULLTAG) {
     gfeFolderEngine.tCreated = *ptChildFolder;
+    QOR_UPL_FL_note_line_folder(*ptChildFolder, pszFolder);
+  }
   if (bFatal) {
     newFolder.release();
     write_msgf("%s", szFatal);

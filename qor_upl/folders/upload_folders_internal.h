@@ -68,6 +68,13 @@ int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag
 ** parent taken back). 0, or the failed removal's status (recorded; the
 ** folder stays, counted as made). */
 int QOR_UPL_FL_remove_new_folder(tag_t tFolder, int iErrors);
+/* Notes a folder the current line made and keeps, for the line's end
+** (QOR_UPL_FL_end_line). */
+void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder);
+/* A folder deleted again: the line's notes, the top folder, the level
+** cache and the last-folder memory forget it, so that the next line that
+** needs it makes it anew. */
+void QOR_UPL_FL_forget_folder(tag_t tFolder);
 /* Owner, group and FL properties of a new folder, then its save. */
 int QOR_UPL_FL_set_details(tag_t *ptFolder);
 /* Puts the object into the folder under the folder's lock: 0 inserted, -1

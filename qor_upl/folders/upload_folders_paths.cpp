@@ -31,7 +31,19 @@ tag_t gtTopFolder = NULLTAG;
 char *gpszLastFolderName = nullptr;
 tag_t gtLastFolder = NULLTAG;
 
+/* A folder the current line made and kept, by the name it was looked up
+** with. */
+typedef struct line_folder_s {
+  tag_t tFolder;
+  std::string sName;
+} line_folder_t;
+
+/* The folders the current line made and kept, in the order made (a level
+** after the folder holding it); the line's end empties the list. */
+static std::vector<line_folder_t> svLineFolders;
+
 void QOR_UPL_FL_reset_run_state(void) {
+  svLineFolders.clear();
   for (QOR_UPL_folder_level_t &level : gflFolderLevels) level = QOR_UPL_folder_level_t{};
   gtTopFolder = NULLTAG;
   QOR_FREE(gpszLastFolderName);
@@ -110,6 +122,22 @@ static void forget_levels_from(int i) {
   if (i < 0) gtTopFolder = NULLTAG;
   for (int j = i < 0 ? 0 : i; j < QOR_UPL_FOLDER_LEVELS; j++)
     gflFolderLevels[j] = QOR_UPL_folder_level_t{};
+}
+
+void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder) {
+  svLineFolders.push_back({tFolder, qor_text_or_empty(pszFolder)});
+}
+
+void QOR_UPL_FL_forget_folder(tag_t tFolder) {
+  for (size_t i = 0; i < svLineFolders.size(); i++)
+    if (svLineFolders[i].tFolder == tFolder) svLineFolders.erase(svLineFolders.begin() + (long)i--);
+  if (tFolder == gtTopFolder) forget_levels_from(-1);
+  for (int i = 0; i < QOR_UPL_FOLDER_LEVELS; i++)
+    if (gflFolderLevels[i].tFolder == tFolder) forget_levels_from(i);
+  if (tFolder == gtLastFolder) {
+    QOR_FREE(gpszLastFolderName);
+    gtLastFolder = NULLTAG;
+  }
 }
 
 /* The folders a failed walk made go again, the deepest first, so that the
@@ -300,6 +328,45 @@ int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {
   }
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+/* Whether the folder holds nothing; a folder whose contents cannot be read
+** is taken to hold something. */
+static bool folder_holds_nothing(tag_t tFolder) {
+  int iCount = 0;
+  tag_t *ptTags = nullptr;
+  int iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, &iCount, &ptTags));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  QOR_FREE(ptTags);
+  return iStatus == 0 && iCount == 0;
+}
+
+/* The row of a folder the line's end took away again, or could not. */
+static void write_removed_folder_row(const line_folder_t &folder, int iStatus) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Folder", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, folder.sName.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "FOLDER REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+}
+
+void QOR_UPL_FL_end_line(int iLineFailed) {
+  std::vector<line_folder_t> made;
+  made.swap(svLineFolders);
+  if (iLineFailed == 0 || made.empty()) return;
+  QOR_TRACE_ENTER("QOR_UPL_FL_end_line");
+  /* the line's own unwritten row, if any, stays as it was */
+  char **ppszPending = nullptr;
+  QOR_UPL_write_line_store(&ppszPending, 1);
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = 0;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    if (!folder_holds_nothing(it->tFolder)) continue;
+    write_removed_folder_row(*it, QOR_UPL_FL_remove_new_folder(it->tFolder, 0));
+  }
+  gpolOutputLine->iIndent = iIndent;
+  QOR_UPL_write_line_store(&ppszPending, 0);
+  QOR_TRACE_LEAVE();
 }
 
 /* Puts the folder action back on every way out of the contents lookup. */

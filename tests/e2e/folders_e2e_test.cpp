@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,139 @@ TEST_F(FoldersUpload, ObjectTakenAwayAgainIsNotCountedInNewstuff) {
   EXPECT_EQ(tree(folder_of("alice", "Newstuff")), "Shared(A-1[Item])");
 }
 
+/* A line that makes the folder of its new object and then fails. */
+struct FailedLineCase {
+  const char *name, *mode;
+  std::string options_and_header, lines, failing;
+  std::vector<std::string> folder_rows; /* the rows of type Folder, in order */
+  const char *created;                  /* the summary row Folders CREATED */
+  const char *newstuff;                 /* the Newstuff tree after the run */
+  std::string bad, good;                /* the correction of the failing line */
+  const char *fed_back;                 /* the Newstuff tree after it */
+};
+
+/* Tests name a case by its name. */
+void PrintTo(const FailedLineCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kItemsHeader = "!~ItemID~RevID~Name~Folder~ProjID~ProjMemberGroup\n";
+
+const FailedLineCase kFailedLineCases[] = {
+    /* a new item whose project team names no group; the next line makes
+    ** the folder anew */
+    {"Item",
+     "ITEMS",
+     "CREATE PROJECTS = ON\n" + kItemsHeader,
+     "T-1~A~x~Shelf~PJ-1~NoSuch\nT-2~A~y~Shelf~~\n",
+     "T-1~A~x~Shelf~PJ-1~NoSuch",
+     {"Folder Shelf FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [1], Failed: [1], Errors: [0]",
+     "Shelf(T-2[Item])",
+     "NoSuch",
+     "dba",
+     "Shelf(T-2[Item],T-1[Item])"},
+    /* the same below the top folder: every level the line made, and the
+    ** top folder it made, go, the deepest first */
+    {"ItemInAPath",
+     "ITEMS",
+     "TOP FOLDER = Top\nCREATE PROJECTS = ON\n" + kItemsHeader,
+     "T-1~A~x~A/B~PJ-1~NoSuch\nT-2~A~y~A/B~~\n",
+     "T-1~A~x~A/B~PJ-1~NoSuch",
+     {"Folder B FOLDER REMOVED -", "Folder A FOLDER REMOVED -", "Folder Top FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [3], Failed: [3], Errors: [0]",
+     "Top(A(B(T-2[Item])))",
+     "NoSuch",
+     "dba",
+     "Top(A(B(T-2[Item],T-1[Item])))"},
+    /* a folder an earlier line made, holding its item, stays */
+    {"EarlierLinesFolder",
+     "ITEMS",
+     "CREATE PROJECTS = ON\n" + kItemsHeader,
+     "T-2~A~y~Shelf~~\nT-1~A~x~Shelf~PJ-1~NoSuch\n",
+     "T-1~A~x~Shelf~PJ-1~NoSuch",
+     {},
+     "Folders CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+     "Shelf(T-2[Item])",
+     "NoSuch",
+     "dba",
+     "Shelf(T-2[Item],T-1[Item])"},
+    /* a new dataset whose file cannot be read */
+    {"Dataset",
+     "DATASETS",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~DsetName~Folder~File~FileRef\n",
+     "d-1~Shelf~f.txt~TextData\n",
+     "d-1~Shelf~f.txt~TextData",
+     {"Folder Shelf FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+     "",
+     "f.txt",
+     "g.txt",
+     "Shelf(d-1[TextDoc])"},
+    /* a new form whose number is no number */
+    {"Form",
+     "CREATE_FORMS",
+     "FORM TYPE = TestForm\n!~FormName~Folder~F:number_1\n",
+     "F-1~Shelf~many\n",
+     "F-1~Shelf~many",
+     {"Folder Shelf FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+     "",
+     "many",
+     "7",
+     "Shelf(F-1[TestForm])"},
+};
+
+class FoldersOfAFailedLine : public FoldersUpload,
+                             public ::testing::WithParamInterface<FailedLineCase> {
+ protected:
+  /* a form type with a number, and a volume for the datasets' files */
+  void SetUp() override {
+    FoldersUpload::SetUp();
+    write("forms.txt",
+          "class TestForm Form\nattr TestForm number_1 int\n"
+          "object BusinessType | name=TestForm | kind=form | storage_class=TestForm\n");
+    load_schema(dir.file("forms.txt"));
+    add_admin_volume();
+  }
+};
+
+/* The folders a line made to place its new object go with the line when a
+** later step fails it and its object goes: the deepest first, each in a
+** row of its own, counted as not made, and forgotten, so that the next
+** line makes what it needs anew. A folder that an earlier line made, or
+** that still holds something, is not the failed line's. Fed back
+** corrected, the line makes its object and its folders once. */
+TEST_P(FoldersOfAFailedLine, GoWithTheLineAndAreMadeOnceFedBack) {
+  const FailedLineCase &c = GetParam();
+  write("g.txt", "text\n");
+  const std::string options = "PUT FAILS IN NEWSTUFF = ON\n";
+  const std::string mode = std::string(" -m=") + c.mode;
+  write("data.txt", options + c.options_and_header + c.lines);
+  ASSERT_EQ(run("-i=data.txt" + mode), 0) << out << err;
+  std::vector<std::string> folder_rows;
+  for (const std::string &row : result_rows(out))
+    if (row.rfind("Folder ", 0) == 0) folder_rows.push_back(row);
+  EXPECT_EQ(folder_rows, c.folder_rows) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Folders", "CREATED"), c.created) << out;
+  const size_t header_at = c.options_and_header.find("!~");
+  EXPECT_EQ(read("data.rep"), c.options_and_header.substr(header_at) + c.failing + "\n") << out;
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Newstuff")), c.newstuff);
+  ITK_exit_module(TRUE);
+
+  std::string corrected = read("data.rep");
+  corrected.replace(corrected.find(c.bad), c.bad.size(), c.good);
+  write("again.txt", options + c.options_and_header.substr(0, header_at) + corrected);
+  ASSERT_EQ(run("-i=again.txt" + mode), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(tree(folder_of("admin", "Newstuff")), c.fed_back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FoldersOfAFailedLine, ::testing::ValuesIn(kFailedLineCases),
+                         [](const ::testing::TestParamInfo<FailedLineCase> &case_info) {
+                           return std::string(case_info.param.name);
+                         });
+
 /* The Newstuff fall-back is stored at once: while another session holds
 ** the user's Newstuff folder locked for its own change, the item is not put
 ** there; the line says so and is repeated. */
@@ -505,7 +639,8 @@ TEST_F(FoldersUpload, NewstuffLockedByAnotherSessionTakesNothing) {
   });
   ASSERT_TRUE(other.held());
   const std::string data =
-      "PUT FAILS IN NEWSTUFF = ON\nGLOBAL FOLDER SEARCH = ON\n!~ItemID~RevID~Folder\nN-1~A~Shared\n";
+      "PUT FAILS IN NEWSTUFF = ON\nGLOBAL FOLDER SEARCH = "
+      "ON\n!~ItemID~RevID~Folder\nN-1~A~Shared\n";
   write("theirs.txt", data);
   ASSERT_EQ(run_as("alice", "-i=theirs.txt"), 0) << out << err;
   other.release();
