@@ -20,6 +20,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
@@ -268,45 +269,6 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
 
 /* ---- the details a found dataset holds ---- */
 
-/* Whether the property, as the asking call gives it, is the cell's text; a
-** property that cannot be read holds nothing. */
-static bool holds_text_as(int (*pfnAsk)(tag_t, const char *, char **), tag_t tObject,
-                          const char *pszProperty, const char *pszCell) {
-  char *pszValue = nullptr;
-  int iStatus = QOR_CALL(pfnAsk(tObject, pszProperty, &pszValue));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszValue), pszCell) == 0;
-  MEM_free(pszValue);
-  return bHolds;
-}
-
-/* Whether the date property is the date of the column's cell. */
-static bool holds_date(tag_t tObject, const char *pszProperty, int iPosition) {
-  date_t dCell, dStored;
-  std::memset(&dCell, 0, sizeof dCell);
-  std::memset(&dStored, 0, sizeof dStored);
-  if (read_date_field(iPosition, &dCell) != 0) return false;
-  int iStatus = QOR_CALL(AOM_ask_value_date(tObject, pszProperty, &dStored));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  return iStatus == 0 && dCell.year == dStored.year && dCell.month == dStored.month &&
-         dCell.day == dStored.day && dCell.hour == dStored.hour &&
-         dCell.minute == dStored.minute && dCell.second == dStored.second;
-}
-
-/* Whether the release statuses are what the Status cell asks: none for
-** "UNRELEASE", else one of that name. */
-static bool holds_status(tag_t tObject, const char *pszCell) {
-  int iCount = 0;
-  tag_t *ptStatuses = nullptr;
-  bool bUnrelease = std::strcmp(pszCell, "UNRELEASE") == 0;
-  int iStatus = bUnrelease ? QOR_STATUS_get_object_status(tObject, &iCount, &ptStatuses)
-                           : QOR_STATUS_get_object_status_by_name(tObject, pszCell, &iCount,
-                                                                  &ptStatuses);
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  MEM_free(ptStatuses);
-  return iStatus == 0 && (bUnrelease ? iCount == 0 : iCount > 0);
-}
-
 /* Whether the dataset has the line's id and revision. */
 static bool holds_id_rev(tag_t tDataset) {
   char *pszID = nullptr, *pszRev = nullptr;
@@ -328,11 +290,7 @@ static void add_column_name(std::string *psNames, int iPosition) {
 void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames) {
   QOR_TRACE_ENTER("qor_upl_files_details_not_held");
   /* the columns the details step writes, each with how its value is held */
-  const struct {
-    int iPosition;
-    int (*pfnAsk)(tag_t, const char *, char **); /* null: a date */
-    const char *pszProperty;
-  } aColumns[] = {
+  const QOR_UPL_held_column_t aColumns[] = {
       {dataset_or_item(file_pos.DsetDesc, item_pos.Desc), AOM_ask_value_string, "object_desc"},
       {file_pos.NewDsetName, AOM_ask_value_string, "object_name"},
       {dataset_or_item(file_pos.DsetOwner, item_pos.Owner), AOM_UIF_ask_value, "owning_user"},
@@ -343,20 +301,15 @@ void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames) {
       {dataset_or_item(file_pos.DsetModDate, item_pos.ModDate), nullptr, "last_mod_date"},
   };
   std::vector<int> aiNotHeld;
-  for (const auto &column : aColumns) {
-    const char *pszCell = cell_of(column.iPosition);
-    if (pszCell[0] == '\0') continue;
-    bool bHolds = column.pfnAsk != nullptr
-                      ? holds_text_as(column.pfnAsk, tDataset, column.pszProperty, pszCell)
-                      : holds_date(tDataset, column.pszProperty, column.iPosition);
-    if (!bHolds) aiNotHeld.push_back(column.iPosition);
-  }
+  QOR_UPL_add_columns_not_held(tDataset, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                               &aiNotHeld);
   if (file_pos.DsetID != 0 && file_pos.DsetRev != 0 && cell_of(file_pos.DsetID)[0] != '\0' &&
       !holds_id_rev(tDataset)) {
     aiNotHeld.push_back(file_pos.DsetID);
     aiNotHeld.push_back(file_pos.DsetRev);
   }
-  if (cell_of(fld_pos.Status)[0] != '\0' && !holds_status(tDataset, cell_of(fld_pos.Status)))
+  if (cell_of(fld_pos.Status)[0] != '\0' &&
+      !QOR_UPL_holds_status(tDataset, cell_of(fld_pos.Status)))
     aiNotHeld.push_back(fld_pos.Status);
   int aiProps[QOR_UPL_MAX_FIELDS];
   int iProps = QOR_UPL_differing_general_properties("DSET", tDataset, aiProps, QOR_UPL_MAX_FIELDS);

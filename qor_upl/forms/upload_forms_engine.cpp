@@ -5,9 +5,11 @@
 ** gpszFormType, giCreateForms), which the forms module's callbacks in
 ** upload_forms.cpp write.
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "folders/upload_folders_engine.h"
 #include "qor_upl_data_file.h"
@@ -22,13 +24,13 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "upload_forms_internal.h"
 #include "velmora/aom.h"
-#include "velmora/emh.h"
 #include "velmora/form.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"
@@ -301,31 +303,37 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   return iResult;
 }
 
-/* A found form left as it is takes no value of the line: a description or
-** attribute cell it does not hold is an error naming the columns, with the
-** note in the row (an empty or equal cell asks for nothing). 0, or -1
-** when refused. */
+/* A found form left as it is takes no value of the line: each column the
+** details step would write (description, owner, group, last modifier,
+** dates, status, F: and FD: attributes) whose cell the form does not hold
+** is an error naming the columns in header order, with the note in the
+** row (an empty or equal cell asks for nothing). 0, or -1 when refused. */
 static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
   if (pformData->pszUpdateOption == nullptr) return 0;
+  tag_t tForm = pformData->tForm;
+  const QOR_UPL_held_column_t aColumns[] = {
+      {form_pos.FormDesc, AOM_ask_value_string, "object_desc"},
+      {form_or_general(form_pos.FormOwner, item_pos.Owner), AOM_UIF_ask_value, "owning_user"},
+      {form_or_general(form_pos.FormGroup, item_pos.Group), AOM_UIF_ask_value, "owning_group"},
+      {form_or_general(form_pos.FormModBy, item_pos.LastModBy), AOM_UIF_ask_value,
+       "last_mod_user"},
+      {form_or_general(form_pos.FormCrtDate, item_pos.CrtDate), nullptr, "creation_date"},
+      {form_or_general(form_pos.FormModDate, item_pos.ModDate), nullptr, "last_mod_date"},
+  };
+  std::vector<int> aiNotHeld;
+  QOR_UPL_add_columns_not_held(tForm, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                               &aiNotHeld);
+  const char *pszStatus = line_cell(form_or_general(form_pos.FormStatus, fld_pos.Status));
+  if (pszStatus != nullptr && !QOR_UPL_holds_status(tForm, pszStatus))
+    aiNotHeld.push_back(form_or_general(form_pos.FormStatus, fld_pos.Status));
+  qor_upload_form_add_not_held(tForm, &aiNotHeld);
+  if (aiNotHeld.empty()) return 0;
+  std::sort(aiNotHeld.begin(), aiNotHeld.end());
   std::string sIgnored;
-  const char *pszDesc = line_cell(form_pos.FormDesc);
-  char *pszStored = nullptr;
-  if (pszDesc != nullptr) {
-    int iStatus = QOR_CALL(AOM_ask_value_string(pformData->tForm, "object_desc", &pszStored));
-    if (iStatus != 0) EMH_clear_last_error(iStatus);
-    if (iStatus != 0 || std::strcmp(qor_text_or_empty(pszStored), pszDesc) != 0)
-      sIgnored = gaszFieldNames[form_pos.FormDesc];
-    MEM_free(pszStored);
-  }
-  qor_upload_form_add_differing(pformData->tForm, &sIgnored);
-  if (sIgnored.empty()) return 0;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The form [%s] is found and %s is off: the values of %.200s are ignored!",
-                pformData->szFormName, pformData->pszUpdateOption, sIgnored.c_str());
-  QOR_UPL_store_error(gszErrorText);
-  std::snprintf(gszErrorText, sizeof gszErrorText, "VALUES IGNORED (%s is OFF)",
-                pformData->pszUpdateOption);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+  for (int iPosition : aiNotHeld)
+    sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  QOR_UPL_refuse_values_of_found("form", pformData->szFormName, pformData->pszUpdateOption,
+                                 sIgnored.c_str());
   return -1;
 }
 

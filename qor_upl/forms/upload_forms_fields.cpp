@@ -4,6 +4,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
@@ -11,11 +12,10 @@
 #include "qor_upl_fields.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "upload_forms_internal.h"
 #include "velmora/aom.h"
-#include "velmora/date.h"
-#include "velmora/emh.h"
 #include "velmora/mem.h"
 
 QOR_UPL_form_field_t gffFormFields[QOR_UPL_MAX_FIELDS];
@@ -91,46 +91,43 @@ int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer) {
   return iStatus;
 }
 
-/* Whether the form's date attribute holds the cell's date, read in DATE
-** FORMAT as the writer reads it; a cell that is no date holds nothing. */
-static bool holds_date(tag_t tForm, const char *pszAttr, const char *pszCell) {
-  int iMonth = 0, iDay = 0, iYear = 0, iHour = 0, iMinute = 0, iSecond = 0;
-  int iRead = QOR_CALL(DATE_string_to_date(pszCell, gpszDateInFormat, &iMonth, &iDay, &iYear,
-                                            &iHour, &iMinute, &iSecond));
-  if (iRead != 0) {
-    EMH_clear_last_error(iRead);
-    return false;
-  }
-  date_t dStored = {};
-  int iStatus = QOR_CALL(AOM_ask_value_date(tForm, pszAttr, &dStored));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  return iStatus == 0 && dStored.year == iYear && dStored.month == iMonth &&
-         dStored.day == iDay && dStored.hour == iHour && dStored.minute == iMinute &&
-         dStored.second == iSecond;
+/* Whether the column's modifiers leave its value a text this check can
+** read back: none, or only those that shape the text (DATE, UPPER, LOWER)
+** or that say nothing about the value. A value read from a file, split
+** into a list, or naming other objects (TAG, BY_VAL, USER, GROUP, FIND,
+** PARENT, a language ...) is not compared: such a cell asks for what the
+** form left as it is cannot be shown to hold. */
+static bool value_is_comparable(const QOR_UPL_field_props_t *pfp) {
+  if (pfp == nullptr) return true;
+  const int QOR_UPL_field_props_t::*apiUncomparable[] = {
+      &QOR_UPL_field_props_t::iFileField,         &QOR_UPL_field_props_t::iArrayField,
+      &QOR_UPL_field_props_t::iTagField,          &QOR_UPL_field_props_t::iByValField,
+      &QOR_UPL_field_props_t::iParentField,       &QOR_UPL_field_props_t::iUserField,
+      &QOR_UPL_field_props_t::iGroupField,        &QOR_UPL_field_props_t::iGroupMemberField,
+      &QOR_UPL_field_props_t::iParticipantField,  &QOR_UPL_field_props_t::iLangField,
+      &QOR_UPL_field_props_t::iFindField,         &QOR_UPL_field_props_t::iResourcePoolField,
+  };
+  for (const int QOR_UPL_field_props_t::*piFlag : apiUncomparable)
+    if (pfp->*piFlag == 1) return false;
+  return true;
 }
 
-/* Whether the form shows the cell as the text of its attribute. */
-static bool holds_text(tag_t tForm, const char *pszAttr, const char *pszCell) {
-  char *pszShown = nullptr;
-  int iStatus = QOR_CALL(AOM_UIF_ask_value(tForm, pszAttr, &pszShown));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszShown), pszCell) == 0;
-  MEM_free(pszShown);
-  return bHolds;
+/* Whether the form holds the column's cell as its writer would write it. */
+static bool holds_cell(tag_t tForm, const QOR_UPL_form_field_t *pField) {
+  const QOR_UPL_field_props_t *pfp = gfdFieldData[pField->iPosition].pfpFieldProps;
+  if (!value_is_comparable(pfp)) return false;
+  if (pField->iDateField && !qor_is_empty(gpszDateInFormat))
+    return QOR_UPL_holds_column_date(tForm, pField->szAttrName, pField->iPosition);
+  std::string sValue = gaszFields[pField->iPosition];
+  if (pfp != nullptr && pfp->iUpperField == 1) QOR_STR_to_upper(sValue.data());
+  else if (pfp != nullptr && pfp->iLowerField == 1) QOR_STR_to_lower(sValue.data());
+  return QOR_UPL_holds_text_as(AOM_UIF_ask_value, tForm, pField->szAttrName, sValue.c_str());
 }
 
-void qor_upload_form_add_differing(tag_t tForm, std::string *psNames) {
+void qor_upload_form_add_not_held(tag_t tForm, std::vector<int> *pvPositions) {
   for (int i = 0; i < giFormFieldCount; i++) {
     const QOR_UPL_form_field_t *pField = &gffFormFields[i];
-    const char *pszCell = gaszFields[pField->iPosition];
-    if (pszCell[0] == '\0') continue;
-    const QOR_UPL_field_props_t *pfp = gfdFieldData[pField->iPosition].pfpFieldProps;
-    bool bDate = pField->iDateField && !qor_is_empty(gpszDateInFormat);
-    if (pfp != nullptr && !(pfp->iDateField && bDate)) continue;
-    bool bHolds = bDate ? holds_date(tForm, pField->szAttrName, pszCell)
-                        : holds_text(tForm, pField->szAttrName, pszCell);
-    if (bHolds) continue;
-    if (!psNames->empty()) *psNames += ", ";
-    *psNames += gaszFieldNames[pField->iPosition];
+    if (gaszFields[pField->iPosition][0] == '\0' || holds_cell(tForm, pField)) continue;
+    pvPositions->push_back(pField->iPosition);
   }
 }

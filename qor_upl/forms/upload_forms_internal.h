@@ -10,7 +10,7 @@
 #ifndef UPLOAD_FORMS_INTERNAL_H
 #define UPLOAD_FORMS_INTERNAL_H
 
-#include <string>
+#include <vector>
 
 #include "forms/upload_forms_engine.h"
 #include "qor_upl_header.h"
@@ -26,10 +26,11 @@ typedef struct QOR_UPL_form_field_s {
 extern QOR_UPL_form_field_t gffFormFields[QOR_UPL_MAX_FIELDS];
 extern int giFormFieldCount;
 
-/* The header names of the F: and FD: columns whose cell the line gives and
-** whose attribute the form does not hold, appended to *psNames (", "
-** between names). A column with modifiers other than DATE is not compared:
-** what it writes is not its cell. */
-void qor_upload_form_add_differing(tag_t tForm, std::string *psNames);
+/* Appends to *pvPositions the F: and FD: columns whose cell the line
+** gives and whose attribute the form does not hold as the writer would
+** write the cell (a date read in DATE FORMAT, a text in the case UPPER or
+** LOWER asks). A column whose modifiers make its value no text read back
+** (a value file, a list, objects it names) is never held. */
+void qor_upload_form_add_not_held(tag_t tForm, std::vector<int> *pvPositions);
 
 #endif

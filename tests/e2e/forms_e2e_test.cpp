@@ -72,6 +72,30 @@ class FormsUpload : public qor_test::UploadRun {
     MEM_free(text);
     return result;
   }
+  /* Runs one line on the found form Spec-1 in a mode that leaves it as it
+  ** is: one row, the form found and not updated; the columns it does not
+  ** hold (ignored, "" for none) refused in the error and the row, and the
+  ** line repeated, else no error. */
+  void check_line_on_found_form(const std::string &options_and_header, const std::string &line,
+                                const std::string &mode, const std::string &ignored) {
+    write("found.txt", options_and_header + line + "\n");
+    ASSERT_EQ(run("-i=found.txt -m=" + mode), 0) << out << err;
+    EXPECT_EQ(qor_test::result_rows(out).size(), 1u) << out;
+    EXPECT_TRUE(has(out, "FORM FOUND")) << out;
+    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "") << out;
+    if (ignored.empty()) {
+      EXPECT_FALSE(has(out, "VALUES IGNORED")) << out;
+      EXPECT_EQ(read("found.rep"), "") << out;
+      return;
+    }
+    EXPECT_TRUE(has(out, "VALUES IGNORED (UPDATE FORMS is OFF)")) << out;
+    EXPECT_TRUE(has(read("found.log"), "The form [Spec-1] is found and UPDATE FORMS is off: the "
+                                       "values of " +
+                                           ignored + " are ignored!"))
+        << read("found.log");
+    const std::string header = options_and_header.substr(options_and_header.find("!~"));
+    EXPECT_EQ(read("found.rep"), header + line + "\n");
+  }
   /* The objects of the admin's folder of that name (none: empty). */
   std::vector<tag_t> folder_contents(const char *name) {
     std::vector<tag_t> contents;
@@ -149,22 +173,7 @@ TEST_F(FormsUpload, AFoundFormLeftAsItIsRefusesOtherValues) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
-    write("found.txt", c.options + header + c.line + "\n");
-    ASSERT_EQ(run(std::string("-i=found.txt -m=") + c.mode), 0) << out << err;
-    EXPECT_EQ(qor_test::result_rows(out).size(), 1u) << out;
-    EXPECT_TRUE(has(out, "FORM FOUND")) << out;
-    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "") << out;
-    if (c.ignored[0] == '\0') {
-      EXPECT_FALSE(has(out, "VALUES IGNORED")) << out;
-      EXPECT_EQ(read("found.rep"), "") << out;
-      continue;
-    }
-    EXPECT_TRUE(has(out, "VALUES IGNORED (UPDATE FORMS is OFF)")) << out;
-    EXPECT_TRUE(has(read("found.log"), std::string("The form [Spec-1] is found and UPDATE FORMS is "
-                                                   "off: the values of ") +
-                                           c.ignored + " are ignored!"))
-        << read("found.log");
-    EXPECT_EQ(read("found.rep"), header + c.line + "\n");
+    check_line_on_found_form(c.options + header, c.line, c.mode, c.ignored);
   }
   read_store();
   std::vector<tag_t> forms = forms_named("Spec-1");
@@ -173,6 +182,54 @@ TEST_F(FormsUpload, AFoundFormLeftAsItIsRefusesOtherValues) {
   EXPECT_EQ(text_of(forms[0], "text_1"), "red");
   EXPECT_EQ(int_of(forms[0], "number_1"), 7);
   EXPECT_EQ(date_of(forms[0], "due_date"), "01-Mar-2026");
+}
+
+/* The same for the form's other columns: owner, group, status, creation
+** date and an attribute whose column changes the cell's case. A cell the
+** form holds as its writer would write it passes; one it does not hold is
+** refused, naming the column. Fed back to FORMS, which updates, the
+** refused line is done and the form takes its values. */
+TEST_F(FormsUpload, AFoundFormLeftAsItIsRefusesEachColumnItDoesNotHold) {
+  const std::string header =
+      "!~FormName~FormType~FormOwner~FormGroup~FormStatus~FormCrtDate~F:text_1.UPPER\n";
+  const std::string line = "Spec-1~TestForm~alice~Engineering~Released~~red\n";
+  write("create.txt", header + line);
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  ASSERT_EQ(read("create.rep"), "") << out;
+
+  struct Case {
+    const char *line, *ignored; /* ignored: "" for no error */
+  } cases[] = {
+      {"Spec-1~TestForm~alice~Engineering~Released~~red", ""},
+      {"Spec-1~TestForm~~~~~RED", ""},
+      {"Spec-1~TestForm~admin~~~~", "FormOwner"},
+      {"Spec-1~TestForm~~dba~~~", "FormGroup"},
+      {"Spec-1~TestForm~~~Obsolete~~", "FormStatus"},
+      {"Spec-1~TestForm~~~~02-Mar-2026 10:00~", "FormCrtDate"},
+      {"Spec-1~TestForm~~~~~blue", "F:text_1.UPPER"},
+      {"Spec-1~TestForm~admin~~Released~~blue", "FormOwner, F:text_1.UPPER"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    check_line_on_found_form(header, c.line, "CREATE_FORMS", c.ignored);
+  }
+  read_store();
+  std::vector<tag_t> forms = forms_named("Spec-1");
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(qor_test::shown_value(forms[0], "owning_user"), "alice");
+  EXPECT_EQ(text_of(forms[0], "text_1"), "RED");
+  ITK_exit_module(TRUE);
+
+  /* the last refused line fed back to the mode that updates */
+  write("again.txt", read("found.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=FORMS"), 0) << out << err;
+  EXPECT_TRUE(has(out, "FORM UPDATED")) << out;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  forms = forms_named("Spec-1");
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(qor_test::shown_value(forms[0], "owning_user"), "admin");
+  EXPECT_EQ(text_of(forms[0], "text_1"), "BLUE");
 }
 
 TEST_F(FormsUpload, UpdatesAttributesAndReadsOnlyDateColumnsAsDates) {

@@ -1,0 +1,46 @@
+/*
+** Object details: whether a found object that a mode leaves as it is
+** already holds what the line's detail columns ask. A mode that does not
+** update a found object takes no value of the line: a column whose cell
+** the line gives and whose value the object does not hold is refused,
+** named in the line's error; an empty cell, or one the object holds, asks
+** for nothing, so that an unchanged file run again stays clean. The
+** source is set_details/qor_upl_set_details_held.cpp.
+**
+** Nothing here writes. A property that cannot be read holds nothing, and
+** its error does not stay on the platform's stack.
+*/
+#ifndef QOR_UPL_SET_DETAILS_HELD_H
+#define QOR_UPL_SET_DETAILS_HELD_H
+
+#include <vector>
+
+#include "velmora/types.h"
+
+/* How a property reads as text: AOM_ask_value_string for its own text,
+** AOM_UIF_ask_value for what it shows (a user's id, a group's name). */
+typedef int (*QOR_UPL_ask_text_fn_t)(tag_t tObject, const char *pszProperty, char **ppszText);
+
+/* One detail column and the property it writes. */
+typedef struct QOR_UPL_held_column_s {
+  int iPosition;                /* the column; 0 when the header lacks it */
+  QOR_UPL_ask_text_fn_t pfnAsk; /* how the property reads; null: a date in DATE FORMAT */
+  const char *pszProperty;
+} QOR_UPL_held_column_t;
+
+/* Whether the property, read as the call gives it, is the text. */
+bool QOR_UPL_holds_text_as(QOR_UPL_ask_text_fn_t pfnAsk, tag_t tObject, const char *pszProperty,
+                           const char *pszText);
+/* Whether the date property is the date of the column's cell, read in
+** DATE FORMAT as the writers read it (a cell that is no date is an error
+** of the line, and held by nothing). */
+bool QOR_UPL_holds_column_date(tag_t tObject, const char *pszProperty, int iPosition);
+/* Whether the release statuses are what a Status cell asks: none for
+** "UNRELEASE", else one of that name. */
+bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
+/* Appends to *pvPositions the columns of the table whose cell the line
+** gives and whose property the object does not hold. */
+void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *paColumns, int iCount,
+                                  std::vector<int> *pvPositions);
+
+#endif

@@ -1,0 +1,63 @@
+/*
+** Object details: what a found object holds of the line's detail columns
+** (see qor_upl_set_details_held.h).
+*/
+#include "qor_upl_set_details_held.h"
+
+#include <cstring>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_header.h"
+#include "qor_upl_set_details.h"
+#include "qor_upl_status_functions.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/mem.h"
+
+bool QOR_UPL_holds_text_as(QOR_UPL_ask_text_fn_t pfnAsk, tag_t tObject, const char *pszProperty,
+                           const char *pszText) {
+  char *pszValue = nullptr;
+  int iStatus = QOR_CALL(pfnAsk(tObject, pszProperty, &pszValue));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszValue), pszText) == 0;
+  MEM_free(pszValue);
+  return bHolds;
+}
+
+bool QOR_UPL_holds_column_date(tag_t tObject, const char *pszProperty, int iPosition) {
+  date_t dCell, dStored;
+  std::memset(&dCell, 0, sizeof dCell);
+  std::memset(&dStored, 0, sizeof dStored);
+  if (read_date_field(iPosition, &dCell) != 0) return false;
+  int iStatus = QOR_CALL(AOM_ask_value_date(tObject, pszProperty, &dStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && dCell.year == dStored.year && dCell.month == dStored.month &&
+         dCell.day == dStored.day && dCell.hour == dStored.hour && dCell.minute == dStored.minute &&
+         dCell.second == dStored.second;
+}
+
+bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell) {
+  int iCount = 0;
+  tag_t *ptStatuses = nullptr;
+  bool bUnrelease = std::strcmp(pszCell, "UNRELEASE") == 0;
+  int iStatus = bUnrelease
+                    ? QOR_STATUS_get_object_status(tObject, &iCount, &ptStatuses)
+                    : QOR_STATUS_get_object_status_by_name(tObject, pszCell, &iCount, &ptStatuses);
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  MEM_free(ptStatuses);
+  return iStatus == 0 && (bUnrelease ? iCount == 0 : iCount > 0);
+}
+
+void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *paColumns, int iCount,
+                                  std::vector<int> *pvPositions) {
+  for (int i = 0; i < iCount; i++) {
+    const QOR_UPL_held_column_t &column = paColumns[i];
+    if (column.iPosition <= 0 || gaszFields[column.iPosition][0] == '\0') continue;
+    bool bHolds = column.pfnAsk != nullptr
+                      ? QOR_UPL_holds_text_as(column.pfnAsk, tObject, column.pszProperty,
+                                              gaszFields[column.iPosition])
+                      : QOR_UPL_holds_column_date(tObject, column.pszProperty, column.iPosition);
+    if (!bHolds) pvPositions->push_back(column.iPosition);
+  }
+}
