@@ -116,6 +116,13 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "TOP FOLDER = Top\n!~Folder~FolderType\nA~NoSuchType\nB~\n",
      {"A~NoSuchType"},
      {"TYPE NOT FOUND", "FOLDER REMOVED"}},
+    /* a new item whose project team names no group: the folder its line
+    ** made for it goes with it, the next line makes it anew */
+    {"ITEMS", "", "", "",
+     "CREATE PROJECTS = ON\n!~ItemID~RevID~Folder~ProjID~ProjMemberGroup\n"
+     "FL-1~A~Shelf~PJ-1~NoSuch\nFL-2~A~Shelf~~\n",
+     {"FL-1~A~Shelf~PJ-1~NoSuch"},
+     {"ITEM REMOVED", "FOLDER REMOVED"}},
     /* an item id that differs from a stored one only in letter case, with
     ** its revision or the default one */
     {"ITEMS", "", "", "",
