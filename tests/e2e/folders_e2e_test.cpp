@@ -557,6 +557,12 @@ const FailedLineCase kFailedLineCases[] = {
      "f.txt",
      "g.txt",
      "Shelf(d-1[TextDoc])"},
+    /* a new process of a line whose activity has no operation: the process
+    ** and work area the line made go, and so does their folder */
+    {"Process", "MFG -bf=parent_child", "!~ProcID~Folder~WorkID~ActName\n", "PR-1~Shelf~WA-1~Saw\n",
+     "PR-1~Shelf~WA-1~Saw", {"Folder Shelf FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]", "", "~Saw", "",
+     "Shelf(PR-1[MEProcess])"},
     /* a new form whose number is no number */
     {"Form",
      "CREATE_FORMS",
