@@ -387,6 +387,8 @@ int qor_upl_bom_set_incontext_absoccid(tag_t tOccTag) {
   std::snprintf(gszMsg, sizeof gszMsg, "ID [%.512s]", pszContextAbsOccID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
   giICxtAbsOccSetData++;
+  /* the id goes with the occurrence when a failed line takes it away */
+  QOR_UPL_note_counted_link(tOccTag, NULLTAG, &giICxtAbsOccSetData, &giICxtAbsOccSetDataFailed);
   QOR_TRACE_LEAVE();
   return 0;
 }

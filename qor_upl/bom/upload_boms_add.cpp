@@ -11,8 +11,10 @@
 **
 ** The occurrences the current line made are kept in s_vLineOccs (emptied
 ** by the driver at the start of each line), so that a line that fails
-** after them takes them away again (qor_upl_bom_remove_line_occs):
-** its repeat line fed back then adds them once, not a second time.
+** after them takes them away again (qor_upl_bom_remove_line_occs), with
+** the counts of the publish links and in-context ids noted for them
+** (QOR_UPL_note_counted_link), which the store deletes with them: its
+** repeat line fed back then adds them once, not a second time.
 */
 #include <cctype>
 #include <climits>
@@ -256,10 +258,13 @@ void qor_upl_bom_remove_line_occs(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_d
   for (const line_occ_t &occ : s_vLineOccs) {
     int iStatus = iLocked != 0 ? iLocked : remove_line_occ(pidParent, occ.tOcc);
     if (iStatus == 0) {
-      /* not in the store after all: a failed occurrence, not a created one */
+      /* not in the store after all: a failed occurrence, not a created one;
+      ** the publish links and in-context ids the store deleted with it were
+      ** not made either */
       giOccsCreated--;
       if (occ.bErrors) giOccsCreatedErrors--;
       giOccsCreatedFailed++;
+      while (QOR_UPL_take_back_counted_link(occ.tOcc, NULLTAG) != 0) continue;
     }
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pidChild->ItemID, QOR_UPL_STORE_APPEND);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "OCCURRENCE REMOVED" : "REMOVE Failed",

@@ -9,8 +9,10 @@
 ** same; each step records its own failures for the line. The update of a
 ** stored occurrence applies the steps alone (QOR_UPL_bom_apply_occ_details)
 ** and saves only when none failed. The in-context properties wait in their
-** own window and are saved before the structure, only when no detail of
-** the occurrence failed (qor_upl_bom_store_context_props). Effectivities
+** own window, which is ended after the structure is saved (or its changes
+** dropped), so that it neither stores nor drops the structure's edits: it
+** is saved only when no detail of the occurrence and not the structure's
+** save failed (qor_upl_bom_store_context_props). Effectivities
 ** and load-if conditions are stored by their steps at once; a line that
 ** fails takes them back (qor_upl_bom_remove_line_details), or, when the
 ** store went back to before them, reports them gone
@@ -30,6 +32,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
+#include "qor_upl_summary.h"
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
@@ -48,8 +51,15 @@ static int step_line_props(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *
                                        gBomState.sgtParentLine, pidChild->tBomLineOccTag, 0);
 }
 
+/* A new link goes with its source occurrence: the line's removal of an
+** occurrence it added takes back the link's count with it. */
 static int step_publish_link(QOR_UPL_item_data_t *, QOR_UPL_item_data_t *pidChild) {
-  return QOR_UPL_bom_set_publish_link(pidChild->tBomLineOccTag);
+  int iCreatedBefore = giBomLinksCreated;
+  int iStatus = QOR_UPL_bom_set_publish_link(pidChild->tBomLineOccTag);
+  if (giBomLinksCreated > iCreatedBefore)
+    QOR_UPL_note_counted_link(pidChild->tOccTag, NULLTAG, &giBomLinksCreated,
+                              &giBomLinksCreatedFailed);
+  return iStatus;
 }
 
 static int step_predecessor(QOR_UPL_item_data_t *, QOR_UPL_item_data_t *pidChild) {
@@ -103,12 +113,12 @@ int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_dat
   QOR_TRACE_ENTER("QOR_UPL_bom_set_occ_details");
   int iErrorsBefore = giErrorCount;
   int iFailed = QOR_UPL_bom_apply_occ_details(pidParent, pidChild);
+  if (step_save(pidParent, pidChild) != 0) iFailed++;
   /* what the line gives the occurrence as seen from another assembly is
-  ** stored only when all its details went well (a detail that failed, or
-  ** recorded an error of the line without counting itself) */
+  ** stored only when all its details and the save went well (none failed,
+  ** or recorded an error of the line without counting itself) */
   if (qor_upl_bom_store_context_props(iFailed == 0 && giErrorCount == iErrorsBefore) != 0)
     iFailed++;
-  if (step_save(pidParent, pidChild) != 0) iFailed++;
   QOR_TRACE("Failed steps = [%d]\n", iFailed);
   return iFailed;
 }

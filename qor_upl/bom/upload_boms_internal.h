@@ -208,11 +208,14 @@ int QOR_UPL_bom_occ_attach_object(QOR_UPL_item_data_t *pidChild,
 /* The line's BLCTXT columns on the child's occurrence as seen from the
 ** ContextItemID/ContextItemRevID assembly: 0 when written or nothing to do;
 ** -1 or the failing platform status otherwise, recorded for the line. The
-** written columns wait in their window for qor_upl_bom_store_context_props. */
+** window it opened, with the written columns, waits for
+** qor_upl_bom_store_context_props. */
 int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild);
-/* Ends the windows of the BLCTXT columns written for the occurrence: saved
-** when bSave (each failed save recorded for the line, "BLCTXT PROPS
-** Failed"), else closed unsaved; the number of saves that failed. */
+/* Ends the context windows opened for the occurrence, once the line's
+** structure is saved or its changes dropped: a window whose BLCTXT columns
+** were written is saved when bSave (each failed save recorded for the
+** line, "BLCTXT PROPS Failed"), the others closed unsaved; the number of
+** saves that failed. */
 int qor_upl_bom_store_context_props(bool bSave);
 
 /* ---- child substitution (upload_boms_subst.cpp) ---- */

@@ -15,12 +15,13 @@
 ** finds the occurrence's line in it, switches the window to editing for
 ** that context and writes the BLCTXT columns; the window and the locks that
 ** opening it took are given back on every exit, and a window whose columns
-** failed is closed without a save. A window whose columns were written is
-** kept open (s_vContextWindows) until the occurrence's other details are
-** done: qor_upl_bom_store_context_props saves it when they all went well
-** and closes it unsaved otherwise. Its save stores the pending edits of
-** every structure that it shows, the line's occurrence among them, so a
-** line that fails must not reach it.
+** failed is closed without a save. Every window the step opened is kept
+** open (s_vContextWindows) until the line's structure is saved or its
+** changes dropped: saving a window stores, and closing one drops, the
+** pending edits of every structure that it shows, the line's occurrence
+** among them. qor_upl_bom_store_context_props then saves a window whose
+** columns were written when all the occurrence's details went well, and
+** closes the others unsaved.
 **
 ** The attach step relates workspace objects to what the top line of the
 ** line's window stands for, through attachment windows over that window:
@@ -40,7 +41,7 @@
 **
 ** State (process-wide, for the run): the two code switches and the two
 ** attach records, filled from the header on first use; the line's pasted
-** relations; the context windows that wait for the occurrence's save.
+** relations; the context windows that wait for the structure's save.
 */
 #include <cstdio>
 #include <cstring>
@@ -156,28 +157,31 @@ static void close_context_window(tag_t tWindow, tag_t tRev, tag_t tBv) {
   QOR_CALL(AOM_refresh(tBv, FALSE));
 }
 
-/* The context window and the locks that opening it took, given back when
-** the step ends, whichever way, unless the window was handed on to wait for
-** the occurrence's save (tWindow then NULLTAG). */
+/* A context window waiting for the line's structure to be saved or
+** dropped, with the context's revision and BOM view it locked; bWritten
+** when the line's BLCTXT columns were written in it. */
+typedef struct pending_context_s {
+  tag_t tWindow, tRev, tBv;
+  bool bWritten;
+} pending_context_t;
+static std::vector<pending_context_t> s_vContextWindows;
+
+/* The context window the step opened: handed on, whichever way the step
+** ends, to wait for the structure's save (written when bWritten is set). */
 struct context_window_t {
   QOR_UPL_item_data_t *pidContext;
   tag_t tWindow;
+  bool bWritten;
   ~context_window_t() {
-    if (tWindow != NULLTAG) close_context_window(tWindow, pidContext->RevTag, pidContext->BvTag);
+    if (tWindow != NULLTAG)
+      s_vContextWindows.push_back({tWindow, pidContext->RevTag, pidContext->BvTag, bWritten});
   }
 };
-
-/* A context window whose BLCTXT columns were written, waiting for the
-** occurrence's save, with the context's revision and BOM view it locked. */
-typedef struct pending_context_s {
-  tag_t tWindow, tRev, tBv;
-} pending_context_t;
-static std::vector<pending_context_t> s_vContextWindows;
 
 int qor_upl_bom_store_context_props(bool bSave) {
   int iFailed = 0;
   for (const pending_context_t &pending : s_vContextWindows) {
-    if (bSave) {
+    if (bSave && pending.bWritten) {
       int iStatus = QOR_CALL(BOM_save_window(pending.tWindow));
       if (iStatus != 0) {
         QOR_UPL_store_itk_errors(iStatus, "BOM_save_window failed!", __FILE__, __LINE__);
@@ -235,7 +239,7 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
     QOR_TRACE_LEAVE("QOR_UPL_bom_set_in_context_props( no BVR )");
     return context_failure("NO INCTXT ITEM BV/BVR", gszMsg);
   }
-  context_window_t cw = {&idContextItem, NULLTAG};
+  context_window_t cw = {&idContextItem, NULLTAG, false};
   if (qor_upl_bom_create_window(&idContextItem, &cw.tWindow) != 0) {
     std::snprintf(gszMsg, sizeof gszMsg,
                   "Could not open BOM Window for In Context Parent '%s / %s'", idContextItem.ItemID,
@@ -277,9 +281,8 @@ int QOR_UPL_bom_set_in_context_props(QOR_UPL_item_data_t *pidChild) {
     QOR_UPL_store_error("Error setting BLCTXT properties!");
     iStatus = -1;
   } else {
-    /* saved with the occurrence, once its other details are done */
-    s_vContextWindows.push_back({cw.tWindow, idContextItem.RevTag, idContextItem.BvTag});
-    cw.tWindow = NULLTAG;
+    /* saved after the structure, once the occurrence's other details are done */
+    cw.bWritten = true;
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS,
                        iStatus == 0 ? "BLCTXT PROPS SET" : "BLCTXT PROPS Failed",

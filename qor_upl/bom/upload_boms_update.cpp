@@ -191,7 +191,9 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
 ** reports it updated. A step that failed, or that recorded an error of
 ** the line without counting itself (an object to attach not found), keeps
 ** the whole update out of the store: the changes are dropped unsaved (the
-** in-context properties with them), and the alternates are left as they are. */
+** in-context properties with them), and the alternates are left as they are.
+** In-context properties whose save fails after the structure's make the
+** match fail: the walk's roll back takes the saved update back. */
 static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
                              bool *pbUpdated) {
   int iErrorsBefore = giErrorCount;
@@ -201,11 +203,13 @@ static int update_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     iFailed = 1;
   if (QOR_UPL_bom_apply_occ_details(pidParent, pidChild) != 0) iFailed++;
   if (iFailed == 0 && giErrorCount > iErrorsBefore) iFailed = 1;
-  if (qor_upl_bom_store_context_props(iFailed == 0) != 0) iFailed = 1;
   /* the effectivities and conditions a saved update refers to stay the
   ** line's until its end: a roll back of the line takes them with it */
   if (iFailed != 0) qor_upl_bom_drop_unsaved(pidParent);
   else if (qor_upl_bom_save_window(pidParent) != 0) iFailed++;
+  /* the in-context properties once the structure is saved or dropped; a
+  ** save of theirs that fails takes the saved update back with the walk */
+  if (qor_upl_bom_store_context_props(iFailed == 0) != 0) iFailed = 1;
   const char *pszStatus = "OCCURRENCE UPDATE Failed";
   if (iFailed != 0) {
     giParentBvrErrors++;

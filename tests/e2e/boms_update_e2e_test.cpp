@@ -736,18 +736,20 @@ const char kContextSeed[] =
     "P1~A~C3~A~4~30~~\n";
 
 /* What the store holds of the steps that save on their own, on P1's
-** occurrences: the context values seen from TOP, the effectivity E-9 and
-** the load-if conditions that name Color. */
+** occurrences: the context values seen from TOP, the effectivity E-9,
+** the load-if conditions that name Color, the publish links named TOP->P1
+** and the change EC-9. */
 struct SelfSaved {
-  size_t context_records, effectivities, conditions;
+  size_t context_records, effectivities, conditions, links = 0, changes = 0;
   bool operator==(const SelfSaved &other) const {
     return context_records == other.context_records && effectivities == other.effectivities &&
-           conditions == other.conditions;
+           conditions == other.conditions && links == other.links && changes == other.changes;
   }
 };
 std::ostream &operator<<(std::ostream &os, const SelfSaved &s) {
   return os << "{context " << s.context_records << ", effectivities " << s.effectivities
-            << ", conditions " << s.conditions << "}";
+            << ", conditions " << s.conditions << ", links " << s.links << ", changes "
+            << s.changes << "}";
 }
 
 SelfSaved self_saved() {
@@ -762,6 +764,8 @@ SelfSaved self_saved() {
   EXPECT_EQ(BOM_window_find_option(window, item, "Color", &option, &option_rev), 0);
   BOM_close_window(window);
   saved.conditions = objects_referring("VariantExpression", "clause_options", option).size();
+  saved.links = objects_with_value("PublishLink", "object_name", "TOP->P1").size();
+  saved.changes = item_of_id("EC-9") != NULLTAG ? 1 : 0;
   return saved;
 }
 
@@ -769,12 +773,15 @@ SelfSaved self_saved() {
 
 /* The steps of a line that store their work apart from the structure (the
 ** properties and the absolute occurrence id seen from another assembly, a
-** new effectivity in either style, the load-if condition) keep nothing of
-** a line that fails, whether the line updates a stored occurrence or adds
-** one: here the object to attach is not there, or the absolute occurrence
-** id is asked for below an assembly that has no structure, after the
-** occurrence's other details went well. The summary counts what the store
-** holds. The lines fed back, corrected, store each once. */
+** new effectivity in either style, the load-if condition, a publish link,
+** the change) keep nothing of a line that fails, whether the line updates
+** a stored occurrence or adds one: here the object to attach is not there,
+** a property seen from another assembly cannot be written, or, after the
+** occurrence's details went well, the absolute occurrence id is asked for
+** below an assembly that has no structure or the change's type is not
+** known. The summary counts what the store holds, and an occurrence the
+** failed line added is taken away whole. The lines fed back, corrected,
+** store each once. */
 TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
   struct Case {
     const char *what;
@@ -796,6 +803,14 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       {"new effectivity, then a context absolute id", false,
        "~EffID~EffStartDate~ContextItemID~ContextItemRevID~ContextAbsOccID",
        "~E-9~01-Jan-2030 00:00~C2~A~X1", {1, 1, 0}, "C3", "~C2~A", "~TOP~A"},
+      {"publish link", false, "~TargetParentID~TargetParentRev~TargetChildID", "~TOP~A~P1",
+       {0, 0, 0, 1}},
+      {"context property that cannot be written", false,
+       "~ContextItemID~ContextItemRevID~BLCTXT:bl_nope", "~TOP~A~seen from top", {1, 0, 0}, "C3",
+       "BLCTXT:bl_nope", "BLCTXT:bl_occ_note"},
+      {"context absolute id, then a change", false,
+       "~ContextItemID~ContextItemRevID~ContextAbsOccID~ECID~ECRev~ECType",
+       "~TOP~A~X1~EC-9~A~NoSuchType", {1, 0, 0, 0, 1}, "C3", "NoSuchType", "StdChange"},
   };
   const std::string attach_columns = "~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID";
   for (const char *mode : {"UPDATE OCCURRENCES", "ADD"}) {
@@ -815,7 +830,9 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
       }
       bool update = std::string(mode) != "ADD";
       std::string arguments = update ? kBomArgs : "-m=BOM_ADD -bf=parent_child -vt=view";
-      std::string options = update ? update_options(mode) + "BOM UPDATE ID FIELDS = ChildID\n" : "";
+      std::string options =
+          std::string("CREATE EC ITEMS = ON\n") +
+          (update ? update_options(mode) + "BOM UPDATE ID FIELDS = ChildID\n" : "");
       std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty" + std::string(c.columns) +
                            attach_columns + "\n";
       std::string child = update ? "C1" : "C4";
@@ -827,11 +844,15 @@ TEST_F(BomUpdate, StepsThatStoreAtOnceKeepNothingOfAFailedLine) {
           "BOM", options + header + line + "\n", out, read("fail.log"), read("fail.rep"), {line});
       EXPECT_TRUE(faults.empty()) << joined(faults) << out;
       /* a new effectivity gone again has its row; a match reported updated
-      ** before a later step failed has the row that takes it back */
+      ** before a later step failed has the row that takes it back; an
+      ** occurrence the line added is taken away */
       EXPECT_EQ(contains(out, "EFF REMOVED"), c.saved.effectivities == 1) << out;
-      bool fails_after_details = std::strcmp(c.attach, "C3") == 0;
+      bool fails_after_details =
+          std::strcmp(c.attach, "C3") == 0 && std::strcmp(c.wrong, "BLCTXT:bl_nope") != 0;
       EXPECT_EQ(contains(out, "OCCURRENCE UPDATE UNDONE"), update && fails_after_details) << out;
-      for (const char *label : {"OCC EFF CREATED", "OCC EFF ATTACHED", "ICxtAbsOcc SET DATA"}) {
+      EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
+      for (const char *label : {"Occs CREATED", "BOM Links CREATED", "OCC EFF CREATED",
+                                "OCC EFF ATTACHED", "ICxtAbsOcc SET DATA", "Items CREATED"}) {
         std::string row = summary_row(out, label, "");
         EXPECT_TRUE(row.empty() || contains(row, "Successfully: [0]")) << label << "\n" << out;
       }
