@@ -606,6 +606,9 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     ** ("PARENT", "CHILD", "REV", ...) */
     {"* ITEM FOUND", DONE},
     {"* REV FOUND", DONE},
+    /* the revision a BOM line names to attach, which is found and never
+    ** made: its miss stays, also when its item is attached in its place */
+    {"ATTACH REV NOT FOUND", NOT_DONE},
     {"* ITEM CREATED", DONE}, /* an item the finder's look-up made (CREATE ITEMS) */
     {"* REV CREATED", DONE},
     {"SAME * ITEM", DONE},

@@ -182,6 +182,24 @@ TEST_F(BomAttach, RowsSayWhatTheAttachDidAndMatchTheSummary) {
   EXPECT_EQ(related_names("P1", "ZANO_reference"), "DOC");
 }
 
+/* A revision to attach that is not there is the line's object not found:
+** nothing is attached in its place (not its item either), the line fails
+** with its occurrence, and the line after it attaches its own. */
+TEST_F(BomAttach, RevisionToAttachThatIsNotThereAttachesNothingInItsPlace) {
+  const std::string bad = "P1~A~C1~A~ZANO_reference~DOC~Z~~\n";
+  const std::string good = "P1~A~C2~A~ZANO_reference~DOC~A~~\n";
+  ASSERT_EQ(load("rev.txt", std::string(kAttachHeader) + bad + good), 0) << out << err;
+  EXPECT_EQ(read("rev.rep"), std::string(kAttachHeader) + bad) << out;
+  EXPECT_TRUE(contains(out, "ATTACH REV NOT FOUND")) << out;
+  EXPECT_TRUE(contains(read("rev.log"), "ATTACH REV NOT FOUND")) << read("rev.log");
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  EXPECT_TRUE(contains(summary_row(out, "Relations", "PASTED"), "Successfully: [1]")) << out;
+  read_store();
+  std::vector<tag_t> related = related_objects(latest_rev_of(item_of_id("P1")), "ZANO_reference");
+  ASSERT_EQ(related.size(), 1u);
+  EXPECT_EQ(related[0], latest_rev_of(item_of_id("DOC")));
+}
+
 /* The object to attach is attached only under the code's relation column:
 ** a header that names it without that column stops the run before any
 ** line is loaded, naming the columns. */

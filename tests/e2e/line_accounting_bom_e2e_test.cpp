@@ -55,6 +55,16 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-3~A~ZANO_reference~NODOC~A\n",
      {"S-1~A~S-3~A~ZANO_reference~NODOC~A"},
      {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED"}},
+    /* a revision to attach that is not there: its item is not attached
+    ** in its place */
+    {"BOM_ADD",
+     "-bf=parent_child",
+     "",
+     "",
+     "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
+     "S-1~A~S-3~A~ZANO_reference~S-2~Z\nS-1~A~S-2~A~ZANO_reference~S-3~A\n",
+     {"S-1~A~S-3~A~ZANO_reference~S-2~Z"},
+     {"ATTACH REV NOT FOUND", "RELATION REMOVED"}},
     /* an update that fails after its attach step takes the relation away */
     {"BOM",
      "-bf=parent_child",
