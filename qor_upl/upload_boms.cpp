@@ -630,6 +630,16 @@ static int change_step(void) {
   return iStatus;
 }
 
+/* Takes away what the line's child step added: the attachments, the
+** occurrences (each in a row "OCCURRENCE REMOVED") and the effectivities
+** and conditions made for them. */
+static void remove_line_additions(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  qor_upl_bom_remove_line_attachments();
+  qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
+  qor_upl_bom_remove_line_details();
+}
+
 /* A line with a child: the parent's row, the child added (or, in the
 ** update modes, matched), the in-context step and the change. */
 static int child_line(bool bChange) {
@@ -673,11 +683,7 @@ static int child_line(bool bChange) {
   ** replaced) and failed or has an error (its parent made with errors, a
   ** failed child or change step) takes away what it added, so that its
   ** repeat line does not add it a second time */
-  if (bFailed && (gfnCreate == nullptr || geBomUpdateMode <= 1)) {
-    qor_upl_bom_remove_line_attachments();
-    qor_upl_bom_remove_line_occs(&ps->idParent, &ps->idChild);
-    qor_upl_bom_remove_line_details();
-  }
+  if (bFailed && (gfnCreate == nullptr || geBomUpdateMode <= 1)) remove_line_additions();
   return iStatus;
 }
 
@@ -792,6 +798,15 @@ static void remove_bvr_made_by_line(void) {
       giErrorCount == ps->iErrorsAtLineStart || !giNewBvr || pidParent->BvrTag == NULLTAG)
     return;
   drop_bvr_made_by_line();
+}
+
+void qor_upl_bom_remove_line_of_failed_caller(void) {
+  QOR_TRACE_ENTER("qor_upl_bom_remove_line_of_failed_caller");
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  remove_line_additions();
+  if (ps->iBvrMadeByLine && giNewBvr && ps->idParent.BvrTag != NULLTAG) drop_bvr_made_by_line();
+  ps->iBvrMadeByLine = 0;
+  QOR_TRACE_LEAVE();
 }
 
 int create_bom_parent_child(void) {

@@ -14,6 +14,14 @@
 ** BOM view revision, the shared window and the child. Every outcome is in
 ** the rows, errors and counters; -1 for a line of a bad parent. */
 int create_bom_parent_child(void);
+/* For a mode whose own line callback ran create_bom_parent_child on its
+** line, and whose line then failed in a later step of its own: takes
+** away what that call added, the occurrences with their details (each in
+** a row "OCCURRENCE REMOVED"), and then the parent's BOM view revision
+** with the BOM view made for it when that line made it and it holds no
+** occurrence ("BVR REMOVED"); their counts move from made to failed.
+** Objects that were there before the line stay. */
+void qor_upl_bom_remove_line_of_failed_caller(void);
 /* Counts the current parent's BOM view revision into the summary row
 ** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
 ** parent change and after the last data line. */

@@ -12,8 +12,9 @@
 ** the structure step below runs the BOM driver on the line through a
 ** mapping that is undone as soon as the driver returns. The mode's line
 ** state (gMfgLineState, written by the steps) is reset first on every
-** line; a line that failed has the activity, items and revisions its steps
-** noted there deleted again at its end, each in a row of its own.
+** line; a line that failed has the contexts, the activity, the structure
+** it added and the items and revisions its steps noted there deleted again
+** at its end, each in a row of its own.
 **
 ** Below the line driver, in this order: the options, the columns, and the
 ** structure and root links (each section says what it holds). The option
@@ -337,7 +338,9 @@ int create_mfg(void) {
   /* 12. A line that failed keeps nothing its steps made: the line fed back
   **     makes it whole. */
   if (giErrorCount > iRunErrors || giLineRepeated) {
+    QOR_UPL_CC_remove_made_contexts();
     QOR_UPL_mfg_remove_made_activity(&mfgData);
+    QOR_UPL_mfg_remove_made_structure();
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
   write_row_of_failed_line();
@@ -1089,6 +1092,21 @@ static int operation_in_structure(QOR_UPL_mfg_data_t *ppdMfg, int *piHeld) {
   return iStatus;
 }
 
+/* 1 when the process step made the process item or revision on this
+** line. */
+static int process_made_on_line(void) {
+  for (int i = 0; i < gMfgLineState.iMadeCount; i++)
+    if (gMfgLineState.aMade[i].iKind == 0) return 1;
+  return 0;
+}
+
+void QOR_UPL_mfg_remove_made_structure(void) {
+  if (!gMfgLineState.iStructureBuilt || process_made_on_line()) return;
+  QOR_UPL_clear_line();
+  qor_upl_bom_remove_line_of_failed_caller();
+  gMfgLineState.iStructureBuilt = 0;
+}
+
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_build_structure");
   int iStatus = 0;
@@ -1125,6 +1143,7 @@ int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
     if (geBomUpdateMode == 0) geBomUpdateMode = 2;
     const int iBvs = giBvsCreated, iBvrs = giBvrsCreated, iOccs = giOccsCreated;
     iStatus = create_bom_parent_child();
+    gMfgLineState.iStructureBuilt = 1;
     /* made under the process revision: they go with it */
     QOR_UPL_mfg_note_made_bom(ppdMfg->tProcessRevTag, giBvsCreated - iBvs, giBvrsCreated - iBvrs,
                               giOccsCreated - iOccs);

@@ -98,6 +98,10 @@ int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData);
 ** counted as a failed creation, tSC emptied; or "REMOVE Failed" with the
 ** error recorded when it stays. */
 void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
+/* The same for a structure context made on this line and attached to tCC:
+** taken out of tCC first, its attach counted as failed once it is gone;
+** one that stays keeps its place in tCC. */
+void QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC);
 /* The line's item, revision or BOM view revision into scData's structure
 ** context, as content or through the RelationName relation. Always 0: the
 ** outcome is in the row, the line's errors and the counters. */

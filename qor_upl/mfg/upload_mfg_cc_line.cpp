@@ -130,6 +130,16 @@ static void refuse_content_without_sc(void) {
   QOR_UPL_store_error(gszErrorText);
 }
 
+/* The collaboration context made on this line deleted again in a row of
+** its own, with the configuration context made for it. */
+static void remove_new_cc_in_own_row(QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pccData->pszCCType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_CC_remove_new_cc(pccData, 0);
+  QOR_UPL_write_line();
+}
+
 /* A collaboration context made on this line that did not get the named
 ** structure context its line asks for (not found and not made, or made
 ** and deleted again) is deleted again too, in a row of its own, with the
@@ -140,11 +150,7 @@ static void remove_cc_without_sc(QOR_UPL_CC_cc_data_t *pccData) {
   if (!pccData->iCreated || pscData->tSC != NULLTAG || pscData->pszSCName == nullptr ||
       std::strcmp(pscData->pszSCName, "*") == 0)
     return;
-  QOR_UPL_clear_line();
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pccData->pszCCType, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_CC_remove_new_cc(pccData, 0);
-  QOR_UPL_write_line();
+  remove_new_cc_in_own_row(pccData);
 }
 
 /* Steps 5 to 14 of the driver, once the line names a collaboration
@@ -230,6 +236,21 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   write_same_cc_row(pccData);
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+void QOR_UPL_CC_remove_made_contexts(void) {
+  QOR_UPL_CC_cc_data_t *pccData = &ssCCData;
+  QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
+  if (pccData->tCC == NULLTAG) return;
+  /* the structure context first: the collaboration context refers to it */
+  if (pscData->iCreated && pscData->tSC != NULLTAG) {
+    QOR_UPL_clear_line();
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_CC_remove_attached_new_sc(pscData, pccData->tCC);
+    QOR_UPL_write_line();
+  }
+  if (pccData->iCreated) remove_new_cc_in_own_row(pccData);
 }
 
 void QOR_UPL_CC_end_run(void) {

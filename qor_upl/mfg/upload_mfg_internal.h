@@ -81,6 +81,7 @@ typedef struct QOR_UPL_mfg_line_state_s {
   int iMadeCount;
   QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
   int iMadeBomCount;
+  int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -190,6 +191,12 @@ int QOR_UPL_mfg_structure_mapping(QOR_UPL_mfg_data_t *ppdMfg);
 /* Runs the BOM driver on the mapped line and puts every mapped setting
 ** back, whatever the driver did; the driver's result. */
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg);
+/* On a line that failed: what the structure step added under a process
+** revision that was there before the line (its occurrences, and a view
+** revision it made) is taken away again, each in a row of its own, before
+** the operation they refer to goes. A process made on the line goes whole
+** with its structure instead. */
+void QOR_UPL_mfg_remove_made_structure(void);
 /* Relates the line's process revision to its product (root mode 0) or
 ** plant (1) root revision and writes the row: -1 for an over-long id, a
 ** missing relation type or another root already related; else 0. */
@@ -275,6 +282,12 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg);
 /* The end of the run: the driver's record and remembered names given
 ** back; a later line starts afresh. */
 void QOR_UPL_CC_end_run(void);
+/* On a line that failed, whatever step failed: the structure context the
+** line made is taken out of its collaboration context and deleted again,
+** then the collaboration context the line made, each in a row of its own
+** with the configuration context made for it; a later line looks them up
+** afresh. */
+void QOR_UPL_CC_remove_made_contexts(void);
 /* The driver's structure-context steps, one indent level below the
 ** collaboration context: every structure context for the name "*", else
 ** the named one (iSameSC: named by the last line too, so not added again).

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
@@ -37,6 +38,7 @@
 #include "velmora/collabctx.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
 
@@ -235,6 +237,51 @@ void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData) {
     QOR_UPL_CC_remove_new_cfg_context(&pscData->cfgData);
 }
 
+/* Takes the structure context out of the collaboration context's list,
+** the context locked for it, so that nothing refers to it any more: 0 or
+** the failing status, recorded for the line. */
+static int detach_sc(tag_t tCC, tag_t tSC) {
+  QOR_lock_scope_t lock(tCC);
+  int iStatus = QOR_UPL_refresh(tCC, TRUE);
+  int iCount = 0;
+  tag_t *ptSCs = nullptr;
+  if (iStatus == 0) {
+    lock.lLocked = TRUE;
+    iStatus = QOR_CALL(AOM_ask_value_tags(tCC, "structure_contexts", &iCount, &ptSCs));
+  }
+  std::vector<tag_t> kept;
+  for (int i = 0; iStatus == 0 && i < iCount; i++)
+    if (ptSCs[i] != tSC) kept.push_back(ptSCs[i]);
+  MEM_free(ptSCs);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(AOM_set_value_tags(tCC, "structure_contexts", (int)kept.size(), kept.data()));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCC));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "The new SC could not be taken out of its CC!", __FILE__,
+                             __LINE__);
+  return iStatus;
+}
+
+void QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC) {
+  tag_t tSC = pscData->tSC;
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The new SC could not be removed!", __FILE__, __LINE__);
+    QOR_UPL_CC_status("REMOVE Failed");
+    return;
+  }
+  iStatus = detach_sc(tCC, tSC);
+  if (iStatus == 0) {
+    QOR_UPL_CC_remove_new_sc(pscData);
+    if (pscData->tSC != NULLTAG) iStatus = -1; /* kept: so is its place in the context */
+  } else {
+    QOR_UPL_CC_status("REMOVE Failed");
+  }
+  if (QOR_UPL_end_markpoint(iMark, iStatus) == 0)
+    QOR_UPL_take_back_counted_link(tCC, tSC); /* its attach went with it */
+}
+
 int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   if (pscData->iFound == 1) {
@@ -253,6 +300,8 @@ int QOR_UPL_CC_add_sc_to_cc(QOR_UPL_CC_cc_data_t *pccData) {
   std::snprintf(gszErrorText, sizeof gszErrorText, "-> %s", pccData->pszCCName);
   QOR_UPL_CC_note(gszErrorText);
   giCCToSCAttach++;
+  /* the attach goes with a structure context that a failed line removes */
+  QOR_UPL_note_counted_link(pccData->tCC, pscData->tSC, &giCCToSCAttach, &giCCToSCAttachFailed);
   return 0;
 }
 

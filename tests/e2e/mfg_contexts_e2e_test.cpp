@@ -492,8 +492,12 @@ TEST_P(MfgNewContextLeftWithout, IsRemovedAgain) {
                          [&c](const std::string &row) { return starts_with(row, c.row); }),
             rows.end())
       << out;
-  EXPECT_TRUE(starts_with(rows.back(), "CCObject Press ")) << out;
-  EXPECT_NE(rows.back().find("CC REMOVED"), std::string::npos) << out;
+  /* the context's last row says it went (the line's other removals may follow) */
+  auto last_press = std::find_if(rows.rbegin(), rows.rend(), [](const std::string &row) {
+    return starts_with(row, "CCObject Press ");
+  });
+  ASSERT_NE(last_press, rows.rend()) << out;
+  EXPECT_NE(last_press->find("CC REMOVED"), std::string::npos) << out;
   EXPECT_NE(out.find("CC               CREATED          - Successfully: [0], \tFailed: [1]"),
             std::string::npos)
       << out;
@@ -576,10 +580,49 @@ INSTANTIATE_TEST_SUITE_P(
                         "CREATE CC STRUCTURE = OFF\n!~CCName~SCName~SCAttObjClass~CCDesc\n"
                         "Press~Drive~ITEM~d2\n",
                         "", "CCObject Press CC CREATED, EMPTY CC",
-                        "!~CCName~SCName~CCDesc\nPress~Drive~d2\n", true}),
+                        "!~CCName~SCName~CCDesc\nPress~Drive~d2\n", true},
+        /* the line failed in an earlier step: a value no step takes, or an
+        ** activity of a type that is not there; the contexts made after it
+        ** go all the same, the structure context before its context */
+        LeftWithoutCase{"EarlierValueNotTaken",
+                        "!~CCName~SCName~SCCfgContext~WorkDesc\nPress~Drive~Cfg-South~d2\n", "",
+                        "StructureContext Drive SC REMOVED",
+                        "!~CCName~SCName~SCCfgContext\nPress~Drive~Cfg-South\n", true},
+        LeftWithoutCase{"EarlierActivityFailed",
+                        "!~OpID~OpRevID~ActName~ActType~CCName\nOP-9~A~Bad1~BogusType~Press\n",
+                        "", "BogusType Bad1 BAD/UNKNOWN TYPE",
+                        "!~OpID~OpRevID~ActName~CCName\nOP-9~A~Bad1~Press\n", false}),
     [](const ::testing::TestParamInfo<LeftWithoutCase> &param) {
       return std::string(param.param.name);
     });
+
+/* A structure context a failed line made under a context that was there
+** before it is taken out of that context and deleted again, its creation
+** and its attach counted as failed; the context stays. Fed back,
+** corrected, the line makes it once. */
+TEST_F(MfgContexts, ANewStructureContextOfAFailedLineLeavesItsContext) {
+  ASSERT_EQ(run_mfg("!~CCName\nPress\n"), 0) << out << err;
+  const std::string line = "!~CCName~SCName~WorkDesc\nPress~Drive~d2\n";
+  ASSERT_EQ(run_mfg(line), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), line) << out;
+  std::vector<std::string> rows = result_rows(out);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "StructureContext Drive SC REMOVED -"), rows.end())
+      << out;
+  EXPECT_EQ(summary_row(out, "SC", "CREATED"),
+            "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"), "CC->SC ATTACH - Successfully: [0], Failed: [1]");
+  read_store();
+  EXPECT_TRUE(objects_named("Drive", "").empty());
+  std::vector<tag_t> presses = objects_named("Press", "CCObject");
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_TRUE(listed(COLLABCTX_ask_structure_contexts, presses[0]).empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(run_mfg("!~CCName~SCName\nPress~Drive\n"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  EXPECT_NE(only_drive_in_press(), NULLTAG);
+}
 
 /* The saved option set of a product with a BOM view revision is made on
 ** its BOM and attached; for a product without one no rule is made and the

@@ -825,48 +825,66 @@ TEST_F(MfgUpload, LinksProcessRevisionsToProductAndPlantRoots) {
 ** operation or a root link keeps none of them: each item goes again in a
 ** row of its own, its count and those of the structure and the link made
 ** with it move from made to failed, and the lines fed back, corrected,
-** make each once. */
+** make each once. Under a process that was there before the line, what
+** the line added to its structure (the occurrence, and the view revision
+** made for it) goes first, so that the new operation can go too; the
+** process stays. */
 TEST_F(MfgUpload, AFailedLineTakesAwayWhatItsStepsMade) {
   write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt", "!~ProcID~ProcRevID\nPR-3~A\n");
+  ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
   const std::string options = "LINK OP TO PROCESS = ON\nLINK PRODUCT TO PROCESS = ON\n";
   const std::string head =
       "!~ProcID~ProcRevID~OpID~OpRevID~ProductTargetID~ProductTargetRevID~CCName\n";
   /* a root that is not there; a link made before a context that is not */
-  const std::string lines = "PR-1~A~OP-1~A~NOPE~A~\nPR-2~A~~~FRAME-1~A~Ghost\n";
+  const std::string lines =
+      "PR-1~A~OP-1~A~NOPE~A~\nPR-2~A~~~FRAME-1~A~Ghost\nPR-3~A~OP-3~A~NOPE~A~\n";
   write("data.txt", options + "CREATE CC = OFF\n" + head + lines);
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   EXPECT_EQ(read("data.rep"), head + lines) << out;
   std::vector<std::string> rows = result_rows(out);
   for (const char *removed : {"MEProcess PR-1 / A OBJECT REMOVED -", "MEOP OP-1 / A OBJECT REMOVED -",
-                              "MEProcess PR-2 / A OBJECT REMOVED -"})
+                              "MEProcess PR-2 / A OBJECT REMOVED -", "OP-3 OCCURRENCE REMOVED -",
+                              "PR-3 / A BVR REMOVED -", "MEOP OP-3 / A OBJECT REMOVED -"})
     EXPECT_NE(std::find(rows.begin(), rows.end(), removed), rows.end()) << removed << out;
+  EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
   EXPECT_EQ(summary_row(out, "Processes", "CREATED"),
             "Processes CREATED - Successfully: [0], Failed: [2], Errors: [0]");
   EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
-            "MEOPs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
-  EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [0], Failed: [1]");
-  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [0], Failed: [1]");
+            "MEOPs CREATED - Successfully: [0], Failed: [2], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "BVs", "CREATED"), "BVs CREATED - Successfully: [0], Failed: [2]");
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [0], Failed: [2]");
   EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
-            "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+            "Occs CREATED - Successfully: [0], Failed: [2], Errors: [0]");
   EXPECT_EQ(summary_row(out, "Mfg Target", "LINK ROOT"),
             "Mfg Target LINK ROOT - Successfully: [0], Failed: [1]");
   read_store();
-  for (const char *id : {"PR-1", "PR-2", "OP-1"})
+  for (const char *id : {"PR-1", "PR-2", "OP-1", "OP-3"})
     EXPECT_TRUE(objects_with_value("Item", "item_id", id).empty()) << id;
+  EXPECT_EQ(objects_with_value("Item", "item_id", "PR-3").size(), 1u);
+  EXPECT_EQ(structure_of(find_rev("PR-3", "A")), std::vector<std::string>{"none"});
   ITK_exit_module(TRUE);
 
   std::string fed_back = read("data.rep");
-  fed_back.replace(fed_back.find("NOPE"), 4, "FRAME-1");
+  for (size_t at; (at = fed_back.find("NOPE")) != std::string::npos;)
+    fed_back.replace(at, 4, "FRAME-1");
   write("again.txt", options + fed_back);
   ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
   EXPECT_EQ(read("again.rep"), "") << out;
+  /* made once, and counted as the store holds them */
+  EXPECT_EQ(summary_row(out, "MEOPs", "CREATED"),
+            "MEOPs CREATED - Successfully: [2], Failed: [0], Errors: [0]");
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [2], Failed: [0], Errors: [0]");
   read_store();
-  for (const char *id : {"PR-1", "PR-2", "OP-1"})
+  for (const char *id : {"PR-1", "PR-2", "PR-3", "OP-1", "OP-3"})
     EXPECT_EQ(objects_with_value("Item", "item_id", id).size(), 1u) << id;
   EXPECT_EQ(structure_of(find_rev("PR-1", "A")), std::vector<std::string>{"OP-1"});
+  EXPECT_EQ(structure_of(find_rev("PR-3", "A")), std::vector<std::string>{"OP-3"});
   EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
   EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
+  EXPECT_EQ(roots_of(find_rev("PR-3", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
 }
 /* A root id over 128 characters is refused whole, never cut, and a root
 ** id two stored items share is not taken as missing: each is an error of

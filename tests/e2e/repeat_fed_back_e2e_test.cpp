@@ -22,6 +22,7 @@
 #include "velmora/mem.h"
 #include "velmora/pom.h"
 #include "velmora/proj.h"
+#include "velmora/ps.h"
 
 using namespace qor_test;
 
@@ -38,6 +39,7 @@ struct FedBackCase {
   const char *done_row;    /* a row of the corrected line's run */
   std::string (*stored)(); /* what the store holds afterwards, read back */
   const char *expected_stored;
+  std::string seed = ""; /* a data file of the same mode run first; "" for none */
 };
 
 /* The names of the PomDoc objects of the code D-1. */
@@ -267,6 +269,43 @@ std::string copies_and_processes() {
   return held;
 }
 
+/* How many operations OP-1 the store holds, then the item ids of the
+** occurrences in the structure of the process PR-1's revision. */
+std::string operations_in_process() {
+  std::string held = std::to_string(objects_with_value("Item", "item_id", "OP-1").size()) + ":";
+  tag_t process = item_of_id("PR-1");
+  int bvr_count = 0;
+  tag_t *bvrs = nullptr;
+  if (process != NULLTAG) {
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(latest_rev_of(process), &bvr_count, &bvrs), 0);
+  }
+  for (int b = 0; b < bvr_count; b++) {
+    int n = 0;
+    tag_t *occs = nullptr;
+    EXPECT_EQ(PS_list_occurrences_of_bvr(bvrs[b], &n, &occs), 0);
+    for (int i = 0; i < n; i++) {
+      char id[ITEM_id_size_c + 1] = "";
+      EXPECT_EQ(ITEM_ask_id(tag_value(occs[i], "child_item"), id), 0);
+      held += std::string(id) + ";";
+    }
+    MEM_free(occs);
+  }
+  MEM_free(bvrs);
+  return held;
+}
+
+/* Each stored context Press with the names of its structure contexts,
+** then how many structure contexts Drive the store holds. */
+std::string contexts_press_and_drive() {
+  std::string held;
+  for (tag_t press : objects_named("Press", "CCObject")) {
+    held += "Press[";
+    for (tag_t sc : tag_values(press, "structure_contexts")) held += text_value(sc, "object_name");
+    held += "];";
+  }
+  return held + std::to_string(objects_named("Drive", "StructureContext").size());
+}
+
 std::string status_of_revision() {
   tag_t item = item_of_id("T-1");
   return item != NULLTAG ? shown_value(latest_rev_of(item), "release_status_list") : "";
@@ -308,6 +347,15 @@ const FedBackCase kCases[] = {
      "Item T-1 ITEM CREATED - REV 'A', New Item [T-2/A]", items_of_copy, "T-1;T-2;"},
     {"FolderOwnerUnknown", "-m=FOLDER_CREATE", "TOP FOLDER = Imports\n", "!~Folder~Owner\n",
      "Shelf~nobody", "nobody", "alice", "..Shelf CREATED - -> Parent", owner_of_shelf, "alice;"},
+    /* a new operation put into the structure of a stored process: the
+    ** occurrence and the view revision the line made go before it */
+    {"MfgOperationUnderStoredProcess", "-m=MFG -bf=parent_child", "LINK OP TO PROCESS = ON\n",
+     "!~ProcID~ProcRevID~OpID~OpRevID~WorkDesc\n", "PR-1~A~OP-1~A~d2", "~d2", "",
+     "MEOP OP-1 / A OP CREATED -", operations_in_process, "1:OP-1;", "!~ProcID~ProcRevID\nPR-1~A\n"},
+    /* contexts made after an earlier step of the line failed go with it */
+    {"MfgContextsAfterAnEarlierFailure", "-m=MFG -bf=parent_child", "",
+     "!~CCName~SCName~WorkDesc\n", "Press~Drive~d2", "~d2", "", "StructureContext Drive SC CREATED -",
+     contexts_press_and_drive, "Press[Drive];1"},
 };
 
 /* A fresh store with the POM fixture's classes, for a table of cases. */
@@ -325,6 +373,11 @@ using RepeatFedBack = PomClassesRun<FedBackCase>;
 
 TEST_P(RepeatFedBack, FailsAgainAsItIsAndDoesItsWorkCorrected) {
   const FedBackCase &c = GetParam();
+  if (!c.seed.empty()) {
+    write("seed.txt", c.seed);
+    ASSERT_EQ(run("-i=seed.txt " + std::string(c.arguments)), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
   const std::string data = c.options + c.header + c.bad_line + "\n";
   write("data.txt", data);
   ASSERT_EQ(run("-i=data.txt " + std::string(c.arguments)), 0) << out << err;
