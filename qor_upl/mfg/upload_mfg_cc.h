@@ -34,6 +34,7 @@ typedef struct QOR_UPL_CC_cfg_data_s {
   const char *pszSOSName;           /* null: no saved option set named */
   int iSOSParent;                   /* 1 collaboration, 0 structure context, -1 reset */
   tag_t tCfgContext;
+  int iCreated;    /* 1: created on this line */
   int iErrorsMark; /* the count of contexts made with errors when this one was made */
   tag_t tRevRule;
   tag_t tSos;

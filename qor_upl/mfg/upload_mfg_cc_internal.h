@@ -102,6 +102,11 @@ void QOR_UPL_CC_remove_new_sc(QOR_UPL_CC_sc_data_t *pscData);
 ** taken out of tCC first, its attach counted as failed once it is gone;
 ** one that stays keeps its place in tCC. */
 void QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC);
+/* A configuration context made on this line and attached to tOwner, a
+** collaboration or structure context that stays: taken off tOwner and
+** deleted again ("CFG REMOVED"), its attach counted as failed once it is
+** gone; one that stays keeps its place ("REMOVE Failed"). */
+void QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner);
 /* The line's item, revision or BOM view revision into scData's structure
 ** context, as content or through the RelationName relation. Always 0: the
 ** outcome is in the row, the line's errors and the counters. */

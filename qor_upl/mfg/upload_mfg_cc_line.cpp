@@ -217,6 +217,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_CC_process_cc_data");
   QOR_UPL_CC_cc_data_t *pccData = &ssCCData;
   pccData->iCreated = pccData->scData.iCreated = 0;
+  pccData->cfgData.iCreated = pccData->scData.cfgData.iCreated = 0;
   if (!QOR_UPL_mfg_is_given(mfg_pos.CCName)) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_process_cc_data( No CC )");
     return 0;
@@ -248,6 +249,26 @@ void QOR_UPL_CC_remove_made_contexts(void) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pscData->pszSCType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pscData->pszSCName, QOR_UPL_STORE_REPLACE);
     QOR_UPL_CC_remove_attached_new_sc(pscData, pccData->tCC);
+    QOR_UPL_write_line();
+  }
+  /* configuration contexts made on this line for contexts that stay */
+  const struct {
+    QOR_UPL_CC_cfg_data_t *pCfgData;
+    tag_t tOwner;
+    const char *pszType, *pszName;
+  } aOwners[] = {
+      {&pscData->cfgData, pscData->tSC, pscData->pszSCType, pscData->pszSCName},
+      {&pccData->cfgData, pccData->iCreated ? NULLTAG : pccData->tCC, pccData->pszCCType,
+       pccData->pszCCName},
+  };
+  for (const auto &owner : aOwners) {
+    if (owner.tOwner == NULLTAG || !owner.pCfgData->iCreated ||
+        owner.pCfgData->tCfgContext == NULLTAG)
+      continue;
+    QOR_UPL_clear_line();
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, owner.pszType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, owner.pszName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_CC_remove_attached_new_cfg_context(owner.pCfgData, owner.tOwner);
     QOR_UPL_write_line();
   }
   if (pccData->iCreated) remove_new_cc_in_own_row(pccData);

@@ -69,6 +69,7 @@ void QOR_UPL_CC_init_cfg_data(QOR_UPL_CC_cfg_data_t *pCfgData) {
   pCfgData->pszCfgContextType =
       cell_or_option(&pCfgData->sKeptType, mfg_pos.CfgContextType, gpszCfgContextDefaultType);
   pCfgData->tCfgContext = pCfgData->tRevRule = pCfgData->tSos = NULLTAG;
+  pCfgData->iCreated = 0;
   pCfgData->iErrorsMark = giCfgContextCreatedErrors;
   pCfgData->iSOSParent = -1;
 }

@@ -37,6 +37,7 @@
 #include "velmora/emh.h"
 #include "velmora/collabctx.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/ps.h"
 #include "velmora/vxtype.h"
 
@@ -311,6 +312,7 @@ static int create_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData, boo
     return iStatus;
   }
   *pbCreated = true;
+  pCfgData->iCreated = 1;
   QOR_UPL_CC_status("CFG CREATED");
   giCfgContextCreated++;
   pCfgData->iErrorsMark = giCfgContextCreatedErrors;
@@ -409,6 +411,38 @@ void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
   /* the saved option set of a new configuration context was made with it
   ** and is held by nothing else (one made with errors is gone already) */
   if (pCfgData->tSos != NULLTAG) remove_new_sos(pCfgData, 0);
+}
+
+void QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner) {
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The new Cfg Context could not be removed!", __FILE__,
+                             __LINE__);
+    QOR_UPL_CC_status("REMOVE Failed");
+    return;
+  }
+  {
+    /* taken off its owner first, which then refers to it no more */
+    QOR_lock_scope_t lock(tOwner);
+    iStatus = QOR_UPL_refresh(tOwner, TRUE);
+    if (iStatus == 0) {
+      lock.lLocked = TRUE;
+      iStatus = QOR_CALL(AOM_set_value_tag(tOwner, "config_context", NULLTAG));
+    }
+    if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tOwner));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "The new Cfg Context could not be taken off its owner!",
+                               __FILE__, __LINE__);
+  }
+  if (iStatus == 0) {
+    QOR_UPL_CC_remove_new_cfg_context(pCfgData);
+    if (pCfgData->tCfgContext != NULLTAG) iStatus = -1; /* kept: so is its owner's link */
+  } else {
+    QOR_UPL_CC_status("REMOVE Failed");
+  }
+  if (QOR_UPL_end_markpoint(iMark, iStatus) == 0)
+    QOR_UPL_take_back_counted_link(tOwner, NULLTAG); /* its attach went with it */
 }
 
 /* What tells the two owners apart when a new configuration context is

@@ -254,7 +254,8 @@ static int detach_sc(tag_t tCC, tag_t tSC) {
     if (ptSCs[i] != tSC) kept.push_back(ptSCs[i]);
   MEM_free(ptSCs);
   if (iStatus == 0)
-    iStatus = QOR_CALL(AOM_set_value_tags(tCC, "structure_contexts", (int)kept.size(), kept.data()));
+    iStatus =
+        QOR_CALL(AOM_set_value_tags(tCC, "structure_contexts", (int)kept.size(), kept.data()));
   if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCC));
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "The new SC could not be taken out of its CC!", __FILE__,

@@ -589,39 +589,67 @@ INSTANTIATE_TEST_SUITE_P(
                         "StructureContext Drive SC REMOVED",
                         "!~CCName~SCName~SCCfgContext\nPress~Drive~Cfg-South\n", true},
         LeftWithoutCase{"EarlierActivityFailed",
-                        "!~OpID~OpRevID~ActName~ActType~CCName\nOP-9~A~Bad1~BogusType~Press\n",
-                        "", "BogusType Bad1 BAD/UNKNOWN TYPE",
+                        "!~OpID~OpRevID~ActName~ActType~CCName\nOP-9~A~Bad1~BogusType~Press\n", "",
+                        "BogusType Bad1 BAD/UNKNOWN TYPE",
                         "!~OpID~OpRevID~ActName~CCName\nOP-9~A~Bad1~Press\n", false}),
     [](const ::testing::TestParamInfo<LeftWithoutCase> &param) {
       return std::string(param.param.name);
     });
 
-/* A structure context a failed line made under a context that was there
-** before it is taken out of that context and deleted again, its creation
-** and its attach counted as failed; the context stays. Fed back,
-** corrected, the line makes it once. */
-TEST_F(MfgContexts, ANewStructureContextOfAFailedLineLeavesItsContext) {
-  ASSERT_EQ(run_mfg("!~CCName\nPress\n"), 0) << out << err;
-  const std::string line = "!~CCName~SCName~WorkDesc\nPress~Drive~d2\n";
-  ASSERT_EQ(run_mfg(line), 0) << out << err;
-  EXPECT_EQ(read("data.rep"), line) << out;
+/* What a failed line made under contexts that were there before it goes
+** again, whatever step failed: a new structure context is taken out of its
+** context and deleted, a new configuration context is taken off the
+** stored context it was given to and deleted, each creation and attach
+** counted as failed; the stored contexts stay as they were. Fed back,
+** corrected, the lines make each once. */
+TEST_F(MfgContexts, WhatAFailedLineMadeUnderStoredContextsGoesAgain) {
+  ASSERT_EQ(run_mfg("!~CCName~SCName\nPress~Gear\n"), 0) << out << err;
+  const std::string head = "!~CCName~CCCfgContext~SCName~SCCfgContext~WorkDesc\n";
+  const std::string lines = "Press~Cfg-East~Drive~Cfg-West~d2\nPress~Cfg-East~Gear~Cfg-North~d2\n";
+  ASSERT_EQ(run_mfg(head + lines), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + lines) << out;
   std::vector<std::string> rows = result_rows(out);
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "StructureContext Drive SC REMOVED -"), rows.end())
-      << out;
-  EXPECT_EQ(summary_row(out, "SC", "CREATED"),
-            "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]");
-  EXPECT_EQ(summary_row(out, "CC->SC", "ATTACH"), "CC->SC ATTACH - Successfully: [0], Failed: [1]");
+  for (const char *row : {"StructureContext Drive SC REMOVED, CFG REMOVED -",
+                          "CCObject Press CFG REMOVED -", "StructureContext Gear CFG REMOVED -"})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row << "\n" << out;
+  const struct {
+    const char *label, *word, *row;
+  } counts[] = {
+      {"SC", "CREATED", "SC CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+      {"CC->SC", "ATTACH", "CC->SC ATTACH - Successfully: [0], Failed: [1]"},
+      {"CFG CONTXT", "CREATED", "CFG CONTXT CREATED - Successfully: [0], Failed: [3], Errors: [0]"},
+      {"CC->CFG", "ATTACH", "CC->CFG ATTACH - Successfully: [0], Failed: [1]"},
+      {"SC->CFG", "ATTACH", "SC->CFG ATTACH - Successfully: [0], Failed: [2]"},
+  };
+  for (const auto &c : counts) EXPECT_EQ(summary_row(out, c.label, c.word), c.row) << out;
   read_store();
-  EXPECT_TRUE(objects_named("Drive", "").empty());
-  std::vector<tag_t> presses = objects_named("Press", "CCObject");
+  for (const char *name : {"Drive", "Cfg-East", "Cfg-West", "Cfg-North"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  std::vector<tag_t> presses = objects_named("Press", "CCObject"),
+                     gears = objects_named("Gear", "StructureContext");
   ASSERT_EQ(presses.size(), 1u);
-  EXPECT_TRUE(listed(COLLABCTX_ask_structure_contexts, presses[0]).empty());
+  EXPECT_EQ(listed(COLLABCTX_ask_structure_contexts, presses[0]), gears);
+  tag_t cfg = NULLTAG;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(presses[0], &cfg), 0);
+  EXPECT_EQ(cfg, NULLTAG);
+  ASSERT_EQ(gears.size(), 1u);
+  ASSERT_EQ(COLLABCTX_context_ask_config_context(gears[0], &cfg), 0);
+  EXPECT_EQ(cfg, NULLTAG);
   ITK_exit_module(TRUE);
 
-  ASSERT_EQ(run_mfg("!~CCName~SCName\nPress~Drive\n"), 0) << out << err;
+  std::string corrected = head + lines;
+  for (size_t at; (at = corrected.find("~d2")) != std::string::npos;) corrected.erase(at, 3);
+  ASSERT_EQ(run_mfg(corrected), 0) << out << err;
   EXPECT_EQ(read("data.rep"), "") << out;
   read_store();
-  EXPECT_NE(only_drive_in_press(), NULLTAG);
+  presses = objects_named("Press", "CCObject");
+  ASSERT_EQ(presses.size(), 1u);
+  std::vector<tag_t> held = listed(COLLABCTX_ask_structure_contexts, presses[0]);
+  EXPECT_EQ(held.size(), 2u);
+  for (const char *name : {"Drive", "Cfg-East", "Cfg-West", "Cfg-North"})
+    EXPECT_EQ(objects_named(name, "").size(), 1u) << name;
+  ASSERT_EQ(COLLABCTX_ccobj_ask_config_context(presses[0], &cfg), 0);
+  EXPECT_EQ(cfg, objects_named("Cfg-East", "")[0]);
 }
 
 /* The saved option set of a product with a BOM view revision is made on

@@ -820,7 +820,6 @@ TEST_F(MfgUpload, LinksProcessRevisionsToProductAndPlantRoots) {
   EXPECT_EQ(roots_of(pr2, "ZANO_MEWorkArea"), std::vector<std::string>{});
 }
 
-
 /* A line that fails after its steps made a process with its structure, an
 ** operation or a root link keeps none of them: each item goes again in a
 ** row of its own, its count and those of the structure and the link made
@@ -844,9 +843,10 @@ TEST_F(MfgUpload, AFailedLineTakesAwayWhatItsStepsMade) {
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   EXPECT_EQ(read("data.rep"), head + lines) << out;
   std::vector<std::string> rows = result_rows(out);
-  for (const char *removed : {"MEProcess PR-1 / A OBJECT REMOVED -", "MEOP OP-1 / A OBJECT REMOVED -",
-                              "MEProcess PR-2 / A OBJECT REMOVED -", "OP-3 OCCURRENCE REMOVED -",
-                              "PR-3 / A BVR REMOVED -", "MEOP OP-3 / A OBJECT REMOVED -"})
+  for (const char *removed :
+       {"MEProcess PR-1 / A OBJECT REMOVED -", "MEOP OP-1 / A OBJECT REMOVED -",
+        "MEProcess PR-2 / A OBJECT REMOVED -", "OP-3 OCCURRENCE REMOVED -",
+        "PR-3 / A BVR REMOVED -", "MEOP OP-3 / A OBJECT REMOVED -"})
     EXPECT_NE(std::find(rows.begin(), rows.end(), removed), rows.end()) << removed << out;
   EXPECT_FALSE(contains(out, "REMOVE Failed")) << out;
   EXPECT_EQ(summary_row(out, "Processes", "CREATED"),

@@ -329,15 +329,14 @@ const FedBackCase kCases[] = {
      "NoSuchClass", "PomGrade", "PomPart P-1 CREATED -", grade_of_part, "G-1;"},
     {"ItemOwnerUnknown", "-m=ITEMS", "", "!~ItemID~RevID~Name~Owner\n", "T-1~A~x~nobody", "nobody",
      "alice", "Item T-1 ITEM CREATED - REV 'A'", owner_of_item, "alice"},
-    {"MfgActivityTimeNotANumber", "-m=MFG -bf=parent_child", "",
-     "!~OpID~OpRevID~ActName~ActTime\n", "OP-7~A~Cut~3h", "3h", "2.5", "MEActivity Cut CREATED, INSERTED -",
-     time_of_activity, "2.500000"},
+    {"MfgActivityTimeNotANumber", "-m=MFG -bf=parent_child", "", "!~OpID~OpRevID~ActName~ActTime\n",
+     "OP-7~A~Cut~3h", "3h", "2.5", "MEActivity Cut CREATED, INSERTED -", time_of_activity,
+     "2.500000"},
     /* activity columns without their operation: the process and work area
     ** the line made go again */
-    {"MfgValuesWithoutTheirId", "-m=MFG -bf=parent_child", "",
-     "!~ProcID~ProcDesc~WorkID~ActName\n", "PR-1~d2~WA-1~Saw", "~Saw", "",
-     "MEProcess PR-1 DEFAULT REV (A), PROCESS CREATED -", processes_and_work_areas,
-     "PR-1:d2;WA-1:;"},
+    {"MfgValuesWithoutTheirId", "-m=MFG -bf=parent_child", "", "!~ProcID~ProcDesc~WorkID~ActName\n",
+     "PR-1~d2~WA-1~Saw", "~Saw", "", "MEProcess PR-1 DEFAULT REV (A), PROCESS CREATED -",
+     processes_and_work_areas, "PR-1:d2;WA-1:;"},
     /* a sequence the new item's revision may not be brought to, and a Save
     ** As id too long for the record: the new item goes with the line */
     {"NewItemSequenceNotCreated", "-m=ITEMS", "", "!~ItemID~RevID~RevSeqID\n", "T-1~A~2", "~2",
@@ -351,11 +350,12 @@ const FedBackCase kCases[] = {
     ** occurrence and the view revision the line made go before it */
     {"MfgOperationUnderStoredProcess", "-m=MFG -bf=parent_child", "LINK OP TO PROCESS = ON\n",
      "!~ProcID~ProcRevID~OpID~OpRevID~WorkDesc\n", "PR-1~A~OP-1~A~d2", "~d2", "",
-     "MEOP OP-1 / A OP CREATED -", operations_in_process, "1:OP-1;", "!~ProcID~ProcRevID\nPR-1~A\n"},
+     "MEOP OP-1 / A OP CREATED -", operations_in_process, "1:OP-1;",
+     "!~ProcID~ProcRevID\nPR-1~A\n"},
     /* contexts made after an earlier step of the line failed go with it */
     {"MfgContextsAfterAnEarlierFailure", "-m=MFG -bf=parent_child", "",
-     "!~CCName~SCName~WorkDesc\n", "Press~Drive~d2", "~d2", "", "StructureContext Drive SC CREATED -",
-     contexts_press_and_drive, "Press[Drive];1"},
+     "!~CCName~SCName~WorkDesc\n", "Press~Drive~d2", "~d2", "",
+     "StructureContext Drive SC CREATED -", contexts_press_and_drive, "Press[Drive];1"},
 };
 
 /* A fresh store with the POM fixture's classes, for a table of cases. */
