@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -150,6 +151,27 @@ struct StoreSqlHash {
   }
 };
 
+/* Hashes the bytes of a key the store built (a query's key or shape) eight
+** at a time: such keys hold numbers as raw bytes, run to a few dozen bytes
+** and are hashed several times per query, where a byte-wise library hash
+** costs more than the look-up it serves. Keys that share a hash are still
+** told apart by comparing them whole. */
+struct StoreKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const {
+    uint64_t hash = key.size() * 0x9E3779B97F4A7C15ull;
+    size_t at = 0;
+    for (; at + 8 <= key.size(); at += 8) {
+      uint64_t word;
+      std::memcpy(&word, key.data() + at, sizeof word);
+      hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+      hash ^= hash >> 29;
+    }
+    for (; at < key.size(); at++) hash = (hash ^ (unsigned char)key[at]) * 0x100000001B3ull;
+    return hash ^ (hash >> 32);
+  }
+};
+
 /* The attributes a save stamps, when the class has them. In a store of
 ** version 5 and later each is a column of the object's row, named as the
 ** attribute (kStoreStampNames), instead of a value row: a new object
@@ -208,7 +230,7 @@ struct StoreReadCache {
   };
   std::unordered_map<tag_t, Object> objects;
   /* by key (store_query.cpp), looked up with the key where it was built */
-  std::unordered_map<std::string, Query, StoreNameHash, std::equal_to<>> queries;
+  std::unordered_map<std::string, Query, StoreKeyHash, std::equal_to<>> queries;
   /* Objects found to have too many rows to be read whole: a hint only,
   ** kept through changes and drops (an object seldom shrinks), so that an
   ** object changed on every line is not read in part again each time. */
@@ -259,7 +281,7 @@ struct StoreState {
   std::unordered_map<std::string, sqlite3_stmt *, StoreSqlHash, std::equal_to<>> statements;
   /* The statement of each shape of query built so far (store_query.cpp),
   ** looked up with the shape where it was built. */
-  std::unordered_map<std::string, StoreQueryText, StoreNameHash, std::equal_to<>> query_sql;
+  std::unordered_map<std::string, StoreQueryText, StoreKeyHash, std::equal_to<>> query_sql;
   std::unordered_map<sqlite3_stmt *, StoreBoundNumbers> bound_numbers;
   /* The version of the open store's table layout (store_db.cpp). */
   int64_t layout_version = 0;
