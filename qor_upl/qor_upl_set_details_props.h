@@ -7,7 +7,8 @@
 ** modifiers say (read from a value file, split into a list, upper- or
 ** lower-cased, converted as a date, resolved into objects, copied from a
 ** parent object, handed to projects or workflow participants) and is
-** written to one property of one object, or into a create input.
+** written to one property of one object, or into a create input; or,
+** without a write, compared with what the object already holds.
 ** QOR_UPL_process_general_properties applies all colon columns that belong
 ** to one object, by code, type or class, and can lock and save it around
 ** the writes.
@@ -44,6 +45,17 @@ int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInp
 int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszProp,
                                 const char *pszObjTypeCode, int iColumn);
 
+/* Whether the object already holds what the column's cell would write into
+** the property: the cell made a value as the setter makes it (value file,
+** case, list, date, the objects its texts name, "NULL" as a blank) and
+** compared with the stored value by the property's type. An empty cell, or
+** a column that writes nothing to an existing object (KEY), holds. A value
+** that cannot be made is not held (why is an error of the line, as for a
+** write); nor is one that is not read back (participants, BOM lines, a
+** parent copy without a parent). Nothing is written. */
+bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
+                                 const char *pszObjTypeCode, int iColumn);
+
 /* Writes every colon column that belongs to the object: by the caller's
 ** code, by the object's type name, by its class name, or by "(Class)" for
 ** the class and those below it. With iLockAndSave the object is locked
@@ -57,11 +69,10 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
 ** written. */
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 
-/* The colon columns that belong to the object by the same rules, whose
-** cell the line gives and whose property does not show that text: their
-** positions into paiPositions (at most iMax) and their number. A column
-** with modifiers is not compared (what it writes is not its cell), nor is
-** one that names no property of the object shown as text. */
+/* The colon columns that belong to the object by the same rules whose
+** value, modifiers applied, the object does not hold
+** (QOR_UPL_property_holds_cell): their positions into paiPositions (at
+** most iMax) and their number. */
 int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObject,
                                          int *paiPositions, int iMax);
 

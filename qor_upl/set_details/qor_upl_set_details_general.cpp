@@ -174,26 +174,9 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
   return iFailures;
 }
 
-/* Whether the object does not show the colon column's cell as the text
-** of its property: a column whose cell the line gives, without modifiers
-** (what those write is not the cell itself). */
-static bool shows_other_value(const QOR_UPL_colon_field_t *pcfField, tag_t tObject) {
-  int iPos = pcfField->pos;
-  if (iPos <= 0 || iPos >= QOR_UPL_MAX_FIELDS || gaszFields[iPos][0] == '\0' ||
-      gfdFieldData[iPos].pfpFieldProps != nullptr)
-    return false;
-  char *pszShown = nullptr;
-  int iStatus = QOR_CALL(AOM_UIF_ask_value(tObject, pcfField->prop_name, &pszShown));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bOther =
-      iStatus != 0 || std::strcmp(pszShown != nullptr ? pszShown : "", gaszFields[iPos]) != 0;
-  MEM_free(pszShown);
-  return bOther;
-}
-
 /* The colon columns that belong to the object; with paiPositions only
-** those whose value it does not show, their positions recorded (at most
-** iMax). */
+** those whose value, modifiers applied, it does not hold, their positions
+** recorded (at most iMax). */
 static int belonging_columns(const char *pszObjTypeCode, tag_t tObject, int *paiPositions,
                              int iMax) {
   if (gplColonFieldsList.count == 0) return 0;
@@ -205,9 +188,12 @@ static int belonging_columns(const char *pszObjTypeCode, tag_t tObject, int *pai
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     const QOR_UPL_colon_field_t *pcfField =
         &static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
-    if (matching_code(pcfField, pszObjTypeCode, &odData) == nullptr) continue;
+    const char *pszCode = matching_code(pcfField, pszObjTypeCode, &odData);
+    if (pszCode == nullptr) continue;
     if (paiPositions != nullptr) {
-      if (iCount >= iMax || !shows_other_value(pcfField, tObject)) continue;
+      if (iCount >= iMax ||
+          QOR_UPL_property_holds_cell(tObject, NULLTAG, pcfField->prop_name, pszCode, pcfField->pos))
+        continue;
       paiPositions[iCount] = pcfField->pos;
     }
     iCount++;

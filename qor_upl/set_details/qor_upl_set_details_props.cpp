@@ -13,12 +13,17 @@
 **   write     the platform call chosen by the target (create input, BOM
 **             line, project list, participants, object), the value type and
 **             the modifiers, and the report of a failed write.
+** A check (QOR_UPL_property_holds_cell) runs the prepare and resolve
+** stages and compares the value with the stored one instead of writing it.
 ** The record lives for the call; everything it allocates is freed at the
 ** end. The value under work points into the cell, the value file's text, a
 ** converted date or a joined list, never at a block of its own.
 */
 #include "qor_upl_set_details_props.h"
 
+#include <strings.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "qor_lib_pom_functions.h"
@@ -35,6 +40,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_internal.h"
 #include "velmora/aom.h"
+#include "velmora/date.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -671,6 +677,133 @@ static int write_value(prop_call_t *pc) {
 }
 
 /* ====================================================================== */
+/* compare                                                                */
+/* ====================================================================== */
+
+/* Whether the reference property holds the resolved tags, in their order;
+** no tag resolved writes nothing and asks for nothing. */
+static bool holds_tags(const prop_call_t *pc) {
+  if (pc->iArray == 0) {
+    if (pc->tValueTag == NULLTAG) return true;
+    tag_t tStored = NULLTAG;
+    int iStatus = QOR_CALL(AOM_ask_value_tag(pc->tObject, pc->pszProp, &tStored));
+    if (iStatus != 0) EMH_clear_last_error(iStatus);
+    return iStatus == 0 && tStored == pc->tValueTag;
+  }
+  if (pc->iTagValueCount == 0) return true;
+  int iCount = 0;
+  tag_t *ptStored = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_value_tags(pc->tObject, pc->pszProp, &iCount, &ptStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHolds = iStatus == 0 && iCount == pc->iTagValueCount;
+  for (int i = 0; bHolds && i < iCount; i++) bHolds = ptStored[i] == pc->ptTagValues[i];
+  MEM_free(ptStored);
+  return bHolds;
+}
+
+/* Whether the string property holds the texts, in their order: in the
+** column's language for a localized one (one text for a single value). */
+static bool holds_texts(const prop_call_t *pc, int iTexts, char *const *ppszTexts) {
+  int iCount = 0;
+  char **ppszStored = nullptr;
+  char *pszStatuses = nullptr;
+  int iStatus = pc->iLang == 1
+                    ? QOR_CALL(AOM_UIF_ask_localized_value_strings(
+                          pc->tObject, pc->pszProp, language_of(pc), &iCount, &ppszStored,
+                          &pszStatuses))
+                    : QOR_CALL(AOM_ask_value_strings(pc->tObject, pc->pszProp, &iCount,
+                                                     &ppszStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHolds = iStatus == 0 && iCount == iTexts;
+  for (int i = 0; bHolds && i < iCount; i++)
+    bHolds = std::strcmp(qor_text_or_empty(ppszStored[i]), ppszTexts[i]) == 0;
+  qor_free_string_array(iCount, ppszStored);
+  MEM_free(pszStatuses);
+  return bHolds;
+}
+
+/* Whether the date property holds the date of the prepared text, read as
+** the platform reads the texts it is given (VX DATE FORMAT). */
+static bool holds_date(const prop_call_t *pc) {
+  int iMonth = 0, iDay = 0, iYear = 0, iHour = 0, iMinute = 0, iSecond = 0;
+  int iRead = QOR_CALL(DATE_string_to_date(pc->pszValue, gpszVxDateFormat, &iMonth, &iDay, &iYear,
+                                           &iHour, &iMinute, &iSecond));
+  if (iRead != 0) {
+    EMH_clear_last_error(iRead);
+    return false;
+  }
+  date_t dStored = {};
+  int iStatus = QOR_CALL(AOM_ask_value_date(pc->tObject, pc->pszProp, &dStored));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && dStored.year == iYear && dStored.month == iMonth &&
+         dStored.day == iDay && dStored.hour == iHour && dStored.minute == iMinute &&
+         dStored.second == iSecond;
+}
+
+/* Whether the number or logical property holds the prepared text's value:
+** "1.50" asks for what "1.5" does. Null: not a kind compared by value. */
+static const char *const kValueTypes[] = {"Double", "Integer", "Logical", nullptr};
+
+static bool holds_number(const prop_call_t *pc) {
+  const char *pszText = pc->pszValue;
+  char *pszEnd = nullptr;
+  int iStatus = 0;
+  bool bHolds = false;
+  if (std::strcmp(pc->pszValueType, "Double") == 0) {
+    double dStored = 0.0, dCell = std::strtod(pszText, &pszEnd);
+    iStatus = QOR_CALL(AOM_ask_value_double(pc->tObject, pc->pszProp, &dStored));
+    bHolds = *pszEnd == '\0' && dStored == dCell;
+  } else if (std::strcmp(pc->pszValueType, "Integer") == 0) {
+    int iStored = 0;
+    long lCell = std::strtol(pszText, &pszEnd, 10);
+    iStatus = QOR_CALL(AOM_ask_value_int(pc->tObject, pc->pszProp, &iStored));
+    bHolds = *pszEnd == '\0' && lCell == iStored;
+  } else {
+    logical lStored = FALSE;
+    iStatus = QOR_CALL(AOM_ask_value_logical(pc->tObject, pc->pszProp, &lStored));
+    bool bTrue = strcasecmp(pszText, "true") == 0 || std::strcmp(pszText, "1") == 0;
+    bool bFalse = strcasecmp(pszText, "false") == 0 || std::strcmp(pszText, "0") == 0;
+    bHolds = (bTrue && lStored) || (bFalse && !lStored);
+  }
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && *pszText != '\0' && bHolds;
+}
+
+/* Whether the object holds what the write stage would write, by the same
+** choice of target and value type. Participants and BOM lines are not
+** read back: what they would take is never held. */
+static bool holds_prepared(prop_call_t *pc) {
+  if (pc->iParentCopy == 1) {
+    if (pc->tParent == NULLTAG) return false;
+    char *pszParentValue = nullptr;
+    int iStatus = QOR_CALL(AOM_UIF_ask_value(pc->tParent, pc->pszProp, &pszParentValue));
+    if (iStatus != 0) EMH_clear_last_error(iStatus);
+    bool bHolds = iStatus == 0 && QOR_UPL_holds_text_as(AOM_UIF_ask_value, pc->tObject,
+                                                        pc->pszProp,
+                                                        qor_text_or_empty(pszParentValue));
+    MEM_free(pszParentValue);
+    return bHolds;
+  }
+  late_blanks(pc);
+  if (is_bom_line_code(pc->pszCode) || pc->iParticipant == 1) return false;
+  if (pc->iBlankValue == 1 || pc->iProjectList == 1)
+    return QOR_UPL_holds_text_as(AOM_UIF_ask_value, pc->tObject, pc->pszProp, pc->pszValue);
+  const char *pszType = qor_text_or_empty(pc->pszValueType);
+  bool bString = std::strcmp(pszType, "String") == 0;
+  if (bString && pc->iArray == 1)
+    return holds_texts(pc, pc->iFileValuesCount, pc->ppaszFileValuesArray);
+  if (bString && pc->iLang == 1) return holds_texts(pc, 1, &pc->pszValue);
+  if (is_reference_type(pszType) && pc->iTag == 1) return holds_tags(pc);
+  if (!bString && pc->iFileValuesCount > 0) {
+    QOR_STR_ITK_join_array(pc->iFileValuesCount, pc->ppaszFileValuesArray, ",", &pc->pszJoined);
+    pc->pszValue = pc->pszJoined;
+  }
+  if (std::strcmp(pszType, "Date") == 0 && pc->iArray == 0) return holds_date(pc);
+  if (is_one_of(pszType, kValueTypes) && pc->iArray == 0) return holds_number(pc);
+  return QOR_UPL_holds_text_as(AOM_UIF_ask_value, pc->tObject, pc->pszProp, pc->pszValue);
+}
+
+/* ====================================================================== */
 /* the setter                                                             */
 /* ====================================================================== */
 
@@ -743,6 +876,23 @@ static stage_t prepare_value(prop_call_t *pc, int *piResult) {
   return STAGE_WRITE;
 }
 
+/* The working values of a call for the column's cell. */
+static void start_call(prop_call_t *pc, tag_t tObject, tag_t tCreateInput, tag_t tParent,
+                       const char *pszProp, const char *pszObjTypeCode, int iColumn) {
+  std::memset(pc, 0, sizeof *pc);
+  pc->tObject = tObject;
+  pc->tCreateInput = tCreateInput;
+  pc->tParent = tParent;
+  pc->pszProp = pszProp;
+  pc->pszCode = qor_text_or_empty(pszObjTypeCode);
+  pc->iColumn = iColumn;
+  pc->pfp = gfdFieldData[iColumn].pfpFieldProps != nullptr ? gfdFieldData[iColumn].pfpFieldProps
+                                                           : gapfpFieldProps[iColumn];
+  pc->pszValue = gaszFields[iColumn];
+  QOR_TRACE("Prop: [%s][%s][%d] = [%s]\n", qor_text_or_null(pszObjTypeCode), pszProp, iColumn,
+            pc->pszValue);
+}
+
 int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInput, tag_t tParent,
                                                  const char *pszProp, const char *pszObjTypeCode,
                                                  int iColumn) {
@@ -752,18 +902,7 @@ int QOR_UPL_set_object_property_inc_create_input(tag_t tObject, tag_t tCreateInp
     return 0;
   }
   prop_call_t pc;
-  std::memset(&pc, 0, sizeof pc);
-  pc.tObject = tObject;
-  pc.tCreateInput = tCreateInput;
-  pc.tParent = tParent;
-  pc.pszProp = pszProp;
-  pc.pszCode = qor_text_or_empty(pszObjTypeCode);
-  pc.iColumn = iColumn;
-  pc.pfp = gfdFieldData[iColumn].pfpFieldProps != nullptr ? gfdFieldData[iColumn].pfpFieldProps
-                                                          : gapfpFieldProps[iColumn];
-  pc.pszValue = gaszFields[iColumn];
-  QOR_TRACE("Prop: [%s][%s][%d] = [%s]\n", qor_text_or_null(pszObjTypeCode), pszProp, iColumn,
-            pc.pszValue);
+  start_call(&pc, tObject, tCreateInput, tParent, pszProp, pszObjTypeCode, iColumn);
 
   int iResult = 0;
   if (prepare_value(&pc, &iResult) == STAGE_WRITE) iResult = write_value(&pc);
@@ -780,4 +919,23 @@ int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszPro
       "QOR_UPL_set_object_property(...) to QOR_UPL_set_object_property_inc_create_input...\n");
   return QOR_UPL_set_object_property_inc_create_input(tObject, NULLTAG, tParent, pszProp,
                                                       pszObjTypeCode, iColumn);
+}
+
+bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
+                                 const char *pszObjTypeCode, int iColumn) {
+  QOR_TRACE_ENTER("QOR_UPL_property_holds_cell");
+  if (pszProp == nullptr || iColumn < 1 || iColumn >= QOR_UPL_MAX_FIELDS) {
+    QOR_TRACE_LEAVE("QOR_UPL_property_holds_cell( no column )");
+    return true;
+  }
+  prop_call_t pc;
+  start_call(&pc, tObject, NULLTAG, tParent, pszProp, pszObjTypeCode, iColumn);
+  int iResult = 0;
+  stage_t eStage = prepare_value(&pc, &iResult);
+  /* nothing to write holds; a value that cannot be made is not held */
+  bool bHolds = eStage == STAGE_WRITE ? holds_prepared(&pc) : iResult == 0;
+  free_call(&pc);
+  QOR_TRACE("Holds = [%d]\n", bHolds ? 1 : 0);
+  QOR_TRACE_LEAVE();
+  return bHolds;
 }

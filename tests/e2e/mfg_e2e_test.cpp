@@ -643,6 +643,80 @@ TEST_F(MfgUpload, EveryValueAFoundObjectDoesNotHoldIsAnErrorWithoutUpdate) {
   EXPECT_EQ(owner_of(objects_named("Hub", "CCObject").at(0)), "admin");
 }
 
+/* Colon columns with modifiers are compared as the store would take their
+** cells: upper- or lower-cased, read as a date, a number by its value. With
+** the UPDATE options off an equal value runs clean and another is an error
+** of the line naming the column (the line repeated, the store keeping its
+** value), also for a context the line before named; with them on the value
+** is written with its modifier applied. */
+TEST_F(MfgUpload, ColumnsWithModifiersAreComparedAsTheyWouldBeWritten) {
+  const std::string head =
+      "!~ProcID~ProcRevID~MEPR:object_desc.UPPER~MEPRREV:date_released.DATE~OpID~OpRevID~"
+      "MEOP:revision_limit.POM~ActName~ACT:object_desc.LOWER~CCName~CC:object_desc.UPPER\n";
+  write("data.txt", head + "PR-1~A~p~01-Mar-2026 10:00~OP-1~A~3~Cut~A~Hub~c\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  const struct {
+    const char *lines, *failing, *error; /* error: "" for lines that run clean */
+  } cases[] = {
+      {"PR-1~A~p~01-Mar-2026 10:00~OP-1~A~03~Cut~a~Hub~C\n", "", ""},
+      {"PR-1~A~q~~~~~~~~\n", "PR-1~A~q~~~~~~~~\n",
+       "The Process [PR-1] is found and UPDATE PROCESSES is off: the values of "
+       "MEPR:object_desc.UPPER are ignored!"},
+      {"PR-1~A~~02-Mar-2026 10:00~~~~~~~\n", "PR-1~A~~02-Mar-2026 10:00~~~~~~~\n",
+       "The Process [PR-1] is found and UPDATE PROCESS REVS is off: the values of "
+       "MEPRREV:date_released.DATE are ignored!"},
+      {"~~~~OP-1~A~4~~~~\n", "~~~~OP-1~A~4~~~~\n",
+       "The Operation [OP-1] is found and UPDATE OPERATIONS is off: the values of "
+       "MEOP:revision_limit.POM are ignored!"},
+      {"~~~~OP-1~A~~Cut~B~~\n", "~~~~OP-1~A~~Cut~B~~\n",
+       "The Activity [Cut] is found and UPDATE ACTIVITIES is off: the values of "
+       "ACT:object_desc.LOWER are ignored!"},
+      {"~~~~~~~~~Hub~d\n", "~~~~~~~~~Hub~d\n",
+       "The CC [Hub] is found and UPDATE CC is off: the values of CC:object_desc.UPPER are "
+       "ignored!"},
+      {"~~~~~~~~~Hub~C\n~~~~~~~~~Hub~d\n", "~~~~~~~~~Hub~d\n",
+       "The CC 'Hub' is the one of the line before: the values of CC:object_desc.UPPER are "
+       "ignored!"},
+  };
+  for (const auto &c : cases) {
+    write("again.txt", head + c.lines);
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    std::string log = read("again.log");
+    EXPECT_EQ(read("again.rep"), c.failing[0] == '\0' ? "" : head + c.failing) << c.lines << log;
+    if (c.error[0] != '\0') {
+      EXPECT_TRUE(contains(log, c.error)) << log;
+      EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
+    }
+  }
+  const std::string update =
+      "UPDATE PROCESSES = ON\nUPDATE PROCESS REVS = ON\nUPDATE OPERATIONS = ON\n"
+      "UPDATE ACTIVITIES = ON\nUPDATE CC = ON\n";
+  for (const char *options : {"", update.c_str()}) {
+    bool updated = options[0] != '\0';
+    if (updated) {
+      write("update.txt", options + head + "PR-1~A~q~02-Mar-2026 10:30~OP-1~A~4~Cut~B~Hub~d\n");
+      ASSERT_EQ(run_mfg("update.txt"), 0) << out << err;
+      EXPECT_EQ(read("update.rep"), "") << read("update.log");
+    }
+    read_store();
+    tag_t process = NULLTAG, operation = NULLTAG;
+    ASSERT_EQ(ITEM_find_item("PR-1", &process), 0);
+    ASSERT_EQ(ITEM_find_item("OP-1", &operation), 0);
+    EXPECT_EQ(text_of(process, "object_desc"), updated ? "Q" : "P");
+    date_t released = {};
+    EXPECT_EQ(AOM_ask_value_date(find_rev("PR-1", "A"), "date_released", &released), 0);
+    EXPECT_EQ(released.day, updated ? 2 : 1);
+    EXPECT_EQ(released.minute, updated ? 30 : 0);
+    int limit = 0;
+    EXPECT_EQ(AOM_ask_value_int(operation, "revision_limit", &limit), 0);
+    EXPECT_EQ(limit, updated ? 4 : 3);
+    EXPECT_EQ(text_of(operation_activity("OP-1", "Cut"), "object_desc"), updated ? "b" : "a");
+    EXPECT_EQ(text_of(objects_named("Hub", "CCObject").at(0), "object_desc"), updated ? "D" : "C");
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* ItemID and RevID name the product of a line's collaboration context
 ** (its structure context's content, its saved option set): on a line
 ** without a CCName no step takes them, the line has a row with its error
