@@ -221,6 +221,8 @@ int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_UPL_form_data_t formData;
   QOR_UPL_FORM_init_form_data(&formData);
   formData.tParent = pccData->tCC;
+  /* a found form that UPDATE FORMS leaves as it is takes no value either */
+  formData.pszUpdateOption = "UPDATE FORMS";
   rel_pos.otParentType = QOR_UPL_REL_NONE;
   /* the record holds a few characters more than a form name: the engine
   ** refuses a longer name instead of using a cut one */

@@ -200,6 +200,53 @@ TEST_F(MfgContexts, FormUnderTheContext) {
   EXPECT_EQ(related_objects(contexts[0], "ZANO_specification"), forms);
 }
 
+/* A form found under the context while UPDATE FORMS is off takes no value
+** of the line: a description or attribute it does not hold (an attribute
+** read as its modifiers make it) is an error naming the columns, the row
+** notes it and the line is repeated; equal or empty cells run clean. With
+** UPDATE FORMS on the form takes them. */
+TEST_F(MfgContexts, AFormFoundUnderTheContextTakesValuesByAnUpdateOnly) {
+  const std::string head = "!~CCName~FormName~FormType~FormDesc~F:ip_classification.UPPER\n";
+  ASSERT_EQ(run_mfg(head + "Press~Spec-1~Form~d~t\n"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  const struct {
+    const char *options, *line, *ignored; /* ignored: "" for a line that runs clean */
+  } cases[] = {
+      {"UPDATE FORMS = OFF\n", "Press~Spec-1~Form~d~t", ""},
+      {"UPDATE FORMS = OFF\n", "Press~Spec-1~Form~~", ""},
+      {"UPDATE FORMS = OFF\n", "Press~Spec-1~Form~d2~", "FormDesc"},
+      {"UPDATE FORMS = OFF\n", "Press~Spec-1~Form~d~u", "F:ip_classification.UPPER"},
+      {"", "Press~Spec-1~Form~d3~v", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(run_mfg(c.options + head + c.line + "\n"), 0) << out << err;
+    EXPECT_EQ(count_of(out, "FORM FOUND"), c.options[0] != '\0' ? 1u : 0u) << out;
+    if (c.ignored[0] == '\0') {
+      EXPECT_EQ(read("data.rep"), "") << read("data.log");
+      EXPECT_FALSE(contains(out, "VALUES IGNORED")) << out;
+      continue;
+    }
+    EXPECT_EQ(read("data.rep"), head + c.line + "\n") << out;
+    EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE FORMS is OFF)")) << out;
+    EXPECT_TRUE(contains(read("data.log"),
+                         std::string("The form [Spec-1] is found and UPDATE FORMS is off: the "
+                                     "values of ") +
+                             c.ignored + " are ignored!"))
+        << read("data.log");
+  }
+  read_store();
+  std::vector<tag_t> forms = objects_named("Spec-1", "Form");
+  ASSERT_EQ(forms.size(), 1u);
+  char *desc = nullptr, *mark = nullptr;
+  ASSERT_EQ(AOM_ask_value_string(forms[0], "object_desc", &desc), 0);
+  ASSERT_EQ(AOM_ask_value_string(forms[0], "ip_classification", &mark), 0);
+  EXPECT_STREQ(desc, "d3");
+  EXPECT_STREQ(mark, "V");
+  MEM_free(desc);
+  MEM_free(mark);
+}
+
 /* Over 200 lines of processes with a structure context each under one
 ** context, every process row starts at the left and every structure
 ** context row one level below it. */
