@@ -33,7 +33,6 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
-#include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -77,6 +76,7 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->pszDatasetType = nullptr;
   pRequest->tDataset = NULLTAG;
   pRequest->tParent = NULLTAG;
+  pRequest->pszUpdateOption = nullptr;
 }
 
 /* ---- reference actions ---- */
@@ -453,22 +453,21 @@ static void note_form_not_added(const QOR_DS_dataset_data_t *pdd) {
                          QOR_UPL_STORE_LIST);
 }
 
-/* Whether the run is the datasets mode's own (other modes that use the
-** driver hold their found objects to their own rules). */
-static bool datasets_mode(void) {
-  return gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0;
-}
+/* The current request's option that leaves a found dataset as it is;
+** null when its caller holds found datasets to its own rules. Set by each
+** request of the driver. */
+static const char *spszUpdateOption = nullptr;
 
-/* A dataset that exists while UPDATE DATASET is off takes none of the
-** line's details: a line giving values the dataset does not hold is
-** refused with an error naming those columns (an empty or equal cell asks
-** for nothing). 1 when refused. */
+/* A dataset that exists while the request's UPDATE option is off takes
+** none of the line's details: a line giving values the dataset does not
+** hold is refused with an error naming those columns (an empty or equal
+** cell asks for nothing). 1 when refused. */
 static int refuse_details_not_held(const QOR_DS_dataset_data_t *pdd) {
-  if (!datasets_mode()) return 0;
+  if (spszUpdateOption == nullptr) return 0;
   std::string sNames;
   qor_upl_files_details_not_held(pdd->DSTag, &sNames);
   if (sNames.empty()) return 0;
-  QOR_UPL_refuse_values_of_found("dataset", pdd->DatasetName, "UPDATE DATASET", sNames.c_str());
+  QOR_UPL_refuse_values_of_found("dataset", pdd->DatasetName, spszUpdateOption, sNames.c_str());
   return 1;
 }
 
@@ -479,7 +478,7 @@ static int refuse_details_not_held(const QOR_DS_dataset_data_t *pdd) {
 ** cannot give them (refused, or no write access): it then adds nothing
 ** to the dataset, and its row says why. */
 static int details_of_reuse_line(QOR_DS_dataset_data_t *pdd) {
-  if (!datasets_mode()) return 0;
+  if (spszUpdateOption == nullptr) return 0;
   if (!gdaDSActions.UpdateDataset) return refuse_details_not_held(pdd) != 0 ? -1 : 0;
   std::string sNames;
   qor_upl_files_details_not_held(pdd->DSTag, &sNames);
@@ -784,6 +783,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   gdaDSActions.AttachDataset = 0;
   gdaDSActions.NewVersion = 0;
   gdaDSActions.ReviseDataset = giCreateNewDatasetVersion;
+  spszUpdateOption = pRequest->pszUpdateOption;
 
   QOR_DS_dataset_data_t dd;
   std::memset(&dd, 0, sizeof dd);

@@ -62,6 +62,10 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
   const char *pszDatasetType; /* null: the line's DsetType, else DATASET TYPE; not owned */
   tag_t tDataset;             /* in: a dataset the caller holds; out: the one used or reused */
   tag_t tParent;              /* the parent item or revision */
+  /* The option that leaves a found or reused dataset as it is ("UPDATE
+  ** DATASET"): line values it does not hold are then refused, naming it.
+  ** Null: the caller holds a found dataset to the line itself. */
+  const char *pszUpdateOption;
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;

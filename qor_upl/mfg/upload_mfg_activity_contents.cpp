@@ -477,6 +477,7 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   request.tDataset = ppdMfg->tActivityDatasetTag;
   request.pszDatasetName = ppdMfg->sz_activity_dataset_name;
   request.pszDatasetType = ppdMfg->sz_activity_dataset_type;
+  request.pszUpdateOption = "UPDATE ACTIVITY DATASETS";
   rel_pos.otParentType = QOR_UPL_REL_OTHER;
 
   int iWasDisabled = giOutputDisabled;

@@ -299,6 +299,19 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "!~CCName~CCCfgContext~CCRevRule~CCSOSName\nHub~Cfg-H~Latest Working~\nHub~Cfg-H~~Sport\n",
      {"Hub~Cfg-H~Latest Working~", "Hub~Cfg-H~~Sport"},
      {"VALUES IGNORED (UPDATE CFG CONTEXT is OFF)"}},
+    /* found objects left as they are: a colon column with a modifier, and
+    ** the activity's dataset, given values they do not hold */
+    {"MFG", "-bf=parent_child",
+     "!~ProcID~ProcRevID~MEPR:object_desc.UPPER~OpID~OpRevID~ActName~DsetName~DsetType\n"
+     "PR-1~A~p~OP-1~A~Cut~Drawing~TextDoc\n",
+     "MFG -bf=parent_child",
+     "UPDATE ACTIVITIES = ON\n"
+     "!~ProcID~ProcRevID~MEPR:object_desc.UPPER~OpID~OpRevID~ActName~DsetName~DsetType~DsetDesc\n"
+     "PR-1~A~q~~~~~~\n"
+     "~~~OP-1~A~Cut~Drawing~TextDoc~d\n",
+     {"PR-1~A~q~~~~~~", "~~~OP-1~A~Cut~Drawing~TextDoc~d"},
+     {"VALUES IGNORED (UPDATE PROCESSES is OFF)",
+      "VALUES IGNORED (UPDATE ACTIVITY DATASETS is OFF)"}},
 };
 
 /* The family's "not done" words that no case shows yet. */

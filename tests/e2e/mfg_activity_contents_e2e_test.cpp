@@ -367,6 +367,55 @@ TEST_F(MfgActivityContents, ValuesAFoundFormDoesNotHoldAreAnErrorOfTheLine) {
   EXPECT_EQ(property_text(form, "object_desc"), "d");
 }
 
+/* The dataset in its activity, found or named again by the next line,
+** takes the line's values as a found dataset of the datasets mode does:
+** with UPDATE ACTIVITY DATASETS off a value it does not hold is an error
+** naming the column (the row noting "VALUES IGNORED (UPDATE ACTIVITY
+** DATASETS is OFF)") and the line is repeated, the same value runs clean;
+** with it on each line's value is set ("UPDATED"). */
+TEST_F(MfgActivityContents, AFoundOrRepeatedDatasetTakesValuesByAnUpdateOnly) {
+  const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType~DsetDesc~DSET:object_desc\n";
+  write("data.txt", head + "OP-1~A~Cut~Drawing~TextDoc~d~\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+  write("activities.cfg", "UPDATE ACTIVITIES = ON\n");
+  write("datasets.cfg", "UPDATE ACTIVITIES = ON\nUPDATE ACTIVITY DATASETS = ON\n");
+  const struct {
+    const char *cfg, *lines, *failing, *desc; /* desc: the dataset's description after */
+  } cases[] = {
+      {"activities.cfg", "OP-1~A~Cut~Drawing~TextDoc~d~\nOP-1~A~Cut~Drawing~TextDoc~~d\n", "",
+       "d"},
+      {"activities.cfg", "OP-1~A~Cut~Drawing~TextDoc~x~\n", "OP-1~A~Cut~Drawing~TextDoc~x~\n",
+       "d"},
+      {"activities.cfg", "OP-1~A~Cut~Drawing~TextDoc~d~\nOP-1~A~Cut~Drawing~TextDoc~~y\n",
+       "OP-1~A~Cut~Drawing~TextDoc~~y\n", "d"},
+      {"datasets.cfg", "OP-1~A~Cut~Drawing~TextDoc~x~\nOP-1~A~Cut~Drawing~TextDoc~y~\n", "",
+       "y"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    write("again.txt", head + c.lines);
+    ASSERT_EQ(run(std::string("-i=again.txt -cfg=") + c.cfg + " -m=MFG -bf=parent_child"), 0)
+        << out << err;
+    std::string log = read("again.log");
+    EXPECT_EQ(read("again.rep"), c.failing[0] == '\0' ? "" : head + c.failing) << log;
+    if (c.failing[0] != '\0') {
+      EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE ACTIVITY DATASETS is OFF)")) << out;
+      EXPECT_TRUE(contains(log, "The dataset [Drawing] is found and UPDATE ACTIVITY DATASETS is "
+                                "off: the values of "))
+          << log;
+    }
+    if (std::string(c.cfg) == "datasets.cfg") {
+      EXPECT_TRUE(contains(out, "SAME DATASET, UPDATED")) << out;
+    }
+    read_store();
+    tag_t dataset = content_of(operation_activity("OP-1", "Cut"), "Drawing");
+    EXPECT_EQ(property_text(dataset, "object_desc"), c.desc);
+    EXPECT_EQ(objects_named("Drawing", "TextDoc").size(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* An activity only found (UPDATE ACTIVITIES off) gets no form or dataset:
 ** a line that names them is an error saying so, goes to the repeat file,
 ** and nothing is made. */
