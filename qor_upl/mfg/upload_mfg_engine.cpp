@@ -19,12 +19,11 @@
 #include <cstring>
 #include <vector>
 
-#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_mode.h"
-#include "qor_upl_output.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_set_details_props.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
@@ -109,23 +108,12 @@ int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {
   return 0;
 }
 
-/* Whether the property, as the asking call gives it, is the cell's text. */
-static bool holds_asked(tag_t tObject, const char *pszProperty, const char *pszCell,
-                        int (*ask)(tag_t, const char *, char **)) {
-  char *pszValue = nullptr;
-  int iStatus = QOR_CALL(ask(tObject, pszProperty, &pszValue));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszValue), pszCell) == 0;
-  MEM_free(pszValue);
-  return bHolds;
-}
-
 bool QOR_UPL_mfg_holds_text(tag_t tObject, const char *pszProperty, const char *pszCell) {
-  return holds_asked(tObject, pszProperty, pszCell, AOM_ask_value_string);
+  return QOR_UPL_holds_text_as(AOM_ask_value_string, tObject, pszProperty, pszCell);
 }
 
 bool QOR_UPL_mfg_holds_display(tag_t tObject, const char *pszProperty, const char *pszCell) {
-  return holds_asked(tObject, pszProperty, pszCell, AOM_UIF_ask_value);
+  return QOR_UPL_holds_text_as(AOM_UIF_ask_value, tObject, pszProperty, pszCell);
 }
 
 bool QOR_UPL_mfg_holds_time(tag_t tObject, const char *pszProperty, const char *pszCell) {
@@ -187,10 +175,5 @@ void QOR_UPL_mfg_refuse_values_not_updated(const char *pszWhat, const char *pszN
                                            const char *pszOption, const char *pszIgnored) {
   /* other modes only find the contexts a line names for other ends */
   if (pszIgnored[0] == '\0' || gpszMode == nullptr || std::strcmp(gpszMode, "MFG") != 0) return;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "The %s [%.128s] is found and %s is off: the values of %.200s are ignored!",
-                pszWhat, pszName, pszOption, pszIgnored);
-  QOR_UPL_store_error(gszErrorText);
-  std::snprintf(gszErrorText, sizeof gszErrorText, "VALUES IGNORED (%s is OFF)", pszOption);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+  QOR_UPL_refuse_values_of_found(pszWhat, pszName, pszOption, pszIgnored);
 }
