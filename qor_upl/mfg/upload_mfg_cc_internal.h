@@ -12,6 +12,8 @@
 #ifndef UPLOAD_MFG_CC_INTERNAL_H
 #define UPLOAD_MFG_CC_INTERNAL_H
 
+#include <cstddef>
+
 #include "mfg/upload_mfg_cc.h"
 #include "velmora/types.h"
 
@@ -65,6 +67,12 @@ extern const QOR_UPL_CC_columns_t gCCColumns, gSCColumns;
 ** IGNORED (UPDATE <what> is OFF)"; empty or equal cells ask for nothing. */
 void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
                                           const QOR_UPL_CC_columns_t *pColumns);
+/* Adds to the list of names the owner, group and release status columns
+** whose value the context does not hold, and its colon columns (code
+** pszWhat) likewise; empty cells ask for nothing. */
+void QOR_UPL_CC_add_differing_holdings(tag_t tContext, const char *pszWhat,
+                                       const QOR_UPL_CC_columns_t *pColumns, char *pszNames,
+                                       size_t iSize);
 /* The stored workspace objects of the type and name, in creation order
 ** (a MEM array); the status of the search, nothing recorded. */
 int QOR_UPL_CC_search_named(const char *pszType, const char *pszName, int *piCount,

@@ -59,9 +59,9 @@ static int refuse_long_name(const char *pszColumn, const char *pszValue) {
 
 /* A line naming the collaboration context of the last line again reuses
 ** it without a search, update or configuration step: the context values it
-** gives other than those the record was filled with, and colon columns of
-** the context that it does not hold, are taken by no step, an error of the
-** line naming them. */
+** gives other than those the record was filled with, and owner, group,
+** release status and colon columns of the context that it does not hold,
+** are taken by no step, an error of the line naming them. */
 static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
   const struct {
     int *piPosition;
@@ -77,7 +77,7 @@ static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
   for (const auto &column : aColumns)
     if (*column.psKept != gaszFields[*column.piPosition])
       QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *column.piPosition);
-  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, pccData->tCC, nullptr, 0, "CC");
+  QOR_UPL_CC_add_differing_holdings(pccData->tCC, "CC", &gCCColumns, szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "The CC '%.128s' is the one of the line before: the values of %.200s are "

@@ -78,20 +78,30 @@ const QOR_UPL_CC_columns_t gCCColumns = {&mfg_pos.NewCCName, &mfg_pos.CCDesc, &m
 const QOR_UPL_CC_columns_t gSCColumns = {&mfg_pos.NewSCName, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
                                           &mfg_pos.SCGroup, &mfg_pos.SCStatus};
 
-void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
-                                          const QOR_UPL_CC_columns_t *pColumns) {
+void QOR_UPL_CC_add_differing_holdings(tag_t tContext, const char *pszWhat,
+                                       const QOR_UPL_CC_columns_t *pColumns, char *pszNames,
+                                       size_t iSize) {
   int iOwnerPosition = QOR_UPL_CC_own_or_general(*pColumns->piOwner, item_pos.Owner);
   int iGroupPosition = QOR_UPL_CC_own_or_general(*pColumns->piGroup, item_pos.Group);
   const QOR_UPL_mfg_compared_t aColumns[] = {
-      {pColumns->piNewName, QOR_UPL_mfg_holds_text, "object_name"},
-      {pColumns->piDesc, QOR_UPL_mfg_holds_text, "object_desc"},
       {&iOwnerPosition, QOR_UPL_mfg_holds_display, "owning_user"},
       {&iGroupPosition, QOR_UPL_mfg_holds_display, "owning_group"},
       {pColumns->piStatus, QOR_UPL_mfg_holds_status, "release_status_list"},
   };
+  QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tContext, aColumns,
+                                    (int)(sizeof aColumns / sizeof aColumns[0]), pszWhat);
+}
+
+void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,
+                                          const QOR_UPL_CC_columns_t *pColumns) {
+  const QOR_UPL_mfg_compared_t aColumns[] = {
+      {pColumns->piNewName, QOR_UPL_mfg_holds_text, "object_name"},
+      {pColumns->piDesc, QOR_UPL_mfg_holds_text, "object_desc"},
+  };
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tContext, aColumns,
-                                    (int)(sizeof aColumns / sizeof aColumns[0]), pszWhat);
+                                    (int)(sizeof aColumns / sizeof aColumns[0]), nullptr);
+  QOR_UPL_CC_add_differing_holdings(tContext, pszWhat, pColumns, szIgnored, sizeof szIgnored);
   std::string sOption = std::string("UPDATE ") + pszWhat;
   QOR_UPL_mfg_refuse_values_not_updated(pszWhat, pszName, sOption.c_str(), szIgnored);
 }

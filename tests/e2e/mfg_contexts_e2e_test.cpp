@@ -839,21 +839,32 @@ TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
 }
 
 /* A line naming the collaboration context of the line before reuses it
-** without a configuration step or update: values other than that line's
-** are an error of the line, which goes to the repeat file, and nothing is
-** made for them. */
+** without a configuration step or update: values other than that line's,
+** or an owner or release status the context does not hold, are an error
+** of the line, which goes to the repeat file, and nothing is made or set
+** for them. */
 TEST_F(MfgContexts, OtherValuesOfTheContextOfTheLineBeforeAreAnError) {
-  const std::string head = "!~CCName~CCDesc~SCName~CCCfgContext\n";
-  ASSERT_EQ(run_mfg(head + "Hub~d~~\nHub~d~Drive~\nHub~e~~Cfg-H\n"), 0) << out << err;
-  EXPECT_EQ(read("data.rep"), head + "Hub~e~~Cfg-H\n") << out;
+  const std::string head = "!~CCName~CCDesc~SCName~CCCfgContext~CCOwner~CCStatus\n";
+  ASSERT_EQ(run_mfg(head + "Hub~d~~~~\nHub~d~Drive~~admin~\nHub~e~~Cfg-H~alice~Released\n"), 0)
+      << out << err;
+  EXPECT_EQ(read("data.rep"), head + "Hub~e~~Cfg-H~alice~Released\n") << out;
   EXPECT_NE(read("data.log").find(
-                "The CC 'Hub' is the one of the line before: the values of CCDesc, CCCfgContext "
-                "are ignored!"),
+                "The CC 'Hub' is the one of the line before: the values of CCDesc, CCCfgContext, "
+                "CCOwner, CCStatus are ignored!"),
             std::string::npos)
       << read("data.log");
   read_store();
   EXPECT_TRUE(objects_named("Cfg-H", "").empty());
-  EXPECT_EQ(text_value(objects_named("Hub", "CCObject")[0], "object_desc"), "d");
+  tag_t hub = objects_named("Hub", "CCObject")[0];
+  EXPECT_EQ(text_value(hub, "object_desc"), "d");
+  tag_t owner = NULLTAG;
+  ASSERT_EQ(AOM_ask_owner(hub, &owner), 0);
+  EXPECT_EQ(owner, user_named("admin"));
+  int statuses = 0;
+  tag_t *listed_statuses = nullptr;
+  ASSERT_EQ(AOM_ask_value_tags(hub, "release_status_list", &statuses, &listed_statuses), 0);
+  MEM_free(listed_statuses);
+  EXPECT_EQ(statuses, 0);
 }
 
 /* Only the very next line reuses the collaboration context of a line:
