@@ -396,13 +396,14 @@ static int lookup_failed(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *pp
 }
 
 /* A found form that UPDATE ACTIVITY FORMS leaves as it is: its description
-** and attribute columns (F:) that it does not hold are an error of the
-** line, with the note in its row. */
+** and attribute columns (F:, and FD: read as dates) that it does not hold
+** are an error of the line, with the note in its row. */
 static void refuse_form_values_not_updated(tag_t tForm, const char *pszName) {
   static const QOR_UPL_mfg_compared_t kDescription = {&form_pos.FormDesc, QOR_UPL_mfg_holds_text,
                                                       "object_desc"};
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tForm, &kDescription, 1, "F");
+  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tForm, nullptr, 0, "FD");
   QOR_UPL_mfg_refuse_values_not_updated("Form", pszName, "UPDATE ACTIVITY FORMS", szIgnored);
 }
 

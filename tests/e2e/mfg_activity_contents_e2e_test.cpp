@@ -31,6 +31,7 @@ class MfgActivityContents : public UploadRun {
     write("forms.txt",
           "class StepSheet Form\n"
           "attr StepSheet note string max=64\n"
+          "attr StepSheet due date\n"
           "object BusinessType | name=StepSheet | kind=form | storage_class=StepSheet\n");
     std::string output, error;
     ASSERT_EQ(
@@ -335,22 +336,26 @@ TEST_F(MfgActivityContents, DatasetMadeWithErrorsForAnExistingActivityGoesAgain)
 
 /* A form found in its activity that UPDATE ACTIVITY FORMS leaves as it is
 ** takes none of the line's values: a description or attribute other than
-** its own is named in the line's error and the line is repeated; the same
-** values again run clean, and the form keeps its values. */
+** its own (a date compared as a date) is named in the line's error and the
+** line is repeated; the same values again run clean, and the form keeps
+** its values. */
 TEST_F(MfgActivityContents, ValuesAFoundFormDoesNotHoldAreAnErrorOfTheLine) {
-  const std::string head = "!~OpID~OpRevID~ActName~FormName~FormType~FormDesc~F:note\n";
-  write("data.txt", head + "OP-1~A~Cut~Sheet 1~StepSheet~d~sharp\n");
+  const std::string head = "!~OpID~OpRevID~ActName~FormName~FormType~FormDesc~F:note~FD:due\n";
+  write("data.txt", head + "OP-1~A~Cut~Sheet 1~StepSheet~d~sharp~01-Mar-2026 10:00\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
   ASSERT_EQ(read("data.rep"), "") << out;
   write("update.cfg", "UPDATE ACTIVITIES = ON\n");
   const struct {
     const char *line, *error; /* error: "" for a line that runs clean */
   } cases[] = {
-      {"OP-1~A~Cut~Sheet 1~StepSheet~d~sharp", ""},
-      {"OP-1~A~Cut~Sheet 1~StepSheet~~", ""},
-      {"OP-1~A~Cut~Sheet 1~StepSheet~d2~blunt",
+      {"OP-1~A~Cut~Sheet 1~StepSheet~d~sharp~01-Mar-2026 10:00", ""},
+      {"OP-1~A~Cut~Sheet 1~StepSheet~~~", ""},
+      {"OP-1~A~Cut~Sheet 1~StepSheet~d2~blunt~",
        "The Form [Sheet 1] is found and UPDATE ACTIVITY FORMS is off: the values of FormDesc, "
        "F:note are ignored!"},
+      {"OP-1~A~Cut~Sheet 1~StepSheet~~~02-Mar-2026 10:00",
+       "The Form [Sheet 1] is found and UPDATE ACTIVITY FORMS is off: the values of FD:due are "
+       "ignored!"},
   };
   for (const auto &c : cases) {
     write("again.txt", head + c.line + "\n");
@@ -365,6 +370,9 @@ TEST_F(MfgActivityContents, ValuesAFoundFormDoesNotHoldAreAnErrorOfTheLine) {
   tag_t form = content_of(operation_activity("OP-1", "Cut"), "Sheet 1");
   EXPECT_EQ(property_text(form, "note"), "sharp");
   EXPECT_EQ(property_text(form, "object_desc"), "d");
+  date_t due = {};
+  EXPECT_EQ(AOM_ask_value_date(form, "due", &due), 0);
+  EXPECT_EQ(due.day, 1);
 }
 
 /* The dataset in its activity, found or named again by the next line,
