@@ -30,16 +30,6 @@
 
 /* ---- the object-data record ---- */
 
-bool QOR_UPL_holds_text_as(int (*pfnAsk)(tag_t, const char *, char **), tag_t tObject,
-                           const char *pszProperty, const char *pszText) {
-  char *pszValue = nullptr;
-  int iStatus = QOR_CALL(pfnAsk(tObject, pszProperty, &pszValue));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszValue), pszText) == 0;
-  MEM_free(pszValue);
-  return bHolds;
-}
-
 void QOR_UPL_init_object_data(QOR_UPL_object_data_t *podData) {
   QOR_TRACE_ENTER("QOR_UPL_init_object_data");
   podData->tItem = NULLTAG;

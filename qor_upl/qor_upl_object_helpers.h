@@ -70,14 +70,6 @@ logical QOR_UPL_is_descended_from(tag_t tObject, const char *pszClassName);
 ** silent (also for a class the platform does not know). */
 int QOR_UPL_is_descended_from_class(const char *pszChildClass, const char *pszParentClass);
 
-/* Whether the object already holds the text a cell asks for: the
-** property as the asking call gives it (AOM_ask_value_string for the
-** stored text, AOM_UIF_ask_value for the shown one) is that text. A
-** property that cannot be read holds nothing; its error does not stay on
-** the platform's stack. */
-bool QOR_UPL_holds_text_as(int (*pfnAsk)(tag_t, const char *, char **), tag_t tObject,
-                           const char *pszProperty, const char *pszText);
-
 /* With trace lines on, writes the object's type, id and name into the
 ** trace; a failed description is an error of the current data line and
 ** its status the result. With trace lines off it asks nothing: 0. */

@@ -24,6 +24,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"

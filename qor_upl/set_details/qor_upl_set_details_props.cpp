@@ -38,6 +38,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_internal.h"
 #include "velmora/aom.h"
 #include "velmora/date.h"
