@@ -181,6 +181,24 @@ static void select_admin(team_data_t *ptd) {
         look_up(SA_find_user, "SA_find_user failed!", kAdminNotFound, pszAdmin, &ptd->tAdminUser);
 }
 
+/* The administrator and privileged users a line names go into the team
+** with its members only: without a member they would be dropped. Such a
+** line is refused with an error naming the columns: 1, else 0. */
+static int refuse_team_without_members(void) {
+  std::string sColumns;
+  for (int iColumn : {project_pos.ProjectAdminUser, project_pos.ProjPrivUser}) {
+    if (team_cell(iColumn) == nullptr) continue;
+    if (!sColumns.empty()) sColumns += ", ";
+    sColumns += gaszFieldNames[iColumn];
+  }
+  if (sColumns.empty()) return 0;
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "The line names no team member: the values of %.200s are ignored!",
+                sColumns.c_str());
+  QOR_UPL_store_error(gszMsg);
+  return 1;
+}
+
 int QOR_UPL_project_check_team(void) {
   QOR_TRACE_ENTER("QOR_UPL_project_check_team");
   team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
@@ -188,6 +206,8 @@ int QOR_UPL_project_check_team(void) {
   if (iSelected == 0) {
     select_admin(&td);
     select_priv_users(&td);
+  } else if (iSelected < 0) {
+    td.iErrors += refuse_team_without_members();
   }
   QOR_TRACE_LEAVE();
   return iSelected > 0 ? iSelected : td.iErrors;
@@ -250,7 +270,8 @@ int QOR_UPL_project_assign_users(QOR_UPL_project_data_t *ppdProject) {
   QOR_TRACE_ENTER("QOR_UPL_project_assign_users");
   team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
   int iSelected = select_members(&td);
-  if (iSelected > 0) team_failed("TEAM ASSIGN Failed");
+  if (iSelected > 0 || (iSelected < 0 && refuse_team_without_members() != 0))
+    team_failed("TEAM ASSIGN Failed");
   if (iSelected != 0) {
     QOR_TRACE_LEAVE(iSelected > 0 ? "QOR_UPL_project_assign_users( lookup failed )"
                                   : "QOR_UPL_project_assign_users( no members )");
@@ -306,12 +327,34 @@ static bool add_and_save(tag_t tProject, int (*pfnAdd)(tag_t, int, const tag_t *
   return true;
 }
 
+/* An append adds members and privileged users and leaves the project's
+** administrator as it is: a line naming another one is refused with an
+** error naming the column: 1, else 0. */
+static int refuse_admin_of_append(tag_t tProject) {
+  if (team_cell(project_pos.ProjectAdminUser) == nullptr) return 0;
+  team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
+  select_admin(&td);
+  if (td.iErrors != 0) return 1; /* the lookup's error names it */
+  tag_t tStoredAdmin = NULLTAG;
+  int iStatus = QOR_CALL(AOM_ask_value_tag(tProject, "admin_user", &tStoredAdmin));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  if (iStatus == 0 && tStoredAdmin == td.tAdminUser) return 0;
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "Members are appended to the project: the value of %.64s is ignored!",
+                gaszFieldNames[project_pos.ProjectAdminUser]);
+  QOR_UPL_store_error(gszMsg);
+  return 1;
+}
+
 int QOR_UPL_project_append_users(QOR_UPL_project_data_t *ppdProject) {
   QOR_TRACE_ENTER("QOR_UPL_project_append_users");
+  int iFailedBefore = giProjectsTeamAssignedFailed;
   team_data_t td = {nullptr, nullptr, nullptr, {}, NULLTAG, {}, 0};
   int iSelected = select_members(&td);
-  if (iSelected > 0) team_failed("MEMBER ADD Failed");
-  if (iSelected != 0) {
+  if (iSelected > 0 || (iSelected < 0 && refuse_team_without_members() != 0) ||
+      (iSelected == 0 && refuse_admin_of_append(ppdProject->t_project_tag) != 0))
+    team_failed("MEMBER ADD Failed");
+  if (iSelected != 0 || giProjectsTeamAssignedFailed != iFailedBefore) {
     QOR_TRACE_LEAVE(iSelected > 0 ? "QOR_UPL_project_append_users( lookup failed )"
                                   : "QOR_UPL_project_append_users( no members )");
     return iSelected > 0 ? iSelected : 0;

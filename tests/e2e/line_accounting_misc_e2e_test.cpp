@@ -75,6 +75,25 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      {"PRJ-7~R-1~"},
      {"ITEM ASSIGN Failed", "PROJ REMOVED"},
      kRemoteItem},
+    /* projects: an administrator or privileged users without a member,
+    ** which the team would not take, and an administrator for a project
+    ** whose members are appended to */
+    {"PROJECTS", "",
+     "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup~ProjAdminUser\nPRJ-13~dba~admin\n",
+     "PROJECTS",
+     "CREATE PROJECTS = ON\nUPDATE PROJECTS = ON\n"
+     "!~ProjID~ProjMemberGroup~ProjAdminUser~ProjPrivUser\nPRJ-11~~admin~\nPRJ-12~~~admin\n"
+     "PRJ-13~~admin~\n",
+     {"PRJ-11~~admin~", "PRJ-12~~~admin", "PRJ-13~~admin~"},
+     {"PROJ CREATE Failed", "TEAM ASSIGN Failed"}},
+    {"PROJECTS", "",
+     "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup~ProjAdminUser\nPRJ-14~dba~admin\n"
+     "PRJ-15~dba~admin\n",
+     "PROJECTS",
+     "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n"
+     "!~ProjID~ProjMemberGroup~ProjAdminUser\nPRJ-14~dba~admin\nPRJ-15~dba~alice\n",
+     {"PRJ-15~dba~alice"},
+     {"MEMBER ADD Failed"}},
     /* relations and folders: cuts of what is not there, another user's
     ** relations and folders, moves to relations that do not exist */
     {"RELATIONS", "", "!~ItemID~ChildID\nS-1~S-2\n", "RELATIONS",
