@@ -259,7 +259,34 @@ typedef struct idfr_step_s {
   const char *pszOffWhat; /* null: the step left out is no failure; else
                           ** what the error names as not found */
   int *piOffCounter;      /* null: no count */
+  /* null: nothing to hold; else the check that the identifier the step
+  ** leaves as it is holds the line's values (1: refused, the error names
+  ** the columns) */
+  int (*pfnOffHeld)(const QOR_UPL_identifier_data_t *ppd);
 } idfr_step_t;
+
+/* The identifier a step leaves as it is (its update option off) holds the
+** line's values, or the line is refused: 1, with the error naming the
+** columns and the note VALUES IGNORED (<option> is OFF). */
+static int refuse_values_not_held(int bSuppl, tag_t tIdentifier, const char *pszOption,
+                                  const QOR_UPL_identifier_data_t *ppd) {
+  std::string sColumns;
+  QOR_UPL_identifier_values_not_held(bSuppl, tIdentifier, &sColumns);
+  if (sColumns.empty()) return 0;
+  char szName[2 * QOR_UPL_IDFR_ID_SIZE + 4];
+  std::snprintf(szName, sizeof szName, "%s - %s", ppd->sz_alternate_id, ppd->sz_alternate_rev_id);
+  QOR_UPL_refuse_values_of_found(bSuppl ? "identifier revision" : "identifier", szName, pszOption,
+                                 sColumns.c_str());
+  return 1;
+}
+
+static int altid_values_held(const QOR_UPL_identifier_data_t *ppd) {
+  return refuse_values_not_held(0, ppd->t_altid_tag, "UPDATE IDENTIFIERS", ppd);
+}
+
+static int suppl_values_held(const QOR_UPL_identifier_data_t *ppd) {
+  return refuse_values_not_held(1, ppd->t_suppl_altid_tag, "UPDATE IDFR REVS", ppd);
+}
 
 /* What was found, and the steps it leads to, in order. */
 typedef struct idfr_decision_s {
@@ -272,19 +299,20 @@ static const idfr_decision_t saDecisions[] = {
     {true,
      true,
      {{&giUpdateIdentifiers, nullptr, update_altid, "FOUND IDENTIFIER", QOR_UPL_STORE_LIST,
-       nullptr, nullptr},
+       nullptr, nullptr, altid_values_held},
       {&giUpdateIdfrRevs, nullptr, update_suppl, "FOUND IDFR REV", QOR_UPL_STORE_LIST, nullptr,
-       nullptr}}},
+       nullptr, suppl_values_held}}},
     {true,
      false,
      {{&giCreateIdfrRevs, nullptr, revise_suppl, "IDENTIFIER REV NOT FOUND", QOR_UPL_STORE_LIST,
-       "Identifier revision", nullptr},
-      {&giUpdateIdentifiers, nullptr, update_altid, nullptr, 0, nullptr, nullptr}}},
+       "Identifier revision", nullptr, nullptr},
+      {&giUpdateIdentifiers, nullptr, update_altid, nullptr, 0, nullptr, nullptr,
+       altid_values_held}}},
     {false,
      false,
      {{&giCreateIdentifiers, &giCreateIdfrRevs, create_pair, "NOT FOUND", QOR_UPL_STORE_REPLACE,
-       "Identifier", &giIdentifiersNotFound},
-      {nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr}}},
+       "Identifier", &giIdentifiersNotFound, nullptr},
+      {nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr}}},
 };
 
 static const idfr_decision_t *decision_for(const QOR_UPL_identifier_data_t *ppd) {
@@ -303,15 +331,25 @@ static void identifier_not_made(const idfr_step_t &step, const QOR_UPL_identifie
   QOR_UPL_store_error(szError);
 }
 
+static bool step_is_on(const idfr_step_t &step) {
+  return *step.piOption && (step.piOption2 == nullptr || *step.piOption2);
+}
+
 /* The steps in order; a step left out that fails the line keeps the line
-** bad whatever a later step gives. */
+** bad whatever a later step gives. An identifier left as it is that does
+** not hold the line's values refuses the line before any step makes or
+** changes anything. */
 static void run_decision(const idfr_decision_t *pDecision, const QOR_UPL_item_data_t *pidItem,
                          QOR_UPL_identifier_data_t *ppd) {
-  bool bNotDone = false;
+  bool bRefused = false;
+  for (const idfr_step_t &step : pDecision->aSteps)
+    if (step.piOption != nullptr && !step_is_on(step) && step.pfnOffHeld != nullptr)
+      bRefused = step.pfnOffHeld(ppd) != 0 || bRefused;
+  bool bNotDone = bRefused;
   for (const idfr_step_t &step : pDecision->aSteps) {
     if (step.piOption == nullptr) break;
-    if (*step.piOption && (step.piOption2 == nullptr || *step.piOption2)) {
-      gIdfrLine.iMark = step.pfnRun(pidItem, ppd);
+    if (step_is_on(step)) {
+      if (!bRefused) gIdfrLine.iMark = step.pfnRun(pidItem, ppd);
       continue;
     }
     if (step.pszOffWord != nullptr) status_word(step.pszOffWord, step.iOffKind);

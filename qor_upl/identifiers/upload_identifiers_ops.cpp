@@ -11,6 +11,8 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
@@ -302,4 +304,39 @@ int QOR_UPL_identifier_set_details(QOR_UPL_item_data_t idItem, tag_t tIdentifier
 
 int QOR_UPL_identifier_rev_set_details(QOR_UPL_item_data_t idItem, tag_t tIdentifierTag) {
   return set_identifier_details(&skSupplDetails, &idItem, tIdentifierTag);
+}
+
+/* ---- identifiers left as they are ---- */
+
+void QOR_UPL_identifier_values_not_held(int bSuppl, tag_t tIdentifier, std::string *psColumns) {
+  QOR_TRACE_ENTER("QOR_UPL_identifier_values_not_held");
+  const idfr_details_kind_t *pKind = bSuppl ? &skSupplDetails : &skAltIDDetails;
+  /* the columns the details step writes, each with how its value is held */
+  const struct {
+    int iPosition;
+    int (*pfnAsk)(tag_t, const char *, char **);
+    const char *pszProperty;
+  } aColumns[] = {
+      {first_column(pKind->apiNameCols), AOM_ask_value_string, "object_name"},
+      {first_column(pKind->apiDescCols), AOM_ask_value_string, "object_desc"},
+      {idfr_pos.AltIDOwner > 0 ? idfr_pos.AltIDOwner : item_pos.Owner, AOM_UIF_ask_value,
+       "owning_user"},
+      {idfr_pos.AltIDGroup > 0 ? idfr_pos.AltIDGroup : item_pos.Group, AOM_UIF_ask_value,
+       "owning_group"},
+  };
+  std::vector<int> viNotHeld;
+  for (const auto &column : aColumns) {
+    if (column.iPosition <= 0 || gaszFields[column.iPosition][0] == '\0') continue;
+    if (!QOR_UPL_property_holds_text(column.pfnAsk, tIdentifier, column.pszProperty,
+                                     gaszFields[column.iPosition]))
+      viNotHeld.push_back(column.iPosition);
+  }
+  int aiProps[QOR_UPL_MAX_FIELDS];
+  int iProps = QOR_UPL_differing_general_properties(pKind->pszColonCode, tIdentifier, aiProps,
+                                                    QOR_UPL_MAX_FIELDS);
+  viNotHeld.insert(viNotHeld.end(), aiProps, aiProps + iProps);
+  psColumns->clear();
+  for (int iPosition : viNotHeld)
+    *psColumns += (psColumns->empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  QOR_TRACE_LEAVE();
 }

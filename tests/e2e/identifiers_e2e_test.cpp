@@ -136,9 +136,24 @@ TEST_F(IdentifiersUpload, PairsAreCreatedRevisedAndUpdatedAsTheOptionsSay) {
   const std::string header =
       "ALTERNATE ID CONTEXT = ERP\n"
       "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltRevIDName\n";
-  write("off.txt", header + "ID-1~B~X-1~02~Renamed~Renamed B\n");
+  /* found and left as they are, the pair takes none of the other names:
+  ** the line is refused with the columns named, and repeated; a line
+  ** giving the names held (or none) is done */
+  write("off.txt", header + "ID-1~B~X-1~02~Renamed~Renamed B\nID-1~B~X-1~02~~Bracket B\n");
   ASSERT_EQ(run("-i=off.txt -m=IDENTIFIERS"), 0) << out << err;
   EXPECT_TRUE(has(out, "FOUND IDENTIFIER, FOUND IDFR REV")) << out;
+  EXPECT_TRUE(has(out, "VALUES IGNORED (UPDATE IDENTIFIERS is OFF), VALUES IGNORED (UPDATE IDFR "
+                       "REVS is OFF)"))
+      << out;
+  EXPECT_TRUE(has(read("off.log"), "The identifier [X-1 - 02] is found and UPDATE IDENTIFIERS is "
+                                   "off: the values of AltIDName are ignored!"))
+      << read("off.log");
+  EXPECT_TRUE(has(read("off.log"), "The identifier revision [X-1 - 02] is found and UPDATE IDFR "
+                                   "REVS is off: the values of AltRevIDName are ignored!"))
+      << read("off.log");
+  EXPECT_EQ(read("off.rep"),
+            "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltRevIDName\n"
+            "ID-1~B~X-1~02~Renamed~Renamed B\n");
 
   read_store();
   std::vector<Seen> expected = {{"X-1", "ERP", "", "admin", "Bracket ERP", ""},
@@ -257,8 +272,9 @@ TEST_F(IdentifiersUpload, RefusedLinesStoreNothingAndLandInTheRepeatFile) {
       "RF-2~A~Z-2~01~ERP~~nobody",
       "RF-2~A~Z-2~01~ERP~~nobody",
   };
+  /* both updates on: the owner that is no user fails the update itself */
   const std::string header =
-      "UPDATE IDENTIFIERS = ON\n"
+      "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\n"
       "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDType~AltIDOwner\n";
   std::string data = header;
   for (const std::string &line : refused) data += line + "\n";

@@ -107,6 +107,16 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "value_ids=[1000] | values=[x]\n",
      "admin",
      "ClassificationObject:ico_id=RX-2"},
+    /* Identifiers found and left as they are: a line giving them another
+    ** name is refused, one giving the names they hold is done. */
+    {"IDENTIFIERS", "",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDName\n"
+     "S-1~A~Z-5~01~ERP~n1\nS-2~A~Z-6~01~ERP~n1\n",
+     "IDENTIFIERS",
+     "!~ItemID~RevID~AlternateID~AlternateRevID~AlternateIDContext~AltIDName\n"
+     "S-1~A~Z-5~01~ERP~n1\nS-2~A~Z-6~01~ERP~n2\n",
+     {"S-2~A~Z-6~01~ERP~n2"},
+     {"VALUES IGNORED (UPDATE IDENTIFIERS is OFF)", "VALUES IGNORED (UPDATE IDFR REVS is OFF)"}},
     /* Identifiers: a revision not there and not to be made (and the same
     ** line again), an owner that is no user, and requests without context
     ** or revision id, or in a context not there. */
