@@ -591,13 +591,3 @@ int QOR_UPL_get_access_data(tag_t tObject, QOR_UPL_access_data_t *pAccessData) {
   QOR_TRACE_LEAVE();
   return iStatus;
 }
-
-bool QOR_UPL_property_holds_text(int (*pfnAsk)(tag_t, const char *, char **), tag_t tObject,
-                                 const char *pszProperty, const char *pszCell) {
-  char *pszValue = nullptr;
-  int iStatus = QOR_CALL(pfnAsk(tObject, pszProperty, &pszValue));
-  if (iStatus != 0) EMH_clear_last_error(iStatus);
-  bool bHolds = iStatus == 0 && std::strcmp(qor_text_or_empty(pszValue), pszCell) == 0;
-  MEM_free(pszValue);
-  return bHolds;
-}

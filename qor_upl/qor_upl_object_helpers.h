@@ -135,13 +135,6 @@ int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCo
 /* Reads the object's owning site (NULLTAG for a local object); NULLTAG
 ** object: 0 and *ptSite untouched. Failures are traced only. */
 int QOR_UPL_ask_object_site(tag_t tObject, tag_t *ptSite);
-
-/* Whether the property, as the asking call gives it (AOM_ask_value_string,
-** or AOM_UIF_ask_value for the text a user sees), is the cell's text: the
-** test of a found object left as it is. A property that cannot be read
-** holds nothing; its error does not stay on the platform's stack. */
-bool QOR_UPL_property_holds_text(int (*pfnAsk)(tag_t, const char *, char **), tag_t tObject,
-                                 const char *pszProperty, const char *pszCell);
 /* 0 when the user has the WRITE privilege on the object, 515001 when not,
 ** else the platform's status. */
 int qor_upl_check_access(tag_t tObject);

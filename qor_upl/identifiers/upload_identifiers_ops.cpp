@@ -21,6 +21,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "upload_identifiers.h"
@@ -312,11 +313,7 @@ void QOR_UPL_identifier_values_not_held(int bSuppl, tag_t tIdentifier, std::stri
   QOR_TRACE_ENTER("QOR_UPL_identifier_values_not_held");
   const idfr_details_kind_t *pKind = bSuppl ? &skSupplDetails : &skAltIDDetails;
   /* the columns the details step writes, each with how its value is held */
-  const struct {
-    int iPosition;
-    int (*pfnAsk)(tag_t, const char *, char **);
-    const char *pszProperty;
-  } aColumns[] = {
+  const QOR_UPL_held_column_t aColumns[] = {
       {first_column(pKind->apiNameCols), AOM_ask_value_string, "object_name"},
       {first_column(pKind->apiDescCols), AOM_ask_value_string, "object_desc"},
       {idfr_pos.AltIDOwner > 0 ? idfr_pos.AltIDOwner : item_pos.Owner, AOM_UIF_ask_value,
@@ -325,12 +322,8 @@ void QOR_UPL_identifier_values_not_held(int bSuppl, tag_t tIdentifier, std::stri
        "owning_group"},
   };
   std::vector<int> viNotHeld;
-  for (const auto &column : aColumns) {
-    if (column.iPosition <= 0 || gaszFields[column.iPosition][0] == '\0') continue;
-    if (!QOR_UPL_property_holds_text(column.pfnAsk, tIdentifier, column.pszProperty,
-                                     gaszFields[column.iPosition]))
-      viNotHeld.push_back(column.iPosition);
-  }
+  QOR_UPL_add_columns_not_held(tIdentifier, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                               &viNotHeld);
   int aiProps[QOR_UPL_MAX_FIELDS];
   int iProps = QOR_UPL_differing_general_properties(pKind->pszColonCode, tIdentifier, aiProps,
                                                     QOR_UPL_MAX_FIELDS);
