@@ -125,9 +125,10 @@ TEST_F(LinesNotDone, NotFoundAndRepeatedBadKeysAreErrorsOfTheirLines) {
         "Identifier [X-8 - 01] failed on an earlier line!"},
        [] { EXPECT_EQ(altids("D-1", "X-8"), 0); }},
       /* a failed update fails its own line only: the next line, with a
-      ** valid owner, is worked on */
+      ** valid owner, is worked on (both updates on: the owner columns are
+      ** the supplemental identifier's too) */
       {"IDENTIFIERS",
-       "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n",
+       "UPDATE IDENTIFIERS = ON\nUPDATE IDFR REVS = ON\nALTERNATE ID CONTEXT = ERP\n",
        "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n",
        {"D-1~A~Z-2~01~nobody", "D-1~A~Z-2~01~alice"},
        {"FAILED UPDATE IDENTIFIER", "UPDATED IDENTIFIER"},
