@@ -455,13 +455,18 @@ int create_workflow(void) {
   bool bSearch = pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG;
   bool bLeftAlone = !bSearch && !QOR_UPL_WF_takes_objects(pwfData);
   bool bNoObjects = line_source() == nullptr;
-  if (!sModeDriver.iSameName || bSearch || bLeftAlone || bNoObjects)
+  /* a repeated name whose line asks the process for details it does not
+  ** hold updates it, as the line alone would after finding it */
+  bool bUpdate = !bSearch && !bLeftAlone && QOR_UPL_WF_repeated_line_updates(pwfData);
+  if (!sModeDriver.iSameName || bSearch || bLeftAlone || bNoObjects || bUpdate)
     QOR_UPL_WF_process_row_head(pwfData);
   if (bSearch) {
     QOR_UPL_WF_get_wf_process(pwfData);
     left_out_of_process(pwfData);
   } else if (bLeftAlone) {
     same_process_left_alone(pwfData);
+  } else if (bUpdate) {
+    QOR_UPL_WF_update_process(pwfData);
   } else if (bNoObjects && sModeDriver.iSameName) {
     /* the name alone, repeated: the process row is the line's only row */
     QOR_UPL_store_column(QOR_UPL_COL_STATUS,

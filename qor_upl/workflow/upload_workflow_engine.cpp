@@ -29,6 +29,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_result_files.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_sys_data.h"
@@ -214,9 +215,7 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
   }
   if (pwfData->tWFProcess != NULLTAG) {
     if (pwfData->iUpdateWFProcess != 0) {
-      iStatus = QOR_UPL_WF_set_details(pwfData);
-      add_status(iStatus == 0 ? "WF UPDATED" : "WF UPDATE FAILED");
-      (iStatus == 0 ? giWFProcessUpdated : giWFProcessUpdatedFailed)++;
+      iStatus = QOR_UPL_WF_update_process(pwfData);
     } else if (giReportMode == 0) {
       add_note("UPDATE WF PROCESS is OFF");
     }
@@ -235,6 +234,47 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
   }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+int QOR_UPL_WF_update_process(QOR_UPL_WF_data_t *pwfData) {
+  int iStatus = QOR_UPL_WF_set_details(pwfData);
+  add_status(iStatus == 0 ? "WF UPDATED" : "WF UPDATE FAILED");
+  (iStatus == 0 ? giWFProcessUpdated : giWFProcessUpdatedFailed)++;
+  /* a process this line could not update is not the next line's to take
+  ** as it stands: that line finds it and updates it as it would alone */
+  if (iStatus != 0) pwfData->iUpdateFailed = 1;
+  return iStatus;
+}
+
+/* Whether the root task's responsible party is the one the line names:
+** its user, else its group (no such user or group: held by nothing). */
+static bool holds_responsible_party(const QOR_UPL_WF_data_t *pwfData) {
+  const char *pszOwner = cell(wf_pos.WFProcessOwner);
+  const char *pszGroup = cell(wf_pos.WFProcessGroup);
+  if (pszOwner[0] == '\0' && pszGroup[0] == '\0') return true;
+  tag_t tNamed = NULLTAG, tParty = NULLTAG;
+  int iStatus = pszOwner[0] != '\0' ? QOR_CALL(SA_find_user(pszOwner, &tNamed))
+                                     : QOR_CALL(SA_find_group(pszGroup, &tNamed));
+  if (iStatus == 0 && pwfData->tRootTask != NULLTAG)
+    iStatus = QOR_CALL(EPM_ask_responsible_party(pwfData->tRootTask, &tParty));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && tNamed != NULLTAG && tParty == tNamed;
+}
+
+bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData) {
+  if (pwfData->tWFProcess == NULLTAG || pwfData->iUpdateWFProcess == 0) return false;
+  const QOR_UPL_held_column_t aColumns[] = {
+      {wf_pos.WFProcessDesc, AOM_ask_value_string, "object_desc"},
+      {wf_pos.WFProcessOwner, AOM_UIF_ask_value, "owning_user"},
+      {wf_pos.WFProcessGroup, AOM_UIF_ask_value, "owning_group"},
+      {item_pos.LastModBy, AOM_UIF_ask_value, "last_mod_user"},
+      {item_pos.CrtDate, nullptr, "creation_date"},
+      {item_pos.ModDate, nullptr, "last_mod_date"},
+  };
+  std::vector<int> aiNotHeld;
+  QOR_UPL_add_columns_not_held(pwfData->tWFProcess, aColumns,
+                               (int)(sizeof aColumns / sizeof aColumns[0]), &aiNotHeld);
+  return !aiNotHeld.empty() || !holds_responsible_party(pwfData);
 }
 
 /* A responsible party that cannot be had: the failed search with its
@@ -603,7 +643,11 @@ static void hold_until_end(wf_driver_t *pDriver) {
 }
 
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
-  const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  if (pwfData->iUpdateFailed != 0) {
+    pwfData->iUpdateFailed = 0;
+    QOR_UPL_WF_forget_process(pwfData);
+  }
   if (pwfData->iProcessPending != 0) {
     /* a line already in the repeat file is not held a second time */
     if (giLineRepeated == 0) {
@@ -875,6 +919,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   int iResult = 0;
   bool bSearch = pwfData->tWFProcess == NULLTAG;
   if (bSearch) iResult = QOR_UPL_WF_get_wf_process(pwfData);
+  else if (QOR_UPL_WF_repeated_line_updates(pwfData)) iResult = QOR_UPL_WF_update_process(pwfData);
   tag_t tLineObject = pidItem != nullptr
                           ? QOR_UPL_WF_item_object(pwfData, pidItem->ItemTag, pidItem->RevTag)
                           : tObject;

@@ -43,6 +43,7 @@ typedef struct QOR_UPL_WF_data_s {
   int iRefsAdded;                                /* references pending or attached */
   int iInitiated;                                /* 1 once this record's process was created */
   int iAttachObjectCount;                        /* entries of ptAttachObjects */
+  int iUpdateFailed; /* 1 when the line's update of the process failed: the next line decides anew */
   char szWFProcessName[QOR_UPL_WF_NAME_MAX + 1]; /* empty: none */
   char szWFProcessTpl[QOR_UPL_WF_NAME_MAX + 1];  /* empty: none */
   char szWFProcessDesc[QOR_UPL_WF_DESC_MAX + 1];
@@ -69,6 +70,14 @@ void QOR_UPL_WF_update_workflow_data(QOR_UPL_WF_data_t *pwfData);
 ** update, or the status of a failed search (the line's error; nothing is
 ** marked). */
 int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData);
+/* A line repeating the name of a process that it may update (the record
+** holds the process): true when the line asks for a detail (description,
+** owner, group, responsible party, dates) that the process does not hold,
+** which the line alone, finding the process, would give it. */
+bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData);
+/* The line's details on the record's process, with the row's words and the
+** counts: 0, or the failure's status (the next line decides anew). */
+int QOR_UPL_WF_update_process(QOR_UPL_WF_data_t *pwfData);
 /* Searches the process by name and takes its root task: 0, or the failed
 ** search's status (an error of the line), with no process. */
 int QOR_UPL_WF_find_wf_process(QOR_UPL_WF_data_t *pwfData);

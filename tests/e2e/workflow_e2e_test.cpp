@@ -613,6 +613,49 @@ TEST_F(WorkflowUpload, RepeatedNamesNestTheirRowsAndARefusedLockCountsOnce) {
   EXPECT_EQ(jobs_named("Later").targets, (Labels{"P-1/A", "P-2/A"}));
 }
 
+/* A line repeating the name of the line before ends as it would alone on
+** the store that line left: a process the line before could not update
+** (another user's) is found and updated again, and fails again, instead of
+** being taken as it stands; a description the process does not hold is
+** given to it, on the workflow mode's lines and through the items code. */
+TEST_F(WorkflowUpload, ALineRepeatingANameEndsAsItWouldAlone) {
+  write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-6~Review~P-1~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+  const struct {
+    const char *user, *mode, *options, *header, *lines, *repeated, *word;
+    size_t words;
+    const char *process, *desc;
+    bool same; /* the items code's line shows the name repeated */
+  } cases[] = {
+      {"alice", "WORKFLOW", "UPDATE WF PROCESS = ON\n",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID\n", "W-6~Review~P-2~A\nW-6~Review~~\n",
+       "W-6~Review~P-2~A\nW-6~Review~~\n", "WF UPDATE FAILED", 2, "W-6", "", false},
+      {"admin", "WORKFLOW", "UPDATE WF PROCESS = ON\n",
+       "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n",
+       "W-1~Review~first~P-1~A\nW-1~Review~second~P-2~A\n", "", "WF UPDATED", 1, "W-1",
+       "second", false},
+      {"admin", "ITEMS", "UPDATE WF PROCESS = ON\nWORKFLOW TEMPLATE = Review\n",
+       "!~ItemID~RevID~WFProcessName~WFProcessDesc\n", "P-1~A~W-2~first\nP-2~A~W-2~second\n", "",
+       "WF UPDATED", 1, "W-2", "second", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string data = std::string(c.options) + c.header + c.lines;
+    write("data.txt", data);
+    ASSERT_EQ(run_as(c.user, std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        c.mode, data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(count_of(out, c.word), c.words) << out;
+    EXPECT_EQ(contains(out, "SAME WF PROCESS"), c.same) << out;
+    read_store();
+    Jobs found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(text_value(found.jobs[0], "object_desc"), c.desc);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Lines whose objects wait for a process that no line creates (no later
 ** "YES", initiation off for the whole file, or a template that fails on
 ** the initiating line) are not done: each gets a "WF PROCESS NOT CREATED"
