@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
@@ -513,6 +514,7 @@ TEST_F(BomLegacyOptionsUpload, ANewOptionOfAFailedLineIsRemoved) {
     read_store();
     for (const char *name : {"Color", "Size"})
       EXPECT_EQ(find_legacy_option("P1", name), BOM_variant_cant_find) << name;
+    EXPECT_EQ(block_of("P1"), NULLTAG); /* nor the block the option brought */
     ITK_exit_module(TRUE);
   }
 
@@ -605,4 +607,50 @@ TEST_F(BomLegacyOptionsUpload, AStepTheStoreRefusesLeavesTheStoreAsItWas) {
     }
     ITK_exit_module(TRUE);
   }
+}
+
+/* A new option whose declaration cannot go into the revision's block,
+** which another session holds locked, is not made: the line fails with
+** nothing of the option in the store, and fed back once the block is free
+** it makes the option with its values (creation on, updates off: an option
+** left behind would be found and left without them). */
+TEST_F(BomLegacyOptionsUpload, ANewOptionIsNotMadeWhileAnotherSessionHoldsTheBlock) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal\n";
+  write("color.txt", header + "P1~A~~~Color~red\n");
+  ASSERT_EQ(run("-i=color.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("color.rep"), "") << out;
+  read_store();
+  const tag_t block = block_of("P1");
+  ASSERT_NE(block, NULLTAG);
+  ITK_exit_module(TRUE);
+
+  write("run.cfg", "UPDATE BOMS = ON\n");
+  const std::string line = "P1~A~~~Size~S,L";
+  write("size.txt", header + line + "\n");
+  {
+    OtherSession holder([&] {
+      return ITK_init_module("admin", store.password.c_str(), nullptr) == 0 &&
+             AOM_refresh(block, TRUE) == 0;
+    });
+    ASSERT_TRUE(holder.held());
+    ASSERT_EQ(run("-i=size.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  }
+  EXPECT_EQ(read("size.rep"), header + line + "\n") << out;
+  EXPECT_TRUE(contains(read("size.log"), "Create new legacy option 'Size' failed!")) << read("size.log");
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_EQ(find_legacy_option("P1", "Size"), BOM_variant_cant_find);
+  EXPECT_EQ(option_names_of("P1"), (std::vector<std::string>{"Color"}));
+  EXPECT_EQ(declarations_of("P1"), 1u);
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "UPDATE BOMS = ON\n" + read("size.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(option_names_of("P1"), (std::vector<std::string>{"Color", "Size"}));
+  EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "L"}));
+  EXPECT_EQ(declarations_of("P1"), 2u);
 }

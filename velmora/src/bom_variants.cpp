@@ -125,6 +125,20 @@ static int put_block_exprs(tag_t block, const StoreValues &values) {
   return store_set(block, store_find_attr(store_find_class("VariantExprBlock"), "expressions"), values);
 }
 
+/* A block as it was before a call that held it and then failed: a lock
+** the call took is given back with the change it made, and a block held or
+** new before gets back the expressions it had (when the call changed them). */
+static void give_back_block(tag_t block, const StoreLoadState &before, const StoreValues *exprs_before) {
+  if (block == NULLTAG) return;
+  if (before.is_new || before.locked) {
+    if (exprs_before != nullptr) put_block_exprs(block, *exprs_before);
+  } else if (before.loaded) {
+    store_refresh(block, store_find_class("VariantExprBlock"), POM_no_lock);
+  } else {
+    store_unload(block);
+  }
+}
+
 /* Appends an expression the block does not hold yet. */
 static int add_to_block(tag_t block, tag_t expr) {
   StoreValues values;
@@ -204,44 +218,60 @@ int BOM_new_option(tag_t rev, const char *name, const char *desc, int mode, tag_
   if (int status = option_of_item(item, name, &taken)) return store_fail(status);
   if (taken != NULLTAG) return store_fail(VM_option_name_taken);
 
+  /* what the call changes beside the objects it makes is checked first: the
+  ** block the revision has must be held by this session, a revision without
+  ** one must not be another session's to change */
+  tag_t block = tag_attr(rev, "variant_expression_block");
+  const StoreLoadState block_before = block != NULLTAG ? store_load_state(block) : StoreLoadState();
+  StoreValues exprs_before;
+  int status = block != NULLTAG ? hold_block(block) : store_locked_elsewhere(rev);
+  if (status == 0 && block != NULLTAG) status = store_get_by_name(block, "expressions", &exprs_before);
+  if (status != 0) {
+    give_back_block(block, block_before, nullptr);
+    return store_fail(status);
+  }
+
+  /* the option, its revision and its declaration reach the store together
+  ** or not at all: a block the revision has is left locked with the
+  ** declaration pending, for the caller to save; a new one is stored with
+  ** it and set on the revision, last */
   tag_t option_class = store_find_class("VariantOption"), rev_class = store_find_class("VariantOptionRev");
-  tag_t made = NULLTAG, made_rev = NULLTAG;
+  tag_t made = NULLTAG, made_rev = NULLTAG, declare = NULLTAG, new_block = NULLTAG;
   {
     StoreTransaction tx;
-    if (!tx.ok()) return store_fail(VM_store_error);
-    int status =
-        store_insert_object(option_class,
-                            {{store_find_attr(option_class, "item"), {value_of_number(item)}},
-                             {store_find_attr(option_class, "name"), {value_of_text(name)}},
-                             {store_find_attr(option_class, "description"), {value_of_text(desc ? desc : "")}}},
-                            &made);
+    status = tx.ok() ? 0 : VM_store_error;
+    if (status == 0)
+      status =
+          store_insert_object(option_class,
+                              {{store_find_attr(option_class, "item"), {value_of_number(item)}},
+                               {store_find_attr(option_class, "name"), {value_of_text(name)}},
+                               {store_find_attr(option_class, "description"), {value_of_text(desc ? desc : "")}}},
+                              &made);
     if (status == 0)
       status =
           store_insert_object(rev_class, {{store_find_attr(rev_class, "option"), {value_of_number(made)}}}, &made_rev);
-    if (status == 0) status = tx.commit();
-    if (status != 0) return store_fail(status);
-  }
-  /* the declaration goes into the revision's block: a block the revision
-  ** has is taken locked with the declaration pending, for the caller to
-  ** save; a new one is stored with it and set on the revision at once */
-  tag_t declare = NULLTAG, block = tag_attr(rev, "variant_expression_block");
-  int status = new_object("VariantExpression",
+    if (status == 0)
+      status = new_object("VariantExpression",
                           {{"kind", {value_of_number(EXPR_DECLARE)}}, {"option", {value_of_number(made)}}}, &declare);
-  if (status == 0 && block != NULLTAG) status = hold_block(block);
-  if (status == 0 && block != NULLTAG) status = add_to_block(block, declare);
-  if (status == 0 && block == NULLTAG) {
-    status = new_object("VariantExprBlock", {{"expressions", {value_of_number(declare)}}}, &block);
-    if (status == 0) status = store_save_objects({declare, block}, false);
-    if (status == 0) status = store_put_committed(rev, "variant_expression_block", {value_of_number(block)});
+    if (status == 0 && block != NULLTAG) status = add_to_block(block, declare);
+    if (status == 0 && block == NULLTAG) {
+      status = new_object("VariantExprBlock", {{"expressions", {value_of_number(declare)}}}, &new_block);
+      if (status == 0) status = store_save_objects({declare, new_block}, false);
+      if (status == 0) status = store_put_committed(rev, "variant_expression_block", {value_of_number(new_block)});
+    }
+    if (status == 0) status = tx.commit();
   }
   if (status != 0) {
-    store_unload(declare);
+    /* nothing of the call stays: its objects were rolled back with it */
+    for (tag_t object : {declare, new_block})
+      if (object != NULLTAG) store_unload(object);
+    give_back_block(block, block_before, &exprs_before);
     return store_fail(status);
   }
   *option = made;
   *option_rev = made_rev;
   *var_expr = declare;
-  *expr_block = block;
+  *expr_block = block != NULLTAG ? block : new_block;
   return 0;
 }
 

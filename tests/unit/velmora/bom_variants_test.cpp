@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "store_fixture.h"
 #include "velmora/velmora.h"
 
@@ -394,4 +395,54 @@ TEST_F(VariantsTest, DeletedOptionsTakeTheirParts) {
             BOM_variant_cant_find);
   EXPECT_EQ(BOM_window_find_option(shown, assembly.item, "Size", &opt, &orev), 0);
   EXPECT_EQ(orev, size_rev);
+}
+
+/* A new option whose declaration cannot go into the revision's block (held
+** by another session, or not the session's to write) is not made at all:
+** the call fails, the option is not in the store, and once the block can
+** be had the same call makes it. A revision without a block that another
+** session holds gets neither an option nor a block. */
+TEST_F(VariantsTest, ANewOptionWhoseBlockCannotBeHadIsNotMade) {
+  store.member("bob", "Engineering");
+  tag_t opt = NULLTAG, orev = NULLTAG, decl = NULLTAG, block = NULLTAG;
+  auto size_is_missing = [&](const ItemSet &set) {
+    tag_t found = NULLTAG, found_rev = NULLTAG;
+    return BOM_window_find_option(window_on(set), set.item, "Size", &found, &found_rev) ==
+               BOM_variant_cant_find &&
+           found == NULLTAG;
+  };
+  /* P1's block is alice's; C1's is bob's, made in his own group */
+  ASSERT_EQ(store.login("alice"), 0);
+  ASSERT_EQ(BOM_new_option(assembly.rev, "Color", "", 1, &opt, &orev, &decl, &block), 0);
+  ASSERT_EQ(AOM_save(block), 0);
+  const tag_t assembly_block = block;
+  ASSERT_EQ(store.login("bob", "Sales"), 0);
+  ASSERT_EQ(BOM_new_option(part.rev, "Color", "", 1, &opt, &orev, &decl, &block), 0);
+  ASSERT_EQ(store.login("alice"), 0);
+  ASSERT_EQ(BOM_new_option(part.rev, "Size", "", 1, &opt, &orev, &decl, &block), VM_no_privilege);
+  EXPECT_EQ(opt, NULLTAG);
+  EXPECT_TRUE(size_is_missing(part));
+  store.logout();
+  {
+    qor_test::OtherSession holder([&] {
+      return store.login("alice") == 0 && AOM_refresh(assembly_block, TRUE) == 0 &&
+             AOM_refresh(other.rev, TRUE) == 0;
+    });
+    ASSERT_TRUE(holder.held());
+    ASSERT_EQ(store.login("alice"), 0);
+    EXPECT_NE(BOM_new_option(assembly.rev, "Size", "", 1, &opt, &orev, &decl, &block), 0);
+    EXPECT_EQ(opt, NULLTAG);
+    EXPECT_TRUE(size_is_missing(assembly));
+    EXPECT_NE(BOM_new_option(other.rev, "Size", "", 1, &opt, &orev, &decl, &block), 0);
+    EXPECT_TRUE(size_is_missing(other));
+    EXPECT_EQ(qor_test::tag_value(other.rev, "variant_expression_block"), NULLTAG);
+    store.logout();
+  }
+  ASSERT_EQ(store.login("alice"), 0);
+  EXPECT_TRUE(size_is_missing(assembly));
+  ASSERT_EQ(BOM_new_option(assembly.rev, "Size", "", 1, &opt, &orev, &decl, &block), 0);
+  EXPECT_EQ(block, assembly_block);
+  for (tag_t object : {decl, block}) ASSERT_EQ(AOM_save(object), 0);
+  ASSERT_EQ(BOM_new_option(other.rev, "Size", "", 1, &opt, &orev, &decl, &block), 0);
+  EXPECT_EQ(qor_test::tag_value(other.rev, "variant_expression_block"), block);
 }
