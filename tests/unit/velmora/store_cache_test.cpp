@@ -648,11 +648,13 @@ TEST_F(StoreCacheTest, EmptyLockTableIsReadOncePerWriteTransaction) {
   EMH_clear_errors();
 }
 
-/* A search for an item id with letter case counting answers the same
-** search without regard to letter case from its one statement: the second
-** runs none and finds the item held in another letter case, and a search
-** in the next line finds what another session added in between. */
-TEST_F(StoreCacheTest, ExactIdSearchAnswersTheSearchWithoutLetterCaseToo) {
+/* A search for an item id with letter case counting that finds nothing
+** answers the same search without regard to letter case from its one
+** statement: the second runs none and finds the item held in another
+** letter case. A search in the next line finds what another session added
+** in between, with letter case counting and without, whether the exact
+** search found something or not. */
+TEST_F(StoreCacheTest, ExactIdSearchFindingNothingAnswersTheSearchWithoutLetterCaseToo) {
   ASSERT_EQ(login(), 0);
   tag_t held = stored_item("Mixed-Case");
   auto items_with_id = [](const char *id, StoreCondition::Kind kind) {
@@ -681,8 +683,14 @@ TEST_F(StoreCacheTest, ExactIdSearchAnswersTheSearchWithoutLetterCaseToo) {
                                 ", " + std::to_string(attr_of("item_id", "Item")) + ", 0, 'MIXED-CASE', 1)");
   ASSERT_EQ(VELMORA_begin_line(), 0);
   EXPECT_EQ(items_with_id("MIXED-CASE", StoreCondition::ATTR_EQUALS), std::vector<tag_t>{foreign});
+  EXPECT_EQ(items_with_id("mixed-case", StoreCondition::ATTR_EQUALS_NOCASE), (std::vector<tag_t>{held, foreign}));
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  /* an id taken in another letter case only, asked again in a later line */
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  EXPECT_EQ(items_with_id("mixed-CASE", StoreCondition::ATTR_EQUALS), none);
   EXPECT_EQ(statements_run_by([&] {
-              EXPECT_EQ(items_with_id("mixed-case", StoreCondition::ATTR_EQUALS_NOCASE),
+              EXPECT_EQ(items_with_id("MIXED-case", StoreCondition::ATTR_EQUALS_NOCASE),
                         (std::vector<tag_t>{held, foreign}));
             }),
             0);

@@ -446,10 +446,13 @@ static bool is_exact_text_lookup(const std::vector<StoreCondition> &conditions) 
 }
 
 /* An exact text lookup (is_exact_text_lookup) answered together with the
-** same lookup without regard to letter case, from one statement: both
-** results are kept in the read cache, so that the question that often
-** follows an exact search for an id (is it taken in another letter case?)
-** reads nothing. So are the classes and texts of a few objects found. */
+** same lookup without regard to letter case, from one statement. The exact
+** result is kept in the read cache; so is the other when the exact search
+** found nothing, which is when the question follows (is the id taken in
+** another letter case, before it is given to a new object?): then it reads
+** nothing. A search that found its object is not followed by it, and keeps
+** one entry instead of two. So are the classes and texts of a few objects
+** found kept. */
 static int run_exact_text_lookup(tag_t class_id, const std::vector<tag_t> &classes,
                                  const std::vector<StoreCondition> &conditions, const std::string &key,
                                  std::vector<tag_t> *found) {
@@ -465,8 +468,10 @@ static int run_exact_text_lookup(tag_t class_id, const std::vector<tag_t> &class
   const std::string &wanted = conditions[0].value.text;
   for (size_t i = 0; i < any_case.size(); i++)
     if (texts[i] == wanted) found->push_back(any_case[i]);
-  query_key(class_id, nocase, 0, 0, &g_scratch.other_key);
-  store_cache_keep_query(g_scratch.other_key, class_id, any_case);
+  if (found->empty()) {
+    query_key(class_id, nocase, 0, 0, &g_scratch.other_key);
+    store_cache_keep_query(g_scratch.other_key, class_id, any_case);
+  }
   store_cache_keep_query(key, class_id, *found);
   if (any_case.size() <= STORE_QUERY_CLASSES_KEPT)
     for (size_t i = 0; i < any_case.size(); i++) {
