@@ -18,7 +18,10 @@
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
 ** them once; one that updates a stored occurrence keeps none of its
-** changes, nor anything its in-context and change steps stored after them. A line whose occurrence needs its BOM line (line properties,
+** changes, nor anything its in-context and change steps stored after them;
+** in every mode a failed line keeps nothing of its change step (the change,
+** its forms and process, a release of a change found). A line whose
+** occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
 **
@@ -676,6 +679,9 @@ static int child_line(bool bChange) {
   ** well: else the store goes back to before them, and what the line's
   ** later steps stored (its in-context id, its change) goes with them */
   bFailed = iStatus != 0 || giErrorCount > iErrorsBefore;
+  /* a failed line keeps nothing of its change: the change step's mark
+  ** point was placed after the update walk's, so it ends first */
+  if (bChange) QOR_UPL_IC_end_change_line(bFailed);
   if (qor_upl_bom_end_update_line(&ps->idParent, bFailed) != 0 && bChange)
     QOR_UPL_IC_change_rolled_back();
   /* a line that added its occurrence (in every mode; the manufacturing

@@ -16,8 +16,15 @@
 **
 ** What a change step made (the change, its forms, its process) is noted
 ** with the words of its removal, so that a line whose store goes back to
-** a mark point placed before it (an update line that fails) reports each
-** one gone in a row of its own (QOR_UPL_IC_change_rolled_back).
+** a mark point placed before it reports each one gone in a row of its own
+** (QOR_UPL_IC_change_rolled_back). The change step places such a mark
+** point itself and keeps it open to the line's end
+** (QOR_UPL_IC_end_change_line): a line that fails after the step began (a
+** step of the change, the child's pseudo-folder, an error the line had
+** before) keeps nothing of it, a change found included, so that the line
+** fed back makes its change, forms and process once. An update line whose
+** matches stay open to its end rolls back to its own, earlier mark point
+** after this one.
 **
 ** The change forms are related by a relation of their own (the site's form
 ** relation), never by changing the run's relation, which the later
@@ -26,7 +33,9 @@
 ** again.
 **
 ** State: gpszECStatus, written here only, emptied by each change step;
-** what the current change step made (sChangeStep), reset first by each.
+** what the current change step made (sChangeStep), reset first by each;
+** the line's mark point before its change step (sChangeLine), from the
+** step to the line's end.
 */
 #include "upload_ic.h"
 
@@ -94,6 +103,19 @@ static void note_made_change(const QOR_UPL_item_data_t *pidECItem) {
   note_made(std::string("EngChange (") + pidECItem->ItemType + ")",
             std::string(pidECItem->ItemID) + " / " + pidECItem->RevID, "EC REMOVED");
 }
+
+/* The mark point placed before the current line's change step, open from
+** the step to the line's end, with the summary counts kept at it and the
+** change context the shared window had before the step put it into its
+** own. */
+static struct {
+  bool bOpen;
+  int iMark, iKeptCounts;
+  bool bEnteredContext;
+  logical lWindowFlag;
+  tag_t tWindowChangeRev;
+  int iInIcContext;
+} sChangeLine;
 
 void QOR_UPL_IC_change_rolled_back(void) {
   for (const change_made_t &made : sChangeStep.made) {
@@ -342,6 +364,54 @@ static int change_process_step(QOR_UPL_item_data_t *pidECItem) {
 static int (*const sapfnChangeSteps[])(QOR_UPL_item_data_t *) = {
     change_forms_step, change_release_step, change_process_step};
 
+/* Places the mark point of the line's change step and keeps the summary
+** counts at it; a failed placing is the line's error (nothing of the
+** change is made then). 0 or the failing status. */
+static int begin_change_line(void) {
+  QOR_UPL_IC_end_change_line(false); /* a step never ended stays as it is */
+  int iStatus = POM_place_markpoint(&sChangeLine.iMark);
+  if (iStatus != 0) {
+    record_call(iStatus, "POM_place_markpoint failed!");
+    return iStatus;
+  }
+  sChangeLine.bOpen = true;
+  sChangeLine.bEnteredContext = false;
+  sChangeLine.iKeptCounts = QOR_UPL_keep_summary_counts();
+  return 0;
+}
+
+/* The shared window and the session go back to the change context they
+** had before the line's change step put them into its own. */
+static void restore_window_context(void) {
+  if (!sChangeLine.bEnteredContext) return;
+  tag_t tWindow = gBomState.sgtBOMWindow;
+  if (tWindow != NULLTAG) {
+    AOM_set_value_logical(tWindow, "icm_flag", sChangeLine.lWindowFlag);
+    AOM_set_value_tag(tWindow, "incr_change_rev", sChangeLine.tWindowChangeRev);
+  }
+  ITK_set_in_ic_context(sChangeLine.iInIcContext ? TRUE : FALSE);
+  gBomState.iInIcContext = sChangeLine.iInIcContext;
+  sChangeLine.bEnteredContext = false;
+}
+
+int QOR_UPL_IC_end_change_line(bool bFailed) {
+  if (!sChangeLine.bOpen) return 0;
+  sChangeLine.bOpen = false;
+  if (!bFailed) {
+    POM_forget_markpoint(sChangeLine.iMark);
+    QOR_UPL_end_summary_counts(sChangeLine.iKeptCounts, FALSE);
+    return 0;
+  }
+  logical lChanged = FALSE;
+  int iStatus = POM_roll_to_markpoint(sChangeLine.iMark, &lChanged);
+  if (iStatus != 0) record_call(iStatus, "POM_roll_to_markpoint failed!");
+  QOR_UPL_end_summary_counts(sChangeLine.iKeptCounts, iStatus == 0);
+  if (iStatus != 0) return 0;
+  restore_window_context();
+  QOR_UPL_IC_change_rolled_back();
+  return 1;
+}
+
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_IC_create_bom_ic");
   (void)pidParent;
@@ -351,6 +421,10 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   sChangeStep.bMadeRev = false;
   sChangeStep.forms.clear();
   sChangeStep.made.clear();
+  if (begin_change_line() != 0) {
+    QOR_TRACE_LEAVE();
+    return 1;
+  }
   if (resolve_change_type(pidECItem) != 0) {
     QOR_TRACE_LEAVE();
     return -1;
@@ -369,8 +443,10 @@ int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
     if (pfnStep(pidECItem) == 0 && giErrorCount == iErrors) continue;
     iFailed++;
     /* the line failed: a change it made goes again, with its forms, so that
-    ** the line fed back makes it whole; the later steps have nothing to act on */
-    if (remove_failed_change(pidECItem)) break;
+    ** the line fed back makes it whole; nothing more is done for a change
+    ** the line will not keep (no release, no process started on it) */
+    remove_failed_change(pidECItem);
+    break;
   }
   QOR_TRACE_LEAVE();
   return iFailed;
@@ -637,6 +713,17 @@ int QOR_UPL_EC_folder_add_rev_object(tag_t tRev, const char *pszFolder,
 int QOR_UPL_bom_enter_ic_context(QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_bom_enter_ic_context");
   tag_t tWindow = gBomState.sgtBOMWindow;
+  if (sChangeLine.bOpen && !sChangeLine.bEnteredContext) {
+    /* what a failed line gives back (QOR_UPL_IC_end_change_line) */
+    sChangeLine.lWindowFlag = FALSE;
+    sChangeLine.tWindowChangeRev = NULLTAG;
+    if (tWindow != NULLTAG) {
+      AOM_ask_value_logical(tWindow, "icm_flag", &sChangeLine.lWindowFlag);
+      AOM_ask_value_tag(tWindow, "incr_change_rev", &sChangeLine.tWindowChangeRev);
+    }
+    sChangeLine.iInIcContext = gBomState.iInIcContext;
+    sChangeLine.bEnteredContext = true;
+  }
   /* occurrences made without a shared window (USE PS CREATE OCC) have no
   ** window to put into the change's context: only the session's context is
   ** set */

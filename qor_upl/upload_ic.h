@@ -21,9 +21,20 @@ extern char *gpszECStatus;
 ** change item and revision into *pidECItem, then its forms, release status
 ** and workflow. -1 when the line gives no change type or an unknown one,
 ** else the number of failed steps (finding or creating, forms, releasing,
-** workflow). A change the step made goes again with its forms when a later
-** step fails ("EC REMOVED"), and the steps after it do not run. */
+** workflow). The first failing step ends the change step: a change the
+** step made goes again with its forms ("EC REMOVED"), and the steps after
+** it do not run. The step places a mark point of the store first, which
+** the line's end takes back or keeps (QOR_UPL_IC_end_change_line). */
 int QOR_UPL_IC_create_bom_ic(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidECItem);
+/* The end of a line that ran the change step: a line that did not fail
+** keeps what the step and the driver's steps after it stored; a failed one
+** goes back to the mark point placed before the step, so that it keeps
+** nothing of its change (nor of a change found), the counts taken since
+** move from done to failed, the shared window goes back to its earlier
+** change context, and each object the step made has its removal row. 1
+** when the store went back; 0 when it did not, or no change step is
+** open. Ended before an earlier mark point of the line. */
+int QOR_UPL_IC_end_change_line(bool bFailed);
 /* After the store went back to a mark point placed before the line's
 ** change step: a row for each object the step made and kept, which the
 ** roll back took away ("EC REMOVED" for the change, "FORM REMOVED",

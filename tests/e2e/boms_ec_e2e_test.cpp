@@ -6,6 +6,7 @@
 ** file, the totals and the store read back. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ class BomChange : public UploadRun {
     EXPECT_EQ(ECM_find_ec_revision(item_id, rev_id, &rev), 0);
     return rev;
   }
+  /* The store's workflow objects of a type ("Job", "WorkflowTask"). */
+  static size_t objects_of_type(const char *type) { return objects_named("", type).size(); }
   static tag_t latest_rev(const char *item_id) {
     tag_t item = NULLTAG, rev = NULLTAG;
     EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
@@ -396,7 +399,9 @@ TEST_F(BomChange, LaterAttachmentsKeepTheRunsRelation) {
 /* A change the line makes whose release then fails fails the line, and
 ** goes again with the forms related to it, so that the line fed back with
 ** a good release date makes the change once, released, instead of finding
-** the unreleased one; a change found by the line stays as it was. */
+** the unreleased one; a change found by the line stays as it was, without
+** the form the failed line made for it. The failed release ends the change
+** step: no workflow process is started on either change. */
 TEST_F(BomChange, ChangeMadeByALineWhoseReleaseFailsIsRemoved) {
   add_form_change();
   set_pref("ECM_form_relation ZANO_reference");
@@ -407,24 +412,29 @@ TEST_F(BomChange, ChangeMadeByALineWhoseReleaseFailsIsRemoved) {
       << out << err;
   const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status~ReleaseDate\n";
   const std::string options =
-      "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm\n";
+      "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm\n"
+      "EC PROCESS AUTO INIT = ON\nEC PROCESS TEMPLATE = BasicReview\n";
   const std::string lines = "P1~A~C1~A~EC6~A~Released~someday\nP1~A~C2~A~EC7~A~Released~someday\n";
   ASSERT_EQ(load("ec.txt", options + header + lines), 0) << out << err;
   EXPECT_EQ(read("ec.rep"), header + lines) << out;
   EXPECT_TRUE(contains(out, "EC ITEM CREATED,EC RELEASE ERROR, EC REMOVED")) << out;
   EXPECT_TRUE(contains(out, "EC FOUND,EC RELEASE ERROR ")) << out;
+  EXPECT_EQ(count_of(out, "EC7/A-EcoForm          FORM REMOVED"), 1u) << out;
   EXPECT_TRUE(contains(
       out, "Items            CREATED          - Successfully: [0], \tFailed: [1], Errors: [0]\n"))
       << out;
   EXPECT_TRUE(contains(
-      out, "Forms            CREATED          - Successfully: [1], \tFailed: [1], Errors: [0]\n"))
+      out, "Forms            CREATED          - Successfully: [0], \tFailed: [2], Errors: [0]\n"))
       << out;
+  EXPECT_EQ(summary_row(out, "Workflow", "CREATED"), "") << out;
   read_store();
   EXPECT_EQ(item_of_id("EC6"), NULLTAG);
   EXPECT_TRUE(objects_named("EC6/A-EcoForm", "EcoForm").empty());
   tag_t found = change_rev("EC7", "A");
   ASSERT_NE(found, NULLTAG) << "the change the line found stays";
-  EXPECT_EQ(related_objects(found, "ZANO_reference").size(), 1u);
+  EXPECT_TRUE(related_objects(found, "ZANO_reference").empty());
+  EXPECT_TRUE(tag_values(found, "release_status_list").empty());
+  EXPECT_EQ(objects_of_type("Job"), 0u);
   ITK_exit_module(TRUE);
 
   ASSERT_EQ(load("again.txt", options + header + "P1~A~C1~A~EC6~A~Released~14-Dec-2026 10:00\n"), 0)
@@ -435,4 +445,75 @@ TEST_F(BomChange, ChangeMadeByALineWhoseReleaseFailsIsRemoved) {
   ASSERT_NE(rev, NULLTAG) << out;
   EXPECT_EQ(tag_values(rev, "release_status_list").size(), 1u);
   EXPECT_EQ(objects_named("EC6/A-EcoForm", "EcoForm").size(), 1u);
+  EXPECT_EQ(objects_of_type("Job"), 1u);
+}
+
+/* A line that fails after its change step made the change and started its
+** process (the child's pseudo-folder is no folder of the site) keeps
+** nothing of them: each gets its removal row, the counts move from made to
+** failed, and the store holds no change, process or task; so the line fed
+** back with the folder set right makes the change (not finding a stale
+** one) and its process once. The same in an update mode, where the line
+** matches nothing and adds its child. */
+TEST_F(BomChange, FailedLineKeepsNothingOfItsChange) {
+  struct Case {
+    const char *args, *options, *child, *change;
+  } cases[] = {
+      {kBomAddArgs, "", "C1", "EC9"},
+      {"-m=BOM -bf=parent_child -vt=view",
+       "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n", "C2", "EC19"},
+  };
+  size_t jobs = 0, occs = 1; /* those of the seed and the cases before */
+  ASSERT_EQ(load("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP1~A~C3~A\n"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.child);
+    const std::string options = std::string(c.options) +
+                                "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+                                "EC PROCESS AUTO INIT = ON\nEC PROCESS TEMPLATE = BasicReview\n";
+    const std::string line = std::string("P1~A~") + c.child + "~A~" + c.change + "~A\n";
+    const std::string change = std::string(c.change) + " / A";
+    write("ec.txt", options + "ADD CHILD TO EC FOLDER = Nowhere\n" + header + line);
+    ASSERT_EQ(run(std::string("-i=ec.txt ") + c.args), 0) << out << err;
+    EXPECT_EQ(read("ec.rep"), header + line) << out;
+    std::vector<std::string> rows = result_rows(out);
+    auto row_with = [&rows](const std::string &start, const std::string &end) {
+      return std::any_of(rows.begin(), rows.end(), [&](const std::string &row) {
+        return row.rfind(start, 0) == 0 && row.size() >= end.size() &&
+               row.compare(row.size() - end.size(), end.size(), end) == 0;
+      });
+    };
+    EXPECT_TRUE(contains(out, "EC ITEM CREATED,EC FOLDER NOT FOUND")) << out;
+    EXPECT_TRUE(row_with("EngChange (StdChange) " + change + " EC REMOVED", "")) << out;
+    EXPECT_TRUE(row_with("BasicReview " + std::string(c.change) + "-A", "WF PROCESS REMOVED -"))
+        << out;
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Workflow", "CREATED"),
+              "Workflow CREATED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(item_of_id(c.change), NULLTAG);
+    EXPECT_EQ(objects_of_type("Job"), jobs);
+    EXPECT_EQ(objects_of_type("WorkflowTask"), jobs);
+    EXPECT_EQ(structure_occurrences("P1", "view").size(), occs);
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + "ADD CHILD TO EC FOLDER = ProblemItems\n" + read("ec.rep"));
+    ASSERT_EQ(run(std::string("-i=again.txt ") + c.args), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_TRUE(contains(out, "EC ITEM CREATED")) << out;
+    EXPECT_FALSE(contains(out, "EC FOUND")) << out;
+    read_store();
+    tag_t rev = change_rev(c.change, "A");
+    ASSERT_NE(rev, NULLTAG);
+    EXPECT_EQ(objects_of_type("Job"), ++jobs);
+    EXPECT_EQ(objects_of_type("WorkflowTask"), jobs);
+    EXPECT_EQ(structure_occurrences("P1", "view").size(), ++occs);
+    EXPECT_EQ(related_objects(rev, "ZANO_problem_item"),
+              (std::vector<tag_t>{latest_rev(c.child)}));
+    ITK_exit_module(TRUE);
+  }
 }

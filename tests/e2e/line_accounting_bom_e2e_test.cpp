@@ -537,6 +537,16 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~S-3~A~seen\n",
      {"S-1~A~S-2~A~S-3~A~seen"},
      {"OPEN INCTXT BOM FAILED"}, "", "admin", "", "", "BOM_create_window#2"},
+    /* a change line whose child cannot be filed under the change: the
+    ** change and process it made go with its occurrence */
+    {"BOM_ADD", "-bf=parent_child",
+     "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\nS-3~A~S-1~A\n",
+     "BOM",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nEC PROCESS AUTO INIT = ON\n"
+     "EC PROCESS TEMPLATE = BasicReview\nADD CHILD TO EC FOLDER = NoSuchFolder\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nS-1~A~S-2~A~EC-1~A\n",
+     {"S-1~A~S-2~A~EC-1~A"},
+     {"EC FOLDER NOT FOUND", "EC REMOVED", "WF PROCESS REMOVED", "OCCURRENCE REMOVED"}},
     /* legacy effectivities the store refuses to make or to attach */
     {"BOM_ADD", "-bf=parent_child",
      "BOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev~EffID~EffStartDate\n"
