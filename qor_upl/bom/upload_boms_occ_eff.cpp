@@ -19,7 +19,9 @@
 ** counts none of them as created or attached. An update line whose store
 ** goes back to before its matches has them taken away by that roll back:
 ** the made ones get their rows all the same. Its repeat line fed back then
-** makes the effectivity once.
+** makes the effectivity once. An effectivity the line made for one of its
+** occurrences is attached to the next as the line's own, not as one that
+** already existed.
 **
 ** State: the line's effectivities; the OCC EFF counters of
 ** qor_upl_summary.h are raised here.
@@ -122,6 +124,15 @@ typedef struct line_eff_s {
 static std::vector<line_eff_t> s_vLineEffs;
 
 void qor_upl_bom_forget_line_effectivities(void) { s_vLineEffs.clear(); }
+
+/* Whether the current line made the effectivity (for an earlier of its
+** occurrences): the line's own work, no effectivity that existed before
+** it. */
+static bool made_by_line(tag_t tEff) {
+  for (const line_eff_t &eff : s_vLineEffs)
+    if (eff.bMade && eff.tEff == tEff) return true;
+  return false;
+}
 
 /* The row of a new effectivity of a failed line that is gone again, or
 ** whose delete failed. */
@@ -376,8 +387,10 @@ int QOR_UPL_bom_set_occ_effectivity_unified(tag_t tBvrTag, tag_t tOccTag,
     }
     if (iFound > 0) {
       tEffTag = ptFound[0];
-      eff_note("EFF '%s' ALREADY EXISTS", pszEffID);
-      giOccEffAlreadyExisted++;
+      if (!made_by_line(tEffTag)) {
+        eff_note("EFF '%s' ALREADY EXISTS", pszEffID);
+        giOccEffAlreadyExisted++;
+      }
       iCreateEff = 0;
     }
     MEM_free(ptFound);

@@ -13,6 +13,7 @@
 #include "upload_run.h"
 #include "velmora/admin.h"
 #include "velmora/aom.h"
+#include "velmora/cfm.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -390,6 +391,36 @@ TEST_F(BomLinks, UnifiedEffectivityLeftHalfMadeIsNotKept) {
   read_store();
   EXPECT_EQ(effectivities("P2"), (Rows{"C1:U1[dates 2024-2-1..]"}));
   EXPECT_EQ(effectivities("P1"), (Rows{"C1:U2[dates 2024-3-1..]"}));
+}
+
+/* A line that adds its child twice (OccQty 2) with a new effectivity makes
+** it for the first occurrence and attaches that one to the second: the
+** line's own effectivity is not one that already existed, neither in the
+** row nor in the summary, and the store holds it once, on both. */
+TEST_F(BomLinks, EffectivityTheLineMadeIsNotOneThatExisted) {
+  seed("!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n");
+  ASSERT_EQ(load("twice.txt", "DATE FORMAT = %Y-%m-%d\n"
+                              "!~ItemID~RevID~ChildID~ChildRev~OccQty~EffID~EffStartDate\n"
+                              "P3~A~C2~A~2~E5~2024-01-01\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("twice.rep"), "") << out;
+  EXPECT_EQ(count_of(out, "EFF 'E5' CREATED, EFF ATTACHED"), 1u) << out;
+  EXPECT_FALSE(contains(out, "ALREADY EXISTS")) << out;
+  EXPECT_EQ(summary_row(out, "OCC EFF", "CREATED"),
+            "OCC EFF CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_EQ(summary_row(out, "OCC EFF", "ATTACHED"),
+            "OCC EFF ATTACHED - Successfully: [2], Failed: [0]")
+      << out;
+  EXPECT_EQ(summary_row(out, "OCC EFF", "ALREADY EXISTED"), "") << out;
+  read_store();
+  EXPECT_EQ(effectivities("P3"), (Rows{"C2:E5[dates 2024-1-1..]", "C2:E5[dates 2024-1-1..]"}));
+  int found = 0;
+  tag_t *effs = nullptr;
+  ASSERT_EQ(CFM_find_effectivities("E5", &found, &effs, nullptr), 0);
+  MEM_free(effs);
+  EXPECT_EQ(found, 1);
 }
 
 /* Effectivities by date and by unit in the unified style (the preference
