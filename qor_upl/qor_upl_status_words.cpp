@@ -134,6 +134,11 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"SAVE BVR Failed", NOT_DONE},
     {"BVR REMOVED", NOT_DONE}, /* a new view revision of a failed line, deleted again */
     {"REMOVE OCCS Failed", NOT_DONE},
+    {"OCCS DELETE UNDONE", NOT_DONE}, /* a structure a failed group emptied, whole again */
+    {"[*] Occs Restored", NOTE},
+    {"LINE UNDONE", NOT_DONE},  /* a line done of a group that failed, taken back with it */
+    {"Data line *", NOTE},      /* the line it was */
+    {"GROUP FAILED", NOT_DONE}, /* a later line of a group that failed, refused */
     {"BAD PARENT", NOT_DONE},
     {"SAME BAD PARENT", NOT_DONE},
     {"SAME PARENT", DONE},

@@ -26,10 +26,11 @@
 ** occurrences are otherwise made without one.
 **
 ** REPLACE ALL OCCURRENCES empties the parent's structure once for its
-** group, so the group's child lines are the whole new structure: when one
-** of them fails, every child line of the group goes into the repeat file
-** with it, in the order of the input, so that the repeat fed back (which
-** empties the structure again) builds it whole (sReplacedGroup).
+** group, so the group's lines are the whole new structure, and the group
+** fails whole: when one of its lines fails, the store goes back to before
+** the structure was emptied, and every line of the group since goes into
+** the repeat file with it, so that the repeat fed back (which empties the
+** structure again) builds it whole (sWholeGroup).
 **
 ** A parent's group of lines is stored whole or not at all: run control
 ** keeps the store transaction open across the group's lines, and the
@@ -37,8 +38,8 @@
 ** is closed (QOR_UPL_end_line_group).
 **
 ** State: gBomState (upload_boms.h), written here and by the BOM
-** companions; sReplacedGroup, the group's child lines kept for the repeat
-** file, written here only; gszReleaseStatus, emptied at the start of every line so that
+** companions; sWholeGroup, the mark and the lines done of a group whose
+** lines make its structure whole, and sbGroupLineDone, written here only; gszReleaseStatus, emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
@@ -70,6 +71,7 @@
 #include "qor_upl_summary.h"
 #include "upload_ic.h"
 #include "velmora/itk.h"
+#include "velmora/pom.h"
 
 /* ---------- help and arguments ---------- */
 
@@ -143,77 +145,221 @@ static unsigned line_classes(void) {
   return uClasses;
 }
 
-/* ---------- a parent whose structure is replaced ---------- */
+/* ---------- a parent group whose structure its lines make whole ---------- */
 
-/* The parent group of the lines being read while REPLACE ALL OCCURRENCES
-** empties each parent's structure for its group. A child line that fails
-** would, fed back alone, empty the structure again and leave only itself
-** in it: so the group's child lines done before it are copied into the
-** repeat file just before it (when it is first copied), and those done
-** after it as they end, each with an error naming the line that failed.
-** What the lines done stored stays: the store holds what their rows show,
-** and the group fed back empties the structure and builds it whole. Lines
-** without a child (the parent's own line, variant options and rules) keep
-** nothing the emptying removes, and are not repeated for it. Reset at every
-** new parent and at the end of the input. */
+/* A line of the group done since the group's mark: its number and text
+** for the repeat file, and what its rows named for the row that takes it
+** back. */
+typedef struct group_line_s {
+  int iLine;
+  std::string sText;
+  std::string sName;
+} group_line_t;
+
+/* The parent group whose lines make its structure whole: REPLACE ALL
+** OCCURRENCES empties the parent's structure once for the group, so the
+** group's lines are the whole new structure. A line of the group that
+** failed and were fed back alone would empty the structure again and
+** leave only itself in it; and a failed line must leave the occurrences
+** that were there as they were. So the store mark placed before the
+** structure is emptied (or made, where the parent has none) stays open
+** across the group. When a line of the group fails, the group fails
+** whole: the store goes back to the mark (the occurrences emptied come
+** back, a view revision made goes, and so does what every line since
+** stored), the lines done since go into the repeat file just before the
+** failed one (when it is first copied), each with an error naming it and
+** a row "LINE UNDONE", and the group's later lines are refused with that
+** error ("GROUP FAILED"). Fed back, the repeat file empties the structure
+** and builds it whole. Lines done before the mark (a parent's own line)
+** keep what they did. The mark is forgotten, keeping the group's work,
+** where the group ends. */
 static struct {
-  bool bReplacing = false; /* the group's structure is replaced */
-  int iFailedLine = 0;     /* the group's first line that failed; 0: none yet */
-  std::vector<std::pair<int, std::string>> vDone; /* child lines done, not yet repeated */
-} sReplacedGroup;
+  bool bWhole = false;  /* the group's lines make its structure whole */
+  bool bMarked = false; /* the mark is open */
+  int iMark = 0, iKeptCounts = 0;
+  int iBvrChanges = 0;   /* the parent's change count at the mark */
+  int iEmptied = 0;      /* occurrences the group emptied */
+  bool bMadeBvr = false; /* the group made the parent's view revision */
+  int iFailedLine = 0;   /* the group's line that failed; 0: none */
+  size_t iRepeated = 0;  /* vDone[0, iRepeated) are in the repeat file */
+  std::vector<group_line_t> vDone;
+} sWholeGroup;
 
 static bool is_same_parent(void);
 
-/* The error of a child line of the group repeated for the failed line. */
-static void replaced_group_error(int iFailedLine, char *pszError, size_t iSize) {
+/* The error of a line of the group loaded again with the failed one. */
+static void whole_group_error(int iFailedLine, char *pszError, size_t iSize) {
   std::snprintf(pszError, iSize,
                 "Data line %d of the same parent failed: the parent's structure is replaced by "
                 "all its lines together, so this line is to be loaded again with it",
                 iFailedLine);
 }
 
-/* Copies the group's child lines done so far into the repeat file, each
+/* Copies the group's lines done since its mark into the repeat file, each
 ** with its error, before the current line, a line of the same parent that
 ** is about to be copied because it failed. */
-static void repeat_replaced_group_lines(void) {
-  if (sReplacedGroup.vDone.empty() || !is_same_parent()) return;
-  sReplacedGroup.iFailedLine = giLineCount;
+static void repeat_group_lines(void) {
+  if (sWholeGroup.iRepeated >= sWholeGroup.vDone.size() || !is_same_parent()) return;
   /* the caller's text may stand in gszMsg: this text has a buffer of its own */
   char szError[QOR_UPL_MSG_SIZE];
-  replaced_group_error(giLineCount, szError, sizeof szError);
-  for (const auto &line : sReplacedGroup.vDone)
-    QOR_UPL_store_error_of_held_line(line.second.c_str(), line.first, szError);
-  sReplacedGroup.vDone.clear();
+  whole_group_error(giLineCount, szError, sizeof szError);
+  for (size_t i = sWholeGroup.iRepeated; i < sWholeGroup.vDone.size(); i++)
+    QOR_UPL_store_error_of_held_line(sWholeGroup.vDone[i].sText.c_str(),
+                                     sWholeGroup.vDone[i].iLine, szError);
+  sWholeGroup.iRepeated = sWholeGroup.vDone.size();
 }
 
-/* A new parent group (or the end of the input) starts: nothing is kept
-** for the previous one, whose lines are all accounted for. */
-static void start_replaced_group(bool bReplacing) {
-  sReplacedGroup.bReplacing = bReplacing;
-  sReplacedGroup.iFailedLine = 0;
-  sReplacedGroup.vDone.clear();
-  QOR_UPL_set_before_repeat_copy(bReplacing ? repeat_replaced_group_lines : nullptr);
+/* The previous group ends (at a new parent or the end of the input): its
+** mark is forgotten, the store keeps what its lines did. The new group
+** makes its structure whole when bWhole. */
+static void start_whole_group(bool bWhole) {
+  if (sWholeGroup.bMarked) {
+    QOR_CALL(POM_forget_markpoint(sWholeGroup.iMark));
+    QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+  }
+  sWholeGroup.bWhole = bWhole;
+  sWholeGroup.bMarked = false;
+  sWholeGroup.iEmptied = 0;
+  sWholeGroup.bMadeBvr = false;
+  sWholeGroup.iFailedLine = 0;
+  sWholeGroup.iRepeated = 0;
+  sWholeGroup.vDone.clear();
+  QOR_UPL_set_before_repeat_copy(bWhole ? repeat_group_lines : nullptr);
 }
 
-/* The end of a line of the current group: a child line done is kept for
-** the repeat file, or repeated at once when a line of the group failed
-** before it. */
-static void end_replaced_group_line(bool bChild) {
-  if (!sReplacedGroup.bReplacing) return;
-  if (giErrorCount > gBomState.iErrorsAtLineStart) {
-    repeat_replaced_group_lines(); /* done by its copy, unless it had none */
-    if (sReplacedGroup.iFailedLine == 0) sReplacedGroup.iFailedLine = giLineCount;
+/* Places the group's mark before its structure is emptied or made; 0, or
+** the status of a mark that could not be placed (recorded). */
+static int place_group_mark(void) {
+  if (!sWholeGroup.bWhole || sWholeGroup.bMarked) return 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&sWholeGroup.iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  sWholeGroup.bMarked = true;
+  sWholeGroup.iKeptCounts = QOR_UPL_keep_summary_counts();
+  sWholeGroup.iBvrChanges = giParentBvrChanges;
+  return 0;
+}
+
+/* After the parent's view revision was got under the group's mark: what
+** the group did to it (emptied, made), or, when it cannot be used, the
+** mark forgotten (the step left nothing of its own). */
+static void settle_group_mark(bool bReady, int iDeletedBefore) {
+  if (!sWholeGroup.bMarked) return;
+  if (!bReady) {
+    QOR_CALL(POM_forget_markpoint(sWholeGroup.iMark));
+    QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+    sWholeGroup.bMarked = false;
     return;
   }
-  if (!bChild) return;
-  if (sReplacedGroup.iFailedLine == 0) {
-    sReplacedGroup.vDone.emplace_back(
-        giLineCount, gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine);
+  sWholeGroup.iEmptied = giOccsDeleted - iDeletedBefore;
+  sWholeGroup.bMadeBvr = giNewBvr != 0;
+}
+
+/* A line of the group done since the mark, kept for a failure to come. */
+static void note_group_line_done(bool bChild) {
+  group_line_t line;
+  line.iLine = giLineCount;
+  line.sText = gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine;
+  int iIdColumn = bChild ? fld_pos.ChildID : item_pos.ID;
+  int iRevColumn = bChild ? fld_pos.ChildRev : rev_pos.ID;
+  line.sName = gaszFields[iIdColumn];
+  if (iRevColumn != 0 && gaszFields[iRevColumn][0] != '\0')
+    line.sName += std::string(" / ") + gaszFields[iRevColumn];
+  sWholeGroup.vDone.push_back(std::move(line));
+}
+
+/* A row of the parent's, with a status and notes (not in gszMsg). */
+static void write_parent_row(const char *pszStatus, const char *pszNotes) {
+  QOR_UPL_ITEMS_store_values_for_rev(&gBomState.idParent);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszStatus, QOR_UPL_STORE_LIST);
+  if (pszNotes != nullptr) QOR_UPL_store_column(QOR_UPL_COL_NOTES, pszNotes, QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+}
+
+/* The store goes back to the group's mark, after the failed line took
+** away what it made: the rows of the lines done since, of the view
+** revision the group made and of the occurrences it emptied say so, and
+** the counts taken since move from done to failed. Nothing to take back
+** (the failed line was the group's first, and took its own work away):
+** the mark is forgotten. */
+static void take_back_group(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_item_data_t *pidParent = &ps->idParent;
+  sWholeGroup.bMarked = false;
+  bool bBvrStays = sWholeGroup.bMadeBvr && giNewBvr && pidParent->BvrTag != NULLTAG;
+  if (sWholeGroup.vDone.empty() && sWholeGroup.iEmptied == 0 && !bBvrStays) {
+    QOR_CALL(POM_forget_markpoint(sWholeGroup.iMark));
+    QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
     return;
   }
+  /* the window shows the lines of the group */
+  qor_upl_bom_close_window();
+  logical lChanged = FALSE;
+  int iStatus = QOR_CALL(POM_roll_to_markpoint(sWholeGroup.iMark, &lChanged));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+    QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, FALSE);
+    return;
+  }
+  QOR_UPL_end_summary_counts(sWholeGroup.iKeptCounts, TRUE);
+  giParentBvrChanges = sWholeGroup.iBvrChanges;
+  /* what the lines made is gone: the next child is looked up afresh */
+  init_item_data(&ps->idChild);
+  ps->iLastChildStatus = 0;
+  for (const group_line_t &line : sWholeGroup.vDone) {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, line.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "LINE UNDONE", QOR_UPL_STORE_LIST);
+    std::snprintf(gszMsg, sizeof gszMsg, "Data line %d", line.iLine);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+    QOR_UPL_write_line();
+  }
+  if (bBvrStays) {
+    pidParent->BvrTag = NULLTAG;
+    if (giParentBvrsCreated > 0) pidParent->BvTag = NULLTAG;
+    giNewBvr = 0;
+    giParentBvrsCreated = 0;
+    write_parent_row("BVR REMOVED", nullptr);
+  }
+  if (sWholeGroup.iEmptied > 0) {
+    char szNotes[64];
+    std::snprintf(szNotes, sizeof szNotes, "[%d] Occs Restored", sWholeGroup.iEmptied);
+    write_parent_row("OCCS DELETE UNDONE", szNotes);
+  }
+}
+
+/* The end of a line of the current group while its mark is open: a line
+** done is kept for a failure to come; a line that failed fails the group. */
+static void end_group_line(bool bChild, bool bFailed) {
+  if (!sWholeGroup.bMarked) return;
+  if (!bFailed) {
+    note_group_line_done(bChild);
+    return;
+  }
+  sWholeGroup.iFailedLine = giLineCount;
+  take_back_group();
+}
+
+/* A later line of a group that failed: refused before anything of it is
+** looked up or made, so that it is loaded again with the group. */
+static int refuse_line_of_failed_group(bool bChild) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (bChild) {
+    std::string sName = gaszFields[fld_pos.ChildID];
+    if (fld_pos.ChildRev != 0 && gaszFields[fld_pos.ChildRev][0] != '\0')
+      sName += std::string(" / ") + gaszFields[fld_pos.ChildRev];
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+    giOccsCreatedFailed++;
+  } else {
+    QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "GROUP FAILED", QOR_UPL_STORE_LIST);
   char szError[QOR_UPL_MSG_SIZE];
-  replaced_group_error(sReplacedGroup.iFailedLine, szError, sizeof szError);
+  whole_group_error(sWholeGroup.iFailedLine, szError, sizeof szError);
   QOR_UPL_store_error(szError);
+  QOR_UPL_write_line();
+  return -1;
 }
 
 /* ---------- parent groups ---------- */
@@ -246,23 +392,36 @@ void qor_upl_bom_count_parent_bvr(void) {
   giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
 }
 
+/* Whether a line of the current parent group was done (ended without an
+** error): a BOM view revision the group made stays for it, also when it
+** holds no occurrence (a line that only defines a variant option or rule
+** of the parent needs it). Reset at every new parent. */
+static bool sbGroupLineDone = false;
+
+/* The end of a parent group: a BOM view revision the group made and no
+** line of it used is taken away, so that no line left it behind. */
+static void end_group_structure(QOR_UPL_item_data_t *pidParent) {
+  if (!sbGroupLineDone) qor_upl_bom_drop_empty_new_bvr(pidParent);
+  sbGroupLineDone = false;
+}
+
 void qor_upl_bom_end_last_parent(void) {
-  qor_upl_bom_drop_empty_new_bvr(&gBomState.idParent);
-  start_replaced_group(false);
+  start_whole_group(false);
+  end_group_structure(&gBomState.idParent);
 }
 
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
 static void start_new_parent(void) {
   QOR_UPL_bom_state_t *ps = &gBomState;
-  start_replaced_group(gfnCreate == nullptr && geBomUpdateMode == 1);
+  start_whole_group(geBomUpdateMode == 1);
   ps->sgiSameParentCount = 0;
   ps->sgiLastLineHadChild = 0;
   if (!ps->sgiFirstParent) {
     QOR_UPL_get_or_set_site(NULLTAG, 0);
     /* the window first: it releases the locks it holds on them */
     qor_upl_bom_close_window();
-    qor_upl_bom_drop_empty_new_bvr(&ps->idParent);
+    end_group_structure(&ps->idParent);
     QOR_UPL_item_data_t *pidOld = &ps->idParent;
     tag_t atOld[] = {pidOld->ItemTag, pidOld->RevTag, pidOld->BvTag, pidOld->BvrTag};
     QOR_UPL_unload_objects(4, atOld);
@@ -352,7 +511,11 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
       std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidParent->ItemID, pidParent->RevID);
       QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
     }
-    if (qor_upl_bom_get_bvr(pidParent) != 0) ps->sgiBadParent = 1;
+    int iDeletedBefore = giOccsDeleted;
+    int iStatus = place_group_mark();
+    if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent);
+    settle_group_mark(iStatus == 0, iDeletedBefore);
+    if (iStatus != 0) ps->sgiBadParent = 1;
     else QOR_UPL_get_or_set_site(pidParent->BvrTag, 1);
     if (pidParent->BvTag != NULLTAG && gpszViewType != nullptr)
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszViewType, QOR_UPL_STORE_LIST);
@@ -722,6 +885,10 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();
+  if (bSameParent && sWholeGroup.iFailedLine != 0) {
+    *pbOfGroup = false;
+    return refuse_line_of_failed_group(bChild);
+  }
   /* a parent that an earlier line made and took away again after a failed
   ** step is no bad parent of this line: this line starts it anew, as it
   ** would alone */
@@ -821,7 +988,19 @@ int create_bom_parent_child(void) {
   int iStatus = handle_line(&bChild, &bOfGroup);
   remove_bvr_made_by_line();
   remove_items_made_by_line();
-  if (bOfGroup) end_replaced_group_line(bChild);
+  bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;
+  if (gfnCreate != nullptr) {
+    /* the manufacturing mode's line failed before its structure step:
+    ** the structure keeps nothing of it either */
+    if (!bFailed && giLineRepeated && sWholeGroup.bMarked) {
+      qor_upl_bom_remove_line_of_failed_caller();
+      bFailed = true;
+    }
+  }
+  if (bOfGroup && !bFailed) sbGroupLineDone = true;
+  if (bOfGroup) end_group_line(bChild, bFailed);
+  /* that mode's later steps are its own: its line's group ends here */
+  if (gfnCreate != nullptr && sWholeGroup.bMarked) start_whole_group(sWholeGroup.bWhole);
   QOR_TRACE("Line status = [%d]\n", iStatus);
   QOR_TRACE_LEAVE();
   return iStatus;

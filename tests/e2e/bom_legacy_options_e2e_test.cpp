@@ -547,7 +547,9 @@ TEST_F(BomLegacyOptionsUpload, AStepTheStoreRefusesLeavesTheStoreAsItWas) {
   write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
 
   /* the n-th save of the run is that of the new option's declaration (5)
-  ** or of its block (6), or of the block a revision without one gets (5) */
+  ** or of its block (6), or of the block a revision without one gets (5);
+  ** P3 and P4 keep the structure made for their options, so their runs
+  ** make none and save these first (1, 2) */
   const std::string not_saved = "Error saving VE block for new legacy option 'Color'!";
   const struct {
     const char *item, *line, *fail_call, *error, *note;
@@ -556,9 +558,9 @@ TEST_F(BomLegacyOptionsUpload, AStepTheStoreRefusesLeavesTheStoreAsItWas) {
        "L Option 'Color' removed"},
       {"P2", "P2~A~~~Color~red,blue~red~", "AOM_save#6", not_saved.c_str(),
        "L Option 'Color' removed"},
-      {"P3", "P3~A~~~Color~red,blue~red~", "AOM_save#5", not_saved.c_str(),
+      {"P3", "P3~A~~~Color~red,blue~red~", "AOM_save#1", not_saved.c_str(),
        "L Option 'Color' removed"},
-      {"P4", "P4~A~~~Color~red,blue~red~", "AOM_save#6", not_saved.c_str(),
+      {"P4", "P4~A~~~Color~red,blue~red~", "AOM_save#2", not_saved.c_str(),
        "L Option 'Color' removed"},
       {"P5", "P5~A~~~[ENG]Colour~~Red~", "AOM_save#5",
        "Failed to attach new variant expression block on rev!",

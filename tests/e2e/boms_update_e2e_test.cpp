@@ -425,11 +425,11 @@ TEST_F(BomUpdate, RemovalKeepsTheStructureWhenAnOccurrenceIsLocked) {
 
 /* A replaced structure is the whole of its parent's child lines: when one
 ** of them fails (a child not there; an occurrence type not there, after
-** the occurrence was added), nothing of the failed lines stays, and every
-** child line of the parent goes into the repeat file, in the input's
-** order, each with its error, while a parent without a failed line is not
-** repeated. Corrected and fed back, the repeat file builds the whole
-** structure, keeping what the first run made. */
+** the occurrence was added), the structure keeps the occurrences it had
+** and none of the group's, and every child line of the parent goes into
+** the repeat file, in the input's order, each with its error, while a
+** parent without a failed line is not repeated. Corrected and fed back,
+** the repeat file replaces the structure whole. */
 TEST_F(BomUpdate, ReplacedStructureIsRepeatedWholeWhenALineFails) {
   seed(kThreeChildren);
   const std::string header = "!~ItemID~RevID~ChildID~ChildRev~Qty~OccType\n";
@@ -450,7 +450,7 @@ TEST_F(BomUpdate, ReplacedStructureIsRepeatedWholeWhenALineFails) {
                         p1_lines[3] + "\n")
       << out;
   read_store();
-  EXPECT_EQ(structure("P1"), (Structure{"C1::10", "C4::40"}));
+  EXPECT_EQ(structure("P1"), (Structure{"C1:10:2", "C2:", "C3:30:4"}));
   EXPECT_EQ(structure("P2"), (Structure{"C4::4"}));
   ITK_exit_module(TRUE);
 

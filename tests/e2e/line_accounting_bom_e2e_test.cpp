@@ -87,18 +87,22 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      {"S-1~A~S-2~A~NOPE~E-7~01-Jan-2030 00:00"},
      {"PREDECESSOR 'NOPE' NOT FOUND", "EFF REMOVED"}},
     /* the same where the structure is replaced: the failed line's
-    ** occurrence is taken away, and the parent's line done before it is
-    ** repeated with it, so that the repeat fed back replaces the structure
-    ** with both */
+    ** occurrence is taken away, the parent's line done before it is taken
+    ** back and repeated with it, the line after it is refused, and the
+    ** structure keeps what it had, so that the repeat fed back replaces the
+    ** structure with all three */
     {"BOM",
      "-bf=parent_child",
      kSeedS1,
      "BOM",
      "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
      "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n"
-     "S-1~A~S-3~A~ZANO_reference~S-2~A\nS-1~A~S-2~A~ZANO_reference~NODOC~A\n",
-     {"S-1~A~S-3~A~ZANO_reference~S-2~A", "S-1~A~S-2~A~ZANO_reference~NODOC~A"},
-     {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED"}},
+     "S-1~A~S-3~A~ZANO_reference~S-2~A\nS-1~A~S-2~A~ZANO_reference~NODOC~A\n"
+     "S-1~A~S-2~A~ZANO_reference~S-3~A\n",
+     {"S-1~A~S-3~A~ZANO_reference~S-2~A", "S-1~A~S-2~A~ZANO_reference~NODOC~A",
+      "S-1~A~S-2~A~ZANO_reference~S-3~A"},
+     {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED", "LINE UNDONE", "OCCS DELETE UNDONE",
+      "GROUP FAILED"}},
     /* another user's structure cannot be locked, so neither updated nor
     ** emptied; every later line of the parent is refused with it */
     {"BOM",

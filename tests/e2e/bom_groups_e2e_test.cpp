@@ -1,0 +1,172 @@
+/* What a parent group of BOM lines leaves in the store when its lines go
+** well and when one of them fails, as the real program runs it on a fresh
+** store: a structure made for a line that defines only a variant option is
+** kept, and a group whose structure is replaced whole by its lines either
+** stands whole or leaves the structure as it was, so that its repeat file
+** fed back builds it. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/item.h"
+#include "velmora/itk.h"
+#include "velmora/mem.h"
+#include "velmora/ps.h"
+
+using namespace qor_test;
+
+namespace {
+
+const char kBomArgs[] = "-m=BOM -bf=parent_child -vt=view";
+const char kHeader[] = "!~ItemID~RevID~ChildID~ChildRev\n";
+
+class BomGroups : public UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    write("items.txt", "!~ItemID~RevID\nS-1~A\nS-2~A\nS-3~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* Runs a BOM file of that name and text; the exit code. */
+  int bom(const std::string &name, const std::string &text, const std::string &more = "") {
+    write(name + ".txt", text);
+    return run("-i=" + name + ".txt " + kBomArgs + more);
+  }
+
+  /* The number of BOM view revisions of the item's latest revision. */
+  static int view_revisions(const char *item_id) {
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(latest_rev_of(item_of_id(item_id)), &count, &bvrs), 0);
+    MEM_free(bvrs);
+    return count;
+  }
+
+  /* The child item ids of every structure of the item's latest revision,
+  ** in creation order, joined by blanks. */
+  static std::string all_children(const char *item_id) {
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(latest_rev_of(item_of_id(item_id)), &count, &bvrs), 0);
+    std::string text;
+    for (int i = 0; i < count; i++) {
+      int occ_count = 0;
+      tag_t *occs = nullptr;
+      EXPECT_EQ(PS_list_occurrences_of_bvr(bvrs[i], &occ_count, &occs), 0);
+      for (int j = 0; j < occ_count; j++)
+        text += (text.empty() ? "" : " ") + item_id_of(tag_value(occs[j], "child_item"));
+      MEM_free(occs);
+    }
+    MEM_free(bvrs);
+    return text;
+  }
+
+  /* The child item ids of the item's structure, in creation order, joined
+  ** by blanks. */
+  static std::string children(const char *item_id) {
+    std::string text;
+    for (tag_t occ : structure_occurrences(item_id, "view"))
+      text += (text.empty() ? "" : " ") + item_id_of(tag_value(occ, "child_item"));
+    return text;
+  }
+};
+
+}  // namespace
+
+/* A line that only defines a legacy option of its parent gets the parent's
+** structure made for it, and the structure stays: the row that says it was
+** made, the summary and the store agree, and nothing is repeated. */
+TEST_F(BomGroups, StructureMadeForAnOptionLineIsKept) {
+  ASSERT_EQ(bom("option", "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal\n"
+                          "S-1~A~~~Color~red\n"),
+            0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "BVR CREATED")) << out;
+  EXPECT_FALSE(contains(out, "BVR REMOVED")) << out;
+  EXPECT_EQ(read("option.rep"), "") << out;
+  EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [1], Failed: [0]") << out;
+  read_store();
+  EXPECT_EQ(view_revisions("S-1"), 1);
+  EXPECT_EQ(find_legacy_option("S-1", "Color"), 0);
+}
+
+/* REPLACE ALL OCCURRENCES empties a parent's structure for its group of
+** lines: when a line of the group fails (an object to attach not there, a
+** child not there), the structure keeps the occurrences it had, the very
+** same ones, and none of the group's; every line of the group goes into the
+** repeat file. Fed back once the child is there, the repeat file replaces
+** the structure whole. */
+TEST_F(BomGroups, ReplacedStructureStaysWhenALineOfItsGroupFails) {
+  ASSERT_EQ(bom("seed", std::string(kHeader) + "S-1~A~S-2~A\nS-3~A~S-2~A\n"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  read_store();
+  const std::vector<tag_t> s1_before = structure_occurrences("S-1", "view");
+  const std::vector<tag_t> s3_before = structure_occurrences("S-3", "view");
+  ITK_exit_module(TRUE);
+  write("run.cfg", "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n");
+
+  const std::string attach_header =
+      "!~ItemID~RevID~ChildID~ChildRev~BL:AttachRelationName~BL:AttachItemID~BL:AttachRevID\n";
+  const struct {
+    const char *parent;
+    std::string data;
+    std::vector<const char *> words;
+  } cases[] = {
+      {"S-1", attach_header + "S-1~A~S-2~A~ZANO_reference~NODOC~A\n",
+       {"NO ATTACH OBJECTS FOUND", "OCCURRENCE REMOVED", "OCCS DELETE UNDONE", "[1] Occs Restored"}},
+      {"S-3", std::string(kHeader) + "S-3~A~S-1~A\nS-3~A~NEW-1~A\nS-3~A~S-2~A\n",
+       {"LINE UNDONE", "OCCS DELETE UNDONE", "GROUP FAILED"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    ASSERT_EQ(bom("replace", c.data, " -cfg=run.cfg"), 0) << out << err;
+    EXPECT_EQ(read("replace.rep"), c.data) << out;
+    for (const char *word : c.words) EXPECT_TRUE(contains(out, word)) << word << out;
+    EXPECT_EQ(summary_row(out, "Occs", "DELETED"), "Occs DELETED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(structure_occurrences(c.parent, "view"),
+              std::string(c.parent) == "S-1" ? s1_before : s3_before);
+    EXPECT_EQ(children(c.parent), "S-2");
+    ITK_exit_module(TRUE);
+  }
+
+  write("new.txt", "!~ItemID~RevID\nNEW-1~A\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  ASSERT_EQ(bom("again", read("replace.rep"), " -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(children("S-3"), "S-1 NEW-1 S-2");
+}
+
+/* The manufacturing mode builds a process's structure under the same
+** option, each line a group of its own: a line that would replace the
+** structure and fails (its work area not there while making one is off)
+** leaves the process the operation it had, and is repeated. */
+TEST_F(BomGroups, ReplacedProcessStructureStaysWhenItsLineFails) {
+  const std::string mfg = " -m=MFG -bf=parent_child";
+  write("seed.txt",
+        "LINK OP TO PROCESS = ON\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\nPR-2~A~OP-2~A\n");
+  ASSERT_EQ(run("-i=seed.txt" + mfg), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  read_store();
+  ASSERT_EQ(all_children("PR-1"), "OP-1");
+  ITK_exit_module(TRUE);
+
+  const std::string header = "!~ProcID~ProcRevID~OpID~OpRevID~WorkID~WorkRevID\n";
+  write("replace.txt",
+        "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
+        "CREATE WORKAREAS = OFF\n" +
+            header + "PR-1~A~OP-2~A~NOPE~A\n");
+  ASSERT_EQ(run("-i=replace.txt" + mfg), 0) << out << err;
+  EXPECT_TRUE(contains(read("replace.rep"), header + "PR-1~A~OP-2~A~NOPE~A\n")) << out;
+  EXPECT_TRUE(contains(out, "OCCS DELETE UNDONE")) << out;
+  read_store();
+  EXPECT_EQ(all_children("PR-1"), "OP-1");
+}
