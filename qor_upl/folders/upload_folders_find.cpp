@@ -36,8 +36,6 @@
 ** entry, and for one call by the path engine. */
 int giFolderAction = QOR_UPL_FOLDER_INSERT;
 
-QOR_UPL_folder_engine_t gfeFolderEngine = {1, "", NULLTAG};
-
 /* A failed call whose error the engine does not record leaves nothing on
 ** the platform's error stack for a later error of the line. */
 static void drop_error(int iStatus) {

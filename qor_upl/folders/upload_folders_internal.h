@@ -1,8 +1,10 @@
 /*
 ** The folder engine's private parts, shared by its sources in folders/:
+** upload_folders_state.cpp (the run state below and the line's notes),
 ** upload_folders_find.cpp (one folder under a parent or in the workspace,
 ** its details, one insertion) and upload_folders_paths.cpp (path walks,
-** placing objects, contents lookup).
+** placing objects, contents lookup). Calls run one way: paths to find,
+** both to state.
 **
 ** State (process-wide, kept for the whole run, written by the engine
 ** only): the top folder, the level cache, the last-folder memory and the
@@ -12,6 +14,9 @@
 */
 #ifndef UPLOAD_FOLDERS_INTERNAL_H
 #define UPLOAD_FOLDERS_INTERNAL_H
+
+#include <string>
+#include <vector>
 
 #include "folders/upload_folders_engine.h"
 #include "velmora/types.h"
@@ -68,9 +73,22 @@ int QOR_UPL_search_folder_parent(const char *pszFolder, tag_t tParentFolder, tag
 ** parent taken back). 0, or the failed removal's status (recorded; the
 ** folder stays, counted as made). */
 int QOR_UPL_FL_remove_new_folder(tag_t tFolder, int iErrors);
+/* A folder the current line made and kept, by the name it was looked up
+** with. */
+typedef struct QOR_UPL_line_folder_s {
+  tag_t tFolder;
+  std::string sName;
+} QOR_UPL_line_folder_t;
+
 /* Notes a folder the current line made and keeps, for the line's end
 ** (QOR_UPL_FL_end_line). */
 void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder);
+/* The folders the current line made and kept, in the order made; the
+** notes are empty afterwards. */
+std::vector<QOR_UPL_line_folder_t> QOR_UPL_FL_take_line_folders(void);
+/* Forgets the cached levels from level i down; i -1 forgets the top
+** folder as well. */
+void QOR_UPL_FL_forget_levels_from(int i);
 /* A folder deleted again: the line's notes, the top folder, the level
 ** cache and the last-folder memory forget it, so that the next line that
 ** needs it makes it anew. */

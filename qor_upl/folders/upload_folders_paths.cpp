@@ -26,31 +26,6 @@
 #include "velmora/fl.h"
 #include "velmora/mem.h"
 
-QOR_UPL_folder_level_t gflFolderLevels[QOR_UPL_FOLDER_LEVELS];
-tag_t gtTopFolder = NULLTAG;
-char *gpszLastFolderName = nullptr;
-tag_t gtLastFolder = NULLTAG;
-
-/* A folder the current line made and kept, by the name it was looked up
-** with. */
-typedef struct line_folder_s {
-  tag_t tFolder;
-  std::string sName;
-} line_folder_t;
-
-/* The folders the current line made and kept, in the order made (a level
-** after the folder holding it); the line's end empties the list. */
-static std::vector<line_folder_t> svLineFolders;
-
-void QOR_UPL_FL_reset_run_state(void) {
-  svLineFolders.clear();
-  for (QOR_UPL_folder_level_t &level : gflFolderLevels) level = QOR_UPL_folder_level_t{};
-  gtTopFolder = NULLTAG;
-  QOR_FREE(gpszLastFolderName);
-  gtLastFolder = NULLTAG;
-  gfeFolderEngine = QOR_UPL_folder_engine_t{1, "", NULLTAG};
-}
-
 /* The cell of a column, or null when the header lacks it. */
 static const char *cell_of(int iPosition) {
   return iPosition > 0 ? gaszFields[iPosition] : nullptr;
@@ -116,30 +91,6 @@ typedef struct walk_made_s {
   std::string sName;
 } walk_made_t;
 
-/* Forgets the cached levels from level i down; i -1 forgets the top
-** folder as well. */
-static void forget_levels_from(int i) {
-  if (i < 0) gtTopFolder = NULLTAG;
-  for (int j = i < 0 ? 0 : i; j < QOR_UPL_FOLDER_LEVELS; j++)
-    gflFolderLevels[j] = QOR_UPL_folder_level_t{};
-}
-
-void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder) {
-  svLineFolders.push_back({tFolder, qor_text_or_empty(pszFolder)});
-}
-
-void QOR_UPL_FL_forget_folder(tag_t tFolder) {
-  for (size_t i = 0; i < svLineFolders.size(); i++)
-    if (svLineFolders[i].tFolder == tFolder) svLineFolders.erase(svLineFolders.begin() + (long)i--);
-  if (tFolder == gtTopFolder) forget_levels_from(-1);
-  for (int i = 0; i < QOR_UPL_FOLDER_LEVELS; i++)
-    if (gflFolderLevels[i].tFolder == tFolder) forget_levels_from(i);
-  if (tFolder == gtLastFolder) {
-    QOR_FREE(gpszLastFolderName);
-    gtLastFolder = NULLTAG;
-  }
-}
-
 /* The folders a failed walk made go again, the deepest first, so that the
 ** line fed back makes them with its path instead of finding them; in
 ** create mode each gets a row of its own. The first that cannot go keeps
@@ -155,7 +106,7 @@ static void remove_walk_folders(const std::vector<walk_made_t> &made) {
       QOR_UPL_write_line();
     }
     if (iStatus != 0) return;
-    forget_levels_from(it->iLevel);
+    QOR_UPL_FL_forget_levels_from(it->iLevel);
   }
 }
 
@@ -342,7 +293,7 @@ static bool folder_holds_nothing(tag_t tFolder) {
 }
 
 /* The row of a folder the line's end took away again, or could not. */
-static void write_removed_folder_row(const line_folder_t &folder, int iStatus) {
+static void write_removed_folder_row(const QOR_UPL_line_folder_t &folder, int iStatus) {
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Folder", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, folder.sName.c_str(), QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "FOLDER REMOVED" : "REMOVE Failed",
@@ -351,8 +302,7 @@ static void write_removed_folder_row(const line_folder_t &folder, int iStatus) {
 }
 
 void QOR_UPL_FL_end_line(int iLineFailed) {
-  std::vector<line_folder_t> made;
-  made.swap(svLineFolders);
+  std::vector<QOR_UPL_line_folder_t> made = QOR_UPL_FL_take_line_folders();
   if (iLineFailed == 0 || made.empty()) return;
   QOR_TRACE_ENTER("QOR_UPL_FL_end_line");
   /* the line's own unwritten row, if any, stays as it was */
