@@ -81,6 +81,7 @@ static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - l
   write_msg();
   if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
   QOR_UPL_end_held_lines();
+  QOR_UPL_FL_end_removals();
   QOR_UPL_close_output_files();
   QOR_UPL_logout();
   std::printf("and Exiting...\n");
@@ -257,6 +258,7 @@ void qor_data_upload(void) {
   ** those that waited for a workflow process no line created). */
   if (QOR_UPL_commit_lines() != 0) QOR_UPL_logout_and_exit();
   QOR_UPL_end_held_lines();
+  QOR_UPL_FL_end_removals();
 
   std::snprintf(gszMsg, sizeof gszMsg, "\n[%d] total lines read\n", giLineCount);
   write_msg();

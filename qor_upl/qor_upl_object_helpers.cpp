@@ -454,6 +454,26 @@ static int take_out_of_folder(tag_t tFolder, const std::vector<tag_t> &deleting,
   return iStatus;
 }
 
+/* The folders that gave up a removed object other than a folder, since the
+** folder engine last took them. */
+static std::vector<tag_t> svFoldersGivenUp;
+
+/* Notes the folder that gave up a removed object, unless the object is a
+** folder itself: the folder engine removes the folders it made of those,
+** and its own walks take care of the folders they made in one another. */
+static void note_folder_given_up(tag_t tFolder, tag_t tObject) {
+  if (QOR_UPL_is_descended_from(tObject, "Folder")) return;
+  for (tag_t tNoted : svFoldersGivenUp)
+    if (tNoted == tFolder) return;
+  svFoldersGivenUp.push_back(tFolder);
+}
+
+std::vector<tag_t> QOR_UPL_take_folders_given_up(void) {
+  std::vector<tag_t> given;
+  given.swap(svFoldersGivenUp);
+  return given;
+}
+
 /* The folders give the objects up and the objects go in one delete; a step
 ** that fails takes back what the steps before it did. Once all is gone,
 ** the links the line counted among it (a relation deleted, an object
@@ -469,8 +489,10 @@ static int delete_new_objects(const QOR_UPL_held_line_t *pHeldLine,
     iStatus = take_out_of_folder(folders[i], deleting, &takenOut);
   if (iStatus == 0) iStatus = QOR_CALL(POM_delete_instances((int)deleting.size(), deleting.data()));
   if (end_markpoint_for(pHeldLine, iMark, iStatus) != 0) return iStatus;
-  for (const folder_content_t &content : takenOut)
+  for (const folder_content_t &content : takenOut) {
     QOR_UPL_take_back_counted_link(content.tFolder, content.tObject);
+    note_folder_given_up(content.tFolder, content.tObject);
+  }
   for (tag_t tDeleted : deleting)
     while (QOR_UPL_take_back_counted_link(tDeleted, NULLTAG)) continue;
   return 0;

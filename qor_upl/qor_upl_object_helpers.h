@@ -14,6 +14,8 @@
 #ifndef QOR_UPL_OBJECT_HELPERS_H
 #define QOR_UPL_OBJECT_HELPERS_H
 
+#include <vector>
+
 #include "qor_upl_errors.h"
 #include "qor_upl_summary.h"
 #include "velmora/types.h"
@@ -129,6 +131,12 @@ int QOR_UPL_remove_new_objects(int iCount, const tag_t *ptObjects, const char *p
 int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCount,
                                    const tag_t *ptObjects, const char *pszFailText,
                                    const QOR_UPL_made_counts_t *pCounts, int iErrors);
+
+/* The folders that gave up an object (other than a folder) removed by the
+** calls above since the last call, each once: the folder engine takes
+** them at each line's end to remove the folders it made that hold nothing
+** now. */
+std::vector<tag_t> QOR_UPL_take_folders_given_up(void);
 
 /* ---- access ---- */
 

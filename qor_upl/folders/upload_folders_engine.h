@@ -65,9 +65,15 @@ int QOR_UPL_process_folder_path(const char *pszFolderPath, tag_t *ptFolder);
 /* The end of a data line: a failed line (iLineFailed) takes away again
 ** the folders it made that hold nothing now (the objects it placed there
 ** went with it), the deepest first, each in a row "FOLDER REMOVED" and
-** counted as not made; a folder that holds anything stays. The main loop
-** calls it after every line. */
+** counted as not made; a folder that holds anything stays. Any line, too,
+** takes away the folders made earlier in the run for placing objects that
+** its removals (of a held line's objects, of a line group's) left empty.
+** The main loop calls it after every line. */
 void QOR_UPL_FL_end_line(int iLineFailed);
+/* Removals after the last line (held lines that fail at the end of the
+** input): the folders this run made for the objects removed that hold
+** nothing now go as at a line's end. */
+void QOR_UPL_FL_end_removals(void);
 /* The contents of the folder the FolderContents cell names, looked up only
 ** (the list is the caller's, freed with MEM_free): 0 (also with no such
 ** cell), -1 when the folder does not exist, or a failing status. */

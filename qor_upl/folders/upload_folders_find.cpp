@@ -407,8 +407,11 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
 
   /* 3. check-in/out and link */
   iStatus = QOR_UPL_CICO_set_details(*ptChildFolder);
+  tag_t tCountedParent = NULLTAG;
   if (std::strcmp(pszFolder, "Home") != 0) {
+    int iInsertedBefore = giFoldersInserted;
     int iLinked = link_folder(*ptChildFolder, tParentFolder);
+    if (giFoldersInserted > iInsertedBefore) tCountedParent = tParentFolder;
     if (tParentFolder != NULLTAG) iStatus = iLinked;
     if (iLinked > 0 && tParentFolder != NULLTAG && newFolder.tObject != NULLTAG && !bFatal)
       remove_new_folder(&newFolder, ptChildFolder, iDetailErrors);
@@ -416,7 +419,7 @@ int QOR_UPL_find_folder(const char *pszFolder, tag_t tParentFolder, tag_t *ptChi
   if (in_create_mode()) QOR_UPL_write_line();
   if (newFolder.tObject != NULLTAG && *ptChildFolder != NULLTAG) {
     gfeFolderEngine.tCreated = *ptChildFolder;
-    QOR_UPL_FL_note_line_folder(*ptChildFolder, pszFolder);
+    QOR_UPL_FL_note_line_folder(*ptChildFolder, pszFolder, tCountedParent);
   }
   if (bFatal) {
     newFolder.release();

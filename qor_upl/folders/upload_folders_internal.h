@@ -81,11 +81,20 @@ typedef struct QOR_UPL_line_folder_s {
 } QOR_UPL_line_folder_t;
 
 /* Notes a folder the current line made and keeps, for the line's end
-** (QOR_UPL_FL_end_line). */
-void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder);
+** (QOR_UPL_FL_end_line); tCountedParent is the parent whose link to it
+** was counted (Folders INSERTED), else NULLTAG. */
+void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder, tag_t tCountedParent);
 /* The folders the current line made and kept, in the order made; the
 ** notes are empty afterwards. */
 std::vector<QOR_UPL_line_folder_t> QOR_UPL_FL_take_line_folders(void);
+/* A folder made and kept in this run for placing objects (not by the
+** folder modes): its name and the parent whose link to it was counted. */
+typedef struct QOR_UPL_placing_folder_s {
+  std::string sName;
+  tag_t tCountedParent;
+} QOR_UPL_placing_folder_t;
+/* The record of such a folder; null for any other folder. */
+const QOR_UPL_placing_folder_t *QOR_UPL_FL_placing_folder(tag_t tFolder);
 /* Forgets the cached levels from level i down; i -1 forgets the top
 ** folder as well. */
 void QOR_UPL_FL_forget_levels_from(int i);

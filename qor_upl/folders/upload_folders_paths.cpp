@@ -17,6 +17,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -301,23 +302,60 @@ static void write_removed_folder_row(const QOR_UPL_line_folder_t &folder, int iS
   QOR_UPL_write_line();
 }
 
+/* The folders that held only the given ones, made in this run for placing
+** objects: each is removed with its row once it holds nothing, and then
+** the folders that held it are looked at in turn. Its link into its
+** parent, counted by a line settled before, is taken back here. */
+static void remove_emptied_placing_folders(std::vector<tag_t> given) {
+  while (!given.empty()) {
+    tag_t tFolder = given.back();
+    given.pop_back();
+    const QOR_UPL_placing_folder_t *pPlacing = QOR_UPL_FL_placing_folder(tFolder);
+    if (pPlacing == nullptr || !folder_holds_nothing(tFolder)) continue;
+    const QOR_UPL_line_folder_t folder = {tFolder, pPlacing->sName};
+    const tag_t tCountedParent = pPlacing->tCountedParent;
+    int iCount = 0;
+    tag_t *ptHolders = nullptr;
+    int iAsked = QOR_UPL_ask_objects_referring("Folder", "contents", tFolder, &iCount, &ptHolders);
+    if (iAsked != 0) {
+      EMH_clear_last_error(iAsked); /* the holders are then not looked at */
+      iCount = 0;
+    }
+    int iTakenBackBefore = giFoldersInsertedFailed;
+    int iStatus = QOR_UPL_FL_remove_new_folder(tFolder, 0);
+    if (iStatus == 0 && tCountedParent != NULLTAG && giFoldersInsertedFailed == iTakenBackBefore) {
+      giFoldersInserted--;
+      giFoldersInsertedFailed++;
+    }
+    write_removed_folder_row(folder, iStatus);
+    for (int i = 0; iStatus == 0 && i < iCount; i++) given.push_back(ptHolders[i]);
+    QOR_FREE(ptHolders);
+  }
+}
+
 void QOR_UPL_FL_end_line(int iLineFailed) {
   std::vector<QOR_UPL_line_folder_t> made = QOR_UPL_FL_take_line_folders();
-  if (iLineFailed == 0 || made.empty()) return;
+  std::vector<tag_t> given = QOR_UPL_take_folders_given_up();
+  if ((iLineFailed == 0 || made.empty()) && given.empty()) return;
   QOR_TRACE_ENTER("QOR_UPL_FL_end_line");
   /* the line's own unwritten row, if any, stays as it was */
   char **ppszPending = nullptr;
   QOR_UPL_write_line_store(&ppszPending, 1);
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;
-  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+  for (auto it = made.rbegin(); iLineFailed != 0 && it != made.rend(); ++it) {
     if (!folder_holds_nothing(it->tFolder)) continue;
     write_removed_folder_row(*it, QOR_UPL_FL_remove_new_folder(it->tFolder, 0));
   }
+  /* an object placed by an earlier line and removed by this one (a held
+  ** line found failed, a line group undone) leaves no folder made for it */
+  remove_emptied_placing_folders(std::move(given));
   gpolOutputLine->iIndent = iIndent;
   QOR_UPL_write_line_store(&ppszPending, 0);
   QOR_TRACE_LEAVE();
 }
+
+void QOR_UPL_FL_end_removals(void) { QOR_UPL_FL_end_line(0); }
 
 /* Puts the folder action back on every way out of the contents lookup. */
 struct folder_action_scope_t {

@@ -545,6 +545,33 @@ const FailedLineCase kFailedLineCases[] = {
      "NoSuch",
      "dba",
      "Shelf(T-2[Item],T-1[Item])"},
+    /* a new item held for a workflow process that the next line cannot
+    ** make: the held line's item goes at that line, and so does the
+    ** folder the held line made for it */
+    {"HeldItem",
+     "ITEMS",
+     "!~ItemID~RevID~Name~Folder~WFProcessName~WFProcessTpl~WFInitiate\n",
+     "H-1~A~x~Shelf~Check~~NO\nH-2~A~y~~Check~NoSuch~YES\n",
+     "H-1~A~x~Shelf~Check~~NO\nH-2~A~y~~Check~NoSuch~YES",
+     {"Folder Shelf FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+     "",
+     "NoSuch",
+     "BasicReview",
+     "Shelf(H-1[Item])"},
+    /* the same for a held line whose process no line starts: it fails at
+    ** the end of the input, with the levels and the top folder it made */
+    {"HeldItemAtTheEnd",
+     "ITEMS",
+     "TOP FOLDER = Top\n!~ItemID~RevID~Name~Folder~WFProcessName~WFProcessTpl~WFInitiate\n",
+     "H-1~A~x~A/B~Check~BasicReview~NO\n",
+     "H-1~A~x~A/B~Check~BasicReview~NO",
+     {"Folder B FOLDER REMOVED -", "Folder A FOLDER REMOVED -", "Folder Top FOLDER REMOVED -"},
+     "Folders CREATED - Successfully: [0], Failed: [3], Errors: [0]",
+     "",
+     "~NO",
+     "~YES",
+     "Top(A(B(H-1[Item])))"},
     /* a new dataset whose file cannot be read */
     {"Dataset",
      "DATASETS",
