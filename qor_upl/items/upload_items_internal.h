@@ -14,6 +14,8 @@
 #ifndef UPLOAD_ITEMS_INTERNAL_H
 #define UPLOAD_ITEMS_INTERNAL_H
 
+#include <string>
+
 #include "items/upload_items_engine.h"
 #include "velmora/types.h"
 
@@ -49,6 +51,23 @@ int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
 /* The words and error of a refused access check ("ITEM" or "REV"). */
 void QOR_UPL_ITEMS_access_refused(int iResult, const QOR_UPL_access_data_t *pAccess,
                                   const char *pszKind, char *pszStatus);
+
+/* A found item or revision that the line leaves as it is (its update
+** option off) takes none of the line's values: a detail cell it does not
+** hold is refused. An empty cell, one the object holds, or a column an
+** updated object of the line writes asks for nothing. The columns not
+** held, names joined by ", " ("" when none): of the item, those only it
+** writes (bOwnOnly: Uom, I: and IM: columns ..., looked at before its
+** revision is sought or made) or those the revision writes too; of the
+** revision, all it writes. */
+std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem, bool bOwnOnly,
+                                                bool bRevUpdated);
+std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                               bool bItemUpdated);
+/* The error naming the columns and the note VALUES IGNORED (UPDATE ITEMS
+** is OFF), or (UPDATE REVS is OFF) for the revision, in the current row. */
+void QOR_UPL_ITEMS_refuse_values_not_held(const QOR_UPL_item_data_t *pidItem, bool bRev,
+                                          const std::string &sColumns);
 
 /* ---- item creation and generated ids ---- */
 

@@ -611,6 +611,35 @@ static int same_item_and_rev(item_line_t *pil) {
   return sItemLogic.iLineErrorCount;
 }
 
+/* Whether the line copies its item or revision or gives them new ids:
+** its values then go to what it makes, not to what it found. */
+static bool line_names_new_ids(void) {
+  return (item_pos.NewID > 0 && gaszFields[item_pos.NewID][0] != '\0') ||
+         (rev_pos.NewID > 0 && gaszFields[rev_pos.NewID][0] != '\0');
+}
+
+/* Whether the items mode holds the found item, or revision, that the
+** line's options leave as they are to the line's values. */
+static bool item_left_as_is(const item_line_t *pil) {
+  return geMode == MODE_ITEMS && !pil->pcoOptions->UpdateItems && !giNewItem &&
+         pil->pidItem->ItemTag != NULLTAG && !line_names_new_ids();
+}
+static bool rev_left_as_is(const item_line_t *pil) {
+  return geMode == MODE_ITEMS && !pil->pcoOptions->UpdateRevs && !giNewItem && !giNewRev &&
+         pil->pidItem->RevTag != NULLTAG && !line_names_new_ids();
+}
+
+/* A line refused for values its found item or revision does not hold: one
+** failure; the item stays the last item, so that a later line of it goes
+** on with it, and a repeat of this line is a repeat of a bad line. */
+static int refused_line_result(item_line_t *pil) {
+  sItemLogic.iLineErrorCount++;
+  sItemLogic.tLastItem = pil->pidItem->ItemTag;
+  sItemLogic.tLastRev = NULLTAG;
+  qor_copy_text(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, pil->pidItem->ItemID);
+  return sItemLogic.iLineErrorCount;
+}
+
 /* The line's revision sequence failed: the item row set aside and the
 ** revision row with the sequence's notes are written, so that the line's
 ** outcome stands beside its errors. */
@@ -624,6 +653,47 @@ static void write_rows_of_failed_sequence(item_line_t *pil) {
   label_revision_row(pil->pidItem);
   if (!pil->iSameItem) gpolOutputLine->iIndent++;
   QOR_UPL_write_line();
+}
+
+/* Refuses the line when its found item or revision, left as it is, does
+** not hold the line's values, once the revision is known and before a
+** sequence, copy or update touches anything: each refusal in its object's
+** row, the item row and the revision row (when there is a revision)
+** written. 1 when refused. */
+static int refuse_values_of_found_objects(item_line_t *pil) {
+  bool bItemLeft = !pil->iSameItem && item_left_as_is(pil);
+  bool bRevLeft = rev_left_as_is(pil);
+  if (!bItemLeft && !bRevLeft) return 0;
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
+  bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
+  std::string sItemColumns =
+      bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, false, bRevUpdated) : "";
+  std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated) : "";
+  if (sItemColumns.empty() && sRevColumns.empty()) return 0;
+  pil->rowRev.set_aside();
+  pil->rowItem.bring_back();
+  if (!sItemColumns.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem, false, sItemColumns);
+  QOR_UPL_write_line();
+  if (pidItem->RevTag == NULLTAG) return 1;
+  pil->rowRev.bring_back();
+  if (!sRevColumns.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem, true, sRevColumns);
+  label_revision_row(pidItem);
+  if (!pil->iSameItem) gpolOutputLine->iIndent++;
+  QOR_UPL_write_line();
+  return 1;
+}
+
+/* A found item left as it is whose own columns (those its revision does
+** not write) it does not hold refuses the line before its revision is
+** sought or made: the error and the item's row. 1 when refused. */
+static int refuse_values_of_found_item(item_line_t *pil) {
+  if (!item_left_as_is(pil)) return 0;
+  std::string sColumns = QOR_UPL_ITEMS_item_columns_not_held(pil->pidItem, true, false);
+  if (sColumns.empty()) return 0;
+  QOR_UPL_ITEMS_refuse_values_not_held(pil->pidItem, false, sColumns);
+  QOR_UPL_write_line();
+  return 1;
 }
 
 
@@ -703,6 +773,11 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     il.iUpdateItem = 0;
     giIndentResetOnNewLine = 0;
     gpolOutputLine->iIndent++;
+    if (refuse_values_of_found_item(&il)) {
+      iResult = refused_line_result(&il);
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( values not held )");
+      return iResult;
+    }
   } else {
     pidItem->ItemTag = NULLTAG;
     pidItem->RevTag = NULLTAG;
@@ -718,6 +793,11 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
       return sItemLogic.iLineErrorCount;
     }
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
+    if (refuse_values_of_found_item(&il)) {
+      iResult = refused_line_result(&il);
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( values not held )");
+      return iResult;
+    }
     il.rowItem.set_aside();
     /* the item is the last item from here on, also when its revision then
     ** fails: a later line of another revision of it goes on with it */
@@ -747,6 +827,11 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     }
     qor_copy_text(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID,
                   pidItem->RevID);
+    if (refuse_values_of_found_objects(&il)) {
+      iResult = refused_line_result(&il);
+      QOR_TRACE_LEAVE("qor_upl_get_item_data( values not held )");
+      return iResult;
+    }
     if (follow_rev_seq(&il) != 0) {
       write_rows_of_failed_sequence(&il);
       QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");

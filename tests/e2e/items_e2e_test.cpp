@@ -275,6 +275,63 @@ TEST_F(ItemsUpload, SaveAsAndReviseLines) {
   EXPECT_EQ(items_matching("object_type=Item"), 6); /* nothing else was made */
 }
 
+/* A found item and revision that the items mode leaves as they are
+** (UPDATE ITEMS and UPDATE REVS off) take none of a line's values: a line
+** giving them a name, status or unit they do not hold is refused with the
+** columns named, before anything of it is made; a line giving what they
+** hold is done. Fed back with the updates on, the refused lines are done
+** and the store holds their values. A column the line's updated revision
+** takes (UPDATE) is no refusal of the item left as it is. */
+TEST_F(ItemsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
+  write("units.txt", "object UnitOfMeasure | symbol=kg | name=Kilogram\n");
+  load_schema(dir.file("units.txt"));
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d1\nS-2~A~Part~d1\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+
+  const std::string header = "!~ItemID~RevID~Name~Desc~Status~Uom\n";
+  write("data.txt", header + "S-1~A~Other~d1~~\nS-2~A~Part~d1~~\nS-2~B~~~~kg\nS-1~A~~~Released~\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const std::string log = read("data.log");
+  for (const char *error :
+       {"[2, 2] The item [S-1] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "[2, 2] The revision [S-1 / A] is found and UPDATE REVS is off: the values of Name are "
+        "ignored!",
+        "[4, 3] The item [S-2] is found and UPDATE ITEMS is off: the values of Uom are ignored!",
+        "[5, 4] The revision [S-1 / A] is found and UPDATE REVS is off: the values of Status are "
+        "ignored!"})
+    EXPECT_NE(log.find(error), std::string::npos) << error << "\n" << log;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), 2u) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE REVS is OFF)"), 2u) << out;
+  EXPECT_EQ(out.find("Finished Successfully."), std::string::npos) << out;
+  EXPECT_EQ(read("data.rep"), header + "S-1~A~Other~d1~~\nS-2~B~~~~kg\nS-1~A~~~Released~\n");
+  read_store();
+  EXPECT_EQ(text(item("S-1"), "object_name"), "Part");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "Part");
+  EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item("S-1")), "release_status_list"), "");
+  EXPECT_EQ(latest_rev_id("S-2"), "A"); /* refused before its revision was made */
+  EXPECT_EQ(qor_test::tag_value(item("S-2"), "uom_tag"), NULLTAG);
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  read_store();
+  EXPECT_EQ(text(item("S-1"), "object_name"), "Other");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "Other");
+  EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item("S-1")), "release_status_list"),
+            "Released");
+  EXPECT_EQ(latest_rev_id("S-2"), "B");
+  EXPECT_EQ(text(qor_test::tag_value(item("S-2"), "uom_tag"), "symbol"), "kg");
+  ITK_exit_module(TRUE);
+
+  write("update.txt", "!~ItemID~RevID~Name\nS-2~A~Renamed\n");
+  ASSERT_EQ(run("-i=update.txt -m=UPDATE"), 0) << out << err;
+  EXPECT_EQ(read("update.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text(item("S-2"), "object_name"), "Part");
+}
+
 /* A new item id is carried into the names made of the old ids: the item's
 ** own name where it was the old id, and a revision's attachment named
 ** "<item id>/<rev id>-spec" with the separators of the two preferences;

@@ -148,20 +148,21 @@ TEST_F(ItemLines, CreateInputDescriptionsAreStored) {
 
 /* An item whose id differs from the line's only in letter case is taken
 ** over as a found item: a run that only creates leaves it and its revision
-** as they were; a run that updates writes the line's values as an update
-** does. The take-over row and warnings stay, no second item is made. */
+** as they were, and refuses the line's values they do not hold; a run that
+** updates writes the line's values as an update does. The take-over row and
+** warnings stay, no second item is made. */
 TEST_F(ItemLines, AnItemTakenOverInAnotherLetterCaseIsAFoundItem) {
   write("seed.txt", "!~ItemID~RevID~Name~Desc\nP100~A~Original~first\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   write("data.txt", "!~ItemID~RevID~Name~Desc\np100~A~lower~second\n");
   struct Case {
     const char *mode, *item_word, *name, *desc;
-    bool repeated;
+    bool taken_over, repeated;
   } cases[] = {
-      {"CREATE", "USING DUPLICATE ITEM", "Original", "first", false},
-      {"ITEMS", "USING DUPLICATE ITEM", "Original", "first", false},
-      {"UPDATE_FULL", "ITEM NOT FOUND", "Original", "first", true},
-      {"UPDATE_CREATE", "USING DUPLICATE ITEM, ITEM UPDATED", "lower", "second", false},
+      {"CREATE", "USING DUPLICATE ITEM", "Original", "first", true, true},
+      {"ITEMS", "USING DUPLICATE ITEM", "Original", "first", true, true},
+      {"UPDATE_FULL", "ITEM NOT FOUND", "Original", "first", false, true},
+      {"UPDATE_CREATE", "USING DUPLICATE ITEM, ITEM UPDATED", "lower", "second", true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode);
@@ -169,7 +170,7 @@ TEST_F(ItemLines, AnItemTakenOverInAnotherLetterCaseIsAFoundItem) {
     std::vector<std::string> rows = result_rows(out);
     ASSERT_FALSE(rows.empty()) << out;
     EXPECT_TRUE(contains(rows[0], std::string("p100 ") + c.item_word)) << out;
-    if (!c.repeated) {
+    if (c.taken_over) {
       EXPECT_TRUE(contains(rows[0], "Duplicate ID 'P100'")) << out;
       EXPECT_TRUE(contains(read("data.log"), "Continuing with this item!")) << read("data.log");
       EXPECT_TRUE(contains(out, "Items            CREATED          - Successfully: [0]")) << out;

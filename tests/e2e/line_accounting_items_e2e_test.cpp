@@ -71,6 +71,14 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "ITEM_set_id#1,ITEM_set_rev_id#1"},
     {"UPDATE_FULL", "", "", "", "RELEASE ITEM = ON\n!~ItemID~RevID~Status\nS-1~A~Released\nS-2~A~Released\n",
      {"S-1~A~Released"}, {"Error setting Item status!"}, "", "admin", "", "", "POM_set_attr_tags#1"},
+    /* a found item and revision left as they are (UPDATE ITEMS and UPDATE
+    ** REVS off): a name, status or unit they do not hold is refused, with
+    ** the revision the line names not made; values they hold are done */
+    {"ITEMS", "", "", "",
+     "!~ItemID~RevID~Name~Status~Uom\nS-1~A~Other~~\nS-2~A~Part~~\nS-3~A~~Released~\n"
+     "S-2~B~Part~~kg\n",
+     {"S-1~A~Other~~", "S-3~A~~Released~", "S-2~B~Part~~kg"},
+     {"VALUES IGNORED (UPDATE ITEMS is OFF)", "VALUES IGNORED (UPDATE REVS is OFF)"}},
     /* a new identifier whose owner the store cannot set: removed again */
     {"IDENTIFIERS", "", "", "",
      "ALTERNATE ID CONTEXT = ERP\n!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n"
@@ -89,7 +97,7 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      {"ITEM ACCESS DENIED", "REV ACCESS DENIED"}, "", "alice"},
     /* an item id the store has no rule to generate */
     {"ITEMS", "", "", "",
-     "AUTO GENERATE ITEM ID = ON\n!~ItemID~RevID~Name\n~A~x\nS-1~A~y\n",
+     "AUTO GENERATE ITEM ID = ON\n!~ItemID~RevID~Name\n~A~x\nS-1~A~Part\n",
      {"~A~x"},
      {"NO ITEM ID GENERATED!"}},
     /* alice may not make admin's older sequence immune */

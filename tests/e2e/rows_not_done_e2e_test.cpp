@@ -47,7 +47,7 @@ const NotDoneCase kCases[] = {
      "ITEM UPDATED"},
     {"SameItemNoRevItems",
      "-m=ITEMS",
-     "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\n",
+     "!~ItemID~RevID~Name\nS-3~A~Part\nS-3~~Part\n",
      {},
      "ITEM EXISTS"},
     /* a revision value on a line that names no revision is taken by no

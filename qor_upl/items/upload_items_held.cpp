@@ -1,0 +1,192 @@
+/*
+** Items and revisions: a found item or revision that the line leaves as it
+** is (UPDATE ITEMS or UPDATE REVS off) takes none of the line's values, so
+** a cell it does not hold is refused instead of dropped without a word.
+**
+** Each detail column has the objects whose update writes it: the item
+** alone (Uom, I: and IM: columns, Name and Desc beside RevName and
+** RevDesc, Status while RELEASE ITEM or UNRELEASE ITEMS is on), the
+** revision alone (RevName, RevDesc, R: and RM: columns, Status otherwise),
+** or both (Name, Desc, Owner, Group, dates, LastModBy). A column an updated
+** object of the line writes is taken; one whose writers are all left as
+** they are must be held by each of them. An empty cell, or one the object
+** holds, asks for nothing.
+**
+** The items mode's line flow asks this; in other modes the same columns
+** may be the mode's own object's, which takes them. Only the object's own
+** values are read: the item and revision are loaded by their lookups, a
+** master form is read only when the line has master columns. Nothing is
+** written; no state is kept.
+*/
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "qor_lib_strings.h"
+#include "qor_trace.h"
+#include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
+#include "qor_upl_header.h"
+#include "qor_upl_options.h"
+#include "qor_upl_set_details_held.h"
+#include "qor_upl_set_details_props.h"
+#include "upload_items_internal.h"
+#include "velmora/aom.h"
+#include "velmora/emh.h"
+#include "velmora/item.h"
+#include "velmora/mem.h"
+
+/* The objects a column's update writes. */
+#define HELD_BY_ITEM 1
+#define HELD_BY_REV 2
+
+/* One detail column of the line's item and revision. */
+typedef struct {
+  int iPosition;
+  QOR_UPL_ask_text_fn_t pfnAsk; /* null: a date in DATE FORMAT */
+  const char *pszProperty;
+  int iWriters;
+} items_held_column_t;
+
+/* The cell of a column, or null when the header lacks it or it is empty. */
+static const char *cell_of(int iPosition) {
+  if (iPosition <= 0 || gaszFields[iPosition][0] == '\0') return nullptr;
+  return gaszFields[iPosition];
+}
+
+/* The system and attribute columns of the line with their writers. */
+static std::vector<items_held_column_t> detail_columns(void) {
+  /* a Name or Desc column names the revision too, unless a RevName or
+  ** RevDesc column stands beside it */
+  bool bNameShared = rev_pos.Name == 0 || rev_pos.Name == item_pos.Name;
+  bool bDescShared = rev_pos.Desc == 0 || rev_pos.Desc == item_pos.Desc;
+  const int iBoth = HELD_BY_ITEM | HELD_BY_REV;
+  return {
+      {item_pos.Name, AOM_ask_value_string, "object_name", bNameShared ? iBoth : HELD_BY_ITEM},
+      {bNameShared ? 0 : rev_pos.Name, AOM_ask_value_string, "object_name", HELD_BY_REV},
+      {item_pos.Desc, AOM_ask_value_string, "object_desc", bDescShared ? iBoth : HELD_BY_ITEM},
+      {bDescShared ? 0 : rev_pos.Desc, AOM_ask_value_string, "object_desc", HELD_BY_REV},
+      {item_pos.Owner, AOM_UIF_ask_value, "owning_user", iBoth},
+      {item_pos.Group, AOM_UIF_ask_value, "owning_group", iBoth},
+      {item_pos.LastModBy, AOM_UIF_ask_value, "last_mod_user", iBoth},
+      {item_pos.CrtDate, nullptr, "creation_date", iBoth},
+      {item_pos.ModDate, nullptr, "last_mod_date", iBoth},
+  };
+}
+
+/* The objects the Status column's update writes. */
+static int status_writers(void) {
+  return (giReleaseItem || giUnreleaseItems ? HELD_BY_ITEM : 0) | HELD_BY_REV;
+}
+
+/* Whether the item's unit of measure is the symbol of the cell. */
+static bool holds_uom(tag_t tItem, const char *pszCell) {
+  tag_t tUom = NULLTAG;
+  int iStatus = QOR_CALL(AOM_ask_value_tag(tItem, "uom_tag", &tUom));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && tUom != NULLTAG &&
+         QOR_UPL_holds_text_as(AOM_ask_value_string, tUom, "symbol", pszCell);
+}
+
+/* The master-form columns the object's first master form does not hold. */
+static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr_field_t *paAttrs,
+                                        int iCount, std::vector<int> *pviNotHeld) {
+  tag_t tForm = NULLTAG;
+  bool bRead = false;
+  for (int i = 0; i < iCount; i++) {
+    const QOR_UPL_master_attr_field_t &attr = paAttrs[i];
+    if (cell_of(attr.pos) == nullptr) continue;
+    if (!bRead) {
+      int iForms = 0;
+      tag_t *ptForms = nullptr;
+      int iStatus =
+          QOR_CALL(ITEM_list_attachs_of_type(tObject, ITEM_item_master_atth, &iForms, &ptForms));
+      if (iStatus != 0) EMH_clear_last_error(iStatus);
+      if (iStatus == 0 && iForms > 0) tForm = ptForms[0];
+      MEM_free(ptForms);
+      bRead = true;
+    }
+    bool bHolds = tForm != NULLTAG &&
+                  (attr.is_date == 1
+                       ? QOR_UPL_holds_column_date(tForm, attr.name, attr.pos)
+                       : QOR_UPL_property_holds_cell(tForm, NULLTAG, attr.name, "", attr.pos));
+    if (!bHolds) pviNotHeld->push_back(attr.pos);
+  }
+}
+
+/* Which of an object's columns a check looks at: those no other object
+** writes, those another object writes too, or all. */
+typedef enum { HELD_OWN, HELD_SHARED, HELD_ALL } held_scope_t;
+
+/* The columns of one object left as it is (iObject HELD_BY_ITEM or
+** HELD_BY_REV) in the scope that it does not hold, among those it writes
+** and no updated object of the line (iUpdated) writes. Names joined by
+** ", " in header order. */
+static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated, held_scope_t eScope) {
+  auto wanted = [&](int iWriters) {
+    if ((iWriters & iObject) == 0 || (iWriters & iUpdated) != 0) return false;
+    if (eScope == HELD_OWN) return iWriters == iObject;
+    return eScope == HELD_ALL || iWriters != iObject;
+  };
+  std::vector<int> viNotHeld;
+  for (const items_held_column_t &column : detail_columns()) {
+    if (column.iPosition <= 0 || !wanted(column.iWriters)) continue;
+    QOR_UPL_held_column_t held = {column.iPosition, column.pfnAsk, column.pszProperty};
+    QOR_UPL_add_columns_not_held(tObject, &held, 1, &viNotHeld);
+  }
+  const char *pszStatus = cell_of(fld_pos.Status);
+  if (pszStatus != nullptr && wanted(status_writers()) &&
+      !QOR_UPL_holds_status(tObject, pszStatus))
+    viNotHeld.push_back(fld_pos.Status);
+  if (iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
+    const char *pszUom = cell_of(item_pos.Uom);
+    if (pszUom != nullptr && !holds_uom(tObject, pszUom)) viNotHeld.push_back(item_pos.Uom);
+  }
+  /* colon and master-form columns belong to their one object */
+  if (wanted(iObject)) {
+    int aiProps[QOR_UPL_MAX_FIELDS];
+    int iProps = QOR_UPL_differing_general_properties(iObject == HELD_BY_ITEM ? "I" : "R", tObject,
+                                                      aiProps, QOR_UPL_MAX_FIELDS);
+    viNotHeld.insert(viNotHeld.end(), aiProps, aiProps + iProps);
+    if (iObject == HELD_BY_ITEM)
+      add_master_columns_not_held(tObject, gaItemMasterAtt, giItemMasterAttCount, &viNotHeld);
+    else
+      add_master_columns_not_held(tObject, gaRevMasterAtt, giRevMasterAttCount, &viNotHeld);
+  }
+  std::sort(viNotHeld.begin(), viNotHeld.end());
+  viNotHeld.erase(std::unique(viNotHeld.begin(), viNotHeld.end()), viNotHeld.end());
+  std::string sColumns;
+  for (int iPosition : viNotHeld)
+    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  return sColumns;
+}
+
+std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem, bool bOwnOnly,
+                                                bool bRevUpdated) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_item_columns_not_held");
+  std::string sColumns = columns_not_held(pidItem->ItemTag, HELD_BY_ITEM,
+                                          bRevUpdated ? HELD_BY_REV : 0,
+                                          bOwnOnly ? HELD_OWN : HELD_SHARED);
+  QOR_TRACE_LEAVE();
+  return sColumns;
+}
+
+std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                               bool bItemUpdated) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_rev_columns_not_held");
+  std::string sColumns = columns_not_held(pidItem->RevTag, HELD_BY_REV,
+                                          bItemUpdated ? HELD_BY_ITEM : 0, HELD_ALL);
+  QOR_TRACE_LEAVE();
+  return sColumns;
+}
+
+void QOR_UPL_ITEMS_refuse_values_not_held(const QOR_UPL_item_data_t *pidItem, bool bRev,
+                                          const std::string &sColumns) {
+  if (!bRev) {
+    QOR_UPL_refuse_values_of_found("item", pidItem->ItemID, "UPDATE ITEMS", sColumns.c_str());
+    return;
+  }
+  char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+  qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+  QOR_UPL_refuse_values_of_found("revision", szName, "UPDATE REVS", sColumns.c_str());
+}
