@@ -8,9 +8,10 @@
 ** State: the create mode lives in the caller's create options and is set
 ** only by QOR_UPL_ITEMS_choose_create_mode; the based-on tags live in the
 ** caller's item record; what the last deep copy made (sDeepCopy) lives
-** here, for the removal of its copy. Counters raised here:
-** giItemsCreatedFailed, giRevsCreatedFailed and giRevsCreatedErrors (and
-** the made counts of a copy removed again).
+** here, for the removal of its copy. Counters raised here: giItemsCreated
+** and giRevsCreated for a copy made, giItemsCreatedFailed,
+** giRevsCreatedFailed and giRevsCreatedErrors (and the made counts of a
+** copy removed again).
 */
 #include <algorithm>
 #include <cstdio>
@@ -224,7 +225,7 @@ int qor_upl_perform_deepcopy(QOR_UPL_item_data_t *pidItem, const char *pszOp) {
 
 /* What removing a copy takes back, by create mode: the object that goes
 ** (the new item with its revisions, or the new revision), its counts
-** (the copy counted nowhere as made: it becomes one not made) and word. */
+** (the copy counted as made: it becomes one not made) and word. */
 typedef struct {
   tag_t QOR_UPL_item_data_t::*pCopy;
   const QOR_UPL_made_counts_t *pCounts;
@@ -249,7 +250,6 @@ int QOR_UPL_ITEMS_remove_copy(QOR_UPL_item_data_t *pidItem, int iCreateMode, int
   std::vector<tag_t> going = {tCopy};
   if (sDeepCopy.tNewRev != NULLTAG && sDeepCopy.tNewRev == pidItem->RevTag)
     going.insert(going.end(), sDeepCopy.made.begin(), sDeepCopy.made.end());
-  (*pKind->pCounts->piCreated)++;
   if (QOR_UPL_remove_new_objects_for(pHeldLine, (int)going.size(), going.data(),
                                      pKind->pszFailText, pKind->pCounts, 0) != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_copy( kept )");
@@ -294,6 +294,7 @@ int qor_upl_saveas_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
   }
   pidItem->ItemTag = tNewItem;
   pidItem->RevTag = tNewRev;
+  giItemsCreated++; /* a removal of the copy moves it to the failures */
   if (pidItem->ItemID[0] == '\0') read_back_id(ITEM_ask_id, tNewItem, pidItem->ItemID);
   if (pidItem->RevID[0] == '\0') read_back_id(ITEM_ask_rev_id, tNewRev, pidItem->RevID);
   std::snprintf(gszMsg, sizeof gszMsg, "New Item [%s/%s]", pidItem->ItemID, pidItem->RevID);
@@ -330,6 +331,7 @@ int qor_upl_revise_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *
     return iStatus;
   }
   pidItem->RevTag = tNewRev;
+  giRevsCreated++; /* a removal of the copy moves it to the failures */
   if (pidItem->RevID[0] == '\0') read_back_id(ITEM_ask_rev_id, tNewRev, pidItem->RevID);
   std::snprintf(gszMsg, sizeof gszMsg, "New Rev [%s]", pidItem->RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);

@@ -332,6 +332,37 @@ TEST_F(ItemsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(item("S-2"), "object_name"), "Part");
 }
 
+/* A Save As or Revise copy the store holds counts as an item or revision
+** made; one removed again (its deep copy failed) counts as failed. */
+TEST_F(ItemsUpload, CopiesCountAsMadeWhenTheStoreHoldsThem) {
+  write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  write("save_as.txt", "!~ItemID~RevID~NewItemID~Name\nS-2~A~C-2~b\nS-2~A~C-3~b\n");
+  ASSERT_EQ(run("-i=save_as.txt"), 0) << out << err;
+  EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [2], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("save_as.rep"), "");
+
+  write("revise.txt", "!~ItemID~RevID~NewRevID\nS-1~A~B\n");
+  ASSERT_EQ(run("-i=revise.txt"), 0) << out << err;
+  EXPECT_EQ(qor_test::summary_row(out, "Revs", "CREATED"),
+            "Revs CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+
+  write("fails.txt", "!~ItemID~RevID~NewItemID\nS-1~A~C-4\nS-2~A~C-5\n");
+  ASSERT_EQ(run("-i=fails.txt", "VELMORA_FAIL_CALL='ITEM_perform_deepcopy#1'"), 0) << out << err;
+  EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("fails.rep"), "!~ItemID~RevID~NewItemID\nS-1~A~C-4\n");
+
+  read_store();
+  for (const char *id : {"C-2", "C-3", "C-5"}) EXPECT_NE(item(id), NULLTAG) << id;
+  EXPECT_EQ(items_matching("item_id=C-4"), 0);
+  EXPECT_EQ(latest_rev_id("S-1"), "B");
+}
+
 /* A new item id is carried into the names made of the old ids: the item's
 ** own name where it was the old id, and a revision's attachment named
 ** "<item id>/<rev id>-spec" with the separators of the two preferences;
