@@ -13,6 +13,8 @@
 
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
+#include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -44,14 +46,24 @@ static void count_attachment(const char *pszKind, bool bUpdated, tag_t tObject) 
   }
 }
 
-/* True when nothing of the line could change an attachment. */
+/* Whether the line gives the column a cell: an empty one changes nothing. */
+static bool cell_given(int iPosition) {
+  return iPosition > 0 && iPosition < QOR_UPL_MAX_FIELDS && gaszFields[iPosition][0] != '\0';
+}
+
+/* True when nothing of the line could change an attachment: no cell of
+** its columns given, and no option that changes objects by itself. */
 static bool nothing_to_apply(const QOR_UPL_sys_data_t *psd) {
   auto set = [](const char *pszText) { return pszText != nullptr && *pszText != '\0'; };
-  return psd->OwnerFld == 0 && psd->GroupFld == 0 && psd->CrtDateFld == 0 && psd->ModDateFld == 0 &&
-         psd->ModByFld == 0 && psd->NameFld == 0 && psd->DescFld == 0 && psd->StatusFld == -1 &&
-         !set(gpszDefaultOwningSite) && !set(gpszDefaultOwner) && !set(gpszDefaultGroup) &&
-         !set(gpszDefReleaseStatus) && giUseParentStatus == 0 && giSetOwnerByParent == 0 &&
-         giUpdateCICO == 0 && giCreateCICO == 0 && gplColonFieldsList.count == 0;
+  for (int i = 0; i < gplColonFieldsList.count; i++)
+    if (cell_given(static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i].pos))
+      return false;
+  return !cell_given(psd->OwnerFld) && !cell_given(psd->GroupFld) &&
+         !cell_given(psd->CrtDateFld) && !cell_given(psd->ModDateFld) &&
+         !cell_given(psd->ModByFld) && !cell_given(psd->NameFld) && !cell_given(psd->DescFld) &&
+         psd->StatusFld == -1 && !set(gpszDefaultOwningSite) && !set(gpszDefaultOwner) &&
+         !set(gpszDefaultGroup) && !set(gpszDefReleaseStatus) && giUseParentStatus == 0 &&
+         giSetOwnerByParent == 0 && giUpdateCICO == 0 && giCreateCICO == 0;
 }
 
 /* One attached object; its failure status (update result, or no write

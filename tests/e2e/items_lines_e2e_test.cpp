@@ -234,6 +234,49 @@ TEST_F(ItemLines, AFailedAttachmentUpdateFailsTheObjectInItsRows) {
   }
 }
 
+/* The attachments of an updated item and revision (their master forms)
+** count as updated only when the line gives them something: an empty
+** Owner cell changes none of them and counts none; a given one changes
+** and counts each. */
+TEST_F(ItemLines, AttachmentsCountAsUpdatedOnlyWhenTheLineChangesThem) {
+  write("seed.txt", "!~ItemID~RevID\nAT-1~A\nAT-2~A\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  struct Case {
+    const char *mode, *line, *owner;
+    int counted;
+  } cases[] = {
+      {"UPDATE_FULL", "AT-1~A~~b", "admin", 0},
+      {"UPDATE_CREATE", "N-2~A~~b", "admin", 0},
+      {"UPDATE_FULL", "AT-2~A~alice~b", "alice", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("data.txt", std::string("!~ItemID~RevID~Owner~Name\n") + c.line + "\n");
+    ASSERT_EQ(run(std::string("-i=data.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), "") << out;
+    /* a summary row of no counts is not printed */
+    for (const char *label : {"Item Attach's", "Rev Attach's"}) {
+      std::string row = qor_test::summary_row(out, label, "UPDATED");
+      EXPECT_EQ(row, c.counted == 0 ? ""
+                                    : std::string(label) + " UPDATED - Successfully: [" +
+                                          std::to_string(c.counted) + "], Failed: [0]")
+          << out;
+    }
+    read_store();
+    std::string item_id = std::string(c.line).substr(0, std::string(c.line).find('~'));
+    for (tag_t owner : {item(item_id.c_str()), rev(item_id.c_str(), "A")}) {
+      int n = 0;
+      tag_t *forms = nullptr;
+      EXPECT_EQ(ITEM_list_attachs_of_type(owner, ITEM_item_master_atth, &n, &forms), 0);
+      EXPECT_EQ(n, 1) << item_id;
+      for (int i = 0; i < n; i++)
+        EXPECT_EQ(qor_test::shown_value(forms[i], "owning_user"), c.owner) << item_id;
+      MEM_free(forms);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A found item (and its revision) whose update is refused, or one of whose
 ** cells cannot be applied, is failed in its row, in the summary and in the
 ** repeat file, and keeps what it had; an item made on the line is removed
