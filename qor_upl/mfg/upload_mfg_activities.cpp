@@ -16,7 +16,8 @@
 ** lookup, update or predecessor and only runs the form and dataset steps,
 ** so that several lines give one activity several forms and datasets; the
 ** other values it gives for the activity are taken by no step, an error of
-** the line naming them.
+** the line naming them. An activity whose line failed on it is not kept:
+** the next line naming it looks it up as it would alone.
 */
 #include <cstdio>
 #include <cstring>
@@ -495,35 +496,10 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   return write_row(iResult != 0 ? iResult : -1);
 }
 
-int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
-  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_get");
-  QOR_UPL_clear_line();
-  if (!QOR_UPL_mfg_is_given(mfg_pos.ActName)) {
-    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( No ActName )");
-    return 0;
-  }
-  const char *pszName = gaszFields[mfg_pos.ActName];
-  if (std::strlen(pszName) > QOR_UPL_MFG_TEXT_MAX) {
-    /* a name is never cut: that would find or make another activity */
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(gpszMEActivityType),
-                         QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
-    std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "The Activity name [%.40s...] is longer than %d characters!", pszName,
-                  QOR_UPL_MFG_TEXT_MAX);
-    QOR_UPL_store_error(gszErrorText);
-    store_status("NAME TOO LONG", QOR_UPL_STORE_LIST);
-    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Name too long )");
-    return write_row(-5);
-  }
-
-  if (std::strcmp(pszName, ssLastActivity.szActName) == 0 &&
-      std::strcmp(ppdMfg->sz_op_id, ssLastActivity.szOpId) == 0 &&
-      std::strcmp(ppdMfg->sz_op_rev_id, ssLastActivity.szOpRevId) == 0) {
-    int iResult = repeat_activity(ppdMfg, pszName);
-    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Same activity )");
-    return iResult;
-  }
+/* A line that is no repeat: the key and values remembered, the activity
+** looked up among the operation's, then reported, updated or created, and
+** its row written. */
+static int look_up_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
   QOR_UPL_unload_object(ssLastActivity.tActivity); /* a long file keeps no old activity */
   qor_copy_text(ssLastActivity.szActName, QOR_UPL_MFG_TEXT_SIZE, pszName);
   qor_copy_text(ssLastActivity.szOpId, QOR_UPL_MFG_TEXT_SIZE, ppdMfg->sz_op_id);
@@ -536,17 +512,13 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
   tag_t tRoot = NULLTAG;
   int iResult = take_activity_type(ppdMfg);
   if (iResult == 0) iResult = take_root(ppdMfg, &tRoot);
-  if (iResult != 0) {
-    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( No type or root )");
-    return iResult;
-  }
+  if (iResult != 0) return iResult;
 
   ppdMfg->tActivityTag = NULLTAG;
   int iStatus = QOR_UPL_mfg_activity_find(tRoot, pszName, &ppdMfg->tActivityTag);
   if (iStatus != 0) {
     /* a failed listing is not "not found": no second activity is made */
     store_status("FIND FAILED", QOR_UPL_STORE_LIST);
-    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Listing failed )");
     return write_row(iStatus);
   }
   ssLastActivity.tActivity = ppdMfg->tActivityTag;
@@ -577,6 +549,45 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
     iResult = create_activity(ppdMfg, tRoot);
   }
   QOR_UPL_unload_object(tRoot);
+  return iResult;
+}
+
+int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
+  QOR_TRACE_ENTER("QOR_UPL_mfg_activity_get");
+  QOR_UPL_clear_line();
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActName)) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( No ActName )");
+    return 0;
+  }
+  const char *pszName = gaszFields[mfg_pos.ActName];
+  if (std::strlen(pszName) > QOR_UPL_MFG_TEXT_MAX) {
+    /* a name is never cut: that would find or make another activity */
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(gpszMEActivityType),
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "The Activity name [%.40s...] is longer than %d characters!", pszName,
+                  QOR_UPL_MFG_TEXT_MAX);
+    QOR_UPL_store_error(gszErrorText);
+    store_status("NAME TOO LONG", QOR_UPL_STORE_LIST);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Name too long )");
+    return write_row(-5);
+  }
+
+  if (std::strcmp(pszName, ssLastActivity.szActName) == 0 &&
+      std::strcmp(ppdMfg->sz_op_id, ssLastActivity.szOpId) == 0 &&
+      std::strcmp(ppdMfg->sz_op_rev_id, ssLastActivity.szOpRevId) == 0) {
+    int iResult = repeat_activity(ppdMfg, pszName);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_get( Same activity )");
+    return iResult;
+  }
+  int iRunErrors = giErrorCount;
+  int iResult = look_up_activity(ppdMfg, pszName);
+  /* an activity its line failed on (values it does not take, an update or
+  ** contents that failed) is not served to the next line: that one looks it
+  ** up as it would alone; a key that got none stays a bad key */
+  if (giErrorCount > iRunErrors && ssLastActivity.tActivity != NULLTAG)
+    ssLastActivity.szActName[0] = '\0';
   QOR_TRACE("QOR_UPL_mfg_activity_get result [%d]\n", iResult);
   QOR_TRACE_LEAVE();
   return iResult;

@@ -13,9 +13,11 @@
 ** data line that named them. The record holds copies of the values of the
 ** line that filled it; a context or structure context it did not obtain is
 ** looked up again with the next line's own values. Only the very next data
-** line reuses them: after any other line in between (one naming no
-** context, or one refused before it reached the driver) a line starts
-** afresh. QOR_UPL_CC_end_run gives it back when the run ends.
+** line reuses them, and only what its line did not fail on: after any
+** other line in between (one naming no context, or one refused before it
+** reached the driver) or a line that failed on its context, a line starts
+** afresh; after one that failed on its structure context, that one is
+** looked up afresh. QOR_UPL_CC_end_run gives it back when the run ends.
 */
 #include <cstdio>
 #include <cstring>
@@ -62,7 +64,7 @@ static int refuse_long_name(const char *pszColumn, const char *pszValue) {
 ** gives other than those the record was filled with, and owner, group,
 ** release status and colon columns of the context that it does not hold,
 ** are taken by no step, an error of the line naming them. */
-static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
+static bool refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
   const struct {
     int *piPosition;
     const std::string *psKept;
@@ -78,37 +80,49 @@ static void refuse_changed_cc_values(const QOR_UPL_CC_cc_data_t *pccData) {
     if (*column.psKept != gaszFields[*column.piPosition])
       QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *column.piPosition);
   QOR_UPL_CC_add_differing_holdings(pccData->tCC, "CC", &gCCColumns, szIgnored, sizeof szIgnored);
-  if (szIgnored[0] == '\0') return;
+  if (szIgnored[0] == '\0') return false;
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "The CC '%.128s' is the one of the line before: the values of %.200s are "
                 "ignored!",
                 gaszFields[mfg_pos.CCName], szIgnored);
   QOR_UPL_store_error(gszErrorText);
+  return true;
 }
 
 /* Step 4: the same collaboration context as the last line (the structure
 ** context refilled when the line names another one), or another one (the
 ** record refilled). A context or structure context that the last line did
 ** not obtain is not kept: the line looks it up with its own values, as it
-** would alone. */
-static void take_line_names(QOR_UPL_CC_cc_data_t *pccData) {
+** would alone. True when the record of the last line is reused; then
+** *pbRefused tells whether values of this line were refused for it. */
+static bool take_line_names(QOR_UPL_CC_cc_data_t *pccData, bool *pbRefused) {
+  *pbRefused = false;
   const char *pszCCName = gaszFields[mfg_pos.CCName];
   bool bNextLine = ssiNamesLine == giDataLineCount - 1;
   ssiNamesLine = giDataLineCount;
   ssiSameSC = 0;
   if (bNextLine && std::strcmp(pszCCName, sszLastCCName) == 0 && pccData->tCC != NULLTAG) {
-    refuse_changed_cc_values(pccData);
+    *pbRefused = refuse_changed_cc_values(pccData);
     if (QOR_UPL_mfg_is_given(mfg_pos.SCName)) {
       const char *pszSCName = gaszFields[mfg_pos.SCName];
       ssiSameSC = std::strcmp(pszSCName, sszLastSCName) == 0 && pccData->scData.tSC != NULLTAG;
       if (!ssiSameSC) QOR_UPL_CC_init_sc_data(&pccData->scData);
       qor_copy_text(sszLastSCName, sizeof sszLastSCName, pszSCName);
     }
-    return;
+    return true;
   }
   sszLastSCName[0] = '\0';
   QOR_UPL_CC_init_cc_data(pccData);
   qor_copy_text(sszLastCCName, sizeof sszLastCCName, pszCCName);
+  return false;
+}
+
+/* The type and name of a reused collaboration context into the row, which
+** no lookup filled on this line. */
+static void show_reused_cc(const QOR_UPL_CC_cc_data_t *pccData) {
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pccData->pszCCType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[mfg_pos.CCName], QOR_UPL_STORE_REPLACE);
 }
 
 /* Whether this line names a structure context: the record kept from an
@@ -156,12 +170,24 @@ static void remove_cc_without_sc(QOR_UPL_CC_cc_data_t *pccData) {
 }
 
 /* Steps 5 to 14 of the driver, once the line names a collaboration
+** context. The context of the last line (bReused) has a row of its own,
+** "SAME CC", only when values of this line were refused for it
+** (bRefused); otherwise nothing was looked up for it and its empty row is
+** dropped, never written as a row without a word. What the line failed on
+** is not served to the next line, which looks it up as it would alone:
+** the context (with its configuration context) and the structure
 ** context. */
-static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
+static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData, bool bReused, bool bRefused) {
   int iResult = 0;
+  if (bReused && bRefused) {
+    show_reused_cc(pccData);
+    QOR_UPL_CC_status("SAME CC");
+  }
   if (pccData->tCC == NULLTAG) {
+    int iRunErrors = giErrorCount;
     iResult = QOR_UPL_CC_get_cc(pccData);
     if (iResult == 0 && pccData->tCC == NULLTAG) QOR_UPL_CC_not_found_error(pccData);
+    if (giErrorCount > iRunErrors) ssiNamesLine = -1;
     if (iResult != 0 || pccData->tCC == NULLTAG) {
       QOR_UPL_write_line();
       return iResult;
@@ -179,6 +205,7 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
   }
   if (!giCreateCCStructure && pccData->iContentsCount == 0) {
     if (line_names_sc()) {
+      if (bReused) show_reused_cc(pccData);
       if (giVerboseOutput)
         QOR_UPL_store_column(QOR_UPL_COL_NAME, pccData->pszCCName, QOR_UPL_STORE_REPLACE);
       QOR_UPL_CC_status("EMPTY CC");
@@ -190,10 +217,13 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData) {
     QOR_UPL_unload_object(pccData->tCC);
     return 0;
   }
-  QOR_UPL_write_line();
+  if (bReused && !bRefused) QOR_UPL_clear_line();
+  else QOR_UPL_write_line();
   if (line_names_sc()) {
     int iStop = 0;
+    int iRunErrors = giErrorCount;
     iResult = QOR_UPL_CC_process_sc_data(pccData, ssiSameSC, &iStop);
+    if (giErrorCount > iRunErrors) sszLastSCName[0] = '\0';
     remove_cc_without_sc(pccData);
     if (iStop || pccData->tCC == NULLTAG) return iResult;
   }
@@ -233,8 +263,9 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   }
   refuse_content_without_sc();
   int iIndent = gpolOutputLine->iIndent;
-  take_line_names(pccData);
-  int iResult = process_named_cc(pccData);
+  bool bRefused = false;
+  bool bReused = take_line_names(pccData, &bRefused);
+  int iResult = process_named_cc(pccData, bReused, bRefused);
   gpolOutputLine->iIndent = iIndent;
   write_same_cc_row(pccData);
   QOR_TRACE_LEAVE();

@@ -20,8 +20,10 @@
 ** kind, with the type, name and description cells of the line that
 ** searched it, written only here. It always describes the object of the
 ** last line that was searched; a failed search, a bad type or name and a
-** repeated line leave it alone. A repeated line's other values are an
-** error of that line: no step takes them.
+** repeated line leave it alone. A good object whose line failed on it is
+** not kept: the next line naming it looks it up as it would alone. A
+** repeated line's other values are an error of that line: no step takes
+** them.
 */
 #include <cstdio>
 #include <cstring>
@@ -602,6 +604,37 @@ static void forget_last(const mfg_last_t *pLast, tag_t tItem, tag_t tRev) {
   if (pLast->tItem != NULLTAG && pLast->tItem != tItem) QOR_UPL_unload_object(pLast->tItem);
 }
 
+/* Steps 5 to 10 of a line that is no repeat: search, remember, then
+** update, create or report the object, and write the kind's row. */
+static int search_and_take(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_data_t *ppdMfg,
+                           const char *szLineRevId) {
+  char *pszId = ppdMfg->*pKind->pId, *pszRevId = ppdMfg->*pKind->pRevId;
+  if (int iStatus = search(pKind, ppdMfg, szLineRevId)) return iStatus;
+  forget_last(pLast, ppdMfg->*pKind->pItem, ppdMfg->*pKind->pRev);
+  qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
+  qor_copy_text(pLast->szRevId, sizeof pLast->szRevId, szLineRevId);
+  keep_line_values(pKind, pLast);
+  pLast->tItem = ppdMfg->*pKind->pItem;
+  pLast->tRev = ppdMfg->*pKind->pRev;
+
+  if (szLineRevId[0] == '\0' && pLast->tRev != NULLTAG) {
+    QOR_CALL(ITEM_ask_rev_id(pLast->tRev, pszRevId));
+    std::snprintf(gszErrorText, sizeof gszErrorText, "%s / %s", pszId, pszRevId);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "LATEST REV '%s'", pszRevId);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
+  }
+
+  if (ppdMfg->*pKind->pItem != NULLTAG) {
+    if (int iRefused = check_found_type(pKind, pLast, ppdMfg)) return iRefused;
+  }
+  int iDetails = 0;
+  int iStatus = ppdMfg->*pKind->pItem != NULLTAG ? item_found(pKind, pLast, ppdMfg, &iDetails)
+                                                 : item_missing(pKind, pLast, ppdMfg, &iDetails);
+  if (iStatus != 0) return iStatus;
+  return write_row(pLast->iBad ? -3 : iDetails);
+}
+
 /* The one algorithm of the three getters; every way out writes the
 ** kind's row, but that of a repeated key which a process or activity row
 ** shows. */
@@ -642,30 +675,13 @@ static int get_object(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     return write_row(iResult);
   }
 
-  if (int iStatus = search(pKind, ppdMfg, szLineRevId)) return iStatus;
-  forget_last(pLast, ppdMfg->*pKind->pItem, ppdMfg->*pKind->pRev);
-  qor_copy_text(pLast->szId, sizeof pLast->szId, pszId);
-  qor_copy_text(pLast->szRevId, sizeof pLast->szRevId, szLineRevId);
-  keep_line_values(pKind, pLast);
-  pLast->tItem = ppdMfg->*pKind->pItem;
-  pLast->tRev = ppdMfg->*pKind->pRev;
-
-  if (szLineRevId[0] == '\0' && pLast->tRev != NULLTAG) {
-    QOR_CALL(ITEM_ask_rev_id(pLast->tRev, pszRevId));
-    std::snprintf(gszErrorText, sizeof gszErrorText, "%s / %s", pszId, pszRevId);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
-    std::snprintf(gszErrorText, sizeof gszErrorText, "LATEST REV '%s'", pszRevId);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszErrorText, QOR_UPL_STORE_LIST);
-  }
-
-  if (ppdMfg->*pKind->pItem != NULLTAG) {
-    if (int iRefused = check_found_type(pKind, pLast, ppdMfg)) return iRefused;
-  }
-  int iDetails = 0;
-  int iStatus = ppdMfg->*pKind->pItem != NULLTAG ? item_found(pKind, pLast, ppdMfg, &iDetails)
-                                                 : item_missing(pKind, pLast, ppdMfg, &iDetails);
-  if (iStatus != 0) return iStatus;
-  return write_row(pLast->iBad ? -3 : iDetails);
+  int iRunErrors = giErrorCount;
+  int iResult = search_and_take(pKind, pLast, ppdMfg, szLineRevId);
+  /* an object its line failed on (values it does not take, an update that
+  ** failed) is not served to the next line: that one looks it up as it
+  ** would alone and fails or succeeds on its own */
+  if (giErrorCount > iRunErrors && !pLast->iBad) pLast->szId[0] = pLast->szRevId[0] = '\0';
+  return iResult;
 }
 
 void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs) {

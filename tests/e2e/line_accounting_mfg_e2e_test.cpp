@@ -293,6 +293,23 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "~~~OP-1~A~Cut~a2\n",
      {"PR-1~A~p2~OP-1~A~Cut~", "~~~OP-1~A~Cut~a2"},
      {}},
+    /* lines repeating a line that failed on its found process, operation
+    ** or configuration context: each fails as it would alone */
+    {"MFG", "-bf=parent_child",
+     "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~CCName~CCCfgContext\n"
+     "PR-1~A~p~OP-1~A~o~Hub~Cfg-H\n",
+     "MFG -bf=parent_child",
+     "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~CCName~CCCfgContext~CCRevRule\n"
+     "PR-1~A~p2~~~~~~\n"
+     "PR-1~A~p2~~~~~~\n"
+     "~~~OP-1~A~o2~~~\n"
+     "~~~OP-1~A~o2~~~\n"
+     "~~~~~~Hub~Cfg-H~Latest Working\n"
+     "~~~~~~Hub~Cfg-H~Latest Working\n",
+     {"PR-1~A~p2~~~~~~", "PR-1~A~p2~~~~~~", "~~~OP-1~A~o2~~~", "~~~OP-1~A~o2~~~",
+      "~~~~~~Hub~Cfg-H~Latest Working", "~~~~~~Hub~Cfg-H~Latest Working"},
+     {"VALUES IGNORED (UPDATE PROCESSES is OFF)", "VALUES IGNORED (UPDATE OPERATIONS is OFF)",
+      "VALUES IGNORED (UPDATE CFG CONTEXT is OFF)"}},
     /* a found configuration context that UPDATE CFG CONTEXT leaves as it
     ** is takes no revision rule or saved option set */
     {"MFG", "-bf=parent_child", "!~CCName~CCCfgContext\nHub~Cfg-H\n", "MFG -bf=parent_child",
