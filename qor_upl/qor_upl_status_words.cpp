@@ -338,6 +338,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"NO ACTIVITY DATASET TYPE", NOT_DONE},
     {"ATTACHED TO ACTIVITY", DONE},
     {"ATTACH TO ACTIVITY FAILED", NOT_DONE},
+    {"NOT ATTACHED TO ACTIVITY", NOT_DONE}, /* the dataset of the line before, another activity's */
     {"ACTIVITY REMOVED", NOT_DONE}, /* a new activity that could not be placed, deleted again */
     {"NO MEOP!", NOT_DONE},
     {"NO PROCESS REV", NOT_DONE},

@@ -70,6 +70,9 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
 
 extern QOR_UPL_file_pos_t file_pos;
 extern QOR_UPL_FILES_ds_actions_t gdaDSActions;
+/* 1 while the current request reuses the dataset of the request before
+** ("SAME DATASET"); set by every request that reaches the lookup. */
+extern int giSameDataset;
 
 /* ---- settings (giUpdateDataset is in qor_upl_options.h) ---- */
 extern int giCreateDataset;               /* CREATE DATASET */

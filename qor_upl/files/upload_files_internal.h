@@ -8,7 +8,8 @@
 ** volume, the removal of old references and the new reference) and
 ** upload_files_forms.cpp (forms held as references).
 **
-** State (process-wide, for the whole run): giSameDataset and giImportFiles,
+** State (process-wide, for the whole run): giSameDataset (declared in the
+** engine header) and giImportFiles,
 ** written by the driver for every dataset request; the type lookup's
 ** memory of the last type found (upload_files_data.cpp); the login group
 ** and the help-once switches of the import (upload_files_import.cpp);
@@ -30,8 +31,6 @@
 void QOR_UPL_FILES_type_reset(void);   /* the last type found */
 void QOR_UPL_FILES_import_reset(void); /* login group, help switches, last reference name */
 
-/* 1 while the current request reuses the previous line's dataset. */
-extern int giSameDataset;
 /* 1 while the current request may import its file and form references. */
 extern int giImportFiles;
 

@@ -449,6 +449,26 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   return iResult;
 }
 
+/* The datasets engine served the dataset of its request before ("SAME
+** DATASET"): that is the dataset of the line before, for another activity,
+** and this activity does not receive it. An activity that holds a dataset
+** of the name and type already keeps it, done; one that holds none does
+** not get the dataset its line names: an error of the line. The row, and
+** the engine's status (-1 for none with the error). */
+static int refuse_dataset_of_line_before(QOR_UPL_mfg_data_t *ppdMfg, tag_t tInActivity,
+                                         int iEngineStatus) {
+  ppdMfg->tActivityDatasetTag = tInActivity;
+  if (tInActivity != NULLTAG) return write_row(iEngineStatus);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The Dataset '%.128s' of type '%.128s' is the one of the line before: activity "
+                "'%.128s' does not receive it!",
+                ppdMfg->sz_activity_dataset_name, ppdMfg->sz_activity_dataset_type,
+                gaszFields[mfg_pos.ActName]);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ATTACHED TO ACTIVITY", QOR_UPL_STORE_LIST);
+  return write_row(iEngineStatus != 0 ? iEngineStatus : -1);
+}
+
 int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_activity_add_dataset");
   int iResult = 0;
@@ -484,8 +504,13 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   int iWasDisabled = giOutputDisabled;
   if (!giVerboseOutput) giOutputDisabled = 1;
   int iErrorsBefore = giErrorCount;
+  tag_t tAsked = request.tDataset;
   iStatus = QOR_UPL_FILES_get_dataset(&request);
   giOutputDisabled = iWasDisabled;
+  if (giSameDataset && request.DatasetCreated == 0 && request.tDataset != tAsked) {
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_activity_add_dataset( The dataset of the line before )");
+    return refuse_dataset_of_line_before(ppdMfg, tInActivity, iStatus);
+  }
   ppdMfg->tActivityDatasetTag = request.tDataset;
 
   if (giVerboseOutput && request.tDataset != NULLTAG && request.tDataset != tInActivity) {

@@ -310,6 +310,17 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
       "~~~~~~Hub~Cfg-H~Latest Working", "~~~~~~Hub~Cfg-H~Latest Working"},
      {"VALUES IGNORED (UPDATE PROCESSES is OFF)", "VALUES IGNORED (UPDATE OPERATIONS is OFF)",
       "VALUES IGNORED (UPDATE CFG CONTEXT is OFF)"}},
+    /* the dataset of the line before, named for another activity, which
+    ** does not receive it (fed back, the dataset is not there to be made) */
+    {"MFG", "-bf=parent_child",
+     "!~OpID~OpRevID~ActName~DsetName~DsetType\nOP-1~A~Cut~Drawing~TextDoc\n",
+     "MFG -bf=parent_child",
+     "UPDATE ACTIVITIES = ON\nCREATE ACTIVITY DATASETS = OFF\n"
+     "!~OpID~OpRevID~ActName~DsetName~DsetType\n"
+     "OP-1~A~Cut~Drawing~TextDoc\n"
+     "OP-1~A~Saw~Drawing~TextDoc\n",
+     {"OP-1~A~Saw~Drawing~TextDoc"},
+     {"NOT ATTACHED TO ACTIVITY"}},
     /* a found configuration context that UPDATE CFG CONTEXT leaves as it
     ** is takes no revision rule or saved option set */
     {"MFG", "-bf=parent_child", "!~CCName~CCCfgContext\nHub~Cfg-H\n", "MFG -bf=parent_child",

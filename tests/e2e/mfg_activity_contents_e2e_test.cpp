@@ -76,9 +76,12 @@ const char kHeader[] = "!~OpID~OpRevID~ActName~FormName~FormType~F:note~DsetName
 }  // namespace
 
 /* A new form with its attribute, a second form on a line repeating the
-** activity's key, a dataset, and the same dataset for a second activity:
-** each row one level below its activity, everything in the activity's
-** contents, the one dataset in both activities. */
+** activity's key, a dataset: each row one level below its activity,
+** everything in the activity's contents. The same dataset named next for a
+** second activity is the first line's ("SAME DATASET"), which the second
+** activity does not receive: that line fails, and the activity it made
+** goes again; fed back alone, the line makes the activity with a dataset
+** of its own. */
 TEST_F(MfgActivityContents, FormsAndDatasetsGoIntoTheirActivities) {
   write("data.txt", std::string(kHeader) +
                         "OP-1~A~Cut~Sheet 1~StepSheet~sharp~~\n"
@@ -93,23 +96,40 @@ TEST_F(MfgActivityContents, FormsAndDatasetsGoIntoTheirActivities) {
                         "....StepSheet Sheet 2 FORM CREATED, ATTACHED -",
                         "....TextDoc Drawing CREATED, ATTACHED TO ACTIVITY - -> Cut",
                         "..MEActivity Drill CREATED, INSERTED -",
-                        "....TextDoc Drawing SAME DATASET, ATTACHED TO ACTIVITY - -> Drill",
+                        "....TextDoc Drawing SAME DATASET, NOT ATTACHED TO ACTIVITY - (Errno 1)",
+                        "..MEActivity Drill ACTIVITY REMOVED -",
                     }))
       << out;
   EXPECT_EQ(summary_row(out, "Act", "Forms"),
             "Act Forms ATTACHED - Successfully: [2], Failed: [0]");
   EXPECT_EQ(summary_row(out, "Act", "Dsets"),
-            "Act Dsets ATTACHED - Successfully: [2], Failed: [0]");
-  EXPECT_EQ(read("data.rep"), "");
+            "Act Dsets ATTACHED - Successfully: [1], Failed: [0]");
+  EXPECT_TRUE(contains(read("data.log"), "activity 'Drill' does not receive it!"));
+  EXPECT_EQ(read("data.rep"), std::string(kHeader) + "OP-1~A~Drill~~~~Drawing~TextDoc\n");
 
   read_store();
-  tag_t cut = operation_activity("OP-1", "Cut"), drill = operation_activity("OP-1", "Drill");
+  tag_t cut = operation_activity("OP-1", "Cut");
   EXPECT_EQ(contents_of(cut), (std::vector<std::string>{"StepSheet Sheet 1", "StepSheet Sheet 2",
                                                         "TextDoc Drawing"}));
-  EXPECT_EQ(contents_of(drill), std::vector<std::string>{"TextDoc Drawing"});
-  EXPECT_EQ(content_of(cut, "Drawing"), content_of(drill, "Drawing"));
+  EXPECT_EQ(operation_activity("OP-1", "Drill"), NULLTAG);
+  EXPECT_EQ(objects_named("Drawing", "TextDoc").size(), 1u);
   EXPECT_EQ(property_text(content_of(cut, "Sheet 1"), "note"), "sharp");
   EXPECT_EQ(property_text(content_of(cut, "Sheet 2"), "note"), "dull");
+  ITK_exit_module(TRUE);
+
+  write("again.txt", read("data.rep"));
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "MEOP OP-1 / A OP FOUND, OP REV FOUND -",
+                        "..MEActivity Drill CREATED, INSERTED -",
+                        "....TextDoc Drawing CREATED, ATTACHED TO ACTIVITY - -> Drill",
+                    }))
+      << out;
+  EXPECT_EQ(read("again.rep"), "");
+  read_store();
+  tag_t drill = operation_activity("OP-1", "Drill");
+  EXPECT_EQ(contents_of(drill), std::vector<std::string>{"TextDoc Drawing"});
+  EXPECT_NE(content_of(drill, "Drawing"), content_of(operation_activity("OP-1", "Cut"), "Drawing"));
 }
 
 /* Lines whose content is turned away or found: no form type anywhere; a
