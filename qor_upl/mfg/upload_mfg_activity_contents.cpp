@@ -16,10 +16,12 @@
 ** call (for the dataset engine only without VERBOSE OUTPUT). Counters: the
 ** Act Forms and Act Dsets rows and "Added To" "Newstuff".
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "files/upload_files_engine.h"
 #include "folders/upload_folders_engine.h"
@@ -32,6 +34,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "upload_mfg_internal.h"
@@ -397,13 +400,23 @@ static int lookup_failed(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *pp
 
 /* A found form that UPDATE ACTIVITY FORMS leaves as it is: its description
 ** and attribute columns (F:, and FD: read as dates) that it does not hold
-** are an error of the line, with the note in its row. */
+** are an error of the line naming them in header order, with the note in
+** its row. */
 static void refuse_form_values_not_updated(tag_t tForm, const char *pszName) {
-  static const QOR_UPL_mfg_compared_t kDescription = {&form_pos.FormDesc, QOR_UPL_mfg_holds_text,
-                                                      "object_desc"};
+  std::vector<int> vPositions;
+  if (QOR_UPL_mfg_is_given(form_pos.FormDesc) &&
+      !QOR_UPL_mfg_holds_text(tForm, "object_desc", gaszFields[form_pos.FormDesc]))
+    vPositions.push_back(form_pos.FormDesc);
+  for (const char *pszCode : {"F", "FD"}) {
+    int aiDiffering[QOR_UPL_MAX_FIELDS];
+    int iDiffering =
+        QOR_UPL_differing_general_properties(pszCode, tForm, aiDiffering, QOR_UPL_MAX_FIELDS);
+    vPositions.insert(vPositions.end(), aiDiffering, aiDiffering + iDiffering);
+  }
+  std::sort(vPositions.begin(), vPositions.end());
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tForm, &kDescription, 1, "F");
-  QOR_UPL_mfg_add_differing_columns(szIgnored, sizeof szIgnored, tForm, nullptr, 0, "FD");
+  for (int iPosition : vPositions)
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
   QOR_UPL_mfg_refuse_values_not_updated("Form", pszName, "UPDATE ACTIVITY FORMS", szIgnored);
 }
 

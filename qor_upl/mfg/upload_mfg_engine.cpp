@@ -138,12 +138,8 @@ static bool listed_tags(tag_t tObject, const char *pszProperty, std::vector<tag_
 }
 
 bool QOR_UPL_mfg_holds_status(tag_t tObject, const char *pszProperty, const char *pszCell) {
-  std::vector<tag_t> vStatuses;
-  if (!listed_tags(tObject, pszProperty, &vStatuses)) return false;
-  if (std::strcmp(pszCell, "UNRELEASE") == 0) return vStatuses.empty();
-  for (tag_t tStatus : vStatuses)
-    if (QOR_UPL_mfg_holds_text(tStatus, "name", pszCell)) return true;
-  return false;
+  (void)pszProperty; /* the release statuses are read as every mode reads them */
+  return QOR_UPL_holds_status(tObject, pszCell);
 }
 
 bool QOR_UPL_mfg_holds_named(tag_t tObject, const char *pszProperty, const char *pszCell) {

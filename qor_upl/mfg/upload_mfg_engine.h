@@ -73,7 +73,8 @@ bool QOR_UPL_mfg_holds_display(tag_t tObject, const char *pszProperty, const cha
 ** number is never held. */
 bool QOR_UPL_mfg_holds_time(tag_t tObject, const char *pszProperty, const char *pszCell);
 /* A release status of that name among the object's statuses ("UNRELEASE":
-** none at all). */
+** none at all), read by the shared reader of the object details (the
+** property is not read). */
 bool QOR_UPL_mfg_holds_status(tag_t tObject, const char *pszProperty, const char *pszCell);
 /* An object of that name among the objects the property lists (an
 ** activity's predecessors). */

@@ -386,6 +386,15 @@ TEST_F(MfgActivityContents, ValuesAFoundFormDoesNotHoldAreAnErrorOfTheLine) {
       EXPECT_TRUE(contains(log, c.error)) << log;
     }
   }
+  /* the columns refused are named in the order of the header */
+  write("order.txt",
+        "!~OpID~OpRevID~ActName~FormName~FormType~FD:due~FormDesc~F:note\n"
+        "OP-1~A~Cut~Sheet 1~StepSheet~02-Mar-2026 10:00~d2~blunt\n");
+  ASSERT_EQ(run("-i=order.txt -cfg=update.cfg -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_TRUE(contains(read("order.log"),
+                       "The Form [Sheet 1] is found and UPDATE ACTIVITY FORMS is off: the values "
+                       "of FD:due, FormDesc, F:note are ignored!"))
+      << read("order.log");
   read_store();
   tag_t form = content_of(operation_activity("OP-1", "Cut"), "Sheet 1");
   EXPECT_EQ(property_text(form, "note"), "sharp");
