@@ -6,6 +6,8 @@
 */
 #include "qor_lib_pom_functions.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "velmora/date.h"
+#include "velmora/mem.h"
 #include "velmora/pom.h"
 #include "velmora/pref.h"
 
@@ -578,48 +581,63 @@ int QOR_POM_set_attr_doubles(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_
   return iStatus;
 }
 
-int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
-                                     const char *const *ppszDates, const char *pszDateFormat) {
-  QOR_TRACE_ENTER("QOR_POM_set_attr_dates_by_string");
+/* The date format a value text is read in: the caller's, else the
+** platform's default (read once). */
+static const char *date_format_to_use(const char *pszDateFormat) {
   if (pszDefaultDateFormat == nullptr) {
     pszDefaultDateFormat = VX_text("DefaultDateFormat");
     QOR_TRACE("VX Default Date Format = [%s]\n", qor_text_or_empty(pszDefaultDateFormat));
   }
+  return pszDateFormat != nullptr && *pszDateFormat != '\0' ? pszDateFormat : pszDefaultDateFormat;
+}
+
+/* One date text as the setters read it: an empty text is the null date.
+** 0, or the status of a text the platform cannot read. */
+static int date_of_text(const char *pszText, const char *pszFormat, date_t *pdDate) {
+  if (pszText == nullptr || *pszText == '\0') {
+    *pdDate = POM_null_date();
+    return 0;
+  }
+  int iMonth = 0, iDay = 0, iYear = 0, iHour = 0, iMinute = 0, iSecond = 0;
+  int iStatus =
+      QOR_CALL(DATE_string_to_date(pszText, pszFormat, &iMonth, &iDay, &iYear, &iHour, &iMinute, &iSecond));
+  if (iStatus != 0) return iStatus;
+  QOR_TRACE("Month = [%d], Day = [%d], Year = [%d]\n", iMonth, iDay, iYear);
+  QOR_TRACE("Hour = [%d], Minute = [%d], Second = [%d]\n", iHour, iMinute, iSecond);
+  *pdDate = date_t{(int16_t)iYear, (uint8_t)iMonth, (uint8_t)iDay, (uint8_t)iHour, (uint8_t)iMinute,
+                   (uint8_t)iSecond};
+  return 0;
+}
+
+int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, int iValCount,
+                                     const char *const *ppszDates, const char *pszDateFormat) {
+  QOR_TRACE_ENTER("QOR_POM_set_attr_dates_by_string");
+  const char *pszDateFormatToUse = date_format_to_use(pszDateFormat);
   if (iValCount < 1 || iValCount > INT_MAX / (int)sizeof(date_t) || ppszDates == nullptr) {
     QOR_TRACE_LEAVE("QOR_POM_set_attr_dates_by_string(no values)");
     return -1;
   }
-  const char *pszDateFormatToUse =
-      pszDateFormat != nullptr && *pszDateFormat != '\0' ? pszDateFormat : pszDefaultDateFormat;
   QOR_TRACE("Using date format [%s]\n", qor_text_or_empty(pszDateFormatToUse));
 
   date_t *pdDates = static_cast<date_t *>(qor_alloc(iValCount * (int)sizeof(date_t)));
   for (int i = 0; i < iValCount; i++) {
-    if (ppszDates[i] == nullptr || *ppszDates[i] == '\0') {
-      pdDates[i] = POM_null_date();
-      continue;
-    }
-    int iMonth = 0, iDay = 0, iYear = 0, iHour = 0, iMinute = 0, iSecond = 0;
-    int iStatus = QOR_CALL(DATE_string_to_date(ppszDates[i], pszDateFormatToUse, &iMonth, &iDay, &iYear, &iHour,
-                                               &iMinute, &iSecond));
+    int iStatus = date_of_text(ppszDates[i], pszDateFormatToUse, &pdDates[i]);
     if (iStatus != 0) {
       QOR_FREE(pdDates);
       QOR_TRACE_LEAVE("QOR_POM_set_attr_dates_by_string( error converting date string");
       return iStatus;
     }
-    QOR_TRACE("Month = [%d], Day = [%d], Year = [%d]\n", iMonth, iDay, iYear);
-    QOR_TRACE("Hour = [%d], Minute = [%d], Second = [%d]\n", iHour, iMinute, iSecond);
-    pdDates[i].year = (int16_t)iYear;
-    pdDates[i].month = (uint8_t)iMonth;
-    pdDates[i].day = (uint8_t)iDay;
-    pdDates[i].hour = (uint8_t)iHour;
-    pdDates[i].minute = (uint8_t)iMinute;
-    pdDates[i].second = (uint8_t)iSecond;
   }
   int iStatus = QOR_POM_set_attr_dates(ppodData, ppadAttrData, iValCount, pdDates);
   QOR_FREE(pdDates);
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+/* A logical value text as the setter reads it: "TRUE" or "1" in any
+** letter case is true, anything else false. */
+static logical logical_of_text(const char *pszText) {
+  return strcasecmp(pszText, "TRUE") == 0 || std::strcmp(pszText, "1") == 0 ? TRUE : FALSE;
 }
 
 int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, char *pszValue,
@@ -650,7 +668,7 @@ int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
       logical lValue = FALSE;
       if (pszValue != nullptr) {
         QOR_STR_to_upper(pszValue);
-        lValue = std::strcmp(pszValue, "TRUE") == 0 || std::strcmp(pszValue, "1") == 0 ? TRUE : FALSE;
+        lValue = logical_of_text(pszValue);
       }
       iStatus = QOR_POM_set_attr_logicals(ppodData, ppadAttrData, 1, &lValue);
       break;
@@ -682,6 +700,71 @@ int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t 
   }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+/* Whether two dates are the same to the second. */
+static bool same_date(const date_t &dOne, const date_t &dOther) {
+  return dOne.year == dOther.year && dOne.month == dOther.month && dOne.day == dOther.day &&
+         dOne.hour == dOther.hour && dOne.minute == dOther.minute && dOne.second == dOther.second;
+}
+
+/* Whether the single value the attribute holds is the text read as the
+** setter reads it (the switch of QOR_POM_set_attr_value). */
+static bool holds_converted(tag_t tObject, const QOR_POM_attr_data_t *ppadAttrData, const char *pszText,
+                            const char *pszDateFormat) {
+  tag_t tAttr = ppadAttrData->tAttrID;
+  logical lNull = FALSE, lEmpty = FALSE;
+  switch (ppadAttrData->iType) {
+    case POM_date: {
+      date_t dCell = POM_null_date(), dStored = POM_null_date();
+      return date_of_text(pszText, date_format_to_use(pszDateFormat), &dCell) == 0 &&
+             QOR_CALL(POM_ask_attr_date(tObject, tAttr, &dStored, &lNull, &lEmpty)) == 0 &&
+             same_date(dCell, dStored);
+    }
+    case POM_double: {
+      double dStored = 0.0;
+      return QOR_CALL(POM_ask_attr_double(tObject, tAttr, &dStored, &lNull, &lEmpty)) == 0 && !lNull &&
+             dStored == std::strtod(pszText, nullptr);
+    }
+    case POM_int: {
+      int iStored = 0;
+      return QOR_CALL(POM_ask_attr_int(tObject, tAttr, &iStored, &lNull, &lEmpty)) == 0 && !lNull &&
+             iStored == qor_leading_int(pszText);
+    }
+    case POM_logical: {
+      logical lStored = FALSE;
+      return QOR_CALL(POM_ask_attr_logical(tObject, tAttr, &lStored, &lNull, &lEmpty)) == 0 && !lNull &&
+             (lStored != FALSE) == (logical_of_text(pszText) != FALSE);
+    }
+    case POM_string: {
+      char *pszStored = nullptr;
+      bool bHolds = QOR_CALL(POM_ask_attr_string(tObject, tAttr, &pszStored, &lNull, &lEmpty)) == 0 &&
+                    std::strcmp(qor_text_or_empty(pszStored), pszText) == 0;
+      MEM_free(pszStored);
+      return bHolds;
+    }
+    case POM_typed_reference:
+    case POM_untyped_reference: {
+      tag_t tCell = NULLTAG, tStored = NULLTAG;
+      return QOR_CALL(POM_string_to_tag(pszText, &tCell)) == 0 && tCell != NULLTAG &&
+             QOR_CALL(POM_ask_attr_tag(tObject, tAttr, &tStored, &lNull, &lEmpty)) == 0 && tStored == tCell;
+    }
+    default: return false;
+  }
+}
+
+logical QOR_POM_attr_holds_value(tag_t tObject, const QOR_POM_attr_data_t *ppadAttrData, const char *pszValue,
+                                 const char *pszDateFormat) {
+  QOR_TRACE_ENTER("QOR_POM_attr_holds_value");
+  int iMark = QOR_error_mark();
+  int iLastRetCode = giLastRetCode;
+  bool bHolds = holds_converted(tObject, ppadAttrData, qor_text_or_empty(pszValue), pszDateFormat);
+  QOR_drop_errors_since(iMark);
+  giLastRetCode = iLastRetCode;
+  QOR_TRACE("Attr [%s] holds [%s]: [%d]\n", qor_text_or_empty(ppadAttrData->pszAttrName),
+            qor_text_or_empty(pszValue), bHolds ? 1 : 0);
+  QOR_TRACE_LEAVE();
+  return bHolds ? TRUE : FALSE;
 }
 
 int QOR_POM_set_class_attr_values(QOR_POM_object_data_t *ppodData, QOR_POM_attr_list_t *ppomAttrList) {

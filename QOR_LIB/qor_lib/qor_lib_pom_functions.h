@@ -131,6 +131,15 @@ int QOR_POM_set_attr_dates_by_string(QOR_POM_object_data_t *ppodData, QOR_POM_at
 ** no object, leaving the attribute as it was. */
 int QOR_POM_set_attr_value(QOR_POM_object_data_t *ppodData, QOR_POM_attr_data_t *ppadAttrData, char *pszValue,
                            const char *pszDateFormat);
+/* Whether the object already holds what QOR_POM_set_attr_value would
+** write for the value text: the text converted by the attribute's type in
+** the same way ("1.0" is held by 1, a logical in any letter case, a date
+** read in the format) and compared with the single value stored. A text
+** that cannot be converted, a reference text that names no object, a
+** value that is not set or cannot be read, and a list attribute hold
+** nothing. Nothing is written, and no error stays on the platform's stack. */
+logical QOR_POM_attr_holds_value(tag_t tObject, const QOR_POM_attr_data_t *ppadAttrData, const char *pszValue,
+                                 const char *pszDateFormat);
 /* Sets the value text of every entry of the list; stops at the first that
 ** fails and answers its status. */
 int QOR_POM_set_class_attr_values(QOR_POM_object_data_t *ppodData, QOR_POM_attr_list_t *ppomAttrList);

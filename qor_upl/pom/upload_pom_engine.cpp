@@ -32,6 +32,7 @@
 ** relation objects of a class through the class records here, and the
 ** engine pastes new objects under their parents through the paste.
 */
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -50,8 +51,10 @@
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
+#include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
@@ -195,9 +198,9 @@ static void use_record_row(const QOR_UPL_POM_class_data_t *ppom) {
   gpolOutputLine->iIndent = ppom->iObjectLevel;
 }
 
-/* The row's name: the values of the class's first three key fields (else
-** standard fields) joined by "/", cut to the column. */
-static void store_row_name(const QOR_UPL_POM_class_data_t *ppom) {
+/* The record's name on the line: the values of the class's first three
+** key fields (else standard fields) joined by "/", cut to the column. */
+static std::string row_name(const QOR_UPL_POM_class_data_t *ppom) {
   const QOR_LST_ptr_list_t *ppl =
       ppom->lstKeyFields.count > 0 ? &ppom->lstKeyFields : &ppom->lstStdFields;
   const QOR_UPL_POM_field_t *pfFields = static_cast<const QOR_UPL_POM_field_t *>(ppl->list);
@@ -207,7 +210,7 @@ static void store_row_name(const QOR_UPL_POM_class_data_t *ppom) {
     sName += gaszFields[pfFields[i].pos];
   }
   if (sName.size() >= QOR_UPL_COLUMN_SIZE) sName.resize(QOR_UPL_COLUMN_SIZE - 1);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+  return sName;
 }
 
 /* ---- the class options ---- */
@@ -337,6 +340,159 @@ static bool wildcard_key(const QOR_UPL_POM_class_data_t *ppom) {
 static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName);
 static int remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t *ppom);
 
+/* A record for the objects of a .CLASS cell: reset for the class the cell
+** names, at the level given, inside the object given. */
+static void init_nested_record(QOR_UPL_POM_class_data_t *pnested, const char *pszClass, int iLevel,
+                               tag_t tContaining) {
+  std::memset(pnested, 0, sizeof *pnested);
+  QOR_UPL_POM_init_pom_class_data(pnested);
+  pnested->iObjectLevel = iLevel;
+  QOR_POM_init_object_data(&pnested->pomPomObjectData, pszClass, NULLTAG);
+  QOR_PSRCH_enq_init_data(&pnested->edEnqData, pszClass);
+  pnested->tParent = tContaining;
+}
+
+/* On the record's first use: its class, its field lists, and whether the
+** class is a workspace class (a failed look-up counts as no). */
+static void prepare_record(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName) {
+  if (ppom->pszClassName != nullptr) return;
+  ppom->pszClassName = pszClassName;
+  QOR_UPL_POM_get_class_field_lists(ppom);
+  int iMark = QOR_error_mark();
+  if (!s_pom.bWsomLooked &&
+      QOR_CALL(POM_class_id_of_class("WorkspaceObject", &s_pom.tWSOMClassTag)) == 0)
+    s_pom.bWsomLooked = true;
+  logical lIsWsom = FALSE;
+  if (s_pom.bWsomLooked &&
+      QOR_CALL(POM_is_descendant(s_pom.tWSOMClassTag, ppom->pomPomObjectData.tClass, &lIsWsom)) !=
+          0)
+    lIsWsom = FALSE;
+  ppom->lIsWsom = lIsWsom;
+  QOR_drop_errors_since(iMark);
+}
+
+/* ---- objects left as they are ---- */
+
+static const char kszUpdateOption[] = "UPDATE POM OBJECTS";
+
+static void add_columns_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject, bool bKeys,
+                                 int iDepth, std::vector<int> *pvPositions);
+
+/* The .CLASS cell of a field, on an object left as it is: held when the
+** reference holds objects of the cell's class and each of them holds the
+** line's columns of that class, keys included (held objects are not found
+** by their keys). The column itself when the reference holds none of the
+** class; else the nested columns not held. */
+static void add_nested_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject,
+                                QOR_POM_attr_data_t *padAttr, const QOR_UPL_POM_field_t *pf,
+                                int iDepth, std::vector<int> *pvPositions) {
+  const char *pszClass = gaszFields[pf->pos];
+  QOR_POM_object_data_t odObject = ppom->pomPomObjectData;
+  odObject.tObject = tObject;
+  int iHeld = 0;
+  tag_t *ptHeld = nullptr;
+  int iMark = QOR_error_mark();
+  if (QOR_POM_ask_attr_tags(&odObject, padAttr, &iHeld, &ptHeld) != 0) iHeld = 0;
+  bool bClassHeld = iHeld > 0 && iDepth < POM_MAX_NESTING;
+  for (int i = 0; bClassHeld && i < iHeld; i++)
+    bClassHeld = QOR_POM_is_descended_from(ptHeld[i], pszClass) != FALSE;
+  QOR_drop_errors_since(iMark);
+  if (!bClassHeld) {
+    pvPositions->push_back(pf->pos);
+  } else {
+    QOR_UPL_POM_class_data_t nested;
+    init_nested_record(&nested, pszClass, ppom->iObjectLevel + 1, tObject);
+    prepare_record(&nested, pszClass);
+    for (int i = 0; i < iHeld; i++)
+      add_columns_not_held(&nested, ptHeld[i], true, iDepth + 1, pvPositions);
+  }
+  if (ptHeld != nullptr) MEM_free(ptHeld);
+}
+
+/* The system columns of a workspace object left as it is that it does not
+** hold. */
+static void add_system_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject,
+                                std::vector<int> *pvPositions) {
+  const QOR_UPL_sys_data_t *psd = &ppom->sysDetails;
+  const QOR_UPL_held_column_t aColumns[] = {
+      {psd->NameFld, AOM_ask_value_string, "object_name"},
+      {psd->DescFld, AOM_ask_value_string, "object_desc"},
+      {psd->OwnerFld, AOM_UIF_ask_value, "owning_user"},
+      {psd->GroupFld, AOM_UIF_ask_value, "owning_group"},
+      {psd->ModByFld, AOM_UIF_ask_value, "last_mod_user"},
+      {psd->CrtDateFld, nullptr, "creation_date"},
+      {psd->ModDateFld, nullptr, "last_mod_date"},
+  };
+  QOR_UPL_add_columns_not_held(tObject, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                               pvPositions);
+  if (psd->StatusFld > 0 && gaszFields[psd->StatusFld][0] != '\0' &&
+      !QOR_UPL_holds_status(tObject, gaszFields[psd->StatusFld]))
+    pvPositions->push_back(psd->StatusFld);
+}
+
+/* Appends the columns of the record's class whose cell the line gives and
+** that the object does not hold: attributes with the value as the setter
+** converts it, property columns as the property setter would write them,
+** .CLASS cells as above, and the system columns of a workspace object.
+** With bKeys the key columns count too; a key with "*" is only searched
+** with, never written. */
+static void add_columns_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject, bool bKeys,
+                                 int iDepth, std::vector<int> *pvPositions) {
+  const QOR_UPL_POM_field_t *pfKeys =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
+  const QOR_POM_attr_data_t *padKeys =
+      static_cast<const QOR_POM_attr_data_t *>(ppom->lstKeyFieldAttrs.list);
+  for (int i = 0; bKeys && i < ppom->lstKeyFields.count; i++) {
+    const char *pszCell = gaszFields[pfKeys[i].pos];
+    if (pszCell[0] != '\0' && std::strchr(pszCell, '*') == nullptr &&
+        !QOR_POM_attr_holds_value(tObject, &padKeys[i], pszCell, gpszDateInFormat))
+      pvPositions->push_back(pfKeys[i].pos);
+  }
+  const QOR_UPL_POM_field_t *pfFields =
+      static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
+  QOR_POM_attr_data_t *padAttrs = static_cast<QOR_POM_attr_data_t *>(ppom->lstStdFieldAttrs.list);
+  for (int i = 0; i < ppom->lstStdFields.count; i++) {
+    const QOR_UPL_POM_field_t *pf = &pfFields[i];
+    const char *pszCell = gaszFields[pf->pos];
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pf->pos];
+    if (pszCell[0] == '\0' || pf->iSystemField != 0) continue;
+    if (pfp != nullptr && pfp->iPropField == 1) {
+      /* a class that is no workspace class takes no property column */
+      if (ppom->lIsWsom && !QOR_UPL_property_holds_cell(tObject, ppom->tParent, pf->prop_name,
+                                                        pf->obj_type_code, pf->pos))
+        pvPositions->push_back(pf->pos);
+    } else if (pfp != nullptr && pfp->iClassField == 1) {
+      add_nested_not_held(ppom, tObject, &padAttrs[i], pf, iDepth, pvPositions);
+    } else if (QOR_UPL_POM_check_attr_value(&padAttrs[i], pszCell) != 0 ||
+               !QOR_POM_attr_holds_value(tObject, &padAttrs[i], pszCell, gpszDateInFormat)) {
+      pvPositions->push_back(pf->pos);
+    }
+  }
+  if (ppom->lIsWsom && ppom->iSetSysDetails != 0) add_system_not_held(ppom, tObject, pvPositions);
+}
+
+/* The objects of the record, found or held and left as they are (the
+** class is not in UPDATE POM OBJECTS), take none of the line's values:
+** when one of them does not hold a cell the line gives, the line is
+** refused with an error naming the columns and the note VALUES IGNORED
+** in the row; an empty or equal cell asks for nothing. bKeys: the objects
+** were not found by the line's keys. True when refused. */
+static bool refuse_values_not_held(const QOR_UPL_POM_class_data_t *ppom, bool bKeys) {
+  std::vector<int> viNotHeld;
+  for (int i = 0; i < ppom->edEnqData.iObjectCount; i++)
+    add_columns_not_held(ppom, ppom->edEnqData.ptObjects[i], bKeys, s_pom.iNestingDepth,
+                         &viNotHeld);
+  if (viNotHeld.empty()) return false;
+  std::sort(viNotHeld.begin(), viNotHeld.end());
+  viNotHeld.erase(std::unique(viNotHeld.begin(), viNotHeld.end()), viNotHeld.end());
+  std::string sColumns;
+  for (int iPosition : viNotHeld)
+    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  QOR_UPL_refuse_values_of_found(qor_text_or_empty(ppom->pszClassName), row_name(ppom).c_str(),
+                                 kszUpdateOption, sColumns.c_str());
+  return true;
+}
+
 /* A nested class that is already being filled further out would take the
 ** same columns again, and so on without end: it is refused, as is a
 ** nesting deeper than POM_MAX_NESTING. */
@@ -365,13 +521,8 @@ static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_da
   char *pszCell = gaszFields[pf->pos];
   if (!nesting_allowed(ppom->pszClassName, pszCell)) return -1;
   QOR_UPL_POM_class_data_t nested;
-  std::memset(&nested, 0, sizeof nested);
-  QOR_UPL_POM_init_pom_class_data(&nested);
-  nested.iObjectLevel = ppom->iObjectLevel + 1;
-  QOR_POM_init_object_data(&nested.pomPomObjectData, pszCell, NULLTAG);
-  QOR_PSRCH_enq_init_data(&nested.edEnqData, pszCell);
+  init_nested_record(&nested, pszCell, ppom->iObjectLevel + 1, ppom->pomPomObjectData.tObject);
   use_record_row(&nested);
-  nested.tParent = ppom->pomPomObjectData.tObject;
 
   bool bUsingAttached = false;
   if (ppom->iNewObject == 0) {
@@ -391,10 +542,12 @@ static int process_nested_object(QOR_UPL_POM_class_data_t *ppom, QOR_POM_attr_da
   }
   s_pom.apszNestingClasses[s_pom.iNestingDepth++] = qor_text_or_empty(ppom->pszClassName);
   const size_t iMark = s_vecNewObjects.size();
-  QOR_UPL_POM_process_class(&nested, pszCell);
+  int iOutcome = QOR_UPL_POM_process_class(&nested, pszCell);
   s_pom.iNestingDepth--;
 
-  int iStatus = 0;
+  /* objects the reference holds that were refused or not updated leave the
+  ** containing object short of what the line asked */
+  int iStatus = bUsingAttached ? iOutcome : 0;
   if (!bUsingAttached) {
     int iCount = 0;
     const tag_t *ptTags = nullptr;
@@ -939,8 +1092,10 @@ static int search_in_parent(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd, 
   return 0;
 }
 
-/* The objects found, in the row, and what follows from them. */
-static void report_search(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd) {
+/* The objects found, in the row, and what follows from them. False when
+** the objects found are left as they are and the line's values they do not
+** hold are refused. */
+static bool report_search(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd) {
   int iFound = ppom->edEnqData.iObjectCount;
   if (iFound == 0) {
     if (!pd->bCreate) {
@@ -952,7 +1107,7 @@ static void report_search(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd) {
                     qor_text_or_empty(ppom->pszClassName));
     }
     pd->bUpdate = false;
-    return;
+    return true;
   }
   store_status(pd->iAttached == 1 ? "ATTACHED FOUND" : "FOUND");
   char szNote[64];
@@ -962,6 +1117,7 @@ static void report_search(QOR_UPL_POM_class_data_t *ppom, pom_decision_t *pd) {
   if (!pd->bUpdate) store_note("UPDATE is OFF");
   pd->bCreate = false;
   ppom->iNewObject = 0;
+  return pd->bUpdate || !refuse_values_not_held(ppom, false);
 }
 
 /* Updates the objects found or supplied, as UPDATE MULTI POM OBJECTS
@@ -1006,6 +1162,10 @@ static int QOR_UPL_POM_get_pom_objects(QOR_UPL_POM_class_data_t *ppom) {
     if (!d.bUpdate) {
       store_column_f(QOR_UPL_COL_STATUS, "LEAVE EXISTING '%.64s'!", qor_text_or_empty(pszClass));
       store_column_f(QOR_UPL_COL_NOTES, "UPDATE is OFF for '%.64s'!", qor_text_or_empty(pszClass));
+      if (refuse_values_not_held(ppom, true)) {
+        QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( held objects refused )");
+        return -1;
+      }
     }
   }
   bool bSearched = false;
@@ -1028,7 +1188,12 @@ static int QOR_UPL_POM_get_pom_objects(QOR_UPL_POM_class_data_t *ppom) {
       }
     }
     bSearched = true;
-    report_search(ppom, &d);
+    if (!report_search(ppom, &d)) {
+      /* nothing of the line's reaches the objects: none is attached either */
+      drop_found_objects(&ppom->edEnqData);
+      QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( found objects refused )");
+      return -1;
+    }
   }
   if (d.bCreate && bSearched && wildcard_key(ppom)) {
     giPomObjsNotFound++;
@@ -1049,32 +1214,19 @@ static int QOR_UPL_POM_get_pom_objects(QOR_UPL_POM_class_data_t *ppom) {
   return iResult;
 }
 
-/* Prepares the record on its first use (its lists, whether it is a
-** workspace class), fills the type and name of its row and finds, creates
-** or updates. 0: the outcome is in the rows and the line's errors. */
+/* Prepares the record on its first use, fills the type and name of its
+** row and finds, creates or updates. The outcome is in the rows and the
+** line's errors; the result is that of the find, create or update (0 when
+** nothing failed), which only a containing object's values look at. */
 static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName) {
   QOR_TRACE_ENTER("QOR_UPL_POM_process_class");
-  if (ppom->pszClassName == nullptr) {
-    ppom->pszClassName = pszClassName;
-    QOR_UPL_POM_get_class_field_lists(ppom);
-    int iMark = QOR_error_mark();
-    if (!s_pom.bWsomLooked &&
-        QOR_CALL(POM_class_id_of_class("WorkspaceObject", &s_pom.tWSOMClassTag)) == 0)
-      s_pom.bWsomLooked = true;
-    logical lIsWsom = FALSE;
-    if (s_pom.bWsomLooked &&
-        QOR_CALL(POM_is_descendant(s_pom.tWSOMClassTag, ppom->pomPomObjectData.tClass, &lIsWsom)) !=
-                                   0)
-      lIsWsom = FALSE;
-    ppom->lIsWsom = lIsWsom;
-    QOR_drop_errors_since(iMark);
-  }
+  prepare_record(ppom, pszClassName);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(ppom->pszClassName),
                        QOR_UPL_STORE_REPLACE);
-  store_row_name(ppom);
-  QOR_UPL_POM_get_pom_objects(ppom);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, row_name(ppom).c_str(), QOR_UPL_STORE_REPLACE);
+  int iResult = QOR_UPL_POM_get_pom_objects(ppom);
   QOR_TRACE_LEAVE();
-  return 0;
+  return iResult;
 }
 
 /* ---- parents and the line ---- */

@@ -209,6 +209,13 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "!~PomGrade:grade_code.KEY~PomGrade:grade_note\nG*~soft\nG-1~hard\n",
      {"G*~soft"},
      {"TOO MANY OBJECTS [2]"}},
+    /* Persistent objects found and left as they are: a line giving one
+    ** another label is refused, one giving what it holds is done. */
+    {"POM", "", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~PomPart:part_label\nP-1~One\n",
+     "POM", "CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~PomPart:part_label\nP-1~One\n"
+     "P-1~Two\n",
+     {"P-1~Two"},
+     {"VALUES IGNORED (UPDATE POM OBJECTS is OFF)"}},
     /* A description longer than an attachment holds. */
     {"UPDATE_FULL", "-v", "", "",
      "!~ItemID~RevID~ATTACHMENT:object_desc\nS-1~A~short\nS-2~A~" + std::string(241, 'd') + "\n",

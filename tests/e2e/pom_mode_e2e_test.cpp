@@ -186,8 +186,8 @@ TEST_F(PomUpload, TwoMatchesUnderTheMultiOption) {
 }
 
 /* A .CLASS cell makes the nested grade and hangs it on the part; later the
-** part's grade is left as it is (EXISTING) unless the column says
-** .REPLACE. */
+** part's grade is left as it is (EXISTING), and a line naming another
+** grade refused, unless the column says .REPLACE. */
 TEST_F(PomUpload, NestedObjectCreatedThenExistingThenReplaced) {
   const std::string options =
       "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n";
@@ -205,7 +205,7 @@ TEST_F(PomUpload, NestedObjectCreatedThenExistingThenReplaced) {
       << out << err;
   EXPECT_TRUE(
       has_row("PomGrade G-2 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for "
-              "'PomGrade'!"))
+              "'PomGrade'!, VALUES IGNORED (UPDATE POM OBJECTS is OFF) (Errno 1)"))
       << out;
   read_store();
   EXPECT_TRUE(find("PomGrade", "grade_code", "G-2").empty());
@@ -506,7 +506,7 @@ TEST_F(PomUpload, ObjectsAwayFromTheParentAndSeveralParents) {
     bool error;
     const char *own_header; /* null: the header above */
   } cases[] = {
-      {"FIND POM OBJECTS IF NOT IN PARENT = ON\n", "Item~Holder~D-1~5\n",
+      {"FIND POM OBJECTS IF NOT IN PARENT = ON\n", "Item~Holder~D-1~\n",
        "FOUND - Found [1] object, UPDATE is OFF", false, nullptr},
       {"FIND POM OBJECTS IF NOT IN PARENT = ON\nUPDATE POM OBJECTS = PomDoc\n",
        "Item~Holder~D-2~6\n", "FOUND, UPDATED, RELATION PASTED", false, nullptr},
@@ -646,7 +646,7 @@ TEST_F(PomUpload, UpdateWithARefusedValueKeepsTheObjectAsItWas) {
   } cases[] = {
       {"P-1~one~~~\n", "P-1~two~~~abc", "P-1~two~~~3", "P-1", "", ""},
       {"P-2~one~~~\n", "P-2~two~PomGrade~G-2~abc", "P-2~two~PomGrade~G-2~3", "P-2", "", "G-2"},
-      {"P-3~one~PomGrade~G-3~\n", "P-3~two~NoSuchClass~G-9~", "P-3~two~PomGrade~G-9~3", "P-3",
+      {"P-3~one~PomGrade~G-3~\n", "P-3~two~NoSuchClass~G-9~", "P-3~two~PomGrade~G-3~3", "P-3",
        "G-3", "G-9"},
       {"P-4~one~~~\n", "P-4~" + long_label + "~~~3", "P-4~two~~~3", "P-4", "", ""},
   };
@@ -703,5 +703,130 @@ TEST_F(PomUpload, TheParentRowReadsAsTheItemSearchNamesIt) {
     const std::vector<std::string> rows = result_rows(out);
     ASSERT_FALSE(rows.empty()) << out;
     EXPECT_EQ(rows[0].substr(0, std::string(c.row).size()), c.row) << c.line << "\n" << out;
+  }
+}
+
+/* An object found and left as it is (its class is not in UPDATE POM
+** OBJECTS) takes none of the line's values: a line whose cells it does not
+** hold is refused with an error naming those columns and the note VALUES
+** IGNORED in its row, and the object keeps what it held. A cell is held
+** when the setter would write what is stored ("1" for the count 1, "1" for
+** the weight 1.0); an empty cell asks for nothing. Property and owner
+** columns of a workspace class count too. */
+TEST_F(PomUpload, AnObjectLeftAsItIsRefusesValuesItDoesNotHold) {
+  const std::string part_options = "CREATE POM OBJECTS = PomPart\n";
+  const std::string doc_options = "CREATE POM OBJECTS = PomDoc\n";
+  const std::string doc_header =
+      "!~PomDoc:doc_code.KEY~PomDoc:doc_pages~PomDoc:object_desc.PROP~PomDoc:Owner\n";
+  const struct {
+    std::string options, header, seed, line;
+    const char *columns; /* named by the error; nullptr: the line is done */
+  } cases[] = {
+      {part_options, kPartHeader, "P-1~One~1~1.0", "P-1~Two~2~2.0",
+       "PomPart:part_label, PomPart:part_count, PomPart:part_weight"},
+      {part_options, kPartHeader, "P-2~One~1~1.0", "P-2~One~1~1", nullptr},
+      {part_options, kPartHeader, "P-3~One~1~1.5", "P-3~~~", nullptr},
+      {part_options, kPartHeader, "P-4~One~1~1.0", "P-4~One~01~1.5", "PomPart:part_weight"},
+      {doc_options, doc_header, "D-1~12~First issue~alice", "D-1~12~First issue~alice", nullptr},
+      {doc_options, doc_header, "D-2~12~First issue~alice", "D-2~12~Second issue~admin",
+       "PomDoc:object_desc.PROP, PomDoc:Owner"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(pom(c.options + c.header + c.seed + "\n"), 0) << out << err;
+    ASSERT_EQ(read("pom.rep"), "") << out;
+    ASSERT_EQ(pom(c.options + c.header + c.line + "\n"), 0) << out << err;
+    const std::string code = c.line.substr(0, c.line.find('~'));
+    const std::string cls = c.header.substr(2, c.header.find(':') - 2);
+    if (c.columns == nullptr) {
+      EXPECT_TRUE(has_row(cls + " " + code + " FOUND - Found [1] object, UPDATE is OFF")) << out;
+      EXPECT_EQ(read("pom.rep"), "") << out;
+    } else {
+      EXPECT_TRUE(has_row(cls + " " + code +
+                          " FOUND - Found [1] object, UPDATE is OFF, VALUES IGNORED (UPDATE POM "
+                          "OBJECTS is OFF) (Errno 1)"))
+          << out;
+      EXPECT_TRUE(contains(read("pom.log"), "The " + cls + " [" + code +
+                                                "] is found and UPDATE POM OBJECTS is off: the "
+                                                "values of " +
+                                                c.columns + " are ignored!"))
+          << read("pom.log");
+      EXPECT_EQ(read("pom.rep"), c.header.substr(c.header.find('!')) + c.line + "\n");
+    }
+    read_store();
+    std::vector<tag_t> objects =
+        find(cls.c_str(), cls == "PomPart" ? "part_code" : "doc_code", code.c_str());
+    ASSERT_EQ(objects.size(), 1u);
+    if (cls == "PomPart") {
+      EXPECT_EQ(text_value(objects[0], "part_label"), "One");
+      EXPECT_EQ(number(objects[0], "part_count"), 1);
+    } else {
+      EXPECT_EQ(text_value(objects[0], "object_desc"), "First issue");
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* The grade a part already holds is used for the line's grade cells: left
+** as it is (PomGrade not in UPDATE POM OBJECTS), it must hold them, its key
+** included, or the line is refused and the part's update with it, before
+** anything of the line is stored. The same holds for the grade of a part
+** left as it is. */
+TEST_F(PomUpload, AHeldNestedObjectLeftAsItIsRefusesValuesItDoesNotHold) {
+  const std::string header =
+      "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:grade.CLASS~PomGrade:grade_code.KEY~"
+      "PomGrade:grade_note\n";
+  const std::string create = "CREATE POM OBJECTS = PomPart,PomGrade\n";
+  const std::string update_part = create + "UPDATE POM OBJECTS = PomPart\n";
+  ASSERT_EQ(pom(create + header + "P-6~six~PomGrade~G-1~hard\n"), 0) << out << err;
+  ASSERT_EQ(read("pom.rep"), "") << out;
+  const struct {
+    std::string options, line;
+    const char *part_row, *grade_row;
+    const char *columns; /* named by the error; nullptr: the line is done */
+  } cases[] = {
+      {update_part, "P-6~seven~PomGrade~G-2~soft", "PomPart P-6 FOUND, UPDATE FAILED",
+       "PomGrade G-2 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!, "
+       "VALUES IGNORED (UPDATE POM OBJECTS is OFF)",
+       "PomGrade:grade_code.KEY, PomGrade:grade_note"},
+      {update_part, "P-6~seven~PomGrade~G-1~soft", "PomPart P-6 FOUND, UPDATE FAILED",
+       "PomGrade G-1 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!, "
+       "VALUES IGNORED (UPDATE POM OBJECTS is OFF)",
+       "PomGrade:grade_note"},
+      {create, "P-6~six~PomGrade~G-2~hard",
+       "PomPart P-6 FOUND - Found [1] object, UPDATE is OFF, VALUES IGNORED (UPDATE POM OBJECTS "
+       "is OFF)",
+       nullptr, "PomGrade:grade_code.KEY"},
+      {create, "P-6~six~PomGrade~G-1~", "PomPart P-6 FOUND - Found [1] object, UPDATE is OFF",
+       nullptr, nullptr},
+      {update_part, "P-6~six~PomGrade~G-1~hard", "PomPart P-6 FOUND, UPDATED",
+       "PomGrade G-1 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!",
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.options + c.line);
+    ASSERT_EQ(pom(c.options + header + c.line + "\n"), 0) << out << err;
+    EXPECT_TRUE(row_has(c.part_row)) << out;
+    if (c.grade_row != nullptr) {
+      EXPECT_TRUE(has_row(c.grade_row + std::string(c.columns ? " (Errno 1)" : ""))) << out;
+    }
+    if (c.columns == nullptr) {
+      EXPECT_EQ(read("pom.rep"), "") << out;
+    } else {
+      EXPECT_TRUE(contains(read("pom.log"), "is found and UPDATE POM OBJECTS is off: the values "
+                                            "of " + std::string(c.columns) + " are ignored!"))
+          << read("pom.log");
+      EXPECT_EQ(read("pom.rep"), header.substr(header.find('!')) + c.line + "\n");
+    }
+    read_store();
+    std::vector<tag_t> parts = find("PomPart", "part_code", "P-6");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(text_value(parts[0], "part_label"), "six");
+    std::vector<tag_t> grades = find("PomGrade", "grade_code", "G-1");
+    ASSERT_EQ(grades.size(), 1u);
+    EXPECT_EQ(reference(parts[0], "grade"), grades[0]);
+    EXPECT_EQ(text_value(grades[0], "grade_note"), "hard");
+    EXPECT_TRUE(find("PomGrade", "grade_code", "G-2").empty());
+    ITK_exit_module(TRUE);
   }
 }

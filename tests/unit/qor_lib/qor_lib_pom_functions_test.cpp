@@ -391,6 +391,44 @@ TEST_F(PomFixture, ValueTextsBecomeValuesOfEveryType) {
   EXPECT_EQ(display_of(object, "a_date"), "31-Dec-2024 00:00");
 }
 
+/* What the setter writes for a text is held for every text that it reads
+** the same way, and for no other; nothing is written by asking. */
+TEST_F(PomFixture, AValueIsHeldForEveryTextTheSetterReadsAlike) {
+  tag_t object = stored("TestValues"), other = stored("TestValues");
+  std::string other_puid = puid_of(other);
+  QOR_POM_object_data_t od;
+  ASSERT_EQ(QOR_POM_init_object_data(&od, "TestValues", object), 0);
+  const char *format = "%Y-%m-%d";
+  struct Case {
+    const char *attr, *set;
+    std::vector<std::string> held, not_held;
+  } cases[] = {
+      {"a_int", "12", {"12", "012"}, {"13", "", "abc"}},
+      {"a_double", "2.5", {"2.50", "2.5"}, {"2.6", "abc"}},
+      {"a_logical", "true", {"TRUE", "True", "1"}, {"false", "yes", "0"}},
+      {"a_string", "Bolt", {"Bolt"}, {"bolt", "Bolt "}},
+      {"a_date", "2024-12-31", {"2024-12-31"}, {"2025-01-01", "not a date"}},
+      {"a_ref", other_puid.c_str(), {other_puid}, {"garbage", puid_of(object)}},
+  };
+  for (const Case &c : cases) {
+    QOR_POM_attr_data_t ad;
+    QOR_POM_init_attr_data(&ad);
+    ASSERT_EQ(QOR_POM_get_attr_data(&od, &ad, c.attr), 0);
+    std::string text = c.set;
+    ASSERT_EQ(QOR_POM_set_attr_value(&od, &ad, text.data(), format), 0) << c.attr;
+    for (const std::string &held : c.held)
+      EXPECT_TRUE(QOR_POM_attr_holds_value(object, &ad, held.c_str(), format)) << c.attr << held;
+    for (const std::string &differs : c.not_held)
+      EXPECT_FALSE(QOR_POM_attr_holds_value(object, &ad, differs.c_str(), format))
+          << c.attr << differs;
+    int n_errors = 0, *severities = nullptr, *codes = nullptr;
+    char **texts = nullptr;
+    ASSERT_EQ(EMH_ask_errors(&n_errors, &severities, &codes, &texts), 0);
+    EXPECT_EQ(n_errors, 0) << c.attr;
+  }
+  EXPECT_FALSE(is_loaded(object));
+}
+
 TEST_F(PomFixture, ListsTakeEveryValueAndSinglesTheFirst) {
   tag_t object = stored("TestValues");
   std::vector<tag_t> refs = {stored("TestValues"), stored("TestValues"), stored("TestValues")};
