@@ -234,6 +234,27 @@ static int update_one(QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
   return iStatus;
 }
 
+/* An ICO of another class than the line's cannot become one of its class
+** by an update: setting the line's values into it would drop the class
+** the line names. It is refused with an error of the line naming the
+** class, before anything is set, and counted as an update that failed. 0
+** for an ICO of the line's class (or a line that names none), else -1 or
+** the failing status of reading the ICO (recorded). */
+static int refuse_other_class(const QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
+  if (picsdKivra->t_ics_class_tag == NULLTAG) return 0;
+  std::string sNotHeld;
+  int iStatus = line_values_not_held(tICO, picsdKivra->t_ics_class_tag, true, &sNotHeld);
+  if (iStatus == 0 && sNotHeld.rfind("IcsClassID", 0) == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "The ICO is not of the line's class '%.128s': its values are not updated!",
+                  qor_text_or_empty(picsdKivra->psz_ics_class_id));
+    QOR_UPL_store_error(gszMsg);
+    iStatus = -1;
+  }
+  if (iStatus != 0) giKivraICOUpdatedFailed++;
+  return iStatus;
+}
+
 /* SINGLE ICO ONLY and FIRST ICO: one ICO, the status of its outcome. */
 static int update_single(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const tag_t *ptICOs) {
   const char *pszWord = QOR_UPL_kivra_object_word();
@@ -245,7 +266,8 @@ static int update_single(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const 
     giKivraICOUpdatedFailed++;
     return 0;
   }
-  int iStatus = update_one(picsdKivra, ptICOs[0]);
+  int iStatus = refuse_other_class(picsdKivra, ptICOs[0]);
+  if (iStatus == 0) iStatus = update_one(picsdKivra, ptICOs[0]);
   const char *pszDone = giuoKivraUpdateICOOption == QOR_UPL_KIVRA_SINGLE_ICO_ONLY
                             ? "SINGLE ICO UPDATED"
                             : "FIRST ICO UPDATED";
@@ -291,7 +313,8 @@ static tag_t ico_of_line_puid(void) {
 static int update_by_puid(QOR_UPL_kivra_data_t *picsdKivra) {
   tag_t tICO = ico_of_line_puid();
   if (tICO == NULLTAG) return -1;
-  int iStatus = update_one(picsdKivra, tICO);
+  int iStatus = refuse_other_class(picsdKivra, tICO);
+  if (iStatus == 0) iStatus = update_one(picsdKivra, tICO);
   set_status(iStatus != 0 ? "UPDATE Failed" : "ICO UPDATED");
   return iStatus;
 }

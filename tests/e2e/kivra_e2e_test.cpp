@@ -327,6 +327,10 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
       {true, "KIVRA UPDATE ICO = OFF\n", "V0000000000", "C100", "ICO NOT FOUND", "", 1, "a"},
       {true, "", "", "C100", "SINGLE ICO UPDATED", "", 1, "b"},
       {true, "KIVRA UPDATE ICO OPTION = FIRST ICO\n", "", "C100", "FIRST ICO UPDATED", "", 1, "b"},
+      /* an ICO of another class than the line's is not updated: its class
+      ** would go unused */
+      {true, "", "", "C200", "UPDATE Failed", "", 1, "a"},
+      {true, "KIVRA UPDATE ICO OPTION = FIRST ICO\n", "", "C200", "UPDATE Failed", "", 1, "a"},
       {false, "KIVRA CREATE ICO = OFF\n", "", "C100", "NOT CLASSIFIED", "ITEM is not Classified", 0,
        ""},
       {false, "", "", "UNCLASSIFY", "NOT CLASSIFIED", "Can't classify as class UNCLASSIFY!", 0, ""},
@@ -354,7 +358,13 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     ** asked off that stays, are an error of the line */
     bool dropped = contains(c.note, "ITEM is not Classified") ||
                    contains(c.note, "Turn on Update") || contains(c.note, "VALUES IGNORED") ||
-                   contains(c.status, "ICO NOT FOUND");
+                   contains(c.status, "ICO NOT FOUND") || contains(c.status, "UPDATE Failed");
+    if (contains(c.status, "UPDATE Failed")) {
+      EXPECT_TRUE(contains(read("again.log"),
+                           "The ICO is not of the line's class 'C200': its values are not "
+                           "updated!"))
+          << label << read("again.log");
+    }
     EXPECT_EQ(read("again.rep"), dropped ? "!~ItemID~RevID~IcsClassID~IcsAttr:1000~IcoPUID\n" +
                                                item_id + "~A~" + c.class_id + "~b~" + c.puid +
                                                "\n"
