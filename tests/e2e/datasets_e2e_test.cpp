@@ -708,3 +708,35 @@ TEST_F(DatasetsUpload, TheLastOfTheRevisionsDatasetsOfTheNameAndTypeIsFound) {
   EXPECT_EQ(refs(last), (std::vector<std::string>{"TextData:a.txt", "TextData:b.txt", "TextData:b.txt"}));
   for (size_t i = 0; i < 3; i++) EXPECT_EQ(refs(held[i]).size(), 1u) << i;
 }
+
+namespace {
+
+/* Without RELATION PARENT TYPE a header with ItemID and RevID hangs the
+** dataset on the line's revision. A line that leaves its RevID empty names
+** none: it is refused, and nothing is made, unless UPDATE LATEST REV is on,
+** which gives the item's latest revision. */
+TEST_F(DatasetsUpload, AnEmptyRevIdTakesTheLatestRevisionOnlyWithUpdateLatestRev) {
+  write("items.txt", "!~ItemID~RevID\nS-1~A\nS-1~B\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ItemID~RevID~DsetName~DsetType~File~FileRef\n";
+  ASSERT_EQ(upload("CREATE DATASET = ON\n" + header + "S-1~~d13~TextDoc~a.txt~TextData\n"), 0)
+      << out;
+  EXPECT_TRUE(contains(out, "NO PARENT, DATASET SKIPPED")) << out;
+  EXPECT_EQ(repeat_file(), header + "S-1~~d13~TextDoc~a.txt~TextData\n");
+  read_store();
+  EXPECT_TRUE(datasets_named("d13").empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(upload("CREATE DATASET = ON\nUPDATE LATEST REV = ON\n" + header +
+                   "S-1~~d13~TextDoc~a.txt~TextData\n"),
+            0)
+      << out;
+  EXPECT_EQ(repeat_file(), "") << out;
+  read_store();
+  std::vector<tag_t> held = qor_test::related_objects(
+      qor_test::latest_rev_of(qor_test::item_of_id("S-1")), "ZANO_specification");
+  EXPECT_EQ(held, datasets_named("d13"));
+  EXPECT_EQ(held.size(), 1u);
+}
+
+}  // namespace
