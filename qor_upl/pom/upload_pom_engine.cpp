@@ -430,24 +430,41 @@ static void add_system_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObj
     pvPositions->push_back(psd->StatusFld);
 }
 
-/* Appends the columns of the record's class whose cell the line gives and
-** that the object does not hold: attributes with the value as the setter
-** converts it, property columns as the property setter would write them,
-** .CLASS cells as above, and the system columns of a workspace object.
-** With bKeys the key columns count too; a key with "*" is only searched
-** with, never written. */
-static void add_columns_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject, bool bKeys,
-                                 int iDepth, std::vector<int> *pvPositions) {
+/* Appends the key columns of the record's class whose cell the line gives
+** and that the object does not hold; a key with "*" is only searched with,
+** never written. */
+static void add_keys_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject,
+                              std::vector<int> *pvPositions) {
   const QOR_UPL_POM_field_t *pfKeys =
       static_cast<const QOR_UPL_POM_field_t *>(ppom->lstKeyFields.list);
   const QOR_POM_attr_data_t *padKeys =
       static_cast<const QOR_POM_attr_data_t *>(ppom->lstKeyFieldAttrs.list);
-  for (int i = 0; bKeys && i < ppom->lstKeyFields.count; i++) {
+  for (int i = 0; i < ppom->lstKeyFields.count; i++) {
     const char *pszCell = gaszFields[pfKeys[i].pos];
     if (pszCell[0] != '\0' && std::strchr(pszCell, '*') == nullptr &&
         !QOR_POM_attr_holds_value(tObject, &padKeys[i], pszCell, gpszDateInFormat))
       pvPositions->push_back(pfKeys[i].pos);
   }
+}
+
+/* The names of the columns, in header order, joined by ", ". */
+static std::string column_names(std::vector<int> *pvPositions) {
+  std::sort(pvPositions->begin(), pvPositions->end());
+  pvPositions->erase(std::unique(pvPositions->begin(), pvPositions->end()), pvPositions->end());
+  std::string sColumns;
+  for (int iPosition : *pvPositions)
+    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  return sColumns;
+}
+
+/* Appends the columns of the record's class whose cell the line gives and
+** that the object does not hold: attributes with the value as the setter
+** converts it, property columns as the property setter would write them,
+** .CLASS cells as above, and the system columns of a workspace object.
+** With bKeys the key columns count too. */
+static void add_columns_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObject, bool bKeys,
+                                 int iDepth, std::vector<int> *pvPositions) {
+  if (bKeys) add_keys_not_held(ppom, tObject, pvPositions);
   const QOR_UPL_POM_field_t *pfFields =
       static_cast<const QOR_UPL_POM_field_t *>(ppom->lstStdFields.list);
   QOR_POM_attr_data_t *padAttrs = static_cast<QOR_POM_attr_data_t *>(ppom->lstStdFieldAttrs.list);
@@ -483,13 +500,28 @@ static bool refuse_values_not_held(const QOR_UPL_POM_class_data_t *ppom, bool bK
     add_columns_not_held(ppom, ppom->edEnqData.ptObjects[i], bKeys, s_pom.iNestingDepth,
                          &viNotHeld);
   if (viNotHeld.empty()) return false;
-  std::sort(viNotHeld.begin(), viNotHeld.end());
-  viNotHeld.erase(std::unique(viNotHeld.begin(), viNotHeld.end()), viNotHeld.end());
-  std::string sColumns;
-  for (int iPosition : viNotHeld)
-    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
   QOR_UPL_refuse_values_of_found(qor_text_or_empty(ppom->pszClassName), row_name(ppom).c_str(),
-                                 kszUpdateOption, sColumns.c_str());
+                                 kszUpdateOption, column_names(&viNotHeld).c_str());
+  return true;
+}
+
+/* The objects a reference holds are updated without their keys: when one
+** of them does not hold a key the line gives, the update would report the
+** line's object updated while another one changed. Refused before any is
+** updated, with an error naming the key columns, counted as an update that
+** failed. True when refused. */
+static bool refuse_held_objects_of_other_keys(const QOR_UPL_POM_class_data_t *ppom) {
+  std::vector<int> viNotHeld;
+  for (int i = 0; i < ppom->edEnqData.iObjectCount; i++)
+    add_keys_not_held(ppom, ppom->edEnqData.ptObjects[i], &viNotHeld);
+  if (viNotHeld.empty()) return false;
+  store_error_f(
+      "The '%.64s' object the reference holds is not [%.128s]: the values of %.200s are not "
+      "updated!",
+      qor_text_or_empty(ppom->pszClassName), row_name(ppom).c_str(),
+      column_names(&viNotHeld).c_str());
+  store_status("UPDATE FAILED");
+  giPomObjsUpdatedFailed++;
   return true;
 }
 
@@ -1166,6 +1198,9 @@ static int QOR_UPL_POM_get_pom_objects(QOR_UPL_POM_class_data_t *ppom) {
         QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( held objects refused )");
         return -1;
       }
+    } else if (refuse_held_objects_of_other_keys(ppom)) {
+      QOR_TRACE_LEAVE("QOR_UPL_POM_get_pom_objects( held objects of other keys )");
+      return -1;
     }
   }
   bool bSearched = false;

@@ -771,51 +771,57 @@ TEST_F(PomUpload, AnObjectLeftAsItIsRefusesValuesItDoesNotHold) {
 ** as it is (PomGrade not in UPDATE POM OBJECTS), it must hold them, its key
 ** included, or the line is refused and the part's update with it, before
 ** anything of the line is stored. The same holds for the grade of a part
-** left as it is. */
+** left as it is. Updated, the grade takes no key: one of another key is
+** refused too, as the line's grade would read updated while another
+** changed. */
 TEST_F(PomUpload, AHeldNestedObjectLeftAsItIsRefusesValuesItDoesNotHold) {
   const std::string header =
       "!~PomPart:part_code.KEY~PomPart:part_label~PomPart:grade.CLASS~PomGrade:grade_code.KEY~"
       "PomGrade:grade_note\n";
   const std::string create = "CREATE POM OBJECTS = PomPart,PomGrade\n";
   const std::string update_part = create + "UPDATE POM OBJECTS = PomPart\n";
+  const std::string update_both = create + "UPDATE POM OBJECTS = PomPart,PomGrade\n";
+  const std::string ignored = "is found and UPDATE POM OBJECTS is off: the values of ";
   ASSERT_EQ(pom(create + header + "P-6~six~PomGrade~G-1~hard\n"), 0) << out << err;
   ASSERT_EQ(read("pom.rep"), "") << out;
   const struct {
     std::string options, line;
     const char *part_row, *grade_row;
-    const char *columns; /* named by the error; nullptr: the line is done */
+    std::string error; /* "": the line is done */
   } cases[] = {
       {update_part, "P-6~seven~PomGrade~G-2~soft", "PomPart P-6 FOUND, UPDATE FAILED",
        "PomGrade G-2 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!, "
        "VALUES IGNORED (UPDATE POM OBJECTS is OFF)",
-       "PomGrade:grade_code.KEY, PomGrade:grade_note"},
+       ignored + "PomGrade:grade_code.KEY, PomGrade:grade_note are ignored!"},
       {update_part, "P-6~seven~PomGrade~G-1~soft", "PomPart P-6 FOUND, UPDATE FAILED",
        "PomGrade G-1 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!, "
        "VALUES IGNORED (UPDATE POM OBJECTS is OFF)",
-       "PomGrade:grade_note"},
+       ignored + "PomGrade:grade_note are ignored!"},
       {create, "P-6~six~PomGrade~G-2~hard",
        "PomPart P-6 FOUND - Found [1] object, UPDATE is OFF, VALUES IGNORED (UPDATE POM OBJECTS "
        "is OFF)",
-       nullptr, "PomGrade:grade_code.KEY"},
+       nullptr, ignored + "PomGrade:grade_code.KEY are ignored!"},
       {create, "P-6~six~PomGrade~G-1~", "PomPart P-6 FOUND - Found [1] object, UPDATE is OFF",
-       nullptr, nullptr},
+       nullptr, ""},
       {update_part, "P-6~six~PomGrade~G-1~hard", "PomPart P-6 FOUND, UPDATED",
-       "PomGrade G-1 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!",
-       nullptr},
+       "PomGrade G-1 EXISTING, LEAVE EXISTING 'PomGrade'! - UPDATE is OFF for 'PomGrade'!", ""},
+      {update_both, "P-6~seven~PomGrade~G-2~soft", "PomPart P-6 FOUND, UPDATE FAILED",
+       "PomGrade G-2 EXISTING, UPDATE FAILED -",
+       "The 'PomGrade' object the reference holds is not [G-2]: the values of "
+       "PomGrade:grade_code.KEY are not updated!"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.options + c.line);
     ASSERT_EQ(pom(c.options + header + c.line + "\n"), 0) << out << err;
     EXPECT_TRUE(row_has(c.part_row)) << out;
     if (c.grade_row != nullptr) {
-      EXPECT_TRUE(has_row(c.grade_row + std::string(c.columns ? " (Errno 1)" : ""))) << out;
+      EXPECT_TRUE(row_has(c.grade_row + std::string(c.error.empty() ? "" : " (Errno 1)")))
+          << out;
     }
-    if (c.columns == nullptr) {
+    if (c.error.empty()) {
       EXPECT_EQ(read("pom.rep"), "") << out;
     } else {
-      EXPECT_TRUE(contains(read("pom.log"), "is found and UPDATE POM OBJECTS is off: the values "
-                                            "of " + std::string(c.columns) + " are ignored!"))
-          << read("pom.log");
+      EXPECT_TRUE(contains(read("pom.log"), c.error)) << read("pom.log");
       EXPECT_EQ(read("pom.rep"), header.substr(header.find('!')) + c.line + "\n");
     }
     read_store();
