@@ -943,13 +943,33 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   return iStatus != 0 ? iStatus : iFailed;
 }
 
+/* Whether the line gives a cell of a system column (owner, group, dates,
+** last modifier, name, description, status) to a workspace object. */
+static bool system_cell_given(const QOR_UPL_POM_class_data_t *ppom) {
+  if (!ppom->lIsWsom || ppom->iSetSysDetails == 0) return false;
+  const QOR_UPL_sys_data_t *psd = &ppom->sysDetails;
+  const int aiColumns[] = {psd->OwnerFld, psd->GroupFld, psd->CrtDateFld, psd->ModDateFld,
+                           psd->ModByFld, psd->NameFld,  psd->DescFld,    psd->StatusFld};
+  for (int iColumn : aiColumns)
+    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') return true;
+  return false;
+}
+
+/* Whether an update runs the property and system step: for the class's
+** property columns, and for system cells the line gives, which would
+** otherwise read updated while the object kept what it had. */
+static bool update_sets_system_and_props(const QOR_UPL_POM_class_data_t *ppom) {
+  return ppom->iSetProperties == 1 || system_cell_given(ppom);
+}
+
 /* Locks, fills, saves and unlocks the object in pomPomObjectData; the lock
 ** (and a site taken off the object) goes back on every way out. */
 static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
   QOR_TRACE_ENTER("QOR_UPL_POM_update_object");
+  const bool bSystemAndProps = update_sets_system_and_props(ppom);
   /* a nested object the line cannot have, or an owner or group that is not
   ** there, changes nothing of the object */
-  bool bOwnerRefused = ppom->lIsWsom && ppom->iSetSysDetails != 0 && ppom->iSetProperties == 1 &&
+  bool bOwnerRefused = ppom->lIsWsom && ppom->iSetSysDetails != 0 && bSystemAndProps &&
                        QOR_UPL_check_owner_names(ppom->sysDetails.OwnerFld,
                                                  ppom->sysDetails.GroupFld) != 0;
   if (count_nested_refused(ppom, true) != 0 || bOwnerRefused) {
@@ -988,14 +1008,14 @@ static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
       iFailed++;
     }
   }
-  if (ppom->iSetProperties == 1) {
+  if (bSystemAndProps) {
     int iSet = 0;
     if (QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet) != 0) iFailed++;
     if (QOR_UPL_save_object(tObject, lock.tSite) != 0) iFailed++;
     lock.tSite = NULLTAG; /* the save put it back */
   }
   int iResult = 0;
-  if (iCount == 0 && ppom->iSetProperties != 1) {
+  if (iCount == 0 && !bSystemAndProps) {
     store_status("NO FIELDS TO SET");
   } else if (iFailed != 0) {
     store_status("UPDATE FAILED");

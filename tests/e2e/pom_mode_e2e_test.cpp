@@ -836,3 +836,32 @@ TEST_F(PomUpload, AHeldNestedObjectLeftAsItIsRefusesValuesItDoesNotHold) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* An owner column of a workspace class is applied by an update also
+** without a property column: the row reads updated only when the object
+** holds the new owner, with other values or alone. */
+TEST_F(PomUpload, AnUpdateSetsTheOwnerWithoutPropertyColumns) {
+  const std::string header =
+      "CREATE POM OBJECTS = PomDoc\nUPDATE POM OBJECTS = PomDoc\n"
+      "!~PomDoc:doc_code.KEY~PomDoc:doc_pages~PomDoc:Owner\n";
+  ASSERT_EQ(pom(header + "D-1~12~alice\n"), 0) << out << err;
+  const struct {
+    const char *line, *owner;
+    int pages;
+  } cases[] = {{"D-1~14~admin", "admin", 14}, {"D-1~~alice", "alice", 14}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(pom(header + c.line + "\n"), 0) << out << err;
+    EXPECT_TRUE(has_row("PomDoc D-1 FOUND, UPDATED - Found [1] object")) << out;
+    EXPECT_EQ(read("pom.rep"), "") << out;
+    read_store();
+    std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-1");
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(number(docs[0], "doc_pages"), c.pages);
+    tag_t owner = NULLTAG, user = NULLTAG;
+    ASSERT_EQ(AOM_ask_owner(docs[0], &owner), 0);
+    ASSERT_EQ(SA_find_user(c.owner, &user), 0);
+    EXPECT_EQ(owner, user);
+    ITK_exit_module(TRUE);
+  }
+}
