@@ -842,9 +842,10 @@ static int child_line(bool bChange) {
   ** well: else the store goes back to before them, and what the line's
   ** later steps stored (its in-context id, its change) goes with them */
   bFailed = iStatus != 0 || giErrorCount > iErrorsBefore;
-  /* a failed line keeps nothing of its change: the change step's mark
-  ** point was placed after the update walk's, so it ends first */
-  if (bChange) QOR_UPL_IC_end_change_line(bFailed);
+  /* a failed line keeps nothing of its change, also where a mode's own
+  ** line callback failed the line before its structure step: the change
+  ** step's mark point was placed after the update walk's, so it ends first */
+  if (bChange) QOR_UPL_IC_end_change_line(bFailed || giLineRepeated != 0);
   if (qor_upl_bom_end_update_line(&ps->idParent, bFailed) != 0 && bChange)
     QOR_UPL_IC_change_rolled_back();
   /* a line that added its occurrence (in every mode; the manufacturing

@@ -517,3 +517,34 @@ TEST_F(BomChange, FailedLineKeepsNothingOfItsChange) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A manufacturing line whose own step failed before its structure step (an
+** activity not found while creating them is off) still runs its change
+** step; the line fails, so it keeps none of it: the line fed back with
+** activities made makes the change once, instead of finding the one its
+** failed run left. */
+TEST_F(BomChange, ManufacturingLineFailedBeforeItsStructureKeepsNoChange) {
+  const std::string options =
+      "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nEC TYPE = StdChange\nCREATE EC ITEMS = ON\n";
+  const std::string data =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ActName~ECID~ECRev\nPR-1~A~OP-70~A~Saw~EC-M~A\n";
+  write("mfg.txt", options + "CREATE ACTIVITIES = OFF\n" + data);
+  ASSERT_EQ(run("-i=mfg.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_EQ(read("mfg.rep"), data) << out;
+  EXPECT_TRUE(contains(out, "ACTIVITY NOT FOUND")) << out;
+  EXPECT_EQ(count_of(out, "EC-M / A               EC REMOVED"), 1u) << out;
+  EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(item_of_id("EC-M"), NULLTAG);
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + "CREATE ACTIVITIES = ON\n" + read("mfg.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "EC ITEM CREATED")) << out;
+  EXPECT_FALSE(contains(out, "EC FOUND")) << out;
+  read_store();
+  EXPECT_NE(change_rev("EC-M", "A"), NULLTAG);
+}
