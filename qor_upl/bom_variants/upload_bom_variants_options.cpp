@@ -50,6 +50,7 @@ typedef struct legacy_option_line_s {
   std::string sAction;    /* LVarOptAction, lower-cased */
   std::string sValAction; /* LVarOptValAction, lower-cased */
   int iCreated;           /* 1: the option was created by this line */
+  tag_t tNewOption;       /* that option: the rules' conditions reuse the clause data */
   tag_t tNewBlock;        /* the block it brought to a revision without one */
   int iLastStatus;        /* the status of the last platform call */
 } legacy_option_line_t;
@@ -169,6 +170,13 @@ static void set_option_values(legacy_option_line_t *plLine) {
   const char *pszValues = legacy_cell(fld_pos.LVarOptVal);
   plLine->sValAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptValAction));
   if (plLine->sValAction == "delete") {
+    /* the row shows what the line did: the option it made, or that a
+    ** found one had no values named to remove */
+    if (plLine->iCreated)
+      QOR_UPL_variants_note("L Option '%.*s' created", OPTION_QUOTE_MAX, plLine->pszName);
+    else if (*pszValues == '\0')
+      QOR_UPL_variants_note("L Option '%.*s' - Deleted 0 of 0 values", OPTION_QUOTE_MAX,
+                            plLine->pszName);
     QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, pszValues);
     return;
   }
@@ -423,7 +431,7 @@ static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
 static void remove_new_option(legacy_option_line_t *plLine) {
   QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
   const int iFailure = plLine->iLastStatus;
-  int iStatus = delete_one_option(plLine, pcdClause->tOption);
+  int iStatus = delete_one_option(plLine, plLine->tNewOption);
   if (iFailure != 0) plLine->iLastStatus = iFailure;
   if (iStatus != 0) {
     option_error(iStatus, "The new legacy option '%.*s' could not be removed again!",
@@ -431,7 +439,7 @@ static void remove_new_option(legacy_option_line_t *plLine) {
     return;
   }
   QOR_UPL_variants_note("L Option '%.*s' removed", OPTION_QUOTE_MAX, plLine->pszName);
-  pcdClause->tOption = pcdClause->tOptionRev = NULLTAG;
+  pcdClause->tOption = pcdClause->tOptionRev = plLine->tNewOption = NULLTAG;
   if (plLine->tNewBlock == NULLTAG) return;
   iStatus = QOR_CALL(AOM_delete(plLine->tNewBlock));
   if (iStatus != 0)
@@ -469,6 +477,7 @@ static bool create_option(legacy_option_line_t *plLine) {
                  plLine->pszName);
     return false;
   }
+  plLine->tNewOption = pcdClause->tOption;
   plLine->tNewBlock = iRead == 0 && tBlockBefore == NULLTAG ? tVarExprBlock : NULLTAG;
   iStatus = track(plLine, QOR_CALL(AOM_save(tVarExpr)));
   if (iStatus == 0) iStatus = track(plLine, QOR_CALL(AOM_save(tVarExprBlock)));
@@ -532,6 +541,7 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t 
   lLine.pszName = legacy_cell(fld_pos.LVarOptName);
   lLine.sAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptAction));
   lLine.iCreated = 0;
+  lLine.tNewOption = NULLTAG;
   lLine.tNewBlock = NULLTAG;
   lLine.iLastStatus = 0;
   QOR_UPL_legacy_condition_data_t *pcdConditionData = &lLine.cdConditionData;

@@ -495,16 +495,21 @@ TEST_F(BomLegacyOptionsUpload, ARuleIsReplacedWholeOrNotAtAll) {
 }
 
 /* A new option whose values or rules fail is not kept: it is deleted again
-** ("L Option '%s' removed"), so that the line fed back, corrected, makes it
-** with its values instead of finding it without them (creation on, updates
-** off: a found option would be left as it is). */
+** ("L Option '%s' removed"), with the block it brought, also when the rule
+** that failed is a condition naming an option that is not there, so that
+** the line fed back, corrected, makes it with its values and rules instead
+** of finding it without them (creation on, updates off: a found option
+** would be left as it is). */
 TEST_F(BomLegacyOptionsUpload, ANewOptionOfAFailedLineIsRemoved) {
   write("items.txt", "!~ItemID~RevID\nP1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptDefVal\n";
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptDefVal~LVarOptErrorIfMsg~"
+      "LVarOptErrorIfCond\n";
   const std::string too_long(300, 'v');
-  const std::vector<std::string> failing = {"P1~A~~~Color~red," + too_long + "~",
-                                            "P1~A~~~Size~S,L~XL"};
+  const std::vector<std::string> failing = {"P1~A~~~Color~red," + too_long + "~~~",
+                                            "P1~A~~~Size~S,L~XL~~",
+                                            "P1~A~~~Gear~g1~~Too big~[P1]Nope = 1"};
   for (const std::string &line : failing) {
     SCOPED_TRACE(line);
     write("bad.txt", header + line + "\n");
@@ -512,19 +517,22 @@ TEST_F(BomLegacyOptionsUpload, ANewOptionOfAFailedLineIsRemoved) {
     EXPECT_EQ(read("bad.rep"), header + line + "\n") << out;
     EXPECT_TRUE(contains(out, "removed")) << out;
     read_store();
-    for (const char *name : {"Color", "Size"})
+    for (const char *name : {"Color", "Size", "Gear"})
       EXPECT_EQ(find_legacy_option("P1", name), BOM_variant_cant_find) << name;
     EXPECT_EQ(block_of("P1"), NULLTAG); /* nor the block the option brought */
     ITK_exit_module(TRUE);
   }
 
-  write("good.txt", header + "P1~A~~~Color~red,green~red\nP1~A~~~Size~S,L~L\n");
+  write("good.txt", header + "P1~A~~~Color~red,green~red~~\nP1~A~~~Size~S,L~L~~\n" +
+                        "P1~A~~~Gear~g1~~Too big~[P1]Size = L\n");
   ASSERT_EQ(run("-i=good.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
   EXPECT_EQ(read("good.rep"), "") << out;
   read_store();
   EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "green"}));
   EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "L"}));
-  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red", "DEFAULT [P1]Size TO L"}));
+  EXPECT_EQ(values_of("Gear"), (std::vector<std::string>{"g1"}));
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red", "DEFAULT [P1]Size TO L",
+                                               "ERROR Too big IF [P1]Size = L"}));
 }
 
 /* A step of an option line that the store refuses leaves the store as it

@@ -60,6 +60,13 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      OPTION_HEADER "S-1~A~~~Color~red," + std::string(300, 'v') + "~\n",
      {"S-1~A~~~Color~red," + std::string(300, 'v') + "~"},
      {"L Option 'Color' removed"}},
+    /* lines that remove values: of a found option that names none, and of
+    ** an option the line makes; each row shows what its line did */
+    {"BOM", "-bf=parent_child", COLOR_SEED, SEED_BOM,
+     LEGACY_UPDATE "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptValAction\n"
+                   "S-1~A~~~Color~green~\nS-1~A~~~Color~~delete\nS-1~A~~~Size~~delete\n",
+     {},
+     {}},
     /* another item's option named without the item or without the name */
     {"BOM", "-bf=parent_child", "", "",
      "UPDATE BOMS = ON\n" OPTION_HEADER "S-1~A~~~[]Color~red~\nS-1~A~~~[S-2]~red~\n",
