@@ -37,6 +37,8 @@
 
 /* The most characters of a cell quoted in a note or message. */
 #define OPTION_QUOTE_MAX 200
+/* The result of the rules of a line that recorded an error: none is kept. */
+#define RULES_NOT_KEPT (-2)
 
 /* The class and attribute of the revisions' block, looked up once. */
 static tag_t stRevClassID = NULLTAG, stBlockAttrID = NULLTAG;
@@ -823,6 +825,16 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
     QOR_TRACE_LEAVE("no rules");
     return -1;
   }
+  /* the line's rules are kept whole or not at all: after any error of
+  ** theirs the store goes back to this mark, so that the line fed back
+  ** writes each rule once instead of beside the copy a failed run left */
+  int iMark = 0;
+  if (int iMarked = QOR_CALL(POM_place_markpoint(&iMark))) {
+    option_error(iMarked, "POM_place_markpoint failed!");
+    QOR_TRACE_LEAVE("no mark");
+    return iMarked;
+  }
+  const int iErrorsBefore = giErrorCount;
   for (const rule_pair_t &rpPair : srpHalfPairs)
     if (cell_filled(*rpPair.piFilled) && !cell_filled(*rpPair.piMissing))
       option_error(0, "%s", rpPair.pszError);
@@ -835,35 +847,37 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
   orRules.tRev = pcdConditionData->cdClauseData.tRev;
   orRules.sOptionName = legacy_cell(fld_pos.LVarOptName);
   orRules.iUndoStatus = 0;
-  if (int iStatus = rules_block(&orRules)) {
-    QOR_TRACE_LEAVE("no block");
+  int iStatus = rules_block(&orRules);
+  if (iStatus == 0) {
+    if (cell_filled(fld_pos.LVarOptDefVal)) set_default_rule(&orRules);
+    if (cell_filled(fld_pos.LVarOptSetIfVal) && cell_filled(fld_pos.LVarOptSetIfCond))
+      set_set_if_rule(&orRules);
+    if (cell_filled(fld_pos.LVarOptErrorIfMsg) && cell_filled(fld_pos.LVarOptErrorIfCond))
+      set_error_if_rule(&orRules);
+    iStatus = orRules.iUndoStatus;
+    if (iStatus == 0 && giErrorCount != iErrorsBefore) iStatus = RULES_NOT_KEPT;
+  }
+  if (iStatus == 0) {
+    iStatus = QOR_CALL(AOM_save(orRules.tBlock));
+    if (iStatus == 0) iStatus = QOR_CALL(AOM_refresh(orRules.tBlock, false));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "Saving the variant expression block failed!", __FILE__,
+                               __LINE__);
+  }
+  if (iStatus != 0) {
+    /* what the line changed in the block is dropped, not saved half done */
+    if (orRules.tBlock != NULLTAG && QOR_CALL(AOM_refresh(orRules.tBlock, false)) != 0)
+      EMH_clear_errors();
+    roll_back_line(iMark);
+    QOR_TRACE_LEAVE("rules not kept");
     return iStatus;
   }
-  if (cell_filled(fld_pos.LVarOptDefVal)) set_default_rule(&orRules);
-  if (cell_filled(fld_pos.LVarOptSetIfVal) && cell_filled(fld_pos.LVarOptSetIfCond))
-    set_set_if_rule(&orRules);
-  if (cell_filled(fld_pos.LVarOptErrorIfMsg) && cell_filled(fld_pos.LVarOptErrorIfCond))
-    set_error_if_rule(&orRules);
-
-  if (orRules.iUndoStatus != 0) {
-    /* what the line changed in the block is dropped, not saved half done */
-    QOR_CALL(AOM_refresh(orRules.tBlock, false));
-    QOR_TRACE_LEAVE("block not saved");
-    return orRules.iUndoStatus;
-  }
-  int iStatus = QOR_CALL(AOM_save(orRules.tBlock));
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_refresh(orRules.tBlock, false));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "Saving the variant expression block failed!", __FILE__,
-                             __LINE__);
-    QOR_CALL(AOM_refresh(orRules.tBlock, false));
-  } else {
-    for (tag_t tOld : orRules.vReplaced) {
-      int iDeleted = QOR_CALL(AOM_delete(tOld));
-      if (iDeleted != 0)
-        QOR_UPL_store_itk_errors(iDeleted, "Deleting the replaced variant rule failed!", __FILE__,
-                                 __LINE__);
-    }
+  QOR_CALL(POM_forget_markpoint(iMark));
+  for (tag_t tOld : orRules.vReplaced) {
+    int iDeleted = QOR_CALL(AOM_delete(tOld));
+    if (iDeleted != 0)
+      QOR_UPL_store_itk_errors(iDeleted, "Deleting the replaced variant rule failed!", __FILE__,
+                               __LINE__);
   }
   QOR_TRACE_LEAVE();
   return iStatus;

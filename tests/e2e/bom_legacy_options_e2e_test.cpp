@@ -664,3 +664,39 @@ TEST_F(BomLegacyOptionsUpload, ANewOptionIsNotMadeWhileAnotherSessionHoldsTheBlo
   EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "L"}));
   EXPECT_EQ(declarations_of("P1"), 2u);
 }
+
+/* The rules of a line are kept whole or not at all: a line with a rule
+** that fails (a condition naming an option that is not there, a set-if
+** value without its condition) keeps none of its rules, so that fed back,
+** even while old rules are not looked for, it leaves no second copy; once
+** corrected it writes each rule once. */
+TEST_F(BomLegacyOptionsUpload, ALineWhoseRuleFailsKeepsNoneOfItsRules) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("options.txt", std::string(kOptionHeader) + "P1~A~~~Size~S,L~~~~~~~\n" +
+                           "P1~A~~~Color~red,blue~~~~~~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+  const std::string settings =
+      "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\nO&V CHECK FOR EXISTING RULE = OFF\n";
+  for (const char *line : {"P1~A~~~Color~~~blue~~~Too big~[P1]Weight = 1",
+                           "P1~A~~~Color~~~blue~red~~Too big~[P1]Size = L"}) {
+    SCOPED_TRACE(line);
+    write("line.txt", settings + kOptionHeader + line + "\n");
+    for (int run_count = 0; run_count < 2; run_count++) {
+      ASSERT_EQ(run("-i=line.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+      EXPECT_EQ(read("line.rep"), std::string(kOptionHeader) + line + "\n") << out;
+      EXPECT_TRUE(contains(out, "Error setting L Option default/rules")) << out;
+      read_store();
+      EXPECT_TRUE(rules().empty());
+      ITK_exit_module(TRUE);
+      write("line.txt", settings + read("line.rep"));
+    }
+  }
+  write("fixed.txt", settings + kOptionHeader + "P1~A~~~Color~~~blue~~~Too big~[P1]Size = L\n");
+  ASSERT_EQ(run("-i=fixed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("fixed.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO blue",
+                                               "ERROR Too big IF [P1]Size = L"}));
+}
