@@ -385,10 +385,12 @@ static QOR_UPL_WF_line_objects_t line_objects_found(const QOR_UPL_WF_data_t *pwf
 }
 
 /* A process that exists and may not be updated takes none of the line's
-** objects: the line is done when they are attached to it already, else an
+** objects nor details: the line is done when its objects are attached to
+** it already and it asks for no detail the process does not hold, else an
 ** error. */
 static void left_out_of_process(const QOR_UPL_WF_data_t *pwfData) {
   if (QOR_UPL_WF_takes_objects(pwfData) || pwfData->tWFProcess == NULLTAG) return;
+  QOR_UPL_WF_refuse_details_not_held(pwfData);
   QOR_UPL_WF_line_objects_t loObjects = line_objects_found(pwfData);
   QOR_UPL_WF_left_out_of_process(pwfData, &loObjects);
 }
@@ -433,6 +435,20 @@ static bool holds_back_empty_process(const QOR_UPL_WF_data_t *pwfData) {
   return true;
 }
 
+/* A line that failed in its process steps (its process was not made, not
+** found or not updated) and whose objects no process holds or waits for:
+** the item or revision its item step made goes again, in a row of its
+** own, so that the line fed back makes it instead of finding it. */
+static void remove_made_of_failed_line(wf_driver_t *pDriver) {
+  const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  QOR_UPL_items_made_t *pMade = &pDriver->lineMade;
+  if (pwfData->tWFProcess != NULLTAG || pwfData->iProcessPending != 0 ||
+      (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG))
+    return;
+  QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
+  *pMade = QOR_UPL_items_made_t{};
+}
+
 /* The rows of a line start at indent 0, its object rows one level under
 ** its process row, also when the process row is left out (a repeated name). */
 int create_workflow(void) {
@@ -451,6 +467,7 @@ int create_workflow(void) {
   int iIndentReset = giIndentResetOnNewLine;
   giIndentResetOnNewLine = 0;
   QOR_UPL_WF_data_t *pwfData = &sModeDriver.wfData;
+  int iRepeatedBefore = giLineRepeated;
   QOR_UPL_WF_take_process_name(&sModeDriver);
   bool bSearch = pwfData->iProcessPending == 0 && pwfData->tWFProcess == NULLTAG;
   bool bLeftAlone = !bSearch && !QOR_UPL_WF_takes_objects(pwfData);
@@ -481,6 +498,7 @@ int create_workflow(void) {
     if (!holds_back_empty_process(pwfData)) QOR_UPL_WF_initiate_wf(pwfData);
     QOR_UPL_write_line();
   }
+  if (giLineRepeated != 0 && iRepeatedBefore == 0) remove_made_of_failed_line(&sModeDriver);
   QOR_UPL_WF_settle_line(&sModeDriver);
   QOR_UPL_WF_report_dropped_lines(&sModeDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);

@@ -261,8 +261,10 @@ static bool holds_responsible_party(const QOR_UPL_WF_data_t *pwfData) {
   return iStatus == 0 && tNamed != NULLTAG && tParty == tNamed;
 }
 
-bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData) {
-  if (pwfData->tWFProcess == NULLTAG || pwfData->iUpdateWFProcess == 0) return false;
+/* The detail columns whose cells the line gives and the process does not
+** hold (its responsible party included), named as in the header, joined
+** by ", "; empty when it holds them all. */
+static std::string details_not_held(const QOR_UPL_WF_data_t *pwfData) {
   const QOR_UPL_held_column_t aColumns[] = {
       {wf_pos.WFProcessDesc, AOM_ask_value_string, "object_desc"},
       {wf_pos.WFProcessOwner, AOM_UIF_ask_value, "owning_user"},
@@ -274,7 +276,30 @@ bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData) {
   std::vector<int> aiNotHeld;
   QOR_UPL_add_columns_not_held(pwfData->tWFProcess, aColumns,
                                (int)(sizeof aColumns / sizeof aColumns[0]), &aiNotHeld);
-  return !aiNotHeld.empty() || !holds_responsible_party(pwfData);
+  if (!holds_responsible_party(pwfData)) {
+    int iParty = cell(wf_pos.WFProcessOwner)[0] != '\0' ? wf_pos.WFProcessOwner
+                                                         : wf_pos.WFProcessGroup;
+    if (std::find(aiNotHeld.begin(), aiNotHeld.end(), iParty) == aiNotHeld.end())
+      aiNotHeld.push_back(iParty);
+  }
+  std::string sColumns;
+  for (int iPosition : aiNotHeld)
+    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  return sColumns;
+}
+
+bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData) {
+  if (pwfData->tWFProcess == NULLTAG || pwfData->iUpdateWFProcess == 0) return false;
+  return !details_not_held(pwfData).empty();
+}
+
+bool QOR_UPL_WF_refuse_details_not_held(const QOR_UPL_WF_data_t *pwfData) {
+  if (pwfData->tWFProcess == NULLTAG || QOR_UPL_WF_takes_objects(pwfData)) return false;
+  std::string sColumns = details_not_held(pwfData);
+  if (sColumns.empty()) return false;
+  QOR_UPL_refuse_values_of_found("WF process", pwfData->szWFProcessName, "UPDATE WF PROCESS",
+                                 sColumns.c_str());
+  return true;
 }
 
 /* A responsible party that cannot be had: the failed search with its
@@ -932,6 +957,7 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     /* the search's own row says why; a repeated name says it here */
     if (!bSearch && pwfData->tWFProcess != NULLTAG && giReportMode == 0)
       QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE WF PROCESS is OFF", QOR_UPL_STORE_LIST);
+    QOR_UPL_WF_refuse_details_not_held(pwfData);
     QOR_UPL_WF_line_objects_t loObjects;
     loObjects.bNamed = tLineObject != NULLTAG;
     loObjects.bAllFound = loObjects.bNamed;

@@ -75,6 +75,11 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData);
 ** owner, group, responsible party, dates) that the process does not hold,
 ** which the line alone, finding the process, would give it. */
 bool QOR_UPL_WF_repeated_line_updates(const QOR_UPL_WF_data_t *pwfData);
+/* A process found and left as it is (UPDATE WF PROCESS off) takes none of
+** the line's details: the columns whose cells it does not hold are refused
+** with an error naming them (note "VALUES IGNORED (UPDATE WF PROCESS is
+** OFF)"); true when it refused any. Equal or empty cells ask for nothing. */
+bool QOR_UPL_WF_refuse_details_not_held(const QOR_UPL_WF_data_t *pwfData);
 /* The line's details on the record's process, with the row's words and the
 ** counts: 0, or the failure's status (the next line decides anew). */
 int QOR_UPL_WF_update_process(QOR_UPL_WF_data_t *pwfData);

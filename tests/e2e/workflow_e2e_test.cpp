@@ -656,6 +656,46 @@ TEST_F(WorkflowUpload, ALineRepeatingANameEndsAsItWouldAlone) {
   }
 }
 
+/* A process found and left as it is (UPDATE WF PROCESS off) takes none of
+** a line's details without a word: a description it does not hold is
+** refused, an error naming the column, and the line is repeated; a cell it
+** holds, or an empty one, asks for nothing. In both modes. */
+TEST_F(WorkflowUpload, AProcessLeftAsItIsRefusesDetailsItDoesNotHold) {
+  write("seed.txt",
+        "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\nLeft~Review~old~P-1~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+  const char *wf_header = "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n";
+  const char *items_header = "WORKFLOW TEMPLATE = Review\n!~ItemID~RevID~WFProcessName~WFProcessDesc\n";
+  const struct {
+    const char *mode, *header, *line;
+    bool refused;
+  } cases[] = {
+      {"WORKFLOW", wf_header, "Left~Review~new~P-1~A", true},
+      {"WORKFLOW", wf_header, "Left~Review~old~P-1~A", false},
+      {"WORKFLOW", wf_header, "Left~Review~~P-1~A", false},
+      {"ITEMS", items_header, "P-1~A~Left~new", true},
+      {"ITEMS", items_header, "P-1~A~Left~old", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + c.line + "\n";
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken =
+        line_accounting_faults(c.mode, data, out, read("data.log"), read("data.rep"),
+                               c.refused ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(contains(out, "VALUES IGNORED (UPDATE WF PROCESS is OFF)"), c.refused) << out;
+    EXPECT_EQ(contains(read("data.log"), "the values of WFProcessDesc are ignored"), c.refused);
+    read_store();
+    Jobs left = jobs_named("Left");
+    ASSERT_EQ(left.jobs.size(), 1u);
+    EXPECT_EQ(text_value(left.jobs[0], "object_desc"), "old");
+    EXPECT_EQ(left.targets, Labels{"P-1/A"});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Lines whose objects wait for a process that no line creates (no later
 ** "YES", initiation off for the whole file, or a template that fails on
 ** the initiating line) are not done: each gets a "WF PROCESS NOT CREATED"
@@ -734,6 +774,60 @@ TEST_F(WorkflowUpload, AHeldLineWhoseItemCannotBeRemovedKeepsTheError) {
     EXPECT_NE(kept, NULLTAG);
     EXPECT_TRUE(jobs_named(c.held_process).jobs.empty());
     EXPECT_EQ(jobs_named(c.next_process).targets, (Labels{c.attached}));
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line held for a process whose creation then fails goes with the item
+** it made, and the line whose creation failed goes with the item it made.
+** The repeat file fed back, with the template mended, makes one folder
+** holding the held line's item and one process holding both lines'
+** revisions. In both modes. */
+TEST_F(WorkflowUpload, AHeldLineAndTheLineThatFailsItTakeTheirItems) {
+  const struct {
+    const char *mode, *header, *held, *next, *item, *next_item, *folder, *process;
+  } cases[] = {
+      {"ITEMS", "!~ItemID~RevID~Folder~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "T-1~A~Shelf~Held~Nowhere~NO", "T-2~A~~Held~Nowhere~YES", "T-1", "T-2", "Shelf",
+       "Held"},
+      {"WORKFLOW", "!~WFProcessName~WFProcessTpl~ItemID~RevID~Folder~WFInitiate\n",
+       "Kept~Nowhere~W-1~A~Bin~NO", "Kept~Nowhere~W-2~A~~YES", "W-1", "W-2", "Bin", "Kept"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string options = "CREATE ITEMS = ON\n";
+    const std::string lines = std::string(c.held) + "\n" + c.next + "\n";
+    write("data.txt", options + c.header + lines);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        c.mode, options + c.header + lines, out, read("data.log"), read("data.rep"),
+        text_lines(lines));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(read("data.rep"), c.header + lines);
+    read_store();
+    for (const char *id : {c.item, c.next_item}) {
+      tag_t made = NULLTAG;
+      EXPECT_EQ(ITEM_find_item(id, &made), 0);
+      EXPECT_EQ(made, NULLTAG) << id;
+    }
+    ITK_exit_module(TRUE);
+
+    std::string repeated = read("data.rep");
+    for (size_t at = repeated.find("Nowhere"); at != std::string::npos;
+         at = repeated.find("Nowhere"))
+      repeated.replace(at, 7, "Review");
+    write("again.txt", options + repeated);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=again.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+    read_store();
+    std::vector<tag_t> folders = objects_named(c.folder, "Folder");
+    ASSERT_EQ(folders.size(), 1u);
+    tag_t item = NULLTAG;
+    ASSERT_EQ(ITEM_find_item(c.item, &item), 0);
+    EXPECT_EQ(tag_values(folders[0], "contents"), std::vector<tag_t>{item});
+    Jobs made = jobs_named(c.process);
+    ASSERT_EQ(made.jobs.size(), 1u);
+    EXPECT_EQ(made.targets, (Labels{std::string(c.item) + "/A", std::string(c.next_item) + "/A"}));
     ITK_exit_module(TRUE);
   }
 }
