@@ -13,6 +13,7 @@
 #ifndef QOR_UPL_SET_DETAILS_HELD_H
 #define QOR_UPL_SET_DETAILS_HELD_H
 
+#include <string>
 #include <vector>
 
 #include "velmora/types.h"
@@ -42,5 +43,8 @@ bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
 ** gives and whose property the object does not hold. */
 void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *paColumns, int iCount,
                                   std::vector<int> *pvPositions);
+/* The names of the columns, in header order and each once, joined by ", ",
+** as a refusal of the values not held names them. */
+std::string QOR_UPL_held_column_names(std::vector<int> viPositions);
 
 #endif

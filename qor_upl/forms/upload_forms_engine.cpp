@@ -5,7 +5,6 @@
 ** gpszFormType, giCreateForms), which the forms module's callbacks in
 ** upload_forms.cpp write.
 */
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -328,10 +327,7 @@ static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
     aiNotHeld.push_back(form_or_general(form_pos.FormStatus, fld_pos.Status));
   qor_upload_form_add_not_held(tForm, &aiNotHeld);
   if (aiNotHeld.empty()) return 0;
-  std::sort(aiNotHeld.begin(), aiNotHeld.end());
-  std::string sIgnored;
-  for (int iPosition : aiNotHeld)
-    sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  std::string sIgnored = QOR_UPL_held_column_names(std::move(aiNotHeld));
   QOR_UPL_refuse_values_of_found("form", pformData->szFormName, pformData->pszUpdateOption,
                                  sIgnored.c_str());
   return -1;

@@ -18,7 +18,6 @@
 ** master form is read only when the line has master columns. Nothing is
 ** written; no state is kept.
 */
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,12 +152,7 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated, he
     else
       add_master_columns_not_held(tObject, gaRevMasterAtt, giRevMasterAttCount, &viNotHeld);
   }
-  std::sort(viNotHeld.begin(), viNotHeld.end());
-  viNotHeld.erase(std::unique(viNotHeld.begin(), viNotHeld.end()), viNotHeld.end());
-  std::string sColumns;
-  for (int iPosition : viNotHeld)
-    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
-  return sColumns;
+  return QOR_UPL_held_column_names(std::move(viNotHeld));
 }
 
 std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem, bool bOwnOnly,

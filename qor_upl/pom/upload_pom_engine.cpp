@@ -32,7 +32,6 @@
 ** relation objects of a class through the class records here, and the
 ** engine pastes new objects under their parents through the paste.
 */
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -447,16 +446,6 @@ static void add_keys_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObjec
   }
 }
 
-/* The names of the columns, in header order, joined by ", ". */
-static std::string column_names(std::vector<int> *pvPositions) {
-  std::sort(pvPositions->begin(), pvPositions->end());
-  pvPositions->erase(std::unique(pvPositions->begin(), pvPositions->end()), pvPositions->end());
-  std::string sColumns;
-  for (int iPosition : *pvPositions)
-    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
-  return sColumns;
-}
-
 /* Appends the columns of the record's class whose cell the line gives and
 ** that the object does not hold: attributes with the value as the setter
 ** converts it, property columns as the property setter would write them,
@@ -501,7 +490,7 @@ static bool refuse_values_not_held(const QOR_UPL_POM_class_data_t *ppom, bool bK
                          &viNotHeld);
   if (viNotHeld.empty()) return false;
   QOR_UPL_refuse_values_of_found(qor_text_or_empty(ppom->pszClassName), row_name(ppom).c_str(),
-                                 kszUpdateOption, column_names(&viNotHeld).c_str());
+                                 kszUpdateOption, QOR_UPL_held_column_names(viNotHeld).c_str());
   return true;
 }
 
@@ -519,7 +508,7 @@ static bool refuse_held_objects_of_other_keys(const QOR_UPL_POM_class_data_t *pp
       "The '%.64s' object the reference holds is not [%.128s]: the values of %.200s are not "
       "updated!",
       qor_text_or_empty(ppom->pszClassName), row_name(ppom).c_str(),
-      column_names(&viNotHeld).c_str());
+      QOR_UPL_held_column_names(viNotHeld).c_str());
   store_status("UPDATE FAILED");
   giPomObjsUpdatedFailed++;
   return true;

@@ -4,6 +4,7 @@
 */
 #include "qor_upl_set_details_held.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qor_lib_strings.h"
@@ -60,4 +61,13 @@ void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *pa
                       : QOR_UPL_holds_column_date(tObject, column.pszProperty, column.iPosition);
     if (!bHolds) pvPositions->push_back(column.iPosition);
   }
+}
+
+std::string QOR_UPL_held_column_names(std::vector<int> viPositions) {
+  std::sort(viPositions.begin(), viPositions.end());
+  viPositions.erase(std::unique(viPositions.begin(), viPositions.end()), viPositions.end());
+  std::string sColumns;
+  for (int iPosition : viPositions)
+    sColumns += (sColumns.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  return sColumns;
 }
