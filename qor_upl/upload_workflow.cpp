@@ -240,7 +240,8 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   giOutputDisabled = iWasDisabled;
   gpolOutputLine->iIndent = iIndent;
   pwfData->tAttachObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);
-  int iStatus = QOR_UPL_WF_attach_object(pwfData);
+  /* an item step that failed the line gives a process still to be made nothing */
+  int iStatus = QOR_UPL_WF_line_failed_for_pending(pwfData) ? 0 : QOR_UPL_WF_attach_object(pwfData);
   QOR_UPL_write_line();
   return iStatus;
 }
@@ -435,16 +436,15 @@ static bool holds_back_empty_process(const QOR_UPL_WF_data_t *pwfData) {
   return true;
 }
 
-/* A line that failed in its process steps (its process was not made, not
-** found or not updated) and whose objects no process holds or waits for:
-** the item or revision its item step made goes again, in a row of its
-** own, so that the line fed back makes it instead of finding it. */
+/* A line that failed (its process was not made, not found or not
+** updated, or its item step failed while a process waits, which then
+** takes nothing of it) and whose objects no process holds: the item or
+** revision its item step made goes again, in a row of its own, so that
+** the line fed back makes it instead of finding it. */
 static void remove_made_of_failed_line(wf_driver_t *pDriver) {
   const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   QOR_UPL_items_made_t *pMade = &pDriver->lineMade;
-  if (pwfData->tWFProcess != NULLTAG || pwfData->iProcessPending != 0 ||
-      (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG))
-    return;
+  if (pwfData->tWFProcess != NULLTAG || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return;
   QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
   *pMade = QOR_UPL_items_made_t{};
 }
@@ -495,7 +495,8 @@ int create_workflow(void) {
   if (QOR_UPL_WF_takes_objects(pwfData)) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
-    if (!holds_back_empty_process(pwfData)) QOR_UPL_WF_initiate_wf(pwfData);
+    if (!holds_back_empty_process(pwfData) && !QOR_UPL_WF_hold_back_failed_line(&sModeDriver))
+      QOR_UPL_WF_initiate_wf(pwfData);
     QOR_UPL_write_line();
   }
   if (giLineRepeated != 0 && iRepeatedBefore == 0) remove_made_of_failed_line(&sModeDriver);

@@ -611,12 +611,38 @@ void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver) {
   pDriver->iSameName = std::strcmp(pszName, pDriver->szLastName) == 0;
   if (pDriver->iSameName) {
     QOR_UPL_WF_update_workflow_data(&pDriver->wfData);
-    return;
+  } else {
+    /* the previous name's pending process is forgotten: its lines fail */
+    move_held_to_dropped(pDriver);
+    QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
+    qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
   }
-  /* the previous name's pending process is forgotten: its lines fail */
-  move_held_to_dropped(pDriver);
-  QOR_UPL_WF_init_workflow_data(&pDriver->wfData);
-  qor_copy_text(pDriver->szLastName, sizeof pDriver->szLastName, pszName);
+  pDriver->iTargetsAtLineStart = pDriver->wfData.iTargetsAdded;
+  pDriver->iRefsAtLineStart = pDriver->wfData.iRefsAdded;
+}
+
+bool QOR_UPL_WF_line_failed_for_pending(const QOR_UPL_WF_data_t *pwfData) {
+  return giLineRepeated != 0 && pwfData->iProcessPending != 0 && pwfData->tWFProcess == NULLTAG;
+}
+
+/* Keeps the first iKeep entries of a pending list; an empty list is given
+** back (a list of no entries is made anew). */
+static void keep_first_entries(tag_t **pptList, int *piCount, int iKeep) {
+  if (*piCount <= iKeep) return;
+  *piCount = iKeep;
+  if (iKeep == 0) QOR_FREE(*pptList);
+}
+
+bool QOR_UPL_WF_hold_back_failed_line(wf_driver_t *pDriver) {
+  QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  if (!QOR_UPL_WF_line_failed_for_pending(pwfData)) return false;
+  keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iTargetsAtLineStart);
+  keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iRefsAtLineStart);
+  if (pwfData->iInitiateWF != 0) {
+    QOR_UPL_WF_process_row_head(pwfData);
+    add_status("WF PROCESS NOT CREATED");
+  }
+  return true;
 }
 
 /* The drivers that hold or held lines in this run, whose held lines end
@@ -637,6 +663,7 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->vReported.clear();
   pDriver->lineMade = QOR_UPL_items_made_t{};
   pDriver->pfnRemoveMade = nullptr;
+  pDriver->iTargetsAtLineStart = pDriver->iRefsAtLineStart = 0;
 }
 
 void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
@@ -950,9 +977,11 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
                           : tObject;
   if (pidItem != nullptr) sItemsDriver.idLineItem = *pidItem;
   if (QOR_UPL_WF_takes_objects(pwfData)) {
-    pwfData->tAttachObject = tLineObject;
-    QOR_UPL_WF_attach_object(pwfData);
-    QOR_UPL_WF_initiate_wf(pwfData);
+    if (!QOR_UPL_WF_hold_back_failed_line(&sItemsDriver)) {
+      pwfData->tAttachObject = tLineObject;
+      QOR_UPL_WF_attach_object(pwfData);
+      QOR_UPL_WF_initiate_wf(pwfData);
+    }
   } else {
     /* the search's own row says why; a repeated name says it here */
     if (!bSearch && pwfData->tWFProcess != NULLTAG && giReportMode == 0)

@@ -154,6 +154,10 @@ typedef struct wf_driver_s {
   QOR_UPL_item_data_t idLineItem;
   /* the step that takes away what a held line made, given with it */
   QOR_UPL_items_remove_made_t pfnRemoveMade;
+  /* the entries of the pending lists when the current line started: what
+  ** lies beyond them is the current line's */
+  int iTargetsAtLineStart;
+  int iRefsAtLineStart;
 } wf_driver_t;
 
 /* A driver as at the start of a run: no process, no last name, no held or
@@ -174,6 +178,13 @@ void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */
 void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
+/* A line that has failed already (it is in the repeat file) gives a
+** process still to be created nothing: its objects wait in no pending
+** list (those an earlier line put there stay), and the process is not
+** created on it; when the line asked for the creation, its row says "WF
+** PROCESS NOT CREATED". True when the line is held back so. */
+bool QOR_UPL_WF_line_failed_for_pending(const QOR_UPL_WF_data_t *pwfData);
+bool QOR_UPL_WF_hold_back_failed_line(wf_driver_t *pDriver);
 /* After the line's rows: a line whose objects wait for the pending process
 ** is held; a process created on the line releases the held lines, one
 ** whose creation failed drops them. A driver that holds a line has its

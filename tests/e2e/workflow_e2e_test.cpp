@@ -980,3 +980,62 @@ TEST_F(WorkflowUpload, AFullStoreEndsTheLinesHeldForAProcessOnce) {
   EXPECT_EQ(std::vector<std::string>(repeated.begin() + 1, repeated.end()), lines);
   EXPECT_TRUE(jobs_named("Held").jobs.empty());
 }
+
+/* A line that fails in its item step (here an owner that is no user)
+** gives a process still to be created nothing: its object waits in no
+** list, the process is not created on it when it says YES, and the
+** process a later line creates holds the other lines' objects only. The
+** repeat file fed back, the owner mended, gives the one process with
+** every object. In both modes. */
+TEST_F(WorkflowUpload, AFailedLineGivesAPendingProcessNothing) {
+  const struct {
+    const char *mode, *options, *header, *lines, *repeated, *process;
+    Labels first, fed_back;
+  } cases[] = {
+      {"WORKFLOW", "UPDATE ITEMS = ON\n",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~Owner~WFInitiate\n",
+       "Held~Review~P-1~A~~NO\nHeld~Review~P-2~A~nobody~NO\nHeld~Review~P-3~A~~YES\n",
+       "Held~Review~P-2~A~nobody~NO\n", "Held", Labels{"P-1/A", "P-3/A"},
+       Labels{"P-1/A", "P-2/A", "P-3/A"}},
+      {"WORKFLOW", "UPDATE ITEMS = ON\n",
+       "!~WFProcessName~WFProcessTpl~ItemID~RevID~Owner~WFInitiate\n",
+       "Kept~Review~P-1~A~~NO\nKept~Review~P-2~A~nobody~YES\n",
+       "Kept~Review~P-1~A~~NO\nKept~Review~P-2~A~nobody~YES\n", "Kept", Labels{},
+       Labels{"P-1/A", "P-2/A"}},
+      {"ITEMS", "UPDATE ITEMS = ON\nWORKFLOW TEMPLATE = Review\n",
+       "!~ItemID~RevID~Owner~WFProcessName~WFInitiate\n",
+       "P-1~A~~Items~NO\nP-2~A~nobody~Items~NO\nP-3~A~~Items~YES\n", "P-2~A~nobody~Items~NO\n",
+       "Items", Labels{"P-1/A", "P-3/A"}, Labels{"P-1/A", "P-2/A", "P-3/A"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + ": " + c.lines);
+    const std::string data = std::string(c.options) + c.header + c.lines;
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        c.mode, data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    read_store();
+    Jobs made = jobs_named(c.process);
+    EXPECT_EQ(made.jobs.size(), c.first.empty() ? 0u : 1u) << out;
+    EXPECT_EQ(made.targets, c.first) << out;
+    ITK_exit_module(TRUE);
+
+    /* fed back with the owner mended; a process the first run made takes
+    ** the failed lines' objects as an update */
+    std::string repeated = read("data.rep");
+    for (size_t at = repeated.find("~nobody~"); at != std::string::npos;
+         at = repeated.find("~nobody~"))
+      repeated.replace(at, 8, "~~");
+    write("again.txt", c.options + std::string("UPDATE WF PROCESS = ON\n") + repeated);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=again.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+    read_store();
+    made = jobs_named(c.process);
+    ASSERT_EQ(made.jobs.size(), 1u) << out;
+    Labels targets = made.targets;
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, c.fed_back) << out;
+    ITK_exit_module(TRUE);
+  }
+}
