@@ -39,7 +39,9 @@
 **
 ** State: gBomState (upload_boms.h), written here and by the BOM
 ** companions; sWholeGroup, the mark and the lines done of a group whose
-** lines make its structure whole, and sbGroupLineDone, written here only; gszReleaseStatus, emptied at the start of every line so that
+** lines make its structure whole, sCallerLine, what the child step of a
+** mode's own line callback left open for that line's end, and
+** sbGroupLineDone, written here only; gszReleaseStatus, emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
@@ -796,6 +798,27 @@ static int change_step(void) {
   return iStatus;
 }
 
+/* A child line of a mode's own line callback (the manufacturing mode's
+** structure step) whose child step went well: that mode's line goes on
+** with steps of its own, and one of them may still fail the line. So the
+** mark points the child step left open stay open to that line's end
+** (qor_upl_bom_end_line_of_caller): the change step's, the match walk's
+** and the group's of a structure replaced whole. Written here only. */
+static struct {
+  bool bOpen;   /* the marks of the line's child step are open */
+  bool bChange; /* the line ran a change step */
+} sCallerLine;
+
+/* Ends the line's change step and its walk over its matches: each kept,
+** or taken back (bDropChange, bDropMatches). The change step's mark point
+** was placed after the walk's, so it ends first; a walk taken back takes
+** a change kept on its own with it, whose rows then say so. */
+static void end_change_and_matches(bool bChange, bool bDropChange, bool bDropMatches) {
+  if (bChange) QOR_UPL_IC_end_change_line(bDropChange);
+  if (qor_upl_bom_end_update_line(&gBomState.idParent, bDropMatches) != 0 && bChange)
+    QOR_UPL_IC_change_rolled_back();
+}
+
 /* Takes away what the line's child step added: the attachments, the
 ** occurrences (each in a row "OCCURRENCE REMOVED") and the effectivities
 ** and conditions made for them. */
@@ -842,12 +865,16 @@ static int child_line(bool bChange) {
   ** well: else the store goes back to before them, and what the line's
   ** later steps stored (its in-context id, its change) goes with them */
   bFailed = iStatus != 0 || giErrorCount > iErrorsBefore;
+  /* a mode's own line callback whose line has not failed goes on with
+  ** steps of its own: what the child step did ends with that line */
+  if (gfnCreate != nullptr && !bFailed && giLineRepeated == 0) {
+    sCallerLine.bOpen = true;
+    sCallerLine.bChange = bChange;
+    return iStatus;
+  }
   /* a failed line keeps nothing of its change, also where a mode's own
-  ** line callback failed the line before its structure step: the change
-  ** step's mark point was placed after the update walk's, so it ends first */
-  if (bChange) QOR_UPL_IC_end_change_line(bFailed || giLineRepeated != 0);
-  if (qor_upl_bom_end_update_line(&ps->idParent, bFailed) != 0 && bChange)
-    QOR_UPL_IC_change_rolled_back();
+  ** line callback failed the line before its structure step */
+  end_change_and_matches(bChange, bFailed || giLineRepeated != 0, bFailed);
   /* a line that added its occurrence (in every mode; the manufacturing
   ** mode's structure step only where occurrences are only added or
   ** replaced) and failed or has an error (its parent made with errors, a
@@ -983,6 +1010,23 @@ void qor_upl_bom_remove_line_of_failed_caller(void) {
   QOR_TRACE_LEAVE();
 }
 
+void qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
+  QOR_TRACE_ENTER("qor_upl_bom_end_line_of_caller");
+  bool bOpen = sCallerLine.bOpen;
+  sCallerLine.bOpen = false;
+  /* the walk's matches stay: what the line added after them goes below,
+  ** each in its row */
+  if (bOpen) end_change_and_matches(sCallerLine.bChange, bFailed, false);
+  if (bFailed && bRemoveAdded) qor_upl_bom_remove_line_of_failed_caller();
+  if (bOpen && sWholeGroup.bMarked && bFailed && bRemoveAdded) {
+    /* the structure it replaced comes back */
+    sWholeGroup.iFailedLine = giLineCount;
+    take_back_group();
+  }
+  if (bOpen && sWholeGroup.bMarked) start_whole_group(sWholeGroup.bWhole);
+  QOR_TRACE_LEAVE();
+}
+
 int create_bom_parent_child(void) {
   QOR_TRACE_ENTER("create_bom_parent_child");
   bool bChild = false, bOfGroup = false;
@@ -999,6 +1043,12 @@ int create_bom_parent_child(void) {
     }
   }
   if (bOfGroup && !bFailed) sbGroupLineDone = true;
+  if (sCallerLine.bOpen) {
+    /* that mode's line ends its group (qor_upl_bom_end_line_of_caller) */
+    QOR_TRACE("Line status = [%d], kept open for the line's later steps\n", iStatus);
+    QOR_TRACE_LEAVE();
+    return iStatus;
+  }
   if (bOfGroup) end_group_line(bChild, bFailed);
   /* that mode's later steps are its own: its line's group ends here */
   if (gfnCreate != nullptr && sWholeGroup.bMarked) start_whole_group(sWholeGroup.bWhole);

@@ -22,6 +22,15 @@ int create_bom_parent_child(void);
 ** occurrence ("BVR REMOVED"); their counts move from made to failed.
 ** Objects that were there before the line stay. */
 void qor_upl_bom_remove_line_of_failed_caller(void);
+/* For such a mode, at the end of its line: a line whose child step went
+** well kept that step's change, its walk over its matches and the mark of
+** a structure replaced whole open for the mode's later steps. A line that
+** did not fail keeps them. A failed line keeps none of its change (each
+** object in a row of its own, "EC REMOVED" ...); with bRemoveAdded it
+** also loses what the call added (qor_upl_bom_remove_line_of_failed_caller),
+** and a structure it replaced gets back the occurrences it had ("OCCS
+** DELETE UNDONE"). Their counts move from made to failed. */
+void qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded);
 /* Counts the current parent's BOM view revision into the summary row
 ** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
 ** parent change and after the last data line. */

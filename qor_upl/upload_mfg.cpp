@@ -13,8 +13,9 @@
 ** mapping that is undone as soon as the driver returns. The mode's line
 ** state (gMfgLineState, written by the steps) is reset first on every
 ** line; a line that failed has the contexts, the activity, the structure
-** it added and the items and revisions its steps noted there deleted again
-** at its end, each in a row of its own.
+** it added (a structure it replaced gets its occurrences back), the change
+** its structure step made and the items and revisions its steps noted
+** there deleted again at its end, each in a row of its own.
 **
 ** Below the line driver, in this order: the options, the columns, and the
 ** structure and root links (each section says what it holds). The option
@@ -336,11 +337,14 @@ int create_mfg(void) {
   giIndentResetOnNewLine = iIndentReset;
 
   /* 12. A line that failed keeps nothing its steps made: the line fed back
-  **     makes it whole. */
-  if (giErrorCount > iRunErrors || giLineRepeated) {
-    QOR_UPL_CC_remove_made_contexts();
+  **     makes it whole. The structure step's change and a structure it
+  **     replaced are kept or taken back here, after the contexts made since
+  **     went and before what the line made before them goes. */
+  const int bLineFailed = giErrorCount > iRunErrors || giLineRepeated;
+  if (bLineFailed) QOR_UPL_CC_remove_made_contexts();
+  QOR_UPL_mfg_end_structure_line(bLineFailed);
+  if (bLineFailed) {
     QOR_UPL_mfg_remove_made_activity(&mfgData);
-    QOR_UPL_mfg_remove_made_structure();
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
   write_row_of_failed_line();
@@ -1100,11 +1104,12 @@ static int process_made_on_line(void) {
   return 0;
 }
 
-void QOR_UPL_mfg_remove_made_structure(void) {
-  if (!gMfgLineState.iStructureBuilt || process_made_on_line()) return;
-  QOR_UPL_clear_line();
-  qor_upl_bom_remove_line_of_failed_caller();
+void QOR_UPL_mfg_end_structure_line(int bFailed) {
+  if (!gMfgLineState.iStructureBuilt) return;
   gMfgLineState.iStructureBuilt = 0;
+  if (bFailed) QOR_UPL_clear_line();
+  /* a process made on the line goes whole, with its structure, after this */
+  qor_upl_bom_end_line_of_caller(bFailed != 0, bFailed && !process_made_on_line());
 }
 
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {

@@ -191,12 +191,14 @@ int QOR_UPL_mfg_structure_mapping(QOR_UPL_mfg_data_t *ppdMfg);
 /* Runs the BOM driver on the mapped line and puts every mapped setting
 ** back, whatever the driver did; the driver's result. */
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg);
-/* On a line that failed: what the structure step added under a process
-** revision that was there before the line (its occurrences, and a view
-** revision it made) is taken away again, each in a row of its own, before
-** the operation they refer to goes. A process made on the line goes whole
-** with its structure instead. */
-void QOR_UPL_mfg_remove_made_structure(void);
+/* At the end of a line whose structure step ran: a line that did not fail
+** keeps what the step did. On a line that failed, the change the step made
+** goes again, and what it added under a process revision that was there
+** before the line (its occurrences, and a view revision it made) is taken
+** away again, each in a row of its own, and a structure it replaced gets
+** its occurrences back, before the operation they refer to goes. A process
+** made on the line goes whole with its structure instead. */
+void QOR_UPL_mfg_end_structure_line(int bFailed);
 /* Relates the line's process revision to its product (root mode 0) or
 ** plant (1) root revision and writes the row: -1 for an over-long id, a
 ** missing relation type or another root already related; else 0. */

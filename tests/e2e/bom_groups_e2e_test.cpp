@@ -6,6 +6,7 @@
 ** fed back builds it. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,26 +148,57 @@ TEST_F(BomGroups, ReplacedStructureStaysWhenALineOfItsGroupFails) {
 
 /* The manufacturing mode builds a process's structure under the same
 ** option, each line a group of its own: a line that would replace the
-** structure and fails (its work area not there while making one is off)
-** leaves the process the operation it had, and is repeated. */
+** structure and fails, before its structure step (its work area not there
+** while making one is off) or after it (its product root not there),
+** leaves the process the operation it had, the operation it added taken
+** away again, and is repeated. Fed back with the cell mended, the line
+** replaces the structure. */
 TEST_F(BomGroups, ReplacedProcessStructureStaysWhenItsLineFails) {
   const std::string mfg = " -m=MFG -bf=parent_child";
   write("seed.txt",
-        "LINK OP TO PROCESS = ON\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\nPR-2~A~OP-2~A\n");
+        "LINK OP TO PROCESS = ON\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-1~A\nPR-2~A~OP-2~A\n"
+        "PR-3~A~OP-1~A\n");
   ASSERT_EQ(run("-i=seed.txt" + mfg), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
   read_store();
   ASSERT_EQ(all_children("PR-1"), "OP-1");
   ITK_exit_module(TRUE);
 
-  const std::string header = "!~ProcID~ProcRevID~OpID~OpRevID~WorkID~WorkRevID\n";
-  write("replace.txt",
-        "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
-        "CREATE WORKAREAS = OFF\n" +
-            header + "PR-1~A~OP-2~A~NOPE~A\n");
-  ASSERT_EQ(run("-i=replace.txt" + mfg), 0) << out << err;
-  EXPECT_TRUE(contains(read("replace.rep"), header + "PR-1~A~OP-2~A~NOPE~A\n")) << out;
-  EXPECT_TRUE(contains(out, "OCCS DELETE UNDONE")) << out;
-  read_store();
-  EXPECT_EQ(all_children("PR-1"), "OP-1");
+  const std::string options =
+      "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n"
+      "CREATE WORKAREAS = OFF\nLINK PRODUCT TO PROCESS = ON\n";
+  const std::string header =
+      "!~ProcID~ProcRevID~OpID~OpRevID~WorkID~WorkRevID~ProductTargetID~ProductTargetRevID\n";
+  const struct {
+    const char *process, *line, *mended;
+    std::vector<const char *> words;
+  } cases[] = {
+      {"PR-1", "PR-1~A~OP-2~A~NOPE~A~~\n", "PR-1~A~OP-2~A~~~~\n", {"OCCS DELETE UNDONE"}},
+      {"PR-3", "PR-3~A~OP-2~A~~~NOPROD~A\n", "PR-3~A~OP-2~A~~~S-1~A\n",
+       {"TARGET NOT FOUND", "OP-2 OCCURRENCE REMOVED -",
+        "MEProcessRevision PR-3 / A OCCS DELETE UNDONE - [1] Occs Restored"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("replace.txt", options + header + c.line);
+    ASSERT_EQ(run("-i=replace.txt" + mfg), 0) << out << err;
+    EXPECT_EQ(read("replace.rep"), header + c.line) << out;
+    const std::vector<std::string> rows = result_rows(out);
+    for (const char *word : c.words)
+      EXPECT_TRUE(contains(out, word) ||
+                  std::find(rows.begin(), rows.end(), std::string(word)) != rows.end())
+          << word << out;
+    EXPECT_EQ(summary_row(out, "Occs", "DELETED"), "Occs DELETED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(all_children(c.process), "OP-1");
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + header + c.mended);
+    ASSERT_EQ(run("-i=again.txt" + mfg), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(all_children(c.process), "OP-2");
+    ITK_exit_module(TRUE);
+  }
 }

@@ -548,3 +548,65 @@ TEST_F(BomChange, ManufacturingLineFailedBeforeItsStructureKeepsNoChange) {
   read_store();
   EXPECT_NE(change_rev("EC-M", "A"), NULLTAG);
 }
+
+/* A manufacturing line whose own step fails after its structure step (a
+** product root that is not there; a collaboration context of a type that
+** is none, on a process that was there before) keeps nothing of the change
+** that step made: the change goes with its row (EC REMOVED), counted as
+** not made, and so does the operation's occurrence the line added. Fed
+** back with the cell mended, the line makes each of them once. */
+TEST_F(BomChange, ManufacturingLineFailedAfterItsStructureKeepsNoChange) {
+  const std::string options =
+      "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nEC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+      "LINK PRODUCT TO PROCESS = ON\n";
+  const std::string header =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ECID~ECRev~ProductTargetID~ProductTargetRevID~CCName~CCType\n";
+  write("seed.txt", "LINK OP TO PROCESS = ON\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-2~A~OP-9~A\n");
+  ASSERT_EQ(run("-i=seed.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  struct Case {
+    const char *line, *mended, *change, *word, *process, *removed;
+    size_t occs_after_failure;
+  } cases[] = {
+      {"PR-1~A~OP-1~A~EC-P~A~NOPROD~A~~\n", "PR-1~A~OP-1~A~EC-P~A~P1~A~~\n", "EC-P",
+       "TARGET NOT FOUND", "PR-1", "MEProcess PR-1 / A OBJECT REMOVED -", 0},
+      {"PR-2~A~OP-2~A~EC-C~A~~~Cell~NoSuchType\n", "PR-2~A~OP-2~A~EC-C~A~~~Cell~CCObject\n",
+       "EC-C", "INVALID CC TYPE", "PR-2", "OP-2 OCCURRENCE REMOVED -",
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.word);
+    write("mfg.txt", options + header + c.line);
+    ASSERT_EQ(run("-i=mfg.txt -m=MFG -bf=parent_child"), 0) << out << err;
+    EXPECT_EQ(read("mfg.rep"), header + c.line) << out;
+    EXPECT_TRUE(contains(out, c.word)) << out;
+    const std::vector<std::string> rows = result_rows(out);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(),
+                         "EngChange (StdChange) " + std::string(c.change) + " / A EC REMOVED -"),
+              1)
+        << out;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string(c.removed)), 1) << out;
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+              "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+              "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    EXPECT_EQ(item_of_id(c.change), NULLTAG);
+    if (c.occs_after_failure > 0) {
+      EXPECT_EQ(structure_occurrences(c.process, "view").size(), c.occs_after_failure);
+    }
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + header + c.mended);
+    ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(count_of(out, "EC ITEM CREATED"), 1u) << out;
+    EXPECT_FALSE(contains(out, "EC FOUND")) << out;
+    read_store();
+    EXPECT_NE(change_rev(c.change, "A"), NULLTAG);
+    EXPECT_EQ(structure_occurrences(c.process, "view").size(), c.occs_after_failure + 1);
+    ITK_exit_module(TRUE);
+  }
+}
