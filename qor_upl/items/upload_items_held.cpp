@@ -7,12 +7,15 @@
 ** alone (Uom, I: and IM: columns, Name and Desc beside RevName and
 ** RevDesc, Status while RELEASE ITEM or UNRELEASE ITEMS is on), the
 ** revision alone (RevName, RevDesc, R: and RM: columns, Status otherwise),
-** or both (Name, Desc, Owner, Group, dates, LastModBy). A column an updated
+** or both (Name, Desc, Owner, Group, dates, LastModBy). A NewItemID or
+** NewRevID that makes no copy is a new id of the object left as it is,
+** held when it is its id. A column an updated
 ** object of the line writes is taken; one whose writers are all left as
 ** they are must be held by each of them. An empty cell, or one the object
 ** holds, asks for nothing.
 **
-** The items mode's line flow asks this; in other modes the same columns
+** The items mode's line flow asks this, of a found item or revision and
+** of a Save As or Revise copy the line leaves as it is; in other modes the same columns
 ** may be the mode's own object's, which takes them. Only the object's own
 ** values are read: the item and revision are loaded by their lookups, a
 ** master form is read only when the line has master columns. Nothing is
@@ -70,6 +73,9 @@ static std::vector<items_held_column_t> detail_columns(void) {
       {item_pos.LastModBy, AOM_UIF_ask_value, "last_mod_user", iBoth},
       {item_pos.CrtDate, nullptr, "creation_date", iBoth},
       {item_pos.ModDate, nullptr, "last_mod_date", iBoth},
+      /* a new id of an object left as it is: held when it is its id */
+      {item_pos.NewID, AOM_ask_value_string, "item_id", HELD_BY_ITEM},
+      {rev_pos.NewID, AOM_ask_value_string, "item_revision_id", HELD_BY_REV},
   };
 }
 
@@ -113,19 +119,16 @@ static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr
   }
 }
 
-/* Which of an object's columns a check looks at: those no other object
-** writes, those another object writes too, or all. */
-typedef enum { HELD_OWN, HELD_SHARED, HELD_ALL } held_scope_t;
-
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
 ** and no updated object of the line (iUpdated) writes. Names joined by
 ** ", " in header order. */
-static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated, held_scope_t eScope) {
+static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
+                                    QOR_UPL_ITEMS_held_scope_t eScope) {
   auto wanted = [&](int iWriters) {
     if ((iWriters & iObject) == 0 || (iWriters & iUpdated) != 0) return false;
-    if (eScope == HELD_OWN) return iWriters == iObject;
-    return eScope == HELD_ALL || iWriters != iObject;
+    if (eScope == QOR_UPL_ITEMS_HELD_OWN) return iWriters == iObject;
+    return eScope == QOR_UPL_ITEMS_HELD_ALL || iWriters != iObject;
   };
   std::vector<int> viNotHeld;
   for (const items_held_column_t &column : detail_columns()) {
@@ -155,12 +158,12 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated, he
   return QOR_UPL_held_column_names(std::move(viNotHeld));
 }
 
-std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem, bool bOwnOnly,
+std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                QOR_UPL_ITEMS_held_scope_t eScope,
                                                 bool bRevUpdated) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_item_columns_not_held");
   std::string sColumns = columns_not_held(pidItem->ItemTag, HELD_BY_ITEM,
-                                          bRevUpdated ? HELD_BY_REV : 0,
-                                          bOwnOnly ? HELD_OWN : HELD_SHARED);
+                                          bRevUpdated ? HELD_BY_REV : 0, eScope);
   QOR_TRACE_LEAVE();
   return sColumns;
 }
@@ -169,18 +172,18 @@ std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidIte
                                                bool bItemUpdated) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_rev_columns_not_held");
   std::string sColumns = columns_not_held(pidItem->RevTag, HELD_BY_REV,
-                                          bItemUpdated ? HELD_BY_ITEM : 0, HELD_ALL);
+                                          bItemUpdated ? HELD_BY_ITEM : 0, QOR_UPL_ITEMS_HELD_ALL);
   QOR_TRACE_LEAVE();
   return sColumns;
 }
 
-void QOR_UPL_ITEMS_refuse_values_not_held(const QOR_UPL_item_data_t *pidItem, bool bRev,
+void QOR_UPL_ITEMS_refuse_values_not_held(const char *pszItemID, const char *pszRevID,
                                           const std::string &sColumns) {
-  if (!bRev) {
-    QOR_UPL_refuse_values_of_found("item", pidItem->ItemID, "UPDATE ITEMS", sColumns.c_str());
+  if (pszRevID == nullptr) {
+    QOR_UPL_refuse_values_of_found("item", pszItemID, "UPDATE ITEMS", sColumns.c_str());
     return;
   }
   char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
-  qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+  qor_join_texts(szName, sizeof szName, {pszItemID, " / ", pszRevID});
   QOR_UPL_refuse_values_of_found("revision", szName, "UPDATE REVS", sColumns.c_str());
 }

@@ -55,19 +55,34 @@ void QOR_UPL_ITEMS_access_refused(int iResult, const QOR_UPL_access_data_t *pAcc
 /* A found item or revision that the line leaves as it is (its update
 ** option off) takes none of the line's values: a detail cell it does not
 ** hold is refused. An empty cell, one the object holds, or a column an
-** updated object of the line writes asks for nothing. The columns not
-** held, names joined by ", " ("" when none): of the item, those only it
-** writes (bOwnOnly: Uom, I: and IM: columns ..., looked at before its
-** revision is sought or made) or those the revision writes too; of the
-** revision, all it writes. */
-std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem, bool bOwnOnly,
+** updated object of the line writes asks for nothing. The same holds for
+** a Save As or Revise copy the line leaves as it is (ItemTag and RevTag
+** then name the copy). The columns not held, names joined by ", " (""
+** when none): of the item, those only it writes (QOR_UPL_ITEMS_HELD_OWN:
+** Uom, NewItemID, I: and IM: columns ..., looked at before its revision
+** is sought or made), those the revision writes too
+** (QOR_UPL_ITEMS_HELD_SHARED), or all; of the revision, all it writes. */
+typedef enum {
+  QOR_UPL_ITEMS_HELD_OWN,
+  QOR_UPL_ITEMS_HELD_SHARED,
+  QOR_UPL_ITEMS_HELD_ALL
+} QOR_UPL_ITEMS_held_scope_t;
+std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                QOR_UPL_ITEMS_held_scope_t eScope,
                                                 bool bRevUpdated);
 std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                bool bItemUpdated);
 /* The error naming the columns and the note VALUES IGNORED (UPDATE ITEMS
-** is OFF), or (UPDATE REVS is OFF) for the revision, in the current row. */
-void QOR_UPL_ITEMS_refuse_values_not_held(const QOR_UPL_item_data_t *pidItem, bool bRev,
+** is OFF), or (UPDATE REVS is OFF) for the revision (pszRevID not null),
+** in the current row; the ids are those of the object found. */
+void QOR_UPL_ITEMS_refuse_values_not_held(const char *pszItemID, const char *pszRevID,
                                           const std::string &sColumns);
+
+/* The create mode QOR_UPL_ITEMS_choose_create_mode will choose for the
+** line (0 none, 1 Revise, 2 Save As), the record's ids as found; nothing
+** is changed. */
+int QOR_UPL_ITEMS_create_mode_of_line(const QOR_UPL_item_data_t *pidItem,
+                                      const QOR_UPL_create_options_t *pcoOptions);
 
 /* ---- item creation and generated ids ---- */
 

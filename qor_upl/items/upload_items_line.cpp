@@ -371,6 +371,34 @@ static int end_line_without_copy(item_line_t *pil) {
   return sItemLogic.iLineErrorCount;
 }
 
+/* A Save As or Revise copy that the line's options leave as it is takes
+** none of the line's values, as a found object left as it is: a cell the
+** copy does not hold (it holds what it copied, with the platform's owner,
+** dates and no status) refuses the line, named in the current row with
+** the ids of what was copied, and the copy goes again, so that the line
+** fed back with the update on makes it whole. 1 when refused; the caller
+** ends the line. */
+static int refuse_values_of_copy(item_line_t *pil, int iCreateMode) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  if (geMode != MODE_ITEMS || pidItem->RevTag == NULLTAG) return 0;
+  bool bItemUpdated = pil->iUpdateItem > 0;
+  bool bRevUpdated = pil->iUpdateRev > 0;
+  std::string sItemColumns =
+      iCreateMode == 2 && !bItemUpdated
+          ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_ALL, bRevUpdated)
+          : "";
+  std::string sRevColumns =
+      bRevUpdated ? "" : QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated);
+  if (sItemColumns.empty() && sRevColumns.empty()) return 0;
+  if (!sItemColumns.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->OldItemID, nullptr, sItemColumns);
+  if (!sRevColumns.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->OldItemID, pidItem->OldRevID, sRevColumns);
+  sItemLogic.iLineErrorCount++;
+  if (QOR_UPL_ITEMS_remove_copy(pidItem, iCreateMode, 0, nullptr)) forget_copy_updates();
+  return 1;
+}
+
 /* The revision row's type and "item id / revision id" columns, and the
 ** record's RevType, from the revision in hand: its own id (the record's
 ** may already name the copy a Revise is about to make), and for an item
@@ -429,6 +457,7 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   if (pidItem->MadeAndRemoved) return end_line_without_copy(pil);
   pil->bCopyMade = pco->CreateMode == 2;
   if (pil->bCopyMade) sItemLogic.iCopyMode = 2;
+  if (pil->bCopyMade && refuse_values_of_copy(pil, 2)) return end_line_without_copy(pil);
 
   int iItemIdChanged = 0;
   if (pil->iUpdateItem > 0) update_item(pil, &iItemIdChanged);
@@ -461,6 +490,7 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   if (pco->CreateMode == 1) {
     pil->bCopyMade = true;
     sItemLogic.iCopyMode = 1;
+    if (refuse_values_of_copy(pil, 1)) return end_line_without_copy(pil);
   }
 
   int iRevIdChanged = 0;
@@ -611,22 +641,19 @@ static int same_item_and_rev(item_line_t *pil) {
   return sItemLogic.iLineErrorCount;
 }
 
-/* Whether the line copies its item or revision or gives them new ids:
-** its values then go to what it makes, not to what it found. */
-static bool line_names_new_ids(void) {
-  return (item_pos.NewID > 0 && gaszFields[item_pos.NewID][0] != '\0') ||
-         (rev_pos.NewID > 0 && gaszFields[rev_pos.NewID][0] != '\0');
-}
-
 /* Whether the items mode holds the found item, or revision, that the
-** line's options leave as they are to the line's values. */
+** line's options leave as they are to the line's values. A Save As gives
+** the line's values to its copy, not to the item and revision it copies;
+** a Revise gives them to its copy of the revision. */
 static bool item_left_as_is(const item_line_t *pil) {
   return geMode == MODE_ITEMS && !pil->pcoOptions->UpdateItems && !giNewItem &&
-         pil->pidItem->ItemTag != NULLTAG && !line_names_new_ids();
+         pil->pidItem->ItemTag != NULLTAG &&
+         QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) != 2;
 }
 static bool rev_left_as_is(const item_line_t *pil) {
   return geMode == MODE_ITEMS && !pil->pcoOptions->UpdateRevs && !giNewItem && !giNewRev &&
-         pil->pidItem->RevTag != NULLTAG && !line_names_new_ids();
+         pil->pidItem->RevTag != NULLTAG &&
+         QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) == 0;
 }
 
 /* A line refused for values its found item or revision does not hold: one
@@ -668,16 +695,19 @@ static int refuse_values_of_found_objects(item_line_t *pil) {
   bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
   bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
   std::string sItemColumns =
-      bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, false, bRevUpdated) : "";
+      bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_SHARED, bRevUpdated)
+                : "";
   std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated) : "";
   if (sItemColumns.empty() && sRevColumns.empty()) return 0;
   pil->rowRev.set_aside();
   pil->rowItem.bring_back();
-  if (!sItemColumns.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem, false, sItemColumns);
+  if (!sItemColumns.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, sItemColumns);
   QOR_UPL_write_line();
   if (pidItem->RevTag == NULLTAG) return 1;
   pil->rowRev.bring_back();
-  if (!sRevColumns.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem, true, sRevColumns);
+  if (!sRevColumns.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sRevColumns);
   label_revision_row(pidItem);
   if (!pil->iSameItem) gpolOutputLine->iIndent++;
   QOR_UPL_write_line();
@@ -689,9 +719,10 @@ static int refuse_values_of_found_objects(item_line_t *pil) {
 ** sought or made: the error and the item's row. 1 when refused. */
 static int refuse_values_of_found_item(item_line_t *pil) {
   if (!item_left_as_is(pil)) return 0;
-  std::string sColumns = QOR_UPL_ITEMS_item_columns_not_held(pil->pidItem, true, false);
+  std::string sColumns =
+      QOR_UPL_ITEMS_item_columns_not_held(pil->pidItem, QOR_UPL_ITEMS_HELD_OWN, false);
   if (sColumns.empty()) return 0;
-  QOR_UPL_ITEMS_refuse_values_not_held(pil->pidItem, false, sColumns);
+  QOR_UPL_ITEMS_refuse_values_not_held(pil->pidItem->ItemID, nullptr, sColumns);
   QOR_UPL_write_line();
   return 1;
 }

@@ -52,6 +52,22 @@ static void take_column_value(char *pszField, int iPosition) {
   QOR_UPL_ITEMS_copy_id(pszField, gaszFields[iPosition], "New ID");
 }
 
+int QOR_UPL_ITEMS_create_mode_of_line(const QOR_UPL_item_data_t *pidItem,
+                                      const QOR_UPL_create_options_t *pcoOptions) {
+  const char *pszNewItemID = gaszFields[item_pos.NewID];
+  bool bNewItemColumn = giCreateItems && item_pos.NewID != 0;
+  int iMode = pcoOptions->CreateMode;
+  if (bNewItemColumn)
+    iMode = !giCreateRevs || std::strcmp(pszNewItemID, pidItem->ItemID) != 0 ? 2 : 1;
+  if ((giCreateRevs || iMode == 1) && rev_pos.NewID != 0) {
+    iMode = 1;
+    if (bNewItemColumn && pszNewItemID[0] != '\0' &&
+        std::strcmp(pszNewItemID, pidItem->ItemID) != 0)
+      iMode = 2;
+  }
+  return iMode;
+}
+
 int QOR_UPL_ITEMS_choose_create_mode(QOR_UPL_item_data_t *pidItem,
                                      QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_choose_create_mode");

@@ -332,12 +332,102 @@ TEST_F(ItemsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(item("S-2"), "object_name"), "Part");
 }
 
+/* A Save As or Revise copy that UPDATE ITEMS or UPDATE REVS off leaves as
+** it is takes the copied values, not the line's: a name the copy does not
+** hold is refused with the columns named, and the copy goes again; a line
+** giving what the copy holds, or nothing, makes it. Fed back with the
+** updates on, the refused lines make their copies with the line's names. */
+TEST_F(ItemsUpload, ACopyLeftAsItIsRefusesValuesItDoesNotHold) {
+  write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+
+  const std::string save_as = "!~ItemID~RevID~NewItemID~Name\n";
+  write("save_as.txt", save_as + "S-1~A~C-2~b\nS-2~A~C-3~Part\nS-2~A~C-4~\n");
+  ASSERT_EQ(run("-i=save_as.txt"), 0) << out << err;
+  std::string log = read("save_as.log");
+  for (const char *error :
+       {"[2, 2] The item [S-1] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "[2, 2] The revision [S-1 / A] is found and UPDATE REVS is off: the values of Name are "
+        "ignored!"})
+    EXPECT_NE(log.find(error), std::string::npos) << error << "\n" << log;
+  EXPECT_EQ(read("save_as.rep"), save_as + "S-1~A~C-2~b\n");
+  EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [2], Failed: [1], Errors: [0]")
+      << out;
+
+  const std::string revise = "!~ItemID~RevID~NewRevID~RevName\n";
+  write("revise.txt", revise + "S-1~A~B~x\nS-2~A~B~Part\n");
+  ASSERT_EQ(run("-i=revise.txt"), 0) << out << err;
+  log = read("revise.log");
+  const char *rev_error =
+      "[2, 2] The revision [S-1 / A] is found and UPDATE REVS is off: the values of RevName are "
+      "ignored!";
+  EXPECT_NE(log.find(rev_error), std::string::npos) << log;
+  EXPECT_EQ(read("revise.rep"), revise + "S-1~A~B~x\n");
+
+  read_store();
+  EXPECT_EQ(item("C-2"), NULLTAG);
+  EXPECT_EQ(text(item("C-3"), "object_name"), "Part");
+  EXPECT_EQ(text(item("C-4"), "object_name"), "Part");
+  EXPECT_EQ(latest_rev_id("S-1"), "A");
+  EXPECT_EQ(latest_rev_id("S-2"), "B");
+  ITK_exit_module(TRUE);
+
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  write("again1.txt", updates + read("save_as.rep"));
+  write("again2.txt", updates + read("revise.rep"));
+  for (const char *again : {"again1", "again2"}) {
+    ASSERT_EQ(run(std::string("-i=") + again + ".txt"), 0) << out << err;
+    EXPECT_EQ(read(std::string(again) + ".rep"), "") << out;
+  }
+  read_store();
+  EXPECT_EQ(text(item("C-2"), "object_name"), "b");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("C-2")), "object_name"), "b");
+  EXPECT_EQ(latest_rev_id("S-1"), "B");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
+}
+
+/* A NewItemID is a new id for the found item only while UPDATE ITEMS is on
+** and CREATE ITEMS off; the UPDATE mode leaves the item as it is, so a new
+** id is refused with the column named, before the revision is updated,
+** while the item's own id asks for nothing. Fed back with UPDATE ITEMS on,
+** the item takes the new id. */
+TEST_F(ItemsUpload, ANewItemIdOfAnItemLeftAsItIsIsRefused) {
+  write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~NewItemID~Desc\n";
+  write("ids.txt", header + "S-1~A~S-9~d\nS-2~A~S-2~d\n");
+  ASSERT_EQ(run("-i=ids.txt -m=UPDATE"), 0) << out << err;
+  const std::string log = read("ids.log");
+  const char *error =
+      "[2, 2] The item [S-1] is found and UPDATE ITEMS is off: the values of NewItemID are "
+      "ignored!";
+  EXPECT_NE(log.find(error), std::string::npos) << log;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), 1u) << out;
+  EXPECT_EQ(read("ids.rep"), header + "S-1~A~S-9~d\n");
+  EXPECT_EQ(qor_test::summary_row(out, "Revs", "UPDATED"),
+            "Revs UPDATED - Successfully: [1], Failed: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(item("S-9"), NULLTAG);
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_desc"), "");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-2")), "object_desc"), "d");
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "UPDATE ITEMS = ON\n" + read("ids.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=UPDATE"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(item("S-1"), NULLTAG);
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-9")), "object_desc"), "d");
+}
+
 /* A Save As or Revise copy the store holds counts as an item or revision
 ** made; one removed again (its deep copy failed) counts as failed. */
 TEST_F(ItemsUpload, CopiesCountAsMadeWhenTheStoreHoldsThem) {
   write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
-  write("save_as.txt", "!~ItemID~RevID~NewItemID~Name\nS-2~A~C-2~b\nS-2~A~C-3~b\n");
+  write("save_as.txt", "!~ItemID~RevID~NewItemID~Name\nS-2~A~C-2~Part\nS-2~A~C-3~Part\n");
   ASSERT_EQ(run("-i=save_as.txt"), 0) << out << err;
   EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
             "Items CREATED - Successfully: [2], Failed: [0], Errors: [0]")
