@@ -80,6 +80,55 @@ static void count_failure(int *piFailures, const char *pszWord) {
   if (!giLineRepeated) QOR_UPL_store_error(pszWord);
 }
 
+/* The items mode: a found object left as it is holds the line's values
+** (elsewhere a line's plain columns may be the mode's own object's). */
+static bool checks_values_held(void) { return geMode == 0; }
+
+/* Found items that UPDATE ITEMS off leaves as they are and that do not
+** hold the line's values refuse the line before any found item is
+** touched: a row for each of them with the error naming the columns. A
+** column the line's revision update takes is no refusal. The number of
+** items refused. */
+static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
+                                        const QOR_UPL_create_options_t *pco, int iBaseIndent) {
+  if (!checks_values_held() || pco->UpdateItems) return 0;
+  int iRefused = 0;
+  for (int i = 0; i < iCount; i++) {
+    QOR_UPL_item_data_t idItem;
+    init_item_data(&idItem);
+    idItem.ItemTag = ptItems[i];
+    std::string sColumns = QOR_UPL_ITEMS_item_columns_not_held(&idItem, QOR_UPL_ITEMS_HELD_ALL,
+                                                               pco->UpdateRevs != 0);
+    if (sColumns.empty()) continue;
+    gpolOutputLine->iIndent = iBaseIndent;
+    QOR_UPL_clear_line();
+    std::snprintf(gszMsg, sizeof gszMsg, "Item %d/%d", i + 1, iCount);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_object_data_t odItem;
+    odItem.tObject = ptItems[i];
+    QOR_UPL_init_object_data(&odItem);
+    QOR_UPL_get_object_data(&odItem, 1);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM FOUND", QOR_UPL_STORE_LIST);
+    QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, sColumns);
+    QOR_UPL_write_line();
+    iRefused++;
+  }
+  return iRefused;
+}
+
+/* A found revision that UPDATE REVS off leaves as it is and that does not
+** hold the line's values: the error naming the columns in its row. 1 when
+** refused. */
+static int refuse_values_of_found_rev(const QOR_UPL_item_data_t *pidItem, int iUpdateRev,
+                                      const QOR_UPL_create_options_t *pco) {
+  if (!checks_values_held() || iUpdateRev || pidItem->RevTag == NULLTAG || giNewRev || giNewItem)
+    return 0;
+  std::string sColumns = QOR_UPL_ITEMS_rev_columns_not_held(pidItem, pco->UpdateItems != 0);
+  if (sColumns.empty()) return 0;
+  QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sColumns);
+  return 1;
+}
+
 /* One item the search found: its row, then its revision's row one level
 ** deeper. *piUpdateRev is the line's revision update switch, which the
 ** revision lookup may change; *pbMatched is set when the item's id is its
@@ -117,6 +166,7 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
                        QOR_UPL_STORE_REPLACE);
   if (*piUpdateRev && pidItem->RevTag != NULLTAG && QOR_UPL_ITEMS_update_rev(pidItem, pszMsg) != 0)
     count_failure(&iFailures, "REV UPDATE Failed");
+  iFailures += refuse_values_of_found_rev(pidItem, *piUpdateRev, pco);
   QOR_UPL_write_line();
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 2);
   gpolOutputLine->iIndent--;
@@ -206,6 +256,11 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
     QOR_UPL_write_line();
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_process_multi_items( search failed )");
     return iStatus;
+  }
+  int iRefused = refuse_values_of_found_items(*piCount, *pptItems, pco, iBaseIndent);
+  if (iRefused > 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_ITEMS_process_multi_items( values not held )");
+    return iRefused;
   }
   for (int i = 0; i < *piCount; i++) {
     gpolOutputLine->iIndent = iBaseIndent;

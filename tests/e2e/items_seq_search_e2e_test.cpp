@@ -187,11 +187,11 @@ TEST_F(SearchByNameUpload, SearchByNameUpdatesEveryItemFoundOrCreatesOne) {
   EXPECT_EQ(count_of(out, "CREATE ITEMS is OFF"), 1u) << out;
   EXPECT_EQ(read("off.rep"), "!~ItemID~RevID~Name~Desc\nX-NEW~A~Nothing else~x\n");
 
-  /* Updates off: a found item is only reported. A search that fails (a
+  /* Updates off: a found item holding the line's values is only reported. A search that fails (a
   ** name longer than any item's) is an error of its line and creates
   ** nothing, though creation is on. */
   const std::string failing = "L-NEW~A~" + std::string(129, 'n') + "~x\n";
-  write("found.txt", header + "G-NEW~A~Gadget~not written\n" + failing);
+  write("found.txt", header + "G-NEW~A~Gadget~one\n" + failing);
   ASSERT_EQ(run("-i=found.txt -m=CREATE"), 0) << out << err;
   EXPECT_EQ(count_of(out, "ITEM FOUND"), 1u) << out;
   EXPECT_EQ(count_of(out, "UPDATE ITEMS is OFF"), 1u) << out;
@@ -209,6 +209,49 @@ TEST_F(SearchByNameUpload, SearchByNameUpdatesEveryItemFoundOrCreatesOne) {
   EXPECT_EQ(qor_test::text_value(item("N-NEW"), "object_name"), "Nothing");
   EXPECT_EQ(qor_test::text_value(item("N-NEW"), "object_desc"), "new");
   for (const char *id : {"W-NEW", "G-NEW", "X-NEW", "L-NEW"}) EXPECT_EQ(item(id), NULLTAG) << id;
+}
+
+/* Items found and left as they are (UPDATE ITEMS, UPDATE REVS off) hold
+** the line's values or refuse the line with the columns named: before any
+** found item is touched for an item's column, in the revision's row for a
+** revision's; a line giving what they hold, or nothing, is only reported.
+** Fed back with the updates on, every item found takes the values (the
+** latest revision of each). */
+TEST_F(SearchByNameUpload, ItemsFoundAndLeftAsTheyAreRefuseValuesTheyDoNotHold) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d1\nS-2~A~Part~d1\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string search = "SEARCH FOR ITEMS BY = NAME:Name\n";
+  const std::string header = "!~ItemID~RevID~Name~Desc~RevDesc\n";
+  write("found.txt", search + header + "~~Part~newdesc~\n~~Part~~newrev\n~~Part~d1~d1\n");
+  ASSERT_EQ(run("-i=found.txt -update_latest"), 0) << out << err;
+  const std::string log = read("found.log");
+  for (const char *error :
+       {"The item [S-1] is found and UPDATE ITEMS is off: the values of Desc are ignored!",
+        "The item [S-2] is found and UPDATE ITEMS is off: the values of Desc are ignored!",
+        "The revision [S-1 / A] is found and UPDATE REVS is off: the values of RevDesc are "
+        "ignored!",
+        "The revision [S-2 / A] is found and UPDATE REVS is off: the values of RevDesc are "
+        "ignored!"})
+    EXPECT_EQ(count_of(log, error), 1u) << error << "\n" << log;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), 2u) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE REVS is OFF)"), 2u) << out;
+  EXPECT_EQ(read("found.rep"), header + "~~Part~newdesc~\n~~Part~~newrev\n");
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "d1") << id;
+    EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_desc"), "d1") << id;
+  }
+  ITK_exit_module(TRUE);
+
+  write("again.txt", search + "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + read("found.rep"));
+  ASSERT_EQ(run("-i=again.txt -update_latest"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "newdesc") << id;
+    EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_desc"), "newrev")
+        << id;
+  }
 }
 
 /* MATCH ITEM BY NAME AND ID: items named X with other ids do not stand
