@@ -656,6 +656,15 @@ static bool rev_left_as_is(const item_line_t *pil) {
          QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) == 0;
 }
 
+/* A line of the item of the line before updates the item again only when
+** the item does not hold the line's values: the line run alone would
+** update it, and an item that holds them asks for nothing, so a repeat
+** stays the cheap way through. */
+static bool same_item_needs_update(const item_line_t *pil) {
+  return pil->pcoOptions->UpdateItems > 0 &&
+         !QOR_UPL_ITEMS_item_columns_not_held(pil->pidItem, QOR_UPL_ITEMS_HELD_ALL, false).empty();
+}
+
 /* A line refused for values its found item or revision does not hold: one
 ** failure; the item stays the last item, so that a later line of it goes
 ** on with it, and a repeat of this line is a repeat of a bad line. */
@@ -801,7 +810,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     pidItem->ItemTag = sItemLogic.tLastItem;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME ITEM", QOR_UPL_STORE_REPLACE);
     pidItem->RevTag = NULLTAG;
-    il.iUpdateItem = 0;
+    il.iUpdateItem = same_item_needs_update(&il) ? pcoOptions->UpdateItems : 0;
     giIndentResetOnNewLine = 0;
     gpolOutputLine->iIndent++;
     if (refuse_values_of_found_item(&il)) {

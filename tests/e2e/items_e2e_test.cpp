@@ -332,6 +332,26 @@ TEST_F(ItemsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(item("S-2"), "object_name"), "Part");
 }
 
+/* A line of the item of the line before, with UPDATE ITEMS on, does to the
+** item what it would do run alone on a store holding what the line before
+** made: a unit the item does not hold is written; a line giving the unit
+** it holds is no update of the item. */
+TEST_F(ItemsUpload, ALineOfTheSameItemUpdatesItAsItWouldAlone) {
+  write("units.txt",
+        "object UnitOfMeasure | symbol=kg | name=Kilogram\n"
+        "object UnitOfMeasure | symbol=g | name=Gram\n");
+  load_schema(dir.file("units.txt"));
+  write("data.txt", "!~ItemID~RevID~Uom\nS-1~A~kg\nS-1~B~g\nS-1~C~g\n");
+  ASSERT_EQ(run("-i=data.txt -m=UPDATE_CREATE"), 0) << out << err;
+  EXPECT_NE(out.find("\nFinished Successfully.\n"), std::string::npos) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Items", "UPDATED"),
+            "Items UPDATED - Successfully: [1], Failed: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(text(qor_test::tag_value(item("S-1"), "uom_tag"), "symbol"), "g");
+  EXPECT_EQ(latest_rev_id("S-1"), "C");
+}
+
 /* A Save As or Revise copy that UPDATE ITEMS or UPDATE REVS off leaves as
 ** it is takes the copied values, not the line's: a name the copy does not
 ** hold is refused with the columns named, and the copy goes again; a line
