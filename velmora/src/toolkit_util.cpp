@@ -247,23 +247,25 @@ tag_t find_group_member(tag_t user, tag_t group) {
 /* Families ask for the same few classes by fixed names many times per data
 ** line. The class found for a name is remembered by the name's address
 ** while the schema stands (another store or a schema change moves its
-** version) and checked against the class's own name on every use, so that
-** a reused address never gives a wrong class (class names are unique
-** without letter case). */
+** version). A name that is a literal (store_text_is_fixed) is the same at
+** its address for good; any other is checked against the class's own name
+** on every use, so that a reused address never gives a wrong class (class
+** names are unique without letter case). */
 tag_t class_named(const char *name) {
   static struct {
     const char *name;
+    bool fixed;
     uint64_t schema_version;
     const StoreClass *cls;
   } known[256];
   if (name == nullptr) return NULLTAG;
   auto &slot = known[(reinterpret_cast<uintptr_t>(name) * UINT64_C(0x9E3779B97F4A7C15)) >> 56];
   if (slot.name == name && slot.schema_version == store_schema_version() &&
-      (std::strcmp(slot.cls->name.c_str(), name) == 0 || strcasecmp(slot.cls->name.c_str(), name) == 0))
+      (slot.fixed || std::strcmp(slot.cls->name.c_str(), name) == 0 || strcasecmp(slot.cls->name.c_str(), name) == 0))
     return slot.cls->id;
   tag_t class_id = store_find_class(name);
   const StoreClass *cls = class_id != NULLTAG ? store_class(class_id) : nullptr;
-  slot = {cls != nullptr ? name : nullptr, store_schema_version(), cls};
+  slot = {cls != nullptr ? name : nullptr, cls != nullptr && store_text_is_fixed(name), store_schema_version(), cls};
   return class_id;
 }
 

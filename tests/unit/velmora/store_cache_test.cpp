@@ -755,6 +755,20 @@ TEST_F(StoreCacheTest, ClassesAndAttributesByNameFollowTheTextAsked) {
   }
 }
 
+/* Only a literal counts as a text that never changes where it is: a name
+** in a buffer on the stack, on the heap or in a writable global may hold
+** another name at the same address later, and is compared each time. */
+TEST_F(StoreCacheTest, OnlyLiteralNamesAreTakenAsFixedAtTheirAddress) {
+  static char writable_global[16] = "item_id";
+  char on_stack[16] = "item_id";
+  std::string on_heap(40, 'x');
+  EXPECT_TRUE(store_text_is_fixed("item_id"));
+  EXPECT_FALSE(store_text_is_fixed(writable_global));
+  EXPECT_FALSE(store_text_is_fixed(on_stack));
+  EXPECT_FALSE(store_text_is_fixed(on_heap.c_str()));
+  EXPECT_FALSE(store_text_is_fixed(nullptr));
+}
+
 /* A query finds each object once, in creation order, whichever attribute
 ** drives it: a list holding the value twice (one row per position) and a
 ** single attribute (one row at most), each with a second condition on the

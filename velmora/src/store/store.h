@@ -194,6 +194,11 @@ std::vector<tag_t> store_class_all_attrs(tag_t class_id);
 ** same store open, no schema loaded): what a family worked out of classes
 ** and attributes may be kept while it stands. */
 uint64_t store_schema_version();
+/* True when the text lies in the program's read-only memory (a literal in
+** the code): what is there never changes, so a name found at such an
+** address is the same name at every later call, and a memo under the
+** address needs no comparison of the text. */
+bool store_text_is_fixed(const char *text);
 
 /* ---------- instances ---------- */
 

@@ -11,6 +11,8 @@
 ** "[a,b,c]"; a reference takes "@<Class>:<attr>=<value>", the one object of
 ** that class whose attribute has that value.
 */
+#include <link.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -37,14 +39,49 @@ static std::string column_text(sqlite3_stmt *stmt, int index) {
   return text != nullptr ? reinterpret_cast<const char *>(text) : "";
 }
 
+/* The read-only parts of the program's own image (its code and constants,
+** string literals among them), as address ranges; found once. */
+struct StoreFixedRanges {
+  uintptr_t from[8] = {}, to[8] = {};
+  int count = 0;
+};
+
+/* Notes the loaded segments of the first object visited, the program
+** itself, that are not writable. */
+static int note_fixed_ranges(struct dl_phdr_info *info, size_t, void *data) {
+  StoreFixedRanges *ranges = static_cast<StoreFixedRanges *>(data);
+  for (int i = 0; i < info->dlpi_phnum && ranges->count < 8; i++) {
+    const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
+    ranges->from[ranges->count] = info->dlpi_addr + segment.p_vaddr;
+    ranges->to[ranges->count] = info->dlpi_addr + segment.p_vaddr + segment.p_memsz;
+    ranges->count++;
+  }
+  return 1; /* the program only */
+}
+
+bool store_text_is_fixed(const char *text) {
+  static const StoreFixedRanges ranges = [] {
+    StoreFixedRanges found;
+    dl_iterate_phdr(note_fixed_ranges, &found);
+    return found;
+  }();
+  uintptr_t at = reinterpret_cast<uintptr_t>(text);
+  for (int i = 0; i < ranges.count; i++)
+    if (at >= ranges.from[i] && at < ranges.to[i]) return true;
+  return false;
+}
+
 /* The attribute found last for a class and a name, under the address of
 ** the name: the families ask for the same few attributes by the same
 ** literal names on every data line, and the address with the name
-** compared again costs less than hashing it into the class's table. An
-** entry stands while the layouts it was found in do (layouts_made_at). */
+** compared again costs less than hashing it into the class's table; a
+** literal's address alone does (store_text_is_fixed). An entry stands
+** while the layouts it was found in do (layouts_made_at). */
 struct StoreAttrMemo {
   tag_t class_id = NULLTAG;
   const char *name = nullptr;
+  bool fixed = false; /* the name is a literal: the address says the text */
   tag_t attr_id = NULLTAG;
   uint64_t made_at = 0;
 };
@@ -318,6 +355,7 @@ tag_t store_find_attr(tag_t class_id, const char *attr_name) {
   uintptr_t key = reinterpret_cast<uintptr_t>(attr_name) ^ ((uintptr_t)class_id * UINT64_C(0x9E3779B97F4A7C15));
   StoreAttrMemo &memo = g_attr_memo[(key * UINT64_C(0x9E3779B97F4A7C15)) >> 55];
   if (memo.made_at == g_layouts_made_at && memo.name == attr_name && memo.class_id == class_id) {
+    if (memo.fixed) return memo.attr_id;
     /* the same address may hold another name by now */
     const StoreAttr *attr = store_attr(memo.attr_id);
     if (attr != nullptr && std::strcmp(attr->name.c_str(), attr_name) == 0) return memo.attr_id;
@@ -328,6 +366,7 @@ tag_t store_find_attr(tag_t class_id, const char *attr_name) {
   if (found == layout->attr_by_name.end()) return NULLTAG;
   memo.class_id = class_id;
   memo.name = attr_name;
+  memo.fixed = store_text_is_fixed(attr_name);
   memo.attr_id = found->second;
   memo.made_at = g_layouts_made_at;
   return found->second;
