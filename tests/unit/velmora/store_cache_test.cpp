@@ -755,6 +755,62 @@ TEST_F(StoreCacheTest, ClassesAndAttributesByNameFollowTheTextAsked) {
   }
 }
 
+/* The class of an object asked again and again is given while the object
+** is there and no longer once it is gone, in each way an object goes: a
+** new one unloaded before any save, a stored one deleted by the session
+** (loaded, or only read inside a line), a runtime one deleted. */
+TEST_F(StoreCacheTest, TheClassOfAnObjectIsNoLongerGivenOnceItIsGone) {
+  ASSERT_EQ(login(), 0);
+  const struct {
+    const char *way;
+    std::function<tag_t()> make;
+    std::function<void(tag_t)> take_away;
+    bool in_line;
+  } ways[] = {
+      {"new, unloaded unsaved",
+       [] {
+         tag_t made = NULLTAG;
+         EXPECT_EQ(POM_create_instance(class_of("Item"), &made), 0);
+         return made;
+       },
+       [](tag_t object) { EXPECT_EQ(POM_unload_instances(1, &object), 0); }, false},
+      {"stored and loaded, deleted", [] { return saved_item("GONE-LOADED"); },
+       [](tag_t object) { EXPECT_EQ(POM_delete_instances(1, &object), 0); }, false},
+      {"stored and read in a line, deleted", [] { return stored_item("GONE-READ"); },
+       [](tag_t object) { EXPECT_EQ(POM_delete_instances(1, &object), 0); }, true},
+      {"runtime, deleted",
+       [] {
+         tag_t made = NULLTAG;
+         EXPECT_EQ(store_create_runtime("BOMVariantRule", &made), 0);
+         return made;
+       },
+       [](tag_t object) { store_delete_runtime(object); }, false},
+  };
+  for (const auto &way : ways) {
+    SCOPED_TRACE(way.way);
+    tag_t object = way.make();
+    if (way.in_line) {
+      ASSERT_EQ(VELMORA_begin_line(), 0);
+    }
+    tag_t expected = NULLTAG, class_id = NULLTAG;
+    ASSERT_EQ(store_class_of(object, &expected), 0);
+    EXPECT_NE(expected, NULLTAG);
+    EXPECT_EQ(store_class_of(object, &class_id), 0);
+    EXPECT_EQ(class_id, expected);
+    if (way.in_line) {
+      EXPECT_EQ(name_of(object), "GONE-READ");
+    }
+    way.take_away(object);
+    EXPECT_NE(store_class_of(object, &class_id), 0);
+    EXPECT_EQ(class_id, NULLTAG);
+    EXPECT_FALSE(store_tag_exists(object));
+    if (way.in_line) {
+      ASSERT_EQ(VELMORA_end_line(), 0);
+    }
+    EXPECT_FALSE(store_tag_exists(object));
+  }
+}
+
 /* Only a literal counts as a text that never changes where it is: a name
 ** in a buffer on the stack, on the heap or in a writable global may hold
 ** another name at the same address later, and is compared each time. */

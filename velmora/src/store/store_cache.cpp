@@ -34,10 +34,12 @@ void store_cache_forget_all() {
   c.queries.clear();
   c.class_changed_at.clear();
   c.class_holds_objects.clear();
+  store_note_objects_gone();
 }
 
 void store_cache_note_change(tag_t object, tag_t class_id) {
   StoreReadCache &c = cache();
+  store_note_objects_gone();
   c.objects.erase(object);
   c.class_changed_at[class_id] = ++c.changes;
 }

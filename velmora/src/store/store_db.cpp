@@ -688,6 +688,7 @@ static void drop_copies_since(tag_t first_tag) {
       ++it;
     }
   }
+  store_note_objects_gone();
   for (const auto &entry : reload)
     if (session_holds_lock(entry.first)) store_load(entry.first, entry.second, POM_modify_lock);
 }
@@ -1327,6 +1328,7 @@ void store_close() {
     }
   }
   g_state.loaded.clear();
+  store_note_objects_gone();
   g_state.maybe_new.clear();
   g_state.unwritten_locks.clear();
   g_state.stored_unsaved_reference = false; /* the session's unsaved objects go with it */

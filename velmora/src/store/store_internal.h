@@ -382,6 +382,10 @@ struct StoreState {
   ** and a query for such a reference is answered without reading. */
   bool stored_unsaved_reference = false;
   std::unordered_map<tag_t, tag_t> runtime; /* runtime object -> class */
+  /* Moves whenever an object may have stopped being what store_class_of
+  ** found it to be: a loaded copy or a runtime object dropped, an object
+  ** written or deleted, the read cache emptied (store_note_objects_gone). */
+  uint64_t objects_gone_at = 1;
   StoreSession session;
   StoreReadCache cache;
 };
@@ -391,6 +395,17 @@ struct StoreState {
 extern StoreState g_store_state;
 inline StoreState &store_state() { return g_store_state; }
 inline bool store_has_stamp_columns() { return g_store_state.layout_version >= STORE_STAMP_COLUMNS_VERSION; }
+/* True when the read cache was checked against other sessions' commits
+** within the transaction that is open: what it holds stands without
+** another check (the quick answer of store_cache_in_sync and the like). */
+inline bool store_cache_checked_now() {
+  const StoreState &st = g_store_state;
+  return st.cache.checked_in_transaction && st.db != nullptr && sqlite3_get_autocommit(st.db) == 0;
+}
+/* Every place that drops a loaded copy or a runtime object, writes or
+** deletes an object or empties the read cache calls this, so that no class
+** store_class_of remembers outlives the object it was found for. */
+inline void store_note_objects_gone() { ++g_store_state.objects_gone_at; }
 
 /* The tables of objects and their values, with their indexes, as version 4
 ** made them, each stamp a value row: the bench builds its raw reference

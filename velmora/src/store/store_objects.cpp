@@ -24,23 +24,63 @@ static tag_t stored_class_of(tag_t object) {
   return class_id;
 }
 
-int store_class_of(tag_t object, tag_t *class_id) {
+/* The class found last for a tag, under the tag: a data line asks the
+** class of the same few objects dozens of times, and an object's class
+** never changes while it exists. An entry stands while no object went
+** since it was made (objects_gone_at); one of a stored object that is not
+** loaded also only while the read cache it was kept in is in step with the
+** store, as the cache's own entry would. */
+struct StoreClassMemo {
+  tag_t object = NULLTAG;
+  tag_t class_id = NULLTAG;
+  uint64_t made_at = 0;    /* objects_gone_at when made */
+  uint64_t generation = 0; /* the read cache's, for a stored object; 0: a loaded or runtime one */
+};
+#define STORE_CLASS_MEMO_SLOTS 256
+static StoreClassMemo g_class_memo[STORE_CLASS_MEMO_SLOTS];
+
+/* store_class_of for a tag that is not a loaded or runtime object its memo
+** entry remembers: a stored object's entry is checked against the read
+** cache, else the class is found and the entry made. */
+static int class_of_unremembered(tag_t object, tag_t *class_id) {
   *class_id = NULLTAG;
-  if (!store_is_open()) return VM_store_unavailable;
   StoreState &st = store_state();
+  if (st.db == nullptr) return VM_store_unavailable;
+  StoreClassMemo &memo = g_class_memo[(uint32_t)object % STORE_CLASS_MEMO_SLOTS];
+  if (memo.object == object && memo.made_at == st.objects_gone_at && memo.generation != 0 &&
+      ((memo.generation == st.cache.generation && store_cache_checked_now()) ||
+       (store_cache_in_sync(memo.generation) && memo.made_at == st.objects_gone_at))) {
+    *class_id = memo.class_id;
+    return 0;
+  }
+  uint64_t generation = 0;
   auto loaded = st.loaded.find(object);
   if (loaded != st.loaded.end()) {
     *class_id = loaded->second.class_id;
-    return 0;
-  }
-  auto runtime = st.runtime.find(object);
-  if (runtime != st.runtime.end()) {
+  } else if (auto runtime = st.runtime.find(object); runtime != st.runtime.end()) {
     *class_id = runtime->second;
+  } else {
+    if (object == NULLTAG) return VM_invalid_tag;
+    *class_id = stored_class_of(object);
+    if (*class_id == NULLTAG) return VM_invalid_tag;
+    /* remembered only where the read cache keeps what it reads */
+    if (!store_cache_may_keep()) return 0;
+    generation = store_cache_generation();
+  }
+  memo = {object, *class_id, st.objects_gone_at, generation};
+  return 0;
+}
+
+/* The quick answer, for a loaded or runtime object the memo remembers,
+** makes no call. */
+int store_class_of(tag_t object, tag_t *class_id) {
+  const StoreState &st = store_state();
+  const StoreClassMemo &memo = g_class_memo[(uint32_t)object % STORE_CLASS_MEMO_SLOTS];
+  if (memo.object == object && memo.made_at == st.objects_gone_at && memo.generation == 0 && st.db != nullptr) {
+    *class_id = memo.class_id;
     return 0;
   }
-  if (object == NULLTAG) return VM_invalid_tag;
-  *class_id = stored_class_of(object);
-  return *class_id == NULLTAG ? VM_invalid_tag : 0;
+  return class_of_unremembered(object, class_id);
 }
 
 bool store_tag_exists(tag_t object) {
@@ -135,7 +175,10 @@ int store_create_runtime(const char *class_name, tag_t *object) {
   return 0;
 }
 
-void store_delete_runtime(tag_t object) { store_state().runtime.erase(object); }
+void store_delete_runtime(tag_t object) {
+  store_state().runtime.erase(object);
+  store_note_objects_gone();
+}
 
 /* Keeps the stamps of the object's row, read in columns 0 to STAMP_ATTRS - 1
 ** of the statement, as the values of the attributes of the class that the
@@ -275,6 +318,7 @@ int store_unload(tag_t object) {
   if (!copy.is_new && copy.changed.empty() && store_cache_in_sync(copy.synced_at))
     store_cache_keep_whole(object, copy.class_id, std::move(copy.values));
   st.loaded.erase(found);
+  store_note_objects_gone();
   store_cache_note_copy_change();
   return 0;
 }
@@ -303,6 +347,7 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
     ** and a long copy in step with the store need not be read again. */
     if (int status = store_take_lock(object)) {
       st.loaded.erase(found);
+      store_note_objects_gone();
       store_cache_note_copy_change();
       return status;
     }
@@ -320,6 +365,7 @@ int store_refresh(tag_t object, tag_t as_class, int lock) {
   }
   bool was_locked = found != st.loaded.end() && found->second.locked;
   if (found != st.loaded.end()) st.loaded.erase(found);
+  store_note_objects_gone();
   store_cache_note_copy_change();
   int status = store_load(object, as_class, lock);
   if (status == 0 && was_locked && lock != POM_modify_lock) store_release_lock(object);
@@ -1337,6 +1383,7 @@ int store_delete(const std::vector<tag_t> &objects) {
     if (status != 0) return status;
   }
   for (tag_t object : objects) st.loaded.erase(object);
+  store_note_objects_gone();
   return 0;
 }
 
