@@ -671,6 +671,57 @@ static bool refuse_child_values_without_child(void) {
   return true;
 }
 
+/* The columns of a variant option or rule that only the step of its name
+** reads: without the name no step takes them. */
+typedef struct named_variant_cells_s {
+  int *piName;
+  const char *pszName; /* the name column's header name */
+  int *apiDetails[9];  /* ended by null */
+} named_variant_cells_t;
+
+static const named_variant_cells_t saNamedVariantCells[] = {
+    {&fld_pos.LVarOptName,
+     "LVarOptName",
+     {&fld_pos.LVarOptDesc, &fld_pos.LVarOptAction, &fld_pos.LVarOptVal, &fld_pos.LVarOptValAction,
+      &fld_pos.LVarOptDefVal, &fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond,
+      &fld_pos.LVarOptErrorIfMsg, &fld_pos.LVarOptErrorIfCond}},
+    {&fld_pos.MVarOptName,
+     "MVarOptName",
+     {&fld_pos.MVarOptDesc, &fld_pos.MVarOptVis, &fld_pos.MVarOptValType, &fld_pos.MVarOptVal,
+      &fld_pos.MVarOptDefVal, &fld_pos.MVarOptAction, nullptr}},
+    {&fld_pos.LVarRuleName, "LVarRuleName", {&fld_pos.LVarRuleDesc, &fld_pos.LVarRuleOptSet, nullptr}},
+};
+
+/* A line that gives values of a variant option or rule and leaves its name
+** empty: nothing would take them, so the line is refused whole, an error
+** naming them for each name missing, before anything of it is looked up
+** or made. A line with a child counts as an occurrence not created. The
+** parent group goes on as if the line were not there. True when refused. */
+static bool refuse_variant_values_without_name(bool bChild) {
+  bool bRefused = false;
+  for (const named_variant_cells_t &cells : saNamedVariantCells) {
+    if (QOR_UPL_mfg_is_given(*cells.piName)) continue;
+    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+    for (int *piColumn : cells.apiDetails)
+      if (piColumn != nullptr) QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piColumn);
+    if (szIgnored[0] == '\0') continue;
+    if (!bRefused) {
+      std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
+                    gaszFields[rev_pos.ID]);
+      QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, bChild ? "NOT ADDING" : "NOTHING DONE",
+                           QOR_UPL_STORE_LIST);
+      if (bChild) giOccsCreatedFailed++;
+      bRefused = true;
+    }
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No %s given: the values of %.900s are ignored!", cells.pszName, szIgnored);
+    QOR_UPL_store_error(gszErrorText);
+  }
+  if (bRefused) QOR_UPL_write_line();
+  return bRefused;
+}
+
 /* A later line of the group that names no child, option or rule: the
 ** parent was handled by an earlier line, so the line does nothing, and its
 ** row says so. Work the line asks for that is not done (a variant
@@ -910,6 +961,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0)
     return refuse_child_with_variant_data();
   if (!bChild && refuse_child_values_without_child()) return -1;
+  if (refuse_variant_values_without_name(bChild)) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();

@@ -301,6 +301,46 @@ TEST_F(BomStructure, ChildValuesWithoutAChildAreRefused) {
   EXPECT_TRUE(structure_occurrences("D-5", "view").empty());
 }
 
+/* A line that gives values of a variant option or rule (legacy or modular)
+** but leaves the option's or rule's name empty is refused whole, naming the
+** values ignored, and repeated, also as a parent's first line or with a
+** child (no occurrence is added); the group goes on as if it were not
+** there. */
+TEST_F(BomStructure, VariantValuesWithoutTheirNameAreRefused) {
+  items({"D-6", "D-7", "EX-1001"});
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptDefVal~MVarOptVal"
+      "~LVarRuleDesc\n";
+  struct {
+    const char *line, *error;
+  } const refused[] = {
+      {"D-6~A~~~~blue~red~~",
+       "No LVarOptName given: the values of LVarOptVal, LVarOptDefVal are ignored!"},
+      {"D-6~A~~~~~~x~", "No MVarOptName given: the values of MVarOptVal are ignored!"},
+      {"D-6~A~EX-1001~A~~blue~~~", "No LVarOptName given: the values of LVarOptVal are ignored!"},
+      {"D-7~A~~~~~~~a rule", "No LVarRuleName given: the values of LVarRuleDesc are ignored!"},
+  };
+  std::string data = header + "D-6~A~EX-1001~A~~~~~\n", repeat = header;
+  for (const auto &c : refused) {
+    data += std::string(c.line) + "\n";
+    repeat += std::string(c.line) + "\n";
+  }
+  data += "D-6~A~~~Col~blue~blue~~\n";
+  ASSERT_EQ(bom("vn", data), 0) << out << err;
+  EXPECT_EQ(read("vn.rep"), repeat) << out;
+  std::string log = read("vn.log");
+  for (const auto &c : refused) EXPECT_TRUE(contains(log, c.error)) << c.error << "\n" << log;
+  EXPECT_EQ(count_of(rows_text(out), "NOTHING DONE"), 3u) << out;
+  EXPECT_EQ(count_of(rows_text(out), "NOT ADDING"), 1u) << out;
+  EXPECT_TRUE(contains(out, "L Option 'Col' created")) << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(children("D-6"), "EX-1001");
+  EXPECT_TRUE(structure_occurrences("D-7", "view").empty());
+}
+
 /* The first line of a group on an assembly owned by another site changes
 ** it as the later lines do, and the site is given back. */
 TEST_F(BomStructure, RemoteAssemblyTakesItsFirstLine) {
