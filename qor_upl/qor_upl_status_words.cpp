@@ -267,6 +267,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"L Option '*' removed", NOT_DONE},
     {"L Option '*' found.", DONE},
     {"L Option '*' found. Update Options is off.", SKIP},
+    {"L Option '*' keeps its description", NOT_DONE}, /* another description refused */
     {"L Option '*' - Deleted * of * values", DONE},
     {"L Option '*' ignored (not delete action)", SKIP},
     {"L Option '*' ignored (update off)", SKIP},

@@ -27,6 +27,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "upload_bom_variants_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
@@ -505,6 +506,25 @@ static void set_option_rules(legacy_option_line_t *plLine) {
   else if (iResult != -1) QOR_UPL_variants_note("Error setting L Option default/rules");
 }
 
+/* An option that exists keeps its description: a line that updates it
+** and gives another one asks for what the store does not take, so it is
+** refused before anything of it is done, naming the column. An empty cell,
+** or the description the option holds, asks for nothing. True when
+** refused. */
+static bool refuse_other_description(legacy_option_line_t *plLine) {
+  const char *pszDesc = legacy_cell(fld_pos.LVarOptDesc);
+  tag_t tOption = plLine->cdConditionData.cdClauseData.tOption;
+  if (pszDesc[0] == '\0' || QOR_UPL_holds_text_as(AOM_ask_value_string, tOption, "description",
+                                                   pszDesc))
+    return false;
+  option_error(0, "The legacy option '%.*s' keeps its description: the value of %s is ignored!",
+               OPTION_QUOTE_MAX, plLine->pszName, gaszFieldNames[fld_pos.LVarOptDesc]);
+  QOR_UPL_variants_note("L Option '%.*s' keeps its description", OPTION_QUOTE_MAX,
+                        plLine->pszName);
+  track(plLine, -1);
+  return true;
+}
+
 /* The work of the line after the record is set up. */
 static void legacy_option_line(legacy_option_line_t *plLine) {
   const char *pszName = plLine->pszName;
@@ -526,6 +546,7 @@ static void legacy_option_line(legacy_option_line_t *plLine) {
     else delete_option(plLine);
     return;
   }
+  if (bAction && pcdClause->tOption != NULLTAG && refuse_other_description(plLine)) return;
   if (bAction && pcdClause->tOption == NULLTAG && !create_option(plLine)) return;
   const int iErrorsBefore = giErrorCount;
   /* another item's option keeps its values: only its rules may change */

@@ -700,3 +700,39 @@ TEST_F(BomLegacyOptionsUpload, ALineWhoseRuleFailsKeepsNoneOfItsRules) {
   EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO blue",
                                                "ERROR Too big IF [P1]Size = L"}));
 }
+
+/* An option that exists keeps its description: a line that updates it and
+** gives another description is refused before anything of it is done,
+** naming the column, and repeated; the description the option holds, or
+** none, asks for nothing and the line's values are added. */
+TEST_F(BomLegacyOptionsUpload, AFoundOptionKeepsItsDescription) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptDesc~LVarOptVal~LVarOptDefVal\n";
+  write("options.txt", header + "P1~A~~~Color~Paint~red,blue~red\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+  const std::string other = "P1~A~~~Color~Colour~green~green";
+  write("update.txt", header + other + "\nP1~A~~~Color~Paint~white~\nP1~A~~~Color~~black~\n");
+  ASSERT_EQ(run("-i=update.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("update.rep"), header + other + "\n") << out;
+  EXPECT_TRUE(contains(read("update.log"),
+                       "The legacy option 'Color' keeps its description: the value of "
+                       "LVarOptDesc is ignored!"))
+      << read("update.log");
+  EXPECT_EQ(count_of(out, "L Option 'Color' updated"), 2u) << out;
+
+  read_store();
+  tag_t option = NULLTAG, owner = NULLTAG;
+  option_rev("Color", &option);
+  char *name = nullptr, *desc = nullptr;
+  ASSERT_EQ(BOM_ask_option_data(option, &owner, &name, &desc), 0);
+  EXPECT_STREQ(desc, "Paint");
+  MEM_free(name);
+  MEM_free(desc);
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "blue", "white", "black"}));
+  EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red"}));
+}

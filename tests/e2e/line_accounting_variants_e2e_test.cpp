@@ -67,6 +67,12 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
                    "S-1~A~~~Color~green~\nS-1~A~~~Color~~delete\nS-1~A~~~Size~~delete\n",
      {},
      {}},
+    /* a found option given another description than the one it keeps */
+    {"BOM", "-bf=parent_child", COLOR_SEED, SEED_BOM,
+     LEGACY_UPDATE "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptDesc~LVarOptVal\n"
+                   "S-1~A~~~Color~Paint~green\n",
+     {"S-1~A~~~Color~Paint~green"},
+     {"L Option 'Color' keeps its description"}},
     /* another item's option named without the item or without the name */
     {"BOM", "-bf=parent_child", "", "",
      "UPDATE BOMS = ON\n" OPTION_HEADER "S-1~A~~~[]Color~red~\nS-1~A~~~[S-2]~red~\n",
