@@ -120,7 +120,6 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ITEM NAME -> [*]", DONE},
     {"REV NAME -> [*]", DONE},
     {"UNKNOWN USER '*'", NOT_DONE},
-    {"Errors", NOT_DONE}, /* made, with a detail that failed */
 
     /* BOM views, occurrences, alternates, links */
     {"BVR FOUND", DONE},

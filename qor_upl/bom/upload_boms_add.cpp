@@ -147,11 +147,9 @@ int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild
   }
   giOccsCreated++;
   s_vLineOccs.push_back({tOcc, iFailed != 0});
-  if (iFailed != 0) {
-    /* made, with a detail that failed: the row says so as the count does */
-    giOccsCreatedErrors++;
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, " Errors", QOR_UPL_STORE_LIST);
-  }
+  /* made, with a detail that failed: the failed step's own word and error
+  ** say so in the row */
+  if (iFailed != 0) giOccsCreatedErrors++;
   QOR_UPL_write_line();
   if (fld_pos.Alternates != 0) {
     int iAdded = 0;

@@ -141,3 +141,28 @@ TEST_F(BomLineProps, ColumnsThatCannotBeWrittenAreErrorsOfTheirLines) {
   /* no failed line keeps the occurrence it added */
   EXPECT_EQ(lines_of("TOP", "bl_occ_note"), "SUB=");
 }
+
+/* A context value the store refuses fails the line: the occurrence's row
+** reads the failed step's word alone, the occurrence (and the view revision
+** the line made for it) is taken away again in a row of its own, and it is
+** counted as not created. */
+TEST_F(BomLineProps, AFailedContextValueShowsItsStepAndTheRemoval) {
+  seed();
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~ContextItemID~ContextItemRevID~BLCTXT:bl_quantity\n";
+  const std::string line = "SUB~A~C1~A~TOP~A~abc";
+  write("ctx.txt", header + line + "\n");
+  ASSERT_EQ(run(std::string("-i=ctx.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("ctx.rep"), header + line + "\n") << out;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 4u) << out;
+  EXPECT_EQ(rows[1].rfind("ItemRevision C1 / A BLCTXT PROPS Failed - CTXT PARENT [TOP/A]", 0), 0u)
+      << out;
+  EXPECT_EQ(rows[2], "C1 OCCURRENCE REMOVED -") << out;
+  EXPECT_EQ(rows[3], "SUB / A BVR REMOVED -") << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_EQ(lines_of("TOP", "bl_quantity"), "SUB=");
+}

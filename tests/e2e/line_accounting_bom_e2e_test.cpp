@@ -175,7 +175,7 @@ const std::vector<AccountingCase> gBomAccountingCases = {
       "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"
       "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT~A~S-2",
       "S-1~A~S-2~A~S-3~A~NOPE-5", "S-1~A~S-2~A~NOPE-6~A~S-2"},
-     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND", "Errors",
+     {"PL TARGET PARENT: ID TOO LONG", "PL CHILD BL NOT FOUND", "BL NOT FOUND",
       "PL TARGET PARENT: ITEM NOT FOUND"}},
     /* in that context, an id longer than the store takes and a property
     ** value it cannot take */
