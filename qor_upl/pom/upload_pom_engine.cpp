@@ -105,6 +105,7 @@ typedef struct pom_new_object_s {
   tag_t tObject;
   int iRow;
   int iErrors;
+  std::string sType, sName; /* what its row showed, for a row of its removal */
 } pom_new_object_t;
 
 static const QOR_UPL_made_counts_t kPomCounts = {&giPomObjsCreated, &giPomObjsCreatedFailed,
@@ -917,8 +918,9 @@ static int QOR_UPL_POM_create_object(QOR_UPL_POM_class_data_t *ppom) {
   iStatus = QOR_UPL_POM_set_system_and_prop_details(ppom, &ppom->lstStdFields, &iSet);
   if (iStatus != 0) iFailed++;
   if (iFailed > 0) giPomObjsCreatedErrors++;
-  s_vecNewObjects.push_back(
-      {ppom->pomPomObjectData.tObject, ppom->iObjectLevel, iFailed > 0 ? 1 : 0});
+  s_vecNewObjects.push_back({ppom->pomPomObjectData.tObject, ppom->iObjectLevel,
+                             iFailed > 0 ? 1 : 0, qor_text_or_empty(ppom->pszClassName),
+                             row_name(ppom)});
   store_status(iFailed > 0 ? "CREATED WITH ERRORS" : "CREATED");
   /* Kept, an object without a value its line gave would only be found by
   ** the line fed back: it goes again, with the objects made for it. */
@@ -1401,6 +1403,29 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   QOR_UPL_POM_process_class_for_parents(ppom);
 }
 
+/* A line that failed takes away what it still holds of what it made (the
+** objects made under an earlier parent of the line, pasted there, and the
+** nested objects made for them), last made first, each in a row of its
+** own after the line's rows, so that the line fed back makes each once.
+** One that cannot be deleted stays, counted as made, its row says why. */
+static void remove_what_a_failed_line_made(void) {
+  if (!giLineRepeated || s_vecNewObjects.empty()) return;
+  QOR_UPL_write_stored_lines();
+  while (!s_vecNewObjects.empty()) {
+    pom_new_object_t made = s_vecNewObjects.back();
+    s_vecNewObjects.pop_back();
+    QOR_UPL_set_output_line(made.iRow);
+    gpolOutputLine->iIndent = made.iRow;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, made.sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, made.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    int iStatus = QOR_UPL_remove_new_objects(1, &made.tObject, "AOM_delete failed!", &kPomCounts,
+                                             made.iErrors);
+    store_status(iStatus == 0 ? "OBJECT REMOVED" : "REMOVE Failed");
+    QOR_UPL_write_stored_lines();
+  }
+  QOR_UPL_new_output_line();
+}
+
 int QOR_UPL_POM_process_line(void) {
   QOR_UPL_POM_class_data_t *ppom = &s_pom.pomClassData;
   reset_primary_record(ppom);
@@ -1421,6 +1446,7 @@ int QOR_UPL_POM_process_line(void) {
     process_with_parents(ppom, pgen, iStatus);
   }
   QOR_UPL_write_stored_lines();
+  remove_what_a_failed_line_made();
   drop_parents(pgen);
   /* a failed line leaves no parent item its search made (CREATE ITEMS):
   ** the line fed back makes it once */

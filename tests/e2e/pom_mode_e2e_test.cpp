@@ -564,6 +564,44 @@ TEST_F(PomUpload, RemovedObjectMadeWithErrorsLeavesTheCounts) {
   EXPECT_TRUE(find("PomDoc", "doc_code", "D-8").empty());
 }
 
+/* With RELATION MULTI PARENT OPTION ALL, a line that fails under a later
+** parent (another user's item it may not relate to) also takes away the
+** object it made and related under an earlier parent, in a row of its own,
+** and counts neither as made; fed back by a user who may relate to both,
+** the line makes one object under each parent. */
+TEST_F(PomUpload, ALineFailingUnderALaterParentKeepsNothingItMade) {
+  write("mine.txt", "!~ItemID~RevID~Name\nK-1~A~Twin\n");
+  ASSERT_EQ(run_as("alice", "-i=mine.txt"), 0) << out;
+  write("theirs.txt", "!~ItemID~RevID~Name\nK-2~A~Twin\n");
+  ASSERT_EQ(run("-i=theirs.txt"), 0) << out;
+  const std::string options =
+      "CREATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = ALL\n";
+  const std::string data =
+      "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\nItem~Twin~D-9~1\n";
+  ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), data) << out;
+  EXPECT_TRUE(row_has("PomDoc D-9 CREATED, RELATION PASTED")) << out;
+  EXPECT_TRUE(row_has("PomDoc D-9 CREATED, ATTACH Failed, OBJECT REMOVED")) << out;
+  EXPECT_TRUE(has_row("PomDoc D-9 OBJECT REMOVED -")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"),
+            "PomObjs CREATED - Successfully: [0], Failed: [2], Errors: [0]")
+      << out;
+  read_store();
+  EXPECT_TRUE(find("PomDoc", "doc_code", "D-9").empty());
+  EXPECT_TRUE(related_objects(item_of_id("K-1"), "ZANO_specification").empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + read("pom.rep")), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "") << out;
+  read_store();
+  std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-9");
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(related_objects(item_of_id("K-1"), "ZANO_specification"),
+            std::vector<tag_t>{docs[0]});
+  EXPECT_EQ(related_objects(item_of_id("K-2"), "ZANO_specification"),
+            std::vector<tag_t>{docs[1]});
+}
+
 /* -h=POM prints the mode's section: its heading, four options and the
 ** class column. */
 TEST_F(PomUpload, HelpOfTheMode) {
