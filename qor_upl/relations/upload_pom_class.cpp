@@ -191,6 +191,22 @@ static bool take_stored_lists(QOR_UPL_POM_class_data_t *ppomClassData) {
   return true;
 }
 
+/* A record that shares a class's stored lists takes from them what their
+** first building put into the record itself: the positions of the class's
+** own system columns (<Class>:Owner ...), which are then to be set, as on
+** the record that built them. */
+static void take_system_columns(QOR_UPL_POM_class_data_t *ppomClassData) {
+  for (const QOR_LST_ptr_list_t *ppl : {&ppomClassData->lstKeyFields, &ppomClassData->lstStdFields}) {
+    const QOR_UPL_POM_field_t *pfFields = static_cast<const QOR_UPL_POM_field_t *>(ppl->list);
+    for (int i = 0; i < ppl->count; i++) {
+      if (pfFields[i].iSystemField == 0) continue;
+      QOR_UPL_is_system_keyword_field(pfFields[i].prop_name, pfFields[i].pos,
+                                      &ppomClassData->sysDetails);
+      ppomClassData->iSetSysDetails = 2;
+    }
+  }
+}
+
 int QOR_UPL_POM_get_class_field_lists(QOR_UPL_POM_class_data_t *ppomClassData) {
   QOR_TRACE_ENTER("QOR_UPL_POM_get_class_field_lists");
   if (gplColonFieldsList.count == 0) {
@@ -199,6 +215,7 @@ int QOR_UPL_POM_get_class_field_lists(QOR_UPL_POM_class_data_t *ppomClassData) {
   }
   if (take_stored_lists(ppomClassData)) {
     if (ppomClassData->pomPomObjectData.pszClassName == nullptr) init_class_search(ppomClassData);
+    take_system_columns(ppomClassData);
     QOR_TRACE_LEAVE("QOR_UPL_POM_get_class_field_lists( met before )");
     return 0;
   }

@@ -602,6 +602,33 @@ TEST_F(PomUpload, ALineFailingUnderALaterParentKeepsNothingItMade) {
             std::vector<tag_t>{docs[1]});
 }
 
+/* A nested object of a class met before (on an earlier line, or earlier
+** in the line) takes the class's own system columns as the first one
+** did: each new document gets the owner its line gives. */
+TEST_F(PomUpload, ANestedObjectOfAClassMetBeforeTakesItsOwner) {
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomBinder,PomDoc\n"
+                "!~PomBinder:binder_code.KEY~PomBinder:doc.CLASS~PomDoc:doc_code.KEY~PomDoc:Owner\n"
+                "B-1~PomDoc~D-1~alice\nB-2~PomDoc~D-2~alice\nB-3~PomDoc~D-3~\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("pom.rep"), "") << out;
+  read_store();
+  tag_t alice = NULLTAG, admin = NULLTAG;
+  ASSERT_EQ(SA_find_user("alice", &alice), 0);
+  ASSERT_EQ(SA_find_user("admin", &admin), 0);
+  const struct {
+    const char *code;
+    tag_t owner;
+  } docs[] = {{"D-1", alice}, {"D-2", alice}, {"D-3", admin}};
+  for (const auto &d : docs) {
+    std::vector<tag_t> found = find("PomDoc", "doc_code", d.code);
+    ASSERT_EQ(found.size(), 1u) << d.code;
+    tag_t owner = NULLTAG;
+    ASSERT_EQ(AOM_ask_owner(found[0], &owner), 0);
+    EXPECT_EQ(owner, d.owner) << d.code;
+  }
+}
+
 /* -h=POM prints the mode's section: its heading, four options and the
 ** class column. */
 TEST_F(PomUpload, HelpOfTheMode) {
