@@ -617,14 +617,18 @@ void QOR_UPL_hold_lines_until_end(QOR_UPL_held_lines_end_t pfnEnd) {
 }
 
 /* Each end is taken out of its slot before it runs: a stop within it
-** does not run it a second time. */
+** does not run it a second time. The copies that waited for the held
+** lines follow them. */
 void QOR_UPL_end_held_lines(void) {
   for (QOR_UPL_held_lines_end_t &pfnSlot : sapfnHeldLinesEnds) {
     QOR_UPL_held_lines_end_t pfnEnd = pfnSlot;
     pfnSlot = nullptr;
     if (pfnEnd != nullptr) pfnEnd(siFirstUnstoredLine);
   }
+  QOR_UPL_end_waiting_copies(siFirstUnstoredLine);
 }
+
+int QOR_UPL_batch_line_in_progress(void) { return sBatch.iLineInProgress; }
 
 int QOR_UPL_first_line_not_stored(void) {
   int iFirst = sBatch.vLines.empty() ? giLineCount + 1 : sBatch.vLines.front().iLineNumber;
@@ -643,6 +647,7 @@ void QOR_UPL_set_line_group_open(bool bOpen) { sbLineGroupOpen = bOpen; }
 
 void QOR_UPL_batch_reset_run_state(void) {
   siFirstUnstoredLine = 0;
+  QOR_UPL_reset_waiting_copies();
   for (QOR_UPL_held_lines_end_t &pfnSlot : sapfnHeldLinesEnds) pfnSlot = nullptr;
   sbLineGroupOpen = false;
 }

@@ -116,6 +116,9 @@ void QOR_UPL_end_held_lines(void);
 ** before it. */
 int QOR_UPL_first_line_not_stored(void);
 
+/* The data line being handled, 0 between lines. */
+int QOR_UPL_batch_line_in_progress(void);
+
 /* The run's start: no line is noted as unstored, no mode's held lines are
 ** registered and no line group is open. */
 void QOR_UPL_batch_reset_run_state(void);

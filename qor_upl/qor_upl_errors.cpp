@@ -9,9 +9,15 @@
 */
 #include "qor_upl_errors.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "qor_lib_strings.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_output.h"
@@ -72,6 +78,245 @@ static bool append_to_repeat_file(const char *pszLineAsRead) {
   return true;
 }
 
+/* ---- copies bound late (see the header) ----
+** A message naming a copy that waits holds, in place of its repeat line, a
+** mark: the data line's number between two unit separators. It is
+** replaced by the copy's line once the copy is written. */
+
+#define WAIT_MARK '\x1f'
+
+/* A copy that waits, or one written late while a data line was handled
+** (iWrittenAt) whose output the store does not hold for good yet. */
+struct waiting_copy_t {
+  int iLineNumber = 0;
+  std::string sLineAsRead;
+  int iWrittenAt = 0;
+};
+
+/* An error block held back, or written late while a data line was handled. */
+struct waiting_block_t {
+  std::vector<std::string> vErrors, vErrorsCSV, vWarnings;
+  std::string sLastRowObjName;
+  int iHeldAt = 0;    /* the data line handled when it was held back */
+  int iWrittenAt = 0; /* 0 while it waits */
+};
+
+static struct {
+  QOR_UPL_first_unsettled_line_t pfnFirstUnsettled = nullptr;
+  std::vector<waiting_copy_t> vCopies;  /* waiting, in input order */
+  std::vector<waiting_copy_t> vWritten; /* written late, not stored for good yet */
+  std::map<int, int> mRepeatLines;      /* data line -> its line in the repeat file */
+  std::vector<waiting_block_t> vBlocks; /* waiting, then written late, in order */
+} sWaiting;
+
+static int first_unsettled_line(void) {
+  return sWaiting.pfnFirstUnsettled != nullptr ? sWaiting.pfnFirstUnsettled() : 0;
+}
+
+/* Whether the copy of data line iLineNumber waits for an earlier held line. */
+static bool copy_waits(int iLineNumber) {
+  for (const waiting_copy_t &copy : sWaiting.vCopies)
+    if (copy.iLineNumber == iLineNumber) return true;
+  return false;
+}
+
+/* The repeat line that a message of data line iLineNumber names: the
+** mark while its copy waits, else its line (iRepeatLine unless the copy
+** was written late). */
+static std::string repeat_line_text(int iLineNumber, int iRepeatLine) {
+  if (copy_waits(iLineNumber))
+    return std::string(1, WAIT_MARK) + std::to_string(iLineNumber) + WAIT_MARK;
+  auto found = sWaiting.mRepeatLines.find(iLineNumber);
+  return std::to_string(found != sWaiting.mRepeatLines.end() ? found->second : iRepeatLine);
+}
+
+/* The text with each mark replaced by its copy's repeat line; false when a
+** copy it names is not written yet. */
+static bool bind_marks(const std::string &sText, std::string *psBound) {
+  psBound->clear();
+  for (size_t i = 0; i < sText.size(); i++) {
+    if (sText[i] != WAIT_MARK) {
+      *psBound += sText[i];
+      continue;
+    }
+    size_t iEnd = sText.find(WAIT_MARK, i + 1);
+    if (iEnd == std::string::npos) return false;
+    auto found = sWaiting.mRepeatLines.find(std::atoi(sText.c_str() + i + 1));
+    if (found == sWaiting.mRepeatLines.end()) return false;
+    *psBound += std::to_string(found->second);
+    i = iEnd;
+  }
+  return true;
+}
+
+/* Writes one block of texts kept apart from an output line. */
+static void write_block_texts(const std::vector<std::string> &vErrors,
+                              const std::vector<std::string> &vErrorsCSV,
+                              const std::vector<std::string> &vWarnings,
+                              const std::string &sLastRowObjName) {
+  std::vector<const char *> vpszErrors, vpszCSV, vpszWarnings;
+  for (const std::string &sError : vErrors) vpszErrors.push_back(sError.c_str());
+  for (const std::string &sCSV : vErrorsCSV) vpszCSV.push_back(sCSV.c_str());
+  for (const std::string &sWarning : vWarnings) vpszWarnings.push_back(sWarning.c_str());
+  QOR_UPL_write_error_block((int)vpszErrors.size(), vpszErrors.data(), vpszCSV.data(),
+                            (int)vpszWarnings.size(), vpszWarnings.data(), sLastRowObjName.c_str());
+}
+
+/* Writes the held-back blocks whose marks are all bound, in the order held,
+** up to the first that still waits. */
+static void write_bound_blocks(void) {
+  for (waiting_block_t &block : sWaiting.vBlocks) {
+    if (block.iWrittenAt != 0) continue;
+    std::vector<std::string> vErrors(block.vErrors.size()), vCSV(block.vErrorsCSV.size());
+    bool bBound = true;
+    for (size_t i = 0; bBound && i < vErrors.size(); i++)
+      bBound =
+          bind_marks(block.vErrors[i], &vErrors[i]) && bind_marks(block.vErrorsCSV[i], &vCSV[i]);
+    if (!bBound) return;
+    write_block_texts(vErrors, vCSV, block.vWarnings, block.sLastRowObjName);
+    /* a block written between lines is the file's for good */
+    block.iWrittenAt = QOR_UPL_batch_line_in_progress();
+    if (block.iWrittenAt == 0) block.iWrittenAt = -1;
+  }
+}
+
+/* Writes the waiting copies of the lines before iBefore (0: all), in input
+** order, each bound to its repeat line; then the blocks now bound. */
+static void write_copies_before(int iBefore) {
+  std::vector<waiting_copy_t> vStill;
+  for (waiting_copy_t &copy : sWaiting.vCopies) {
+    if (iBefore != 0 && copy.iLineNumber >= iBefore) {
+      vStill.push_back(copy);
+      continue;
+    }
+    if (!append_to_repeat_file(copy.sLineAsRead.c_str())) continue;
+    QOR_TRACE("Line %d written to repeat file as line %d\n", copy.iLineNumber, giRepeatLineCount);
+    sWaiting.mRepeatLines[copy.iLineNumber] = giRepeatLineCount;
+    copy.iWrittenAt = QOR_UPL_batch_line_in_progress();
+    if (copy.iWrittenAt != 0) sWaiting.vWritten.push_back(copy);
+  }
+  sWaiting.vCopies.swap(vStill);
+  write_bound_blocks();
+}
+
+/* What was written late for lines the store now holds for good is settled. */
+static void forget_stored(void) {
+  const int iFirstNotStored = QOR_UPL_first_line_not_stored();
+  std::vector<waiting_copy_t> vWritten;
+  for (const waiting_copy_t &copy : sWaiting.vWritten)
+    if (copy.iWrittenAt >= iFirstNotStored) vWritten.push_back(copy);
+  sWaiting.vWritten.swap(vWritten);
+  std::vector<waiting_block_t> vBlocks;
+  for (waiting_block_t &block : sWaiting.vBlocks)
+    if (block.iWrittenAt == 0 || block.iWrittenAt >= iFirstNotStored)
+      vBlocks.push_back(std::move(block));
+  sWaiting.vBlocks.swap(vBlocks);
+}
+
+/* Copies data line iLineNumber into the repeat file at its place in the
+** input: at once, after the waiting copies before it, unless an earlier
+** held line is unsettled (then it waits). False when there is no repeat
+** file or nothing to copy. */
+static bool copy_in_input_order(int iLineNumber, const char *pszLineAsRead) {
+  if (giRepFile != 1 || gfpRepeat == nullptr || pszLineAsRead == nullptr ||
+      pszLineAsRead[0] == '\0')
+    return false;
+  int iFirstUnsettled = first_unsettled_line();
+  if (iFirstUnsettled != 0 && iFirstUnsettled < iLineNumber) {
+    waiting_copy_t copy;
+    copy.iLineNumber = iLineNumber;
+    copy.sLineAsRead = pszLineAsRead;
+    auto at = sWaiting.vCopies.begin();
+    while (at != sWaiting.vCopies.end() && at->iLineNumber < iLineNumber) ++at;
+    sWaiting.vCopies.insert(at, copy);
+    QOR_TRACE("Line %d waits for held line %d before the repeat file\n", iLineNumber,
+              iFirstUnsettled);
+    return true;
+  }
+  if (!sWaiting.vCopies.empty()) write_copies_before(iLineNumber);
+  return append_to_repeat_file(pszLineAsRead);
+}
+
+void QOR_UPL_set_first_unsettled_line_query(QOR_UPL_first_unsettled_line_t pfnQuery) {
+  sWaiting.pfnFirstUnsettled = pfnQuery;
+}
+
+void QOR_UPL_write_waiting_copies(void) {
+  if (sWaiting.vCopies.empty() && sWaiting.vBlocks.empty() && sWaiting.vWritten.empty()) return;
+  forget_stored();
+  write_copies_before(first_unsettled_line());
+}
+
+void QOR_UPL_end_waiting_copies(int iFirstUnstoredLine) {
+  if (iFirstUnstoredLine != 0) {
+    /* the unstored lines are copied with their rows; what was written late
+    ** while one of them was handled went with its output */
+    std::vector<waiting_copy_t> vCopies;
+    for (const waiting_copy_t &copy : sWaiting.vCopies)
+      if (copy.iLineNumber < iFirstUnstoredLine) vCopies.push_back(copy);
+    for (waiting_copy_t copy : sWaiting.vWritten) {
+      if (copy.iWrittenAt < iFirstUnstoredLine || copy.iLineNumber >= iFirstUnstoredLine) continue;
+      sWaiting.mRepeatLines.erase(copy.iLineNumber);
+      copy.iWrittenAt = 0;
+      vCopies.push_back(copy);
+    }
+    std::stable_sort(vCopies.begin(), vCopies.end(),
+                     [](const waiting_copy_t &a, const waiting_copy_t &b) {
+                       return a.iLineNumber < b.iLineNumber;
+                     });
+    sWaiting.vCopies.swap(vCopies);
+    sWaiting.vWritten.clear();
+    std::vector<waiting_block_t> vBlocks;
+    for (waiting_block_t &block : sWaiting.vBlocks) {
+      if (block.iHeldAt >= iFirstUnstoredLine) continue;
+      if (block.iWrittenAt > 0 && block.iWrittenAt >= iFirstUnstoredLine) block.iWrittenAt = 0;
+      if (block.iWrittenAt == 0) vBlocks.push_back(std::move(block));
+    }
+    sWaiting.vBlocks.swap(vBlocks);
+  }
+  sWaiting.pfnFirstUnsettled = nullptr;
+  write_copies_before(0);
+  /* a block that names a copy never written (none is expected) is not lost */
+  for (waiting_block_t &block : sWaiting.vBlocks) {
+    if (block.iWrittenAt != 0) continue;
+    write_block_texts(block.vErrors, block.vErrorsCSV, block.vWarnings, block.sLastRowObjName);
+  }
+  sWaiting.vBlocks.clear();
+}
+
+bool QOR_UPL_hold_error_block(const char *pszLastRowObjName) {
+  int iErrors = *gpiLineErrorCount;
+  if (iErrors > QOR_UPL_MAX_MESSAGES) iErrors = QOR_UPL_MAX_MESSAGES;
+  bool bMarked = false;
+  for (int i = 0; i < iErrors && !bMarked; i++)
+    bMarked = std::strchr(gpaszErrorMessages[i], WAIT_MARK) != nullptr;
+  /* a block after one held back waits too: the log keeps their order */
+  bool bBlockWaits = false;
+  for (const waiting_block_t &block : sWaiting.vBlocks)
+    bBlockWaits = bBlockWaits || block.iWrittenAt == 0;
+  if (!bMarked && !bBlockWaits) return false;
+  waiting_block_t block;
+  for (int i = 0; i < iErrors; i++) {
+    block.vErrors.push_back(gpaszErrorMessages[i]);
+    block.vErrorsCSV.push_back(gpaszErrorMessagesCSV[i]);
+  }
+  int iWarnings = *gpiLineWarningCount;
+  if (iWarnings > QOR_UPL_MAX_MESSAGES) iWarnings = QOR_UPL_MAX_MESSAGES;
+  for (int i = 0; i < iWarnings; i++) block.vWarnings.push_back(gpaszWarningMessages[i]);
+  block.sLastRowObjName = pszLastRowObjName != nullptr ? pszLastRowObjName : "";
+  block.iHeldAt = QOR_UPL_batch_line_in_progress();
+  sWaiting.vBlocks.push_back(std::move(block));
+  return true;
+}
+
+void QOR_UPL_reset_waiting_copies(void) {
+  sWaiting.pfnFirstUnsettled = nullptr;
+  sWaiting.vCopies.clear();
+  sWaiting.vWritten.clear();
+  sWaiting.mRepeatLines.clear();
+  sWaiting.vBlocks.clear();
+}
+
 /* What goes into the repeat file before the current line (see the header). */
 static QOR_UPL_before_repeat_copy_t spfnBeforeRepeatCopy = nullptr;
 
@@ -88,7 +333,8 @@ QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repea
 static int copy_line_to_repeat_file(const char *pszTrace) {
   if (giLineRepeated != 0 || gszLine[0] == '\0') return 0;
   if (spfnBeforeRepeatCopy != nullptr) spfnBeforeRepeatCopy();
-  if (!append_to_repeat_file(gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine)) return 0;
+  if (!copy_in_input_order(giLineCount, gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine))
+    return 0;
   QOR_TRACE("%s\n", pszTrace);
   giLineRepeated = 1;
   return 1;
@@ -116,14 +362,15 @@ static void record_error(int iLineNumber, const char *pszText) {
   char szQuoted[CSV_TEXT_SIZE];
 
   giErrorCount++;
-  QOR_TRACE("QOR_UPL_store_error: ERROR (%d): [%d, %d] %s\n", giErrorCount, iLineNumber,
-            giRepeatLineCount, pszText);
-  std::snprintf(szLog, sizeof szLog, "ERROR (%d): [%d, %d] %s", giErrorCount, iLineNumber,
-                giRepeatLineCount, pszText);
+  const std::string sRepeatLine = repeat_line_text(iLineNumber, giRepeatLineCount);
+  QOR_TRACE("QOR_UPL_store_error: ERROR (%d): [%d, %s] %s\n", giErrorCount, iLineNumber,
+            sRepeatLine.c_str(), pszText);
+  std::snprintf(szLog, sizeof szLog, "ERROR (%d): [%d, %s] %s", giErrorCount, iLineNumber,
+                sRepeatLine.c_str(), pszText);
   if (QOR_UPL_csv_log_is_open()) {
     QOR_UPL_csv_escape(pszText, szQuoted, sizeof szQuoted);
-    std::snprintf(szCSV, sizeof szCSV, "ERROR %d,,\"%d;%d\",\"%s\"", giErrorCount, iLineNumber,
-                  giRepeatLineCount, szQuoted);
+    std::snprintf(szCSV, sizeof szCSV, "ERROR %d,,\"%d;%s\",\"%s\"", giErrorCount, iLineNumber,
+                  sRepeatLine.c_str(), szQuoted);
     QOR_TRACE("QOR_UPL_store_error: gpaszErrorMessagesCSV[%d] = [%s]\n", *gpiLineErrorCount, szCSV);
   }
   add_line_error(szLog, szCSV);
@@ -149,7 +396,7 @@ void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
 void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
                                       const char *pszText) {
   if (pszText == nullptr) pszText = "";
-  if (append_to_repeat_file(pszLineAsRead))
+  if (copy_in_input_order(iLineNumber, pszLineAsRead))
     QOR_TRACE("QOR_UPL_store_error_of_held_line: Line %d written to repeat file\n", iLineNumber);
   record_error(iLineNumber, pszText);
 }
@@ -168,12 +415,13 @@ static void record_itk_errors(int iLineNumber, int iRepeatLine, int iStatus, con
   giErrorCount++;
   QOR_TRACE("QOR_UPL_store_itk_errors: gpiLineErrorCount = [%d]\n", *gpiLineErrorCount);
 
-  std::snprintf(szLog, sizeof szLog, "ERROR (%d)[ITK %d]: [%d, %d] %s line [%d], file [%s]",
-                giErrorCount, iStatus, iLineNumber, iRepeatLine, pszText, iLine, pszSource);
+  const std::string sRepeatLine = repeat_line_text(iLineNumber, iRepeatLine);
+  std::snprintf(szLog, sizeof szLog, "ERROR (%d)[ITK %d]: [%d, %s] %s line [%d], file [%s]",
+                giErrorCount, iStatus, iLineNumber, sRepeatLine.c_str(), pszText, iLine, pszSource);
   if (bCSV) {
     QOR_UPL_csv_escape(pszText, szQuoted, sizeof szQuoted);
-    std::snprintf(szCSV, sizeof szCSV, "ERROR %d,ITK %d,\"%d;%d\",\"%s\",%d,\"%s\"", giErrorCount,
-                  iStatus, iLineNumber, iRepeatLine, szQuoted, iLine, pszSource);
+    std::snprintf(szCSV, sizeof szCSV, "ERROR %d,ITK %d,\"%d;%s\",\"%s\",%d,\"%s\"", giErrorCount,
+                  iStatus, iLineNumber, sRepeatLine.c_str(), szQuoted, iLine, pszSource);
     QOR_TRACE("QOR_UPL_store_itk_errors: gpaszErrorMessagesCSV[%d] = [%s]\n", *gpiLineErrorCount,
               szCSV);
   }

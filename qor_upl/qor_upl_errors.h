@@ -70,6 +70,36 @@ typedef struct QOR_UPL_held_line_s {
 ** call that one from it. */
 typedef void (*QOR_UPL_before_repeat_copy_t)(void);
 QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repeat_copy_t pfnBefore);
+/* ---- copies bound late ----
+** A mode may hold data lines whose outcome waits on a later line
+** (QOR_UPL_hold_lines_until_end). A held line that fails is copied when it
+** settles; so that the repeat file keeps the input's order, the copy of
+** every later line that fails while an earlier held line is unsettled
+** waits, and with it each error block naming it (its messages name the
+** copy's line in the repeat file, bound only once the copy is written).
+** The waiting copies are written in input order, with their numbers and
+** then their blocks, as soon as no unsettled held line comes before them. */
+
+/* Gives the number of the first held line not settled yet, 0 when none. */
+typedef int (*QOR_UPL_first_unsettled_line_t)(void);
+/* Registers the mode's query (null: no line is ever unsettled). */
+void QOR_UPL_set_first_unsettled_line_query(QOR_UPL_first_unsettled_line_t pfnQuery);
+/* Writes the waiting copies that no unsettled held line comes before, and
+** then the error blocks whose every repeat line is bound. */
+void QOR_UPL_write_waiting_copies(void);
+/* The end of the run's lines (after the modes ended their held lines):
+** the lines from iFirstUnstoredLine on (0: none) were not stored and are
+** copied with their rows saying so; what waits for them goes, and what
+** was written for earlier lines while such a line was handled (and went
+** with its output) waits again; then everything waiting is written. */
+void QOR_UPL_end_waiting_copies(int iFirstUnstoredLine);
+/* Takes the current output line's error block (errors, their CSV texts,
+** warnings) when one of its messages names a copy not written yet: the
+** block is written once the copy is. False when it is to be written now. */
+bool QOR_UPL_hold_error_block(const char *pszLastRowObjName);
+/* Nothing waits (the start of a run). */
+void QOR_UPL_reset_waiting_copies(void);
+
 /* Records a failed platform call: one message for the status, then one per
 ** entry of the platform's error stack (newest first), or the platform's
 ** text for the status when the stack is empty; then clears the stack. */

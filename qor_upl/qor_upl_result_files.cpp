@@ -160,24 +160,22 @@ int QOR_UPL_close_output_files(void) {
 /* Errors go to the log (framed), the validation report, the CSV log (with
 ** the name of the last row written) and the delimited log; warnings to the
 ** log only. */
-void QOR_UPL_write_line_errors(void) {
-  QOR_TRACE_ENTER("QOR_UPL_write_line_errors");
-  int iErrors = *gpiLineErrorCount;
-  if (iErrors > QOR_UPL_MAX_MESSAGES) iErrors = QOR_UPL_MAX_MESSAGES;
-  QOR_TRACE("There are [%d] errors...\n", *gpiLineErrorCount);
+void QOR_UPL_write_error_block(int iErrors, const char *const *ppszErrors,
+                               const char *const *ppszErrorsCSV, int iWarnings,
+                               const char *const *ppszWarnings, const char *pszLastRowObjName) {
   if (iErrors > 0 && log_is_open()) std::fputs(LOG_FRAME, gfpLog);
   for (int i = 0; i < iErrors; i++) {
-    QOR_TRACE("[ERR] %s\n", gpaszErrorMessages[i]);
-    if (log_is_open()) std::fprintf(gfpLog, "\t%s\n", gpaszErrorMessages[i]);
-    if (gfpValidation != nullptr) std::fprintf(gfpValidation, "\t%s\n", gpaszErrorMessages[i]);
-    if (QOR_UPL_csv_log_is_open() && gpaszErrorMessagesCSV[i][0] != '\0') {
+    QOR_TRACE("[ERR] %s\n", ppszErrors[i]);
+    if (log_is_open()) std::fprintf(gfpLog, "\t%s\n", ppszErrors[i]);
+    if (gfpValidation != nullptr) std::fprintf(gfpValidation, "\t%s\n", ppszErrors[i]);
+    if (QOR_UPL_csv_log_is_open() && ppszErrorsCSV[i][0] != '\0') {
       std::fputs(",,,", gfpCSVLog);
-      write_csv_field(gfpCSVLog, gszLastRowObjName);
-      std::fprintf(gfpCSVLog, ",,,%s\n", gpaszErrorMessagesCSV[i]);
+      write_csv_field(gfpCSVLog, pszLastRowObjName);
+      std::fprintf(gfpCSVLog, ",,,%s\n", ppszErrorsCSV[i]);
     }
     if (delim_log_is_open()) {
       for (int j = 0; j < 6; j++) std::fputs(delim_separator(), gfpDelimLog);
-      write_delim_value(gfpDelimLog, gpaszErrorMessages[i]);
+      write_delim_value(gfpDelimLog, ppszErrors[i]);
       std::fputc('\n', gfpDelimLog);
     }
   }
@@ -185,17 +183,29 @@ void QOR_UPL_write_line_errors(void) {
     if (log_is_open()) std::fprintf(gfpLog, "%s\n", LOG_FRAME);
     if (gfpValidation != nullptr) std::fputs(REPORT_RULE, gfpValidation);
   }
-  *gpiLineErrorCount = 0;
-
-  int iWarnings = *gpiLineWarningCount;
-  if (iWarnings > QOR_UPL_MAX_MESSAGES) iWarnings = QOR_UPL_MAX_MESSAGES;
-  QOR_TRACE("There are [%d] warnings...\n", *gpiLineWarningCount);
   if (iWarnings > 0 && log_is_open()) std::fputs(LOG_FRAME, gfpLog);
   for (int i = 0; i < iWarnings; i++) {
-    QOR_TRACE("[ERR] %s\n", gpaszWarningMessages[i]);
-    if (log_is_open()) std::fprintf(gfpLog, "\t%s\n", gpaszWarningMessages[i]);
+    QOR_TRACE("[ERR] %s\n", ppszWarnings[i]);
+    if (log_is_open()) std::fprintf(gfpLog, "\t%s\n", ppszWarnings[i]);
   }
   if (iWarnings > 0 && log_is_open()) std::fprintf(gfpLog, "%s\n", LOG_FRAME);
+}
+
+/* The current output line's block, unless it names a copy still waiting
+** (then it is written with that copy). */
+void QOR_UPL_write_line_errors(void) {
+  QOR_TRACE_ENTER("QOR_UPL_write_line_errors");
+  QOR_TRACE("There are [%d] errors and [%d] warnings...\n", *gpiLineErrorCount,
+            *gpiLineWarningCount);
+  if (!QOR_UPL_hold_error_block(gszLastRowObjName)) {
+    int iErrors = *gpiLineErrorCount;
+    if (iErrors > QOR_UPL_MAX_MESSAGES) iErrors = QOR_UPL_MAX_MESSAGES;
+    int iWarnings = *gpiLineWarningCount;
+    if (iWarnings > QOR_UPL_MAX_MESSAGES) iWarnings = QOR_UPL_MAX_MESSAGES;
+    QOR_UPL_write_error_block(iErrors, gpaszErrorMessages, gpaszErrorMessagesCSV, iWarnings,
+                              gpaszWarningMessages, gszLastRowObjName);
+  }
+  *gpiLineErrorCount = 0;
   *gpiLineWarningCount = 0;
   QOR_TRACE_LEAVE();
 }

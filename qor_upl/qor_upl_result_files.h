@@ -48,6 +48,12 @@ int QOR_UPL_close_output_files(void);
 /* Writes the current output line's errors, then its warnings, and sets
 ** both of its counts to 0. */
 void QOR_UPL_write_line_errors(void);
+/* Writes one error block: the errors (with their CSV texts, empty for
+** none) and warnings, where QOR_UPL_write_line_errors writes them; the CSV
+** log names pszLastRowObjName as the row's object. */
+void QOR_UPL_write_error_block(int iErrors, const char *const *ppszErrors,
+                               const char *const *ppszErrorsCSV, int iWarnings,
+                               const char *const *ppszWarnings, const char *pszLastRowObjName);
 /* Writes the listing of the current data line (gszLine) to the field
 ** validation report. */
 void QOR_UPL_write_validation_report(void);

@@ -686,12 +686,26 @@ void QOR_UPL_WF_reset_run_state(void) {
   svHoldingDrivers.clear();
 }
 
-/* The driver's lines are ended with the run. */
+/* The first line held or dropped and not copied yet, of any driver: the
+** copies of later lines wait for it (0: none). */
+static int first_unsettled_line(void) {
+  int iFirst = 0;
+  for (const wf_driver_t *pDriver : svHoldingDrivers)
+    for (const std::vector<wf_held_line_t> *pvLines : {&pDriver->vHeld, &pDriver->vDropped})
+      for (const wf_held_line_t &held : *pvLines)
+        if (!held.bRepeated && (iFirst == 0 || held.iLineNumber < iFirst))
+          iFirst = held.iLineNumber;
+  return iFirst;
+}
+
+/* The driver's lines are ended with the run; until each has settled, the
+** copies of later lines wait. */
 static void hold_until_end(wf_driver_t *pDriver) {
   bool bKnown = false;
   for (const wf_driver_t *pKnown : svHoldingDrivers) bKnown = bKnown || pKnown == pDriver;
   if (!bKnown) svHoldingDrivers.push_back(pDriver);
   QOR_UPL_hold_lines_until_end(end_held_lines);
+  QOR_UPL_set_first_unsettled_line_query(first_unsettled_line);
 }
 
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
@@ -827,11 +841,14 @@ static void forget_reports_of_stored_lines(wf_driver_t *pDriver) {
 ** stored. */
 void QOR_UPL_WF_report_dropped_lines(wf_driver_t *pDriver) {
   if (!pDriver->vReported.empty()) forget_reports_of_stored_lines(pDriver);
-  if (pDriver->vDropped.empty() || giOutputDisabled != 0) return;
-  for (const wf_held_line_t &held : pDriver->vDropped)
-    pDriver->vReported.push_back(
-        {held.sLine, held.iLineNumber, held.sName, held.sTpl, giLineCount});
-  report_dropped(pDriver, true);
+  if (!pDriver->vDropped.empty() && giOutputDisabled == 0) {
+    for (const wf_held_line_t &held : pDriver->vDropped)
+      pDriver->vReported.push_back(
+          {held.sLine, held.iLineNumber, held.sName, held.sTpl, giLineCount});
+    report_dropped(pDriver, true);
+  }
+  /* the copies of lines that waited for settled ones follow them */
+  QOR_UPL_write_waiting_copies();
 }
 
 /* The lines whose reports went with a line that was not stored

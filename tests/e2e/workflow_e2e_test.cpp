@@ -1015,6 +1015,7 @@ TEST_F(WorkflowUpload, AFailedLineGivesAPendingProcessNothing) {
     std::vector<std::string> broken = line_accounting_faults(
         c.mode, data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
     EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(read("data.rep"), c.header + std::string(c.repeated)) << out;
     read_store();
     Jobs made = jobs_named(c.process);
     EXPECT_EQ(made.jobs.size(), c.first.empty() ? 0u : 1u) << out;
@@ -1037,5 +1038,49 @@ TEST_F(WorkflowUpload, AFailedLineGivesAPendingProcessNothing) {
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, c.fed_back) << out;
     ITK_exit_module(TRUE);
+  }
+}
+
+/* The repeat file keeps the order of the input also when a line held for
+** a process fails after later lines did: the copy of every line that fails
+** while an earlier held line waits is written once that line has settled,
+** and the errors in the log name each line's place in the repeat file. Fed
+** back, the held line still comes before the line that creates its process. */
+TEST_F(WorkflowUpload, TheRepeatFileKeepsTheOrderOfHeldLines) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n";
+  const struct {
+    const char *lines, *repeated;
+    std::vector<std::string> errors; /* "[line, repeat line] text" in the log */
+  } cases[] = {
+      /* the held line fails when the next name drops it */
+      {"Held~Review~P-1~A~NO\nHeld~Review~NOPE~A~NO\nOther~Review~P-2~A~YES\n",
+       "Held~Review~P-1~A~NO\nHeld~Review~NOPE~A~NO\n",
+       {"[2, 2] WF process 'Held' was not created", "[3, 3] The line names no object"}},
+      /* two held lines, a failed one between them, and a template that fails */
+      {"Late~Review~P-1~A~NO\nLate~Review~NOPE~A~NO\nLate~Review~P-2~A~NO\n"
+       "Late~Nowhere~P-3~A~YES\n",
+       "Late~Review~P-1~A~NO\nLate~Review~NOPE~A~NO\nLate~Review~P-2~A~NO\n"
+       "Late~Nowhere~P-3~A~YES\n",
+       {"[2, 2] WF process 'Late' was not created", "[3, 3] The line names no object",
+        "[4, 4] WF process 'Late' was not created", "[5, 5] Could not find Workflow Process"}},
+      /* held to the end of the input */
+      {"Last~Review~P-1~A~NO\nLast~Review~NOPE~A~NO\n",
+       "Last~Review~P-1~A~NO\nLast~Review~NOPE~A~NO\n",
+       {"[2, 2] WF process 'Last' was not created", "[3, 3] The line names no object"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string data = header + c.lines;
+    write("data.txt", data);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        "WORKFLOW", data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(read("data.rep"), header + c.repeated) << out;
+    const std::string log = read("data.log");
+    for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << error << log;
+    EXPECT_TRUE(contains(out, "[" + std::to_string(text_lines(c.repeated).size()) +
+                                  "] lines written to repeat file"))
+        << out;
   }
 }
