@@ -80,10 +80,6 @@ static void count_failure(int *piFailures, const char *pszWord) {
   if (!giLineRepeated) QOR_UPL_store_error(pszWord);
 }
 
-/* The items mode: a found object left as it is holds the line's values
-** (elsewhere a line's plain columns may be the mode's own object's). */
-static bool checks_values_held(void) { return geMode == 0; }
-
 /* Found items that UPDATE ITEMS off leaves as they are and that do not
 ** hold the line's values refuse the line before any found item is
 ** touched: a row for each of them with the error naming the columns. A
@@ -91,7 +87,7 @@ static bool checks_values_held(void) { return geMode == 0; }
 ** items refused. */
 static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
                                         const QOR_UPL_create_options_t *pco, int iBaseIndent) {
-  if (!checks_values_held() || pco->UpdateItems) return 0;
+  if (!QOR_UPL_ITEMS_checks_values_held() || pco->UpdateItems) return 0;
   int iRefused = 0;
   for (int i = 0; i < iCount; i++) {
     QOR_UPL_item_data_t idItem;
@@ -121,7 +117,8 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
 ** refused. */
 static int refuse_values_of_found_rev(const QOR_UPL_item_data_t *pidItem, int iUpdateRev,
                                       const QOR_UPL_create_options_t *pco) {
-  if (!checks_values_held() || iUpdateRev || pidItem->RevTag == NULLTAG || giNewRev || giNewItem)
+  if (!QOR_UPL_ITEMS_checks_values_held() || iUpdateRev || pidItem->RevTag == NULLTAG ||
+      giNewRev || giNewItem)
     return 0;
   std::string sColumns = QOR_UPL_ITEMS_rev_columns_not_held(pidItem, pco->UpdateItems != 0);
   if (sColumns.empty()) return 0;

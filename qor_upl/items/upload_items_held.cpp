@@ -29,6 +29,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_options.h"
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
@@ -131,16 +132,20 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
     return eScope == QOR_UPL_ITEMS_HELD_ALL || iWriters != iObject;
   };
   std::vector<int> viNotHeld;
-  for (const items_held_column_t &column : detail_columns()) {
+  /* outside the items mode a plain column may be the mode's own object's:
+  ** only the columns that name the item or revision are looked at */
+  bool bPlainColumns = geMode == 0;
+  for (const items_held_column_t &column : bPlainColumns ? detail_columns()
+                                                         : std::vector<items_held_column_t>()) {
     if (column.iPosition <= 0 || !wanted(column.iWriters)) continue;
     QOR_UPL_held_column_t held = {column.iPosition, column.pfnAsk, column.pszProperty};
     QOR_UPL_add_columns_not_held(tObject, &held, 1, &viNotHeld);
   }
   const char *pszStatus = cell_of(fld_pos.Status);
-  if (pszStatus != nullptr && wanted(status_writers()) &&
+  if (bPlainColumns && pszStatus != nullptr && wanted(status_writers()) &&
       !QOR_UPL_holds_status(tObject, pszStatus))
     viNotHeld.push_back(fld_pos.Status);
-  if (iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
+  if (bPlainColumns && iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
     const char *pszUom = cell_of(item_pos.Uom);
     if (pszUom != nullptr && !holds_uom(tObject, pszUom)) viNotHeld.push_back(item_pos.Uom);
   }

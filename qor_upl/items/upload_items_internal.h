@@ -72,6 +72,15 @@ std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidIt
                                                 bool bRevUpdated);
 std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                bool bItemUpdated);
+/* Whether the mode holds an item or revision left as it is to the line's
+** values: the items mode to every value; the modes that take the line's
+** item for an object of their own to the columns that name the item or
+** revision (I:, R:, IM:, RM: and the columns of their type or class),
+** since a plain column there may be the mode's own object's. Not the BOM
+** modes, whose parent and child share the line's columns, nor the
+** workflow mode, which goes on with the line's item whatever the item
+** step says. */
+bool QOR_UPL_ITEMS_checks_values_held(void);
 /* The error naming the columns and the note VALUES IGNORED (UPDATE ITEMS
 ** is OFF), or (UPDATE REVS is OFF) for the revision (pszRevID not null),
 ** in the current row; the ids are those of the object found. */

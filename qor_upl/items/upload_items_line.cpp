@@ -641,17 +641,22 @@ static int same_item_and_rev(item_line_t *pil) {
   return sItemLogic.iLineErrorCount;
 }
 
-/* Whether the items mode holds the found item, or revision, that the
+bool QOR_UPL_ITEMS_checks_values_held(void) {
+  return geMode == MODE_ITEMS || (!giBomLikeMode && geMode != MODE_WORKFLOW);
+}
+
+/* Whether the line flow holds the found item, or revision, that the
 ** line's options leave as they are to the line's values. A Save As gives
 ** the line's values to its copy, not to the item and revision it copies;
 ** a Revise gives them to its copy of the revision. */
 static bool item_left_as_is(const item_line_t *pil) {
-  return geMode == MODE_ITEMS && !pil->pcoOptions->UpdateItems && !giNewItem &&
+  return QOR_UPL_ITEMS_checks_values_held() && !pil->pcoOptions->UpdateItems && !giNewItem &&
          pil->pidItem->ItemTag != NULLTAG &&
          QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) != 2;
 }
 static bool rev_left_as_is(const item_line_t *pil) {
-  return geMode == MODE_ITEMS && !pil->pcoOptions->UpdateRevs && !giNewItem && !giNewRev &&
+  return QOR_UPL_ITEMS_checks_values_held() && !pil->pcoOptions->UpdateRevs && !giNewItem &&
+         !giNewRev &&
          pil->pidItem->RevTag != NULLTAG &&
          QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) == 0;
 }

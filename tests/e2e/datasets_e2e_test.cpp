@@ -446,6 +446,38 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
           .empty());
 }
 
+/* The item's own columns (I:) of a datasets line go to its item only
+** through an item update: with UPDATE ITEMS off, a value the found item
+** does not hold is refused with the column named before any dataset is
+** made, and one it holds is no error. Fed back with UPDATE ITEMS on, the
+** item takes the value and the dataset is made. */
+TEST_F(DatasetsUpload, AnItemColumnOfAnItemLeftAsItIsIsRefused) {
+  write("items.txt", "!~ItemID~RevID~Desc\nS-3~A~d\nS-4~A~d\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  const std::string header = "!~ItemID~RevID~DsetName~I:object_desc\n";
+  write("data.txt", options + header + "S-3~A~doc1~xx\nS-4~A~doc2~d\n");
+  ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+  EXPECT_TRUE(contains(read("data.log"),
+                       "The item [S-3] is found and UPDATE ITEMS is off: the values of "
+                       "I:object_desc are ignored!"))
+      << read("data.log");
+  EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)")) << out;
+  EXPECT_EQ(repeat_file(), header + "S-3~A~doc1~xx\n");
+  read_store();
+  EXPECT_TRUE(datasets_named("doc1").empty());
+  EXPECT_EQ(datasets_named("doc2").size(), 1u);
+  EXPECT_EQ(qor_test::text_value(qor_test::item_of_id("S-3"), "object_desc"), "d");
+  ITK_exit_module(TRUE);
+
+  write("data.txt", options + "UPDATE ITEMS = ON\n" + repeat_file());
+  ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+  EXPECT_EQ(repeat_file(), "") << out;
+  read_store();
+  EXPECT_EQ(datasets_named("doc1").size(), 1u);
+  EXPECT_EQ(qor_test::text_value(qor_test::item_of_id("S-3"), "object_desc"), "xx");
+}
+
 /* A line that made its parent item and then failed takes the item away
 ** again, with the new dataset it made: the item the search by name made
 ** for a dataset of no known type, and a new dataset whose check-out the
