@@ -863,11 +863,13 @@ static struct {
 /* Ends the line's change step and its walk over its matches: each kept,
 ** or taken back (bDropChange, bDropMatches). The change step's mark point
 ** was placed after the walk's, so it ends first; a walk taken back takes
-** a change kept on its own with it, whose rows then say so. */
-static void end_change_and_matches(bool bChange, bool bDropChange, bool bDropMatches) {
-  if (bChange) QOR_UPL_IC_end_change_line(bDropChange);
+** a change kept on its own with it, whose rows then say so. 1 when the
+** store went back to the change step's mark point. */
+static int end_change_and_matches(bool bChange, bool bDropChange, bool bDropMatches) {
+  int iRolledBack = bChange ? QOR_UPL_IC_end_change_line(bDropChange) : 0;
   if (qor_upl_bom_end_update_line(&gBomState.idParent, bDropMatches) != 0 && bChange)
     QOR_UPL_IC_change_rolled_back();
+  return iRolledBack;
 }
 
 /* Takes away what the line's child step added: the attachments, the
@@ -1062,13 +1064,13 @@ void qor_upl_bom_remove_line_of_failed_caller(void) {
   QOR_TRACE_LEAVE();
 }
 
-void qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
+int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
   QOR_TRACE_ENTER("qor_upl_bom_end_line_of_caller");
   bool bOpen = sCallerLine.bOpen;
   sCallerLine.bOpen = false;
   /* the walk's matches stay: what the line added after them goes below,
   ** each in its row */
-  if (bOpen) end_change_and_matches(sCallerLine.bChange, bFailed, false);
+  int iRolledBack = bOpen ? end_change_and_matches(sCallerLine.bChange, bFailed, false) : 0;
   if (bFailed && bRemoveAdded) qor_upl_bom_remove_line_of_failed_caller();
   if (bOpen && sWholeGroup.bMarked && bFailed && bRemoveAdded) {
     /* the structure it replaced comes back */
@@ -1077,6 +1079,7 @@ void qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
   }
   if (bOpen && sWholeGroup.bMarked) start_whole_group(sWholeGroup.bWhole);
   QOR_TRACE_LEAVE();
+  return iRolledBack;
 }
 
 int create_bom_parent_child(void) {

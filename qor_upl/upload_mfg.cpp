@@ -1109,7 +1109,12 @@ void QOR_UPL_mfg_end_structure_line(int bFailed) {
   gMfgLineState.iStructureBuilt = 0;
   if (bFailed) QOR_UPL_clear_line();
   /* a process made on the line goes whole, with its structure, after this */
-  qor_upl_bom_end_line_of_caller(bFailed != 0, bFailed && !process_made_on_line());
+  if (qor_upl_bom_end_line_of_caller(bFailed != 0, bFailed && !process_made_on_line()) != 0) {
+    /* the store went back to the structure step's change: what the later
+    ** steps made under the line's objects (a consumption) went with it and
+    ** is counted as not made already */
+    gMfgLineState.iMadeBomCount = gMfgLineState.iMadeBomAtStructure;
+  }
 }
 
 int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
@@ -1152,6 +1157,7 @@ int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg) {
     /* made under the process revision: they go with it */
     QOR_UPL_mfg_note_made_bom(ppdMfg->tProcessRevTag, giBvsCreated - iBvs, giBvrsCreated - iBvrs,
                               giOccsCreated - iOccs);
+    gMfgLineState.iMadeBomAtStructure = gMfgLineState.iMadeBomCount;
   }
   QOR_TRACE("create_bom_parent_child returned [%d]\n", iStatus);
   return iStatus;

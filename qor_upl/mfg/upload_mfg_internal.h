@@ -81,6 +81,7 @@ typedef struct QOR_UPL_mfg_line_state_s {
   int iMadeCount;
   QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
   int iMadeBomCount;
+  int iMadeBomAtStructure; /* aMadeBom's entries up to the structure step's */
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;

@@ -610,3 +610,40 @@ TEST_F(BomChange, ManufacturingLineFailedAfterItsStructureKeepsNoChange) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A manufacturing line that consumes an occurrence under the operation it
+** makes, after its structure step's change, and then fails: the
+** consumption goes with the change and is counted once as not made, not a
+** second time with the operation removed after it. */
+TEST_F(BomChange, ManufacturingLineFailedAfterAConsumptionCountsItOnce) {
+  ASSERT_EQ(load("bom.txt", "!~ItemID~RevID~ChildID~ChildRev~SeqNo\nP1~A~C1~A~10\n"), 0)
+      << out << err;
+  const std::string options =
+      "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE ID FIELDS = ChildID\n"
+      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n";
+  write("ops.txt", options + "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-70~A\n");
+  ASSERT_EQ(run("-i=ops.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  ASSERT_EQ(read("ops.rep"), "") << out;
+  const std::string header =
+      "!~ProcID~ProcRevID~OpID~OpRevID~ECID~ECRev~ProcChildID~ProductTargetID~ProductTargetRevID~"
+      "TargetChildID~OccType~CCName~CCType\n";
+  const std::string line = "PR-1~A~OP-90~A~EC-K~A~OP-90~P1~A~C1~Consumed~Cell~NoSuchType\n";
+  write("mfg.txt", options + header + line);
+  ASSERT_EQ(run("-i=mfg.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_EQ(read("mfg.rep"), header + line) << out;
+  EXPECT_TRUE(contains(out, "CONSUMED OCC OK")) << out;
+  EXPECT_TRUE(contains(out, "EC REMOVED")) << out;
+  /* the operation's occurrence in the process and the consumption */
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [0], Failed: [2], Errors: [0]")
+      << out;
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + header + "PR-1~A~OP-90~A~EC-K~A~OP-90~P1~A~C1~Consumed~Cell~\n");
+  ASSERT_EQ(run("-i=again.txt -m=MFG -bf=parent_child"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+            "Occs CREATED - Successfully: [2], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_EQ(count_of(out, "EC ITEM CREATED"), 1u) << out;
+}
