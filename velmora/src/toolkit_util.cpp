@@ -251,15 +251,23 @@ tag_t find_group_member(tag_t user, tag_t group) {
 ** its address for good; any other is checked against the class's own name
 ** on every use, so that a reused address never gives a wrong class (class
 ** names are unique without letter case). */
-tag_t class_named(const char *name) {
-  static struct {
-    const char *name;
-    bool fixed;
-    uint64_t schema_version;
-    const StoreClass *cls;
-  } known[256];
-  if (name == nullptr) return NULLTAG;
-  auto &slot = known[(reinterpret_cast<uintptr_t>(name) * UINT64_C(0x9E3779B97F4A7C15)) >> 56];
+/* The names remembered, by a hash of their address. */
+static struct {
+  const char *name;
+  bool fixed; /* a literal: the address says the text */
+  uint64_t schema_version;
+  const StoreClass *cls;
+} g_known_classes[256];
+
+static size_t known_class_slot(const char *name) {
+  return (reinterpret_cast<uintptr_t>(name) * UINT64_C(0x9E3779B97F4A7C15)) >> 56;
+}
+
+/* class_named for a name that is not a literal its slot remembers: the name
+** is compared, or the class found and remembered; kept out of line, so that
+** the common answer makes no more than its one call. */
+[[gnu::noinline]] static tag_t class_named_compared(const char *name) {
+  auto &slot = g_known_classes[known_class_slot(name)];
   if (slot.name == name && slot.schema_version == store_schema_version() &&
       (slot.fixed || std::strcmp(slot.cls->name.c_str(), name) == 0 || strcasecmp(slot.cls->name.c_str(), name) == 0))
     return slot.cls->id;
@@ -267,6 +275,13 @@ tag_t class_named(const char *name) {
   const StoreClass *cls = class_id != NULLTAG ? store_class(class_id) : nullptr;
   slot = {cls != nullptr ? name : nullptr, cls != nullptr && store_text_is_fixed(name), store_schema_version(), cls};
   return class_id;
+}
+
+tag_t class_named(const char *name) {
+  if (name == nullptr) return NULLTAG;
+  const auto &slot = g_known_classes[known_class_slot(name)];
+  if (slot.name == name && slot.fixed && slot.schema_version == store_schema_version()) return slot.cls->id;
+  return class_named_compared(name);
 }
 
 bool object_is_a(tag_t object, const char *class_name) {

@@ -54,12 +54,10 @@ static int64_t read_data_version() {
   return sqlite3_column_int64(read.stmt, 0);
 }
 
-/* Makes sure no other session committed since the entries were read, and
-** tells whether the cache may be used: to look up, always; to keep what was
-** just read, only inside a transaction, whose reads no other session's
-** commit can come between (outside one, a commit could fall between the
-** read and the check of the data version). */
-static bool cache_usable(bool to_keep) {
+/* cache_usable when the cache was not yet checked within the open
+** transaction, or none is open; kept out of line, so that the common
+** answer makes no call of its own. */
+[[gnu::noinline]] static bool cache_checked_usable(bool to_keep) {
   StoreState &st = store_state();
   if (st.db == nullptr) return false;
   StoreReadCache &c = st.cache;
@@ -78,6 +76,17 @@ static bool cache_usable(bool to_keep) {
   }
   c.checked_in_transaction = in_transaction;
   return true;
+}
+
+/* Makes sure no other session committed since the entries were read, and
+** tells whether the cache may be used: to look up, always; to keep what was
+** just read, only inside a transaction, whose reads no other session's
+** commit can come between (outside one, a commit could fall between the
+** read and the check of the data version). Asked several times per call of
+** the store: once checked within the open transaction, the answer stands
+** until it ends. */
+static inline bool cache_usable(bool to_keep) {
+  return store_cache_checked_now() || cache_checked_usable(to_keep);
 }
 
 uint64_t store_cache_generation() { return cache().generation; }

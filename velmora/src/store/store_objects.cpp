@@ -39,20 +39,14 @@ struct StoreClassMemo {
 #define STORE_CLASS_MEMO_SLOTS 256
 static StoreClassMemo g_class_memo[STORE_CLASS_MEMO_SLOTS];
 
-/* store_class_of for a tag that is not a loaded or runtime object its memo
-** entry remembers: a stored object's entry is checked against the read
-** cache, else the class is found and the entry made. */
-static int class_of_unremembered(tag_t object, tag_t *class_id) {
+/* store_class_of for a tag its memo entry does not answer: the class is
+** found and the entry made; kept out of line, so that the common answers
+** make no call of their own. */
+[[gnu::noinline]] static int class_of_found(tag_t object, tag_t *class_id) {
   *class_id = NULLTAG;
   StoreState &st = store_state();
   if (st.db == nullptr) return VM_store_unavailable;
   StoreClassMemo &memo = g_class_memo[(uint32_t)object % STORE_CLASS_MEMO_SLOTS];
-  if (memo.object == object && memo.made_at == st.objects_gone_at && memo.generation != 0 &&
-      ((memo.generation == st.cache.generation && store_cache_checked_now()) ||
-       (store_cache_in_sync(memo.generation) && memo.made_at == st.objects_gone_at))) {
-    *class_id = memo.class_id;
-    return 0;
-  }
   uint64_t generation = 0;
   auto loaded = st.loaded.find(object);
   if (loaded != st.loaded.end()) {
@@ -71,6 +65,20 @@ static int class_of_unremembered(tag_t object, tag_t *class_id) {
   return 0;
 }
 
+/* store_class_of for a stored object that is not loaded: its memo entry
+** stands while the read cache is in step with the store. */
+static int stored_class_of_remembered(tag_t object, tag_t *class_id) {
+  StoreState &st = store_state();
+  const StoreClassMemo &memo = g_class_memo[(uint32_t)object % STORE_CLASS_MEMO_SLOTS];
+  if (st.db != nullptr && memo.object == object && memo.made_at == st.objects_gone_at && memo.generation != 0 &&
+      ((memo.generation == st.cache.generation && store_cache_checked_now()) ||
+       (store_cache_in_sync(memo.generation) && memo.made_at == st.objects_gone_at))) {
+    *class_id = memo.class_id;
+    return 0;
+  }
+  return class_of_found(object, class_id);
+}
+
 /* The quick answer, for a loaded or runtime object the memo remembers,
 ** makes no call. */
 int store_class_of(tag_t object, tag_t *class_id) {
@@ -80,7 +88,7 @@ int store_class_of(tag_t object, tag_t *class_id) {
     *class_id = memo.class_id;
     return 0;
   }
-  return class_of_unremembered(object, class_id);
+  return stored_class_of_remembered(object, class_id);
 }
 
 bool store_tag_exists(tag_t object) {

@@ -288,11 +288,17 @@ struct StoreIsAMemo {
 #define STORE_IS_A_MEMO_SLOTS 256
 static StoreIsAMemo g_is_a_memo[STORE_IS_A_MEMO_SLOTS];
 
-bool store_class_is_a(tag_t descendant, tag_t ancestor) {
+/* The memo slot of a pair of classes. */
+static StoreIsAMemo &is_a_memo(tag_t descendant, tag_t ancestor) {
   uint64_t key = (uint64_t)(uint32_t)descendant << 32 | (uint32_t)ancestor;
-  StoreIsAMemo &memo = g_is_a_memo[(key * UINT64_C(0x9E3779B97F4A7C15)) >> 56];
-  if (memo.made_at == g_layouts_made_at && memo.descendant == descendant && memo.ancestor == ancestor)
-    return memo.answer;
+  return g_is_a_memo[(key * UINT64_C(0x9E3779B97F4A7C15)) >> 56];
+}
+
+/* store_class_is_a for a pair the memo does not answer: walks the
+** ancestors and fills the memo slot; kept out of line, so that the common
+** answer makes no call of its own. */
+[[gnu::noinline]] static bool class_is_a_walked(tag_t descendant, tag_t ancestor) {
+  StoreIsAMemo &memo = is_a_memo(descendant, ancestor);
   bool answer = false;
   for (const StoreClass *cls = store_class(descendant); cls != nullptr && !answer; cls = store_class(cls->parent))
     answer = cls->id == ancestor;
@@ -301,6 +307,13 @@ bool store_class_is_a(tag_t descendant, tag_t ancestor) {
   memo.answer = answer;
   memo.made_at = g_layouts_made_at;
   return answer;
+}
+
+bool store_class_is_a(tag_t descendant, tag_t ancestor) {
+  const StoreIsAMemo &memo = is_a_memo(descendant, ancestor);
+  if (memo.made_at == g_layouts_made_at && memo.descendant == descendant && memo.ancestor == ancestor)
+    return memo.answer;
+  return class_is_a_walked(descendant, ancestor);
 }
 
 /* Walked once per class: a query names the classes of every lookup. */
