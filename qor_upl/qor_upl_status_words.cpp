@@ -322,6 +322,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CONSUMED OCC EXISTS", DONE},
     {"CONSUMED OCC OK", DONE},
     {"CONSUME OCC FAILED", NOT_DONE},
+    {"CONSUMED OCC REMOVED", NOT_DONE}, /* a consumption of a failed line, deleted again */
     {"TARGET NOT FOUND", NOT_DONE},
     {"MULTIPLE TARGET LINKS EXIST", NOT_DONE},
     {"LINK FOUND", DONE},

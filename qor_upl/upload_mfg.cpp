@@ -12,10 +12,11 @@
 ** the structure step below runs the BOM driver on the line through a
 ** mapping that is undone as soon as the driver returns. The mode's line
 ** state (gMfgLineState, written by the steps) is reset first on every
-** line; a line that failed has the contexts, the activity, the structure
-** it added (a structure it replaced gets its occurrences back), the change
-** its structure step made and the items and revisions its steps noted
-** there deleted again at its end, each in a row of its own.
+** line; a line that failed has the contexts, the activity, the
+** consumptions and the structure it added (a structure it replaced gets
+** its occurrences back), the change its structure step made and the items
+** and revisions its steps noted there deleted again at its end, each in a
+** row of its own.
 **
 ** Below the line driver, in this order: the options, the columns, and the
 ** structure and root links (each section says what it holds). The option
@@ -345,6 +346,7 @@ int create_mfg(void) {
   QOR_UPL_mfg_end_structure_line(bLineFailed);
   if (bLineFailed) {
     QOR_UPL_mfg_remove_made_activity(&mfgData);
+    QOR_UPL_mfg_remove_made_consumptions();
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
   write_row_of_failed_line();

@@ -7,11 +7,14 @@
 ** process revision and a BOM window on the target revision, finds both
 ** occurrences, assigns the target line under the process line with the
 ** line's occurrence type, links it to the target's appearance path and
-** saves (only a linked consumption is saved); a consumption the process line already holds for that path and
-** type is reported and not made again. Both windows live only for the call and are closed on every
-*way
+** saves (only a linked consumption is saved); a consumption the process
+** line already holds for that path and type is reported and not made
+** again. Both windows live only for the call and are closed on every way
 ** out. It fills one row, which the line driver writes unless the result is
-** 99 (nothing to report).
+** 99 (nothing to report). A consumption made is noted in the line's state
+** (gMfgLineState) with the BOM view revision and BOM view made for it;
+** QOR_UPL_mfg_remove_made_consumptions deletes them again when the line
+** fails.
 **
 ** The search matches lines by the run's BOM update match list (the names
 ** and column positions the BOM matcher reads). It fills that list with the
@@ -24,6 +27,7 @@
 **
 ** No state of its own beyond the scope the caller holds.
 */
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -34,9 +38,11 @@
 #include "qor_lib_pom_searches.h"
 #include "qor_lib_strings.h"
 #include "qor_lib_strings_itk.h"
+#include "qor_lib_lock_scope.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -46,8 +52,10 @@
 #include "velmora/bop.h"
 #include "velmora/cfm.h"
 #include "velmora/emh.h"
+#include "velmora/item.h"
 #include "velmora/me.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/ps.h"
 
 /* ---------- the match list of a search ---------- */
@@ -331,6 +339,59 @@ static int consumption_held(tag_t tProcessLine, tag_t tNode, const char *pszOccT
   return iStatus;
 }
 
+/* The BOM views of a revision's item and the BOM view revisions of the
+** revision. */
+typedef struct mfg_structure_s {
+  std::vector<tag_t> bvs, bvrs;
+} mfg_structure_t;
+
+/* The structure of the process line's revision as it is before a
+** consumption: 0, or the failing status (recorded; a structure not read
+** is no empty one). */
+static int structure_under(tag_t tProcessLine, mfg_structure_t *pStructure) {
+  tag_t tRev = NULLTAG, tItem = NULLTAG, *ptBvs = nullptr, *ptBvrs = nullptr;
+  int iBvs = 0, iBvrs = 0;
+  int iStatus = line_revision(tProcessLine, &tRev);
+  if (iStatus != 0) return iStatus; /* recorded */
+  iStatus = QOR_CALL(ITEM_ask_item_of_rev(tRev, &tItem));
+  if (iStatus == 0) iStatus = QOR_CALL(ITEM_list_bom_views(tItem, &iBvs, &ptBvs));
+  if (iStatus == 0) iStatus = QOR_CALL(ITEM_rev_list_bom_view_revs(tRev, &iBvrs, &ptBvrs));
+  if (iStatus == 0) {
+    pStructure->bvs.assign(ptBvs, ptBvs + iBvs);
+    pStructure->bvrs.assign(ptBvrs, ptBvrs + iBvrs);
+  }
+  MEM_free(ptBvs);
+  MEM_free(ptBvrs);
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "The structure of the process occurrence could not be read!",
+                             __FILE__, __LINE__);
+  return iStatus;
+}
+
+static bool holds(const std::vector<tag_t> &tags, tag_t tTag) {
+  return std::find(tags.begin(), tags.end(), tTag) != tags.end();
+}
+
+/* The new consumption's occurrence and the structure that holds it, and
+** what of that structure is not in the one before: 0, or the failing
+** status (recorded). */
+static int what_consumption_made(tag_t tNewLine, const mfg_structure_t *pBefore,
+                                 QOR_UPL_mfg_made_consumption_t *pMade) {
+  tag_t tBv = NULLTAG;
+  int iStatus = qor_upl_bom_line_attr("bl_occurrence", &siOccurrenceAttr);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_line_ask_attribute_tag(tNewLine, siOccurrenceAttr, &pMade->tOcc));
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_ask_value_tag(pMade->tOcc, "parent_bvr", &pMade->tBvr));
+  if (iStatus == 0) iStatus = QOR_CALL(PS_ask_bom_view_of_bvr(pMade->tBvr, &tBv));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The new consumption could not be read!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  if (!holds(pBefore->bvrs, pMade->tBvr)) pMade->tBvrMade = pMade->tBvr;
+  if (!holds(pBefore->bvs, tBv)) pMade->tBvMade = tBv;
+  return 0;
+}
+
 int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_bop_add_occ_types");
   const mfg_target_side_t *pTarget = &saTargetSides[iSide == 0 ? 0 : 1];
@@ -452,11 +513,19 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
     QOR_TRACE_LEAVE("QOR_UPL_mfg_bop_add_occ_types(already consumed)");
     return 0;
   }
+  /* what the consumption makes is told from what was there before it, so
+  ** that a failed line can take it away again */
+  mfg_structure_t before;
+  iStatus = structure_under(tProcessLine, &before);
+  if (iStatus != 0) return consume_failed("CONSUME OCC FAILED", iStatus);
   iStatus = QOR_CALL(BOM_line_assign_child_line(tProcessLine, tTargetLine, pszOccType, &tNewLine));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_assign_child_line failed!", __FILE__, __LINE__);
     return consume_failed("CONSUME OCC FAILED", iStatus);
   }
+  QOR_UPL_mfg_made_consumption_t made = {NULLTAG, NULLTAG, NULLTAG, NULLTAG, iSide};
+  iStatus = what_consumption_made(tNewLine, &before, &made);
+  if (iStatus != 0) return consume_failed("CONSUME OCC FAILED", iStatus);
   /* a failed link fails the line and the window closes unsaved: a
   ** consumption kept without its link would not be found as held, and the
   ** line's repeat would make a second one */
@@ -473,8 +542,66 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide) {
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "CONSUMED OCC OK", QOR_UPL_STORE_REPLACE);
   giOccsCreated++;
-  /* made under the process occurrence's revision: it goes with it */
-  tag_t tUnder = NULLTAG;
-  if (line_revision(tProcessLine, &tUnder) == 0) QOR_UPL_mfg_note_made_bom(tUnder, 0, 0, 1);
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  if (pState->iConsumedCount < QOR_UPL_MFG_CONSUMED_MAX)
+    pState->aConsumed[pState->iConsumedCount++] = made;
   return 0;
+}
+
+/* ---------- a consumption of a line that failed ---------- */
+
+/* The row of a consumption the line made, as the step filled it. */
+static void store_consumption_columns(int iSide) {
+  const mfg_target_side_t *pTarget = &saTargetSides[iSide == 0 ? 0 : 1];
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, gaszFields[fld_pos.OccType], QOR_UPL_STORE_REPLACE);
+  std::string sName =
+      std::string("(") + gaszFields[mfg_pos.ProcID] + ")" + gaszFields[mfg_pos.ProcChildID];
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+  std::string sNote = std::string("Consumed:(") + gaszFields[*pTarget->piIdColumn] + ")" +
+                      gaszFields[mfg_pos.TargetChildID];
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, sNote.c_str(), QOR_UPL_STORE_REPLACE);
+}
+
+/* Deletes the consumption: with the structure made for it when there is
+** one (the occurrence goes with it), else out of the structure that held
+** it before. 0, or the failing status (recorded). */
+static int delete_consumption(const QOR_UPL_mfg_made_consumption_t *pMade) {
+  static const QOR_UPL_made_counts_t kOccsMade = {&giOccsCreated, &giOccsCreatedFailed, nullptr};
+  static const char kFailed[] = "The consumption of the failed line could not be removed!";
+  tag_t tMade = pMade->tBvMade != NULLTAG ? pMade->tBvMade : pMade->tBvrMade;
+  if (tMade != NULLTAG) return QOR_UPL_remove_new_objects(1, &tMade, kFailed, &kOccsMade, 0);
+  QOR_lock_scope_t lock(pMade->tBvr);
+  int iStatus = QOR_CALL(AOM_refresh(pMade->tBvr, TRUE));
+  if (iStatus == 0) {
+    lock.lLocked = TRUE;
+    iStatus = QOR_CALL(PS_delete_occurrence(pMade->tBvr, pMade->tOcc));
+  }
+  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(pMade->tBvr));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, kFailed, __FILE__, __LINE__);
+    return iStatus;
+  }
+  giOccsCreated--;
+  giOccsCreatedFailed++;
+  return 0;
+}
+
+void QOR_UPL_mfg_remove_made_consumptions(void) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  /* the last first: an earlier one may have made the structure it is in */
+  for (int i = pState->iConsumedCount - 1; i >= 0; i--) {
+    const QOR_UPL_mfg_made_consumption_t *pMade = &pState->aConsumed[i];
+    /* one that went when the store went back to before the structure step's
+    ** change is gone and counted as not made already */
+    logical lThere = FALSE;
+    if (QOR_CALL(POM_is_tag_valid(pMade->tOcc, &lThere)) != 0) EMH_clear_errors();
+    if (!lThere) continue;
+    QOR_UPL_clear_line();
+    store_consumption_columns(pMade->iSide);
+    int iStatus = delete_consumption(pMade);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "CONSUMED OCC REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  pState->iConsumedCount = 0;
 }

@@ -55,19 +55,29 @@ typedef struct QOR_UPL_mfg_made_s {
   tag_t tObject;
 } QOR_UPL_mfg_made_t;
 
-/* BOM view, view revision and occurrence counts a step of the line counted
-** as made under a revision (the structure under the process revision, a
-** consumption under its process occurrence's revision): they go with that
+/* BOM view, view revision and occurrence counts the structure step of the
+** line counted as made under the process revision: they go with that
 ** revision, or its item, when a failed line removes it. */
 typedef struct QOR_UPL_mfg_made_bom_s {
   tag_t tRev;
   int iBvs, iBvrs, iOccs;
 } QOR_UPL_mfg_made_bom_t;
 
-/* At most one item or revision per kind, and one structure and two
+/* A consumption the line made (side 0 product, 1 plant): its occurrence,
+** the BOM view revision that holds it, and the BOM view revision and BOM
+** view made for it (NULLTAG: there before). They go again when the line
+** fails. */
+typedef struct QOR_UPL_mfg_made_consumption_s {
+  tag_t tOcc, tBvr;
+  tag_t tBvrMade, tBvMade;
+  int iSide;
+} QOR_UPL_mfg_made_consumption_t;
+
+/* At most one item or revision per kind, one structure and two
 ** consumptions per line. */
 #define QOR_UPL_MFG_MADE_MAX 3
-#define QOR_UPL_MFG_MADE_BOM_MAX 3
+#define QOR_UPL_MFG_MADE_BOM_MAX 1
+#define QOR_UPL_MFG_CONSUMED_MAX 2
 
 /* What the mode keeps of the current data line beside its record: the
 ** form and the dataset the content steps made for the line and put into
@@ -82,6 +92,8 @@ typedef struct QOR_UPL_mfg_line_state_s {
   QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
   int iMadeBomCount;
   int iMadeBomAtStructure; /* aMadeBom's entries up to the structure step's */
+  QOR_UPL_mfg_made_consumption_t aConsumed[QOR_UPL_MFG_CONSUMED_MAX];
+  int iConsumedCount;
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
@@ -275,6 +287,12 @@ int QOR_UPL_mfg_find_bom_target(tag_t tTopBOMLineTag, int iSide, tag_t *ptFoundL
 ** TargetChildID, or the target item or revision missing, recorded as an
 ** error); else the failure's result, its status word in the row. */
 int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide);
+/* On a line that failed: each consumption the line made is deleted again,
+** the last first, with the BOM view revision and BOM view made for it, in
+** a row of its own ("CONSUMED OCC REMOVED", counted as a failed
+** occurrence; "REMOVE Failed" with the error when it stays), so that the
+** line fed back consumes once. */
+void QOR_UPL_mfg_remove_made_consumptions(void);
 
 /* ---- the context line driver (mfg/upload_mfg_cc_line.cpp) ---- */
 

@@ -21,6 +21,17 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"PR-1~A~OP-99~S-1~A~S-2~Consumed", "PR-1~A~OP-70~S-1~A~S-2~Consumed",
       "PR-1~A~OP-70~S-1~A~S-2~", "~~OP-70~S-1~A~S-2~Consumed"},
      {"PROCESS OCC NOT FOUND", "TARGET OCC NOT FOUND", "NO PROCESS REV"}},
+    /* a consumption of a line that fails in a later step goes again */
+    {"MFG", "-bf=parent_child",
+     "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-70~A\n"
+     "PR-2~A~OP-80~A\n",
+     "MFG -bf=parent_child",
+     "BOM UPDATE ID FIELDS = ChildID\n"
+     "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~OccType~"
+     "CCName~CCType\n"
+     "PR-1~A~OP-70~PR-2~A~OP-80~Consumed~Bad~StructureContext\n",
+     {"PR-1~A~OP-70~PR-2~A~OP-80~Consumed~Bad~StructureContext"},
+     {"CONSUMED OCC REMOVED", "INVALID CC TYPE"}},
     /* root links: a second product root, a root that is not there */
     {"MFG", "-bf=parent_child",
      "LINK PRODUCT TO PROCESS = ON\n!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID\n"

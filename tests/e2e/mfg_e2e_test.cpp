@@ -1194,6 +1194,65 @@ TEST_F(MfgConsumption, AConsumptionWhoseLinkFailsIsNotKept) {
             std::vector<std::string>{"BOLT-5/Consumed/BOLT-5/10"});
 }
 
+/* A line that fails in a later step after it consumed under an operation
+** that was there before it keeps no consumption: the consumption goes again
+** in a row of its own, counted as not made, with the structure made for it,
+** so that the line fed back consumes once. A context type of another class
+** fails the line fed back again the same way; a configuration context that
+** could not be attached once is attached fed back, and the line is done. */
+TEST_F(MfgConsumption, ALineThatFailsAfterItsConsumptionKeepsNone) {
+  const struct Case {
+    const char *columns, *cells, *fail_call;
+  } cases[] = {
+      {"~CCName~CCType", "~Bad~StructureContext", ""},
+      {"~CCName~CCCfgContext", "~Hub~Cfg-H", "COLLABCTX_ccobj_set_config_context"},
+  };
+  const char consumed[] = "Consumed (PR-1)OP-70 CONSUMED OCC OK - Consumed:(FRAME-1)BOLT-5";
+  const char removed[] = "Consumed (PR-1)OP-70 CONSUMED OCC REMOVED - Consumed:(FRAME-1)BOLT-5";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.cells);
+    const std::string data =
+        std::string("BOM UPDATE ID FIELDS = ChildID\n") +
+        "!~ProcID~ProcRevID~ProcChildID~ProductTargetID~ProductTargetRevID~TargetChildID~"
+        "OccType" + c.columns + "\nPR-1~A~OP-70~FRAME-1~A~BOLT-5~Consumed" + c.cells + "\n";
+    write("data.txt", data);
+    std::string environment = c.fail_call[0] ? std::string("VELMORA_FAIL_CALL=") + c.fail_call : "";
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", environment), 0) << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    for (std::string &row : rows) row = row.substr(0, row.rfind(" (Errno "));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), consumed), rows.end()) << out;
+    EXPECT_EQ(rows.back(), removed) << out;
+    EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+              "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(read("data.rep"), data.substr(data.find('!')));
+    read_store();
+    tag_t op = find_rev("OP-70", "A");
+    int bvrs = -1;
+    tag_t *listed = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(op, &bvrs, &listed), 0);
+    MEM_free(listed);
+    EXPECT_EQ(bvrs, 0) << "the structure made for the consumption stays";
+    ITK_exit_module(TRUE);
+
+    write("again.txt", "BOM UPDATE ID FIELDS = ChildID\n" + read("data.rep"));
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    rows = result_rows(out);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), consumed), rows.end()) << out;
+    read_store();
+    if (c.fail_call[0] != '\0') {
+      EXPECT_EQ(read("again.rep"), "") << out;
+      EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")),
+                std::vector<std::string>{"BOLT-5/Consumed/BOLT-5/10"});
+      EXPECT_EQ(objects_named("Hub", "CCObject").size(), 1u);
+    } else {
+      EXPECT_EQ(read("again.rep"), data.substr(data.find('!'))) << out;
+      EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")), std::vector<std::string>{});
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* The ways a consumption does not happen: a missing target is an error
 ** without a row (the line is repeated); a line without target columns
 ** gives nothing; no occurrence type "???" and "NO OCC TYPE"; an unknown
