@@ -16,7 +16,8 @@
 ** lookup, update or predecessor and only runs the form and dataset steps,
 ** so that several lines give one activity several forms and datasets; the
 ** other values it gives for the activity are taken by no step, an error of
-** the line naming them. An activity whose line failed on it is not kept:
+** the line naming them. An activity only found (UPDATE ACTIVITIES off)
+** takes no form or dataset on a line of its key either, as on its own. An activity whose line failed on it is not kept:
 ** the next line naming it looks it up as it would alone.
 */
 #include <cstdio>
@@ -59,6 +60,7 @@ typedef struct mfg_activity_memory_s {
   char szOpRevId[QOR_UPL_MFG_TEXT_SIZE];
   std::string asValues[MFG_ACTIVITY_VALUES]; /* as sapiActivityValues */
   tag_t tActivity;
+  int iOnlyFound; /* 1: found and left as it is (UPDATE ACTIVITIES off) */
 } mfg_activity_memory_t;
 
 static mfg_activity_memory_t ssLastActivity;
@@ -218,10 +220,11 @@ static int refuse_changed_values(const char *pszName) {
   return 1;
 }
 
-/* A repeated key: the remembered activity's form and dataset, and when
-** they wrote nothing (the line names neither), the activity's row "SAME
-** ACTIVITY" with its own type, so that the line has its row (also beside
-** the error of values it gives in vain); or, for a key that got no
+/* A repeated key: the remembered activity's form and dataset (refused for
+** an activity only found), and when they wrote nothing (the line names
+** neither), the activity's row "SAME ACTIVITY" with its own type, so that
+** the line has its row (also beside the error of values or contents it
+** gives in vain); or, for a key that got no
 ** activity, its own row "SAME BAD ACTIVITY" with an error of the line
 ** (nothing of the line is done) and -2. */
 static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
@@ -235,7 +238,14 @@ static int repeat_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
     return write_row(-2);
   }
   int iRefused = refuse_changed_values(pszName);
-  run_contents(ppdMfg);
+  /* an activity only found takes no form or dataset, as on its own line */
+  if (ssLastActivity.iOnlyFound) {
+    int iRunErrors = giErrorCount;
+    QOR_UPL_mfg_refuse_contents_of_found_activity(pszName);
+    iRefused = iRefused || giErrorCount > iRunErrors;
+  } else {
+    run_contents(ppdMfg);
+  }
   if (QOR_UPL_line_unaccounted() || (iRefused && !QOR_UPL_line_has_row())) {
     char szType[WSO_name_size_c + 1] = "";
     if (QOR_CALL(WSOM_ask_object_type(ssLastActivity.tActivity, szType)) != 0) szType[0] = '\0';
@@ -507,6 +517,7 @@ static int look_up_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
   for (int i = 0; i < MFG_ACTIVITY_VALUES; i++)
     ssLastActivity.asValues[i] = gaszFields[*sapiActivityValues[i]];
   ssLastActivity.tActivity = NULLTAG;
+  ssLastActivity.iOnlyFound = 0;
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_APPEND);
 
   tag_t tRoot = NULLTAG;
@@ -527,6 +538,7 @@ static int look_up_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
     iResult = write_row(-4);
   } else if (ppdMfg->tActivityTag != NULLTAG && !giUpdateActivities) {
     store_status("ACTIVITY FOUND", QOR_UPL_STORE_LIST);
+    ssLastActivity.iOnlyFound = 1;
     char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
     QOR_UPL_mfg_add_differing_details(ppdMfg->tActivityTag, szIgnored, sizeof szIgnored);
     static const QOR_UPL_mfg_compared_t kPredecessor = {&mfg_pos.ActPreds,

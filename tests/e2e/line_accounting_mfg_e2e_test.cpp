@@ -60,7 +60,7 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
     /* activities: contents without a type, an activity not found and its
     ** key again */
     {"MFG", "-bf=parent_child", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n", "MFG -bf=parent_child",
-     "CREATE ACTIVITIES = OFF\n!~OpID~OpRevID~ActName~FormName~DsetName\n"
+     "CREATE ACTIVITIES = OFF\nUPDATE ACTIVITIES = ON\n!~OpID~OpRevID~ActName~FormName~DsetName\n"
      "OP-1~A~Cut~~\n"
      "OP-1~A~Cut~Sheet~\n"
      "OP-1~A~Cut~~Drawing\n"
@@ -140,8 +140,9 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
     /* an operation made by the items mode has no root activity */
     {"MFG", "-bf=parent_child", "!~ItemID~RevID~ItemType\nOP-7~A~MEOP\n", "ITEMS",
      "!~OpID~OpRevID~ActName\nOP-7~A~Cut\n", {"OP-7~A~Cut"}, {"NO ACTIVITY ROOT!"}},
-    /* another site's activity takes no dataset, another site's operation
-    ** no consumption (of the process's own operation line) */
+    /* another site's activity, only found, takes no dataset (also on the
+    ** line after one of its key), another site's operation no consumption
+    ** (of the process's own operation line) */
     {"MFG", "-bf=parent_child",
      "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\n!~ProcID~ProcRevID~OpID~OpRevID~ActName\n"
      "PR-1~A~OP-70~A~Cut\n",
@@ -153,7 +154,7 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "~~OP-70~A~Cut~Drawing~TextDoc~~~~~\n"
      "PR-1~A~~~~~~OP-70~PR-1~A~OP-70~Consumed\n",
      {"~~OP-70~A~Cut~Drawing~TextDoc~~~~~", "PR-1~A~~~~~~OP-70~PR-1~A~OP-70~Consumed"},
-     {"ATTACH TO ACTIVITY FAILED", "CONSUME OCC FAILED"},
+     {"CONSUME OCC FAILED"},
      "",
      "admin",
      "",

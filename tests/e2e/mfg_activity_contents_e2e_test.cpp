@@ -194,24 +194,23 @@ TEST_F(MfgActivityContents, ContentsWithoutTypeFoundOrVerbose) {
   }
 }
 
-/* An activity owned by another site, reached on a line repeating its key,
-** takes no form: with PUT FAILS IN NEWSTUFF on the form goes into the
-** user's Newstuff folder and is counted there, the row reports the failed
-** attachment and the line goes to the repeat file. */
+/* A form that cannot be put into its activity (the insertion fails): with
+** PUT FAILS IN NEWSTUFF on the form goes into the user's Newstuff folder
+** and is counted there, the row reports the failed attachment and the line
+** goes to the repeat file. */
 TEST_F(MfgActivityContents, FailedInsertionPutsTheFormIntoNewstuff) {
   write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
-  own_by_remote_site(store, dir, "MEActivity object_name=Cut");
 
   const std::string lines =
-      "PUT FAILS IN NEWSTUFF = ON\n"
+      "PUT FAILS IN NEWSTUFF = ON\nUPDATE ACTIVITIES = ON\n"
       "!~OpID~OpRevID~ActName~FormName~FormType\n"
-      "OP-1~A~Cut~~\n"
       "OP-1~A~Cut~Sheet 1~StepSheet\n";
   write("more.txt", lines);
-  ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+  ASSERT_EQ(run("-i=more.txt -m=MFG -bf=parent_child", "VELMORA_FAIL_CALL=FL_insert"), 0)
+      << out << err;
   EXPECT_EQ(rows(), (std::vector<std::string>{"MEOP OP-1 / A OP FOUND, OP REV FOUND -",
-                                              "..MEActivity Cut ACTIVITY FOUND -",
+                                              "..MEActivity Cut UPDATED -",
                                               "....StepSheet Sheet 1 FORM CREATED, ATTACH Failed - "
                                               "(Errno 2)"}))
       << out;
@@ -230,19 +229,17 @@ TEST_F(MfgActivityContents, FailedInsertionPutsTheFormIntoNewstuff) {
 }
 
 /* Without the Newstuff fall-back, the form and the dataset a line makes for
-** another site's activity (reached on a line repeating its key) are
-** deleted again: not counted as created, and running the lines again makes
-** no second ones. */
+** an activity they cannot be put into are deleted again: not counted as
+** created, and running the line again makes no second ones. */
 TEST_F(MfgActivityContents, ContentsThatCannotGoIntoTheActivityAreRemovedAgain) {
   write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
-  own_by_remote_site(store, dir, "MEActivity object_name=Cut");
 
   const std::string line = "OP-1~A~Cut~Sheet 1~StepSheet~~Drawing~TextDoc\n";
-  const std::string data = std::string(kHeader) + "OP-1~A~Cut~~~~~\n" + line;
-  write("more.txt", data);
+  write("more.txt", "UPDATE ACTIVITIES = ON\n" + std::string(kHeader) + line);
   for (int i = 0; i < 3; i++) {
-    ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+    ASSERT_EQ(run("-i=more.txt -m=MFG -bf=parent_child", "VELMORA_FAIL_CALL=FL_insert"), 0)
+        << out << err;
     EXPECT_EQ(count_of(out, "FORM REMOVED"), 1u) << out;
     EXPECT_EQ(count_of(out, "DATASET REMOVED"), 1u) << out;
     EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
@@ -455,47 +452,61 @@ TEST_F(MfgActivityContents, AFoundOrRepeatedDatasetTakesValuesByAnUpdateOnly) {
 
 /* An activity only found (UPDATE ACTIVITIES off) gets no form or dataset:
 ** a line that names them is an error saying so, goes to the repeat file,
-** and nothing is made. */
+** and nothing is made; the same on a line right after one that named the
+** activity alone and found it (its row "SAME ACTIVITY"), as on its own. */
 TEST_F(MfgActivityContents, ContentsOfAnActivityOnlyFoundAreAnErrorOfTheLine) {
   write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
-  const std::string data =
-      "!~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType\n"
-      "OP-1~A~Cut~Sheet 1~StepSheet~Drawing~TextDoc\n";
-  write("more.txt", data);
-  ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
-  EXPECT_EQ(read("more.rep"), data) << out;
-  EXPECT_TRUE(contains(read("more.log"),
-                       "The Activity 'Cut' is only found (UPDATE ACTIVITIES is off): its Form "
-                       "'Sheet 1' and its Dataset 'Drawing' are not handled!"))
-      << read("more.log");
-  read_store();
-  EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
-  EXPECT_TRUE(objects_named("Sheet 1", "StepSheet").empty());
-  EXPECT_TRUE(objects_named("Drawing", "TextDoc").empty());
+  const std::string head = "!~OpID~OpRevID~ActName~FormName~FormType~DsetName~DsetType\n";
+  const std::string line = "OP-1~A~Cut~Sheet 1~StepSheet~Drawing~TextDoc\n";
+  const struct Case {
+    const char *before, *row;
+  } cases[] = {
+      {"", "..MEActivity Cut ACTIVITY FOUND - (Errno 1)"},
+      {"OP-1~A~Cut~~~~\n", "..MEActivity Cut SAME ACTIVITY - (Errno 1)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.before);
+    write("more.txt", head + c.before + line);
+    ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+    EXPECT_EQ(read("more.rep"), head + line) << out;
+    EXPECT_EQ(rows().back(), c.row) << out;
+    EXPECT_TRUE(contains(read("more.log"),
+                         "The Activity 'Cut' is only found (UPDATE ACTIVITIES is off): its Form "
+                         "'Sheet 1' and its Dataset 'Drawing' are not handled!"))
+        << read("more.log");
+    read_store();
+    EXPECT_TRUE(contents_of(operation_activity("OP-1", "Cut")).empty());
+    EXPECT_TRUE(objects_named("Sheet 1", "StepSheet").empty());
+    EXPECT_TRUE(objects_named("Drawing", "TextDoc").empty());
+    ITK_exit_module(TRUE);
+  }
 }
 
-/* A dataset that another site's activity refuses goes into the Newstuff
-** folder under PUT FAILS IN NEWSTUFF and is kept there; the lines loaded
-** again, and their repeat file fed back twice, find it there and make no
+/* A dataset that cannot be put into its activity goes into the Newstuff
+** folder under PUT FAILS IN NEWSTUFF and is kept there; the line loaded
+** again, and its repeat file fed back twice, find it there and make no
 ** second one: each time the line is an error and goes to the repeat file. */
 TEST_F(MfgActivityContents, DatasetLeftInNewstuffIsFoundThereAgain) {
   write("data.txt", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n");
   ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
-  own_by_remote_site(store, dir, "MEActivity object_name=Cut");
 
-  const std::string options = "PUT FAILS IN NEWSTUFF = ON\n";
+  const std::string options = "PUT FAILS IN NEWSTUFF = ON\nUPDATE ACTIVITIES = ON\n";
   const std::string head = "!~OpID~OpRevID~ActName~DsetName~DsetType\n";
   const std::string line = "OP-1~A~Cut~Drawing~TextDoc\n";
-  write("more.txt", options + head + "OP-1~A~Cut~~\n" + line);
+  write("more.txt", options + head + line);
+  auto run_failing_insert = [this](const char *file) {
+    return run(std::string("-i=") + file + " -m=MFG -bf=parent_child",
+               "VELMORA_FAIL_CALL=FL_insert");
+  };
   for (int load = 1; load <= 2; load++) {
-    ASSERT_EQ(run_mfg("more.txt"), 0) << out << err;
+    ASSERT_EQ(run_failing_insert("more.txt"), 0) << out << err;
     EXPECT_EQ(read("more.rep"), head + line) << "load " << load << "\n" << out;
     EXPECT_EQ(count_of(out, "ATTACH TO ACTIVITY FAILED"), 1u) << out;
   }
   for (int again = 1; again <= 2; again++) {
     write("again.txt", options + read(again == 1 ? "more.rep" : "again.rep"));
-    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    ASSERT_EQ(run_failing_insert("again.txt"), 0) << out << err;
     EXPECT_EQ(read("again.rep"), head + line) << "fed back " << again << "\n" << out;
   }
   read_store();
