@@ -40,7 +40,8 @@ bool QOR_UPL_holds_column_date(tag_t tObject, const char *pszProperty, int iPosi
 ** "UNRELEASE", else one of that name. */
 bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
 /* Appends to *pvPositions the columns of the table whose cell the line
-** gives and whose property the object does not hold. */
+** gives and whose property the object does not hold. The columns read as
+** the object's own texts are read with one call. */
 void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *paColumns, int iCount,
                                   std::vector<int> *pvPositions);
 /* The names of the columns, in header order and each once, joined by ", ",

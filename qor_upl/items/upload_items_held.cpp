@@ -131,16 +131,17 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
     if (eScope == QOR_UPL_ITEMS_HELD_OWN) return iWriters == iObject;
     return eScope == QOR_UPL_ITEMS_HELD_ALL || iWriters != iObject;
   };
-  std::vector<int> viNotHeld;
   /* outside the items mode a plain column may be the mode's own object's:
-  ** only the columns that name the item or revision are looked at */
+  ** only the columns that name the item or revision are looked at; the
+  ** object's text columns are read together */
   bool bPlainColumns = geMode == 0;
-  for (const items_held_column_t &column : bPlainColumns ? detail_columns()
-                                                         : std::vector<items_held_column_t>()) {
-    if (column.iPosition <= 0 || !wanted(column.iWriters)) continue;
-    QOR_UPL_held_column_t held = {column.iPosition, column.pfnAsk, column.pszProperty};
-    QOR_UPL_add_columns_not_held(tObject, &held, 1, &viNotHeld);
-  }
+  std::vector<QOR_UPL_held_column_t> vHeld;
+  if (bPlainColumns)
+    for (const items_held_column_t &column : detail_columns())
+      if (column.iPosition > 0 && wanted(column.iWriters))
+        vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
+  std::vector<int> viNotHeld;
+  QOR_UPL_add_columns_not_held(tObject, vHeld.data(), (int)vHeld.size(), &viNotHeld);
   const char *pszStatus = cell_of(fld_pos.Status);
   if (bPlainColumns && pszStatus != nullptr && wanted(status_writers()) &&
       !QOR_UPL_holds_status(tObject, pszStatus))

@@ -50,17 +50,54 @@ bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell) {
   return iStatus == 0 && (bUnrelease ? iCount == 0 : iCount > 0);
 }
 
+/* Whether a column's property reads as the object's own text, which
+** several columns of one object read together. */
+static bool reads_own_text(const QOR_UPL_held_column_t &column) {
+  return column.pfnAsk == AOM_ask_value_string && column.iPosition > 0 &&
+         gaszFields[column.iPosition][0] != '\0';
+}
+
+/* The texts of the columns of the table that read as the object's own
+** texts (reads_own_text), in table order, read with one call; false when
+** there are fewer than two or the call failed (each is then read alone, so
+** that one that cannot be read is the only one not held). */
+static bool read_own_texts(tag_t tObject, const QOR_UPL_held_column_t *paColumns, int iCount,
+                           std::vector<char *> *pvpszTexts) {
+  std::vector<const char *> vpszProperties;
+  for (int i = 0; i < iCount; i++)
+    if (reads_own_text(paColumns[i])) vpszProperties.push_back(paColumns[i].pszProperty);
+  if (vpszProperties.size() < 2) return false;
+  char **ppszTexts = nullptr;
+  int iStatus = QOR_CALL(AOM_ask_string_values(tObject, (int)vpszProperties.size(),
+                                               vpszProperties.data(), &ppszTexts));
+  if (iStatus != 0) {
+    EMH_clear_last_error(iStatus);
+    return false;
+  }
+  pvpszTexts->assign(ppszTexts, ppszTexts + vpszProperties.size());
+  MEM_free(ppszTexts);
+  return true;
+}
+
 void QOR_UPL_add_columns_not_held(tag_t tObject, const QOR_UPL_held_column_t *paColumns, int iCount,
                                   std::vector<int> *pvPositions) {
+  std::vector<char *> vpszTexts;
+  bool bTogether = read_own_texts(tObject, paColumns, iCount, &vpszTexts);
+  size_t iText = 0;
   for (int i = 0; i < iCount; i++) {
     const QOR_UPL_held_column_t &column = paColumns[i];
     if (column.iPosition <= 0 || gaszFields[column.iPosition][0] == '\0') continue;
-    bool bHolds = column.pfnAsk != nullptr
-                      ? QOR_UPL_holds_text_as(column.pfnAsk, tObject, column.pszProperty,
-                                              gaszFields[column.iPosition])
-                      : QOR_UPL_holds_column_date(tObject, column.pszProperty, column.iPosition);
+    const char *pszCell = gaszFields[column.iPosition];
+    bool bHolds;
+    if (bTogether && reads_own_text(column))
+      bHolds = std::strcmp(qor_text_or_empty(vpszTexts[iText++]), pszCell) == 0;
+    else if (column.pfnAsk != nullptr)
+      bHolds = QOR_UPL_holds_text_as(column.pfnAsk, tObject, column.pszProperty, pszCell);
+    else
+      bHolds = QOR_UPL_holds_column_date(tObject, column.pszProperty, column.iPosition);
     if (!bHolds) pvPositions->push_back(column.iPosition);
   }
+  for (char *pszText : vpszTexts) MEM_free(pszText);
 }
 
 std::string QOR_UPL_held_column_names(std::vector<int> viPositions) {

@@ -169,6 +169,32 @@ int AOM_ask_value_string(tag_t object, const char *property, char **value) {
   return status;
 }
 
+/* Several string properties of one object at once, each as
+** AOM_ask_value_string gives it: a stored object's values are read
+** together (store_get_singles). Every property is checked first; one that
+** the object lacks, hides or holds as another type fails the whole call. */
+int AOM_ask_string_values(tag_t object, int n, const char *const *properties, char ***values) {
+  if (values) *values = nullptr;
+  if (n < 0 || values == nullptr || (n > 0 && properties == nullptr)) return store_fail(VM_invalid_argument);
+  std::vector<tag_t> attr_ids;
+  for (int i = 0; i < n; i++) {
+    if (properties[i] != nullptr && std::strcmp(properties[i], "object_string") == 0)
+      return store_fail(VM_wrong_attr_type); /* a display text, not a value */
+    const StoreAttr *attr = nullptr;
+    if (int status = property_attr(object, properties[i], &attr)) return status;
+    if (attr->type != POM_string || attr->length != 1) return store_fail(VM_wrong_attr_type);
+    attr_ids.push_back(attr->id);
+  }
+  StoreValues stored;
+  if (int status = store_get_singles(object, attr_ids, &stored)) return store_fail(status);
+  if (n == 0) return 0;
+  char **texts = static_cast<char **>(MEM_alloc((int)(n * sizeof(char *))));
+  for (int i = 0; i < n; i++)
+    texts[i] = stored[i].is_null || stored[i].text.empty() ? nullptr : mem_text(stored[i].text);
+  *values = texts;
+  return 0;
+}
+
 int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value) {
   if (value) *value = NULLTAG;
   if (int status = injected_failure("AOM_ask_value_tag")) return status;

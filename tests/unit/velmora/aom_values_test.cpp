@@ -291,3 +291,72 @@ TEST_F(StoreFixture, ResourcePoolsAndParticipantsOnARevision) {
   EXPECT_EQ(participants[1], r3);
   MEM_free(participants);
 }
+
+/* Several string properties asked together give what each gives alone:
+** of a stored object (read with one statement, also across a list
+** attribute), of a loaded copy with an unsaved change, and nothing at all
+** when one property is missing or of another type. */
+TEST_F(StoreFixture, StringValuesAskedTogetherAreEachAsAskedAlone) {
+  ASSERT_EQ(login(), 0);
+  tag_t form = make_master_form();
+  ASSERT_EQ(AOM_set_value_string(form, "object_name", "Form name"), 0);
+  ASSERT_EQ(AOM_set_value_string(form, "text_1", "first"), 0);
+  ASSERT_EQ(AOM_set_value_string(form, "text_3", "third"), 0);
+  ASSERT_EQ(AOM_save(form), 0);
+  ASSERT_EQ(AOM_unload(form), 0);
+
+  auto alone = [&](const char *property) {
+    char *text = nullptr;
+    EXPECT_EQ(AOM_ask_value_string(form, property, &text), 0) << property;
+    std::string out = text != nullptr ? text : "(null)";
+    MEM_free(text);
+    return out;
+  };
+  auto together = [&](std::vector<const char *> properties) {
+    char **texts = nullptr;
+    std::vector<std::string> out;
+    EXPECT_EQ(AOM_ask_string_values(form, (int)properties.size(), properties.data(), &texts), 0);
+    for (size_t i = 0; texts != nullptr && i < properties.size(); i++) {
+      out.push_back(texts[i] != nullptr ? texts[i] : "(null)");
+      MEM_free(texts[i]);
+    }
+    MEM_free(texts);
+    return out;
+  };
+  const std::vector<std::vector<const char *>> cases = {
+      {"text_1", "text_3"},             /* neighbours of one class */
+      {"text_3", "text_2", "text_1"},   /* in any order, a value without a row among them */
+      {"object_name", "text_1"},        /* across the inherited attributes and their lists */
+      {"text_1"},
+  };
+  for (const auto &properties : cases) {
+    std::vector<std::string> expected;
+    for (const char *property : properties) expected.push_back(alone(property));
+    EXPECT_EQ(together(properties), expected) << properties[0];
+  }
+  EXPECT_EQ(together({"text_1", "text_2"}), (std::vector<std::string>{"first", "(null)"}));
+
+  /* the session's loaded copy answers, unsaved change included, until it is dropped */
+  ASSERT_EQ(AOM_refresh(form, TRUE), 0);
+  ASSERT_EQ(AOM_set_value_string(form, "text_3", "changed"), 0);
+  EXPECT_EQ(together({"text_1", "text_3"}), (std::vector<std::string>{"first", "changed"}));
+  ASSERT_EQ(AOM_refresh(form, FALSE), 0);
+  EXPECT_EQ(together({"text_1", "text_3"}), (std::vector<std::string>{"first", "third"}));
+
+  const struct {
+    std::vector<const char *> properties;
+    int status;
+  } refused[] = {
+      {{"text_1", "no_such_field"}, VM_no_such_attribute},
+      {{"text_1", "number_1"}, VM_wrong_attr_type},
+      {{"text_1", "text_list"}, VM_wrong_attr_type},
+  };
+  for (const auto &r : refused) {
+    char *stale[1] = {nullptr};
+    char **texts = stale; /* cleared by the call */
+    EXPECT_EQ(AOM_ask_string_values(form, (int)r.properties.size(), r.properties.data(), &texts), r.status)
+        << r.properties[1];
+    EXPECT_EQ(texts, nullptr);
+    EMH_clear_errors();
+  }
+}

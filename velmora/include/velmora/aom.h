@@ -23,6 +23,11 @@ int AOM_delete(tag_t object);
 int AOM_tag_to_string(tag_t object, char **text);
 int AOM_ask_value_int(tag_t object, const char *property, int *value);
 int AOM_ask_value_string(tag_t object, const char *property, char **value);
+/* The n string properties of one object, read together: *values is a MEM
+** array of n texts, each as AOM_ask_value_string gives it (NULL when
+** empty), the caller frees each and the array. A property the object
+** lacks or holds as another type fails the call, which then gives none. */
+int AOM_ask_string_values(tag_t object, int n, const char *const *properties, char ***values);
 int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value);
 
 /* ---- locks and ownership ---- */

@@ -272,6 +272,11 @@ int store_get_by_name(tag_t object, const char *attr_name, StoreValues *values);
 /* The first value of an attribute, read by name as store_get_by_name
 ** reads it but without copying the others; a null value when it has none. */
 int store_get_first_by_name(tag_t object, const char *attr_name, StoreValue *value);
+/* The values of several single attributes of one object, as store_get
+** gives each (a null value where it has none), for a caller comparing
+** them at once: those of a stored object that is not loaded are read with
+** one statement (store_singles.cpp). Nothing is kept in the read cache. */
+int store_get_singles(tag_t object, const std::vector<tag_t> &attr_ids, StoreValues *values);
 /* Writes attribute values by name straight into the store and commits, for
 ** the administration command and the toolkit's own bookkeeping; the object
 ** need not be loaded. */
