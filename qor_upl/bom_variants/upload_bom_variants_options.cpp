@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,28 @@ static std::vector<std::string> value_pieces(const char *pszValues) {
 
 /* ---------- values ---------- */
 
+/* The values of the option revision with their indexes, in list order: 0,
+** or the status of a read that failed (recorded, and no value listed). */
+static int option_values(tag_t tOptionRev, const char *pszName,
+                         std::vector<std::pair<int, std::string>> *pvValues) {
+  pvValues->clear();
+  int iCount = 0, *piIndexes = nullptr;
+  int iStatus = QOR_CALL(BOM_list_option_rev_values(tOptionRev, &iCount, &piIndexes));
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    char *pszValue = nullptr;
+    iStatus = QOR_CALL(BOM_ask_option_rev_value(tOptionRev, piIndexes[i], &pszValue));
+    if (iStatus == 0) pvValues->push_back({piIndexes[i], qor_text_or_empty(pszValue)});
+    MEM_free(pszValue);
+  }
+  MEM_free(piIndexes);
+  if (iStatus != 0) {
+    pvValues->clear();
+    option_error(iStatus, "Could not read the values of option '%.*s'!", OPTION_QUOTE_MAX,
+                 pszName);
+  }
+  return iStatus;
+}
+
 /* The store back at the line's mark point; a roll back that fails is an
 ** error of the line. 0, or its status. */
 static int roll_back_line(int iMark) {
@@ -118,19 +141,8 @@ int QOR_UPL_delete_legacy_option_values(tag_t tOptionRev, const char *pszValues)
   /* the indexes to remove, with the value each stands for */
   std::vector<std::pair<int, std::string>> vRemove;
   if (std::strcmp(pszValues, "*") == 0) {
-    int iCount = 0, *piIndexes = nullptr;
-    iStatus = QOR_CALL(BOM_list_option_rev_values(tOptionRev, &iCount, &piIndexes));
-    iAsked = iCount;
-    for (int i = 0; iStatus == 0 && i < iCount; i++) {
-      char *pszValue = nullptr;
-      iStatus = QOR_CALL(BOM_ask_option_rev_value(tOptionRev, piIndexes[i], &pszValue));
-      if (iStatus == 0) vRemove.push_back({piIndexes[i], qor_text_or_empty(pszValue)});
-      MEM_free(pszValue);
-    }
-    MEM_free(piIndexes);
-    if (iStatus != 0)
-      option_error(iStatus, "Could not read the values of option '%.*s'!", OPTION_QUOTE_MAX,
-                   pszName);
+    iStatus = option_values(tOptionRev, pszName, &vRemove);
+    iAsked = (int)vRemove.size();
   } else {
     std::vector<std::string> vsPieces = value_pieces(pszColumn);
     iAsked = (int)vsPieces.size();
@@ -378,6 +390,8 @@ int QOR_UPL_legacy_ov_find_option(const char *pszOptionText, tag_t *ptItem, tag_
 
 /* ---------- the line ---------- */
 
+static bool refuse_cells_not_held(legacy_option_line_t *plLine, bool bOwnOption);
+
 /* Finds the line's option; false when the line ends here. */
 static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
   QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
@@ -397,7 +411,8 @@ static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
     QOR_UPL_variants_note("L Option '%.*s' found.", OPTION_QUOTE_MAX, pszName);
     pcdClause->tOption = tOption;
     pcdClause->tOptionRev = tOptionRev;
-    return true;
+    /* without updates the rules are not written for it */
+    return giUpdateLegacyVariantOption || !refuse_cells_not_held(plLine, false);
   }
   tag_t tOption = NULLTAG, tOptionRev = NULLTAG;
   int iStatus =
@@ -420,6 +435,9 @@ static bool find_line_option(legacy_option_line_t *plLine, bool *pbGoToAction) {
   if (tOption != NULLTAG && !giUpdateLegacyVariantOption) {
     QOR_UPL_variants_note("L Option '%.*s' found. Update Options is off.", OPTION_QUOTE_MAX,
                           pszName);
+    pcdClause->tOption = tOption;
+    pcdClause->tOptionRev = tOptionRev;
+    refuse_cells_not_held(plLine, true);
     return false;
   }
   pcdClause->tOption = tOption;
@@ -902,4 +920,173 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
   }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+/* ---------- a found option left as it is ---------- */
+
+/* Whether the option's values are already what the line's value cells
+** ask: every value to add held (and, to replace, no other), no value to
+** delete held. False as well when the values cannot be read (recorded). */
+static bool option_holds_values(const legacy_option_line_t *plLine, const std::string &sValAction) {
+  const char *pszValues = legacy_cell(fld_pos.LVarOptVal);
+  if (*pszValues == '\0') return true; /* nothing is added or removed */
+  const QOR_UPL_legacy_clause_data_t *pcdClause = &plLine->cdConditionData.cdClauseData;
+  std::vector<std::pair<int, std::string>> vHeld;
+  if (option_values(pcdClause->tOptionRev, plLine->pszName, &vHeld) != 0) return false;
+  std::set<std::string> ssHeld;
+  for (const auto &pValue : vHeld) ssHeld.insert(pValue.second);
+  std::vector<std::string> vsPieces = value_pieces(pszValues);
+  if (sValAction == "delete") {
+    if (std::strcmp(pszValues, "*") == 0) return ssHeld.empty();
+    for (const std::string &sPiece : vsPieces)
+      if (ssHeld.count(sPiece) != 0) return false;
+    return true;
+  }
+  std::set<std::string> ssPieces(vsPieces.begin(), vsPieces.end());
+  for (const std::string &sPiece : ssPieces)
+    if (ssHeld.count(sPiece) == 0) return false;
+  return sValAction != "replace" || ssPieces.size() == ssHeld.size();
+}
+
+/* The columns of the line that ask a change of the option itself (a
+** delete, another description, values it lacks or holds against the
+** line's values action). */
+static void add_option_cells_not_held(legacy_option_line_t *plLine, std::vector<int> *pvPositions) {
+  if (plLine->sAction == "delete") {
+    /* a deleted option takes none of the other cells */
+    pvPositions->push_back(fld_pos.LVarOptAction);
+    return;
+  }
+  const char *pszDesc = legacy_cell(fld_pos.LVarOptDesc);
+  if (pszDesc[0] != '\0' &&
+      !QOR_UPL_holds_text_as(AOM_ask_value_string, plLine->cdConditionData.cdClauseData.tOption,
+                             "description", pszDesc))
+    pvPositions->push_back(fld_pos.LVarOptDesc);
+  std::string sValAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptValAction));
+  if (!option_holds_values(plLine, sValAction)) {
+    pvPositions->push_back(fld_pos.LVarOptVal);
+    if (sValAction == "delete" || sValAction == "replace")
+      pvPositions->push_back(fld_pos.LVarOptValAction);
+  }
+}
+
+/* The text of the rule an expression call makes, made after a mark and
+** read: 0, or the status of the step that failed. */
+typedef int (*make_rule_fn_t)(option_rules_t *porRules, tag_t *ptExpr);
+
+static int make_default_rule(option_rules_t *porRules, tag_t *ptExpr) {
+  int iIndex = -1;
+  int iStatus = value_index(porRules, legacy_cell(fld_pos.LVarOptDefVal), &iIndex);
+  if (iStatus == 0 && iIndex < 0) iStatus = -1;
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, ptExpr));
+  return iStatus;
+}
+
+static int make_set_if_rule(option_rules_t *porRules, tag_t *ptExpr) {
+  int iIndex = -1;
+  tag_t tCondVE = NULLTAG, tAssign = NULLTAG;
+  int iStatus = value_index(porRules, legacy_cell(fld_pos.LVarOptSetIfVal), &iIndex);
+  if (iStatus == 0 && iIndex < 0) iStatus = -1;
+  if (iStatus == 0) iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptSetIfCond), &tCondVE);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_variant_expr_set_if(tCondVE, porRules->tOption, iIndex, ptExpr, &tAssign));
+  return iStatus;
+}
+
+static int make_error_if_rule(option_rules_t *porRules, tag_t *ptExpr) {
+  tag_t tCondVE = NULLTAG;
+  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptErrorIfCond), &tCondVE);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_variant_expr_error_if(tCondVE, legacy_cell(fld_pos.LVarOptErrorIfMsg), ptExpr));
+  return iStatus;
+}
+
+/* The rule cells of a line, each rule with the cells that make it. */
+typedef struct held_rule_s {
+  int *piFirst;
+  int *piSecond; /* null for a rule of one cell */
+  make_rule_fn_t pfnMake;
+} held_rule_t;
+
+static const held_rule_t sahrRules[] = {
+    {&fld_pos.LVarOptDefVal, nullptr, make_default_rule},
+    {&fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond, make_set_if_rule},
+    {&fld_pos.LVarOptErrorIfMsg, &fld_pos.LVarOptErrorIfCond, make_error_if_rule},
+};
+
+/* The rule cells whose rule the revision's block does not hold as the
+** rule step would write it: each rule is made as that step makes it and
+** its text looked up among the block's rules; the store then goes back to
+** the mark placed before, so that nothing of the check stays. A half
+** filled pair makes no rule and is held by nothing. */
+static void add_rule_cells_not_held(legacy_option_line_t *plLine, std::vector<int> *pvPositions) {
+  std::vector<const held_rule_t *> vpFilled;
+  for (const held_rule_t &hrRule : sahrRules) {
+    bool bFirst = cell_filled(*hrRule.piFirst);
+    bool bSecond = hrRule.piSecond != nullptr && cell_filled(*hrRule.piSecond);
+    if (hrRule.piSecond == nullptr ? bFirst : bFirst && bSecond) vpFilled.push_back(&hrRule);
+    else if (bFirst) pvPositions->push_back(*hrRule.piFirst);
+    else if (bSecond) pvPositions->push_back(*hrRule.piSecond);
+  }
+  if (vpFilled.empty()) return;
+  option_rules_t orRules;
+  orRules.pcdConditionData = &plLine->cdConditionData;
+  orRules.tOption = plLine->cdConditionData.cdClauseData.tOption;
+  orRules.tOptionRev = plLine->cdConditionData.cdClauseData.tOptionRev;
+  orRules.tRev = plLine->cdConditionData.cdClauseData.tRev;
+  orRules.tBlock = NULLTAG;
+  orRules.sOptionName = plLine->pszName;
+  orRules.iUndoStatus = 0;
+  std::set<std::string> ssRules;
+  int iMark = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&iMark));
+  if (iStatus != 0) option_error(iStatus, "POM_place_markpoint failed!");
+  if (iStatus == 0)
+    iStatus = QOR_CALL(AOM_ask_value_tag(orRules.tRev, "variant_expression_block", &orRules.tBlock));
+  int iCount = 0;
+  tag_t *ptExprs = nullptr;
+  if (iStatus == 0 && orRules.tBlock != NULLTAG)
+    iStatus = QOR_CALL(BOM_ask_variant_e_block(orRules.tBlock, &iCount, &ptExprs));
+  for (int i = 0; iStatus == 0 && i < iCount; i++) {
+    std::string sText;
+    iStatus = expression_text(ptExprs[i], &sText);
+    ssRules.insert(sText);
+  }
+  MEM_free(ptExprs);
+  if (iStatus != 0) {
+    /* a block that cannot be read holds nothing the line could rely on */
+    option_error(iStatus, "The variant rules of '%.*s' could not be read!", OPTION_QUOTE_MAX,
+                 plLine->pidObject->ItemID);
+    ssRules.clear();
+  }
+  for (const held_rule_t *phrRule : vpFilled) {
+    tag_t tExpr = NULLTAG;
+    std::string sText;
+    bool bHeld = !ssRules.empty() && phrRule->pfnMake(&orRules, &tExpr) == 0 &&
+                 expression_text(tExpr, &sText) == 0 && ssRules.count(sText) != 0;
+    if (!bHeld) {
+      pvPositions->push_back(*phrRule->piFirst);
+      if (phrRule->piSecond != nullptr) pvPositions->push_back(*phrRule->piSecond);
+    }
+  }
+  EMH_clear_errors(); /* a rule that cannot be made is one the block does not hold */
+  if (iMark != 0) roll_back_line(iMark);
+}
+
+/* A found option that the line leaves as it is (UPDATE LEGACY VARIANT
+** OPTION off) takes none of the line's cells: those it does not hold
+** already (another description, values it lacks, a delete, rules its
+** parent's block lacks) are refused before anything of the line is done,
+** with an error naming the columns, and the line is repeated. Empty cells
+** and cells the option holds ask for nothing. Another item's option is
+** only checked for its rules. True when refused. */
+static bool refuse_cells_not_held(legacy_option_line_t *plLine, bool bOwnOption) {
+  std::vector<int> viNotHeld;
+  if (bOwnOption) add_option_cells_not_held(plLine, &viNotHeld);
+  if (!(bOwnOption && plLine->sAction == "delete")) add_rule_cells_not_held(plLine, &viNotHeld);
+  if (viNotHeld.empty()) return false;
+  QOR_UPL_refuse_values_of_found("legacy option", plLine->pszName, "UPDATE LEGACY VARIANT OPTION",
+                                 QOR_UPL_held_column_names(viNotHeld).c_str());
+  track(plLine, -1);
+  return true;
 }

@@ -736,3 +736,75 @@ TEST_F(BomLegacyOptionsUpload, AFoundOptionKeepsItsDescription) {
   EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "blue", "white", "black"}));
   EXPECT_EQ(rules(), (std::vector<std::string>{"DEFAULT [P1]Color TO red"}));
 }
+
+/* A found option left as it is (UPDATE LEGACY VARIANT OPTION off) takes
+** none of the line's cells: a cell it does not hold already (another
+** description, a value it lacks, values to replace, a delete, a rule its
+** parent's block lacks) refuses the line before anything is done, naming
+** the columns, and the line is repeated; equal or empty cells, values to
+** delete that it lacks, and rules it has are no error. The option keeps
+** its description, values and rules. */
+TEST_F(BomLegacyOptionsUpload, AFoundOptionLeftAsItIsRefusesWhatItDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptDesc~LVarOptVal~LVarOptDefVal~"
+      "LVarOptErrorIfMsg~LVarOptErrorIfCond~LVarOptAction~LVarOptValAction\n";
+  write("seed.txt", header + "P1~A~~~Size~Sizes~S,M~S~Too small~[P1]Size = S~~\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  read_store();
+  const std::vector<std::string> seeded_rules = rules();
+  ASSERT_EQ(seeded_rules, (std::vector<std::string>{"DEFAULT [P1]Size TO S",
+                                                    "ERROR Too small IF [P1]Size = S"}));
+  ITK_exit_module(TRUE);
+
+  struct {
+    const char *line, *columns; /* null: held, no error */
+  } const cases[] = {
+      {"P1~A~~~Size~~S,M~~~~~", nullptr},
+      {"P1~A~~~Size~Sizes~S~S~Too small~[P1]Size = S~~", nullptr},
+      {"P1~A~~~Size~~X~~~~~delete", nullptr},
+      {"P1~A~~~Size~~M,S~~~~~replace", nullptr},
+      {"P1~A~~~Size~~S,L~~~~~", "LVarOptVal"},
+      {"P1~A~~~Size~Big sizes~~~~~~", "LVarOptDesc"},
+      {"P1~A~~~Size~~~M~~~~", "LVarOptDefVal"},
+      {"P1~A~~~Size~~~~Too big~[P1]Size = M~~", "LVarOptErrorIfMsg, LVarOptErrorIfCond"},
+      {"P1~A~~~Size~~S~~~~~replace", "LVarOptVal, LVarOptValAction"},
+      {"P1~A~~~Size~~M~~~~~delete", "LVarOptVal, LVarOptValAction"},
+      {"P1~A~~~Size~~~~~~delete~", "LVarOptAction"},
+  };
+  std::string data = header, repeat = header;
+  for (const auto &c : cases) {
+    data += std::string(c.line) + "\n";
+    if (c.columns != nullptr) repeat += std::string(c.line) + "\n";
+  }
+  write("found.txt", data);
+  write("run.cfg", "UPDATE BOMS = ON\n");
+  ASSERT_EQ(run("-i=found.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("found.rep"), repeat) << out;
+  const std::string log = read("found.log");
+  size_t refused = 0;
+  for (const auto &c : cases) {
+    if (c.columns == nullptr) continue;
+    refused++;
+    std::string error = std::string("The legacy option [Size] is found and UPDATE LEGACY VARIANT "
+                                    "OPTION is off: the values of ") +
+                        c.columns + " are ignored!";
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  }
+  EXPECT_EQ(count_of(out, "L Option 'Size' found. Update Options is off."), std::size(cases))
+      << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE LEGACY VARIANT OPTION is OFF)"), refused) << out;
+
+  read_store();
+  tag_t option = NULLTAG, owner = NULLTAG;
+  option_rev("Size", &option);
+  char *name = nullptr, *desc = nullptr;
+  ASSERT_EQ(BOM_ask_option_data(option, &owner, &name, &desc), 0);
+  EXPECT_STREQ(desc, "Sizes");
+  MEM_free(name);
+  MEM_free(desc);
+  EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "M"}));
+  EXPECT_EQ(rules(), seeded_rules);
+}
