@@ -692,6 +692,27 @@ static const named_variant_cells_t saNamedVariantCells[] = {
     {&fld_pos.LVarRuleName, "LVarRuleName", {&fld_pos.LVarRuleDesc, &fld_pos.LVarRuleOptSet, nullptr}},
 };
 
+/* The row of a line refused whole: its parent's ids, and that nothing was
+** done; a line with a child counts as an occurrence not created. */
+static void refused_line_row(bool bChild) {
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
+                gaszFields[rev_pos.ID]);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bChild ? "NOT ADDING" : "NOTHING DONE",
+                       QOR_UPL_STORE_LIST);
+  if (bChild) giOccsCreatedFailed++;
+}
+
+/* The columns of the cells the line gives among those of a named option or
+** rule, its name included when bWithName. */
+static void given_variant_cells(const named_variant_cells_t &cells, bool bWithName,
+                                char *pszNames, size_t iSize) {
+  pszNames[0] = '\0';
+  if (bWithName) QOR_UPL_mfg_add_given_column(pszNames, iSize, *cells.piName);
+  for (int *piColumn : cells.apiDetails)
+    if (piColumn != nullptr) QOR_UPL_mfg_add_given_column(pszNames, iSize, *piColumn);
+}
+
 /* A line that gives values of a variant option or rule and leaves its name
 ** empty: nothing would take them, so the line is refused whole, an error
 ** naming them for each name missing, before anything of it is looked up
@@ -702,24 +723,33 @@ static bool refuse_variant_values_without_name(bool bChild) {
   for (const named_variant_cells_t &cells : saNamedVariantCells) {
     if (QOR_UPL_mfg_is_given(*cells.piName)) continue;
     char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-    for (int *piColumn : cells.apiDetails)
-      if (piColumn != nullptr) QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piColumn);
+    given_variant_cells(cells, false, szIgnored, sizeof szIgnored);
     if (szIgnored[0] == '\0') continue;
-    if (!bRefused) {
-      std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
-                    gaszFields[rev_pos.ID]);
-      QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-      QOR_UPL_store_column(QOR_UPL_COL_STATUS, bChild ? "NOT ADDING" : "NOTHING DONE",
-                           QOR_UPL_STORE_LIST);
-      if (bChild) giOccsCreatedFailed++;
-      bRefused = true;
-    }
+    if (!bRefused) refused_line_row(bChild);
+    bRefused = true;
     std::snprintf(gszErrorText, sizeof gszErrorText,
                   "No %s given: the values of %.900s are ignored!", cells.pszName, szIgnored);
     QOR_UPL_store_error(gszErrorText);
   }
   if (bRefused) QOR_UPL_write_line();
   return bRefused;
+}
+
+/* A line that names a modular option defines only that one: the legacy
+** option cells beside it (its name, values and rules) would be taken by
+** no step, so the line is refused whole, naming them, before anything of
+** it is looked up or made. True when refused. */
+static bool refuse_legacy_option_beside_modular(bool bChild) {
+  if (!QOR_UPL_mfg_is_given(fld_pos.MVarOptName)) return false;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  given_variant_cells(saNamedVariantCells[0], true, szIgnored, sizeof szIgnored);
+  if (szIgnored[0] == '\0') return false;
+  refused_line_row(bChild);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "MVarOptName given: the values of %.900s are ignored!", szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line();
+  return true;
 }
 
 /* A later line of the group that names no child, option or rule: the
@@ -964,6 +994,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
     return refuse_child_with_variant_data();
   if (!bChild && refuse_child_values_without_child()) return -1;
   if (refuse_variant_values_without_name(bChild)) return -1;
+  if (refuse_legacy_option_beside_modular(bChild)) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();

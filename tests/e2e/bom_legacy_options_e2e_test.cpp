@@ -808,3 +808,32 @@ TEST_F(BomLegacyOptionsUpload, AFoundOptionLeftAsItIsRefusesWhatItDoesNotHold) {
   EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "M"}));
   EXPECT_EQ(rules(), seeded_rules);
 }
+
+/* A line that names a modular option defines only that one: the legacy
+** option cells beside it are refused with the line, naming them, before
+** the modular option is made; the line is repeated. */
+TEST_F(BomLegacyOptionsUpload, LegacyOptionCellsBesideAModularOptionAreRefused) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal~LVarOptName~LVarOptVal\n";
+  const std::string both = "P1~A~~~Trim~a, b~Color~red,blue";
+  write("both.txt", header + both + "\n");
+  ASSERT_EQ(run("-i=both.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("both.rep"), header + both + "\n") << out;
+  EXPECT_TRUE(contains(read("both.log"),
+                       "MVarOptName given: the values of LVarOptName, LVarOptVal are ignored!"))
+      << read("both.log");
+  EXPECT_FALSE(contains(out, "M Option 'Trim'")) << out;
+  read_store();
+  EXPECT_TRUE(option_names_of("P1").empty());
+  EXPECT_EQ(declarations_of("P1"), 0u);
+  tag_t window = NULLTAG, top = NULLTAG;
+  ASSERT_EQ(BOM_create_window(&window), 0);
+  ASSERT_EQ(BOM_set_window_top_line(window, item_of_id("P1"), NULLTAG, NULLTAG, &top), 0);
+  int modular = -1, *handles = nullptr;
+  EXPECT_EQ(BOM_module_list_options(window, "P1", &modular, &handles), 0);
+  EXPECT_EQ(modular, 0);
+  MEM_free(handles);
+  BOM_close_window(window);
+}
