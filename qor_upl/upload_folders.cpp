@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "folders/upload_folders_internal.h"
 #include "items/upload_items_engine.h"
@@ -223,6 +224,27 @@ static int insert_item_line(void) {
   return iStatus;
 }
 
+/* FOLDER_CREATE leaves a folder it finds as it is: a cell that a new
+** folder of the line would take and that the found folder does not hold
+** is refused, with an error naming the columns, instead of being dropped
+** without a word. A folder the line made took its cells; an empty cell,
+** or one the folder holds, asks for nothing. 0, or -1 when refused. */
+static int refuse_values_of_found_folder(const char *pszPath, tag_t tFolder) {
+  if (QOR_UPL_FL_made_by_line(tFolder)) return 0;
+  std::string sColumns = QOR_UPL_FL_details_not_held(tFolder);
+  if (sColumns.empty()) return 0;
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The folder [%.300s] is found and left as it is: the values of %.200s are ignored!",
+                pszPath, sColumns.c_str());
+  QOR_UPL_store_error(szText);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Folder", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszPath, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (FOLDER FOUND)", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return -1;
+}
+
 /* The widths of the path row of FOLDER_CREATE: type, name, status. */
 static const int saiPathRowWidths[3] = {45, 5, 5};
 
@@ -241,7 +263,8 @@ static int create_path_line(void) {
   for (int i = 0; i < 3; i++) giOutputColSizes[i] = aiWidths[i];
   tag_t tFolder = NULLTAG;
   int iStatus = QOR_UPL_process_folder_path(pszPath, &tFolder);
-  if (iStatus != 0 || tFolder != NULLTAG) return iStatus;
+  if (iStatus != 0) return iStatus;
+  if (tFolder != NULLTAG) return refuse_values_of_found_folder(pszPath, tFolder);
   /* A path of no level made nothing: the line says so and is repeated. */
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO FOLDER PATH", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_error("The line names no folder path: no folder was created!");

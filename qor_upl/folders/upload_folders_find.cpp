@@ -7,6 +7,8 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
@@ -19,6 +21,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "upload_folders_internal.h"
@@ -169,6 +172,24 @@ int QOR_UPL_FL_set_details(tag_t *ptFolder) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_save after FL_create failed!", __FILE__, __LINE__);
   QOR_TRACE_LEAVE();
   return iStatus != 0 ? iStatus : iOwnerStatus;
+}
+
+std::string QOR_UPL_FL_details_not_held(tag_t tFolder) {
+  QOR_TRACE_ENTER("QOR_UPL_FL_details_not_held");
+  const QOR_UPL_held_column_t aColumns[] = {
+      {folder_pos.FolderDesc, AOM_ask_value_string, "object_desc"},
+      {item_pos.Owner, AOM_UIF_ask_value, "owning_user"},
+      {item_pos.Group, AOM_UIF_ask_value, "owning_group"},
+  };
+  std::vector<int> viNotHeld;
+  QOR_UPL_add_columns_not_held(tFolder, aColumns, (int)(sizeof aColumns / sizeof aColumns[0]),
+                               &viNotHeld);
+  int aiProps[QOR_UPL_MAX_FIELDS];
+  int iProps = QOR_UPL_differing_general_properties("FL", tFolder, aiProps, QOR_UPL_MAX_FIELDS);
+  viNotHeld.insert(viNotHeld.end(), aiProps, aiProps + iProps);
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
+  QOR_TRACE_LEAVE();
+  return sColumns;
 }
 
 int QOR_UPL_FL_newstuff_status(int iStatus) {

@@ -102,8 +102,16 @@ void QOR_UPL_FL_forget_levels_from(int i);
 ** cache and the last-folder memory forget it, so that the next line that
 ** needs it makes it anew. */
 void QOR_UPL_FL_forget_folder(tag_t tFolder);
+/* Whether the current line made the folder and keeps it. */
+bool QOR_UPL_FL_made_by_line(tag_t tFolder);
 /* Owner, group and FL properties of a new folder, then its save. */
 int QOR_UPL_FL_set_details(tag_t *ptFolder);
+/* The names of the columns, joined by ", " in header order, whose cells a
+** new folder of the line would take (FolderDesc as the last level's
+** description, Owner, Group, FL properties) and that the found folder
+** does not hold; empty when it holds them all or the cells are empty.
+** Nothing is written. */
+std::string QOR_UPL_FL_details_not_held(tag_t tFolder);
 /* Puts the object into the folder under the folder's lock: 0 inserted, -1
 ** already there, else the failing status; with iFallback and PUT FAILS IN
 ** NEWSTUFF a failure puts the object into the Newstuff folder. */

@@ -54,6 +54,12 @@ void QOR_UPL_FL_note_line_folder(tag_t tFolder, const char *pszFolder, tag_t tCo
     smPlacingFolders[tFolder] = {qor_text_or_empty(pszFolder), tCountedParent};
 }
 
+bool QOR_UPL_FL_made_by_line(tag_t tFolder) {
+  for (const QOR_UPL_line_folder_t &folder : svLineFolders)
+    if (folder.tFolder == tFolder) return true;
+  return false;
+}
+
 const QOR_UPL_placing_folder_t *QOR_UPL_FL_placing_folder(tag_t tFolder) {
   auto found = smPlacingFolders.find(tFolder);
   return found == smPlacingFolders.end() ? nullptr : &found->second;

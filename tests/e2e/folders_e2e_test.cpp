@@ -347,6 +347,34 @@ TEST_F(FoldersUpload, FolderCreateLineWithoutPathIsRepeated) {
   EXPECT_FALSE(has(out, "Finished Successfully.")) << out;
 }
 
+/* A folder that FOLDER_CREATE finds stays as it is: the cells a new folder
+** of the line would take and the found one does not hold are named in the
+** line's error, and the folder keeps its values. */
+TEST_F(FoldersUpload, FoundFolderKeepsItsValuesAndRefusesTheLines) {
+  write("made.txt", "TOP FOLDER = Top\n!~Folder~FolderDesc\nA/B~first\n");
+  ASSERT_EQ(run("-i=made.txt -m=FOLDER_CREATE"), 0) << out << err;
+  write("again.txt",
+        "TOP FOLDER = Top\n!~Folder~FolderDesc~Owner~FL:object_desc\nA/B~second~alice~\n"
+        "A/B~first~admin~\nA/B~~~other\n");
+  ASSERT_EQ(run("-i=again.txt -m=FOLDER_CREATE"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"),
+            "!~Folder~FolderDesc~Owner~FL:object_desc\nA/B~second~alice~\nA/B~~~other\n");
+  const std::string log = read("again.log");
+  EXPECT_TRUE(has(log, "[3, 2] The folder [A/B] is found and left as it is: the values of "
+                       "FolderDesc, Owner are ignored!"))
+      << log;
+  EXPECT_TRUE(has(log, "[5, 3] The folder [A/B] is found and left as it is: the values of "
+                       "FL:object_desc are ignored!"))
+      << log;
+  read_store();
+  tag_t folder = folder_of("admin", "B");
+  ASSERT_NE(folder, NULLTAG);
+  char *desc = nullptr;
+  ASSERT_EQ(AOM_ask_value_string(folder, "object_desc", &desc), 0);
+  EXPECT_STREQ(desc, "first");
+  MEM_free(desc);
+}
+
 /* Items by id into the line's folder: a found item, the same item again
 ** (already there, no error), a missing id and an id matching two items. */
 TEST_F(FoldersUpload, FolderInsertFilesFoundItems) {

@@ -66,6 +66,15 @@ const std::vector<AccountingCase> gCoreAccountingCases = {
      "TOP FOLDER = Top\n!~Folder~FolderDesc\nA\nA/B\n~x\n\t~y\n",
      {"~x", "\t~y"},
      {"NO FOLDER PATH"}},
+    /* A folder found, not made, takes no cell it does not hold: a description
+    ** or owner it lacks is refused, whether its level is looked up or
+    ** cached; the same values, empty cells, and a folder the line makes are
+    ** done. */
+    {"FOLDER_CREATE", "", "TOP FOLDER = Top\n!~Folder~FolderDesc\nA/B~d1\n", "FOLDER_CREATE",
+     "TOP FOLDER = Top\n!~Folder~FolderDesc~Owner\nA/B~d1~\nA/B~d2~\nA/B~~admin\nA/B~~alice\n"
+     "A/C~d3~alice\nA/C~d3~alice\nA/C/D~~\nA/C~~admin\n",
+     {"A/B~d2~", "A/B~~alice", "A/C~~admin"},
+     {"VALUES IGNORED (FOLDER FOUND)"}},
     {"FOLDER_INSERT", "", "", "",
      "TOP FOLDER = Imports\n!~ItemID~Folder\nS-1~Bins\nNOPE-8~Bins\nS-2~Bins\n",
      {"NOPE-8~Bins"},
