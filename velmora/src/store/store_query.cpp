@@ -285,11 +285,20 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
   ** that have a value of their kind, so every comparison on such an
   ** attribute names both; texts are found through the one text index,
   ** which folds letter case, and compared exactly where letter case
-  ** counts. */
-  auto comparison = [&](const StoreCondition &condition, const std::string &alias) {
+  ** counts. A condition checked per candidate (`drives` false) reads its
+  ** row by the primary key: the value's kind and the comparison without
+  ** letter case, there for the index only, are left to the equality,
+  ** which implies them. */
+  auto comparison = [&](const StoreCondition &condition, const std::string &alias, bool drives) {
     const StoreAttr &attr = *store_attr(condition.attr);
     std::string column = build ? alias + "." + store_value_column(attr.type) : std::string();
     if (attr.indexed) text({alias, ".indexed = 1 AND "});
+    bool exact = condition.kind == StoreCondition::ATTR_EQUALS;
+    if (!drives && exact) {
+      bindings.push_back({&condition.value, nullptr, 0, attr.type});
+      text({column, " = ?"});
+      return;
+    }
     text({column, " IS NOT NULL AND "});
     if (condition.kind == StoreCondition::ATTR_LIKE) {
       std::string low, high;
@@ -344,7 +353,7 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     driven = true;
     grouped = store_attr(order[0]->attr)->length != 1;
     bind_number(order[0]->attr);
-    comparison(*order[0], "d");
+    comparison(*order[0], "d", true);
     first = 1;
   } else {
     text({"SELECT o.tag, o.class FROM objects AS o WHERE 1"});
@@ -376,7 +385,7 @@ static int read_query(tag_t class_id, const std::vector<tag_t> &classes, const s
     text({" AND EXISTS (SELECT 1 FROM vals AS ", alias, " WHERE ", alias, ".obj = o.tag AND ", alias, ".attr = ? AND ",
           single ? alias : "", single ? ".pos = 0 AND " : ""});
     bind_number(condition.attr);
-    comparison(condition, alias);
+    comparison(condition, alias, false);
     text({")"});
   }
   text({grouped ? " GROUP BY d.obj ORDER BY d.obj" : driven ? " ORDER BY d.obj" : " ORDER BY o.tag"});
