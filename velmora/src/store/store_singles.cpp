@@ -53,7 +53,10 @@ static bool range_holds_singles_only(tag_t class_id, tag_t low, tag_t high) {
 ** value where it has no row. */
 static int read_singles_together(tag_t object, const std::vector<tag_t> &attr_ids, tag_t low, tag_t high,
                                  StoreValues *values) {
-  StoreStatement read("SELECT attr, number, real, text FROM vals WHERE obj = ? AND attr >= ? AND attr <= ? AND pos = 0");
+  /* in the order of the attributes, which the loop below relies on to stop
+  ** at the last one asked: the primary key's order, no sorting */
+  StoreStatement read(
+      "SELECT attr, number, real, text FROM vals WHERE obj = ? AND attr >= ? AND attr <= ? AND pos = 0 ORDER BY attr");
   if (!read.ok()) return VM_store_error;
   read.bind(1, (int64_t)object);
   read.bind(2, (int64_t)low);
