@@ -46,6 +46,15 @@ int QOR_UPL_ITEMS_filter_list_by_type(int iCountIn, const tag_t *ptTagsIn,
 int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                            char *pszStatus, int *piUpdateRev, bool bNeeded);
 
+/* The revision the line's lookup would take (by the line's id, the latest
+** or the revision rule, as qor_upl_find_rev chooses), only looked at: no
+** row, error, count, creation or lock. *ptRev NULLTAG when the line needs
+** none, it is missing, or it cannot be read; *pbWouldCreate when it is
+** missing and the options would make it. */
+void QOR_UPL_ITEMS_find_rev_only(const QOR_UPL_item_data_t *pidItem,
+                                 const QOR_UPL_create_options_t *pcoOptions, tag_t *ptRev,
+                                 bool *pbWouldCreate);
+
 /* ---- updates ---- */
 
 /* The words and error of a refused access check ("ITEM" or "REV"). */

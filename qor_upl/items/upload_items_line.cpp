@@ -728,16 +728,48 @@ static int refuse_values_of_found_objects(item_line_t *pil) {
   return 1;
 }
 
+/* The refusal of a line whose found item, left as it is, does not hold
+** its own columns names every column the line would be refused for, so
+** that it is mended at once: the item's shared columns too, and those of
+** the revision the line would take when that is left as it is. The
+** revision is only looked up, nothing is made; its refusal goes into a
+** revision row of its own, written after the item's row. */
+static void refuse_values_of_rev_to_take(item_line_t *pil, std::string *psItemColumns) {
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  tag_t tRev = NULLTAG;
+  bool bRevMade = false;
+  QOR_UPL_ITEMS_find_rev_only(pidItem, pil->pcoOptions, &tRev, &bRevMade);
+  bool bRevUpdated = bRevMade || (tRev != NULLTAG && pil->iUpdateRev > 0);
+  *psItemColumns = QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_ALL, bRevUpdated);
+  QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, *psItemColumns);
+  QOR_UPL_write_line();
+  if (tRev == NULLTAG || bRevUpdated || pil->pcoOptions->UpdateRevs ||
+      QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) != 0)
+    return;
+  pidItem->RevTag = tRev;
+  std::string sRevColumns = QOR_UPL_ITEMS_rev_columns_not_held(pidItem, false);
+  if (!sRevColumns.empty()) {
+    char szRevID[ITEM_id_size_c + 1] = "";
+    if (QOR_CALL(ITEM_ask_rev_id(tRev, szRevID)) != 0) szRevID[0] = '\0';
+    if (!pil->iSameItem) gpolOutputLine->iIndent++;
+    label_revision_row(pidItem);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV FOUND", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, szRevID, sRevColumns);
+    QOR_UPL_write_line();
+  }
+  pidItem->RevTag = NULLTAG;
+}
+
 /* A found item left as it is whose own columns (those its revision does
 ** not write) it does not hold refuses the line before its revision is
-** sought or made: the error and the item's row. 1 when refused. */
+** sought or made: the error and the item's row, with every other column
+** of the line not held named as well. 1 when refused. */
 static int refuse_values_of_found_item(item_line_t *pil) {
   if (!item_left_as_is(pil)) return 0;
   std::string sColumns =
       QOR_UPL_ITEMS_item_columns_not_held(pil->pidItem, QOR_UPL_ITEMS_HELD_OWN, false);
   if (sColumns.empty()) return 0;
-  QOR_UPL_ITEMS_refuse_values_not_held(pil->pidItem->ItemID, nullptr, sColumns);
-  QOR_UPL_write_line();
+  refuse_values_of_rev_to_take(pil, &sColumns);
   return 1;
 }
 

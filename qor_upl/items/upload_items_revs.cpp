@@ -4,7 +4,8 @@
 ** that the line names is created when the create options allow it, on the
 ** item locked for the purpose; one that can be neither found nor created is
 ** an error of the line, except for the find-only entries, whose callers
-** report it.
+** report it. A lookup that only asks which revision the line would take
+** (QOR_UPL_ITEMS_find_rev_only) writes nothing.
 */
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "upload_items_internal.h"
 #include "velmora/aom.h"
 #include "velmora/cfm.h"
+#include "velmora/emh.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 
@@ -214,6 +216,33 @@ int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   QOR_TRACE("qor_upl_find_rev status = [%d], RevID = [%s]\n", iStatus, pidItem->RevID);
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+void QOR_UPL_ITEMS_find_rev_only(const QOR_UPL_item_data_t *pidItem,
+                                 const QOR_UPL_create_options_t *pcoOptions, tag_t *ptRev,
+                                 bool *pbWouldCreate) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_find_rev_only");
+  *ptRev = NULLTAG;
+  *pbWouldCreate = false;
+  const char *pszRevID = pidItem->RevID;
+  if (pszRevID[0] == '\0' && pcoOptions->RevIDField > 0) pszRevID = gaszFields[pcoOptions->RevIDField];
+  int iStatus = 0;
+  if (pcoOptions->UseLatestRev == 2 || (pszRevID[0] == '\0' && pcoOptions->UseLatestRev == 1)) {
+    iStatus = QOR_CALL(ITEM_ask_latest_rev(pidItem->ItemTag, ptRev));
+  } else if (pszRevID[0] != '\0') {
+    if (std::strlen(pszRevID) < QOR_UPL_ITEM_TEXT_SIZE)
+      iStatus = QOR_CALL(QOR_PSRCH_find_revision(pidItem->ItemTag, pszRevID, ptRev));
+    *pbWouldCreate = iStatus == 0 && *ptRev == NULLTAG && pcoOptions->CreateRevs;
+  } else if (gtItemRevRule != NULLTAG) {
+    char *pszHowCfgd = nullptr;
+    iStatus = QOR_CALL(CFM_item_ask_configured(gtItemRevRule, pidItem->ItemTag, ptRev, &pszHowCfgd));
+    MEM_free(pszHowCfgd);
+  }
+  if (iStatus != 0) {
+    EMH_clear_last_error(iStatus);
+    *ptRev = NULLTAG;
+  }
+  QOR_TRACE_LEAVE();
 }
 
 int qor_upl_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,

@@ -332,6 +332,70 @@ TEST_F(ItemsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(item("S-2"), "object_name"), "Part");
 }
 
+/* A line refused for a column of its found item alone (the unit) names in
+** the same run every other column it is refused for: those the item
+** shares with its revision, and those of the revision the line would take,
+** found only, in a revision row of its own; a revision the line would make
+** is no refusal. Fed back with the updates on, the lines are done at once. */
+TEST_F(ItemsUpload, ARefusedItemNamesEveryColumnNotHeldAtOnce) {
+  write("units.txt",
+        "object UnitOfMeasure | symbol=kg | name=Kilogram\n"
+        "object UnitOfMeasure | symbol=g | name=Gram\n");
+  load_schema(dir.file("units.txt"));
+  const std::string header = "!~ItemID~RevID~Uom~Desc~RevName\n";
+  write("seed.txt", header + "S-1~A~g~d1~Part\nS-2~A~g~d1~Part\n");
+  ASSERT_EQ(run("-i=seed.txt -m=UPDATE_CREATE"), 0) << out << err;
+
+  const struct {
+    const char *line, *item_columns, *rev_columns; /* "": no refusal of it */
+  } cases[] = {
+      {"S-2~A~kg~d2~Other", "Uom, Desc", "Desc, RevName"},
+      {"S-1~A~kg~~Other", "Uom", "RevName"},
+      {"S-1~B~kg~d2~Other", "Uom", ""}, /* B would be made with the line's values */
+  };
+  std::string data = header;
+  for (const auto &c : cases) data += std::string(c.line) + "\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const std::string log = read("data.log");
+  EXPECT_EQ(read("data.rep"), data);
+  int line = 2;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string item_id = std::string(c.line).substr(0, 3);
+    const std::string at = "[" + std::to_string(line) + ", " + std::to_string(line) + "] ";
+    line++;
+    EXPECT_NE(log.find(at + "The item [" + item_id +
+                       "] is found and UPDATE ITEMS is off: the values of " + c.item_columns +
+                       " are ignored!"),
+              std::string::npos)
+        << log;
+    if (c.rev_columns[0] != '\0') {
+      EXPECT_NE(log.find(at + "The revision [" + item_id +
+                         " / A] is found and UPDATE REVS is off: the values of " +
+                         c.rev_columns + " are ignored!"),
+                std::string::npos)
+          << log;
+    }
+  }
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), 3u) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE REVS is OFF)"), 2u) << out;
+  EXPECT_EQ(count_of(log, "UPDATE REVS is off"), 2u) << log;
+  read_store();
+  EXPECT_EQ(latest_rev_id("S-1"), "A"); /* nothing of a refused line is made */
+  EXPECT_EQ(text(qor_test::tag_value(item("S-2"), "uom_tag"), "symbol"), "g");
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + data);
+  ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text(qor_test::tag_value(item("S-2"), "uom_tag"), "symbol"), "kg");
+  EXPECT_EQ(text(item("S-2"), "object_desc"), "d2");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-2")), "object_name"), "Other");
+  EXPECT_EQ(latest_rev_id("S-1"), "B");
+}
+
 /* A line of the item of the line before, with UPDATE ITEMS on, does to the
 ** item what it would do run alone on a store holding what the line before
 ** made: a unit the item does not hold is written; a line giving the unit
