@@ -174,6 +174,20 @@ void QOR_UPL_clear_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+/* Without trace lines, what the clear and the stores of a restore leave
+** is made in place, without either: every column the line has holds its
+** value (none while storing is switched off), and the last stored value is
+** the last column's. */
+static void restore_columns_in_place(char *const *ppszValuesHeld) {
+  const char *pszLast = "";
+  for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
+    pszLast = ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "";
+    if (!giDisableStoreValue && gpszOutputColumns[i] != nullptr)
+      qor_copy_text(gpszOutputColumns[i], QOR_UPL_COLUMN_SIZE, pszLast);
+  }
+  qor_copy_text(gszLastStoredValue, sizeof gszLastStoredValue, pszLast);
+}
+
 void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
   QOR_TRACE_ENTER("QOR_UPL_write_line_store");
   if (iStore != 0) {
@@ -214,10 +228,12 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
     return;
   }
   char **ppszValuesHeld = *pppszHolder;
-  QOR_UPL_clear_line();
+  if (giTraceOn != 1) restore_columns_in_place(ppszValuesHeld);
+  else QOR_UPL_clear_line();
   for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
-    QOR_UPL_store_column(i, ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "",
-                         QOR_UPL_STORE_REPLACE);
+    if (giTraceOn == 1)
+      QOR_UPL_store_column(i, ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "",
+                           QOR_UPL_STORE_REPLACE);
     QOR_FREE(ppszValuesHeld[i]);
   }
   QOR_FREE(ppszValuesHeld);

@@ -123,6 +123,46 @@ TEST_F(OutputLines, SaveAndRestoreTheColumns) {
   EXPECT_EQ(column(2), "kept");
 }
 
+/* A restore leaves the same columns and last stored value whether trace
+** lines are written or not, also while storing is switched off (the
+** columns then keep what they hold). */
+TEST_F(OutputLines, RestoreLeavesTheSameWithAndWithoutTraceLines) {
+  TempDir dir;
+  const char *values[] = {"Item", "P-1", "ITEM FOUND", "", "action", "(0003)"};
+  struct Seen {
+    std::string columns[6];
+    std::string last;
+  };
+  for (int iDisabled = 0; iDisabled <= 1; iDisabled++) {
+    Seen seen[2];
+    for (int iTrace = 0; iTrace <= 1; iTrace++) {
+      qor_data_upload_init();
+      FILE *fpTrace = std::fopen((dir.path + "/trace.txt").c_str(), "w");
+      gfpTrace = fpTrace;
+      QOR_UPL_set_output_line(0);
+      for (int i = 0; i < 6; i++) QOR_UPL_store_column(i, values[i], 0);
+      char **ppszHolder = nullptr;
+      QOR_UPL_write_line_store(&ppszHolder, 1);
+      QOR_UPL_store_column(2, "between", 0);
+      giTraceOn = iTrace;
+      giDisableStoreValue = iDisabled;
+      QOR_UPL_write_line_store(&ppszHolder, 0);
+      giTraceOn = giDisableStoreValue = 0;
+      gfpTrace = nullptr;
+      std::fclose(fpTrace);
+      EXPECT_EQ(ppszHolder, nullptr);
+      for (int i = 0; i < 6; i++) seen[iTrace].columns[i] = column(i);
+      seen[iTrace].last = gszLastStoredValue;
+    }
+    for (int i = 0; i < 6; i++) {
+      EXPECT_EQ(seen[0].columns[i], seen[1].columns[i]) << "column " << i << ", disabled " << iDisabled;
+      EXPECT_EQ(seen[0].columns[i], iDisabled ? (i == 2 ? "between" : "") : values[i]) << "column " << i;
+    }
+    EXPECT_EQ(seen[0].last, seen[1].last) << "disabled " << iDisabled;
+    EXPECT_EQ(seen[0].last, "(0003)");
+  }
+}
+
 /* Values of 20,000 bytes in every column and message stay within the fixed
 ** buffers (run under the sanitizers). */
 TEST_F(OutputLines, HugeValuesAreCutAtTheBufferSizes) {
