@@ -328,6 +328,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"LINK FOUND", DONE},
     {"LINKED", DONE},
     {"LINK FAILED", NOT_DONE},
+    {"LINK REMOVED", NOT_DONE}, /* a root link of a failed line, deleted again */
     {"BAD/UNKNOWN TYPE", NOT_DONE},
     {"SAME BAD OP/REV", NOT_DONE},
     {"SAME BAD ACTIVITY", NOT_DONE},

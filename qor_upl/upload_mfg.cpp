@@ -13,7 +13,7 @@
 ** mapping that is undone as soon as the driver returns. The mode's line
 ** state (gMfgLineState, written by the steps) is reset first on every
 ** line; a line that failed has the contexts, the activity, the
-** consumptions and the structure it added (a structure it replaced gets
+** consumptions, the root links and the structure it added (a structure it replaced gets
 ** its occurrences back), the change its structure step made and the items
 ** and revisions its steps noted there deleted again at its end, each in a
 ** row of its own.
@@ -347,6 +347,7 @@ int create_mfg(void) {
   if (bLineFailed) {
     QOR_UPL_mfg_remove_made_activity(&mfgData);
     QOR_UPL_mfg_remove_made_consumptions();
+    QOR_UPL_mfg_remove_made_links();
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
   write_row_of_failed_line();
@@ -1271,7 +1272,8 @@ static mfg_root_outcome_e check_other_roots(tag_t tProcessRev, tag_t tRootRev, t
 }
 
 /* Creates and saves the relation; ROOT_LINKED or ROOT_LINK_FAILED. */
-static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_t tRelType) {
+static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_t tRelType,
+                                         int iRootMode) {
   tag_t tRelation = NULLTAG;
   int iStatus = QOR_CALL(GRM_create_relation(tProcessRev, tRootRev, tRelType, NULLTAG, &tRelation));
   if (iStatus != 0) {
@@ -1286,8 +1288,11 @@ static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_
     QOR_UPL_store_itk_errors(iStatus, "GRM_save_relation failed!", __FILE__, __LINE__);
     return ROOT_LINK_FAILED;
   }
-  /* the link goes with the process revision when a failed line removes it */
+  /* a failed line deletes it again (QOR_UPL_mfg_remove_made_links) */
   QOR_UPL_note_counted_link(tRelation, NULLTAG, &giMfgTargetLinkRoot, &giMfgTargetLinkRootFailed);
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  if (pState->iLinkCount < QOR_UPL_MFG_LINKS_MAX)
+    pState->aLinks[pState->iLinkCount++] = {tRelation, iRootMode};
   return ROOT_LINKED;
 }
 
@@ -1343,6 +1348,41 @@ int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode) 
 
   mfg_root_outcome_e eOutcome = check_other_roots(ppdMfg->tProcessRevTag, tRootRev, tRelType);
   if (eOutcome == ROOT_LINKED)
-    eOutcome = make_root_link(ppdMfg->tProcessRevTag, tRootRev, tRelType);
+    eOutcome = make_root_link(ppdMfg->tProcessRevTag, tRootRev, tRelType, iRootMode);
   return finish_root_link(eOutcome);
+}
+
+/* Deletes a link the failed line made: 0, or the failing status
+** (recorded). Its count moves from linked to failed. */
+static int delete_made_link(tag_t tRelation) {
+  int iStatus = QOR_CALL(GRM_delete_relation(tRelation));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "The root link of the failed line could not be removed!",
+                             __FILE__, __LINE__);
+    return iStatus;
+  }
+  QOR_UPL_take_back_counted_link(tRelation, NULLTAG);
+  return 0;
+}
+
+void QOR_UPL_mfg_remove_made_links(void) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  for (int i = pState->iLinkCount - 1; i >= 0; i--) {
+    const QOR_UPL_mfg_made_link_t *pMade = &pState->aLinks[i];
+    const mfg_root_kind_t *pKind = &saRootKinds[pMade->iRootMode == 0 ? 0 : 1];
+    /* one the store took back with the structure step's change is gone and
+    ** counted as not made already: only its row is left to write */
+    QOR_UPL_clear_line();
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pKind->pszObjectType, QOR_UPL_STORE_REPLACE);
+    std::snprintf(gszErrorText, sizeof gszErrorText, "%.128s / %.128s",
+                  gaszFields[*pKind->piIdPos], gaszFields[*pKind->piRevIdPos]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszErrorText, QOR_UPL_STORE_REPLACE);
+    int iStatus = QOR_UPL_mfg_object_gone(pMade->tRelation) ? 0 : delete_made_link(pMade->tRelation);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "LINK REMOVED" : "REMOVE Failed",
+                         QOR_UPL_STORE_REPLACE);
+    gpolOutputLine->iIndent++;
+    QOR_UPL_write_line();
+    gpolOutputLine->iIndent--;
+  }
+  pState->iLinkCount = 0;
 }

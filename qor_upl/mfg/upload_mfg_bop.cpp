@@ -586,19 +586,26 @@ static int delete_consumption(const QOR_UPL_mfg_made_consumption_t *pMade) {
   return 0;
 }
 
+int QOR_UPL_mfg_object_gone(tag_t tObject) {
+  logical lThere = TRUE;
+  if (QOR_CALL(POM_is_tag_valid(tObject, &lThere)) != 0) {
+    EMH_clear_errors();
+    return 0; /* not known to be gone: its removal is tried and says how it went */
+  }
+  return !lThere;
+}
+
 void QOR_UPL_mfg_remove_made_consumptions(void) {
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   /* the last first: an earlier one may have made the structure it is in */
   for (int i = pState->iConsumedCount - 1; i >= 0; i--) {
     const QOR_UPL_mfg_made_consumption_t *pMade = &pState->aConsumed[i];
     /* one that went when the store went back to before the structure step's
-    ** change is gone and counted as not made already */
-    logical lThere = FALSE;
-    if (QOR_CALL(POM_is_tag_valid(pMade->tOcc, &lThere)) != 0) EMH_clear_errors();
-    if (!lThere) continue;
+    ** change is gone and counted as not made already: only its row is left
+    ** to write */
     QOR_UPL_clear_line();
     store_consumption_columns(pMade->iSide);
-    int iStatus = delete_consumption(pMade);
+    int iStatus = QOR_UPL_mfg_object_gone(pMade->tOcc) ? 0 : delete_consumption(pMade);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "CONSUMED OCC REMOVED" : "REMOVE Failed",
                          QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();

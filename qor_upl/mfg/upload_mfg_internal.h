@@ -73,10 +73,19 @@ typedef struct QOR_UPL_mfg_made_consumption_s {
   int iSide;
 } QOR_UPL_mfg_made_consumption_t;
 
-/* At most one item or revision per kind, one structure and two
-** consumptions per line. */
+/* A root link the line made (root mode 0 product, 1 plant): the relation
+** from the process revision to the root revision. It goes again when the
+** line fails. */
+typedef struct QOR_UPL_mfg_made_link_s {
+  tag_t tRelation;
+  int iRootMode;
+} QOR_UPL_mfg_made_link_t;
+
+/* At most one item or revision per kind, one structure, two root links
+** and two consumptions per line. */
 #define QOR_UPL_MFG_MADE_MAX 3
 #define QOR_UPL_MFG_MADE_BOM_MAX 1
+#define QOR_UPL_MFG_LINKS_MAX 2
 #define QOR_UPL_MFG_CONSUMED_MAX 2
 
 /* What the mode keeps of the current data line beside its record: the
@@ -92,6 +101,8 @@ typedef struct QOR_UPL_mfg_line_state_s {
   QOR_UPL_mfg_made_bom_t aMadeBom[QOR_UPL_MFG_MADE_BOM_MAX];
   int iMadeBomCount;
   int iMadeBomAtStructure; /* aMadeBom's entries up to the structure step's */
+  QOR_UPL_mfg_made_link_t aLinks[QOR_UPL_MFG_LINKS_MAX];
+  int iLinkCount;
   QOR_UPL_mfg_made_consumption_t aConsumed[QOR_UPL_MFG_CONSUMED_MAX];
   int iConsumedCount;
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
@@ -214,8 +225,15 @@ int QOR_UPL_mfg_build_structure(QOR_UPL_mfg_data_t *ppdMfg);
 void QOR_UPL_mfg_end_structure_line(int bFailed);
 /* Relates the line's process revision to its product (root mode 0) or
 ** plant (1) root revision and writes the row: -1 for an over-long id, a
-** missing relation type or another root already related; else 0. */
+** missing relation type or another root already related; else 0. A link
+** made is noted in the line's state (gMfgLineState). */
 int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode);
+/* On a line that failed: each root link the line made is deleted again,
+** the last first, in a row of its own ("LINK REMOVED", counted as a failed
+** link; "REMOVE Failed" with the error when it stays), so that the line
+** fed back links once. A link the store took back with the structure
+** step's change gets its row too; its count moved with the change. */
+void QOR_UPL_mfg_remove_made_links(void);
 
 /* ---- activity contents (mfg/upload_mfg_activity_contents.cpp) ---- */
 
@@ -291,8 +309,13 @@ int QOR_UPL_mfg_bop_add_occ_types(QOR_UPL_mfg_data_t *ppdMfg, int iSide);
 ** the last first, with the BOM view revision and BOM view made for it, in
 ** a row of its own ("CONSUMED OCC REMOVED", counted as a failed
 ** occurrence; "REMOVE Failed" with the error when it stays), so that the
-** line fed back consumes once. */
+** line fed back consumes once. A consumption the store took back with the
+** structure step's change gets its row too; its count moved with the
+** change. */
 void QOR_UPL_mfg_remove_made_consumptions(void);
+/* 1 when the object is known to be no longer in the store: what the store
+** took back with the structure step's change. */
+int QOR_UPL_mfg_object_gone(tag_t tObject);
 
 /* ---- the context line driver (mfg/upload_mfg_cc_line.cpp) ---- */
 

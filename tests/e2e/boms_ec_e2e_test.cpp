@@ -611,16 +611,17 @@ TEST_F(BomChange, ManufacturingLineFailedAfterItsStructureKeepsNoChange) {
   }
 }
 
-/* A manufacturing line that consumes an occurrence under the operation it
-** makes, after its structure step's change, and then fails: the
-** consumption goes with the change and is counted once as not made, not a
-** second time with the operation removed after it. */
+/* A manufacturing line that links its process to the product root and
+** consumes an occurrence under the operation it makes, after its structure
+** step's change, and then fails: the link and the consumption go with the
+** change, each with its removal row, and are counted once as not made, not
+** a second time with the operation removed after them. */
 TEST_F(BomChange, ManufacturingLineFailedAfterAConsumptionCountsItOnce) {
   ASSERT_EQ(load("bom.txt", "!~ItemID~RevID~ChildID~ChildRev~SeqNo\nP1~A~C1~A~10\n"), 0)
       << out << err;
   const std::string options =
       "LINK OP TO PROCESS = ON\nUPDATE BOMS = ON\nBOM UPDATE ID FIELDS = ChildID\n"
-      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n";
+      "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nLINK PRODUCT TO PROCESS = ON\n";
   write("ops.txt", options + "!~ProcID~ProcRevID~OpID~OpRevID\nPR-1~A~OP-70~A\n");
   ASSERT_EQ(run("-i=ops.txt -m=MFG -bf=parent_child"), 0) << out << err;
   ASSERT_EQ(read("ops.rep"), "") << out;
@@ -633,10 +634,23 @@ TEST_F(BomChange, ManufacturingLineFailedAfterAConsumptionCountsItOnce) {
   EXPECT_EQ(read("mfg.rep"), header + line) << out;
   EXPECT_TRUE(contains(out, "CONSUMED OCC OK")) << out;
   EXPECT_TRUE(contains(out, "EC REMOVED")) << out;
+  const std::vector<std::string> rows = result_rows(out);
+  for (const char *row : {"Link Product P1 / A LINKED -", "Link Product P1 / A LINK REMOVED -",
+                          "Consumed (PR-1)OP-90 CONSUMED OCC OK - Consumed:(P1)C1",
+                          "Consumed (PR-1)OP-90 CONSUMED OCC REMOVED - Consumed:(P1)C1"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), row), 1) << row << "\n" << out;
   /* the operation's occurrence in the process and the consumption */
   EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
             "Occs CREATED - Successfully: [0], Failed: [2], Errors: [0]")
       << out;
+  EXPECT_EQ(summary_row(out, "Mfg Target", "LINK ROOT"),
+            "Mfg Target LINK ROOT - Successfully: [0], Failed: [1]")
+      << out;
+  read_store();
+  tag_t link_type = NULLTAG, link = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type("ZANO_METarget", &link_type), 0);
+  EXPECT_EQ(GRM_find_relation(latest_rev("PR-1"), latest_rev("P1"), link_type, &link), 0);
+  EXPECT_EQ(link, NULLTAG);
   ITK_exit_module(TRUE);
 
   write("again.txt", options + header + "PR-1~A~OP-90~A~EC-K~A~OP-90~P1~A~C1~Consumed~Cell~\n");
@@ -646,4 +660,6 @@ TEST_F(BomChange, ManufacturingLineFailedAfterAConsumptionCountsItOnce) {
             "Occs CREATED - Successfully: [2], Failed: [0], Errors: [0]")
       << out;
   EXPECT_EQ(count_of(out, "EC ITEM CREATED"), 1u) << out;
+  EXPECT_EQ(count_of(out, "LINKED"), 1u) << out;
+  EXPECT_FALSE(contains(out, "LINK FOUND")) << out;
 }

@@ -32,6 +32,13 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "PR-1~A~OP-70~PR-2~A~OP-80~Consumed~Bad~StructureContext\n",
      {"PR-1~A~OP-70~PR-2~A~OP-80~Consumed~Bad~StructureContext"},
      {"CONSUMED OCC REMOVED", "INVALID CC TYPE"}},
+    /* a root link of a line that fails in a later step goes again */
+    {"MFG", "-bf=parent_child", "!~ProcID~ProcRevID\nPR-1~A\nPR-2~A\n", "MFG -bf=parent_child",
+     "LINK PRODUCT TO PROCESS = ON\n!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~CCName~"
+     "CCType\n"
+     "PR-1~A~PR-2~A~Bad~StructureContext\n",
+     {"PR-1~A~PR-2~A~Bad~StructureContext"},
+     {"LINK REMOVED", "INVALID CC TYPE"}},
     /* root links: a second product root, a root that is not there */
     {"MFG", "-bf=parent_child",
      "LINK PRODUCT TO PROCESS = ON\n!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID\n"

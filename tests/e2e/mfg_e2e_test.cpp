@@ -960,6 +960,65 @@ TEST_F(MfgUpload, AFailedLineTakesAwayWhatItsStepsMade) {
   EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
   EXPECT_EQ(roots_of(find_rev("PR-3", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
 }
+/* A line that fails in a later step after it linked a process that was
+** there before it to its product root keeps no link: the link goes again
+** in a row of its own at the link's level, counted as not made, so that
+** the line fed back links once instead of finding it (LINK FOUND). A
+** context type of another class fails the line fed back again the same
+** way; a configuration context that could not be attached once is
+** attached fed back, and the line is done. */
+TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
+  write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt", "!~ProcID~ProcRevID\nPR-1~A\n");
+  ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+  const struct Case {
+    const char *columns, *cells, *fail_call;
+  } cases[] = {
+      {"~CCName~CCType", "~Bad~StructureContext", ""},
+      {"~CCName~CCCfgContext", "~Hub~Cfg-H", "COLLABCTX_ccobj_set_config_context"},
+  };
+  const std::string options = "LINK PRODUCT TO PROCESS = ON\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.cells);
+    const std::string lines = std::string("!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID") +
+                              c.columns + "\nPR-1~A~FRAME-1~A" + c.cells + "\n";
+    write("data.txt", options + lines);
+    std::string environment = c.fail_call[0] ? std::string("VELMORA_FAIL_CALL=") + c.fail_call : "";
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", environment), 0) << out << err;
+    std::vector<std::string> rows = indented_rows(out);
+    for (std::string &row : rows) row = row.substr(0, row.rfind(" (Errno "));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "..Link Product FRAME-1 / A LINKED -"),
+              rows.end())
+        << out;
+    EXPECT_EQ(rows.back(), "..Link Product FRAME-1 / A LINK REMOVED -") << out;
+    EXPECT_EQ(summary_row(out, "Mfg Target", "LINK ROOT"),
+              "Mfg Target LINK ROOT - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(read("data.rep"), lines);
+    read_store();
+    EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + read("data.rep"));
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    rows = indented_rows(out);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "..Link Product FRAME-1 / A LINKED -"), 1)
+        << out;
+    EXPECT_FALSE(contains(out, "LINK FOUND")) << out;
+    read_store();
+    if (c.fail_call[0] != '\0') {
+      EXPECT_EQ(read("again.rep"), "") << out;
+      EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"),
+                std::vector<std::string>{"FRAME-1"});
+    } else {
+      EXPECT_EQ(read("again.rep"), lines) << out;
+      EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A root id over 128 characters is refused whole, never cut, and a root
 ** id two stored items share is not taken as missing: each is an error of
 ** the line, which goes to the repeat file, and links nothing. A line
