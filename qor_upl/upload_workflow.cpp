@@ -224,7 +224,9 @@ static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
 
 /* The line's item or revision, found or made by the items code with its
 ** rows switched off, its columns left for this row, at the indent of this
-** row (the items code's own nesting of a repeated item does not count). */
+** row (the items code's own nesting of a repeated item does not count).
+** An item step that fails the line (a value the item left as it is does
+** not hold, a detail that could not be set) gives no process anything. */
 static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   set_default_item_create_options();
   QOR_UPL_item_data_t idItem;
@@ -232,16 +234,19 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   char szMessage[240] = "";
   int iWasDisabled = giOutputDisabled;
   int iIndent = gpolOutputLine->iIndent;
+  int iRepeatedBefore = giLineRepeated;
   giOutputDisabled = 1;
   qor_upl_get_item_data(&idItem, &coOptions, szMessage);
+  bool bItemStepFailed = giLineRepeated != 0 && iRepeatedBefore == 0;
   QOR_UPL_items_made_t made;
   QOR_UPL_ITEMS_note_made(&idItem, &made);
   QOR_UPL_WF_note_line_made(&sModeDriver, &idItem, &made, QOR_UPL_ITEMS_remove_made_earlier);
   giOutputDisabled = iWasDisabled;
   gpolOutputLine->iIndent = iIndent;
   pwfData->tAttachObject = QOR_UPL_WF_item_object(pwfData, idItem.ItemTag, idItem.RevTag);
-  /* an item step that failed the line gives a process still to be made nothing */
-  int iStatus = QOR_UPL_WF_line_failed_for_pending(pwfData) ? 0 : QOR_UPL_WF_attach_object(pwfData);
+  /* a line failed already gives a process still to be made nothing either */
+  bool bGivesNothing = bItemStepFailed || QOR_UPL_WF_line_failed_for_pending(pwfData);
+  int iStatus = bGivesNothing ? 0 : QOR_UPL_WF_attach_object(pwfData);
   QOR_UPL_write_line();
   return iStatus;
 }

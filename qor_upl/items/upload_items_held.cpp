@@ -16,7 +16,9 @@
 **
 ** The items mode's line flow asks this, of a found item or revision and
 ** of a Save As or Revise copy the line leaves as it is; in other modes the same columns
-** may be the mode's own object's, which takes them. Only the object's own
+** may be the mode's own object's, which takes them (in the workflow mode
+** the process takes the dates and the last modifier; the other plain
+** columns are the item's). Only the object's own
 ** values are read: the item and revision are loaded by their lookups, a
 ** master form is read only when the line has master columns. Nothing is
 ** written; no state is kept.
@@ -120,6 +122,21 @@ static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr
   }
 }
 
+#define MODE_ITEMS 0
+#define MODE_WORKFLOW 14
+
+/* Whether a plain column (no I:, R: or master prefix) is the line's item's
+** or revision's: every one in the items mode; in the workflow mode every
+** one but the dates and the last modifier, which the line's process takes
+** as its own; none in the other modes, where a plain column may be the
+** mode's own object's. */
+static bool plain_column_of_item(int iPosition) {
+  if (geMode == MODE_ITEMS) return true;
+  if (geMode != MODE_WORKFLOW) return false;
+  return iPosition != item_pos.CrtDate && iPosition != item_pos.ModDate &&
+         iPosition != item_pos.LastModBy;
+}
+
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
 ** and no updated object of the line (iUpdated) writes. Names joined by
@@ -131,22 +148,18 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
     if (eScope == QOR_UPL_ITEMS_HELD_OWN) return iWriters == iObject;
     return eScope == QOR_UPL_ITEMS_HELD_ALL || iWriters != iObject;
   };
-  /* outside the items mode a plain column may be the mode's own object's:
-  ** only the columns that name the item or revision are looked at; the
-  ** object's text columns are read together */
-  bool bPlainColumns = geMode == 0;
+  /* the object's text columns are read together */
   std::vector<QOR_UPL_held_column_t> vHeld;
-  if (bPlainColumns)
-    for (const items_held_column_t &column : detail_columns())
-      if (column.iPosition > 0 && wanted(column.iWriters))
-        vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
+  for (const items_held_column_t &column : detail_columns())
+    if (column.iPosition > 0 && plain_column_of_item(column.iPosition) && wanted(column.iWriters))
+      vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
   std::vector<int> viNotHeld;
   QOR_UPL_add_columns_not_held(tObject, vHeld.data(), (int)vHeld.size(), &viNotHeld);
   const char *pszStatus = cell_of(fld_pos.Status);
-  if (bPlainColumns && pszStatus != nullptr && wanted(status_writers()) &&
+  if (pszStatus != nullptr && plain_column_of_item(fld_pos.Status) && wanted(status_writers()) &&
       !QOR_UPL_holds_status(tObject, pszStatus))
     viNotHeld.push_back(fld_pos.Status);
-  if (bPlainColumns && iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
+  if (plain_column_of_item(item_pos.Uom) && iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
     const char *pszUom = cell_of(item_pos.Uom);
     if (pszUom != nullptr && !holds_uom(tObject, pszUom)) viNotHeld.push_back(item_pos.Uom);
   }

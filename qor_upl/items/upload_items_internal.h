@@ -85,10 +85,10 @@ std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidIte
 ** values: the items mode to every value; the modes that take the line's
 ** item for an object of their own to the columns that name the item or
 ** revision (I:, R:, IM:, RM: and the columns of their type or class),
-** since a plain column there may be the mode's own object's. Not the BOM
-** modes, whose parent and child share the line's columns, nor the
-** workflow mode, which goes on with the line's item whatever the item
-** step says. */
+** since a plain column there may be the mode's own object's (the
+** workflow mode holds it to its plain columns too, but for those its
+** process takes). Not the BOM modes, whose parent and child share the
+** line's columns. */
 bool QOR_UPL_ITEMS_checks_values_held(void);
 /* The error naming the columns and the note VALUES IGNORED (UPDATE ITEMS
 ** is OFF), or (UPDATE REVS is OFF) for the revision (pszRevID not null),

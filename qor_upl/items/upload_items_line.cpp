@@ -642,7 +642,7 @@ static int same_item_and_rev(item_line_t *pil) {
 }
 
 bool QOR_UPL_ITEMS_checks_values_held(void) {
-  return geMode == MODE_ITEMS || (!giBomLikeMode && geMode != MODE_WORKFLOW);
+  return geMode == MODE_ITEMS || !giBomLikeMode;
 }
 
 /* Whether the line flow holds the found item, or revision, that the

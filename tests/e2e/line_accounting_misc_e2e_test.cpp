@@ -54,6 +54,13 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
     {"WORKFLOW", "", "", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-13~Review~S-1~A\n",
      {"W-13~Review~S-1~A"}, {"ERROR FINDING TEMPLATE"}, "", "admin", "", "",
      "EPM_find_process_template"},
+    /* workflow: a found item left as it is that does not hold the line's
+    ** name gives its process nothing */
+    {"WORKFLOW", "", "", "",
+     "!~WFProcessName~WFProcessTpl~ItemID~RevID~Name\n"
+     "W-14~Review~S-1~A~Other\nW-15~Review~S-2~A~Part\n",
+     {"W-14~Review~S-1~A~Other"},
+     {"VALUES IGNORED (UPDATE REVS is OFF)"}},
     /* projects: not found and not to be made, values the store refuses,
     ** team members that do not exist, objects that cannot be assigned */
     {"PROJECTS", "", "", "",

@@ -1041,6 +1041,90 @@ TEST_F(WorkflowUpload, AFailedLineGivesAPendingProcessNothing) {
   }
 }
 
+/* A found item or revision that the line leaves as it is (UPDATE ITEMS
+** and UPDATE REVS off) takes none of the line's values: a Name, I: or R:
+** cell it does not hold refuses the line with an error naming the column,
+** before anything of the line is made, and the line gives no process
+** anything (one still to be made, or one found that may be updated); an
+** empty cell, or one the object holds, asks for nothing. Fed back with the
+** updates on, every line is done and each process holds each object once. */
+TEST_F(WorkflowUpload, AnItemLeftAsItIsRefusesLineValuesItDoesNotHold) {
+  write("seed.txt", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nOpen~Review~P-1~A\n");
+  ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+  write("names.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n!~ItemID~RevID~Name\nP-2~A~Good\n");
+  ASSERT_EQ(run("-i=names.txt"), 0) << out << err;
+  ASSERT_EQ(read("names.rep"), "") << out;
+  const std::string header =
+      "!~WFProcessName~WFProcessTpl~ItemID~RevID~Name~I:object_desc~R:object_desc~WFInitiate\n";
+  const struct {
+    const char *options, *lines, *repeated, *column, *value, *option, *process;
+    Labels first, fed_back;
+  } cases[] = {
+      /* a line held for a process still to be made */
+      {"", "Held~Review~P-1~A~~~~NO\nHeld~Review~P-2~A~Bad~~~NO\nHeld~Review~P-3~A~~~~YES\n",
+       "Held~Review~P-2~A~Bad~~~NO\n", "Name", "Bad", "UPDATE REVS", "Held",
+       Labels{"P-1/A", "P-3/A"}, Labels{"P-1/A", "P-2/A", "P-3/A"}},
+      /* the line that would make its process */
+      {"", "Solo~Review~P-2~A~~new~~YES\n", "Solo~Review~P-2~A~~new~~YES\n", "I:object_desc",
+       "new", "UPDATE ITEMS", "Solo", Labels{}, Labels{"P-2/A"}},
+      /* a process found that the line may update */
+      {"UPDATE WF PROCESS = ON\n", "Open~Review~P-2~A~~~new~\n", "Open~Review~P-2~A~~~new~\n",
+       "R:object_desc", "new", "UPDATE REVS", "Open", Labels{"P-1/A"}, Labels{"P-1/A", "P-2/A"}},
+      /* a Name the item and revision hold, and empty cells */
+      {"", "Fine~Review~P-2~A~Good~~~YES\n", "", nullptr, nullptr, nullptr, "Fine", Labels{"P-2/A"},
+       Labels{}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    const std::string data = std::string(c.options) + header + c.lines;
+    write("data.txt", data);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken = line_accounting_faults(
+        "WORKFLOW", data, out, read("data.log"), read("data.rep"), text_lines(c.repeated));
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_EQ(read("data.rep"), c.repeated[0] != '\0' ? header + c.repeated : "") << out;
+    if (c.column != nullptr) {
+      EXPECT_TRUE(contains(out, "VALUES IGNORED (" + std::string(c.option) + " is OFF)")) << out;
+      EXPECT_TRUE(contains(read("data.log"), "the values of " + std::string(c.column) +
+                                                 " are ignored!"))
+          << read("data.log");
+    }
+    read_store();
+    Jobs made = jobs_named(c.process);
+    EXPECT_EQ(made.jobs.size(), c.first.empty() ? 0u : 1u) << out;
+    EXPECT_EQ(made.targets, c.first) << out;
+    /* the value a refused column asks for, as the item or revision holds it */
+    auto held_value = [&c]() {
+      tag_t item = item_of_id("P-2");
+      std::string column = c.column;
+      if (column == "Name") return text_value(item, "object_name");
+      return text_value(column == "I:object_desc" ? item : latest_rev_of(item), "object_desc");
+    };
+    EXPECT_EQ(text_value(item_of_id("P-2"), "object_name"), "Good");
+    if (c.column != nullptr) {
+      EXPECT_NE(held_value(), c.value);
+    }
+    ITK_exit_module(TRUE);
+    if (c.column == nullptr) continue;
+
+    write("again.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\nUPDATE WF PROCESS = ON\n" +
+                           read("data.rep"));
+    ASSERT_EQ(run("-m=WORKFLOW -i=again.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "\nFinished Successfully.\n")) << out;
+    read_store();
+    made = jobs_named(c.process);
+    ASSERT_EQ(made.jobs.size(), 1u) << out;
+    Labels targets = made.targets;
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, c.fed_back) << out;
+    EXPECT_EQ(held_value(), c.value);
+    ITK_exit_module(TRUE);
+    /* the next case starts from the name of the seed */
+    write("reset.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n!~ItemID~RevID~Name\nP-2~A~Good\n");
+    ASSERT_EQ(run("-i=reset.txt"), 0) << out << err;
+  }
+}
+
 /* The repeat file keeps the order of the input also when a line held for
 ** a process fails after later lines did: the copy of every line that fails
 ** while an earlier held line waits is written once that line has settled,
