@@ -994,7 +994,11 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
                           : tObject;
   if (pidItem != nullptr) sItemsDriver.idLineItem = *pidItem;
   if (QOR_UPL_WF_takes_objects(pwfData)) {
-    if (!QOR_UPL_WF_hold_back_failed_line(&sItemsDriver)) {
+    /* a line failed already (its item step, or the update of its process)
+    ** gives no process anything: one that exists takes none of its objects,
+    ** one still to be made is held back */
+    bool bFailedLine = giLineRepeated != 0 && pwfData->tWFProcess != NULLTAG;
+    if (!bFailedLine && !QOR_UPL_WF_hold_back_failed_line(&sItemsDriver)) {
       pwfData->tAttachObject = tLineObject;
       QOR_UPL_WF_attach_object(pwfData);
       QOR_UPL_WF_initiate_wf(pwfData);

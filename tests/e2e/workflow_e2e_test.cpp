@@ -984,7 +984,8 @@ TEST_F(WorkflowUpload, AFullStoreEndsTheLinesHeldForAProcessOnce) {
 /* A line that fails in its item step (here an owner that is no user)
 ** gives a process still to be created nothing: its object waits in no
 ** list, the process is not created on it when it says YES, and the
-** process a later line creates holds the other lines' objects only. The
+** process a later line creates holds the other lines' objects only. A
+** process that exists and may be updated takes none of its objects. The
 ** repeat file fed back, the owner mended, gives the one process with
 ** every object. In both modes. */
 TEST_F(WorkflowUpload, AFailedLineGivesAPendingProcessNothing) {
@@ -1006,6 +1007,12 @@ TEST_F(WorkflowUpload, AFailedLineGivesAPendingProcessNothing) {
        "!~ItemID~RevID~Owner~WFProcessName~WFInitiate\n",
        "P-1~A~~Items~NO\nP-2~A~nobody~Items~NO\nP-3~A~~Items~YES\n", "P-2~A~nobody~Items~NO\n",
        "Items", Labels{"P-1/A", "P-3/A"}, Labels{"P-1/A", "P-2/A", "P-3/A"}},
+      /* a process made by an earlier line and found again, which may be
+      ** updated, takes nothing of the failed line either */
+      {"ITEMS", "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\nWORKFLOW TEMPLATE = Review\n",
+       "!~ItemID~RevID~Owner~WFProcessName~WFInitiate\n",
+       "P-1~A~~Ex~\nP-3~A~~Other~\nP-2~A~nobody~Ex~\n", "P-2~A~nobody~Ex~\n", "Ex",
+       Labels{"P-1/A"}, Labels{"P-1/A", "P-2/A"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.mode) + ": " + c.lines);
