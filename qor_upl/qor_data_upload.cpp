@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 #include "folders/upload_folders_engine.h"
@@ -90,7 +91,9 @@ static double seconds_between(long lStart, long lEnd) { return (double)(lEnd - l
 
 /* An over-long data line, or one that holds a NUL character: refused as an
 ** error of the line and copied whole (as read, without its line end) into
-** the repeat file. */
+** the repeat file, at its place in the input: while an earlier held line
+** is not settled, the copy waits with the others (read whole into memory);
+** otherwise it goes straight from the data file to the repeat file. */
 static void refuse_long_data_line(int iRead) {
   QOR_TRACE_ENTER("refuse_long_data_line");
   *gpiLineErrorCount = 0;
@@ -104,12 +107,19 @@ static void refuse_long_data_line(int iRead) {
     if (iLength > 0 && gszLine[iLength - 1] == '\n') iLength--;
     if (iLength > 0 && gszLine[iLength - 1] == '\r') iLength--;
   }
-  if (fpCopy != nullptr) std::fwrite(gszLine, 1, iLength, fpCopy);
-  if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line(gfpInput, fpCopy, &srdInput);
-  if (fpCopy != nullptr) {
-    std::fputc('\n', fpCopy);
-    giRepeatLineCount++;
-    giLineRepeated = 1;
+  if (fpCopy != nullptr && QOR_UPL_repeat_copy_waits(giLineCount)) {
+    std::string sLine(gszLine, iLength);
+    if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line_into(gfpInput, &sLine, &srdInput);
+    giLineRepeated = QOR_UPL_copy_line_in_input_order(giLineCount, sLine) ? 1 : 0;
+  } else {
+    if (fpCopy != nullptr) QOR_UPL_write_waiting_copies(); /* the copies before it go first */
+    if (fpCopy != nullptr) std::fwrite(gszLine, 1, iLength, fpCopy);
+    if (iRead == QOR_UPL_LINE_TOO_LONG) QOR_UPL_finish_long_line(gfpInput, fpCopy, &srdInput);
+    if (fpCopy != nullptr) {
+      std::fputc('\n', fpCopy);
+      giRepeatLineCount++;
+      giLineRepeated = 1;
+    }
   }
   if (iRead == QOR_UPL_LINE_TOO_LONG) {
     std::snprintf(gszErrorText, sizeof gszErrorText,

@@ -67,13 +67,12 @@ static char *status_text(int iStatus) {
   return pszText;
 }
 
-/* Appends one line, as the data file holds it, to the repeat file and
-** counts it; false when there is no repeat file or nothing to copy. */
-static bool append_to_repeat_file(const char *pszLineAsRead) {
-  if (giRepFile != 1 || gfpRepeat == nullptr || pszLineAsRead == nullptr ||
-      pszLineAsRead[0] == '\0')
-    return false;
-  std::fprintf(gfpRepeat, "%s\n", pszLineAsRead);
+/* Appends one line, as the data file holds it (NULs kept), to the repeat
+** file and counts it; false when there is no repeat file or nothing to copy. */
+static bool append_to_repeat_file(const std::string &sLineAsRead) {
+  if (giRepFile != 1 || gfpRepeat == nullptr || sLineAsRead.empty()) return false;
+  std::fwrite(sLineAsRead.data(), 1, sLineAsRead.size(), gfpRepeat);
+  std::fputc('\n', gfpRepeat);
   giRepeatLineCount++;
   return true;
 }
@@ -189,7 +188,7 @@ static void write_copies_before(int iBefore) {
       vStill.push_back(copy);
       continue;
     }
-    if (!append_to_repeat_file(copy.sLineAsRead.c_str())) continue;
+    if (!append_to_repeat_file(copy.sLineAsRead)) continue;
     QOR_TRACE("Line %d written to repeat file as line %d\n", copy.iLineNumber, giRepeatLineCount);
     sWaiting.mRepeatLines[copy.iLineNumber] = giRepeatLineCount;
     copy.iWrittenAt = QOR_UPL_batch_line_in_progress();
@@ -213,28 +212,26 @@ static void forget_stored(void) {
   sWaiting.vBlocks.swap(vBlocks);
 }
 
-/* Copies data line iLineNumber into the repeat file at its place in the
-** input: at once, after the waiting copies before it, unless an earlier
-** held line is unsettled (then it waits). False when there is no repeat
-** file or nothing to copy. */
-static bool copy_in_input_order(int iLineNumber, const char *pszLineAsRead) {
-  if (giRepFile != 1 || gfpRepeat == nullptr || pszLineAsRead == nullptr ||
-      pszLineAsRead[0] == '\0')
-    return false;
+bool QOR_UPL_repeat_copy_waits(int iLineNumber) {
   int iFirstUnsettled = first_unsettled_line();
-  if (iFirstUnsettled != 0 && iFirstUnsettled < iLineNumber) {
+  return iFirstUnsettled != 0 && iFirstUnsettled < iLineNumber;
+}
+
+bool QOR_UPL_copy_line_in_input_order(int iLineNumber, const std::string &sLineAsRead) {
+  if (giRepFile != 1 || gfpRepeat == nullptr || sLineAsRead.empty()) return false;
+  if (QOR_UPL_repeat_copy_waits(iLineNumber)) {
     waiting_copy_t copy;
     copy.iLineNumber = iLineNumber;
-    copy.sLineAsRead = pszLineAsRead;
+    copy.sLineAsRead = sLineAsRead;
     auto at = sWaiting.vCopies.begin();
     while (at != sWaiting.vCopies.end() && at->iLineNumber < iLineNumber) ++at;
     sWaiting.vCopies.insert(at, copy);
     QOR_TRACE("Line %d waits for held line %d before the repeat file\n", iLineNumber,
-              iFirstUnsettled);
+              first_unsettled_line());
     return true;
   }
   if (!sWaiting.vCopies.empty()) write_copies_before(iLineNumber);
-  return append_to_repeat_file(pszLineAsRead);
+  return append_to_repeat_file(sLineAsRead);
 }
 
 void QOR_UPL_set_first_unsettled_line_query(QOR_UPL_first_unsettled_line_t pfnQuery) {
@@ -333,7 +330,8 @@ QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repea
 static int copy_line_to_repeat_file(const char *pszTrace) {
   if (giLineRepeated != 0 || gszLine[0] == '\0') return 0;
   if (spfnBeforeRepeatCopy != nullptr) spfnBeforeRepeatCopy();
-  if (!copy_in_input_order(giLineCount, gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine))
+  if (!QOR_UPL_copy_line_in_input_order(giLineCount, gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead
+                                                                                  : gszLine))
     return 0;
   QOR_TRACE("%s\n", pszTrace);
   giLineRepeated = 1;
@@ -396,7 +394,7 @@ void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
 void QOR_UPL_store_error_of_held_line(const char *pszLineAsRead, int iLineNumber,
                                       const char *pszText) {
   if (pszText == nullptr) pszText = "";
-  if (copy_in_input_order(iLineNumber, pszLineAsRead))
+  if (pszLineAsRead != nullptr && QOR_UPL_copy_line_in_input_order(iLineNumber, pszLineAsRead))
     QOR_TRACE("QOR_UPL_store_error_of_held_line: Line %d written to repeat file\n", iLineNumber);
   record_error(iLineNumber, pszText);
 }

@@ -22,6 +22,7 @@
 #define QOR_UPL_ERRORS_H
 
 #include <cstdio>
+#include <string>
 
 #include "qor_trace.h"
 
@@ -82,6 +83,14 @@ QOR_UPL_before_repeat_copy_t QOR_UPL_set_before_repeat_copy(QOR_UPL_before_repea
 
 /* Gives the number of the first held line not settled yet, 0 when none. */
 typedef int (*QOR_UPL_first_unsettled_line_t)(void);
+/* Whether the copy of data line iLineNumber waits: an earlier held line is
+** not settled yet. */
+bool QOR_UPL_repeat_copy_waits(int iLineNumber);
+/* Copies data line iLineNumber, as read (NULs kept), into the repeat file
+** at its place in the input: at once, after the waiting copies before it,
+** or waiting itself (QOR_UPL_repeat_copy_waits). False when there is no
+** repeat file or nothing to copy. The caller marks the line copied. */
+bool QOR_UPL_copy_line_in_input_order(int iLineNumber, const std::string &sLineAsRead);
 /* Registers the mode's query (null: no line is ever unsettled). */
 void QOR_UPL_set_first_unsettled_line_query(QOR_UPL_first_unsettled_line_t pfnQuery);
 /* Writes the waiting copies that no unsettled held line comes before, and

@@ -58,14 +58,27 @@ int QOR_UPL_read_line(FILE *fp, char *pszLine, size_t iSize, QOR_UPL_line_reader
   return QOR_UPL_LINE_TOO_LONG;
 }
 
-void QOR_UPL_finish_long_line(FILE *fp, FILE *fpCopy, QOR_UPL_line_reader_t *pReader) {
+/* Reads the rest of an over-long line, handing each character kept to
+** put (a held carriage return is kept only when the line goes on after it). */
+template <typename Put>
+static void read_rest_of_line(FILE *fp, QOR_UPL_line_reader_t *pReader, Put put) {
   int iHeldCarriageReturn = pReader->iPendingCarriageReturn;
   pReader->iPendingCarriageReturn = 0;
   int c;
   while ((c = std::getc(fp)) != EOF && c != '\n') {
-    if (iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+    if (iHeldCarriageReturn != 0) put('\r');
     iHeldCarriageReturn = c == '\r';
-    if (iHeldCarriageReturn == 0 && fpCopy != nullptr) std::fputc(c, fpCopy);
+    if (iHeldCarriageReturn == 0) put(c);
   }
-  if (c == EOF && iHeldCarriageReturn != 0 && fpCopy != nullptr) std::fputc('\r', fpCopy);
+  if (c == EOF && iHeldCarriageReturn != 0) put('\r');
+}
+
+void QOR_UPL_finish_long_line(FILE *fp, FILE *fpCopy, QOR_UPL_line_reader_t *pReader) {
+  read_rest_of_line(fp, pReader, [fpCopy](int c) {
+    if (fpCopy != nullptr) std::fputc(c, fpCopy);
+  });
+}
+
+void QOR_UPL_finish_long_line_into(FILE *fp, std::string *psCopy, QOR_UPL_line_reader_t *pReader) {
+  read_rest_of_line(fp, pReader, [psCopy](int c) { psCopy->push_back((char)c); });
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 /* How a read left the line. */
 enum QOR_UPL_line_read_e {
@@ -39,5 +40,8 @@ int QOR_UPL_read_line(FILE *fp, char *pszLine, size_t iSize, QOR_UPL_line_reader
 ** copies it to fpCopy when one is given. A carriage return just before the
 ** line end belongs to the line end. */
 void QOR_UPL_finish_long_line(FILE *fp, FILE *fpCopy, QOR_UPL_line_reader_t *pReader);
+/* The same, the rest appended to *psCopy (a copy that cannot be written
+** yet). */
+void QOR_UPL_finish_long_line_into(FILE *fp, std::string *psCopy, QOR_UPL_line_reader_t *pReader);
 
 #endif

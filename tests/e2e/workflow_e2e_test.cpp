@@ -1139,10 +1139,21 @@ TEST_F(WorkflowUpload, AnItemLeftAsItIsRefusesLineValuesItDoesNotHold) {
 ** back, the held line still comes before the line that creates its process. */
 TEST_F(WorkflowUpload, TheRepeatFileKeepsTheOrderOfHeldLines) {
   const std::string header = "!~WFProcessName~WFProcessTpl~ItemID~RevID~WFInitiate\n";
+  /* a line refused before it is read into fields */
+  const std::string over_long = "Late~Review~" + std::string(20000, 'x') + "~A~NO\n";
   const struct {
-    const char *lines, *repeated;
+    std::string lines, repeated;
     std::vector<std::string> errors; /* "[line, repeat line] text" in the log */
   } cases[] = {
+      /* an over-long line after a held line: its copy waits too, whether
+      ** the creation fails or the next name drops the held line */
+      {"Late~Review~P-1~A~NO\n" + over_long + "Late~Nowhere~P-2~A~YES\n",
+       "Late~Review~P-1~A~NO\n" + over_long + "Late~Nowhere~P-2~A~YES\n",
+       {"[2, 2] WF process 'Late' was not created", "[3, 3] Line longer than",
+        "[4, 4] Could not find Workflow Process"}},
+      {"Late~Review~P-1~A~NO\n" + over_long + "Other~Review~P-2~A~YES\n",
+       "Late~Review~P-1~A~NO\n" + over_long,
+       {"[2, 2] WF process 'Late' was not created", "[3, 3] Line longer than"}},
       /* the held line fails when the next name drops it */
       {"Held~Review~P-1~A~NO\nHeld~Review~NOPE~A~NO\nOther~Review~P-2~A~YES\n",
        "Held~Review~P-1~A~NO\nHeld~Review~NOPE~A~NO\n",
@@ -1160,7 +1171,7 @@ TEST_F(WorkflowUpload, TheRepeatFileKeepsTheOrderOfHeldLines) {
        {"[2, 2] WF process 'Last' was not created", "[3, 3] The line names no object"}},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.lines);
+    SCOPED_TRACE(c.lines.substr(0, 120));
     const std::string data = header + c.lines;
     write("data.txt", data);
     ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
