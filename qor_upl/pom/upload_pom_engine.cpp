@@ -117,6 +117,19 @@ static const QOR_UPL_made_counts_t kPomCounts = {&giPomObjsCreated, &giPomObjsCr
 ** at the start of each line. */
 static std::vector<pom_new_object_t> s_vecNewObjects;
 
+/* An object the current line updated and saved, and what its row showed:
+** a line under several parents that fails takes its updates back. */
+typedef struct pom_updated_object_s {
+  int iRow;
+  std::string sType, sName;
+} pom_updated_object_t;
+
+/* The updates the current line saved, and the mark placed before its
+** work under several parents (0: none), to which a failed line goes back.
+** Emptied at the start of each line. */
+static std::vector<pom_updated_object_t> s_vecUpdated;
+static int s_iParentsMark = 0;
+
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
 ** search reads the key columns' value slots of its class's shared field
@@ -975,6 +988,7 @@ static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
   int iStatus = QOR_UPL_lock_in_scope(&lock);
   if (iStatus != 0) {
     store_itk_error_f(iStatus, "Failed to lock '%.64s'!", qor_text_or_empty(ppom->pszClassName));
+    store_status("UPDATE FAILED");
     QOR_TRACE_LEAVE("QOR_UPL_POM_update_object( not locked )");
     return iStatus;
   }
@@ -1023,6 +1037,9 @@ static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
 static int update_and_count(QOR_UPL_POM_class_data_t *ppom) {
   int iStatus = QOR_UPL_POM_update_object(ppom);
   (iStatus == 0 ? giPomObjsUpdated : giPomObjsUpdatedFailed)++;
+  if (iStatus == 0)
+    s_vecUpdated.push_back({ppom->iObjectLevel, qor_text_or_empty(ppom->pszClassName),
+                            row_name(ppom)});
   return iStatus;
 }
 
@@ -1313,6 +1330,17 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
   }
   int iParents = pgen->iObjectCount;
   bool bFirstOnly = iParents > 1 && giRelMultiParentOption == 1;
+  /* the work under several parents is one line's: a failure under one of
+  ** them takes back what the others changed (the mark), see the line's end */
+  if (iParents > 1 && !bFirstOnly) {
+    int iMarked = QOR_CALL(POM_place_markpoint(&s_iParentsMark));
+    if (iMarked != 0) {
+      s_iParentsMark = 0;
+      store_itk_error_f(iMarked, "POM_place_markpoint failed!");
+      QOR_TRACE_LEAVE("QOR_UPL_POM_process_class_for_parents( no mark )");
+      return iMarked;
+    }
+  }
   for (int i = 0; i < iParents; i++) {
     gpolOutputLine->iIndent = 0;
     if (i > 0) {
@@ -1426,10 +1454,50 @@ static void remove_what_a_failed_line_made(void) {
   QOR_UPL_new_output_line();
 }
 
+/* The end of a line worked under several parents: a line that failed
+** goes back to the mark placed before its work, so that what it changed
+** under another parent (a found object updated, a parent of the class
+** updated, an object pasted) is as before it; each update taken back gets
+** a row of its own after the line's rows and counts as failed. A line
+** that did not fail keeps its work. */
+static void end_work_under_parents(void) {
+  if (s_iParentsMark == 0) return;
+  const int iMark = s_iParentsMark;
+  s_iParentsMark = 0;
+  if (!giLineRepeated) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+    return;
+  }
+  logical lChanged = FALSE;
+  int iStatus = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+    QOR_UPL_write_stored_lines();
+    return;
+  }
+  /* the searches made since the mark went with it */
+  s_mapKeySearches.clear();
+  if (s_vecUpdated.empty()) return;
+  QOR_UPL_write_stored_lines();
+  for (const pom_updated_object_t &updated : s_vecUpdated) {
+    QOR_UPL_set_output_line(updated.iRow);
+    gpolOutputLine->iIndent = updated.iRow;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, updated.sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, updated.sName.c_str(), QOR_UPL_STORE_REPLACE);
+    store_status("UPDATE UNDONE");
+    giPomObjsUpdated--;
+    giPomObjsUpdatedFailed++;
+    QOR_UPL_write_stored_lines();
+  }
+  QOR_UPL_new_output_line();
+}
+
 int QOR_UPL_POM_process_line(void) {
   QOR_UPL_POM_class_data_t *ppom = &s_pom.pomClassData;
   reset_primary_record(ppom);
   s_vecNewObjects.clear();
+  s_vecUpdated.clear();
+  s_iParentsMark = 0;
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;
   drop_parents(pgen);
@@ -1447,6 +1515,7 @@ int QOR_UPL_POM_process_line(void) {
   }
   QOR_UPL_write_stored_lines();
   remove_what_a_failed_line_made();
+  end_work_under_parents();
   drop_parents(pgen);
   /* a failed line leaves no parent item its search made (CREATE ITEMS):
   ** the line fed back makes it once */

@@ -189,6 +189,17 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      {"OBJECT REMOVED"},
      "",
      "alice"},
+    /* Persistent objects under several parents: an update whose save
+    ** fails under one of them takes back the updates made under the
+    ** others. */
+    {"POM", "",
+     "CREATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = ALL\n"
+     "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\nItem~Part~D-9~1\n",
+     "POM",
+     "UPDATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = ALL\n"
+     "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\nItem~Part~D-9~2\n",
+     {"Item~Part~D-9~2"},
+     {"UPDATE UNDONE"}, "", "admin", "", "", "AOM_save#2"},
     /* Persistent objects under a parent revision whose id is longer than
     ** an id may be: the line that makes nothing shows its error. */
     {"POM", "", "", "",

@@ -629,6 +629,57 @@ TEST_F(PomUpload, ANestedObjectOfAClassMetBeforeTakesItsOwner) {
   }
 }
 
+/* With RELATION MULTI PARENT OPTION ALL, a line that fails under a later
+** parent (another user's object it may not change) also takes back the
+** update it made under an earlier parent: the object holds its old value,
+** the update gets a row of its own that says so and counts as failed; fed
+** back by a user who may change both, the line updates both. */
+TEST_F(PomUpload, ALineFailingUnderALaterParentTakesBackItsUpdates) {
+  write("mine.txt", "!~ItemID~RevID~Name\nK-1~A~Twin\n");
+  ASSERT_EQ(run_as("alice", "-i=mine.txt"), 0) << out;
+  write("theirs.txt", "!~ItemID~RevID~Name\nK-2~A~Twin\n");
+  ASSERT_EQ(run("-i=theirs.txt"), 0) << out;
+  const std::string header = "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\n";
+  /* alice's D-9 under K-1, then the administrator's D-9 under K-2 */
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = FIRST\n" + header +
+                    "Item~Twin~D-9~1\n",
+                "alice"),
+            0)
+      << out << err;
+  ASSERT_EQ(read("pom.rep"), "") << out;
+  ASSERT_EQ(pom("CREATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = ALL\n" + header +
+                "Item~Twin~D-9~1\n"),
+            0)
+      << out << err;
+  ASSERT_EQ(read("pom.rep"), "") << out;
+
+  const std::string options =
+      "UPDATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = ALL\n";
+  const std::string data = header + "Item~Twin~D-9~2\n";
+  ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), data) << out;
+  EXPECT_TRUE(row_has("PomDoc D-9 ATTACHED FOUND, UPDATED -")) << out;
+  EXPECT_TRUE(row_has("PomDoc D-9 ATTACHED FOUND, UPDATE FAILED -")) << out;
+  EXPECT_TRUE(has_row("PomDoc D-9 UPDATE UNDONE -")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+            "PomObjs UPDATED - Successfully: [0], Failed: [2]")
+      << out;
+  read_store();
+  std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-9");
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(number(docs[0], "doc_pages"), 1);
+  EXPECT_EQ(number(docs[1], "doc_pages"), 1);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + read("pom.rep")), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "") << out;
+  read_store();
+  docs = find("PomDoc", "doc_code", "D-9");
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(number(docs[0], "doc_pages"), 2);
+  EXPECT_EQ(number(docs[1], "doc_pages"), 2);
+}
+
 /* -h=POM prints the mode's section: its heading, four options and the
 ** class column. */
 TEST_F(PomUpload, HelpOfTheMode) {
