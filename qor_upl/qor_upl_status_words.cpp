@@ -443,6 +443,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"FORM UPDATE FAILED", NOT_DONE},
     {"FORM UPDATE Failed", NOT_DONE},
     {"FORM REMOVED", NOT_DONE},
+    {"FOLDER IGNORED", NOT_DONE}, /* a Folder cell of a form the line does not file */
     {"NO FORM NAME", NOT_DONE},
     {"[*] FORMS FOUND!", NOT_DONE}, /* several forms of the name and type: none is taken */
     {"ERROR: Unknown Form Type", NOT_DONE},

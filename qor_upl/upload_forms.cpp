@@ -288,6 +288,8 @@ int create_form2(void) {
       return -1;
     }
   }
+  /* a parent item the line made took the Folder cell: it is not the form's */
+  pformData->iFolderCellIsForm = sFormLine.made.tItem == NULLTAG;
   QOR_UPL_FORM_get_form(pformData);
   return 0;
 }

@@ -52,6 +52,14 @@ void QOR_UPL_FL_reset_run_state(void);
 ** the Newstuff folder), or no folder is named; else the failing status,
 ** and the row's notes say "Insert Failed" instead of naming the folder. */
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder);
+/* The column of the line's Folder (else FolderPath) cell when the line
+** gives one; 0 otherwise. */
+int QOR_UPL_FL_given_folder_column(void);
+/* Whether the object already sits in the folder the line's Folder cell
+** names: the folder is only looked up, nothing is made. False when the
+** line names no such folder, the folder is not there or its contents
+** cannot be read (a failed search is an error of the line). */
+bool QOR_UPL_FL_folder_cell_holds(tag_t tObject);
 /* The status of a link into the user's Newstuff folder: the already-there
 ** answer is success (taken off the error stack); any other failure is
 ** recorded. 0 when the object is in the Newstuff folder. */

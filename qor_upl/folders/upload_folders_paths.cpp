@@ -265,6 +265,31 @@ int QOR_UPL_FL_add_object_to_folder(tag_t tObject, char **ppszFolder) {
   return iStatus;
 }
 
+int QOR_UPL_FL_given_folder_column(void) {
+  int iColumn = QOR_UPL_FL_line_folder_column();
+  return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? iColumn : 0;
+}
+
+bool QOR_UPL_FL_folder_cell_holds(tag_t tObject) {
+  int iColumn = QOR_UPL_FL_given_folder_column();
+  if (iColumn == 0 || tObject == NULLTAG) return false;
+  /* looked up as the find-only action looks: no level is made */
+  const int iAction = giFolderAction;
+  giFolderAction = QOR_UPL_FOLDER_FIND;
+  tag_t tFolder = NULLTAG;
+  int iStatus = resolve_named_folder(gaszFields[iColumn], QOR_UPL_FL_line_folder_type(), &tFolder);
+  giFolderAction = iAction;
+  if (iStatus != 0 || tFolder == NULLTAG) return false;
+  int iCount = 0;
+  tag_t *ptTags = nullptr;
+  iStatus = QOR_CALL(FL_ask_references(tFolder, FL_fsc_as_ordered, &iCount, &ptTags));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  bool bHeld = false;
+  for (int i = 0; iStatus == 0 && i < iCount && !bHeld; i++) bHeld = ptTags[i] == tObject;
+  QOR_FREE(ptTags);
+  return bHeld;
+}
+
 int QOR_UPL_FL_file_new_object(tag_t tObject, char **ppszFolder) {
   QOR_TRACE_ENTER("QOR_UPL_FL_file_new_object");
   char szNotes[QOR_UPL_COLUMN_SIZE];

@@ -61,6 +61,7 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->tForm = NULLTAG;
   pformData->tParent = NULLTAG;
   pformData->pszUpdateOption = nullptr;
+  pformData->iFolderCellIsForm = 0;
 }
 
 /* ---- the unattached search ---- */
@@ -333,12 +334,34 @@ static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
   return -1;
 }
 
+/* The line's Folder cell files only a form the lookup makes without a
+** parent: a form made under a parent is attached instead, and a found one
+** is not filed again. Such a line is refused before anything is made,
+** naming the column, unless the found form sits in that folder already.
+** 0, or -1 when refused. */
+static int refuse_folder_not_filed(const QOR_UPL_form_data_t *pformData) {
+  int iColumn = QOR_UPL_FL_given_folder_column();
+  if (!pformData->iFolderCellIsForm || iColumn == 0) return 0;
+  if (pformData->tForm == NULLTAG && pformData->tParent == NULLTAG) return 0;
+  if (QOR_UPL_FL_folder_cell_holds(pformData->tForm)) return 0;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The form [%s] is %s and not filed by this line: the value of %s is ignored!",
+                pformData->szFormName,
+                pformData->tForm != NULLTAG ? "found" : "attached to its parent",
+                gaszFieldNames[iColumn]);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "FOLDER IGNORED", QOR_UPL_STORE_LIST);
+  return -1;
+}
+
 /* Updates, reports or creates the form by the record's switches;
 ** *piAttach as for the creation. */
 static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
   /* a found form's row names it */
   if (pformData->tForm != NULLTAG)
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  if (refuse_folder_not_filed(pformData) != 0) return -1;
   if (pformData->tForm != NULLTAG && pformData->iUpdateForm) {
     int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult == 0 ? "FORM UPDATED" : "FORM UPDATE FAILED",

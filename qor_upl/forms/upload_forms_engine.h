@@ -55,6 +55,11 @@ typedef struct QOR_UPL_form_data_s {
   ** attribute cells it does not hold are then an error of the line naming
   ** the columns. Null: the caller holds a found form to the line itself. */
   const char *pszUpdateOption;
+  /* 1: the line's Folder cell is the form's: a form the lookup does not
+  ** file (one under a parent, one found) must sit in that folder already,
+  ** else the line is refused naming the column. 0: the cell is another
+  ** object's. */
+  int iFolderCellIsForm;
 } QOR_UPL_form_data_t;
 
 /* ---- the form engine ---- */

@@ -317,6 +317,56 @@ TEST_F(FormsUpload, FormsUnderRevisionsAreAttachedAndAMissingItemGetsNoForm) {
   EXPECT_TRUE(forms_named("Sheet-2").empty());
 }
 
+/* The Folder cell files only a form the line makes without a parent: a
+** form made under a parent is attached instead, and a found form is not
+** filed again. Such a line is refused before anything is made, naming the
+** column, and repeated, unless the found form sits in that folder already;
+** a new form without parent is filed there. */
+TEST_F(FormsUpload, AFolderCellThatFilesNoFormIsRefused) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("forms.cfg", "RELATION PARENT TYPE = REV\n");
+  const std::string loose = "!~FormName~FormType~Folder\n";
+  const std::string under = "!~ItemID~RevID~FormName~FormType~RelationName~Folder\n";
+  write("seed1.txt", loose + "Spec-1~TestForm~Specs\n");
+  ASSERT_EQ(run("-i=seed1.txt -m=FORMS"), 0) << out << err;
+  write("seed2.txt", under + "P-1~A~Sheet-1~TestForm~ZANO_reference~\n");
+  ASSERT_EQ(run("-i=seed2.txt -m=FORMS -cfg=forms.cfg"), 0) << out << err;
+  ASSERT_EQ(read("seed1.rep") + read("seed2.rep"), "") << out;
+
+  struct {
+    const std::string header;
+    const char *line;
+    const char *error; /* null: done, no error */
+  } const cases[] = {
+      {loose, "Spec-1~TestForm~Specs", nullptr},
+      {loose, "Spec-2~TestForm~Other", nullptr},
+      {loose, "Spec-1~TestForm~Other",
+       "The form [Spec-1] is found and not filed by this line: the value of Folder is ignored!"},
+      {under, "P-1~A~Sheet-1~TestForm~ZANO_reference~",  nullptr},
+      {under, "P-1~A~Sheet-1~TestForm~ZANO_reference~Other",
+       "The form [Sheet-1] is found and not filed by this line: the value of Folder is ignored!"},
+      {under, "P-1~A~Sheet-2~TestForm~ZANO_reference~Other",
+       "The form [Sheet-2] is attached to its parent and not filed by this line: the value of "
+       "Folder is ignored!"},
+  };
+  for (const auto &c : cases) {
+    write("line.txt", c.header + c.line + "\n");
+    ASSERT_EQ(run("-i=line.txt -m=FORMS -cfg=forms.cfg"), 0) << out << err;
+    if (c.error == nullptr) {
+      EXPECT_EQ(read("line.rep"), "") << c.line << "\n" << out;
+      continue;
+    }
+    EXPECT_EQ(read("line.rep"), c.header + c.line + "\n") << out;
+    EXPECT_TRUE(has(out, "FOLDER IGNORED")) << c.line << "\n" << out;
+    EXPECT_TRUE(has(read("line.log"), c.error)) << read("line.log");
+  }
+  read_store();
+  EXPECT_TRUE(forms_named("Sheet-2").empty());
+  EXPECT_EQ(folder_contents("Specs"), forms_named("Spec-1"));
+  EXPECT_EQ(folder_contents("Other"), forms_named("Spec-2"));
+}
+
 TEST_F(FormsUpload, RefusedLinesChangeNothing) {
   write("twins.txt", "!~FormName~FormType\nTwin~TestForm\n");
   ASSERT_EQ(run("-i=twins.txt -m=CREATE_FORMS"), 0) << out << err;

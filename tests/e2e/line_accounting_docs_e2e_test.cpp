@@ -144,6 +144,12 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "FORM TYPE = Form\n!~FormName~FormType\nTwin~\nOdd~NoSuchForm\n",
      {"Twin~", "Odd~NoSuchForm"},
      {"[2] FORMS FOUND!", "ERROR: Unknown Form Type"}},
+    /* a found form named with a folder it is not in; the folder it is in
+    ** is no error */
+    {"FORMS", "", "FORM TYPE = Form\n!~FormName~Folder\nFU~Specs\n", "FORMS",
+     "FORM TYPE = Form\n!~FormName~Folder\nFU~Specs\nFU~Other\n",
+     {"FU~Other"},
+     {"FOLDER IGNORED"}},
     /* a found form left as it is, given a description it does not hold;
     ** the same values again are no error */
     {"CREATE_FORMS", "", "FORM TYPE = Form\n!~FormName~FormDesc\nFV~v\n", "CREATE_FORMS",
