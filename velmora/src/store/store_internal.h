@@ -414,7 +414,8 @@ extern const char *const kStoreObjectTablesSql;
 
 /* A cached prepared statement, reset and cleared of bindings when the
 ** holder goes out of scope (left bound when keep_bindings is set: a query
-** statement whose bindings are kept track of, StoreQueryText). */
+** statement whose bindings are kept track of, StoreQueryText, or one whose
+** parameters are all numbers, each bound again before every run). */
 struct StoreStatement {
   sqlite3_stmt *stmt = nullptr;
   bool keep_bindings = false;

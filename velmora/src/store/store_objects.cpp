@@ -795,6 +795,7 @@ static int read_attr_rows(tag_t object, const StoreAttr &attr, StoreValues *valu
                       : single ? "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? AND pos = 0"
                                : "SELECT number, real, text FROM vals WHERE obj = ? AND attr = ? ORDER BY pos");
   if (!read.ok()) return VM_store_error;
+  read.keep_bindings = true; /* numbers only, every one bound again at each read */
   read.bind(1, (int64_t)object);
   if (attr.column < 0) read.bind(2, (int64_t)attr.id);
   /* a stamp column is the first and only column read, as a number is */

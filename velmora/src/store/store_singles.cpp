@@ -58,6 +58,7 @@ static int read_singles_together(tag_t object, const std::vector<tag_t> &attr_id
   StoreStatement read(
       "SELECT attr, number, real, text FROM vals WHERE obj = ? AND attr >= ? AND attr <= ? AND pos = 0 ORDER BY attr");
   if (!read.ok()) return VM_store_error;
+  read.keep_bindings = true; /* numbers only, every one bound again at each read */
   read.bind(1, (int64_t)object);
   read.bind(2, (int64_t)low);
   read.bind(3, (int64_t)high);
