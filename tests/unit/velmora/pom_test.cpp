@@ -327,6 +327,10 @@ TEST_F(StoreFixture, AndChainsOnStringsTagsAndIds) {
   EXPECT_EQ(execute(both), std::vector<tag_t>{revs[1]});
   parent_slot = other;
   EXPECT_EQ(execute(both), std::vector<tag_t>{revs[3]});
+  /* the revision id checked on each revision of the item counts letter case */
+  rev_slot = const_cast<char *>("b");
+  EXPECT_TRUE(execute(both).empty());
+  rev_slot = const_cast<char *>("B");
 
   tag_t ids = NULLTAG, narrowed = NULLTAG;
   tag_t some[] = {revs[0], revs[3]};
