@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/upload_files_engine.h"
 #include "items/upload_items_internal.h"
@@ -30,9 +31,11 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_summary.h"
+#include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
 
@@ -80,22 +83,98 @@ static void count_failure(int *piFailures, const char *pszWord) {
   if (!giLineRepeated) QOR_UPL_store_error(pszWord);
 }
 
-/* Found items that UPDATE ITEMS off leaves as they are and that do not
-** hold the line's values refuse the line before any found item is
-** touched: a row for each of them with the error naming the columns. A
-** column the line's revision update takes is no refusal. The number of
-** items refused. */
+/* The revision's own columns whose cell the line gives, names joined by
+** ", ": RevName and RevDesc (a Name or Desc column names the item too),
+** R: and RM: columns. */
+static std::string revision_columns_given(void) {
+  std::vector<int> viGiven;
+  for (int iColumn : {rev_pos.Name, rev_pos.Desc})
+    if (iColumn > 0 && iColumn != item_pos.Name && iColumn != item_pos.Desc) viGiven.push_back(iColumn);
+  int iCount = 0;
+  int *piColumns = nullptr;
+  QOR_UPL_find_fields("R", nullptr, nullptr, &iCount, &piColumns);
+  viGiven.insert(viGiven.end(), piColumns, piColumns + iCount);
+  MEM_free(piColumns);
+  for (int i = 0; i < giRevMasterAttCount; i++) viGiven.push_back(gaRevMasterAtt[i].pos);
+  std::vector<int> viSet;
+  for (int iColumn : viGiven)
+    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') viSet.push_back(iColumn);
+  return QOR_UPL_held_column_names(std::move(viSet));
+}
+
+/* The error of revision values on a line that takes no revision: no step
+** takes them. */
+static void refuse_values_without_revision(const std::string &sColumns) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No revision for the line: the values of %.200s are ignored!", sColumns.c_str());
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* What a found item and the revision the line would take on it refuse of
+** the line: the item's columns it does not hold while UPDATE ITEMS is off;
+** when it refuses one, or the line's revision is found but left as it is
+** by UPDATE REVS off, that revision's (only looked up when the item
+** refuses, so that a found item holding the line's values costs nothing
+** more). */
+typedef struct {
+  std::string sItem, sRev;
+  tag_t tRev;
+} found_item_refusal_t;
+
+static found_item_refusal_t values_refused_by_found_item(tag_t tItem,
+                                                         const QOR_UPL_create_options_t *pco) {
+  found_item_refusal_t refusal;
+  refusal.tRev = NULLTAG;
+  if (pco->UpdateItems) return refusal;
+  QOR_UPL_item_data_t idItem;
+  init_item_data(&idItem);
+  idItem.ItemTag = tItem;
+  refusal.sItem =
+      QOR_UPL_ITEMS_item_columns_not_held(&idItem, QOR_UPL_ITEMS_HELD_ALL, pco->UpdateRevs != 0);
+  if (refusal.sItem.empty() || pco->UpdateRevs) return refusal;
+  bool bRevMade = false;
+  QOR_UPL_ITEMS_find_rev_only(&idItem, pco, &refusal.tRev, &bRevMade);
+  if (refusal.tRev == NULLTAG) return refusal;
+  idItem.RevTag = refusal.tRev;
+  refusal.sRev = QOR_UPL_ITEMS_rev_columns_not_held(&idItem, false);
+  return refusal;
+}
+
+/* The revision row of a found item's refusal, one level deeper. */
+static void write_refused_rev_row(const char *pszItemID, tag_t tRev, const std::string &sColumns,
+                                  int iIndent) {
+  gpolOutputLine->iIndent = iIndent;
+  char szRevID[ITEM_id_size_c + 1] = "";
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(ITEM_ask_rev_id(tRev, szRevID)) != 0) szRevID[0] = '\0';
+  if (QOR_CALL(WSOM_ask_object_type(tRev, szType)) != 0) szType[0] = '\0';
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType[0] != '\0' ? szType : "Revision",
+                       QOR_UPL_STORE_REPLACE);
+  qor_join_texts(gszMsg, sizeof gszMsg, {pszItemID, " / ", szRevID});
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV FOUND", QOR_UPL_STORE_LIST);
+  QOR_UPL_ITEMS_refuse_values_not_held(pszItemID, szRevID, sColumns);
+  QOR_UPL_write_line();
+}
+
+/* Found items that do not hold the line's values refuse the line before
+** any found item is touched: a row for each of them with the error naming
+** the columns (the revision's in a row of its own). So does every found
+** item when the line takes no revision but gives revision values, which
+** no step would take. A column the line's revision update takes is no
+** refusal of the item. The number of items refused. */
 static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
                                         const QOR_UPL_create_options_t *pco, int iBaseIndent) {
-  if (!QOR_UPL_ITEMS_checks_values_held() || pco->UpdateItems) return 0;
+  if (!QOR_UPL_ITEMS_checks_values_held()) return 0;
+  QOR_UPL_item_data_t idLine;
+  init_item_data(&idLine);
+  std::string sNoRevColumns = geMode == 0 && QOR_UPL_ITEMS_line_takes_no_rev(&idLine, pco)
+                                  ? revision_columns_given()
+                                  : "";
   int iRefused = 0;
   for (int i = 0; i < iCount; i++) {
-    QOR_UPL_item_data_t idItem;
-    init_item_data(&idItem);
-    idItem.ItemTag = ptItems[i];
-    std::string sColumns = QOR_UPL_ITEMS_item_columns_not_held(&idItem, QOR_UPL_ITEMS_HELD_ALL,
-                                                               pco->UpdateRevs != 0);
-    if (sColumns.empty()) continue;
+    found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco);
+    if (refusal.sItem.empty() && sNoRevColumns.empty()) continue;
     gpolOutputLine->iIndent = iBaseIndent;
     QOR_UPL_clear_line();
     std::snprintf(gszMsg, sizeof gszMsg, "Item %d/%d", i + 1, iCount);
@@ -105,8 +184,12 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
     QOR_UPL_init_object_data(&odItem);
     QOR_UPL_get_object_data(&odItem, 1);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM FOUND", QOR_UPL_STORE_LIST);
-    QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, sColumns);
+    if (!refusal.sItem.empty())
+      QOR_UPL_ITEMS_refuse_values_not_held(odItem.szItemID, nullptr, refusal.sItem);
+    if (!sNoRevColumns.empty()) refuse_values_without_revision(sNoRevColumns);
     QOR_UPL_write_line();
+    if (!refusal.sRev.empty())
+      write_refused_rev_row(odItem.szItemID, refusal.tRev, refusal.sRev, iBaseIndent + 1);
     iRefused++;
   }
   return iRefused;
@@ -313,16 +396,9 @@ static void refuse_status_too_long(const QOR_UPL_create_options_t *pco) {
 ** and is repeated. 1 then, else 0. */
 static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pidItem) {
   if (pidItem->ItemTag == NULLTAG || pidItem->RevTag != NULLTAG) return 0;
-  std::string sIgnored;
-  for (int iColumn : {rev_pos.Name, rev_pos.Desc})
-    /* a Name or Desc column names the item too: the item took it */
-    if (iColumn > 0 && iColumn != item_pos.Name && iColumn != item_pos.Desc &&
-        gaszFields[iColumn][0] != '\0')
-      sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iColumn]);
+  std::string sIgnored = revision_columns_given();
   if (sIgnored.empty()) return 0;
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "No revision for the line: the values of %s are ignored!", sIgnored.c_str());
-  QOR_UPL_store_error(gszErrorText);
+  refuse_values_without_revision(sIgnored);
   return 1;
 }
 

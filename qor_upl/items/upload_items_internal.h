@@ -54,6 +54,10 @@ int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
 void QOR_UPL_ITEMS_find_rev_only(const QOR_UPL_item_data_t *pidItem,
                                  const QOR_UPL_create_options_t *pcoOptions, tag_t *ptRev,
                                  bool *pbWouldCreate);
+/* Whether the line's lookup takes no revision: no revision id, neither the
+** latest revision nor a revision rule asked for. */
+bool QOR_UPL_ITEMS_line_takes_no_rev(const QOR_UPL_item_data_t *pidItem,
+                                     const QOR_UPL_create_options_t *pcoOptions);
 
 /* ---- updates ---- */
 

@@ -218,14 +218,27 @@ int QOR_UPL_ITEMS_find_rev(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   return iStatus;
 }
 
+/* The revision id the line gives: the record's, else the RevID cell. */
+static const char *rev_id_of_line(const QOR_UPL_item_data_t *pidItem,
+                                  const QOR_UPL_create_options_t *pcoOptions) {
+  if (pidItem->RevID[0] == '\0' && pcoOptions->RevIDField > 0)
+    return gaszFields[pcoOptions->RevIDField];
+  return pidItem->RevID;
+}
+
+bool QOR_UPL_ITEMS_line_takes_no_rev(const QOR_UPL_item_data_t *pidItem,
+                                     const QOR_UPL_create_options_t *pcoOptions) {
+  return pcoOptions->UseLatestRev == 0 && rev_id_of_line(pidItem, pcoOptions)[0] == '\0' &&
+         gtItemRevRule == NULLTAG;
+}
+
 void QOR_UPL_ITEMS_find_rev_only(const QOR_UPL_item_data_t *pidItem,
                                  const QOR_UPL_create_options_t *pcoOptions, tag_t *ptRev,
                                  bool *pbWouldCreate) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_find_rev_only");
   *ptRev = NULLTAG;
   *pbWouldCreate = false;
-  const char *pszRevID = pidItem->RevID;
-  if (pszRevID[0] == '\0' && pcoOptions->RevIDField > 0) pszRevID = gaszFields[pcoOptions->RevIDField];
+  const char *pszRevID = rev_id_of_line(pidItem, pcoOptions);
   int iStatus = 0;
   if (pcoOptions->UseLatestRev == 2 || (pszRevID[0] == '\0' && pcoOptions->UseLatestRev == 1)) {
     iStatus = QOR_CALL(ITEM_ask_latest_rev(pidItem->ItemTag, ptRev));

@@ -254,6 +254,81 @@ TEST_F(SearchByNameUpload, ItemsFoundAndLeftAsTheyAreRefuseValuesTheyDoNotHold) 
   }
 }
 
+/* A line that takes no revision (no revision id, neither the latest nor a
+** revision rule) gives its revision values to no revision of the items it
+** finds, whatever UPDATE REVS says: the line is refused with the columns
+** named in each found item's row before any is touched; a line without
+** them is done. Fed back taking the latest revision, the values are
+** written to the latest revision of every item found. */
+TEST_F(SearchByNameUpload, RevisionValuesOfALineTakingNoRevisionAreRefused) {
+  write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string options = "SEARCH FOR ITEMS BY = NAME:Name\nUPDATE REVS = ON\n";
+  const std::string header = "!~ItemID~RevID~Name~RevDesc~R:gov_classification\n";
+  const struct {
+    const char *line, *columns; /* "": done */
+  } cases[] = {
+      {"~~Part~newrev~", "RevDesc"},
+      {"~~Part~~rn", "R:gov_classification"},
+      {"~~Part~d~rn", "RevDesc, R:gov_classification"},
+      {"~~Part~~", ""},
+  };
+  std::string data = header, repeated = header;
+  for (const auto &c : cases) {
+    data += std::string(c.line) + "\n";
+    if (c.columns[0] != '\0') repeated += std::string(c.line) + "\n";
+  }
+  write("found.txt", options + data);
+  ASSERT_EQ(run("-i=found.txt"), 0) << out << err;
+  const std::string log = read("found.log");
+  for (const auto &c : cases) {
+    if (c.columns[0] == '\0') continue;
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(count_of(log, std::string("No revision for the line: the values of ") + c.columns +
+                                " are ignored!"),
+              2u)
+        << log;
+  }
+  EXPECT_EQ(read("found.rep"), repeated);
+  EXPECT_EQ(qor_test::summary_row(out, "Revs", "UPDATED"),
+            "Revs UPDATED - Successfully: [0], Failed: [0]")
+      << out;
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    tag_t rev = qor_test::latest_rev_of(item(id));
+    EXPECT_EQ(qor_test::text_value(rev, "object_desc"), "") << id;
+    EXPECT_EQ(qor_test::text_value(rev, "gov_classification"), "") << id;
+  }
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + read("found.rep"));
+  ASSERT_EQ(run("-i=again.txt -update_latest"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    tag_t rev = qor_test::latest_rev_of(item(id));
+    EXPECT_EQ(qor_test::text_value(rev, "object_desc"), "d") << id;
+    EXPECT_EQ(qor_test::text_value(rev, "gov_classification"), "rn") << id;
+  }
+}
+
+/* A found item refused for a column names in the same run the columns the
+** revision the line takes does not hold: a Desc column beside no RevDesc
+** names both, so both are named, each in its object's row. */
+TEST_F(SearchByNameUpload, AFoundItemRefusedNamesItsRevisionsColumnsToo) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d1\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string data = "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~Desc\n~~Part~d2\n";
+  write("found.txt", data);
+  ASSERT_EQ(run("-i=found.txt -update_latest"), 0) << out << err;
+  const std::string log = read("found.log");
+  for (const char *error :
+       {"The item [S-1] is found and UPDATE ITEMS is off: the values of Desc are ignored!",
+        "The revision [S-1 / A] is found and UPDATE REVS is off: the values of Desc are ignored!"})
+    EXPECT_EQ(count_of(log, error), 1u) << error << "\n" << log;
+  EXPECT_EQ(read("found.rep"), "!~ItemID~RevID~Name~Desc\n~~Part~d2\n");
+}
+
 /* MATCH ITEM BY NAME AND ID: items named X with other ids do not stand
 ** for item X, which is created; once it is there it matches. */
 TEST_F(SearchByNameUpload, MatchByNameAndIdCreatesTheItemNoFoundOneIs) {

@@ -79,6 +79,9 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "S-2~B~Part~~kg\n",
      {"S-1~A~Other~~", "S-3~A~~Released~", "S-2~B~Part~~kg"},
      {"VALUES IGNORED (UPDATE ITEMS is OFF)", "VALUES IGNORED (UPDATE REVS is OFF)"}},
+    /* revision values on a line that takes no revision: no step takes
+    ** them, colon columns of the revision as well */
+    {"ITEMS", "", "", "", "!~ItemID~RevID~R:gov_classification\nS-1~~x\nS-2~~\n", {"S-1~~x"}, {}},
     /* a new identifier whose owner the store cannot set: removed again */
     {"IDENTIFIERS", "", "", "",
      "ALTERNATE ID CONTEXT = ERP\n!~ItemID~RevID~AlternateID~AlternateRevID~AltIDOwner\n"
