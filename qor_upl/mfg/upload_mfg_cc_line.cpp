@@ -198,9 +198,14 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData, bool bReused, bool bR
   pccData->iContentsCount = 0;
   int iStatus = QOR_CALL(COLLABCTX_ask_structure_contexts(pccData->tCC, &pccData->iContentsCount, &pccData->ptContents));
   if (iStatus != 0) {
+    /* the context's row says what failed, also for a context of the last
+    ** line, whose row no lookup filled on this line */
+    if (bReused && !bRefused) show_reused_cc(pccData);
+    QOR_UPL_CC_status("CC CONTENTS LOOKUP FAILED");
     QOR_UPL_write_line();
     QOR_UPL_store_itk_errors(iStatus, "Could not get CC contents!", __FILE__, __LINE__);
     QOR_UPL_unload_object(pccData->tCC);
+    ssiNamesLine = -1; /* the next line looks the context up as it would alone */
     return 0;
   }
   if (!giCreateCCStructure && pccData->iContentsCount == 0) {

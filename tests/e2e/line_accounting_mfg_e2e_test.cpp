@@ -166,6 +166,10 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "admin",
      "",
      "MEActivity object_name=Cut;MEOPRevision item_revision_id=A"},
+    /* the structure contexts of a context that cannot be listed */
+    {"MFG", "-bf=parent_child", "!~CCName\nHub\n", "MFG -bf=parent_child", "!~CCName\nHub\nHub\n",
+     {"Hub"}, {"CC CONTENTS LOOKUP FAILED"}, "", "admin", "", "",
+     "COLLABCTX_ask_structure_contexts#1"},
     /* the activities of an operation that cannot be listed */
     {"MFG", "-bf=parent_child", "!~OpID~OpRevID~ActName\nOP-8~A~Cut\n", "MFG -bf=parent_child",
      "!~OpID~OpRevID~ActName\nOP-8~A~Saw\n", {"OP-8~A~Saw"}, {"FIND FAILED"}, "", "admin", "", "",
