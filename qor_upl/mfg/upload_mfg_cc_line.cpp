@@ -129,10 +129,27 @@ static void show_reused_cc(const QOR_UPL_CC_cc_data_t *pccData) {
 ** earlier line may still hold that line's. */
 static bool line_names_sc(void) { return QOR_UPL_mfg_is_given(mfg_pos.SCName) != 0; }
 
-/* Content columns that no structure context takes, on a line that names
-** none: an error of the line naming what is ignored (never put into the
-** structure context of an earlier line). */
+/* The structure context's own values, which only a line naming one puts
+** to use. */
+static int *const sapiSCColumns[] = {
+    &mfg_pos.NewSCName,   &mfg_pos.SCType,      &mfg_pos.SCDesc,      &mfg_pos.SCOwner,
+    &mfg_pos.SCGroup,     &mfg_pos.SCStatus,    &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
+    &mfg_pos.SCSOSName,   &mfg_pos.SCSOSDesc,   &mfg_pos.SCSOSOptSet,
+};
+
+/* Structure-context values and content columns that no structure context
+** takes, on a line that names none: an error of the line naming what is
+** ignored (never put into the structure context of an earlier line). */
 static void refuse_content_without_sc(void) {
+  if (line_names_sc()) return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int *piPosition : sapiSCColumns)
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
+  if (szIgnored[0] != '\0') {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No SCName given: the values of %.900s are ignored!", szIgnored);
+    QOR_UPL_store_error(gszErrorText);
+  }
   bool bContent =
       QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
   if (line_names_sc() || !bContent || !(giCreateSCStructure || giUpdateSCStructure)) return;

@@ -106,6 +106,10 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"Bad~StructureContext~~~~", "Hub~~SC1~BogusSC~~", "Press~~Drive~~Cfg-South~Item",
       std::string(129, 'C') + "~~~~~"},
      {"INVALID CC TYPE", "INVALID SC TYPE", "INVALID CFG CONTEXT TYPE"}},
+    /* values of a structure context on a line that names none: the context
+    ** made for the line goes again */
+    {"MFG", "-bf=parent_child", "", "", "!~CCName~SCName~SCCfgContext~SCDesc\nLathe~~Cfg-3~\nPress~~~d\n",
+     {"Lathe~~Cfg-3~", "Press~~~d"}, {"CC REMOVED"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
     /* contexts of another site: not updated, taking no structure context,
