@@ -137,6 +137,38 @@ static int *const sapiSCColumns[] = {
     &mfg_pos.SCSOSName,   &mfg_pos.SCSOSDesc,   &mfg_pos.SCSOSOptSet,
 };
 
+/* The values of a configuration context (its rule and saved option set)
+** of the collaboration context and of the structure context, which only a
+** line naming that configuration context puts to use. */
+static const struct {
+  const char *pszCfgColumn;
+  int *piCfgName;
+  int *apiValues[4];
+} saCfgColumns[] = {
+    {"CCCfgContext", &mfg_pos.CCCfgContext,
+     {&mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet}},
+    {"SCCfgContext", &mfg_pos.SCCfgContext,
+     {&mfg_pos.SCRevRule, &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet}},
+};
+
+/* Configuration-context values on a line that names no configuration
+** context for them: an error of the line naming what is ignored. The
+** structure context's are refused with the structure context's values
+** when the line names no structure context. */
+static void refuse_cfg_values_without_cfg(void) {
+  for (const auto &cfg : saCfgColumns) {
+    if (QOR_UPL_mfg_is_given(*cfg.piCfgName)) continue;
+    if (cfg.piCfgName == &mfg_pos.SCCfgContext && !line_names_sc()) continue;
+    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+    for (int *piPosition : cfg.apiValues)
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
+    if (szIgnored[0] == '\0') continue;
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No %s given: the values of %.900s are ignored!", cfg.pszCfgColumn, szIgnored);
+    QOR_UPL_store_error(gszErrorText);
+  }
+}
+
 /* Structure-context values and content columns that no structure context
 ** takes, on a line that names none: an error of the line naming what is
 ** ignored (never put into the structure context of an earlier line). */
@@ -284,6 +316,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
     }
   }
   refuse_content_without_sc();
+  refuse_cfg_values_without_cfg();
   int iIndent = gpolOutputLine->iIndent;
   bool bRefused = false;
   bool bReused = take_line_names(pccData, &bRefused);

@@ -110,6 +110,11 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
     ** made for the line goes again */
     {"MFG", "-bf=parent_child", "", "", "!~CCName~SCName~SCCfgContext~SCDesc\nLathe~~Cfg-3~\nPress~~~d\n",
      {"Lathe~~Cfg-3~", "Press~~~d"}, {"CC REMOVED"}},
+    /* a rule or saved option set without the configuration context that
+    ** would take it */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~SCName~CCRevRule~SCSOSName\nDrill~~Latest Working~\nMill~Gear~~Opts\n",
+     {"Drill~~Latest Working~", "Mill~Gear~~Opts"}, {"CC REMOVED", "SC REMOVED"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
     /* contexts of another site: not updated, taking no structure context,
