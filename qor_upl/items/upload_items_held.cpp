@@ -18,7 +18,7 @@
 ** of a Save As or Revise copy the line leaves as it is; in other modes the same columns
 ** may be the mode's own object's, which takes them (in the workflow mode
 ** the process takes the dates and the last modifier; the other plain
-** columns are the item's). Only the object's own
+** columns are the item's; in the kivra mode all of them are). Only the object's own
 ** values are read: the item and revision are loaded by their lookups, a
 ** master form is read only when the line has master columns. Nothing is
 ** written; no state is kept.
@@ -123,15 +123,17 @@ static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr
 }
 
 #define MODE_ITEMS 0
+#define MODE_KIVRA 11
 #define MODE_WORKFLOW 14
 
 /* Whether a plain column (no I:, R: or master prefix) is the line's item's
-** or revision's: every one in the items mode; in the workflow mode every
+** or revision's: every one in the items mode and in the kivra mode, whose
+** classification objects take no plain column; in the workflow mode every
 ** one but the dates and the last modifier, which the line's process takes
 ** as its own; none in the other modes, where a plain column may be the
 ** mode's own object's. */
 static bool plain_column_of_item(int iPosition) {
-  if (geMode == MODE_ITEMS) return true;
+  if (geMode == MODE_ITEMS || geMode == MODE_KIVRA) return true;
   if (geMode != MODE_WORKFLOW) return false;
   return iPosition != item_pos.CrtDate && iPosition != item_pos.ModDate &&
          iPosition != item_pos.LastModBy;

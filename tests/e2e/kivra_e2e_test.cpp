@@ -307,6 +307,36 @@ TEST_F(KivraUpload, AFailedLineTakesAwayTheItemOrRevisionItMade) {
   EXPECT_EQ(revisions_of("K-2"), 2);
 }
 
+/* A found item left as it is (UPDATE ITEMS off) that does not hold the
+** line's Name or Desc refuses the line before anything is made: the error
+** names the columns, the line is repeated, no ICO is made and the item keeps
+** its values; a line whose cells the item holds classifies it. Fed back with
+** UPDATE ITEMS on, the item takes the values and is classified. */
+TEST_F(KivraUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nN-2~A~Old~d\nN-3~A~Same~d\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\n";
+  ASSERT_EQ(kivra("held.txt", "UPDATE ITEMS = OFF\n" + header + "N-2~A~Other~dd~C100~y\nN-3~A~Same~~C100~y\n"), 0)
+      << out << err;
+  EXPECT_TRUE(contains(read("held.log"),
+                       "The item [N-2] is found and UPDATE ITEMS is off: the values of Name, Desc are ignored!"))
+      << read("held.log");
+  EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE ")) << out;
+  EXPECT_EQ(read("held.rep"), header + "N-2~A~Other~dd~C100~y\n");
+  read_store();
+  EXPECT_TRUE(icos_of(item_of("N-2")).empty());
+  EXPECT_EQ(icos_of(item_of("N-3")).size(), 1u);
+  EXPECT_EQ(qor_test::text_value(item_of("N-2"), "object_name"), "Old");
+  EXPECT_EQ(qor_test::text_value(item_of("N-2"), "object_desc"), "d");
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(kivra("again.txt", "UPDATE ITEMS = ON\n" + read("held.rep")), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(icos_of(item_of("N-2")).size(), 1u);
+  EXPECT_EQ(qor_test::text_value(item_of("N-2"), "object_name"), "Other");
+}
+
 /* What a line does with an item by the item's classification and the
 ** options, each case on an item of its own: the status and note of the
 ** ICO row, and the ICOs the item has afterwards. Status words that no
