@@ -174,7 +174,11 @@ void QOR_UPL_clear_line(void) {
   QOR_TRACE_LEAVE();
 }
 
-/* Without trace lines, what the clear and the stores of a restore leave
+/* Whether the trace writes nothing at all: no trace lines, no function
+** lines, no per-function switching that could turn them on. */
+static bool trace_silent(void) { return giTraceOn != 1 && giTraceFunctions == 0 && giTraceLists == 0; }
+
+/* With the trace silent, what the clear and the stores of a restore leave
 ** is made in place, without either: every column the line has holds its
 ** value (none while storing is switched off), and the last stored value is
 ** the last column's. */
@@ -228,10 +232,11 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore) {
     return;
   }
   char **ppszValuesHeld = *pppszHolder;
-  if (giTraceOn != 1) restore_columns_in_place(ppszValuesHeld);
+  bool bInPlace = trace_silent();
+  if (bInPlace) restore_columns_in_place(ppszValuesHeld);
   else QOR_UPL_clear_line();
   for (int i = 0; i < QOR_UPL_COLUMN_COUNT; i++) {
-    if (giTraceOn == 1)
+    if (!bInPlace)
       QOR_UPL_store_column(i, ppszValuesHeld[i] != nullptr ? ppszValuesHeld[i] : "",
                            QOR_UPL_STORE_REPLACE);
     QOR_FREE(ppszValuesHeld[i]);

@@ -123,19 +123,21 @@ TEST_F(OutputLines, SaveAndRestoreTheColumns) {
   EXPECT_EQ(column(2), "kept");
 }
 
-/* A restore leaves the same columns and last stored value whether trace
-** lines are written or not, also while storing is switched off (the
-** columns then keep what they hold). */
-TEST_F(OutputLines, RestoreLeavesTheSameWithAndWithoutTraceLines) {
+/* A restore leaves the same columns and last stored value whether the
+** trace writes nothing, trace lines or function lines, also while storing
+** is switched off (the columns then keep what they hold); function lines
+** show the clear of the line as before. */
+TEST_F(OutputLines, RestoreLeavesTheSameWhateverTheTraceWrites) {
   TempDir dir;
   const char *values[] = {"Item", "P-1", "ITEM FOUND", "", "action", "(0003)"};
   struct Seen {
     std::string columns[6];
     std::string last;
+    std::string trace;
   };
   for (int iDisabled = 0; iDisabled <= 1; iDisabled++) {
-    Seen seen[2];
-    for (int iTrace = 0; iTrace <= 1; iTrace++) {
+    Seen seen[3];
+    for (int iTrace = 0; iTrace <= 2; iTrace++) {
       qor_data_upload_init();
       FILE *fpTrace = std::fopen((dir.path + "/trace.txt").c_str(), "w");
       gfpTrace = fpTrace;
@@ -144,22 +146,28 @@ TEST_F(OutputLines, RestoreLeavesTheSameWithAndWithoutTraceLines) {
       char **ppszHolder = nullptr;
       QOR_UPL_write_line_store(&ppszHolder, 1);
       QOR_UPL_store_column(2, "between", 0);
-      giTraceOn = iTrace;
+      giTraceOn = iTrace == 1;
+      giTraceFunctions = iTrace == 2;
       giDisableStoreValue = iDisabled;
       QOR_UPL_write_line_store(&ppszHolder, 0);
-      giTraceOn = giDisableStoreValue = 0;
+      giTraceOn = giTraceFunctions = giDisableStoreValue = 0;
       gfpTrace = nullptr;
       std::fclose(fpTrace);
       EXPECT_EQ(ppszHolder, nullptr);
       for (int i = 0; i < 6; i++) seen[iTrace].columns[i] = column(i);
       seen[iTrace].last = gszLastStoredValue;
+      seen[iTrace].trace = read_file(dir.path + "/trace.txt");
     }
-    for (int i = 0; i < 6; i++) {
-      EXPECT_EQ(seen[0].columns[i], seen[1].columns[i]) << "column " << i << ", disabled " << iDisabled;
+    for (int iTrace = 1; iTrace <= 2; iTrace++) {
+      for (int i = 0; i < 6; i++)
+        EXPECT_EQ(seen[0].columns[i], seen[iTrace].columns[i]) << "column " << i << ", trace " << iTrace;
+      EXPECT_EQ(seen[0].last, seen[iTrace].last) << "trace " << iTrace << ", disabled " << iDisabled;
+    }
+    for (int i = 0; i < 6; i++)
       EXPECT_EQ(seen[0].columns[i], iDisabled ? (i == 2 ? "between" : "") : values[i]) << "column " << i;
-    }
-    EXPECT_EQ(seen[0].last, seen[1].last) << "disabled " << iDisabled;
     EXPECT_EQ(seen[0].last, "(0003)");
+    EXPECT_EQ(seen[0].trace, "");
+    EXPECT_NE(seen[2].trace.find("QOR_UPL_clear_line"), std::string::npos) << seen[2].trace;
   }
 }
 
