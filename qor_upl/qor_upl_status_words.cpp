@@ -356,6 +356,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CC CREATE FAILED", NOT_DONE},
     {"CC UPDATE FAILED", NOT_DONE},
     {"EMPTY CC", NOT_DONE},
+    {"CC CONTENTS LOOKUP FAILED", NOT_DONE}, /* the structure contexts could not be listed */
     {"INVALID CC NAME", NOT_DONE},
     {"INVALID CC TYPE", NOT_DONE},
     {"SC FOUND", DONE},

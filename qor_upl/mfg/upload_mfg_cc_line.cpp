@@ -129,10 +129,59 @@ static void show_reused_cc(const QOR_UPL_CC_cc_data_t *pccData) {
 ** earlier line may still hold that line's. */
 static bool line_names_sc(void) { return QOR_UPL_mfg_is_given(mfg_pos.SCName) != 0; }
 
-/* Content columns that no structure context takes, on a line that names
-** none: an error of the line naming what is ignored (never put into the
-** structure context of an earlier line). */
+/* The structure context's own values, which only a line naming one puts
+** to use. */
+static int *const sapiSCColumns[] = {
+    &mfg_pos.NewSCName,   &mfg_pos.SCType,      &mfg_pos.SCDesc,      &mfg_pos.SCOwner,
+    &mfg_pos.SCGroup,     &mfg_pos.SCStatus,    &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
+    &mfg_pos.SCSOSName,   &mfg_pos.SCSOSDesc,   &mfg_pos.SCSOSOptSet,
+};
+
+/* The values of a configuration context (its rule and saved option set)
+** of the collaboration context and of the structure context, which only a
+** line naming that configuration context puts to use. */
+static const struct {
+  const char *pszCfgColumn;
+  int *piCfgName;
+  int *apiValues[4];
+} saCfgColumns[] = {
+    {"CCCfgContext", &mfg_pos.CCCfgContext,
+     {&mfg_pos.CCRevRule, &mfg_pos.CCSOSName, &mfg_pos.CCSOSDesc, &mfg_pos.CCSOSOptSet}},
+    {"SCCfgContext", &mfg_pos.SCCfgContext,
+     {&mfg_pos.SCRevRule, &mfg_pos.SCSOSName, &mfg_pos.SCSOSDesc, &mfg_pos.SCSOSOptSet}},
+};
+
+/* Configuration-context values on a line that names no configuration
+** context for them: an error of the line naming what is ignored. The
+** structure context's are refused with the structure context's values
+** when the line names no structure context. */
+static void refuse_cfg_values_without_cfg(void) {
+  for (const auto &cfg : saCfgColumns) {
+    if (QOR_UPL_mfg_is_given(*cfg.piCfgName)) continue;
+    if (cfg.piCfgName == &mfg_pos.SCCfgContext && !line_names_sc()) continue;
+    char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+    for (int *piPosition : cfg.apiValues)
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
+    if (szIgnored[0] == '\0') continue;
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No %s given: the values of %.900s are ignored!", cfg.pszCfgColumn, szIgnored);
+    QOR_UPL_store_error(gszErrorText);
+  }
+}
+
+/* Structure-context values and content columns that no structure context
+** takes, on a line that names none: an error of the line naming what is
+** ignored (never put into the structure context of an earlier line). */
 static void refuse_content_without_sc(void) {
+  if (line_names_sc()) return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  for (int *piPosition : sapiSCColumns)
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
+  if (szIgnored[0] != '\0') {
+    std::snprintf(gszErrorText, sizeof gszErrorText,
+                  "No SCName given: the values of %.900s are ignored!", szIgnored);
+    QOR_UPL_store_error(gszErrorText);
+  }
   bool bContent =
       QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
   if (line_names_sc() || !bContent || !(giCreateSCStructure || giUpdateSCStructure)) return;
@@ -198,9 +247,14 @@ static int process_named_cc(QOR_UPL_CC_cc_data_t *pccData, bool bReused, bool bR
   pccData->iContentsCount = 0;
   int iStatus = QOR_CALL(COLLABCTX_ask_structure_contexts(pccData->tCC, &pccData->iContentsCount, &pccData->ptContents));
   if (iStatus != 0) {
+    /* the context's row says what failed, also for a context of the last
+    ** line, whose row no lookup filled on this line */
+    if (bReused && !bRefused) show_reused_cc(pccData);
+    QOR_UPL_CC_status("CC CONTENTS LOOKUP FAILED");
     QOR_UPL_write_line();
     QOR_UPL_store_itk_errors(iStatus, "Could not get CC contents!", __FILE__, __LINE__);
     QOR_UPL_unload_object(pccData->tCC);
+    ssiNamesLine = -1; /* the next line looks the context up as it would alone */
     return 0;
   }
   if (!giCreateCCStructure && pccData->iContentsCount == 0) {
@@ -262,6 +316,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
     }
   }
   refuse_content_without_sc();
+  refuse_cfg_values_without_cfg();
   int iIndent = gpolOutputLine->iIndent;
   bool bRefused = false;
   bool bReused = take_line_names(pccData, &bRefused);

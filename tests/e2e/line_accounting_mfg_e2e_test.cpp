@@ -106,6 +106,15 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"Bad~StructureContext~~~~", "Hub~~SC1~BogusSC~~", "Press~~Drive~~Cfg-South~Item",
       std::string(129, 'C') + "~~~~~"},
      {"INVALID CC TYPE", "INVALID SC TYPE", "INVALID CFG CONTEXT TYPE"}},
+    /* values of a structure context on a line that names none: the context
+    ** made for the line goes again */
+    {"MFG", "-bf=parent_child", "", "", "!~CCName~SCName~SCCfgContext~SCDesc\nLathe~~Cfg-3~\nPress~~~d\n",
+     {"Lathe~~Cfg-3~", "Press~~~d"}, {"CC REMOVED"}},
+    /* a rule or saved option set without the configuration context that
+    ** would take it */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~SCName~CCRevRule~SCSOSName\nDrill~~Latest Working~\nMill~Gear~~Opts\n",
+     {"Drill~~Latest Working~", "Mill~Gear~~Opts"}, {"CC REMOVED", "SC REMOVED"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
     /* contexts of another site: not updated, taking no structure context,
@@ -166,6 +175,10 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "admin",
      "",
      "MEActivity object_name=Cut;MEOPRevision item_revision_id=A"},
+    /* the structure contexts of a context that cannot be listed */
+    {"MFG", "-bf=parent_child", "!~CCName\nHub\n", "MFG -bf=parent_child", "!~CCName\nHub\nHub\n",
+     {"Hub"}, {"CC CONTENTS LOOKUP FAILED"}, "", "admin", "", "",
+     "COLLABCTX_ask_structure_contexts#1"},
     /* the activities of an operation that cannot be listed */
     {"MFG", "-bf=parent_child", "!~OpID~OpRevID~ActName\nOP-8~A~Cut\n", "MFG -bf=parent_child",
      "!~OpID~OpRevID~ActName\nOP-8~A~Saw\n", {"OP-8~A~Saw"}, {"FIND FAILED"}, "", "admin", "", "",

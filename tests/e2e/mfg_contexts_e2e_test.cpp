@@ -30,9 +30,10 @@ namespace {
 
 class MfgContexts : public UploadRun {
  protected:
-  int run_mfg(const std::string &text, const std::string &extra = "") {
+  int run_mfg(const std::string &text, const std::string &extra = "",
+              const std::string &environment = "") {
     write("data.txt", text);
-    return run("-i=data.txt -m=MFG -bf=parent_child " + extra);
+    return run("-i=data.txt -m=MFG -bf=parent_child " + extra, environment);
   }
   static std::vector<tag_t> listed(int (*list)(tag_t, int *, tag_t **), tag_t owner) {
     int n = 0;
@@ -892,6 +893,42 @@ TEST_F(MfgContexts, ALineInBetweenEndsTheContextOfTheLineBefore) {
     read_store();
     EXPECT_EQ(text_value(objects_named("Hub", "CCObject")[0], "object_desc"), "d2") << b.line;
     ITK_exit_module(TRUE);
+  }
+}
+
+/* A collaboration context whose structure contexts cannot be listed ends
+** the line's context step with an error: its row names the context and
+** says what failed, also for the context of the line before, which no
+** lookup on the line filled; the line goes to the repeat file. The line
+** after it looks the context up as it would alone. */
+TEST_F(MfgContexts, AContextWhoseStructureContextsCannotBeListedSaysSoInItsRow) {
+  ASSERT_EQ(run_mfg("!~CCName\nHub\n"), 0) << out << err;
+  const char found[] = "CCObject Hub CC FOUND - UPDATE CC is off";
+  const struct {
+    const char *fail_call;
+    size_t failed_row;
+  } cases[] = {
+      {"COLLABCTX_ask_structure_contexts#1", 0},
+      {"COLLABCTX_ask_structure_contexts#2", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fail_call);
+    ASSERT_EQ(run_mfg("!~CCName\nHub\nHub\n", "", std::string("VELMORA_FAIL_CALL=") + c.fail_call),
+              0)
+        << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 2u) << out;
+    const std::string &failed = rows[c.failed_row];
+    EXPECT_TRUE(starts_with(failed, "CCObject Hub ")) << out;
+    EXPECT_NE(failed.find("CC CONTENTS LOOKUP FAILED"), std::string::npos) << out;
+    if (c.failed_row == 0) {
+      EXPECT_EQ(rows[1], found) << out;
+    } else {
+      EXPECT_EQ(rows[0], found) << out;
+    }
+    EXPECT_EQ(read("data.rep"), "!~CCName\nHub\n") << out;
+    EXPECT_NE(read("data.log").find("Could not get CC contents!"), std::string::npos)
+        << read("data.log");
   }
 }
 

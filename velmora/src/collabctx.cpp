@@ -148,6 +148,9 @@ int COLLABCTX_add_structure_context(tag_t cc, tag_t sc) {
 }
 
 int COLLABCTX_ask_structure_contexts(tag_t cc, int *n, tag_t **scs) {
+  if (n) *n = 0;
+  if (scs) *scs = nullptr;
+  if (int status = injected_failure("COLLABCTX_ask_structure_contexts")) return status;
   return give_list(cc, kCCClass, "structure_contexts", nullptr, COLLABCTX_content_rel_any_stype, n, scs);
 }
 
