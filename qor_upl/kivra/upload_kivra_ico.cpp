@@ -275,13 +275,19 @@ static int update_single(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const 
   return iStatus;
 }
 
-/* ALL ICOS: every ICO in list order, a failure not stopping the rest. */
+/* ALL ICOS: every ICO in list order, a failure not stopping the rest. An
+** ICO of another class than the line's is refused as in the other update
+** options and counts as a failed update of the line. The first failure,
+** else 0. */
 static int update_all(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const tag_t *ptICOs) {
   const char *pszWord = QOR_UPL_kivra_object_word();
-  int iStatus = 0, iFailed = 0;
+  int iFirstFailure = 0, iFailed = 0;
   for (int i = 0; i < iIcoCount; i++) {
-    iStatus = update_one(picsdKivra, ptICOs[i]);
-    if (iStatus != 0) iFailed++;
+    int iStatus = refuse_other_class(picsdKivra, ptICOs[i]);
+    if (iStatus == 0) iStatus = update_one(picsdKivra, ptICOs[i]);
+    if (iStatus == 0) continue;
+    iFailed++;
+    if (iFirstFailure == 0) iFirstFailure = iStatus;
   }
   if (iFailed > 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "%d %s ICO UPDATES Failed", iFailed, pszWord);
@@ -292,7 +298,7 @@ static int update_all(QOR_UPL_kivra_data_t *picsdKivra, int iIcoCount, const tag
     std::snprintf(gszMsg, sizeof gszMsg, "%d %s ICOs UPDATED", iIcoCount, pszWord);
     set_status(gszMsg);
   }
-  return iStatus;
+  return iFirstFailure;
 }
 
 /* The ICO named by the line's PUID; NULLTAG when there is none, reported

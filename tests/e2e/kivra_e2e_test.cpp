@@ -180,9 +180,9 @@ TEST_F(KivraUpload, TheSameClassAndValuesAreFoundNotAddedAgain) {
   EXPECT_EQ(icos_of(item_of("P-1")).size(), 3u);
 }
 
-/* ALL ICOS sets the values of every ICO of the item, a class without the
-** attribute failing its own ICO only; SINGLE ICO ONLY refuses an item with
-** two ICOs and changes nothing. */
+/* ALL ICOS sets the values of every ICO of the item, an ICO of another
+** class failing on its own; SINGLE ICO ONLY refuses an item with two ICOs
+** and changes nothing. */
 TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
   ASSERT_EQ(kivra("bolts.txt",
                   "KIVRA UPDATE ICO = OFF\n"
@@ -361,6 +361,8 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
       ** would go unused */
       {true, "", "", "C200", "UPDATE Failed", "", 1, "a"},
       {true, "KIVRA UPDATE ICO OPTION = FIRST ICO\n", "", "C200", "UPDATE Failed", "", 1, "a"},
+      {true, "KIVRA UPDATE ICO OPTION = ALL ICOS\n", "", "C200",
+       "1 ITEM ICO UPDATES Failed, 0 ITEM ICOs UPDATED", "", 1, "a"},
       {false, "KIVRA CREATE ICO = OFF\n", "", "C100", "NOT CLASSIFIED", "ITEM is not Classified", 0,
        ""},
       {false, "", "", "UNCLASSIFY", "NOT CLASSIFIED", "Can't classify as class UNCLASSIFY!", 0, ""},
@@ -388,8 +390,8 @@ TEST_F(KivraUpload, WhatALineDoesByClassificationAndOptions) {
     ** asked off that stays, are an error of the line */
     bool dropped = contains(c.note, "ITEM is not Classified") ||
                    contains(c.note, "Turn on Update") || contains(c.note, "VALUES IGNORED") ||
-                   contains(c.status, "ICO NOT FOUND") || contains(c.status, "UPDATE Failed");
-    if (contains(c.status, "UPDATE Failed")) {
+                   contains(c.status, "ICO NOT FOUND") || contains(c.status, "Failed");
+    if (contains(c.status, "Failed")) {
       EXPECT_TRUE(contains(read("again.log"),
                            "The ICO is not of the line's class 'C200': its values are not "
                            "updated!"))
