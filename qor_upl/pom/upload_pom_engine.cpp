@@ -118,14 +118,14 @@ static const QOR_UPL_made_counts_t kPomCounts = {&giPomObjsCreated, &giPomObjsCr
 static std::vector<pom_new_object_t> s_vecNewObjects;
 
 /* An object the current line updated and saved, and what its row showed:
-** a line under several parents that fails takes its updates back. */
+** a line under parents that fails takes its updates back. */
 typedef struct pom_updated_object_s {
   int iRow;
   std::string sType, sName;
 } pom_updated_object_t;
 
 /* The updates the current line saved, and the mark placed before its
-** work under several parents (0: none), to which a failed line goes back.
+** work under its parents (0: none), to which a failed line goes back.
 ** Emptied at the start of each line. */
 static std::vector<pom_updated_object_t> s_vecUpdated;
 static int s_iParentsMark = 0;
@@ -1330,9 +1330,11 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
   }
   int iParents = pgen->iObjectCount;
   bool bFirstOnly = iParents > 1 && giRelMultiParentOption == 1;
-  /* the work under several parents is one line's: a failure under one of
-  ** them takes back what the others changed (the mark), see the line's end */
-  if (iParents > 1 && !bFirstOnly) {
+  /* the work under the parents is one line's: a failure under one of them
+  ** (a paste refused after a found object or the parent was updated, or a
+  ** failure under a later parent) takes back what the line changed (the
+  ** mark), see the line's end */
+  if (iParents > 0) {
     int iMarked = QOR_CALL(POM_place_markpoint(&s_iParentsMark));
     if (iMarked != 0) {
       s_iParentsMark = 0;
@@ -1454,12 +1456,12 @@ static void remove_what_a_failed_line_made(void) {
   QOR_UPL_new_output_line();
 }
 
-/* The end of a line worked under several parents: a line that failed
-** goes back to the mark placed before its work, so that what it changed
-** under another parent (a found object updated, a parent of the class
-** updated, an object pasted) is as before it; each update taken back gets
-** a row of its own after the line's rows and counts as failed. A line
-** that did not fail keeps its work. */
+/* The end of a line worked under parents: a line that failed goes back
+** to the mark placed before its work, so that what it changed under them
+** (a found object updated, a parent of the class updated, an object
+** pasted) is as before it; each update taken back gets a row of its own
+** after the line's rows and counts as failed. A line that did not fail
+** keeps its work. */
 static void end_work_under_parents(void) {
   if (s_iParentsMark == 0) return;
   const int iMark = s_iParentsMark;

@@ -680,6 +680,58 @@ TEST_F(PomUpload, ALineFailingUnderALaterParentTakesBackItsUpdates) {
   EXPECT_EQ(number(docs[1], "doc_pages"), 2);
 }
 
+/* With one parent, or the first of several (RELATION MULTI PARENT OPTION
+** FIRST), an object found away from the parent is updated and then cannot
+** be pasted under it (another user's item): the line fails, so the update
+** is taken back, in a row of its own, and counts as failed; fed back by a
+** user who may relate to the parent, the line updates and pastes it. */
+TEST_F(PomUpload, AFoundObjectThatCannotBePastedKeepsItsOldValues) {
+  write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\nK-1~A~Twin\nK-2~A~Twin\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\n";
+  const struct {
+    const char *multi_option, *parent, *code, *parent_item;
+  } cases[] = {
+      {"", "Holder", "D-6", "H-1"},
+      {"RELATION MULTI PARENT OPTION = FIRST\n", "Twin", "D-7", "K-1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string code = c.code;
+    ASSERT_EQ(pom("CREATE POM OBJECTS = PomDoc\n!~PomDoc:doc_code.KEY~PomDoc:doc_pages\n" + code +
+                      "~1\n",
+                  "alice"),
+              0)
+        << out << err;
+    const std::string options = std::string("FIND POM OBJECTS IF NOT IN PARENT = ON\n"
+                                            "UPDATE POM OBJECTS = PomDoc\n") +
+                                c.multi_option;
+    const std::string data = header + "Item~" + c.parent + "~" + code + "~2\n";
+    ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+    EXPECT_EQ(read("pom.rep"), data) << out;
+    EXPECT_TRUE(row_has("ATTACH Failed")) << out;
+    EXPECT_TRUE(has_row("PomDoc " + code + " UPDATE UNDONE -")) << out;
+    EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+              "PomObjs UPDATED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    std::vector<tag_t> docs = find("PomDoc", "doc_code", c.code);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(number(docs[0], "doc_pages"), 1);
+    EXPECT_TRUE(related_objects(item_of_id(c.parent_item), "ZANO_specification").empty());
+    ITK_exit_module(TRUE);
+
+    ASSERT_EQ(pom(options + read("pom.rep")), 0) << out << err;
+    EXPECT_EQ(read("pom.rep"), "") << out;
+    read_store();
+    docs = find("PomDoc", "doc_code", c.code);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(number(docs[0], "doc_pages"), 2);
+    EXPECT_EQ(related_objects(item_of_id(c.parent_item), "ZANO_specification"), docs);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* -h=POM prints the mode's section: its heading, four options and the
 ** class column. */
 TEST_F(PomUpload, HelpOfTheMode) {
