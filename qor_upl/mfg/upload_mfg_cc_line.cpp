@@ -129,6 +129,17 @@ static void show_reused_cc(const QOR_UPL_CC_cc_data_t *pccData) {
 ** earlier line may still hold that line's. */
 static bool line_names_sc(void) { return QOR_UPL_mfg_is_given(mfg_pos.SCName) != 0; }
 
+/* Whether it names every structure context of the context ("*"): they are
+** visited for their details and configuration, and take no content. */
+static bool line_names_every_sc(void) {
+  return line_names_sc() && std::strcmp(gaszFields[mfg_pos.SCName], "*") == 0;
+}
+
+/* Whether the line gives content for a structure context. */
+static bool line_gives_content(void) {
+  return QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
+}
+
 /* The structure context's own values, which only a line naming one puts
 ** to use. */
 static int *const sapiSCColumns[] = {
@@ -182,9 +193,8 @@ static void refuse_content_without_sc(void) {
                   "No SCName given: the values of %.900s are ignored!", szIgnored);
     QOR_UPL_store_error(gszErrorText);
   }
-  bool bContent =
-      QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType);
-  if (line_names_sc() || !bContent || !(giCreateSCStructure || giUpdateSCStructure)) return;
+  if (line_names_sc() || !line_gives_content() || !(giCreateSCStructure || giUpdateSCStructure))
+    return;
   const char *pszKind = QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass)
                             ? gaszFields[mfg_pos.SCAttObjClass]
                             : gaszFields[mfg_pos.SCAttObjType];
@@ -192,6 +202,46 @@ static void refuse_content_without_sc(void) {
                 "No SCName given: the structure context content %.40s [%.128s/%.128s] is "
                 "ignored!",
                 pszKind, gaszFields[item_pos.ID], gaszFields[rev_pos.ID]);
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* Whether a step of the line looks its product (ItemID, RevID) up: the
+** content of the one structure context it names (unless the structure
+** switches leave the content out), or the saved option set of a
+** configuration context it names, whose options the product's BOM holds. */
+static bool line_takes_product(void) {
+  bool bContent = line_names_sc() && !line_names_every_sc() && line_gives_content();
+  bool bCCOptions =
+      QOR_UPL_mfg_is_given(mfg_pos.CCCfgContext) && QOR_UPL_mfg_is_given(mfg_pos.CCSOSName);
+  bool bSCOptions = line_names_sc() && QOR_UPL_mfg_is_given(mfg_pos.SCCfgContext) &&
+                    QOR_UPL_mfg_is_given(mfg_pos.SCSOSName);
+  return bContent || bCCOptions || bSCOptions;
+}
+
+/* Content for every structure context ("*"), which none takes, and a
+** product that no step of the line looks up (or a revision without its
+** item): an error of the line naming the ignored columns. A line naming
+** no structure context had its content refused with its product above. */
+static void refuse_product_not_taken(void) {
+  bool bContentAsked = line_gives_content() && (giCreateSCStructure || giUpdateSCStructure);
+  if (bContentAsked && !line_names_sc()) return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  const char *pszReason = "No structure context content or saved option set given";
+  if (bContentAsked && line_names_every_sc()) {
+    pszReason = "SCName '*' puts no content into the structure contexts";
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, mfg_pos.SCAttObjClass);
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, mfg_pos.SCAttObjType);
+  }
+  if (!line_takes_product()) {
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, item_pos.ID);
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, rev_pos.ID);
+  } else if (!QOR_UPL_mfg_is_given(item_pos.ID) && QOR_UPL_mfg_is_given(rev_pos.ID)) {
+    if (szIgnored[0] == '\0') pszReason = "No ItemID given";
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, rev_pos.ID);
+  }
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText, "%s: the values of %.900s are ignored!",
+                pszReason, szIgnored);
   QOR_UPL_store_error(gszErrorText);
 }
 
@@ -317,6 +367,7 @@ int QOR_UPL_CC_process_cc_data(QOR_UPL_mfg_data_t *ppdMfg) {
   }
   refuse_content_without_sc();
   refuse_cfg_values_without_cfg();
+  refuse_product_not_taken();
   int iIndent = gpolOutputLine->iIndent;
   bool bRefused = false;
   bool bReused = take_line_names(pccData, &bRefused);

@@ -115,6 +115,12 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
     {"MFG", "-bf=parent_child", "", "",
      "!~CCName~SCName~CCRevRule~SCSOSName\nDrill~~Latest Working~\nMill~Gear~~Opts\n",
      {"Drill~~Latest Working~", "Mill~Gear~~Opts"}, {"CC REMOVED", "SC REMOVED"}},
+    /* a product that no step of the line looks up, content under SCName
+    ** "*", which puts none into the structure contexts */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nBore7~~~S-1~A\nMill~Gear~~S-2~A\n"
+     "Hub~*~ITEM~S-1~A\n",
+     {"Bore7~~~S-1~A", "Mill~Gear~~S-2~A", "Hub~*~ITEM~S-1~A"}, {"CC REMOVED", "SC REMOVED"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
     /* contexts of another site: not updated, taking no structure context,

@@ -617,11 +617,9 @@ INSTANTIATE_TEST_SUITE_P(
         /* the structure context is not there and may not be made: the new
         ** context goes with the configuration context made for it */
         LeftWithoutCase{"StructureContextNotMade",
-                        "CREATE SC = OFF\n!~CCName~SCName~ItemID~RevID~CCCfgContext\n"
-                        "Press~Drive~S-1~A~Cfg-South\n",
+                        "CREATE SC = OFF\n!~CCName~SCName~CCCfgContext\nPress~Drive~Cfg-South\n",
                         "", "StructureContext Drive SC NOT FOUND",
-                        "!~CCName~SCName~ItemID~RevID~CCCfgContext\nPress~Drive~S-1~A~Cfg-South\n",
-                        true},
+                        "!~CCName~SCName~CCCfgContext\nPress~Drive~Cfg-South\n", true},
         /* a new context can hold no structure context while CREATE CC
         ** STRUCTURE is off */
         LeftWithoutCase{"EmptyContext",
@@ -1114,4 +1112,47 @@ TEST_F(MfgContexts, ContentWithoutStructureContextIsAnError) {
   tag_t nut = NULLTAG;
   ASSERT_EQ(ITEM_find_item("NUT-1", &nut), 0);
   EXPECT_EQ(listed(contents_any, scs[0]), std::vector<tag_t>{nut});
+}
+
+/* A product (ItemID, RevID) that no step of its line looks up, content
+** under SCName "*", which puts none into the structure contexts, and a
+** revision without its item are errors of the line naming the ignored
+** columns: the line is repeated and leaves no context behind. A product
+** that the named structure context takes goes into it. */
+TEST_F(MfgContexts, AProductThatNoStepTakesIsAnError) {
+  write("items.txt", "!~ItemID~RevID\nNUT-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string head = "!~CCName~SCName~SCAttObjClass~CCCfgContext~CCSOSName~ItemID~RevID\n";
+  const struct {
+    const char *line, *error;
+  } cases[] = {
+      {"Bore7~~~~~NUT-1~A",
+       "No structure context content or saved option set given: the values of ItemID, RevID are "
+       "ignored!"},
+      {"Mill~Gear~~~~NUT-1~",
+       "No structure context content or saved option set given: the values of ItemID are "
+       "ignored!"},
+      {"Lathe~~~Cfg-L~~NUT-1~A",
+       "No structure context content or saved option set given: the values of ItemID, RevID are "
+       "ignored!"},
+      {"Hub~*~ITEM~~~NUT-1~A",
+       "SCName '*' puts no content into the structure contexts: the values of SCAttObjClass, "
+       "ItemID, RevID are ignored!"},
+      {"Drill~Bit~ITEM~~~~A", "No ItemID given: the values of RevID are ignored!"},
+  };
+  std::string data = head, repeat = head;
+  for (const auto &c : cases) {
+    data += std::string(c.line) + "\n";
+    repeat += std::string(c.line) + "\n";
+  }
+  ASSERT_EQ(run_mfg(data + "Press~Drive~ITEM~~~NUT-1~A\n"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), repeat) << out;
+  for (const auto &c : cases)
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << c.line << "\n" << read("data.log");
+  read_store();
+  for (const char *name : {"Bore7", "Mill", "Gear", "Lathe", "Cfg-L", "Hub", "Drill", "Bit"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  tag_t drive = only_drive_in_press(), nut = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("NUT-1", &nut), 0);
+  EXPECT_EQ(listed(contents_any, drive), std::vector<tag_t>{nut});
 }
