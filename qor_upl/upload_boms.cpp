@@ -57,6 +57,7 @@
 
 #include "bom/upload_boms_internal.h"
 #include "mfg/upload_mfg_engine.h"
+#include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
@@ -70,6 +71,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_status_functions.h"
+#include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "upload_ic.h"
 #include "velmora/itk.h"
@@ -735,6 +737,20 @@ static bool refuse_variant_values_without_name(bool bChild) {
   return bRefused;
 }
 
+/* Refuses the line whole for the legacy cells (named in pszIgnored) that
+** the modular column given beside them leaves to no step; nothing when
+** the line gives none of them. True when refused. */
+static bool refuse_legacy_beside_modular(bool bChild, const char *pszModular,
+                                         const char *pszIgnored) {
+  if (pszIgnored[0] == '\0') return false;
+  refused_line_row(bChild);
+  std::snprintf(gszErrorText, sizeof gszErrorText, "%s given: the values of %.900s are ignored!",
+                pszModular, pszIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* A line that names a modular option defines only that one: the legacy
 ** option cells beside it (its name, values and rules) would be taken by
 ** no step, so the line is refused whole, naming them, before anything of
@@ -743,13 +759,19 @@ static bool refuse_legacy_option_beside_modular(bool bChild) {
   if (!QOR_UPL_mfg_is_given(fld_pos.MVarOptName)) return false;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   given_variant_cells(saNamedVariantCells[0], true, szIgnored, sizeof szIgnored);
-  if (szIgnored[0] == '\0') return false;
-  refused_line_row(bChild);
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "MVarOptName given: the values of %.900s are ignored!", szIgnored);
-  QOR_UPL_store_error(gszErrorText);
-  QOR_UPL_write_line();
-  return true;
+  return refuse_legacy_beside_modular(bChild, "MVarOptName", szIgnored);
+}
+
+/* A child line that gives a modular condition gets only that one on its
+** occurrence: a legacy condition beside it would be set by no step, so
+** the line is refused whole, naming it, before anything of it is looked
+** up or made (a line without a child refuses any condition later, as it
+** refuses one alone). True when refused. */
+static bool refuse_legacy_condition_beside_modular(bool bChild) {
+  if (!bChild || !QOR_UPL_mfg_is_given(fld_pos.MVarOptCond)) return false;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, fld_pos.LVarOptCondition);
+  return refuse_legacy_beside_modular(bChild, "MVarOptCondition", szIgnored);
 }
 
 /* A later line of the group that names no child, option or rule: the
@@ -811,6 +833,15 @@ static int pre_delete_line(bool bGotBvr) {
   return iStatus;
 }
 
+/* Whether the row the line has pending says that its work was not done
+** (a word that makes the line an error once the row is written). */
+static bool pending_row_not_done(void) {
+  char szWord[QOR_UPL_MESSAGE_SIZE / 2];
+  return QOR_UPL_row_not_done_word(qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]),
+                                   qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NOTES]),
+                                   szWord, sizeof szWord) != 0;
+}
+
 /* A line without a child: its variant option and its variant rule. A
 ** variant condition belongs to an occurrence: on a line without a child it
 ** cannot be set, so the line is refused whole, on the group's first line
@@ -826,8 +857,12 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     return -1;
   }
   int iStatus = 0;
+  int iErrorsBefore = giErrorCount;
   if (uClasses & LINE_VARIANT_OPTION) iStatus = QOR_UPL_bom_set_variant_option(&ps->idParent);
-  if (uClasses & LINE_VARIANT_RULE) {
+  /* a line whose option failed or was refused makes nothing after it: its
+  ** rule is not made, so that the line fed back makes it once */
+  bool bOptionFailed = iStatus != 0 || giErrorCount != iErrorsBefore || pending_row_not_done();
+  if ((uClasses & LINE_VARIANT_RULE) && !bOptionFailed) {
     gpolOutputLine->iIndent++;
     iStatus = QOR_UPL_bom_set_legacy_vrule(&ps->idParent, ps->sgtBOMWindow);
     gpolOutputLine->iIndent--;
@@ -995,6 +1030,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (!bChild && refuse_child_values_without_child()) return -1;
   if (refuse_variant_values_without_name(bChild)) return -1;
   if (refuse_legacy_option_beside_modular(bChild)) return -1;
+  if (refuse_legacy_condition_beside_modular(bChild)) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();

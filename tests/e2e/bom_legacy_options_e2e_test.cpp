@@ -837,3 +837,50 @@ TEST_F(BomLegacyOptionsUpload, LegacyOptionCellsBesideAModularOptionAreRefused) 
   MEM_free(handles);
   BOM_close_window(window);
 }
+
+/* A line whose option is refused (a found option left as it is that lacks
+** the line's value) or not had (not found while creating options is off)
+** makes nothing after it: its saved variant rule is not made. Fed back
+** with the options that allow it, the line makes the option's values and
+** the rule once. */
+TEST_F(BomLegacyOptionsUpload, ARuleIsNotMadeAfterItsLinesOptionFailed) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarRuleOptSet\n";
+  write("seed.txt", header + "P1~A~~~Size~S,M~~\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  struct {
+    const char *line, *error;
+  } const cases[] = {
+      {"P1~A~~~Size~S,L~Small~[P1]Size = S",
+       "The legacy option [Size] is found and UPDATE LEGACY VARIANT OPTION is off: the values "
+       "of LVarOptVal are ignored!"},
+      {"P1~A~~~Color~red~Plain~", "L Option 'Color' not found"},
+  };
+  std::string lines;
+  for (const auto &c : cases) lines += std::string(c.line) + "\n";
+  write("run.cfg", "UPDATE BOMS = ON\nCREATE LEGACY VARIANT OPTION = OFF\n");
+  write("rule.txt", header + lines);
+  ASSERT_EQ(run("-i=rule.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("rule.rep"), header + lines) << out;
+  for (const auto &c : cases)
+    EXPECT_TRUE(contains(read("rule.log"), c.error)) << c.error << "\n" << read("rule.log");
+  EXPECT_FALSE(contains(out, "VRULE")) << out;
+  read_store();
+  EXPECT_TRUE(objects_named("Small", "VariantRule").empty());
+  EXPECT_TRUE(objects_named("Plain", "VariantRule").empty());
+  ITK_exit_module(TRUE);
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n");
+  write("again.txt", read("rule.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(values_of("Size"), (std::vector<std::string>{"S", "M", "L"}));
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red"}));
+  EXPECT_EQ(objects_named("Small", "VariantRule").size(), 1u);
+  EXPECT_EQ(objects_named("Plain", "VariantRule").size(), 1u);
+}

@@ -160,3 +160,28 @@ TEST_F(BomVariantsUpload, VariantDataOnALineOfTheWrongShapeIsRefused) {
   EXPECT_EQ(find_legacy_option("WP", "Size"), BOM_variant_cant_find);
   EXPECT_TRUE(objects_named("R1", "VariantRule").empty());
 }
+
+/* A child line that gives a modular and a legacy condition would get only
+** the modular one: the line is refused whole before its child is added,
+** naming the legacy column, and repeated; the group's other lines go on. */
+TEST_F(BomVariantsUpload, ALegacyConditionBesideAModularOneIsRefused) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\nC1~A\nC2~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  read_store();
+  legacy_option("P1", "Color", {"red", "blue"});
+  ITK_exit_module(TRUE);
+
+  const std::string both = "P1~A~C1~A~[P1]Color = red~~~~~~Engine = \"petrol\"\n";
+  write("bom.txt", std::string(kHeader) + "P1~A~~~~Engine~public~String~Engine type~petrol, diesel~\n" +
+                       both + "P1~A~C2~A~~~~~~~Engine = \"diesel\"\n");
+  ASSERT_EQ(run("-i=bom.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+
+  EXPECT_EQ(read("bom.rep"), std::string(kHeader) + both) << out;
+  EXPECT_TRUE(contains(read("bom.log"),
+                       "MVarOptCondition given: the values of LVarOptCondition are ignored!"))
+      << read("bom.log");
+  EXPECT_EQ(count_of(out, "NOT ADDING"), 1u) << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_EQ(conditions(), (std::vector<std::string>{"C2 MVL Engine = \"diesel\""}));
+}

@@ -111,6 +111,15 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "S-1~A~~~Color~delete~~\nS-1~A~~~~~Gone~delete\n",
      {"S-1~A~~~Color~delete~~", "S-1~A~~~~~Gone~delete"},
      {"L Option 'Color' delete failed", "M Option 'Gone' not found"}},
+    /* a child line giving a legacy condition beside its modular one */
+    {"BOM", "-bf=parent_child",
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal~LVarOptName~LVarOptVal\n"
+     "S-1~A~~~Trim~a, b~~\nS-1~A~~~~~Color~red,blue\n",
+     SEED_BOM,
+     "UPDATE BOMS = ON\n!~ItemID~RevID~ChildID~ChildRev~LVarOptCondition~MVarOptCondition\n"
+     "S-1~A~S-2~A~[S-1]Color = red~Trim = \"a\"\n",
+     {"S-1~A~S-2~A~[S-1]Color = red~Trim = \"a\""},
+     {"NOT ADDING"}},
     /* conditions naming an option of an item or a revision that is not there */
     {"BOM", "-bf=parent_child", "", "",
      "UPDATE BOMS = ON\n!~ItemID~RevID~ChildID~ChildRev~LVarOptCondition\n"
