@@ -609,6 +609,9 @@ typedef struct option_rules_s {
   std::string sOptionName;
   std::vector<tag_t> vReplaced; /* old rules taken out, deleted once the block is saved */
   int iUndoStatus; /* a failed replacement that could not be undone: the block is not saved */
+  bool bReportMissing = false; /* a value the option lacks is an error of the line */
+  bool bValueMissing = false;  /* the last rule made stopped at its value */
+  tag_t tCondVE = NULLTAG;     /* the condition of the last rule made; NULLTAG: none */
 } option_rules_t;
 
 /* The text of an expression: 0, or the status of a read that failed. */
@@ -737,50 +740,6 @@ static int condition_of(option_rules_t *porRules, const char *pszCondition, tag_
   return iStatus;
 }
 
-static void set_default_rule(option_rules_t *porRules) {
-  const char *pszValue = legacy_cell(fld_pos.LVarOptDefVal);
-  int iIndex = -1;
-  if (value_index(porRules, pszValue, &iIndex) != 0) return;
-  if (iIndex < 0) {
-    option_error(0, "Default value '%.*s' not found for option '%.*s'", OPTION_QUOTE_MAX, pszValue,
-                 OPTION_QUOTE_MAX, porRules->sOptionName.c_str());
-    return;
-  }
-  tag_t tExpr = NULLTAG;
-  int iStatus = QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, &tExpr));
-  if (iStatus == 0) iStatus = replace_rule(porRules, srkDefault, tExpr);
-  if (iStatus != 0) option_error(0, "Error setting Default value!");
-}
-
-static void set_set_if_rule(option_rules_t *porRules) {
-  const char *pszValue = legacy_cell(fld_pos.LVarOptSetIfVal);
-  int iIndex = -1;
-  if (value_index(porRules, pszValue, &iIndex) != 0) return;
-  if (iIndex < 0) {
-    option_error(0, "Set If value '%.*s' not found for option '%.*s'", OPTION_QUOTE_MAX, pszValue,
-                 OPTION_QUOTE_MAX, porRules->sOptionName.c_str());
-    return;
-  }
-  tag_t tCondVE = NULLTAG, tExpr = NULLTAG, tAssign = NULLTAG;
-  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptSetIfCond), &tCondVE);
-  if (iStatus == 0)
-    iStatus =
-        QOR_CALL(BOM_variant_expr_set_if(tCondVE, porRules->tOption, iIndex, &tExpr, &tAssign));
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCondVE));
-  if (iStatus == 0) iStatus = replace_rule(porRules, srkSetIf, tExpr);
-  if (iStatus != 0) option_error(0, "Error setting Set If condition!");
-}
-
-static void set_error_if_rule(option_rules_t *porRules) {
-  tag_t tCondVE = NULLTAG, tExpr = NULLTAG;
-  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptErrorIfCond), &tCondVE);
-  if (iStatus == 0)
-    iStatus = QOR_CALL(BOM_variant_expr_error_if(tCondVE, legacy_cell(fld_pos.LVarOptErrorIfMsg), &tExpr));
-  if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tCondVE));
-  if (iStatus == 0) iStatus = replace_rule(porRules, srkErrorIf, tExpr);
-  if (iStatus != 0) option_error(0, "Error setting Error If condition!");
-}
-
 /* The half-filled pairs of rule cells and their errors. */
 typedef struct {
   int *piFilled;
@@ -800,6 +759,94 @@ static const rule_pair_t srpHalfPairs[] = {
 };
 
 static bool cell_filled(int iPosition) { return *legacy_cell(iPosition) != '\0'; }
+
+/* The index of the rule's value in the option: 0, or the status of a
+** read that failed (recorded) or -1 for a value the option lacks (an
+** error of the line where the rule step reports it). */
+static int rule_value_index(option_rules_t *porRules, int iPosition, const char *pszKind,
+                            int *piIndex) {
+  const char *pszValue = legacy_cell(iPosition);
+  int iStatus = value_index(porRules, pszValue, piIndex);
+  if (iStatus == 0 && *piIndex < 0) {
+    if (porRules->bReportMissing)
+      option_error(0, "%s '%.*s' not found for option '%.*s'", pszKind, OPTION_QUOTE_MAX, pszValue,
+                   OPTION_QUOTE_MAX, porRules->sOptionName.c_str());
+    iStatus = -1;
+  }
+  porRules->bValueMissing = iStatus != 0;
+  return iStatus;
+}
+
+/* Makes the expression of one rule of the line, as the rule step writes it
+** and the check of a found option compares it: 0, or the status of the
+** step that failed. */
+typedef int (*make_rule_fn_t)(option_rules_t *porRules, tag_t *ptExpr);
+
+static int make_default_rule(option_rules_t *porRules, tag_t *ptExpr) {
+  int iIndex = -1;
+  int iStatus = rule_value_index(porRules, fld_pos.LVarOptDefVal, "Default value", &iIndex);
+  if (iStatus == 0) iStatus = QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, ptExpr));
+  return iStatus;
+}
+
+static int make_set_if_rule(option_rules_t *porRules, tag_t *ptExpr) {
+  int iIndex = -1;
+  tag_t tAssign = NULLTAG;
+  int iStatus = rule_value_index(porRules, fld_pos.LVarOptSetIfVal, "Set If value", &iIndex);
+  if (iStatus == 0)
+    iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptSetIfCond), &porRules->tCondVE);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(
+        BOM_variant_expr_set_if(porRules->tCondVE, porRules->tOption, iIndex, ptExpr, &tAssign));
+  return iStatus;
+}
+
+static int make_error_if_rule(option_rules_t *porRules, tag_t *ptExpr) {
+  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptErrorIfCond), &porRules->tCondVE);
+  if (iStatus == 0)
+    iStatus = QOR_CALL(BOM_variant_expr_error_if(porRules->tCondVE,
+                                                 legacy_cell(fld_pos.LVarOptErrorIfMsg), ptExpr));
+  return iStatus;
+}
+
+/* The rule cells of a line, each rule with the cells that make it, how an
+** old rule it replaces is known, and the error of a rule not set. */
+typedef struct held_rule_s {
+  int *piFirst;
+  int *piSecond; /* null for a rule of one cell */
+  make_rule_fn_t pfnMake;
+  const rule_kind_t *prkKind;
+  const char *pszError;
+} held_rule_t;
+
+static const held_rule_t sahrRules[] = {
+    {&fld_pos.LVarOptDefVal, nullptr, make_default_rule, &srkDefault,
+     "Error setting Default value!"},
+    {&fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond, make_set_if_rule, &srkSetIf,
+     "Error setting Set If condition!"},
+    {&fld_pos.LVarOptErrorIfMsg, &fld_pos.LVarOptErrorIfCond, make_error_if_rule, &srkErrorIf,
+     "Error setting Error If condition!"},
+};
+
+/* Whether the line fills every cell of the rule. */
+static bool rule_cells_filled(const held_rule_t &hrRule) {
+  return cell_filled(*hrRule.piFirst) &&
+         (hrRule.piSecond == nullptr || cell_filled(*hrRule.piSecond));
+}
+
+/* Makes one rule of the line, its condition stored, and puts it into the
+** block in place of the old rule it stands for; a failure is an error of
+** the line (a value the option lacks has its own). */
+static void set_rule(option_rules_t *porRules, const held_rule_t &hrRule) {
+  tag_t tExpr = NULLTAG;
+  porRules->tCondVE = NULLTAG;
+  porRules->bValueMissing = false;
+  int iStatus = hrRule.pfnMake(porRules, &tExpr);
+  if (porRules->bValueMissing) return;
+  if (iStatus == 0 && porRules->tCondVE != NULLTAG) iStatus = QOR_CALL(AOM_save(porRules->tCondVE));
+  if (iStatus == 0) iStatus = replace_rule(porRules, *hrRule.prkKind, tExpr);
+  if (iStatus != 0) option_error(0, "%s", hrRule.pszError);
+}
 
 /* The revision's block: the one the option line got, the revision's, or a
 ** new one attached to the revision. 0, or the failing status (recorded). */
@@ -886,13 +933,11 @@ int QOR_UPL_legacy_ov_set_default_and_derived_val(
   orRules.tRev = pcdConditionData->cdClauseData.tRev;
   orRules.sOptionName = legacy_cell(fld_pos.LVarOptName);
   orRules.iUndoStatus = 0;
+  orRules.bReportMissing = true;
   int iStatus = rules_block(&orRules);
   if (iStatus == 0) {
-    if (cell_filled(fld_pos.LVarOptDefVal)) set_default_rule(&orRules);
-    if (cell_filled(fld_pos.LVarOptSetIfVal) && cell_filled(fld_pos.LVarOptSetIfCond))
-      set_set_if_rule(&orRules);
-    if (cell_filled(fld_pos.LVarOptErrorIfMsg) && cell_filled(fld_pos.LVarOptErrorIfCond))
-      set_error_if_rule(&orRules);
+    for (const held_rule_t &hrRule : sahrRules)
+      if (rule_cells_filled(hrRule)) set_rule(&orRules, hrRule);
     iStatus = orRules.iUndoStatus;
     if (iStatus == 0 && giErrorCount != iErrorsBefore) iStatus = RULES_NOT_KEPT;
   }
@@ -969,50 +1014,6 @@ static void add_option_cells_not_held(legacy_option_line_t *plLine, std::vector<
       pvPositions->push_back(fld_pos.LVarOptValAction);
   }
 }
-
-/* The text of the rule an expression call makes, made after a mark and
-** read: 0, or the status of the step that failed. */
-typedef int (*make_rule_fn_t)(option_rules_t *porRules, tag_t *ptExpr);
-
-static int make_default_rule(option_rules_t *porRules, tag_t *ptExpr) {
-  int iIndex = -1;
-  int iStatus = value_index(porRules, legacy_cell(fld_pos.LVarOptDefVal), &iIndex);
-  if (iStatus == 0 && iIndex < 0) iStatus = -1;
-  if (iStatus == 0) iStatus = QOR_CALL(BOM_variant_expr_default(porRules->tOption, iIndex, ptExpr));
-  return iStatus;
-}
-
-static int make_set_if_rule(option_rules_t *porRules, tag_t *ptExpr) {
-  int iIndex = -1;
-  tag_t tCondVE = NULLTAG, tAssign = NULLTAG;
-  int iStatus = value_index(porRules, legacy_cell(fld_pos.LVarOptSetIfVal), &iIndex);
-  if (iStatus == 0 && iIndex < 0) iStatus = -1;
-  if (iStatus == 0) iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptSetIfCond), &tCondVE);
-  if (iStatus == 0)
-    iStatus = QOR_CALL(BOM_variant_expr_set_if(tCondVE, porRules->tOption, iIndex, ptExpr, &tAssign));
-  return iStatus;
-}
-
-static int make_error_if_rule(option_rules_t *porRules, tag_t *ptExpr) {
-  tag_t tCondVE = NULLTAG;
-  int iStatus = condition_of(porRules, legacy_cell(fld_pos.LVarOptErrorIfCond), &tCondVE);
-  if (iStatus == 0)
-    iStatus = QOR_CALL(BOM_variant_expr_error_if(tCondVE, legacy_cell(fld_pos.LVarOptErrorIfMsg), ptExpr));
-  return iStatus;
-}
-
-/* The rule cells of a line, each rule with the cells that make it. */
-typedef struct held_rule_s {
-  int *piFirst;
-  int *piSecond; /* null for a rule of one cell */
-  make_rule_fn_t pfnMake;
-} held_rule_t;
-
-static const held_rule_t sahrRules[] = {
-    {&fld_pos.LVarOptDefVal, nullptr, make_default_rule},
-    {&fld_pos.LVarOptSetIfVal, &fld_pos.LVarOptSetIfCond, make_set_if_rule},
-    {&fld_pos.LVarOptErrorIfMsg, &fld_pos.LVarOptErrorIfCond, make_error_if_rule},
-};
 
 /* The rule cells whose rule the revision's block does not hold as the
 ** rule step would write it: each rule is made as that step makes it and
