@@ -5,14 +5,18 @@
 ** stream: its writes go into the held bytes while a batch is open (or,
 ** when the store gives no batch, while a line's transaction is), and
 ** straight to the file otherwise. The commit writes the held bytes to
-** the file; a write that fails leaves its error on the file's stream, and
-** the close of the held output reports it as every output file's close
-** does. The stream the program writes to never changes, so no caller
+** the file in one write call, so that a killed process leaves whole line
+** groups in it; a write that fails leaves its error on the file's
+** stream, and the close of the held output reports it as every output
+** file's close does. The stream the program writes to never changes, so no caller
 ** needs to know about the batch.
 */
 #include "qor_upl_batch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +104,26 @@ static bool write_to_file(held_output_t *phoOutput, const char *pszData, size_t 
   return std::fwrite(pszData, 1, iSize, phoOutput->fpFile) == iSize;
 }
 
+/* Writes the released bytes of a commit to the file in one write call, so
+** that a process killed at any point leaves all of them in the file or
+** none (they name whole line groups; a stream would pass a long text on
+** in pieces). What the file's stream still buffers goes first. What the
+** system does not take (a full disk, a file that is no file) is written
+** through the stream, which keeps the error for the close to report. */
+static bool write_released(held_output_t *phoOutput, const char *pszData, size_t iSize) {
+  if (iSize == 0) return true;
+  if (std::fflush(phoOutput->fpFile) != 0) return false;
+  int iFile = fileno(phoOutput->fpFile);
+  size_t iDone = 0;
+  while (iFile >= 0 && iDone < iSize) {
+    ssize_t iWritten = write(iFile, pszData + iDone, iSize - iDone);
+    if (iWritten < 0 && errno == EINTR) continue;
+    if (iWritten <= 0) break;
+    iDone += (size_t)iWritten;
+  }
+  return write_to_file(phoOutput, pszData + iDone, iSize - iDone);
+}
+
 static ssize_t held_write(void *pvCookie, const char *pszData, size_t iSize) {
   held_output_t *phoOutput = static_cast<held_output_t *>(pvCookie);
   if (sBatch.bHolding) {
@@ -168,7 +192,7 @@ static size_t current_line_start(const held_output_t *phoOutput) {
 static void write_held(bool bWhole) {
   for (held_output_t *phoOutput : svHeld) {
     size_t iUpTo = bWhole ? phoOutput->sHeld.size() : current_line_start(phoOutput);
-    write_to_file(phoOutput, phoOutput->sHeld.data(), iUpTo);
+    write_released(phoOutput, phoOutput->sHeld.data(), iUpTo);
     std::fflush(phoOutput->fpFile);
     phoOutput->sHeld.erase(0, iUpTo);
     if (bWhole) {

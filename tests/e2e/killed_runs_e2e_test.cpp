@@ -5,9 +5,13 @@
 */
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,6 +216,83 @@ TEST_F(KilledRuns, BomUploadNamesOnlyStoredGroupsAndTheRerunEndsTheJob) {
     EXPECT_EQ(structure_occurrences(("KP-" + std::to_string(i)).c_str(), "view").size(), (size_t)kChildren);
   ITK_exit_module(TRUE);
   EXPECT_EQ(objects_by_class(store.path), uninterrupted("bom.txt", bom, kBomArgs, items));
+}
+
+/* A BOM upload stopped before every write it makes, where a kill may land:
+** at each of those points the log and standard output name whole parent
+** groups only, also where a group's rows fill more than a file buffer. */
+TEST_F(KilledRuns, BomUploadOutputsNameWholeGroupsAtEveryWrite) {
+#if defined(__x86_64__)
+  const int kParents = 12, kChildren = 30;
+  const std::string child_stem = "KW-" + std::string(90, 'c') + "-";
+  std::string items = "!~ItemID~RevID\n", bom = "!~ItemID~RevID~ChildID~ChildRev~Qty\n";
+  for (int i = 0; i < kParents; i++) items += "KQ-" + std::to_string(i) + "~A\n";
+  for (int j = 0; j < kChildren; j++) items += child_stem + std::to_string(j) + "~A\n";
+  for (int i = 0; i < kParents; i++)
+    for (int j = 0; j < kChildren; j++)
+      bom += "KQ-" + std::to_string(i) + "~A~" + child_stem + std::to_string(j) + "~A~1\n";
+  write("setup.txt", items);
+  ASSERT_EQ(run("-i=setup.txt"), 0) << out << err;
+  write("bom.txt", bom);
+
+  const std::string program = built_program("qor_upl/qor_data_upload");
+  const std::string password = "-p=" + store.password;
+  const std::string out_path = dir.file("traced.out"), log_path = dir.file("bom.log");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, 1) < 0 || chdir(dir.path.c_str()) != 0 ||
+        setenv("VELMORA_STORE", store.path.c_str(), 1) != 0 ||
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+      _exit(126);
+    execl(program.c_str(), program.c_str(), "-u=admin", password.c_str(), "-i=bom.txt", "-m=BOM",
+          "-bf=parent_child", "-vt=view", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  struct Reaper {
+    pid_t pid;
+    bool ended = false;
+    ~Reaper() {
+      if (ended) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid); /* stopped at its start */
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  bool in_call = false;
+  int writes = 0, signal_to_pass = 0;
+  std::string cut;
+  while (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) == 0 && waitpid(pid, &status, 0) == pid &&
+         WIFSTOPPED(status)) {
+    signal_to_pass = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      if (WSTOPSIG(status) != SIGTRAP) signal_to_pass = WSTOPSIG(status);
+      continue;
+    }
+    in_call = !in_call;
+    user_regs_struct regs{};
+    if (!in_call || ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0 || regs.orig_rax != SYS_write)
+      continue;
+    writes++;
+    size_t logged = count_of(read_file(log_path), "ADD OCCURRENCE ");
+    size_t shown = count_of(read_file(out_path), "ADD OCCURRENCE ");
+    if (cut.empty() && (logged % kChildren != 0 || shown % kChildren != 0))
+      cut = "before write " + std::to_string(writes) + ": the log names " + std::to_string(logged) +
+            ", standard output " + std::to_string(shown) + " occurrences";
+  }
+  reaper.ended = !WIFSTOPPED(status);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(cut, "") << "a kill there leaves part of a group named";
+  EXPECT_EQ(count_of(read_file(log_path), "ADD OCCURRENCE "), (size_t)(kParents * kChildren));
+  EXPECT_EQ(count_of(read_file(out_path), "ADD OCCURRENCE "), (size_t)(kParents * kChildren));
+#else
+  GTEST_SKIP() << "the syscall registers are read for x86-64 only";
+#endif
 }
 
 /* A store for datasets: its volume is the folder "vol" of the folder, the
