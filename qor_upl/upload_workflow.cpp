@@ -497,7 +497,9 @@ int create_workflow(void) {
                          QOR_UPL_STORE_LIST);
   }
   QOR_UPL_write_line();
-  if (QOR_UPL_WF_takes_objects(pwfData)) {
+  /* a process this line could not update takes none of its objects: the
+  ** line is repeated, and fed back it attaches them after the update */
+  if (QOR_UPL_WF_takes_objects(pwfData) && pwfData->iUpdateFailed == 0) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
     if (!holds_back_empty_process(pwfData) && !QOR_UPL_WF_hold_back_failed_line(&sModeDriver))

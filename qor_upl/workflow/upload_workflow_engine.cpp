@@ -997,7 +997,8 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
     /* a line failed already (its item step, or the update of its process)
     ** gives no process anything: one that exists takes none of its objects,
     ** one still to be made is held back */
-    bool bFailedLine = giLineRepeated != 0 && pwfData->tWFProcess != NULLTAG;
+    bool bFailedLine =
+        (giLineRepeated != 0 && pwfData->tWFProcess != NULLTAG) || pwfData->iUpdateFailed != 0;
     if (!bFailedLine && !QOR_UPL_WF_hold_back_failed_line(&sItemsDriver)) {
       pwfData->tAttachObject = tLineObject;
       QOR_UPL_WF_attach_object(pwfData);

@@ -30,9 +30,19 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\n"
      "W-5~~S-1~A\nW-6~Review~S-2~A\nW-7~Review~S-3~A\nW-7~Review~~\n",
      {"W-5~~S-1~A", "W-6~Review~S-2~A"},
-     {"NO WF TEMPLATE DEFINED", "WF UPDATE FAILED", "ADD TARGET FAILED"},
+     {"NO WF TEMPLATE DEFINED", "WF UPDATE FAILED"},
      "",
      "alice"},
+    /* workflow: a process updated, whose root task another site owns, takes
+    ** no target here */
+    {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-16~Review~S-1~A\n", "WORKFLOW",
+     "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-16~Review~S-2~A\n",
+     {"W-16~Review~S-2~A"},
+     {"ADD TARGET FAILED"},
+     "",
+     "admin",
+     "",
+     "WorkflowTask object_name=W-16"},
     {"WORKFLOW", "", "TOP FOLDER = Imports\n!~Folder\nEmpty\n", "FOLDER_CREATE",
      "TOP FOLDER = Imports\n!~WFProcessName~WFProcessTpl~FolderContents\n"
      "W-9~Review~Empty\nW-10~Review~Nope\n",
@@ -200,14 +210,17 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "S-1~A~S-3~A~ZANO_reference~~Item~Part\n",
      {"S-1~A~S-3~A~ZANO_reference~~Item~Part"},
      {"TOO MANY ATTACH OBJECTS [3]"}},
-    /* a reference another user may not add to a process */
+    /* a reference that a process whose root task another site owns does
+    ** not take here */
     {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-6~Review~S-1~A\n", "WORKFLOW",
      "UPDATE WF PROCESS = ON\nWORKFLOW ATTACH TYPE = REFERENCE\n"
      "!~WFProcessName~WFProcessTpl~ItemID~RevID\nW-6~Review~S-2~A\n",
      {"W-6~Review~S-2~A"},
      {"ADD REFERENCE FAILED"},
      "",
-     "alice"},
+     "admin",
+     "",
+     "WorkflowTask object_name=W-6"},
     /* a parent named by PUID whose class is not the one the line names */
     {"RELATIONS", "", "", "",
      "!~ParentPUID~ParentClass~ChildID\n{PUID}~Folder~S-2\n{PUID}~Item~S-3\n",

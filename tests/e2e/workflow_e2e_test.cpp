@@ -582,8 +582,8 @@ TEST_F(WorkflowUpload, ANewProcessWhoseDetailsFailGoesWithItsLines) {
 
 /* The object and creation rows of a line that repeats a process name sit
 ** one level under the process row, as on the name's first line; a process
-** another user may not change costs one error for its lock and one for the
-** attachment, and its line is repeated. */
+** another user may not change costs one error for its lock and takes
+** nothing of the line, which is repeated. */
 TEST_F(WorkflowUpload, RepeatedNamesNestTheirRowsAndARefusedLockCountsOnce) {
   write("data.txt",
         "UPDATE WF PROCESS = ON\nWORKFLOW INITIATE PROCESS = OFF\n"
@@ -604,13 +604,63 @@ TEST_F(WorkflowUpload, RepeatedNamesNestTheirRowsAndARefusedLockCountsOnce) {
   write("alice.txt",
         "UPDATE WF PROCESS = ON\n!~WFProcessName~WFProcessTpl~ItemID~RevID\nLater~Review~P-3~A\n");
   ASSERT_EQ(run_as("alice", "-m=WORKFLOW -i=alice.txt"), 0) << out << err;
-  EXPECT_TRUE(contains(out, "\nFinished with [2] error(s)!\n")) << out;
+  EXPECT_TRUE(contains(out, "\nFinished with [1] error(s)!\n")) << out;
   const std::string log = read("alice.log");
   EXPECT_TRUE(contains(log, "Could not lock WF process 'Later'!")) << log;
-  EXPECT_TRUE(contains(log, "EPM_add_attachments failed")) << log;
+  EXPECT_FALSE(contains(log, "EPM_add_attachments failed")) << log;
   EXPECT_EQ(read("alice.rep"), "!~WFProcessName~WFProcessTpl~ItemID~RevID\nLater~Review~P-3~A\n");
   read_store();
   EXPECT_EQ(jobs_named("Later").targets, (Labels{"P-1/A", "P-2/A"}));
+}
+
+/* A found process whose update fails (an owner that is no user yet) takes
+** none of the line's objects, in the workflow mode and through the items
+** code: the line is repeated and the process stays as it was. Fed back
+** once the user exists, the line updates it and its object is attached
+** once. */
+TEST_F(WorkflowUpload, AFoundProcessWhoseUpdateFailsTakesNothing) {
+  const struct {
+    const char *mode, *options, *header, *line, *process, *owner;
+  } cases[] = {
+      {"WORKFLOW", "UPDATE WF PROCESS = ON\n",
+       "!~WFProcessName~WFProcessTpl~WFProcessOwner~ItemID~RevID\n", "W-1~Review~carol~P-2~A",
+       "W-1", "carol"},
+      {"ITEMS", "UPDATE WF PROCESS = ON\nWORKFLOW TEMPLATE = Review\n",
+       "!~ItemID~RevID~WFProcessName~WFProcessOwner\n", "P-2~A~W-2~dave", "W-2", "dave"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("seed.txt",
+          std::string("!~WFProcessName~WFProcessTpl~ItemID~RevID\n") + c.process + "~Review~P-1~A\n");
+    ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+    const std::string data = std::string(c.options) + c.header + c.line + "\n";
+    write("data.txt", data);
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=data.txt"), 0) << out << err;
+    std::vector<std::string> broken =
+        line_accounting_faults(c.mode, data, out, read("data.log"), read("data.rep"), {c.line});
+    EXPECT_TRUE(broken.empty()) << joined(broken) << out;
+    EXPECT_TRUE(contains(out, "WF UPDATE FAILED")) << out;
+    EXPECT_FALSE(contains(out, "ATTACHED")) << out;
+    read_store();
+    EXPECT_EQ(jobs_named(c.process).targets, Labels{"P-1/A"});
+    ITK_exit_module(TRUE);
+
+    std::string output;
+    ASSERT_EQ(run_command("VELMORA_STORE='" + store.path + "' VELMORA_PASSWORD='" +
+                              store.password + "' '" + built_program("velmora/velmora_admin") +
+                              "' add-user " + c.owner + " Engineering Designer",
+                          &output, true),
+              0)
+        << output;
+    write("again.txt", c.options + read("data.rep"));
+    ASSERT_EQ(run(std::string("-m=") + c.mode + " -i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    Jobs again = jobs_named(c.process);
+    EXPECT_EQ(again.targets, (Labels{"P-1/A", "P-2/A"}));
+    EXPECT_EQ(again.party, user_named(c.owner));
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A line repeating the name of the line before ends as it would alone on

@@ -187,12 +187,15 @@ int EPM_ask_root_task(tag_t job, tag_t *root_task) {
   return 0;
 }
 
-/* A stored task of a process that the session may change: its process. */
+/* A stored task of a process that the session may change: its process.
+** A task or process that another site owns is changed only there. */
 static int writable_task(tag_t task, tag_t *job) {
   *job = NULLTAG;
   if (!object_is_a(task, "WorkflowTask") || store_load_state(task).is_new) return VM_invalid_tag;
   *job = tag_attr(task, "job");
   if (*job == NULLTAG || !session_may_write(*job)) return VM_no_privilege;
+  if (tag_attr(task, "owning_site") != NULLTAG || tag_attr(*job, "owning_site") != NULLTAG)
+    return AOM_object_at_other_site;
   return 0;
 }
 

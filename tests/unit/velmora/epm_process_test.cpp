@@ -27,6 +27,13 @@ class Processes : public StoreFixture {
     EXPECT_EQ(EPM_find_process_template(name, &tpl), 0) << name;
     return tpl;
   }
+  /* An empty process "Release" of the template Quick Release, and its root task. */
+  void make_release(tag_t *job, tag_t *task) {
+    ASSERT_EQ(
+        EPM_create_process("Release", "", template_named("Quick Release"), 0, nullptr, nullptr, job),
+        0);
+    ASSERT_EQ(EPM_ask_root_task(*job, task), 0);
+  }
   std::vector<tag_t> attached(tag_t task, int type) {
     int n = 0;
     tag_t *found = nullptr;
@@ -101,10 +108,7 @@ TEST_F(Processes, AttachmentsAndResponsibleParty) {
 TEST_F(Processes, ChangesNeedWriteAccess) {
   tag_t a = saved_item("A-1");
   tag_t job = NULLTAG, task = NULLTAG;
-  ASSERT_EQ(
-      EPM_create_process("Release", "", template_named("Quick Release"), 0, nullptr, nullptr, &job),
-      0);
-  ASSERT_EQ(EPM_ask_root_task(job, &task), 0);
+  ASSERT_NO_FATAL_FAILURE(make_release(&job, &task));
   new_session("alice");
   int target = EPM_target_attachment;
   EXPECT_EQ(EPM_add_attachments(task, 1, &a, &target), VM_no_privilege);
@@ -116,4 +120,36 @@ TEST_F(Processes, ChangesNeedWriteAccess) {
   tag_t party = NULLTAG;
   ASSERT_EQ(EPM_ask_responsible_party(task, &party), 0);
   EXPECT_EQ(party, NULLTAG);
+}
+
+/* A task or process that another site owns takes no attachment and no
+** responsible party here, whoever asks; made local again, it does. */
+TEST_F(Processes, ATaskOfAnotherSiteIsNotChanged) {
+  tag_t a = saved_item("A-1");
+  tag_t job = NULLTAG, task = NULLTAG;
+  ASSERT_NO_FATAL_FAILURE(make_release(&job, &task));
+  tag_t user = NULLTAG;
+  ASSERT_EQ(SA_find_user("alice", &user), 0);
+  ITK_exit_module(TRUE);
+  ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+  ASSERT_EQ(VELMORA_add_site("Remote1", 101), 0);
+  VELMORA_close_store();
+  int target = EPM_target_attachment;
+  for (tag_t remote : {task, job}) {
+    SCOPED_TRACE(remote == task ? "task" : "process");
+    ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+    ASSERT_EQ(VELMORA_set_owning_site(remote, "Remote1"), 0);
+    VELMORA_close_store();
+    ASSERT_EQ(login("admin"), 0);
+    EXPECT_EQ(EPM_add_attachments(task, 1, &a, &target), AOM_object_at_other_site);
+    EXPECT_EQ(EPM_assign_responsible_party(task, user), AOM_object_at_other_site);
+    EXPECT_TRUE(attached(task, EPM_target_attachment).empty());
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(VELMORA_open_store(store_path.c_str()), 0);
+    ASSERT_EQ(VELMORA_set_owning_site(remote, "LOCAL"), 0);
+    VELMORA_close_store();
+  }
+  ASSERT_EQ(login("admin"), 0);
+  EXPECT_EQ(EPM_add_attachments(task, 1, &a, &target), 0);
+  EXPECT_EQ(attached(task, EPM_target_attachment), std::vector<tag_t>{a});
 }

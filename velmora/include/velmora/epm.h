@@ -37,8 +37,9 @@ int EPM_ask_root_task(tag_t job, tag_t *root_task);
 ** as either type, refuses the call with EPM_already_attached and nothing
 ** is added; so do an object named twice in the call, an object that is
 ** not stored and an unknown type (their own codes). The session needs
-** write access to the task's process, and the task must not be locked by
-** another session. */
+** write access to the task's process, the task must not be locked by
+** another session, and neither the task nor its process may be another
+** site's (AOM_object_at_other_site). */
 int EPM_add_attachments(tag_t task, int n, const tag_t *attachments, const int *attachment_types);
 /* The task's attachments of one type, in the order they were added (a MEM
 ** array, null when none). */
