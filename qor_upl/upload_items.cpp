@@ -112,32 +112,46 @@ static void refuse_values_without_revision(const std::string &sColumns) {
 
 /* What a found item and the revision the line would take on it refuse of
 ** the line: the item's columns it does not hold while UPDATE ITEMS is off;
-** when it refuses one, or the line's revision is found but left as it is
-** by UPDATE REVS off, that revision's (only looked up when the item
-** refuses, so that a found item holding the line's values costs nothing
-** more). */
+** the columns of that revision, left as it is by UPDATE REVS off, that it
+** does not hold. The revision is only looked up when it can refuse
+** something: the item refuses already, or the item is updated and the line
+** gives cells that only the revision takes (bRevCells). A found item
+** holding the line's values, or a line without revision cells, costs
+** nothing more. */
 typedef struct {
   std::string sItem, sRev;
   tag_t tRev;
 } found_item_refusal_t;
 
 static found_item_refusal_t values_refused_by_found_item(tag_t tItem,
-                                                         const QOR_UPL_create_options_t *pco) {
+                                                         const QOR_UPL_create_options_t *pco,
+                                                         bool bRevCells) {
   found_item_refusal_t refusal;
   refusal.tRev = NULLTAG;
-  if (pco->UpdateItems) return refusal;
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
   idItem.ItemTag = tItem;
-  refusal.sItem =
-      QOR_UPL_ITEMS_item_columns_not_held(&idItem, QOR_UPL_ITEMS_HELD_ALL, pco->UpdateRevs != 0);
-  if (refusal.sItem.empty() || pco->UpdateRevs) return refusal;
+  if (!pco->UpdateItems)
+    refusal.sItem =
+        QOR_UPL_ITEMS_item_columns_not_held(&idItem, QOR_UPL_ITEMS_HELD_ALL, pco->UpdateRevs != 0);
+  bool bLookUpRev = !pco->UpdateRevs && (pco->UpdateItems ? bRevCells : !refusal.sItem.empty());
+  if (!bLookUpRev) return refusal;
   bool bRevMade = false;
   QOR_UPL_ITEMS_find_rev_only(&idItem, pco, &refusal.tRev, &bRevMade);
   if (refusal.tRev == NULLTAG) return refusal;
   idItem.RevTag = refusal.tRev;
-  refusal.sRev = QOR_UPL_ITEMS_rev_columns_not_held(&idItem, false);
+  refusal.sRev = QOR_UPL_ITEMS_rev_columns_not_held(&idItem, pco->UpdateItems != 0);
   return refusal;
+}
+
+/* Whether the line gives a cell that only the revision takes (its own
+** columns, a Status the item's release does not take, a NewRevID). */
+static bool line_gives_revision_cells(void) {
+  if (!revision_columns_given().empty()) return true;
+  bool bStatusOfRev = !giReleaseItem && !giUnreleaseItems;
+  for (int iColumn : {bStatusOfRev ? fld_pos.Status : 0, rev_pos.NewID})
+    if (iColumn > 0 && gaszFields[iColumn][0] != '\0') return true;
+  return false;
 }
 
 /* The revision row of a found item's refusal, one level deeper. */
@@ -171,10 +185,11 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
   std::string sNoRevColumns = geMode == 0 && QOR_UPL_ITEMS_line_takes_no_rev(&idLine, pco)
                                   ? revision_columns_given()
                                   : "";
+  bool bRevCells = pco->UpdateItems && !pco->UpdateRevs && line_gives_revision_cells();
   int iRefused = 0;
   for (int i = 0; i < iCount; i++) {
-    found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco);
-    if (refusal.sItem.empty() && sNoRevColumns.empty()) continue;
+    found_item_refusal_t refusal = values_refused_by_found_item(ptItems[i], pco, bRevCells);
+    if (refusal.sItem.empty() && refusal.sRev.empty() && sNoRevColumns.empty()) continue;
     gpolOutputLine->iIndent = iBaseIndent;
     QOR_UPL_clear_line();
     std::snprintf(gszMsg, sizeof gszMsg, "Item %d/%d", i + 1, iCount);

@@ -254,6 +254,49 @@ TEST_F(SearchByNameUpload, ItemsFoundAndLeftAsTheyAreRefuseValuesTheyDoNotHold) 
   }
 }
 
+/* Found items that UPDATE ITEMS updates while UPDATE REVS leaves their
+** revisions as they are: a revision value the latest revision does not
+** hold refuses the line before any found item is written, each revision
+** named in its row. Fed back with UPDATE REVS on, every item and revision
+** takes the values; a later line whose revision values are held updates
+** the items alone. */
+TEST_F(SearchByNameUpload, UpdatedItemsAreLeftAloneWhenTheirRevisionRefusesTheLine) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d1\nS-2~A~Part~d1\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string options = "SEARCH FOR ITEMS BY = NAME:Name\nUPDATE ITEMS = ON\n";
+  const std::string data = "!~ItemID~RevID~Name~Desc~RevDesc\n~~Part~nd~nr\n";
+  write("found.txt", options + data);
+  ASSERT_EQ(run("-i=found.txt -update_latest"), 0) << out << err;
+  const std::string log = read("found.log");
+  for (const char *id : {"S-1", "S-2"})
+    EXPECT_EQ(count_of(log, std::string("The revision [") + id +
+                                " / A] is found and UPDATE REVS is off: the values of RevDesc "
+                                "are ignored!"),
+              1u)
+        << id << "\n" << log;
+  EXPECT_EQ(count_of(out, "ITEM UPDATED"), 0u) << out;
+  EXPECT_EQ(read("found.rep"), data);
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "d1") << id;
+    EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_desc"), "d1") << id;
+  }
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + "UPDATE REVS = ON\n" + read("found.rep"));
+  ASSERT_EQ(run("-i=again.txt -update_latest"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  write("held.txt", options + "!~ItemID~RevID~Name~Desc~RevDesc\n~~Part~nd2~nr\n");
+  ASSERT_EQ(run("-i=held.txt -update_latest"), 0) << out << err;
+  EXPECT_EQ(read("held.rep"), "") << out;
+  EXPECT_EQ(count_of(out, "ITEM UPDATED"), 2u) << out;
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "nd2") << id;
+    EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_desc"), "nr") << id;
+  }
+}
+
 /* A line that takes no revision (no revision id, neither the latest nor a
 ** revision rule) gives its revision values to no revision of the items it
 ** finds, whatever UPDATE REVS says: the line is refused with the columns
