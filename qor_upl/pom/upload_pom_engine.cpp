@@ -118,17 +118,17 @@ static const QOR_UPL_made_counts_t kPomCounts = {&giPomObjsCreated, &giPomObjsCr
 static std::vector<pom_new_object_t> s_vecNewObjects;
 
 /* An object the current line updated and saved, and what its row showed:
-** a line under parents that fails takes its updates back. */
+** a line that fails takes its updates back. */
 typedef struct pom_updated_object_s {
   int iRow;
   std::string sType, sName;
 } pom_updated_object_t;
 
 /* The updates the current line saved, and the mark placed before its
-** work under its parents (0: none), to which a failed line goes back.
+** work on its objects (0: none), to which a failed line goes back.
 ** Emptied at the start of each line. */
 static std::vector<pom_updated_object_t> s_vecUpdated;
-static int s_iParentsMark = 0;
+static int s_iLineMark = 0;
 
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
@@ -1314,6 +1314,19 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMar
   remove_new_objects_since(iMark, ppom);
 }
 
+/* The mark the line's work starts from: what the line changes (a found
+** object or the parent updated, an object pasted, made or updated under
+** another parent) is one piece, which a line that fails takes back at its
+** end. 0, or the failure to place it (recorded). */
+static int mark_line_work(void) {
+  int iStatus = QOR_CALL(POM_place_markpoint(&s_iLineMark));
+  if (iStatus != 0) {
+    s_iLineMark = 0;
+    store_itk_error_f(iStatus, "POM_place_markpoint failed!");
+  }
+  return iStatus;
+}
+
 /* Processes the record's class under each parent found (only the first
 ** with RELATION MULTI PARENT OPTION FIRST); a new object is pasted under
 ** its parent. The relation lookup's failure, else 0. */
@@ -1330,18 +1343,10 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
   }
   int iParents = pgen->iObjectCount;
   bool bFirstOnly = iParents > 1 && giRelMultiParentOption == 1;
-  /* the work under the parents is one line's: a failure under one of them
-  ** (a paste refused after a found object or the parent was updated, or a
-  ** failure under a later parent) takes back what the line changed (the
-  ** mark), see the line's end */
-  if (iParents > 0) {
-    int iMarked = QOR_CALL(POM_place_markpoint(&s_iParentsMark));
-    if (iMarked != 0) {
-      s_iParentsMark = 0;
-      store_itk_error_f(iMarked, "POM_place_markpoint failed!");
-      QOR_TRACE_LEAVE("QOR_UPL_POM_process_class_for_parents( no mark )");
-      return iMarked;
-    }
+  iStatus = mark_line_work();
+  if (iStatus != 0) {
+    QOR_TRACE_LEAVE("QOR_UPL_POM_process_class_for_parents( no mark )");
+    return iStatus;
   }
   for (int i = 0; i < iParents; i++) {
     gpolOutputLine->iIndent = 0;
@@ -1456,16 +1461,15 @@ static void remove_what_a_failed_line_made(void) {
   QOR_UPL_new_output_line();
 }
 
-/* The end of a line worked under parents: a line that failed goes back
-** to the mark placed before its work, so that what it changed under them
-** (a found object updated, a parent of the class updated, an object
-** pasted) is as before it; each update taken back gets a row of its own
-** after the line's rows and counts as failed. A line that did not fail
-** keeps its work. */
-static void end_work_under_parents(void) {
-  if (s_iParentsMark == 0) return;
-  const int iMark = s_iParentsMark;
-  s_iParentsMark = 0;
+/* The end of the line's work: a line that failed goes back to the mark
+** placed before its work, so that what it changed (a found object updated,
+** a parent of the class updated, an object pasted) is as before it; each
+** update taken back gets a row of its own after the line's rows and counts
+** as failed. A line that did not fail keeps its work. */
+static void end_line_work(void) {
+  if (s_iLineMark == 0) return;
+  const int iMark = s_iLineMark;
+  s_iLineMark = 0;
   if (!giLineRepeated) {
     QOR_CALL(POM_forget_markpoint(iMark));
     return;
@@ -1499,7 +1503,7 @@ int QOR_UPL_POM_process_line(void) {
   reset_primary_record(ppom);
   s_vecNewObjects.clear();
   s_vecUpdated.clear();
-  s_iParentsMark = 0;
+  s_iLineMark = 0;
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;
   drop_parents(pgen);
@@ -1511,13 +1515,13 @@ int QOR_UPL_POM_process_line(void) {
   if (iStatus == -2) {
     pgen->iObjectCount = 0;
     ppom->iObjectLevel = 0;
-    QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
+    if (mark_line_work() == 0) QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
   } else {
     process_with_parents(ppom, pgen, iStatus);
   }
   QOR_UPL_write_stored_lines();
   remove_what_a_failed_line_made();
-  end_work_under_parents();
+  end_line_work();
   drop_parents(pgen);
   /* a failed line leaves no parent item its search made (CREATE ITEMS):
   ** the line fed back makes it once */

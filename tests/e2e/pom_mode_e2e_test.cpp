@@ -732,6 +732,41 @@ TEST_F(PomUpload, AFoundObjectThatCannotBePastedKeepsItsOldValues) {
   }
 }
 
+/* With UPDATE MULTI POM OBJECTS OPTION ALL, a line whose update of one of
+** the objects found fails (another user's object) takes back its update of
+** the other: both keep their old values, the update taken back gets a row
+** of its own and counts as failed; fed back by a user who may change both,
+** the line updates both. */
+TEST_F(PomUpload, ALineFailingOnOneOfItsObjectsTakesBackTheOthers) {
+  const std::string header = "!~PomDoc:doc_code.KEY~PomDoc:doc_pages\n";
+  ASSERT_EQ(pom("CREATE POM OBJECTS ALWAYS = PomDoc\n" + header + "D-T~1\n", "alice"), 0) << out;
+  ASSERT_EQ(pom("CREATE POM OBJECTS ALWAYS = PomDoc\n" + header + "D-T~1\n"), 0) << out;
+  const std::string options =
+      "UPDATE POM OBJECTS = PomDoc\nUPDATE MULTI POM OBJECTS OPTION = ALL\n";
+  const std::string data = header + "D-T~2\n";
+  ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), data) << out;
+  EXPECT_TRUE(row_has("PomDoc D-T FOUND, UPDATED, UPDATE FAILED")) << out;
+  EXPECT_TRUE(has_row("PomDoc D-T UPDATE UNDONE -")) << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+            "PomObjs UPDATED - Successfully: [0], Failed: [2]")
+      << out;
+  read_store();
+  std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-T");
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(number(docs[0], "doc_pages"), 1);
+  EXPECT_EQ(number(docs[1], "doc_pages"), 1);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + read("pom.rep")), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "") << out;
+  read_store();
+  docs = find("PomDoc", "doc_code", "D-T");
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(number(docs[0], "doc_pages"), 2);
+  EXPECT_EQ(number(docs[1], "doc_pages"), 2);
+}
+
 /* -h=POM prints the mode's section: its heading, four options and the
 ** class column. */
 TEST_F(PomUpload, HelpOfTheMode) {
