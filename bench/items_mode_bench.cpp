@@ -252,7 +252,9 @@ double store_kb(const std::string &path, int lines) {
   return kb;
 }
 
-/* Raw SQLite with the store's tables, indexes and settings. */
+/* Raw SQLite with the store's tables, indexes and settings, on the 1 KB
+** pages the store had when this reference was set: like the stamps, the
+** page size stays fixed whatever the program's store has. */
 struct Raw {
   sqlite3 *db = nullptr;
   sqlite3_stmt *find = nullptr, *read = nullptr, *add_object = nullptr, *put = nullptr;

@@ -406,6 +406,39 @@ TEST(StoreCheck, AStoreOfVersion4IsUpgradedInPlaceKeepingEveryStamp) {
   EXPECT_EQ(read_file(old.path), before);
 }
 
+/* A store made with the 1 KB pages of earlier programs is used as it is:
+** the next upload finds every item and revision it holds, as on a store
+** made now, its pages keep their size, and the full check finds it sound.
+** A new store is made with pages of 2 KB. */
+TEST(StoreCheck, AStoreOfSmallerPagesIsUsedAsItIs) {
+  const std::string data = "!~ItemID~RevID~Name~Desc\nPG-1~A~First~one\nPG-2~B~Second~two\n";
+  std::string outputs[2];
+  for (int small_pages = 0; small_pages < 2; small_pages++) {
+    SCOPED_TRACE(small_pages ? "1 KB pages" : "pages of a new store");
+    TempDir dir;
+    E2eStore store = make_e2e_store(dir);
+    write_file(dir.file("data.txt"), data);
+    std::string upload = "-u=admin -p='" + store.password + "' -i=data.txt", output, error;
+    ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, store, dir, &output, &error), 0)
+        << output << error;
+    EXPECT_EQ(number_in(store.path, "PRAGMA page_size"), 2048);
+    if (small_pages) {
+      run_sql(store.path, "PRAGMA journal_mode=DELETE; PRAGMA page_size=1024; VACUUM;");
+      ASSERT_EQ(number_in(store.path, "PRAGMA page_size"), 1024);
+    }
+    ASSERT_EQ(run_program("qor_upl/qor_data_upload", upload, store, dir, &output, &error), 0)
+        << output << error;
+    outputs[small_pages] = output;
+    EXPECT_EQ(count_of(output, "ITEM EXISTS"), 2) << output;
+    EXPECT_EQ(count_of(output, "REV EXISTS"), 2) << output;
+    EXPECT_EQ(read_file(dir.file("data.rep")), "") << output;
+    EXPECT_EQ(number_in(store.path, "PRAGMA page_size"), small_pages ? 1024 : 2048);
+    ASSERT_EQ(run_program("velmora/velmora_admin", "check", store, dir, &output, &error), 0) << error;
+    EXPECT_EQ(output, "ok\n");
+  }
+  EXPECT_EQ(result_rows(outputs[1]), result_rows(outputs[0]));
+}
+
 /* A path that is no regular file is refused before anything opens it, and
 ** nothing appears beside it. The null device is tried only while it is one:
 ** other programs on the machine share it. */

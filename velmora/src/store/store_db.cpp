@@ -37,9 +37,17 @@
 /* The first tag handed out; small numbers are never tags, so that a count or
 ** an index passed by mistake is refused. */
 #define STORE_FIRST_TAG 1000
-/* Pages the write-ahead log may hold before it is copied into the store
-** file (16 MB of 1 KB pages): each checkpoint flushes the disk twice. */
-#define STORE_CHECKPOINT_PAGES 16384
+/* The page size of a new store. Every level of a b-tree costs a seek a
+** page read and a search within it: 2 KB pages keep the trees of a large
+** store a level lower than 1 KB pages, and a save, which writes every page
+** it changes whole to the log, still writes small pages (with 4 KB pages
+** a new object's rows cost more in the log than the seeks gain). A store
+** made with another page size keeps its own. */
+#define STORE_PAGE_SIZE 2048
+/* Bytes the write-ahead log may hold before it is copied into the store
+** file, whatever the store's page size: each checkpoint flushes the disk
+** twice. */
+#define STORE_CHECKPOINT_BYTES (16 * 1024 * 1024)
 /* How long a session waits for another session's write lock. */
 #define STORE_BUSY_WAIT_MS 10000
 /* How often a session waiting for that lock tries again. */
@@ -821,9 +829,11 @@ static int busy_wait_step(void *, int tries) {
 
 static void wait_while_busy(sqlite3 *db) { sqlite3_busy_handler(db, busy_wait_step, nullptr); }
 
+static int64_t pragma_number(const char *sql);
+
 /* Settings every connection uses: write-ahead logging (a committed
 ** transaction survives the process being killed; the disk is flushed at
-** checkpoints, which run once the log holds STORE_CHECKPOINT_PAGES pages),
+** checkpoints, which run once the log holds STORE_CHECKPOINT_BYTES),
 ** savepoints kept in memory, and waits for other sessions' writes. */
 static int configure_connection() {
   wait_while_busy(g_state.db);
@@ -839,7 +849,9 @@ static int configure_connection() {
       nullptr);
   if (store_exec("PRAGMA journal_mode=WAL") != SQLITE_OK) return VM_store_unavailable;
   if (store_exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) return VM_store_unavailable;
-  sqlite3_wal_autocheckpoint(g_state.db, STORE_CHECKPOINT_PAGES);
+  int64_t page_size = pragma_number("PRAGMA page_size");
+  if (page_size <= 0) return VM_store_unavailable;
+  sqlite3_wal_autocheckpoint(g_state.db, (int)(STORE_CHECKPOINT_BYTES / page_size));
   if (store_exec("PRAGMA temp_store=MEMORY") != SQLITE_OK) return VM_store_unavailable;
   return 0;
 }
@@ -1240,9 +1252,8 @@ int store_create(const std::string &path, const char *schema_text) {
   if (status == 0 && open_connection(path) != SQLITE_OK) status = VM_store_unavailable;
   if (status == 0) {
     wait_while_busy(g_state.db);
-    /* Small pages: a save changes a few rows in each of several indexes,
-    ** and every page it touches is written whole to the log. */
-    std::string create = "PRAGMA page_size=1024;BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
+    std::string create = "PRAGMA page_size=" + std::to_string(STORE_PAGE_SIZE) +
+                         ";BEGIN;PRAGMA application_id=" + std::to_string(STORE_APPLICATION_ID) +
                          ";PRAGMA user_version=" + std::to_string(STORE_SCHEMA_VERSION) + ";" +
                          layout_sql(STORE_SCHEMA_VERSION) + "COMMIT;";
     if (store_exec(create.c_str()) != SQLITE_OK) status = VM_store_error;
