@@ -139,6 +139,21 @@ static bool plain_column_of_item(int iPosition) {
          iPosition != item_pos.LastModBy;
 }
 
+/* A revision's row shows its type right after its check: when the check
+** reads several of the revision's own texts, the type is read with them,
+** and the row's read of it answers from that one read while the store has
+** not changed since. A failure leaves each to its own read. */
+static void read_rev_texts_with_type(tag_t tRev, const std::vector<QOR_UPL_held_column_t> &vHeld) {
+  std::vector<const char *> vpszProperties;
+  for (const QOR_UPL_held_column_t &column : vHeld)
+    if (column.pfnAsk == AOM_ask_value_string && cell_of(column.iPosition) != nullptr)
+      vpszProperties.push_back(column.pszProperty);
+  if (vpszProperties.size() < 2) return;
+  vpszProperties.push_back("object_type");
+  int iStatus = AOM_read_values(tRev, (int)vpszProperties.size(), vpszProperties.data());
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+}
+
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
 ** and no updated object of the line (iUpdated) writes. Names joined by
@@ -155,6 +170,7 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
   for (const items_held_column_t &column : detail_columns())
     if (column.iPosition > 0 && plain_column_of_item(column.iPosition) && wanted(column.iWriters))
       vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
+  if (iObject == HELD_BY_REV) read_rev_texts_with_type(tObject, vHeld);
   std::vector<int> viNotHeld;
   QOR_UPL_add_columns_not_held(tObject, vHeld.data(), (int)vHeld.size(), &viNotHeld);
   const char *pszStatus = cell_of(fld_pos.Status);

@@ -396,6 +396,43 @@ TEST_F(ItemsUpload, ARefusedItemNamesEveryColumnNotHeldAtOnce) {
   EXPECT_EQ(latest_rev_id("S-1"), "B");
 }
 
+/* The row of a found revision left as it is shows the type the revision
+** has in the store, whether the line's values are held or refused: its
+** item type's revision type, or the type it was given after it was made. */
+TEST_F(ItemsUpload, AFoundRevisionLeftAsItIsShowsItsOwnType) {
+  const std::string header = "!~ItemID~RevID~Name~Desc~ItemType\n";
+  write("seed.txt", header + "T-1~A~Part~d1~Design\nT-2~A~Part~d1~Design\nT-3~A~Part~d1~Design\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  read_store();
+  tag_t retyped = qor_test::latest_rev_of(item("T-2"));
+  ASSERT_EQ(AOM_refresh(retyped, TRUE), 0);
+  ASSERT_EQ(WSOM_set_object_type(retyped, "ItemRevision"), 0);
+  ASSERT_EQ(AOM_save(retyped), 0);
+  ASSERT_EQ(AOM_refresh(retyped, FALSE), 0);
+  ITK_exit_module(TRUE);
+
+  const std::string data =
+      header + "T-1~A~Part~d1~Design\nT-2~A~Part~d1~Design\nT-3~A~Part~d2~Design\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  std::vector<std::string> rev_rows;
+  for (const std::string &row : qor_test::result_rows(out))
+    if (row.find(" / A ") != std::string::npos) rev_rows.push_back(row);
+  ASSERT_EQ(rev_rows.size(), 3u) << out;
+  EXPECT_EQ(rev_rows[0].rfind("Design Revision T-1 / A REV EXISTS", 0), 0u) << rev_rows[0];
+  EXPECT_EQ(rev_rows[1].rfind("ItemRevision T-2 / A REV EXISTS", 0), 0u) << rev_rows[1];
+  EXPECT_EQ(rev_rows[2].rfind("Design Revision T-3 / A REV EXISTS", 0), 0u) << rev_rows[2];
+  EXPECT_NE(rev_rows[2].find("VALUES IGNORED (UPDATE REVS is OFF)"), std::string::npos) << rev_rows[2];
+  EXPECT_NE(read("data.log").find("] The revision [T-3 / A] is found and UPDATE REVS is off: "
+                                  "the values of Desc are ignored!"),
+            std::string::npos)
+      << read("data.log");
+  EXPECT_EQ(read("data.rep"), header + "T-3~A~Part~d2~Design\n");
+  read_store();
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("T-3")), "object_desc"), "d1");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("T-2")), "object_type"), "ItemRevision");
+}
+
 /* A line of the item of the line before, with UPDATE ITEMS on, does to the
 ** item what it would do run alone on a store holding what the line before
 ** made: a unit the item does not hold is written; a line giving the unit

@@ -130,6 +130,7 @@ static int property_value(tag_t object, const char *property, std::initializer_l
   bool type_ok = false;
   for (int type : types) type_ok = type_ok || attr->type == type;
   if (!type_ok || attr->length != 1) return store_fail(VM_wrong_attr_type);
+  if (kept_read_value(object, attr->id, value)) return 0;
   StoreValues values;
   if (int status = store_get(object, attr->id, &values)) return store_fail(status);
   *value = values.empty() ? StoreValue() : values[0];
@@ -185,13 +186,37 @@ int AOM_ask_string_values(tag_t object, int n, const char *const *properties, ch
     if (attr->type != POM_string || attr->length != 1) return store_fail(VM_wrong_attr_type);
     attr_ids.push_back(attr->id);
   }
-  StoreValues stored;
-  if (int status = store_get_singles(object, attr_ids, &stored)) return store_fail(status);
+  StoreValues stored(attr_ids.size());
+  bool kept = true;
+  for (size_t i = 0; i < attr_ids.size() && kept; i++) kept = kept_read_value(object, attr_ids[i], &stored[i]);
+  if (!kept)
+    if (int status = store_get_singles(object, attr_ids, &stored)) return store_fail(status);
   if (n == 0) return 0;
   char **texts = static_cast<char **>(MEM_alloc((int)(n * sizeof(char *))));
   for (int i = 0; i < n; i++)
     texts[i] = stored[i].is_null || stored[i].text.empty() ? nullptr : mem_text(stored[i].text);
   *values = texts;
+  return 0;
+}
+
+/* Several single properties of a stored object read with one statement
+** (store_get_singles) and kept for the calls that ask them next
+** (keep_read_values): a caller about to ask an object's values one by one
+** pays one read for them. The properties are checked as a read of each
+** checks them; a failure keeps nothing. */
+int AOM_read_values(tag_t object, int n, const char *const *properties) {
+  if (n < 0 || (n > 0 && properties == nullptr)) return store_fail(VM_invalid_argument);
+  std::vector<tag_t> attr_ids;
+  for (int i = 0; i < n; i++) {
+    const StoreAttr *attr = nullptr;
+    if (int status = property_attr(object, properties[i], &attr)) return status;
+    if (attr->length != 1) return store_fail(VM_wrong_attr_type);
+    attr_ids.push_back(attr->id);
+  }
+  uint64_t view = store_view_version();
+  StoreValues stored;
+  if (int status = store_get_singles(object, attr_ids, &stored)) return store_fail(status);
+  keep_read_values(object, attr_ids, stored, view);
   return 0;
 }
 

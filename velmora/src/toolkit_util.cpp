@@ -447,6 +447,8 @@ static std::string value_display(const StoreAttr &attr, const StoreValue &value)
 
 std::string display_text(tag_t object, tag_t attr_id) {
   const StoreAttr *attr = store_attr(attr_id);
+  StoreValue kept;
+  if (attr != nullptr && attr->length == 1 && kept_read_value(object, attr_id, &kept)) return value_display(*attr, kept);
   StoreValues values;
   if (attr == nullptr || store_get(object, attr_id, &values) != 0) return "";
   std::string out;
@@ -482,6 +484,48 @@ bool puid_to_tag(const char *text, tag_t *object) {
   if (value == 0 || value > 0x7fffffff || check != puid_check((tag_t)value)) return false;
   if (store_tag_exists((tag_t)value)) *object = (tag_t)value;
   return true;
+}
+
+/* ---------- values read together ---------- */
+
+/* The last object's values read together, with the view and schema they
+** were read in. */
+struct KeptReadValues {
+  tag_t object = NULLTAG;
+  uint64_t view = 0, schema = 0;
+  std::vector<tag_t> attr_ids;
+  StoreValues values;
+};
+static KeptReadValues g_kept_read;
+
+void keep_read_values(tag_t object, const std::vector<tag_t> &attr_ids, const StoreValues &values, uint64_t view) {
+  g_kept_read.object = NULLTAG;
+  /* a view that moved during the read may have changed what was read */
+  if (view == 0 || store_view_version() != view || attr_ids.size() != values.size()) return;
+  g_kept_read.object = object;
+  g_kept_read.view = view;
+  g_kept_read.schema = store_schema_version();
+  g_kept_read.attr_ids = attr_ids;
+  g_kept_read.values = values;
+}
+
+bool kept_read_value(tag_t object, tag_t attr_id, StoreValue *value) {
+  if (object == NULLTAG || object != g_kept_read.object) return false;
+  if (store_view_version() != g_kept_read.view || store_schema_version() != g_kept_read.schema) {
+    g_kept_read.object = NULLTAG;
+    return false;
+  }
+  for (size_t i = 0; i < g_kept_read.attr_ids.size(); i++) {
+    if (g_kept_read.attr_ids[i] != attr_id) continue;
+    *value = g_kept_read.values[i];
+    return true;
+  }
+  return false;
+}
+
+bool kept_read_value_named(tag_t object, tag_t class_id, const char *attr_name, StoreValue *value) {
+  if (object == NULLTAG || object != g_kept_read.object) return false;
+  return kept_read_value(object, store_find_attr(class_id, attr_name), value);
 }
 
 /* ---------- failures injected for tests ---------- */

@@ -82,6 +82,20 @@ inline T *find_runtime(std::map<tag_t, T> &table, tag_t tag, const char *class_n
   return &found->second;
 }
 
+/* Single values of one stored object that a caller read together
+** (AOM_read_values), kept for the calls that ask them next: those answer
+** from here while nothing the session reads may have changed since
+** (store_view_version) and the schema stands; after any change they read
+** the store again. Only the last object read together is kept. view is the
+** store_view_version taken before the read (0: nothing is kept). */
+void keep_read_values(tag_t object, const std::vector<tag_t> &attr_ids, const StoreValues &values, uint64_t view);
+/* The kept value of a single attribute of the object; false when none is
+** kept or it may no longer be what the store holds. */
+bool kept_read_value(tag_t object, tag_t attr_id, StoreValue *value);
+/* The same by attribute name on the object's class; the name is only
+** looked up for the object whose values are kept. */
+bool kept_read_value_named(tag_t object, tag_t class_id, const char *attr_name, StoreValue *value);
+
 /* The first text value of the named attribute of an object; "" when it is
 ** null or the class has no such attribute. */
 std::string text_attr(tag_t object, const char *attr_name);

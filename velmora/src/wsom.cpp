@@ -19,6 +19,10 @@ static int wso_text(tag_t object, const char *attr_name, std::string *text) {
   if (store_class_of(object, &class_id) != 0) return store_fail(VM_invalid_tag);
   if (!store_class_is_a(class_id, class_named("WorkspaceObject"))) return store_fail(VM_wrong_class);
   StoreValue value;
+  if (kept_read_value_named(object, class_id, attr_name, &value)) {
+    if (!value.is_null) *text = std::move(value.text);
+    return 0;
+  }
   if (int status = store_get_first_by_name(object, attr_name, &value)) return store_fail(status);
   if (!value.is_null) *text = std::move(value.text);
   return 0;

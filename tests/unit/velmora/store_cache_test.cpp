@@ -882,3 +882,81 @@ TEST_F(StoreCacheTest, QueryFindsEachObjectOnceByListOrSingleAttribute) {
     }
   }
 }
+
+/* Values read together (AOM_read_values) answer the reads that follow
+** only while the store still holds them: another session's commit, the
+** session's own change, a loaded copy's unsaved change and a line undone
+** are each seen by the next read, whichever call asks. A property that
+** cannot be read together fails the call. */
+TEST_F(StoreCacheTest, ValuesReadTogetherAnswerLaterReadsAsTheStoreHoldsThem) {
+  ASSERT_EQ(login(), 0);
+  tag_t item = stored_item("TOGETHER");
+  const char *const properties[] = {"object_name", "object_desc", "object_type"};
+  auto read_together = [&] { EXPECT_EQ(AOM_read_values(item, 3, properties), 0); };
+  /* every kind of read that may answer from them */
+  auto expect_values = [&](const std::string &name, const std::string &desc, const std::string &type) {
+    char **texts = nullptr;
+    ASSERT_EQ(AOM_ask_string_values(item, 2, properties, &texts), 0);
+    EXPECT_EQ(texts[0] != nullptr ? texts[0] : "", name);
+    EXPECT_EQ(texts[1] != nullptr ? texts[1] : "", desc);
+    MEM_free(texts[0]);
+    MEM_free(texts[1]);
+    MEM_free(texts);
+    char object_type[WSO_name_size_c + 1] = "";
+    EXPECT_EQ(WSOM_ask_object_type(item, object_type), 0);
+    EXPECT_EQ(object_type, type);
+    char *shown = nullptr;
+    EXPECT_EQ(AOM_UIF_ask_value(item, "object_desc", &shown), 0);
+    EXPECT_EQ(shown != nullptr ? shown : "", desc);
+    MEM_free(shown);
+    char *text = nullptr;
+    EXPECT_EQ(AOM_ask_value_string(item, "object_name", &text), 0);
+    EXPECT_EQ(text != nullptr ? text : "", name);
+    MEM_free(text);
+  };
+  auto other_sets = [&](const char *attr, const char *text) {
+    other_session(store_path, "UPDATE vals SET text = '" + std::string(text) + "' WHERE obj = " +
+                                  std::to_string(item) + " AND attr = " + std::to_string(attr_of(attr, "Item")));
+  };
+
+  read_together();
+  expect_values("TOGETHER", "", "Item");
+  other_sets("object_name", "renamed");
+  expect_values("renamed", "", "Item");
+
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  read_together();
+  expect_values("renamed", "", "Item");
+  ASSERT_EQ(VELMORA_end_line(), 0);
+  other_sets("object_type", "Design");
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  expect_values("renamed", "", "Design");
+  ASSERT_EQ(VELMORA_end_line(), 0);
+
+  /* the session's own changes: a loaded copy's, saved, then undone */
+  ASSERT_EQ(VELMORA_begin_line(), 0);
+  read_together();
+  ASSERT_EQ(AOM_refresh(item, TRUE), 0);
+  ASSERT_EQ(AOM_set_value_string(item, "object_desc", "unsaved"), 0);
+  expect_values("renamed", "unsaved", "Design");
+  read_together();
+  ASSERT_EQ(WSOM_set_object_type(item, "Item"), 0);
+  expect_values("renamed", "unsaved", "Item");
+  ASSERT_EQ(AOM_save(item), 0);
+  ASSERT_EQ(AOM_unload(item), 0);
+  read_together();
+  expect_values("renamed", "unsaved", "Item");
+  ASSERT_EQ(VELMORA_undo_line(), 0);
+  expect_values("renamed", "", "Design");
+
+  const struct {
+    const char *property;
+    int status;
+  } refused[] = {{"no_such_field", VM_no_such_attribute}, {"release_status_list", VM_wrong_attr_type}};
+  for (const auto &r : refused) {
+    const char *const asked[] = {"object_name", r.property};
+    EXPECT_EQ(AOM_read_values(item, 2, asked), r.status) << r.property;
+    EMH_clear_errors();
+  }
+  expect_values("renamed", "", "Design");
+}

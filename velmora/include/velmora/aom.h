@@ -29,6 +29,13 @@ int AOM_ask_value_string(tag_t object, const char *property, char **value);
 ** lacks or holds as another type fails the call, which then gives none. */
 int AOM_ask_string_values(tag_t object, int n, const char *const *properties, char ***values);
 int AOM_ask_value_tag(tag_t object, const char *property, tag_t *value);
+/* Reads n single properties of one object together, for a caller about to
+** ask them one by one (AOM_UIF_ask_value, AOM_ask_string_values,
+** WSOM_ask_object_type and the other single reads): until the session's
+** view of the store may change, those answer from what was read, exactly
+** as they would have read it. Reads and returns nothing else. A property
+** the object lacks, hides or holds as a list fails the call. */
+int AOM_read_values(tag_t object, int n, const char *const *properties);
 
 /* ---- locks and ownership ---- */
 /* Takes the modify lock without reloading: unsaved changes are kept. */
