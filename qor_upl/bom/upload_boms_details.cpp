@@ -128,6 +128,7 @@ int QOR_UPL_bom_set_occ_details(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_dat
 void qor_upl_bom_forget_line_details(void) {
   qor_upl_bom_forget_line_effectivities();
   QOR_UPL_legacy_ov_forget_line_conditions();
+  QOR_UPL_legacy_ov_forget_line_option();
 }
 
 void qor_upl_bom_remove_line_details(void) {

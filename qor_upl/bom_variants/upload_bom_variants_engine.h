@@ -55,6 +55,13 @@ void QOR_UPL_legacy_ov_remove_line_conditions(void);
 ** 0, or the status of the last platform call that failed; the caller
 ** saves the window after 0. */
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t tBOMWindow);
+/* A new line: no option is the line's to take back. */
+void QOR_UPL_legacy_ov_forget_line_option(void);
+/* After a later step of the line failed (its saved variant rule): the
+** option the line created and kept is deleted again, with the block it
+** brought to a revision without one, and the row notes it; so that the
+** line fed back makes it whole. Nothing when the line created none. */
+void QOR_UPL_legacy_ov_remove_line_option(void);
 
 /* The work record of one saved variant rule: reset by
 ** QOR_UPL_legacy_vrule_init, filled by the caller (name, description,

@@ -45,6 +45,17 @@
 /* The class and attribute of the revisions' block, looked up once. */
 static tag_t stRevClassID = NULLTAG, stBlockAttrID = NULLTAG;
 
+/* The option the current line created and kept, for a later step of the
+** line that fails (QOR_UPL_legacy_ov_remove_line_option); set at the end of
+** the option step, emptied at every line's start. */
+static struct {
+  tag_t tOption = NULLTAG;
+  tag_t tBlock = NULLTAG; /* the block it brought to a revision without one */
+  std::string sName;
+  QOR_UPL_item_data_t *pidObject = nullptr;
+  tag_t tBOMWindow = NULLTAG;
+} sLineOption;
+
 /* One legacy option line. */
 typedef struct legacy_option_line_s {
   QOR_UPL_legacy_condition_data_t cdConditionData;
@@ -591,10 +602,40 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t 
   pcdConditionData->cdClauseData.tItem = pidObject->ItemTag;
   pcdConditionData->cdClauseData.tRev = pidObject->RevTag;
   legacy_option_line(&lLine);
+  if (lLine.iCreated && lLine.tNewOption != NULLTAG) {
+    sLineOption.tOption = lLine.tNewOption;
+    sLineOption.tBlock = lLine.tNewBlock;
+    sLineOption.sName = lLine.pszName;
+    sLineOption.pidObject = pidObject;
+    sLineOption.tBOMWindow = tBOMWindow;
+  }
   QOR_UPL_legacy_ov_release(pcdConditionData);
   QOR_TRACE("Result = [%d]\n", lLine.iLastStatus);
   QOR_TRACE_LEAVE();
   return lLine.iLastStatus;
+}
+
+void QOR_UPL_legacy_ov_forget_line_option(void) {
+  sLineOption.tOption = sLineOption.tBlock = NULLTAG;
+}
+
+void QOR_UPL_legacy_ov_remove_line_option(void) {
+  if (sLineOption.tOption == NULLTAG) return;
+  QOR_TRACE_ENTER("QOR_UPL_legacy_ov_remove_line_option");
+  legacy_option_line_t lLine;
+  QOR_UPL_legacy_ov_init(&lLine.cdConditionData);
+  lLine.pidObject = sLineOption.pidObject;
+  lLine.tBOMWindow = sLineOption.tBOMWindow;
+  lLine.pszName = sLineOption.sName.c_str();
+  lLine.iCreated = 1;
+  lLine.tNewOption = sLineOption.tOption;
+  lLine.tNewBlock = sLineOption.tBlock;
+  lLine.iLastStatus = 0;
+  lLine.cdConditionData.cdClauseData.tOption = sLineOption.tOption;
+  remove_new_option(&lLine);
+  QOR_UPL_legacy_ov_release(&lLine.cdConditionData);
+  QOR_UPL_legacy_ov_forget_line_option();
+  QOR_TRACE_LEAVE();
 }
 
 /* ---------- rules ---------- */

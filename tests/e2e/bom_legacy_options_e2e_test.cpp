@@ -884,3 +884,32 @@ TEST_F(BomLegacyOptionsUpload, ARuleIsNotMadeAfterItsLinesOptionFailed) {
   EXPECT_EQ(objects_named("Small", "VariantRule").size(), 1u);
   EXPECT_EQ(objects_named("Plain", "VariantRule").size(), 1u);
 }
+
+/* A line whose saved variant rule fails after its option was created
+** takes the option away again ("L Option '<name>' removed"), so that the
+** line fed back, corrected, makes the option with its values and the rule
+** once. */
+TEST_F(BomLegacyOptionsUpload, ANewOptionGoesWithItsLinesFailedRule) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarRuleName~LVarRuleOptSet\n";
+  const std::string line = "P1~A~~~Color~red~Blue~[P1]Color = blue\n";
+  write("rule.txt", header + line);
+  ASSERT_EQ(run("-i=rule.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("rule.rep"), header + line) << out;
+  EXPECT_TRUE(contains(out, "VRULE CREATE FAILED")) << out;
+  EXPECT_TRUE(contains(out, "L Option 'Color' removed")) << out;
+  read_store();
+  EXPECT_TRUE(option_names_of("P1").empty());
+  EXPECT_EQ(declarations_of("P1"), 0u);
+  ITK_exit_module(TRUE);
+
+  write("again.txt", header + "P1~A~~~Color~red,blue~Blue~[P1]Color = blue\n");
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(option_names_of("P1"), (std::vector<std::string>{"Color"}));
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "blue"}));
+  EXPECT_EQ(objects_named("Blue", "VariantRule").size(), 1u);
+}
