@@ -51,6 +51,7 @@ typedef struct {
   QOR_UPL_ask_text_fn_t pfnAsk; /* null: a date in DATE FORMAT */
   const char *pszProperty;
   int iWriters;
+  bool bCopied; /* a copy takes the value from the object it copies */
 } items_held_column_t;
 
 /* The cell of a column, or null when the header lacks it or it is empty. */
@@ -67,18 +68,19 @@ static std::vector<items_held_column_t> detail_columns(void) {
   bool bDescShared = rev_pos.Desc == 0 || rev_pos.Desc == item_pos.Desc;
   const int iBoth = HELD_BY_ITEM | HELD_BY_REV;
   return {
-      {item_pos.Name, AOM_ask_value_string, "object_name", bNameShared ? iBoth : HELD_BY_ITEM},
-      {bNameShared ? 0 : rev_pos.Name, AOM_ask_value_string, "object_name", HELD_BY_REV},
-      {item_pos.Desc, AOM_ask_value_string, "object_desc", bDescShared ? iBoth : HELD_BY_ITEM},
-      {bDescShared ? 0 : rev_pos.Desc, AOM_ask_value_string, "object_desc", HELD_BY_REV},
-      {item_pos.Owner, AOM_UIF_ask_value, "owning_user", iBoth},
-      {item_pos.Group, AOM_UIF_ask_value, "owning_group", iBoth},
-      {item_pos.LastModBy, AOM_UIF_ask_value, "last_mod_user", iBoth},
-      {item_pos.CrtDate, nullptr, "creation_date", iBoth},
-      {item_pos.ModDate, nullptr, "last_mod_date", iBoth},
+      {item_pos.Name, AOM_ask_value_string, "object_name", bNameShared ? iBoth : HELD_BY_ITEM, true},
+      {bNameShared ? 0 : rev_pos.Name, AOM_ask_value_string, "object_name", HELD_BY_REV, true},
+      {item_pos.Desc, AOM_ask_value_string, "object_desc", bDescShared ? iBoth : HELD_BY_ITEM, true},
+      {bDescShared ? 0 : rev_pos.Desc, AOM_ask_value_string, "object_desc", HELD_BY_REV, true},
+      /* a copy's owner, dates and ids are its own */
+      {item_pos.Owner, AOM_UIF_ask_value, "owning_user", iBoth, false},
+      {item_pos.Group, AOM_UIF_ask_value, "owning_group", iBoth, false},
+      {item_pos.LastModBy, AOM_UIF_ask_value, "last_mod_user", iBoth, false},
+      {item_pos.CrtDate, nullptr, "creation_date", iBoth, false},
+      {item_pos.ModDate, nullptr, "last_mod_date", iBoth, false},
       /* a new id of an object left as it is: held when it is its id */
-      {item_pos.NewID, AOM_ask_value_string, "item_id", HELD_BY_ITEM},
-      {rev_pos.NewID, AOM_ask_value_string, "item_revision_id", HELD_BY_REV},
+      {item_pos.NewID, AOM_ask_value_string, "item_id", HELD_BY_ITEM, false},
+      {rev_pos.NewID, AOM_ask_value_string, "item_revision_id", HELD_BY_REV, false},
   };
 }
 
@@ -156,10 +158,11 @@ static void read_rev_texts_with_type(tag_t tRev, const std::vector<QOR_UPL_held_
 
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
-** and no updated object of the line (iUpdated) writes. Names joined by
-** ", " in header order. */
+** and no updated object of the line (iUpdated) writes; bCopiedOnly: only
+** those whose value a copy of it takes from it (no owner, group, dates,
+** status or ids). Names joined by ", " in header order. */
 static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
-                                    QOR_UPL_ITEMS_held_scope_t eScope) {
+                                    QOR_UPL_ITEMS_held_scope_t eScope, bool bCopiedOnly = false) {
   auto wanted = [&](int iWriters) {
     if ((iWriters & iObject) == 0 || (iWriters & iUpdated) != 0) return false;
     if (eScope == QOR_UPL_ITEMS_HELD_OWN) return iWriters == iObject;
@@ -168,13 +171,15 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
   /* the object's text columns are read together */
   std::vector<QOR_UPL_held_column_t> vHeld;
   for (const items_held_column_t &column : detail_columns())
-    if (column.iPosition > 0 && plain_column_of_item(column.iPosition) && wanted(column.iWriters))
+    if (column.iPosition > 0 && plain_column_of_item(column.iPosition) && wanted(column.iWriters) &&
+        (column.bCopied || !bCopiedOnly))
       vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
   if (iObject == HELD_BY_REV) read_rev_texts_with_type(tObject, vHeld);
   std::vector<int> viNotHeld;
   QOR_UPL_add_columns_not_held(tObject, vHeld.data(), (int)vHeld.size(), &viNotHeld);
   const char *pszStatus = cell_of(fld_pos.Status);
-  if (pszStatus != nullptr && plain_column_of_item(fld_pos.Status) && wanted(status_writers()) &&
+  if (pszStatus != nullptr && !bCopiedOnly && plain_column_of_item(fld_pos.Status) &&
+      wanted(status_writers()) &&
       !QOR_UPL_holds_status(tObject, pszStatus))
     viNotHeld.push_back(fld_pos.Status);
   if (plain_column_of_item(item_pos.Uom) && iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
@@ -210,6 +215,16 @@ std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidIte
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_rev_columns_not_held");
   std::string sColumns = columns_not_held(pidItem->RevTag, HELD_BY_REV,
                                           bItemUpdated ? HELD_BY_ITEM : 0, QOR_UPL_ITEMS_HELD_ALL);
+  QOR_TRACE_LEAVE();
+  return sColumns;
+}
+
+std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                      bool bItemUpdated) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_copied_rev_columns_not_held");
+  std::string sColumns = columns_not_held(pidItem->RevTag, HELD_BY_REV,
+                                          bItemUpdated ? HELD_BY_ITEM : 0, QOR_UPL_ITEMS_HELD_ALL,
+                                          true);
   QOR_TRACE_LEAVE();
   return sColumns;
 }

@@ -85,6 +85,13 @@ std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidIt
                                                 bool bRevUpdated);
 std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                bool bItemUpdated);
+/* Of the revision a Revise copies (RevTag), the columns whose values its
+** copy takes from it (names, descriptions, R: and RM: columns) that it
+** does not hold: the copy, left as it is, would not hold them either. Its
+** owner, group, dates, status and id the copy gets of its own; they are
+** looked at on the copy. */
+std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                      bool bItemUpdated);
 /* Whether the mode holds an item or revision left as it is to the line's
 ** values: the items mode to every value; the modes that take the line's
 ** item for an object of their own to the columns that name the item or

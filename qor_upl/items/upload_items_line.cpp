@@ -696,6 +696,18 @@ static void write_rows_of_failed_sequence(item_line_t *pil) {
   QOR_UPL_write_line();
 }
 
+/* A Revise line whose found item refuses it: the columns that the copy,
+** left as it is by UPDATE REVS off, would not hold because the revision it
+** copies (RevTag) does not, so that the same refusal names them ("" for
+** any other line). */
+static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdated) {
+  const QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  if (pil->pcoOptions->UpdateRevs || pidItem->RevTag == NULLTAG || giNewRev || giNewItem ||
+      QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) != 1)
+    return "";
+  return QOR_UPL_ITEMS_copied_rev_columns_not_held(pidItem, bItemUpdated);
+}
+
 /* Refuses the line when its found item or revision, left as it is, does
 ** not hold the line's values, once the revision is known and before a
 ** sequence, copy or update touches anything: each refusal in its object's
@@ -713,6 +725,7 @@ static int refuse_values_of_found_objects(item_line_t *pil) {
                 : "";
   std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated) : "";
   if (sItemColumns.empty() && sRevColumns.empty()) return 0;
+  if (!bRevLeft) sRevColumns = copy_columns_not_held(pil, bItemUpdated);
   pil->rowRev.set_aside();
   pil->rowItem.bring_back();
   if (!sItemColumns.empty())
@@ -743,11 +756,12 @@ static void refuse_values_of_rev_to_take(item_line_t *pil, std::string *psItemCo
   *psItemColumns = QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_ALL, bRevUpdated);
   QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, *psItemColumns);
   QOR_UPL_write_line();
-  if (tRev == NULLTAG || bRevUpdated || pil->pcoOptions->UpdateRevs ||
-      QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) != 0)
-    return;
+  if (tRev == NULLTAG || bRevUpdated || pil->pcoOptions->UpdateRevs) return;
   pidItem->RevTag = tRev;
-  std::string sRevColumns = QOR_UPL_ITEMS_rev_columns_not_held(pidItem, false);
+  /* a Revise leaves the revision as it is: its copy takes the line's values */
+  std::string sRevColumns = QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) == 0
+                                ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, false)
+                                : copy_columns_not_held(pil, false);
   if (!sRevColumns.empty()) {
     char szRevID[ITEM_id_size_c + 1] = "";
     if (QOR_CALL(ITEM_ask_rev_id(tRev, szRevID)) != 0) szRevID[0] = '\0';

@@ -61,6 +61,49 @@ class ItemsUpload : public qor_test::UploadRun {
     EXPECT_EQ(AOM_refresh(doc, FALSE), 0); /* the runs may lock it */
     return doc;
   }
+  /* The units kg and g. */
+  void load_units() {
+    write("units.txt",
+          "object UnitOfMeasure | symbol=kg | name=Kilogram\n"
+          "object UnitOfMeasure | symbol=g | name=Gram\n");
+    load_schema(dir.file("units.txt"));
+  }
+  /* A data line refused for values its found item, and revision A of it,
+  ** do not hold: the columns named for each ("": no refusal of the
+  ** revision). */
+  struct RefusedLine {
+    const char *line, *item_columns, *rev_columns;
+  };
+  /* The data file of the lines under the header, run: each line is in the
+  ** repeat file, and its errors, under its data-file and repeat-file line,
+  ** name the columns. */
+  void expect_refused(const std::string &header, const std::vector<RefusedLine> &lines) {
+    std::string data = header;
+    for (const RefusedLine &refused : lines) data += std::string(refused.line) + "\n";
+    write("data.txt", data);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::string log = read("data.log");
+    EXPECT_EQ(read("data.rep"), data);
+    int line = 2;
+    for (const RefusedLine &refused : lines) {
+      SCOPED_TRACE(refused.line);
+      const std::string item_id = std::string(refused.line).substr(0, 3);
+      const std::string at = "[" + std::to_string(line) + ", " + std::to_string(line) + "] ";
+      line++;
+      EXPECT_NE(log.find(at + "The item [" + item_id +
+                         "] is found and UPDATE ITEMS is off: the values of " +
+                         refused.item_columns + " are ignored!"),
+                std::string::npos)
+          << log;
+      if (refused.rev_columns[0] != '\0') {
+        EXPECT_NE(log.find(at + "The revision [" + item_id +
+                           " / A] is found and UPDATE REVS is off: the values of " +
+                           refused.rev_columns + " are ignored!"),
+                  std::string::npos)
+            << log;
+      }
+    }
+  }
   int items_matching(const char *keys) {
     int count = -1;
     tag_t *items = nullptr;
@@ -338,46 +381,19 @@ TEST_F(ItemsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
 ** found only, in a revision row of its own; a revision the line would make
 ** is no refusal. Fed back with the updates on, the lines are done at once. */
 TEST_F(ItemsUpload, ARefusedItemNamesEveryColumnNotHeldAtOnce) {
-  write("units.txt",
-        "object UnitOfMeasure | symbol=kg | name=Kilogram\n"
-        "object UnitOfMeasure | symbol=g | name=Gram\n");
-  load_schema(dir.file("units.txt"));
+  load_units();
   const std::string header = "!~ItemID~RevID~Uom~Desc~RevName\n";
   write("seed.txt", header + "S-1~A~g~d1~Part\nS-2~A~g~d1~Part\n");
   ASSERT_EQ(run("-i=seed.txt -m=UPDATE_CREATE"), 0) << out << err;
 
-  const struct {
-    const char *line, *item_columns, *rev_columns; /* "": no refusal of it */
-  } cases[] = {
-      {"S-2~A~kg~d2~Other", "Uom, Desc", "Desc, RevName"},
-      {"S-1~A~kg~~Other", "Uom", "RevName"},
-      {"S-1~B~kg~d2~Other", "Uom", ""}, /* B would be made with the line's values */
-  };
-  std::string data = header;
-  for (const auto &c : cases) data += std::string(c.line) + "\n";
-  write("data.txt", data);
-  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  ASSERT_NO_FATAL_FAILURE(expect_refused(
+      header, {
+                  {"S-2~A~kg~d2~Other", "Uom, Desc", "Desc, RevName"},
+                  {"S-1~A~kg~~Other", "Uom", "RevName"},
+                  {"S-1~B~kg~d2~Other", "Uom", ""}, /* B would be made with the line's values */
+              }));
   const std::string log = read("data.log");
-  EXPECT_EQ(read("data.rep"), data);
-  int line = 2;
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.line);
-    const std::string item_id = std::string(c.line).substr(0, 3);
-    const std::string at = "[" + std::to_string(line) + ", " + std::to_string(line) + "] ";
-    line++;
-    EXPECT_NE(log.find(at + "The item [" + item_id +
-                       "] is found and UPDATE ITEMS is off: the values of " + c.item_columns +
-                       " are ignored!"),
-              std::string::npos)
-        << log;
-    if (c.rev_columns[0] != '\0') {
-      EXPECT_NE(log.find(at + "The revision [" + item_id +
-                         " / A] is found and UPDATE REVS is off: the values of " +
-                         c.rev_columns + " are ignored!"),
-                std::string::npos)
-          << log;
-    }
-  }
+  const std::string data = read("data.txt");
   EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), 3u) << out;
   EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE REVS is OFF)"), 2u) << out;
   EXPECT_EQ(count_of(log, "UPDATE REVS is off"), 2u) << log;
@@ -506,6 +522,36 @@ TEST_F(ItemsUpload, ACopyLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(qor_test::latest_rev_of(item("C-2")), "object_name"), "b");
   EXPECT_EQ(latest_rev_id("S-1"), "B");
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
+}
+
+/* A Revise line refused by its found item left as it is names in the same
+** refusal the columns its copy, left as it is, would not hold: those the
+** revision it copies does not hold, in a revision row of its own; a name
+** that revision holds is no refusal. Nothing is made. Fed back with the
+** updates on, each line makes its revision at once. */
+TEST_F(ItemsUpload, ARefusedReviseLineNamesTheColumnsItsCopyWouldNotHold) {
+  load_units();
+  write("seed.txt", "!~ItemID~RevID~Uom~Name\nS-1~A~g~Part\nS-2~A~g~Part\nS-3~A~g~Part\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  ASSERT_NO_FATAL_FAILURE(expect_refused("!~ItemID~RevID~NewRevID~Uom~Desc~RevName\n",
+                                         {
+                                             {"S-1~A~B~kg~~x", "Uom", "RevName"},
+                                             {"S-2~A~B~~d2~x", "Desc", "Desc, RevName"},
+                                             {"S-3~A~B~kg~~Part", "Uom", ""},
+                                         }));
+  const std::string log = read("data.log");
+  EXPECT_EQ(count_of(log, "UPDATE REVS is off"), 2u) << log;
+  read_store();
+  for (const char *id : {"S-1", "S-2", "S-3"}) EXPECT_EQ(latest_rev_id(id), "A") << id;
+  ITK_exit_module(TRUE);
+
+  write("again.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-2")), "object_desc"), "d2");
+  for (const char *id : {"S-1", "S-2", "S-3"}) EXPECT_EQ(latest_rev_id(id), "B") << id;
 }
 
 /* A NewItemID is a new id for the found item only while UPDATE ITEMS is on
