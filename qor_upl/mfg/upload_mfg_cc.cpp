@@ -271,8 +271,15 @@ static int find_named_sc(QOR_UPL_CC_cc_data_t *pccData, int iOutput) {
   pccData->iContentsCount = 0;
   int iStatus = QOR_CALL(COLLABCTX_ask_structure_contexts(pccData->tCC, &pccData->iContentsCount, &pccData->ptContents));
   if (iStatus != 0) {
-    if (iOutput) QOR_UPL_write_line();
     QOR_UPL_store_itk_errors(iStatus, "Could not get CC contents!", __FILE__, __LINE__);
+    /* the context's row says what failed; the caller gets no structure
+    ** context to put rows under */
+    if (iOutput) {
+      gpolOutputLine->iIndent--;
+      cc_row_head(pccData);
+      QOR_UPL_CC_status("CC CONTENTS LOOKUP FAILED");
+      QOR_UPL_write_line();
+    }
     QOR_UPL_unload_object(pccData->tCC);
     return 0;
   }

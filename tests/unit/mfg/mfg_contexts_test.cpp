@@ -4,6 +4,7 @@
 ** its result and the context it found tell the caller what happened. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -110,6 +111,40 @@ TEST_F(MfgContextLookup, SilentOnEveryWayOut) {
   ASSERT_EQ(WSOM_search(criteria, &n, &found), 0);
   EXPECT_EQ(n, 0);
   MEM_free(found);
+}
+
+/* The substitute's test hook: reads VELMORA_FAIL_CALL again. */
+void injected_failures_reload();
+
+/* With rows on, a context whose structure contexts cannot be listed gets a
+** row of its own that says so, at the context's level, and the line its
+** error; no structure context is found and the caller's rows stay at the
+** level they had. */
+TEST_F(MfgContextLookup, UnlistableContextSaysSoInItsRow) {
+  tag_t cc = NULLTAG;
+  ASSERT_EQ(COLLABCTX_create_ccobject("CCObject", "Press", "", &cc), 0);
+  ASSERT_EQ(AOM_save(cc), 0);
+  line("Press", nullptr, "Drive");
+  int indent = gpolOutputLine->iIndent, errors = giErrorCount;
+  setenv("VELMORA_FAIL_CALL", "COLLABCTX_ask_structure_contexts", 1);
+  injected_failures_reload();
+  QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
+  testing::internal::CaptureStdout();
+  int result = QOR_UPL_CC_find_cc_and_sc(&ccData, 1);
+  std::string written = testing::internal::GetCapturedStdout();
+  unsetenv("VELMORA_FAIL_CALL");
+  injected_failures_reload();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ccData.scData.tSC, NULLTAG);
+  EXPECT_EQ(giErrorCount, errors + 1);
+  EXPECT_EQ(gpolOutputLine->iIndent, indent);
+  size_t failed = written.find("CC CONTENTS LOOKUP FAILED");
+  ASSERT_NE(failed, std::string::npos) << written;
+  std::string row = written.substr(written.rfind('\n', failed) + 1);
+  row = row.substr(0, row.find('\n'));
+  EXPECT_EQ(row.find("      [0002] CCObject"), 0u) << written;
+  EXPECT_NE(row.find(" Press "), std::string::npos) << written;
+  QOR_UPL_CC_free_cc_data(&ccData);
 }
 
 /* A refill takes the line's cells, the default types where a type column
