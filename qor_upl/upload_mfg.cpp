@@ -30,6 +30,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "files/upload_files_engine.h"
 #include "forms/upload_forms_engine.h"
 #include "mfg/upload_mfg_cc_internal.h"
 #include "mfg/upload_mfg_engine.h"
@@ -227,6 +228,24 @@ static void refuse_columns_without_id(void) {
   }
 }
 
+/* The columns of an activity's form and dataset, on a line without an
+** activity (no ActName, or no OpID to hold it): no step takes them, but
+** the form's on a line naming a collaboration context, whose form step
+** takes it under the context. An error of the line naming them. */
+static void refuse_contents_without_activity(void) {
+  if (QOR_UPL_mfg_is_given(mfg_pos.OpID) && QOR_UPL_mfg_is_given(mfg_pos.ActName)) return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  if (!QOR_UPL_mfg_is_given(mfg_pos.CCName))
+    for (int iPosition : {form_pos.FormName, form_pos.FormType, form_pos.FormDesc})
+      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  for (int iPosition : {file_pos.DsetName, file_pos.DsetType})
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
+                QOR_UPL_mfg_is_given(mfg_pos.OpID) ? "ActName" : "OpID", szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+}
+
 /* A line that failed without a row of any step (its values taken by no
 ** step, or a step that left its words unwritten) gets one row that says
 ** so, beside its errors. */
@@ -262,6 +281,7 @@ int create_mfg(void) {
     QOR_UPL_FORM_find_form_fields(); /* the form columns of the activities' forms */
   }
   refuse_columns_without_id();
+  refuse_contents_without_activity();
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {

@@ -76,6 +76,10 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      {"OP-1~A~Cut~Sheet~", "OP-1~A~Cut~~Drawing", "OP-1~A~Saw~~", "OP-1~A~Saw~~"},
      {"NO ACTIVITY FORM TYPE", "NO ACTIVITY DATASET TYPE", "ACTIVITY NOT FOUND",
       "SAME BAD ACTIVITY"}},
+    /* an activity's form or dataset on a line without an activity */
+    {"MFG", "-bf=parent_child", "", "",
+     "!~OpID~OpRevID~ActName~FormName~DsetName\nOP-1~A~~Sheet~\n~~~~Drw\n",
+     {"OP-1~A~~Sheet~", "~~~~Drw"}, {"OBJECT REMOVED", "NOTHING DONE"}},
     /* operations: one not found and its key again, a revision of another
     ** site that cannot be updated */
     {"MFG", "-bf=parent_child", "!~OpID~OpRevID\nOP-1~A\n", "MFG -bf=parent_child",

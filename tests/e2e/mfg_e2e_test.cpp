@@ -415,9 +415,10 @@ TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
                        "No ProcID given: the values of ProcRevID, ProcDesc are ignored!"));
 }
 
-/* Activity columns without an OpID and root columns without a ProcID are
-** taken by no step either: each line is an error naming the columns, goes
-** to the repeat file, and nothing is made or linked for them. */
+/* Activity columns without an OpID, root columns without a ProcID and an
+** activity's form and dataset without the activity are taken by no step
+** either: each line is an error naming the columns, goes to the repeat
+** file, and nothing is made or linked for them. */
 TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -429,6 +430,12 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
       {"LINK PRODUCT TO PROCESS = ON\n"
        "!~ProcID~ProcRevID~OpID~OpRevID~ProductTargetID~ProductTargetRevID\n~~OP-1~A~FRAME-1~A\n",
        "No ProcID given: the values of ProductTargetID, ProductTargetRevID are ignored!"},
+      /* an activity's form and dataset without the activity, and a line
+      ** whose only value is one of them */
+      {"!~OpID~OpRevID~ActName~FormName~DsetName~DsetType\nOP-1~A~~Sheet~Drw~Text\n",
+       "No ActName given: the values of FormName, DsetName, DsetType are ignored!"},
+      {"!~ProcID~ProcRevID~FormName\n~~Sheet\n",
+       "No OpID given: the values of FormName are ignored!"},
   };
   for (const auto &c : cases) {
     write("data.txt", c.text);
@@ -440,6 +447,7 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   }
   read_store();
   for (const char *id : {"PR-1", "OP-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  for (const char *name : {"Sheet", "Drw"}) EXPECT_TRUE(objects_named(name, "").empty()) << name;
 }
 
 /* A line repeating the key of an earlier line of its kind reuses that
