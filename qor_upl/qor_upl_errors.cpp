@@ -387,6 +387,11 @@ void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
                 "The %s [%.128s] is found and %s is off: the values of %.200s are ignored!",
                 pszWhat, pszName, pszOption, pszColumns);
   QOR_UPL_store_error(szText);
+  QOR_UPL_note_values_ignored(pszOption);
+}
+
+void QOR_UPL_note_values_ignored(const char *pszOption) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
   std::snprintf(szText, sizeof szText, "VALUES IGNORED (%s is OFF)", pszOption);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, szText, QOR_UPL_STORE_LIST);
 }

@@ -48,6 +48,9 @@ void QOR_UPL_store_error(const char *pszText);
 ** is OFF)" in the row. */
 void QOR_UPL_refuse_values_of_found(const char *pszWhat, const char *pszName,
                                     const char *pszOption, const char *pszColumns);
+/* The note "VALUES IGNORED (<option> is OFF)" alone, in the current row,
+** for a row rebuilt after the refusal recorded its error. */
+void QOR_UPL_note_values_ignored(const char *pszOption);
 /* Records an error of an earlier data line whose outcome waited on a later
 ** line (a mode held it): the line, as read, is copied into the repeat file,
 ** and the message, put into the current output line, names the held

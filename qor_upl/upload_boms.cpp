@@ -14,7 +14,13 @@
 ** update modes, to the update step), then to the in-context and change
 ** steps. A parent that cannot be had, or whose BOM view revision cannot be
 ** used, makes the group bad: each of its lines is rejected with an error
-** row, so that it lands in the repeat file. A child line that fails (or
+** row, so that it lands in the repeat file. The line's item and revision
+** cells are its child's, or, on a line that names no child, its parent's:
+** that object, found and left as it is, refuses cells it does not hold
+** before anything of the line is made (bom/upload_boms_lookup.cpp), and a
+** later line of the group that names only the parent is held to the
+** parent in hand the same way; a parent refused so is no bad parent, and
+** the group's next line looks it up anew. A child line that fails (or
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
 ** them once; one that updates a stored occurrence keeps none of its
@@ -446,7 +452,9 @@ static void start_new_parent(void) {
   if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
     ps->sgiBadParent = 0;
   } else {
-    giBadParents++;
+    /* a parent that refused its line's values is no bad parent: only its
+    ** line goes, and the next line looks it up anew */
+    if (!ps->iParentRefused) giBadParents++;
     ps->sgiBadParent = 1;
   }
 }
@@ -842,6 +850,27 @@ static bool pending_row_not_done(void) {
                                    szWord, sizeof szWord) != 0;
 }
 
+/* A later line of the group that names only the parent gives the
+** parent's values, and the parent, looked up by the group's first line,
+** is not looked up again: left as it is (UPDATE ITEMS or UPDATE REVS off),
+** it must hold them as it would on its own first line. A cell it does not
+** hold refuses the line before anything of it is made, the error naming
+** the columns. The manufacturing mode's columns are its own. True when
+** refused. */
+static bool refuse_parent_values_not_held(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr) return false;
+  QOR_UPL_create_options_t coParent = ps->coParentOptions;
+  coParent.UpdateItems = giUpdateItems != 0 ? 1 : 0;
+  coParent.UpdateRevs = giUpdateRevs != 0 ? 1 : 0;
+  if (QOR_UPL_ITEMS_refuse_values_of_record(&ps->idParent, &coParent) == 0) return false;
+  QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME PARENT", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* A line without a child: its variant option and its variant rule. A
 ** variant condition belongs to an occurrence: on a line without a child it
 ** cannot be set, so the line is refused whole, on the group's first line
@@ -1044,12 +1073,18 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   /* a parent that an earlier line made and took away again after a failed
   ** step is no bad parent of this line: this line starts it anew, as it
   ** would alone */
-  if (bSameParent && ps->sgiBadParent && ps->idParent.MadeAndRemoved) bSameParent = false;
+  if (bSameParent && ps->sgiBadParent && (ps->idParent.MadeAndRemoved || ps->iParentRefused))
+    bSameParent = false;
   if (bSameParent) ps->sgiSameParentCount++;
   else start_new_parent();
   remember_parent_cells();
 
+  if (ps->sgiBadParent && ps->iParentRefused) {
+    QOR_UPL_write_line();
+    return -1;
+  }
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
+  if (!bChild && bSameParent && refuse_parent_values_not_held()) return -1;
 
   int iNewBvrBefore = giNewBvr;
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);

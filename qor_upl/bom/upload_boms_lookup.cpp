@@ -12,6 +12,18 @@
 ** their previous values before every child lookup, here and nowhere else
 ** in the BOM modes. With them the test of a line's cell that the BOM steps
 ** share (qor_upl_bom_cell_is_set).
+**
+** The line's item and revision columns are the child's on a line with a
+** child, the parent's on a line that names only the parent. That object,
+** found and left as it is (UPDATE ITEMS or UPDATE REVS off), takes none of
+** them: a cell it does not hold refuses the line before anything of it is
+** made, also where the child repeats the last one (a repeated child the
+** options update is updated again where it does not hold the line's
+** cells). The refusal's row
+** names the object, "NOT ADDING" or "NOTHING DONE", with the note of each
+** option that leaves it as it is; a refused record is emptied, so that the
+** next line looks it up afresh. Where a mode's own line callback runs the
+** BOM driver (the manufacturing mode), the columns are that mode's.
 */
 #include <cstdio>
 #include <cstring>
@@ -21,6 +33,7 @@
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -28,6 +41,23 @@
 
 int qor_upl_bom_cell_is_set(int iPosition) {
   return iPosition > 0 && gaszFields[iPosition][0] != '\0';
+}
+
+/* Whether the line's item columns are the looked-up object's: in the BOM
+** modes, not where a mode's own line callback runs the driver. */
+static int line_columns_are_items(void) { return gfnCreate == nullptr ? 1 : 0; }
+
+/* The row of a line refused for values its parent or child does not hold:
+** the object's ids, the word, the notes of the refusal (its errors are
+** recorded); the record is emptied, so that the next line looks it up
+** afresh instead of going on with what a refusal may have left half
+** filled. */
+static void refused_lookup_row(QOR_UPL_item_data_t *pidItem, const char *pszWord, int iRefused) {
+  QOR_UPL_clear_line();
+  QOR_UPL_ITEMS_store_values_for_rev(pidItem);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+  QOR_UPL_ITEMS_note_values_refused(iRefused);
+  init_item_data(pidItem);
 }
 
 /* Fills the parent's create options at the first lookup of the run. */
@@ -60,6 +90,7 @@ static void fill_child_options(void) {
   pco->piKeyFieldIDs = nullptr;
   QOR_UPL_find_fields(nullptr, "ChildID", nullptr, &pco->iKeyFieldsCount, &pco->piKeyFieldIDs);
   QOR_UPL_find_fields(nullptr, nullptr, "KEY,CHILD", &pco->iKeyFieldsCount, &pco->piKeyFieldIDs);
+  pco->HoldFound = line_columns_are_items();
   gBomState.iChildOptionsSet = 1;
 }
 
@@ -91,10 +122,18 @@ int qor_upl_bom_get_parent(QOR_UPL_item_data_t *pidParent, int iKeyFieldsCount, 
   bool bParentOnly = gaszFields[fld_pos.ChildID][0] == '\0';
   pco->UpdateItems = bParentOnly && giUpdateItems != 0 ? 1 : 0;
   pco->UpdateRevs = bParentOnly && giUpdateRevs != 0 ? 1 : 0;
+  /* the line's columns are the parent's only where it names no child */
+  pco->HoldFound = bParentOnly ? line_columns_are_items() : 0;
+  gBomState.iParentRefused = 0;
   init_item_data(pidParent);
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   int iStatus = qor_upl_get_item_data(pidParent, pco, szStatus);
   QOR_UPL_ITEMS_note_made(pidParent, &gBomState.madeParent);
+  if (int iRefused = QOR_UPL_ITEMS_values_refused()) {
+    refused_lookup_row(pidParent, "NOTHING DONE", iRefused);
+    gBomState.iParentRefused = 1;
+    return iStatus != 0 ? iStatus : -1;
+  }
   if (iStatus == 0 || found_whole(pidParent)) return 0;
   char szError[QOR_UPL_MESSAGE_SIZE];
   lookup_error("PARENT", pidParent, iItemsNotFound, iRevsNotFound, szError, sizeof szError);
@@ -110,6 +149,15 @@ static bool is_same_child(const QOR_UPL_create_options_t *pco) {
   return fld_pos.ChildRev == 0 || QOR_UPL_is_same_field_value(fld_pos.ChildRev);
 }
 
+/* Whether the child the last line looked up, which the options update,
+** must be updated again for this line: it does not hold the line's item
+** or revision cells, as a line with the child alone would find. */
+static bool same_child_needs_update(const QOR_UPL_item_data_t *pidChild,
+                                    const QOR_UPL_create_options_t *pco) {
+  return pco->HoldFound && (pco->UpdateItems || pco->UpdateRevs) && found_whole(pidChild) &&
+         !QOR_UPL_ITEMS_record_holds_line(pidChild);
+}
+
 int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_get_child");
   int iItemsNotFound = giItemsNotFound, iRevsNotFound = giRevsNotFound;
@@ -117,14 +165,21 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
   QOR_UPL_create_options_t *pco = &gBomState.coCreateOptions;
 
   /* a record the caller emptied (the update modes keep only the ids) is
-  ** looked up afresh unless the child failed before */
-  if (is_same_child(pco) && (pidChild->ItemTag != NULLTAG || gBomState.iLastChildStatus != 0)) {
+  ** looked up afresh unless the child failed before; so is one the options
+  ** update that does not hold this line's values, which would be dropped */
+  if (is_same_child(pco) && (pidChild->ItemTag != NULLTAG || gBomState.iLastChildStatus != 0) &&
+      !same_child_needs_update(pidChild, pco)) {
     QOR_UPL_ITEMS_store_values_for_rev(pidChild);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME CHILD", QOR_UPL_STORE_LIST);
     if (gBomState.iLastChildStatus != 0 && !found_whole(pidChild)) {
       /* the child failed on the line it was looked up on: so does this one */
       QOR_UPL_store_error(gBomState.szLastChildError);
       return gBomState.iLastChildStatus;
+    }
+    /* the child in hand is held to this line's own values */
+    if (pco->HoldFound && QOR_UPL_ITEMS_refuse_values_of_record(pidChild, pco) != 0) {
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
+      return -1;
     }
     return 0;
   }
@@ -141,6 +196,10 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild) {
   int iStatus = qor_upl_get_item_data(pidChild, pco, szStatus);
   giCheckSameItem = 1;
   QOR_UPL_ITEMS_note_made(pidChild, &gBomState.madeChild);
+  if (int iRefused = QOR_UPL_ITEMS_values_refused()) {
+    refused_lookup_row(pidChild, "NOT ADDING", iRefused);
+    return iStatus != 0 ? iStatus : -1;
+  }
   if (iStatus == 0 || found_whole(pidChild)) return 0;
   lookup_error("CHILD", pidChild, iItemsNotFound, iRevsNotFound, gBomState.szLastChildError,
                sizeof gBomState.szLastChildError);

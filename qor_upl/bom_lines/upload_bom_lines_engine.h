@@ -54,6 +54,9 @@ typedef struct QOR_UPL_bom_state_s {
   int iErrorsAtLineStart;                      /* the run's error count when the line began */
   QOR_UPL_items_made_t madeParent; /* what the current line's parent lookup made */
   QOR_UPL_items_made_t madeChild;  /* what the current line's child lookup made */
+  /* the parent's lookup refused the values of its line, which names only
+  ** the parent: the group's next line looks the parent up anew */
+  int iParentRefused;
   int iBvrMadeByLine;              /* 1 when the current line made the parent's view revision */
 } QOR_UPL_bom_state_t;
 

@@ -79,6 +79,11 @@ typedef struct QOR_UPL_create_options_s {
   int CreateMode;      /* 0 none, 1 Revise, 2 Save As */
   int iKeyFieldsCount; /* -1: not yet looked up */
   int *piKeyFieldIDs;  /* MEM array of column positions, or null */
+  /* 1: the line's item and revision columns are this object's, so a found
+  ** item or revision the options leave as it is must hold them, in any
+  ** mode (the BOM lookups name the object the line's columns mean); 0:
+  ** the mode's own rule (QOR_UPL_ITEMS_checks_values_held) */
+  int HoldFound;
 } QOR_UPL_create_options_t;
 
 typedef struct QOR_UPL_obj_status_flags_s {
@@ -135,6 +140,24 @@ void QOR_UPL_ITEMS_store_values_for_rev(QOR_UPL_item_data_t *pidItem);
 ** pszStatus (240 characters) keeps the last status word. */
 int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                           char *pszStatus);
+/* The objects whose values the last call of qor_upl_get_item_data
+** refused, found and left as they are while they do not hold the line's
+** cells (the error and its note stored in the rows it wrote): a mask of
+** QOR_UPL_ITEMS_REFUSED_ITEM and QOR_UPL_ITEMS_REFUSED_REV, 0 for none. */
+#define QOR_UPL_ITEMS_REFUSED_ITEM 1
+#define QOR_UPL_ITEMS_REFUSED_REV 2
+int QOR_UPL_ITEMS_values_refused(void);
+/* The same refusal for an item and revision a caller already holds from an
+** earlier lookup (a line that repeats it): each of them the options leave
+** as they are that does not hold the line's cells gets the error naming
+** the columns and its note in the current row. The mask, 0 when held. */
+int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
+                                          const QOR_UPL_create_options_t *pcoOptions);
+/* Whether the item and revision a caller holds already hold every cell
+** of the line's item and revision columns (nothing to update). */
+bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem);
+/* The notes of a refusal (the mask) alone, in a row rebuilt after it. */
+void QOR_UPL_ITEMS_note_values_refused(int iRefused);
 /* The same with coOptions filled from the run's switches. */
 int QOR_UPL_get_item_data_quick(QOR_UPL_item_data_t *pidItem);
 /* Fills coOptions from the run's item switches and the ItemID and RevID

@@ -18,7 +18,11 @@
 ** of a Save As or Revise copy the line leaves as it is; in other modes the same columns
 ** may be the mode's own object's, which takes them (in the workflow mode
 ** the process takes the dates and the last modifier; the other plain
-** columns are the item's; in the kivra mode all of them are). Only the object's own
+** columns are the item's; in the kivra mode all of them are; in the BOM
+** modes, whose lookups name the object the line's columns mean, the
+** names, descriptions, unit and new ids are, while a new BOM view takes
+** the owner, group, last modifier and dates, and a change the status).
+** Only the object's own
 ** values are read: the item and revision are loaded by their lookups, a
 ** master form is read only when the line has master columns. Nothing is
 ** written; no state is kept.
@@ -125,6 +129,8 @@ static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr
 }
 
 #define MODE_ITEMS 0
+#define MODE_BOM 1
+#define MODE_BOM_ADD 2
 #define MODE_KIVRA 11
 #define MODE_WORKFLOW 14
 
@@ -132,13 +138,18 @@ static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr
 ** or revision's: every one in the items mode and in the kivra mode, whose
 ** classification objects take no plain column; in the workflow mode every
 ** one but the dates and the last modifier, which the line's process takes
-** as its own; none in the other modes, where a plain column may be the
-** mode's own object's. */
+** as its own; in the BOM modes every one but those and the owner and group,
+** which a new BOM view takes too, and the status, a change's; none in the
+** other modes, where a plain column may be the mode's own object's. */
 static bool plain_column_of_item(int iPosition) {
   if (geMode == MODE_ITEMS || geMode == MODE_KIVRA) return true;
-  if (geMode != MODE_WORKFLOW) return false;
-  return iPosition != item_pos.CrtDate && iPosition != item_pos.ModDate &&
-         iPosition != item_pos.LastModBy;
+  bool bBom = geMode == MODE_BOM || geMode == MODE_BOM_ADD;
+  if (geMode != MODE_WORKFLOW && !bBom) return false;
+  if (iPosition == item_pos.CrtDate || iPosition == item_pos.ModDate ||
+      iPosition == item_pos.LastModBy)
+    return false;
+  return !bBom || (iPosition != item_pos.Owner && iPosition != item_pos.Group &&
+                   iPosition != fld_pos.Status);
 }
 
 /* A revision's row shows its type right after its check: when the check
@@ -227,6 +238,38 @@ std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t 
                                           true);
   QOR_TRACE_LEAVE();
   return sColumns;
+}
+
+int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
+                                          const QOR_UPL_create_options_t *pcoOptions) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_record");
+  bool bItemLeft = !pcoOptions->UpdateItems && pidItem->ItemTag != NULLTAG;
+  bool bRevLeft = !pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG;
+  int iUpdated = (pcoOptions->UpdateItems ? HELD_BY_ITEM : 0) |
+                 (pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG ? HELD_BY_REV : 0);
+  std::string sItem =
+      bItemLeft ? columns_not_held(pidItem->ItemTag, HELD_BY_ITEM, iUpdated, QOR_UPL_ITEMS_HELD_ALL)
+                : "";
+  std::string sRev =
+      bRevLeft ? columns_not_held(pidItem->RevTag, HELD_BY_REV, iUpdated, QOR_UPL_ITEMS_HELD_ALL)
+               : "";
+  if (!sItem.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, sItem);
+  if (!sRev.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sRev);
+  QOR_TRACE_LEAVE();
+  return (sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
+         (sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
+}
+
+bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem) {
+  return (pidItem->ItemTag == NULLTAG ||
+          columns_not_held(pidItem->ItemTag, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL).empty()) &&
+         (pidItem->RevTag == NULLTAG ||
+          columns_not_held(pidItem->RevTag, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL).empty());
+}
+
+void QOR_UPL_ITEMS_note_values_refused(int iRefused) {
+  if (iRefused & QOR_UPL_ITEMS_REFUSED_ITEM) QOR_UPL_note_values_ignored("UPDATE ITEMS");
+  if (iRefused & QOR_UPL_ITEMS_REFUSED_REV) QOR_UPL_note_values_ignored("UPDATE REVS");
 }
 
 void QOR_UPL_ITEMS_refuse_values_not_held(const char *pszItemID, const char *pszRevID,

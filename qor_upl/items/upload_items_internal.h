@@ -99,7 +99,8 @@ std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t 
 ** since a plain column there may be the mode's own object's (the
 ** workflow mode holds it to its plain columns too, but for those its
 ** process takes). Not the BOM modes, whose parent and child share the
-** line's columns. */
+** line's columns: their lookups say which of them the columns mean
+** (the create options' HoldFound). */
 bool QOR_UPL_ITEMS_checks_values_held(void);
 /* The error naming the columns and the note VALUES IGNORED (UPDATE ITEMS
 ** is OFF), or (UPDATE REVS is OFF) for the revision (pszRevID not null),

@@ -61,6 +61,8 @@ static struct {
   /* the new item or revision of the current line that a failed step took
   ** away already (NULLTAG: none) */
   tag_t tMadeRemoved;
+  /* the found objects whose values the current call refused (a mask) */
+  int iValuesRefused;
 } sItemLogic;
 
 /* A result row set aside while another is built; one never brought back
@@ -361,6 +363,13 @@ static void forget_copy_updates(void) {
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
 }
 
+/* Notes the objects of the call that refuse the line's values: those with
+** columns not held. */
+static void note_refused(const std::string &sItemColumns, const std::string &sRevColumns) {
+  sItemLogic.iValuesRefused = (sItemColumns.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
+                              (sRevColumns.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
+}
+
 /* The line's copy was removed again: the line ends with its row, and
 ** its memory forgets the copy, so that a later line of it is a line of a
 ** bad object. */
@@ -390,6 +399,7 @@ static int refuse_values_of_copy(item_line_t *pil, int iCreateMode) {
   std::string sRevColumns =
       bRevUpdated ? "" : QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated);
   if (sItemColumns.empty() && sRevColumns.empty()) return 0;
+  note_refused(sItemColumns, sRevColumns);
   if (!sItemColumns.empty())
     QOR_UPL_ITEMS_refuse_values_not_held(pidItem->OldItemID, nullptr, sItemColumns);
   if (!sRevColumns.empty())
@@ -650,13 +660,13 @@ bool QOR_UPL_ITEMS_checks_values_held(void) {
 ** the line's values to its copy, not to the item and revision it copies;
 ** a Revise gives them to its copy of the revision. */
 static bool item_left_as_is(const item_line_t *pil) {
-  return QOR_UPL_ITEMS_checks_values_held() && !pil->pcoOptions->UpdateItems && !giNewItem &&
-         pil->pidItem->ItemTag != NULLTAG &&
+  return (pil->pcoOptions->HoldFound || QOR_UPL_ITEMS_checks_values_held()) &&
+         !pil->pcoOptions->UpdateItems && !giNewItem && pil->pidItem->ItemTag != NULLTAG &&
          QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) != 2;
 }
 static bool rev_left_as_is(const item_line_t *pil) {
-  return QOR_UPL_ITEMS_checks_values_held() && !pil->pcoOptions->UpdateRevs && !giNewItem &&
-         !giNewRev &&
+  return (pil->pcoOptions->HoldFound || QOR_UPL_ITEMS_checks_values_held()) &&
+         !pil->pcoOptions->UpdateRevs && !giNewItem && !giNewRev &&
          pil->pidItem->RevTag != NULLTAG &&
          QOR_UPL_ITEMS_create_mode_of_line(pil->pidItem, pil->pcoOptions) == 0;
 }
@@ -726,6 +736,7 @@ static int refuse_values_of_found_objects(item_line_t *pil) {
   std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated) : "";
   if (sItemColumns.empty() && sRevColumns.empty()) return 0;
   if (!bRevLeft) sRevColumns = copy_columns_not_held(pil, bItemUpdated);
+  note_refused(sItemColumns, sRevColumns);
   pil->rowRev.set_aside();
   pil->rowItem.bring_back();
   if (!sItemColumns.empty())
@@ -755,6 +766,7 @@ static void refuse_values_of_rev_to_take(item_line_t *pil, std::string *psItemCo
   bool bRevUpdated = bRevMade || (tRev != NULLTAG && pil->iUpdateRev > 0);
   *psItemColumns = QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_ALL, bRevUpdated);
   QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, *psItemColumns);
+  sItemLogic.iValuesRefused = QOR_UPL_ITEMS_REFUSED_ITEM;
   QOR_UPL_write_line();
   if (tRev == NULLTAG || bRevUpdated || pil->pcoOptions->UpdateRevs) return;
   pidItem->RevTag = tRev;
@@ -770,6 +782,7 @@ static void refuse_values_of_rev_to_take(item_line_t *pil, std::string *psItemCo
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV FOUND", QOR_UPL_STORE_REPLACE);
     QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, szRevID, sRevColumns);
     QOR_UPL_write_line();
+    sItemLogic.iValuesRefused |= QOR_UPL_ITEMS_REFUSED_REV;
   }
   pidItem->RevTag = NULLTAG;
 }
@@ -796,6 +809,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   sItemLogic.iCopyMode = 0;
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
   sItemLogic.tMadeRemoved = NULLTAG;
+  sItemLogic.iValuesRefused = 0;
   item_line_t il;
   il.pidItem = pidItem;
   il.pcoOptions = pcoOptions;
@@ -944,6 +958,8 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   QOR_TRACE_LEAVE();
   return iResult;
 }
+
+int QOR_UPL_ITEMS_values_refused(void) { return sItemLogic.iValuesRefused; }
 
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
   pMade->iCopyMode = sItemLogic.iCopyMode;

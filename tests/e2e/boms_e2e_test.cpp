@@ -525,3 +525,189 @@ TEST_F(BomUpload, BomAddChecksOutTheViewsItMakes) {
     EXPECT_TRUE(reserved);
   }
 }
+
+/* The line's item and revision columns are the child's on a line with a
+** child, the parent's on a line that names only the parent. That object,
+** found and left as it is (UPDATE ITEMS and UPDATE REVS off), takes none of
+** them: a cell it does not hold refuses the line before its occurrence is
+** added, with an error naming the columns and the note of the option, and
+** the line is repeated; so does a line that repeats the child or the parent
+** of the line before it. Equal or empty cells ask for nothing. Fed back
+** with the updates on, every refused line goes through: the objects take
+** the values and the structures hold one occurrence per line. */
+TEST_F(BomUpload, AFoundObjectLeftAsItIsRefusesLineValuesItDoesNotHold) {
+  write("items.txt",
+        "!~ItemID~RevID~I:gov_classification~R:gov_classification\n"
+        "P-1~A~~\nP-2~A~~\nP-3~A~~\nP-4~A~~\nP-5~A~~\nP-6~A~~\nP-7~A~~\nP-8~A~~\n"
+        "C-1~A~old~oldr\nC-2~A~old~oldr\nC-3~A~old~oldr\nC-4~A~v4~r4\nC-5~A~old~oldr\n"
+        "C-6~A~old~oldr\nC-7~A~old~oldr\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  ASSERT_EQ(read("items.rep"), "") << out;
+  const std::string header =
+      "!~ParentID~ParentRev~ChildID~ChildRev~I:gov_classification~R:gov_classification~Name\n";
+  const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  struct Case {
+    const char *name;
+    std::string options, lines, repeated;
+    std::vector<std::string> errors; /* in the output log */
+    const char *parent;
+    Structure structure, structure_fed_back;
+    /* item and revision holding the values after the run, and fed back */
+    const char *object, *item_value, *rev_value, *item_fed_back, *rev_fed_back;
+  } cases[] = {
+      {"child line",
+       off,
+       "P-1~A~C-1~A~X~Y~\n",
+       "P-1~A~C-1~A~X~Y~\n",
+       {"The item [C-1] is found and UPDATE ITEMS is off: the values of I:gov_classification "
+        "are ignored!",
+        "The revision [C-1 / A] is found and UPDATE REVS is off: the values of "
+        "R:gov_classification are ignored!"},
+       "P-1",
+       {"none"},
+       {"C-1:"},
+       "C-1",
+       "old",
+       "oldr",
+       "X",
+       "Y"},
+      {"parent-only line",
+       off,
+       "P-2~A~~~X~Y~\n",
+       "P-2~A~~~X~Y~\n",
+       {"The item [P-2] is found and UPDATE ITEMS is off: the values of I:gov_classification "
+        "are ignored!",
+        "The revision [P-2 / A] is found and UPDATE REVS is off: the values of "
+        "R:gov_classification are ignored!"},
+       "P-2",
+       {"none"},
+       {"none"},
+       "P-2",
+       "",
+       "",
+       "X",
+       "Y"},
+      {"same-child line",
+       off,
+       "P-3~A~C-2~A~old~oldr~\nP-3~A~C-2~A~X~oldr~\n",
+       "P-3~A~C-2~A~X~oldr~\n",
+       {"The item [C-2] is found and UPDATE ITEMS is off: the values of I:gov_classification "
+        "are ignored!"},
+       "P-3",
+       {"C-2:"},
+       {"C-2:", "C-2:"},
+       "C-2",
+       "old",
+       "oldr",
+       "X",
+       "oldr"},
+      {"same-parent line that names no child",
+       off,
+       "P-4~A~C-3~A~~~\nP-4~A~~~X~~\n",
+       "P-4~A~~~X~~\n",
+       {"The item [P-4] is found and UPDATE ITEMS is off: the values of I:gov_classification "
+        "are ignored!"},
+       "P-4",
+       {"C-3:"},
+       {"C-3:"},
+       "P-4",
+       "",
+       "",
+       "X",
+       ""},
+      {"equal and empty cells",
+       off,
+       "P-5~A~C-4~A~v4~r4~\nP-5~A~C-4~A~~r4~\nP-5~A~~~~~\n",
+       "",
+       {},
+       "P-5",
+       {"C-4:", "C-4:"},
+       {"C-4:", "C-4:"},
+       "C-4",
+       "v4",
+       "r4",
+       "v4",
+       "r4"},
+      /* the name of the child (and of its revision): theirs, no BOM view's */
+      {"child's name",
+       off,
+       "P-7~A~C-6~A~~~Other\n",
+       "P-7~A~C-6~A~~~Other\n",
+       {"The item [C-6] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "The revision [C-6 / A] is found and UPDATE REVS is off: the values of Name are "
+        "ignored!"},
+       "P-7",
+       {"none"},
+       {"C-6:"},
+       "C-6",
+       "old",
+       "oldr",
+       "old",
+       "oldr"},
+      {"updates on",
+       on,
+       "P-6~A~C-5~A~X~Y~\n",
+       "",
+       {},
+       "P-6",
+       {"C-5:"},
+       {"C-5:"},
+       "C-5",
+       "X",
+       "Y",
+       "X",
+       "Y"},
+      /* a repeated child is updated again with the values of its own line */
+      {"same-child line, updates on",
+       on,
+       "P-8~A~C-7~A~X~Y~\nP-8~A~C-7~A~Z~Y~\n",
+       "",
+       {},
+       "P-8",
+       {"C-7:", "C-7:"},
+       {"C-7:", "C-7:"},
+       "C-7",
+       "Z",
+       "Y",
+       "Z",
+       "Y"},
+  };
+  auto values_of = [this](const char *item_id) {
+    read_store();
+    tag_t item = NULLTAG, rev = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
+    EXPECT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+    std::pair<std::string, std::string> values = {text_value(item, "gov_classification"),
+                                                  text_value(rev, "gov_classification")};
+    ITK_exit_module(TRUE);
+    return values;
+  };
+  auto structure_of = [this](const char *item_id) {
+    read_store();
+    Structure occurrences = structure(item_id);
+    ITK_exit_module(TRUE);
+    return occurrences;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("held.txt", c.options + header + c.lines);
+    ASSERT_EQ(run(std::string("-i=held.txt ") + kBomAddArgs), 0) << out << err;
+    std::string log = read("held.log");
+    for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << log;
+    EXPECT_EQ(count_of(log, "are ignored!"), c.errors.size()) << log;
+    EXPECT_EQ(read("held.rep"), c.repeated.empty() ? "" : header + c.repeated) << out;
+    EXPECT_EQ(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), !c.errors.empty()) << out;
+    EXPECT_EQ(structure_of(c.parent), c.structure) << out;
+    EXPECT_EQ(values_of(c.object),
+              std::make_pair(std::string(c.item_value), std::string(c.rev_value)));
+    if (c.repeated.empty()) continue;
+
+    write("again.txt", on + header + c.repeated);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(structure_of(c.parent), c.structure_fed_back) << out;
+    EXPECT_EQ(values_of(c.object),
+              std::make_pair(std::string(c.item_fed_back), std::string(c.rev_fed_back)));
+  }
+}

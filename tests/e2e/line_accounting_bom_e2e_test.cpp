@@ -568,6 +568,14 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY\nP-1~PomGrade~G-1\n",
      {"P-1~PomGrade~G-1"},
      {"ATTACH FAILED"}, "", "admin", "", "", "POM_set_attr_tag,POM_set_attr_tags"},
+    /* a found child, or the parent of a line without a child, left as it is
+    ** (UPDATE ITEMS off) that does not hold the line's item cell: the line
+    ** adds nothing, also where it repeats the child or the parent before it */
+    {"BOM_ADD", "-bf=parent_child", "", "",
+     "UPDATE ITEMS = OFF\n!~ItemID~RevID~ChildID~ChildRev~I:gov_classification\n"
+     "S-1~A~S-2~A~X\nS-1~A~S-3~A~\nS-1~A~S-3~A~X\nS-1~A~~~X\nS-2~A~~~X\n",
+     {"S-1~A~S-2~A~X", "S-1~A~S-3~A~X", "S-1~A~~~X", "S-2~A~~~X"},
+     {"VALUES IGNORED (UPDATE ITEMS is OFF)", "NOT ADDING", "NOTHING DONE"}},
 };
 
 /* The family's "not done" words that no case shows yet. */
