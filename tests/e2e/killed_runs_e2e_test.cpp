@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -238,11 +239,18 @@ TEST_F(KilledRuns, BomUploadOutputsNameWholeGroupsAtEveryWrite) {
   const std::string program = built_program("qor_upl/qor_data_upload");
   const std::string password = "-p=" + store.password;
   const std::string out_path = dir.file("traced.out"), log_path = dir.file("bom.log");
+  /* a leak check cannot run in a traced process (sanitizer builds): the
+  ** untraced runs of the same program keep it */
+  const char *sanitizer_options = getenv("ASAN_OPTIONS");
+  const std::string traced_options =
+      std::string(sanitizer_options != nullptr ? sanitizer_options : "") +
+      (sanitizer_options != nullptr && sanitizer_options[0] != '\0' ? ":" : "") + "detect_leaks=0";
   pid_t pid = fork();
   if (pid == 0) {
     int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || dup2(fd, 1) < 0 || chdir(dir.path.c_str()) != 0 ||
         setenv("VELMORA_STORE", store.path.c_str(), 1) != 0 ||
+        setenv("ASAN_OPTIONS", traced_options.c_str(), 1) != 0 ||
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
       _exit(126);
     execl(program.c_str(), program.c_str(), "-u=admin", password.c_str(), "-i=bom.txt", "-m=BOM",
