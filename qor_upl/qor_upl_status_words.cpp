@@ -455,6 +455,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     /* relations, folders, workflow, projects, classification, identifiers */
     {"RELATION UPDATED", DONE},
     {"RELATION CUT", DONE},
+    {"RELATION CUT UNDONE", NOT_DONE}, /* a move whose paste failed, its cut taken back */
     {"CUT FROM FOLDER", DONE},
     {"INSERTED", DONE},
     {"RELATION UPDATE FAILED", NOT_DONE},

@@ -2,7 +2,9 @@
 ** The paste and cut over the found parents and children that the RELATIONS
 ** mode's line driver (create_rel2 in upload_relations.cpp) runs, with the
 ** paste of given children that the pom engine calls, and the helpers of
-** the mode's records that the line driver shares. It calls the parent and
+** the mode's records that the line driver shares. A move (a cut pasted
+** again under a new relation) is one change: its cut is made after a mark
+** point that the store goes back to when the paste fails. It calls the parent and
 ** child searches (upload_finder_search.cpp) and the link primitives of
 ** relations/; the pom engine calls its paste of given children, and that
 ** paste may make a relation of a class through the persistent-object class
@@ -32,6 +34,7 @@
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 
 /* The records of the paste and of the cut, each with the flag of its
 ** one-time set-up. */
@@ -314,8 +317,9 @@ int QOR_UPL_REL_paste_objects(QOR_UPL_OBJ_gen_obj_data_t *pgenParentObjects) {
 
 /* The child again under the new relation (the cell's, else NEW RELATION
 ** NAME); a new relation that is empty or unknown puts it back under the
-** relation it was cut from, so that no link is lost. */
-static void repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+** relation it was cut from, so that no link is lost. 0, or -1 when the
+** paste failed (its error recorded). */
+static int repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                           QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
   char szNewName[QOR_UPL_REL_NAME_MAX + 1];
   tag_t tNewType = NULLTAG;
@@ -328,6 +332,7 @@ static void repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
   odChild.tObject = pgenChild->tObject;
   QOR_UPL_get_object_data(&odChild, 1);
   char szText[QOR_UPL_REL_NAME_MAX + 32];
+  int iPaste;
   if (iStatus != 0 || tNewType == NULLTAG) {
     if (szNewName[0] == '\0') {
       /* a move that names no relation: the cut is undone, and the line
@@ -340,14 +345,32 @@ static void repaste_child(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
     store_status(szText);
     std::snprintf(szText, sizeof szText, "%.128s (RE-PASTE)", pgenChild->szOwningRelationType);
     store_note(szText);
-    QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject,
-                                 pgenChild->tOwningRelationType, pgenChild->szStatus);
+    iPaste = QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject,
+                                          pgenChild->tOwningRelationType, pgenChild->szStatus);
   } else {
     std::snprintf(szText, sizeof szText, "%.128s (PASTE)", szNewName);
     store_note(szText);
-    QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tNewType,
-                                 pgenChild->szStatus);
+    iPaste = QOR_UPL_REL_paste_grm_object(pgenParent->tObject, pgenChild->tObject, tNewType,
+                                          pgenChild->szStatus);
   }
+  QOR_UPL_write_line();
+  return iPaste;
+}
+
+/* A move whose paste failed: the store goes back to the mark placed before
+** the cut, so that the child keeps the link it had (with its values) and
+** the line fed back moves it; the cut moves from done to failed, in a row
+** of its own. A move that went well forgets the mark. */
+static void end_move(int iMark, int iPaste, const QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
+  if (QOR_UPL_end_markpoint(iMark, iPaste) == 0) return;
+  giRelationsCut--;
+  giRelationsCutFailed++;
+  QOR_UPL_object_data_t odChild;
+  QOR_UPL_init_object_data(&odChild);
+  odChild.tObject = pgenChild->tObject;
+  QOR_UPL_get_object_data(&odChild, 1);
+  store_status("RELATION CUT UNDONE");
+  store_note(pgenChild->szOwningRelationType);
   QOR_UPL_write_line();
 }
 
@@ -411,6 +434,16 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
       QOR_UPL_store_error("Error getting object!");
       continue;
     }
+    /* a move is one change: its cut goes back when its paste fails */
+    int iMark = 0;
+    if (giNewRelation == 1) {
+      int iMarked = QOR_CALL(POM_place_markpoint(&iMark));
+      if (iMarked != 0) {
+        QOR_UPL_store_itk_errors(iMarked, "POM_place_markpoint failed!", __FILE__, __LINE__);
+        QOR_UPL_write_line();
+        continue;
+      }
+    }
     int iCut;
     if (pgenParent->otObjectType == QOR_UPL_REL_FOLDER) {
       store_note("FOLDER (CUT)");
@@ -427,12 +460,13 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
     ** from it, is pasted nowhere: a move or a put-back would make a link
     ** the store never had */
     if (iCut != 0) {
+      if (giNewRelation == 1) QOR_UPL_end_markpoint(iMark, iCut);
       QOR_UPL_write_line();
       continue;
     }
     bool bLast = child_multi_status(j, iCount, false);
     QOR_UPL_write_line();
-    if (giNewRelation == 1) repaste_child(pgenParent, pgenChild);
+    if (giNewRelation == 1) end_move(iMark, repaste_child(pgenParent, pgenChild), pgenChild);
     if (bLast) break;
   }
   return 0;

@@ -221,6 +221,12 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "admin",
      "",
      "WorkflowTask object_name=W-6"},
+    /* a move whose paste fails takes its cut back: fed back, the line
+    ** finds the link it had and moves it */
+    {"RELATIONS", "", "!~ItemID~ChildID\nS-1~S-2\n", "RELATIONS",
+     "NEW RELATION NAME = ZANO_reference\n!~ItemID~ChildID\nS-1~S-2\n",
+     {"S-1~S-2"},
+     {"ATTACH Failed", "RELATION CUT UNDONE"}, "", "admin", "", "", "GRM_create_relation#1"},
     /* a parent named by PUID whose class is not the one the line names */
     {"RELATIONS", "", "", "",
      "!~ParentPUID~ParentClass~ChildID\n{PUID}~Folder~S-2\n{PUID}~Item~S-3\n",

@@ -321,6 +321,51 @@ TEST_F(RelationsUpload, AMoveOfAnUnrelatedChildMakesNoLink) {
   EXPECT_EQ(related("P-5", "ZANO_reference"), "");
 }
 
+/* A move is one change: when the paste under the new relation fails, the
+** cut goes back, so that the child keeps the very link it had (and the
+** line fed back moves it, once). The cut counts as failed, in a row of
+** its own; the other line moves its child. */
+TEST_F(RelationsUpload, AMoveWhosePasteFailsKeepsTheLinkItCut) {
+  make_items({"P-6", "C-6", "P-7", "C-7"});
+  write("paste.txt", "!~ItemID~ChildID\nP-6~C-6\nP-7~C-7\n");
+  ASSERT_EQ(run("-i=paste.txt -m=RELATIONS"), 0) << out << err;
+  read_store();
+  tag_t specification = NULLTAG, link_before = NULLTAG;
+  ASSERT_EQ(GRM_find_relation_type("ZANO_specification", &specification), 0);
+  ASSERT_EQ(GRM_find_relation(item_of_id("P-6"), item_of_id("C-6"), specification, &link_before),
+            0);
+  ASSERT_NE(link_before, NULLTAG);
+  ITK_exit_module(TRUE);
+
+  const std::string options = "NEW RELATION NAME = ZANO_reference\n";
+  write("move.txt", options + "!~ItemID~ChildID\nP-6~C-6\nP-7~C-7\n");
+  ASSERT_EQ(run("-i=move.txt -m=RELATIONS", "VELMORA_FAIL_CALL='GRM_create_relation#1'"), 0)
+      << out << err;
+  EXPECT_EQ(read("move.rep"), "!~ItemID~ChildID\nP-6~C-6\n") << out;
+  bool undone = false;
+  for (const std::string &row : result_rows(out))
+    undone = undone || (contains(row, "C-6") && contains(row, "RELATION CUT UNDONE"));
+  EXPECT_TRUE(undone) << out;
+  EXPECT_TRUE(contains(summary_line("Relations", "CUT"), "Successfully: [1], \tFailed: [1]"))
+      << out;
+  read_store();
+  tag_t link_after = NULLTAG;
+  EXPECT_EQ(GRM_find_relation(item_of_id("P-6"), item_of_id("C-6"), specification, &link_after),
+            0);
+  EXPECT_EQ(link_after, link_before);
+  EXPECT_EQ(related("P-6", "ZANO_reference"), "");
+  EXPECT_EQ(related("P-7", "ZANO_specification"), "");
+  EXPECT_EQ(related("P-7", "ZANO_reference"), "C-7");
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + read("move.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(related("P-6", "ZANO_specification"), "");
+  EXPECT_EQ(related("P-6", "ZANO_reference"), "C-6");
+}
+
 /* A ParentPUID column finds the parent by its PUID only: a valid one
 ** links, an unknown one fails its line, which gets nothing of the line
 ** before. */
