@@ -39,6 +39,11 @@ bool QOR_UPL_holds_column_date(tag_t tObject, const char *pszProperty, int iPosi
 /* Whether the release statuses are what a Status cell asks: none for
 ** "UNRELEASE", else one of that name. */
 bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell);
+/* Whether an object the session makes now shows the text for the
+** property: its owner and last modifier are the session's user, its group
+** the session's group (read as owning_user and owning_group read). Any
+** other property a new object shows is of its making: false. */
+bool QOR_UPL_new_object_holds_text(const char *pszProperty, const char *pszText);
 /* Appends to *pvPositions the columns of the table whose cell the line
 ** gives and whose property the object does not hold. The columns read as
 ** the object's own texts are read with one call. */

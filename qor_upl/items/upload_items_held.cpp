@@ -27,6 +27,7 @@
 ** master form is read only when the line has master columns. Nothing is
 ** written; no state is kept.
 */
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,13 +168,31 @@ static void read_rev_texts_with_type(tag_t tRev, const std::vector<QOR_UPL_held_
   if (iStatus != 0) EMH_clear_last_error(iStatus);
 }
 
+/* Of the columns a copy gets of its own, those whose cell the copy the
+** session is about to make would not hold: its owner, group and last
+** modifier are the session's, its dates those of its making, which no cell
+** names beforehand; its new id is its own. */
+template <typename Wanted>
+static void add_columns_copy_gets_not_held(const Wanted &wanted, std::vector<int> *pviNotHeld) {
+  for (const items_held_column_t &column : detail_columns()) {
+    if (column.bCopied || cell_of(column.iPosition) == nullptr || !wanted(column.iWriters) ||
+        !plain_column_of_item(column.iPosition) || column.iPosition == item_pos.NewID ||
+        column.iPosition == rev_pos.NewID)
+      continue;
+    if (column.pfnAsk == nullptr ||
+        !QOR_UPL_new_object_holds_text(column.pszProperty, cell_of(column.iPosition)))
+      pviNotHeld->push_back(column.iPosition);
+  }
+}
+
 /* The columns of one object left as it is (iObject HELD_BY_ITEM or
 ** HELD_BY_REV) in the scope that it does not hold, among those it writes
-** and no updated object of the line (iUpdated) writes; bCopiedOnly: only
-** those whose value a copy of it takes from it (no owner, group, dates,
-** status or ids). Names joined by ", " in header order. */
+** and no updated object of the line (iUpdated) writes; bCopy: those a copy
+** of it, left as it is, would not hold (the values it takes from the
+** object, and those it gets of its own: the session's owner, new dates,
+** no status). Names joined by ", " in header order. */
 static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
-                                    QOR_UPL_ITEMS_held_scope_t eScope, bool bCopiedOnly = false) {
+                                    QOR_UPL_ITEMS_held_scope_t eScope, bool bCopy = false) {
   auto wanted = [&](int iWriters) {
     if ((iWriters & iObject) == 0 || (iWriters & iUpdated) != 0) return false;
     if (eScope == QOR_UPL_ITEMS_HELD_OWN) return iWriters == iObject;
@@ -183,15 +202,16 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
   std::vector<QOR_UPL_held_column_t> vHeld;
   for (const items_held_column_t &column : detail_columns())
     if (column.iPosition > 0 && plain_column_of_item(column.iPosition) && wanted(column.iWriters) &&
-        (column.bCopied || !bCopiedOnly))
+        (column.bCopied || !bCopy))
       vHeld.push_back({column.iPosition, column.pfnAsk, column.pszProperty});
   if (iObject == HELD_BY_REV) read_rev_texts_with_type(tObject, vHeld);
   std::vector<int> viNotHeld;
   QOR_UPL_add_columns_not_held(tObject, vHeld.data(), (int)vHeld.size(), &viNotHeld);
+  if (bCopy) add_columns_copy_gets_not_held(wanted, &viNotHeld);
+  /* a copy has no status */
   const char *pszStatus = cell_of(fld_pos.Status);
-  if (pszStatus != nullptr && !bCopiedOnly && plain_column_of_item(fld_pos.Status) &&
-      wanted(status_writers()) &&
-      !QOR_UPL_holds_status(tObject, pszStatus))
+  if (pszStatus != nullptr && plain_column_of_item(fld_pos.Status) && wanted(status_writers()) &&
+      (bCopy ? std::strcmp(pszStatus, "UNRELEASE") != 0 : !QOR_UPL_holds_status(tObject, pszStatus)))
     viNotHeld.push_back(fld_pos.Status);
   if (plain_column_of_item(item_pos.Uom) && iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
     const char *pszUom = cell_of(item_pos.Uom);

@@ -85,11 +85,12 @@ std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidIt
                                                 bool bRevUpdated);
 std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                bool bItemUpdated);
-/* Of the revision a Revise copies (RevTag), the columns whose values its
-** copy takes from it (names, descriptions, R: and RM: columns) that it
-** does not hold: the copy, left as it is, would not hold them either. Its
-** owner, group, dates, status and id the copy gets of its own; they are
-** looked at on the copy. */
+/* The columns a Revise copy of the revision (RevTag), left as it is,
+** would not hold, known before it is made: those whose values it takes
+** from that revision (names, descriptions, R: and RM: columns) that the
+** revision does not hold, and those it gets of its own: an owner, group
+** or last modifier other than the session's, any date (its dates are of
+** its making), any status but UNRELEASE (it has none). */
 std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                       bool bItemUpdated);
 /* Whether the mode holds an item or revision left as it is to the line's

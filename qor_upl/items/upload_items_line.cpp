@@ -706,36 +706,41 @@ static void write_rows_of_failed_sequence(item_line_t *pil) {
   QOR_UPL_write_line();
 }
 
-/* A Revise line whose found item refuses it: the columns that the copy,
-** left as it is by UPDATE REVS off, would not hold because the revision it
-** copies (RevTag) does not, so that the same refusal names them ("" for
-** any other line). */
-static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdated) {
+/* Whether the line revises its found revision (RevTag) into a copy that
+** UPDATE REVS off leaves as it is. */
+static bool copy_left_as_is(const item_line_t *pil) {
   const QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  if (pil->pcoOptions->UpdateRevs || pidItem->RevTag == NULLTAG || giNewRev || giNewItem ||
-      QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) != 1)
-    return "";
-  return QOR_UPL_ITEMS_copied_rev_columns_not_held(pidItem, bItemUpdated);
+  return !pil->pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG && !giNewRev && !giNewItem &&
+         QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) == 1;
 }
 
-/* Refuses the line when its found item or revision, left as it is, does
-** not hold the line's values, once the revision is known and before a
-** sequence, copy or update touches anything: each refusal in its object's
-** row, the item row and the revision row (when there is a revision)
+/* A Revise line's copy left as it is: the columns it would not hold, so
+** that the line is refused for them before the copy is made ("" for any
+** other line). */
+static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdated) {
+  if (!copy_left_as_is(pil)) return "";
+  return QOR_UPL_ITEMS_copied_rev_columns_not_held(pil->pidItem, bItemUpdated);
+}
+
+/* Refuses the line when its found item or revision, or the Revise copy
+** of the revision, left as it is, does not hold the line's values, once
+** the revision is known and before a sequence, copy or update touches
+** anything: each refusal in its object's row (the copy's in the revision's
+** row), the item row and the revision row (when there is a revision)
 ** written. 1 when refused. */
 static int refuse_values_of_found_objects(item_line_t *pil) {
   bool bItemLeft = !pil->iSameItem && item_left_as_is(pil);
   bool bRevLeft = rev_left_as_is(pil);
-  if (!bItemLeft && !bRevLeft) return 0;
+  if (!bItemLeft && !bRevLeft && !copy_left_as_is(pil)) return 0;
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
   bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
   std::string sItemColumns =
       bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_SHARED, bRevUpdated)
                 : "";
-  std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated) : "";
+  std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated)
+                                     : copy_columns_not_held(pil, bItemUpdated);
   if (sItemColumns.empty() && sRevColumns.empty()) return 0;
-  if (!bRevLeft) sRevColumns = copy_columns_not_held(pil, bItemUpdated);
   note_refused(sItemColumns, sRevColumns);
   pil->rowRev.set_aside();
   pil->rowItem.bring_back();

@@ -15,6 +15,7 @@
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 
 bool QOR_UPL_holds_text_as(QOR_UPL_ask_text_fn_t pfnAsk, tag_t tObject, const char *pszProperty,
                            const char *pszText) {
@@ -48,6 +49,20 @@ bool QOR_UPL_holds_status(tag_t tObject, const char *pszCell) {
   if (iStatus != 0) EMH_clear_last_error(iStatus);
   MEM_free(ptStatuses);
   return iStatus == 0 && (bUnrelease ? iCount == 0 : iCount > 0);
+}
+
+bool QOR_UPL_new_object_holds_text(const char *pszProperty, const char *pszText) {
+  const char *pszOfMember = std::strcmp(pszProperty, "owning_group") == 0 ? "group"
+                            : std::strcmp(pszProperty, "owning_user") == 0 ||
+                                    std::strcmp(pszProperty, "last_mod_user") == 0
+                                ? "user"
+                                : nullptr;
+  if (pszOfMember == nullptr) return false;
+  tag_t tMember = NULLTAG;
+  int iStatus = QOR_CALL(POM_ask_member(&tMember));
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  return iStatus == 0 && tMember != NULLTAG &&
+         QOR_UPL_holds_text_as(AOM_UIF_ask_value, tMember, pszOfMember, pszText);
 }
 
 /* Whether a column's property reads as the object's own text, which

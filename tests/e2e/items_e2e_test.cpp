@@ -69,32 +69,37 @@ class ItemsUpload : public qor_test::UploadRun {
     load_schema(dir.file("units.txt"));
   }
   /* A data line refused for values its found item, and revision A of it,
-  ** do not hold: the columns named for each ("": no refusal of the
-  ** revision). */
+  ** do not hold: the columns named for each ("": no refusal of it). */
   struct RefusedLine {
     const char *line, *item_columns, *rev_columns;
   };
-  /* The data file of the lines under the header, run: each line is in the
-  ** repeat file, and its errors, under its data-file and repeat-file line,
-  ** name the columns. */
-  void expect_refused(const std::string &header, const std::vector<RefusedLine> &lines) {
+  /* The data file of the options and the lines under the header, run: each
+  ** line is in the repeat file, and its errors, under its data-file and
+  ** repeat-file line, name the columns. */
+  void expect_refused(const std::string &header, const std::vector<RefusedLine> &lines,
+                      const std::string &options = "") {
     std::string data = header;
     for (const RefusedLine &refused : lines) data += std::string(refused.line) + "\n";
-    write("data.txt", data);
+    write("data.txt", options + data);
     ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
     const std::string log = read("data.log");
     EXPECT_EQ(read("data.rep"), data);
     int line = 2;
+    const int options_lines = (int)count_of(options, "\n");
     for (const RefusedLine &refused : lines) {
       SCOPED_TRACE(refused.line);
       const std::string item_id = std::string(refused.line).substr(0, 3);
-      const std::string at = "[" + std::to_string(line) + ", " + std::to_string(line) + "] ";
+      const std::string at =
+          "[" + std::to_string(line + options_lines) + ", " + std::to_string(line) + "] ";
       line++;
-      EXPECT_NE(log.find(at + "The item [" + item_id +
-                         "] is found and UPDATE ITEMS is off: the values of " +
-                         refused.item_columns + " are ignored!"),
-                std::string::npos)
-          << log;
+      const std::string item_error = at + "The item [" + item_id +
+                                     "] is found and UPDATE ITEMS is off: the values of ";
+      if (refused.item_columns[0] == '\0') {
+        EXPECT_EQ(log.find(item_error), std::string::npos) << log;
+      } else {
+        EXPECT_NE(log.find(item_error + refused.item_columns + " are ignored!"), std::string::npos)
+            << log;
+      }
       if (refused.rev_columns[0] != '\0') {
         EXPECT_NE(log.find(at + "The revision [" + item_id +
                            " / A] is found and UPDATE REVS is off: the values of " +
@@ -103,6 +108,13 @@ class ItemsUpload : public qor_test::UploadRun {
             << log;
       }
     }
+  }
+  int rev_count(const char *item_id) {
+    int count = -1;
+    tag_t *revs = nullptr;
+    EXPECT_EQ(ITEM_list_all_revs(item(item_id), &count, &revs), 0) << item_id;
+    MEM_free(revs);
+    return count;
   }
   int items_matching(const char *keys) {
     int count = -1;
@@ -524,25 +536,44 @@ TEST_F(ItemsUpload, ACopyLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
 }
 
-/* A Revise line refused by its found item left as it is names in the same
-** refusal the columns its copy, left as it is, would not hold: those the
-** revision it copies does not hold, in a revision row of its own; a name
-** that revision holds is no refusal. Nothing is made. Fed back with the
-** updates on, each line makes its revision at once. */
+/* A Revise line whose copy, left as it is, would not hold its values is
+** refused before the copy is made, in the same refusal as its found item:
+** the columns the revision it copies does not hold (names, descriptions),
+** and those the copy gets of its own: an owner or group other than the
+** session's (admin of dba), a date, a status. What the copy would hold is
+** no refusal. Nothing is made, not even the based-on status of the
+** revision it copies. Fed back with the updates on, each line makes its
+** revision at once, with the line's values. */
 TEST_F(ItemsUpload, ARefusedReviseLineNamesTheColumnsItsCopyWouldNotHold) {
   load_units();
-  write("seed.txt", "!~ItemID~RevID~Uom~Name\nS-1~A~g~Part\nS-2~A~g~Part\nS-3~A~g~Part\n");
+  write("seed.txt",
+        "!~ItemID~RevID~Uom~Name~Owner~Group\nS-1~A~g~Part~~\nS-2~A~g~Part~~\nS-3~A~g~Part~~\n"
+        "S-4~A~g~Part~alice~Engineering\nS-5~A~g~Part~~\nS-6~A~g~Part~~\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
-  ASSERT_NO_FATAL_FAILURE(expect_refused("!~ItemID~RevID~NewRevID~Uom~Desc~RevName\n",
-                                         {
-                                             {"S-1~A~B~kg~~x", "Uom", "RevName"},
-                                             {"S-2~A~B~~d2~x", "Desc", "Desc, RevName"},
-                                             {"S-3~A~B~kg~~Part", "Uom", ""},
-                                         }));
+  ASSERT_NO_FATAL_FAILURE(expect_refused(
+      "!~ItemID~RevID~NewRevID~Uom~Desc~RevName~Owner~Group~CreateDate~Status\n",
+      {
+          {"S-1~A~B~kg~~x~~~~", "Uom", "RevName"},
+          {"S-2~A~B~~d2~x~~~~", "Desc", "Desc, RevName"},
+          {"S-3~A~B~kg~~Part~admin~dba~~UNRELEASE", "Uom", ""},
+          {"S-4~A~B~~~~alice~Engineering~~", "", "Owner, Group"},
+          {"S-5~A~B~~~~~~~Released", "", "Status"},
+          {"S-6~A~B~~~~~~01-Jan-2020 10:00~", "CreateDate", "CreateDate"},
+      },
+      "BASED ON STATUS = Obsolete\n"));
   const std::string log = read("data.log");
-  EXPECT_EQ(count_of(log, "UPDATE REVS is off"), 2u) << log;
+  EXPECT_EQ(count_of(log, "UPDATE REVS is off"), 5u) << log;
+  EXPECT_EQ(count_of(out, "New Rev ["), 0u) << out;
+  EXPECT_EQ(count_of(out, "REMOVED"), 0u) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Revs", "CREATED"),
+            "Revs CREATED - Successfully: [0], Failed: [0], Errors: [0]")
+      << out;
   read_store();
-  for (const char *id : {"S-1", "S-2", "S-3"}) EXPECT_EQ(latest_rev_id(id), "A") << id;
+  for (const char *id : {"S-1", "S-2", "S-3", "S-4", "S-5", "S-6"}) {
+    EXPECT_EQ(latest_rev_id(id), "A") << id;
+    EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item(id)), "release_status_list"), "")
+        << id;
+  }
   ITK_exit_module(TRUE);
 
   write("again.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + read("data.rep"));
@@ -551,7 +582,13 @@ TEST_F(ItemsUpload, ARefusedReviseLineNamesTheColumnsItsCopyWouldNotHold) {
   read_store();
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-2")), "object_desc"), "d2");
-  for (const char *id : {"S-1", "S-2", "S-3"}) EXPECT_EQ(latest_rev_id(id), "B") << id;
+  EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item("S-4")), "owning_user"), "alice");
+  EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item("S-5")), "release_status_list"),
+            "Released");
+  for (const char *id : {"S-1", "S-2", "S-3", "S-4", "S-5", "S-6"}) {
+    EXPECT_EQ(latest_rev_id(id), "B") << id;
+    EXPECT_EQ(rev_count(id), 2) << id;
+  }
 }
 
 /* A NewItemID is a new id for the found item only while UPDATE ITEMS is on
