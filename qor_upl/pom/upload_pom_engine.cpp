@@ -20,10 +20,11 @@
 ** class record, the line's parent record, the three class lists split on
 ** first use, the classes met, the WorkspaceObject class), the key
 ** searches built per class and per pattern of wildcard keys, and the
-** objects the current line made (so that a new object removed again takes
-** the nested objects made for it along). The PomObjs
-** summary counters are counted here; rows and errors go through run
-** control.
+** objects the current line made and updated (so that a new object removed
+** again takes the nested objects made for it along, and a failed line's
+** roll back shows in rows of their own). The PomObjs summary counters are
+** counted here, and kept at the line's mark so that a failed line's counts
+** follow the store back; rows and errors go through run control.
 **
 ** QOR_UPL_POM_process_line is the line of create_pom, the pom module's
 ** line entry in upload_pom_objects.cpp; this file includes no driver
@@ -116,19 +117,27 @@ static const QOR_UPL_made_counts_t kPomCounts = {&giPomObjsCreated, &giPomObjsCr
 ** object is removed again, the nested objects made for it go too. Emptied
 ** at the start of each line. */
 static std::vector<pom_new_object_t> s_vecNewObjects;
+/* The objects the current line made whose delete the store refused: they
+** stay, counted as made, unless the line's roll back takes them away.
+** Emptied at the start of each line. */
+static std::vector<pom_new_object_t> s_vecRemoveFailed;
 
-/* An object the current line updated and saved, and what its row showed:
-** a line that fails takes its updates back. */
+/* An object the current line updated and saved, what its row showed, and
+** whether the line then pasted it under the parent: a line that fails
+** takes its updates, and the relations it pasted, back. */
 typedef struct pom_updated_object_s {
   int iRow;
   std::string sType, sName;
+  bool bPasted;
 } pom_updated_object_t;
 
-/* The updates the current line saved, and the mark placed before its
-** work on its objects (0: none), to which a failed line goes back.
-** Emptied at the start of each line. */
+/* The updates the current line saved, the mark placed before its work on
+** its objects (0: none), to which a failed line goes back, and the summary
+** counts kept at that mark, which follow the store back with it. Emptied
+** at the start of each line. */
 static std::vector<pom_updated_object_t> s_vecUpdated;
 static int s_iLineMark = 0;
+static int s_iLineCounts = 0;
 
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
@@ -713,6 +722,7 @@ static int remove_new_objects_since(size_t iMark, const QOR_UPL_POM_class_data_t
         QOR_UPL_remove_new_object(made.tObject, "AOM_delete failed!", &kPomCounts, made.iErrors);
     if (iStatus != 0) {
       store_status("REMOVE Failed");
+      s_vecRemoveFailed.push_back(made);
       iKept++;
       continue;
     }
@@ -1039,19 +1049,29 @@ static int update_and_count(QOR_UPL_POM_class_data_t *ppom) {
   (iStatus == 0 ? giPomObjsUpdated : giPomObjsUpdatedFailed)++;
   if (iStatus == 0)
     s_vecUpdated.push_back({ppom->iObjectLevel, qor_text_or_empty(ppom->pszClassName),
-                            row_name(ppom)});
+                            row_name(ppom), false});
   return iStatus;
 }
 
+/* The texts a paste leaves when it made the link (a relation, or a place
+** in a folder parent). */
+static const char *const kapszLinkMade[] = {"RELATION PASTED", "PASTED TO FOLDER"};
+
 /* Pastes the object under the current parent; the paste reports into the
-** current row. */
-static int paste_under_parent(QOR_UPL_POM_class_data_t *ppom, tag_t tObject) {
+** current row. *pbLinked (when given): whether the paste made the link,
+** which was not there before. */
+static int paste_under_parent(QOR_UPL_POM_class_data_t *ppom, tag_t tObject,
+                              bool *pbLinked = nullptr) {
   QOR_UPL_OBJ_gen_obj_data_t genPaste;
   QOR_UPL_OBJ_init_structure(&genPaste);
   genPaste.tObject = tObject;
   genPaste.iObjectCount = 1;
   genPaste.iBuildLine = 0;
-  return QOR_UPL_REL_paste_children(ppom->pgenParentObjects, &genPaste);
+  int iStatus = QOR_UPL_REL_paste_children(ppom->pgenParentObjects, &genPaste);
+  for (const char *pszMade : kapszLinkMade)
+    if (pbLinked != nullptr && iStatus == 0 && std::strcmp(genPaste.szStatus, pszMade) == 0)
+      *pbLinked = true;
+  return iStatus;
 }
 
 /* ---- find, create or update ---- */
@@ -1196,7 +1216,8 @@ static int update_found(QOR_UPL_POM_class_data_t *ppom, const pom_decision_t *pd
   for (int i = 0; i < iFound; i++) {
     ppom->pomPomObjectData.tObject = ped->ptObjects[i];
     int iStatus = update_and_count(ppom);
-    if (iStatus == 0 && pd->iAttached == 0) iStatus = paste_under_parent(ppom, ped->ptObjects[i]);
+    if (iStatus == 0 && pd->iAttached == 0)
+      iStatus = paste_under_parent(ppom, ped->ptObjects[i], &s_vecUpdated.back().bPasted);
     if (iResult == 0) iResult = iStatus;
     if (iFound > 1 && giUpdateMultiPomObjsOption == 1) {
       store_column_f(QOR_UPL_COL_STATUS, "STOP ON OBJECT 1 of %d", iFound);
@@ -1323,8 +1344,10 @@ static int mark_line_work(void) {
   if (iStatus != 0) {
     s_iLineMark = 0;
     store_itk_error_f(iStatus, "POM_place_markpoint failed!");
+    return iStatus;
   }
-  return iStatus;
+  s_iLineCounts = QOR_UPL_keep_summary_counts();
+  return 0;
 }
 
 /* Processes the record's class under each parent found (only the first
@@ -1438,63 +1461,89 @@ static void process_with_parents(QOR_UPL_POM_class_data_t *ppom, QOR_UPL_OBJ_gen
   QOR_UPL_POM_process_class_for_parents(ppom);
 }
 
-/* A line that failed takes away what it still holds of what it made (the
-** objects made under an earlier parent of the line, pasted there, and the
-** nested objects made for them), last made first, each in a row of its
-** own after the line's rows, so that the line fed back makes each once.
-** One that cannot be deleted stays, counted as made, its row says why. */
-static void remove_what_a_failed_line_made(void) {
-  if (!giLineRepeated || s_vecNewObjects.empty()) return;
+/* A row of its own, after the line's rows, for an object of the line
+** whose change was taken back: the row's type and name as its own row
+** showed them, and the words that say what went (pszAlso: none for null). */
+static void write_taken_back_row(int iRow, const std::string &sType, const std::string &sName,
+                                 const char *pszWord, const char *pszAlso = nullptr) {
+  QOR_UPL_set_output_line(iRow);
+  gpolOutputLine->iIndent = iRow;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+  store_status(pszWord);
+  if (pszAlso != nullptr) store_status(pszAlso);
   QOR_UPL_write_stored_lines();
+}
+
+/* A failed line whose work the store could not roll back deletes what it
+** still holds of what it made (the objects made under an earlier parent of
+** the line, pasted there, and the nested objects made for them), last made
+** first, each in a row of its own after the line's rows, so that the line
+** fed back makes each once. One that cannot be deleted stays, counted as
+** made, its row says why. */
+static void remove_what_a_failed_line_made(void) {
   while (!s_vecNewObjects.empty()) {
     pom_new_object_t made = s_vecNewObjects.back();
     s_vecNewObjects.pop_back();
-    QOR_UPL_set_output_line(made.iRow);
-    gpolOutputLine->iIndent = made.iRow;
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, made.sType.c_str(), QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, made.sName.c_str(), QOR_UPL_STORE_REPLACE);
     int iStatus = QOR_UPL_remove_new_objects(1, &made.tObject, "AOM_delete failed!", &kPomCounts,
                                              made.iErrors);
-    store_status(iStatus == 0 ? "OBJECT REMOVED" : "REMOVE Failed");
-    QOR_UPL_write_stored_lines();
+    write_taken_back_row(made.iRow, made.sType, made.sName,
+                         iStatus == 0 ? "OBJECT REMOVED" : "REMOVE Failed");
   }
-  QOR_UPL_new_output_line();
 }
 
-/* The end of the line's work: a line that failed goes back to the mark
-** placed before its work, so that what it changed (a found object updated,
-** a parent of the class updated, an object pasted) is as before it; each
-** update taken back gets a row of its own after the line's rows and counts
-** as failed. A line that did not fail keeps its work. */
+/* After the roll back of a failed line the store holds nothing of its
+** work: each object it made (also one whose delete the store refused)
+** reads removed, and each object it updated reads undone, with the
+** relation the line pasted it under, in a row of its own after the line's
+** rows. */
+static void report_rolled_back_work(void) {
+  while (!s_vecNewObjects.empty()) {
+    pom_new_object_t made = s_vecNewObjects.back();
+    s_vecNewObjects.pop_back();
+    write_taken_back_row(made.iRow, made.sType, made.sName, "OBJECT REMOVED");
+  }
+  for (const pom_new_object_t &made : s_vecRemoveFailed)
+    write_taken_back_row(made.iRow, made.sType, made.sName, "OBJECT REMOVED");
+  for (const pom_updated_object_t &updated : s_vecUpdated)
+    write_taken_back_row(updated.iRow, updated.sType, updated.sName, "UPDATE UNDONE",
+                         updated.bPasted ? "RELATION REMOVED" : nullptr);
+}
+
+/* The end of the line's work. A line that did not fail keeps it. A line
+** that failed goes back to the mark placed before its work, so that what
+** it changed (an object made, a found object or the parent updated, an
+** object pasted) is as before it, and its counts follow: what it counted
+** as made, updated or pasted counts as failed. When the store cannot go
+** back, the objects it made are deleted one by one instead, and its
+** updates stay. */
 static void end_line_work(void) {
-  if (s_iLineMark == 0) return;
-  const int iMark = s_iLineMark;
-  s_iLineMark = 0;
+  const int iMark = s_iLineMark, iCounts = s_iLineCounts;
+  s_iLineMark = s_iLineCounts = 0;
   if (!giLineRepeated) {
-    QOR_CALL(POM_forget_markpoint(iMark));
+    if (iMark != 0) QOR_CALL(POM_forget_markpoint(iMark));
+    QOR_UPL_end_summary_counts(iCounts, FALSE);
     return;
   }
-  logical lChanged = FALSE;
-  int iStatus = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
-    QOR_UPL_write_stored_lines();
-    return;
+  int iStatus = -1;
+  if (iMark != 0) {
+    logical lChanged = FALSE;
+    iStatus = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+    if (iStatus != 0)
+      QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+    else
+      s_mapKeySearches.clear(); /* the searches made since the mark went with it */
   }
-  /* the searches made since the mark went with it */
-  s_mapKeySearches.clear();
-  if (s_vecUpdated.empty()) return;
+  const bool bRolledBack = iStatus == 0;
+  QOR_UPL_end_summary_counts(iCounts, bRolledBack);
+  const bool bRows = !s_vecNewObjects.empty() ||
+                     (bRolledBack && (!s_vecRemoveFailed.empty() || !s_vecUpdated.empty()));
   QOR_UPL_write_stored_lines();
-  for (const pom_updated_object_t &updated : s_vecUpdated) {
-    QOR_UPL_set_output_line(updated.iRow);
-    gpolOutputLine->iIndent = updated.iRow;
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, updated.sType.c_str(), QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, updated.sName.c_str(), QOR_UPL_STORE_REPLACE);
-    store_status("UPDATE UNDONE");
-    giPomObjsUpdated--;
-    giPomObjsUpdatedFailed++;
-    QOR_UPL_write_stored_lines();
-  }
+  if (!bRows) return;
+  if (bRolledBack)
+    report_rolled_back_work();
+  else
+    remove_what_a_failed_line_made();
   QOR_UPL_new_output_line();
 }
 
@@ -1502,8 +1551,9 @@ int QOR_UPL_POM_process_line(void) {
   QOR_UPL_POM_class_data_t *ppom = &s_pom.pomClassData;
   reset_primary_record(ppom);
   s_vecNewObjects.clear();
+  s_vecRemoveFailed.clear();
   s_vecUpdated.clear();
-  s_iLineMark = 0;
+  s_iLineMark = s_iLineCounts = 0;
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;
   drop_parents(pgen);
@@ -1520,7 +1570,6 @@ int QOR_UPL_POM_process_line(void) {
     process_with_parents(ppom, pgen, iStatus);
   }
   QOR_UPL_write_stored_lines();
-  remove_what_a_failed_line_made();
   end_line_work();
   drop_parents(pgen);
   /* a failed line leaves no parent item its search made (CREATE ITEMS):

@@ -6,6 +6,7 @@
 ** summary and what the store holds afterwards. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -1067,4 +1068,126 @@ TEST_F(PomUpload, AnUpdateSetsTheOwnerWithoutPropertyColumns) {
     EXPECT_EQ(owner, user);
     ITK_exit_module(TRUE);
   }
+}
+
+/* A failed line whose new objects cannot be deleted (the store refuses
+** the delete) still leaves none of them: the line's own roll back takes
+** them away. The rows end with each object removed, in a row of its own
+** after the one that reports the refused delete, and the summary counts
+** none as made nor any of its relations as pasted; fed back without the
+** fault by a user who may relate them, the line makes one of each. */
+TEST_F(PomUpload, NewObjectsWhoseDeleteFailsGoWithTheFailedLine) {
+  const std::string kFailDeletes = "AOM_delete,POM_delete_instances";
+  const struct {
+    const char *name;
+    const char *admin_items, *alice_items; /* item lines, "" for none */
+    std::string options, data;
+    const char *fail_calls;
+    std::vector<std::string> rows; /* rows the run writes, blanks collapsed */
+    const char *created, *pasted;  /* the summary rows; "" for no row */
+    const char *class_name, *attr, *code;
+    size_t made_when_fed_back;
+    std::vector<const char *> related_items; /* items that then hold one of them each */
+  } cases[] = {
+      {"under another user's revision", "B-1~A~Holder\n", "",
+       "CREATE POM OBJECTS = PomGrade\nRELATION NAME = ZANO_reference\n",
+       "!~ItemID~RevID~PomGrade:grade_code.KEY~PomGrade:grade_note\nB-1~A~AP1~hard\n", "",
+       {"PomGrade AP1 OBJECT REMOVED -"},
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       "Relations PASTED - Successfully: [0], Failed: [1]", "PomGrade", "grade_code", "AP1", 1,
+       {}},
+      {"under two parents, the second another user's", "K-2~A~Twin\n", "K-1~A~Twin\n",
+       "CREATE POM OBJECTS = PomDoc\nRELATION MULTI PARENT OPTION = ALL\n",
+       "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\nItem~Twin~D-9~1\n", "",
+       {"PomDoc D-9 OBJECT REMOVED -"},
+       "PomObjs CREATED - Successfully: [0], Failed: [2], Errors: [0]",
+       "Relations PASTED - Successfully: [0], Failed: [2]", "PomDoc", "doc_code", "D-9", 2,
+       {"K-1", "K-2"}},
+      {"made with errors (its owner not set)", "", "",
+       "CREATE POM OBJECTS = PomDoc\n", "!~PomDoc:doc_code.KEY~PomDoc:Owner\nD-1~alice\n",
+       "AOM_set_ownership,",
+       {"PomDoc D-1 CREATED WITH ERRORS, REMOVE Failed - (Errno 2)", "PomDoc D-1 OBJECT REMOVED -"},
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]", "", "PomDoc", "doc_code",
+       "D-1", 1, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name); /* each case its own items and codes */
+    for (const char *user : {"admin", "alice"}) {
+      const char *items = std::string(user) == "admin" ? c.admin_items : c.alice_items;
+      if (items[0] == '\0') continue;
+      write("items.txt", std::string("!~ItemID~RevID~Name\n") + items);
+      ASSERT_EQ(run_as(user, "-i=items.txt"), 0) << out;
+    }
+    write("pom.txt", c.options + c.data);
+    ASSERT_EQ(run_as("alice", "-i=pom.txt -m=POM",
+                     "VELMORA_FAIL_CALL='" + std::string(c.fail_calls) + kFailDeletes + "'"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("pom.rep"), c.data) << out;
+    EXPECT_TRUE(row_has("REMOVE Failed")) << out;
+    for (const std::string &row : c.rows) EXPECT_TRUE(has_row(row)) << row << "\n" << out;
+    EXPECT_EQ(summary_row(out, "PomObjs", "CREATED"), c.created) << out;
+    EXPECT_EQ(summary_row(out, "Relations", "PASTED"), c.pasted) << out;
+    read_store();
+    EXPECT_TRUE(find(c.class_name, c.attr, c.code).empty());
+    ITK_exit_module(TRUE);
+
+    ASSERT_EQ(pom(c.options + read("pom.rep")), 0) << out << err;
+    EXPECT_EQ(read("pom.rep"), "") << out;
+    read_store();
+    std::vector<tag_t> made = find(c.class_name, c.attr, c.code);
+    EXPECT_EQ(made.size(), c.made_when_fed_back);
+    std::vector<tag_t> related;
+    for (const char *item : c.related_items) {
+      std::vector<tag_t> held = related_objects(item_of_id(item), "ZANO_specification");
+      EXPECT_EQ(held.size(), 1u) << item;
+      related.insert(related.end(), held.begin(), held.end());
+    }
+    std::sort(related.begin(), related.end());
+    std::sort(made.begin(), made.end());
+    if (!c.related_items.empty()) {
+      EXPECT_EQ(related, made);
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A found object pasted under the parent (found away from it) by a line
+** that then fails on a second object keeps neither its new value nor the
+** relation: the row that takes its update back says the relation went
+** too, and the summary counts no relation pasted; fed back by a user who
+** may change both objects, the line updates both and relates them. */
+TEST_F(PomUpload, APasteOfAFailedLineIsTakenBackWithIt) {
+  write("items.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
+  ASSERT_EQ(run_as("alice", "-i=items.txt"), 0) << out;
+  const std::string header = "!~PomDoc:doc_code.KEY~PomDoc:doc_pages\n";
+  ASSERT_EQ(pom("CREATE POM OBJECTS ALWAYS = PomDoc\n" + header + "D-T~1\n", "alice"), 0) << out;
+  ASSERT_EQ(pom("CREATE POM OBJECTS ALWAYS = PomDoc\n" + header + "D-T~1\n"), 0) << out;
+  const std::string options =
+      "FIND POM OBJECTS IF NOT IN PARENT = ON\nUPDATE POM OBJECTS = PomDoc\n"
+      "UPDATE MULTI POM OBJECTS OPTION = ALL\n";
+  const std::string data =
+      "!~ParentType~ParentName~PomDoc:doc_code.KEY~PomDoc:doc_pages\nItem~Holder~D-T~2\n";
+  ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), data) << out;
+  EXPECT_TRUE(row_has("PomDoc D-T FOUND, UPDATED, RELATION PASTED, UPDATE FAILED")) << out;
+  EXPECT_TRUE(has_row("PomDoc D-T UPDATE UNDONE, RELATION REMOVED -")) << out;
+  EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+            "Relations PASTED - Successfully: [0], Failed: [1]")
+      << out;
+  EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"),
+            "PomObjs UPDATED - Successfully: [0], Failed: [2]")
+      << out;
+  read_store();
+  EXPECT_TRUE(related_objects(item_of_id("H-1"), "ZANO_specification").empty());
+  std::vector<tag_t> docs = find("PomDoc", "doc_code", "D-T");
+  ASSERT_EQ(docs.size(), 2u);
+  for (tag_t doc : docs) EXPECT_EQ(number(doc, "doc_pages"), 1);
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(pom(options + read("pom.rep")), 0) << out << err;
+  EXPECT_EQ(read("pom.rep"), "") << out;
+  read_store();
+  for (tag_t doc : docs) EXPECT_EQ(number(doc, "doc_pages"), 2);
+  EXPECT_EQ(related_objects(item_of_id("H-1"), "ZANO_specification"), docs);
 }
