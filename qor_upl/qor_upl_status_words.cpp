@@ -378,6 +378,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"ATT OBJECT ALREADY ATTACHED", DONE},
     {"* ATTACHED TO SC", DONE},
     {"ATT OBJECT WRONG TYPE", NOT_DONE},
+    {"ATT OBJECT NOT ATTACHED", NOT_DONE}, /* content no structure switch may put in */
     {"* ATTACH TO SC FAILED", NOT_DONE},
     {"CFG CREATED", DONE},
     {"CFG UPDATED", DONE},

@@ -116,9 +116,11 @@ void QOR_UPL_CC_remove_attached_new_sc(QOR_UPL_CC_sc_data_t *pscData, tag_t tCC)
 ** gone; one that stays keeps its place ("REMOVE Failed"). */
 void QOR_UPL_CC_remove_attached_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData, tag_t tOwner);
 /* The line's item, revision or BOM view revision into scData's structure
-** context, as content or through the RelationName relation. Always 0: the
-** outcome is in the row, the line's errors and the counters. */
-int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData);
+** context, as content or through the RelationName relation. Without
+** iMayAttach (both structure switches off) content already held is done,
+** and content not held is refused. Always 0: the outcome is in the row,
+** the line's errors and the counters. */
+int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData, int iMayAttach);
 
 /* ---- configuration contexts (upload_mfg_cfg.cpp) ---- */
 

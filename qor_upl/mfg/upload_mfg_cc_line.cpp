@@ -193,8 +193,7 @@ static void refuse_content_without_sc(void) {
                   "No SCName given: the values of %.900s are ignored!", szIgnored);
     QOR_UPL_store_error(gszErrorText);
   }
-  if (line_names_sc() || !line_gives_content() || !(giCreateSCStructure || giUpdateSCStructure))
-    return;
+  if (!line_gives_content()) return;
   const char *pszKind = QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass)
                             ? gaszFields[mfg_pos.SCAttObjClass]
                             : gaszFields[mfg_pos.SCAttObjType];
@@ -206,8 +205,8 @@ static void refuse_content_without_sc(void) {
 }
 
 /* Whether a step of the line looks its product (ItemID, RevID) up: the
-** content of the one structure context it names (unless the structure
-** switches leave the content out), or the saved option set of a
+** content of the one structure context it names (put in, or with both
+** structure switches off checked to be there), or the saved option set of a
 ** configuration context it names, whose options the product's BOM holds. */
 static bool line_takes_product(void) {
   bool bContent = line_names_sc() && !line_names_every_sc() && line_gives_content();
@@ -223,7 +222,7 @@ static bool line_takes_product(void) {
 ** item): an error of the line naming the ignored columns. A line naming
 ** no structure context had its content refused with its product above. */
 static void refuse_product_not_taken(void) {
-  bool bContentAsked = line_gives_content() && (giCreateSCStructure || giUpdateSCStructure);
+  bool bContentAsked = line_gives_content();
   if (bContentAsked && !line_names_sc()) return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   const char *pszReason = "No structure context content or saved option set given";
@@ -492,11 +491,12 @@ static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
     }
   }
   int iResult = 0;
-  if ((giCreateSCStructure || giUpdateSCStructure) &&
-      (QOR_UPL_mfg_is_given(mfg_pos.SCAttObjClass) || QOR_UPL_mfg_is_given(mfg_pos.SCAttObjType))) {
+  /* with both structure switches off the content is only checked: held
+  ** already it is done, else the line is refused for it */
+  if (line_gives_content()) {
     gpolOutputLine->iIndent++;
     int iRunErrors = giErrorCount;
-    iResult = QOR_UPL_CC_add_product_to_sc(pccData);
+    iResult = QOR_UPL_CC_add_product_to_sc(pccData, giCreateSCStructure || giUpdateSCStructure);
     bool bFailed = giErrorCount > iRunErrors;
     QOR_UPL_write_line();
     gpolOutputLine->iIndent--;

@@ -381,10 +381,9 @@ static int list_contents(tag_t tSC, tag_t tSCRelType, int *piCount, tag_t **pptC
 
 /* Step 10: the object into the structure context; the status of the
 ** attaching calls. */
-static int attach_product(tag_t tSC, tag_t tAttObject, tag_t tSCRelType, int iListStatus) {
+static int attach_product(tag_t tSC, tag_t tAttObject, tag_t tSCRelType) {
   if (tSCRelType == NULLTAG)
     return QOR_CALL(COLLABCTX_context_add_content(tSC, tAttObject, COLLABCTX_content_rel_any_stype));
-  if (iListStatus != 0) return iListStatus;
   tag_t tNewRel = NULLTAG;
   int iStatus = QOR_CALL(GRM_create_relation(tSC, tAttObject, tSCRelType, NULLTAG, &tNewRel));
   if (iStatus == 0) iStatus = QOR_CALL(AOM_save(tNewRel));
@@ -392,7 +391,20 @@ static int attach_product(tag_t tSC, tag_t tAttObject, tag_t tSCRelType, int iLi
   return iStatus;
 }
 
-int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData) {
+/* Content the structure context does not hold while CREATE SC STRUCTURE
+** and UPDATE SC STRUCTURE are both off: nothing may put it there, so the
+** line's request is not carried out, an error of the line naming it. */
+static int refuse_product_not_held(const sc_product_t *pProduct, const char *pszSCName) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "CREATE SC STRUCTURE and UPDATE SC STRUCTURE are off: the structure context "
+                "content %.140s [%.128s/%.128s] is not attached to '%.128s'!",
+                pProduct->sLabel.c_str(), pProduct->pszItemID, pProduct->pszRevID, pszSCName);
+  QOR_UPL_CC_note("CREATE SC STRUCTURE is off");
+  QOR_UPL_CC_note("UPDATE SC STRUCTURE is off");
+  return product_failed("ATT OBJECT NOT ATTACHED", QOR_UPL_STORE_REPLACE, gszErrorText);
+}
+
+int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData, int iMayAttach) {
   QOR_TRACE_ENTER("QOR_UPL_CC_add_product_to_sc");
   QOR_UPL_CC_sc_data_t *pscData = &pccData->scData;
   sc_product_t product;
@@ -462,7 +474,14 @@ int QOR_UPL_CC_add_product_to_sc(QOR_UPL_CC_cc_data_t *pccData) {
     QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Wrong type )");
     return iResult;
   }
-  int iStatus = attach_product(pscData->tSC, product.tAttObject, tSCRelType, iListStatus);
+  if (!iMayAttach && iListStatus == 0) {
+    int iResult = refuse_product_not_held(&product, pscData->pszSCName);
+    QOR_TRACE_LEAVE("QOR_UPL_CC_add_product_to_sc( Not held, structure switches off )");
+    return iResult;
+  }
+  /* contents that cannot be listed are not "not there": nothing is added */
+  int iStatus = iListStatus != 0 ? iListStatus
+                                 : attach_product(pscData->tSC, product.tAttObject, tSCRelType);
   char szText[2 * QOR_UPL_SC_TEXT_MAX + 40];
   if (iStatus != 0) {
     std::snprintf(szText, sizeof szText, "Attach %s to SC failed!", pszLabel);

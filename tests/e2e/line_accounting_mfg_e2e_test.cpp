@@ -125,6 +125,18 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nBore7~~~S-1~A\nMill~Gear~~S-2~A\n"
      "Hub~*~ITEM~S-1~A\n",
      {"Bore7~~~S-1~A", "Mill~Gear~~S-2~A", "Hub~*~ITEM~S-1~A"}, {"CC REMOVED", "SC REMOVED"}},
+    /* content that CREATE SC STRUCTURE and UPDATE SC STRUCTURE, both off,
+    ** leave out: held already it is done; not held, the line is refused and
+    ** what it made goes again */
+    {"MFG", "-bf=parent_child", "!~CCName~SCName~SCAttObjClass~ItemID~RevID\nHub~Frame~ITEM~S-1~A\n",
+     "MFG -bf=parent_child",
+     "CREATE SC STRUCTURE = OFF\nUPDATE SC STRUCTURE = OFF\n"
+     "!~CCName~SCName~SCAttObjClass~ItemID~RevID\n"
+     "Hub~Frame~ITEM~S-1~A\n"
+     "Mill~Gear~ITEM~S-2~A\n"
+     "Hub~Frame~ITEM~S-2~A\n",
+     {"Mill~Gear~ITEM~S-2~A", "Hub~Frame~ITEM~S-2~A"},
+     {"ATT OBJECT NOT ATTACHED", "SC REMOVED", "CC REMOVED"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
     /* contexts of another site: not updated, taking no structure context,

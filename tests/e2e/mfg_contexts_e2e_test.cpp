@@ -1156,3 +1156,63 @@ TEST_F(MfgContexts, AProductThatNoStepTakesIsAnError) {
   ASSERT_EQ(ITEM_find_item("NUT-1", &nut), 0);
   EXPECT_EQ(listed(contents_any, drive), std::vector<tag_t>{nut});
 }
+
+/* With CREATE SC STRUCTURE and UPDATE SC STRUCTURE off nothing may put
+** content into a structure context: content it holds already is done, no
+** error; content it does not hold (a new structure context holds none) is
+** an error of the line naming it, the line is repeated and leaves nothing
+** it made. Fed back with CREATE SC STRUCTURE on, each content goes in once. */
+TEST_F(MfgContexts, ContentTheStructureSwitchesLeaveOutIsAnErrorUnlessHeld) {
+  write("items.txt", "!~ItemID~RevID\nNUT-1~A\nBOLT-5~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string head = "!~CCName~SCName~SCAttObjClass~ItemID~RevID\n";
+  ASSERT_EQ(run_mfg(head + "Press~Drive~ITEM~NUT-1~A\n"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+
+  const std::string refused = "Mill~Gear~ITEM~BOLT-5~A\nPress~Drive~ITEM~BOLT-5~A\n";
+  ASSERT_EQ(run_mfg("CREATE SC STRUCTURE = OFF\nUPDATE SC STRUCTURE = OFF\n" + head +
+                    "Press~Drive~ITEM~NUT-1~A\n" + refused),
+            0)
+      << out << err;
+  EXPECT_EQ(read("data.rep"), head + refused) << out;
+  for (const char *sc : {"Gear", "Drive"})
+    EXPECT_TRUE(contains(read("data.log"),
+                         std::string("CREATE SC STRUCTURE and UPDATE SC STRUCTURE are off: the "
+                                     "structure context content ITEM [BOLT-5/A] is not attached "
+                                     "to '") +
+                             sc + "'!"))
+        << sc << "\n"
+        << read("data.log");
+  std::vector<std::string> contents;
+  for (const std::string &row : result_rows(out))
+    if (contains(row, "ATT OBJECT")) contents.push_back(row);
+  EXPECT_EQ(contents.size(), 3u) << out;
+  if (contents.size() == 3u) {
+    EXPECT_TRUE(starts_with(contents[0], "Item NUT-1 ATT OBJECT ALREADY ATTACHED -")) << out;
+    for (size_t i = 1; i < 3; i++)
+      EXPECT_TRUE(starts_with(contents[i],
+                              "Item BOLT-5 ATT OBJECT NOT ATTACHED - CREATE SC STRUCTURE is off, "
+                              "UPDATE SC STRUCTURE is off"))
+          << contents[i];
+  }
+  EXPECT_EQ(summary_row(out, "SC->OBJ", "ATTACH"),
+            "SC->OBJ ATTACH - Successfully: [0], Failed: [2]");
+  read_store();
+  for (const char *name : {"Mill", "Gear"}) EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  tag_t nut = NULLTAG, bolt = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("NUT-1", &nut), 0);
+  ASSERT_EQ(ITEM_find_item("BOLT-5", &bolt), 0);
+  tag_t drive = only_drive_in_press();
+  ASSERT_NE(drive, NULLTAG);
+  EXPECT_EQ(listed(contents_any, drive), std::vector<tag_t>{nut});
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(run_mfg("CREATE SC STRUCTURE = ON\n" + read("data.rep")), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  read_store();
+  std::vector<tag_t> gears = objects_named("Gear", "StructureContext");
+  ASSERT_EQ(objects_named("Mill", "CCObject").size(), 1u);
+  ASSERT_EQ(gears.size(), 1u);
+  EXPECT_EQ(listed(contents_any, gears[0]), std::vector<tag_t>{bolt});
+  EXPECT_EQ(listed(contents_any, only_drive_in_press()), (std::vector<tag_t>{nut, bolt}));
+}
