@@ -148,6 +148,21 @@ static int has_predecessor(tag_t tActivity, const char *pszName, int *piHas) {
   return 0;
 }
 
+/* The predecessor the line names is no activity of the operation: it
+** cannot be linked, so the line's request is not carried out. Its word in
+** the row, an error of the line; -2. */
+static int refuse_missing_predecessor(const char *pszPredName, const QOR_UPL_mfg_data_t *ppdMfg) {
+  char szWord[QOR_UPL_MFG_TEXT_SIZE + 32];
+  std::snprintf(szWord, sizeof szWord, "PREDECESSOR '%.128s' NOT FOUND", pszPredName);
+  store_status(szWord, QOR_UPL_STORE_LIST);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "Predecessor activity '%.128s' not found under operation '%.128s': Activity "
+                "'%.128s' not given it!",
+                pszPredName, ppdMfg->sz_op_name, gaszFields[mfg_pos.ActName]);
+  QOR_UPL_store_error(gszErrorText);
+  return -2;
+}
+
 int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
                                   QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_add_activity_flow");
@@ -166,12 +181,9 @@ int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivi
     return iStatus;
   }
   if (tPredecessor == NULLTAG) {
-    std::snprintf(gszErrorText, sizeof gszErrorText,
-                  "Predecessor activity '%.128s' not found under operation '%.128s'!", pszPredName,
-                  ppdMfg->sz_op_name);
-    QOR_STORE_WARNING(gszErrorText);
+    int iResult = refuse_missing_predecessor(pszPredName, ppdMfg);
     QOR_TRACE_LEAVE("QOR_UPL_mfg_add_activity_flow( No such sibling )");
-    return 0;
+    return iResult;
   }
   int iHas = 0;
   iStatus = has_predecessor(ppdMfg->tActivityTag, pszPredName, &iHas);
@@ -321,6 +333,22 @@ static int take_root(QOR_UPL_mfg_data_t *ppdMfg, tag_t *ptRoot) {
   else QOR_UPL_store_error(gszErrorText);
   giActivitiesCreatedFailed++;
   return write_row(-1);
+}
+
+/* Before an activity is updated or made: the predecessor the line names
+** is one of the operation's activities. 0 when it is, or none is named;
+** else the failure (its word and error stored, the row not written), and
+** nothing of the activity is changed or made. */
+static int check_predecessor(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
+  const char *pszPredName = line_predecessor();
+  if (!QOR_UPL_mfg_is_given(mfg_pos.ActPreds)) return 0;
+  tag_t tPredecessor = NULLTAG;
+  int iStatus = QOR_UPL_mfg_activity_find(tRoot, pszPredName, &tPredecessor);
+  if (iStatus != 0) {
+    store_status("PREDECESSOR LOOKUP FAILED", QOR_UPL_STORE_LIST);
+    return iStatus;
+  }
+  return tPredecessor != NULLTAG ? 0 : refuse_missing_predecessor(pszPredName, ppdMfg);
 }
 
 /* An update that failed (its message already recorded): its words, count
@@ -478,14 +506,15 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   {
     QOR_lock_scope_t lock(tNew);
     if (QOR_CALL(AOM_lock(tNew)) == 0) lock.lLocked = TRUE;
-    QOR_UPL_mfg_add_activity_flow(line_predecessor(), tRoot, ppdMfg);
+    /* a predecessor not linked counts as a failed detail */
+    if (QOR_UPL_mfg_add_activity_flow(line_predecessor(), tRoot, ppdMfg) != 0) iDetailFailures++;
     iStatus = QOR_CALL(AOM_refresh(tNew, TRUE));
     if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "AOM_refresh failed!", __FILE__, __LINE__);
       return iStatus; /* the row stays unwritten */
     }
     lock.lLocked = TRUE;
-    iDetailFailures = QOR_UPL_mfg_set_details(tNew, ppdMfg);
+    iDetailFailures += QOR_UPL_mfg_set_details(tNew, ppdMfg);
   }
   if (iDetailFailures > 0) { /* kept, the line fed back would find it without them */
     unplace_new_activity(ppdMfg, tRoot, tNew);
@@ -504,6 +533,16 @@ static int create_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   unplace_new_activity(ppdMfg, tRoot, tNew);
   if (ppdMfg->tActivityTag == NULLTAG) QOR_UPL_mfg_remove_new_contents();
   return write_row(iResult != 0 ? iResult : -1);
+}
+
+/* The update or creation of the line's activity, once the predecessor it
+** names is there; else that failure, counted in *piFailed, with the row. */
+static int with_predecessor_there(int (*step)(QOR_UPL_mfg_data_t *, tag_t),
+                                  QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot, int *piFailed) {
+  int iResult = check_predecessor(ppdMfg, tRoot);
+  if (iResult == 0) return step(ppdMfg, tRoot);
+  (*piFailed)++;
+  return write_row(iResult);
 }
 
 /* A line that is no repeat: the key and values remembered, the activity
@@ -549,7 +588,7 @@ static int look_up_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
     QOR_UPL_mfg_refuse_contents_of_found_activity(pszName);
     iResult = write_row(0);
   } else if (ppdMfg->tActivityTag != NULLTAG) {
-    iResult = update_activity(ppdMfg, tRoot);
+    iResult = with_predecessor_there(update_activity, ppdMfg, tRoot, &giActivitiesUpdatedFailed);
   } else if (!giCreateActivities) {
     store_status("ACTIVITY NOT FOUND", QOR_UPL_STORE_REPLACE);
     giActivitiesNotFound++;
@@ -558,7 +597,7 @@ static int look_up_activity(QOR_UPL_mfg_data_t *ppdMfg, const char *pszName) {
     QOR_UPL_store_error(gszErrorText);
     iResult = write_row(-1);
   } else {
-    iResult = create_activity(ppdMfg, tRoot);
+    iResult = with_predecessor_there(create_activity, ppdMfg, tRoot, &giActivitiesCreatedFailed);
   }
   QOR_UPL_unload_object(tRoot);
   return iResult;

@@ -177,8 +177,9 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg);
 int QOR_UPL_mfg_activity_find(tag_t tMEOpRootActivityTag, const char *pszName, tag_t *ptActivity);
 /* Gives the record's activity the sibling named pszPredName as its flow
 ** predecessor, unless one of that name is there already: 0 (also for no
-** name, and for no such sibling, a warning of the line), -1 for a root of
-** NULLTAG, else the failing platform status (recorded). */
+** name), -1 for a root of NULLTAG, -2 for no such sibling (its word in the
+** row, an error of the line), else the failing platform status
+** (recorded). */
 int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivityTag,
                                   QOR_UPL_mfg_data_t *ppdMfg);
 /* On a line that failed: the activity the line made is taken out of its

@@ -137,6 +137,15 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "Hub~Frame~ITEM~S-2~A\n",
      {"Mill~Gear~ITEM~S-2~A", "Hub~Frame~ITEM~S-2~A"},
      {"ATT OBJECT NOT ATTACHED", "SC REMOVED", "CC REMOVED"}},
+    /* activities naming a predecessor that is not one of the operation's:
+    ** a new one is not made, a found one not updated */
+    {"MFG", "-bf=parent_child", "!~OpID~OpRevID~ActName\nOP-1~A~Cut\n", "MFG -bf=parent_child",
+     "UPDATE ACTIVITIES = ON\n!~OpID~OpRevID~ActName~ActPreds\n"
+     "OP-1~A~Saw~Nope\n"
+     "OP-1~A~Cut~Nope\n"
+     "OP-1~A~Drill~Cut\n",
+     {"OP-1~A~Saw~Nope", "OP-1~A~Cut~Nope"},
+     {"PREDECESSOR 'Nope' NOT FOUND"}},
     {"MFG", "-bf=parent_child", "", "", "CREATE CC = OFF\n!~CCName\nGhost\n", {"Ghost"},
      {"CC NOT FOUND"}},
     /* contexts of another site: not updated, taking no structure context,

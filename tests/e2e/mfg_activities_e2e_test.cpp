@@ -167,15 +167,16 @@ TEST_F(MfgActivities, LinesTheStepTurnsAwayOrTakesApart) {
        "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        "OP-5",
        {}},
-      {"an unknown predecessor",
+      {"an unknown predecessor, which cannot be linked",
        "!~OpID~OpRevID~ActName~ActPreds\nOP-6~A~Cut~Nothing\n",
-       {"MEOP OP-6 / A OP CREATED -", "..MEActivity Cut CREATED, INSERTED - (Warning 1)"},
-       false,
+       {"MEOP OP-6 / A OP CREATED -", "..MEActivity Cut PREDECESSOR 'Nothing' NOT FOUND - (Errno 1)",
+        "MEOP OP-6 / A OBJECT REMOVED -"},
+       true,
        "Activities",
-       "INSERTED",
-       "Activities INSERTED - Successfully: [1], Failed: [0]",
+       "CREATED",
+       "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]",
        "OP-6",
-       {"Cut"}},
+       {}},
       {"a time that is no number",
        "!~OpID~OpRevID~ActName~ActTime\nOP-7~A~Cut~3h\n",
        {"MEOP OP-7 / A OP CREATED -", "..MEActivity Cut CREATE FAILED - (Errno 1)",
@@ -272,4 +273,56 @@ TEST_F(MfgActivities, PlacementThatFailsRemovesTheNewActivity) {
   read_store();
   EXPECT_EQ(children_of("OP-1"), std::vector<std::string>{"Cut"});
   EXPECT_TRUE(objects_named("Saw", "MEActivity").empty());
+}
+
+/* A predecessor that is not one of the operation's activities cannot be
+** linked: the line is an error naming it, its word in the row, and is
+** repeated; a new activity is not made, a found one is not updated. A
+** predecessor already there adds nothing and is no error. Fed back once the
+** predecessor is there, each line links it once, beside the one there. */
+TEST_F(MfgActivities, APredecessorThatIsNotThereIsAnErrorOfTheLine) {
+  write("data.txt", std::string(kFlowHeader) + "OP-1~A~Cut~~~\nOP-1~A~Drill~Drilling~1~Cut\n");
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  ASSERT_EQ(read("data.rep"), "") << out;
+
+  const std::string refused = "OP-1~A~Drill~Drill twice~2~Nope\nOP-1~A~Saw~Sawing~1~Nope\n";
+  write("update.txt", std::string("UPDATE ACTIVITIES = ON\n") + kFlowHeader + refused +
+                          "OP-1~A~Drill~Drilling~1~Cut\n");
+  ASSERT_EQ(run_mfg("update.txt"), 0) << out << err;
+  std::vector<std::string> activities;
+  for (const std::string &row : rows())
+    if (contains(row, "MEActivity")) activities.push_back(row);
+  EXPECT_EQ(activities, (std::vector<std::string>{
+                            "..MEActivity Drill PREDECESSOR 'Nope' NOT FOUND - (Errno 1)",
+                            "..MEActivity Saw PREDECESSOR 'Nope' NOT FOUND - (Errno 2)",
+                            "..MEActivity Drill UPDATED -"}))
+      << out;
+  EXPECT_EQ(read("update.rep"), std::string(kFlowHeader) + refused);
+  EXPECT_TRUE(contains(read("update.log"), "Predecessor activity 'Nope' not found"))
+      << read("update.log");
+  EXPECT_EQ(summary_row(out, "Activities", "UPDATED"),
+            "Activities UPDATED - Successfully: [1], Failed: [1]");
+  EXPECT_EQ(summary_row(out, "Activities", "CREATED"),
+            "Activities CREATED - Successfully: [0], Failed: [1], Errors: [0]");
+  read_store();
+  EXPECT_EQ(children_of("OP-1"), (std::vector<std::string>{"Cut", "Drill"}));
+  tag_t drill = operation_activity("OP-1", "Drill");
+  EXPECT_EQ(desc_of(drill), "Drilling");
+  EXPECT_EQ(time_of(drill), 1.0);
+  EXPECT_EQ(listed_names(drill, ME_activity_list_predecessors), std::vector<std::string>{"Cut"});
+  ITK_exit_module(TRUE);
+
+  write("nope.txt", std::string(kFlowHeader) + "OP-1~A~Nope~~~\n");
+  ASSERT_EQ(run_mfg("nope.txt"), 0) << out << err;
+  write("again.txt", "UPDATE ACTIVITIES = ON\n" + read("update.rep"));
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(children_of("OP-1"), (std::vector<std::string>{"Cut", "Drill", "Nope", "Saw"}));
+  drill = operation_activity("OP-1", "Drill");
+  EXPECT_EQ(desc_of(drill), "Drill twice");
+  EXPECT_EQ(listed_names(drill, ME_activity_list_predecessors),
+            (std::vector<std::string>{"Cut", "Nope"}));
+  EXPECT_EQ(listed_names(operation_activity("OP-1", "Saw"), ME_activity_list_predecessors),
+            std::vector<std::string>{"Nope"});
 }
