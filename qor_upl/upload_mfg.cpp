@@ -228,6 +228,23 @@ static void refuse_columns_without_id(void) {
   }
 }
 
+/* Appends the form's value columns the line gives: its type, description
+** and attribute columns (F:, FD:). */
+static void add_given_form_values(char *pszIgnored, size_t iSize) {
+  for (int iPosition : {form_pos.FormType, form_pos.FormDesc})
+    QOR_UPL_mfg_add_given_column(pszIgnored, iSize, iPosition);
+  int aiFormFields[QOR_UPL_MAX_FIELDS];
+  int iCount = QOR_UPL_FORM_given_form_fields(aiFormFields, QOR_UPL_MAX_FIELDS);
+  for (int i = 0; i < iCount; i++) QOR_UPL_mfg_add_given_column(pszIgnored, iSize, aiFormFields[i]);
+}
+
+/* Whether a step of the line takes a form: the activity's (ActName with
+** its OpID) or the collaboration context's (CCName). */
+static bool line_has_form_step(void) {
+  return (QOR_UPL_mfg_is_given(mfg_pos.OpID) && QOR_UPL_mfg_is_given(mfg_pos.ActName)) ||
+         QOR_UPL_mfg_is_given(mfg_pos.CCName);
+}
+
 /* The columns of an activity's form and dataset, on a line without an
 ** activity (no ActName, or no OpID to hold it): no step takes them, but
 ** the form's on a line naming a collaboration context, whose form step
@@ -235,14 +252,40 @@ static void refuse_columns_without_id(void) {
 static void refuse_contents_without_activity(void) {
   if (QOR_UPL_mfg_is_given(mfg_pos.OpID) && QOR_UPL_mfg_is_given(mfg_pos.ActName)) return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  if (!QOR_UPL_mfg_is_given(mfg_pos.CCName))
-    for (int iPosition : {form_pos.FormName, form_pos.FormType, form_pos.FormDesc})
-      QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  if (!line_has_form_step()) {
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, form_pos.FormName);
+    add_given_form_values(szIgnored, sizeof szIgnored);
+  }
   for (int iPosition : {file_pos.DsetName, file_pos.DsetType})
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
   if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
                 QOR_UPL_mfg_is_given(mfg_pos.OpID) ? "ActName" : "OpID", szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* Whether the activity's dataset adds a form by reference (FormRef, else
+** FORM REF NAME): the form type, description and attribute columns are
+** then that form's. */
+static bool dataset_takes_form_values(void) {
+  return QOR_UPL_mfg_is_given(mfg_pos.OpID) && QOR_UPL_mfg_is_given(mfg_pos.ActName) &&
+         QOR_UPL_mfg_is_given(file_pos.DsetName) &&
+         (QOR_UPL_mfg_is_given(file_pos.FormRefName) || !qor_is_empty(gpszFormRefName));
+}
+
+/* A form's values (type, description, attribute columns) on a line whose
+** form step has no form name to take them and whose dataset adds no form:
+** an error of the line naming them. A line without any form step had them
+** refused above. */
+static void refuse_form_values_without_name(void) {
+  if (QOR_UPL_mfg_is_given(form_pos.FormName) || !line_has_form_step() ||
+      dataset_takes_form_values())
+    return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  add_given_form_values(szIgnored, sizeof szIgnored);
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No FormName given: the values of %.900s are ignored!", szIgnored);
   QOR_UPL_store_error(gszErrorText);
 }
 
@@ -282,6 +325,7 @@ int create_mfg(void) {
   }
   refuse_columns_without_id();
   refuse_contents_without_activity();
+  refuse_form_values_without_name();
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {

@@ -71,6 +71,9 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData);
 ** calls do nothing). Gives the number of columns refused, each a header
 ** error written to the output: an attribute name over 79 characters. */
 int QOR_UPL_FORM_find_form_fields(void);
+/* The positions of the F: and FD: columns of the table whose cell the line
+** gives, in header order, at most iMax of them: their number. */
+int QOR_UPL_FORM_given_form_fields(int *piPositions, int iMax);
 /* The lookup, creation, update, attach or filing, and the line's row: 0
 ** for no form name, a form found unchanged or no form; -1 for no form type,
 ** a type that is no form type, no relation under a parent or several

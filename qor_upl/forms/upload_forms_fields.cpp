@@ -72,6 +72,14 @@ int QOR_UPL_FORM_find_form_fields(void) {
   return iRefused;
 }
 
+int QOR_UPL_FORM_given_form_fields(int *piPositions, int iMax) {
+  int iCount = 0;
+  for (int i = 0; i < giFormFieldCount && iCount < iMax; i++)
+    if (gaszFields[gffFormFields[i].iPosition][0] != '\0')
+      piPositions[iCount++] = gffFormFields[i].iPosition;
+  return iCount;
+}
+
 int qor_upload_form_fill_form(tag_t tForm, char *pszBuffer) {
   QOR_TRACE_ENTER("qor_upload_form_fill_form");
   (void)pszBuffer;

@@ -415,10 +415,11 @@ TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
                        "No ProcID given: the values of ProcRevID, ProcDesc are ignored!"));
 }
 
-/* Activity columns without an OpID, root columns without a ProcID and an
-** activity's form and dataset without the activity are taken by no step
-** either: each line is an error naming the columns, goes to the repeat
-** file, and nothing is made or linked for them. */
+/* Activity columns without an OpID, root columns without a ProcID, an
+** activity's form and dataset without the activity and a form's values
+** without its name are taken by no step either: each line is an error
+** naming the columns, goes to the repeat file, and nothing is made or
+** linked for them. */
 TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -436,6 +437,14 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No ActName given: the values of FormName, DsetName, DsetType are ignored!"},
       {"!~ProcID~ProcRevID~FormName\n~~Sheet\n",
        "No OpID given: the values of FormName are ignored!"},
+      /* the form's attribute columns without the activity, and a form's
+      ** values where the activity or the context has no form name */
+      {"!~OpID~OpRevID~ActName~FormName~F:weight~FD:due\nOP-1~A~~~5~\n",
+       "No ActName given: the values of F:weight are ignored!"},
+      {"!~OpID~OpRevID~ActName~FormType~F:weight\nOP-1~A~Cut~Form~5\n",
+       "No FormName given: the values of FormType, F:weight are ignored!"},
+      {"!~CCName~FormName~FormDesc~FD:due\nHub~~d~2024-01-01\n",
+       "No FormName given: the values of FormDesc, FD:due are ignored!"},
   };
   for (const auto &c : cases) {
     write("data.txt", c.text);
@@ -447,7 +456,8 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   }
   read_store();
   for (const char *id : {"PR-1", "OP-1"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
-  for (const char *name : {"Sheet", "Drw"}) EXPECT_TRUE(objects_named(name, "").empty()) << name;
+  for (const char *name : {"Sheet", "Drw", "Cut", "Hub"})
+    EXPECT_TRUE(objects_named(name, "").empty()) << name;
 }
 
 /* A line repeating the key of an earlier line of its kind reuses that
