@@ -17,7 +17,9 @@
 ** row, so that it lands in the repeat file. The line's item and revision
 ** cells are its child's, or, on a line that names no child, its parent's:
 ** that object, found and left as it is, refuses cells it does not hold
-** before anything of the line is made (bom/upload_boms_lookup.cpp), and a
+** before anything of the line is made (bom/upload_boms_lookup.cpp), also
+** in the update modes, whose lines are matched by the child's ids alone,
+** where a line gives such cells of a stored child; and a
 ** later line of the group that names only the parent is held to the
 ** parent in hand the same way; a parent refused so is no bad parent, and
 ** the group's next line looks it up anew. A child line that fails (or
@@ -915,6 +917,22 @@ static int child_ids_only(QOR_UPL_item_data_t *pidChild) {
   return 0;
 }
 
+/* The child of an update line: its ids, which the match needs, and no
+** lookup while the line gives nothing more. A line that gives cells of its
+** child's own item and revision columns has a stored child looked up as
+** the add modes look it up (nothing is made before a match asks for it):
+** the child takes them where the options update it, and, left as it is,
+** refuses the line before any occurrence changes where it does not hold
+** them. A child not stored yet is looked up, and made, only where the line
+** adds its occurrence. The manufacturing mode's columns are its own. */
+static int update_line_child(QOR_UPL_item_data_t *pidChild) {
+  if (child_ids_only(pidChild) != 0) return -1;
+  if (gfnCreate != nullptr || !QOR_UPL_ITEMS_line_gives_values() ||
+      !qor_upl_bom_child_is_stored(pidChild))
+    return 0;
+  return qor_upl_bom_look_up_child(pidChild);
+}
+
 /* The change of a child line: the change item and revision, the window in
 ** their context, the child filed under the change, and the change's row. */
 static int change_step(void) {
@@ -991,7 +1009,8 @@ static int child_line(bool bChange) {
   ** is fed back, and its earlier errors are its own */
   int iErrorsBefore = gfnCreate != nullptr ? giErrorCount : ps->iErrorsAtLineStart;
   bool bUpdate = in_update_mode() && !giNewBvr;
-  int iStatus = bUpdate ? child_ids_only(&ps->idChild) : qor_upl_bom_look_up_child(&ps->idChild);
+  int iStatus =
+      bUpdate ? update_line_child(&ps->idChild) : qor_upl_bom_look_up_child(&ps->idChild);
   if (iStatus != 0) return iStatus;
   iStatus = bUpdate ? qor_upl_bom_update_child(&ps->idParent, &ps->idChild)
                     : qor_upl_bom_add_child(&ps->idParent, &ps->idChild);

@@ -70,6 +70,10 @@ int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent);
 ** counts of a bad child, and the lookup's non-zero result. */
 int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
 
+/* Whether the child the record's ids name, and the revision its lookup
+** would take, are stored: only looked at, nothing made or written. */
+bool qor_upl_bom_child_is_stored(const QOR_UPL_item_data_t *pidChild);
+
 /* Adds the child to the parent's BOM view revision as often as OccQty asks,
 ** each occurrence with its details and alternates and a row of its own. 0
 ** when all were added; else the failed lookup's or occurrence's result. */

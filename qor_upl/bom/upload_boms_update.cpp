@@ -350,8 +350,9 @@ int qor_upl_bom_end_update_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
 static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   bool bAdding = !line_asks_delete() && giBomUpdateAddOccurrences != 0;
   if (!bAdding) {
-    /* an added child's lookup names it */
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+    /* an added child's lookup names it; a lookup of the child that found
+    ** it stored gives way to the line's own name */
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_REPLACE);
     if (pidChild->RevID[0] != '\0') {
       QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
       QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);
@@ -382,9 +383,10 @@ static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
   int iStatus = line_text(tLine, "bl_line_name", &s_iLineNameAttr, &pszName);
   int iTypeStatus = line_text(tLine, "bl_rev_object_type", &s_iRevTypeAttr, &pszType);
   if (iStatus == 0) iStatus = iTypeStatus;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_APPEND);
+  /* in place of what a lookup of the line's child stored */
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName[0] != '\0' ? pszName : gaszFields[fld_pos.ChildID],
-                       QOR_UPL_STORE_APPEND);
+                       QOR_UPL_STORE_REPLACE);
   if (iMatch > 1) {
     std::snprintf(gszMsg, sizeof gszMsg, "(%d)", iMatch);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_REPLACE);
@@ -407,7 +409,7 @@ static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
 ** recorded): the occurrence the data line means may be that one, so the
 ** line neither updates nor adds, and its row says the match failed. */
 static void match_failed(QOR_UPL_item_data_t *pidChild) {
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_REPLACE);
   if (pidChild->RevID[0] != '\0') {
     QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);

@@ -153,6 +153,16 @@ int QOR_UPL_ITEMS_values_refused(void);
 ** the columns and its note in the current row. The mask, 0 when held. */
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions);
+/* Whether the line gives a cell to any of the item and revision columns
+** the held checks read (names, descriptions, unit, new ids, I:, R: and
+** master columns, and those plain columns that are the item's in the
+** mode). Nothing is read from the store. */
+bool QOR_UPL_ITEMS_line_gives_values(void);
+/* Whether the item and the revision the line's lookup would take (the
+** record's ItemID, the options' key columns and revision choice) are both
+** stored: only looked at, nothing made, written or counted. */
+bool QOR_UPL_ITEMS_is_stored(const QOR_UPL_item_data_t *pidItem,
+                             const QOR_UPL_create_options_t *pcoOptions);
 /* Whether the item and revision a caller holds already hold every cell
 ** of the line's item and revision columns (nothing to update). */
 bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem);

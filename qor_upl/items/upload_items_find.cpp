@@ -34,6 +34,7 @@
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "upload_items_internal.h"
+#include "velmora/emh.h"
 #include "velmora/error_codes.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
@@ -329,6 +330,21 @@ static void take_real_item_type(QOR_UPL_item_data_t *pidItem) {
   char szType[WSO_name_size_c + 1];
   if (ask_item_type(pidItem->ItemTag, szType) == 0)
     std::snprintf(pidItem->ItemType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
+}
+
+bool QOR_UPL_ITEMS_is_stored(const QOR_UPL_item_data_t *pidItem,
+                             const QOR_UPL_create_options_t *pcoOptions) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_is_stored");
+  QOR_UPL_item_data_t idFound = *pidItem;
+  int iStatus = QOR_UPL_ITEMS_find_item(pidItem->ItemID, pcoOptions->iKeyFieldsCount,
+                                        pcoOptions->piKeyFieldIDs, &idFound.ItemTag);
+  if (iStatus != 0) EMH_clear_last_error(iStatus);
+  tag_t tRev = NULLTAG;
+  bool bWouldCreate = false;
+  if (idFound.ItemTag != NULLTAG)
+    QOR_UPL_ITEMS_find_rev_only(&idFound, pcoOptions, &tRev, &bWouldCreate);
+  QOR_TRACE_LEAVE();
+  return tRev != NULLTAG;
 }
 
 int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *pszViewType,

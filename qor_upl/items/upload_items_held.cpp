@@ -260,6 +260,25 @@ std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t 
   return sColumns;
 }
 
+bool QOR_UPL_ITEMS_line_gives_values(void) {
+  for (const items_held_column_t &column : detail_columns())
+    if (plain_column_of_item(column.iPosition) && cell_of(column.iPosition) != nullptr) return true;
+  for (int iPosition : {item_pos.Uom, fld_pos.Status})
+    if (plain_column_of_item(iPosition) && cell_of(iPosition) != nullptr) return true;
+  for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
+    const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
+    if (pcfField != nullptr && cell_of(iColumn) != nullptr &&
+        (std::strcmp(pcfField->obj_type_code, "I") == 0 ||
+         std::strcmp(pcfField->obj_type_code, "R") == 0))
+      return true;
+  }
+  for (int i = 0; i < giItemMasterAttCount; i++)
+    if (cell_of(gaItemMasterAtt[i].pos) != nullptr) return true;
+  for (int i = 0; i < giRevMasterAttCount; i++)
+    if (cell_of(gaRevMasterAtt[i].pos) != nullptr) return true;
+  return false;
+}
+
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_record");

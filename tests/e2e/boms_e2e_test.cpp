@@ -711,3 +711,114 @@ TEST_F(BomUpload, AFoundObjectLeftAsItIsRefusesLineValuesItDoesNotHold) {
               std::make_pair(std::string(c.item_fed_back), std::string(c.rev_fed_back)));
   }
 }
+
+/* In the update modes the lines of a stored structure are matched by their
+** child's ids, and the child is not looked up for that; a line that gives
+** cells of the child's own item and revision columns has its stored child
+** looked up all the same. Left as it is (UPDATE ITEMS and UPDATE REVS off)
+** and not holding them, the child refuses the line before the matched
+** occurrence changes: an error naming the columns, the note of the option,
+** a repeat line. Equal or empty cells ask for nothing. Fed back with the
+** updates on, the child takes the values and the occurrence its sequence
+** number, once. */
+TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
+  write("items.txt",
+        "!~ItemID~RevID~I:gov_classification~R:gov_classification\n"
+        "P-1~A~~\nP-2~A~~\nP-3~A~~\nP-4~A~~\n"
+        "C-1~A~old~oldr\nC-2~A~old~oldr\nC-3~A~old~oldr\nC-4~A~old~oldr\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt",
+        "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo\n"
+        "P-1~A~C-1~A~10\nP-2~A~C-2~A~10\nP-3~A~C-3~A~10\nP-4~A~C-4~A~10\n");
+  ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::string header =
+      "!~ParentID~ParentRev~ChildID~ChildRev~I:gov_classification~R:gov_classification~Name~"
+      "SeqNo\n";
+  const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string first = "BOM UPDATE OPTION = UPDATE OCCURRENCES\nUPDATE BOMS = ON\n";
+  const std::string all = "BOM UPDATE OPTION = UPDATE ALL OCCURRENCES\nUPDATE BOMS = ON\n";
+  struct Case {
+    const char *name;
+    std::string mode, options, line;
+    bool refused;
+    std::vector<std::string> errors; /* in the output log */
+    const char *child;
+    Structure structure; /* of the child's parent after the run */
+    /* the child's item and revision values after the run, and fed back */
+    const char *item_value, *rev_value, *item_fed_back, *rev_fed_back;
+  } cases[] = {
+      {"child's I: and R: cells",
+       first,
+       off,
+       "P-1~A~C-1~A~X~Y~~20\n",
+       true,
+       {"The item [C-1] is found and UPDATE ITEMS is off: the values of I:gov_classification "
+        "are ignored!",
+        "The revision [C-1 / A] is found and UPDATE REVS is off: the values of "
+        "R:gov_classification are ignored!"},
+       "C-1",
+       {"C-1:10"},
+       "old",
+       "oldr",
+       "X",
+       "Y"},
+      {"child's name, every match",
+       all,
+       off,
+       "P-2~A~C-2~A~~~Other~20\n",
+       true,
+       {"The item [C-2] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "The revision [C-2 / A] is found and UPDATE REVS is off: the values of Name are "
+        "ignored!"},
+       "C-2",
+       {"C-2:10"},
+       "old",
+       "oldr",
+       "old",
+       "oldr"},
+      {"equal and empty cells", first, off, "P-3~A~C-3~A~old~~~20\n", false, {}, "C-3",
+       {"C-3:20"}, "old", "oldr", "old", "oldr"},
+      {"updates on", all, on, "P-4~A~C-4~A~X~Y~~20\n", false, {}, "C-4", {"C-4:20"}, "X", "Y",
+       "X", "Y"},
+  };
+  auto values_of = [this](const char *item_id) {
+    read_store();
+    tag_t item = NULLTAG, rev = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
+    EXPECT_EQ(ITEM_ask_latest_rev(item, &rev), 0);
+    std::pair<std::string, std::string> values = {text_value(item, "gov_classification"),
+                                                  text_value(rev, "gov_classification")};
+    ITK_exit_module(TRUE);
+    return values;
+  };
+  auto structure_of = [this](const char *child_id) {
+    read_store();
+    Structure occurrences = structure(("P-" + std::string(child_id + 2)).c_str());
+    ITK_exit_module(TRUE);
+    return occurrences;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("held.txt", c.mode + c.options + header + c.line);
+    ASSERT_EQ(run(std::string("-i=held.txt ") + kBomArgs), 0) << out << err;
+    std::string log = read("held.log");
+    for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << log;
+    EXPECT_EQ(count_of(log, "are ignored!"), c.errors.size()) << log;
+    EXPECT_EQ(read("held.rep"), c.refused ? header + c.line : "") << out;
+    EXPECT_EQ(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), c.refused) << out;
+    EXPECT_EQ(contains(out, "OCCURRENCE UPDATED"), !c.refused) << out;
+    EXPECT_EQ(structure_of(c.child), c.structure) << out;
+    EXPECT_EQ(values_of(c.child),
+              std::make_pair(std::string(c.item_value), std::string(c.rev_value)));
+    if (!c.refused) continue;
+
+    write("again.txt", c.mode + on + header + c.line);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(structure_of(c.child), (Structure{std::string(c.child) + ":20"})) << out;
+    EXPECT_EQ(values_of(c.child),
+              std::make_pair(std::string(c.item_fed_back), std::string(c.rev_fed_back)));
+  }
+}
