@@ -21,7 +21,9 @@
 ** in the update modes, whose lines are matched by the child's ids alone,
 ** where a line gives such cells of a stored child; and a
 ** later line of the group that names only the parent is held to the
-** parent in hand the same way; a parent refused so is no bad parent, and
+** parent in hand the same way (one that makes an option or rule, where
+** the options update the parent, updates it with its own cells); a parent
+** refused so is no bad parent, and
 ** the group's next line looks it up anew. A child line that fails (or
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
@@ -873,6 +875,38 @@ static bool refuse_parent_values_not_held(void) {
   return true;
 }
 
+/* A later line of the group that names only the parent and makes an
+** option or rule gives the parent's values as well: where the options
+** update the parent, it is looked up again with them, as on the group's
+** first line, so that it takes them instead of dropping them (a line that
+** gives none asks for nothing). The group's record, with its view, stays
+** as it is; the lookup's words stay pending for the line's row. A lookup
+** that fails ends the line before its option or rule is made. True when
+** the line ended. */
+static bool update_parent_of_later_line(unsigned uClasses) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (gfnCreate != nullptr || (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) == 0 ||
+      (giUpdateItems == 0 && giUpdateRevs == 0) || !QOR_UPL_ITEMS_line_gives_values())
+    return false;
+  QOR_UPL_create_options_t coParent = ps->coParentOptions;
+  coParent.CreateItems = coParent.CreateRevs = 0; /* found by the group's first line */
+  coParent.UpdateItems = giUpdateItems != 0 ? 1 : 0;
+  coParent.UpdateRevs = giUpdateRevs != 0 ? 1 : 0;
+  coParent.HoldFound = 1;
+  QOR_UPL_item_data_t idAgain;
+  init_item_data(&idAgain);
+  char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  int iErrorsBefore = giErrorCount;
+  giCheckSameItem = 0;
+  giOutputDisabled = 1;
+  int iStatus = qor_upl_get_item_data(&idAgain, &coParent, szStatus);
+  giOutputDisabled = 0;
+  giCheckSameItem = 1;
+  if (iStatus == 0 && giErrorCount == iErrorsBefore) return false;
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* A line without a child: its variant option and its variant rule. A
 ** variant condition belongs to an occurrence: on a line without a child it
 ** cannot be set, so the line is refused whole, on the group's first line
@@ -1104,6 +1138,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   }
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
   if (!bChild && bSameParent && refuse_parent_values_not_held()) return -1;
+  if (!bChild && bSameParent && update_parent_of_later_line(uClasses)) return -1;
 
   int iNewBvrBefore = giNewBvr;
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);

@@ -822,3 +822,58 @@ TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
               std::make_pair(std::string(c.item_fed_back), std::string(c.rev_fed_back)));
   }
 }
+
+/* A later line of a parent's group that names only the parent and makes a
+** variant option gives the parent's values as well, as it would as the
+** group's first line: with the updates on the parent takes them; left as
+** it is and not holding them, the parent refuses the line before its option
+** is made, and the line fed back with the updates on makes it once. */
+TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
+  write("items.txt",
+        "!~ItemID~RevID~I:gov_classification\n"
+        "P-1~A~\nP-2~A~\nC-1~A~\nC-2~A~\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ParentID~ParentRev~ChildID~ChildRev~I:gov_classification~LVarOptName~LVarOptVal\n";
+  const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  struct Case {
+    const char *name;
+    std::string options, child_line, option_line;
+    bool refused;
+    const char *parent;
+  } cases[] = {
+      {"updates on", on, "P-1~A~C-1~A~~~\n", "P-1~A~~~X~Color~red\n", false, "P-1"},
+      {"left as it is", off, "P-2~A~C-2~A~~~\n", "P-2~A~~~X~Color~red\n", true, "P-2"},
+  };
+  /* the parent's value and whether its option is there */
+  auto parent_of = [this](const char *item_id) {
+    read_store();
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
+    std::pair<std::string, bool> state = {text_value(item, "gov_classification"),
+                                          find_legacy_option(item_id, "Color") == 0};
+    ITK_exit_module(TRUE);
+    return state;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("later.txt", c.options + header + c.child_line + c.option_line);
+    ASSERT_EQ(run(std::string("-i=later.txt ") + kBomAddArgs), 0) << out << err;
+    std::string log = read("later.log");
+    EXPECT_EQ(read("later.rep"), c.refused ? header + c.option_line : "") << out;
+    EXPECT_EQ(contains(log, "The item [" + std::string(c.parent) +
+                                "] is found and UPDATE ITEMS is off: the values of "
+                                "I:gov_classification are ignored!"),
+              c.refused)
+        << log;
+    EXPECT_EQ(parent_of(c.parent), std::make_pair(std::string(c.refused ? "" : "X"), !c.refused))
+        << out;
+    if (!c.refused) continue;
+
+    write("again.txt", on + header + c.option_line);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(parent_of(c.parent), std::make_pair(std::string("X"), true)) << out;
+  }
+}
