@@ -981,8 +981,13 @@ static int change_step(void) {
       giOutputDisabled = 1;
       iStatus = qor_upl_bom_get_child(&ps->idChild);
       giOutputDisabled = 0;
+      /* a child that cannot be had, or refuses the line's values, has its
+      ** row with the lookup's words and notes beside its error */
+      if (iStatus != 0) {
+        QOR_UPL_write_line();
+        return iStatus;
+      }
       QOR_UPL_clear_line();
-      if (iStatus != 0) return iStatus;
     }
     if (ps->idChild.RevTag != NULLTAG && gpszAddChildToEcFolder != nullptr &&
         gpszAddChildToEcFolder[0] != '\0')

@@ -877,3 +877,51 @@ TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
     EXPECT_EQ(parent_of(c.parent), std::make_pair(std::string("X"), true)) << out;
   }
 }
+
+/* A line of the update modes whose child revision is not stored yet looks
+** its child up only in its change step, which files the child under the
+** change. A child left as it is that refuses the line's values there has
+** its row, with the note of the option, beside its error; the line keeps
+** nothing of its match or change, and fed back with the updates on it
+** goes through once. */
+TEST_F(BomUpload, AChildRefusedInTheChangeStepHasItsRow) {
+  write("items.txt", "!~ItemID~RevID~I:gov_classification\nP-1~A~\nC-1~A~old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt", "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo\nP-1~A~C-1~A~10\n");
+  ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+  const std::string options =
+      "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\nEC TYPE = StdChange\n"
+      "CREATE EC ITEMS = ON\nCREATE REVS = CHILD\n";
+  const std::string data =
+      "!~ParentID~ParentRev~ChildID~ChildRev~I:gov_classification~SeqNo~ECID~ECRev\n"
+      "P-1~A~C-1~B~X~20~EC-1~A\n";
+  auto child_and_structure = [this]() {
+    read_store();
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item("C-1", &item), 0);
+    std::pair<std::string, Structure> state = {text_value(item, "gov_classification"),
+                                               structure("P-1")};
+    ITK_exit_module(TRUE);
+    return state;
+  };
+
+  write("late.txt", options + "UPDATE ITEMS = OFF\n" + data);
+  ASSERT_EQ(run(std::string("-i=late.txt ") + kBomArgs), 0) << out << err;
+  std::string log = read("late.log");
+  EXPECT_EQ(count_of(log, "The item [C-1] is found and UPDATE ITEMS is off: the values of "
+                          "I:gov_classification are ignored!"),
+            1u)
+      << log;
+  bool noted = false;
+  for (const std::string &row : result_rows(out))
+    noted = noted || (contains(row, "C-1 / B NOT ADDING") &&
+                      contains(row, "VALUES IGNORED (UPDATE ITEMS is OFF)"));
+  EXPECT_TRUE(noted) << out;
+  EXPECT_EQ(read("late.rep"), data) << out;
+  EXPECT_EQ(child_and_structure(), std::make_pair(std::string("old"), Structure{"C-1:10"}));
+
+  write("again.txt", options + "UPDATE ITEMS = ON\n" + data);
+  ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_EQ(child_and_structure(), std::make_pair(std::string("X"), Structure{"C-1:20"}));
+}
