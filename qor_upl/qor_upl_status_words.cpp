@@ -434,6 +434,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"FILE NOT IMPORTED (UPDATE DATASET is OFF)", NOT_DONE},
     {"VALUES IGNORED (UPDATE * is OFF)", NOT_DONE}, /* values a found object does not take */
     {"VALUES IGNORED (FOLDER FOUND)", NOT_DONE}, /* values a folder FOLDER_CREATE found lacks */
+    {"VALUES IGNORED (EC FOUND)", NOT_DONE}, /* a name or description a found change lacks */
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM CREATED", DONE},
     {"FORM UPDATED", DONE},

@@ -59,6 +59,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
@@ -284,6 +285,31 @@ static int change_not_found(const char *pszWord) {
   return -1;
 }
 
+/* A change item found takes no ECName or ECDesc of the line (they name a
+** change the line creates): a cell the item does not hold is refused with
+** an error naming the columns, before its revision is sought or made. An
+** empty cell, or one the item holds, asks for nothing. 1 when refused. */
+static int refuse_values_of_found_change(const QOR_UPL_item_data_t *pidECItem) {
+  const QOR_UPL_held_column_t aColumns[] = {
+      {fld_pos.ECName, AOM_ask_value_string, "object_name"},
+      {fld_pos.ECDesc, AOM_ask_value_string, "object_desc"},
+  };
+  std::vector<int> viNotHeld;
+  QOR_UPL_add_columns_not_held(pidECItem->ItemTag, aColumns,
+                               (int)(sizeof aColumns / sizeof aColumns[0]), &viNotHeld);
+  if (viNotHeld.empty()) return 0;
+  std::string sColumns = QOR_UPL_held_column_names(viNotHeld);
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The change [%.128s] is found and left as it is: the values of %.200s are "
+                "ignored!",
+                pidECItem->ItemID, sColumns.c_str());
+  QOR_UPL_store_error(szText);
+  ec_status_set("EC FOUND");
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (EC FOUND)", QOR_UPL_STORE_LIST);
+  return 1;
+}
+
 int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
   QOR_TRACE_ENTER("QOR_UPL_IC_change_item_get");
   if (take_change_ids(pidECItem) != 0) {
@@ -300,6 +326,8 @@ int QOR_UPL_IC_change_item_get(QOR_UPL_item_data_t *pidECItem) {
     } else {
       iStatus = QOR_UPL_IC_create_new_item(pidECItem);
     }
+  } else if (refuse_values_of_found_change(pidECItem) != 0) {
+    iStatus = -1;
   } else {
     iStatus = ECM_find_ec_revision(pidECItem->ItemID, pidECItem->RevID, &pidECItem->RevTag);
     if (iStatus != 0) { /* a failed search must not lead to a second revision */

@@ -247,6 +247,60 @@ TEST_F(BomChange, WorkflowThatFailsIsRolledBack) {
   MEM_free(name);
 }
 
+/* The ECName and ECDesc of a line name the change it creates: a change
+** item found takes none of them, so a line giving a name or description
+** the item does not hold is refused with an error naming the columns,
+** before its revision is sought or made, and its occurrence goes again;
+** equal or empty cells ask for nothing. */
+TEST_F(BomChange, AChangeFoundTakesNoOtherNameOrDescription) {
+  const std::string options = "EC TYPE = StdChange\nCREATE EC ITEMS = ON\nCREATE EC REVS = ON\n";
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName~ECDesc\n";
+  ASSERT_EQ(load("make.txt", options + header + "P1~A~C1~A~EC6~A~Bracket~first\n"), 0)
+      << out << err;
+  ASSERT_EQ(read("make.rep"), "") << out;
+  const struct {
+    const char *line;
+    const char *ignored; /* the columns the error names; "" when the line is taken */
+  } cases[] = {
+      {"P1~A~C2~A~EC6~A~Bracket~first", ""},
+      {"P1~A~C3~A~EC6~B~~", ""},
+      {"P1~A~C2~A~EC6~A~Clamp~", "ECName"},
+      {"P1~A~C3~A~EC6~C~~second", "ECDesc"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(load("ec.txt", options + header + c.line + "\n"), 0) << out << err;
+    if (c.ignored[0] == '\0') {
+      EXPECT_EQ(read("ec.rep"), "") << out;
+      continue;
+    }
+    EXPECT_EQ(read("ec.rep"), header + c.line + "\n") << out;
+    EXPECT_TRUE(contains(read("ec.log"), std::string("The change [EC6] is found and left as it "
+                                                     "is: the values of ") +
+                                             c.ignored + " are ignored!"))
+        << read("ec.log");
+    EXPECT_TRUE(contains(out, "VALUES IGNORED (EC FOUND)")) << out;
+  }
+  read_store();
+  tag_t item = NULLTAG;
+  ASSERT_EQ(ITEM_find_item("EC6", &item), 0);
+  ASSERT_NE(item, NULLTAG);
+  EXPECT_EQ(property_text(item, "object_name"), "Bracket");
+  EXPECT_EQ(property_text(item, "object_desc"), "first");
+  EXPECT_NE(change_rev("EC6", "B"), NULLTAG);
+  EXPECT_EQ(change_rev("EC6", "C"), NULLTAG);
+  int count = 0;
+  tag_t *bvrs = nullptr;
+  ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev("P1"), &count, &bvrs), 0);
+  ASSERT_EQ(count, 1) << out;
+  int occs = 0;
+  tag_t *found = nullptr;
+  ASSERT_EQ(PS_list_occurrences_of_bvr(bvrs[0], &occs, &found), 0);
+  MEM_free(found);
+  MEM_free(bvrs);
+  EXPECT_EQ(occs, 3) << "the refused lines keep no occurrence";
+}
+
 /* A change created on one line and found on the next: each line makes the
 ** change type's listed form (an entry with a blank after the comma names
 ** no form type) related to the change revision by the site's form

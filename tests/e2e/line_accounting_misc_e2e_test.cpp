@@ -227,6 +227,15 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "NEW RELATION NAME = ZANO_reference\n!~ItemID~ChildID\nS-1~S-2\n",
      {"S-1~S-2"},
      {"ATTACH Failed", "RELATION CUT UNDONE"}, "", "admin", "", "", "GRM_create_relation#1"},
+    /* a change found takes no other name of a line */
+    {"BOM_ADD", "-bf=parent_child",
+     "EC TYPE = StdChange\nCREATE EC ITEMS = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName\nS-1~A~S-2~A~EC-1~A~Bracket\n",
+     "BOM_ADD -bf=parent_child",
+     "EC TYPE = StdChange\n!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~ECName\n"
+     "S-1~A~S-3~A~EC-1~A~Clamp\nS-2~A~S-3~A~EC-1~A~Bracket\n",
+     {"S-1~A~S-3~A~EC-1~A~Clamp"},
+     {"VALUES IGNORED (EC FOUND)"}},
     /* a parent named by PUID whose class is not the one the line names */
     {"RELATIONS", "", "", "",
      "!~ParentPUID~ParentClass~ChildID\n{PUID}~Folder~S-2\n{PUID}~Item~S-3\n",
