@@ -77,6 +77,20 @@ class BomChange : public UploadRun {
   }
   /* The store's workflow objects of a type ("Job", "WorkflowTask"). */
   static size_t objects_of_type(const char *type) { return objects_named("", type).size(); }
+  /* The occurrences of the one view revision of the item's latest
+  ** revision; -1 when it has none or several (after read_store). */
+  static int occurrences_in_view_of(const char *item_id) {
+    int count = 0, occs = -1;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(latest_rev(item_id), &count, &bvrs), 0);
+    if (count == 1) {
+      tag_t *found = nullptr;
+      EXPECT_EQ(PS_list_occurrences_of_bvr(bvrs[0], &occs, &found), 0);
+      MEM_free(found);
+    }
+    MEM_free(bvrs);
+    return occs;
+  }
   static tag_t latest_rev(const char *item_id) {
     tag_t item = NULLTAG, rev = NULLTAG;
     EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
@@ -150,16 +164,7 @@ TEST_F(BomChange, StatusTheOptionsDoNotAskForIsNoFailure) {
   EXPECT_FALSE(contains(out, "EC RELEASE ERROR")) << out;
   read_store();
   ASSERT_NE(change_rev("EC8", "A"), NULLTAG);
-  int count = 0;
-  tag_t *bvrs = nullptr;
-  ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev("P1"), &count, &bvrs), 0);
-  ASSERT_EQ(count, 1) << out;
-  int occs = 0;
-  tag_t *found = nullptr;
-  ASSERT_EQ(PS_list_occurrences_of_bvr(bvrs[0], &occs, &found), 0);
-  MEM_free(found);
-  MEM_free(bvrs);
-  EXPECT_EQ(occs, 1) << "the line's occurrence stays";
+  EXPECT_EQ(occurrences_in_view_of("P1"), 1) << "the line's occurrence stays";
 }
 
 /* Over-long change ids are refused for the line, never cut; a change
@@ -289,16 +294,7 @@ TEST_F(BomChange, AChangeFoundTakesNoOtherNameOrDescription) {
   EXPECT_EQ(property_text(item, "object_desc"), "first");
   EXPECT_NE(change_rev("EC6", "B"), NULLTAG);
   EXPECT_EQ(change_rev("EC6", "C"), NULLTAG);
-  int count = 0;
-  tag_t *bvrs = nullptr;
-  ASSERT_EQ(ITEM_rev_list_bom_view_revs(latest_rev("P1"), &count, &bvrs), 0);
-  ASSERT_EQ(count, 1) << out;
-  int occs = 0;
-  tag_t *found = nullptr;
-  ASSERT_EQ(PS_list_occurrences_of_bvr(bvrs[0], &occs, &found), 0);
-  MEM_free(found);
-  MEM_free(bvrs);
-  EXPECT_EQ(occs, 3) << "the refused lines keep no occurrence";
+  EXPECT_EQ(occurrences_in_view_of("P1"), 3) << "the refused lines keep no occurrence";
 }
 
 /* A change created on one line and found on the next: each line makes the
