@@ -329,6 +329,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"LINKED", DONE},
     {"LINK FAILED", NOT_DONE},
     {"LINK REMOVED", NOT_DONE}, /* a root link of a failed line, deleted again */
+    {"NOT LINKED (LINK * TO PROCESS is OFF)", NOT_DONE}, /* a root no switch may link */
     {"BAD/UNKNOWN TYPE", NOT_DONE},
     {"SAME BAD OP/REV", NOT_DONE},
     {"SAME BAD ACTIVITY", NOT_DONE},

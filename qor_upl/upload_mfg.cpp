@@ -135,25 +135,52 @@ static int run_indented(int (*getter)(QOR_UPL_mfg_data_t *), QOR_UPL_mfg_data_t 
   return iResult;
 }
 
-/* The root links of an obtained process: the product root when LINK
-** PRODUCT TO PROCESS is on, then the plant root when LINK PLANT TO PROCESS
-** is on, each one level below the process. */
+/* The root columns of each kind, its switch, and the trace when there is
+** nothing to link. */
+static const struct {
+  int *piSwitch;
+  int *piIdPos, *piRevIdPos;
+  const char *pszIdColumn, *pszRevIdColumn;
+  const char *pszNothing;
+} saRootColumns[] = {
+    {&giLinkProductToProcess, &mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID,
+     "ProductTargetID", "ProductTargetRevID",
+     "Nothing to do linking Product Root to Process Root.\n"},
+    {&giLinkPlantToProcess, &mfg_pos.PlantTargetID, &mfg_pos.PlantTargetRevID, "PlantTargetID",
+     "PlantTargetRevID", "Nothing to do linking Plant Root to Process Root.\n"},
+};
+
+/* A root id without its revision id, or a revision id without its id,
+** names no root: an error of the line naming the value ignored; true when
+** refused. */
+static bool refuse_half_root(int iRootMode) {
+  const auto &root = saRootColumns[iRootMode];
+  bool bId = QOR_UPL_mfg_is_given(*root.piIdPos), bRevId = QOR_UPL_mfg_is_given(*root.piRevIdPos);
+  if (bId == bRevId) return false;
+  std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
+                bId ? root.pszRevIdColumn : root.pszIdColumn,
+                bId ? root.pszIdColumn : root.pszRevIdColumn);
+  QOR_UPL_store_error(gszErrorText);
+  return true;
+}
+
+/* The root links of an obtained process, each one level below the
+** process: the product root, then the plant root. A root whose LINK switch
+** is off is only checked, unless the consumption takes the root columns
+** (TargetChildID): linked already it is done, else the line is refused for
+** it. */
 static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
-  static const struct {
-    int *piSwitch;
-    const char *pszNothing;
-  } saRoots[] = {
-      {&giLinkProductToProcess, "Nothing to do linking Product Root to Process Root.\n"},
-      {&giLinkPlantToProcess, "Nothing to do linking Plant Root to Process Root.\n"},
-  };
   for (int iRootMode = 0; iRootMode < 2; iRootMode++) {
-    if (!*saRoots[iRootMode].piSwitch || !iGotMEProcess) {
-      QOR_TRACE("%s", saRoots[iRootMode].pszNothing);
+    const auto &root = saRootColumns[iRootMode];
+    if (!iGotMEProcess || refuse_half_root(iRootMode) ||
+        (!*root.piSwitch && (QOR_UPL_mfg_is_given(mfg_pos.TargetChildID) ||
+                             !QOR_UPL_mfg_is_given(*root.piIdPos)))) {
+      QOR_TRACE("%s", root.pszNothing);
       continue;
     }
     QOR_UPL_clear_line(); /* a row an earlier step left unwritten is dropped */
     gpolOutputLine->iIndent++;
-    int iResult = QOR_UPL_mfg_link_structure_roots(ppdMfg, iRootMode);
+    int iResult = QOR_UPL_mfg_link_structure_roots(ppdMfg, iRootMode, *root.piSwitch);
     gpolOutputLine->iIndent--;
     QOR_TRACE("QOR_UPL_mfg_link_structure_roots returned [%d]\n", iResult);
   }
@@ -1237,13 +1264,14 @@ typedef struct mfg_root_kind_s {
   int *piIdPos, *piRevIdPos;
   const char *pszRelationType;
   const char *pszObjectType;
+  const char *pszSwitch, *pszNotLinked; /* its LINK switch, and the word when it is off */
 } mfg_root_kind_t;
 
 static const mfg_root_kind_t saRootKinds[] = {
     {&mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, DEFAULT_PRODUCT_TARGET_RELATION_TYPE,
-     "Link Product"},
+     "Link Product", "LINK PRODUCT TO PROCESS", "NOT LINKED (LINK PRODUCT TO PROCESS is OFF)"},
     {&mfg_pos.PlantTargetID, &mfg_pos.PlantTargetRevID, DEFAULT_PLANT_TARGET_RELATION_TYPE,
-     "Link Plant"},
+     "Link Plant", "LINK PLANT TO PROCESS", "NOT LINKED (LINK PLANT TO PROCESS is OFF)"},
 };
 
 /* The ends of a root link that show in its row. */
@@ -1360,7 +1388,21 @@ static mfg_root_outcome_e make_root_link(tag_t tProcessRev, tag_t tRootRev, tag_
   return ROOT_LINKED;
 }
 
-int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode) {
+/* A root the process revision is not linked to while its LINK switch is
+** off: nothing may link it, so the line's request is not carried out; its
+** word in the row, an error of the line; -1. */
+static int refuse_root_not_linked(const mfg_root_kind_t *pKind, const char *pszId,
+                                  const char *pszRevId) {
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "%s is off: the root %.128s / %.128s is not linked to the process!",
+                pKind->pszSwitch, pszId, pszRevId);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pKind->pszNotLinked, QOR_UPL_STORE_APPEND);
+  QOR_UPL_write_line();
+  return -1;
+}
+
+int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode, int iMayLink) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_link_structure_roots");
   const mfg_root_kind_t *pKind = &saRootKinds[iRootMode == 0 ? 0 : 1];
   const char *pszId = gaszFields[*pKind->piIdPos];
@@ -1409,6 +1451,11 @@ int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode) 
   iStatus = QOR_CALL(GRM_find_relation(ppdMfg->tProcessRevTag, tRootRev, tRelType, &tRelation));
   if (iStatus != 0) return search_failed(iStatus, "GRM_find_relation failed!", ROOT_LINK_FAILED);
   if (tRelation != NULLTAG) return finish_root_link(ROOT_LINK_FOUND);
+  if (!iMayLink) {
+    int iResult = refuse_root_not_linked(pKind, pszId, pszRevId);
+    QOR_TRACE_LEAVE("QOR_UPL_mfg_link_structure_roots(not linked, switch off)");
+    return iResult;
+  }
 
   mfg_root_outcome_e eOutcome = check_other_roots(ppdMfg->tProcessRevTag, tRootRev, tRelType);
   if (eOutcome == ROOT_LINKED)

@@ -227,8 +227,10 @@ void QOR_UPL_mfg_end_structure_line(int bFailed);
 /* Relates the line's process revision to its product (root mode 0) or
 ** plant (1) root revision and writes the row: -1 for an over-long id, a
 ** missing relation type or another root already related; else 0. A link
-** made is noted in the line's state (gMfgLineState). */
-int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode);
+** made is noted in the line's state (gMfgLineState). Without iMayLink (its
+** LINK switch off) a link already there is found, and a missing one is
+** refused: -1. */
+int QOR_UPL_mfg_link_structure_roots(QOR_UPL_mfg_data_t *ppdMfg, int iRootMode, int iMayLink);
 /* On a line that failed: each root link the line made is deleted again,
 ** the last first, in a row of its own ("LINK REMOVED", counted as a failed
 ** link; "REMOVE Failed" with the error when it stays), so that the line

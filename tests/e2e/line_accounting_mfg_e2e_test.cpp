@@ -39,6 +39,21 @@ const std::vector<AccountingCase> gMfgAccountingCases = {
      "PR-1~A~PR-2~A~Bad~StructureContext\n",
      {"PR-1~A~PR-2~A~Bad~StructureContext"},
      {"LINK REMOVED", "INVALID CC TYPE"}},
+    /* roots that LINK PRODUCT TO PROCESS and LINK PLANT TO PROCESS, both
+    ** off, leave out: linked already they are done; not linked, the line is
+    ** refused and keeps nothing it made; a root id without its revision */
+    {"MFG", "-bf=parent_child",
+     "LINK PRODUCT TO PROCESS = ON\n!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID\n"
+     "PR-1~A~S-1~A\n",
+     "MFG -bf=parent_child",
+     "!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID~PlantTargetID~PlantTargetRevID\n"
+     "PR-1~A~S-1~A~~\n"
+     "PR-2~A~S-1~A~~\n"
+     "PR-1~A~~~S-2~A\n"
+     "PR-1~A~~A~~\n",
+     {"PR-2~A~S-1~A~~", "PR-1~A~~~S-2~A", "PR-1~A~~A~~"},
+     {"NOT LINKED (LINK PRODUCT TO PROCESS is OFF)", "NOT LINKED (LINK PLANT TO PROCESS is OFF)",
+      "OBJECT REMOVED"}},
     /* root links: a second product root, a root that is not there */
     {"MFG", "-bf=parent_child",
      "LINK PRODUCT TO PROCESS = ON\n!~ProcID~ProcRevID~ProductTargetID~ProductTargetRevID\n"

@@ -912,6 +912,56 @@ TEST_F(MfgUpload, LinksProcessRevisionsToProductAndPlantRoots) {
   EXPECT_EQ(roots_of(pr2, "ZANO_MEWorkArea"), std::vector<std::string>{});
 }
 
+/* With LINK PRODUCT TO PROCESS and LINK PLANT TO PROCESS off no root is
+** linked: a root the process revision is linked to already is found, no
+** error; a root it is not linked to is an error of the line naming it, the
+** line is repeated and keeps nothing it made; a root id without its
+** revision id names no root, an error too. Fed back with the switches on,
+** each root is linked once; the line without a revision id fails again. */
+TEST_F(MfgUpload, RootsTheLinkSwitchesLeaveOutAreErrorsUnlessLinked) {
+  write("items.txt", root_items());
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  std::string head(kLinkHead);
+  head = head.substr(head.find('!'));
+  write("seed.txt", std::string(kLinkHead) + "PR-1~A~FRAME-1~A~~\n");
+  ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  const std::string refused = "PR-1~A~~~SITE-9~A\nPR-2~A~FRAME-1~A~~\nPR-3~A~FRAME-1~~~\n";
+  write("data.txt", head + "PR-1~A~FRAME-1~A~~\n" + refused);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  std::vector<std::string> links;
+  for (const std::string &row : indented_rows(out))
+    if (contains(row, "..Link ")) links.push_back(row);
+  EXPECT_EQ(links, (std::vector<std::string>{
+                       "..Link Product FRAME-1 / A LINK FOUND -",
+                       "..Link Plant SITE-9 / A NOT LINKED (LINK PLANT TO PROCESS is OFF) - (Errno 1)",
+                       "..Link Product FRAME-1 / A NOT LINKED (LINK PRODUCT TO PROCESS is OFF) - "
+                       "(Errno 2)"}))
+      << out;
+  EXPECT_EQ(read("data.rep"), head + refused);
+  for (const char *error :
+       {"LINK PLANT TO PROCESS is off: the root SITE-9 / A is not linked to the process!",
+        "LINK PRODUCT TO PROCESS is off: the root FRAME-1 / A is not linked to the process!",
+        "No ProductTargetRevID given: the values of ProductTargetID are ignored!"})
+    EXPECT_TRUE(contains(read("data.log"), error)) << error << "\n" << read("data.log");
+  read_store();
+  tag_t pr1 = find_rev("PR-1", "A");
+  EXPECT_EQ(roots_of(pr1, "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
+  EXPECT_EQ(roots_of(pr1, "ZANO_MEWorkArea"), std::vector<std::string>{});
+  for (const char *id : {"PR-2", "PR-3"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  ITK_exit_module(TRUE);
+
+  const std::string options(kLinkHead, std::string(kLinkHead).find('!'));
+  write("again.txt", options + read("data.rep"));
+  ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), head + "PR-3~A~FRAME-1~~~\n") << out;
+  read_store();
+  EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_MEWorkArea"), std::vector<std::string>{"SITE-9"});
+  EXPECT_EQ(roots_of(find_rev("PR-2", "A"), "ZANO_METarget"), std::vector<std::string>{"FRAME-1"});
+  EXPECT_EQ(item_of_id("PR-3"), NULLTAG);
+}
+
 /* A line that fails after its steps made a process with its structure, an
 ** operation or a root link keeps none of them: each item goes again in a
 ** row of its own, its count and those of the structure and the link made
@@ -1039,8 +1089,9 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
 
 /* A root id over 128 characters is refused whole, never cut, and a root
 ** id two stored items share is not taken as missing: each is an error of
-** the line, which goes to the repeat file, and links nothing. A line
-** without a root revision id gives no row. */
+** the line, which goes to the repeat file, and links nothing. A root id
+** without its revision id names no root: no row of its own, an error of
+** the line. */
 TEST_F(MfgUpload, RootIdsThatCannotBeUsedAreErrorsOfTheLine) {
   write("dup.schema",
         "object Item | item_id=DUP | object_type=Item | object_name=DUP\n"
@@ -1059,12 +1110,15 @@ TEST_F(MfgUpload, RootIdsThatCannotBeUsedAreErrorsOfTheLine) {
   ASSERT_EQ(rows.size(), 6u) << out;
   EXPECT_TRUE(contains(rows[1], "..Link Product " + long_id.substr(0, 128) + " / A ID TOO LONG"))
       << rows[1];
-  EXPECT_EQ(rows[2], "MEProcess PR-1 / A OBJECT REMOVED -") << out;
+  EXPECT_EQ(rows[2], "MEProcess PR-1 / A OBJECT REMOVED - (Errno 2)") << out;
   EXPECT_TRUE(contains(rows[4], "..Link Product DUP / A TARGET NOT FOUND")) << rows[4];
   EXPECT_EQ(rows[5], "MEProcess PR-2 / A OBJECT REMOVED -") << out;
   std::string head(kLinkHead);
   EXPECT_EQ(read("data.rep"), head.substr(head.find('!')) + lines);
   EXPECT_TRUE(contains(read("data.log"), "The search for the root item revision failed!"))
+      << read("data.log");
+  EXPECT_TRUE(contains(read("data.log"),
+                       "No PlantTargetRevID given: the values of PlantTargetID are ignored!"))
       << read("data.log");
   read_store();
   for (const char *id : {"PR-1", "PR-2"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
