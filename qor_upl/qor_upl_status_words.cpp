@@ -277,6 +277,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"M Option '*' created", DONE},
     {"M Option '*' updated", DONE},
     {"M Option '*' deleted", DONE},
+    {"M Option '*' removed", NOT_DONE}, /* a new option of a failed line, deleted again */
     {"M Option '*' already exists", DONE},
     {"M Option '*' errored", NOT_DONE},
     {"M Option '*' delete failed", NOT_DONE},

@@ -932,8 +932,10 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     iStatus = QOR_UPL_bom_set_legacy_vrule(&ps->idParent, ps->sgtBOMWindow);
     gpolOutputLine->iIndent--;
     /* a rule that failed takes the option the line made with it */
-    if (giErrorCount != iErrorsBefore || pending_row_not_done())
+    if (giErrorCount != iErrorsBefore || pending_row_not_done()) {
       QOR_UPL_legacy_ov_remove_line_option();
+      qor_upl_bom_remove_line_modular_option();
+    }
   }
   QOR_UPL_write_line();
   return iStatus;

@@ -129,6 +129,7 @@ void qor_upl_bom_forget_line_details(void) {
   qor_upl_bom_forget_line_effectivities();
   QOR_UPL_legacy_ov_forget_line_conditions();
   QOR_UPL_legacy_ov_forget_line_option();
+  qor_upl_bom_forget_line_modular_option();
 }
 
 void qor_upl_bom_remove_line_details(void) {

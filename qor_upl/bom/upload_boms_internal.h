@@ -283,6 +283,14 @@ int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
 ** VARIANT OPTION allow; 0 when the option was handled or skipped, else the
 ** failing step's status. The caller saves the window after 0. */
 int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject);
+/* A new line: no modular option is the line's to take back. */
+void qor_upl_bom_forget_line_modular_option(void);
+/* After a later step of the line failed (its saved variant rule): the
+** modular option the line created is deleted again and the window saved,
+** and the row notes it ("M Option '<name>' removed"), so that the line fed
+** back makes it whole. Nothing when the line created none (an option it
+** found keeps its state). */
+void qor_upl_bom_remove_line_modular_option(void);
 /* Sets the MVarOptCondition cell as the child line's modular condition; a
 ** failure is recorded for the line; always 0. The first argument is not
 ** read. */

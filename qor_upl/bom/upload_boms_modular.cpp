@@ -10,8 +10,12 @@
 ** the default. A cell that holds a quote the text is built with would end
 ** its part early and define something else than the line says: such a line
 ** is refused. The cells themselves are never changed: the action and value
-** type are lower-cased in copies. Every outcome goes to the notes column;
-** nothing lives on from one call to the next.
+** type are lower-cased in copies. Every outcome goes to the notes column.
+**
+** State: sLineOption, the option the current line created, so that a later
+** step of the line that fails (its saved variant rule) takes it away
+** again; set here when the line's definition made a new option, emptied
+** at every line's start and after the removal.
 */
 #include <cstdio>
 #include <cstring>
@@ -27,6 +31,12 @@
 #include "qor_upl_output.h"
 #include "velmora/bom.h"
 #include "velmora/mem.h"
+
+/* The option the current line created (its name), and its parent. */
+static struct {
+  std::string sName;
+  QOR_UPL_item_data_t *pidObject = nullptr;
+} sLineOption;
 
 /* The cells of a definition and the quote each may not hold. */
 typedef struct {
@@ -134,8 +144,13 @@ static int define_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_define_option failed!", __FILE__, __LINE__);
     QOR_UPL_variants_note("M Option '%s' errored", pszName);
   } else {
-    if (iOption == 0) QOR_UPL_variants_note("M Option '%s' created", pszName);
-    else QOR_UPL_variants_note("M Option '%s' updated", pszName);
+    if (iOption == 0) {
+      QOR_UPL_variants_note("M Option '%s' created", pszName);
+      sLineOption.sName = pszName;
+      sLineOption.pidObject = pidObject;
+    } else {
+      QOR_UPL_variants_note("M Option '%s' updated", pszName);
+    }
   }
   return iStatus;
 }
@@ -179,6 +194,33 @@ int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
   }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+void qor_upl_bom_forget_line_modular_option(void) {
+  sLineOption.sName.clear();
+  sLineOption.pidObject = nullptr;
+}
+
+void qor_upl_bom_remove_line_modular_option(void) {
+  if (sLineOption.pidObject == nullptr || gBomState.sgtBOMWindow == NULLTAG) return;
+  QOR_TRACE_ENTER("qor_upl_bom_remove_line_modular_option");
+  QOR_UPL_item_data_t *pidObject = sLineOption.pidObject;
+  const std::string sName = sLineOption.sName;
+  qor_upl_bom_forget_line_modular_option();
+  int iOption = 0;
+  int iStatus = QOR_CALL(BOM_module_ask_option_handle(gBomState.sgtBOMWindow, pidObject->ItemID,
+                                                      sName.c_str(), &iOption));
+  if (iStatus == 0 && iOption != 0)
+    iStatus = QOR_CALL(BOM_line_delete_option(pidObject->tBomLineOccTag, iOption));
+  if (iStatus == 0 && iOption != 0) iStatus = qor_upl_bom_save_window(pidObject);
+  if (iStatus != 0 || iOption == 0) {
+    std::snprintf(gszMsg, sizeof gszMsg,
+                  "The new modular option '%.400s' could not be removed again!", sName.c_str());
+    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+  } else {
+    QOR_UPL_variants_note("M Option '%s' removed", sName.c_str());
+  }
+  QOR_TRACE_LEAVE();
 }
 
 int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tChildLine) {

@@ -69,6 +69,27 @@ class BomVariantsUpload : public UploadRun {
   }
 };
 
+/* The definitions of the modular options of an item, as a window on it
+** lists them. */
+std::vector<std::string> modular_options_of(const char *item_id) {
+  std::vector<std::string> found;
+  tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG;
+  EXPECT_EQ(ITEM_find_item(item_id, &item), 0);
+  EXPECT_EQ(BOM_create_window(&window), 0);
+  EXPECT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
+  int n = 0, *handles = nullptr;
+  EXPECT_EQ(BOM_module_list_options(window, item_id, &n, &handles), 0);
+  for (int i = 0; i < n; i++) {
+    char *text = nullptr;
+    EXPECT_EQ(BOM_module_ask_option_text(handles[i], &text), 0);
+    found.push_back(text != nullptr ? text : "");
+    MEM_free(text);
+  }
+  MEM_free(handles);
+  BOM_close_window(window);
+  return found;
+}
+
 const char kHeader[] =
     "!~ItemID~RevID~ChildID~ChildRev~LVarOptCondition~MVarOptName~MVarOptVis~MVarOptValType~"
     "MVarOptDesc~"
@@ -109,18 +130,8 @@ TEST_F(BomVariantsUpload, OptionsAndConditionsOfAStructure) {
             (std::vector<std::string>{"C1 LOAD IF [P1]Color = red  | [P1]Color = blue",
                                       "C2 LOAD IF [ENG]Size = 3  & [P1]Color = green",
                                       "C2 MVL Engine = \"petrol\""}));
-  tag_t item = NULLTAG, window = NULLTAG, top = NULLTAG;
-  ASSERT_EQ(ITEM_find_item("P1", &item), 0);
-  ASSERT_EQ(BOM_create_window(&window), 0);
-  ASSERT_EQ(BOM_set_window_top_line(window, item, NULLTAG, NULLTAG, &top), 0);
-  int n = 0, *handles = nullptr;
-  ASSERT_EQ(BOM_module_list_options(window, "P1", &n, &handles), 0);
-  ASSERT_EQ(n, 1);
-  char *text = nullptr;
-  ASSERT_EQ(BOM_module_ask_option_text(handles[0], &text), 0);
-  EXPECT_STREQ(text, "public 'Engine' string \"Engine type\" = petrol, diesel");
-  MEM_free(text);
-  MEM_free(handles);
+  EXPECT_EQ(modular_options_of("P1"),
+            (std::vector<std::string>{"public 'Engine' string \"Engine type\" = petrol, diesel"}));
 }
 
 /* Variant data on a line of the wrong shape is refused whole: option or
@@ -184,4 +195,50 @@ TEST_F(BomVariantsUpload, ALegacyConditionBesideAModularOneIsRefused) {
   EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
   read_store();
   EXPECT_EQ(conditions(), (std::vector<std::string>{"C2 MVL Engine = \"diesel\""}));
+}
+
+/* A line whose saved variant rule fails after the line created its
+** modular option takes the option away again ("M Option '<name>'
+** removed"), so that the line fed back, corrected, makes one option and
+** one rule. An option the line found, and updated, keeps its state. */
+TEST_F(BomVariantsUpload, ANewModularOptionGoesWithItsLinesFailedRule) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  read_store();
+  legacy_option("P1", "Color", {"red", "blue"});
+  ITK_exit_module(TRUE);
+
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVis~MVarOptValType~MVarOptVal~"
+      "LVarRuleName~LVarRuleOptSet\n";
+  const std::string failing = "P1~A~~~Trim~public~string~a, b~R1~[P1]Nope = x\n";
+  write("rule.txt", header + failing);
+  ASSERT_EQ(run("-i=rule.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("rule.rep"), header + failing) << out;
+  EXPECT_TRUE(contains(out, "VRULE CREATE FAILED")) << out;
+  EXPECT_TRUE(contains(out, "M Option 'Trim' removed")) << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_TRUE(modular_options_of("P1").empty());
+  EXPECT_TRUE(objects_named("R1", "VariantRule").empty());
+  ITK_exit_module(TRUE);
+
+  write("again.txt", header + "P1~A~~~Trim~public~string~a, b~R1~[P1]Color = red\n");
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(modular_options_of("P1"),
+            (std::vector<std::string>{"public 'Trim' string \"\" = a, b"}));
+  EXPECT_EQ(objects_named("R1", "VariantRule").size(), 1u);
+  ITK_exit_module(TRUE);
+
+  /* found and updated, then its rule fails: the option stays */
+  write("found.txt", "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\n" + header +
+                         "P1~A~~~Trim~public~string~a, b, c~R2~[P1]Nope = x\n");
+  ASSERT_EQ(run("-i=found.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "M Option 'Trim' updated")) << out;
+  EXPECT_FALSE(contains(out, "M Option 'Trim' removed")) << out;
+  read_store();
+  EXPECT_EQ(modular_options_of("P1").size(), 1u);
+  EXPECT_TRUE(objects_named("R2", "VariantRule").empty());
 }
