@@ -1244,6 +1244,10 @@ int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
     take_back_group();
   }
   if (bOpen && sWholeGroup.bMarked) start_whole_group(sWholeGroup.bWhole);
+  /* a failed line whose parent the caller takes away whole: the shared
+  ** window holds the parent's revision and view locked, so it closes now,
+  ** giving the locks back while they still name objects */
+  if (bFailed && !bRemoveAdded) qor_upl_bom_close_window();
   QOR_TRACE_LEAVE();
   return iRolledBack;
 }

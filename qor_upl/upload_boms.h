@@ -29,7 +29,9 @@ void qor_upl_bom_remove_line_of_failed_caller(void);
 ** object in a row of its own, "EC REMOVED" ...); with bRemoveAdded it
 ** also loses what the call added (qor_upl_bom_remove_line_of_failed_caller),
 ** and a structure it replaced gets back the occurrences it had ("OCCS
-** DELETE UNDONE"). Their counts move from made to failed. 1 when the store
+** DELETE UNDONE"); without it the caller takes the parent away whole, and
+** the shared window that holds it locked is closed first. Their counts
+** move from made to failed. 1 when the store
 ** went back to before the change step, which takes away with the change
 ** whatever the mode's later steps stored since; else 0. */
 int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded);

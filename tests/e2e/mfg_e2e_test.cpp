@@ -1435,3 +1435,33 @@ TEST_F(MfgConsumption, LinesThatConsumeNothing) {
   read_store();
   EXPECT_EQ(consumptions_of(find_rev("OP-70", "A")), std::vector<std::string>{});
 }
+
+/* A line that fails after its structure step, whose process the line made
+** and takes away again with the structure: the shared window that held
+** the process's revision and view locked gives them back before they go,
+** so that no later release names an object that is gone (the log and the
+** error output stay clean), and the next lines, the file's last one too,
+** are loaded as on their own. */
+TEST_F(MfgUpload, AProcessTakenAwayLeavesNoLockBehind) {
+  const std::string head = "!~ProcID~ProcRevID~OpID~OpRevID~ActName~WorkID~WorkRevID~WorkType\n";
+  const std::string bad_middle = "PR-2~A~OP-2~A~Cut~WA-1~A~BogusWA\n";
+  const std::string bad_last = "PR-4~A~OP-4~A~Saw~WA-1~A~BogusWA\n";
+  write("data.txt", "LINK OP TO PROCESS = ON\n" + head + "PR-1~A~OP-1~A~Drill~WA-1~A~\n" +
+                        bad_middle + "PR-3~A~OP-3~A~Bend~~~\n" + bad_last);
+  ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), head + bad_middle + bad_last) << out;
+  const std::string log = read("data.log");
+  for (const std::string &text : {out, err, log}) {
+    EXPECT_FALSE(contains(text, "The tag does not name an object")) << text;
+    EXPECT_FALSE(contains(text, "910001")) << text;
+  }
+  EXPECT_EQ(count_of(log, "ERROR ("), 2u) << log; /* the two lines of an unknown type */
+  read_store();
+  for (const char *gone : {"PR-2", "OP-2", "PR-4", "OP-4"})
+    EXPECT_EQ(item_of_id(gone), NULLTAG) << gone;
+  for (const char *process : {"PR-1", "PR-3"}) {
+    std::vector<tag_t> occs = structure_occurrences(process, "view");
+    ASSERT_EQ(occs.size(), 1u) << process;
+    EXPECT_EQ(item_id_of(tag_value(occs[0], "child_item")), std::string("OP-") + (process + 3));
+  }
+}
