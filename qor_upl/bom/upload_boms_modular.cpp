@@ -11,6 +11,10 @@
 ** its part early and define something else than the line says: such a line
 ** is refused. The cells themselves are never changed: the action and value
 ** type are lower-cased in copies. Every outcome goes to the notes column.
+** An option found while UPDATE MODULAR VARIANT OPTION is off is left as it
+** is: a line that gives cells its definition does not hold (or asks to
+** delete it) is refused, naming the columns; equal or empty cells ask for
+** nothing.
 **
 ** State: sLineOption, the option the current line created, so that a later
 ** step of the line that fails (its saved variant rule) takes it away
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bom/upload_boms_internal.h"
 #include "qor_lib_strings.h"
@@ -29,7 +34,9 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "velmora/bom.h"
+#include "velmora/emh.h"
 #include "velmora/mem.h"
 
 /* The option the current line created (its name), and its parent. */
@@ -84,6 +91,77 @@ static std::string definition_text(void) {
     sText += std::string(" default ") + (bQuoted ? "\"" : "") + pszDefault + (bQuoted ? "\"" : "");
   }
   return sText;
+}
+
+/* The parts of a definition text, as definition_text writes them. */
+typedef struct {
+  std::string sVisibility, sName, sValueType, sDescription, sValues, sDefault;
+} modular_definition_t;
+
+/* Reads a definition text back into its parts; false for a text of
+** another shape, which then holds none of the line's cells. */
+static bool parse_definition(const std::string &sText, modular_definition_t *pdDef) {
+  size_t iNameStart = sText.find(" '");
+  if (iNameStart == std::string::npos) return false;
+  size_t iNameEnd = sText.find("' ", iNameStart + 2);
+  if (iNameEnd == std::string::npos) return false;
+  size_t iDescStart = sText.find(" \"", iNameEnd + 2);
+  if (iDescStart == std::string::npos) return false;
+  size_t iDescEnd = sText.find('"', iDescStart + 2);
+  if (iDescEnd == std::string::npos) return false;
+  pdDef->sVisibility = sText.substr(0, iNameStart);
+  pdDef->sName = sText.substr(iNameStart + 2, iNameEnd - iNameStart - 2);
+  pdDef->sValueType = sText.substr(iNameEnd + 2, iDescStart - iNameEnd - 2);
+  pdDef->sDescription = sText.substr(iDescStart + 2, iDescEnd - iDescStart - 2);
+  std::string sRest = sText.substr(iDescEnd + 1);
+  std::string sDefault;
+  size_t iDefault = sRest.rfind(" default ");
+  if (iDefault != std::string::npos) {
+    sDefault = sRest.substr(iDefault + 9);
+    sRest.erase(iDefault);
+  }
+  if (sRest.rfind(" = ", 0) == 0) pdDef->sValues = sRest.substr(3);
+  else if (!sRest.empty()) return false;
+  if (sDefault.size() >= 2 && sDefault.front() == '"' && sDefault.back() == '"')
+    sDefault = sDefault.substr(1, sDefault.size() - 2);
+  pdDef->sDefault = sDefault;
+  return true;
+}
+
+/* A found option left as it is (UPDATE MODULAR VARIANT OPTION off): the
+** columns whose cell the line gives and the stored definition does not
+** hold, and a delete action, are refused with an error naming them; -1.
+** 0 when the line asks for nothing the option does not hold. */
+static int refuse_cells_not_held(const char *pszName, int iOption, bool bDelete) {
+  char *pszText = nullptr;
+  modular_definition_t dStored;
+  bool bRead = QOR_CALL(BOM_module_ask_option_text(iOption, &pszText)) == 0 &&
+               parse_definition(qor_text_or_empty(pszText), &dStored);
+  MEM_free(pszText);
+  if (!bRead) EMH_clear_errors();
+  const struct {
+    int iPosition;
+    std::string sHeld;
+    bool bLowerCase;
+  } aCells[] = {
+      {fld_pos.MVarOptVis, dStored.sVisibility, false},
+      {fld_pos.MVarOptValType, QOR_UPL_variants_lower_copy(dStored.sValueType.c_str()), true},
+      {fld_pos.MVarOptDesc, dStored.sDescription, false},
+      {fld_pos.MVarOptVal, dStored.sValues, false},
+      {fld_pos.MVarOptDefVal, dStored.sDefault, false},
+  };
+  std::vector<int> viNotHeld;
+  for (const auto &cell : aCells) {
+    if (!qor_upl_bom_cell_is_set(cell.iPosition)) continue;
+    const char *pszCell = gaszFields[cell.iPosition];
+    std::string sAsked = cell.bLowerCase ? QOR_UPL_variants_lower_copy(pszCell) : pszCell;
+    if (!bRead || sAsked != cell.sHeld) viNotHeld.push_back(cell.iPosition);
+  }
+  if (bDelete) viNotHeld.push_back(fld_pos.MVarOptAction);
+  if (viNotHeld.empty()) return 0;
+  QOR_UPL_refuse_values_of_found("modular option", pszName, "UPDATE MODULAR VARIANT OPTION",
+                                 QOR_UPL_held_column_names(viNotHeld).c_str());
+  return -1;
 }
 
 /* Deletes every option of the parent's module; the status of the last
@@ -183,7 +261,7 @@ int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
     iStatus = iLookup;
   } else if (iOption != 0 && giUpdateModularVariantOption == 0) {
     QOR_UPL_variants_note("M Option '%s' already exists", pszName);
-    iStatus = iLookup;
+    iStatus = refuse_cells_not_held(pszName, iOption, bDelete);
   } else if (bDelete && iOption == 0) {
     QOR_UPL_variants_note("M Option '%s' not found", pszName);
     iStatus = iLookup;

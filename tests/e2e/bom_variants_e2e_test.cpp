@@ -242,3 +242,58 @@ TEST_F(BomVariantsUpload, ANewModularOptionGoesWithItsLinesFailedRule) {
   EXPECT_EQ(modular_options_of("P1").size(), 1u);
   EXPECT_TRUE(objects_named("R2", "VariantRule").empty());
 }
+
+/* A modular option found while UPDATE MODULAR VARIANT OPTION is off is
+** left as it is: a line that gives cells its definition does not hold, or
+** asks to delete it, is refused with an error naming the columns and the
+** note of the option, and repeated; equal or empty cells ask for nothing.
+** The option keeps its definition. */
+TEST_F(BomVariantsUpload, AFoundModularOptionLeftAsItIsRefusesWhatItDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVis~MVarOptValType~MVarOptDesc~"
+      "MVarOptVal~MVarOptDefVal~MVarOptAction\n";
+  write("seed.txt", header + "P1~A~~~Trim~public~string~Trims~a, b~a~\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::vector<std::string> seeded{"public 'Trim' string \"Trims\" = a, b default \"a\""};
+  read_store();
+  ASSERT_EQ(modular_options_of("P1"), seeded);
+  ITK_exit_module(TRUE);
+
+  struct {
+    const char *line, *columns; /* null: held, no error */
+  } const cases[] = {
+      {"P1~A~~~Trim~~~~~~", nullptr},
+      {"P1~A~~~Trim~public~String~Trims~a, b~a~", nullptr},
+      {"P1~A~~~Trim~~~~a, b, c~~", "MVarOptVal"},
+      {"P1~A~~~Trim~private~~Other~~b~", "MVarOptVis, MVarOptDesc, MVarOptDefVal"},
+      {"P1~A~~~Trim~~integer~~~~", "MVarOptValType"},
+      {"P1~A~~~Trim~~~~~~Delete", "MVarOptAction"},
+  };
+  std::string data = header, repeat = header;
+  for (const auto &c : cases) {
+    data += std::string(c.line) + "\n";
+    if (c.columns != nullptr) repeat += std::string(c.line) + "\n";
+  }
+  write("found.txt", "UPDATE BOMS = ON\n" + data);
+  ASSERT_EQ(run("-i=found.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("found.rep"), repeat) << out;
+  const std::string log = read("found.log");
+  size_t refused = 0;
+  for (const auto &c : cases) {
+    if (c.columns == nullptr) continue;
+    refused++;
+    std::string error = std::string("The modular option [Trim] is found and UPDATE MODULAR "
+                                    "VARIANT OPTION is off: the values of ") +
+                        c.columns + " are ignored!";
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  }
+  EXPECT_EQ(count_of(out, "M Option 'Trim' already exists"), std::size(cases)) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (UPDATE MODULAR VARIANT OPTION is OFF)"), refused)
+      << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  EXPECT_EQ(modular_options_of("P1"), seeded);
+}

@@ -74,13 +74,19 @@ class Modular : public Variants {
 }  // namespace
 
 /* Lines in a row on one parent: each option switch, the definition text
-** built from the cells, quotes refused, deletes named and of all. */
+** built from the cells, quotes refused, deletes named and of all; an option
+** found with UPDATE off refuses the cells (and the delete) it does not
+** hold, and takes equal ones. */
 TEST_F(Modular, OptionsFromLines) {
   const OptionLine lines[] = {
       {1, 0, "Engine", "public", "String", "Engine type", "petrol, diesel", "petrol", "", false,
        "M Option 'Engine' created", "", "Engine",
        "public 'Engine' string \"Engine type\" = petrol, diesel default \"petrol\""},
-      {1, 0, "Engine", "public", "String", "Other", "", "", "", false,
+      {1, 0, "Engine", "public", "String", "Other", "", "", "", true,
+       "M Option 'Engine' already exists, VALUES IGNORED (UPDATE MODULAR VARIANT OPTION is OFF)",
+       "is found and UPDATE MODULAR VARIANT OPTION is off", "Engine",
+       "public 'Engine' string \"Engine type\" = petrol, diesel default \"petrol\""},
+      {1, 0, "Engine", "public", "String", "Engine type", "petrol, diesel", "petrol", "", false,
        "M Option 'Engine' already exists", "", "Engine",
        "public 'Engine' string \"Engine type\" = petrol, diesel default \"petrol\""},
       {1, 1, "Engine", "private", "Integer", "", "", "4", "", false, "M Option 'Engine' updated",
@@ -93,8 +99,10 @@ TEST_F(Modular, OptionsFromLines) {
        "holds a double quote", "Seats", ""},
       {0, 1, "Wheels", "public", "int", "", "", "", "", false, "M Option 'Wheels' not found", "",
        "Wheels", ""},
-      {1, 0, "Engine", "", "", "", "", "", "DELETE", false, "M Option 'Engine' already exists", "",
-       "Engine", "private 'Engine' integer \"\" default 4"},
+      {1, 0, "Engine", "", "", "", "", "", "DELETE", true,
+       "M Option 'Engine' already exists, VALUES IGNORED (UPDATE MODULAR VARIANT OPTION is OFF)",
+       "is found and UPDATE MODULAR VARIANT OPTION is off", "Engine",
+       "private 'Engine' integer \"\" default 4"},
       {1, 0, "*", "", "", "", "", "", "delete", false, "M Option '*' ignored (update off)", "",
        "Engine", "private 'Engine' integer \"\" default 4"},
       {1, 1, "*", "", "", "", "", "", "", false, "M Option '*' ignored (not delete action)", "",
