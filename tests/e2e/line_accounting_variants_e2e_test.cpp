@@ -83,6 +83,13 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptDesc\nS-1~A~~~Trim~the \"best\" trim\n",
      {"S-1~A~~~Trim~the \"best\" trim"},
      {"M Option 'Trim' errored"}},
+    /* a new modular option goes again with its line's saved rule that
+    ** fails: fed back, the line makes it again and fails again */
+    {"BOM", "-bf=parent_child", "", "",
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal~LVarRuleName~LVarRuleOptSet\n"
+     "S-1~A~~~Trim~a, b~R1~[S-1]Nope = x\n",
+     {"S-1~A~~~Trim~a, b~R1~[S-1]Nope = x"},
+     {"M Option 'Trim' removed", "VRULE CREATE FAILED"}},
     /* a modular option whose delete the store refuses */
     {"BOM", "-bf=parent_child",
      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal\nS-1~A~~~Trim~a, b\n", SEED_BOM,
