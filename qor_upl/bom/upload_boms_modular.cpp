@@ -164,9 +164,11 @@ static int refuse_cells_not_held(const char *pszName, int iOption, bool bDelete)
   return -1;
 }
 
-/* Deletes every option of the parent's module; the status of the last
-** delete, or of the listing when nothing was listed. A listing that fails
-** is the line's error: nothing is deleted, and nothing reads as done. */
+/* Deletes every option of the parent's module, all or nothing: when one
+** delete fails, the window drops the deletes made before it, so that no
+** later save of the window stores them, and none is counted; the status of
+** the first failure, or of the listing. A listing that fails is the line's
+** error: nothing is deleted, and nothing reads as done. */
 static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
   int iCount = 0, *piHandles = nullptr;
   int iStatus = QOR_CALL(BOM_module_list_options(gBomState.sgtBOMWindow, pidObject->ItemID, &iCount, &piHandles));
@@ -175,7 +177,7 @@ static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
     QOR_UPL_variants_note("M Option '*' lookup failed");
     return iStatus;
   }
-  int iDeleted = 0;
+  int iDeleted = 0, iFirstFailure = 0;
   for (int i = 0; i < iCount; i++) {
     char *pszText = nullptr;
     QOR_CALL(BOM_module_ask_option_text(piHandles[i], &pszText));
@@ -184,15 +186,20 @@ static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
       std::snprintf(gszMsg, sizeof gszMsg, "M Option '%.400s' delete failed",
                     qor_text_or_empty(pszText));
       QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+      if (iFirstFailure == 0) iFirstFailure = iStatus;
     } else {
       iDeleted++;
     }
     MEM_free(pszText);
   }
   MEM_free(piHandles);
+  if (iFirstFailure != 0) {
+    qor_upl_bom_drop_unsaved(pidObject);
+    iDeleted = 0;
+  }
   std::snprintf(gszMsg, sizeof gszMsg, "Deleted %d of %d options", iDeleted, iCount);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  return iStatus;
+  return iFirstFailure;
 }
 
 /* Deletes the option found; the delete's status. */

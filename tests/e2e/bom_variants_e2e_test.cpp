@@ -297,3 +297,40 @@ TEST_F(BomVariantsUpload, AFoundModularOptionLeftAsItIsRefusesWhatItDoesNotHold)
   read_store();
   EXPECT_EQ(modular_options_of("P1"), seeded);
 }
+
+/* Deleting every modular option is all or nothing: when one delete fails,
+** none is deleted ("Deleted 0 of 3 options"), also where a later line of
+** the parent saves the window, and the line is repeated; fed back, it
+** deletes them all. */
+TEST_F(BomVariantsUpload, DeletingEveryModularOptionIsAllOrNothing) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVis~MVarOptValType~MVarOptAction\n";
+  write("seed.txt", header + "P1~A~~~A1~public~int~\nP1~A~~~A2~public~int~\nP1~A~~~A3~public~int~\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+
+  write("run.cfg", "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\n");
+  const std::string all = "P1~A~~~*~~~delete\n";
+  write("del.txt", header + all + "P1~A~~~Gears~public~int~\n");
+  ASSERT_EQ(run("-i=del.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg",
+                "VELMORA_FAIL_CALL='BOM_line_delete_option#3'"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("del.rep"), header + all) << out;
+  EXPECT_TRUE(contains(out, "Deleted 0 of 3 options")) << out;
+  EXPECT_TRUE(contains(read("del.log"), "M Option 'public 'A3' int \"\"' delete failed")) << out;
+  read_store();
+  EXPECT_EQ(modular_options_of("P1"),
+            (std::vector<std::string>{"public 'A1' int \"\"", "public 'A2' int \"\"",
+                                      "public 'A3' int \"\"", "public 'Gears' int \"\""}));
+  ITK_exit_module(TRUE);
+
+  write("again.txt", read("del.rep"));
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view -cfg=run.cfg"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "Deleted 4 of 4 options")) << out;
+  read_store();
+  EXPECT_TRUE(modular_options_of("P1").empty());
+}
