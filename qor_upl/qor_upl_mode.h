@@ -11,8 +11,25 @@
 #ifndef QOR_UPL_MODE_H
 #define QOR_UPL_MODE_H
 
+/* The mode numbers of geMode: the items and BOM modes', and those a
+** module narrows its mode to; every other module's mode is
+** QOR_UPL_MODE_MODULE (the datasets, folders, relations, pom and FORMS
+** modes among them). */
+typedef enum {
+  QOR_UPL_MODE_ITEMS = 0,
+  QOR_UPL_MODE_BOM = 1,
+  QOR_UPL_MODE_BOM_ADD = 2,
+  QOR_UPL_MODE_FORMS_CREATE_UPDATE = 7, /* CREATE_FORMS and UPDATE_FORMS */
+  QOR_UPL_MODE_MODULE = 9,
+  QOR_UPL_MODE_PROJECTS = 10,
+  QOR_UPL_MODE_KIVRA = 11,
+  QOR_UPL_MODE_IDENTIFIERS = 12,
+  QOR_UPL_MODE_MFG = 13,
+  QOR_UPL_MODE_WORKFLOW = 14
+} QOR_UPL_mode_number_t;
+
 extern char *gpszMode;     /* the mode text, upper case once selected */
-extern int geMode;         /* 0 items, 1 BOM, 2 BOM_ADD, 9 a module's mode */
+extern int geMode;         /* one of the mode numbers below */
 extern int giBomLikeMode;  /* 1 in the modes BOM, BOM_ADD and MFG */
 extern int giModeSelected; /* 1 once the run's mode has been selected */
 

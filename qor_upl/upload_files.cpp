@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "files/upload_files_internal.h"
 #include "finder/upload_finder_engine.h"
 #include "items/upload_items_engine.h"
 #include "qor_lib_lists.h"
@@ -269,6 +271,15 @@ static void stop_at_form_attribute_columns(void) {
   QOR_UPL_logout_and_exit();
 }
 
+/* The line's dataset takes some of the plain item columns for itself; the
+** others (names, descriptions beside DsetDesc, unit, new ids ...) are the
+** parent item's or revision's, which a found one left as it is must hold. */
+static void tell_items_the_dataset_columns(void) {
+  std::vector<int> viTaken;
+  qor_upl_files_item_columns_of_dataset(&viTaken);
+  QOR_UPL_ITEMS_plain_columns_taken_by_mode(viTaken.data(), (int)viTaken.size());
+}
+
 int check_fields_files(void) {
   QOR_TRACE_ENTER("check_fields_files");
   if (file_pos.DsetName == 0) {
@@ -279,6 +290,7 @@ int check_fields_files(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_form_attribute_columns();
+  tell_items_the_dataset_columns();
   QOR_TRACE_LEAVE();
   return 0;
 }

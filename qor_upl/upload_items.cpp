@@ -114,10 +114,10 @@ static void refuse_values_without_revision(const std::string &sColumns) {
 ** the line: the item's columns it does not hold while UPDATE ITEMS is off;
 ** the columns of that revision, left as it is by UPDATE REVS off, that it
 ** does not hold. The revision is only looked up when it can refuse
-** something: the item refuses already, or the item is updated and the line
-** gives cells that only the revision takes (bRevCells). A found item
-** holding the line's values, or a line without revision cells, costs
-** nothing more. */
+** something: the item is left as it is too, so that the revision must hold
+** the columns both write as well as its own, or the item is updated and
+** the line gives cells that only the revision takes (bRevCells). Either is
+** known before the mode's step runs on any object the search found. */
 typedef struct {
   std::string sItem, sRev;
   tag_t tRev;
@@ -134,7 +134,7 @@ static found_item_refusal_t values_refused_by_found_item(tag_t tItem,
   if (!pco->UpdateItems)
     refusal.sItem =
         QOR_UPL_ITEMS_item_columns_not_held(&idItem, QOR_UPL_ITEMS_HELD_ALL, pco->UpdateRevs != 0);
-  bool bLookUpRev = !pco->UpdateRevs && (pco->UpdateItems ? bRevCells : !refusal.sItem.empty());
+  bool bLookUpRev = !pco->UpdateRevs && (!pco->UpdateItems || bRevCells);
   if (!bLookUpRev) return refusal;
   bool bRevMade = false;
   QOR_UPL_ITEMS_find_rev_only(&idItem, pco, &refusal.tRev, &bRevMade);
@@ -182,9 +182,10 @@ static int refuse_values_of_found_items(int iCount, const tag_t *ptItems,
   if (!QOR_UPL_ITEMS_checks_values_held()) return 0;
   QOR_UPL_item_data_t idLine;
   init_item_data(&idLine);
-  std::string sNoRevColumns = geMode == 0 && QOR_UPL_ITEMS_line_takes_no_rev(&idLine, pco)
-                                  ? revision_columns_given()
-                                  : "";
+  std::string sNoRevColumns =
+      geMode == QOR_UPL_MODE_ITEMS && QOR_UPL_ITEMS_line_takes_no_rev(&idLine, pco)
+          ? revision_columns_given()
+          : "";
   bool bRevCells = pco->UpdateItems && !pco->UpdateRevs && line_gives_revision_cells();
   int iRefused = 0;
   for (int i = 0; i < iCount; i++) {

@@ -200,6 +200,20 @@ static int dataset_or_item(int iDatasetPosition, int iItemPosition) {
   return iDatasetPosition != 0 ? iDatasetPosition : iItemPosition;
 }
 
+/* Each pair: the dataset's own column, and the item column the details
+** step reads when the header lacks it. */
+void qor_upl_files_item_columns_of_dataset(std::vector<int> *pviPositions) {
+  const int aaiPairs[][2] = {
+      {file_pos.DsetDesc, item_pos.Desc},       {file_pos.DsetOwner, item_pos.Owner},
+      {file_pos.DsetGroup, item_pos.Group},     {file_pos.DsetModBy, item_pos.LastModBy},
+      {file_pos.DsetCrtDate, item_pos.CrtDate}, {file_pos.DsetModDate, item_pos.ModDate},
+  };
+  pviPositions->clear();
+  for (const auto &aiPair : aaiPairs)
+    if (aiPair[0] == 0 && aiPair[1] != 0) pviPositions->push_back(aiPair[1]);
+  if (fld_pos.Status != 0) pviPositions->push_back(fld_pos.Status);
+}
+
 /* A dataset saves in place, a form by its own save. */
 static int save_in_place(tag_t tObject, tag_t tDataset) {
   return tDataset != NULLTAG ? QOR_CALL(AE_save_myself(tObject)) : QOR_CALL(AOM_save(tObject));

@@ -19,6 +19,7 @@
 #define UPLOAD_FILES_INTERNAL_H
 
 #include <string>
+#include <vector>
 
 #include "files/upload_files_engine.h"
 #include "qor_lib_dataset_functions.h"
@@ -59,6 +60,11 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
 ** the dataset does not hold, appended to *psNames in header order as
 ** "Col1, Col2"; empty cells ask for nothing. Nothing is changed. */
 void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames);
+/* The item columns the details step takes for the dataset (Desc, Owner,
+** Group, LastModBy, CrtDate, ModDate, each while the header has no dataset
+** column of its own for it) and the Status column, as the header gives
+** them, into *pviPositions. */
+void qor_upl_files_item_columns_of_dataset(std::vector<int> *pviPositions);
 
 /* ---- the dataset of a request ---- */
 

@@ -25,8 +25,12 @@
 ** Only the object's own
 ** values are read: the item and revision are loaded by their lookups, a
 ** master form is read only when the line has master columns. Nothing is
-** written; no state is kept.
+** written. The one state kept is the list of plain columns a mode's own
+** object takes, which the mode says once its header is read
+** (QOR_UPL_ITEMS_plain_columns_taken_by_mode: the datasets mode, whose
+** dataset takes some item columns, the others staying the item's).
 */
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,23 +133,40 @@ static void add_master_columns_not_held(tag_t tObject, const QOR_UPL_master_attr
   }
 }
 
-#define MODE_ITEMS 0
-#define MODE_BOM 1
-#define MODE_BOM_ADD 2
-#define MODE_KIVRA 11
-#define MODE_WORKFLOW 14
+/* The plain columns the mode's own object of each line takes as well, as
+** its mode said once the header was read (bSaid: it said). Written only by
+** QOR_UPL_ITEMS_plain_columns_taken_by_mode. */
+static struct {
+  bool bSaid;
+  std::vector<int> viTaken;
+} sModeObjectColumns;
+
+void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCount) {
+  sModeObjectColumns.bSaid = true;
+  sModeObjectColumns.viTaken.clear();
+  for (int i = 0; i < iCount; i++)
+    if (piPositions[i] > 0) sModeObjectColumns.viTaken.push_back(piPositions[i]);
+}
 
 /* Whether a plain column (no I:, R: or master prefix) is the line's item's
 ** or revision's: every one in the items mode and in the kivra mode, whose
-** classification objects take no plain column; in the workflow mode every
-** one but the dates and the last modifier, which the line's process takes
-** as its own; in the BOM modes every one but those and the owner and group,
-** which a new BOM view takes too, and the status, a change's; none in the
-** other modes, where a plain column may be the mode's own object's. */
+** classification objects take no plain column; every one but those its
+** own object takes in a mode that said which (the datasets mode: its
+** dataset takes the description, owner, group, dates and last modifier
+** when the header has no dataset column of its own for them, and the
+** status); in the workflow mode every one but the dates and the last
+** modifier, which the line's process takes as its own; in the BOM modes
+** every one but those and the owner and group, which a new BOM view takes
+** too, and the status, a change's; none in the other modes, where a plain
+** column may be the mode's own object's. */
 static bool plain_column_of_item(int iPosition) {
-  if (geMode == MODE_ITEMS || geMode == MODE_KIVRA) return true;
-  bool bBom = geMode == MODE_BOM || geMode == MODE_BOM_ADD;
-  if (geMode != MODE_WORKFLOW && !bBom) return false;
+  if (geMode == QOR_UPL_MODE_ITEMS || geMode == QOR_UPL_MODE_KIVRA) return true;
+  if (sModeObjectColumns.bSaid) {
+    const std::vector<int> &viTaken = sModeObjectColumns.viTaken;
+    return std::find(viTaken.begin(), viTaken.end(), iPosition) == viTaken.end();
+  }
+  bool bBom = geMode == QOR_UPL_MODE_BOM || geMode == QOR_UPL_MODE_BOM_ADD;
+  if (geMode != QOR_UPL_MODE_WORKFLOW && !bBom) return false;
   if (iPosition == item_pos.CrtDate || iPosition == item_pos.ModDate ||
       iPosition == item_pos.LastModBy)
     return false;

@@ -478,6 +478,94 @@ TEST_F(DatasetsUpload, AnItemColumnOfAnItemLeftAsItIsIsRefused) {
   EXPECT_EQ(qor_test::text_value(qor_test::item_of_id("S-3"), "object_desc"), "xx");
 }
 
+/* The plain item and revision columns of a datasets line (names,
+** descriptions, new ids, unit) go to the line's item or revision only
+** through their update, as in the items mode: with UPDATE ITEMS or UPDATE
+** REVS off, a value the found object does not hold is refused with the
+** column named, before any dataset is made, also on a line that searches
+** its items by name. A column the dataset takes as well (Desc without
+** DsetDesc) is no refusal, nor are equal or empty cells. Fed back with the
+** update on, the object takes the value and the dataset is made once. */
+TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
+  write("items.txt",
+        "!~ItemID~RevID~Name~Desc~RevDesc\nS-1~A~Part~d~old\nS-2~A~Part~d~old\nS-3~A~Part~d~old\n"
+        "S-4~A~Part~d~old\nG-1~A~Gear~d~old\nG-2~A~Gear~d~old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  struct Case {
+    std::string what, options, arguments, header, line;
+    std::vector<std::string> errors; /* empty: the line is done */
+    std::string update;              /* the option the line is fed back with */
+    const char *id, *property, *value; /* what the item ("" rev: the revision) then holds */
+    const char *dataset;
+    size_t datasets; /* the datasets of the name then */
+    const char *dataset_desc = ""; /* their description, when the line gives one */
+  } cases[] = {
+      {"revision description", "", "", "!~ItemID~RevID~Name~RevDesc~DsetName\n",
+       "S-1~A~Part~nr~DS2",
+       {"The revision [S-1 / A] is found and UPDATE REVS is off: the values of RevDesc are "
+        "ignored!"},
+       "UPDATE REVS = ON\n", "S-1", "rev object_desc", "nr", "DS2", 1},
+      {"name of item and revision", "", "", "!~ItemID~RevID~Name~DsetName\n", "S-2~A~Bolt~DN",
+       {"The item [S-2] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "The revision [S-2 / A] is found and UPDATE REVS is off: the values of Name are ignored!"},
+       "UPDATE ITEMS = ON\n", "S-2", "object_name", "Bolt", "DN", 1},
+      {"description beside DsetDesc", "", "", "!~ItemID~RevID~Desc~DsetDesc~DsetName\n",
+       "S-3~A~nd~dd~DD",
+       {"The item [S-3] is found and UPDATE ITEMS is off: the values of Desc are ignored!"},
+       "UPDATE ITEMS = ON\n", "S-3", "object_desc", "nd", "DD", 1, "dd"},
+      {"search by name", "SEARCH FOR ITEMS BY = NAME:Name\n", " -update_latest",
+       "!~ItemID~RevID~Name~RevDesc~DsetName\n", "~~Gear~nr~DS1",
+       {"The revision [G-1 / A] is found and UPDATE REVS is off: the values of RevDesc are "
+        "ignored!",
+        "The revision [G-2 / A] is found and UPDATE REVS is off: the values of RevDesc are "
+        "ignored!"},
+       "UPDATE REVS = ON\n", "G-2", "rev object_desc", "nr", "DS1", 2},
+      {"equal cells", "", "", "!~ItemID~RevID~Name~RevDesc~DsetName\n", "S-4~A~Part~old~DE", {},
+       "", "S-4", "rev object_desc", "old", "DE", 1},
+      {"empty cells", "", "", "!~ItemID~RevID~Name~RevDesc~DsetName\n", "S-4~A~~~DF", {}, "",
+       "S-4", "object_name", "Part", "DF", 1},
+      {"description the dataset takes", "", "", "!~ItemID~RevID~Desc~DsetName\n", "S-4~A~dx~DX",
+       {}, "", "S-4", "object_desc", "d", "DX", 1, "dx"},
+  };
+  for (const Case &c : cases) {
+    const std::string data = c.header + c.line + "\n";
+    write("data.txt", options + c.options + data);
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt" + c.arguments), 0) << c.what << out << err;
+    const std::string log = read("data.log");
+    for (const std::string &error : c.errors)
+      EXPECT_EQ(count_of(log, error), 1u) << c.what << log;
+    read_store();
+    if (c.errors.empty()) {
+      EXPECT_EQ(repeat_file(), "") << c.what << out;
+      EXPECT_EQ(datasets_named(c.dataset).size(), c.datasets) << c.what << out;
+    } else {
+      EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE")) << c.what << out;
+      EXPECT_EQ(repeat_file(), data) << c.what << out;
+      EXPECT_TRUE(datasets_named(c.dataset).empty()) << c.what << out;
+      ITK_exit_module(TRUE);
+
+      write("data.txt", options + c.options + c.update + repeat_file());
+      ASSERT_EQ(run("-m=DATASETS -i=data.txt" + c.arguments), 0) << c.what << out << err;
+      EXPECT_EQ(repeat_file(), "") << c.what << out;
+      read_store();
+      EXPECT_EQ(datasets_named(c.dataset).size(), c.datasets) << c.what << out;
+      EXPECT_EQ(qor_test::related_to_latest_rev(c.id, "ZANO_specification").size(), 1u)
+          << c.what;
+    }
+    std::string property = c.property;
+    tag_t item = qor_test::item_of_id(c.id);
+    tag_t holder = property.rfind("rev ", 0) == 0 ? qor_test::latest_rev_of(item) : item;
+    if (holder != item) property = property.substr(4);
+    EXPECT_EQ(qor_test::text_value(holder, property.c_str()), c.value) << c.what;
+    if (c.dataset_desc[0] != '\0') {
+      for (tag_t dataset : datasets_named(c.dataset))
+        EXPECT_EQ(qor_test::text_value(dataset, "object_desc"), c.dataset_desc) << c.what;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line that made its parent item and then failed takes the item away
 ** again, with the new dataset it made: the item the search by name made
 ** for a dataset of no known type, and a new dataset whose check-out the

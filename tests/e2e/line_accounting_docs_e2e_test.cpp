@@ -34,6 +34,20 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
      "!~ItemID~RevID~DsetName~FormRef~FormType\nS-1~A~notes~FormData~Form\n",
      {"S-1~A~notes~FormData~Form"},
      {"FORM NOT ADDED (UPDATE DATASET is OFF)"}},
+    /* a found revision left as it is, given a description it does not
+    ** hold, on a line of its own and on one that searches its items by
+    ** name: refused before any dataset is made; equal and empty cells are
+    ** no error */
+    {"DATASETS", "", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~Name~RevDesc~DsetName\n"
+     "S-1~A~Part~nr~DS2\nS-2~A~Part~~DS3\n",
+     {"S-1~A~Part~nr~DS2"},
+     {"VALUES IGNORED (UPDATE REVS is OFF)"}},
+    {"DATASETS", "-update_latest", "", "",
+     "CREATE DATASET = ON\nDATASET TYPE = TextDoc\nSEARCH FOR ITEMS BY = NAME:Name\n"
+     "!~ItemID~RevID~Name~RevDesc~DsetName\n~~Part~nr~DS1\n~~Part~~DS1\n",
+     {"~~Part~nr~DS1"},
+     {"VALUES IGNORED (UPDATE REVS is OFF)"}},
     /* lines whose dataset cannot be looked for */
     {"DATASETS",
      "",
