@@ -149,8 +149,9 @@ void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCoun
 }
 
 /* Whether a plain column (no I:, R: or master prefix) is the line's item's
-** or revision's: every one in the items mode and in the kivra mode, whose
-** classification objects take no plain column; every one but those its
+** or revision's: every one in the items mode, in the kivra mode, whose
+** classification objects take no plain column, and in the projects mode,
+** whose projects take only their own Proj columns; every one but those its
 ** own object takes in a mode that said which (the datasets mode: its
 ** dataset takes the description, owner, group, dates and last modifier
 ** when the header has no dataset column of its own for them, and the
@@ -160,7 +161,9 @@ void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCoun
 ** too, and the status, a change's; none in the other modes, where a plain
 ** column may be the mode's own object's. */
 static bool plain_column_of_item(int iPosition) {
-  if (geMode == QOR_UPL_MODE_ITEMS || geMode == QOR_UPL_MODE_KIVRA) return true;
+  if (geMode == QOR_UPL_MODE_ITEMS || geMode == QOR_UPL_MODE_KIVRA ||
+      geMode == QOR_UPL_MODE_PROJECTS)
+    return true;
   if (sModeObjectColumns.bSaid) {
     const std::vector<int> &viTaken = sModeObjectColumns.viTaken;
     return std::find(viTaken.begin(), viTaken.end(), iPosition) == viTaken.end();

@@ -418,6 +418,52 @@ TEST_F(ProjectsUpload, AFoundProjectThatMayNotBeUpdatedRefusesOtherTeams) {
   for (const char *refused : {"N-22", "N-23", "N-24"}) EXPECT_EQ(item(refused), NULLTAG) << refused;
 }
 
+/* The plain item columns of a projects line are its item's: an item (and
+** revision) found while UPDATE ITEMS and UPDATE REVS are off takes none of
+** them, so a line giving values they do not hold is refused with an error
+** naming the columns, and the project it made goes again; equal or empty
+** cells ask for nothing. */
+TEST_F(ProjectsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID~Name\nF-1~A~Kept\nF-2~A~Kept\nF-3~A~Kept\nF-4~A~Kept\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ProjID~ItemID~RevID~Name~Desc\n";
+  const struct {
+    const char *line;
+    const char *project;
+    const char *item;
+    bool refused;
+  } cases[] = {
+      {"PRJ-30~F-1~A~Kept~", "PRJ-30", "F-1", false},
+      {"PRJ-31~F-2~A~~", "PRJ-31", "F-2", false},
+      {"PRJ-32~F-3~A~Changed~", "PRJ-32", "F-3", true},
+      {"PRJ-33~F-4~A~~Some text", "PRJ-33", "F-4", true},
+  };
+  std::string data = "CREATE PROJECTS = ON\n" + header, repeated = header;
+  for (const auto &c : cases) {
+    data += std::string(c.line) + "\n";
+    if (c.refused) repeated += std::string(c.line) + "\n";
+  }
+  write("lines.txt", data);
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("lines.rep"), repeated) << out;
+  const std::string log = read("lines.log");
+  EXPECT_TRUE(contains(log, "The item [F-3] is found and UPDATE ITEMS is off: the values of Name "
+                            "are ignored!"))
+      << log;
+  EXPECT_TRUE(contains(log, "the values of Desc are ignored!")) << log;
+  EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE")) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"),
+            "Projects OBJS ASSIGNED - Successfully: [2], Failed: [0]");
+  read_store();
+  for (const auto &c : cases) {
+    EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), "Kept") << c.line;
+    EXPECT_EQ(qor_test::text_value(item(c.item), "object_desc"), "") << c.line;
+    EXPECT_EQ(qor_test::text_value(rev(c.item), "object_desc"), "") << c.line;
+    EXPECT_EQ(projects_of(item(c.item)), c.refused ? "" : c.project) << c.line;
+    EXPECT_EQ(project(c.project) == NULLTAG, c.refused) << c.line;
+  }
+}
+
 /* The ProjID column of the items mode: the project is created by the first
 ** line that names it, and every item of the run is assigned to it. */
 TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
