@@ -207,14 +207,20 @@ static void project_team_step(QOR_UPL_project_data_t *ppdProject, int iProjCreat
 }
 
 /* Finds or creates the line's item and revision (their row indented under
-** the project's) and assigns the one PROJECT ASSIGN TO TYPE names. */
+** the project's) and assigns the one PROJECT ASSIGN TO TYPE names. Every
+** line looks its item up as if it ran alone: its row shows no repeat of
+** the line before, so a line naming the same item is held to its own
+** values, and one after a line whose item went again finds or makes it. */
 static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   if (item_pos.ID == 0 || gaszFields[item_pos.ID][0] == '\0') return;
   QOR_UPL_item_data_t idItem;
   init_item_data(&idItem);
+  const int iCheckSameItem = giCheckSameItem;
+  giCheckSameItem = 0;
   giOutputDisabled = 1;
   int iStatus = QOR_UPL_get_item_data_quick(&idItem);
   giOutputDisabled = 0;
+  giCheckSameItem = iCheckSameItem;
   QOR_TRACE("idItem.ItemID  = [%s]\n", idItem.ItemID);
   QOR_TRACE("idItem.RevID   = [%s]\n", idItem.RevID);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);

@@ -421,8 +421,9 @@ TEST_F(ProjectsUpload, AFoundProjectThatMayNotBeUpdatedRefusesOtherTeams) {
 /* The plain item columns of a projects line are its item's: an item (and
 ** revision) found while UPDATE ITEMS and UPDATE REVS are off takes none of
 ** them, so a line giving values they do not hold is refused with an error
-** naming the columns, and the project it made goes again; equal or empty
-** cells ask for nothing. */
+** naming the columns, and the project it made goes again, also when the
+** line before named the same item; equal or empty cells ask for
+** nothing. */
 TEST_F(ProjectsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
   write("items.txt", "!~ItemID~RevID~Name\nF-1~A~Kept\nF-2~A~Kept\nF-3~A~Kept\nF-4~A~Kept\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -434,6 +435,8 @@ TEST_F(ProjectsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
     bool refused;
   } cases[] = {
       {"PRJ-30~F-1~A~Kept~", "PRJ-30", "F-1", false},
+      /* the item of the line before is held to this line's values too */
+      {"PRJ-34~F-1~A~Changed~", "PRJ-34", "F-1", true},
       {"PRJ-31~F-2~A~~", "PRJ-31", "F-2", false},
       {"PRJ-32~F-3~A~Changed~", "PRJ-32", "F-3", true},
       {"PRJ-33~F-4~A~~Some text", "PRJ-33", "F-4", true},
@@ -459,7 +462,7 @@ TEST_F(ProjectsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
     EXPECT_EQ(qor_test::text_value(item(c.item), "object_name"), "Kept") << c.line;
     EXPECT_EQ(qor_test::text_value(item(c.item), "object_desc"), "") << c.line;
     EXPECT_EQ(qor_test::text_value(rev(c.item), "object_desc"), "") << c.line;
-    EXPECT_EQ(projects_of(item(c.item)), c.refused ? "" : c.project) << c.line;
+    EXPECT_EQ(contains(projects_of(item(c.item)), c.project), !c.refused) << c.line;
     EXPECT_EQ(project(c.project) == NULLTAG, c.refused) << c.line;
   }
 }
