@@ -274,6 +274,16 @@ std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidIte
   return sColumns;
 }
 
+std::string QOR_UPL_ITEMS_copied_item_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                       bool bRevUpdated) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_copied_item_columns_not_held");
+  std::string sColumns = columns_not_held(pidItem->ItemTag, HELD_BY_ITEM,
+                                          bRevUpdated ? HELD_BY_REV : 0, QOR_UPL_ITEMS_HELD_ALL,
+                                          true);
+  QOR_TRACE_LEAVE();
+  return sColumns;
+}
+
 std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                       bool bItemUpdated) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_copied_rev_columns_not_held");

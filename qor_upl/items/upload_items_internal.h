@@ -85,14 +85,17 @@ std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidIt
                                                 bool bRevUpdated);
 std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                bool bItemUpdated);
-/* The columns a Revise copy of the revision (RevTag), left as it is,
-** would not hold, known before it is made: those whose values it takes
-** from that revision (names, descriptions, R: and RM: columns) that the
-** revision does not hold, and those it gets of its own: an owner, group
-** or last modifier other than the session's, any date (its dates are of
-** its making), any status but UNRELEASE (it has none). */
+/* The columns a copy of the revision (RevTag), left as it is, would not
+** hold, known before it is made: those whose values it takes from that
+** revision (names, descriptions, R: and RM: columns) that the revision
+** does not hold, and those it gets of its own: an owner, group or last
+** modifier other than the session's, any date (its dates are of its
+** making), any status but UNRELEASE (it has none). The same of a Save As
+** copy of the item (ItemTag), with its unit, I: and IM: columns. */
 std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                       bool bItemUpdated);
+std::string QOR_UPL_ITEMS_copied_item_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                       bool bRevUpdated);
 /* Whether the mode holds an item or revision left as it is to the line's
 ** values: the items mode to every value; the modes that take the line's
 ** item for an object of their own to the columns that name the item or

@@ -706,38 +706,48 @@ static void write_rows_of_failed_sequence(item_line_t *pil) {
   QOR_UPL_write_line();
 }
 
-/* Whether the line revises its found revision (RevTag) into a copy that
-** UPDATE REVS off leaves as it is. */
-static bool copy_left_as_is(const item_line_t *pil) {
+/* The objects of the copy a line makes of its found item and revision
+** that the line's options leave as they are (QOR_UPL_ITEMS_REFUSED_ITEM
+** and _REV): a Save As copies both, a Revise the revision; 0 for a line
+** that makes no copy of found objects. */
+static int copy_left_as_is(const item_line_t *pil) {
   const QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  return !pil->pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG && !giNewRev && !giNewItem &&
-         QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) == 1;
+  if (!(pil->pcoOptions->HoldFound || QOR_UPL_ITEMS_checks_values_held()) ||
+      pidItem->RevTag == NULLTAG || giNewRev || giNewItem)
+    return 0;
+  int iMode = QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions);
+  if (iMode != 1 && iMode != 2) return 0;
+  return (iMode == 2 && pil->iUpdateItem <= 0 ? QOR_UPL_ITEMS_REFUSED_ITEM : 0) |
+         (pil->iUpdateRev <= 0 ? QOR_UPL_ITEMS_REFUSED_REV : 0);
 }
 
-/* A Revise line's copy left as it is: the columns it would not hold, so
+/* The copy's revision left as it is: the columns it would not hold, so
 ** that the line is refused for them before the copy is made ("" for any
 ** other line). */
 static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdated) {
-  if (!copy_left_as_is(pil)) return "";
+  if ((copy_left_as_is(pil) & QOR_UPL_ITEMS_REFUSED_REV) == 0) return "";
   return QOR_UPL_ITEMS_copied_rev_columns_not_held(pil->pidItem, bItemUpdated);
 }
 
-/* Refuses the line when its found item or revision, or the Revise copy
-** of the revision, left as it is, does not hold the line's values, once
-** the revision is known and before a sequence, copy or update touches
-** anything: each refusal in its object's row (the copy's in the revision's
-** row), the item row and the revision row (when there is a revision)
-** written. 1 when refused. */
+/* Refuses the line when its found item or revision, or the copy the line
+** makes of them, left as it is, does not hold the line's values, once the
+** revision is known and before a sequence, copy or update touches
+** anything: each refusal in its object's row (the copy's in the row of
+** what it copies), the item row and the revision row (when there is a
+** revision) written. 1 when refused. */
 static int refuse_values_of_found_objects(item_line_t *pil) {
   bool bItemLeft = !pil->iSameItem && item_left_as_is(pil);
   bool bRevLeft = rev_left_as_is(pil);
-  if (!bItemLeft && !bRevLeft && !copy_left_as_is(pil)) return 0;
+  int iCopyLeft = copy_left_as_is(pil);
+  if (!bItemLeft && !bRevLeft && iCopyLeft == 0) return 0;
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
   bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
   std::string sItemColumns =
       bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_SHARED, bRevUpdated)
-                : "";
+      : (iCopyLeft & QOR_UPL_ITEMS_REFUSED_ITEM) != 0
+          ? QOR_UPL_ITEMS_copied_item_columns_not_held(pidItem, bRevUpdated)
+          : "";
   std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated)
                                      : copy_columns_not_held(pil, bItemUpdated);
   if (sItemColumns.empty() && sRevColumns.empty()) return 0;

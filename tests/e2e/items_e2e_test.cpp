@@ -483,26 +483,39 @@ TEST_F(ItemsUpload, ALineOfTheSameItemUpdatesItAsItWouldAlone) {
 
 /* A Save As or Revise copy that UPDATE ITEMS or UPDATE REVS off leaves as
 ** it is takes the copied values, not the line's: a name the copy does not
-** hold is refused with the columns named, and the copy goes again; a line
-** giving what the copy holds, or nothing, makes it. Fed back with the
-** updates on, the refused lines make their copies with the line's names. */
+** hold, or an owner other than the session's (the copy's owner), is
+** refused with the columns named before the copy is made, so that no copy
+** is tried and the based-on status is not given; a line giving what the
+** copy holds, or nothing, makes it. Fed back with the updates on, the
+** refused lines make their copies with the line's values. */
 TEST_F(ItemsUpload, ACopyLeftAsItIsRefusesValuesItDoesNotHold) {
-  write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\nS-2~A~Part\n");
+  write("seed.txt", "!~ItemID~RevID~Name~Owner\nS-1~A~Part~\nS-2~A~Part~\nS-3~A~Part~alice\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
 
-  const std::string save_as = "!~ItemID~RevID~NewItemID~Name\n";
-  write("save_as.txt", save_as + "S-1~A~C-2~b\nS-2~A~C-3~Part\nS-2~A~C-4~\n");
+  const std::string save_as = "!~ItemID~RevID~NewItemID~Name~Owner\n";
+  write("save_as.txt", "BASED ON STATUS = Obsolete\n" + save_as +
+                           "S-1~A~C-2~b~\nS-2~A~C-3~Part~admin\nS-2~A~C-4~~\nS-3~A~C-5~~alice\n");
   ASSERT_EQ(run("-i=save_as.txt"), 0) << out << err;
   std::string log = read("save_as.log");
   for (const char *error :
-       {"[2, 2] The item [S-1] is found and UPDATE ITEMS is off: the values of Name are ignored!",
-        "[2, 2] The revision [S-1 / A] is found and UPDATE REVS is off: the values of Name are "
+       {"[3, 2] The item [S-1] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "[3, 2] The revision [S-1 / A] is found and UPDATE REVS is off: the values of Name are "
+        "ignored!",
+        "[6, 3] The item [S-3] is found and UPDATE ITEMS is off: the values of Owner are ignored!",
+        "[6, 3] The revision [S-3 / A] is found and UPDATE REVS is off: the values of Owner are "
         "ignored!"})
     EXPECT_NE(log.find(error), std::string::npos) << error << "\n" << log;
-  EXPECT_EQ(read("save_as.rep"), save_as + "S-1~A~C-2~b\n");
+  EXPECT_EQ(read("save_as.rep"), save_as + "S-1~A~C-2~b~\nS-3~A~C-5~~alice\n");
   EXPECT_EQ(qor_test::summary_row(out, "Items", "CREATED"),
-            "Items CREATED - Successfully: [2], Failed: [1], Errors: [0]")
+            "Items CREATED - Successfully: [2], Failed: [0], Errors: [0]")
       << out;
+  EXPECT_EQ(count_of(out, "REMOVED"), 0u) << out;
+  read_store();
+  for (const char *id : {"S-1", "S-3"})
+    EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item(id)), "release_status_list"), "")
+        << id;
+  EXPECT_EQ(item("C-5"), NULLTAG);
+  ITK_exit_module(TRUE);
 
   const std::string revise = "!~ItemID~RevID~NewRevID~RevName\n";
   write("revise.txt", revise + "S-1~A~B~x\nS-2~A~B~Part\n");
@@ -532,6 +545,8 @@ TEST_F(ItemsUpload, ACopyLeftAsItIsRefusesValuesItDoesNotHold) {
   read_store();
   EXPECT_EQ(text(item("C-2"), "object_name"), "b");
   EXPECT_EQ(text(qor_test::latest_rev_of(item("C-2")), "object_name"), "b");
+  EXPECT_EQ(qor_test::shown_value(item("C-5"), "owning_user"), "alice");
+  EXPECT_EQ(qor_test::shown_value(qor_test::latest_rev_of(item("C-5")), "owning_user"), "alice");
   EXPECT_EQ(latest_rev_id("S-1"), "B");
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
 }
