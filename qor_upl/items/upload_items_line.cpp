@@ -582,6 +582,9 @@ static int fail_sequence_step(item_line_t *pil) {
   return -1;
 }
 
+static int refuse_values_of_repeated_line(item_line_t *pil);
+static int refused_line_result(item_line_t *pil);
+
 /* The line repeats the previous line's item and revision. */
 static int same_item_and_rev(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
@@ -637,6 +640,7 @@ static int same_item_and_rev(item_line_t *pil) {
     sItemLogic.iLineErrorCount = 0;
     pil->iUpdateItem = pil->pcoOptions->UpdateItems;
     pil->iUpdateRev = pil->pcoOptions->UpdateRevs;
+    if (refuse_values_of_repeated_line(pil)) return refused_line_result(pil);
     if (follow_rev_seq(pil) != 0) {
       QOR_UPL_write_line();
       return -1;
@@ -729,6 +733,28 @@ static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdat
   return QOR_UPL_ITEMS_copied_rev_columns_not_held(pil->pidItem, bItemUpdated);
 }
 
+/* The line's columns that its item (when bItemLeft, in the scope) and
+** revision, or the copy it makes of them, left as they are, do not hold:
+** false when there are none. */
+static bool columns_left_not_held(item_line_t *pil, bool bItemLeft,
+                                  QOR_UPL_ITEMS_held_scope_t eItemScope, std::string *psItemColumns,
+                                  std::string *psRevColumns) {
+  bool bRevLeft = rev_left_as_is(pil);
+  int iCopyLeft = copy_left_as_is(pil);
+  if (!bItemLeft && !bRevLeft && iCopyLeft == 0) return false;
+  QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
+  bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
+  *psItemColumns =
+      bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, eItemScope, bRevUpdated)
+      : (iCopyLeft & QOR_UPL_ITEMS_REFUSED_ITEM) != 0
+          ? QOR_UPL_ITEMS_copied_item_columns_not_held(pidItem, bRevUpdated)
+          : "";
+  *psRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated)
+                           : copy_columns_not_held(pil, bItemUpdated);
+  return !psItemColumns->empty() || !psRevColumns->empty();
+}
+
 /* Refuses the line when its found item or revision, or the copy the line
 ** makes of them, left as it is, does not hold the line's values, once the
 ** revision is known and before a sequence, copy or update touches
@@ -736,21 +762,11 @@ static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdat
 ** what it copies), the item row and the revision row (when there is a
 ** revision) written. 1 when refused. */
 static int refuse_values_of_found_objects(item_line_t *pil) {
-  bool bItemLeft = !pil->iSameItem && item_left_as_is(pil);
-  bool bRevLeft = rev_left_as_is(pil);
-  int iCopyLeft = copy_left_as_is(pil);
-  if (!bItemLeft && !bRevLeft && iCopyLeft == 0) return 0;
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
-  bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
-  std::string sItemColumns =
-      bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, QOR_UPL_ITEMS_HELD_SHARED, bRevUpdated)
-      : (iCopyLeft & QOR_UPL_ITEMS_REFUSED_ITEM) != 0
-          ? QOR_UPL_ITEMS_copied_item_columns_not_held(pidItem, bRevUpdated)
-          : "";
-  std::string sRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated)
-                                     : copy_columns_not_held(pil, bItemUpdated);
-  if (sItemColumns.empty() && sRevColumns.empty()) return 0;
+  std::string sItemColumns, sRevColumns;
+  if (!columns_left_not_held(pil, !pil->iSameItem && item_left_as_is(pil),
+                             QOR_UPL_ITEMS_HELD_SHARED, &sItemColumns, &sRevColumns))
+    return 0;
   note_refused(sItemColumns, sRevColumns);
   pil->rowRev.set_aside();
   pil->rowItem.bring_back();
@@ -763,6 +779,25 @@ static int refuse_values_of_found_objects(item_line_t *pil) {
     QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sRevColumns);
   label_revision_row(pidItem);
   if (!pil->iSameItem) gpolOutputLine->iIndent++;
+  QOR_UPL_write_line();
+  return 1;
+}
+
+/* A line processed again on the item and revision of the line before
+** takes no value into what its options leave as it is, as a line of its
+** own: the columns they, or its copy, do not hold refuse it in its one
+** row, before anything is changed. 1 when refused. */
+static int refuse_values_of_repeated_line(item_line_t *pil) {
+  std::string sItemColumns, sRevColumns;
+  if (!columns_left_not_held(pil, item_left_as_is(pil), QOR_UPL_ITEMS_HELD_ALL, &sItemColumns,
+                             &sRevColumns))
+    return 0;
+  note_refused(sItemColumns, sRevColumns);
+  const QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  if (!sItemColumns.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, sItemColumns);
+  if (!sRevColumns.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sRevColumns);
   QOR_UPL_write_line();
   return 1;
 }

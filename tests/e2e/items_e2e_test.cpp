@@ -551,6 +551,35 @@ TEST_F(ItemsUpload, ACopyLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "x");
 }
 
+/* With ALLOW REPEAT ITEM AND REV LINES on, a line that repeats the item
+** and revision of the line before is processed again: a value that the
+** item and revision, left as they are, do not hold refuses it as it would
+** refuse the line alone, with the columns named and its repeat line; what
+** they hold asks for nothing. Fed back with the updates on, it is done. */
+TEST_F(ItemsUpload, ALineProcessedAgainRefusesValuesItsObjectsDoNotHold) {
+  write("seed.txt", "!~ItemID~RevID~Name\nS-1~A~Part\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~Name\n";
+  write("data.txt", "ALLOW REPEAT ITEM AND REV LINES = ON\n" + header +
+                        "S-1~A~Part\nS-1~A~Other\nS-1~A~Part\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  const std::string log = read("data.log");
+  for (const char *error :
+       {"[4, 2] The item [S-1] is found and UPDATE ITEMS is off: the values of Name are ignored!",
+        "[4, 2] The revision [S-1 / A] is found and UPDATE REVS is off: the values of Name are "
+        "ignored!"})
+    EXPECT_NE(log.find(error), std::string::npos) << error << "\n" << log;
+  EXPECT_EQ(count_of(log, "ERROR ("), 2u) << log;
+  EXPECT_EQ(read("data.rep"), header + "S-1~A~Other\n");
+
+  write("again.txt", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + read("data.rep"));
+  ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text(item("S-1"), "object_name"), "Other");
+  EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "Other");
+}
+
 /* A Revise line whose copy, left as it is, would not hold its values is
 ** refused before the copy is made, in the same refusal as its found item:
 ** the columns the revision it copies does not hold (names, descriptions),
