@@ -294,6 +294,18 @@ std::string QOR_UPL_ITEMS_copied_rev_columns_not_held(const QOR_UPL_item_data_t 
   return sColumns;
 }
 
+QOR_UPL_ITEMS_not_held_t QOR_UPL_ITEMS_found_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                              const QOR_UPL_ITEMS_left_t *pLeft) {
+  QOR_UPL_ITEMS_not_held_t notHeld;
+  if (pLeft->bItemLeft)
+    notHeld.sItem = columns_not_held(pidItem->ItemTag, HELD_BY_ITEM,
+                                     pLeft->bRevUpdated ? HELD_BY_REV : 0, pLeft->eItemScope);
+  if (pLeft->bRevLeft)
+    notHeld.sRev = columns_not_held(pidItem->RevTag, HELD_BY_REV,
+                                    pLeft->bItemUpdated ? HELD_BY_ITEM : 0, QOR_UPL_ITEMS_HELD_ALL);
+  return notHeld;
+}
+
 bool QOR_UPL_ITEMS_line_gives_values(void) {
   for (const items_held_column_t &column : detail_columns())
     if (plain_column_of_item(column.iPosition) && cell_of(column.iPosition) != nullptr) return true;
@@ -316,21 +328,20 @@ bool QOR_UPL_ITEMS_line_gives_values(void) {
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_record");
-  bool bItemLeft = !pcoOptions->UpdateItems && pidItem->ItemTag != NULLTAG;
-  bool bRevLeft = !pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG;
-  int iUpdated = (pcoOptions->UpdateItems ? HELD_BY_ITEM : 0) |
-                 (pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG ? HELD_BY_REV : 0);
-  std::string sItem =
-      bItemLeft ? columns_not_held(pidItem->ItemTag, HELD_BY_ITEM, iUpdated, QOR_UPL_ITEMS_HELD_ALL)
-                : "";
-  std::string sRev =
-      bRevLeft ? columns_not_held(pidItem->RevTag, HELD_BY_REV, iUpdated, QOR_UPL_ITEMS_HELD_ALL)
-               : "";
-  if (!sItem.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, sItem);
-  if (!sRev.empty()) QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, sRev);
+  QOR_UPL_ITEMS_left_t left;
+  left.bItemLeft = !pcoOptions->UpdateItems && pidItem->ItemTag != NULLTAG;
+  left.bRevLeft = !pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG;
+  left.bItemUpdated = pcoOptions->UpdateItems != 0;
+  left.bRevUpdated = pcoOptions->UpdateRevs && pidItem->RevTag != NULLTAG;
+  left.eItemScope = QOR_UPL_ITEMS_HELD_ALL;
+  QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(pidItem, &left);
+  if (!notHeld.sItem.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, nullptr, notHeld.sItem);
+  if (!notHeld.sRev.empty())
+    QOR_UPL_ITEMS_refuse_values_not_held(pidItem->ItemID, pidItem->RevID, notHeld.sRev);
   QOR_TRACE_LEAVE();
-  return (sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
-         (sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
+  return (notHeld.sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
+         (notHeld.sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
 }
 
 bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem) {

@@ -85,6 +85,22 @@ std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidIt
                                                 bool bRevUpdated);
 std::string QOR_UPL_ITEMS_rev_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                bool bItemUpdated);
+/* A found item and revision as the line treats them: which it leaves as
+** they are, which it updates (or made), and the scope of the item's
+** columns to look at. */
+typedef struct {
+  bool bItemLeft, bRevLeft;
+  bool bItemUpdated, bRevUpdated;
+  QOR_UPL_ITEMS_held_scope_t eItemScope;
+} QOR_UPL_ITEMS_left_t;
+/* The columns each object left as it is does not hold (the item's in its
+** scope, the revision's all), among those no updated object of the line
+** writes; "" for an object not left as it is, which is not read. */
+typedef struct {
+  std::string sItem, sRev;
+} QOR_UPL_ITEMS_not_held_t;
+QOR_UPL_ITEMS_not_held_t QOR_UPL_ITEMS_found_columns_not_held(const QOR_UPL_item_data_t *pidItem,
+                                                              const QOR_UPL_ITEMS_left_t *pLeft);
 /* The columns a copy of the revision (RevTag), left as it is, would not
 ** hold, known before it is made: those whose values it takes from that
 ** revision (names, descriptions, R: and RM: columns) that the revision

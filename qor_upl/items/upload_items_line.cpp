@@ -745,13 +745,13 @@ static bool columns_left_not_held(item_line_t *pil, bool bItemLeft,
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
   bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
-  *psItemColumns =
-      bItemLeft ? QOR_UPL_ITEMS_item_columns_not_held(pidItem, eItemScope, bRevUpdated)
-      : (iCopyLeft & QOR_UPL_ITEMS_REFUSED_ITEM) != 0
-          ? QOR_UPL_ITEMS_copied_item_columns_not_held(pidItem, bRevUpdated)
-          : "";
-  *psRevColumns = bRevLeft ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, bItemUpdated)
-                           : copy_columns_not_held(pil, bItemUpdated);
+  QOR_UPL_ITEMS_left_t left = {bItemLeft, bRevLeft, bItemUpdated, bRevUpdated, eItemScope};
+  QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(pidItem, &left);
+  *psItemColumns = bItemLeft ? notHeld.sItem
+                   : (iCopyLeft & QOR_UPL_ITEMS_REFUSED_ITEM) != 0
+                       ? QOR_UPL_ITEMS_copied_item_columns_not_held(pidItem, bRevUpdated)
+                       : "";
+  *psRevColumns = bRevLeft ? notHeld.sRev : copy_columns_not_held(pil, bItemUpdated);
   return !psItemColumns->empty() || !psRevColumns->empty();
 }
 
