@@ -150,13 +150,19 @@ static const struct {
      "PlantTargetRevID", "Nothing to do linking Plant Root to Process Root.\n"},
 };
 
-/* A root id without its revision id, or a revision id without its id,
-** names no root: an error of the line naming the value ignored; true when
+/* Whether the line gives the root's id without its revision id, or the
+** revision id without the id: such a half names no root. */
+static bool is_half_root(int iRootMode) {
+  const auto &root = saRootColumns[iRootMode];
+  return QOR_UPL_mfg_is_given(*root.piIdPos) != QOR_UPL_mfg_is_given(*root.piRevIdPos);
+}
+
+/* A half root: an error of the line naming the value ignored; true when
 ** refused. */
 static bool refuse_half_root(int iRootMode) {
   const auto &root = saRootColumns[iRootMode];
-  bool bId = QOR_UPL_mfg_is_given(*root.piIdPos), bRevId = QOR_UPL_mfg_is_given(*root.piRevIdPos);
-  if (bId == bRevId) return false;
+  if (!is_half_root(iRootMode)) return false;
+  bool bId = QOR_UPL_mfg_is_given(*root.piIdPos);
   std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
                 bId ? root.pszRevIdColumn : root.pszIdColumn,
                 bId ? root.pszIdColumn : root.pszRevIdColumn);
@@ -272,6 +278,16 @@ static bool line_has_form_step(void) {
          QOR_UPL_mfg_is_given(mfg_pos.CCName);
 }
 
+/* The columns the activity's dataset step takes beside the dataset's name:
+** its type, the file, ids, new name, description, references, owner, group,
+** dates and volume. */
+static int *const sapiDatasetValues[] = {
+    &file_pos.DsetType,    &file_pos.File,        &file_pos.DsetID,      &file_pos.DsetRev,
+    &file_pos.NewDsetName, &file_pos.DsetDesc,    &file_pos.FileRefName, &file_pos.FormRefName,
+    &file_pos.DsetOwner,   &file_pos.DsetGroup,   &file_pos.DsetCrtDate, &file_pos.DsetModDate,
+    &file_pos.DsetModBy,   &file_pos.Volume,
+};
+
 /* The columns of an activity's form and dataset, on a line without an
 ** activity (no ActName, or no OpID to hold it): no step takes them, but
 ** the form's on a line naming a collaboration context, whose form step
@@ -283,11 +299,25 @@ static void refuse_contents_without_activity(void) {
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, form_pos.FormName);
     add_given_form_values(szIgnored, sizeof szIgnored);
   }
-  for (int iPosition : {file_pos.DsetName, file_pos.DsetType})
-    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);
+  QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, file_pos.DsetName);
+  add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return;
-  std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %s are ignored!",
+  std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %.900s are ignored!",
                 QOR_UPL_mfg_is_given(mfg_pos.OpID) ? "ActName" : "OpID", szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+}
+
+/* A dataset's values on a line whose activity names no dataset
+** (DsetName): no step takes them, an error of the line naming them. */
+static void refuse_dataset_values_without_name(void) {
+  if (!QOR_UPL_mfg_is_given(mfg_pos.OpID) || !QOR_UPL_mfg_is_given(mfg_pos.ActName) ||
+      QOR_UPL_mfg_is_given(file_pos.DsetName))
+    return;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), szIgnored, sizeof szIgnored);
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No DsetName given: the values of %.900s are ignored!", szIgnored);
   QOR_UPL_store_error(gszErrorText);
 }
 
@@ -353,6 +383,7 @@ int create_mfg(void) {
   refuse_columns_without_id();
   refuse_contents_without_activity();
   refuse_form_values_without_name();
+  refuse_dataset_values_without_name();
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {
@@ -408,6 +439,12 @@ int create_mfg(void) {
   /* 9. The product and plant consumption, on every line: a call with
   **    nothing to report leaves no row. */
   for (int iSide = 0; iSide < 2; iSide++) {
+    if (QOR_UPL_mfg_is_given(mfg_pos.TargetChildID) && is_half_root(iSide)) {
+      /* no target to consume from: refused once, by the root links of an
+      ** obtained process or here */
+      if (!iGotMEProcess) refuse_half_root(iSide);
+      continue;
+    }
     iResult = QOR_UPL_mfg_bop_add_occ_types(&mfgData, iSide);
     if (iResult == 99) QOR_UPL_clear_line();
     else QOR_UPL_write_line();

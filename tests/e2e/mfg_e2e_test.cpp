@@ -415,11 +415,11 @@ TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
                        "No ProcID given: the values of ProcRevID, ProcDesc are ignored!"));
 }
 
-/* Activity columns without an OpID, root columns without a ProcID, an
-** activity's form and dataset without the activity and a form's values
-** without its name are taken by no step either: each line is an error
-** naming the columns, goes to the repeat file, and nothing is made or
-** linked for them. */
+/* Activity columns without an OpID, root columns without a ProcID (or a
+** root given by half), an activity's form and dataset without the activity
+** and a form's or dataset's values without its name are taken by no step
+** either: each line is an error naming the columns, goes to the repeat
+** file, and nothing is made or linked for them. */
 TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -437,6 +437,18 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No ActName given: the values of FormName, DsetName, DsetType are ignored!"},
       {"!~ProcID~ProcRevID~FormName\n~~Sheet\n",
        "No OpID given: the values of FormName are ignored!"},
+      /* the dataset's other columns without the activity, and without
+      ** the dataset's name on an activity */
+      {"!~OpID~OpRevID~ActName~DsetDesc\nOP-1~A~~d\n",
+       "No ActName given: the values of DsetDesc are ignored!"},
+      {"!~OpID~OpRevID~ActName~DsetDesc~File\nOP-1~A~Cut~d~x.txt\n",
+       "No DsetName given: the values of File, DsetDesc are ignored!"},
+      /* a consumption whose root is given by half, with no process to
+      ** link it either */
+      {"!~ProductTargetRevID~TargetChildID~OccType\nA~C-1~MEConsumed\n",
+       "No ProductTargetID given: the values of ProductTargetRevID are ignored!"},
+      {"!~PlantTargetID~TargetChildID~OccType\nFRAME-1~C-1~MEConsumed\n",
+       "No PlantTargetRevID given: the values of PlantTargetID are ignored!"},
       /* the form's attribute columns without the activity, and a form's
       ** values where the activity or the context has no form name */
       {"!~OpID~OpRevID~ActName~FormName~F:weight~FD:due\nOP-1~A~~~5~\n",
