@@ -269,6 +269,36 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus) {
   return end_markpoint_for(nullptr, iMark, iStatus);
 }
 
+int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark) {
+  pMark->iMark = pMark->iKeptCounts = 0;
+  int iStatus = QOR_CALL(POM_place_markpoint(&pMark->iMark));
+  if (iStatus != 0) {
+    pMark->iMark = 0;
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  pMark->iKeptCounts = QOR_UPL_keep_summary_counts();
+  return 0;
+}
+
+int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
+  const int iMark = pMark->iMark, iKept = pMark->iKeptCounts;
+  pMark->iMark = pMark->iKeptCounts = 0;
+  if (iMark == 0) return 0;
+  int iRolledBack = 0;
+  if (!bTakeBack) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+  } else {
+    logical lChanged = FALSE;
+    int iRoll = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
+    if (iRoll != 0)
+      QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+    iRolledBack = iRoll == 0 ? 1 : 0;
+  }
+  QOR_UPL_end_summary_counts(iKept, iRolledBack);
+  return iRolledBack;
+}
+
 /* ---- removing a new item ---- */
 
 static void add_once(std::vector<tag_t> *pObjects, tag_t tObject) {

@@ -107,6 +107,24 @@ int QOR_UPL_ask_objects_referring(const char *pszClass, const char *pszAttr, tag
 ** failed roll-back is an error of the line). The result is iStatus. */
 int QOR_UPL_end_markpoint(int iMark, int iStatus);
 
+/* The mark point placed before the work of a data line that a failed line
+** may take back whole, with the summary counts kept as they stood there. */
+typedef struct QOR_UPL_line_mark_s {
+  int iMark;       /* the store's mark point; 0 when none is placed */
+  int iKeptCounts; /* QOR_UPL_keep_summary_counts's number */
+} QOR_UPL_line_mark_t;
+
+/* Places the line's mark and keeps the counts. 0, or the failure to place
+** it, recorded as an error of the line (no mark then). */
+int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark);
+/* Ends the line's mark. With bTakeBack the store goes back to it, so that
+** nothing the line made or changed since stays, whatever the line's own
+** deletes answered, and what it counted as done since counts as failed
+** (QOR_UPL_end_summary_counts); without, the store and the counts keep
+** the work. 1 when the store went back, else 0 (a failed roll back is an
+** error of the line; the work then stays, and its counts). */
+int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack);
+
 /* Deletes an item the current line made (with every revision and sequence
 ** of it), or a revision it made of an item that stays, after a later step
 ** of the line failed, so that the line fed back makes the object whole.

@@ -66,6 +66,7 @@ static void remove_new_ico(QOR_UPL_kivra_data_t *picsdKivra, const char *pszStep
   int iStatus = QOR_CALL(ICS_delete_reference_to_ico(picsdKivra->t_ico_tag));
   if (iStatus == 0) iStatus = QOR_CALL(ICS_delete_classification_object(picsdKivra->t_ico_tag));
   if (iStatus == 0) {
+    picsdKivra->t_made_ico = NULLTAG;
     add_status("ICO DELETED!");
     giKivraICOCreated--;
     std::snprintf(gszMsg, sizeof gszMsg, "ICO Deleted due to errors %s!", pszStep);
@@ -96,6 +97,9 @@ int QOR_UPL_kivra_create_ico(QOR_UPL_kivra_data_t *picsdKivra) {
   }
   add_status("ICO CREATED");
   giKivraICOCreated++;
+  picsdKivra->t_made_ico = picsdKivra->t_ico_tag;
+  picsdKivra->sMadeIcoType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]);
+  picsdKivra->sMadeIcoName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
   iStatus = QOR_UPL_kivra_set_details(picsdKivra);
   if (iStatus != 0) {
     remove_new_ico(picsdKivra, "setting attributes");

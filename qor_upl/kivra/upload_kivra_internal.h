@@ -13,7 +13,10 @@
 #ifndef UPLOAD_KIVRA_INTERNAL_H
 #define UPLOAD_KIVRA_INTERNAL_H
 
+#include <string>
+
 #include "items/upload_items_engine.h"
+#include "qor_upl_object_helpers.h"
 #include "upload_kivra.h"
 #include "velmora/types.h"
 
@@ -38,6 +41,10 @@ typedef struct QOR_UPL_kivra_data_s {
   tag_t t_wso_tag;              /* the item or revision classified; NULLTAG for a standalone ICO */
   QOR_UPL_item_data_t *pidItem; /* the line's item and revision */
   QOR_UPL_items_made_t made;    /* what the line's item step made */
+  QOR_UPL_line_mark_t mark;     /* placed before the line's ICO work */
+  tag_t t_made_ico;             /* the ICO the line made and holds; NULLTAG when none */
+  std::string sMadeIcoType;     /* the type and name of its row, as the row shows them */
+  std::string sMadeIcoName;
 } QOR_UPL_kivra_data_t;
 
 /* ---- the line (upload_kivra_line.cpp) ---- */

@@ -71,6 +71,28 @@ int create_kivra(void) {
   QOR_UPL_logout_and_exit();
 }
 
+/* The line's ICO work starts after a mark of the store (0, or the failure
+** to place it, recorded: the line does no ICO work then). */
+static int mark_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
+  return QOR_UPL_mark_line_work(&picsdKivra->mark);
+}
+
+/* The end of the line's ICO work. A line that failed while it still holds
+** an ICO it made (its delete refused, or a later step of the line failed)
+** goes back to the mark placed before that work, so that the ICO goes
+** whatever its delete answered and the line fed back makes it once: a row
+** of the ICO's own says so, and what the work counted as done counts as
+** failed. Any other line keeps its work. */
+static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
+  bool bTakeBack = giLineRepeated && picsdKivra->t_made_ico != NULLTAG;
+  if (!QOR_UPL_end_line_work(&picsdKivra->mark, bTakeBack)) return;
+  picsdKivra->t_made_ico = NULLTAG;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, picsdKivra->sMadeIcoType.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->sMadeIcoName.c_str(), QOR_UPL_STORE_REPLACE);
+  add_status("OBJECT REMOVED");
+  QOR_UPL_write_line();
+}
+
 int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("create_kivra2");
   take_attribute_values();
@@ -86,10 +108,13 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.t_ics_class_tag = icsdKivra.t_ico_tag = icsdKivra.t_wso_tag = NULLTAG;
   icsdKivra.pidItem = pidItem;
   icsdKivra.made.tItem = icsdKivra.made.tRev = NULLTAG;
+  icsdKivra.mark.iMark = icsdKivra.mark.iKeptCounts = 0;
+  icsdKivra.t_made_ico = NULLTAG;
 
   if (!qor_is_empty(icsdKivra.psz_ics_class_id)) {
     QOR_UPL_kivra_get_ico(&icsdKivra);
     QOR_UPL_write_line();
+    end_ico_work(&icsdKivra);
     /* a line that failed after its item step made the item or the
     ** revision takes it away again, so that the line fed back makes it
     ** together with the classification */
@@ -381,7 +406,7 @@ static int item_path(QOR_UPL_kivra_data_t *picsdKivra) {
   if (iStatus != 0) {
     add_status("CLASSIFY Failed");
     QOR_UPL_store_itk_errors(iStatus, "ICS_is_wsobject_classified failed!", __FILE__, __LINE__);
-  } else {
+  } else if ((iStatus = mark_ico_work(picsdKivra)) == 0) {
     iStatus = decide(picsdKivra, lClassified != FALSE);
   }
   picsdKivra->psz_ico_id = nullptr; /* the id's copy ends here */
@@ -431,7 +456,8 @@ static int no_item_path(QOR_UPL_kivra_data_t *picsdKivra) {
     }
     if (!giKivraCreateICO) return standalone_not_created(picsdKivra);
     picsdKivra->t_wso_tag = NULLTAG;
-    return QOR_UPL_kivra_create_ico(picsdKivra);
+    int iStatus = mark_ico_work(picsdKivra);
+    return iStatus != 0 ? iStatus : QOR_UPL_kivra_create_ico(picsdKivra);
   }
   write_screen_msg("\nDATA ERROR\n\n");
   write_msgf("%s", "\tThe IcoID field must be set when not supplying an Item ID or IcoPUID\n");

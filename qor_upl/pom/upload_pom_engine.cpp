@@ -136,8 +136,7 @@ typedef struct pom_updated_object_s {
 ** counts kept at that mark, which follow the store back with it. Emptied
 ** at the start of each line. */
 static std::vector<pom_updated_object_t> s_vecUpdated;
-static int s_iLineMark = 0;
-static int s_iLineCounts = 0;
+static QOR_UPL_line_mark_t s_lineMark = {0, 0};
 
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
@@ -1339,16 +1338,7 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMar
 ** object or the parent updated, an object pasted, made or updated under
 ** another parent) is one piece, which a line that fails takes back at its
 ** end. 0, or the failure to place it (recorded). */
-static int mark_line_work(void) {
-  int iStatus = QOR_CALL(POM_place_markpoint(&s_iLineMark));
-  if (iStatus != 0) {
-    s_iLineMark = 0;
-    store_itk_error_f(iStatus, "POM_place_markpoint failed!");
-    return iStatus;
-  }
-  s_iLineCounts = QOR_UPL_keep_summary_counts();
-  return 0;
-}
+static int mark_line_work(void) { return QOR_UPL_mark_line_work(&s_lineMark); }
 
 /* Processes the record's class under each parent found (only the first
 ** with RELATION MULTI PARENT OPTION FIRST); a new object is pasted under
@@ -1518,24 +1508,9 @@ static void report_rolled_back_work(void) {
 ** back, the objects it made are deleted one by one instead, and its
 ** updates stay. */
 static void end_line_work(void) {
-  const int iMark = s_iLineMark, iCounts = s_iLineCounts;
-  s_iLineMark = s_iLineCounts = 0;
-  if (!giLineRepeated) {
-    if (iMark != 0) QOR_CALL(POM_forget_markpoint(iMark));
-    QOR_UPL_end_summary_counts(iCounts, FALSE);
-    return;
-  }
-  int iStatus = -1;
-  if (iMark != 0) {
-    logical lChanged = FALSE;
-    iStatus = QOR_CALL(POM_roll_to_markpoint(iMark, &lChanged));
-    if (iStatus != 0)
-      QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
-    else
-      s_mapKeySearches.clear(); /* the searches made since the mark went with it */
-  }
-  const bool bRolledBack = iStatus == 0;
-  QOR_UPL_end_summary_counts(iCounts, bRolledBack);
+  const bool bRolledBack = QOR_UPL_end_line_work(&s_lineMark, giLineRepeated) != 0;
+  if (!giLineRepeated) return;
+  if (bRolledBack) s_mapKeySearches.clear(); /* the searches made since the mark went with it */
   const bool bRows = !s_vecNewObjects.empty() ||
                      (bRolledBack && (!s_vecRemoveFailed.empty() || !s_vecUpdated.empty()));
   QOR_UPL_write_stored_lines();
@@ -1553,7 +1528,7 @@ int QOR_UPL_POM_process_line(void) {
   s_vecNewObjects.clear();
   s_vecRemoveFailed.clear();
   s_vecUpdated.clear();
-  s_iLineMark = s_iLineCounts = 0;
+  s_lineMark.iMark = s_lineMark.iKeptCounts = 0;
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;
   drop_parents(pgen);

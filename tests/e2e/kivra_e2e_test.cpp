@@ -91,6 +91,13 @@ class KivraUpload : public qor_test::UploadRun {
     std::sort(icos.begin(), icos.end());
     return icos;
   }
+  /* The number of stored ICOs of the id. */
+  size_t icos_with_id(const char *ico_id) {
+    size_t n = 0;
+    for (const std::string &ico : stored_icos())
+      if (ico.rfind(std::string("ico_id=\"") + ico_id + "\"", 0) == 0) n++;
+    return n;
+  }
   /* The value of the attribute 1000 of an ICO. */
   static std::string value_of(tag_t ico) {
     int n_ids = 0, n_values = 0;
@@ -305,6 +312,60 @@ TEST_F(KivraUpload, AFailedLineTakesAwayTheItemOrRevisionItMade) {
   read_store();
   EXPECT_EQ(icos_of(item_of("K-1")).size(), 1u);
   EXPECT_EQ(revisions_of("K-2"), 2);
+}
+
+/* A line that fails after it made an ICO leaves no ICO, also when the
+** store refuses the ICO's own delete: the line's ICO work goes back whole,
+** a row of the ICO's own says OBJECT REMOVED, and the ICO counts as a
+** failed creation, not as one made with errors. Fed back without the
+** fault, the line makes one ICO and, on the item path, one item. */
+TEST_F(KivraUpload, AFailedLineLeavesNoIcoWhateverItsDeleteAnswers) {
+  struct Case {
+    const char *header, *line, *fail_calls, *status, *error;
+    const char *item; /* the item the line makes; "" for a standalone ICO */
+    const char *ico_id;
+  } cases[] = {
+      {"!~ItemID~RevID~IcsClassID~IcsAttr:1000", "K-1~A~C100~x",
+       "ICS_classify_wsobject,ICS_delete_classification_object",
+       "ICO CREATED, ATTR SET, CLASSIFY ITEM Failed, ICO DELETE Failed!",
+       "Could not Delete ICO after errors classifying the object!", "K-1", "K-1"},
+      {"!~IcoID~IcsClassID~IcsAttr:1000", "I-2~C100~y",
+       "ICS_set_values_for_classification_obj,ICS_delete_classification_object",
+       "ICO CREATED, SET ATTR Failed, ICO DELETE Failed!",
+       "Could not Delete ICO after errors setting attributes!", "", "I-2"},
+  };
+  for (const Case &c : cases) {
+    const std::string options = "CREATE ITEMS = ON\nCREATE REVS = ON\n",
+                      data = std::string(c.header) + "\n" + c.line + "\n";
+    write("fail.txt", options + data);
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA", std::string("VELMORA_FAIL_CALL=") + c.fail_calls), 0)
+        << out << err;
+    EXPECT_TRUE(contains(out, c.status)) << c.line << out;
+    EXPECT_TRUE(contains(out, "OBJECT REMOVED")) << c.line << out;
+    EXPECT_TRUE(contains(read("fail.log"), c.error)) << c.line << read("fail.log");
+    EXPECT_TRUE(contains(
+        out, summary("KivraICO", "CREATED", "Successfully: [0], \tFailed: [1], Errors: [0]")))
+        << c.line << out;
+    EXPECT_EQ(read("fail.rep"), data) << c.line;
+    read_store();
+    EXPECT_EQ(icos_with_id(c.ico_id), 0u) << c.line;
+    if (c.item[0] != '\0') {
+      tag_t made = NULLTAG;
+      EXPECT_EQ(ITEM_find_item(c.item, &made), 0);
+      EXPECT_EQ(made, NULLTAG) << c.line;
+    }
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + read("fail.rep"));
+    ASSERT_EQ(run("-i=again.txt -m=KIVRA"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << c.line << out;
+    read_store();
+    EXPECT_EQ(icos_with_id(c.ico_id), 1u) << c.line;
+    if (c.item[0] != '\0') {
+      EXPECT_EQ(icos_of(item_of(c.item)).size(), 1u) << c.line;
+    }
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A found item left as it is (UPDATE ITEMS off) that does not hold the

@@ -233,12 +233,14 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      {"S-2~A~" + std::string(241, 'd')},
      {"ATTACHMENT UPDATE FAILED"}},
     /* store faults: an item that cannot be classified by its new ICO (the
-    ** ICO is deleted again), a new ICO whose values and removal both fail,
-    ** an identifier search that fails */
+    ** ICO is deleted again), a new ICO whose values and removal both fail
+    ** (the line's work goes back, taking the ICO), an identifier search
+    ** that fails */
     {"KIVRA", "", "", "",
      "!~ItemID~RevID~IcsClassID~IcsAttr:1000\nS-1~A~C100~x\nS-2~A~C100~x\nS-3~A~C100~x\n",
      {"S-1~A~C100~x", "S-2~A~C100~x"},
-     {"CLASSIFY ITEM Failed", "ICO DELETED!", "ICO DELETE Failed!"}, "", "admin", "", "",
+     {"CLASSIFY ITEM Failed", "ICO DELETED!", "ICO DELETE Failed!", "OBJECT REMOVED"}, "", "admin",
+     "", "",
      "ICS_classify_wsobject#1,ICS_set_values_for_classification_obj#2,"
      "ICS_delete_classification_object#2"},
     {"IDENTIFIERS", "", "", "",
