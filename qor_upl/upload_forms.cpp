@@ -18,6 +18,7 @@
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
@@ -195,6 +196,7 @@ typedef struct form_line_state_s {
   QOR_UPL_item_data_t idParent;
   QOR_UPL_items_made_t made; /* the parent item or revision the line made */
   QOR_UPL_form_data_t fdForm;
+  QOR_UPL_line_mark_t mark; /* placed before the line's form work */
 } form_line_state_t;
 
 static form_line_state_t sFormLine;
@@ -290,18 +292,41 @@ int create_form2(void) {
   }
   /* a parent item the line made took the Folder cell: it is not the form's */
   pformData->iFolderCellIsForm = sFormLine.made.tItem == NULLTAG;
+  /* the form work starts after a mark of the store (a mark that cannot be
+  ** placed is the line's error: no form work then) */
+  if (QOR_UPL_mark_line_work(&sFormLine.mark) != 0) return -1;
   QOR_UPL_FORM_get_form(pformData);
   return 0;
+}
+
+/* The end of the line's form work. A line that failed while it still
+** holds the form it made (its delete refused) goes back to the mark placed
+** before that work, so that the form, its relation and its folder place go
+** whatever the delete answered: a row of the form's own says so, and what
+** the work counted as done counts as failed. Any other line keeps its
+** work. */
+static void end_form_work(QOR_UPL_form_data_t *pformData) {
+  bool bHeld = pformData->iFormCreated && pformData->tForm != NULLTAG;
+  if (!QOR_UPL_end_line_work(&sFormLine.mark, giLineRepeated && bHeld)) return;
+  pformData->tForm = NULLTAG;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pformData->pszFormType),
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
 }
 
 int create_form(void) {
   QOR_TRACE_ENTER("create_form");
   QOR_TRACE("\nF O R M   U P L O A D...\n");
+  sFormLine.mark.iMark = sFormLine.mark.iKeptCounts = 0;
   int iStatus = create_form2();
   QOR_UPL_write_line();
+  QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
+  end_form_work(pformData);
   /* a failed line leaves no parent it made, unless its new form stayed (it
-  ** could not be removed): the line fed back makes both */
-  const QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
+  ** could not be removed, nor the line's work taken back): the line fed
+  ** back makes both */
   if (giLineRepeated && !(pformData->iFormCreated && pformData->tForm != NULLTAG))
     QOR_UPL_ITEMS_remove_made(&sFormLine.idParent, &sFormLine.made);
   QOR_TRACE_LEAVE();

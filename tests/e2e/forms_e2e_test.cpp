@@ -531,6 +531,52 @@ TEST_F(FormsUpload, ANewFormThatCannotBeAttachedIsRemovedAgain) {
   EXPECT_TRUE(forms_named("AliceForm").empty());
 }
 
+/* A new form that cannot be attached, or whose details fail, while the
+** store refuses its delete as well, is not left behind: the line's form
+** work goes back whole, a row of the form's own reads OBJECT REMOVED, and
+** the form counts as a failed creation. Fed back without the fault, the
+** line under the parent makes its one form there; the line whose date
+** cannot be read fails again and makes none. */
+TEST_F(FormsUpload, AFailedLineLeavesNoFormWhateverItsDeleteAnswers) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  struct Case {
+    const char *data, *fail_calls, *status, *form;
+    size_t forms_fed_back; /* the forms of the name once the line is fed back */
+  } cases[] = {
+      {"!~ItemID~RevID~FormName~FormType~RelationName~F:text_1\n"
+       "P-1~A~F2~TestForm~ZANO_reference~red\n",
+       "GRM_create_relation,POM_delete_instances", "ATTACH Failed, REMOVE Failed", "F2", 1},
+      {"!~FormName~FormType~FD:due_date\nF3~TestForm~bad date\n", "POM_delete_instances",
+       "FORM CREATED (+Errors), REMOVE Failed", "F3", 0},
+  };
+  for (const Case &c : cases) {
+    write("fail.txt", c.data);
+    ASSERT_EQ(run("-i=fail.txt -m=CREATE_FORMS", std::string("VELMORA_FAIL_CALL=") + c.fail_calls),
+              0)
+        << out << err;
+    EXPECT_TRUE(has(out, c.status)) << c.form << out;
+    EXPECT_TRUE(has(out, "OBJECT REMOVED")) << c.form << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << c.form << out;
+    EXPECT_EQ(read("fail.rep"), c.data) << c.form;
+    read_store();
+    EXPECT_TRUE(forms_named(c.form).empty()) << c.form;
+    ITK_exit_module(TRUE);
+
+    write("again.txt", read("fail.rep"));
+    ASSERT_EQ(run("-i=again.txt -m=CREATE_FORMS"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), c.forms_fed_back == 1 ? "" : c.data) << c.form << out;
+    read_store();
+    EXPECT_EQ(forms_named(c.form).size(), c.forms_fed_back) << c.form;
+    if (c.forms_fed_back == 1) {
+      EXPECT_EQ(qor_test::related_to_latest_rev("P-1", "ZANO_reference"), forms_named(c.form));
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A NewRelation column moves a form's relation: a new form has none to
 ** move, so it is made under the new relation at once (under the line's
 ** relation when the cell is empty) and found there by the next run; a
