@@ -523,7 +523,11 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
   else QOR_UPL_get_or_set_site(pidParent->BvrTag, 1);
 
   if (bGet) {
-    if (ps->sgiSameParentCount == 1 && !ps->sgiLastLineHadChild) {
+    /* a later line of the group names the parent whose view revision it
+    ** gets: the second line of a group whose first named only the parent,
+    ** or any later one after a line that took away the view revision it
+    ** had made */
+    if (ps->sgiSameParentCount >= 1 && !ps->sgiLastLineHadChild) {
       std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidParent->ItemID, pidParent->RevID);
       QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
     }
@@ -921,6 +925,9 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     QOR_UPL_write_line();
     return -1;
   }
+  /* a later line of the group has no parent lookup to name its row */
+  if (bSameParent && qor_is_empty(gpszOutputColumns[QOR_UPL_COL_NAME]))
+    QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
   int iStatus = 0;
   int iErrorsBefore = giErrorCount;
   if (uClasses & LINE_VARIANT_OPTION) iStatus = QOR_UPL_bom_set_variant_option(&ps->idParent);

@@ -97,6 +97,33 @@ TEST_F(BomGroups, StructureMadeForAnOptionLineIsKept) {
   EXPECT_EQ(find_legacy_option("S-1", "Color"), 0);
 }
 
+/* Every row of a group's later lines names its object: a line that makes
+** the parent's structure again, after a failed line took away the one it
+** had made, names the parent as the group's second line does; a later line
+** that defines an option names the parent whose option it is. */
+TEST_F(BomGroups, LaterLinesOfAGroupNameTheirParent) {
+  ASSERT_EQ(bom("later",
+                "!~ItemID~RevID~ChildID~ChildRev~Name~MVarOptName~MVarOptVis~MVarOptValType\n"
+                "S-1~A~~~~~~\n"
+                "S-1~A~S-2~A~Other~~~\n"
+                "S-1~A~S-3~A~~~~\n"
+                "S-1~A~~~~Trim~public~int\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("later.rep"),
+            "!~ItemID~RevID~ChildID~ChildRev~Name~MVarOptName~MVarOptVis~MVarOptValType\n"
+            "S-1~A~S-2~A~Other~~~\n")
+      << out;
+  const std::vector<std::string> rows = result_rows(out);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "S-1 / A BVR REMOVED -"), 1) << out;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "S-1 / A BVR CREATED - view"), 2) << out;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "ItemRevision S-1 / A - M Option 'Trim' created"),
+            1)
+      << out;
+  read_store();
+  EXPECT_EQ(children("S-1"), "S-3");
+}
+
 /* REPLACE ALL OCCURRENCES empties a parent's structure for its group of
 ** lines: when a line of the group fails (an object to attach not there, a
 ** child not there), the structure keeps the occurrences it had, the very
