@@ -264,6 +264,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"L Option '*' updated", DONE},
     {"L Option '*' deleted", DONE},
     {"L Option '*' removed", NOT_DONE},
+    {"L Option '*' update undone", NOT_DONE}, /* a found option of a failed line, as it was */
+    {"L Option '*' delete undone", NOT_DONE},
     {"L Option '*' found.", DONE},
     {"L Option '*' found. Update Options is off.", SKIP},
     {"L Option '*' keeps its description", NOT_DONE}, /* another description refused */
@@ -278,6 +280,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"M Option '*' updated", DONE},
     {"M Option '*' deleted", DONE},
     {"M Option '*' removed", NOT_DONE}, /* a new option of a failed line, deleted again */
+    {"M Option '*' update undone", NOT_DONE}, /* a found option of a failed line, as it was */
+    {"M Option '*' delete undone", NOT_DONE},
     {"M Option '*' already exists", DONE},
     {"M Option '*' errored", NOT_DONE},
     {"M Option '*' delete failed", NOT_DONE},

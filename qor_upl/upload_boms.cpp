@@ -30,7 +30,9 @@
 ** them once; one that updates a stored occurrence keeps none of its
 ** changes, nor anything its in-context and change steps stored after them;
 ** in every mode a failed line keeps nothing of its change step (the change,
-** its forms and process, a release of a change found). A line whose
+** its forms and process, a release of a change found). A line without a
+** child that fails keeps nothing of its variant option and rule: an option
+** it made, changed or deleted is as it was. A line whose
 ** occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
@@ -928,7 +930,11 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
   /* a later line of the group has no parent lookup to name its row */
   if (bSameParent && qor_is_empty(gpszOutputColumns[QOR_UPL_COL_NAME]))
     QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
-  int iStatus = 0;
+  int iStatus = qor_upl_bom_start_variant_line();
+  if (iStatus != 0) {
+    QOR_UPL_write_line();
+    return iStatus;
+  }
   int iErrorsBefore = giErrorCount;
   if (uClasses & LINE_VARIANT_OPTION) iStatus = QOR_UPL_bom_set_variant_option(&ps->idParent);
   /* a line whose option failed or was refused makes nothing after it: its
@@ -938,12 +944,11 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     gpolOutputLine->iIndent++;
     iStatus = QOR_UPL_bom_set_legacy_vrule(&ps->idParent, ps->sgtBOMWindow);
     gpolOutputLine->iIndent--;
-    /* a rule that failed takes the option the line made with it */
-    if (giErrorCount != iErrorsBefore || pending_row_not_done()) {
-      QOR_UPL_legacy_ov_remove_line_option();
-      qor_upl_bom_remove_line_modular_option();
-    }
   }
+  /* a line that failed keeps nothing of its option and rule: an option it
+  ** made, changed or deleted is as it was */
+  qor_upl_bom_end_variant_line(&ps->idParent,
+                               giErrorCount != iErrorsBefore || pending_row_not_done());
   QOR_UPL_write_line();
   return iStatus;
 }

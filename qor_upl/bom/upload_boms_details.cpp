@@ -25,6 +25,11 @@
 ** A save that fails is an error of the line and drops the structure's
 ** unsaved changes, so that no later save of the same BOM view revision
 ** stores them for another line; gBomState.iSaveFailed tells the caller.
+**
+** A parent-only line's variant option and rule run after a mark point of
+** the store (sVariantLine, written here only, from the line's start of
+** them to its end): a line that fails keeps none of them, also not an
+** option it found and changed before its rule failed.
 */
 #include <cstdio>
 
@@ -37,6 +42,7 @@
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"
+#include "velmora/pom.h"
 
 /* ---------- the steps of an occurrence ---------- */
 
@@ -172,6 +178,51 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
   if (iStatus != 0)
     QOR_UPL_store_itk_errors(iStatus, "BOM_refresh_window failed!", __FILE__, __LINE__);
   return iStatus;
+}
+
+/* The mark point of a parent-only line's option and rule, and the counts
+** kept at it. */
+static struct {
+  int iMark = 0;
+  int iKeptCounts = 0;
+  bool bOpen = false;
+} sVariantLine;
+
+int qor_upl_bom_start_variant_line(void) {
+  int iStatus = QOR_CALL(POM_place_markpoint(&sVariantLine.iMark));
+  if (iStatus != 0) {
+    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
+    return iStatus;
+  }
+  sVariantLine.bOpen = true;
+  sVariantLine.iKeptCounts = QOR_UPL_keep_summary_counts();
+  return 0;
+}
+
+void qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
+  if (!sVariantLine.bOpen) return;
+  sVariantLine.bOpen = false;
+  if (!bFailed) {
+    QOR_CALL(POM_forget_markpoint(sVariantLine.iMark));
+    QOR_UPL_end_summary_counts(sVariantLine.iKeptCounts, FALSE);
+    return;
+  }
+  QOR_TRACE_ENTER("qor_upl_bom_end_variant_line");
+  /* the window shows the options the line changed, and holds the edits of
+  ** a step that failed: it goes, and comes back on the store as it was */
+  bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
+  if (bWindow) qor_upl_bom_close_window();
+  logical lChanged = FALSE;
+  int iStatus = QOR_CALL(POM_roll_to_markpoint(sVariantLine.iMark, &lChanged));
+  if (iStatus != 0)
+    QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
+  QOR_UPL_end_summary_counts(sVariantLine.iKeptCounts, iStatus == 0);
+  if (bWindow) qor_upl_bom_create_window_main(pidParent);
+  if (iStatus == 0) {
+    qor_upl_bom_line_modular_option_rolled_back();
+    QOR_UPL_legacy_ov_line_option_rolled_back();
+  }
+  QOR_TRACE_LEAVE();
 }
 
 /* ---------- the save ---------- */

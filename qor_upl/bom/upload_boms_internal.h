@@ -121,6 +121,15 @@ int QOR_UPL_bom_set_variant_condition(QOR_UPL_item_data_t *pidParent,
 /* A parent-only option line: the option, then the save and a refresh of
 ** the shared window. */
 int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent);
+/* The variant option and rule of a parent-only line are stored together or
+** not at all: the mark point placed before them (0, or the status of a
+** mark that could not be placed, recorded for the line) is forgotten when
+** the line went well; when it failed, the store goes back to it, the
+** shared window is opened afresh (which drops its pending edits), the
+** counts taken since move from done to failed, and the row says which
+** option change was taken back. */
+int qor_upl_bom_start_variant_line(void);
+void qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed);
 /* Saves the parent's BOM view revision, BOM view and the shared window (in
 ** UPDATE OCCURRENCES mode then opened afresh); the first failure's status,
 ** recorded for the line, else 0. */
@@ -283,14 +292,14 @@ int QOR_UPL_bom_set_legacy_variant_condition(QOR_UPL_item_data_t *pidParent,
 ** VARIANT OPTION allow; 0 when the option was handled or skipped, else the
 ** failing step's status. The caller saves the window after 0. */
 int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject);
-/* A new line: no modular option is the line's to take back. */
+/* A new line: no change of a modular option is the line's. */
 void qor_upl_bom_forget_line_modular_option(void);
-/* After a later step of the line failed (its saved variant rule): the
-** modular option the line created is deleted again and the window saved,
-** and the row notes it ("M Option '<name>' removed"), so that the line fed
-** back makes it whole. Nothing when the line created none (an option it
-** found keeps its state). */
-void qor_upl_bom_remove_line_modular_option(void);
+/* After the store went back to before the line's option step (a later
+** step of the line failed): the row notes the change of the option that
+** the store no longer holds ("M Option '<name>' removed", "... update
+** undone", "... delete undone"), so that the line fed back makes it once.
+** Nothing when the line changed none. */
+void qor_upl_bom_line_modular_option_rolled_back(void);
 /* Sets the MVarOptCondition cell as the child line's modular condition; a
 ** failure is recorded for the line; always 0. The first argument is not
 ** read. */

@@ -16,10 +16,14 @@
 ** delete it) is refused, naming the columns; equal or empty cells ask for
 ** nothing.
 **
-** State: sLineOption, the option the current line created, so that a later
-** step of the line that fails (its saved variant rule) takes it away
-** again; set here when the line's definition made a new option, emptied
-** at every line's start and after the removal.
+** The window is saved by the caller. A failed step leaves edits pending
+** in it (the deletes before a failed delete of every option): the line
+** fails, and its end closes the window, which drops them.
+**
+** State: sLineOption, what the current line did to its option (created,
+** updated, deleted), for the row of a later step of the line that fails
+** and takes it back with the store; set here, emptied at every line's
+** start and once the row says it.
 */
 #include <cstdio>
 #include <cstring>
@@ -39,11 +43,17 @@
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 
-/* The option the current line created (its name), and its parent. */
+/* What the current line did to its option, and the option's name ("*"
+** for every option). */
 static struct {
   std::string sName;
-  QOR_UPL_item_data_t *pidObject = nullptr;
+  QOR_UPL_option_change_t eChange = QOR_UPL_OPTION_UNCHANGED;
 } sLineOption;
+
+static void note_line_change(const char *pszName, QOR_UPL_option_change_t eChange) {
+  sLineOption.sName = pszName;
+  sLineOption.eChange = eChange;
+}
 
 /* The cells of a definition and the quote each may not hold. */
 typedef struct {
@@ -165,10 +175,11 @@ static int refuse_cells_not_held(const char *pszName, int iOption, bool bDelete)
 }
 
 /* Deletes every option of the parent's module, all or nothing: when one
-** delete fails, the window drops the deletes made before it, so that no
-** later save of the window stores them, and none is counted; the status of
-** the first failure, or of the listing. A listing that fails is the line's
-** error: nothing is deleted, and nothing reads as done. */
+** delete fails, none is counted, and the line's failure drops the deletes
+** made before it with the window, so that no later save of the window
+** stores them; the status of the first failure, or of the listing. A
+** listing that fails is the line's error: nothing is deleted, and nothing
+** reads as done. */
 static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
   int iCount = 0, *piHandles = nullptr;
   int iStatus = QOR_CALL(BOM_module_list_options(gBomState.sgtBOMWindow, pidObject->ItemID, &iCount, &piHandles));
@@ -193,10 +204,8 @@ static int delete_all_options(QOR_UPL_item_data_t *pidObject) {
     MEM_free(pszText);
   }
   MEM_free(piHandles);
-  if (iFirstFailure != 0) {
-    qor_upl_bom_drop_unsaved(pidObject);
-    iDeleted = 0;
-  }
+  if (iFirstFailure != 0) iDeleted = 0;
+  else if (iDeleted > 0) note_line_change("*", QOR_UPL_OPTION_DELETED);
   std::snprintf(gszMsg, sizeof gszMsg, "Deleted %d of %d options", iDeleted, iCount);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
   return iFirstFailure;
@@ -211,6 +220,7 @@ static int delete_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
     QOR_UPL_variants_note("M Option '%s' delete failed", pszName);
   } else {
     QOR_UPL_variants_note("M Option '%s' deleted", pszName);
+    note_line_change(pszName, QOR_UPL_OPTION_DELETED);
   }
   return iStatus;
 }
@@ -229,13 +239,9 @@ static int define_option(QOR_UPL_item_data_t *pidObject, const char *pszName, in
     QOR_UPL_store_itk_errors(iStatus, "BOM_line_define_option failed!", __FILE__, __LINE__);
     QOR_UPL_variants_note("M Option '%s' errored", pszName);
   } else {
-    if (iOption == 0) {
-      QOR_UPL_variants_note("M Option '%s' created", pszName);
-      sLineOption.sName = pszName;
-      sLineOption.pidObject = pidObject;
-    } else {
-      QOR_UPL_variants_note("M Option '%s' updated", pszName);
-    }
+    QOR_UPL_variants_note(iOption == 0 ? "M Option '%s' created" : "M Option '%s' updated",
+                          pszName);
+    note_line_change(pszName, iOption == 0 ? QOR_UPL_OPTION_CREATED : QOR_UPL_OPTION_UPDATED);
   }
   return iStatus;
 }
@@ -283,29 +289,12 @@ int QOR_UPL_bom_set_modular_variant_option(QOR_UPL_item_data_t *pidObject) {
 
 void qor_upl_bom_forget_line_modular_option(void) {
   sLineOption.sName.clear();
-  sLineOption.pidObject = nullptr;
+  sLineOption.eChange = QOR_UPL_OPTION_UNCHANGED;
 }
 
-void qor_upl_bom_remove_line_modular_option(void) {
-  if (sLineOption.pidObject == nullptr || gBomState.sgtBOMWindow == NULLTAG) return;
-  QOR_TRACE_ENTER("qor_upl_bom_remove_line_modular_option");
-  QOR_UPL_item_data_t *pidObject = sLineOption.pidObject;
-  const std::string sName = sLineOption.sName;
+void qor_upl_bom_line_modular_option_rolled_back(void) {
+  QOR_UPL_variants_note_undone("M", sLineOption.sName.c_str(), sLineOption.eChange);
   qor_upl_bom_forget_line_modular_option();
-  int iOption = 0;
-  int iStatus = QOR_CALL(BOM_module_ask_option_handle(gBomState.sgtBOMWindow, pidObject->ItemID,
-                                                      sName.c_str(), &iOption));
-  if (iStatus == 0 && iOption != 0)
-    iStatus = QOR_CALL(BOM_line_delete_option(pidObject->tBomLineOccTag, iOption));
-  if (iStatus == 0 && iOption != 0) iStatus = qor_upl_bom_save_window(pidObject);
-  if (iStatus != 0 || iOption == 0) {
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "The new modular option '%.400s' could not be removed again!", sName.c_str());
-    QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
-  } else {
-    QOR_UPL_variants_note("M Option '%s' removed", sName.c_str());
-  }
-  QOR_TRACE_LEAVE();
 }
 
 int QOR_UPL_bom_set_modular_variant_condition(tag_t tBvrTag, tag_t tChildLine) {

@@ -34,6 +34,21 @@ void QOR_UPL_variants_note(const char *pszFormat, ...) __attribute__((format(pri
 /* A lower-cased copy of a cell, so that the cell itself stays as read. */
 std::string QOR_UPL_variants_lower_copy(const char *pszCell);
 
+/* What an option line did to its option and kept in the store: the row
+** says so when a later step of the line fails and the store goes back to
+** before the line (QOR_UPL_variants_note_undone). */
+typedef enum {
+  QOR_UPL_OPTION_UNCHANGED = 0,
+  QOR_UPL_OPTION_CREATED,
+  QOR_UPL_OPTION_UPDATED,
+  QOR_UPL_OPTION_DELETED,
+} QOR_UPL_option_change_t;
+/* The note of a change taken back, "<kind> Option '<name>' removed",
+** "... update undone" or "... delete undone" (pszKind "M" or "L");
+** nothing for an option left unchanged. */
+void QOR_UPL_variants_note_undone(const char *pszKind, const char *pszName,
+                                  QOR_UPL_option_change_t eChange);
+
 /* Parses the line's LVarOptCondition cell into a load-if condition and sets
 ** it as the variant data of the child's occurrence (tOccTag) in the
 ** parent's BOM view revision (BvrTag); options of the parent's own item are
@@ -55,13 +70,14 @@ void QOR_UPL_legacy_ov_remove_line_conditions(void);
 ** 0, or the status of the last platform call that failed; the caller
 ** saves the window after 0. */
 int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t tBOMWindow);
-/* A new line: no option is the line's to take back. */
+/* A new line: no change of an option is the line's. */
 void QOR_UPL_legacy_ov_forget_line_option(void);
-/* After a later step of the line failed (its saved variant rule): the
-** option the line created and kept is deleted again, with the block it
-** brought to a revision without one, and the row notes it; so that the
-** line fed back makes it whole. Nothing when the line created none. */
-void QOR_UPL_legacy_ov_remove_line_option(void);
+/* After the store went back to before the line's option step (a later
+** step of the line failed): the row notes what the step had kept of its
+** option and the store no longer holds, so that the line fed back does it
+** once ("L Option '<name>' removed", "... update undone", "... delete
+** undone"). Nothing when the step kept no change. */
+void QOR_UPL_legacy_ov_line_option_rolled_back(void);
 
 /* The work record of one saved variant rule: reset by
 ** QOR_UPL_legacy_vrule_init, filled by the caller (name, description,

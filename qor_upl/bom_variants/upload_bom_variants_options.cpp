@@ -10,7 +10,10 @@
 ** the rule it replaces is taken out, so that a value the option does not
 ** hold or a condition that does not parse leaves the old rule in place.
 ** State: the class and attribute ids of the revision's block attribute,
-** looked up once per run; everything else lives for one call.
+** looked up once per run; what the line's option step kept of its option
+** (sLineOption), for the row of a line that the store takes back, written
+** here only and emptied at every line's start; everything else lives for
+** one call.
 */
 #include <cstdarg>
 #include <cstdio>
@@ -45,15 +48,13 @@
 /* The class and attribute of the revisions' block, looked up once. */
 static tag_t stRevClassID = NULLTAG, stBlockAttrID = NULLTAG;
 
-/* The option the current line created and kept, for a later step of the
-** line that fails (QOR_UPL_legacy_ov_remove_line_option); set at the end of
-** the option step, emptied at every line's start. */
+/* What the current line's option step kept of its option, for the row of
+** a later step of the line that fails (QOR_UPL_legacy_ov_line_option_
+** rolled_back); set at the end of the option step, emptied at every line's
+** start. */
 static struct {
-  tag_t tOption = NULLTAG;
-  tag_t tBlock = NULLTAG; /* the block it brought to a revision without one */
   std::string sName;
-  QOR_UPL_item_data_t *pidObject = nullptr;
-  tag_t tBOMWindow = NULLTAG;
+  QOR_UPL_option_change_t eChange = QOR_UPL_OPTION_UNCHANGED;
 } sLineOption;
 
 /* One legacy option line. */
@@ -65,6 +66,7 @@ typedef struct legacy_option_line_s {
   std::string sAction;    /* LVarOptAction, lower-cased */
   std::string sValAction; /* LVarOptValAction, lower-cased */
   int iCreated;           /* 1: the option was created by this line */
+  QOR_UPL_option_change_t eChange; /* what the line kept of a found option */
   tag_t tNewOption;       /* that option: the rules' conditions reuse the clause data */
   tag_t tNewBlock;        /* the block it brought to a revision without one */
   int iLastStatus;        /* the status of the last platform call */
@@ -203,7 +205,9 @@ static void set_option_values(legacy_option_line_t *plLine) {
     else if (*pszValues == '\0')
       QOR_UPL_variants_note("L Option '%.*s' - Deleted 0 of 0 values", OPTION_QUOTE_MAX,
                             plLine->pszName);
-    QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, pszValues);
+    if (QOR_UPL_delete_legacy_option_values(pcdClause->tOptionRev, pszValues) == 0 &&
+        !plLine->iCreated && *pszValues != '\0')
+      plLine->eChange = QOR_UPL_OPTION_UPDATED;
     return;
   }
   /* replacing is all or nothing: the old values come back (a roll back to
@@ -258,6 +262,7 @@ static void set_option_values(legacy_option_line_t *plLine) {
   }
   QOR_UPL_variants_note(plLine->iCreated ? "L Option '%.*s' created" : "L Option '%.*s' updated",
                         OPTION_QUOTE_MAX, plLine->pszName);
+  if (!plLine->iCreated) plLine->eChange = QOR_UPL_OPTION_UPDATED;
 }
 
 /* ---------- delete ---------- */
@@ -329,8 +334,12 @@ static void delete_all_options(legacy_option_line_t *plLine) {
   }
   MEM_free(ptOptions);
   MEM_free(ptOptionRevs);
-  if (iRefused == 0) QOR_CALL(POM_forget_markpoint(iMark));
-  else if (roll_back_line(iMark) == 0) iDeleted = 0;
+  if (iRefused == 0) {
+    QOR_CALL(POM_forget_markpoint(iMark));
+    if (iDeleted > 0 || tBlock != NULLTAG) plLine->eChange = QOR_UPL_OPTION_DELETED;
+  } else if (roll_back_line(iMark) == 0) {
+    iDeleted = 0;
+  }
   QOR_UPL_variants_note("Deleted %d of %d options", iDeleted, iCount);
 }
 
@@ -350,6 +359,7 @@ static void delete_option(legacy_option_line_t *plLine) {
   int iStatus = delete_one_option(plLine, plLine->cdConditionData.cdClauseData.tOption);
   if (iStatus == 0) {
     QOR_UPL_variants_note("L Option '%.*s' deleted", OPTION_QUOTE_MAX, plLine->pszName);
+    plLine->eChange = QOR_UPL_OPTION_DELETED;
     return;
   }
   option_error(iStatus, "L Option '%.*s' delete failed", OPTION_QUOTE_MAX, plLine->pszName);
@@ -533,6 +543,7 @@ static void set_option_rules(legacy_option_line_t *plLine) {
   plLine->iLastStatus = iResult == -1 ? plLine->iLastStatus : iResult;
   if (iResult == 0) QOR_UPL_variants_note("L Option default/rules set");
   else if (iResult != -1) QOR_UPL_variants_note("Error setting L Option default/rules");
+  if (iResult == 0 && !plLine->iCreated) plLine->eChange = QOR_UPL_OPTION_UPDATED;
 }
 
 /* An option that exists keeps its description: a line that updates it
@@ -593,6 +604,7 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t 
   lLine.pszName = legacy_cell(fld_pos.LVarOptName);
   lLine.sAction = QOR_UPL_variants_lower_copy(legacy_cell(fld_pos.LVarOptAction));
   lLine.iCreated = 0;
+  lLine.eChange = QOR_UPL_OPTION_UNCHANGED;
   lLine.tNewOption = NULLTAG;
   lLine.tNewBlock = NULLTAG;
   lLine.iLastStatus = 0;
@@ -602,13 +614,10 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t 
   pcdConditionData->cdClauseData.tItem = pidObject->ItemTag;
   pcdConditionData->cdClauseData.tRev = pidObject->RevTag;
   legacy_option_line(&lLine);
-  if (lLine.iCreated && lLine.tNewOption != NULLTAG) {
-    sLineOption.tOption = lLine.tNewOption;
-    sLineOption.tBlock = lLine.tNewBlock;
-    sLineOption.sName = lLine.pszName;
-    sLineOption.pidObject = pidObject;
-    sLineOption.tBOMWindow = tBOMWindow;
-  }
+  /* a new option removed again by the step itself is no change kept */
+  sLineOption.sName = lLine.pszName;
+  sLineOption.eChange = lLine.iCreated && lLine.tNewOption != NULLTAG ? QOR_UPL_OPTION_CREATED
+                                                                       : lLine.eChange;
   QOR_UPL_legacy_ov_release(pcdConditionData);
   QOR_TRACE("Result = [%d]\n", lLine.iLastStatus);
   QOR_TRACE_LEAVE();
@@ -616,26 +625,13 @@ int QOR_UPL_bom_set_legacy_variant_option(QOR_UPL_item_data_t *pidObject, tag_t 
 }
 
 void QOR_UPL_legacy_ov_forget_line_option(void) {
-  sLineOption.tOption = sLineOption.tBlock = NULLTAG;
+  sLineOption.sName.clear();
+  sLineOption.eChange = QOR_UPL_OPTION_UNCHANGED;
 }
 
-void QOR_UPL_legacy_ov_remove_line_option(void) {
-  if (sLineOption.tOption == NULLTAG) return;
-  QOR_TRACE_ENTER("QOR_UPL_legacy_ov_remove_line_option");
-  legacy_option_line_t lLine;
-  QOR_UPL_legacy_ov_init(&lLine.cdConditionData);
-  lLine.pidObject = sLineOption.pidObject;
-  lLine.tBOMWindow = sLineOption.tBOMWindow;
-  lLine.pszName = sLineOption.sName.c_str();
-  lLine.iCreated = 1;
-  lLine.tNewOption = sLineOption.tOption;
-  lLine.tNewBlock = sLineOption.tBlock;
-  lLine.iLastStatus = 0;
-  lLine.cdConditionData.cdClauseData.tOption = sLineOption.tOption;
-  remove_new_option(&lLine);
-  QOR_UPL_legacy_ov_release(&lLine.cdConditionData);
+void QOR_UPL_legacy_ov_line_option_rolled_back(void) {
+  QOR_UPL_variants_note_undone("L", sLineOption.sName.c_str(), sLineOption.eChange);
   QOR_UPL_legacy_ov_forget_line_option();
-  QOR_TRACE_LEAVE();
 }
 
 /* ---------- rules ---------- */

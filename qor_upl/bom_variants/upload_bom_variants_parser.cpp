@@ -75,6 +75,19 @@ void QOR_UPL_variants_note(const char *pszFormat, ...) {
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
 }
 
+void QOR_UPL_variants_note_undone(const char *pszKind, const char *pszName,
+                                  QOR_UPL_option_change_t eChange) {
+  static const char *const sapszUndone[] = {
+      nullptr,          /* unchanged */
+      "removed",        /* created */
+      "update undone",  /* updated */
+      "delete undone",  /* deleted */
+  };
+  const char *pszUndone = sapszUndone[eChange];
+  if (pszUndone == nullptr) return;
+  QOR_UPL_variants_note("%s Option '%.*s' %s", pszKind, LEGACY_QUOTE_MAX, pszName, pszUndone);
+}
+
 std::string QOR_UPL_variants_lower_copy(const char *pszCell) {
   std::string sText = qor_text_or_empty(pszCell);
   for (char &c : sText) c = (char)std::tolower((unsigned char)c);

@@ -32,6 +32,21 @@ class BomVariantsUpload : public UploadRun {
     }
   }
 
+  /* The legacy options and option revisions of the store, as the
+  ** administration command prints them. */
+  std::string legacy_options() {
+    std::string text;
+    for (const char *cls : {"VariantOption", "VariantOptionRev"}) {
+      std::string output, error;
+      EXPECT_EQ(run_program("velmora/velmora_admin", std::string("print ") + cls, store, dir,
+                            &output, &error),
+                0)
+          << error;
+      text += output;
+    }
+    return text;
+  }
+
   /* The occurrences of P1's structure: the child id, then the legacy
   ** condition and the modular condition when there are any. */
   std::vector<std::string> conditions() {
@@ -232,15 +247,93 @@ TEST_F(BomVariantsUpload, ANewModularOptionGoesWithItsLinesFailedRule) {
   EXPECT_EQ(objects_named("R1", "VariantRule").size(), 1u);
   ITK_exit_module(TRUE);
 
-  /* found and updated, then its rule fails: the option stays */
+  /* found and updated, then its rule fails: the option is as it was */
   write("found.txt", "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\n" + header +
                          "P1~A~~~Trim~public~string~a, b, c~R2~[P1]Nope = x\n");
   ASSERT_EQ(run("-i=found.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
   EXPECT_TRUE(contains(out, "M Option 'Trim' updated")) << out;
+  EXPECT_TRUE(contains(out, "M Option 'Trim' update undone")) << out;
   EXPECT_FALSE(contains(out, "M Option 'Trim' removed")) << out;
   read_store();
-  EXPECT_EQ(modular_options_of("P1").size(), 1u);
+  EXPECT_EQ(modular_options_of("P1"),
+            (std::vector<std::string>{"public 'Trim' string \"\" = a, b"}));
   EXPECT_TRUE(objects_named("R2", "VariantRule").empty());
+}
+
+/* A line whose saved variant rule fails keeps nothing of what it did to an
+** option it found, modular or legacy: an option it deleted or updated is as
+** it was, and the row notes that the change was taken back. Fed back with
+** the rule mended, every line does its change once, with one rule each. */
+TEST_F(BomVariantsUpload, AFoundOptionIsAsItWasWhenItsLinesRuleFails) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVis~MVarOptValType~MVarOptVal~"
+      "MVarOptAction~LVarOptName~LVarOptVal~LVarOptAction~LVarRuleName~LVarRuleOptSet\n";
+  write("seed.txt", header +
+                        "P1~A~~~Trim~public~string~a, b~~~~~~\n"
+                        "P1~A~~~Gear~public~int~~~~~~~\n"
+                        "P1~A~~~~~~~~Color~red,blue~~~\n"
+                        "P1~A~~~~~~~~Size~s,m~~~\n");
+  ASSERT_EQ(run("-i=seed.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::vector<std::string> modular{"public 'Trim' string \"\" = a, b",
+                                         "public 'Gear' int \"\""};
+  read_store();
+  ASSERT_EQ(modular_options_of("P1"), modular);
+  ITK_exit_module(TRUE);
+  const std::string legacy = legacy_options();
+  ASSERT_TRUE(contains(legacy, "VariantOption:Color values=[\"red\",\"blue\"]")) << legacy;
+  ASSERT_TRUE(contains(legacy, "VariantOption:Size values=[\"s\",\"m\"]")) << legacy;
+
+  struct {
+    const char *line, *undone;
+  } const cases[] = {
+      {"P1~A~~~Trim~~~~delete~~~~R1~", "M Option 'Trim' delete undone"},
+      {"P1~A~~~Gear~public~int~1, 2~~~~~R2~", "M Option 'Gear' update undone"},
+      {"P1~A~~~~~~~~Color~green~~R3~", "L Option 'Color' update undone"},
+      {"P1~A~~~~~~~~Size~~delete~R4~", "L Option 'Size' delete undone"},
+  };
+  const std::string options =
+      "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\nUPDATE LEGACY VARIANT OPTION = ON\n";
+  std::string failing = header, mended = header;
+  for (const auto &c : cases) {
+    failing += std::string(c.line) + "[P1]Nope = x\n";
+    mended += std::string(c.line) + "[P1]Color = red\n";
+  }
+  write("rule.txt", options + failing);
+  ASSERT_EQ(run("-i=rule.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("rule.rep"), failing) << out;
+  for (const auto &c : cases) EXPECT_TRUE(contains(out, c.undone)) << c.undone << "\n" << out;
+  EXPECT_EQ(legacy_options(), legacy);
+  read_store();
+  EXPECT_EQ(modular_options_of("P1"), modular);
+  for (const char *rule : {"R1", "R2", "R3", "R4"})
+    EXPECT_TRUE(objects_named(rule, "VariantRule").empty()) << rule;
+  ITK_exit_module(TRUE);
+
+  write("again.txt", options + mended);
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  const std::string changed = legacy_options();
+  EXPECT_TRUE(contains(changed, "VariantOption:Color values=[\"red\",\"blue\",\"green\"]"))
+      << changed;
+  EXPECT_FALSE(contains(changed, "Size")) << changed;
+  read_store();
+  EXPECT_EQ(modular_options_of("P1"), (std::vector<std::string>{"public 'Gear' int \"\" = 1, 2"}));
+  for (const char *rule : {"R1", "R2", "R3", "R4"})
+    EXPECT_EQ(objects_named(rule, "VariantRule").size(), 1u) << rule;
+  ITK_exit_module(TRUE);
+
+  /* every modular option deleted, then the rule fails: all of them stay */
+  const std::string all = "P1~A~~~*~~~~delete~~~~R5~[P1]Nope = x\n";
+  write("all.txt", options + header + all);
+  ASSERT_EQ(run("-i=all.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("all.rep"), header + all) << out;
+  EXPECT_TRUE(contains(out, "Deleted 1 of 1 options")) << out;
+  EXPECT_TRUE(contains(out, "M Option '*' delete undone")) << out;
+  read_store();
+  EXPECT_EQ(modular_options_of("P1"), (std::vector<std::string>{"public 'Gear' int \"\" = 1, 2"}));
 }
 
 /* A modular option found while UPDATE MODULAR VARIANT OPTION is off is

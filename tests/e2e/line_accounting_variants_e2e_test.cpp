@@ -90,6 +90,26 @@ const std::vector<AccountingCase> gVariantsAccountingCases = {
      "S-1~A~~~Trim~a, b~R1~[S-1]Nope = x\n",
      {"S-1~A~~~Trim~a, b~R1~[S-1]Nope = x"},
      {"M Option 'Trim' removed", "VRULE CREATE FAILED"}},
+    /* found options that their lines changed or deleted before their
+    ** saved rules failed are as they were: fed back, each line changes its
+    ** option again and fails again */
+    {"BOM", "-bf=parent_child",
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal\nS-1~A~~~Trim~a, b\n"
+     "S-1~A~~~Gear~1, 2\n",
+     SEED_BOM,
+     "UPDATE BOMS = ON\nUPDATE MODULAR VARIANT OPTION = ON\n"
+     "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal~MVarOptAction~LVarRuleName~"
+     "LVarRuleOptSet\n"
+     "S-1~A~~~Trim~~delete~R1~[S-1]Nope = x\nS-1~A~~~Gear~3~~R2~[S-1]Nope = x\n",
+     {"S-1~A~~~Trim~~delete~R1~[S-1]Nope = x", "S-1~A~~~Gear~3~~R2~[S-1]Nope = x"},
+     {"M Option 'Trim' delete undone", "M Option 'Gear' update undone", "VRULE CREATE FAILED"}},
+    {"BOM", "-bf=parent_child", COLOR_SEED, SEED_BOM,
+     LEGACY_UPDATE
+     "!~ItemID~RevID~ChildID~ChildRev~LVarOptName~LVarOptVal~LVarOptAction~LVarRuleName~"
+     "LVarRuleOptSet\n"
+     "S-1~A~~~Color~green~~R1~[S-1]Nope = x\nS-1~A~~~Color~~delete~R2~[S-1]Nope = x\n",
+     {"S-1~A~~~Color~green~~R1~[S-1]Nope = x", "S-1~A~~~Color~~delete~R2~[S-1]Nope = x"},
+     {"L Option 'Color' update undone", "L Option 'Color' delete undone", "VRULE CREATE FAILED"}},
     /* a modular option whose delete the store refuses */
     {"BOM", "-bf=parent_child",
      "!~ItemID~RevID~ChildID~ChildRev~MVarOptName~MVarOptVal\nS-1~A~~~Trim~a, b\n", SEED_BOM,
