@@ -11,8 +11,11 @@
 */
 #include "upload_workflow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "folders/upload_folders_engine.h"
 #include "mfg/upload_mfg_cc.h"
@@ -339,6 +342,44 @@ static const wf_source_t *line_source(void) {
   return nullptr;
 }
 
+/* Whether the line's collaboration context takes the line's item and
+** revision: the product whose BOM holds the options of the saved option
+** set of the context's configuration. */
+static bool context_takes_product(void) {
+  return cell(QOR_UPL_find_field("CCCfgContext"))[0] != '\0' &&
+         cell(QOR_UPL_find_field("CCSOSName"))[0] != '\0';
+}
+
+/* The objects of the sources after the one that decides would be attached
+** to no process: the line is refused before anything of it is done, an
+** error naming their columns. True when refused. */
+static bool refuse_sources_not_taken(void) {
+  const wf_source_t *pSource = line_source();
+  if (pSource == nullptr) return false;
+  std::vector<int> viIgnored;
+  for (const wf_source_t *pLater = pSource + 1; pLater < saSources + COUNT_OF(saSources);
+       pLater++) {
+    int iPosition = pLater->pfnColumn();
+    if (cell(iPosition)[0] == '\0') continue;
+    if (pSource->pfnColumn == cc_column &&
+        (pLater->pfnColumn == item_column || pLater->pfnColumn == rev_column) &&
+        context_takes_product())
+      continue;
+    if (pSource->pfnColumn == item_column && pLater->pfnColumn == rev_column) continue;
+    viIgnored.push_back(iPosition);
+  }
+  if (viIgnored.empty()) return false;
+  std::sort(viIgnored.begin(), viIgnored.end()); /* named in header order */
+  std::string sIgnored;
+  for (int iPosition : viIgnored)
+    sIgnored += (sIgnored.empty() ? "" : ", ") + std::string(gaszFieldNames[iPosition]);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "The line's %.64s names what is attached: the values of %.200s are ignored!",
+                gaszFieldNames[pSource->pfnColumn()], sIgnored.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  return true;
+}
+
 int QOR_UPL_WF_get_attach_object(QOR_UPL_WF_data_t *pwfData) {
   QOR_TRACE_ENTER("QOR_UPL_WF_get_attach_object");
   QOR_FREE(pwfData->ptAttachObjects);
@@ -467,6 +508,10 @@ int create_workflow(void) {
   }
   if (QOR_UPL_WF_check_line_texts() != 0) {
     QOR_TRACE_LEAVE("create_workflow( Text too long )");
+    return 0;
+  }
+  if (refuse_sources_not_taken()) {
+    QOR_TRACE_LEAVE("create_workflow( Objects no process takes )");
     return 0;
   }
   int iIndentReset = giIndentResetOnNewLine;

@@ -341,6 +341,38 @@ TEST_F(WorkflowUpload, OverLongProcessNameIsRefused) {
   EXPECT_EQ(jobs_named(name.substr(0, 128).c_str()).jobs.size(), 0u);
 }
 
+/* The first of a line's sources (a collaboration context, an item, a
+** contents folder) names what is attached; the objects of a later one
+** would go to no process: the line is refused before anything of it is
+** done, an error naming their columns, and nothing is made for it. */
+TEST_F(WorkflowUpload, ObjectsOfALaterSourceAreAnErrorOfTheLine) {
+  const struct {
+    const char *header, *line, *error;
+  } cases[] = {
+      {"!~WFProcessName~WFProcessTpl~CCName~ItemID~RevID~FolderContents\n",
+       "Hub review~Review~Hub~P-1~A~Box\n",
+       "The line's CCName names what is attached: the values of ItemID, RevID, FolderContents "
+       "are ignored!"},
+      {"!~WFProcessName~WFProcessTpl~ItemID~RevID~FolderContents\n",
+       "Item review~Review~P-1~A~Box\n",
+       "The line's ItemID names what is attached: the values of FolderContents are ignored!"},
+      {"!~WFProcessName~WFProcessTpl~RevID~FolderContents\n", "Box review~Review~A~Box\n",
+       "The line's FolderContents names what is attached: the values of RevID are ignored!"},
+  };
+  for (const auto &c : cases) {
+    const std::string data = std::string(c.header) + c.line;
+    write("data.txt", data);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), data) << out;
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
+    EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
+  }
+  read_store();
+  for (const char *name : {"Hub review", "Item review", "Box review"})
+    EXPECT_EQ(jobs_named(name).jobs.size(), 0u) << name;
+  EXPECT_TRUE(objects_named("Hub", "").empty());
+}
+
 /* The contents of a folder: with individual processes each object gets a
 ** process of its own, all of one name; without, one process holds them
 ** all. */
