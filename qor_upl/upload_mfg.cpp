@@ -346,6 +346,42 @@ static void refuse_form_values_without_name(void) {
   QOR_UPL_store_error(gszErrorText);
 }
 
+/* The columns only a consumption takes: the match columns of its process
+** and target occurrences. */
+static int *const sapiConsumptionColumns[] = {&mfg_pos.TargetChildSeqNo,
+                                              &mfg_pos.TargetChildAbsOccID, &mfg_pos.ProcChildID};
+
+/* Whether the process-to-operation structure step may run on the line: the
+** BOM driver then takes the occurrence type (and a publish link's target
+** columns) for the operation's occurrence. */
+static bool line_may_build_structure(void) {
+  return giLinkOpToProcess && QOR_UPL_mfg_is_given(mfg_pos.ProcID) &&
+         QOR_UPL_mfg_is_given(mfg_pos.OpID);
+}
+
+/* A consumption's columns on a line that consumes nothing: no
+** TargetChildID, or no product or plant root to consume it from (a root
+** given by half has its own error). An error of the line naming them. */
+static void refuse_consumption_columns_unused(void) {
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  const char *pszMissing = "TargetChildID";
+  if (QOR_UPL_mfg_is_given(mfg_pos.TargetChildID)) {
+    for (const auto &root : saRootColumns)
+      if (QOR_UPL_mfg_is_given(*root.piIdPos) || QOR_UPL_mfg_is_given(*root.piRevIdPos)) return;
+    if (line_may_build_structure() && QOR_UPL_mfg_is_given(fld_pos.TargetParentID)) return;
+    pszMissing = "ProductTargetID or PlantTargetID";
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, mfg_pos.TargetChildID);
+  }
+  add_given_columns(sapiConsumptionColumns, COUNT_OF(sapiConsumptionColumns), szIgnored,
+                    sizeof szIgnored);
+  if (!line_may_build_structure())
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, fld_pos.OccType);
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %.900s are ignored!",
+                pszMissing, szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+}
+
 /* A line that failed without a row of any step (its values taken by no
 ** step, or a step that left its words unwritten) gets one row that says
 ** so, beside its errors. */
@@ -384,6 +420,7 @@ int create_mfg(void) {
   refuse_contents_without_activity();
   refuse_form_values_without_name();
   refuse_dataset_values_without_name();
+  refuse_consumption_columns_unused();
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {

@@ -416,10 +416,11 @@ TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
 }
 
 /* Activity columns without an OpID, root columns without a ProcID (or a
-** root given by half), an activity's form and dataset without the activity
-** and a form's or dataset's values without its name are taken by no step
-** either: each line is an error naming the columns, goes to the repeat
-** file, and nothing is made or linked for them. */
+** root given by half), an activity's form and dataset without the activity,
+** a form's or dataset's values without its name and a consumption's
+** columns without its target are taken by no step either: each line is
+** an error naming the columns, goes to the repeat file, and nothing is made
+** or linked for them. */
 TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
   write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -449,6 +450,14 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No ProductTargetID given: the values of ProductTargetRevID are ignored!"},
       {"!~PlantTargetID~TargetChildID~OccType\nFRAME-1~C-1~MEConsumed\n",
        "No PlantTargetRevID given: the values of PlantTargetID are ignored!"},
+      /* a consumption's columns without the target occurrence, or without a
+      ** root to consume it from */
+      {"!~ProcID~ProcRevID~ProcChildID~TargetChildSeqNo~OccType\nPR-1~A~OP-1~10~MEConsumed\n",
+       "No TargetChildID given: the values of TargetChildSeqNo, ProcChildID, OccType are "
+       "ignored!"},
+      {"!~ProcID~ProcRevID~ProcChildID~TargetChildID~OccType\nPR-1~A~OP-1~C-1~MEConsumed\n",
+       "No ProductTargetID or PlantTargetID given: the values of TargetChildID, ProcChildID, "
+       "OccType are ignored!"},
       /* the form's attribute columns without the activity, and a form's
       ** values where the activity or the context has no form name */
       {"!~OpID~OpRevID~ActName~FormName~F:weight~FD:due\nOP-1~A~~~5~\n",
@@ -1398,7 +1407,8 @@ TEST_F(MfgConsumption, ALineThatFailsAfterItsConsumptionKeepsNone) {
 
 /* The ways a consumption does not happen: a missing target is an error
 ** without a row (the line is repeated); a line without target columns
-** gives nothing; no occurrence type "???" and "NO OCC TYPE"; an unknown
+** whose process occurrence and type no step takes is an error naming them;
+** no occurrence type "???" and "NO OCC TYPE"; an unknown
 ** type "BAD OCC TYPE"; no process "NO PROCESS REV"; occurrences not found
 ** counted as NOT FOUND. Each line that names a consumption it does not get
 ** is an error of its own. Every window opened is closed again. */
@@ -1421,11 +1431,11 @@ TEST_F(MfgConsumption, LinesThatConsumeNothing) {
   for (const std::string &row : rows)
     if (row.rfind("MEProcess", 0) != 0) consumption_rows.push_back(row);
   EXPECT_EQ(consumption_rows, (std::vector<std::string>{
-                                  "??? NO OCC TYPE - (Errno 3)",
-                                  "NoSuchType BAD OCC TYPE - (Errno 4)",
-                                  "Consumed ()OP-70 NO PROCESS REV - (Errno 5)",
-                                  "Consumed (PR-1)OP-99 PROCESS OCC NOT FOUND - (Errno 6)",
-                                  "Consumed (PR-1)OP-70 TARGET OCC NOT FOUND - (Errno 7)",
+                                  "??? NO OCC TYPE - (Errno 4)",
+                                  "NoSuchType BAD OCC TYPE - (Errno 5)",
+                                  "Consumed ()OP-70 NO PROCESS REV - (Errno 6)",
+                                  "Consumed (PR-1)OP-99 PROCESS OCC NOT FOUND - (Errno 7)",
+                                  "Consumed (PR-1)OP-70 TARGET OCC NOT FOUND - (Errno 8)",
                               }))
       << out;
   EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
@@ -1434,11 +1444,10 @@ TEST_F(MfgConsumption, LinesThatConsumeNothing) {
   std::string log = read("data.log");
   EXPECT_TRUE(contains(log, "Target Item ID not Found")) << log;
   EXPECT_TRUE(contains(log, "Target Item Rev not Found")) << log;
-  std::istringstream all(lines);
-  std::string l, repeated = head;
-  for (int i = 0; std::getline(all, l); i++)
-    if (i != 2) repeated += l + "\n"; /* every line that consumes nothing it names */
-  EXPECT_EQ(read("data.rep"), repeated);
+  EXPECT_TRUE(contains(log, "No TargetChildID given: the values of ProcChildID, OccType are "
+                            "ignored!"))
+      << log;
+  EXPECT_EQ(read("data.rep"), head + lines); /* every line consumes nothing it names */
   EXPECT_EQ(count_of(err, "ME_create_bop_window("), 2u) << err;
   EXPECT_EQ(count_of(err, "ME_close_bop_window("), 2u) << err;
   EXPECT_EQ(count_of(err, "BOM_create_window(&scope"), 2u) << err;
