@@ -15,8 +15,10 @@
 ** steps. A parent that cannot be had, or whose BOM view revision cannot be
 ** used, makes the group bad: each of its lines is rejected with an error
 ** row, so that it lands in the repeat file. The line's item and revision
-** cells are its child's, or, on a line that names no child, its parent's:
-** that object, found and left as it is, refuses cells it does not hold
+** cells are its child's, or, on a line that names no child, its parent's,
+** but for those an object of the line's own takes (the owner, group, dates
+** and last modifier of a parent's view that the line makes, the status, a
+** change's): that object, found and left as it is, refuses cells it does not hold
 ** before anything of the line is made (bom/upload_boms_lookup.cpp), also
 ** in the update modes, whose lines are matched by the child's ids alone,
 ** where a line gives such cells of a stored child; and a
@@ -1106,6 +1108,31 @@ static int child_line(bool bChange) {
   return iStatus;
 }
 
+/* Says to the item lookups which plain item columns the line's own BOM
+** objects take, before a found child or parent is held to the line's
+** cells: a BOM view that the line makes for its parent takes the owner and
+** group (with SET OWNER BY PARENT the parent's own instead), the dates and
+** the last modifier; the Status column names the release status of a
+** line's change, the only status step of the BOM modes that reads the
+** line. Every other plain column is the looked-up object's. The
+** manufacturing mode's columns are its own: nothing is said there. */
+static void say_columns_taken_by_line(bool bViewMade) {
+  if (gfnCreate != nullptr) return;
+  int aiTaken[6];
+  int iCount = 0;
+  aiTaken[iCount++] = fld_pos.Status;
+  if (bViewMade) {
+    if (!giSetOwnerByParent) {
+      aiTaken[iCount++] = item_pos.Owner;
+      aiTaken[iCount++] = item_pos.Group;
+    }
+    aiTaken[iCount++] = item_pos.CrtDate;
+    aiTaken[iCount++] = item_pos.ModDate;
+    aiTaken[iCount++] = item_pos.LastModBy;
+  }
+  QOR_UPL_ITEMS_plain_columns_taken_by_mode(aiTaken, iCount);
+}
+
 /* The line's work; *pbOfGroup tells whether the line belongs to the
 ** current parent group. */
 static int handle_line(bool *pbChild, bool *pbOfGroup) {
@@ -1147,6 +1174,11 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ** would alone */
   if (bSameParent && ps->sgiBadParent && (ps->idParent.MadeAndRemoved || ps->iParentRefused))
     bSameParent = false;
+  /* a line that names only its parent may make the parent's view for its
+  ** option or rule: that view would take the columns it takes */
+  bool bMayMakeView = !bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0 &&
+                      !(bSameParent && ps->idParent.BvrTag != NULLTAG);
+  say_columns_taken_by_line(bMayMakeView);
   if (bSameParent) ps->sgiSameParentCount++;
   else start_new_parent();
   remember_parent_cells();
@@ -1167,6 +1199,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (ps->sgiBadParent) return reject_bad_view_line(bChild);
 
   bool bChange = qor_upl_bom_cell_is_set(fld_pos.ECID) && qor_upl_bom_cell_is_set(fld_pos.ECRev);
+  say_columns_taken_by_line(ps->iBvrMadeByLine != 0);
   /* a child line whose structure cannot be opened is refused before its
   ** child is added: a failed line keeps nothing of it */
   if (open_shared_window(uClasses) != 0 && bChild) {

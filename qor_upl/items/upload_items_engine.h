@@ -164,11 +164,13 @@ bool QOR_UPL_ITEMS_line_gives_values(void);
 bool QOR_UPL_ITEMS_is_stored(const QOR_UPL_item_data_t *pidItem,
                              const QOR_UPL_create_options_t *pcoOptions);
 /* The plain item columns (positions, 0 for a column the header lacks)
-** that the mode's own object of each line takes as well, said once the
+** that the mode's own objects of a line take as well, said once the
 ** header is read by a mode whose lines take their item for an object of
-** their own: a found item or revision the line leaves as it is must then
-** hold every other plain cell of the line (names, descriptions, owner,
-** group, dates, status, unit, new ids), as in the items mode. */
+** their own, or before the lookups of each line by a mode where that
+** differs from line to line: a found item or revision the line leaves as
+** it is must then hold every other plain cell of the line (names,
+** descriptions, owner, group, dates, status, unit, new ids), as in the
+** items mode. */
 void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCount);
 /* Whether the item and revision a caller holds already hold every cell
 ** of the line's item and revision columns (nothing to update). */

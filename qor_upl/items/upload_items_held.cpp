@@ -19,16 +19,17 @@
 ** may be the mode's own object's, which takes them (in the workflow mode
 ** the process takes the dates and the last modifier; the other plain
 ** columns are the item's; in the kivra mode all of them are; in the BOM
-** modes, whose lookups name the object the line's columns mean, the
-** names, descriptions, unit and new ids are, while a new BOM view takes
-** the owner, group, last modifier and dates, and a change the status).
+** modes, whose lookups name the object the line's columns mean, all of
+** them are but those a new BOM view of the line's parent takes, the
+** owner, group, last modifier and dates, and the status, a change's).
 ** Only the object's own
 ** values are read: the item and revision are loaded by their lookups, a
 ** master form is read only when the line has master columns. Nothing is
 ** written. The one state kept is the list of plain columns a mode's own
-** object takes, which the mode says once its header is read
-** (QOR_UPL_ITEMS_plain_columns_taken_by_mode: the datasets mode, whose
-** dataset takes some item columns, the others staying the item's).
+** object takes, which the mode says once its header is read, or for each
+** line (QOR_UPL_ITEMS_plain_columns_taken_by_mode: the datasets mode, whose
+** dataset takes some item columns, the others staying the item's; the BOM
+** modes).
 */
 #include <algorithm>
 #include <cstring>
@@ -152,14 +153,15 @@ void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCoun
 ** or revision's: every one in the items mode, in the kivra mode, whose
 ** classification objects take no plain column, and in the projects mode,
 ** whose projects take only their own Proj columns; every one but those its
-** own object takes in a mode that said which (the datasets mode: its
+** own objects take in a mode that said which (the datasets mode once: its
 ** dataset takes the description, owner, group, dates and last modifier
 ** when the header has no dataset column of its own for them, and the
-** status); in the workflow mode every one but the dates and the last
-** modifier, which the line's process takes as its own; in the BOM modes
-** every one but those and the owner and group, which a new BOM view takes
-** too, and the status, a change's; none in the other modes, where a plain
-** column may be the mode's own object's. */
+** status; the BOM modes for each line: a new BOM view of the parent takes
+** the owner, group, dates and last modifier of the line that makes it, and
+** the status is a change's); in the workflow mode every one but the
+** dates and the last modifier, which the line's process takes as its own;
+** none in the other modes, where a plain column may be the mode's own
+** object's. */
 static bool plain_column_of_item(int iPosition) {
   if (geMode == QOR_UPL_MODE_ITEMS || geMode == QOR_UPL_MODE_KIVRA ||
       geMode == QOR_UPL_MODE_PROJECTS)
@@ -168,13 +170,9 @@ static bool plain_column_of_item(int iPosition) {
     const std::vector<int> &viTaken = sModeObjectColumns.viTaken;
     return std::find(viTaken.begin(), viTaken.end(), iPosition) == viTaken.end();
   }
-  bool bBom = geMode == QOR_UPL_MODE_BOM || geMode == QOR_UPL_MODE_BOM_ADD;
-  if (geMode != QOR_UPL_MODE_WORKFLOW && !bBom) return false;
-  if (iPosition == item_pos.CrtDate || iPosition == item_pos.ModDate ||
-      iPosition == item_pos.LastModBy)
-    return false;
-  return !bBom || (iPosition != item_pos.Owner && iPosition != item_pos.Group &&
-                   iPosition != fld_pos.Status);
+  if (geMode != QOR_UPL_MODE_WORKFLOW) return false;
+  return iPosition != item_pos.CrtDate && iPosition != item_pos.ModDate &&
+         iPosition != item_pos.LastModBy;
 }
 
 /* A revision's row shows its type right after its check: when the check

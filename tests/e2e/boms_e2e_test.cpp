@@ -143,6 +143,14 @@ class BomUpload : public UploadRun {
     return occurrences;
   }
   using Structure = std::vector<std::string>;
+
+  /* The structure of the item as the store holds it after a run. */
+  Structure structure_of(const char *item_id) {
+    read_store();
+    Structure occurrences = structure(item_id);
+    ITK_exit_module(TRUE);
+    return occurrences;
+  }
 };
 
 /* A two-level structure of three parents: P1 (no BOM view revision yet,
@@ -683,12 +691,6 @@ TEST_F(BomUpload, AFoundObjectLeftAsItIsRefusesLineValuesItDoesNotHold) {
     ITK_exit_module(TRUE);
     return values;
   };
-  auto structure_of = [this](const char *item_id) {
-    read_store();
-    Structure occurrences = structure(item_id);
-    ITK_exit_module(TRUE);
-    return occurrences;
-  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     write("held.txt", c.options + header + c.lines);
@@ -820,6 +822,99 @@ TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
     EXPECT_EQ(structure_of(c.child), (Structure{std::string(c.child) + ":20"})) << out;
     EXPECT_EQ(values_of(c.child),
               std::make_pair(std::string(c.item_fed_back), std::string(c.rev_fed_back)));
+  }
+}
+
+/* The owner, group, dates and last modifier columns of a line are its
+** child's as well (the parent's on a line that names no child), except
+** where the BOM view the line makes for its parent takes them. A child
+** found and left as it is (UPDATE ITEMS and UPDATE REVS off) that does not
+** hold them refuses the line before its occurrence is added, naming the
+** columns; equal cells ask for nothing. Fed back with the updates on, the
+** refused lines go through: the objects take the values, once. */
+TEST_F(BomUpload, AFoundChildLeftAsItIsRefusesOwnerAndDatesItDoesNotHold) {
+  write("items.txt",
+        "!~ItemID~RevID\nP-1~A\nP-2~A\nP-3~A\nP-4~A\nP-5~A\nC-1~A\nC-2~A\nC-3~A\nC-4~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt",
+        "!~ParentID~ParentRev~ChildID~ChildRev\nP-1~A~C-1~A\nP-2~A~C-2~A\nP-4~A~C-4~A\n");
+  ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const std::string header = "!~ParentID~ParentRev~ChildID~ChildRev~Owner~CreateDate\n";
+  const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  struct Case {
+    const char *name;
+    std::string line;
+    std::vector<std::string> errors; /* in the output log; none: the line is done */
+    const char *parent;
+    Structure structure, structure_fed_back;
+    const char *object, *owner, *owner_fed_back; /* the object's owner after the run, fed back */
+  } cases[] = {
+      {"child's owner",
+       "P-1~A~C-1~A~alice~\n",
+       {"The item [C-1] is found and UPDATE ITEMS is off: the values of Owner are ignored!",
+        "The revision [C-1 / A] is found and UPDATE REVS is off: the values of Owner are "
+        "ignored!"},
+       "P-1",
+       {"C-1:"},
+       {"C-1:", "C-1:"},
+       "C-1",
+       "admin",
+       "alice"},
+      {"child's creation date",
+       "P-2~A~C-2~A~~01-Jan-2020 10:00\n",
+       {"The item [C-2] is found and UPDATE ITEMS is off: the values of CreateDate are ignored!",
+        "The revision [C-2 / A] is found and UPDATE REVS is off: the values of CreateDate are "
+        "ignored!"},
+       "P-2",
+       {"C-2:"},
+       {"C-2:", "C-2:"},
+       "C-2",
+       "admin",
+       "admin"},
+      /* the new view of the parent takes the owner: the child is not asked */
+      {"line that makes the parent's view", "P-3~A~C-3~A~alice~\n", {}, "P-3", {"C-3:"}, {"C-3:"},
+       "C-3", "admin", "admin"},
+      {"equal cells", "P-4~A~C-4~A~admin~\n", {}, "P-4", {"C-4:", "C-4:"}, {"C-4:", "C-4:"},
+       "C-4", "admin", "admin"},
+      {"parent-only line",
+       "P-5~A~~~alice~\n",
+       {"The item [P-5] is found and UPDATE ITEMS is off: the values of Owner are ignored!",
+        "The revision [P-5 / A] is found and UPDATE REVS is off: the values of Owner are "
+        "ignored!"},
+       "P-5",
+       {"none"},
+       {"none"},
+       "P-5",
+       "admin",
+       "alice"},
+  };
+  auto owner_of = [this](const char *item_id) {
+    read_store();
+    std::string owner = shown_value(item_of_id(item_id), "owning_user");
+    ITK_exit_module(TRUE);
+    return owner;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    bool refused = !c.errors.empty();
+    write("held.txt", off + header + c.line);
+    ASSERT_EQ(run(std::string("-i=held.txt ") + kBomAddArgs), 0) << out << err;
+    std::string log = read("held.log");
+    for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << log;
+    EXPECT_EQ(count_of(log, "are ignored!"), c.errors.size()) << log;
+    EXPECT_EQ(read("held.rep"), refused ? header + c.line : "") << out;
+    EXPECT_EQ(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), refused) << out;
+    EXPECT_EQ(structure_of(c.parent), c.structure) << out;
+    EXPECT_EQ(owner_of(c.object), c.owner);
+    if (!refused) continue;
+
+    write("again.txt", on + header + c.line);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(structure_of(c.parent), c.structure_fed_back) << out;
+    EXPECT_EQ(owner_of(c.object), c.owner_fed_back);
   }
 }
 
