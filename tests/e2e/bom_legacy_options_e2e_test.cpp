@@ -701,6 +701,40 @@ TEST_F(BomLegacyOptionsUpload, ALineWhoseRuleFailsKeepsNoneOfItsRules) {
                                                "ERROR Too big IF [P1]Size = L"}));
 }
 
+/* A found option keeps the values it held when a rule of the line that
+** adds or replaces them fails: the row notes the update taken back, and the
+** line fed back with its rule mended changes the values once. */
+TEST_F(BomLegacyOptionsUpload, AFoundOptionKeepsItsValuesWhenItsLinesRuleFails) {
+  write("items.txt", "!~ItemID~RevID\nP1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("options.txt", std::string(kOptionHeader) + "P1~A~~~Color~red,blue~~~~~~~\n" +
+                           "P1~A~~~Size~1,10~~~~~~~\n");
+  ASSERT_EQ(run("-i=options.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  ASSERT_EQ(read("options.rep"), "") << out;
+  const std::string settings = "UPDATE BOMS = ON\nUPDATE LEGACY VARIANT OPTION = ON\n";
+  const std::string failing = std::string(kOptionHeader) +
+                              "P1~A~~~Color~green~~~~~Bad~[P1]Weight = 1\n"
+                              "P1~A~~~Color~white~replace~~~~Bad~[P1]Weight = 1\n";
+  write("values.txt", settings + failing);
+  ASSERT_EQ(run("-i=values.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("values.rep"), failing) << out;
+  EXPECT_EQ(count_of(out, "L Option 'Color' update undone"), 2u) << out;
+  read_store();
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"red", "blue"}));
+  EXPECT_TRUE(rules().empty());
+  ITK_exit_module(TRUE);
+
+  std::string mended = read("values.rep");
+  for (size_t at = mended.find("Weight"); at != std::string::npos; at = mended.find("Weight"))
+    mended.replace(at, 6, "Size");
+  write("again.txt", settings + mended);
+  ASSERT_EQ(run("-i=again.txt -m=BOM -bf=parent_child -vt=view"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(values_of("Color"), (std::vector<std::string>{"white"}));
+  EXPECT_EQ(rules(), (std::vector<std::string>{"ERROR Bad IF [P1]Size = 1"}));
+}
+
 /* An option that exists keeps its description: a line that updates it and
 ** gives another description is refused before anything of it is done,
 ** naming the column, and repeated; the description the option holds, or
