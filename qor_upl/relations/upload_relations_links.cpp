@@ -435,7 +435,9 @@ static tag_t relation_between(tag_t tPrimary, tag_t tSecondary, tag_t tRelType) 
 }
 
 /* Only colon columns that name the relation (by its type's name, its class
-** or a class above it) touch it: without any, nothing is reported. */
+** or a class above it) touch it: without any, nothing is reported; when
+** each of them is empty or holds what the relation holds, nothing is
+** written and no update is reported either. */
 int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSecondaryObject,
                                tag_t tRelType, const char *pszRelation) {
   QOR_TRACE_ENTER("QOR_REL_set_relation_attrs");
@@ -455,6 +457,13 @@ int QOR_REL_set_relation_attrs(tag_t tRelation, tag_t tPrimaryObject, tag_t tSec
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "RELATION UPDATE FAILED", QOR_UPL_STORE_LIST);
     QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( No relation )");
     return 1;
+  }
+  /* cells left empty, or values the relation holds, write nothing: the
+  ** relation is not updated, and its row says only that it is there */
+  int iDiffering = 0;
+  if (QOR_UPL_differing_general_properties(szTypeName, tRelation, &iDiffering, 1) == 0) {
+    QOR_TRACE_LEAVE("QOR_REL_set_relation_attrs( Values held )");
+    return 0;
   }
   int iResult = QOR_UPL_process_general_properties(szTypeName, tRelation, NULLTAG, 1);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS,

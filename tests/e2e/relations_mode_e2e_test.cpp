@@ -236,16 +236,22 @@ TEST_F(RelationsUpload, RelationColonColumnsOnNewAndExistingRelations) {
   } cases[] = {{"", "P-1"}, {"RELATION ORVEN OVERRIDE = ON\n", "P-2"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.parent);
+    /* a cell left empty, or the value the relation holds, writes nothing:
+    ** the relation is there, not updated */
     const struct {
       const char *approver, *row;
-    } runs[] = {{"dave", "RELATION PASTED, RELATION UPDATED"},
-                {"erin", "RELATION EXISTS, RELATION UPDATED"}};
+      bool updated;
+    } runs[] = {{"dave", "RELATION PASTED, RELATION UPDATED", true},
+                {"erin", "RELATION EXISTS, RELATION UPDATED", true},
+                {"erin", "RELATION EXISTS", false},
+                {"", "RELATION EXISTS", false}};
     for (const auto &r : runs) {
       write("rel.txt", std::string(c.options) + "RELATION NAME = Approval\n" +
                            "!~ItemID~ChildID~Approval:approver\n" + c.parent + "~C-1~" +
                            r.approver + "\n");
       ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
       EXPECT_TRUE(contains(out, r.row)) << out;
+      EXPECT_EQ(contains(out, "UPDATE"), r.updated) << r.approver << out;
       EXPECT_EQ(read("rel.rep"), "") << out;
     }
   }
