@@ -574,6 +574,28 @@ TEST_F(RelationsUpload, AFailedLineLeavesNoItemItMade) {
   EXPECT_EQ(related("P1", "ZANO_specification"), "N5/A");
 }
 
+/* A parent item the line finds is left as it is: the line's Name and Desc
+** cells go only to an item it makes. A found parent that does not hold
+** them refuses the line before anything is pasted, naming the columns in
+** the error and noting VALUES IGNORED in the row; empty or equal cells ask
+** for nothing, and a parent the line makes takes them. */
+TEST_F(RelationsUpload, AFoundParentLeftAsItIsRefusesNameAndDescItDoesNotHold) {
+  make_items({"S-1", "S-2", "S-3"});
+  const std::string header = "CREATE ITEMS = ON\n!~ItemID~Name~Desc~ChildID\n";
+  write("rel.txt", header + "S-1~Other~Dx~S-2\nS-1~Part~~S-3\nS-3~~~S-2\nN-1~New~Nd~S-2\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_TRUE(contains(read("rel.log"), "The item [S-1] is found and UPDATE ITEMS is off: the "
+                                        "values of Name, Desc are ignored!"))
+      << read("rel.log");
+  EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)")) << out;
+  EXPECT_EQ(read("rel.rep"), "!~ItemID~Name~Desc~ChildID\nS-1~Other~Dx~S-2\n") << out;
+  read_store();
+  EXPECT_EQ(related("S-1", "ZANO_specification"), "S-3");
+  EXPECT_EQ(related("S-3", "ZANO_specification"), "S-2");
+  EXPECT_EQ(text_value(item_of_id("S-1"), "object_name"), "Part");
+  EXPECT_EQ(text_value(item_of_id("N-1"), "object_name"), "New");
+}
+
 /* A cut whose child search fails (its row says why) names no text that an
 ** earlier line's link left behind. */
 TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
