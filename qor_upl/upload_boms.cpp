@@ -29,7 +29,8 @@
 ** the group's next line looks it up anew. A child line that fails (or
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
-** them once; one that updates a stored occurrence keeps none of its
+** them once, and the next line naming its child looks it up afresh as it
+** would alone; one that updates a stored occurrence keeps none of its
 ** changes, nor anything its in-context and change steps stored after them;
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
@@ -1266,6 +1267,16 @@ static void remove_bvr_made_by_line(void) {
   drop_bvr_made_by_line();
 }
 
+/* A line that failed took back what it did: the next line naming the same
+** child looks it up afresh, as it would alone, instead of going on with
+** the failed line's record as the same child ("SAME CHILD"). A child whose
+** own lookup failed is kept as failed, so that the next line naming it
+** fails with its error as it would alone. */
+static void forget_child_of_failed_line(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  if (ps->iLastChildStatus == 0) init_item_data(&ps->idChild);
+}
+
 void qor_upl_bom_remove_line_of_failed_caller(void) {
   QOR_TRACE_ENTER("qor_upl_bom_remove_line_of_failed_caller");
   QOR_UPL_bom_state_t *ps = &gBomState;
@@ -1283,6 +1294,7 @@ int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded) {
   ** each in its row */
   int iRolledBack = bOpen ? end_change_and_matches(sCallerLine.bChange, bFailed, false) : 0;
   if (bFailed && bRemoveAdded) qor_upl_bom_remove_line_of_failed_caller();
+  if (bFailed) forget_child_of_failed_line();
   if (bOpen && sWholeGroup.bMarked && bFailed && bRemoveAdded) {
     /* the structure it replaced comes back */
     sWholeGroup.iFailedLine = giLineCount;
@@ -1313,6 +1325,7 @@ int create_bom_parent_child(void) {
     }
   }
   if (bOfGroup && !bFailed) sbGroupLineDone = true;
+  if (bFailed) forget_child_of_failed_line();
   if (sCallerLine.bOpen) {
     /* that mode's line ends its group (qor_upl_bom_end_line_of_caller) */
     QOR_TRACE("Line status = [%d], kept open for the line's later steps\n", iStatus);

@@ -31,6 +31,7 @@ using namespace qor_test;
 namespace {
 
 const char kBom[] = "-m=BOM -bf=parent_child";
+const char kBomAdd[] = "-m=BOM_ADD -bf=parent_child";
 const char kCreate[] = "CREATE ITEMS = ON\nCREATE REVS = ON\n";
 const char kChange[] =
     "CREATE ITEMS = ON\nCREATE REVS = ON\nEC TYPE = StdChange\nCREATE EC ITEMS = ON\n";
@@ -303,6 +304,11 @@ TEST_F(LinePairs, LineBAfterLineAAsLineBAlone) {
       {"finder, child revision", two_revs, "-m=RELATIONS", "!~ItemID~RevID~ChildID~ChildRev\n",
        "P1~A~C1~Z", "P2~A~C1~B", nullptr, true,
        [] { return related_ids(rev_of("P2", "A"), "ZANO_specification"); }, "C1/B"},
+      /* a line that failed takes its occurrence back: the next line of
+      ** the same child looks it up as it would alone */
+      {"child of a failed line", [](LinePairs *t) { t->items("FP~A\nFC~A\n"); }, kBomAdd,
+       "!~ItemID~RevID~ChildID~ChildRev~Alternates\n", "FP~A~FC~A~NOPE", "FP~A~FC~A~", "FP / A",
+       true, [] { return child_line_values("FP", "FC", {"bl_item_item_id"}); }, "FC"},
       /* the last identifier is the same only for the same line */
       {"identifier on another item", contexts, "-m=IDENTIFIERS", ids_head.c_str(),
        "P1~A~SAME-1~01", "P2~A~SAME-1~01", nullptr, true,
