@@ -970,18 +970,25 @@ static int child_ids_only(QOR_UPL_item_data_t *pidChild) {
 
 /* The child of an update line: its ids, which the match needs, and no
 ** lookup while the line gives nothing more. A line that gives cells of its
-** child's own item and revision columns has a stored child looked up as
-** the add modes look it up (nothing is made before a match asks for it):
-** the child takes them where the options update it, and, left as it is,
-** refuses the line before any occurrence changes where it does not hold
-** them. A child not stored yet is looked up, and made, only where the line
-** adds its occurrence. The manufacturing mode's columns are its own. */
+** child's own item and revision columns has its child looked up as the add
+** modes look it up, with their creation rules, where the child's item is
+** stored: the values are its item's and revision's, so a revision the line
+** names that is not there is made where CREATE REVS allows it, and where
+** it does not, the line is refused (the lookup's error) instead of its
+** match taking the line while the values go nowhere. The child takes the
+** values where the options update it, and, left as it is, refuses the line
+** before any occurrence changes where it does not hold them. A refused
+** line counts as the occurrence change it would have made. A child item
+** not stored yet is looked up, and made, only where the line adds its
+** occurrence. The manufacturing mode's columns are its own. */
 static int update_line_child(QOR_UPL_item_data_t *pidChild) {
   if (child_ids_only(pidChild) != 0) return -1;
   if (gfnCreate != nullptr || !QOR_UPL_ITEMS_line_gives_values() ||
-      !qor_upl_bom_child_is_stored(pidChild))
+      !qor_upl_bom_child_item_is_stored(pidChild))
     return 0;
-  return qor_upl_bom_look_up_child(pidChild);
+  int iStatus = qor_upl_bom_look_up_child(pidChild);
+  if (iStatus != 0) qor_upl_bom_count_line_refused_before_match(&gBomState.idParent);
+  return iStatus;
 }
 
 /* The change of a child line: the change item and revision, the window in
@@ -1065,8 +1072,12 @@ static int child_line(bool bChange) {
   ** is fed back, and its earlier errors are its own */
   int iErrorsBefore = gfnCreate != nullptr ? giErrorCount : ps->iErrorsAtLineStart;
   bool bUpdate = in_update_mode() && !giNewBvr;
-  int iStatus =
-      bUpdate ? update_line_child(&ps->idChild) : qor_upl_bom_look_up_child(&ps->idChild);
+  int iStatus = 0;
+  if (bUpdate) {
+    iStatus = update_line_child(&ps->idChild);
+  } else if ((iStatus = qor_upl_bom_look_up_child(&ps->idChild)) != 0) {
+    giOccsCreatedFailed++;
+  }
   if (iStatus != 0) return iStatus;
   iStatus = bUpdate ? qor_upl_bom_update_child(&ps->idParent, &ps->idChild)
                     : qor_upl_bom_add_child(&ps->idParent, &ps->idChild);

@@ -176,7 +176,6 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
     if (*gpiLineErrorCount == 0) QOR_UPL_store_error("CHILD NOT FOUND");
     QOR_UPL_write_line();
     giBadChildren++;
-    giOccsCreatedFailed++;
     return iStatus != 0 ? iStatus : -1;
   }
   if (gpszViewType != nullptr && gpszViewType[0] != '\0' && qor_upl_bom_find_bvr(pidChild) == 0 &&
@@ -189,7 +188,10 @@ int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *p
   QOR_TRACE_ENTER("qor_upl_bom_add_child");
   if (pidChild->ItemTag == NULLTAG) {
     int iStatus = qor_upl_bom_look_up_child(pidChild);
-    if (iStatus != 0) return iStatus;
+    if (iStatus != 0) {
+      giOccsCreatedFailed++;
+      return iStatus;
+    }
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ADD OCCURRENCE", QOR_UPL_STORE_LIST);
   int iCount = 1;

@@ -35,6 +35,12 @@ typedef struct qor_upl_bom_not_found_kept_s {
 ** OCCURRENCES), else the child added or refused. 0 once the line is
 ** handled; the status of a failed lock or listing. */
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild);
+/* Counts an update line refused before its matches were taken as what it
+** would have done: a failed delete or update where it matches a child
+** line of the parent (or its child lines cannot be read), a failed
+** creation where it matches none and would add its child; nothing where it
+** would do nothing. Only reads the structure. */
+void qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent);
 /* One matched line: its occurrence deleted when the line asks for it,
 ** else updated (substitution, details, alternates). */
 int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
@@ -67,12 +73,13 @@ int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent);
 
 /* Looks the line's child up (its rows held back), and its BOM view of the
 ** run's view type, noted; when it cannot be had: the row, the error, the
-** counts of a bad child, and the lookup's non-zero result. */
+** count of a bad child, and the lookup's non-zero result. The occurrence
+** the line fails to make or change is counted by the caller. */
 int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
 
-/* Whether the child the record's ids name, and the revision its lookup
-** would take, are stored: only looked at, nothing made or written. */
-bool qor_upl_bom_child_is_stored(const QOR_UPL_item_data_t *pidChild);
+/* Whether the child item the record's ids name is stored: only looked at,
+** nothing made or written. */
+bool qor_upl_bom_child_item_is_stored(const QOR_UPL_item_data_t *pidChild);
 
 /* Adds the child to the parent's BOM view revision as often as OccQty asks,
 ** each occurrence with its details and alternates and a row of its own. 0

@@ -432,6 +432,38 @@ static int line_matches(tag_t tLine, int iColumns, const int *piColumns) {
   return iMatches;
 }
 
+/* Whether a child line of the parent matches the data line: 1, 0, or
+** QOR_UPL_BOM_MATCH_UNREAD when the child lines or their values cannot be
+** read (the failed reads leave no error behind). The listing is dropped
+** again, so that nothing of it stays held for the parent. */
+static int parent_has_match(QOR_UPL_item_data_t *pidParent) {
+  const int *piColumns = nullptr;
+  int iColumns = qor_upl_bom_match_columns(&piColumns);
+  int iMatch = QOR_UPL_BOM_MATCH_UNREAD;
+  if (qor_upl_bom_get_children(pidParent) == 0) {
+    iMatch = 0;
+    for (int i = 0; i < gBomState.sgiOccurrenceCount && iMatch == 0; i++)
+      iMatch = line_matches(gBomState.psgtOccurrenceTags[i], iColumns, piColumns);
+  }
+  if (iMatch == QOR_UPL_BOM_MATCH_UNREAD) EMH_clear_errors();
+  MEM_free(gBomState.psgtOccurrenceTags);
+  gBomState.psgtOccurrenceTags = nullptr;
+  gBomState.sgiOccurrenceCount = 0;
+  return iMatch;
+}
+
+void qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent) {
+  QOR_TRACE_ENTER("qor_upl_bom_count_line_refused_before_match");
+  bool bDelete = line_asks_delete();
+  if (parent_has_match(pidParent) != 0) {
+    if (bDelete) giOccsDeletedFailed++;
+    else giOccsUpdatedFailed++;
+  } else if (!bDelete && giBomUpdateAddOccurrences != 0) {
+    giOccsCreatedFailed++;
+  }
+  QOR_TRACE_LEAVE();
+}
+
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_update_child");
   const int *piColumns = nullptr;

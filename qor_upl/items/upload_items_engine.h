@@ -158,11 +158,11 @@ int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
 ** master columns, and those plain columns that are the item's in the
 ** mode). Nothing is read from the store. */
 bool QOR_UPL_ITEMS_line_gives_values(void);
-/* Whether the item and the revision the line's lookup would take (the
-** record's ItemID, the options' key columns and revision choice) are both
-** stored: only looked at, nothing made, written or counted. */
-bool QOR_UPL_ITEMS_is_stored(const QOR_UPL_item_data_t *pidItem,
-                             const QOR_UPL_create_options_t *pcoOptions);
+/* Whether the item the line's lookup would take (the record's ItemID and
+** the options' key columns) is stored: only looked at, nothing made,
+** written or counted. */
+bool QOR_UPL_ITEMS_item_is_stored(const QOR_UPL_item_data_t *pidItem,
+                                  const QOR_UPL_create_options_t *pcoOptions);
 /* The plain item columns (positions, 0 for a column the header lacks)
 ** that the mode's own objects of a line take as well, said once the
 ** header is read by a mode whose lines take their item for an object of

@@ -332,19 +332,15 @@ static void take_real_item_type(QOR_UPL_item_data_t *pidItem) {
     std::snprintf(pidItem->ItemType, QOR_UPL_ITEM_TEXT_SIZE, "%s", szType);
 }
 
-bool QOR_UPL_ITEMS_is_stored(const QOR_UPL_item_data_t *pidItem,
-                             const QOR_UPL_create_options_t *pcoOptions) {
-  QOR_TRACE_ENTER("QOR_UPL_ITEMS_is_stored");
-  QOR_UPL_item_data_t idFound = *pidItem;
+bool QOR_UPL_ITEMS_item_is_stored(const QOR_UPL_item_data_t *pidItem,
+                                  const QOR_UPL_create_options_t *pcoOptions) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_item_is_stored");
+  tag_t tItem = NULLTAG;
   int iStatus = QOR_UPL_ITEMS_find_item(pidItem->ItemID, pcoOptions->iKeyFieldsCount,
-                                        pcoOptions->piKeyFieldIDs, &idFound.ItemTag);
+                                        pcoOptions->piKeyFieldIDs, &tItem);
   if (iStatus != 0) EMH_clear_last_error(iStatus);
-  tag_t tRev = NULLTAG;
-  bool bWouldCreate = false;
-  if (idFound.ItemTag != NULLTAG)
-    QOR_UPL_ITEMS_find_rev_only(&idFound, pcoOptions, &tRev, &bWouldCreate);
   QOR_TRACE_LEAVE();
-  return tRev != NULLTAG;
+  return tItem != NULLTAG;
 }
 
 int QOR_UPL_get_existing_item_data(QOR_UPL_item_data_t *pidItem, const char *pszViewType,

@@ -720,18 +720,21 @@ TEST_F(BomUpload, AFoundObjectLeftAsItIsRefusesLineValuesItDoesNotHold) {
 ** looked up all the same. Left as it is (UPDATE ITEMS and UPDATE REVS off)
 ** and not holding them, the child refuses the line before the matched
 ** occurrence changes: an error naming the columns, the note of the option,
-** a repeat line. Equal or empty cells ask for nothing. Fed back with the
-** updates on, the child takes the values and the occurrence its sequence
-** number, once. */
+** a repeat line. Equal or empty cells ask for nothing. A child revision the
+** line names that is not there is looked up as the add modes look it up:
+** not made while CREATE REVS is off, the line refused. A refused line counts
+** as the occurrence update it would have made. Fed back with the updates on
+** (and the child's revision made), the child takes the values and the
+** occurrence its sequence number, once. */
 TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
   write("items.txt",
         "!~ItemID~RevID~I:gov_classification~R:gov_classification\n"
-        "P-1~A~~\nP-2~A~~\nP-3~A~~\nP-4~A~~\n"
-        "C-1~A~old~oldr\nC-2~A~old~oldr\nC-3~A~old~oldr\nC-4~A~old~oldr\n");
+        "P-1~A~~\nP-2~A~~\nP-3~A~~\nP-4~A~~\nP-5~A~~\n"
+        "C-1~A~old~oldr\nC-2~A~old~oldr\nC-3~A~old~oldr\nC-4~A~old~oldr\nC-5~A~old~oldr\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   write("seed.txt",
         "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo\n"
-        "P-1~A~C-1~A~10\nP-2~A~C-2~A~10\nP-3~A~C-3~A~10\nP-4~A~C-4~A~10\n");
+        "P-1~A~C-1~A~10\nP-2~A~C-2~A~10\nP-3~A~C-3~A~10\nP-4~A~C-4~A~10\nP-5~A~C-5~A~10\n");
   ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
   const std::string header =
@@ -750,6 +753,7 @@ TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
     Structure structure; /* of the child's parent after the run */
     /* the child's item and revision values after the run, and fed back */
     const char *item_value, *rev_value, *item_fed_back, *rev_fed_back;
+    std::string fed_back_options = ""; /* beside the updates on */
   } cases[] = {
       {"child's I: and R: cells",
        first,
@@ -784,6 +788,22 @@ TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
        {"C-3:20"}, "old", "oldr", "old", "oldr"},
       {"updates on", all, on, "P-4~A~C-4~A~X~Y~~20\n", false, {}, "C-4", {"C-4:20"}, "X", "Y",
        "X", "Y"},
+      /* the values are those of the child's item and of a revision that
+      ** is not there: fed back, the revision is made with them */
+      {"child revision not stored",
+       first,
+       off,
+       "P-5~A~C-5~B~X~Y~~20\n",
+       true,
+       {"The item [C-5] is found and UPDATE ITEMS is off: the values of I:gov_classification "
+        "are ignored!"},
+       "C-5",
+       {"C-5:10"},
+       "old",
+       "oldr",
+       "X",
+       "Y",
+       "CREATE REVS = CHILD\n"},
   };
   auto values_of = [this](const char *item_id) {
     read_store();
@@ -807,16 +827,23 @@ TEST_F(BomUpload, UpdateModesHoldTheStoredChildToTheLineValues) {
     ASSERT_EQ(run(std::string("-i=held.txt ") + kBomArgs), 0) << out << err;
     std::string log = read("held.log");
     for (const std::string &error : c.errors) EXPECT_TRUE(contains(log, error)) << log;
-    EXPECT_EQ(count_of(log, "are ignored!"), c.errors.size()) << log;
+    EXPECT_EQ(count_of(log, "are ignored!"), count_of(joined(c.errors), "are ignored!")) << log;
     EXPECT_EQ(read("held.rep"), c.refused ? header + c.line : "") << out;
-    EXPECT_EQ(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"), c.refused) << out;
+    EXPECT_EQ(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)"),
+              contains(joined(c.errors), "UPDATE ITEMS is off"))
+        << out;
     EXPECT_EQ(contains(out, "OCCURRENCE UPDATED"), !c.refused) << out;
+    EXPECT_EQ(summary_row(out, "Occs", "UPDATED"),
+              std::string("Occs UPDATED - Successfully: [") + (c.refused ? "0" : "1") +
+                  "], Failed: [" + (c.refused ? "1" : "0") + "]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Occs", "CREATED"), "") << out;
     EXPECT_EQ(structure_of(c.child), c.structure) << out;
     EXPECT_EQ(values_of(c.child),
               std::make_pair(std::string(c.item_value), std::string(c.rev_value)));
     if (!c.refused) continue;
 
-    write("again.txt", c.mode + on + header + c.line);
+    write("again.txt", c.mode + on + c.fed_back_options + header + c.line);
     ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
     EXPECT_EQ(structure_of(c.child), (Structure{std::string(c.child) + ":20"})) << out;
