@@ -64,6 +64,7 @@
 
 #include "upload_boms.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -653,12 +654,12 @@ static int *const sapiChildOnlyColumns[] = {
 };
 static const char *const sapszChildOnlyCodes[] = {"BL", "BLCTXT"};
 
-/* The names of the columns of the line's child that it gives values to,
-** ", " between two; empty when it gives none. */
-static void child_only_values(char *pszNames, size_t iSize) {
+void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiLeftOut,
+                                   int iLeftOut) {
   pszNames[0] = '\0';
   for (int *piColumn : sapiChildOnlyColumns)
-    QOR_UPL_mfg_add_given_column(pszNames, iSize, *piColumn);
+    if (std::find(paiLeftOut, paiLeftOut + iLeftOut, *piColumn) == paiLeftOut + iLeftOut)
+      QOR_UPL_mfg_add_given_column(pszNames, iSize, *piColumn);
   bool bDeleteListed = false;
   for (int *piColumn : sapiChildOnlyColumns)
     bDeleteListed = bDeleteListed || *piColumn == giBomUpdateDeleteFieldID;
@@ -681,7 +682,7 @@ static void child_only_values(char *pszNames, size_t iSize) {
 ** line were not there. True when refused. */
 static bool refuse_child_values_without_child(void) {
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE];
-  child_only_values(szIgnored, sizeof szIgnored);
+  qor_upl_bom_child_only_values(szIgnored, sizeof szIgnored, nullptr, 0);
   if (szIgnored[0] == '\0') return false;
   std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
                 gaszFields[rev_pos.ID]);

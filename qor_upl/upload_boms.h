@@ -8,6 +8,8 @@
 #ifndef UPLOAD_BOMS_H
 #define UPLOAD_BOMS_H
 
+#include <cstddef>
+
 #include "bom/upload_boms_engine.h"
 
 /* Handles one data line of the BOM modes: the parent group, the parent's
@@ -35,6 +37,14 @@ void qor_upl_bom_remove_line_of_failed_caller(void);
 ** went back to before the change step, which takes away with the change
 ** whatever the mode's later steps stored since; else 0. */
 int qor_upl_bom_end_line_of_caller(bool bFailed, bool bRemoveAdded);
+/* For such a mode, before its line reaches create_bom_parent_child: the
+** names of the columns that only a line's child takes (its occurrence's
+** values and details, its BOM line's links and contexts, the change it is
+** made in, the delete, occurrence note and BL/BLCTXT columns) that the
+** line gives values to, ", " between two, but those at the positions of
+** paiLeftOut (iLeftOut of them); empty when it gives none. */
+void qor_upl_bom_child_only_values(char *pszNames, size_t iSize, const int *paiLeftOut,
+                                   int iLeftOut);
 /* Counts the current parent's BOM view revision into the summary row
 ** "BVRs" / "UPDATED" and starts the per-parent counts afresh: at each
 ** parent change and after the last data line. */

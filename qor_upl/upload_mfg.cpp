@@ -382,6 +382,24 @@ static void refuse_consumption_columns_unused(void) {
   QOR_UPL_store_error(gszErrorText);
 }
 
+/* The occurrence columns of the process-to-operation structure (quantity,
+** sequence number, ...) on a line whose structure step does not run: an
+** error of the line naming them. The occurrence type and TargetChildID are
+** the consumption's then, refused above when it takes them neither. */
+static void refuse_structure_values_unused(void) {
+  if (line_may_build_structure()) return;
+  const int aiConsumption[] = {fld_pos.OccType, fld_pos.TargetChildID};
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE];
+  qor_upl_bom_child_only_values(szIgnored, sizeof szIgnored, aiConsumption,
+                                COUNT_OF(aiConsumption));
+  if (szIgnored[0] == '\0') return;
+  std::snprintf(gszErrorText, sizeof gszErrorText, "%s: the values of %.900s are ignored!",
+                giLinkOpToProcess ? "No ProcID and OpID given for the process structure"
+                                  : "LINK OP TO PROCESS is off",
+                szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+}
+
 /* A line that failed without a row of any step (its values taken by no
 ** step, or a step that left its words unwritten) gets one row that says
 ** so, beside its errors. */
@@ -421,6 +439,7 @@ int create_mfg(void) {
   refuse_form_values_without_name();
   refuse_dataset_values_without_name();
   refuse_consumption_columns_unused();
+  refuse_structure_values_unused();
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {

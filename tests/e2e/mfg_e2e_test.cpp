@@ -417,8 +417,9 @@ TEST_F(MfgUpload, ValuesWithoutTheirIdAreAnErrorOfTheLine) {
 
 /* Activity columns without an OpID, root columns without a ProcID (or a
 ** root given by half), an activity's form and dataset without the activity,
-** a form's or dataset's values without its name and a consumption's
-** columns without its target are taken by no step either: each line is
+** a form's or dataset's values without its name, a consumption's columns
+** without its target and the structure's occurrence columns where no
+** structure is built are taken by no step either: each line is
 ** an error naming the columns, goes to the repeat file, and nothing is made
 ** or linked for them. */
 TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
@@ -458,6 +459,11 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
       {"!~ProcID~ProcRevID~ProcChildID~TargetChildID~OccType\nPR-1~A~OP-1~C-1~MEConsumed\n",
        "No ProductTargetID or PlantTargetID given: the values of TargetChildID, ProcChildID, "
        "OccType are ignored!"},
+      /* the structure's occurrence columns where no structure is built */
+      {"!~ProcID~ProcRevID~OpID~OpRevID~Qty~SeqNo\nPR-1~A~OP-1~A~2~10\n",
+       "LINK OP TO PROCESS is off: the values of Qty, SeqNo are ignored!"},
+      {"LINK OP TO PROCESS = ON\n!~ProcID~ProcRevID~OpID~OpRevID~Qty\n~~OP-1~A~2\n",
+       "No ProcID and OpID given for the process structure: the values of Qty are ignored!"},
       /* the form's attribute columns without the activity, and a form's
       ** values where the activity or the context has no form name */
       {"!~OpID~OpRevID~ActName~FormName~F:weight~FD:due\nOP-1~A~~~5~\n",
