@@ -212,9 +212,9 @@ static void add_columns_copy_gets_not_held(const Wanted &wanted, std::vector<int
 ** and no updated object of the line (iUpdated) writes; bCopy: those a copy
 ** of it, left as it is, would not hold (the values it takes from the
 ** object, and those it gets of its own: the session's owner, new dates,
-** no status). Names joined by ", " in header order. */
-static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
-                                    QOR_UPL_ITEMS_held_scope_t eScope, bool bCopy = false) {
+** no status). Their positions, in no order. */
+static std::vector<int> positions_not_held(tag_t tObject, int iObject, int iUpdated,
+                                           QOR_UPL_ITEMS_held_scope_t eScope, bool bCopy) {
   auto wanted = [&](int iWriters) {
     if ((iWriters & iObject) == 0 || (iWriters & iUpdated) != 0) return false;
     if (eScope == QOR_UPL_ITEMS_HELD_OWN) return iWriters == iObject;
@@ -250,7 +250,13 @@ static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
     else
       add_master_columns_not_held(tObject, gaRevMasterAtt, giRevMasterAttCount, &viNotHeld);
   }
-  return QOR_UPL_held_column_names(std::move(viNotHeld));
+  return viNotHeld;
+}
+
+/* The same, as the names joined by ", " in header order. */
+static std::string columns_not_held(tag_t tObject, int iObject, int iUpdated,
+                                    QOR_UPL_ITEMS_held_scope_t eScope, bool bCopy = false) {
+  return QOR_UPL_held_column_names(positions_not_held(tObject, iObject, iUpdated, eScope, bCopy));
 }
 
 std::string QOR_UPL_ITEMS_item_columns_not_held(const QOR_UPL_item_data_t *pidItem,
@@ -340,6 +346,21 @@ int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
   QOR_TRACE_LEAVE();
   return (notHeld.sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
          (notHeld.sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
+}
+
+std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data_t *pidItem) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_columns_not_held_as_they_stand");
+  std::vector<int> viNotHeld;
+  if (pidItem->ItemTag != NULLTAG)
+    viNotHeld = positions_not_held(pidItem->ItemTag, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL, false);
+  if (pidItem->RevTag != NULLTAG) {
+    std::vector<int> viRev =
+        positions_not_held(pidItem->RevTag, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
+    viNotHeld.insert(viNotHeld.end(), viRev.begin(), viRev.end());
+  }
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
+  QOR_TRACE_LEAVE();
+  return sColumns;
 }
 
 bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem) {

@@ -101,6 +101,11 @@ typedef struct {
 } QOR_UPL_ITEMS_not_held_t;
 QOR_UPL_ITEMS_not_held_t QOR_UPL_ITEMS_found_columns_not_held(const QOR_UPL_item_data_t *pidItem,
                                                               const QOR_UPL_ITEMS_left_t *pLeft);
+/* The line's columns that its item and revision (ItemTag, RevTag, either
+** may be NULLTAG) do not hold as they stand, whatever the line's options
+** would update: what a line that goes no further than naming them would
+** drop. Names joined by ", " in header order, each once. */
+std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data_t *pidItem);
 /* The columns a copy of the revision (RevTag), left as it is, would not
 ** hold, known before it is made: those whose values it takes from that
 ** revision (names, descriptions, R: and RM: columns) that the revision
@@ -192,6 +197,11 @@ int QOR_UPL_ITEMS_SEQ_read_seq_id(const char *pszCell, int *piSeqID);
 ** UPDATE REV SEQS does not let it update (the line then writes nothing);
 ** else the failing platform status. Failures are errors of the line. */
 int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev);
+/* The revision that the line's RevSeqID cell names, as it stands, with
+** nothing changed, noted or recorded: the older sequence of tRev that it
+** names when there is one; else tRev, whose newer sequences are made of
+** it and carry its values. */
+tag_t QOR_UPL_ITEMS_SEQ_rev_named(tag_t tRev);
 /* The revision's "sequence_id": the read's status. */
 int QOR_UPL_ITEM_SEQ_get_current_seq_id(tag_t tRev, int *piSeqID);
 /* Check-out and check-in cycles from the current to the requested sequence

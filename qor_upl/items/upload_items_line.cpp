@@ -40,10 +40,6 @@
 #include "velmora/wsom.h"
 #include "workflow/upload_workflow_engine.h"
 
-#define MODE_ITEMS 0
-#define MODE_IDENTIFIERS 12
-#define MODE_WORKFLOW 14
-
 int giCheckSameItem = 1;
 
 /* State of the per-line item logic, shared by every caller of
@@ -95,6 +91,7 @@ typedef struct {
   QOR_UPL_create_options_t *pcoOptions;
   char *pszStatus;
   int iSameItem;
+  int iLastCopyMode; /* the copy the line before made and holds (0: none) */
   int iUpdateItem;
   int iUpdateRev;
   tag_t tSeqRev; /* the revision of the line's RevSeqID, or NULLTAG */
@@ -389,7 +386,7 @@ static int end_line_without_copy(item_line_t *pil) {
 ** ends the line. */
 static int refuse_values_of_copy(item_line_t *pil, int iCreateMode) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  if (geMode != MODE_ITEMS || pidItem->RevTag == NULLTAG) return 0;
+  if (geMode != QOR_UPL_MODE_ITEMS || pidItem->RevTag == NULLTAG) return 0;
   bool bItemUpdated = pil->iUpdateItem > 0;
   bool bRevUpdated = pil->iUpdateRev > 0;
   std::string sItemColumns =
@@ -518,7 +515,7 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
 
   int iWfField = QOR_UPL_find_field("WFProcessName");
-  if (geMode != MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
+  if (geMode != QOR_UPL_MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
     if (giVerboseOutput) gpolOutputLine->iIndent++;
     int iRepeatedBefore = giLineRepeated;
     /* a line held for a process never made takes it away later */
@@ -583,14 +580,18 @@ static int fail_sequence_step(item_line_t *pil) {
 }
 
 static int refuse_values_of_repeated_line(item_line_t *pil);
+static int refuse_values_of_skipped_line(item_line_t *pil);
 static int refused_line_result(item_line_t *pil);
 
 /* The line repeats the previous line's item and revision. */
 static int same_item_and_rev(item_line_t *pil) {
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
-  /* the last line's item and revision, when it had them: a line that found
-  ** none leaves the line's own ids, never an older line's */
-  if (pidItem->ItemTag == NULLTAG && sItemLogic.tLastItem != NULLTAG) {
+  /* the last line's item and revision as its lookup found them, when it
+  ** had them: a line that found none leaves the line's own ids, never an
+  ** older line's; the copy the last line made of them is not what this
+  ** line names */
+  if ((pidItem->ItemTag == NULLTAG || pil->iLastCopyMode != 0) &&
+      sItemLogic.tLastItem != NULLTAG) {
     pidItem->ItemTag = sItemLogic.tLastItem;
     pidItem->RevTag = sItemLogic.tLastRev;
     qor_copy_text(pidItem->ItemID, QOR_UPL_ITEM_TEXT_SIZE, sItemLogic.szLastItemID);
@@ -622,8 +623,9 @@ static int same_item_and_rev(item_line_t *pil) {
   bool bWriteRow = false;
   if (giAllowRepeatedItemAndRevLines) {
     line_status(pil, "SAME ITEM AND REV");
-  } else if (geMode == MODE_ITEMS) {
+  } else if (geMode == QOR_UPL_MODE_ITEMS) {
     line_status(pil, "SAME AS PREVIOUS Item and Rev");
+    if (!bAgain && refuse_values_of_skipped_line(pil)) return 1;
     /* the line repeats the item and revision: the object the option names */
     const char *pszAssignTo = qor_text_or_empty(gpszProjectsAssignToType);
     if (set_item_rev_project(pidItem, pszAssignTo) != 0) {
@@ -631,9 +633,9 @@ static int same_item_and_rev(item_line_t *pil) {
       QOR_UPL_store_error(gszMsg);
     }
     bWriteRow = !bNewIdCopies;
-  } else if (geMode == MODE_WORKFLOW) {
+  } else if (geMode == QOR_UPL_MODE_WORKFLOW) {
     line_status(pil, "SAME ITEM AND REV");
-  } else if (geMode == MODE_IDENTIFIERS) {
+  } else if (geMode == QOR_UPL_MODE_IDENTIFIERS) {
     line_status(pil, "SAME AS PREVIOUS Item and Rev"); /* the row the mode writes itself */
   }
   if (bAgain) {
@@ -647,6 +649,10 @@ static int same_item_and_rev(item_line_t *pil) {
     }
     return process_item_and_rev(pil);
   }
+  /* the line goes on with the item and revision of the line before: it
+  ** gives them its values no more than the line alone would; the state of
+  ** the line before stays, so that a later repeat is held to its own */
+  if (geMode != QOR_UPL_MODE_ITEMS && refuse_values_of_repeated_line(pil)) return 1;
   /* the row is written after the sequence step, so that it carries its notes */
   int iSeqResult = follow_rev_seq(pil);
   if (bWriteRow) QOR_UPL_write_line();
@@ -656,7 +662,7 @@ static int same_item_and_rev(item_line_t *pil) {
 }
 
 bool QOR_UPL_ITEMS_checks_values_held(void) {
-  return geMode == MODE_ITEMS || !giBomLikeMode;
+  return geMode == QOR_UPL_MODE_ITEMS || !giBomLikeMode;
 }
 
 /* Whether the line flow holds the found item, or revision, that the
@@ -725,12 +731,23 @@ static int copy_left_as_is(const item_line_t *pil) {
          (pil->iUpdateRev <= 0 ? QOR_UPL_ITEMS_REFUSED_REV : 0);
 }
 
+/* The line's record with the revision that the line works on and copies:
+** the older sequence of the found revision that its RevSeqID names, so
+** that what the line is held to is what that sequence holds. */
+static QOR_UPL_item_data_t record_of_worked_rev(const item_line_t *pil) {
+  QOR_UPL_item_data_t idWorked = *pil->pidItem;
+  if (pil->pcoOptions->RevSeqIDField > 0)
+    idWorked.RevTag = QOR_UPL_ITEMS_SEQ_rev_named(idWorked.RevTag);
+  return idWorked;
+}
+
 /* The copy's revision left as it is: the columns it would not hold, so
 ** that the line is refused for them before the copy is made ("" for any
 ** other line). */
 static std::string copy_columns_not_held(const item_line_t *pil, bool bItemUpdated) {
   if ((copy_left_as_is(pil) & QOR_UPL_ITEMS_REFUSED_REV) == 0) return "";
-  return QOR_UPL_ITEMS_copied_rev_columns_not_held(pil->pidItem, bItemUpdated);
+  QOR_UPL_item_data_t idCopied = record_of_worked_rev(pil);
+  return QOR_UPL_ITEMS_copied_rev_columns_not_held(&idCopied, bItemUpdated);
 }
 
 /* The line's columns that its item (when bItemLeft, in the scope) and
@@ -746,7 +763,8 @@ static bool columns_left_not_held(item_line_t *pil, bool bItemLeft,
   bool bItemUpdated = giNewItem || pil->iUpdateItem > 0;
   bool bRevUpdated = pidItem->RevTag != NULLTAG && (giNewRev || giNewItem || pil->iUpdateRev > 0);
   QOR_UPL_ITEMS_left_t left = {bItemLeft, bRevLeft, bItemUpdated, bRevUpdated, eItemScope};
-  QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(pidItem, &left);
+  QOR_UPL_item_data_t idWorked = record_of_worked_rev(pil);
+  QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(&idWorked, &left);
   *psItemColumns = bItemLeft ? notHeld.sItem
                    : (iCopyLeft & QOR_UPL_ITEMS_REFUSED_ITEM) != 0
                        ? QOR_UPL_ITEMS_copied_item_columns_not_held(pidItem, bRevUpdated)
@@ -802,6 +820,33 @@ static int refuse_values_of_repeated_line(item_line_t *pil) {
   return 1;
 }
 
+/* A line of the items mode that repeats the item and revision of the line
+** before and goes no further keeps its row and its word, but takes none
+** of its values: a cell that they, as they stand, do not hold is refused
+** in that row, whatever the options would update, with the line's repeat
+** copy; equal or empty cells ask for nothing. The state of the line before
+** stays. 1 when refused, the row written. */
+static int refuse_values_of_skipped_line(item_line_t *pil) {
+  const QOR_UPL_item_data_t *pidItem = pil->pidItem;
+  QOR_UPL_item_data_t idWorked = record_of_worked_rev(pil);
+  std::string sColumns = QOR_UPL_ITEMS_columns_not_held_as_they_stand(&idWorked);
+  if (sColumns.empty()) return 0;
+  char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+  if (pidItem->RevTag != NULLTAG)
+    qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+  else
+    qor_copy_text(szName, sizeof szName, pidItem->ItemID);
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The line repeats [%.260s] of the line before and ALLOW REPEAT ITEM AND REV "
+                "LINES is off: the values of %.1500s are ignored!",
+                szName, sColumns.c_str());
+  QOR_UPL_store_error(szText);
+  QOR_UPL_note_values_ignored("ALLOW REPEAT ITEM AND REV LINES");
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* The refusal of a line whose found item, left as it is, does not hold
 ** its own columns names every column the line would be refused for, so
 ** that it is mended at once: the item's shared columns too, and those of
@@ -821,8 +866,9 @@ static void refuse_values_of_rev_to_take(item_line_t *pil, std::string *psItemCo
   if (tRev == NULLTAG || bRevUpdated || pil->pcoOptions->UpdateRevs) return;
   pidItem->RevTag = tRev;
   /* a Revise leaves the revision as it is: its copy takes the line's values */
+  QOR_UPL_item_data_t idWorked = record_of_worked_rev(pil);
   std::string sRevColumns = QOR_UPL_ITEMS_create_mode_of_line(pidItem, pil->pcoOptions) == 0
-                                ? QOR_UPL_ITEMS_rev_columns_not_held(pidItem, false)
+                                ? QOR_UPL_ITEMS_rev_columns_not_held(&idWorked, false)
                                 : copy_columns_not_held(pil, false);
   if (!sRevColumns.empty()) {
     char szRevID[ITEM_id_size_c + 1] = "";
@@ -856,6 +902,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   QOR_TRACE_ENTER("qor_upl_get_item_data");
   giNewItem = 0;
   giNewRev = 0;
+  const int iLastCopyMode = sItemLogic.iCopyMode;
   sItemLogic.iCopyMode = 0;
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
   sItemLogic.tMadeRemoved = NULLTAG;
@@ -865,6 +912,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   il.pcoOptions = pcoOptions;
   il.pszStatus = pszStatus;
   il.iSameItem = 0;
+  il.iLastCopyMode = iLastCopyMode;
   il.iUpdateItem = pcoOptions->UpdateItems;
   il.iUpdateRev = pcoOptions->UpdateRevs;
   il.tSeqRev = NULLTAG;

@@ -184,6 +184,21 @@ static int take_older_sequence(tag_t tRev, int iSuppliedSeqID, int iCurrentSeqID
   return 0;
 }
 
+tag_t QOR_UPL_ITEMS_SEQ_rev_named(tag_t tRev) {
+  if (tRev == NULLTAG || rev_pos.RevSeqID == 0 || gaszFields[rev_pos.RevSeqID][0] == '\0')
+    return tRev;
+  int iSeqID = 0, iCurrentSeqID = 0;
+  if (QOR_UPL_ITEMS_SEQ_read_seq_id(gaszFields[rev_pos.RevSeqID], &iSeqID) != 0 || iSeqID < 1)
+    return tRev;
+  int iMark = QOR_error_mark();
+  tag_t tSeqRev = NULLTAG;
+  if (QOR_UPL_ITEM_SEQ_get_current_seq_id(tRev, &iCurrentSeqID) == 0 && iSeqID < iCurrentSeqID &&
+      QOR_UPL_ITEMS_SEQ_find_rev_seq(tRev, iSeqID, &tSeqRev) != 0)
+    tSeqRev = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tSeqRev != NULLTAG ? tSeqRev : tRev;
+}
+
 int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_SEQ_get_rev_seq");
   *ptSeqRev = tRev;

@@ -483,13 +483,15 @@ TEST_F(DatasetsUpload, AnItemColumnOfAnItemLeftAsItIsIsRefused) {
 ** through their update, as in the items mode: with UPDATE ITEMS or UPDATE
 ** REVS off, a value the found object does not hold is refused with the
 ** column named, before any dataset is made, also on a line that searches
-** its items by name. A column the dataset takes as well (Desc without
-** DsetDesc) is no refusal, nor are equal or empty cells. Fed back with the
-** update on, the object takes the value and the dataset is made once. */
+** its items by name, or on a line that repeats the item and revision of
+** the line before and goes on with them. A column the dataset takes as
+** well (Desc without DsetDesc) is no refusal, nor are equal or empty cells.
+** Fed back with the update on, the object takes the value and the dataset
+** is made once. */
 TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
   write("items.txt",
         "!~ItemID~RevID~Name~Desc~RevDesc\nS-1~A~Part~d~old\nS-2~A~Part~d~old\nS-3~A~Part~d~old\n"
-        "S-4~A~Part~d~old\nG-1~A~Gear~d~old\nG-2~A~Gear~d~old\n");
+        "S-4~A~Part~d~old\nS-5~A~Part~d~old\nG-1~A~Gear~d~old\nG-2~A~Gear~d~old\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
   const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   struct Case {
@@ -500,6 +502,7 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
     const char *dataset;
     size_t datasets; /* the datasets of the name then */
     const char *dataset_desc = ""; /* their description, when the line gives one */
+    std::string refused = "";      /* the line refused, when not the only one */
   } cases[] = {
       {"revision description", "", "", "!~ItemID~RevID~Name~RevDesc~DsetName\n",
        "S-1~A~Part~nr~DS2",
@@ -527,6 +530,11 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
        "S-4", "object_name", "Part", "DF", 1},
       {"description the dataset takes", "", "", "!~ItemID~RevID~Desc~DsetName\n", "S-4~A~dx~DX",
        {}, "", "S-4", "object_desc", "d", "DX", 1, "dx"},
+      {"repeat of the item and revision", "", "", "!~ItemID~RevID~Name~RevDesc~DsetName\n",
+       "S-5~A~Part~old~DB\nS-5~A~Part~nr~DS4",
+       {"[5, 2] The revision [S-5 / A] is found and UPDATE REVS is off: the values of RevDesc "
+        "are ignored!"},
+       "UPDATE REVS = ON\n", "S-5", "rev object_desc", "nr", "DS4", 1, "", "S-5~A~Part~nr~DS4"},
   };
   for (const Case &c : cases) {
     const std::string data = c.header + c.line + "\n";
@@ -541,7 +549,8 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
       EXPECT_EQ(datasets_named(c.dataset).size(), c.datasets) << c.what << out;
     } else {
       EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE")) << c.what << out;
-      EXPECT_EQ(repeat_file(), data) << c.what << out;
+      EXPECT_EQ(repeat_file(), c.refused.empty() ? data : c.header + c.refused + "\n")
+          << c.what << out;
       EXPECT_TRUE(datasets_named(c.dataset).empty()) << c.what << out;
       ITK_exit_module(TRUE);
 
@@ -550,7 +559,9 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
       EXPECT_EQ(repeat_file(), "") << c.what << out;
       read_store();
       EXPECT_EQ(datasets_named(c.dataset).size(), c.datasets) << c.what << out;
-      EXPECT_EQ(qor_test::related_to_latest_rev(c.id, "ZANO_specification").size(), 1u)
+      /* each line of the case attaches its one dataset */
+      EXPECT_EQ(qor_test::related_to_latest_rev(c.id, "ZANO_specification").size(),
+                count_of(c.line, "\n") + 1)
           << c.what;
     }
     std::string property = c.property;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "store_fixture.h"
 #include "upload_run.h"
@@ -578,6 +580,92 @@ TEST_F(ItemsUpload, ALineProcessedAgainRefusesValuesItsObjectsDoNotHold) {
   read_store();
   EXPECT_EQ(text(item("S-1"), "object_name"), "Other");
   EXPECT_EQ(text(qor_test::latest_rev_of(item("S-1")), "object_name"), "Other");
+}
+
+/* With ALLOW REPEAT ITEM AND REV LINES off, a line that repeats the item
+** and revision of the line before keeps its row, SAME AS PREVIOUS Item and
+** Rev, and goes no further: a cell that they, as they stand, do not hold
+** (whatever the options would update), a new revision id of a revision not
+** made, is refused in that row with its repeat line; equal and empty cells
+** ask for nothing. Fed back, the line runs alone and is done once. */
+TEST_F(ItemsUpload, ARepeatedLineThatGoesNoFurtherRefusesValuesItsObjectsDoNotHold) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d\nS-2~A~Part~d\nS-3~A~Part~d\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  struct Case {
+    const char *what, *arguments;
+    std::string header, lines;
+    std::string refused; /* the line refused, "" for none */
+    const char *columns; /* the columns its error names */
+    const char *id, *latest_rev, *name; /* what the item then holds */
+    int revs;
+  } cases[] = {
+      {"equal cells", "", "!~ItemID~RevID~Name\n", "S-1~A~Part\nS-1~A~Part\n", "", "", "S-1", "A",
+       "Part", 1},
+      {"empty cells", "", "!~ItemID~RevID~Name~Desc\n", "S-1~A~Part~d\nS-1~A~~\n", "", "", "S-1",
+       "A", "Part", 1},
+      {"a name, updates on", " -m=UPDATE_FULL", "!~ItemID~RevID~Name\n",
+       "S-2~A~Part\nS-2~A~Bolt\n", "S-2~A~Bolt", "Name", "S-2", "A", "Bolt", 1},
+      {"a revision id not made", "", "!~ItemID~RevID~NewRevID\n", "S-3~A~B\nS-3~A~C\n",
+       "S-3~A~C", "NewRevID", "S-3", "C", "Part", 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("data.txt", c.header + c.lines);
+    ASSERT_EQ(run(std::string("-i=data.txt") + c.arguments), 0) << out << err;
+    EXPECT_EQ(count_of(out, "SAME AS PREVIOUS Item and Rev"), 1u) << out;
+    const std::string log = read("data.log");
+    if (c.refused.empty()) {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      EXPECT_EQ(count_of(log, "ERROR ("), 0u) << log;
+    } else {
+      EXPECT_EQ(count_of(log, std::string("[3, 2] The line repeats [") + c.id +
+                                  " / A] of the line before and ALLOW REPEAT ITEM AND REV LINES "
+                                  "is off: the values of " + c.columns + " are ignored!"),
+                1u)
+          << log;
+      EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
+      EXPECT_EQ(count_of(out, "VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)"), 1u)
+          << out;
+      EXPECT_EQ(read("data.rep"), c.header + c.refused + "\n");
+      write("again.txt", read("data.rep"));
+      ASSERT_EQ(run(std::string("-i=again.txt") + c.arguments), 0) << out << err;
+      EXPECT_EQ(read("again.rep"), "") << out;
+    }
+    read_store();
+    EXPECT_EQ(latest_rev_id(c.id), c.latest_rev);
+    EXPECT_EQ(rev_count(c.id), c.revs);
+    EXPECT_EQ(text(item(c.id), "object_name"), c.name);
+    EXPECT_EQ(text(qor_test::latest_rev_of(item(c.id)), "object_name"), c.name);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* With ALLOW REPEAT ITEM AND REV LINES on, a Revise line that repeats the
+** item and revision of a Revise line before copies the revision it names,
+** not the copy the line before made: its row names that revision, and its
+** copy holds that revision's values, not those the line before gave its
+** own copy. */
+TEST_F(ItemsUpload, RepeatedReviseLinesCopyTheRevisionTheyName) {
+  write("seed.txt", "!~ItemID~RevID~RevDesc\nS-1~A~ra\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  write("data.txt",
+        "CREATE REVS = ON\nUPDATE REVS = ON\nALLOW REPEAT ITEM AND REV LINES = ON\n"
+        "!~ItemID~RevID~NewRevID~RevDesc\nS-1~A~B~rb\nS-1~A~C~\n");
+  ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_EQ(rows.size(), 3u) << out;
+  EXPECT_EQ(rows[2].rfind("ItemRevision S-1 / A SAME ITEM AND REV", 0), 0u) << out;
+  read_store();
+  ASSERT_EQ(rev_count("S-1"), 3);
+  tag_t *revs = nullptr;
+  int count = 0;
+  ASSERT_EQ(ITEM_list_all_revs(item("S-1"), &count, &revs), 0);
+  std::map<std::string, std::string> descs;
+  for (int i = 0; i < count; i++)
+    descs[qor_test::rev_id_of(revs[i])] = text(revs[i], "object_desc");
+  MEM_free(revs);
+  EXPECT_EQ(descs, (std::map<std::string, std::string>{{"A", "ra"}, {"B", "rb"}, {"C", "ra"}}));
 }
 
 /* A Revise line whose copy, left as it is, would not hold its values is

@@ -111,16 +111,22 @@ TEST_F(ItemLines, AMissingItemOrRevisionIsAnErrorOfTheLineInEveryMode) {
 
 /* Lines that repeat the item and revision of the line before, however
 ** many: each gets the row of a repeated line, nothing is looked up or made
-** again. */
+** again. The description each gives, which the item and revision do not
+** hold, is refused on each line alike: no line is taken for a repeat of a
+** bad one. */
 TEST_F(ItemLines, EveryRepeatOfTheItemAndRevisionGetsItsRow) {
   write("data.txt", "!~ItemID~RevID~Desc\nS-1~A~a\nS-1~A~b\nS-1~A~c\nS-1~A~d\n");
   ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
   std::vector<std::string> rows = result_rows(out);
   ASSERT_EQ(rows.size(), 5u) << out;
   for (size_t i = 2; i < rows.size(); i++)
-    EXPECT_EQ(rows[i], "ItemRevision S-1 / A SAME AS PREVIOUS Item and Rev -") << out;
-  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
-  EXPECT_EQ(read("data.rep"), "");
+    EXPECT_EQ(rows[i].rfind("ItemRevision S-1 / A SAME AS PREVIOUS Item and Rev - VALUES IGNORED "
+                            "(ALLOW REPEAT ITEM AND REV LINES is OFF)",
+                            0),
+              0u)
+        << out;
+  EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Desc\nS-1~A~b\nS-1~A~c\nS-1~A~d\n");
 }
 
 /* Descriptions given as create-input columns (.MAND, and .KEY, which

@@ -135,6 +135,63 @@ TEST_F(RevSeqUpload, OlderSequencesAreUpdatedOnlyWithUpdateRevSeqs) {
   EXPECT_FALSE(immune);
 }
 
+/* A line on an older sequence is held to what that sequence holds, not
+** the current one: left as it is (UPDATE REVS off), the sequence refuses
+** no value it holds; a Revise line copies it, so its copy, left as it is,
+** holds that sequence's values, and is refused before it is made for a
+** value only the current sequence holds. */
+TEST_F(RevSeqUpload, ALineOnAnOlderSequenceIsHeldToWhatThatSequenceHolds) {
+  write("new.txt", "!~ItemID~RevID~Name\nSQ-3~A~three\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  write("up.txt", "CREATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID\nSQ-3~A~3\n");
+  ASSERT_EQ(run("-i=up.txt -m=UPDATE_FULL"), 0) << out << err;
+  for (const char *line : {"SQ-3~A~2~Older", "SQ-3~A~~Current"}) {
+    write("values.txt", std::string("UPDATE REV SEQS = ON\n!~ItemID~RevID~RevSeqID~R:gov_"
+                                    "classification\n") + line + "\n");
+    ASSERT_EQ(run("-i=values.txt -m=UPDATE_FULL"), 0) << out << err;
+    ASSERT_EQ(read("values.rep"), "") << out;
+  }
+
+  const std::string options = "CREATE REVS = ON\nUPDATE REV SEQS = ON\n";
+  struct Case {
+    const char *what;
+    std::string header, line;
+    bool refused;
+    const char *latest_rev; /* the item's latest revision then */
+  } cases[] = {
+      {"the older sequence left as it is", "!~ItemID~RevID~RevSeqID~R:gov_classification\n",
+       "SQ-3~A~2~Older", false, "A"},
+      {"a Revise of it", "!~ItemID~RevID~RevSeqID~NewRevID~R:gov_classification\n",
+       "SQ-3~A~2~B~Older", false, "B"},
+      {"a Revise of it with the current value",
+       "!~ItemID~RevID~RevSeqID~NewRevID~R:gov_classification\n", "SQ-3~A~2~C~Current", true,
+       "B"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("data.txt", options + c.header + c.line + "\n");
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    const std::string log = read("data.log");
+    if (c.refused) {
+      EXPECT_EQ(count_of(log, "The revision [SQ-3 / A] is found and UPDATE REVS is off: the values "
+                              "of R:gov_classification are ignored!"),
+                1u)
+          << log;
+      EXPECT_EQ(read("data.rep"), c.header + c.line + "\n");
+    } else {
+      EXPECT_EQ(count_of(log, "ERROR ("), 0u) << log;
+      EXPECT_EQ(read("data.rep"), "") << out;
+    }
+    read_store();
+    tag_t latest = qor_test::latest_rev_of(item("SQ-3"));
+    EXPECT_EQ(qor_test::rev_id_of(latest), c.latest_rev);
+    if (std::string(c.latest_rev) == "B") {
+      EXPECT_EQ(qor_test::text_value(latest, "gov_classification"), "Older");
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Below 1, not a number or out of range: an error row and a repeat line,
 ** and not one check-out cycle, though CREATE REV SEQS is on. */
 TEST_F(RevSeqUpload, InvalidRevSeqIdsAreErrorsAndRepeatLines) {

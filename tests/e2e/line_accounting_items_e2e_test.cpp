@@ -79,6 +79,10 @@ const std::vector<AccountingCase> gItemsAccountingCases = {
      "S-2~B~Part~~kg\n",
      {"S-1~A~Other~~", "S-3~A~~Released~", "S-2~B~Part~~kg"},
      {"VALUES IGNORED (UPDATE ITEMS is OFF)", "VALUES IGNORED (UPDATE REVS is OFF)"}},
+    /* a line that repeats the item and revision of the line before and
+    ** goes no further: a name they do not hold is refused in its row */
+    {"ITEMS", "", "", "", "!~ItemID~RevID~Name\nS-1~A~Part\nS-1~A~Other\nS-2~A~Part\n",
+     {"S-1~A~Other"}, {"VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)"}},
     /* revision values on a line that takes no revision: no step takes
     ** them, colon columns of the revision as well */
     {"ITEMS", "", "", "", "!~ItemID~RevID~R:gov_classification\nS-1~~x\nS-2~~\n", {"S-1~~x"}, {}},

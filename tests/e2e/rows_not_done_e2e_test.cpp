@@ -34,16 +34,18 @@ struct NotDoneCase {
 /* Items S-1, S-2 and S-3 (revision A, named Part) are in every store. */
 const NotDoneCase kCases[] = {
     /* the same item on the next line without a revision id is the item's
-    ** own line: found (and updated) with its row, never left without one */
+    ** own line: found (and updated) with its row, never left without one;
+    ** the line after it repeats it and goes no further, so the name it
+    ** gives, which the item does not hold, is refused */
     {"SameItemNoRevUpdateFull",
      "-m=UPDATE_FULL",
      "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\nS-3~~third\n",
-     {},
+     {"S-3~~third"},
      "ITEM UPDATED"},
     {"SameItemNoRevUpdateCreate",
      "-m=UPDATE_CREATE",
      "!~ItemID~RevID~Name\nS-3~A~first\nS-3~~second\nS-3~~third\n",
-     {},
+     {"S-3~~third"},
      "ITEM UPDATED"},
     {"SameItemNoRevItems",
      "-m=ITEMS",
@@ -143,7 +145,7 @@ TEST_F(RowsNotDoneStore, StoreHoldsWhatTheRowsSay) {
   EXPECT_EQ(summary_row(out, "Datasets", "CREATED").find("Successfully: [1]"), std::string::npos)
       << out;
   read_store();
-  /* the third line repeats the second: a skip its row names */
+  /* the third line repeats the second: a skip its row names, its name refused */
   EXPECT_EQ(text_value(item_of_id("S-3"), "object_name"), "second");
   EXPECT_TRUE(objects_named("doc1", "TextDoc").empty());
 }
