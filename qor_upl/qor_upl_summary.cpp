@@ -432,7 +432,7 @@ static int count_of(const int *piCount) { return piCount != nullptr ? *piCount :
 /* Whether the row is printed: a counter that it shows is not 0 (errors
 ** alone only for ROW_COUNTS), or, in the items mode, its item switch is on. */
 static bool row_is_printed(const summary_row_t *pRow) {
-  if (pRow->piItemSwitch != nullptr && geMode == 0 && *pRow->piItemSwitch != 0) return true;
+  if (pRow->piItemSwitch != nullptr && geMode == QOR_UPL_MODE_ITEMS && *pRow->piItemSwitch != 0) return true;
   if (count_of(pRow->piSuccessful) != 0 || count_of(pRow->piFailed) != 0) return true;
   return pRow->eKind == ROW_COUNTS && count_of(pRow->piErrors) != 0;
 }

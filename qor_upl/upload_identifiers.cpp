@@ -12,6 +12,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
@@ -165,7 +166,7 @@ void process_fld_identifiers(const char *pszFieldName, int iPosition, int *piCla
 int set_defaults_identifiers(void) {
   QOR_TRACE_ENTER("set_defaults_identifiers");
   for (int *piCounter : sapiIdfrCounters) *piCounter = 0;
-  QOR_UPL_narrow_mode("IDENTIFIERS", 12);
+  QOR_UPL_narrow_mode("IDENTIFIERS", QOR_UPL_MODE_IDENTIFIERS);
   QOR_TRACE_LEAVE();
   return 0;
 }

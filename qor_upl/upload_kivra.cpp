@@ -14,6 +14,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
@@ -186,7 +187,7 @@ int set_defaults_kivra(void) {
   QOR_FREE(gpiKivraAttrPositions);
   gppszKivraAttrValues = nullptr;
   giKivraAttrCount = 0;
-  QOR_UPL_narrow_mode("KIVRA", 11);
+  QOR_UPL_narrow_mode("KIVRA", QOR_UPL_MODE_KIVRA);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -32,6 +32,7 @@
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -136,7 +137,7 @@ void process_fld_projects(const char *pszFieldName, int iPosition, int *piClaime
 int set_defaults_projects(void) {
   QOR_TRACE_ENTER("set_defaults_projects");
   for (int *piCounter : sapiProjectCounters) *piCounter = 0;
-  QOR_UPL_narrow_mode("PROJECTS", 10);
+  QOR_UPL_narrow_mode("PROJECTS", QOR_UPL_MODE_PROJECTS);
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
@@ -137,7 +138,7 @@ void process_fld_workflow(const char *pszFieldName, int iPosition, int *piClaime
 ** processes from the first line on. */
 int set_defaults_workflow(void) {
   QOR_TRACE_ENTER("set_defaults_workflow");
-  QOR_UPL_narrow_mode("WORKFLOW", 14);
+  QOR_UPL_narrow_mode("WORKFLOW", QOR_UPL_MODE_WORKFLOW);
   QOR_TRACE_LEAVE();
   return 0;
 }

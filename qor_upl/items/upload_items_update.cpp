@@ -36,8 +36,6 @@
 #include "upload_items_internal.h"
 #include "velmora/item.h"
 
-#define MODE_PROJECTS 10
-
 /* The verbose switch of a details step: off while result rows are off,
 ** given back on every way out. */
 struct verbose_scope_t {
@@ -226,7 +224,7 @@ int qor_upl_set_item_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int 
     QOR_TRACE_LEAVE("qor_upl_set_item_details( save failed )");
     return iStatus; /* the lock scope drops the unsaved change and the lock */
   }
-  if (geMode != MODE_PROJECTS && set_item_rev_project(pidItem, "ITEM") != 0) {
+  if (geMode != QOR_UPL_MODE_PROJECTS && set_item_rev_project(pidItem, "ITEM") != 0) {
     QOR_UPL_store_error("Error assigning Item project!");
     iCollected = 1;
   }
@@ -302,7 +300,7 @@ int qor_upl_set_rev_details(QOR_UPL_item_data_t *pidItem, char *pszStatus, int *
   lock.release();
 
   bool bNew = giNewRev || giNewItem;
-  if (geMode != MODE_PROJECTS && set_item_rev_project(pidItem, "REV") != 0) {
+  if (geMode != QOR_UPL_MODE_PROJECTS && set_item_rev_project(pidItem, "REV") != 0) {
     QOR_UPL_store_error("Error assigning Rev project!");
     iCollected = 1;
   }

@@ -57,9 +57,6 @@ char *gpszWFProcessTpl = nullptr;
 char *gpszWFAttachType = nullptr;
 char *gpszWFAttachObject = nullptr;
 
-/* The workflow mode's number. */
-#define WF_MODE 14
-
 /* The result row that last received an attachment note: an attachment's
 ** words go into a row once. */
 static int siNoteRow = 0;
@@ -221,7 +218,7 @@ int QOR_UPL_WF_get_wf_process(QOR_UPL_WF_data_t *pwfData) {
     }
   } else if (pwfData->iCreateWFProcess != 0) {
     pwfData->iProcessPending = 1;
-    if (geMode == WF_MODE || pwfData->iInitiateWF == 0) add_status("NEW WF PROCESS Pending");
+    if (geMode == QOR_UPL_MODE_WORKFLOW || pwfData->iInitiateWF == 0) add_status("NEW WF PROCESS Pending");
   } else {
     /* nothing can be attached: the line is repeated once the process is there */
     add_status("WF PROCESS NOT FOUND");
@@ -410,7 +407,7 @@ int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
                            bReference ? &pwfData->ptReferences : &pwfData->ptTargets,
                            bReference ? &pwfData->iRefsAdded : &pwfData->iTargetsAdded);
     std::snprintf(szText, sizeof szText, "-> %s", pszWord);
-    if (bWords && geMode == WF_MODE) add_note(szText);
+    if (bWords && geMode == QOR_UPL_MODE_WORKFLOW) add_note(szText);
   } else {
     int iStatus =
         QOR_CALL(EPM_add_attachments(pwfData->tRootTask, 1, &pwfData->tAttachObject, &iType));
@@ -427,7 +424,7 @@ int QOR_UPL_WF_attach_object(QOR_UPL_WF_data_t *pwfData) {
     } else {
       giWFProcessAttachments++;
       std::snprintf(szText, sizeof szText, "-> %s", pszWord);
-      if (bWords && geMode == WF_MODE) {
+      if (bWords && geMode == QOR_UPL_MODE_WORKFLOW) {
         add_note(szText);
         add_status("ATTACHED");
       }
