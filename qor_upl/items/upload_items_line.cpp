@@ -642,7 +642,9 @@ static int same_item_and_rev(item_line_t *pil) {
     sItemLogic.iLineErrorCount = 0;
     pil->iUpdateItem = pil->pcoOptions->UpdateItems;
     pil->iUpdateRev = pil->pcoOptions->UpdateRevs;
-    if (refuse_values_of_repeated_line(pil)) return refused_line_result(pil);
+    /* refused before anything changed: the item and revision stay good
+    ** for the repeats after it, each held to its own values */
+    if (refuse_values_of_repeated_line(pil)) return 1;
     if (follow_rev_seq(pil) != 0) {
       QOR_UPL_write_line();
       return -1;

@@ -491,7 +491,7 @@ TEST_F(DatasetsUpload, AnItemColumnOfAnItemLeftAsItIsIsRefused) {
 TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
   write("items.txt",
         "!~ItemID~RevID~Name~Desc~RevDesc\nS-1~A~Part~d~old\nS-2~A~Part~d~old\nS-3~A~Part~d~old\n"
-        "S-4~A~Part~d~old\nS-5~A~Part~d~old\nG-1~A~Gear~d~old\nG-2~A~Gear~d~old\n");
+        "S-4~A~Part~d~old\nS-5~A~Part~d~old\nS-6~A~Part~d~old\nG-1~A~Gear~d~old\nG-2~A~Gear~d~old\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
   const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   struct Case {
@@ -535,6 +535,11 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
        {"[5, 2] The revision [S-5 / A] is found and UPDATE REVS is off: the values of RevDesc "
         "are ignored!"},
        "UPDATE REVS = ON\n", "S-5", "rev object_desc", "nr", "DS4", 1, "", "S-5~A~Part~nr~DS4"},
+      {"repeats processed again", "ALLOW REPEAT ITEM AND REV LINES = ON\n", "",
+       "!~ItemID~RevID~Name~RevDesc~DsetName\n", "S-6~A~Part~old~DG\nS-6~A~Part~zz~DH\nS-6~A~Part~old~DI",
+       {"[6, 2] The revision [S-6 / A] is found and UPDATE REVS is off: the values of RevDesc "
+        "are ignored!"},
+       "UPDATE REVS = ON\n", "S-6", "rev object_desc", "zz", "DH", 1, "", "S-6~A~Part~zz~DH"},
   };
   for (const Case &c : cases) {
     const std::string data = c.header + c.line + "\n";
