@@ -358,6 +358,9 @@ std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data
         positions_not_held(pidItem->RevTag, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
     viNotHeld.insert(viNotHeld.end(), viRev.begin(), viRev.end());
   }
+  /* a Status cell asks for a change only as the status options say (both
+  ** off: none), which the line alone would follow: not held to it here */
+  viNotHeld.erase(std::remove(viNotHeld.begin(), viNotHeld.end(), fld_pos.Status), viNotHeld.end());
   std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
   QOR_TRACE_LEAVE();
   return sColumns;
