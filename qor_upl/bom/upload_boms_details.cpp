@@ -36,13 +36,13 @@
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_summary.h"
 #include "upload_boms_internal.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
 #include "velmora/emh.h"
-#include "velmora/pom.h"
 
 /* ---------- the steps of an occurrence ---------- */
 
@@ -181,30 +181,15 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
 }
 
 /* The mark point of a parent-only line's option and rule, and the counts
-** kept at it. */
-static struct {
-  int iMark = 0;
-  int iKeptCounts = 0;
-  bool bOpen = false;
-} sVariantLine;
+** kept at it (no mark placed: iMark 0). */
+static QOR_UPL_line_mark_t sVariantLine;
 
-int qor_upl_bom_start_variant_line(void) {
-  int iStatus = QOR_CALL(POM_place_markpoint(&sVariantLine.iMark));
-  if (iStatus != 0) {
-    QOR_UPL_store_itk_errors(iStatus, "POM_place_markpoint failed!", __FILE__, __LINE__);
-    return iStatus;
-  }
-  sVariantLine.bOpen = true;
-  sVariantLine.iKeptCounts = QOR_UPL_keep_summary_counts();
-  return 0;
-}
+int qor_upl_bom_start_variant_line(void) { return QOR_UPL_mark_line_work(&sVariantLine); }
 
 void qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
-  if (!sVariantLine.bOpen) return;
-  sVariantLine.bOpen = false;
+  if (sVariantLine.iMark == 0) return;
   if (!bFailed) {
-    QOR_CALL(POM_forget_markpoint(sVariantLine.iMark));
-    QOR_UPL_end_summary_counts(sVariantLine.iKeptCounts, FALSE);
+    QOR_UPL_end_line_work(&sVariantLine, FALSE);
     return;
   }
   QOR_TRACE_ENTER("qor_upl_bom_end_variant_line");
@@ -212,13 +197,9 @@ void qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) 
   ** a step that failed: it goes, and comes back on the store as it was */
   bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
   if (bWindow) qor_upl_bom_close_window();
-  logical lChanged = FALSE;
-  int iStatus = QOR_CALL(POM_roll_to_markpoint(sVariantLine.iMark, &lChanged));
-  if (iStatus != 0)
-    QOR_UPL_store_itk_errors(iStatus, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
-  QOR_UPL_end_summary_counts(sVariantLine.iKeptCounts, iStatus == 0);
+  const int iRolledBack = QOR_UPL_end_line_work(&sVariantLine, TRUE);
   if (bWindow) qor_upl_bom_create_window_main(pidParent);
-  if (iStatus == 0) {
+  if (iRolledBack) {
     qor_upl_bom_line_modular_option_rolled_back();
     QOR_UPL_legacy_ov_line_option_rolled_back();
   }
