@@ -26,7 +26,11 @@
 ** parent in hand the same way (one that makes an option or rule, where
 ** the options update the parent, updates it with its own cells); a parent
 ** refused so is no bad parent, and
-** the group's next line looks it up anew. A child line that fails (or
+** the group's next line looks it up anew. The Status and ReleaseDate of a
+** line release its change revision alone: a line that takes no change is
+** refused whole where it gives them. An update line refused before its
+** match says in its row and counts what it would have done to the
+** structure. A child line that fails (or
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
 ** them once, and the next line naming its child looks it up afresh as it
@@ -796,6 +800,27 @@ static bool refuse_legacy_condition_beside_modular(bool bChild) {
   return refuse_legacy_beside_modular(bChild, "MVarOptCondition", szIgnored);
 }
 
+/* The release of a line's change revision: its status name and date,
+** which the change step alone reads (an item or view of a BOM line takes
+** no status). A line that takes no change (one without a child, or
+** without both ECID and ECRev) would drop them, so it is refused whole,
+** naming them, before anything of it is looked up or made. The
+** manufacturing mode's columns are its own. True when refused. */
+static bool refuse_release_values_without_change(bool bChild, bool bChange) {
+  if (gfnCreate != nullptr || bChange) return false;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, fld_pos.Status);
+  QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, fld_pos.ReleaseDate);
+  if (szIgnored[0] == '\0') return false;
+  refused_line_row(bChild);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No engineering change given (ECID and ECRev): the values of %.900s are ignored!",
+                szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* A later line of the group that names no child, option or rule: the
 ** parent was handled by an earlier line, so the line does nothing, and its
 ** row says so. Work the line asks for that is not done (a variant
@@ -864,14 +889,16 @@ static bool pending_row_not_done(void) {
                                    szWord, sizeof szWord) != 0;
 }
 
-/* A later line of the group that names only the parent gives the
-** parent's values, and the parent, looked up by the group's first line,
-** is not looked up again: left as it is (UPDATE ITEMS or UPDATE REVS off),
-** it must hold them as it would on its own first line. A cell it does not
-** hold refuses the line before anything of it is made, the error naming
-** the columns. The manufacturing mode's columns are its own. True when
-** refused. */
-static bool refuse_parent_values_not_held(void) {
+/* A line that names only the parent gives the parent's values: a later
+** line of the group, whose parent the group's first line looked up and
+** which is not looked up again, and a line whose option or rule finds the
+** parent's view already there (its lookup left the view's columns to a
+** view the line would make). Left as it is (UPDATE ITEMS or UPDATE REVS
+** off), the parent must hold them as it would on its own first line. A
+** cell it does not hold refuses the line before anything of it is made,
+** the error naming the columns. The manufacturing mode's columns are its
+** own. True when refused. */
+static bool refuse_parent_values_not_held(bool bSameParent) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (gfnCreate != nullptr) return false;
   QOR_UPL_create_options_t coParent = ps->coParentOptions;
@@ -879,7 +906,7 @@ static bool refuse_parent_values_not_held(void) {
   coParent.UpdateRevs = giUpdateRevs != 0 ? 1 : 0;
   if (QOR_UPL_ITEMS_refuse_values_of_record(&ps->idParent, &coParent) == 0) return false;
   QOR_UPL_ITEMS_store_values_for_rev(&ps->idParent);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME PARENT", QOR_UPL_STORE_LIST);
+  if (bSameParent) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAME PARENT", QOR_UPL_STORE_LIST);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOTHING DONE", QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
   return true;
@@ -957,13 +984,18 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
   return iStatus;
 }
 
-/* The child record of an update line: only its ids, which must fit. */
+/* The child record of an update line: only its ids, which must fit. A
+** line whose ids do not fit is refused before its match, and its row and
+** count say what the line would have done to the parent's structure. */
 static int child_ids_only(QOR_UPL_item_data_t *pidChild) {
   init_item_data(pidChild);
   if (initialise_item_data_values(pidChild, fld_pos.ChildID, fld_pos.ChildRev) != 0) {
+    const char *pszWord = qor_upl_bom_count_line_refused_before_match(&gBomState.idParent);
+    std::snprintf(gszMsg, sizeof gszMsg, "%.128s", gaszFields[fld_pos.ChildID]);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
     QOR_UPL_write_line();
     giBadChildren++;
-    giOccsCreatedFailed++;
     return -1;
   }
   return 0;
@@ -987,9 +1019,7 @@ static int update_line_child(QOR_UPL_item_data_t *pidChild) {
   if (gfnCreate != nullptr || !QOR_UPL_ITEMS_line_gives_values() ||
       !qor_upl_bom_child_item_is_stored(pidChild))
     return 0;
-  int iStatus = qor_upl_bom_look_up_child(pidChild);
-  if (iStatus != 0) qor_upl_bom_count_line_refused_before_match(&gBomState.idParent);
-  return iStatus;
+  return qor_upl_bom_look_up_child_of_match(&gBomState.idParent, pidChild);
 }
 
 /* The change of a child line: the change item and revision, the window in
@@ -1175,6 +1205,9 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (refuse_variant_values_without_name(bChild)) return -1;
   if (refuse_legacy_option_beside_modular(bChild)) return -1;
   if (refuse_legacy_condition_beside_modular(bChild)) return -1;
+  bool bChange = bChild && qor_upl_bom_cell_is_set(fld_pos.ECID) &&
+                 qor_upl_bom_cell_is_set(fld_pos.ECRev);
+  if (refuse_release_values_without_change(bChild, bChange)) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();
@@ -1201,7 +1234,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
     return -1;
   }
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
-  if (!bChild && bSameParent && refuse_parent_values_not_held()) return -1;
+  if (!bChild && bSameParent && refuse_parent_values_not_held(true)) return -1;
   if (!bChild && bSameParent && update_parent_of_later_line(uClasses)) return -1;
 
   int iNewBvrBefore = giNewBvr;
@@ -1211,8 +1244,10 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   lock_for_update();
   if (ps->sgiBadParent) return reject_bad_view_line(bChild);
 
-  bool bChange = qor_upl_bom_cell_is_set(fld_pos.ECID) && qor_upl_bom_cell_is_set(fld_pos.ECRev);
   say_columns_taken_by_line(ps->iBvrMadeByLine != 0);
+  /* the view was there: the columns left to it are the parent's */
+  if (bMayMakeView && !ps->iBvrMadeByLine && refuse_parent_values_not_held(bSameParent))
+    return -1;
   /* a child line whose structure cannot be opened is refused before its
   ** child is added: a failed line keeps nothing of it */
   if (open_shared_window(uClasses) != 0 && bChild) {

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,21 @@ int add_occurrence(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild
   return iFailed;
 }
 
-int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
+/* Says in the pending row of an update line's failed child lookup what
+** the line would have done, counted: the word in place of "NOT ADDING",
+** else after the lookup's words. */
+static void say_refused_match(QOR_UPL_item_data_t *pidMatchParent) {
+  const char *pszWord = qor_upl_bom_count_line_refused_before_match(pidMatchParent);
+  std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
+  size_t iAt = sStatus.find("NOT ADDING");
+  if (iAt != std::string::npos) sStatus.replace(iAt, std::strlen("NOT ADDING"), pszWord);
+  else sStatus += std::string(sStatus.empty() ? "" : ", ") + pszWord;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, sStatus.c_str(), QOR_UPL_STORE_REPLACE);
+}
+
+/* The child lookup of both modes; pidMatchParent: the parent of an update
+** line's match, null in the add modes. */
+static int look_up_child(QOR_UPL_item_data_t *pidMatchParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_look_up_child");
   /* the lookup's status words follow what the row's status already says */
   std::string sStatus = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]);
@@ -174,6 +189,7 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
   }
   if (iStatus != 0 || pidChild->ItemTag == NULLTAG) {
     if (*gpiLineErrorCount == 0) QOR_UPL_store_error("CHILD NOT FOUND");
+    if (pidMatchParent != nullptr) say_refused_match(pidMatchParent);
     QOR_UPL_write_line();
     giBadChildren++;
     return iStatus != 0 ? iStatus : -1;
@@ -182,6 +198,15 @@ int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
       pidChild->BvTag != NULLTAG)
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, gpszViewType, QOR_UPL_STORE_LIST);
   return 0;
+}
+
+int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild) {
+  return look_up_child(nullptr, pidChild);
+}
+
+int qor_upl_bom_look_up_child_of_match(QOR_UPL_item_data_t *pidParent,
+                                       QOR_UPL_item_data_t *pidChild) {
+  return look_up_child(pidParent, pidChild);
 }
 
 int qor_upl_bom_add_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {

@@ -39,8 +39,11 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
 ** would have done: a failed delete or update where it matches a child
 ** line of the parent (or its child lines cannot be read), a failed
 ** creation where it matches none and would add its child; nothing where it
-** would do nothing. Only reads the structure. */
-void qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent);
+** would do nothing. Only reads the structure. The status word of the
+** line's row: "OCCURRENCE DELETE Failed" or "OCCURRENCE UPDATE Failed"
+** where it matches, "OCC NOT FOUND" for a delete that matches none, else
+** "NOT ADDING". */
+const char *qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent);
 /* One matched line: its occurrence deleted when the line asks for it,
 ** else updated (substitution, details, alternates). */
 int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,
@@ -76,6 +79,11 @@ int qor_upl_bom_get_bvr(QOR_UPL_item_data_t *pidParent);
 ** count of a bad child, and the lookup's non-zero result. The occurrence
 ** the line fails to make or change is counted by the caller. */
 int qor_upl_bom_look_up_child(QOR_UPL_item_data_t *pidChild);
+/* The same for the child of an update line, looked up before its match:
+** a lookup that fails counts as what the line would have done to the
+** parent's structure, and its row says that instead of "NOT ADDING". */
+int qor_upl_bom_look_up_child_of_match(QOR_UPL_item_data_t *pidParent,
+                                       QOR_UPL_item_data_t *pidChild);
 
 /* Whether the child item the record's ids name is stored: only looked at,
 ** nothing made or written. */

@@ -452,16 +452,21 @@ static int parent_has_match(QOR_UPL_item_data_t *pidParent) {
   return iMatch;
 }
 
-void qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent) {
+const char *qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent) {
   QOR_TRACE_ENTER("qor_upl_bom_count_line_refused_before_match");
   bool bDelete = line_asks_delete();
+  const char *pszWord = "NOT ADDING";
   if (parent_has_match(pidParent) != 0) {
     if (bDelete) giOccsDeletedFailed++;
     else giOccsUpdatedFailed++;
-  } else if (!bDelete && giBomUpdateAddOccurrences != 0) {
+    pszWord = bDelete ? "OCCURRENCE DELETE Failed" : "OCCURRENCE UPDATE Failed";
+  } else if (bDelete) {
+    pszWord = "OCC NOT FOUND";
+  } else if (giBomUpdateAddOccurrences != 0) {
     giOccsCreatedFailed++;
   }
   QOR_TRACE_LEAVE();
+  return pszWord;
 }
 
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {

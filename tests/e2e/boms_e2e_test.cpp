@@ -144,6 +144,16 @@ class BomUpload : public UploadRun {
   }
   using Structure = std::vector<std::string>;
 
+  /* Makes the items of the lines (items mode), then the structures of the
+  ** lines (BOM mode), each run without a repeat line. */
+  void make(const std::string &item_lines, const std::string &structure_lines) {
+    write("items.txt", "!~ItemID~RevID\n" + item_lines);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt", "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo\n" + structure_lines);
+    ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+  }
+
   /* The structure of the item as the store holds it after a run. */
   Structure structure_of(const char *item_id) {
     read_store();
@@ -1000,10 +1010,124 @@ TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
   }
 }
 
+/* In the update modes a line refused before its match (ids that do not
+** fit, a found child that refuses the line's values) says in its row and
+** its count what it would have done to the structure: the update or delete
+** of the occurrence it matches, failed, or the occurrence it would add, not
+** added. Nothing of the structure changes, and the counts say so. */
+TEST_F(BomUpload, UpdateLinesRefusedBeforeTheirMatchSayWhatTheyWouldHaveDone) {
+  make("P-1~A\nC-1~A\n", "P-1~A~C-1~A~10\n");
+  const std::string too_long(140, 'X');
+  const std::string header = "BOM UPDATE OPTION = UPDATE OCCURRENCES\nUPDATE BOMS = ON\n"
+                             "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n"
+                             "BOM UPDATE DELETE FIELD = DelFlag\nBOM UPDATE DELETE VALUE = DEL\n"
+                             "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo~Name~DelFlag\n";
+  struct Case {
+    const char *name;
+    std::string line;
+    const char *word, *counted, *error;
+  } cases[] = {
+      {"child revision too long", "P-1~A~C-1~" + too_long + "~20~~\n", "OCCURRENCE UPDATE Failed",
+       "Occs UPDATED - Successfully: [0], Failed: [1]", "Rev ID is longer than 128 characters"},
+      {"child revision too long, delete", "P-1~A~C-1~" + too_long + "~~~DEL\n",
+       "OCCURRENCE DELETE Failed", "Occs DELETED - Successfully: [0], Failed: [1]",
+       "Rev ID is longer than 128 characters"},
+      {"child id too long", "P-1~A~" + too_long + "~A~20~~\n", "NOT ADDING",
+       "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       "Item ID is longer than 128 characters"},
+      {"child refuses the name", "P-1~A~C-1~A~20~Other~\n", "OCCURRENCE UPDATE Failed",
+       "Occs UPDATED - Successfully: [0], Failed: [1]",
+       "The item [C-1] is found and UPDATE ITEMS is off: the values of Name are ignored!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("upd.txt", header + c.line);
+    ASSERT_EQ(run(std::string("-i=upd.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("upd.rep"), "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo~Name~DelFlag\n" +
+                                   c.line)
+        << out;
+    EXPECT_TRUE(contains(read("upd.log"), c.error)) << read("upd.log");
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 2u) << out;
+    EXPECT_TRUE(contains(rows[1], c.word)) << out;
+    EXPECT_FALSE(contains(rows[1], "NOT ADDING") && std::string(c.word) != "NOT ADDING") << out;
+    /* the one occurrence count the line makes is its own */
+    int counts = 0;
+    for (const char *action : {"CREATED", "UPDATED", "DELETED"}) {
+      std::string row = summary_row(out, "Occs", action);
+      if (row.empty()) continue;
+      counts++;
+      EXPECT_EQ(row, c.counted) << out;
+    }
+    EXPECT_EQ(counts, 1) << out;
+    EXPECT_EQ(structure_of("P-1"), Structure{"C-1:10"}) << out;
+  }
+}
+
+/* An option line that names only its parent gives its owner to the BOM
+** view it makes for the parent; where the parent's view is already there,
+** the line makes none, so the owner is the parent's: left as it is, the
+** parent refuses the line before its option is made, and the line fed back
+** with the updates on gives the parent (and so its views) its owner and
+** makes the option. */
+TEST_F(BomUpload, AnOptionLineWhoseParentHasItsViewGivesTheOwnerToTheParent) {
+  make("P-1~A\nP-2~A\nC-2~A\n", "P-2~A~C-2~A~\n");
+  const std::string header =
+      "!~ParentID~ParentRev~ChildID~ChildRev~Owner~LVarOptName~LVarOptVal\n";
+  const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  /* the owners of the parent item and of its view revision, and whether
+  ** its option is there */
+  auto parent_of = [this](const char *item_id) {
+    read_store();
+    tag_t rev = latest_rev_of(item_of_id(item_id));
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+    std::string view_owner = count == 1 ? shown_value(bvrs[0], "owning_user") : "no view";
+    MEM_free(bvrs);
+    std::string state = shown_value(item_of_id(item_id), "owning_user") + "/" + view_owner + "/" +
+                        (find_legacy_option(item_id, "Color") == 0 ? "option" : "none");
+    ITK_exit_module(TRUE);
+    return state;
+  };
+  struct Case {
+    const char *name, *parent, *line;
+    bool refused;
+    const char *after, *fed_back;
+  } cases[] = {
+      {"view made by the line", "P-1", "P-1~A~~~alice~Color~red\n", false, "admin/alice/option",
+       nullptr},
+      /* fed back, the updated revision gives its views its owner too */
+      {"view already there", "P-2", "P-2~A~~~alice~Color~red\n", true, "admin/admin/none",
+       "alice/alice/option"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("opt.txt", off + header + c.line);
+    ASSERT_EQ(run(std::string("-i=opt.txt ") + kBomAddArgs), 0) << out << err;
+    std::string log = read("opt.log");
+    EXPECT_EQ(read("opt.rep"), c.refused ? header + c.line : "") << out;
+    EXPECT_EQ(contains(log, "The item [P-2] is found and UPDATE ITEMS is off: the values of "
+                            "Owner are ignored!"),
+              c.refused)
+        << log;
+    EXPECT_EQ(contains(out, "NOTHING DONE"), c.refused) << out;
+    EXPECT_EQ(parent_of(c.parent), c.after) << out;
+    if (!c.refused) continue;
+
+    write("again.txt", on + header + c.line);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(parent_of(c.parent), c.fed_back) << out;
+  }
+}
+
 /* A line of the update modes whose child revision is not stored yet looks
 ** its child up only in its change step, which files the child under the
 ** change. A child left as it is that refuses the line's values there has
-** its row, with the note of the option, beside its error; the line keeps
+** its row, with the note of the option, beside its error, and the row says
+** the update of its match failed; the line keeps
 ** nothing of its match or change, and fed back with the updates on it
 ** goes through once. */
 TEST_F(BomUpload, AChildRefusedInTheChangeStepHasItsRow) {
@@ -1036,7 +1160,7 @@ TEST_F(BomUpload, AChildRefusedInTheChangeStepHasItsRow) {
       << log;
   bool noted = false;
   for (const std::string &row : result_rows(out))
-    noted = noted || (contains(row, "C-1 / B NOT ADDING") &&
+    noted = noted || (contains(row, "C-1 / B OCCURRENCE UPDATE Failed") &&
                       contains(row, "VALUES IGNORED (UPDATE ITEMS is OFF)"));
   EXPECT_TRUE(noted) << out;
   EXPECT_EQ(read("late.rep"), data) << out;

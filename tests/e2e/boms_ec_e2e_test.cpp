@@ -713,3 +713,61 @@ TEST_F(BomChange, ManufacturingLineFailedAfterAConsumptionCountsItOnce) {
   EXPECT_EQ(count_of(out, "LINKED"), 1u) << out;
   EXPECT_FALSE(contains(out, "LINK FOUND")) << out;
 }
+
+/* The Status and ReleaseDate of a BOM line release its change revision and
+** nothing else: a line that takes no change (no child, or not both ECID and
+** ECRev) is refused whole, the error naming the columns, whatever the
+** release and update options say; its occurrence is not added, nothing is
+** released, and it is repeated once. A line with a change releases the
+** change revision as before. */
+TEST_F(BomChange, ReleaseOfALineWithoutAChangeIsRefused) {
+  ASSERT_EQ(load("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n"), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
+  const char head[] = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Status~ReleaseDate";
+  struct Case {
+    const char *options, *line, *word, *columns;
+  } cases[] = {
+      {"", "P1~A~C1~A~~~Released~", "NOT ADDING", "Status"},
+      {"UPDATE REVS = ON\nRELEASE ITEM = ON\n", "P1~A~C2~A~EC5~~Released~01-Jan-2026 10:00",
+       "NOT ADDING", "Status, ReleaseDate"},
+      {"UPDATE ITEMS = ON\nUPDATE REVS = ON\n", "P1~A~~~~~Released~", "NOTHING DONE", "Status"},
+      {"", "P1~A~C3~A~~A~~01-Jan-2026 10:00", "NOT ADDING", "ReleaseDate"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(load("st.txt", std::string("EC TYPE = StdChange\nCREATE EC ITEMS = ON\n") +
+                                 c.options + head + "\n" + c.line + "\n"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("st.rep"), std::string(head) + "\n" + c.line + "\n") << out;
+    std::string error = "No engineering change given (ECID and ECRev): the values of " +
+                        std::string(c.columns) + " are ignored!";
+    EXPECT_TRUE(contains(read("st.log"), error)) << read("st.log");
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 1u) << out;
+    EXPECT_TRUE(contains(rows[0], std::string("P1 / A ") + c.word)) << out;
+    EXPECT_FALSE(contains(out, "\nFinished Successfully.\n")) << out;
+  }
+  read_store();
+  EXPECT_EQ(occurrences_in_view_of("P1"), 1) << "only the seeded occurrence";
+  for (const char *item_id : {"P1", "C1", "C2", "C3"}) {
+    tag_t rev = latest_rev(item_id);
+    EXPECT_TRUE(tag_values(rev, "release_status_list").empty()) << item_id;
+    EXPECT_TRUE(tag_values(item_of_id(item_id), "release_status_list").empty()) << item_id;
+  }
+  tag_t item = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("EC5", &item), 0);
+  EXPECT_EQ(item, NULLTAG) << "no change made for a refused line";
+  ITK_exit_module(TRUE);
+
+  /* a line with its change releases the change revision alone */
+  ASSERT_EQ(load("ec.txt", std::string("EC TYPE = StdChange\nCREATE EC ITEMS = ON\n") + head +
+                               "\nP1~A~C2~A~EC6~A~Released~\n"),
+            0)
+      << out << err;
+  EXPECT_EQ(read("ec.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(shown_value(change_rev("EC6", "A"), "release_status_list"), "Released");
+  EXPECT_TRUE(tag_values(latest_rev("C2"), "release_status_list").empty());
+  EXPECT_EQ(occurrences_in_view_of("P1"), 2);
+}

@@ -250,9 +250,11 @@ TEST_F(LinePairs, LineBAfterLineAAsLineBAlone) {
       {"status of an earlier change", none, kBom, status_head.c_str(), "SP~A~SC1~A~ECS1~A~StatOne",
        "SP~A~SC2~A~ECS2~A~StatTwo", "SP / A", true,
        [] { return rev_statuses({{"SC2", "A"}, {"ECS2", "A"}}); }, "SC2/A= ECS2/A=StatTwo"},
+      /* a line without a change has no revision to release: it is refused
+      ** whole, and its child is not made */
       {"status of a change, line without one", none, kBom, status_head.c_str(),
        "SP~A~SC2~A~ECS2~A~StatTwo", "SP~A~SC3~A~~~StatThree", "SP / A", true,
-       [] { return rev_statuses({{"SC3", "A"}}); }, "SC3/A="},
+       [] { return rev_statuses({{"SC3", "A"}}); }, "SC3/A=<none>"},
       {"status of a change, empty status", none, kBom, status_head.c_str(),
        "SP~A~SC2~A~ECS2~A~StatTwo", "SQ~A~SC4~A~ECS4~A~", nullptr, true,
        [] { return rev_statuses({{"SQ", "A"}, {"SC4", "A"}, {"ECS4", "A"}}); },
