@@ -26,9 +26,10 @@
 ** parent in hand the same way (one that makes an option or rule, where
 ** the options update the parent, updates it with its own cells); a parent
 ** refused so is no bad parent, and
-** the group's next line looks it up anew. The Status and ReleaseDate of a
-** line release its change revision alone: a line that takes no change is
-** refused whole where it gives them. An update line refused before its
+** the group's next line looks it up anew. The change columns of a line
+** (its ids, type, name, description, and the Status and ReleaseDate that
+** release its change revision alone) are refused whole on a line that
+** takes no change. An update line refused before its
 ** match says in its row and counts what it would have done to the
 ** structure. A child line that fails (or
 ** had an error before) after adding its occurrences takes them away again,
@@ -800,17 +801,24 @@ static bool refuse_legacy_condition_beside_modular(bool bChild) {
   return refuse_legacy_beside_modular(bChild, "MVarOptCondition", szIgnored);
 }
 
-/* The release of a line's change revision: its status name and date,
-** which the change step alone reads (an item or view of a BOM line takes
-** no status). A line that takes no change (one without a child, or
-** without both ECID and ECRev) would drop them, so it is refused whole,
-** naming them, before anything of it is looked up or made. The
-** manufacturing mode's columns are its own. True when refused. */
-static bool refuse_release_values_without_change(bool bChild, bool bChange) {
+/* The columns of the change a child line is made in: its ids, type, name
+** and description, and the release of its change revision, status name
+** and date, which the change step alone reads (an item or view of a BOM
+** line takes no status). A line that takes no change (one without a
+** child, or without both ECID and ECRev) would drop them, so it is refused
+** whole, naming them, before anything of it is looked up or made. The
+** manufacturing mode's columns are its own. */
+static int *const sapiChangeColumns[] = {
+    &fld_pos.ECID,   &fld_pos.ECRev,  &fld_pos.ECType,      &fld_pos.ECName,
+    &fld_pos.ECDesc, &fld_pos.Status, &fld_pos.ReleaseDate,
+};
+
+/* True when refused. */
+static bool refuse_change_values_without_change(bool bChild, bool bChange) {
   if (gfnCreate != nullptr || bChange) return false;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
-  QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, fld_pos.Status);
-  QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, fld_pos.ReleaseDate);
+  for (int *piColumn : sapiChangeColumns)
+    QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piColumn);
   if (szIgnored[0] == '\0') return false;
   refused_line_row(bChild);
   std::snprintf(gszErrorText, sizeof gszErrorText,
@@ -1207,7 +1215,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   if (refuse_legacy_condition_beside_modular(bChild)) return -1;
   bool bChange = bChild && qor_upl_bom_cell_is_set(fld_pos.ECID) &&
                  qor_upl_bom_cell_is_set(fld_pos.ECRev);
-  if (refuse_release_values_without_change(bChild, bChange)) return -1;
+  if (refuse_change_values_without_change(bChild, bChange)) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();

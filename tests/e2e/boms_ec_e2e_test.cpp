@@ -716,10 +716,10 @@ TEST_F(BomChange, ManufacturingLineFailedAfterAConsumptionCountsItOnce) {
 
 /* The Status and ReleaseDate of a BOM line release its change revision and
 ** nothing else: a line that takes no change (no child, or not both ECID and
-** ECRev) is refused whole, the error naming the columns, whatever the
-** release and update options say; its occurrence is not added, nothing is
-** released, and it is repeated once. A line with a change releases the
-** change revision as before. */
+** ECRev) is refused whole, the error naming the columns (the change's own
+** among them), whatever the release and update options say; its occurrence
+** is not added, nothing is released, and it is repeated once. A line with
+** a change releases the change revision as before. */
 TEST_F(BomChange, ReleaseOfALineWithoutAChangeIsRefused) {
   ASSERT_EQ(load("seed.txt", "!~ItemID~RevID~ChildID~ChildRev\nP1~A~C1~A\n"), 0) << out << err;
   ASSERT_EQ(read("seed.rep"), "") << out;
@@ -729,9 +729,11 @@ TEST_F(BomChange, ReleaseOfALineWithoutAChangeIsRefused) {
   } cases[] = {
       {"", "P1~A~C1~A~~~Released~", "NOT ADDING", "Status"},
       {"UPDATE REVS = ON\nRELEASE ITEM = ON\n", "P1~A~C2~A~EC5~~Released~01-Jan-2026 10:00",
-       "NOT ADDING", "Status, ReleaseDate"},
+       "NOT ADDING", "ECID, Status, ReleaseDate"},
+      /* a change named by its id alone is not made either */
+      {"", "P1~A~C2~A~EC5~~~", "NOT ADDING", "ECID"},
       {"UPDATE ITEMS = ON\nUPDATE REVS = ON\n", "P1~A~~~~~Released~", "NOTHING DONE", "Status"},
-      {"", "P1~A~C3~A~~A~~01-Jan-2026 10:00", "NOT ADDING", "ReleaseDate"},
+      {"", "P1~A~C3~A~~A~~01-Jan-2026 10:00", "NOT ADDING", "ECRev, ReleaseDate"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line);
