@@ -318,10 +318,9 @@ int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBef
     giProjectsTeamAssignedFailed += giProjectsTeamAssigned - iTeamsBefore;
     giProjectsTeamAssigned = iTeamsBefore;
   }
-  if (std::strcmp(ppdProject->sz_project_id, szLastProjectId) == 0) {
-    tLastProjectTag = NULLTAG;
-    iLastProjectBad = 1;
-  }
+  /* the project was made and is gone again for its line's sake, not its
+  ** own: the next line naming it looks it up and makes it as it would alone */
+  if (std::strcmp(ppdProject->sz_project_id, szLastProjectId) == 0) forget_last_project();
   ppdProject->t_project_tag = NULLTAG;
   return 0;
 }

@@ -40,8 +40,9 @@ void QOR_UPL_project_team_not_held(const QOR_UPL_project_data_t *ppdProject,
 ** later step of the line failed: the objects the line assigned to it are
 ** taken out of it first. It leaves the created count for the failed one,
 ** the assignments and the teams counted since iTeamsBefore (the team
-** counter before the line) for failed ones, and the lines after it that
-** name the same ID repeat a bad project. 0, or the failed step's status
+** counter before the line) for failed ones, and forgets the project: a
+** line after it naming the same ID looks it up (and makes it) as it would
+** alone. 0, or the failed step's status
 ** (recorded; the project stays with its objects). */
 int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore);
 

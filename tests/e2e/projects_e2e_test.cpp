@@ -287,8 +287,8 @@ TEST_F(ProjectsUpload, AnObjectInTheProjectAlreadyIsNotCountedAgain) {
 /* A project a line created goes again when the line then fails (its item
 ** is not there), with the team it was given: fed back once the items are
 ** there, the line makes it with its team instead of finding it without
-** one (UPDATE PROJECTS off). The next line of the project repeats a bad
-** project. */
+** one (UPDATE PROJECTS off). The next line of the project makes it again
+** as it would alone, and fails on its own item. */
 TEST_F(ProjectsUpload, AProjectMadeByAFailedLineGoesAgain) {
   const std::string data =
       "!~ProjID~ProjMemberGroup~ProjAdminUser~ItemID~RevID\n"
@@ -296,15 +296,19 @@ TEST_F(ProjectsUpload, AProjectMadeByAFailedLineGoesAgain) {
   write("lines.txt", "CREATE PROJECTS = ON\n" + data);
   ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
   std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 4u) << out;
-  EXPECT_EQ(rows[0], "Project PRJ-5 PROJ CREATED, TEAM ASSIGNED -") << out;
-  EXPECT_TRUE(contains(rows[1], "NOPE-1") && contains(rows[1], "ITEM NOT FOUND")) << out;
-  EXPECT_EQ(rows[2], "Project PRJ-5 PROJ REMOVED -") << out;
-  EXPECT_EQ(rows[3], "Project PRJ-5 SAME BAD PROJECT - (Errno 2)") << out;
+  ASSERT_EQ(rows.size(), 6u) << out;
+  for (int line = 0; line < 2; line++) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(rows[3 * line], "Project PRJ-5 PROJ CREATED, TEAM ASSIGNED -") << out;
+    EXPECT_TRUE(contains(rows[3 * line + 1], line == 0 ? "NOPE-1" : "NOPE-2") &&
+                contains(rows[3 * line + 1], "ITEM NOT FOUND"))
+        << out;
+    EXPECT_EQ(rows[3 * line + 2], "Project PRJ-5 PROJ REMOVED -") << out;
+  }
   EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"),
-            "Projects CREATED - Successfully: [0], Failed: [1]");
+            "Projects CREATED - Successfully: [0], Failed: [2]");
   EXPECT_EQ(qor_test::summary_row(out, "Projects", "TEAM ASSIGNED"),
-            "Projects TEAM ASSIGNED - Successfully: [0], Failed: [1]");
+            "Projects TEAM ASSIGNED - Successfully: [0], Failed: [2]");
   EXPECT_EQ(read("lines.rep"), data);
   read_store();
   EXPECT_EQ(project("PRJ-5"), NULLTAG);
@@ -319,6 +323,32 @@ TEST_F(ProjectsUpload, AProjectMadeByAFailedLineGoesAgain) {
   EXPECT_EQ(team(project("PRJ-5")), "Engineering | alice |");
   EXPECT_EQ(projects_of(item("NOPE-1")), "PRJ-5");
   EXPECT_EQ(projects_of(item("NOPE-2")), "PRJ-5");
+}
+
+/* A line whose project went again with it (its item was not there) leaves
+** no memory of it: the next line naming the project finds it gone, makes
+** it and is done, as it would be alone, and only the failed line is
+** repeated. */
+TEST_F(ProjectsUpload, ALineAfterOneWhoseProjectWentAgainStandsAlone) {
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ProjID~ProjMemberGroup~ItemID~RevID\n";
+  const std::string failed = "PRJ-6~Engineering~NOPE-1~A\n";
+  write("lines.txt", "CREATE PROJECTS = ON\n" + header + failed + "PRJ-6~Engineering~P-1~A\n");
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 5u) << out;
+  EXPECT_EQ(rows[2], "Project PRJ-6 PROJ REMOVED -") << out;
+  EXPECT_EQ(rows[3], "Project PRJ-6 PROJ CREATED, TEAM ASSIGNED -") << out;
+  EXPECT_TRUE(contains(rows[4], "P-1") && contains(rows[4], "ITEM ASSIGNED")) << out;
+  EXPECT_EQ(read("lines.rep"), header + failed);
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"),
+            "Projects CREATED - Successfully: [1], Failed: [1]");
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"),
+            "Projects OBJS ASSIGNED - Successfully: [1], Failed: [0]");
+  read_store();
+  EXPECT_EQ(team(project("PRJ-6")), "Engineering | - |");
+  EXPECT_EQ(projects_of(item("P-1")), "PRJ-6");
 }
 
 /* A line that repeats the project of the line before takes none of its
