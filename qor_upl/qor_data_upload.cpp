@@ -28,6 +28,7 @@
 #include <ctime>
 
 #include "folders/upload_folders_engine.h"
+#include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_args.h"
@@ -476,8 +477,10 @@ static void process_data_line(void) {
   int iErrorsBefore = giErrorCount;
   process_line();
   account_for_line_without_row();
-  /* a failed line leaves no empty folder it made behind */
-  QOR_UPL_FL_end_line(giLineRepeated != 0 || giErrorCount > iErrorsBefore);
+  /* a failed line leaves no project and no empty folder it made behind */
+  bool bLineFailed = giLineRepeated != 0 || giErrorCount > iErrorsBefore;
+  QOR_UPL_project_end_line(bLineFailed);
+  QOR_UPL_FL_end_line(bLineFailed);
   if (bLineOpen && keep_line_group_open()) {
     QOR_UPL_batch_end_line(true);
     return;

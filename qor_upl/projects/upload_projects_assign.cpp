@@ -24,9 +24,7 @@
 #include "velmora/mem.h"
 #include "velmora/proj.h"
 
-/* 1 when the object's project list holds the project already, 0 when not
-** or when the list cannot be read (the assignment then tells). */
-static int object_in_project(tag_t tObject, tag_t tProject) {
+int QOR_UPL_project_holds_object(tag_t tProject, tag_t tObject) {
   int iCount = 0, iIn = 0;
   tag_t *ptProjects = nullptr;
   int iMark = QOR_error_mark();
@@ -64,7 +62,7 @@ int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
   }
   /* an object in the project already is no new assignment: nothing is
   ** counted for it */
-  if (object_in_project(tObject, ppdProject->t_project_tag)) {
+  if (QOR_UPL_project_holds_object(ppdProject->t_project_tag, tObject)) {
     std::snprintf(szWord, sizeof szWord, "%.400s ALREADY ASSIGNED", pszType);
     QOR_UPL_project_status(szWord);
     QOR_TRACE_LEAVE("QOR_UPL_project_assign_item_rev( already assigned )");

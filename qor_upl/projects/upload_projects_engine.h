@@ -89,8 +89,14 @@ int QOR_UPL_project_fill_from_line(QOR_UPL_project_data_t *ppdProject);
 ** status of the failed step (search, lock, update, properties). */
 int QOR_UPL_project_get(QOR_UPL_project_data_t *ppdProject);
 /* Assigns one object to the record's project: 0 or the failure's status
-** (recorded and counted). */
+** (recorded, counted and, once done, noted for the line's end). */
 int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject);
+/* The end of a data line (run control, every mode): after a failed line
+** (iLineFailed not 0) the project it made and no step of it took away
+** goes again, in a row of its own "PROJ REMOVED" (with what was assigned
+** to it); an object the line assigned that is gone again (a new item of
+** the failed line) is counted as not assigned. Forgets the line's record. */
+void QOR_UPL_project_end_line(int iLineFailed);
 /* Replaces, or extends, the project's team from the line's team columns:
 ** the number of failed member lookups (1 to 3), the status of a failed
 ** lock, else 0 (later failures recorded, counted and in the status). */

@@ -12,8 +12,10 @@
 ** the project summary counters of created and updated projects and of
 ** assigned objects.
 */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
@@ -47,6 +49,20 @@ int giProjectAppendMembers = 0;
 static char szLastProjectId[QOR_UPL_PROJ_ID_MAX + 1] = "";
 static tag_t tLastProjectTag = NULLTAG;
 static int iLastProjectBad = 0;
+
+/* What the current data line did with projects, taken at its end: the
+** project it made (NULLTAG: none) with its ID and the team count before
+** it was made, and each object it assigned with its project. */
+typedef struct project_assignment_s {
+  tag_t tProject;
+  tag_t tObject;
+} project_assignment_t;
+static struct {
+  tag_t tMade;
+  char szMadeId[QOR_UPL_PROJ_ID_MAX + 1];
+  int iTeamsBefore;
+  std::vector<project_assignment_t> vAssigned;
+} sLineProjects = {NULLTAG, "", 0, {}};
 
 void QOR_UPL_project_status(const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
@@ -206,6 +222,7 @@ static int project_not_found(QOR_UPL_project_data_t *ppdProject) {
     QOR_TRACE("Returning a bad project: its team names nobody\n");
     return -3;
   }
+  int iTeamsBefore = giProjectsTeamAssigned;
   int iStatus = QOR_UPL_project_create(ppdProject);
   tLastProjectTag = ppdProject->t_project_tag;
   iLastProjectBad = iStatus != 0;
@@ -213,6 +230,9 @@ static int project_not_found(QOR_UPL_project_data_t *ppdProject) {
     QOR_TRACE("Returning a bad project\n");
     return -3;
   }
+  sLineProjects.tMade = ppdProject->t_project_tag;
+  qor_copy_text(sLineProjects.szMadeId, sizeof sLineProjects.szMadeId, ppdProject->sz_project_id);
+  sLineProjects.iTeamsBefore = iTeamsBefore;
   giLastRetCode = 0;
   return QOR_UPL_process_general_properties("PROJECT", ppdProject->t_project_tag, NULLTAG, 1);
 }
@@ -294,6 +314,16 @@ static int take_back_assignments(tag_t tProject, int *piCount) {
   return iStatus;
 }
 
+/* The line's record no longer names the project: it went, and the
+** assignments to it were taken back and counted with it. */
+static void forget_line_project(tag_t tProject) {
+  if (sLineProjects.tMade == tProject) sLineProjects.tMade = NULLTAG;
+  auto &v = sLineProjects.vAssigned;
+  v.erase(std::remove_if(v.begin(), v.end(),
+                         [tProject](const project_assignment_t &a) { return a.tProject == tProject; }),
+          v.end());
+}
+
 int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore) {
   static const QOR_UPL_made_counts_t kCounts = {&giProjectsCreated, &giProjectsCreatedFailed,
                                                 nullptr};
@@ -314,6 +344,7 @@ int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBef
   /* what was counted as assigned to the project is gone with it */
   giProjectsObjsAssigned -= iUnassigned;
   giProjectsObjsAssignedFailed += iUnassigned;
+  forget_line_project(ppdProject->t_project_tag);
   if (giProjectsTeamAssigned > iTeamsBefore) {
     giProjectsTeamAssignedFailed += giProjectsTeamAssigned - iTeamsBefore;
     giProjectsTeamAssigned = iTeamsBefore;
@@ -331,10 +362,55 @@ int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject
   int iStatus = QOR_CALL(PROJ_assign_objects(1, &ppdProject->t_project_tag, 1, &tObject));
   if (iStatus == 0) {
     giProjectsObjsAssigned++;
+    sLineProjects.vAssigned.push_back({ppdProject->t_project_tag, tObject});
   } else {
     QOR_UPL_store_itk_errors(iStatus, "PROJ_assign_objects failed!", __FILE__, __LINE__);
     giProjectsObjsAssignedFailed++;
   }
   QOR_TRACE_LEAVE();
   return iStatus;
+}
+
+/* Writes the row of the project a failed line made, taken away again at
+** the line's end. */
+static void write_removed_project_row(const char *pszId, int iStatus) {
+  QOR_UPL_clear_line();
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Project", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszId, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_project_status(iStatus == 0 ? "PROJ REMOVED" : "REMOVE Failed");
+  QOR_UPL_write_line();
+}
+
+void QOR_UPL_project_end_line(int iLineFailed) {
+  if (sLineProjects.tMade == NULLTAG && sLineProjects.vAssigned.empty()) return;
+  QOR_TRACE_ENTER("QOR_UPL_project_end_line");
+  /* the line's own unwritten row, if any, stays as it was */
+  char **ppszPending = nullptr;
+  QOR_UPL_write_line_store(&ppszPending, 1);
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = 0;
+  /* an assignment whose object the line took away again (a new item of
+  ** the failed line) is no assignment the store holds */
+  for (const project_assignment_t &a : sLineProjects.vAssigned) {
+    if (QOR_UPL_project_holds_object(a.tProject, a.tObject)) continue;
+    giProjectsObjsAssigned--;
+    giProjectsObjsAssignedFailed++;
+  }
+  sLineProjects.vAssigned.clear();
+  /* a project the failed line made and a later step of it did not take
+  ** away goes with the line, so that the line fed back makes it once; the
+  ** objects still in it leave it, counted as not assigned */
+  if (iLineFailed && sLineProjects.tMade != NULLTAG) {
+    QOR_UPL_project_data_t pdMade;
+    QOR_UPL_project_init(&pdMade);
+    qor_copy_text(pdMade.sz_project_id, sizeof pdMade.sz_project_id, sLineProjects.szMadeId);
+    pdMade.t_project_tag = sLineProjects.tMade;
+    write_removed_project_row(sLineProjects.szMadeId,
+                              QOR_UPL_project_remove_new(&pdMade, sLineProjects.iTeamsBefore));
+  }
+  sLineProjects.tMade = NULLTAG;
+  sLineProjects.szMadeId[0] = '\0';
+  gpolOutputLine->iIndent = iIndent;
+  QOR_UPL_write_line_store(&ppszPending, 0);
+  QOR_TRACE_LEAVE();
 }

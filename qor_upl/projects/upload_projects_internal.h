@@ -24,6 +24,10 @@ int QOR_UPL_project_create(QOR_UPL_project_data_t *ppdProject);
 ** plus the property step's result, 0 when all went well. */
 int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
 
+/* 1 when the object's project list holds the project, 0 when not, when
+** the list cannot be read or the object is gone (errors dropped). */
+int QOR_UPL_project_holds_object(tag_t tProject, tag_t tObject);
+
 /* Looks up every user, group and role the line's team columns name, as
 ** the team step would, without changing anything: the number of names
 ** that find nobody or whose lookup failed (each an error of the line), 0

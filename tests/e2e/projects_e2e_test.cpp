@@ -499,6 +499,35 @@ TEST_F(ProjectsUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
 
 /* The ProjID column of the items mode: the project is created by the first
 ** line that names it, and every item of the run is assigned to it. */
+/* An items line that made the project of its ProjID column and then fails
+** (its revision's release date cannot be read, its new item goes again)
+** takes the project away in a row of its own; an item assigned and then
+** taken away with its failed line is no assignment. The next line of the
+** project makes it as it would alone. */
+TEST_F(ProjectsUpload, AnItemsLineThatFailsTakesItsProjectAndAssignmentAway) {
+  const std::string header = "!~ItemID~RevID~ProjID~Status~ReleaseDate\n";
+  const std::string failed[] = {"P-1~A~PRJ-7~Released~not a date\n",
+                                "P-3~A~PRJ-7~Released~not a date\n"};
+  write("items.txt", "CREATE PROJECTS = ON\n" + header + failed[0] + "P-2~A~PRJ-7~Released~\n" +
+                         failed[1]);
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 7u) << out;
+  EXPECT_TRUE(contains(rows[1], "ITEM REMOVED")) << out;
+  EXPECT_EQ(rows[2], "Project PRJ-7 PROJ REMOVED -") << out;
+  EXPECT_TRUE(contains(rows[3], "P-2") && contains(rows[3], "PROJ CREATED, ITEM ASSIGNED")) << out;
+  EXPECT_TRUE(contains(rows[6], "ITEM REMOVED")) << out;
+  EXPECT_EQ(read("items.rep"), header + failed[0] + failed[1]);
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "CREATED"),
+            "Projects CREATED - Successfully: [1], Failed: [1]");
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"),
+            "Projects OBJS ASSIGNED - Successfully: [1], Failed: [2]");
+  read_store();
+  EXPECT_EQ(item("P-1"), NULLTAG);
+  EXPECT_EQ(item("P-3"), NULLTAG);
+  EXPECT_EQ(projects_of(item("P-2")), "PRJ-7");
+}
+
 TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
   write("items.txt",
         "CREATE PROJECTS = ON\n!~ItemID~RevID~ProjID~ProjName\n"
