@@ -74,6 +74,8 @@ static void remember_identifier(const QOR_UPL_identifier_data_t *ppd,
   svLastCells = QOR_UPL_identifier_line_cells();
 }
 
+void QOR_UPL_identifier_mark_last_bad(void) { iLastIdfrBad = 1; }
+
 void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier) {
   ppdIdentifier->t_altid_tag = NULLTAG;
   ppdIdentifier->t_suppl_altid_tag = NULLTAG;

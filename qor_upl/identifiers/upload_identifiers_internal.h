@@ -59,6 +59,9 @@ extern QOR_UPL_idfr_line_t gIdfrLine;
 /* The cells of the current data line, by position. */
 std::vector<std::string> QOR_UPL_identifier_line_cells(void);
 
+/* The last identifier looked up ended bad after all: its line failed and
+** kept nothing of its identifier work. The same line again is a bad one. */
+void QOR_UPL_identifier_mark_last_bad(void);
 /* Empties the ids and the context and the three tags; the type stays. */
 void QOR_UPL_identifier_init_data(QOR_UPL_identifier_data_t *ppdIdentifier);
 /* Finds, creates, revises or updates the line's identifiers, writes the

@@ -10,6 +10,11 @@
 ** the line fed back makes it with its identifier instead of finding it
 ** without one.
 **
+** The identifier step runs after a mark point of the store: a line that
+** fails takes back what the step made or changed, in the row's words
+** ("IDENTIFIER REMOVED", "UPDATE UNDONE"), and is a bad identifier for the
+** same line after it.
+**
 ** State written here: gIdfrLine, reset first for every data line; the
 ** cells of the last line that took its item or revision away, for the run.
 */
@@ -24,6 +29,7 @@
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "upload_identifiers.h"
@@ -203,6 +209,36 @@ static int refuse_request(const idfr_request_t *pr) {
 ** made or updated; its row written. */
 static void process_identifier(QOR_UPL_item_data_t *pidItem, const idfr_request_t *pr);
 
+/* The identifier work of a line, between a mark point of the store and
+** the line's end: a line that fails keeps none of it (an identifier
+** updated or revised before a later step failed, or before the line failed
+** otherwise), so that the line fed back does it once. */
+typedef struct idfr_work_s {
+  QOR_UPL_line_mark_t mark;
+  int iMadeBefore;    /* identifiers and identifier revisions made */
+  int iUpdatedBefore; /* identifiers and identifier revisions updated */
+} idfr_work_t;
+
+static int made_count(void) { return giIdentifiersCreated + giIdentifierRevsCreated; }
+static int updated_count(void) { return giIdentifiersUpdated + giIdentifierRevsUpdated; }
+
+static int begin_identifier_work(idfr_work_t *pWork) {
+  pWork->iMadeBefore = made_count();
+  pWork->iUpdatedBefore = updated_count();
+  return QOR_UPL_mark_line_work(&pWork->mark);
+}
+
+/* Ends the work: taken back when the line failed, its row then saying
+** what went (the counts of it move to failed). */
+static void end_identifier_work(idfr_work_t *pWork) {
+  bool bMade = made_count() > pWork->iMadeBefore;
+  bool bUpdated = updated_count() > pWork->iUpdatedBefore;
+  if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated)) return;
+  if (bMade) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "IDENTIFIER REMOVED", QOR_UPL_STORE_LIST);
+  if (bUpdated) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_LIST);
+  QOR_UPL_identifier_mark_last_bad();
+}
+
 int create_identifiers(void) {
   QOR_TRACE_ENTER("create_identifiers");
   reset_line_state();
@@ -236,6 +272,11 @@ static void process_identifier(QOR_UPL_item_data_t *pidItem, const idfr_request_
                 request.pszRevID);
   qor_copy_text(pdIdentifier.sz_alternate_id_context, sizeof pdIdentifier.sz_alternate_id_context,
                 request.pszContext);
+  idfr_work_t work;
+  if (begin_identifier_work(&work) != 0) {
+    write_identifier_row(); /* the mark's error is the line's: nothing tried */
+    return;
+  }
   if (QOR_UPL_identifier_get(*pidItem, &pdIdentifier) == QOR_UPL_IDFR_SAME_BAD) {
     /* nothing is tried again: the line goes to the repeat file, whatever
     ** else it carries */
@@ -244,6 +285,7 @@ static void process_identifier(QOR_UPL_item_data_t *pidItem, const idfr_request_
                   pdIdentifier.sz_alternate_id, pdIdentifier.sz_alternate_rev_id);
     QOR_UPL_store_error(gszMsg);
   }
+  end_identifier_work(&work);
   write_identifier_row();
   /* done with them: they leave the session's memory */
   QOR_UPL_unload_object(pdIdentifier.t_suppl_altid_tag);

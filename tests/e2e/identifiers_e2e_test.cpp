@@ -390,8 +390,8 @@ TEST_F(IdentifiersUpload, TheOptionsDecideWhatHappensToWhatWasFound) {
     const char *options, *line, *status, *summary;
   } cases[] = {
       {"CREATE IDFR REVS = OFF\nUPDATE IDENTIFIERS = ON\n", "D-1~A~X-9~02",
-       "IDENTIFIER REV NOT FOUND, UPDATED IDENTIFIER",
-       "Identifiers      UPDATED          - Successfully: [1]"},
+       "IDENTIFIER REV NOT FOUND, UPDATED IDENTIFIER, UPDATE UNDONE",
+       "Identifiers      UPDATED          - Successfully: [0], \tFailed: [1]"},
       {"CREATE IDFR REVS = OFF\n", "D-1~A~X-8~01", "NOT FOUND",
        "Identifiers      NOT FOUND        -                    \tFailed: [1]"},
       {"", "D-0~~Q-1~01", "CREATE FAILED",
@@ -437,6 +437,42 @@ TEST_F(IdentifiersUpload, TheOptionsDecideWhatHappensToWhatWasFound) {
   EXPECT_EQ(identifiers("D-1", "N-9").size(), 1u);
   EXPECT_TRUE(identifiers("D-1", "X-8").empty());
   EXPECT_TRUE(identifiers("D-0", "Q-1").empty());
+}
+
+/* A line that fails after its found identifier was updated (the revision
+** identifier it names is not there and may not be made) keeps nothing of
+** the update: the store holds the identifier as before, the row says the
+** update was undone and it counts as failed; fed back once the revision
+** identifier may be made, the line does its work once. */
+TEST_F(IdentifiersUpload, AFailedLineKeepsNoUpdateOfItsIdentifier) {
+  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName\n";
+  write("seed.txt",
+        "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n" + header + "D-2~A~X-7~01~First\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+  const std::string line = "D-2~A~X-7~02~Second\n";
+  const std::string options = "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n";
+  write("update.txt", "CREATE IDFR REVS = OFF\n" + options + header + line);
+  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_TRUE(
+      has(squeezed(out), "X-7 - 02 IDENTIFIER REV NOT FOUND, UPDATED IDENTIFIER, UPDATE UNDONE"))
+      << out;
+  EXPECT_TRUE(has(out, "Identifiers      UPDATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
+  EXPECT_EQ(read("update.rep"), header + line);
+  read_store();
+  std::vector<Seen> held = identifiers("D-2", "X-7");
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].name, "First");
+  ITK_exit_module(TRUE);
+
+  write("update.txt", options + read("update.rep"));
+  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_EQ(read("update.rep"), "") << out;
+  read_store();
+  held = identifiers("D-2", "X-7");
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].name, "Second");
+  EXPECT_EQ(held[2].rev, "A");
 }
 
 /* A line that repeats the previous line's item and revision says so in its
