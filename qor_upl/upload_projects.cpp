@@ -8,8 +8,10 @@
 ** project that was not usable, does nothing more and is an error of the
 ** line; so is a line that repeats the project of the line before with
 ** values no step takes. A project the line created goes again when the
-** line fails after it. The project engine keeps its caches, the item
-** engine its own.
+** line fails after it, and so does an item or revision it made; what it
+** changed of a found project is taken back to a mark point placed before
+** the line's work. The project engine keeps its caches, the item engine
+** its own.
 **
 ** State written here, per run (reset by init_projects): the values of the
 ** line that last looked its project up (sasLookupValues), which the lines
@@ -33,6 +35,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
@@ -225,8 +228,12 @@ static void project_item_step(QOR_UPL_project_data_t *ppdProject) {
   QOR_TRACE("idItem.ItemID  = [%s]\n", idItem.ItemID);
   QOR_TRACE("idItem.RevID   = [%s]\n", idItem.RevID);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);
+  QOR_UPL_items_made_t made;
+  QOR_UPL_ITEMS_note_made(&idItem, &made);
   if (iStatus == 0) QOR_UPL_project_assign_item_rev(ppdProject, &idItem);
   QOR_UPL_write_line();
+  /* an item or revision made for a line that failed goes again */
+  if (giLineRepeated) QOR_UPL_ITEMS_remove_made(&idItem, &made);
 }
 
 /* A line whose project is not usable did none of its work: an error of the
@@ -320,6 +327,42 @@ static void remove_project_of_failed_line(QOR_UPL_project_data_t *ppdProject, in
   QOR_UPL_write_line();
 }
 
+/* The work of a projects line, between a mark point of the store and the
+** line's end: a line that fails keeps none of it, so that the line fed
+** back does it once: a found project's name, description, properties and
+** team it changed go back as they were, in a row of its own "UPDATE
+** UNDONE", and its counts move to failed. What the line made it takes
+** away itself, in rows of their own, before. */
+typedef struct project_line_work_s {
+  QOR_UPL_line_mark_t mark;
+  int iChangedBefore; /* projects updated and teams set */
+} project_line_work_t;
+
+static int changed_count(void) { return giProjectsUpdated + giProjectsTeamAssigned; }
+
+static int begin_project_line_work(project_line_work_t *pWork) {
+  pWork->iChangedBefore = changed_count();
+  return QOR_UPL_mark_line_work(&pWork->mark);
+}
+
+static void end_project_line_work(project_line_work_t *pWork,
+                                  const QOR_UPL_project_data_t *ppdProject) {
+  bool bChanged = changed_count() > pWork->iChangedBefore;
+  if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated)) return;
+  QOR_UPL_project_line_taken_back(bChanged);
+  if (!bChanged) return;
+  QOR_UPL_clear_line();
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Project", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdProject->sz_project_id, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_project_status("UPDATE UNDONE");
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
+}
+
+static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore);
+
 int create_projects(void) {
   QOR_TRACE_ENTER("create_projects");
   int iCreatedBefore = giProjectsCreated;
@@ -342,6 +385,22 @@ int create_projects(void) {
     return 0;
   }
 
+  project_line_work_t work;
+  if (begin_project_line_work(&work) != 0) {
+    QOR_UPL_write_line(); /* the mark's error is the line's: nothing tried */
+    QOR_TRACE_LEAVE("create_projects( no mark point )");
+    return 0;
+  }
+  project_line(&pdProject, iCreatedBefore);
+  end_project_line_work(&work, &pdProject);
+  QOR_TRACE_LEAVE();
+  return 0;
+}
+
+/* The line's project step, team step and item step, after its ID was
+** checked. */
+static void project_line(QOR_UPL_project_data_t *ppdProject, int iCreatedBefore) {
+  QOR_UPL_project_data_t &pdProject = *ppdProject;
   int iTeamsBefore = giProjectsTeamAssigned;
   int iResult = QOR_UPL_project_get(&pdProject);
   int iProjCreated = giProjectsCreated != iCreatedBefore ? 1 : 0;
@@ -354,8 +413,7 @@ int create_projects(void) {
     QOR_TRACE("Same project.\n");
     if (refuse_ignored_values(&pdProject)) {
       QOR_UPL_write_line();
-      QOR_TRACE_LEAVE("create_projects( values ignored )");
-      return 0;
+      return;
     }
   } else {
     keep_lookup_values();
@@ -364,20 +422,16 @@ int create_projects(void) {
       project_not_usable(iResult, &pdProject);
     } else if (iResult == 0 && !iProjCreated && refuse_values_of_found_project(&pdProject)) {
       QOR_UPL_write_line();
-      QOR_TRACE_LEAVE("create_projects( values ignored )");
-      return 0;
+      return;
     }
   }
   if (iResult != 0 && iResult != -1) {
     QOR_UPL_write_line();
     remove_project_of_failed_line(&pdProject, iProjCreated, iTeamsBefore);
-    QOR_TRACE_LEAVE("create_projects( no usable project )");
-    return 0;
+    return;
   }
   project_team_step(&pdProject, iProjCreated);
   QOR_UPL_write_line();
   project_item_step(&pdProject);
   remove_project_of_failed_line(&pdProject, iProjCreated, iTeamsBefore);
-  QOR_TRACE_LEAVE();
-  return 0;
 }

@@ -371,6 +371,13 @@ int QOR_UPL_project_assign_obj(QOR_UPL_project_data_t *ppdProject, tag_t tObject
   return iStatus;
 }
 
+void QOR_UPL_project_line_taken_back(int bProjectChanged) {
+  if (bProjectChanged) forget_last_project();
+  sLineProjects.tMade = NULLTAG;
+  sLineProjects.szMadeId[0] = '\0';
+  sLineProjects.vAssigned.clear();
+}
+
 /* Writes the row of the project a failed line made, taken away again at
 ** the line's end. */
 static void write_removed_project_row(const char *pszId, int iStatus) {

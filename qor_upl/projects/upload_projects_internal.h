@@ -24,6 +24,11 @@ int QOR_UPL_project_create(QOR_UPL_project_data_t *ppdProject);
 ** plus the property step's result, 0 when all went well. */
 int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject);
 
+/* The store went back to a mark point placed before the line's work, and
+** the counts of it moved to failed: what the line did with projects is
+** forgotten, and so is the last project looked up when the line changed it
+** (the next line looks it up again instead of taking it as it was). */
+void QOR_UPL_project_line_taken_back(int bProjectChanged);
 /* 1 when the object's project list holds the project, 0 when not, when
 ** the list cannot be read or the object is gone (errors dropped). */
 int QOR_UPL_project_holds_object(tag_t tProject, tag_t tObject);

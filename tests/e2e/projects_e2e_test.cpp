@@ -351,6 +351,61 @@ TEST_F(ProjectsUpload, ALineAfterOneWhoseProjectWentAgainStandsAlone) {
   EXPECT_EQ(projects_of(item("P-1")), "PRJ-6");
 }
 
+/* A line that fails keeps nothing of its work: a found project it updated
+** (UPDATE PROJECTS on) has its name, description and team back, in a row
+** "UPDATE UNDONE", and an item it made for a team that was then refused
+** goes again; the counts say failed, and the lines fed back once their
+** values are right do their work once. */
+TEST_F(ProjectsUpload, AFailedLineKeepsNoneOfItsProjectWork) {
+  write("make.txt", "CREATE PROJECTS = ON\n!~ProjID~ProjName~ProjDesc~ProjMemberGroup\n"
+                    "PRJ-4~Four~first~Engineering\n");
+  ASSERT_EQ(run("-i=make.txt -m=PROJECTS"), 0) << out << err;
+  const std::string header = "!~ProjID~ProjName~ProjDesc~ProjMemberGroup~ProjAdminUser~ItemID~RevID\n";
+  const struct {
+    const char *options, *line, *project_row, *last_row, *updated, *assigned;
+  } cases[] = {
+      /* the item is not there: the project's update goes back */
+      {"", "PRJ-4~Vier~second~Engineering~alice~NOPE-1~A",
+       "Project PRJ-4 PROJ UPDATED, TEAM ASSIGNED -", "Project PRJ-4 UPDATE UNDONE -",
+       "Projects UPDATED - Successfully: [0], Failed: [1]", ""},
+      /* the team is refused after the item was made: the item goes again */
+      {"CREATE ITEMS = ON\n", "PRJ-4~~~~nobody~N-1~A",
+       "Project PRJ-4 PROJECT FOUND, TEAM ASSIGN Failed - (Errno 1)", "Item N-1 ITEM REMOVED -", "",
+       "Projects OBJS ASSIGNED - Successfully: [0], Failed: [1]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("lines.txt", "UPDATE PROJECTS = ON\n" + std::string(c.options) + header + c.line + "\n");
+    ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_GE(rows.size(), 3u) << out;
+    EXPECT_EQ(rows.front(), c.project_row) << out;
+    EXPECT_EQ(rows.back(), c.last_row) << out;
+    EXPECT_EQ(read("lines.rep"), header + c.line + "\n");
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "UPDATED"), c.updated) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "OBJS ASSIGNED"), c.assigned) << out;
+    read_store();
+    char name[PROJ_name_size_c + 1] = "";
+    ASSERT_EQ(PROJ_ask_name(project("PRJ-4"), name), 0);
+    EXPECT_STREQ(name, "Four");
+    EXPECT_EQ(qor_test::text_value(project("PRJ-4"), "project_desc"), "first");
+    EXPECT_EQ(team(project("PRJ-4")), "Engineering | - |");
+    EXPECT_EQ(item("N-1"), NULLTAG);
+    ITK_exit_module(TRUE);
+  }
+
+  write("lines.txt", "UPDATE PROJECTS = ON\nCREATE ITEMS = ON\n" + header +
+                         "PRJ-4~Vier~second~Engineering~alice~N-1~A\n");
+  ASSERT_EQ(run("-i=lines.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("lines.rep"), "") << out;
+  read_store();
+  char name[PROJ_name_size_c + 1] = "";
+  ASSERT_EQ(PROJ_ask_name(project("PRJ-4"), name), 0);
+  EXPECT_STREQ(name, "Vier");
+  EXPECT_EQ(team(project("PRJ-4")), "Engineering | alice |");
+  EXPECT_EQ(projects_of(item("N-1")), "PRJ-4");
+}
+
 /* A line that repeats the project of the line before takes none of its
 ** own team values while UPDATE PROJECTS is off: the values other than
 ** that line's are named in its error and the line is repeated, doing
