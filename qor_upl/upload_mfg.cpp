@@ -288,6 +288,22 @@ static int *const sapiDatasetValues[] = {
     &file_pos.DsetModBy,   &file_pos.Volume,
 };
 
+/* Appends the given colon columns of the activity's dataset: those of
+** the code DSET, and those named after the dataset's type (the DsetType
+** cell, else ME ACTIVITY DATASET TYPE), which its property step takes. */
+static void add_given_dataset_props(char *pszIgnored, size_t iSize) {
+  const char *pszType = QOR_UPL_mfg_is_given(file_pos.DsetType)
+                            ? gaszFields[file_pos.DsetType]
+                            : qor_text_or_empty(gpszMEActivityDatasetType);
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const char *pszCode = pacfFields[i].obj_type_code;
+    if (std::strcmp(pszCode, "DSET") == 0 ||
+        (pszType[0] != '\0' && std::strcmp(pszCode, pszType) == 0))
+      QOR_UPL_mfg_add_given_column(pszIgnored, iSize, pacfFields[i].pos);
+  }
+}
+
 /* The columns of an activity's form and dataset, on a line without an
 ** activity (no ActName, or no OpID to hold it): no step takes them, but
 ** the form's on a line naming a collaboration context, whose form step
@@ -301,6 +317,7 @@ static void refuse_contents_without_activity(void) {
   }
   QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, file_pos.DsetName);
   add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), szIgnored, sizeof szIgnored);
+  add_given_dataset_props(szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText, "No %s given: the values of %.900s are ignored!",
                 QOR_UPL_mfg_is_given(mfg_pos.OpID) ? "ActName" : "OpID", szIgnored);
@@ -315,6 +332,7 @@ static void refuse_dataset_values_without_name(void) {
     return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   add_given_columns(sapiDatasetValues, COUNT_OF(sapiDatasetValues), szIgnored, sizeof szIgnored);
+  add_given_dataset_props(szIgnored, sizeof szIgnored);
   if (szIgnored[0] == '\0') return;
   std::snprintf(gszErrorText, sizeof gszErrorText,
                 "No DsetName given: the values of %.900s are ignored!", szIgnored);

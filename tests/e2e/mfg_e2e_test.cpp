@@ -445,6 +445,11 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No ActName given: the values of DsetDesc are ignored!"},
       {"!~OpID~OpRevID~ActName~DsetDesc~File\nOP-1~A~Cut~d~x.txt\n",
        "No DsetName given: the values of File, DsetDesc are ignored!"},
+      /* the dataset's colon columns: of its code, and of its type */
+      {"!~OpID~OpRevID~ActName~DSET:object_desc\nOP-1~A~~d\n",
+       "No ActName given: the values of DSET:object_desc are ignored!"},
+      {"!~OpID~OpRevID~ActName~DsetType~TextDoc:object_desc\nOP-1~A~Cut~TextDoc~d\n",
+       "No DsetName given: the values of DsetType, TextDoc:object_desc are ignored!"},
       /* a consumption whose root is given by half, with no process to
       ** link it either */
       {"!~ProductTargetRevID~TargetChildID~OccType\nA~C-1~MEConsumed\n",
