@@ -297,23 +297,6 @@ int check_fields_rel(void) {
 
 /* ---- the line driver ---- */
 
-/* The parent item and revision the search found (not made by the line)
-** are left as they are: the finder never updates them, and the line's item
-** cells (Name, Desc ...) go only to an item the line makes. One that does
-** not hold the line's cells (an empty or equal cell asks for nothing) is
-** refused as in the items mode, with the error naming the columns and the
-** note in the row, before anything is pasted or cut. 0, or -1 when
-** refused. */
-static int refuse_values_of_found_parent(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
-  if (pgen->idItem.ItemTag == NULLTAG || pgen->madeItem.tItem != NULLTAG) return 0;
-  QOR_UPL_item_data_t idFound = pgen->idItem;
-  if (pgen->madeItem.tRev != NULLTAG) idFound.RevTag = NULLTAG; /* the line made it */
-  if (QOR_UPL_ITEMS_refuse_values_of_record(&idFound, &pgen->ifdItemFieldsData.coOptions) == 0)
-    return 0;
-  QOR_UPL_write_line();
-  return -1;
-}
-
 /* The parents of the line, by the ParentPUID cell or the parent search:
 ** 0 with at least one found, else -1 with the row written. */
 static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
@@ -337,7 +320,7 @@ static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
     QOR_UPL_REL_fail_row("NO PARENTS FOUND", "NO PARENTS FOUND");
     return -1;
   }
-  return refuse_values_of_found_parent(pgenParent);
+  return QOR_UPL_REL_refuse_values_of_found_item(pgenParent);
 }
 
 int create_rel2(void) {

@@ -153,6 +153,12 @@ int QOR_UPL_ITEMS_values_refused(void);
 ** the columns and its note in the current row. The mask, 0 when held. */
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions);
+/* The same for an item and revision of a mode that never updates what
+** it finds, whatever the update options say: the error says the object is
+** left as it is, and the note is "VALUES IGNORED (<label> FOUND)" (the
+** label names the object's part in the line: "PARENT", "CHILD"). */
+int QOR_UPL_ITEMS_refuse_values_of_found_as_is(const QOR_UPL_item_data_t *pidItem,
+                                               const char *pszLabel);
 /* Whether the line gives a cell to any of the item and revision columns
 ** the held checks read (names, descriptions, unit, new ids, I:, R: and
 ** master columns, and those plain columns that are the item's in the

@@ -32,6 +32,7 @@
 ** modes).
 */
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_props.h"
 #include "upload_items_internal.h"
@@ -346,6 +348,42 @@ int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
   QOR_TRACE_LEAVE();
   return (notHeld.sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
          (notHeld.sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
+}
+
+/* The error of one object left as it is that does not hold the columns. */
+static void refuse_found_as_is(const char *pszWhat, const char *pszName,
+                               const std::string &sColumns) {
+  char szText[QOR_UPL_ERROR_TEXT_SIZE];
+  std::snprintf(szText, sizeof szText,
+                "The %s [%.260s] is found and left as it is: the values of %.200s are ignored!",
+                pszWhat, pszName, sColumns.c_str());
+  QOR_UPL_store_error(szText);
+}
+
+int QOR_UPL_ITEMS_refuse_values_of_found_as_is(const QOR_UPL_item_data_t *pidItem,
+                                               const char *pszLabel) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_found_as_is");
+  QOR_UPL_ITEMS_left_t left;
+  left.bItemLeft = pidItem->ItemTag != NULLTAG;
+  left.bRevLeft = pidItem->RevTag != NULLTAG;
+  left.bItemUpdated = left.bRevUpdated = false;
+  left.eItemScope = QOR_UPL_ITEMS_HELD_ALL;
+  QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(pidItem, &left);
+  if (!notHeld.sItem.empty()) refuse_found_as_is("item", pidItem->ItemID, notHeld.sItem);
+  if (!notHeld.sRev.empty()) {
+    char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
+    qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
+    refuse_found_as_is("revision", szName, notHeld.sRev);
+  }
+  int iRefused = (notHeld.sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
+                 (notHeld.sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
+  if (iRefused != 0) {
+    char szNote[64];
+    std::snprintf(szNote, sizeof szNote, "VALUES IGNORED (%.32s FOUND)", pszLabel);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
+  }
+  QOR_TRACE_LEAVE();
+  return iRefused;
 }
 
 std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data_t *pidItem) {

@@ -186,6 +186,12 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      {"INSERT FAILED", "ACTIVITY REMOVED"}, "", "admin", "", "", "FL_insert#1"},
     /* several parents or children where the line may take only one (every
     ** seeded item is named Part), and revisions that are not there */
+    /* item cells a found parent or child does not hold (a made parent
+    ** takes them) */
+    {"RELATIONS", "", "", "",
+     "CREATE ITEMS = ON\n!~ItemID~Name~ChildID\nS-1~Other~S-2\nN-1~New~S-2\n",
+     {"S-1~Other~S-2", "N-1~New~S-2"},
+     {"VALUES IGNORED (PARENT FOUND)", "VALUES IGNORED (CHILD FOUND)"}},
     {"RELATIONS", "", "", "",
      "RELATION MULTI PARENT OPTION = NONE\n!~ParentType~ParentName~ChildID\nItem~Part~S-1\n",
      {"Item~Part~S-1"},

@@ -574,26 +574,56 @@ TEST_F(RelationsUpload, AFailedLineLeavesNoItemItMade) {
   EXPECT_EQ(related("P1", "ZANO_specification"), "N5/A");
 }
 
-/* A parent item the line finds is left as it is: the line's Name and Desc
-** cells go only to an item it makes. A found parent that does not hold
-** them refuses the line before anything is pasted, naming the columns in
-** the error and noting VALUES IGNORED in the row; empty or equal cells ask
-** for nothing, and a parent the line makes takes them. */
-TEST_F(RelationsUpload, AFoundParentLeftAsItIsRefusesNameAndDescItDoesNotHold) {
+/* An item the line's search finds, parent or child, is left as it is
+** whatever UPDATE ITEMS says: the line's Name and Desc cells go only to an
+** item it makes. A found item that does not hold them refuses the line
+** before anything is pasted or cut, naming the columns in the error and
+** noting which of the two was found; empty or equal cells ask for
+** nothing, items the line makes take them, and a refused line removes
+** the item it made. */
+TEST_F(RelationsUpload, AFoundItemLeftAsItIsRefusesNameAndDescItDoesNotHold) {
   make_items({"S-1", "S-2", "S-3"});
-  const std::string header = "CREATE ITEMS = ON\n!~ItemID~Name~Desc~ChildID\n";
-  write("rel.txt", header + "S-1~Other~Dx~S-2\nS-1~Part~~S-3\nS-3~~~S-2\nN-1~New~Nd~S-2\n");
+  make_items({"S-4"}, "Other");
+  const std::string header = "!~ItemID~Name~Desc~ChildID\n";
+  write("rel.txt", "CREATE ITEMS = ON\nUPDATE ITEMS = ON\n" + header +
+                       "S-1~Other~Dx~S-2\nS-1~Part~~S-3\nS-3~~~S-2\nN-1~New~Nd~S-2\n"
+                       "N-2~New~~N-3\nS-2~Other~~S-4\nS-3~Part~~S-4\nS-4~~~S-1\n");
   ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
-  EXPECT_TRUE(contains(read("rel.log"), "The item [S-1] is found and UPDATE ITEMS is off: the "
-                                        "values of Name, Desc are ignored!"))
-      << read("rel.log");
-  EXPECT_TRUE(contains(out, "VALUES IGNORED (UPDATE ITEMS is OFF)")) << out;
-  EXPECT_EQ(read("rel.rep"), "!~ItemID~Name~Desc~ChildID\nS-1~Other~Dx~S-2\n") << out;
+  EXPECT_EQ(read("rel.rep"),
+            header + "S-1~Other~Dx~S-2\nN-1~New~Nd~S-2\nS-2~Other~~S-4\nS-3~Part~~S-4\n")
+      << out;
+  const std::string log = read("rel.log");
+  for (const char *error :
+       {"[4, 2] The item [S-1] is found and left as it is: the values of Name, Desc are ignored!",
+        "[7, 3] The item [S-2] is found and left as it is: the values of Name, Desc are ignored!",
+        "[9, 4] The item [S-2] is found and left as it is: the values of Name are ignored!",
+        "[10, 5] The item [S-4] is found and left as it is: the values of Name are ignored!"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (PARENT FOUND)"), 2u) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (CHILD FOUND)"), 2u) << out;
   read_store();
+  EXPECT_EQ(item_of_id("N-1"), NULLTAG);
+  for (const char *id : {"S-1", "S-2", "S-3"})
+    EXPECT_EQ(text_value(item_of_id(id), "object_name"), "Part") << id;
+  EXPECT_EQ(text_value(item_of_id("S-4"), "object_name"), "Other");
+  for (const char *id : {"N-2", "N-3"})
+    EXPECT_EQ(text_value(item_of_id(id), "object_name"), "New") << id;
   EXPECT_EQ(related("S-1", "ZANO_specification"), "S-3");
+  EXPECT_EQ(related("S-2", "ZANO_specification"), "");
   EXPECT_EQ(related("S-3", "ZANO_specification"), "S-2");
-  EXPECT_EQ(text_value(item_of_id("S-1"), "object_name"), "Part");
-  EXPECT_EQ(text_value(item_of_id("N-1"), "object_name"), "New");
+  EXPECT_EQ(ids_of_related(related_to_latest_rev("N-2", "ZANO_specification")), "N-3/A");
+  ITK_exit_module(TRUE);
+
+  /* a cut holds its child the same way */
+  write("cut.txt", "CUT RELATIONS = ON\n!~ItemID~Name~ChildID\nS-4~Other~S-1\nS-3~~S-2\n");
+  ASSERT_EQ(run("-i=cut.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("cut.rep"), "!~ItemID~Name~ChildID\nS-4~Other~S-1\n") << out;
+  EXPECT_TRUE(contains(read("cut.log"), "The item [S-1] is found and left as it is: the values "
+                                        "of Name are ignored!"))
+      << read("cut.log");
+  read_store();
+  EXPECT_EQ(related("S-4", "ZANO_specification"), "S-1");
+  EXPECT_EQ(related("S-3", "ZANO_specification"), "");
 }
 
 /* A cut whose child search fails (its row says why) names no text that an
