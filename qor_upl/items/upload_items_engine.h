@@ -164,6 +164,12 @@ int QOR_UPL_ITEMS_refuse_values_of_found_as_is(const QOR_UPL_item_data_t *pidIte
 ** master columns, and those plain columns that are the item's in the
 ** mode). Nothing is read from the store. */
 bool QOR_UPL_ITEMS_line_gives_values(void);
+/* A found item whose type is not the one the line names (pszLineType)
+** while items are created: the note "Item already exists as type" with
+** its type in the notes column (bShowType: its type in the type column
+** too). Nothing when the line's ItemType cell is empty or CREATE ITEMS is
+** off; a note, not an error. */
+void QOR_UPL_ITEMS_note_other_item_type(tag_t tItem, const char *pszLineType, bool bShowType);
 /* Whether the item the line's lookup would take (the record's ItemID and
 ** the options' key columns) is stored: only looked at, nothing made,
 ** written or counted. */

@@ -206,20 +206,24 @@ int QOR_UPL_ITEMS_find_item(const char *pszItemID, int iKeyCount, const int *piK
   return iStatus;
 }
 
+void QOR_UPL_ITEMS_note_other_item_type(tag_t tItem, const char *pszLineType, bool bShowType) {
+  if (item_pos.Type == 0 || gaszFields[item_pos.Type][0] == '\0' || !giCreateItems) return;
+  char szType[WSO_name_size_c + 1];
+  if (ask_item_type(tItem, szType) != 0) return;
+  if (bShowType) QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
+  if (std::strcmp(szType, pszLineType) != 0) {
+    std::snprintf(gszMsg, sizeof gszMsg, "Item already exists as type '%s'!", szType);
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  }
+}
+
 /* Found: "ITEM EXISTS" or "ITEM FOUND", and a note when the line names
 ** another type than the item has. */
 static void note_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {
   bool bExists = giNewItem == 0 && pcoOptions->CreateItems && !pcoOptions->UpdateItems;
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, bExists ? "ITEM EXISTS" : "ITEM FOUND",
                        QOR_UPL_STORE_REPLACE);
-  if (item_pos.Type == 0 || gaszFields[item_pos.Type][0] == '\0' || !giCreateItems) return;
-  char szType[WSO_name_size_c + 1];
-  if (ask_item_type(pidItem->ItemTag, szType) != 0) return;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, szType, QOR_UPL_STORE_REPLACE);
-  if (std::strcmp(szType, pidItem->ItemType) != 0) {
-    std::snprintf(gszMsg, sizeof gszMsg, "Item already exists as type '%s'!", szType);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
-  }
+  QOR_UPL_ITEMS_note_other_item_type(pidItem->ItemTag, pidItem->ItemType, true);
 }
 
 /* The line's item found, or created when the options allow. A line that

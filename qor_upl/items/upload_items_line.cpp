@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "items/upload_items_internal.h"
 #include "projects/upload_projects_engine.h"
@@ -32,6 +33,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_summary.h"
 #include "velmora/item.h"
@@ -59,6 +61,10 @@ static struct {
   tag_t tMadeRemoved;
   /* the found objects whose values the current call refused (a mask) */
   int iValuesRefused;
+  /* the workflow process and the old item id of the last line that went
+  ** on to the steps of its item and revision ("": none asked): a repeat
+  ** of that line that goes no further asks for them again, not for others */
+  std::string sLastProcess, sLastOldItemID;
 } sItemLogic;
 
 /* A result row set aside while another is built; one never brought back
@@ -446,6 +452,8 @@ static int process_item_and_rev_steps(item_line_t *pil) {
                   pidItem->RevID);
   qor_copy_text(pidItem->OldItemID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->ItemID);
   qor_copy_text(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->RevID);
+  sItemLogic.sLastProcess.clear();
+  sItemLogic.sLastOldItemID.clear();
   if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
   pil->rowItem.bring_back();
   /* A new id the record cannot hold ends the line before anything is made
@@ -477,7 +485,11 @@ static int process_item_and_rev_steps(item_line_t *pil) {
       if (QOR_UPL_ITEMS_copy_id(pidItem->OldItemID, gaszFields[item_pos.OldID], "Old Item ID") != 0)
         sItemLogic.iLineErrorCount++;
     }
+    int iRepeatedBefore = giLineRepeated;
     if (bIdUpdateRan) QOR_UPL_item_id_update(pidItem); /* its errors are the line's */
+    /* the old id carried into the names, for a repeat of the line */
+    if (bIdUpdateRan && !iItemIdChanged && giLineRepeated == iRepeatedBefore)
+      sItemLogic.sLastOldItemID = gaszFields[item_pos.OldID];
   }
   if (!bIdUpdateRan && giVerboseOutput) QOR_UPL_write_line();
   if (!pil->iSameItem) QOR_UPL_write_line();
@@ -524,6 +536,8 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     QOR_UPL_WF_hand_over_item_made(&made, QOR_UPL_ITEMS_remove_made_earlier);
     QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
     if (giVerboseOutput) gpolOutputLine->iIndent--;
+    /* the process the line's objects went to, for a repeat of the line */
+    if (giLineRepeated == iRepeatedBefore) sItemLogic.sLastProcess = gaszFields[iWfField];
     /* the process step failed the line: what the line made goes */
     if (giLineRepeated && !iRepeatedBefore) {
       QOR_UPL_ITEMS_note_made(pidItem, &made);
@@ -620,6 +634,10 @@ static int same_item_and_rev(item_line_t *pil) {
     QOR_UPL_write_line();
     return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
   }
+  /* the line alone would find the item and say that it has another type */
+  if (giAllowRepeatedItemAndRevLines || geMode == QOR_UPL_MODE_ITEMS)
+    QOR_UPL_ITEMS_note_other_item_type(pidItem->ItemTag,
+                                       item_pos.Type != 0 ? gaszFields[item_pos.Type] : "", false);
   bool bWriteRow = false;
   if (giAllowRepeatedItemAndRevLines) {
     line_status(pil, "SAME ITEM AND REV");
@@ -652,9 +670,12 @@ static int same_item_and_rev(item_line_t *pil) {
     return process_item_and_rev(pil);
   }
   /* the line goes on with the item and revision of the line before: it
-  ** gives them its values no more than the line alone would; the state of
-  ** the line before stays, so that a later repeat is held to its own */
-  if (geMode != QOR_UPL_MODE_ITEMS && refuse_values_of_repeated_line(pil)) return 1;
+  ** gives them its values no more than the line alone would, and, not
+  ** processed again, none at all, whatever the update options; the state
+  ** of the line before stays, so that a later repeat is held to its own */
+  if (geMode != QOR_UPL_MODE_ITEMS &&
+      (refuse_values_of_repeated_line(pil) || refuse_values_of_skipped_line(pil)))
+    return 1;
   /* the row is written after the sequence step, so that it carries its notes */
   int iSeqResult = follow_rev_seq(pil);
   if (bWriteRow) QOR_UPL_write_line();
@@ -822,8 +843,26 @@ static int refuse_values_of_repeated_line(item_line_t *pil) {
   return 1;
 }
 
-/* A line of the items mode that repeats the item and revision of the line
-** before and goes no further keeps its row and its word, but takes none
+/* The cells of a repeat that goes no further asking for a step that only
+** a line going on to its item's steps takes: a workflow process (the
+** workflow mode's processes are its own) or an old item id to carry into
+** the names, other than those the line it repeats asked for; an old item
+** id that is the item's id asks for nothing. Their positions. */
+static std::vector<int> steps_a_skipped_repeat_drops(const item_line_t *pil) {
+  std::vector<int> viDropped;
+  int iWfField = QOR_UPL_find_field("WFProcessName");
+  if (geMode != QOR_UPL_MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0' &&
+      sItemLogic.sLastProcess != gaszFields[iWfField])
+    viDropped.push_back(iWfField);
+  const char *pszOldID = item_pos.OldID != 0 ? gaszFields[item_pos.OldID] : "";
+  if (pszOldID[0] != '\0' && std::strcmp(pszOldID, pil->pidItem->ItemID) != 0 &&
+      sItemLogic.sLastOldItemID != pszOldID)
+    viDropped.push_back(item_pos.OldID);
+  return viDropped;
+}
+
+/* A line that repeats the item and revision of the line before and goes
+** no further (in the items mode it keeps its row and its word) takes none
 ** of its values: a cell that they, as they stand, do not hold is refused
 ** in that row, whatever the options would update, with the line's repeat
 ** copy; equal or empty cells ask for nothing. The state of the line before
@@ -832,6 +871,8 @@ static int refuse_values_of_skipped_line(item_line_t *pil) {
   const QOR_UPL_item_data_t *pidItem = pil->pidItem;
   QOR_UPL_item_data_t idWorked = record_of_worked_rev(pil);
   std::string sColumns = QOR_UPL_ITEMS_columns_not_held_as_they_stand(&idWorked);
+  std::string sSteps = QOR_UPL_held_column_names(steps_a_skipped_repeat_drops(pil));
+  if (!sSteps.empty()) sColumns += (sColumns.empty() ? "" : ", ") + sSteps;
   if (sColumns.empty()) return 0;
   char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
   if (pidItem->RevTag != NULLTAG)

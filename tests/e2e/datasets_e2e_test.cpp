@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -578,6 +579,89 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
       for (tag_t dataset : datasets_named(c.dataset))
         EXPECT_EQ(qor_test::text_value(dataset, "object_desc"), c.dataset_desc) << c.what;
     }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line that repeats the item and revision of the line before, with
+** ALLOW REPEAT ITEM AND REV LINES off, goes on with them as they stand:
+** whatever the update and create options, a value they do not hold (a
+** revision description, a name of both, a new revision to make) is
+** refused before the line's dataset is made, and nothing of the line is
+** done. Fed back, the line runs alone and is done once. With the option on,
+** the repeat is processed again and makes its own copy. */
+TEST_F(DatasetsUpload, ARepeatThatGoesNoFurtherTakesNoValuesWhateverTheOptions) {
+  write("items.txt",
+        "!~ItemID~RevID~Name~RevDesc\nR-1~A~Part~old\nR-2~A~Part~old\nR-3~A~Part~old\n"
+        "R-4~A~Part~old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  auto revs_of = [](const char *id) {
+    int n = 0;
+    tag_t *revs = nullptr;
+    EXPECT_EQ(ITEM_list_all_revs(qor_test::item_of_id(id), &n, &revs), 0);
+    std::vector<std::string> ids;
+    for (int i = 0; i < n; i++) ids.push_back(qor_test::rev_id_of(revs[i]));
+    MEM_free(revs);
+    return ids;
+  };
+  struct Case {
+    std::string what, options, header, lines, refused; /* refused: "" for none */
+    const char *columns, *id;
+    std::vector<std::string> revs_before, revs_after; /* the item's revisions */
+    const char *property, *value; /* what the item ("rev ": latest revision) holds at last */
+    const char *dataset;          /* the repeat line's dataset, under the latest revision */
+  } cases[] = {
+      {"revision description, UPDATE REVS on", "UPDATE REVS = ON\n",
+       "!~ItemID~RevID~Name~RevDesc~DsetName\n", "R-1~A~Part~old~DA\nR-1~A~Part~nr~DB\n",
+       "R-1~A~Part~nr~DB", "RevDesc", "R-1", {"A"}, {"A"}, "rev object_desc", "nr", "DB"},
+      {"name of item and revision, updates on", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n",
+       "!~ItemID~RevID~Name~DsetName\n", "R-2~A~Part~DC\nR-2~A~Bolt~DD\n", "R-2~A~Bolt~DD",
+       "Name", "R-2", {"A"}, {"A"}, "object_name", "Bolt", "DD"},
+      {"a new revision, CREATE REVS on", "CREATE REVS = ON\n",
+       "!~ItemID~RevID~NewRevID~DsetName\n", "R-3~A~B~DE\nR-3~A~C~DF\n", "R-3~A~C~DF",
+       "NewRevID", "R-3", {"A", "B"}, {"A", "B", "C"}, "rev item_revision_id", "C", "DF"},
+      {"a new revision, repeats processed again",
+       "CREATE REVS = ON\nALLOW REPEAT ITEM AND REV LINES = ON\n",
+       "!~ItemID~RevID~NewRevID~DsetName\n", "R-4~A~B~DG\nR-4~A~C~DH\n", "", "", "R-4",
+       {"A", "B", "C"}, {"A", "B", "C"}, "rev item_revision_id", "C", "DH"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write("data.txt", options + c.options + c.header + c.lines);
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+    const std::string log = read("data.log");
+    read_store();
+    EXPECT_EQ(revs_of(c.id), c.revs_before);
+    if (c.refused.empty()) {
+      EXPECT_EQ(repeat_file(), "") << out;
+    } else {
+      EXPECT_EQ(count_of(log, qor_test::repeat_values_ignored(std::string(c.id) + " / A",
+                                                              c.columns)),
+                1u)
+          << log;
+      EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
+      EXPECT_TRUE(contains(out, "VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)")) << out;
+      EXPECT_EQ(repeat_file(), c.header + c.refused + "\n") << out;
+      EXPECT_TRUE(datasets_named(c.dataset).empty()) << out;
+      ITK_exit_module(TRUE);
+      write("data.txt", options + c.options + repeat_file());
+      ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+      EXPECT_EQ(repeat_file(), "") << out;
+      read_store();
+      EXPECT_EQ(revs_of(c.id), c.revs_after);
+    }
+    std::string property = c.property;
+    tag_t item = qor_test::item_of_id(c.id);
+    tag_t holder = property.rfind("rev ", 0) == 0 ? qor_test::latest_rev_of(item) : item;
+    if (holder != item) property = property.substr(4);
+    EXPECT_EQ(qor_test::text_value(holder, property.c_str()), c.value);
+    std::vector<tag_t> under = qor_test::related_to_latest_rev(c.id, "ZANO_specification");
+    EXPECT_EQ(datasets_named(c.dataset).size(), 1u) << out;
+    EXPECT_EQ(std::count(under.begin(), under.end(),
+                         datasets_named(c.dataset).empty() ? NULLTAG : datasets_named(c.dataset)[0]),
+              1)
+        << out;
     ITK_exit_module(TRUE);
   }
 }

@@ -586,18 +586,24 @@ TEST_F(ItemsUpload, ALineProcessedAgainRefusesValuesItsObjectsDoNotHold) {
 ** and revision of the line before keeps its row, SAME AS PREVIOUS Item and
 ** Rev, and goes no further: a cell that they, as they stand, do not hold
 ** (whatever the options would update), a new revision id of a revision not
-** made, is refused in that row with its repeat line; equal and empty cells
-** ask for nothing. Fed back, the line runs alone and is done once. */
+** made, an old item id to carry into the names other than the item's own
+** id and the one the line before carried, is refused in that row with its
+** repeat line, and nothing changes; equal and empty cells ask for nothing.
+** Fed back, the line runs alone and is done once. A type other than the
+** item's, while items are created, gets the note the line alone gets. */
 TEST_F(ItemsUpload, ARepeatedLineThatGoesNoFurtherRefusesValuesItsObjectsDoNotHold) {
-  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d\nS-2~A~Part~d\nS-3~A~Part~d\n");
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d\nS-2~A~Part~d\nS-3~A~Part~d\n"
+                    "O-1~A~OLD-1~d\nO-2~A~OLD-2~d\nO-3~A~OLD-3~d\n");
   ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
   struct Case {
     const char *what, *arguments;
     std::string header, lines;
     std::string refused; /* the line refused, "" for none */
     const char *columns; /* the columns its error names */
-    const char *id, *latest_rev, *name; /* what the item then holds */
+    const char *id, *latest_rev, *name; /* what the item (and its revision) then holds */
     int revs;
+    const char *name_before = "Part"; /* the name while the line is refused */
+    size_t type_notes = 0;
   } cases[] = {
       {"equal cells", "", "!~ItemID~RevID~Name\n", "S-1~A~Part\nS-1~A~Part\n", "", "", "S-1", "A",
        "Part", 1},
@@ -607,26 +613,37 @@ TEST_F(ItemsUpload, ARepeatedLineThatGoesNoFurtherRefusesValuesItsObjectsDoNotHo
        "S-2~A~Part\nS-2~A~Bolt\n", "S-2~A~Bolt", "Name", "S-2", "A", "Bolt", 1},
       {"a revision id not made", "", "!~ItemID~RevID~NewRevID\n", "S-3~A~B\nS-3~A~C\n",
        "S-3~A~C", "NewRevID", "S-3", "C", "Part", 3},
+      {"an old id not carried", " -m=UPDATE_FULL", "!~ItemID~RevID~OldItemID\n",
+       "O-1~A~\nO-1~A~OLD-1\n", "O-1~A~OLD-1", "OldItemID", "O-1", "A", "O-1", 1, "OLD-1"},
+      {"the old id the line before carried", " -m=UPDATE_FULL", "!~ItemID~RevID~OldItemID\n",
+       "O-2~A~OLD-2\nO-2~A~OLD-2\n", "", "", "O-2", "A", "O-2", 1},
+      {"the item's own id as old id", " -m=UPDATE_FULL", "!~ItemID~RevID~OldItemID\n",
+       "O-3~A~\nO-3~A~O-3\n", "", "", "O-3", "A", "OLD-3", 1},
+      {"another item type", "", "CREATE ITEMS = ON\n!~ItemID~RevID~ItemType\n",
+       "T-1~A~\nT-1~A~Document\n", "", "", "T-1", "A", "T-1", 1, "", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     write("data.txt", c.header + c.lines);
     ASSERT_EQ(run(std::string("-i=data.txt") + c.arguments), 0) << out << err;
     EXPECT_EQ(count_of(out, "SAME AS PREVIOUS Item and Rev"), 1u) << out;
+    EXPECT_EQ(count_of(out, "Item already exists as type 'Item'!"), c.type_notes) << out;
     const std::string log = read("data.log");
     if (c.refused.empty()) {
       EXPECT_EQ(read("data.rep"), "") << out;
       EXPECT_EQ(count_of(log, "ERROR ("), 0u) << log;
     } else {
-      EXPECT_EQ(count_of(log, std::string("[3, 2] The line repeats [") + c.id +
-                                  " / A] of the line before and ALLOW REPEAT ITEM AND REV LINES "
-                                  "is off: the values of " + c.columns + " are ignored!"),
+      EXPECT_EQ(count_of(log, "[3, 2] " + qor_test::repeat_values_ignored(
+                                             std::string(c.id) + " / A", c.columns)),
                 1u)
           << log;
       EXPECT_EQ(count_of(log, "ERROR ("), 1u) << log;
       EXPECT_EQ(count_of(out, "VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)"), 1u)
           << out;
       EXPECT_EQ(read("data.rep"), c.header + c.refused + "\n");
+      read_store();
+      EXPECT_EQ(text(item(c.id), "object_name"), c.name_before);
+      ITK_exit_module(TRUE);
       write("again.txt", read("data.rep"));
       ASSERT_EQ(run(std::string("-i=again.txt") + c.arguments), 0) << out << err;
       EXPECT_EQ(read("again.rep"), "") << out;

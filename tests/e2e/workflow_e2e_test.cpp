@@ -272,6 +272,50 @@ TEST_F(WorkflowUpload, ItemsRunStartsProcesses) {
   EXPECT_NE(item_of_id("N-4"), NULLTAG);
 }
 
+/* An items run whose line repeats the item and revision of the line
+** before and goes no further starts no process: a process other than the
+** one the line before started is refused in its row, and none is made;
+** fed back, the line runs alone and starts it. The process the line before
+** started holds the revision already: the repeat is done. */
+TEST_F(WorkflowUpload, ARepeatedItemLineIsHeldToItsProcess) {
+  const std::string header = "WORKFLOW TEMPLATE = Review\n!~ItemID~RevID~WFProcessName\n";
+  const struct {
+    const char *lines, *refused, *process; /* refused: "" for none */
+    Labels targets;                         /* of the process at last */
+  } cases[] = {
+      {"P-1~A~\nP-1~A~Rx\n", "P-1~A~Rx\n", "Rx", Labels{"P-1/A"}},
+      {"P-2~A~Ry\nP-2~A~Rz\n", "P-2~A~Rz\n", "Rz", Labels{"P-2/A"}},
+      {"P-3~A~Rw\nP-3~A~Rw\n", "", "Rw", Labels{"P-3/A"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    write("data.txt", header + c.lines);
+    ASSERT_EQ(run("-i=data.txt"), 0) << out << err;
+    EXPECT_EQ(count_of(out, "SAME AS PREVIOUS Item and Rev"), 1u) << out;
+    const std::string repeated = read("data.rep");
+    if (c.refused[0] == '\0') {
+      EXPECT_EQ(repeated, "") << out;
+    } else {
+      EXPECT_EQ(repeated, "!~ItemID~RevID~WFProcessName\n" + std::string(c.refused)) << out;
+      EXPECT_EQ(count_of(read("data.log"),
+                         repeat_values_ignored(std::string(c.refused, 3) + " / A", "WFProcessName")),
+                1u)
+          << read("data.log");
+      read_store();
+      EXPECT_TRUE(jobs_named(c.process).jobs.empty()) << out;
+      ITK_exit_module(TRUE);
+      write("again.txt", "WORKFLOW TEMPLATE = Review\n" + repeated);
+      ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+      EXPECT_EQ(read("again.rep"), "") << out;
+    }
+    read_store();
+    Jobs found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u) << out;
+    EXPECT_EQ(found.targets, c.targets);
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* An items run with UPDATE WF PROCESS off: a line naming a process that
 ** exists, made by an earlier line of the run (the line before or further
 ** up) or there before it, leaves its revision out of it, an error of the

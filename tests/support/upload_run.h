@@ -52,6 +52,15 @@ inline std::string summary_row(const std::string &out, const std::string &label,
   return "";
 }
 
+/* The error of a line that repeats the item and revision (name "id / rev")
+** of the line before and goes no further, ALLOW REPEAT ITEM AND REV LINES
+** being off, for the values of the columns named. */
+inline std::string repeat_values_ignored(const std::string &name, const std::string &columns) {
+  return "The line repeats [" + name +
+         "] of the line before and ALLOW REPEAT ITEM AND REV LINES is off: the values of " +
+         columns + " are ignored!";
+}
+
 /* The result rows of a run's standard output: the rows between the table
 ** head and the line count, without their line and row numbers, blanks
 ** collapsed; with indent_dots, each row's indent kept as one dot per
