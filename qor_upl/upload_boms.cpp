@@ -864,6 +864,25 @@ static bool is_pre_delete_line(void) {
          gpszBomUpdatePreDeleteValue != nullptr && gpszBomUpdatePreDeleteValue[0] != '\0';
 }
 
+/* A pre-delete line names only its parent: the values of a child and its
+** occurrence beside the "*" would be taken by no step, so the line is
+** refused whole, naming them, before anything of it is looked up or made
+** (its pre-delete included), and is repeated. True when refused. */
+static bool refuse_values_of_pre_delete_line(void) {
+  if (!is_pre_delete_line()) return false;
+  char szIgnored[QOR_UPL_MFG_IGNORED_SIZE];
+  qor_upl_bom_child_only_values(szIgnored, sizeof szIgnored, nullptr, 0);
+  if (szIgnored[0] == '\0') return false;
+  refused_line_row(false);
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "ChildID '*' only pre deletes the parent's marked occurrences: the values of "
+                "%.900s are ignored!",
+                szIgnored);
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* The row of a pre-delete line. Where the line got the BOM view
 ** revision, the removal ran for it (none to remove is done too: no marked
 ** line is left) and the pending row holds its totals. A later line of the
@@ -1216,6 +1235,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   bool bChange = bChild && qor_upl_bom_cell_is_set(fld_pos.ECID) &&
                  qor_upl_bom_cell_is_set(fld_pos.ECRev);
   if (refuse_change_values_without_change(bChild, bChange)) return -1;
+  if (gfnCreate == nullptr && refuse_values_of_pre_delete_line()) return -1;
 
   *pbOfGroup = true;
   bool bSameParent = is_same_parent();

@@ -211,7 +211,8 @@ int qor_upl_bom_pre_delete_occurrences(QOR_UPL_item_data_t *pidParent) {
     std::snprintf(gszMsg, sizeof gszMsg, "[%d] failed", counts.iFailed);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, gszMsg, QOR_UPL_STORE_LIST);
     giParentBvrErrors++;
-  } else {
+  } else if (counts.iRemoved > 0) {
+    /* a view revision none of whose lines went is not changed */
     giParentBvrChanges++;
   }
   QOR_TRACE("Removed = [%d], failed = [%d]\n", counts.iRemoved, counts.iFailed);

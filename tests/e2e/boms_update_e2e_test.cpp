@@ -223,6 +223,43 @@ TEST_F(BomUpdate, DeleteNeedsFieldAndValue) {
   for (const Case &c : cases) EXPECT_EQ(structure(c.parent), c.expected) << c.parent;
 }
 
+/* A pre-delete line names only its parent: one that gives values of a
+** child or its occurrence beside the "*" is refused whole, naming them, and
+** removes nothing; one whose pre-delete selects no line changes nothing,
+** so its parent's view revision is not counted as updated. */
+TEST_F(BomUpdate, APreDeleteLineNamesOnlyItsParent) {
+  seed(kThreeChildren);
+  const Structure three = {"C1:10:2", "C2:", "C3:30:4"};
+  const std::string options = update_options("UPDATE OCCURRENCES") +
+                              "BOM UPDATE PRE DELETE ATTR = ChildID\n";
+  const std::string head = "!~ItemID~RevID~ChildID~ChildRev~SeqNo\n";
+  struct Case {
+    const char *value, *line, *error;
+  } cases[] = {
+      {"*", "P1~A~*~~70\n",
+       "ChildID '*' only pre deletes the parent's marked occurrences: the values of SeqNo are "
+       "ignored!"},
+      {"c1", "P2~A~*~~\n", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(load("star.txt", options + "BOM UPDATE PRE DELETE VALUE = " + c.value + "\n" + head +
+                                   c.line),
+              0)
+        << out << err;
+    EXPECT_EQ(read("star.rep"), c.error != nullptr ? head + c.line : "") << out;
+    if (c.error != nullptr) {
+      EXPECT_TRUE(contains(read("star.log"), c.error)) << read("star.log");
+    }
+    EXPECT_EQ(contains(out, "NOTHING DONE"), c.error != nullptr) << out;
+    /* nothing of the structure changed */
+    EXPECT_EQ(summary_row(out, "BVRs", "UPDATED"), "") << out;
+  }
+  read_store();
+  EXPECT_EQ(structure("P1"), three);
+  EXPECT_EQ(structure("P2"), three);
+}
+
 /* Pre-deletion: the first line of a parent (ChildID "*") clears the child
 ** lines whose BOM UPDATE PRE DELETE ATTR holds BOM UPDATE PRE DELETE VALUE
 ** before the parent's lines load again: "*" every line with a value,
