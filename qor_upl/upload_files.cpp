@@ -356,6 +356,7 @@ int create_files(void) {
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
   request.pszUpdateOption = "UPDATE DATASET";
+  request.iMarkWork = 1;
   QOR_UPL_items_made_t made = {};
   bool bParentMissing = false;
   if (item_pos.ID != 0 && (gaszFields[item_pos.ID][0] != '\0' || giAutoGenerateItemId)) {

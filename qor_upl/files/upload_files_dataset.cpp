@@ -77,6 +77,7 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->tDataset = NULLTAG;
   pRequest->tParent = NULLTAG;
   pRequest->pszUpdateOption = nullptr;
+  pRequest->iMarkWork = 0;
 }
 
 /* ---- reference actions ---- */
@@ -776,6 +777,26 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
   return iFailed ? -1 : 0;
 }
 
+/* The end of a request's dataset work, which started after a mark of the
+** store when the request asks for one (none placed: nothing to end). A
+** failed line that still holds the dataset the request made (its
+** delete refused) goes back to the mark, so that the dataset goes with its
+** relation, references, files and forms whatever the delete answered: a
+** row of the dataset's own says so, and what the work counted as done
+** counts as failed. Any other line keeps its work. */
+static void end_dataset_work(QOR_UPL_line_mark_t *pMark, QOR_UPL_FILES_dataset_data_t *pRequest,
+                             QOR_DS_dataset_data_t *pdd) {
+  bool bHeld = pdd->DSCreated && pdd->DSTag != NULLTAG;
+  if (!QOR_UPL_end_line_work(pMark, giLineRepeated && bHeld)) return;
+  pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
+  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
+  sReuse.iLastFindFailed = 1;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+  write_deeper_line();
+}
+
 int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   QOR_TRACE_ENTER("QOR_UPL_FILES_get_dataset");
   gdaDSActions.CreateDataset = pRequest->CreateDataset;
@@ -836,6 +857,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     return iResult;
   }
 
+  QOR_UPL_line_mark_t mark = {0, 0}; /* placed before a found or new dataset's work */
   bool bReuse = reuses_last_dataset(&dd, szRelType);
   if (!bReuse) QOR_UPL_batch_group_starts(); /* a dataset's lines are stored together */
   giSameDataset = bReuse ? 1 : 0;
@@ -877,10 +899,14 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     dd.DSCreated = 0;
     sReuse.iNotFiled = 0;
     sReuse.iMoveFound = 0;
-    iStatus = qor_upl_files_find_dataset(&dd, szRelType);
+    /* the dataset work starts after a mark of the store (a mark that
+    ** cannot be placed is the line's error: no dataset work then) */
+    iStatus = pRequest->iMarkWork ? QOR_UPL_mark_line_work(&mark) : 0;
+    if (iStatus == 0) iStatus = qor_upl_files_find_dataset(&dd, szRelType);
     sReuse.iLastFindFailed = iStatus != 0;
     if (iStatus != 0) {
       sReuse.tLastDataset = NULLTAG;
+      QOR_UPL_end_line_work(&mark, FALSE);
       refuse_line("", "DATASET FIND Failed", iStatus);
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Find failed )");
       return iStatus;
@@ -889,11 +915,13 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     pRequest->tDataset = sReuse.tLastDataset = dd.DSTag;
     QOR_UPL_write_line();
     if (dd.DSTag == NULLTAG) {
+      QOR_UPL_end_line_work(&mark, FALSE);
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No dataset )");
       return 0;
     }
   }
   int iResult = finish_dataset(pRequest, &dd);
+  end_dataset_work(&mark, pRequest, &dd);
   /* a reused dataset's row is still unwritten when the line had no file */
   if (bReuse) QOR_UPL_write_line();
   const tag_t atLoaded[] = {dd.FormTag, dd.DSTag, dd.FileTag, dd.ParentTag};
@@ -972,6 +1000,7 @@ int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   if (iKind != rel_pos.otParentType) return 0;
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
+  request.iMarkWork = 1;
   QOR_UPL_FILES_get_parent_object(pidItem, &request);
   if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;

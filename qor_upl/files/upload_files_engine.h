@@ -66,6 +66,10 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
   ** DATASET"): line values it does not hold are then refused, naming it.
   ** Null: the caller holds a found dataset to the line itself. */
   const char *pszUpdateOption;
+  /* 1: the dataset work starts after a mark of the store, to which a line
+  ** that failed while holding the dataset the request made goes back (a
+  ** caller that takes a failed line's dataset away itself leaves it 0) */
+  int iMarkWork;
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;

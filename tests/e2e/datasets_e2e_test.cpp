@@ -70,6 +70,19 @@ class DatasetsUpload : public qor_test::UploadRun {
     return n;
   }
   std::string repeat_file() { return read("data.rep"); }
+  /* The repeat file fed back under the options: every line done, and the
+  ** item's latest revision holds the one dataset of the name. */
+  void feed_back_makes_one(const std::string &options, const std::string &what, const char *item,
+                           const char *dataset) {
+    write("data.txt", options + repeat_file());
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << what << out << err;
+    EXPECT_EQ(repeat_file(), "") << what << out;
+    read_store();
+    std::vector<tag_t> held = qor_test::related_to_latest_rev(item, "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u) << what << out;
+    EXPECT_EQ(datasets_named(dataset), held) << what;
+    ITK_exit_module(TRUE);
+  }
   /* alice's new files go into the test's volume. */
   void give_alice_the_volume() {
     std::string output, error;
@@ -447,6 +460,49 @@ TEST_F(DatasetsUpload, ANewDatasetThatCannotBeCompletedIsRemovedAgain) {
           .empty());
 }
 
+/* A new dataset that cannot be attached, or whose form cannot be added,
+** while the store refuses its delete as well, is not left behind: the
+** line's dataset work goes back whole (its form with it), a row of the
+** dataset's own reads OBJECT REMOVED, the dataset counts as a failed
+** creation and an item the line made goes too. Fed back without the
+** fault, the line makes its one dataset under its parent. */
+TEST_F(DatasetsUpload, AFailedLineLeavesNoDatasetWhateverItsDeleteAnswers) {
+  write("items.txt", "!~ItemID~RevID\nS-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE ITEMS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  struct Case {
+    const char *what, *header, *line, *fail_calls, *status, *item, *dataset;
+    bool item_made; /* the line makes its parent item */
+  } cases[] = {
+      {"not attached", "!~ItemID~RevID~DsetName\n", "S-1~A~d1",
+       "GRM_create_relation#1,POM_delete_instances#1", "REMOVE Failed", "S-1", "d1", false},
+      {"form not added, new item", "!~ItemID~RevID~DsetName~FormRef~FormType\n",
+       "S-2~A~d2~FormData~Form", "AE_add_dataset_named_ref#1,POM_delete_instances#1",
+       "REMOVE Failed", "S-2", "d2", true},
+  };
+  for (const Case &c : cases) {
+    const std::string data = std::string(c.header) + c.line + "\n";
+    write("data.txt", options + data);
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt", std::string("VELMORA_FAIL_CALL='") + c.fail_calls + "'"),
+              0)
+        << c.what << out << err;
+    EXPECT_TRUE(contains(out, c.status)) << c.what << out;
+    EXPECT_TRUE(contains(out, "OBJECT REMOVED")) << c.what << out;
+    EXPECT_TRUE(contains(read("data.log"), "AOM_delete failed!")) << c.what << read("data.log");
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << c.what << out;
+    EXPECT_EQ(repeat_file(), data) << c.what << out;
+    read_store();
+    EXPECT_TRUE(datasets_named(c.dataset).empty()) << c.what;
+    EXPECT_TRUE(qor_test::objects_named(c.dataset, "Form").empty()) << c.what;
+    EXPECT_EQ(qor_test::item_of_id(c.item) == NULLTAG, c.item_made) << c.what;
+    ITK_exit_module(TRUE);
+
+    ASSERT_NO_FATAL_FAILURE(feed_back_makes_one(options, c.what, c.item, c.dataset));
+  }
+}
+
 /* The item's own columns (I:) of a datasets line go to its item only
 ** through an item update: with UPDATE ITEMS off, a value the found item
 ** does not hold is refused with the column named before any dataset is
@@ -704,14 +760,7 @@ TEST_F(DatasetsUpload, AFailedLineTakesAwayTheItemAndDatasetItMade) {
     ITK_exit_module(TRUE);
     if (c.fail_call[0] == '\0') continue;
 
-    write("data.txt", options + repeat_file());
-    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << c.what << out << err;
-    EXPECT_EQ(repeat_file(), "") << c.what << out;
-    read_store();
-    std::vector<tag_t> held = qor_test::related_to_latest_rev(c.item, "ZANO_specification");
-    ASSERT_EQ(held.size(), 1u) << c.what << out;
-    EXPECT_EQ(datasets_named(c.dataset), held) << c.what;
-    ITK_exit_module(TRUE);
+    ASSERT_NO_FATAL_FAILURE(feed_back_makes_one(options, c.what, c.item, c.dataset));
   }
 }
 
