@@ -454,6 +454,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"FORM CREATE Failed", NOT_DONE},
     {"FORM UPDATE FAILED", NOT_DONE},
     {"FORM UPDATE Failed", NOT_DONE},
+    {"FORM UPDATE UNDONE", NOT_DONE}, /* a found form of a failed line, as it was */
     {"FORM REMOVED", NOT_DONE},
     {"FOLDER IGNORED", NOT_DONE}, /* a Folder cell of a form the line does not file */
     {"NO FORM NAME", NOT_DONE},

@@ -299,20 +299,25 @@ int create_form2(void) {
   return 0;
 }
 
-/* The end of the line's form work. A line that failed while it still
-** holds the form it made (its delete refused) goes back to the mark placed
-** before that work, so that the form, its relation and its folder place go
-** whatever the delete answered: a row of the form's own says so, and what
-** the work counted as done counts as failed. Any other line keeps its
-** work. */
+/* The end of the line's form work. A failed line goes back to the mark
+** placed before that work when it still holds the form it made (its
+** delete refused), or when it changed the form it found (its details or
+** its relation): the new form goes with its relation and folder place
+** whatever the delete answered, and the found form is as it was. A row of
+** the form's own says so, and what the work counted as done counts as
+** failed. Any other line keeps its work. */
 static void end_form_work(QOR_UPL_form_data_t *pformData) {
   bool bHeld = pformData->iFormCreated && pformData->tForm != NULLTAG;
-  if (!QOR_UPL_end_line_work(&sFormLine.mark, giLineRepeated && bHeld)) return;
-  pformData->tForm = NULLTAG;
+  bool bFoundChanged = !pformData->iFormCreated && pformData->tForm != NULLTAG &&
+                       (pformData->iFoundChanged || pformData->iMoveFound);
+  if (!QOR_UPL_end_line_work(&sFormLine.mark, giLineRepeated && (bHeld || bFoundChanged)))
+    return;
+  if (bHeld) pformData->tForm = NULLTAG;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pformData->pszFormType),
                        QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bHeld ? "OBJECT REMOVED" : "FORM UPDATE UNDONE",
+                       QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
 }
 

@@ -55,6 +55,7 @@ void QOR_UPL_FORM_init_form_data(QOR_UPL_form_data_t *pformData) {
   pformData->iFormCreated = 0;
   pformData->iErrorsCounted = 0;
   pformData->iMoveFound = 0;
+  pformData->iFoundChanged = 0;
   pformData->szFormName[0] = '\0';
   pformData->pszFormType = nullptr;
   pformData->pszRelName = nullptr;
@@ -363,6 +364,7 @@ static int decide_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
   if (refuse_folder_not_filed(pformData) != 0) return -1;
   if (pformData->tForm != NULLTAG && pformData->iUpdateForm) {
+    pformData->iFoundChanged = 1;
     int iResult = QOR_UPL_FORM_set_details(pformData->tForm, pformData->tParent);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, iResult == 0 ? "FORM UPDATED" : "FORM UPDATE FAILED",
                          QOR_UPL_STORE_LIST);

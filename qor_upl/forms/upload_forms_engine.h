@@ -46,6 +46,7 @@ typedef struct QOR_UPL_form_data_s {
   int iFormCreated;   /* set by the lookup when it tried to create the form */
   int iErrorsCounted; /* 1: the form it created counts as created with errors */
   int iMoveFound;     /* 1: found under the line's relation by a line that moves it */
+  int iFoundChanged;  /* 1: the lookup wrote the line's details onto the found form */
   char szFormName[QOR_UPL_FORM_NAME_MAX + 4]; /* empty: the line names no form */
   const char *pszFormType; /* null: the line's FormType cell, else FORM TYPE; not owned */
   const char *pszRelName;  /* the relation used under the parent; not owned */

@@ -477,6 +477,38 @@ TEST_F(FormsUpload, AFailedAttributeFailsTheFormEvenWhenALaterOneIsWritten) {
   }
 }
 
+/* A found form whose details fail part way is left as it was: the
+** description and the attribute written before the failing one go back
+** with the line, a row of the form's own says so, and the update counts as
+** failed. Fed back with the value mended, the line updates the form. */
+TEST_F(FormsUpload, AFoundFormWhoseDetailsFailPartWayIsAsItWas) {
+  const std::string header = "!~FormName~FormType~FormDesc~F:text_1~FD:due_date\n";
+  write("create.txt", header + "UF1~TestForm~old~red~\n");
+  ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
+  for (const char *mode : {"UPDATE_FORMS", "FORMS"}) {
+    const std::string data = header + "UF1~TestForm~new~blue~bad date\n";
+    write("bad.txt", data);
+    ASSERT_EQ(run(std::string("-i=bad.txt -m=") + mode), 0) << mode << out << err;
+    EXPECT_TRUE(has(out, "FORM UPDATE FAILED")) << mode << out;
+    EXPECT_TRUE(has(out, "FORM UPDATE UNDONE")) << mode << out;
+    EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "Forms UPDATED - Successfully: [0], Failed: [1]")
+        << mode << out;
+    EXPECT_EQ(read("bad.rep"), data) << mode;
+    read_store();
+    ASSERT_EQ(forms_named("UF1").size(), 1u) << mode;
+    EXPECT_EQ(text_of(forms_named("UF1")[0], "object_desc"), "old") << mode;
+    EXPECT_EQ(text_of(forms_named("UF1")[0], "text_1"), "red") << mode;
+    ITK_exit_module(TRUE);
+  }
+  write("good.txt", "DATE FORMAT = %Y/%m/%d\n" + header + "UF1~TestForm~new~blue~2026/04/05\n");
+  ASSERT_EQ(run("-i=good.txt -m=UPDATE_FORMS"), 0) << out << err;
+  EXPECT_EQ(read("good.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(text_of(forms_named("UF1")[0], "object_desc"), "new");
+  EXPECT_EQ(text_of(forms_named("UF1")[0], "text_1"), "blue");
+  EXPECT_EQ(date_of(forms_named("UF1")[0], "due_date"), "05-Apr-2026");
+}
+
 /* Lines under a parent that do no form work: a row saying why, an error,
 ** the line in the repeat file, and no form made. */
 TEST_F(FormsUpload, LinesThatDoNoFormWorkSayWhyAndAreRepeated) {

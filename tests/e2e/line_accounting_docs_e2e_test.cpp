@@ -139,14 +139,14 @@ const std::vector<AccountingCase> gDocsAccountingCases = {
       std::string(140, 'n') + "~x~"},
      {"FORM CREATE FAILED", "ERROR: Form Name too long"}},
     /* a form whose owner the store cannot set: a found one fails its
-    ** update, a new one is removed again */
+    ** update and is as it was, a new one is removed again */
     {"FORMS",
      "",
      "FORM TYPE = Form\n!~FormName\nFW\n",
      "FORMS",
      "FORM TYPE = Form\n!~FormName~FormDesc~FormOwner\nFW~w~alice\nFX~x~alice\n",
      {"FW~w~alice", "FX~x~alice"},
-     {"FORM UPDATE FAILED", "FORM CREATED (+Errors)", "FORM REMOVED"},
+     {"FORM UPDATE FAILED", "FORM UPDATE UNDONE", "FORM CREATED (+Errors)", "FORM REMOVED"},
      "",
      "admin",
      "",
