@@ -777,23 +777,65 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
   return iFailed ? -1 : 0;
 }
 
-/* The end of a request's dataset work, which started after a mark of the
-** store when the request asks for one (none placed: nothing to end). A
-** failed line that still holds the dataset the request made (its
-** delete refused) goes back to the mark, so that the dataset goes with its
-** relation, references, files and forms whatever the delete answered: a
-** row of the dataset's own says so, and what the work counted as done
-** counts as failed. Any other line keeps its work. */
-static void end_dataset_work(QOR_UPL_line_mark_t *pMark, QOR_UPL_FILES_dataset_data_t *pRequest,
+/* The counters of the work a line does on its dataset (details, versions,
+** relations, files, references, forms), done or failed: a count that moved
+** since the mark says that the line changed, or tried to change, a found
+** dataset. */
+static int *const sapiDatasetWorkCounts[] = {
+    &giDatasetsUpdated,  &giDatasetsUpdatedFailed, &giDatasetsRevised,     &giDatasetsRevisedFailed,
+    &giRelationsPasted,  &giRelationsPastedFailed, &giFilesImported,       &giFilesImportedFailed,
+    &giRefsCreated,      &giRefsCreatedFailed,     &giRefsRemoved,         &giRefsRemovedFailed,
+    &giFormsCreated,     &giFormsCreatedFailed,    &giFormsUpdated,        &giFormsUpdatedFailed,
+};
+
+static int dataset_work_count(void) {
+  int iCount = 0;
+  for (int *piCount : sapiDatasetWorkCounts) iCount += *piCount;
+  return iCount;
+}
+
+/* A request's dataset work: the mark placed before it (none when the
+** request asks for none) and the counts there. */
+typedef struct dataset_work_s {
+  QOR_UPL_line_mark_t mark;
+  int iWorkBefore;    /* dataset_work_count() at the mark */
+  int iRevisedBefore; /* giDatasetsRevised at the mark */
+} dataset_work_t;
+
+/* Places the mark before the request's dataset work, when the request asks
+** for one: 0, or the failure to place it (an error of the line). */
+static int start_dataset_work(const QOR_UPL_FILES_dataset_data_t *pRequest, dataset_work_t *pWork) {
+  pWork->iWorkBefore = dataset_work_count();
+  pWork->iRevisedBefore = giDatasetsRevised;
+  return pRequest->iMarkWork ? QOR_UPL_mark_line_work(&pWork->mark) : 0;
+}
+
+/* The end of a request's dataset work (no mark placed: nothing to end). A
+** failed line goes back to the mark when it still holds the dataset the
+** request made (its delete refused), or when it changed the dataset it
+** found or reused: the new dataset goes with its relation, references,
+** files and forms whatever the delete answered, and the found one is as it
+** was (a version the line made goes, and later lines of the dataset find
+** none). A row of the dataset's own says so, and what the work counted as
+** done counts as failed. Any other line keeps its work. */
+static void end_dataset_work(dataset_work_t *pWork, QOR_UPL_FILES_dataset_data_t *pRequest,
                              QOR_DS_dataset_data_t *pdd) {
   bool bHeld = pdd->DSCreated && pdd->DSTag != NULLTAG;
-  if (!QOR_UPL_end_line_work(pMark, giLineRepeated && bHeld)) return;
-  pdd->DSTag = pdd->FileTag = pdd->FormTag = NULLTAG;
-  pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
-  sReuse.iLastFindFailed = 1;
+  bool bFoundChanged =
+      !pdd->DSCreated && pdd->DSTag != NULLTAG && dataset_work_count() != pWork->iWorkBefore;
+  bool bRevised = giDatasetsRevised != pWork->iRevisedBefore;
+  if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated && (bHeld || bFoundChanged))) return;
+  pdd->FileTag = pdd->FormTag = NULLTAG;
+  if (bHeld || bRevised) {
+    pdd->DSTag = NULLTAG;
+    pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
+    sReuse.iLastFindFailed = 1;
+  }
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bHeld ? "OBJECT REMOVED" : "UPDATE UNDONE",
+                       QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "", QOR_UPL_STORE_REPLACE);
   write_deeper_line();
 }
 
@@ -857,7 +899,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     return iResult;
   }
 
-  QOR_UPL_line_mark_t mark = {0, 0}; /* placed before a found or new dataset's work */
+  dataset_work_t work = {{0, 0}, 0, 0}; /* the found, reused or new dataset's work */
   bool bReuse = reuses_last_dataset(&dd, szRelType);
   if (!bReuse) QOR_UPL_batch_group_starts(); /* a dataset's lines are stored together */
   giSameDataset = bReuse ? 1 : 0;
@@ -889,8 +931,17 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
       return 0;
     }
     pRequest->tDataset = dd.DSTag;
+    /* the dataset work starts after a mark of the store (a mark that
+    ** cannot be placed is the line's error: no dataset work then) */
+    iStatus = start_dataset_work(pRequest, &work);
+    if (iStatus != 0) {
+      QOR_UPL_write_line();
+      QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, no mark )");
+      return iStatus;
+    }
     if (details_of_reuse_line(&dd) != 0) {
       QOR_UPL_write_line();
+      end_dataset_work(&work, pRequest, &dd);
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Same dataset, details not given )");
       return -1;
     }
@@ -899,14 +950,12 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     dd.DSCreated = 0;
     sReuse.iNotFiled = 0;
     sReuse.iMoveFound = 0;
-    /* the dataset work starts after a mark of the store (a mark that
-    ** cannot be placed is the line's error: no dataset work then) */
-    iStatus = pRequest->iMarkWork ? QOR_UPL_mark_line_work(&mark) : 0;
+    iStatus = start_dataset_work(pRequest, &work);
     if (iStatus == 0) iStatus = qor_upl_files_find_dataset(&dd, szRelType);
     sReuse.iLastFindFailed = iStatus != 0;
     if (iStatus != 0) {
       sReuse.tLastDataset = NULLTAG;
-      QOR_UPL_end_line_work(&mark, FALSE);
+      QOR_UPL_end_line_work(&work.mark, FALSE);
       refuse_line("", "DATASET FIND Failed", iStatus);
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( Find failed )");
       return iStatus;
@@ -915,15 +964,15 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     pRequest->tDataset = sReuse.tLastDataset = dd.DSTag;
     QOR_UPL_write_line();
     if (dd.DSTag == NULLTAG) {
-      QOR_UPL_end_line_work(&mark, FALSE);
+      QOR_UPL_end_line_work(&work.mark, FALSE);
       QOR_TRACE_LEAVE("QOR_UPL_FILES_get_dataset( No dataset )");
       return 0;
     }
   }
   int iResult = finish_dataset(pRequest, &dd);
-  end_dataset_work(&mark, pRequest, &dd);
   /* a reused dataset's row is still unwritten when the line had no file */
   if (bReuse) QOR_UPL_write_line();
+  end_dataset_work(&work, pRequest, &dd);
   const tag_t atLoaded[] = {dd.FormTag, dd.DSTag, dd.FileTag, dd.ParentTag};
   QOR_UPL_unload_objects((int)(sizeof atLoaded / sizeof atLoaded[0]), atLoaded);
   QOR_TRACE_LEAVE();

@@ -503,6 +503,43 @@ TEST_F(DatasetsUpload, AFailedLineLeavesNoDatasetWhateverItsDeleteAnswers) {
   }
 }
 
+/* A found dataset that a failed line changed is as it was: its file
+** replaced by one whose reference cannot be added keeps its old file, and
+** a row of the dataset's own says UPDATE UNDONE. Fed back without the
+** fault, the line replaces the file once. */
+TEST_F(DatasetsUpload, AFoundDatasetThatAFailedLineChangedIsAsItWas) {
+  write("items.txt", "!~ItemID~RevID\nR-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string options = "CREATE DATASET = ON\nUPDATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  const std::string header = "!~ItemID~RevID~DsetName~File~FileRef\n";
+  ASSERT_EQ(upload(options + header + "R-1~A~kept~a.txt~TextData\n"), 0) << out << err;
+  const std::string line = "R-1~A~kept~b.txt~TextData\n";
+  const std::string replace =
+      "UPDATE FILE REF NAME = REPLACE REF\nFILE REF REPLACE OPTION = MATCH REF TYPE\n";
+  write("data.txt", options + replace + header + line);
+  ASSERT_EQ(run("-m=DATASETS -i=data.txt", "VELMORA_FAIL_CALL=AE_add_dataset_named_ref#1"), 0)
+      << out << err;
+  EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
+  EXPECT_EQ(summary_row(out, "Files", "IMPORTED"),
+            "Files IMPORTED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(repeat_file(), header + line) << out;
+  read_store();
+  std::vector<tag_t> held = qor_test::related_to_latest_rev("R-1", "ZANO_specification");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:a.txt"});
+  ITK_exit_module(TRUE);
+  EXPECT_EQ(volume_files(), 1u);
+
+  write("data.txt", options + replace + repeat_file());
+  ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+  EXPECT_EQ(repeat_file(), "") << out;
+  read_store();
+  held = qor_test::related_to_latest_rev("R-1", "ZANO_specification");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:b.txt"});
+}
+
 /* The item's own columns (I:) of a datasets line go to its item only
 ** through an item update: with UPDATE ITEMS off, a value the found item
 ** does not hold is refused with the column named before any dataset is

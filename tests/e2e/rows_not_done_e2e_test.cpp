@@ -303,9 +303,10 @@ TEST_F(RowsNotDoneStore, ReplacementWhoseOldFileStaysAddsNoSecondFile) {
   EXPECT_EQ(dataset_files("notes"), std::vector<std::string>{"f1.txt"});
 }
 
-/* A new dataset that cannot be attached and then not deleted either stays
-** in the store: counted as made, with an error, never as a clean success. */
-TEST_F(RowsNotDoneStore, NewDatasetThatCannotBeRemovedCountsWithItsError) {
+/* A new dataset that cannot be attached and then not deleted either does
+** not stay in the store: the line's work goes back, and the dataset counts
+** as a failed creation, never as a success. */
+TEST_F(RowsNotDoneStore, NewDatasetThatCannotBeRemovedLeavesNothing) {
   const std::string data =
       "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\nS-1~A~d1\nS-2~A~d2\n";
   write("data.txt", data);
@@ -317,10 +318,10 @@ TEST_F(RowsNotDoneStore, NewDatasetThatCannotBeRemovedCountsWithItsError) {
       line_accounting_faults("DATASETS", data, out, read("data.log"), read("data.rep"), {"S-1~A~d1"});
   EXPECT_TRUE(broken.empty()) << joined(broken) << out;
   EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
-            "Datasets CREATED - Successfully: [2], Failed: [0], Errors: [1]")
+            "Datasets CREATED - Successfully: [1], Failed: [1], Errors: [0]")
       << out;
   read_store();
-  EXPECT_EQ(objects_named("d1", "TextDoc").size(), 1u);
+  EXPECT_TRUE(objects_named("d1", "TextDoc").empty());
   EXPECT_EQ(objects_named("d2", "TextDoc").size(), 1u);
 }
 
