@@ -625,7 +625,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"STOP ON PARENT 1 of *", SKIP},
     {"STOP ON ATTACH OBJECT 1 of *", SKIP},
     {"OBJECT REMOVED", NOT_DONE}, /* a new object that could not be kept, deleted again */
-    {"UPDATE UNDONE", NOT_DONE},  /* an update of a line that failed under another parent */
+    {"UPDATE UNDONE", NOT_DONE},  /* an update of a failed line, taken back with it */
 
     /* the found words of the finder, by the kind of object it looks for
     ** ("PARENT", "CHILD", "REV", ...) */

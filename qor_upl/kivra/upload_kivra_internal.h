@@ -42,6 +42,8 @@ typedef struct QOR_UPL_kivra_data_s {
   QOR_UPL_item_data_t *pidItem; /* the line's item and revision */
   QOR_UPL_items_made_t made;    /* what the line's item step made */
   QOR_UPL_line_mark_t mark;     /* placed before the line's ICO work */
+  QOR_UPL_line_mark_t itemMark; /* placed before the line's item step */
+  bool bFoundUpdated;           /* the item step changed the item or revision it found */
   tag_t t_made_ico;             /* the ICO the line made and holds; NULLTAG when none */
   std::string sMadeIcoType;     /* the type and name of its row, as the row shows them */
   std::string sMadeIcoName;

@@ -93,6 +93,24 @@ static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_UPL_write_line();
 }
 
+/* The end of the line's item step. A failed line whose item step changed
+** the item or revision it found, and made nothing, goes back to the mark
+** placed before that step, so that the line fed back finds them as they
+** were: a row of the item's own says so, and the update counts as failed.
+** What the step made goes by its own removal; any other line keeps the
+** work. */
+static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
+  const QOR_UPL_items_made_t &made = picsdKivra->made;
+  bool bTakeBack = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
+                   made.tRev == NULLTAG && made.iCopyMode == 0;
+  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bTakeBack)) return;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  Item", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->pidItem->ItemID, QOR_UPL_STORE_APPEND);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+}
+
 int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("create_kivra2");
   take_attribute_values();
@@ -109,12 +127,15 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.pidItem = pidItem;
   icsdKivra.made.tItem = icsdKivra.made.tRev = NULLTAG;
   icsdKivra.mark.iMark = icsdKivra.mark.iKeptCounts = 0;
+  icsdKivra.itemMark.iMark = icsdKivra.itemMark.iKeptCounts = 0;
+  icsdKivra.bFoundUpdated = false;
   icsdKivra.t_made_ico = NULLTAG;
 
   if (!qor_is_empty(icsdKivra.psz_ics_class_id)) {
     QOR_UPL_kivra_get_ico(&icsdKivra);
     QOR_UPL_write_line();
     end_ico_work(&icsdKivra);
+    end_item_work(&icsdKivra);
     /* a line that failed after its item step made the item or the
     ** revision takes it away again, so that the line fed back makes it
     ** together with the classification */
@@ -353,10 +374,17 @@ static int class_step(QOR_UPL_kivra_data_t *picsdKivra) {
 static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   char szMsg[QOR_UPL_ITEM_STATUS_SIZE] = "";
   int iIndent = gpolOutputLine->iIndent;
+  /* the step starts after a mark of the store (a mark that cannot be
+  ** placed is the line's error: no item step then) */
+  int iStatus = QOR_UPL_mark_line_work(&picsdKivra->itemMark);
+  if (iStatus != 0) return iStatus;
+  const int iUpdatesBefore = giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed;
   giOutputDisabled = 1;
   set_default_item_create_options();
-  int iStatus = qor_upl_get_item_data(picsdKivra->pidItem, &coOptions, szMsg);
+  iStatus = qor_upl_get_item_data(picsdKivra->pidItem, &coOptions, szMsg);
   QOR_UPL_ITEMS_note_made(picsdKivra->pidItem, &picsdKivra->made);
+  picsdKivra->bFoundUpdated =
+      giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed != iUpdatesBefore;
   gpolOutputLine->iIndent = iIndent;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_INSERT);

@@ -398,6 +398,37 @@ TEST_F(KivraUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
   EXPECT_EQ(qor_test::text_value(item_of("N-2"), "object_name"), "Other");
 }
 
+/* A found item that the line updates (UPDATE ITEMS on) and whose
+** classification then fails is as it was: the line goes back, a row of the
+** item's own says UPDATE UNDONE and the update counts as failed. Fed back
+** without the fault, the line updates and classifies the item once. */
+TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nU-1~A~Old~d\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string data =
+      "UPDATE ITEMS = ON\n!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\nU-1~A~New~dd~C100~x\n";
+  write("fail.txt", "CREATE ITEMS = ON\nCREATE REVS = ON\n" + data);
+  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "CLASSIFY ITEM Failed")) << out;
+  EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
+  EXPECT_TRUE(contains(
+      out, summary("Items", "UPDATED", "Successfully: [0], \tFailed: [1]")))
+      << out;
+  EXPECT_EQ(read("fail.rep"), "!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\nU-1~A~New~dd~C100~x\n");
+  read_store();
+  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_name"), "Old");
+  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_desc"), "d");
+  EXPECT_TRUE(icos_of(item_of("U-1")).empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(kivra("again.txt", "UPDATE ITEMS = ON\n" + read("fail.rep")), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_name"), "New");
+  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_desc"), "dd");
+  EXPECT_EQ(icos_of(item_of("U-1")).size(), 1u);
+}
+
 /* What a line does with an item by the item's classification and the
 ** options, each case on an item of its own: the status and note of the
 ** ICO row, and the ICOs the item has afterwards. Status words that no
