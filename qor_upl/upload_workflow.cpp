@@ -7,7 +7,8 @@
 **
 ** State: the mode's driver record, written by the line driver from line to
 ** line and reset, with the engine's run state, by init_workflow at the
-** start of every run.
+** start of every run; the current line's collaboration context record,
+** emptied at the start of each line.
 */
 #include "upload_workflow.h"
 
@@ -98,6 +99,9 @@ static const QOR_UPL_module_check_t saWfChecks[] = {
 ** process name, kept from line to line, reset by init (the items code's is
 ** the engine's, in workflow/upload_workflow_engine.cpp). */
 static wf_driver_t sModeDriver;
+/* The current line's collaboration context record: what the context
+** services found or made for it, emptied at the start of each line. */
+static QOR_UPL_CC_cc_data_t sLineCC;
 
 int init_workflow(void) {
   QOR_TRACE_ENTER("init_workflow");
@@ -111,6 +115,7 @@ int init_workflow(void) {
   /* nothing of an earlier run in this process carries over */
   QOR_UPL_WF_reset_driver(&sModeDriver);
   QOR_UPL_WF_reset_run_state();
+  sLineCC = QOR_UPL_CC_cc_data_t();
   QOR_TRACE_LEAVE();
   return 0;
 }
@@ -209,7 +214,7 @@ static const char *cell(int iPosition) { return iPosition > 0 ? gaszFields[iPosi
 ** services with their rows switched off, its words left for this row; it
 ** becomes the object attached. */
 static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
-  QOR_UPL_CC_cc_data_t ccData = QOR_UPL_CC_cc_data_t();
+  QOR_UPL_CC_cc_data_t &ccData = sLineCC;
   int iWasDisabled = giOutputDisabled;
   giOutputDisabled = 1;
   QOR_UPL_CC_init_cc_data(&ccData);
@@ -491,6 +496,17 @@ static bool holds_back_empty_process(const QOR_UPL_WF_data_t *pwfData) {
 static void remove_made_of_failed_line(wf_driver_t *pDriver) {
   const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   QOR_UPL_items_made_t *pMade = &pDriver->lineMade;
+  /* so does the collaboration context it made (with the configuration
+  ** context made with it) */
+  if (pwfData->tWFProcess == NULLTAG && sLineCC.iCreated && sLineCC.tCC != NULLTAG) {
+    const std::string sType = qor_text_or_empty(sLineCC.pszCCType);
+    const std::string sName = qor_text_or_empty(sLineCC.pszCCName);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, sName.c_str(), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_CC_remove_new_cc(&sLineCC, 0);
+    QOR_UPL_write_line();
+  }
   if (pwfData->tWFProcess != NULLTAG || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return;
   QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
   *pMade = QOR_UPL_items_made_t{};
@@ -502,6 +518,7 @@ int create_workflow(void) {
   QOR_TRACE_ENTER("create_workflow");
   QOR_UPL_clear_line();
   gpolOutputLine->iIndent = 0;
+  QOR_UPL_CC_free_cc_data(&sLineCC);
   if (cell(wf_pos.WFProcessName)[0] == '\0') {
     refuse_nameless_line();
     QOR_TRACE_LEAVE("create_workflow( No process name )");

@@ -109,6 +109,15 @@ int QOR_UPL_CC_get_cc(QOR_UPL_CC_cc_data_t *pccData);
 /* A context the line asks for that QOR_UPL_CC_get_cc did not find and may
 ** not create (CREATE CC off): an error of the line naming it. */
 void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);
+/* Deletes the collaboration context made on this line, whose details,
+** configuration context or structure context failed, or whose line failed
+** later, with its folder entries and then the configuration context made
+** with it: "CC REMOVED", counted as a failed creation (iErrors: the errors
+** it was counted with as made), its configuration attach taken back; or
+** "REMOVE Failed" with the error when it stays. Either way the line goes
+** on without it (tCC emptied). */
+void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
+
 /* Refills the record from the line and finds its collaboration context
 ** and, when the line names one, its structure context; with iOutput 0 no
 ** column is stored and no row written (errors are still recorded), and

@@ -28,14 +28,6 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);
 /* The FormName form under tCC: 0 when the line names none, else the form
 ** engine's result. */
 int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData);
-/* Deletes the collaboration context made on this line, whose details,
-** configuration context or structure context failed, with its folder
-** entries and then the configuration context made with it: "CC REMOVED",
-** counted as a failed creation (iErrors: the errors it was counted with as
-** made), its configuration attach taken back; or "REMOVE Failed" with the
-** error when it stays. Either way the line goes on without it (tCC
-** emptied). */
-void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
 
 /* ---- the shared detail steps (upload_mfg_cc_steps.cpp) ---- */
 

@@ -475,6 +475,40 @@ TEST_F(WorkflowUpload, CollaborationContextIsTheTarget) {
   }
 }
 
+/* A line that made its collaboration context and then failed (its
+** template is not there) takes the context away again, in a row of its
+** own, also under CREATE CC ALWAYS: fed back with the template mended, the
+** line makes one context, the target of its process. */
+TEST_F(WorkflowUpload, AFailedLineTakesAwayTheContextItMade) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~CCName\n";
+  const struct {
+    const char *options, *process, *context;
+  } cases[] = {{"", "R1", "Hub"}, {"CREATE CC ALWAYS = ON\n", "R2", "Hub-2"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.context);
+    const std::string line = std::string(c.process) + "~Nope~" + c.context + "\n";
+    write("data.txt", c.options + header + line);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "WF TEMPLATE NOT FOUND")) << out;
+    EXPECT_TRUE(contains(out, "CC REMOVED")) << out;
+    EXPECT_TRUE(contains(out, "CC               CREATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    EXPECT_EQ(read("data.rep"), header + line);
+    read_store();
+    EXPECT_TRUE(objects_named(c.context, "CCObject").empty());
+    EXPECT_TRUE(jobs_named(c.process).jobs.empty());
+    ITK_exit_module(TRUE);
+
+    write("again.txt", c.options + header + std::string(c.process) + "~Review~" + c.context + "\n");
+    ASSERT_EQ(run("-m=WORKFLOW -i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(objects_named(c.context, "CCObject").size(), 1u);
+    EXPECT_EQ(jobs_named(c.process).targets, Labels{c.context});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Lines that did no work still say so: a line without a process name, a
 ** line naming a process that may not be updated, and a line naming a
 ** revision without its item. The objects of a line that such a process
