@@ -444,6 +444,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (EC FOUND)", NOT_DONE}, /* a name or description a found change lacks */
     {"VALUES IGNORED (PARENT FOUND)", NOT_DONE}, /* item values a parent a relation found lacks */
     {"VALUES IGNORED (CHILD FOUND)", NOT_DONE},  /* item values a child a relation found lacks */
+    {"VALUES IGNORED (PARENT MADE)", NOT_DONE},  /* item values a parent a relation made lacks */
+    {"VALUES IGNORED (CHILD MADE)", NOT_DONE},   /* item values a child a relation made lacks */
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},
     {"FORM CREATED", DONE},
     {"FORM UPDATED", DONE},

@@ -320,7 +320,7 @@ static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
     QOR_UPL_REL_fail_row("NO PARENTS FOUND", "NO PARENTS FOUND");
     return -1;
   }
-  return QOR_UPL_REL_refuse_values_of_found_item(pgenParent);
+  return QOR_UPL_REL_refuse_values_not_held(pgenParent);
 }
 
 int create_rel2(void) {

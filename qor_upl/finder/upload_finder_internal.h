@@ -26,14 +26,14 @@ void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen);
 ** each, QOR_UPL_ITEMS_remove_made), so that the line fed back makes them
 ** once; either way the records forget them. */
 void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent);
-/* The item and revision the record's item search found for the line (its
-** ItemID cell given), and not made by it, are left as they are whatever
-** the update options say: the searches never update them, and the line's
-** item cells (Name, Desc ...) go only to one the line makes. One that
-** does not hold them (an empty or equal cell asks for nothing) is refused
-** with the error naming the columns and the note in the row, which is
-** written. 0, or -1 when refused. */
-int QOR_UPL_REL_refuse_values_of_found_item(const QOR_UPL_OBJ_gen_obj_data_t *pgen);
+/* The item and revision the record's item search found or made for the
+** line (its ItemID cell given) are left as they are whatever the update
+** options say: the searches never update them, and make an item with its
+** id and name only. One that does not hold the line's item cells (Name,
+** Desc ...; an empty or equal cell asks for nothing) is refused with the
+** error naming the columns and the note in the row, which is written.
+** 0, or -1 when refused. */
+int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen);
 /* What a failed search leaves: nothing found, no current object. */
 void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);
 /* Status word, error and the row of a step that ends the line or the

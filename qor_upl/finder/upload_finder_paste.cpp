@@ -83,13 +83,11 @@ static bool record_made_item(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   return pgen->madeItem.tItem != NULLTAG || pgen->madeItem.tRev != NULLTAG;
 }
 
-int QOR_UPL_REL_refuse_values_of_found_item(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   if (pgen->iItemIDField <= 0 || gaszFields[pgen->iItemIDField][0] == '\0') return 0;
-  if (pgen->idItem.ItemTag == NULLTAG || pgen->madeItem.tItem != NULLTAG) return 0;
-  QOR_UPL_item_data_t idFound = pgen->idItem;
-  if (pgen->madeItem.tRev != NULLTAG) idFound.RevTag = NULLTAG; /* the line made it */
-  if (QOR_UPL_ITEMS_refuse_values_of_found_as_is(&idFound,
-                                                 pgen->ifdItemFieldsData.osfItem.szKind) == 0)
+  if (pgen->idItem.ItemTag == NULLTAG) return 0;
+  if (QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem,
+                                             pgen->ifdItemFieldsData.osfItem.szKind) == 0)
     return 0;
   QOR_UPL_write_line();
   return -1;
@@ -292,7 +290,7 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
         QOR_UPL_REL_fail_row("NO SECONDARY OBJECTS FOUND", "NO SECONDARY OBJECTS FOUND");
         return 0;
       }
-      if (QOR_UPL_REL_refuse_values_of_found_item(pgenChild) != 0) return -1;
+      if (QOR_UPL_REL_refuse_values_not_held(pgenChild) != 0) return -1;
       if (pgenChild->iObjectCount > 1 && giRelMultiChildOption == 0) {
         char szStatus[64];
         std::snprintf(szStatus, sizeof szStatus, "TOO MANY SECONDARY OBJECTS [%d]",
@@ -431,7 +429,7 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
       giRelTypesNotFound++;
       return 0;
     }
-    if (QOR_UPL_REL_refuse_values_of_found_item(pgenChild) != 0) {
+    if (QOR_UPL_REL_refuse_values_not_held(pgenChild) != 0) {
       *pbStop = true;
       return -1;
     }

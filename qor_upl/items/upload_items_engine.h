@@ -153,12 +153,6 @@ int QOR_UPL_ITEMS_values_refused(void);
 ** the columns and its note in the current row. The mask, 0 when held. */
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions);
-/* The same for an item and revision of a mode that never updates what
-** it finds, whatever the update options say: the error says the object is
-** left as it is, and the note is "VALUES IGNORED (<label> FOUND)" (the
-** label names the object's part in the line: "PARENT", "CHILD"). */
-int QOR_UPL_ITEMS_refuse_values_of_found_as_is(const QOR_UPL_item_data_t *pidItem,
-                                               const char *pszLabel);
 /* Whether the line gives a cell to any of the item and revision columns
 ** the held checks read (names, descriptions, unit, new ids, I:, R: and
 ** master columns, and those plain columns that are the item's in the
@@ -216,6 +210,15 @@ typedef struct QOR_UPL_items_made_s {
 /* Notes what the call of qor_upl_get_item_data that has just filled the
 ** record made on this line (nothing, when it only found). */
 void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* As QOR_UPL_ITEMS_refuse_values_of_record, for an item and revision that
+** a mode's search found or made (pMade) and never updates, whatever the
+** update options say: the error says the object is found (made) and left
+** as it is, and the note is "VALUES IGNORED (<label> FOUND)" or
+** "(<label> MADE)" (the label names the object's part in the line:
+** "PARENT", "CHILD"). */
+int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
+                                           const QOR_UPL_items_made_t *pMade,
+                                           const char *pszLabel);
 /* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
 ** with it (QOR_UPL_remove_new_item; a copy with what its deep copy made,
 ** QOR_UPL_ITEMS_remove_copy), after a later step of the line

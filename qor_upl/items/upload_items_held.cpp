@@ -350,40 +350,53 @@ int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
          (notHeld.sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
 }
 
-/* The error of one object left as it is that does not hold the columns. */
-static void refuse_found_as_is(const char *pszWhat, const char *pszName,
-                               const std::string &sColumns) {
+/* The error of one object left as it is (found, or made by a search that
+** sets nothing more) that does not hold the columns. */
+static void refuse_left_as_is(const char *pszWhat, const char *pszName, bool bMade,
+                              const std::string &sColumns) {
   char szText[QOR_UPL_ERROR_TEXT_SIZE];
   std::snprintf(szText, sizeof szText,
-                "The %s [%.260s] is found and left as it is: the values of %.200s are ignored!",
-                pszWhat, pszName, sColumns.c_str());
+                "The %s [%.260s] is %s and left as it is: the values of %.200s are ignored!",
+                pszWhat, pszName, bMade ? "made" : "found", sColumns.c_str());
   QOR_UPL_store_error(szText);
 }
 
-int QOR_UPL_ITEMS_refuse_values_of_found_as_is(const QOR_UPL_item_data_t *pidItem,
-                                               const char *pszLabel) {
-  QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_found_as_is");
+/* The note of the objects refused, once per word: "VALUES IGNORED
+** (<label> FOUND)" or "(<label> MADE)". */
+static void note_left_as_is(const char *pszLabel, bool bFoundRefused, bool bMadeRefused) {
+  char szNote[64];
+  for (int iMade = 0; iMade < 2; iMade++) {
+    if (!(iMade ? bMadeRefused : bFoundRefused)) continue;
+    std::snprintf(szNote, sizeof szNote, "VALUES IGNORED (%.32s %s)", pszLabel,
+                  iMade ? "MADE" : "FOUND");
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
+  }
+}
+
+int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
+                                           const QOR_UPL_items_made_t *pMade,
+                                           const char *pszLabel) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_left_as_is");
   QOR_UPL_ITEMS_left_t left;
   left.bItemLeft = pidItem->ItemTag != NULLTAG;
   left.bRevLeft = pidItem->RevTag != NULLTAG;
   left.bItemUpdated = left.bRevUpdated = false;
   left.eItemScope = QOR_UPL_ITEMS_HELD_ALL;
   QOR_UPL_ITEMS_not_held_t notHeld = QOR_UPL_ITEMS_found_columns_not_held(pidItem, &left);
-  if (!notHeld.sItem.empty()) refuse_found_as_is("item", pidItem->ItemID, notHeld.sItem);
-  if (!notHeld.sRev.empty()) {
+  bool bItemMade = pMade->tItem != NULLTAG;
+  bool bRevMade = bItemMade || pMade->tRev != NULLTAG; /* a new item comes with its revision */
+  bool bItemRefused = !notHeld.sItem.empty(), bRevRefused = !notHeld.sRev.empty();
+  if (bItemRefused) refuse_left_as_is("item", pidItem->ItemID, bItemMade, notHeld.sItem);
+  if (bRevRefused) {
     char szName[2 * QOR_UPL_ITEM_TEXT_SIZE + 4];
     qor_join_texts(szName, sizeof szName, {pidItem->ItemID, " / ", pidItem->RevID});
-    refuse_found_as_is("revision", szName, notHeld.sRev);
+    refuse_left_as_is("revision", szName, bRevMade, notHeld.sRev);
   }
-  int iRefused = (notHeld.sItem.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_ITEM) |
-                 (notHeld.sRev.empty() ? 0 : QOR_UPL_ITEMS_REFUSED_REV);
-  if (iRefused != 0) {
-    char szNote[64];
-    std::snprintf(szNote, sizeof szNote, "VALUES IGNORED (%.32s FOUND)", pszLabel);
-    QOR_UPL_store_column(QOR_UPL_COL_NOTES, szNote, QOR_UPL_STORE_LIST);
-  }
+  note_left_as_is(pszLabel, (bItemRefused && !bItemMade) || (bRevRefused && !bRevMade),
+                  (bItemRefused && bItemMade) || (bRevRefused && bRevMade));
   QOR_TRACE_LEAVE();
-  return iRefused;
+  return (bItemRefused ? QOR_UPL_ITEMS_REFUSED_ITEM : 0) |
+         (bRevRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0);
 }
 
 std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data_t *pidItem) {

@@ -193,6 +193,11 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      {"S-1~Other~S-2", "N-1~New~S-2"},
      {"VALUES IGNORED (PARENT FOUND)", "VALUES IGNORED (CHILD FOUND)"}},
     {"RELATIONS", "", "", "",
+     "CREATE ITEMS = ON\n!~ParentType~ParentName~ItemID~Desc~ChildID\nItem~Part~~~N-1\n"
+     "~~N-2~Nd~S-1\nItem~Part~~Nd~N-3\n",
+     {"~~N-2~Nd~S-1", "Item~Part~~Nd~N-3"},
+     {"VALUES IGNORED (PARENT MADE)", "VALUES IGNORED (CHILD MADE)"}},
+    {"RELATIONS", "", "", "",
      "RELATION MULTI PARENT OPTION = NONE\n!~ParentType~ParentName~ChildID\nItem~Part~S-1\n",
      {"Item~Part~S-1"},
      {"TOO MANY PARENTS [3]"}},

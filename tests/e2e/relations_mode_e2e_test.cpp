@@ -579,23 +579,23 @@ TEST_F(RelationsUpload, AFailedLineLeavesNoItemItMade) {
 ** item it makes. A found item that does not hold them refuses the line
 ** before anything is pasted or cut, naming the columns in the error and
 ** noting which of the two was found; empty or equal cells ask for
-** nothing, items the line makes take them, and a refused line removes
-** the item it made. */
+** nothing, an item the line makes takes the Name, and a refused line
+** removes the item it made. */
 TEST_F(RelationsUpload, AFoundItemLeftAsItIsRefusesNameAndDescItDoesNotHold) {
   make_items({"S-1", "S-2", "S-3"});
   make_items({"S-4"}, "Other");
   const std::string header = "!~ItemID~Name~Desc~ChildID\n";
   write("rel.txt", "CREATE ITEMS = ON\nUPDATE ITEMS = ON\n" + header +
-                       "S-1~Other~Dx~S-2\nS-1~Part~~S-3\nS-3~~~S-2\nN-1~New~Nd~S-2\n"
+                       "S-1~Other~Dx~S-2\nS-1~Part~~S-3\nS-3~~~S-2\nN-1~New~~S-2\n"
                        "N-2~New~~N-3\nS-2~Other~~S-4\nS-3~Part~~S-4\nS-4~~~S-1\n");
   ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
   EXPECT_EQ(read("rel.rep"),
-            header + "S-1~Other~Dx~S-2\nN-1~New~Nd~S-2\nS-2~Other~~S-4\nS-3~Part~~S-4\n")
+            header + "S-1~Other~Dx~S-2\nN-1~New~~S-2\nS-2~Other~~S-4\nS-3~Part~~S-4\n")
       << out;
   const std::string log = read("rel.log");
   for (const char *error :
        {"[4, 2] The item [S-1] is found and left as it is: the values of Name, Desc are ignored!",
-        "[7, 3] The item [S-2] is found and left as it is: the values of Name, Desc are ignored!",
+        "[7, 3] The item [S-2] is found and left as it is: the values of Name are ignored!",
         "[9, 4] The item [S-2] is found and left as it is: the values of Name are ignored!",
         "[10, 5] The item [S-4] is found and left as it is: the values of Name are ignored!"})
     EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
@@ -624,6 +624,31 @@ TEST_F(RelationsUpload, AFoundItemLeftAsItIsRefusesNameAndDescItDoesNotHold) {
   read_store();
   EXPECT_EQ(related("S-4", "ZANO_specification"), "S-1");
   EXPECT_EQ(related("S-3", "ZANO_specification"), "");
+}
+
+/* An item the line's search makes, parent or child, takes its id and name
+** and nothing more: an item cell it does not hold (Desc) refuses the line
+** as for a found item, and the item made is removed again. */
+TEST_F(RelationsUpload, AMadeItemRefusesTheCellsItDoesNotTake) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~\nS-5~A~Part~Nd\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ItemID~Name~Desc~ChildID\n";
+  write("rel.txt",
+        "CREATE ITEMS = ON\n" + header + "N-5~New~Nd~S-1\nS-5~~Nd~N-6\nS-5~Part~~N-7\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("rel.rep"), header + "N-5~New~Nd~S-1\nS-5~~Nd~N-6\n") << out;
+  const std::string log = read("rel.log");
+  for (const char *error :
+       {"[3, 2] The item [N-5] is made and left as it is: the values of Desc are ignored!",
+        "[4, 3] The item [N-6] is made and left as it is: the values of Desc are ignored!"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (PARENT MADE)"), 1u) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (CHILD MADE)"), 1u) << out;
+  read_store();
+  for (const char *id : {"N-5", "N-6"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  EXPECT_EQ(text_value(item_of_id("N-7"), "object_name"), "Part");
+  EXPECT_EQ(related("S-1", "ZANO_specification"), "");
+  EXPECT_EQ(related("S-5", "ZANO_specification"), "N-7/A");
 }
 
 /* A cut whose child search fails (its row says why) names no text that an
