@@ -61,10 +61,11 @@ static struct {
   tag_t tMadeRemoved;
   /* the found objects whose values the current call refused (a mask) */
   int iValuesRefused;
-  /* the workflow process and the old item id of the last line that went
-  ** on to the steps of its item and revision ("": none asked): a repeat
-  ** of that line that goes no further asks for them again, not for others */
-  std::string sLastProcess, sLastOldItemID;
+  /* the workflow process, the old item id and the project (assigned by
+  ** the item's or revision's update) of the last line that went on to the
+  ** steps of its item and revision ("": none asked): a repeat of that line
+  ** that goes no further asks for them again, not for others */
+  std::string sLastProcess, sLastOldItemID, sLastProject;
 } sItemLogic;
 
 /* A result row set aside while another is built; one never brought back
@@ -437,6 +438,16 @@ static void label_revision_row(QOR_UPL_item_data_t *pidItem) {
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
 }
 
+/* Whether the update of the item (iUpdateItem) or of the revision
+** (iUpdateRev) the line runs assigns the object PROJECT ASSIGN TO TYPE
+** names to the line's project: the item's for ITEM, the revision's for
+** any other value; never in the projects mode, which assigns its own. */
+static bool update_assigns_project(int iUpdateItem, int iUpdateRev) {
+  if (project_pos.ProjID == 0 || geMode == QOR_UPL_MODE_PROJECTS) return false;
+  bool bItem = std::strcmp(qor_text_or_empty(gpszProjectsAssignToType), "ITEM") == 0;
+  return bItem ? iUpdateItem > 0 : iUpdateRev > 0;
+}
+
 /* The item and revision in hand: copies, updates, id changes, workflow and
 ** the two rows. */
 static int process_item_and_rev_steps(item_line_t *pil) {
@@ -454,6 +465,8 @@ static int process_item_and_rev_steps(item_line_t *pil) {
   qor_copy_text(pidItem->OldRevID, QOR_UPL_ITEM_TEXT_SIZE, pidItem->RevID);
   sItemLogic.sLastProcess.clear();
   sItemLogic.sLastOldItemID.clear();
+  sItemLogic.sLastProject.clear();
+  const int iRepeatedAtStart = giLineRepeated;
   if (pil->tSeqRev != NULLTAG) pidItem->RevTag = pil->tSeqRev;
   pil->rowItem.bring_back();
   /* A new id the record cannot hold ends the line before anything is made
@@ -525,6 +538,10 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     return end_line_without_copy(pil);
   }
   if (pco->CreateMode == 0 && iRevIdChanged) QOR_UPL_rev_id_update(pidItem);
+  /* the project the update of the item or revision assigned them to */
+  if (update_assigns_project(pil->iUpdateItem, pil->iUpdateRev) &&
+      giLineRepeated == iRepeatedAtStart)
+    sItemLogic.sLastProject = gaszFields[project_pos.ProjID];
 
   int iWfField = QOR_UPL_find_field("WFProcessName");
   if (geMode != QOR_UPL_MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0') {
@@ -845,9 +862,11 @@ static int refuse_values_of_repeated_line(item_line_t *pil) {
 
 /* The cells of a repeat that goes no further asking for a step that only
 ** a line going on to its item's steps takes: a workflow process (the
-** workflow mode's processes are its own) or an old item id to carry into
-** the names, other than those the line it repeats asked for; an old item
-** id that is the item's id asks for nothing. Their positions. */
+** workflow mode's processes are its own), an old item id to carry into
+** the names, or, outside the items mode (whose repeat assigns it), a
+** project the line's updates would assign, other than those the line it
+** repeats asked for; an old item id that is the item's id asks for
+** nothing. Their positions. */
 static std::vector<int> steps_a_skipped_repeat_drops(const item_line_t *pil) {
   std::vector<int> viDropped;
   int iWfField = QOR_UPL_find_field("WFProcessName");
@@ -858,6 +877,11 @@ static std::vector<int> steps_a_skipped_repeat_drops(const item_line_t *pil) {
   if (pszOldID[0] != '\0' && std::strcmp(pszOldID, pil->pidItem->ItemID) != 0 &&
       sItemLogic.sLastOldItemID != pszOldID)
     viDropped.push_back(item_pos.OldID);
+  const QOR_UPL_create_options_t *pco = pil->pcoOptions;
+  if (geMode != QOR_UPL_MODE_ITEMS && update_assigns_project(pco->UpdateItems, pco->UpdateRevs) &&
+      gaszFields[project_pos.ProjID][0] != '\0' &&
+      sItemLogic.sLastProject != gaszFields[project_pos.ProjID])
+    viDropped.push_back(project_pos.ProjID);
   return viDropped;
 }
 

@@ -679,14 +679,14 @@ TEST_F(DatasetsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
 /* A line that repeats the item and revision of the line before, with
 ** ALLOW REPEAT ITEM AND REV LINES off, goes on with them as they stand:
 ** whatever the update and create options, a value they do not hold (a
-** revision description, a name of both, a new revision to make) is
-** refused before the line's dataset is made, and nothing of the line is
-** done. Fed back, the line runs alone and is done once. With the option on,
+** revision description, a name of both, a new revision to make, a
+** project the item's update would assign it to) is refused before the
+** line's dataset is made, and nothing of the line is done. Fed back, the line runs alone and is done once. With the option on,
 ** the repeat is processed again and makes its own copy. */
 TEST_F(DatasetsUpload, ARepeatThatGoesNoFurtherTakesNoValuesWhateverTheOptions) {
   write("items.txt",
         "!~ItemID~RevID~Name~RevDesc\nR-1~A~Part~old\nR-2~A~Part~old\nR-3~A~Part~old\n"
-        "R-4~A~Part~old\n");
+        "R-4~A~Part~old\nR-5~A~Part~old\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
   const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   auto revs_of = [](const char *id) {
@@ -702,22 +702,38 @@ TEST_F(DatasetsUpload, ARepeatThatGoesNoFurtherTakesNoValuesWhateverTheOptions) 
     std::string what, options, header, lines, refused; /* refused: "" for none */
     const char *columns, *id;
     std::vector<std::string> revs_before, revs_after; /* the item's revisions */
-    const char *property, *value; /* what the item ("rev ": latest revision) holds at last */
-    const char *dataset;          /* the repeat line's dataset, under the latest revision */
+    /* what the item ("rev ": latest revision) holds while the line is
+    ** refused and at last (project_list: the ids of its projects) */
+    const char *property, *value_before, *value;
+    const char *dataset; /* the repeat line's dataset, under the latest revision */
   } cases[] = {
       {"revision description, UPDATE REVS on", "UPDATE REVS = ON\n",
        "!~ItemID~RevID~Name~RevDesc~DsetName\n", "R-1~A~Part~old~DA\nR-1~A~Part~nr~DB\n",
-       "R-1~A~Part~nr~DB", "RevDesc", "R-1", {"A"}, {"A"}, "rev object_desc", "nr", "DB"},
+       "R-1~A~Part~nr~DB", "RevDesc", "R-1", {"A"}, {"A"}, "rev object_desc", "old", "nr", "DB"},
       {"name of item and revision, updates on", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n",
        "!~ItemID~RevID~Name~DsetName\n", "R-2~A~Part~DC\nR-2~A~Bolt~DD\n", "R-2~A~Bolt~DD",
-       "Name", "R-2", {"A"}, {"A"}, "object_name", "Bolt", "DD"},
+       "Name", "R-2", {"A"}, {"A"}, "object_name", "Part", "Bolt", "DD"},
       {"a new revision, CREATE REVS on", "CREATE REVS = ON\n",
        "!~ItemID~RevID~NewRevID~DsetName\n", "R-3~A~B~DE\nR-3~A~C~DF\n", "R-3~A~C~DF",
-       "NewRevID", "R-3", {"A", "B"}, {"A", "B", "C"}, "rev item_revision_id", "C", "DF"},
+       "NewRevID", "R-3", {"A", "B"}, {"A", "B", "C"}, "rev item_revision_id", "B", "C", "DF"},
       {"a new revision, repeats processed again",
        "CREATE REVS = ON\nALLOW REPEAT ITEM AND REV LINES = ON\n",
        "!~ItemID~RevID~NewRevID~DsetName\n", "R-4~A~B~DG\nR-4~A~C~DH\n", "", "", "R-4",
-       {"A", "B", "C"}, {"A", "B", "C"}, "rev item_revision_id", "C", "DH"},
+       {"A", "B", "C"}, {"A", "B", "C"}, "rev item_revision_id", "C", "C", "DH"},
+      {"a project, UPDATE ITEMS on", "CREATE PROJECTS = ON\nUPDATE ITEMS = ON\n",
+       "!~ItemID~RevID~ProjID~DsetName\n", "R-5~A~~DI\nR-5~A~PX~DJ\n", "R-5~A~PX~DJ", "ProjID",
+       "R-5", {"A"}, {"A"}, "project_list", "", "PX", "DJ"},
+  };
+  auto value_of = [](const Case &c) {
+    std::string property = c.property;
+    tag_t item = qor_test::item_of_id(c.id);
+    tag_t holder = property.rfind("rev ", 0) == 0 ? qor_test::latest_rev_of(item) : item;
+    if (holder != item) property = property.substr(4);
+    if (property != "project_list") return qor_test::text_value(holder, property.c_str());
+    std::string ids;
+    for (tag_t project : qor_test::tag_values(holder, "project_list"))
+      ids += (ids.empty() ? "" : ",") + qor_test::text_value(project, "project_id");
+    return ids;
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -737,6 +753,7 @@ TEST_F(DatasetsUpload, ARepeatThatGoesNoFurtherTakesNoValuesWhateverTheOptions) 
       EXPECT_TRUE(contains(out, "VALUES IGNORED (ALLOW REPEAT ITEM AND REV LINES is OFF)")) << out;
       EXPECT_EQ(repeat_file(), c.header + c.refused + "\n") << out;
       EXPECT_TRUE(datasets_named(c.dataset).empty()) << out;
+      EXPECT_EQ(value_of(c), c.value_before);
       ITK_exit_module(TRUE);
       write("data.txt", options + c.options + repeat_file());
       ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
@@ -744,11 +761,7 @@ TEST_F(DatasetsUpload, ARepeatThatGoesNoFurtherTakesNoValuesWhateverTheOptions) 
       read_store();
       EXPECT_EQ(revs_of(c.id), c.revs_after);
     }
-    std::string property = c.property;
-    tag_t item = qor_test::item_of_id(c.id);
-    tag_t holder = property.rfind("rev ", 0) == 0 ? qor_test::latest_rev_of(item) : item;
-    if (holder != item) property = property.substr(4);
-    EXPECT_EQ(qor_test::text_value(holder, property.c_str()), c.value);
+    EXPECT_EQ(value_of(c), c.value);
     std::vector<tag_t> under = qor_test::related_to_latest_rev(c.id, "ZANO_specification");
     EXPECT_EQ(datasets_named(c.dataset).size(), 1u) << out;
     EXPECT_EQ(std::count(under.begin(), under.end(),
