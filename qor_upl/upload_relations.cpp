@@ -311,7 +311,7 @@ static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
       QOR_UPL_REL_fail_row("PARENT NOT FOUND", "PARENT NOT FOUND");
       return -1;
     }
-    return 0;
+    return QOR_UPL_REL_refuse_values_not_held(pgenParent, giRelMultiParentOption);
   }
   int iStatus = QOR_UPL_OBJ_find_primary_objects(pgenParent);
   if (iStatus == -2) QOR_UPL_REL_stop_no_search_fields("parent");
@@ -320,7 +320,7 @@ static int find_parents(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
     QOR_UPL_REL_fail_row("NO PARENTS FOUND", "NO PARENTS FOUND");
     return -1;
   }
-  return QOR_UPL_REL_refuse_values_not_held(pgenParent);
+  return QOR_UPL_REL_refuse_values_not_held(pgenParent, giRelMultiParentOption);
 }
 
 int create_rel2(void) {

@@ -27,13 +27,15 @@ void QOR_UPL_REL_forget_search_scope(QOR_UPL_OBJ_gen_obj_data_t *pgen);
 ** once; either way the records forget them. */
 void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent);
 /* The item and revision the record's item search found or made for the
-** line (its ItemID cell given) are left as they are whatever the update
-** options say: the searches never update them, and make an item with its
-** id and name only. One that does not hold the line's item cells (Name,
-** Desc ...; an empty or equal cell asks for nothing) is refused with the
-** error naming the columns and the note in the row, which is written.
-** 0, or -1 when refused. */
-int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen);
+** line (its ItemID cell given), or the items and revisions among the
+** objects the line uses (the first, every one when iMultiOption is 2, ALL)
+** that a search found otherwise (PUID, type and name), are left as they
+** are whatever the update options say: the searches never update them,
+** and make an item with its id and name only. One that does not hold the
+** line's item cells (Name, Desc ...; an empty or equal cell asks for
+** nothing) is refused with the error naming the columns and the note in
+** the row, which is written. 0, or -1 when refused. */
+int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption);
 /* What a failed search leaves: nothing found, no current object. */
 void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);
 /* Status word, error and the row of a step that ends the line or the

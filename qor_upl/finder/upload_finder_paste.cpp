@@ -83,12 +83,42 @@ static bool record_made_item(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   return pgen->madeItem.tItem != NULLTAG || pgen->madeItem.tRev != NULLTAG;
 }
 
-int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
-  if (pgen->iItemIDField <= 0 || gaszFields[pgen->iItemIDField][0] == '\0') return 0;
-  if (pgen->idItem.ItemTag == NULLTAG) return 0;
-  if (QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem,
-                                             pgen->ifdItemFieldsData.osfItem.szKind) == 0)
-    return 0;
+/* The item or revision a search found by other means than the line's item
+** id (its PUID, its type and name) as an item record of that one object:
+** false for an object of another kind. */
+static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem) {
+  QOR_UPL_object_data_t odFound;
+  odFound.tObject = tObject;
+  QOR_UPL_get_object_data(&odFound, 0);
+  if (!odFound.lIsItem && !odFound.lIsRev) return false;
+  init_item_data(pidItem);
+  qor_copy_text(pidItem->ItemID, sizeof pidItem->ItemID, odFound.szItemID);
+  if (odFound.lIsItem) {
+    pidItem->ItemTag = tObject;
+  } else {
+    pidItem->RevTag = tObject;
+    qor_copy_text(pidItem->RevID, sizeof pidItem->RevID, odFound.szRevID);
+  }
+  return true;
+}
+
+int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption) {
+  const char *pszLabel = pgen->ifdItemFieldsData.osfItem.szKind;
+  int iRefused = 0;
+  if (pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
+      pgen->idItem.ItemTag != NULLTAG) {
+    iRefused = QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem, pszLabel);
+  } else {
+    /* the objects the line uses: the first, or every one under ALL */
+    int iUsed = iMultiOption == 2 ? pgen->iObjectCount : (pgen->iObjectCount > 0 ? 1 : 0);
+    const QOR_UPL_items_made_t madeNone = {NULLTAG, NULLTAG, 0, 0, 0};
+    for (int i = 0; i < iUsed && pgen->ptObjects != nullptr; i++) {
+      QOR_UPL_item_data_t idFound;
+      if (found_object_as_item(pgen->ptObjects[i], &idFound))
+        iRefused |= QOR_UPL_ITEMS_refuse_values_left_as_is(&idFound, &madeNone, pszLabel);
+    }
+  }
+  if (iRefused == 0) return 0;
   QOR_UPL_write_line();
   return -1;
 }
@@ -175,7 +205,8 @@ static QOR_UPL_OBJ_gen_obj_data_t *child_record(QOR_UPL_OBJ_gen_obj_data_t *pgen
 }
 
 /* The child of the line's ChildPUID cell as the record's only child: 0, or
-** -1 with the row written when the cell is empty or names nothing. */
+** -1 with the row written when the cell is empty or names nothing, or when
+** the child does not hold the line's item cells. */
 static int find_child_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
   if (gaszFields[rel_pos.ChildPUID][0] == '\0') {
     QOR_UPL_REL_fail_row("BLANK CHILD PUID", "BLANK CHILD PUID");
@@ -185,7 +216,7 @@ static int find_child_by_puid(QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
     QOR_UPL_REL_fail_row("CHILD NOT FOUND", "CHILD NOT FOUND");
     return -1;
   }
-  return 0;
+  return QOR_UPL_REL_refuse_values_not_held(pgenChild, giRelMultiChildOption);
 }
 
 /* The child search; a failed one leaves nothing found. */
@@ -290,7 +321,7 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
         QOR_UPL_REL_fail_row("NO SECONDARY OBJECTS FOUND", "NO SECONDARY OBJECTS FOUND");
         return 0;
       }
-      if (QOR_UPL_REL_refuse_values_not_held(pgenChild) != 0) return -1;
+      if (QOR_UPL_REL_refuse_values_not_held(pgenChild, giRelMultiChildOption) != 0) return -1;
       if (pgenChild->iObjectCount > 1 && giRelMultiChildOption == 0) {
         char szStatus[64];
         std::snprintf(szStatus, sizeof szStatus, "TOO MANY SECONDARY OBJECTS [%d]",
@@ -429,7 +460,7 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
       giRelTypesNotFound++;
       return 0;
     }
-    if (QOR_UPL_REL_refuse_values_not_held(pgenChild) != 0) {
+    if (QOR_UPL_REL_refuse_values_not_held(pgenChild, giRelMultiChildOption) != 0) {
       *pbStop = true;
       return -1;
     }

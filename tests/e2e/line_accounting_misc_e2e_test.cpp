@@ -192,11 +192,13 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "CREATE ITEMS = ON\n!~ItemID~Name~ChildID\nS-1~Other~S-2\nN-1~New~S-2\n",
      {"S-1~Other~S-2", "N-1~New~S-2"},
      {"VALUES IGNORED (PARENT FOUND)", "VALUES IGNORED (CHILD FOUND)"}},
-    {"RELATIONS", "", "", "",
+    /* (a parent found by type and name is held to them as well) */
+    {"RELATIONS", "", "!~ItemID~RevID~Name~Desc\nH-1~A~Holder~Nd\n", "ITEMS",
      "CREATE ITEMS = ON\n!~ParentType~ParentName~ItemID~Desc~ChildID\nItem~Part~~~N-1\n"
-     "~~N-2~Nd~S-1\nItem~Part~~Nd~N-3\n",
-     {"~~N-2~Nd~S-1", "Item~Part~~Nd~N-3"},
-     {"VALUES IGNORED (PARENT MADE)", "VALUES IGNORED (CHILD MADE)"}},
+     "~~N-2~Nd~S-1\nItem~Holder~~Nd~N-3\nItem~Part~~Nd~S-2\n",
+     {"~~N-2~Nd~S-1", "Item~Holder~~Nd~N-3", "Item~Part~~Nd~S-2"},
+     {"VALUES IGNORED (PARENT MADE)", "VALUES IGNORED (CHILD MADE)",
+      "VALUES IGNORED (PARENT FOUND)"}},
     {"RELATIONS", "", "", "",
      "RELATION MULTI PARENT OPTION = NONE\n!~ParentType~ParentName~ChildID\nItem~Part~S-1\n",
      {"Item~Part~S-1"},

@@ -651,6 +651,53 @@ TEST_F(RelationsUpload, AMadeItemRefusesTheCellsItDoesNotTake) {
   EXPECT_EQ(related("S-5", "ZANO_specification"), "N-7/A");
 }
 
+/* A parent or child found by its PUID, or by type and name without an item
+** id, is left as it is as well: an item or revision so found that does not
+** hold the line's Name or Desc cell refuses the line, naming the columns,
+** and nothing is pasted; one that holds them is linked. */
+TEST_F(RelationsUpload, AnItemFoundByPuidOrTypeAndNameRefusesCellsItDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nH-1~A~Holder~Dx\nK-1~A~Kid~\nK-2~A~Kid~Dx\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  read_store();
+  const std::string h1 = puid_of(item_of_id("H-1")), h1a = puid_of(latest_rev_of(item_of_id("H-1"))),
+                    k1 = puid_of(item_of_id("K-1")), k2 = puid_of(item_of_id("K-2"));
+  ITK_exit_module(TRUE);
+  const std::string by_name = "!~ParentType~ParentName~Desc~ChildPUID\n";
+  write("rel.txt", by_name + "Item~Holder~Dx~" + k1 + "\nItem~Holder~Dx~" + k2 +
+                       "\nItem~Holder~Other~" + k2 + "\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("rel.rep"), by_name + "Item~Holder~Dx~" + k1 + "\nItem~Holder~Other~" + k2 + "\n")
+      << out;
+  std::string log = read("rel.log");
+  for (const char *error :
+       {"] The item [K-1] is found and left as it is: the values of Desc are ignored!",
+        "] The item [H-1] is found and left as it is: the values of Desc are ignored!"})
+    EXPECT_TRUE(contains(log, error)) << error << "\n" << log;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (CHILD FOUND)"), 1u) << out;
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (PARENT FOUND)"), 1u) << out;
+  EXPECT_TRUE(contains(summary_line("Relations", "PASTED"), "[1]")) << out;
+
+  const std::string by_puid = "!~ParentPUID~Desc~ChildPUID\n";
+  write("puid.txt", by_puid + h1 + "~Other~" + k2 + "\n" + h1a + "~Other~" + k2 + "\n" + h1a +
+                        "~Dx~" + k1 + "\n" + h1a + "~Dx~" + k2 + "\n");
+  ASSERT_EQ(run("-i=puid.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("puid.rep"), by_puid + h1 + "~Other~" + k2 + "\n" + h1a + "~Other~" + k2 + "\n" +
+                                  h1a + "~Dx~" + k1 + "\n")
+      << out;
+  log = read("puid.log");
+  for (const char *error :
+       {"] The item [H-1] is found and left as it is: the values of Desc are ignored!",
+        "] The revision [H-1 / A] is found and left as it is: the values of Desc are ignored!",
+        "] The item [K-1] is found and left as it is: the values of Desc are ignored!"})
+    EXPECT_EQ(count_of(log, error), 1u)
+        << error << "\n" << log;
+  EXPECT_TRUE(contains(summary_line("Relations", "PASTED"), "[1]")) << out;
+  read_store();
+  EXPECT_EQ(text_value(item_of_id("H-1"), "object_desc"), "Dx");
+  EXPECT_EQ(related("H-1", "ZANO_specification"), "K-2");
+  EXPECT_EQ(ids_of_related(related_to_latest_rev("H-1", "ZANO_specification")), "K-2");
+}
+
 /* A cut whose child search fails (its row says why) names no text that an
 ** earlier line's link left behind. */
 TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
