@@ -602,23 +602,42 @@ static int open_shared_window(unsigned uClasses) {
 
 /* ---------- the line's work ---------- */
 
+/* Counts a child line refused whole before its parent is looked up as
+** the occurrence work it asked for, and gives its row's status word: in
+** the add and replace modes (and on a view revision made in this run) an
+** occurrence not created; in the update modes an update or delete of its
+** match, failed, told by the structure of the group's parent where it is
+** in hand, else by what the mode and the line alone ask. */
+static const char *count_child_line_refused_before_parent(void) {
+  const QOR_UPL_bom_state_t *ps = &gBomState;
+  bool bNewBvrInHand = is_same_parent() && !ps->sgiBadParent && giNewBvr;
+  if (!in_update_mode() || bNewBvrInHand) {
+    giOccsCreatedFailed++;
+    return "NOT ADDING";
+  }
+  bool bInHand = is_same_parent() && !ps->sgiBadParent && ps->idParent.BvrTag != NULLTAG &&
+                 ps->sgtBOMWindow != NULLTAG;
+  if (bInHand) return qor_upl_bom_count_line_refused_before_match(&gBomState.idParent);
+  return qor_upl_bom_count_line_refused_before_parent();
+}
+
 /* A line with a child that also names a variant option or rule: options
 ** and rules are made only by lines without a child, so the line is
 ** refused whole before anything of it is looked up or made, its parent
 ** included, and its repeat adds no second occurrence. The parent group
-** goes on as if the line were not there. Counted as an occurrence not
-** created. */
+** goes on as if the line were not there. Counted as the occurrence work
+** the line asked for. */
 static int refuse_child_with_variant_data(void) {
   std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
                 gaszFields[rev_pos.ID]);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NOT ADDING", QOR_UPL_STORE_LIST);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, count_child_line_refused_before_parent(),
+                       QOR_UPL_STORE_LIST);
   std::snprintf(gszMsg, sizeof gszMsg, "CHILD IS %.128s", gaszFields[fld_pos.ChildID]);
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
   QOR_UPL_store_error(
       "Variant option or rule given on a line with a child: options and rules are only "
       "made by a line without a child; the line is not loaded!");
-  giOccsCreatedFailed++;
   QOR_UPL_write_line();
   return -1;
 }
@@ -722,14 +741,14 @@ static const named_variant_cells_t saNamedVariantCells[] = {
 };
 
 /* The row of a line refused whole: its parent's ids, and that nothing was
-** done; a line with a child counts as an occurrence not created. */
+** done; a line with a child counts as the occurrence work it asked for. */
 static void refused_line_row(bool bChild) {
   std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gaszFields[item_pos.ID],
                 gaszFields[rev_pos.ID]);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bChild ? "NOT ADDING" : "NOTHING DONE",
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS,
+                       bChild ? count_child_line_refused_before_parent() : "NOTHING DONE",
                        QOR_UPL_STORE_LIST);
-  if (bChild) giOccsCreatedFailed++;
 }
 
 /* The columns of the cells the line gives among those of a named option or

@@ -44,6 +44,11 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
 ** where it matches, "OCC NOT FOUND" for a delete that matches none, else
 ** "NOT ADDING". */
 const char *qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pidParent);
+/* The same for an update line refused before its parent is looked up,
+** whose matches are not known: a failed delete where the line asks one, a
+** failed update where nothing unmatched is added, else a failed creation
+** ("NOT ADDING"), as the line may add its child. The row's status word. */
+const char *qor_upl_bom_count_line_refused_before_parent(void);
 /* One matched line: its occurrence deleted when the line asks for it,
 ** else updated (substitution, details, alternates). */
 int qor_upl_bom_update_occ(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild,

@@ -469,6 +469,19 @@ const char *qor_upl_bom_count_line_refused_before_match(QOR_UPL_item_data_t *pid
   return pszWord;
 }
 
+const char *qor_upl_bom_count_line_refused_before_parent(void) {
+  if (line_asks_delete()) {
+    giOccsDeletedFailed++;
+    return "OCCURRENCE DELETE Failed";
+  }
+  if (giBomUpdateAddOccurrences == 0) {
+    giOccsUpdatedFailed++;
+    return "OCCURRENCE UPDATE Failed";
+  }
+  giOccsCreatedFailed++;
+  return "NOT ADDING";
+}
+
 int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
   QOR_TRACE_ENTER("qor_upl_bom_update_child");
   const int *piColumns = nullptr;

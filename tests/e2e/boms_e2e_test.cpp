@@ -161,6 +161,57 @@ class BomUpload : public UploadRun {
     ITK_exit_module(TRUE);
     return occurrences;
   }
+
+  /* The parent's "view" view revision of its latest revision (NULLTAG for
+  ** none), in the session read_store opened. */
+  static tag_t view_revision_of(const char *item_id) {
+    tag_t rev = latest_rev_of(item_of_id(item_id));
+    int count = 0;
+    tag_t *bvrs = nullptr;
+    EXPECT_EQ(ITEM_rev_list_bom_view_revs(rev, &count, &bvrs), 0);
+    tag_t bvr = count == 1 ? bvrs[0] : NULLTAG;
+    MEM_free(bvrs);
+    return bvr;
+  }
+
+  /* What the store holds of the item after a run: the owners of the item
+  ** and of its view revision, whether the view revision is precise, its
+  ** child items in creation order, and whether the legacy option Color is
+  ** there, as "owner/view owner/precise|imprecise/children/option|none". */
+  std::string parent_state(const char *item_id) {
+    read_store();
+    tag_t bvr = view_revision_of(item_id);
+    std::string state = shown_value(item_of_id(item_id), "owning_user") + "/";
+    if (bvr == NULLTAG) {
+      state += "no view";
+    } else {
+      logical precise = FALSE;
+      EXPECT_EQ(PS_ask_is_bvr_precise(bvr, &precise), 0);
+      state += shown_value(bvr, "owning_user") + "/" + (precise ? "precise" : "imprecise") + "/";
+      int count = 0;
+      tag_t *occs = nullptr;
+      EXPECT_EQ(PS_list_occurrences_of_bvr(bvr, &count, &occs), 0);
+      std::string children;
+      for (int i = 0; i < count; i++)
+        children += (i ? "," : "") + item_id_of(tag_value(occs[i], "child_item"));
+      MEM_free(occs);
+      state += children;
+    }
+    state += std::string("/") + (find_legacy_option(item_id, "Color") == 0 ? "option" : "none");
+    ITK_exit_module(TRUE);
+    return state;
+  }
+
+  /* The "Occs" summary rows the run printed, created, updated and deleted,
+  ** each after a "|". */
+  std::string occs_rows() const {
+    std::string rows;
+    for (const char *action : {"CREATED", "UPDATED", "DELETED"}) {
+      std::string row = summary_row(out, "Occs", action);
+      if (!row.empty()) rows += "|" + row;
+    }
+    return rows;
+  }
 };
 
 /* A two-level structure of three parents: P1 (no BOM view revision yet,
@@ -1170,4 +1221,73 @@ TEST_F(BomUpload, AChildRefusedInTheChangeStepHasItsRow) {
   ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
   EXPECT_EQ(read("again.rep"), "") << out;
   EXPECT_EQ(child_and_structure(), std::make_pair(std::string("X"), Structure{"C-1:20"}));
+}
+
+/* In the update modes a child line refused whole before its parent is
+** looked up (variant data beside its child, change columns without a
+** change, option values without their name) asks to update or delete the
+** occurrence it matches: its row and its count say that update or delete
+** failed, where the group's parent is in hand to match it as where the
+** mode alone tells (a delete, or no adding of what matches nothing). */
+TEST_F(BomUpload, UpdateLinesRefusedBeforeTheirParentSayWhatTheyAsked) {
+  make("P-1~A\nC-1~A\nC-2~A\n", "P-1~A~C-1~A~10\n");
+  const std::string head = "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo~DelFlag~LVarOptName~"
+                           "LVarOptVal~ECType\n";
+  const std::string update = "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+                             "BOM UPDATE DELETE FIELD = DelFlag\nBOM UPDATE DELETE VALUE = DEL\n";
+  const std::string no_add = "BOM UPDATE ADD OCCURRENCES = NO\n";
+  /* the line before, of the same parent, puts the parent in hand */
+  const std::string before = "P-1~A~C-1~A~10~~~~\n";
+  /* the line before updates its match */
+  const std::string updated = "|Occs UPDATED - Successfully: [0], Failed: [1]";
+  const std::string updated_after = "|Occs UPDATED - Successfully: [1], Failed: [1]";
+  const std::string deleted_after =
+      "|Occs UPDATED - Successfully: [1], Failed: [0]|Occs DELETED - Successfully: [0], Failed: [1]";
+  const std::string deleted = "|Occs DELETED - Successfully: [0], Failed: [1]";
+  const std::string variant_error = "Variant option or rule given on a line with a child";
+  const std::string change_error =
+      "No engineering change given (ECID and ECRev): the values of ECType are ignored!";
+  const std::string value_error = "No LVarOptName given: the values of LVarOptVal are ignored!";
+  struct Case {
+    const char *name;
+    std::string options, lines, refused, word, counted, error;
+  } cases[] = {
+      {"option on an update line, parent in hand", update, before, "P-1~A~C-1~A~10~~Size~S,M~\n",
+       "OCCURRENCE UPDATE Failed", updated_after, variant_error},
+      {"change type on a delete line, parent in hand", update, before,
+       "P-1~A~C-1~A~10~DEL~~~ECO\n", "OCCURRENCE DELETE Failed", deleted_after, change_error},
+      {"option value on an update line, parent in hand", update, before,
+       "P-1~A~C-1~A~10~~~S,M~\n", "OCCURRENCE UPDATE Failed", updated_after, value_error},
+      {"option on a delete line, first of its parent", update, "", "P-1~A~C-1~A~10~DEL~Size~S~\n",
+       "OCCURRENCE DELETE Failed", deleted, variant_error},
+      {"change type on an update line that adds nothing, first of its parent", update + no_add,
+       "", "P-1~A~C-1~A~10~~~~ECO\n", "OCCURRENCE UPDATE Failed", updated, change_error},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("upd.txt", c.options + head + c.lines + c.refused);
+    ASSERT_EQ(run(std::string("-i=upd.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("upd.rep"), head + c.refused) << out;
+    EXPECT_TRUE(contains(read("upd.log"), c.error)) << read("upd.log");
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_TRUE(contains(rows.back(), c.word)) << out;
+    EXPECT_FALSE(contains(rows.back(), "NOT ADDING")) << out;
+    EXPECT_EQ(occs_rows(), c.counted) << out;
+    EXPECT_EQ(parent_state("P-1"), "admin/admin/imprecise/C-1/none") << out;
+  }
+}
+
+/* Where the line's parent is not in hand and the line would add what it
+** matches nothing, only the parent's structure tells whether it updates or
+** adds: the refused line stays counted as the occurrence not added. */
+TEST_F(BomUpload, UpdateLineRefusedBeforeAnUnknownParentStaysAnAddNotMade) {
+  make("P-1~A\nC-1~A\n", "P-1~A~C-1~A~10\n");
+  const std::string head = "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo~ECType\n";
+  write("upd.txt", "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n" + head +
+                       "P-1~A~C-2~A~20~ECO\n");
+  ASSERT_EQ(run(std::string("-i=upd.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("upd.rep"), head + "P-1~A~C-2~A~20~ECO\n") << out;
+  EXPECT_EQ(occs_rows(), "|Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]") << out;
+  EXPECT_EQ(parent_state("P-1"), "admin/admin/imprecise/C-1/none") << out;
 }
