@@ -448,6 +448,15 @@ int create_item_no_bom(void) {
   }
   int iResult = 0;
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
+  /* a line that may update what it finds starts after a mark of the store,
+  ** to which it goes back when it fails (a mark that cannot be placed is
+  ** the line's error: nothing is looked up then) */
+  const bool bMayUpdate = pifd->coOptions.UpdateItems || pifd->coOptions.UpdateRevs;
+  if (bMayUpdate && QOR_UPL_ITEMS_start_found_work() != 0) {
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("create_item_no_bom( no mark )");
+    return 1;
+  }
   if (gpszSearchForItemsBy == nullptr || *gpszSearchForItemsBy == '\0') {
     QOR_UPL_create_options_t *pco = &pifd->coOptions;
     iResult = qor_upl_get_item_data(pifd->pidItem, pco, szStatus);
@@ -472,6 +481,7 @@ int create_item_no_bom(void) {
     MEM_free(ptItems);
     QOR_LST_ptr_free(&plItems);
   }
+  if (bMayUpdate) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   QOR_TRACE_LEAVE();
   return iResult;
 }

@@ -247,6 +247,19 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
                                            QOR_UPL_items_made_t *pMade,
                                            const QOR_UPL_held_line_t *pHeldLine);
 
+/* The work of an items-mode line on what existed before it. The line's
+** work starts after a mark of the store (QOR_UPL_ITEMS_start_found_work;
+** 0, or the failure to place it, an error of the line), and the item code
+** notes every found item or revision (not one the line made or copied)
+** that the line changes. QOR_UPL_ITEMS_end_found_work ends the mark: a
+** failed line (bFailed) that changed any of them goes back to it, so that
+** the line fed back finds them as they were; each whose update counted as
+** done gets a row "UPDATE UNDONE" and its update counts as failed. Any
+** other line keeps its work. Outside such a line nothing is noted. */
+int QOR_UPL_ITEMS_start_found_work(void);
+void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone);
+void QOR_UPL_ITEMS_end_found_work(int bFailed);
+
 /* ---- item lookup and same-item tests ---- */
 
 /* The line's item by id, .KEY columns or key string; created when missing

@@ -282,7 +282,10 @@ static void update_item(item_line_t *pil, int *piIdChanged) {
   if (check_update_access(pil, pidItem->ItemTag, &pidItem->ItemAccessData, "ITEM",
                           &giItemsUpdatedFailed) != 0)
     return;
-  if (qor_upl_set_item_details(pidItem, pil->pszStatus, piIdChanged) != 0) {
+  int iFailed = qor_upl_set_item_details(pidItem, pil->pszStatus, piIdChanged) != 0;
+  /* the item a Save As copied is not changed: its copy is */
+  if (!giNewItem && !pil->bCopyMade) QOR_UPL_ITEMS_note_found_change(pidItem->ItemTag, !iFailed);
+  if (iFailed) {
     count_update_failure(giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed");
     if (giNewItem) {
       giItemsCreatedErrors++;
@@ -305,7 +308,9 @@ static void update_rev(item_line_t *pil, int *piIdChanged) {
                           &giRevsUpdatedFailed) != 0)
     return;
   bool bNew = giNewRev || giNewItem;
-  if (qor_upl_set_rev_details(pidItem, pil->pszStatus, piIdChanged) > 0) {
+  int iFailed = qor_upl_set_rev_details(pidItem, pil->pszStatus, piIdChanged) > 0;
+  if (!bNew && !pil->bCopyMade) QOR_UPL_ITEMS_note_found_change(pidItem->RevTag, !iFailed);
+  if (iFailed) {
     count_update_failure(bNew ? "REV Errors" : "REV UPDATE Failed");
     if (bNew) {
       giRevsCreatedErrors++;

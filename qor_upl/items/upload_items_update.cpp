@@ -12,11 +12,13 @@
 ** State written here: the summary counters of item and revision updates,
 ** the attachment records' system data (filled once per run from the
 ** header) and, for the length of a details step, VERBOSE OUTPUT while
-** result rows are switched off.
+** result rows are switched off; for an items-mode line, its mark and the
+** found items and revisions it changed (sFoundWork).
 */
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "items/upload_items_engine.h"
 #include "projects/upload_projects_engine.h"
@@ -27,6 +29,7 @@
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -360,6 +363,7 @@ int QOR_UPL_ITEMS_update_item(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
     if (iFailed && giNewItem) giItemsCreatedErrors++;
     else if (iFailed) giItemsUpdatedFailed++;
     else if (!giNewItem) giItemsUpdated++;
+    if (!giNewItem) QOR_UPL_ITEMS_note_found_change(pidItem->ItemTag, !iFailed);
     const char *pszWord = iFailed ? (giNewItem ? "ITEM Errors" : "ITEM UPDATE Failed")
                                   : (giNewItem ? nullptr : "ITEM UPDATED");
     if (!giVerboseOutput && pszWord != nullptr) status_word(pszStatus, pszWord);
@@ -382,10 +386,70 @@ int QOR_UPL_ITEMS_update_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
     if (iFailed && bNew) giRevsCreatedErrors++;
     else if (iFailed) giRevsUpdatedFailed++;
     else if (!bNew) giRevsUpdated++;
+    if (!bNew) QOR_UPL_ITEMS_note_found_change(pidItem->RevTag, !iFailed);
     const char *pszWord =
         iFailed ? (bNew ? "REV Errors" : "REV UPDATE Failed") : (bNew ? nullptr : "REV UPDATED");
     if (!giVerboseOutput && pszWord != nullptr) status_word(pszStatus, pszWord);
   }
   QOR_TRACE_LEAVE();
   return iFailed;
+}
+
+/* ---- the work of an items-mode line on what existed before it ---- */
+
+/* A found item or revision the line changed; bDone: its update counted
+** as done. */
+typedef struct {
+  tag_t tObject;
+  bool bDone;
+} found_change_t;
+
+static struct {
+  bool bOn; /* a line's work is under way */
+  QOR_UPL_line_mark_t mark;
+  std::vector<found_change_t> changes;
+} sFoundWork;
+
+int QOR_UPL_ITEMS_start_found_work(void) {
+  sFoundWork.changes.clear();
+  sFoundWork.bOn = false;
+  int iStatus = QOR_UPL_mark_line_work(&sFoundWork.mark);
+  sFoundWork.bOn = iStatus == 0;
+  return iStatus;
+}
+
+void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone) {
+  if (!sFoundWork.bOn || tObject == NULLTAG) return;
+  for (found_change_t &change : sFoundWork.changes) {
+    if (change.tObject != tObject) continue;
+    change.bDone = change.bDone || bDone;
+    return;
+  }
+  sFoundWork.changes.push_back({tObject, bDone});
+}
+
+/* The row of a found object whose update went back with its line: its
+** type and name as the store holds them again, an item at the line's
+** first level, a revision one deeper. */
+static void write_update_undone_row(tag_t tObject) {
+  QOR_UPL_clear_line();
+  QOR_UPL_object_data_t odObject;
+  odObject.tObject = tObject;
+  QOR_UPL_init_object_data(&odObject);
+  QOR_UPL_get_object_data(&odObject, 1);
+  gpolOutputLine->iIndent = odObject.lIsRev ? 1 : 0;
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+}
+
+void QOR_UPL_ITEMS_end_found_work(int bFailed) {
+  if (!sFoundWork.bOn) return;
+  sFoundWork.bOn = false;
+  std::vector<found_change_t> changes;
+  changes.swap(sFoundWork.changes);
+  if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && !changes.empty())) return;
+  int iIndent = gpolOutputLine->iIndent;
+  for (const found_change_t &change : changes)
+    if (change.bDone) write_update_undone_row(change.tObject);
+  gpolOutputLine->iIndent = iIndent;
 }

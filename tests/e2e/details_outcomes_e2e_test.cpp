@@ -270,7 +270,8 @@ TEST_F(DetailsOutcomes, TheProgramsOwnCodesShowTheirOwnText) {
 /* One failing step of an existing item's details (a property column, the
 ** system data, the owner, the check-out) fails the item in its row, its
 ** counter and the repeat file; what the line's steps did set before the
-** failure is in the store. */
+** failure is taken back with it: the item, and its master form, are as
+** they were. */
 TEST_F(DetailsOutcomes, AFailingDetailStepFailsTheItem) {
   store.site("Remote1", 101);
   const std::string too_long(300, 'd');
@@ -281,13 +282,13 @@ TEST_F(DetailsOutcomes, AFailingDetailStepFailsTheItem) {
   } cases[] = {
       {"property column", "", "I:object_desc~Name", "{long}~n1", "old", nullptr},
       {"system data", "", "Name", "{long}", "old", nullptr},
-      {"owner", "", "I:object_desc~Owner", "set before~nobody", "set before", nullptr},
+      {"owner", "", "I:object_desc~Owner", "set before~nobody", "old", nullptr},
       {"check-out", "CREATE CICO = ON\nUPDATE REMOTE OBJECTS = ON\n", "I:object_desc",
-       "set before", "set before", nullptr},
+       "set before", "old", nullptr},
       /* an attachment whose owner step fails: failed in its counter, its
-      ** property column stored */
+      ** property column taken back */
       {"owner after an attachment column", "", "ATTACHMENT:object_desc~Owner", "form text~nobody",
-       "old", "form text"},
+       "old", ""},
   };
   int n = 0;
   for (const Case &c : cases) {

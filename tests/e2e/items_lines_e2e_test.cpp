@@ -14,6 +14,8 @@
 #include "velmora/item.h"
 #include "velmora/itk.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora_fixture.h"
 
 namespace {
 
@@ -55,6 +57,11 @@ class ItemLines : public qor_test::UploadRun {
   }
   std::string text(tag_t object, const char *property) {
     return qor_test::text_value(object, property);
+  }
+  int status_count(tag_t object) {
+    int n = -1;
+    EXPECT_EQ(POM_length_of_attr(object, qor_test::attr_of("release_status_list", "WorkspaceObject"), &n), 0);
+    return n;
   }
 };
 
@@ -449,4 +456,45 @@ TEST_F(ItemLines, ARemovedNewItemTakesTheStatusesItWasGiven) {
   read_store();
   EXPECT_EQ(qor_test::tag_values(item("N-1"), "release_status_list").size(), 1u);
   EXPECT_EQ(qor_test::objects_with_value("ReleaseStatus", "name", "Released").size(), 2u);
+}
+
+/* A found item and revision that a failed line updated are as they were:
+** the line goes back to the point before it changed them, the item whose
+** update counted as done gets a row UPDATE UNDONE and counts as failed,
+** and the revision's half-made change goes too. Fed back without the
+** fault, the line updates both once; a line that succeeds keeps all. */
+TEST_F(ItemLines, AFailedLineLeavesTheItemAndRevisionItUpdatedAsTheyWere) {
+  write("seed.txt", "!~ItemID~RevID~ItemName~RevName\nU4~A~OldItemName~OldRevName\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~ItemName~RevName~Status~ReleaseDate\n";
+  const std::string line = "U4~A~NewItemName~NewRevName~Approved~not a date\n";
+  write("data.txt", header + line);
+  ASSERT_EQ(run("-i=data.txt -m=UPDATE_FULL"), 0) << out << err;
+  const std::vector<std::string> rows = result_rows(out, true);
+  ASSERT_EQ(rows.size(), 3u) << out;
+  EXPECT_TRUE(contains(rows[1], ".ItemRevision U4 / A REV FOUND, REV UPDATE Failed")) << out;
+  EXPECT_EQ(rows[2], "Item U4 UPDATE UNDONE -") << out;
+  EXPECT_TRUE(contains(read("data.log"), "The date 'not a date' does not match the format"))
+      << read("data.log");
+  EXPECT_EQ(qor_test::summary_row(out, "Items", "UPDATED"),
+            "Items UPDATED - Successfully: [0], Failed: [1]")
+      << out;
+  EXPECT_EQ(qor_test::summary_row(out, "Revs", "UPDATED"),
+            "Revs UPDATED - Successfully: [0], Failed: [1]")
+      << out;
+  EXPECT_EQ(read("data.rep"), header + line);
+  read_store();
+  EXPECT_EQ(text(item("U4"), "object_name"), "OldItemName");
+  EXPECT_EQ(text(rev("U4", "A"), "object_name"), "OldRevName");
+  EXPECT_EQ(status_count(rev("U4", "A")), 0);
+  ITK_exit_module(TRUE);
+
+  write("again.txt", header + "U4~A~NewItemName~NewRevName~Approved~01-Jan-2026 10:00\n");
+  ASSERT_EQ(run("-i=again.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_FALSE(contains(out, "UNDONE")) << out;
+  read_store();
+  EXPECT_EQ(text(item("U4"), "object_name"), "NewItemName");
+  EXPECT_EQ(text(rev("U4", "A"), "object_name"), "NewRevName");
+  EXPECT_EQ(status_count(rev("U4", "A")), 1);
 }
