@@ -44,6 +44,20 @@ const char *QOR_UPL_kivra_object_word(void) {
   return qor_text_or_empty(gpszKivraICOClassifyObject);
 }
 
+/* Keeps the type and name of the current row, the ICO row: the row that
+** says the line's ICO work was taken back names what it names. */
+static void keep_ico_row(QOR_UPL_kivra_data_t *picsdKivra) {
+  picsdKivra->sIcoRowType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]);
+  picsdKivra->sIcoRowName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
+}
+
+/* The line changed an ICO or a classification that was there before it:
+** a line that then fails goes back to its mark. */
+static void note_found_changed(QOR_UPL_kivra_data_t *picsdKivra) {
+  picsdKivra->bIcoChanged = true;
+  keep_ico_row(picsdKivra);
+}
+
 int QOR_UPL_kivra_set_details(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_TRACE_ENTER("QOR_UPL_kivra_set_details");
   int iStatus = QOR_CALL(ICS_set_values_for_classification_obj(picsdKivra->t_ico_tag, giKivraAttrCount, gppszKivraAttrNames,
@@ -98,8 +112,7 @@ int QOR_UPL_kivra_create_ico(QOR_UPL_kivra_data_t *picsdKivra) {
   add_status("ICO CREATED");
   giKivraICOCreated++;
   picsdKivra->t_made_ico = picsdKivra->t_ico_tag;
-  picsdKivra->sMadeIcoType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]);
-  picsdKivra->sMadeIcoName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
+  keep_ico_row(picsdKivra);
   iStatus = QOR_UPL_kivra_set_details(picsdKivra);
   if (iStatus != 0) {
     remove_new_ico(picsdKivra, "setting attributes");
@@ -233,8 +246,12 @@ static tag_t ico_of_puid(const char *pszPUID) {
 static int update_one(QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
   picsdKivra->t_ico_tag = tICO;
   int iStatus = QOR_UPL_kivra_set_details(picsdKivra);
-  if (iStatus != 0) giKivraICOUpdatedFailed++;
-  else giKivraICOUpdated++;
+  if (iStatus != 0) {
+    giKivraICOUpdatedFailed++;
+  } else {
+    giKivraICOUpdated++;
+    note_found_changed(picsdKivra);
+  }
   return iStatus;
 }
 
@@ -418,8 +435,10 @@ int QOR_UPL_kivra_unclassify_wso(QOR_UPL_kivra_data_t *picsdKivra) {
   int iStatus = QOR_UPL_kivra_get_object_icos(picsdKivra, &iIcoCount, &ptICOs);
   QOR_FREE(ptICOs);
   int iRemoveStatus = 0;
-  for (int i = 0; iStatus == 0 && iRemoveStatus == 0 && i < iIcoCount; i++)
+  for (int i = 0; iStatus == 0 && iRemoveStatus == 0 && i < iIcoCount; i++) {
     iRemoveStatus = QOR_CALL(ICS_remove_classification(picsdKivra->t_wso_tag));
+    if (iRemoveStatus == 0) note_found_changed(picsdKivra);
+  }
   const char *pszWord = QOR_UPL_kivra_object_word();
   if (iStatus == 0 && iRemoveStatus == 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "%s UNCLASSIFIED", pszWord);
@@ -486,7 +505,9 @@ int QOR_UPL_kivra_delete_ico(QOR_UPL_kivra_data_t *picsdKivra) {
     tWso = NULLTAG;
     QOR_drop_errors_since(iMark);
   }
-  if (tWso != NULLTAG && QOR_CALL(ICS_delete_reference_to_ico(tObject)) != 0) {
+  bool bReferenceKept = tWso != NULLTAG && QOR_CALL(ICS_delete_reference_to_ico(tObject)) != 0;
+  if (tWso != NULLTAG && !bReferenceKept) note_found_changed(picsdKivra);
+  if (bReferenceKept) {
     iStatus = delete_not_done(iMark, "ICO DELETE FAILED", &giKivraICODeletedFailed,
                               "Failed to delete references to ICO [%d]", (int)tObject);
   } else if (QOR_CALL(ICS_delete_classification_object(tObject)) != 0) {

@@ -45,8 +45,9 @@ typedef struct QOR_UPL_kivra_data_s {
   QOR_UPL_line_mark_t itemMark; /* placed before the line's item step */
   bool bFoundUpdated;           /* the item step changed the item or revision it found */
   tag_t t_made_ico;             /* the ICO the line made and holds; NULLTAG when none */
-  std::string sMadeIcoType;     /* the type and name of its row, as the row shows them */
-  std::string sMadeIcoName;
+  bool bIcoChanged;             /* the line changed an ICO or classification it found */
+  std::string sIcoRowType;      /* the type and name of the ICO row, as the row shows them */
+  std::string sIcoRowName;
 } QOR_UPL_kivra_data_t;
 
 /* ---- the line (upload_kivra_line.cpp) ---- */

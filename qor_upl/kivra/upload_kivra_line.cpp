@@ -78,32 +78,41 @@ static int mark_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 }
 
 /* The end of the line's ICO work. A line that failed while it still holds
-** an ICO it made (its delete refused, or a later step of the line failed)
-** goes back to the mark placed before that work, so that the ICO goes
-** whatever its delete answered and the line fed back makes it once: a row
-** of the ICO's own says so, and what the work counted as done counts as
-** failed. Any other line keeps its work. */
+** an ICO it made (its delete refused, or a later step of the line failed),
+** or after it changed an ICO or a classification it found (an update of
+** several ICOs of which one failed, an unclassify or delete that stopped
+** part way), goes back to the mark placed before that work: the ICO it
+** made goes whatever its delete answered, so that the line fed back makes
+** it once, and what it found is as it was. A row of the ICO's own says so,
+** and what the work counted as done counts as failed. Any other line
+** keeps its work. */
 static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
-  bool bTakeBack = giLineRepeated && picsdKivra->t_made_ico != NULLTAG;
+  bool bMade = picsdKivra->t_made_ico != NULLTAG;
+  bool bTakeBack = giLineRepeated && (bMade || picsdKivra->bIcoChanged);
   if (!QOR_UPL_end_line_work(&picsdKivra->mark, bTakeBack)) return;
   picsdKivra->t_made_ico = NULLTAG;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, picsdKivra->sMadeIcoType.c_str(), QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->sMadeIcoName.c_str(), QOR_UPL_STORE_REPLACE);
-  add_status("OBJECT REMOVED");
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, picsdKivra->sIcoRowType.c_str(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->sIcoRowName.c_str(), QOR_UPL_STORE_REPLACE);
+  add_status(bMade ? "OBJECT REMOVED" : "UPDATE UNDONE");
   QOR_UPL_write_line();
 }
 
 /* The end of the line's item step. A failed line whose item step changed
-** the item or revision it found, and made nothing, goes back to the mark
-** placed before that step, so that the line fed back finds them as they
-** were: a row of the item's own says so, and the update counts as failed.
-** What the step made goes by its own removal; any other line keeps the
-** work. */
+** the item or revision it found goes back to the mark placed before that
+** step, so that the line fed back finds them as they were: a row of the
+** item's own says so, and the update counts as failed. A revision the
+** step made of that item goes first, by its own removal and row (the roll
+** back then keeps it gone); when that removal failed, the line keeps the
+** step's work. A new item goes by its own removal with all it holds; any
+** other line keeps the work. */
 static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
-  const QOR_UPL_items_made_t &made = picsdKivra->made;
-  bool bTakeBack = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
-                   made.tRev == NULLTAG && made.iCopyMode == 0;
-  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bTakeBack)) return;
+  QOR_UPL_items_made_t &made = picsdKivra->made;
+  bool bFoundChanged = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
+                       made.iCopyMode == 0;
+  if (bFoundChanged && made.tRev != NULLTAG &&
+      QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made) != 0)
+    bFoundChanged = false;
+  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bFoundChanged)) return;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  Item", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->pidItem->ItemID, QOR_UPL_STORE_APPEND);
@@ -130,6 +139,7 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.itemMark.iMark = icsdKivra.itemMark.iKeptCounts = 0;
   icsdKivra.bFoundUpdated = false;
   icsdKivra.t_made_ico = NULLTAG;
+  icsdKivra.bIcoChanged = false;
 
   if (!qor_is_empty(icsdKivra.psz_ics_class_id)) {
     QOR_UPL_kivra_get_ico(&icsdKivra);
@@ -471,6 +481,8 @@ static int no_item_path(QOR_UPL_kivra_data_t *picsdKivra) {
     }
     /* an ICO left as it is must hold what the line gives */
     if (!giKivraUpdateICO) return QOR_UPL_kivra_check_values_held(picsdKivra);
+    int iStatus = mark_ico_work(picsdKivra);
+    if (iStatus != 0) return iStatus;
     if (std::strcmp(picsdKivra->psz_ics_class_id, QOR_UPL_KIVRA_DELETE) == 0)
       return QOR_UPL_kivra_delete_ico(picsdKivra);
     return QOR_UPL_kivra_update_ico(picsdKivra);

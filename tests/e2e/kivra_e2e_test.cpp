@@ -188,8 +188,10 @@ TEST_F(KivraUpload, TheSameClassAndValuesAreFoundNotAddedAgain) {
 }
 
 /* ALL ICOS sets the values of every ICO of the item, an ICO of another
-** class failing on its own; SINGLE ICO ONLY refuses an item with two ICOs
-** and changes nothing. */
+** class failing on its own: the line fails, and goes back whole, the ICOs
+** it had set as they were (UPDATE UNDONE, their updates counted as
+** failed); SINGLE ICO ONLY refuses an item with two ICOs and changes
+** nothing. */
 TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
   ASSERT_EQ(kivra("bolts.txt",
                   "KIVRA UPDATE ICO = OFF\n"
@@ -215,7 +217,8 @@ TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
             0)
       << out << err;
   EXPECT_TRUE(contains(out, "1 ITEM ICO UPDATES Failed, 2 ITEM ICOs UPDATED")) << out;
-  EXPECT_TRUE(contains(out, summary("KivraICO", "UPDATED", "Successfully: [2], \tFailed: [1]")))
+  EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
+  EXPECT_TRUE(contains(out, summary("KivraICO", "UPDATED", "Successfully: [0], \tFailed: [3]")))
       << out;
   EXPECT_TRUE(contains(read("all.rep"), "P-1~A~C100~new")) << read("all.rep");
 
@@ -229,8 +232,8 @@ TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
 
   read_store();
   EXPECT_EQ(stored_icos(), (std::vector<std::string>{
-                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"new\""),
-                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"new\""),
+                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"old\""),
+                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"older\""),
                                ico("P-1", "C200", "Item:P-1", "\"2000\"", "\"nut\""),
                                ico("P-2", "C100", "Item:P-2", "\"1000\"", "\"x\""),
                                ico("P-2", "C100", "Item:P-2", "\"1000\"", "\"y\""),
@@ -400,33 +403,112 @@ TEST_F(KivraUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
 
 /* A found item that the line updates (UPDATE ITEMS on) and whose
 ** classification then fails is as it was: the line goes back, a row of the
-** item's own says UPDATE UNDONE and the update counts as failed. Fed back
+** item's own says UPDATE UNDONE and the update counts as failed. A new
+** revision the line made of it goes, in a row of its own. Fed back
 ** without the fault, the line updates and classifies the item once. */
 TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
-  write("items.txt", "!~ItemID~RevID~Name~Desc\nU-1~A~Old~d\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-  const std::string data =
-      "UPDATE ITEMS = ON\n!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\nU-1~A~New~dd~C100~x\n";
-  write("fail.txt", "CREATE ITEMS = ON\nCREATE REVS = ON\n" + data);
-  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject"), 0) << out << err;
-  EXPECT_TRUE(contains(out, "CLASSIFY ITEM Failed")) << out;
-  EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
-  EXPECT_TRUE(contains(
-      out, summary("Items", "UPDATED", "Successfully: [0], \tFailed: [1]")))
-      << out;
-  EXPECT_EQ(read("fail.rep"), "!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\nU-1~A~New~dd~C100~x\n");
-  read_store();
-  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_name"), "Old");
-  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_desc"), "d");
-  EXPECT_TRUE(icos_of(item_of("U-1")).empty());
-  ITK_exit_module(TRUE);
+  const struct {
+    const char *item, *rev, *made_row, *revs_created;
+  } cases[] = {
+      {"U-1", "A", "", ""},
+      {"U-2", "B", "REV REMOVED", "Successfully: [0], \tFailed: [1]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    write("items.txt", std::string("!~ItemID~RevID~Name~Desc\n") + c.item + "~A~Old~d\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    const std::string header = "!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\n";
+    const std::string line = std::string(c.item) + "~" + c.rev + "~New~dd~C100~x\n";
+    write("fail.txt", "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\n" + header + line);
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject"), 0)
+        << out << err;
+    EXPECT_TRUE(contains(out, "CLASSIFY ITEM Failed")) << out;
+    EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
+    EXPECT_TRUE(contains(out, c.made_row)) << out;
+    EXPECT_TRUE(contains(out, summary("Items", "UPDATED", "Successfully: [0], \tFailed: [1]")))
+        << out;
+    if (c.revs_created[0] != '\0') {
+      EXPECT_TRUE(contains(out, summary("Revs", "CREATED", c.revs_created))) << out;
+    }
+    EXPECT_TRUE(contains(out, "\nFinished with [")) << out;
+    EXPECT_EQ(read("fail.rep"), header + line);
+    read_store();
+    EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_name"), "Old");
+    EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_desc"), "d");
+    EXPECT_EQ(qor_test::rev_id_of(latest_rev_of(c.item)), "A");
+    EXPECT_TRUE(icos_of(item_of(c.item)).empty());
+    ITK_exit_module(TRUE);
 
-  ASSERT_EQ(kivra("again.txt", "UPDATE ITEMS = ON\n" + read("fail.rep")), 0) << out << err;
-  EXPECT_EQ(read("again.rep"), "") << out;
-  read_store();
-  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_name"), "New");
-  EXPECT_EQ(qor_test::text_value(item_of("U-1"), "object_desc"), "dd");
-  EXPECT_EQ(icos_of(item_of("U-1")).size(), 1u);
+    ASSERT_EQ(kivra("again.txt", "UPDATE ITEMS = ON\n" + read("fail.rep")), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_name"), "New");
+    EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_desc"), "dd");
+    EXPECT_EQ(qor_test::rev_id_of(latest_rev_of(c.item)), c.rev);
+    EXPECT_EQ(icos_of(item_of(c.item)).size(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line that changed ICOs or a classification that were there before it
+** and then failed part way leaves them as they were: an update of all the
+** item's ICOs whose second setting fails, an unclassify whose second
+** removal fails, a delete by PUID whose ICO stays after its link went. A
+** row of the ICO's own says UPDATE UNDONE, what was counted as done counts
+** as failed, and the line, in the repeat file, runs whole when fed back. */
+TEST_F(KivraUpload, AFailedLineLeavesTheIcosItChangedAsTheyWere) {
+  const struct {
+    const char *item, *data, *fail_call, *word, *counts;
+  } cases[] = {
+      {"K-1",
+       "KIVRA UPDATE ICO OPTION = ALL ICOS\n!~ItemID~RevID~IcsClassID~IcsAttr:1000\nK-1~A~C100~x\n",
+       "ICS_set_values_for_classification_obj#2", "1 ITEM ICO UPDATES Failed",
+       "KivraICO UPDATED Successfully: [0], \tFailed: [2]"},
+      {"K-2", "!~ItemID~RevID~IcsClassID\nK-2~A~UNCLASSIFY\n", "ICS_remove_classification#2",
+       "ITEM UNCLASSIFY Failed", ""},
+      {"K-3", "!~IcoPUID~IcsClassID\n{PUID}~DELETE\n", "ICS_delete_classification_object",
+       "ICO DELETE FAILED", "KivraICO DELETED Successfully: [0], \tFailed: [1]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.item);
+    const std::string item = c.item;
+    ASSERT_EQ(kivra("seed.txt", "KIVRA UPDATE ICO = OFF\n!~ItemID~RevID~IcsClassID~IcsAttr:1000\n" +
+                                    item + "~A~C100~a\n" + item + "~A~C100~b\n"),
+              0)
+        << out << err;
+    read_store();
+    std::vector<tag_t> before = icos_of(item_of(c.item));
+    ASSERT_EQ(before.size(), 2u);
+    std::string data = c.data;
+    if (data.find("{PUID}") != std::string::npos)
+      data.replace(data.find("{PUID}"), 6, puid_of(before[0]));
+    ITK_exit_module(TRUE);
+
+    write("fail.txt", data);
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA", std::string("VELMORA_FAIL_CALL=") + c.fail_call), 0)
+        << out << err;
+    EXPECT_TRUE(contains(out, c.word)) << out;
+    EXPECT_EQ(count_of(out, "UPDATE UNDONE"), 1u) << out;
+    if (c.counts[0] != '\0') {
+      std::string label = std::string(c.counts).substr(0, 8);
+      std::string action = std::string(c.counts).substr(9, std::string(c.counts).find(" Succ") - 9);
+      std::string counts = std::string(c.counts).substr(std::string(c.counts).find("Succ"));
+      EXPECT_TRUE(contains(out, summary(label.c_str(), action.c_str(), counts.c_str()))) << out;
+    }
+    const std::string rep = read("fail.rep");
+    EXPECT_EQ(rep, data.substr(data.find('!'))) << out;
+    read_store();
+    std::vector<tag_t> after = icos_of(item_of(c.item));
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(value_of(after[0]), "a");
+    EXPECT_EQ(value_of(after[1]), "b");
+    ITK_exit_module(TRUE);
+
+    write("again.txt", data);
+    ASSERT_EQ(run("-i=again.txt -m=KIVRA"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+  }
 }
 
 /* What a line does with an item by the item's classification and the

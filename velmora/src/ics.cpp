@@ -232,6 +232,7 @@ static int unlink_ico(tag_t wso, tag_t ico, tag_t relation) {
 
 int ICS_remove_classification(tag_t wso) {
   if (int status = need_session()) return status;
+  if (int status = injected_failure("ICS_remove_classification")) return status;
   if (!is_stored(wso, "WorkspaceObject")) return store_fail(VM_ics_not_a_wsobject);
   std::vector<tag_t> links;
   if (int status = classification_links(wso, NULLTAG, &links)) return store_fail(status);
