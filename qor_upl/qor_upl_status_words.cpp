@@ -132,6 +132,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"CREATE BVR Failed", NOT_DONE},
     {"SAVE BVR Failed", NOT_DONE},
     {"BVR REMOVED", NOT_DONE}, /* a new view revision of a failed line, deleted again */
+    {"BVR NOW PRECISE", DONE}, /* a found view revision switched as SET BOMS PRECISE asks */
+    {"BVR NOW IMPRECISE", DONE},
     {"REMOVE OCCS Failed", NOT_DONE},
     {"OCCS DELETE UNDONE", NOT_DONE}, /* a structure a failed group emptied, whole again */
     {"[*] Occs Restored", NOTE},

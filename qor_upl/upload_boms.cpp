@@ -31,7 +31,9 @@
 ** release its change revision alone) are refused whole on a line that
 ** takes no change. An update line refused before its
 ** match says in its row and counts what it would have done to the
-** structure. A child line that fails (or
+** structure; so does one refused whole before its parent is looked up,
+** by the group's parent in hand, else by what the mode and the line ask.
+** A child line that fails (or
 ** had an error before) after adding its occurrences takes them away again,
 ** with the items its lookups made, so that its repeat line fed back adds
 ** them once, and the next line naming its child looks it up afresh as it
@@ -40,7 +42,10 @@
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
 ** child that fails keeps nothing of its variant option and rule: an option
-** it made, changed or deleted is as it was. A line whose
+** it made, changed or deleted is as it was; nor, outside REPLACE ALL
+** OCCURRENCES, of the parent it found and updated, nor of the view it found
+** (a precision switch, a pre-delete), each taken back in a row "UPDATE
+** UNDONE" (sEarlyMark). A line whose
 ** occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
@@ -61,7 +66,8 @@
 ** companions; sWholeGroup, the mark and the lines done of a group whose
 ** lines make its structure whole, sCallerLine, what the child step of a
 ** mode's own line callback left open for that line's end, and
-** sbGroupLineDone, written here only; gszReleaseStatus, emptied at the start of every line so that
+** sbGroupLineDone and sEarlyMark, written here only; gszReleaseStatus,
+** emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
@@ -435,9 +441,51 @@ void qor_upl_bom_end_last_parent(void) {
   end_group_structure(&gBomState.idParent);
 }
 
+/* The early mark of a line without a child that makes an option or rule:
+** the mark of its option and rule (qor_upl_bom_start_variant_line) placed
+** before the work the line does to its found parent, so that a line that
+** fails keeps none of it either: the parent's update (outside REPLACE ALL
+** OCCURRENCES, whose group places a mark of its own before the view) and
+** the view's work (a precision switch, in the update modes the
+** pre-delete). A parent or view the line makes ends it there: what is
+** made goes as a whole when the line fails (remove_items_made_by_line,
+** remove_bvr_made_by_line). Reset at every line; written by the parent and
+** view steps, parent_only_line and end_early_mark_of_line only. */
+static struct {
+  bool bPlaced;        /* the line's mark is the early one */
+  bool bRolledBack;    /* the store went back to it */
+  bool bParentUpdated; /* the parent was updated since */
+  bool bViewGot;       /* the parent's view was got since */
+  int iUpdatesAtMark;  /* the items and revisions updated at the mark */
+} sEarlyMark;
+
+/* Places the early mark, unless it is placed; 0, or the status of a mark
+** that could not be placed (recorded for the line). */
+static int place_early_mark(void) {
+  if (sEarlyMark.bPlaced) return 0;
+  int iStatus = qor_upl_bom_start_variant_line();
+  if (iStatus != 0) return iStatus;
+  sEarlyMark.bPlaced = true;
+  sEarlyMark.iUpdatesAtMark = giItemsUpdated + giRevsUpdated;
+  return 0;
+}
+
+/* After a step of the parent under the early mark: a step that made what
+** it works on, or failed, ends the mark, keeping the store; else an update
+** it made is noted for a line that fails. */
+static void settle_early_mark(bool bKeep) {
+  if (!sEarlyMark.bPlaced) return;
+  if (!bKeep) {
+    qor_upl_bom_end_variant_line(&gBomState.idParent, false);
+    sEarlyMark = {};
+    return;
+  }
+  if (giItemsUpdated + giRevsUpdated > sEarlyMark.iUpdatesAtMark) sEarlyMark.bParentUpdated = true;
+}
+
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
-static void start_new_parent(void) {
+static void start_new_parent(bool bOptionLine) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   start_whole_group(geBomUpdateMode == 1);
   ps->sgiSameParentCount = 0;
@@ -458,12 +506,17 @@ static void start_new_parent(void) {
   ps->sgiFirstParent = 0;
   giNewBvr = 0;
 
+  /* the update of a found parent goes with an option line that fails */
+  int iStatus = bOptionLine && geBomUpdateMode != 1 ? place_early_mark() : 0;
   giCheckSameItem = 0;
   giOutputDisabled = 1;
-  int iStatus =
-      qor_upl_bom_get_parent(&ps->idParent, ps->iParentKeyFieldsCount, ps->piParentKeyFields);
+  if (iStatus == 0)
+    iStatus =
+        qor_upl_bom_get_parent(&ps->idParent, ps->iParentKeyFieldsCount, ps->piParentKeyFields);
   giOutputDisabled = 0;
   giCheckSameItem = 1;
+  settle_early_mark(iStatus == 0 && ps->idParent.ItemTag != NULLTAG &&
+                    ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG);
   if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
     ps->sgiBadParent = 0;
   } else {
@@ -543,8 +596,14 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
       QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
     }
     int iDeletedBefore = giOccsDeleted;
+    int iNewBvrBefore = giNewBvr;
     int iStatus = place_group_mark();
+    if (iStatus == 0 && !bChild) {
+      iStatus = place_early_mark();
+      sEarlyMark.bViewGot = sEarlyMark.bPlaced;
+    }
     if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent);
+    settle_early_mark(iStatus == 0 && giNewBvr == iNewBvrBefore);
     settle_group_mark(iStatus == 0, iDeletedBefore);
     if (iStatus != 0) ps->sgiBadParent = 1;
     else QOR_UPL_get_or_set_site(pidParent->BvrTag, 1);
@@ -958,19 +1017,28 @@ static bool refuse_parent_values_not_held(bool bSameParent) {
   return true;
 }
 
+static void say_columns_taken_by_line(bool bViewMade);
+
 /* A later line of the group that names only the parent and makes an
 ** option or rule gives the parent's values as well: where the options
 ** update the parent, it is looked up again with them, as on the group's
 ** first line, so that it takes them instead of dropping them (a line that
-** gives none asks for nothing). The group's record, with its view, stays
-** as it is; the lookup's words stay pending for the line's row. A lookup
-** that fails ends the line before its option or rule is made. True when
-** the line ended. */
-static bool update_parent_of_later_line(unsigned uClasses) {
+** gives none asks for nothing). The parent's update takes its owner,
+** group and dates as the group's first line would, also where the line may
+** make the parent's view, which takes them too (bMayMakeView): a line
+** that gives only those is no line that gives none. The group's record,
+** with its view, stays as it is; the lookup's words stay pending for the
+** line's row. A lookup that fails ends the line before its option or rule
+** is made. True when the line ended. */
+static bool update_parent_of_later_line(unsigned uClasses, bool bMayMakeView) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   if (gfnCreate != nullptr || (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) == 0 ||
-      (giUpdateItems == 0 && giUpdateRevs == 0) || !QOR_UPL_ITEMS_line_gives_values())
+      (giUpdateItems == 0 && giUpdateRevs == 0))
     return false;
+  say_columns_taken_by_line(false);
+  bool bGives = QOR_UPL_ITEMS_line_gives_values();
+  say_columns_taken_by_line(bMayMakeView);
+  if (!bGives) return false;
   QOR_UPL_create_options_t coParent = ps->coParentOptions;
   coParent.CreateItems = coParent.CreateRevs = 0; /* found by the group's first line */
   coParent.UpdateItems = giUpdateItems != 0 ? 1 : 0;
@@ -1024,8 +1092,9 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
   }
   /* a line that failed keeps nothing of its option and rule: an option it
   ** made, changed or deleted is as it was */
-  qor_upl_bom_end_variant_line(&ps->idParent,
-                               giErrorCount != iErrorsBefore || pending_row_not_done());
+  if (qor_upl_bom_end_variant_line(&ps->idParent,
+                                   giErrorCount != iErrorsBefore || pending_row_not_done()))
+    sEarlyMark.bRolledBack = sEarlyMark.bPlaced;
   QOR_UPL_write_line();
   return iStatus;
 }
@@ -1231,6 +1300,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->iErrorsAtLineStart = giErrorCount;
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{};
   ps->iBvrMadeByLine = 0;
+  sEarlyMark = {};
   qor_upl_bom_forget_line_occs();
   qor_upl_bom_forget_line_attachments();
   qor_upl_bom_forget_line_details();
@@ -1272,8 +1342,9 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   bool bMayMakeView = !bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0 &&
                       !(bSameParent && ps->idParent.BvrTag != NULLTAG);
   say_columns_taken_by_line(bMayMakeView);
+  bool bOptionLine = !bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0;
   if (bSameParent) ps->sgiSameParentCount++;
-  else start_new_parent();
+  else start_new_parent(bOptionLine);
   remember_parent_cells();
 
   if (ps->sgiBadParent && ps->iParentRefused) {
@@ -1282,7 +1353,11 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   }
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
   if (!bChild && bSameParent && refuse_parent_values_not_held(true)) return -1;
-  if (!bChild && bSameParent && update_parent_of_later_line(uClasses)) return -1;
+  if (bOptionLine && bSameParent && geBomUpdateMode != 1 && place_early_mark() != 0) return -1;
+  bool bParentEnded =
+      bOptionLine && bSameParent && update_parent_of_later_line(uClasses, bMayMakeView);
+  settle_early_mark(true);
+  if (bParentEnded) return -1;
 
   int iNewBvrBefore = giNewBvr;
   bool bGotBvr = prepare_parent_bvr(uClasses, bSameParent);
@@ -1304,6 +1379,30 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   }
   if (!bChild) return parent_only_line(uClasses, bSameParent);
   return child_line(bChange);
+}
+
+/* The end of a line without a child whose mark was placed early
+** (sEarlyMark): a line that failed goes back to it, also where it ended
+** before its option. What it did to its parent is then taken back with
+** the line, each in a row of its own: the parent's update, and the view's
+** work; the view is let go (its window closed), so that the group's next
+** line gets it afresh, as it would alone. */
+static void end_early_mark_of_line(bool bFailed) {
+  QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
+  if (!sEarlyMark.bPlaced) return;
+  bool bRolledBack = qor_upl_bom_end_variant_line(pidParent, bFailed) || sEarlyMark.bRolledBack;
+  bool bParentUpdated = sEarlyMark.bParentUpdated, bViewGot = sEarlyMark.bViewGot;
+  sEarlyMark = {};
+  if (!bRolledBack) return;
+  if (bParentUpdated) write_parent_row("UPDATE UNDONE", nullptr);
+  if (!bViewGot) return;
+  bool bSwitchUndone = qor_upl_bom_precision_taken_back(pidParent);
+  qor_upl_bom_close_window();
+  if (bSwitchUndone)
+    write_parent_row("UPDATE UNDONE",
+                     pidParent->BvrIsPrecise ? "BVR NOW PRECISE" : "BVR NOW IMPRECISE");
+  pidParent->BvrTag = NULLTAG;
+  pidParent->BvTag = NULLTAG;
 }
 
 /* Takes away the parent's new BOM view revision that the failed line
@@ -1407,6 +1506,7 @@ int create_bom_parent_child(void) {
   QOR_TRACE_ENTER("create_bom_parent_child");
   bool bChild = false, bOfGroup = false;
   int iStatus = handle_line(&bChild, &bOfGroup);
+  end_early_mark_of_line(giErrorCount > gBomState.iErrorsAtLineStart);
   remove_bvr_made_by_line();
   remove_items_made_by_line();
   bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;

@@ -184,13 +184,18 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent) {
 ** kept at it (no mark placed: iMark 0). */
 static QOR_UPL_line_mark_t sVariantLine;
 
-int qor_upl_bom_start_variant_line(void) { return QOR_UPL_mark_line_work(&sVariantLine); }
+/* A mark already placed (before the line got its parent's view) stays the
+** line's mark. */
+int qor_upl_bom_start_variant_line(void) {
+  if (sVariantLine.iMark != 0) return 0;
+  return QOR_UPL_mark_line_work(&sVariantLine);
+}
 
-void qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
-  if (sVariantLine.iMark == 0) return;
+int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
+  if (sVariantLine.iMark == 0) return 0;
   if (!bFailed) {
     QOR_UPL_end_line_work(&sVariantLine, FALSE);
-    return;
+    return 0;
   }
   QOR_TRACE_ENTER("qor_upl_bom_end_variant_line");
   /* the window shows the options the line changed, and holds the edits of
@@ -204,6 +209,7 @@ void qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) 
     QOR_UPL_legacy_ov_line_option_rolled_back();
   }
   QOR_TRACE_LEAVE();
+  return iRolledBack;
 }
 
 /* ---------- the save ---------- */

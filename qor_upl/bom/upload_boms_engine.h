@@ -53,6 +53,10 @@ int create_bv(QOR_UPL_item_data_t *pidItem);
 ** switches it as SET BOMS PRECISE asks; 0, or the failed read's status
 ** (recorded), after which the structure is not used. */
 int qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem);
+/* Whether the store went back on the precision the record says its BOM
+** view revision was switched to (the store no longer holds it): only
+** reads the view revision. */
+bool qor_upl_bom_precision_taken_back(const QOR_UPL_item_data_t *pidItem);
 /* At the end of a parent's group, with its window closed: a BOM view
 ** revision that the group created (giNewBvr) and that holds no occurrence,
 ** every line having failed, is deleted again, with the BOM view when the

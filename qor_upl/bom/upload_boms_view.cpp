@@ -440,3 +440,13 @@ int qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_LEAVE();
   return 0;
 }
+
+bool qor_upl_bom_precision_taken_back(const QOR_UPL_item_data_t *pidItem) {
+  logical lPrecise = FALSE;
+  if (pidItem->BvrTag == NULLTAG ||
+      QOR_CALL(PS_ask_is_bvr_precise(pidItem->BvrTag, &lPrecise)) != 0) {
+    EMH_clear_errors();
+    return false;
+  }
+  return (lPrecise ? 1 : 0) != (pidItem->BvrIsPrecise ? 1 : 0);
+}

@@ -1291,3 +1291,107 @@ TEST_F(BomUpload, UpdateLineRefusedBeforeAnUnknownParentStaysAnAddNotMade) {
   EXPECT_EQ(occs_rows(), "|Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]") << out;
   EXPECT_EQ(parent_state("P-1"), "admin/admin/imprecise/C-1/none") << out;
 }
+
+/* A later option line of a group whose first line got no view gives the
+** parent its owner as the group's first line would, where the options
+** update the parent, instead of leaving the cell to a view it does not
+** make: the parent item takes it, and its views with an updated revision. */
+TEST_F(BomUpload, ALaterOptionLineGivesTheOwnerToTheParentItUpdates) {
+  make("P-2~A\nP-3~A\nC-2~A\n", "P-2~A~C-2~A~\nP-3~A~C-2~A~\n");
+  const std::string header =
+      "!~ParentID~ParentRev~ChildID~ChildRev~Owner~LVarOptName~LVarOptVal\n";
+  struct Case {
+    const char *name, *parent, *options, *after;
+  } cases[] = {
+      {"items and revisions updated", "P-2", "UPDATE ITEMS = ON\nUPDATE REVS = ON\n",
+       "alice/alice/imprecise/C-2/option"},
+      {"items updated", "P-3", "UPDATE ITEMS = ON\nUPDATE REVS = OFF\n",
+       "alice/admin/imprecise/C-2/option"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = c.parent;
+    write("opt.txt", c.options + header + p + "~A~~~~~\n" + p + "~A~~~alice~Color~red\n");
+    ASSERT_EQ(run(std::string("-i=opt.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("opt.rep"), "") << out;
+    EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    EXPECT_EQ(parent_state(c.parent), c.after) << out;
+  }
+}
+
+/* SET BOMS PRECISE switches the found view of an option line's parent when
+** the line gets it: a line refused after that (the parent left as it is
+** does not hold its owner) keeps nothing of it, and its rows say the switch
+** was taken back. The group's next line gets the view as it would alone,
+** switched again; the refused line fed back with the updates on goes
+** through. */
+TEST_F(BomUpload, ARefusedOptionLineKeepsNoPrecisionSwitch) {
+  make("P-5~A\nC-2~A\nC-3~A\n", "P-5~A~C-2~A~\n");
+  const std::string header =
+      "!~ParentID~ParentRev~ChildID~ChildRev~Owner~LVarOptName~LVarOptVal\n";
+  const std::string precise = "SET BOMS PRECISE = ON\n";
+  const std::string refused = "P-5~A~~~alice~Color~red\n";
+  write("opt.txt", precise + "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n" + header + refused);
+  ASSERT_EQ(run(std::string("-i=opt.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("opt.rep"), header + refused) << out;
+  EXPECT_TRUE(contains(read("opt.log"), "The item [P-5] is found and UPDATE ITEMS is off: the "
+                                        "values of Owner are ignored!"))
+      << read("opt.log");
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_FALSE(rows.empty()) << out;
+  EXPECT_EQ(rows.back(), "ItemRevision P-5 / A UPDATE UNDONE - BVR NOW PRECISE") << out;
+  EXPECT_EQ(parent_state("P-5"), "admin/admin/imprecise/C-2/none") << out;
+
+  /* the next line of the group finds the view as a line alone would */
+  write("next.txt", precise + "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n" + header + refused +
+                        "P-5~A~C-3~A~~~\n");
+  ASSERT_EQ(run(std::string("-i=next.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("next.rep"), header + refused) << out;
+  EXPECT_EQ(parent_state("P-5"), "admin/admin/precise/C-2,C-3/none") << out;
+
+  write("again.txt", precise + "UPDATE ITEMS = ON\nUPDATE REVS = ON\n" + header + refused);
+  ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  EXPECT_EQ(parent_state("P-5"), "alice/alice/precise/C-2,C-3/option") << out;
+}
+/* An option line whose rule fails keeps nothing of what it did to its
+** parent: the update of the parent it found, on the group's first line as
+** on a later one, is taken back with its option, in a row of its own, and
+** counts as failed. The line fed back with a rule that holds goes through
+** once. */
+TEST_F(BomUpload, AFailedOptionLineKeepsNoUpdateOfItsParent) {
+  make("P-2~A\nP-3~A\nC-2~A\n", "P-2~A~C-2~A~\nP-3~A~C-2~A~\n");
+  const std::string header = "!~ParentID~ParentRev~ChildID~ChildRev~Owner~LVarOptName~LVarOptVal~"
+                             "LVarRuleName~LVarRuleOptSet\n";
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  struct Case {
+    const char *name, *parent;
+    std::string before, failed, items_updated;
+  } cases[] = {
+      {"first line of its parent", "P-2", "", "P-2~A~~~alice~Color~red~R1~[P-2]Color = blue\n",
+       "Items UPDATED - Successfully: [0], Failed: [1]"},
+      {"later line of its parent", "P-3", "P-3~A~~~~~~~\n",
+       "P-3~A~~~alice~Color~red~R1~[P-3]Color = blue\n",
+       "Items UPDATED - Successfully: [1], Failed: [1]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write("opt.txt", updates + header + c.before + c.failed);
+    ASSERT_EQ(run(std::string("-i=opt.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("opt.rep"), header + c.failed) << out;
+    EXPECT_TRUE(contains(read("opt.log"), "Value 'blue' not found for option 'Color'"))
+        << read("opt.log");
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_EQ(rows.back(), "ItemRevision " + std::string(c.parent) + " / A UPDATE UNDONE -") << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"), c.items_updated) << out;
+    EXPECT_EQ(parent_state(c.parent), "admin/admin/imprecise/C-2/none") << out;
+
+    std::string fixed = c.failed;
+    fixed.replace(fixed.find("= blue"), 6, "= red");
+    write("again.txt", updates + header + fixed);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(parent_state(c.parent), "alice/alice/imprecise/C-2/option") << out;
+  }
+}
