@@ -136,7 +136,7 @@ typedef struct pom_updated_object_s {
 ** counts kept at that mark, which follow the store back with it. Emptied
 ** at the start of each line. */
 static std::vector<pom_updated_object_t> s_vecUpdated;
-static QOR_UPL_line_mark_t s_lineMark = {0, 0};
+static QOR_UPL_line_mark_t s_lineMark = {0, 0, 0};
 
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each

@@ -971,9 +971,10 @@ int POM_place_markpoint(int *mark) {
 int POM_roll_to_markpoint(int mark, logical *state_changed) {
   if (state_changed) *state_changed = FALSE;
   if (int status = need_store()) return status;
-  int status = store_roll_to_mark(mark);
+  bool changed = false;
+  int status = store_roll_to_mark(mark, &changed);
   if (status != 0) return store_fail(status);
-  if (state_changed) *state_changed = TRUE;
+  if (state_changed) *state_changed = changed ? TRUE : FALSE;
   return 0;
 }
 

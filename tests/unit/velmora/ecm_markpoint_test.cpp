@@ -1,6 +1,7 @@
 /* Engineering changes and mark points of the substitute: change items made,
 ** found and typed, a second revision, the pseudo-folder relation, processes
 ** started from a template, and what a roll back to a mark point undoes. */
+#include <functional>
 #include <string>
 
 #include "store_fixture.h"
@@ -173,6 +174,84 @@ TEST_F(Changes, MarkPointsUndoWhatCameAfter) {
   ASSERT_EQ(store.login("alice"), 0);
   ASSERT_EQ(AOM_ask_value_tag(rev, "change_type", &typed), 0);
   EXPECT_NE(typed, NULLTAG);
+}
+
+/* A roll back says whether it undid anything the store held: a save or a
+** delete since the mark does, locks and work already undone do not. */
+TEST_F(Changes, RollBackTellsWhetherTheStoreChanged) {
+  int serial = 0;
+  auto made = [&serial]() {
+    tag_t item = NULLTAG, rev = NULLTAG;
+    std::string id = "CH-" + std::to_string(++serial);
+    EXPECT_EQ(ECM_create_ec_item(id.c_str(), "A", "", "", &item, &rev), 0);
+    return item;
+  };
+  auto described = [this]() {
+    EXPECT_EQ(AOM_refresh(plain.item, TRUE), 0);
+    EXPECT_EQ(AOM_set_value_string(plain.item, "object_desc", "changed"), 0);
+    EXPECT_EQ(AOM_save(plain.item), 0);
+    EXPECT_EQ(AOM_refresh(plain.item, FALSE), 0);
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> work;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a lock taken and given up",
+       [this] {
+         EXPECT_EQ(AOM_refresh(plain.item, TRUE), 0);
+         EXPECT_EQ(AOM_refresh(plain.item, FALSE), 0);
+       },
+       false},
+      {"a lock kept", [this] { EXPECT_EQ(AOM_lock(plain.item), 0); }, false},
+      {"a value saved", described, true},
+      {"an object made", [&made] { made(); }, true},
+      {"an object made and deleted again",
+       [] {
+         tag_t folder = NULLTAG;
+         ASSERT_EQ(FL_create("Passing", "", &folder), 0);
+         ASSERT_EQ(AOM_save(folder), 0);
+         EXPECT_EQ(AOM_delete(folder), 0);
+       },
+       true},
+      {"an object made, never saved",
+       [] {
+         tag_t folder = NULLTAG;
+         ASSERT_EQ(FL_create("Unsaved", "", &folder), 0);
+       },
+       false},
+      {"work an inner mark took back",
+       [&made, &described] {
+         int inner = 0;
+         ASSERT_EQ(POM_place_markpoint(&inner), 0);
+         made();
+         described();
+         logical lInner = FALSE;
+         ASSERT_EQ(POM_roll_to_markpoint(inner, &lInner), 0);
+         EXPECT_TRUE(lInner);
+       },
+       false},
+  };
+  for (bool in_line : {false, true}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (in_line ? ", inside a data line" : ""));
+      if (in_line) {
+        ASSERT_EQ(VELMORA_begin_line(), 0);
+      }
+      int mark = 0;
+      ASSERT_EQ(POM_place_markpoint(&mark), 0);
+      c.work();
+      logical changed = !c.changed;
+      ASSERT_EQ(POM_roll_to_markpoint(mark, &changed), 0);
+      EXPECT_EQ(changed != FALSE, c.changed);
+      if (in_line) {
+        ASSERT_EQ(VELMORA_end_line(), 0);
+      }
+      EXPECT_EQ(text(plain.item, "object_desc"), "") << "the roll back undid the description";
+    }
+  }
 }
 
 }  // namespace

@@ -301,7 +301,7 @@ TEST_F(StoreSaveChangesTest, LockRowsOfNewObjectsOnlyWhenHeldPastTheLine) {
   int mark = 0;
   ASSERT_EQ(store_place_mark(&mark), 0);
   tag_t undone = saved_item("LOCK-3");
-  ASSERT_EQ(store_roll_to_mark(mark), 0);
+  ASSERT_EQ(store_roll_to_mark(mark, nullptr), 0);
   tag_t rolled_back = NULLTAG;
   {
     StoreTransaction tx;

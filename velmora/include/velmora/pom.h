@@ -107,8 +107,12 @@ int POM_is_user_sa(logical *is_sa);
 int POM_set_env_info(int what, logical lvalue, int ivalue, double dvalue, tag_t tvalue, const char *svalue);
 
 /* Mark points: every change of the store made after POM_place_markpoint,
-** saves included, is undone by POM_roll_to_markpoint (state_changed true),
-** which also drops the objects made since; marks placed after it are gone.
+** saves included, is undone by POM_roll_to_markpoint, which also drops the
+** objects made since; marks placed after it are gone. state_changed tells
+** whether anything the store holds was written since the mark: a save,
+** delete or other write of an object (one a later delete took away again
+** too); locks taken or given up are none, nor a failed call that undid
+** itself, nor what a roll back to a later mark undid.
 ** POM_forget_markpoint keeps the changes. */
 int POM_place_markpoint(int *mark);
 int POM_roll_to_markpoint(int mark, logical *state_changed);

@@ -87,6 +87,7 @@ struct StoreTransaction {
   bool open = false;
   bool outermost = false;
   int64_t changes_at = 0;      /* rows the connection had changed when it opened */
+  int64_t data_at = 0;         /* store_data_rows_written() when it opened */
   std::vector<tag_t> locks_at; /* a savepoint's: the line's locks whose rows wait, when it opened */
   StoreTransaction();
   ~StoreTransaction();
@@ -149,8 +150,18 @@ bool store_batch_is_open();
 ** Forgetting a mark keeps its changes. VM_no_such_markpoint for a mark
 ** that is not open. */
 int store_place_mark(int *mark);
-int store_roll_to_mark(int mark);
+/* *changed (may be null) tells whether the session's data (objects and
+** values) was written since the mark, a write a failed call or a roll back
+** to a later mark undid not counted; lock rows and the tag counter are no
+** such write. */
+int store_roll_to_mark(int mark, bool *changed);
 int store_forget_mark(int mark);
+/* The rows of the session's data written so far, less those undone
+** again: a count that moved says the data changed in between. */
+int64_t store_data_rows_written();
+/* The rows changed since the connection's count stood at changes_at are
+** no data of the session (lock rows, the tag counter). */
+void store_rows_not_data_since(int64_t changes_at);
 /* True while a mark is open: the session's changes are committed later. */
 bool store_mark_is_open();
 

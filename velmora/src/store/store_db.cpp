@@ -319,6 +319,7 @@ StoreTransaction::StoreTransaction() {
   open = run_cached(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT velmora_tx") == SQLITE_OK;
   if (open && outermost) store_cache_transaction_began();
   if (open) changes_at = sqlite3_total_changes64(g_state.db);
+  if (open) data_at = store_data_rows_written();
   if (open && !outermost) locks_at.assign(g_state.unwritten_locks.begin(), g_state.unwritten_locks.end());
 }
 
@@ -329,11 +330,29 @@ static void keep_tag_block(bool outermost) {
   StoreStatement keep("UPDATE meta SET value = max(CAST(value AS INTEGER), ?) WHERE key = 'next_tag'");
   if (!keep.ok()) return;
   keep.bind(1, (int64_t)g_state.tag_block_end);
-  if (keep.step() == SQLITE_DONE && outermost) g_state.tag_block_uncommitted = false;
+  int64_t changes_at = sqlite3_total_changes64(g_state.db);
+  int step = keep.step();
+  store_rows_not_data_since(changes_at);
+  if (step == SQLITE_DONE && outermost) g_state.tag_block_uncommitted = false;
+}
+
+int64_t store_data_rows_written() {
+  return g_state.db == nullptr ? 0 : sqlite3_total_changes64(g_state.db) - g_state.rows_not_data;
+}
+
+void store_rows_not_data_since(int64_t changes_at) {
+  if (g_state.db != nullptr) g_state.rows_not_data += sqlite3_total_changes64(g_state.db) - changes_at;
+}
+
+/* What was written since the data count stood at data_at is undone. */
+static void data_undone_since(int64_t data_at) {
+  int64_t undone = store_data_rows_written() - data_at;
+  if (undone > 0) g_state.rows_not_data += undone;
 }
 
 StoreTransaction::~StoreTransaction() {
   if (!open) return;
+  data_undone_since(data_at);
   if (outermost) {
     run_cached("ROLLBACK");
   } else {
@@ -634,6 +653,7 @@ struct StoreMark {
   int id = 0;
   tag_t first_tag = NULLTAG;
   bool began_transaction = false; /* placed outside any transaction: forgetting it commits */
+  int64_t data_at = 0;            /* store_data_rows_written() when placed */
 };
 static std::vector<StoreMark> g_marks;
 static int g_last_mark = 0;
@@ -666,6 +686,7 @@ int store_place_mark(int *mark) {
   entry.began_transaction = outermost;
   if (store_exec(("SAVEPOINT " + mark_savepoint(entry.id)).c_str()) != SQLITE_OK) return VM_store_error;
   if (outermost) store_cache_transaction_began();
+  entry.data_at = store_data_rows_written();
   g_marks.push_back(entry);
   *mark = entry.id;
   return 0;
@@ -701,10 +722,13 @@ static void drop_copies_since(tag_t first_tag) {
     if (session_holds_lock(entry.first)) store_load(entry.first, entry.second, POM_modify_lock);
 }
 
-int store_roll_to_mark(int mark) {
+int store_roll_to_mark(int mark, bool *changed) {
+  if (changed) *changed = false;
   int index = find_mark(mark);
   if (g_state.db == nullptr || index < 0) return VM_no_such_markpoint;
   tag_t first_tag = g_marks[(size_t)index].first_tag;
+  int64_t data_at = g_marks[(size_t)index].data_at;
+  bool wrote = store_data_rows_written() != data_at;
   std::string savepoint = mark_savepoint(mark);
   g_marks.resize((size_t)index); /* later marks die with it */
   store_cache_forget_all();
@@ -713,6 +737,8 @@ int store_roll_to_mark(int mark) {
     return VM_store_error;
   }
   store_exec(("RELEASE " + savepoint).c_str());
+  data_undone_since(data_at);
+  if (changed) *changed = wrote;
   if (g_state.tag_block_uncommitted) keep_tag_block(sqlite3_get_autocommit(g_state.db) != 0);
   g_state.unwritten_locks.clear(); /* every one was taken after the mark, by a save it undid */
   drop_copies_since(first_tag);
@@ -1379,7 +1405,10 @@ tag_t store_new_tag() {
       StoreStatement write("UPDATE meta SET value = ? WHERE key = 'next_tag'");
       if (!write.ok()) return NULLTAG;
       write.bind(1, next + STORE_TAG_BLOCK);
-      if (write.step() != SQLITE_DONE) return NULLTAG;
+      int64_t changes_at = sqlite3_total_changes64(g_state.db);
+      int step = write.step();
+      store_rows_not_data_since(changes_at);
+      if (step != SQLITE_DONE) return NULLTAG;
     }
     bool nested = !tx.outermost;
     if (tx.commit() != 0 || next + STORE_TAG_BLOCK > 0x7fffffff) return NULLTAG;
@@ -1482,7 +1511,10 @@ int store_take_lock(tag_t object) {
     if (!write.ok()) return VM_store_error;
     write.bind(1, (int64_t)object);
     write.bind(2, g_state.session_id);
-    if (write.step() != SQLITE_DONE) return VM_store_error;
+    int64_t changes_at = sqlite3_total_changes64(g_state.db);
+    int step = write.step();
+    store_rows_not_data_since(changes_at);
+    if (step != SQLITE_DONE) return VM_store_error;
   }
   return tx.commit();
 }
@@ -1494,5 +1526,7 @@ void store_release_lock(tag_t object) {
   if (!release.ok()) return;
   release.bind(1, (int64_t)object);
   release.bind(2, g_state.session_id);
+  int64_t changes_at = sqlite3_total_changes64(g_state.db);
   release.step();
+  store_rows_not_data_since(changes_at);
 }

@@ -359,6 +359,10 @@ struct StoreState {
   uint64_t lock_rows_read_in = 0;
   uint64_t lock_rows_generation = 0;
   bool lock_table_empty = false;
+  /* Rows the connection changed that are not the session's data: lock
+  ** rows and the tag counter, and rows a failed write or a roll back to a
+  ** mark undid again (store_data_rows_written). */
+  int64_t rows_not_data = 0;
   /* The open line (or batch) has written nothing yet and reads in a read
   ** transaction, which the first write ends before taking the write lock. */
   bool read_open = false;

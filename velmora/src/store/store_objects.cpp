@@ -500,10 +500,13 @@ static int insert_object_rows(const std::vector<StoreObjectRow> &objects) {
 static int insert_lock_rows(const std::vector<tag_t> &objects) {
   const std::string &owner = store_state().session_id;
   if (!objects.empty()) store_note_lock_rows_written();
-  return insert_many(ROWS_OF_LOCKS, objects, 2, [&owner](StoreStatement &insert, int first, const tag_t &object) {
+  int64_t changes_at = sqlite3_total_changes64(store_state().db);
+  int status = insert_many(ROWS_OF_LOCKS, objects, 2, [&owner](StoreStatement &insert, int first, const tag_t &object) {
     insert.bind(first, (int64_t)object);
     insert.bind(first + 1, owner);
   });
+  store_rows_not_data_since(changes_at);
+  return status;
 }
 
 void store_drop_locks_of_unstored() {
