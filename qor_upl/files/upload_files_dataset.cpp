@@ -777,60 +777,42 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
   return iFailed ? -1 : 0;
 }
 
-/* The counters of the work a line does on its dataset (details, versions,
-** relations, files, references, forms), done or failed: a count that moved
-** since the mark says that the line changed, or tried to change, a found
-** dataset. */
-static int *const sapiDatasetWorkCounts[] = {
-    &giDatasetsUpdated,  &giDatasetsUpdatedFailed, &giDatasetsRevised,     &giDatasetsRevisedFailed,
-    &giRelationsPasted,  &giRelationsPastedFailed, &giFilesImported,       &giFilesImportedFailed,
-    &giRefsCreated,      &giRefsCreatedFailed,     &giRefsRemoved,         &giRefsRemovedFailed,
-    &giFormsCreated,     &giFormsCreatedFailed,    &giFormsUpdated,        &giFormsUpdatedFailed,
-};
-
-static int dataset_work_count(void) {
-  int iCount = 0;
-  for (int *piCount : sapiDatasetWorkCounts) iCount += *piCount;
-  return iCount;
-}
-
 /* A request's dataset work: the mark placed before it (none when the
-** request asks for none) and the counts there. */
+** request asks for none) and the versions made until then. */
 typedef struct dataset_work_s {
   QOR_UPL_line_mark_t mark;
-  int iWorkBefore;    /* dataset_work_count() at the mark */
   int iRevisedBefore; /* giDatasetsRevised at the mark */
 } dataset_work_t;
 
 /* Places the mark before the request's dataset work, when the request asks
 ** for one: 0, or the failure to place it (an error of the line). */
 static int start_dataset_work(const QOR_UPL_FILES_dataset_data_t *pRequest, dataset_work_t *pWork) {
-  pWork->iWorkBefore = dataset_work_count();
   pWork->iRevisedBefore = giDatasetsRevised;
   return pRequest->iMarkWork ? QOR_UPL_mark_line_work(&pWork->mark) : 0;
 }
 
 /* The end of a request's dataset work (no mark placed: nothing to end). A
 ** failed line goes back to the mark when it still holds the dataset the
-** request made (its delete refused), or when it changed the dataset it
-** found or reused: the new dataset goes with its relation, references,
-** files and forms whatever the delete answered, and the found one is as it
-** was (a version the line made goes, and later lines of the dataset find
-** none). A row of the dataset's own says so, and what the work counted as
-** done counts as failed. Any other line keeps its work. */
+** request made (its delete refused), or when it found or reused one: the
+** new dataset goes with its relation, references, files and forms whatever
+** the delete answered, and the found one is as it was (a version the line
+** made goes, and later lines of the dataset find none). What the work
+** counted as done counts as failed. When going back undid a change of the
+** store, a row of the dataset's own says so; a line that changed nothing
+** keeps the rows of its failure. Any other line keeps its work. */
 static void end_dataset_work(dataset_work_t *pWork, QOR_UPL_FILES_dataset_data_t *pRequest,
                              QOR_DS_dataset_data_t *pdd) {
   bool bHeld = pdd->DSCreated && pdd->DSTag != NULLTAG;
-  bool bFoundChanged =
-      !pdd->DSCreated && pdd->DSTag != NULLTAG && dataset_work_count() != pWork->iWorkBefore;
+  bool bFound = !pdd->DSCreated && pdd->DSTag != NULLTAG;
   bool bRevised = giDatasetsRevised != pWork->iRevisedBefore;
-  if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated && (bHeld || bFoundChanged))) return;
+  if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated && (bHeld || bFound))) return;
   pdd->FileTag = pdd->FormTag = NULLTAG;
   if (bHeld || bRevised) {
     pdd->DSTag = NULLTAG;
     pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
     sReuse.iLastFindFailed = 1;
   }
+  if (!pWork->mark.bStoreChanged) return;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, bHeld ? "OBJECT REMOVED" : "UPDATE UNDONE",
@@ -899,7 +881,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
     return iResult;
   }
 
-  dataset_work_t work = {{0, 0}, 0, 0}; /* the found, reused or new dataset's work */
+  dataset_work_t work = {{0, 0, 0}, 0}; /* the found, reused or new dataset's work */
   bool bReuse = reuses_last_dataset(&dd, szRelType);
   if (!bReuse) QOR_UPL_batch_group_starts(); /* a dataset's lines are stored together */
   giSameDataset = bReuse ? 1 : 0;

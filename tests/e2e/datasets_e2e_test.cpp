@@ -83,6 +83,47 @@ class DatasetsUpload : public qor_test::UploadRun {
     EXPECT_EQ(datasets_named(dataset), held) << what;
     ITK_exit_module(TRUE);
   }
+  /* The dataset "kept" of R-1/A holds a.txt; the line replacing its file
+  ** by b.txt runs with the call made to fail. */
+  const std::string found_options =
+      "CREATE DATASET = ON\nUPDATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  const std::string replace_options =
+      "UPDATE FILE REF NAME = REPLACE REF\nFILE REF REPLACE OPTION = MATCH REF TYPE\n";
+  const std::string found_header = "!~ItemID~RevID~DsetName~File~FileRef\n";
+  const std::string replacing_line = "R-1~A~kept~b.txt~TextData\n";
+  void replace_found_file_failing(const char *fail_call) {
+    write("items.txt", "!~ItemID~RevID\nR-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out;
+    ASSERT_EQ(upload(found_options + found_header + "R-1~A~kept~a.txt~TextData\n"), 0)
+        << out << err;
+    write("data.txt", found_options + replace_options + found_header + replacing_line);
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt", std::string("VELMORA_FAIL_CALL=") + fail_call), 0)
+        << out << err;
+  }
+  /* After that run: the import counted failed, the line in the repeat
+  ** file, the dataset with its old file alone; fed back without the fault,
+  ** the line replaces the file once. */
+  void found_file_kept_then_replaced_once() {
+    EXPECT_EQ(summary_row(out, "Files", "IMPORTED"),
+              "Files IMPORTED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(repeat_file(), found_header + replacing_line) << out;
+    read_store();
+    std::vector<tag_t> held = qor_test::related_to_latest_rev("R-1", "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:a.txt"});
+    EXPECT_EQ(datasets_named("kept"), held);
+    ITK_exit_module(TRUE);
+    EXPECT_EQ(volume_files(), 1u);
+
+    write("data.txt", found_options + replace_options + repeat_file());
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(repeat_file(), "") << out;
+    read_store();
+    held = qor_test::related_to_latest_rev("R-1", "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:b.txt"});
+  }
   /* alice's new files go into the test's volume. */
   void give_alice_the_volume() {
     std::string output, error;
@@ -508,36 +549,21 @@ TEST_F(DatasetsUpload, AFailedLineLeavesNoDatasetWhateverItsDeleteAnswers) {
 ** a row of the dataset's own says UPDATE UNDONE. Fed back without the
 ** fault, the line replaces the file once. */
 TEST_F(DatasetsUpload, AFoundDatasetThatAFailedLineChangedIsAsItWas) {
-  write("items.txt", "!~ItemID~RevID\nR-1~A\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out;
-  const std::string options = "CREATE DATASET = ON\nUPDATE DATASET = ON\nDATASET TYPE = TextDoc\n";
-  const std::string header = "!~ItemID~RevID~DsetName~File~FileRef\n";
-  ASSERT_EQ(upload(options + header + "R-1~A~kept~a.txt~TextData\n"), 0) << out << err;
-  const std::string line = "R-1~A~kept~b.txt~TextData\n";
-  const std::string replace =
-      "UPDATE FILE REF NAME = REPLACE REF\nFILE REF REPLACE OPTION = MATCH REF TYPE\n";
-  write("data.txt", options + replace + header + line);
-  ASSERT_EQ(run("-m=DATASETS -i=data.txt", "VELMORA_FAIL_CALL=AE_add_dataset_named_ref#1"), 0)
-      << out << err;
+  ASSERT_NO_FATAL_FAILURE(replace_found_file_failing("AE_add_dataset_named_ref#1"));
   EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
-  EXPECT_EQ(summary_row(out, "Files", "IMPORTED"),
-            "Files IMPORTED - Successfully: [0], Failed: [1], Errors: [0]")
-      << out;
-  EXPECT_EQ(repeat_file(), header + line) << out;
-  read_store();
-  std::vector<tag_t> held = qor_test::related_to_latest_rev("R-1", "ZANO_specification");
-  ASSERT_EQ(held.size(), 1u);
-  EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:a.txt"});
-  ITK_exit_module(TRUE);
-  EXPECT_EQ(volume_files(), 1u);
+  ASSERT_NO_FATAL_FAILURE(found_file_kept_then_replaced_once());
+}
 
-  write("data.txt", options + replace + repeat_file());
-  ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
-  EXPECT_EQ(repeat_file(), "") << out;
-  read_store();
-  held = qor_test::related_to_latest_rev("R-1", "ZANO_specification");
-  ASSERT_EQ(held.size(), 1u);
-  EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:b.txt"});
+/* A found dataset that a failed line only tried to change keeps the row of
+** the failure: the import that failed wrote nothing, so nothing is undone
+** and no row says so. The line goes to the repeat file, the dataset keeps
+** its file, and fed back the line replaces it once. */
+TEST_F(DatasetsUpload, AFoundDatasetAFailedLineDidNotChangeIsNotCalledUndone) {
+  ASSERT_NO_FATAL_FAILURE(replace_found_file_failing("IMF_import_file#1"));
+  EXPECT_TRUE(contains(out, "IMPORT Failed")) << out;
+  EXPECT_FALSE(contains(out, "UNDONE")) << out;
+  EXPECT_EQ(count_of(read("data.log"), "QOR_DS_import_file failed!"), 1u) << read("data.log");
+  ASSERT_NO_FATAL_FAILURE(found_file_kept_then_replaced_once());
 }
 
 /* The item's own columns (I:) of a datasets line go to its item only

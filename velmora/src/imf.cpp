@@ -418,6 +418,7 @@ int IMF_import_file(const char *os_path, const char *stored_name, int kind, tag_
   if (file) *file = NULLTAG;
   if (fd) *fd = nullptr;
   if (int status = need_store()) return status;
+  if (int status = injected_failure("IMF_import_file")) return status;
   if (os_path == nullptr || *os_path == '\0' || file == nullptr ||
       (kind != IMF_file_kind_other && kind != IMF_file_kind_text && kind != IMF_file_kind_binary))
     return store_fail(VM_invalid_argument);
