@@ -270,7 +270,7 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus) {
 }
 
 int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark) {
-  pMark->iMark = pMark->iKeptCounts = pMark->bStoreChanged = 0;
+  pMark->iMark = pMark->iKeptCounts = pMark->bWorkUndone = 0;
   int iStatus = QOR_CALL(POM_place_markpoint(&pMark->iMark));
   if (iStatus != 0) {
     pMark->iMark = 0;
@@ -283,7 +283,7 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark) {
 
 int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
   const int iMark = pMark->iMark, iKept = pMark->iKeptCounts;
-  pMark->iMark = pMark->iKeptCounts = pMark->bStoreChanged = 0;
+  pMark->iMark = pMark->iKeptCounts = pMark->bWorkUndone = 0;
   if (iMark == 0) return 0;
   int iRolledBack = 0;
   if (!bTakeBack) {
@@ -294,9 +294,9 @@ int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
     if (iRoll != 0)
       QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
     iRolledBack = iRoll == 0 ? 1 : 0;
-    pMark->bStoreChanged = iRolledBack && lChanged ? 1 : 0;
+    pMark->bWorkUndone = iRolledBack && lChanged ? 1 : 0;
   }
-  QOR_UPL_end_summary_counts(iKept, iRolledBack);
+  if (QOR_UPL_end_summary_counts(iKept, iRolledBack) > 0) pMark->bWorkUndone = 1;
   return iRolledBack;
 }
 

@@ -112,8 +112,9 @@ int QOR_UPL_end_markpoint(int iMark, int iStatus);
 typedef struct QOR_UPL_line_mark_s {
   int iMark;         /* the store's mark point; 0 when none is placed */
   int iKeptCounts;   /* QOR_UPL_keep_summary_counts's number */
-  int bStoreChanged; /* set as the mark ends: 1 when the store went back and
-                     ** the work since the mark had changed what it holds */
+  int bWorkUndone;   /* set as the mark ends: 1 when the store went back and
+                     ** the work since the mark had changed what it holds or
+                     ** counted something as done (now failed) */
 } QOR_UPL_line_mark_t;
 
 /* Places the line's mark and keeps the counts. 0, or the failure to place
@@ -125,9 +126,9 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark);
 ** (QOR_UPL_end_summary_counts); without, the store and the counts keep
 ** the work. 1 when the store went back, else 0 (a failed roll back is an
 ** error of the line; the work then stays, and its counts). Whether going
-** back undid a change of the store is left in pMark->bStoreChanged: a line
-** that only tried, and changed nothing, has nothing to report as taken
-** back. */
+** back undid work is left in pMark->bWorkUndone: a line that only tried,
+** changed nothing and counted nothing as done, has nothing to report as
+** taken back. */
 int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack);
 
 /* Deletes an item the current line made (with every revision and sequence

@@ -501,21 +501,24 @@ int QOR_UPL_keep_summary_counts(void) {
   return (int)svKeptCounts.size();
 }
 
-void QOR_UPL_end_summary_counts(int iKept, int bRolledBack) {
-  if (iKept < 1 || (size_t)iKept > svKeptCounts.size()) return;
+int QOR_UPL_end_summary_counts(int iKept, int bRolledBack) {
+  if (iKept < 1 || (size_t)iKept > svKeptCounts.size()) return 0;
   const kept_counts_t &kept = svKeptCounts[(size_t)iKept - 1];
+  int iMoved = 0;
   for (size_t i = 0; bRolledBack && i < std::size(saSummaryRows); i++) {
     const summary_row_t &row = saSummaryRows[i];
     int iDoneSince = count_of(row.piSuccessful) - kept.viDone[i];
     if (iDoneSince > 0 && row.piFailed != nullptr) {
       *row.piSuccessful -= iDoneSince;
       *row.piFailed += iDoneSince;
+      iMoved += iDoneSince;
     }
     if (row.piErrors != nullptr && *row.piErrors > kept.viErrors[i]) *row.piErrors = kept.viErrors[i];
   }
   if (bRolledBack && sCountedLinks.iLine == kept.iLine && sCountedLinks.links.size() > kept.iLinks)
     sCountedLinks.links.resize(kept.iLinks);
   svKeptCounts.resize((size_t)iKept - 1);
+  return iMoved;
 }
 
 /* The heading, then every row that the run's counters call for, in the

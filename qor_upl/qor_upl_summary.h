@@ -76,8 +76,9 @@ int QOR_UPL_keep_summary_counts(void);
 /* Ends the counts kept under iKept (and those kept after them). With
 ** bRolledBack the store holds nothing of the group: what it counted as
 ** done moves to failed, what it counted as made with errors is taken back,
-** and the links it noted are forgotten. Without, the counts stay. */
-void QOR_UPL_end_summary_counts(int iKept, int bRolledBack);
+** and the links it noted are forgotten. Without, the counts stay. The
+** number of done counts moved to failed. */
+int QOR_UPL_end_summary_counts(int iKept, int bRolledBack);
 
 /* ---- the summary counters, in the order of the report's rows ---- */
 extern int giItemsCreated, giItemsCreatedFailed, giItemsCreatedErrors;

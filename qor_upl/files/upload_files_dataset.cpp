@@ -797,9 +797,10 @@ static int start_dataset_work(const QOR_UPL_FILES_dataset_data_t *pRequest, data
 ** new dataset goes with its relation, references, files and forms whatever
 ** the delete answered, and the found one is as it was (a version the line
 ** made goes, and later lines of the dataset find none). What the work
-** counted as done counts as failed. When going back undid a change of the
-** store, a row of the dataset's own says so; a line that changed nothing
-** keeps the rows of its failure. Any other line keeps its work. */
+** counted as done counts as failed. When going back undid work (a change
+** of the store, or something counted as done), a row of the dataset's own
+** says so; a line that only tried keeps the rows of its failure. Any other
+** line keeps its work. */
 static void end_dataset_work(dataset_work_t *pWork, QOR_UPL_FILES_dataset_data_t *pRequest,
                              QOR_DS_dataset_data_t *pdd) {
   bool bHeld = pdd->DSCreated && pdd->DSTag != NULLTAG;
@@ -812,7 +813,7 @@ static void end_dataset_work(dataset_work_t *pWork, QOR_UPL_FILES_dataset_data_t
     pRequest->tDataset = sReuse.tLastDataset = NULLTAG;
     sReuse.iLastFindFailed = 1;
   }
-  if (!pWork->mark.bStoreChanged) return;
+  if (!pWork->mark.bWorkUndone) return;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, bHeld ? "OBJECT REMOVED" : "UPDATE UNDONE",

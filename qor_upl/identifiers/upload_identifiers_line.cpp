@@ -229,14 +229,15 @@ static int begin_identifier_work(idfr_work_t *pWork) {
 }
 
 /* Ends the work: taken back when the line failed (the counts of it move
-** to failed). When that undid a change of the store, the row says what
-** went; a line that changed nothing keeps the words of its failure. */
+** to failed). When that undid work (a change of the store, or something
+** counted as done), the row says what went; a line that only tried keeps
+** the words of its failure. */
 static void end_identifier_work(idfr_work_t *pWork) {
   bool bMade = made_count() > pWork->iMadeBefore;
   bool bUpdated = updated_count() > pWork->iUpdatedBefore;
   if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated)) return;
   QOR_UPL_identifier_mark_last_bad();
-  if (!pWork->mark.bStoreChanged) return;
+  if (!pWork->mark.bWorkUndone) return;
   if (bMade) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "IDENTIFIER REMOVED", QOR_UPL_STORE_LIST);
   if (bUpdated) QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_LIST);
 }
