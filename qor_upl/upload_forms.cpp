@@ -303,9 +303,11 @@ int create_form2(void) {
 ** placed before that work when it still holds the form it made (its
 ** delete refused), or when it changed the form it found (its details or
 ** its relation): the new form goes with its relation and folder place
-** whatever the delete answered, and the found form is as it was. A row of
-** the form's own says so, and what the work counted as done counts as
-** failed. Any other line keeps its work. */
+** whatever the delete answered, and the found form is as it was. What the
+** work counted as done counts as failed. When going back undid work (a
+** change of the store, or something counted as done), a row of the form's
+** own says so; a line that only tried (its update failed before writing)
+** keeps the row of its failure. Any other line keeps its work. */
 static void end_form_work(QOR_UPL_form_data_t *pformData) {
   bool bHeld = pformData->iFormCreated && pformData->tForm != NULLTAG;
   bool bFoundChanged = !pformData->iFormCreated && pformData->tForm != NULLTAG &&
@@ -313,6 +315,7 @@ static void end_form_work(QOR_UPL_form_data_t *pformData) {
   if (!QOR_UPL_end_line_work(&sFormLine.mark, giLineRepeated && (bHeld || bFoundChanged)))
     return;
   if (bHeld) pformData->tForm = NULLTAG;
+  if (!sFormLine.mark.bWorkUndone) return;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pformData->pszFormType),
                        QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);

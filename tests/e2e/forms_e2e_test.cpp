@@ -420,7 +420,7 @@ TEST_F(FormsUpload, RefusedLinesChangeNothing) {
 }
 
 /* A form locked by another session cannot be updated: the line fails and
-** nothing of it is written. */
+** nothing of it is written, so no row says a change was undone. */
 TEST_F(FormsUpload, ALockedFormIsNotUpdated) {
   write("create.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~red\n");
   ASSERT_EQ(run("-i=create.txt -m=CREATE_FORMS"), 0) << out << err;
@@ -430,6 +430,9 @@ TEST_F(FormsUpload, ALockedFormIsNotUpdated) {
   write("update.txt", "!~FormName~FormType~F:text_1\nSpec-1~TestForm~blue\n");
   ASSERT_EQ(run("-i=update.txt -m=UPDATE_FORMS"), 0) << out << err;
   EXPECT_TRUE(has(out, "FORM UPDATE FAILED")) << out;
+  EXPECT_FALSE(has(out, "UNDONE")) << out;
+  EXPECT_EQ(summary_row(out, "Forms", "UPDATED"), "Forms UPDATED - Successfully: [0], Failed: [1]")
+      << out;
   EXPECT_EQ(read("update.rep"), "!~FormName~FormType~F:text_1\nSpec-1~TestForm~blue\n");
   ASSERT_EQ(AOM_refresh(form, FALSE), 0);
   ITK_exit_module(TRUE);
