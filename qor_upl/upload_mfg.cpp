@@ -195,7 +195,8 @@ static void link_roots(QOR_UPL_mfg_data_t *ppdMfg, int iGotMEProcess) {
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
 /* The columns of a kind that only its id column puts to use: the kind's
-** own (an operation's include its activity's, which only an operation
+** own and the colon columns of its objects, by their code, class or type
+** (an operation's include its activity's, which only an operation
 ** takes; a collaboration context's its structure contexts' and their
 ** configurations', and the line's ItemID and RevID, which only its
 ** structure context's content and saved option sets read), and those a
@@ -206,22 +207,33 @@ typedef struct mfg_kind_columns_s {
   int *piIdPos;
   int *apiOthers[28];
   int *apiUnlessConsumed[4];
+  QOR_UPL_mfg_codes_t aCodes[3]; /* the colon columns of its objects */
 } mfg_kind_columns_t;
+
+/* The colon columns of an activity: its code, class and type. */
+static const QOR_UPL_mfg_codes_t skActivityCodes = {
+    {"ACT", "MEActivity", nullptr}, &mfg_pos.ActType, &gpszMEActivityType};
 
 static const mfg_kind_columns_t saKindColumns[] = {
     {"ProcID",
      &mfg_pos.ProcID,
      {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc},
      {&mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
-      &mfg_pos.PlantTargetRevID}},
+      &mfg_pos.PlantTargetRevID},
+     {{{"MEPR", "MEProcess", nullptr}, &mfg_pos.ProcType, &gpszMEProcessType},
+      {{"MEPRREV", "MEProcessRevision", nullptr}, nullptr, nullptr}}},
     {"OpID",
      &mfg_pos.OpID,
      {&mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc, &mfg_pos.ActName,
       &mfg_pos.ActType, &mfg_pos.ActDesc, &mfg_pos.ActTime, &mfg_pos.ActPreds},
-     {}},
+     {},
+     {{{"MEOP", nullptr, nullptr}, &mfg_pos.OpType, &gpszMEOpType},
+      {{"MEOPREV", "MEOPRevision", nullptr}, nullptr, nullptr},
+      skActivityCodes}},
     {"WorkID",
      &mfg_pos.WorkID,
      {&mfg_pos.WorkRevID, &mfg_pos.WorkType, &mfg_pos.WorkName, &mfg_pos.WorkDesc},
+     {},
      {}},
     {"CCName",
      &mfg_pos.CCName,
@@ -232,7 +244,9 @@ static const mfg_kind_columns_t saKindColumns[] = {
       &mfg_pos.SCGroup,       &mfg_pos.SCStatus,     &mfg_pos.SCCfgContext, &mfg_pos.SCRevRule,
       &mfg_pos.SCSOSName,     &mfg_pos.SCSOSDesc,    &mfg_pos.SCSOSOptSet,  &mfg_pos.CfgContextType,
       &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &item_pos.ID,          &rev_pos.ID},
-     {}},
+     {},
+     {{{"CC", nullptr, nullptr}, &mfg_pos.CCType, &gpszCCDefaultType},
+      {{"SC", nullptr, nullptr}, &mfg_pos.SCType, &gpszSCDefaultType}}},
 };
 
 /* Appends the header names of the given columns among the positions. */
@@ -251,6 +265,8 @@ static void refuse_columns_without_id(void) {
     if (QOR_UPL_mfg_is_given(*kind.piIdPos)) continue;
     char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
     add_given_columns(kind.apiOthers, COUNT_OF(kind.apiOthers), szIgnored, sizeof szIgnored);
+    for (const QOR_UPL_mfg_codes_t &codes : kind.aCodes)
+      QOR_UPL_mfg_add_given_code_columns(szIgnored, sizeof szIgnored, &codes);
     if (!iConsumes)
       add_given_columns(kind.apiUnlessConsumed, COUNT_OF(kind.apiUnlessConsumed), szIgnored,
                         sizeof szIgnored);
@@ -304,13 +320,18 @@ static void add_given_dataset_props(char *pszIgnored, size_t iSize) {
   }
 }
 
-/* The columns of an activity's form and dataset, on a line without an
-** activity (no ActName, or no OpID to hold it): no step takes them, but
+/* The colon columns of an activity and the columns of its form and
+** dataset, on a line without an activity (no ActName, or no OpID to hold
+** it): no step takes them, but
 ** the form's on a line naming a collaboration context, whose form step
 ** takes it under the context. An error of the line naming them. */
 static void refuse_contents_without_activity(void) {
   if (QOR_UPL_mfg_is_given(mfg_pos.OpID) && QOR_UPL_mfg_is_given(mfg_pos.ActName)) return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
+  /* without an operation, the activity's colon columns are refused with its
+  ** other columns */
+  if (QOR_UPL_mfg_is_given(mfg_pos.OpID))
+    QOR_UPL_mfg_add_given_code_columns(szIgnored, sizeof szIgnored, &skActivityCodes);
   if (!line_has_form_step()) {
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, form_pos.FormName);
     add_given_form_values(szIgnored, sizeof szIgnored);

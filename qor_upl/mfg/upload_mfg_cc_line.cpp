@@ -180,14 +180,16 @@ static void refuse_cfg_values_without_cfg(void) {
   }
 }
 
-/* Structure-context values and content columns that no structure context
-** takes, on a line that names none: an error of the line naming what is
+/* Structure-context values (its colon columns too) and content columns
+** that no structure context takes, on a line that names none: an error of the line naming what is
 ** ignored (never put into the structure context of an earlier line). */
 static void refuse_content_without_sc(void) {
   if (line_names_sc()) return;
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   for (int *piPosition : sapiSCColumns)
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
+  const QOR_UPL_mfg_codes_t scCodes = {{"SC", nullptr, nullptr}, &mfg_pos.SCType, &gpszSCDefaultType};
+  QOR_UPL_mfg_add_given_code_columns(szIgnored, sizeof szIgnored, &scCodes);
   if (szIgnored[0] != '\0') {
     std::snprintf(gszErrorText, sizeof gszErrorText,
                   "No SCName given: the values of %.900s are ignored!", szIgnored);

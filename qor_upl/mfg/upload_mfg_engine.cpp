@@ -21,6 +21,7 @@
 
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_object_helpers.h"
@@ -93,6 +94,24 @@ void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition) {
   size_t iUsed = strnlen(pszNames, iSize - 1);
   std::snprintf(pszNames + iUsed, iSize - iUsed, "%s%s", iUsed > 0 ? ", " : "",
                 gaszFieldNames[iPosition]);
+}
+
+void QOR_UPL_mfg_add_given_code_columns(char *pszNames, size_t iSize,
+                                        const QOR_UPL_mfg_codes_t *pCodes) {
+  std::vector<const char *> vpszCodes;
+  for (const char *pszCode : pCodes->apszCodes)
+    if (pszCode != nullptr) vpszCodes.push_back(pszCode);
+  if (pCodes->piTypePos != nullptr && QOR_UPL_mfg_is_given(*pCodes->piTypePos))
+    vpszCodes.push_back(gaszFields[*pCodes->piTypePos]);
+  else if (pCodes->ppszTypeOption != nullptr && *pCodes->ppszTypeOption != nullptr)
+    vpszCodes.push_back(*pCodes->ppszTypeOption);
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++)
+    for (const char *pszCode : vpszCodes)
+      if (pszCode[0] != '\0' && std::strcmp(pacfFields[i].obj_type_code, pszCode) == 0) {
+        QOR_UPL_mfg_add_given_column(pszNames, iSize, pacfFields[i].pos);
+        break;
+      }
 }
 
 int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {

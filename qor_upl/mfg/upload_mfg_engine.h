@@ -56,6 +56,18 @@ int QOR_UPL_mfg_is_given(int iPosition);
 void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition);
 /* Room for such a list of names. */
 #define QOR_UPL_MFG_IGNORED_SIZE 1024
+/* A kind of object's colon columns: its own code ("MEPR", "ACT" ...) or
+** class name, and its type, the line's type column or else the type option
+** (nulls: none). */
+typedef struct QOR_UPL_mfg_codes_s {
+  const char *apszCodes[3];
+  int *piTypePos;
+  char **ppszTypeOption;
+} QOR_UPL_mfg_codes_t;
+/* Adds the header names of the colon columns the line gives whose code is
+** one of the kind's, as QOR_UPL_mfg_add_given_column does. */
+void QOR_UPL_mfg_add_given_code_columns(char *pszNames, size_t iSize,
+                                        const QOR_UPL_mfg_codes_t *pCodes);
 /* Reads an activity time: 0 with the number when the whole value (blanks
 ** around it allowed) is a finite number, else -1 with 0.0. */
 int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime);

@@ -450,6 +450,21 @@ TEST_F(MfgUpload, ActivityAndRootValuesWithoutTheirIdAreAnErrorOfTheLine) {
        "No ActName given: the values of DSET:object_desc are ignored!"},
       {"!~OpID~OpRevID~ActName~DsetType~TextDoc:object_desc\nOP-1~A~Cut~TextDoc~d\n",
        "No DsetName given: the values of DsetType, TextDoc:object_desc are ignored!"},
+      /* the colon columns of an object the line does not name */
+      {"!~ProcID~ProcRevID~OpID~OpRevID~MEPR:object_desc~MEPRREV:object_desc\n~~OP-1~A~d~e\n",
+       "No ProcID given: the values of MEPR:object_desc, MEPRREV:object_desc are ignored!"},
+      {"!~ProcID~ProcRevID~OpID~OpRevID~MEOP:object_desc~MEOPREV:object_desc\nPR-1~A~~~d~e\n",
+       "No OpID given: the values of MEOP:object_desc, MEOPREV:object_desc are ignored!"},
+      {"!~OpID~OpRevID~ActName~ACT:object_desc\nOP-1~A~~d\n",
+       "No ActName given: the values of ACT:object_desc are ignored!"},
+      {"!~ProcID~ProcRevID~ActName~ACT:object_desc\nPR-1~A~Cut~d\n",
+       "No OpID given: the values of ActName, ACT:object_desc are ignored!"},
+      {"!~OpID~OpRevID~MEProcess:object_desc~CC:object_desc\nOP-1~A~d~e\n",
+       "No ProcID given: the values of MEProcess:object_desc are ignored!"},
+      {"!~OpID~OpRevID~CC:object_desc\nOP-1~A~e\n",
+       "No CCName given: the values of CC:object_desc are ignored!"},
+      {"!~CCName~SCName~SC:object_desc\nHub~~e\n",
+       "No SCName given: the values of SC:object_desc are ignored!"},
       /* a consumption whose root is given by half, with no process to
       ** link it either */
       {"!~ProductTargetRevID~TargetChildID~OccType\nA~C-1~MEConsumed\n",
