@@ -7,7 +7,9 @@
 ** alone (Uom, I: and IM: columns, Name and Desc beside RevName and
 ** RevDesc, Status while RELEASE ITEM or UNRELEASE ITEMS is on), the
 ** revision alone (RevName, RevDesc, R: and RM: columns, Status otherwise),
-** or both (Name, Desc, Owner, Group, dates, LastModBy). A NewItemID or
+** or both (Name, Desc, Owner, Group, dates, LastModBy); ProjID is the
+** project the update of the object PROJECT ASSIGN TO TYPE names assigns
+** it to, held when it is in that project. A NewItemID or
 ** NewRevID that makes no copy is a new id of the object left as it is,
 ** held when it is its id. A column an updated
 ** object of the line writes is taken; one whose writers are all left as
@@ -37,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -99,6 +102,13 @@ static std::vector<items_held_column_t> detail_columns(void) {
 /* The objects the Status column's update writes. */
 static int status_writers(void) {
   return (giReleaseItem || giUnreleaseItems ? HELD_BY_ITEM : 0) | HELD_BY_REV;
+}
+
+/* The object the ProjID column's update writes: the one PROJECT ASSIGN TO
+** TYPE names, the item for ITEM, else the revision. */
+static int project_writers(void) {
+  return std::strcmp(qor_text_or_empty(gpszProjectsAssignToType), "ITEM") == 0 ? HELD_BY_ITEM
+                                                                               : HELD_BY_REV;
 }
 
 /* Whether the item's unit of measure is the symbol of the cell. */
@@ -237,6 +247,12 @@ static std::vector<int> positions_not_held(tag_t tObject, int iObject, int iUpda
   if (pszStatus != nullptr && plain_column_of_item(fld_pos.Status) && wanted(status_writers()) &&
       (bCopy ? std::strcmp(pszStatus, "UNRELEASE") != 0 : !QOR_UPL_holds_status(tObject, pszStatus)))
     viNotHeld.push_back(fld_pos.Status);
+  /* the project its update would assign it to (the projects mode assigns
+  ** its own) */
+  const char *pszProject = cell_of(project_pos.ProjID);
+  if (pszProject != nullptr && !bCopy && geMode != QOR_UPL_MODE_PROJECTS &&
+      wanted(project_writers()) && !QOR_UPL_project_id_holds_object(pszProject, tObject))
+    viNotHeld.push_back(project_pos.ProjID);
   if (plain_column_of_item(item_pos.Uom) && iObject == HELD_BY_ITEM && wanted(HELD_BY_ITEM)) {
     const char *pszUom = cell_of(item_pos.Uom);
     if (pszUom != nullptr && !holds_uom(tObject, pszUom)) viNotHeld.push_back(item_pos.Uom);
@@ -412,6 +428,10 @@ std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data
   /* a Status cell asks for a change only as the status options say (both
   ** off: none), which the line alone would follow: not held to it here */
   viNotHeld.erase(std::remove(viNotHeld.begin(), viNotHeld.end(), fld_pos.Status), viNotHeld.end());
+  /* nor a ProjID: the project a repeat asks for is the one the line it
+  ** repeats assigned, or the items mode's repeat assigns it */
+  viNotHeld.erase(std::remove(viNotHeld.begin(), viNotHeld.end(), project_pos.ProjID),
+                  viNotHeld.end());
   std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
   QOR_TRACE_LEAVE();
   return sColumns;

@@ -35,6 +35,14 @@ int QOR_UPL_project_holds_object(tag_t tProject, tag_t tObject) {
   return iIn;
 }
 
+int QOR_UPL_project_id_holds_object(const char *pszProjectId, tag_t tObject) {
+  tag_t tProject = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(PROJ_find(pszProjectId, &tProject)) != 0) tProject = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tProject != NULLTAG && QOR_UPL_project_holds_object(tProject, tObject);
+}
+
 int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
                                     QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("QOR_UPL_project_assign_item_rev");

@@ -115,5 +115,9 @@ int QOR_UPL_project_assign_item_rev(QOR_UPL_project_data_t *ppdProject,
 ** negative project result (-2, -3), a platform status, or the team result
 ** plus the assignment's. The project services record what failed. */
 int set_item_rev_project(QOR_UPL_item_data_t *pidItem, const char *pszClassWord);
+/* 1 when the object is assigned to the project of the id, 0 when not, when
+** no such project is found or the object's projects cannot be read (errors
+** dropped). */
+int QOR_UPL_project_id_holds_object(const char *pszProjectId, tag_t tObject);
 
 #endif

@@ -604,4 +604,57 @@ TEST_F(ProjectsUpload, ItemsRunAssignsItsItemsToTheProjIdProject) {
   EXPECT_EQ(projects_of(rev("P-5")), "");
 }
 
+/* Outside the items mode, a line's ProjID goes with the update of the item
+** (PROJECT ASSIGN TO TYPE ITEM) or of the revision (REV): when the line
+** finds that object and leaves it as it is, a project it is not in is
+** refused naming the column, the line is repeated and nothing of it is
+** made; fed back with the update on, it is assigned. An object in the
+** project already asks for nothing. */
+TEST_F(ProjectsUpload, AProjectOfAnObjectLeftAsItIsIsRefusedInOtherModes) {
+  write("items.txt",
+        "CREATE PROJECTS = ON\n!~ItemID~RevID~ProjID\nQ-1~A~\nQ-2~A~\nQ-3~A~PRJ-1\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  const std::string header = "!~ItemID~RevID~ProjID~DsetName\n";
+  const struct {
+    const char *assign_to, *line, *error, *update; /* error "": the line is done */
+    const char *id;
+    bool rev;
+  } cases[] = {
+      {"ITEM", "Q-1~A~PRJ-1~D1",
+       "The item [Q-1] is found and UPDATE ITEMS is off: the values of ProjID are ignored!",
+       "UPDATE ITEMS = ON\n", "Q-1", false},
+      {"REV", "Q-2~A~PRJ-1~D2",
+       "The revision [Q-2 / A] is found and UPDATE REVS is off: the values of ProjID are "
+       "ignored!",
+       "UPDATE REVS = ON\n", "Q-2", true},
+      {"ITEM", "Q-3~A~PRJ-1~D3", "", "", "Q-3", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = options + "PROJECT ASSIGN TO TYPE = " + c.assign_to + "\n";
+    write("data.txt", data + header + c.line + "\n");
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+    if (c.error[0] == '\0') {
+      EXPECT_EQ(read("data.rep"), "") << out;
+      continue;
+    }
+    EXPECT_EQ(read("data.rep"), header + c.line + "\n") << out;
+    EXPECT_EQ(qor_test::count_of(read("data.log"), c.error), 1u) << read("data.log");
+    read_store();
+    EXPECT_EQ(projects_of(c.rev ? rev(c.id) : item(c.id)), "");
+    EXPECT_TRUE(qor_test::related_to_latest_rev(c.id, "ZANO_specification").empty());
+    ITK_exit_module(TRUE);
+    write("data.txt", data + c.update + read("data.rep"));
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), "") << out;
+  }
+  read_store();
+  for (const char *id : {"Q-1", "Q-3"}) EXPECT_EQ(projects_of(item(id)), "PRJ-1") << id;
+  EXPECT_EQ(projects_of(rev("Q-2")), "PRJ-1");
+  EXPECT_EQ(projects_of(item("Q-2")), "");
+  for (const char *id : {"Q-1", "Q-2", "Q-3"})
+    EXPECT_EQ(qor_test::related_to_latest_rev(id, "ZANO_specification").size(), 1u) << id;
+}
+
 }  // namespace
