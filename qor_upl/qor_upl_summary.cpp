@@ -490,6 +490,9 @@ void QOR_UPL_reset_summary_counts(void) {
 
 int QOR_UPL_keep_summary_counts(void) {
   kept_counts_t kept;
+  /* a line's mark keeps them on every line of a long file: one allocation each */
+  kept.viDone.reserve(std::size(saSummaryRows));
+  kept.viErrors.reserve(std::size(saSummaryRows));
   for (const summary_row_t &row : saSummaryRows) {
     kept.viDone.push_back(count_of(row.piSuccessful));
     kept.viErrors.push_back(count_of(row.piErrors));
