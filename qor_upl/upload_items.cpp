@@ -448,10 +448,12 @@ int create_item_no_bom(void) {
   }
   int iResult = 0;
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
-  /* a line that may update what it finds starts after a mark of the store,
-  ** to which it goes back when it fails (a mark that cannot be placed is
-  ** the line's error: nothing is looked up then) */
-  const bool bMayUpdate = pifd->coOptions.UpdateItems || pifd->coOptions.UpdateRevs;
+  /* a line that may change what it finds (an update, a revision's
+  ** sequences) starts after a mark of the store, to which it goes back when
+  ** it fails (a mark that cannot be placed is the line's error: nothing is
+  ** looked up then) */
+  const bool bMayUpdate =
+      pifd->coOptions.UpdateItems || pifd->coOptions.UpdateRevs || rev_pos.RevSeqID != 0;
   if (bMayUpdate && QOR_UPL_ITEMS_start_found_work() != 0) {
     QOR_UPL_write_line();
     QOR_TRACE_LEAVE("create_item_no_bom( no mark )");

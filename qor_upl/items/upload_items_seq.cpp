@@ -74,6 +74,12 @@ int QOR_UPL_ITEM_SEQ_get_current_seq_id(tag_t tRev, int *piSeqID) {
   return QOR_CALL(AOM_ask_value_int(tRev, "sequence_id", piSeqID));
 }
 
+/* A revision that existed before the line, whose sequences the line
+** changed: noted for the line's work on what it found. */
+static void note_found_rev_changed(tag_t tRev, bool bDone) {
+  if (!giNewItem && !giNewRev) QOR_UPL_ITEMS_note_found_change(tRev, bDone);
+}
+
 int QOR_UPL_ITEMS_SEQ_find_rev_seq(tag_t tRev, int iSeqID, tag_t *ptSeqRev) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_SEQ_find_rev_seq");
   *ptSeqRev = NULLTAG;
@@ -244,6 +250,7 @@ int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev) {
       return -1;
     }
     iStatus = QOR_UPL_ITEMS_SEQ_create_by_check_outs(tRev, iCurrentSeqID, iSuppliedSeqID);
+    note_found_rev_changed(tRev, iStatus == 0);
     if (iStatus != 0) {
       seq_note("SEQ ID '%d' ERROR", iSuppliedSeqID);
       QOR_TRACE_LEAVE("QOR_UPL_ITEMS_SEQ_get_rev_seq( cycles failed )");
@@ -262,10 +269,13 @@ int QOR_UPL_ITEMS_SEQ_get_rev_seq(tag_t tRev, tag_t *ptSeqRev) {
       QOR_TRACE_LEAVE("QOR_UPL_ITEMS_SEQ_get_rev_seq( not updated )");
       return -1;
     }
-    if (giSetPrevRevSeqImmune)
+    if (giSetPrevRevSeqImmune) {
       iStatus = QOR_UPL_ITEMS_SEQ_set_prev_seq_immune(tRev, iSuppliedSeqID);
+      note_found_rev_changed(tRev, iStatus == 0);
+    }
   } else if (giSetPrevRevSeqImmune) {
     iStatus = QOR_UPL_ITEMS_SEQ_set_prev_seq_immune(tRev, iSuppliedSeqID);
+    note_found_rev_changed(tRev, iStatus == 0);
   }
   seq_note("SEQ ID '%d'", iSuppliedSeqID);
   QOR_TRACE_LEAVE();

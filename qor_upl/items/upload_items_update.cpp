@@ -431,13 +431,10 @@ void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone) {
 /* The row of a found object whose update went back with its line: its
 ** type and name as the store holds them again, an item at the line's
 ** first level, a revision one deeper. */
-static void write_update_undone_row(tag_t tObject) {
+static void write_update_undone_row(QOR_UPL_object_data_t *podObject) {
   QOR_UPL_clear_line();
-  QOR_UPL_object_data_t odObject;
-  odObject.tObject = tObject;
-  QOR_UPL_init_object_data(&odObject);
-  QOR_UPL_get_object_data(&odObject, 1);
-  gpolOutputLine->iIndent = odObject.lIsRev ? 1 : 0;
+  QOR_UPL_get_object_data(podObject, 1);
+  gpolOutputLine->iIndent = podObject->lIsRev ? 1 : 0;
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
 }
@@ -449,7 +446,16 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   changes.swap(sFoundWork.changes);
   if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && !changes.empty())) return;
   int iIndent = gpolOutputLine->iIndent;
-  for (const found_change_t &change : changes)
-    if (change.bDone) write_update_undone_row(change.tObject);
+  /* the items' rows first, then the revisions' */
+  for (int iRevs = 0; iRevs <= 1; iRevs++) {
+    for (const found_change_t &change : changes) {
+      if (!change.bDone) continue;
+      QOR_UPL_object_data_t odObject;
+      odObject.tObject = change.tObject;
+      QOR_UPL_init_object_data(&odObject);
+      QOR_UPL_get_object_data(&odObject, 0);
+      if (odObject.lIsRev == iRevs) write_update_undone_row(&odObject);
+    }
+  }
   gpolOutputLine->iIndent = iIndent;
 }

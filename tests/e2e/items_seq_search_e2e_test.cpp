@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "store_fixture.h"
 #include "upload_run.h"
@@ -90,6 +91,47 @@ TEST_F(RevSeqUpload, NewerSequencesAreMadeByCheckOutCycles) {
   EXPECT_EQ(sequences("SQ-2").size(), 1u);
   EXPECT_EQ(qor_test::text_value(item("SQ-2"), "object_name"), "two");
   EXPECT_EQ(qor_test::text_value(sequences("SQ-2")[1], "gov_classification"), "");
+}
+
+/* A failed line leaves the revision's sequences as they were: cycles cut
+** short by a failed check-in, and cycles that went well before the line's
+** revision update failed, go back with the line (the revision that counted
+** its new sequence as done, and the item updated, each get a row UPDATE
+** UNDONE). The revision stays at its first sequence, checked in. */
+TEST_F(RevSeqUpload, AFailedLineLeavesTheSequencesItMadeUndone) {
+  write("new.txt", "!~ItemID~RevID~Name\nSQ-1~A~one\nSQ-2~A~two\n");
+  ASSERT_EQ(run("-i=new.txt"), 0) << out << err;
+  struct Case {
+    const char *mode, *header, *line, *fail, *word;
+    std::vector<std::string> undone;
+  } cases[] = {
+      {"ITEMS", "!~ItemID~RevID~RevSeqID\n", "SQ-1~A~5\n", "RES_checkin#3", "REV SEQ -> 5 FAILED",
+       {}},
+      {"UPDATE_FULL", "!~ItemID~RevID~RevSeqID~Status~ReleaseDate\n",
+       "SQ-2~A~3~Approved~not a date\n", "", "REV UPDATE Failed",
+       {"Item SQ-2 UPDATE UNDONE -", "ItemRevision SQ-2 / A UPDATE UNDONE -"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + c.line;
+    write("seq.txt", "CREATE REV SEQS = ON\n" + data);
+    ASSERT_EQ(run(std::string("-i=seq.txt -m=") + c.mode,
+                  c.fail[0] != '\0' ? std::string("VELMORA_FAIL_CALL='") + c.fail + "'" : ""),
+              0)
+        << out << err;
+    EXPECT_EQ(count_of(out, c.word), 1u) << out;
+    std::vector<std::string> undone;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (row.find("UNDONE") != std::string::npos) undone.push_back(row);
+    EXPECT_EQ(undone, c.undone) << out;
+    EXPECT_EQ(read("seq.rep"), data);
+    const std::string id = std::string(c.line).substr(0, 4);
+    read_store();
+    EXPECT_EQ(current_sequence(id.c_str()), 1);
+    EXPECT_EQ(sequences(id.c_str()).size(), 1u);
+    EXPECT_EQ(qor_test::reservation_holder(sequences(id.c_str())[1]), "");
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* An older sequence is the line's revision: with UPDATE REV SEQS on it is
@@ -351,6 +393,35 @@ TEST_F(SearchByNameUpload, UpdatedItemsAreLeftAloneWhenTheirRevisionRefusesTheLi
   for (const char *id : {"S-1", "S-2"}) {
     EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "nd2") << id;
     EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_desc"), "nr") << id;
+  }
+}
+
+/* A line whose search found two items and updated them, and whose
+** revisions then failed, leaves both items and revisions as they were:
+** each item the line had updated gets a row UPDATE UNDONE, and every
+** update counts as failed. */
+TEST_F(SearchByNameUpload, AFailedLineLeavesEveryItemItUpdatedAsItWas) {
+  write("seed.txt", "!~ItemID~RevID~Name~Desc\nS-1~A~Part~d1\nS-2~A~Part~d1\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string data =
+      "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~Desc~Status~ReleaseDate\n"
+      "~A~Part~nd~Approved~not a date\n";
+  write("found.txt", data);
+  ASSERT_EQ(run("-i=found.txt -m=UPDATE_FULL"), 0) << out << err;
+  EXPECT_EQ(count_of(out, "REV UPDATE Failed"), 2u) << out;
+  const std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_GE(rows.size(), 2u) << out;
+  EXPECT_EQ(rows[rows.size() - 2], "Item S-1 UPDATE UNDONE -") << out;
+  EXPECT_EQ(rows[rows.size() - 1], "Item S-2 UPDATE UNDONE -") << out;
+  for (const char *label : {"Items", "Revs"})
+    EXPECT_EQ(qor_test::summary_row(out, label, "UPDATED"),
+              std::string(label) + " UPDATED - Successfully: [0], Failed: [2]")
+        << out;
+  EXPECT_EQ(read("found.rep"), data.substr(data.find('!')));
+  read_store();
+  for (const char *id : {"S-1", "S-2"}) {
+    EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "d1") << id;
+    EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_desc"), "d1") << id;
   }
 }
 
