@@ -242,16 +242,16 @@ static tag_t ico_of_puid(const char *pszPUID) {
   return tObject != NULLTAG && QOR_POM_is_descended_from(tObject, kszIcoClass) ? tObject : NULLTAG;
 }
 
-/* The values into one ICO of the update, counted: the setting's status. */
+/* The values into one ICO of the update, counted: the setting's status.
+** Each ICO's update stands on its own: when one of several fails, those
+** set before and after it keep their values and count as updated. */
 static int update_one(QOR_UPL_kivra_data_t *picsdKivra, tag_t tICO) {
   picsdKivra->t_ico_tag = tICO;
   int iStatus = QOR_UPL_kivra_set_details(picsdKivra);
-  if (iStatus != 0) {
+  if (iStatus != 0)
     giKivraICOUpdatedFailed++;
-  } else {
+  else
     giKivraICOUpdated++;
-    note_found_changed(picsdKivra);
-  }
   return iStatus;
 }
 

@@ -79,9 +79,8 @@ static int mark_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 
 /* The end of the line's ICO work. A line that failed while it still holds
 ** an ICO it made (its delete refused, or a later step of the line failed),
-** or after it changed an ICO or a classification it found (an update of
-** several ICOs of which one failed, an unclassify or delete that stopped
-** part way), goes back to the mark placed before that work: the ICO it
+** or after it changed a classification it found (an unclassify or a
+** delete that stopped part way), goes back to the mark placed before that work: the ICO it
 ** made goes whatever its delete answered, so that the line fed back makes
 ** it once, and what it found is as it was. A row of the ICO's own says so,
 ** and what the work counted as done counts as failed. Any other line

@@ -188,10 +188,9 @@ TEST_F(KivraUpload, TheSameClassAndValuesAreFoundNotAddedAgain) {
 }
 
 /* ALL ICOS sets the values of every ICO of the item, an ICO of another
-** class failing on its own: the line fails, and goes back whole, the ICOs
-** it had set as they were (UPDATE UNDONE, their updates counted as
-** failed); SINGLE ICO ONLY refuses an item with two ICOs and changes
-** nothing. */
+** class failing on its own: the line fails, the ICOs set keep their values
+** and count as updated; SINGLE ICO ONLY refuses an item with two ICOs and
+** changes nothing. */
 TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
   ASSERT_EQ(kivra("bolts.txt",
                   "KIVRA UPDATE ICO = OFF\n"
@@ -217,8 +216,8 @@ TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
             0)
       << out << err;
   EXPECT_TRUE(contains(out, "1 ITEM ICO UPDATES Failed, 2 ITEM ICOs UPDATED")) << out;
-  EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
-  EXPECT_TRUE(contains(out, summary("KivraICO", "UPDATED", "Successfully: [0], \tFailed: [3]")))
+  EXPECT_FALSE(contains(out, "UPDATE UNDONE")) << out;
+  EXPECT_TRUE(contains(out, summary("KivraICO", "UPDATED", "Successfully: [2], \tFailed: [1]")))
       << out;
   EXPECT_TRUE(contains(read("all.rep"), "P-1~A~C100~new")) << read("all.rep");
 
@@ -232,8 +231,8 @@ TEST_F(KivraUpload, UpdateAllIcosAndSingleIcoOnly) {
 
   read_store();
   EXPECT_EQ(stored_icos(), (std::vector<std::string>{
-                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"old\""),
-                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"older\""),
+                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"new\""),
+                               ico("P-1", "C100", "Item:P-1", "\"1000\"", "\"new\""),
                                ico("P-1", "C200", "Item:P-1", "\"2000\"", "\"nut\""),
                                ico("P-2", "C100", "Item:P-2", "\"1000\"", "\"x\""),
                                ico("P-2", "C100", "Item:P-2", "\"1000\"", "\"y\""),
@@ -450,20 +449,15 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
   }
 }
 
-/* A line that changed ICOs or a classification that were there before it
-** and then failed part way leaves them as they were: an update of all the
-** item's ICOs whose second setting fails, an unclassify whose second
-** removal fails, a delete by PUID whose ICO stays after its link went. A
-** row of the ICO's own says UPDATE UNDONE, what was counted as done counts
-** as failed, and the line, in the repeat file, runs whole when fed back. */
-TEST_F(KivraUpload, AFailedLineLeavesTheIcosItChangedAsTheyWere) {
+/* A line that removed a classification that was there before it and then
+** failed part way leaves it as it was: an unclassify whose second removal
+** fails, a delete by PUID whose ICO stays after its link went. A row of the
+** ICO's own says UPDATE UNDONE, what was counted as done counts as failed,
+** and the line, in the repeat file, runs whole when fed back. */
+TEST_F(KivraUpload, AFailedLineLeavesTheClassificationsItRemovedAsTheyWere) {
   const struct {
     const char *item, *data, *fail_call, *word, *counts;
   } cases[] = {
-      {"K-1",
-       "KIVRA UPDATE ICO OPTION = ALL ICOS\n!~ItemID~RevID~IcsClassID~IcsAttr:1000\nK-1~A~C100~x\n",
-       "ICS_set_values_for_classification_obj#2", "1 ITEM ICO UPDATES Failed",
-       "KivraICO UPDATED Successfully: [0], \tFailed: [2]"},
       {"K-2", "!~ItemID~RevID~IcsClassID\nK-2~A~UNCLASSIFY\n", "ICS_remove_classification#2",
        "ITEM UNCLASSIFY Failed", ""},
       {"K-3", "!~IcoPUID~IcsClassID\n{PUID}~DELETE\n", "ICS_delete_classification_object",
