@@ -225,6 +225,11 @@ static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
     QOR_UPL_write_line();
     return iStatus;
   }
+  /* a context made now goes again with a line held for a process that is
+  ** then not made (with the configuration context made with it) */
+  if (ccData.iCreated)
+    QOR_UPL_WF_note_line_object(&sModeDriver, ccData.tCC, ccData.cfgData.tCfgContext,
+                                QOR_UPL_CC_remove_made_earlier);
   pwfData->tAttachObject = ccData.tCC;
   iStatus = QOR_UPL_WF_attach_object(pwfData);
   QOR_UPL_write_line();
@@ -493,7 +498,7 @@ static bool holds_back_empty_process(const QOR_UPL_WF_data_t *pwfData) {
 ** takes nothing of it) and whose objects no process holds: the item or
 ** revision its item step made goes again, in a row of its own, so that
 ** the line fed back makes it instead of finding it. */
-static void remove_made_of_failed_line(wf_driver_t *pDriver) {
+static int remove_made_of_failed_line(wf_driver_t *pDriver) {
   const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
   QOR_UPL_items_made_t *pMade = &pDriver->lineMade;
   /* so does the collaboration context it made (with the configuration
@@ -507,9 +512,40 @@ static void remove_made_of_failed_line(wf_driver_t *pDriver) {
     QOR_UPL_CC_remove_new_cc(&sLineCC, 0);
     QOR_UPL_write_line();
   }
-  if (pwfData->tWFProcess != NULLTAG || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return;
-  QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
+  if (pwfData->tWFProcess != NULLTAG || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return 0;
+  int iStatus = QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
   *pMade = QOR_UPL_items_made_t{};
+  return iStatus;
+}
+
+/* The updates of found items, revisions and collaboration contexts
+** counted so far, done or failed: an object step that moves them changed
+** an object that was there before the line. */
+static int found_updates_counted(void) {
+  return giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed +
+         giCCUpdated + giCCUpdatedFailed;
+}
+
+/* The end of the line's object step. A line that failed while no process
+** holds anything of it, after the step changed the collaboration context
+** or the item it found (UPDATE CC, UPDATE ITEMS), goes back to the mark
+** placed before the step, so that the line fed back finds them as they
+** were: a row of the object's own says so, and the update counts as
+** failed. What the step made has gone by its own removal first; when that
+** removal failed, or the line is done, the work stays. */
+static void end_object_work(QOR_UPL_line_mark_t *pMark, bool bFoundChanged) {
+  bool bTakeBack = bFoundChanged && sModeDriver.wfData.tWFProcess == NULLTAG;
+  if (!QOR_UPL_end_line_work(pMark, bTakeBack)) return;
+  const wf_source_t *pSource = line_source();
+  if (pSource != nullptr && pSource->pfnColumn == cc_column) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(sLineCC.pszCCType), QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(sLineCC.pszCCName), QOR_UPL_STORE_REPLACE);
+  } else {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, sModeDriver.idLineItem.ItemType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, sModeDriver.idLineItem.ItemID, QOR_UPL_STORE_REPLACE);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
 }
 
 /* The rows of a line start at indent 0, its object rows one level under
@@ -561,15 +597,26 @@ int create_workflow(void) {
   }
   QOR_UPL_write_line();
   /* a process this line could not update takes none of its objects: the
-  ** line is repeated, and fed back it attaches them after the update */
-  if (QOR_UPL_WF_takes_objects(pwfData) && pwfData->iUpdateFailed == 0) {
+  ** line is repeated, and fed back it attaches them after the update; the
+  ** object step starts after a mark of the store (a mark that cannot be
+  ** placed is the line's error: no object step then) */
+  QOR_UPL_line_mark_t objectMark = {0, 0};
+  const int iFoundUpdates = found_updates_counted();
+  if (QOR_UPL_WF_takes_objects(pwfData) && pwfData->iUpdateFailed == 0 &&
+      QOR_UPL_mark_line_work(&objectMark) == 0) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
     if (!holds_back_empty_process(pwfData) && !QOR_UPL_WF_hold_back_failed_line(&sModeDriver))
       QOR_UPL_WF_initiate_wf(pwfData);
     QOR_UPL_write_line();
   }
-  if (giLineRepeated != 0 && iRepeatedBefore == 0) remove_made_of_failed_line(&sModeDriver);
+  bool bFoundChanged = found_updates_counted() != iFoundUpdates;
+  if (giLineRepeated != 0 && iRepeatedBefore == 0) {
+    bFoundChanged = remove_made_of_failed_line(&sModeDriver) == 0 && bFoundChanged;
+  } else {
+    bFoundChanged = false;
+  }
+  end_object_work(&objectMark, bFoundChanged);
   QOR_UPL_WF_settle_line(&sModeDriver);
   QOR_UPL_WF_report_dropped_lines(&sModeDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);

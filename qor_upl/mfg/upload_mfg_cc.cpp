@@ -63,9 +63,11 @@ static int search_cc(QOR_UPL_CC_cc_data_t *pccData) {
   return 0;
 }
 
+/* The counts of new collaboration contexts. */
+static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed,
+                                                &giCCCreatedErrors};
+
 void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
-  static const QOR_UPL_made_counts_t kCCCounts = {&giCCCreated, &giCCCreatedFailed,
-                                                  &giCCCreatedErrors};
   int iStatus = QOR_UPL_remove_new_objects(1, &pccData->tCC, "The new CC could not be removed!",
                                            &kCCCounts, iErrors);
   QOR_UPL_CC_status(iStatus == 0 ? "CC REMOVED" : "REMOVE Failed");
@@ -76,6 +78,19 @@ void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
   ** configuration context is never searched by name) */
   if (iStatus == 0 && pccData->cfgData.tCfgContext != NULLTAG)
     QOR_UPL_CC_remove_new_cfg_context(&pccData->cfgData);
+}
+
+int QOR_UPL_CC_remove_made_earlier(tag_t tCC, tag_t tCfgContext,
+                                   const QOR_UPL_held_line_t *pHeldLine) {
+  int iStatus = QOR_UPL_remove_new_objects_for(pHeldLine, 1, &tCC,
+                                               "The new CC could not be removed!", &kCCCounts, 0);
+  QOR_UPL_CC_status(iStatus == 0 ? "CC REMOVED" : "REMOVE Failed");
+  if (iStatus != 0) {
+    QOR_UPL_unload_object(tCC);
+    return iStatus;
+  }
+  if (tCfgContext != NULLTAG) iStatus = QOR_UPL_CC_remove_cfg_context_earlier(tCfgContext, pHeldLine);
+  return iStatus;
 }
 
 /* A new collaboration context in tCC (NULLTAG when the creation failed),

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "qor_upl_errors.h"
 #include "velmora/types.h"
 
 /* The result of a context step whose type names no type of its class. */
@@ -117,6 +118,14 @@ void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);
 ** "REMOVE Failed" with the error when it stays. Either way the line goes
 ** on without it (tCC emptied). */
 void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
+/* The same for the collaboration context (tCC) and the configuration
+** context made with it (tCfgContext, NULLTAG for none) that an earlier
+** line made, found failed only now: their words ("CC REMOVED", "CFG
+** REMOVED" or "REMOVE Failed") in the current row, which is that line's;
+** a failed delete is an error of that line (pHeldLine), the context then
+** staying counted as made. 0, or the failed delete's status. */
+int QOR_UPL_CC_remove_made_earlier(tag_t tCC, tag_t tCfgContext,
+                                   const QOR_UPL_held_line_t *pHeldLine);
 
 /* Refills the record from the line and finds its collaboration context
 ** and, when the line names one, its structure context; with iOutput 0 no

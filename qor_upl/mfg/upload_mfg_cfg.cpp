@@ -397,9 +397,18 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   return iResult;
 }
 
+/* The counts of new configuration contexts. */
+static const QOR_UPL_made_counts_t kCfgCounts = {&giCfgContextCreated, &giCfgContextCreatedFailed,
+                                                 &giCfgContextCreatedErrors};
+
+int QOR_UPL_CC_remove_cfg_context_earlier(tag_t tCfgContext, const QOR_UPL_held_line_t *pHeldLine) {
+  int iStatus = QOR_UPL_remove_new_objects_for(
+      pHeldLine, 1, &tCfgContext, "The new Cfg Context could not be removed!", &kCfgCounts, 0);
+  QOR_UPL_CC_status(iStatus == 0 ? "CFG REMOVED" : "REMOVE Failed");
+  return iStatus;
+}
+
 void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData) {
-  static const QOR_UPL_made_counts_t kCfgCounts = {&giCfgContextCreated, &giCfgContextCreatedFailed,
-                                                   &giCfgContextCreatedErrors};
   if (QOR_UPL_remove_new_object(pCfgData->tCfgContext, "The new Cfg Context could not be removed!",
                                 &kCfgCounts,
                                 giCfgContextCreatedErrors - pCfgData->iErrorsMark) != 0) {

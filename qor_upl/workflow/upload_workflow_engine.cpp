@@ -594,6 +594,11 @@ int QOR_UPL_WF_create_wf_process(QOR_UPL_WF_data_t *pwfData) {
 
 static wf_driver_t sItemsDriver;
 
+/* The current line made no object other than an item (yet). */
+static void forget_line_object(wf_driver_t *pDriver) {
+  QOR_UPL_WF_note_line_object(pDriver, NULLTAG, NULLTAG, nullptr);
+}
+
 /* The held lines of the driver join its dropped ones: their process will
 ** not be made. */
 static void move_held_to_dropped(wf_driver_t *pDriver) {
@@ -660,7 +665,15 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->vReported.clear();
   pDriver->lineMade = QOR_UPL_items_made_t{};
   pDriver->pfnRemoveMade = nullptr;
+  forget_line_object(pDriver);
   pDriver->iTargetsAtLineStart = pDriver->iRefsAtLineStart = 0;
+}
+
+void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, tag_t tWith,
+                                 QOR_UPL_WF_remove_object_t pfnRemove) {
+  pDriver->tLineObject = tObject;
+  pDriver->tLineObjectWith = tWith;
+  pDriver->pfnRemoveObject = pfnRemove;
 }
 
 void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *pidItem,
@@ -716,14 +729,18 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
     if (giLineRepeated == 0) {
       pDriver->vHeld.push_back({gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
                                 giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
-                                pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade});
+                                pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade,
+                                pDriver->tLineObject, pDriver->tLineObjectWith,
+                                pDriver->pfnRemoveObject});
       hold_until_end(pDriver);
       QOR_UPL_keep_counted_links(); /* its objects may go on a later line */
     }
     pDriver->lineMade = QOR_UPL_items_made_t{};
+    forget_line_object(pDriver);
     return;
   }
   pDriver->lineMade = QOR_UPL_items_made_t{};
+  forget_line_object(pDriver);
   if (pwfData->iInitiated == 0) {
     move_held_to_dropped(pDriver);
   } else if (!pDriver->vHeld.empty()) {
@@ -749,8 +766,11 @@ static void repeat_held_line(wf_held_line_t &held) {
 ** the step handed over with it: its word in the line's row, a failure an
 ** error of that line, not of the current one. */
 static void remove_made_of_dropped_line(wf_held_line_t &held) {
-  if (held.pfnRemoveMade == nullptr) return;
   const QOR_UPL_held_line_t line = {held.iLineNumber, held.iRepeatLine};
+  if (held.pfnRemoveObject != nullptr && held.tMadeObject != NULLTAG)
+    held.pfnRemoveObject(held.tMadeObject, held.tMadeWith, &line);
+  held.tMadeObject = held.tMadeWith = NULLTAG;
+  if (held.pfnRemoveMade == nullptr) return;
   held.pfnRemoveMade(&held.idItem, &held.made, &line);
 }
 

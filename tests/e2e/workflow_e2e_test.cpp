@@ -509,6 +509,103 @@ TEST_F(WorkflowUpload, AFailedLineTakesAwayTheContextItMade) {
   }
 }
 
+/* A line held for a process that is then not made (a later line names
+** another process, or the run ends) takes the collaboration context it
+** made away again, its word in the held line's row; when the store refuses
+** the delete the context stays ("REMOVE Failed"), an error of the held
+** line. The line that dropped it keeps its own context and process. */
+TEST_F(WorkflowUpload, AHeldLineTakesAwayTheContextItMade) {
+  const std::string header = "!~WFProcessName~WFProcessTpl~CCName~WFInitiate\n";
+  const struct {
+    const char *held, *context, *next, *next_context, *fail_call, *word, *cc_counts;
+    size_t contexts_left;
+  } cases[] = {
+      {"Held~Review~Hub-1~NO\n", "Hub-1", "Other-1~Review~Next-1~\n", "Next-1", "", "CC REMOVED",
+       "Successfully: [1], \tFailed: [1]", 0},
+      {"Held~Review~Hub-2~NO\n", "Hub-2", "", "", "", "CC REMOVED",
+       "Successfully: [0], \tFailed: [1]", 0},
+      {"Held~Review~Hub-3~NO\n", "Hub-3", "Other-3~Review~Next-3~\n", "Next-3",
+       "VELMORA_FAIL_CALL=POM_delete_instances", "REMOVE Failed",
+       "Successfully: [2], \tFailed: [0]", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.context);
+    write("data.txt", header + c.held + c.next);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt", c.fail_call), 0) << out << err;
+    EXPECT_EQ(row_line_numbers(out, "WF PROCESS NOT CREATED"), (std::vector<int>{2})) << out;
+    EXPECT_EQ(row_line_numbers(out, c.word), (std::vector<int>{2})) << out;
+    EXPECT_TRUE(contains(out, "CC               CREATED          - " + std::string(c.cc_counts)))
+        << out;
+    EXPECT_EQ(read("data.rep"), header + c.held) << out;
+    if (c.contexts_left != 0) {
+      EXPECT_TRUE(contains(read("data.log"), "[2, 2] The new CC could not be removed!"))
+          << read("data.log");
+    }
+    read_store();
+    EXPECT_EQ(objects_named(c.context, "CCObject").size(), c.contexts_left);
+    EXPECT_TRUE(jobs_named("Held").jobs.empty());
+    if (c.next[0] != '\0') {
+      EXPECT_EQ(objects_named(c.next_context, "CCObject").size(), 1u);
+      EXPECT_EQ(jobs_named(std::string(c.next).substr(0, 7).c_str()).targets,
+                Labels{c.next_context});
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line that updated the collaboration context or the item it found
+** (UPDATE CC, UPDATE ITEMS) and then failed (its template is not there)
+** leaves it as it was: a row of its own says UPDATE UNDONE and the update
+** counts as failed. Fed back with the template mended, the line updates
+** it and makes its process. */
+TEST_F(WorkflowUpload, AFailedLineLeavesTheObjectItUpdatedAsItWas) {
+  const struct {
+    const char *seed, *options, *header, *line, *summary_row;
+    tag_t (*object)(void);
+    const char *attr, *target;
+  } cases[] = {
+      {"!~WFProcessName~WFProcessTpl~CCName~CCDesc\nS1~Review~Hub-U~old\n", "UPDATE CC = ON\n",
+       "!~WFProcessName~WFProcessTpl~CCName~CCDesc\n", "U1~Nope~Hub-U~new\n",
+       "CC               UPDATED          - Successfully: [0], \tFailed: [1]",
+       [] { return objects_named("Hub-U", "CCObject").at(0); }, "object_desc", "Hub-U"},
+      {"!~WFProcessName~WFProcessTpl~ItemID~RevID~Name\nS2~Review~P-2~A~old\n",
+       "UPDATE ITEMS = ON\n", "!~WFProcessName~WFProcessTpl~ItemID~RevID~Name\n",
+       "U2~Nope~P-2~A~new\n",
+       "Items            UPDATED          - Successfully: [0], \tFailed: [1]",
+       [] {
+         tag_t item = NULLTAG;
+         EXPECT_EQ(ITEM_find_item("P-2", &item), 0);
+         return item;
+       },
+       "object_name", "P-2/A"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("seed.txt", std::string("UPDATE ITEMS = ON\n") + c.seed);
+    ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+    write("data.txt", std::string(c.options) + c.header + c.line);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "WF TEMPLATE NOT FOUND")) << out;
+    EXPECT_EQ(count_of(out, "UPDATE UNDONE"), 1u) << out;
+    EXPECT_TRUE(contains(out, c.summary_row)) << out;
+    EXPECT_EQ(read("data.rep"), std::string(c.header) + c.line);
+    read_store();
+    EXPECT_EQ(text_value(c.object(), c.attr), "old");
+    ITK_exit_module(TRUE);
+
+    std::string again = std::string(c.line);
+    again.replace(again.find("Nope"), 4, "Review");
+    write("again.txt", std::string(c.options) + c.header + again);
+    ASSERT_EQ(run("-m=WORKFLOW -i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(text_value(c.object(), c.attr), "new");
+    EXPECT_EQ(jobs_named(again.substr(0, 2).c_str()).targets, Labels{c.target});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Lines that did no work still say so: a line without a process name, a
 ** line naming a process that may not be updated, and a line naming a
 ** revision without its item. The objects of a line that such a process
