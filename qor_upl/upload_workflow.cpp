@@ -600,7 +600,7 @@ int create_workflow(void) {
   ** line is repeated, and fed back it attaches them after the update; the
   ** object step starts after a mark of the store (a mark that cannot be
   ** placed is the line's error: no object step then) */
-  QOR_UPL_line_mark_t objectMark = {0, 0};
+  QOR_UPL_line_mark_t objectMark = {};
   const int iFoundUpdates = found_updates_counted();
   if (QOR_UPL_WF_takes_objects(pwfData) && pwfData->iUpdateFailed == 0 &&
       QOR_UPL_mark_line_work(&objectMark) == 0) {
