@@ -34,7 +34,10 @@ void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent);
 ** and make an item with its id and name only. One that does not hold the
 ** line's item cells (Name, Desc ...; an empty or equal cell asks for
 ** nothing) is refused with the error naming the columns and the note in
-** the row, which is written. 0, or -1 when refused. */
+** the row, which is written. A used object of another kind (a folder,
+** dataset, form, context) takes none of them either: it is held to them
+** under the properties an item's update would write. 0, or -1 when
+** refused. */
 int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption);
 /* What a failed search leaves: nothing found, no current object. */
 void QOR_UPL_REL_drop_found_list(QOR_UPL_OBJ_gen_obj_data_t *pgen);

@@ -83,14 +83,40 @@ static bool record_made_item(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
   return pgen->madeItem.tItem != NULLTAG || pgen->madeItem.tRev != NULLTAG;
 }
 
+/* The words that name a found object of another kind than item or
+** revision in a refusal, by the class it descends from; "object" else. */
+static const struct {
+  const char *pszClass;
+  const char *pszWhat;
+} saOtherKinds[] = {{"Dataset", "dataset"}, {"Form", "form"}, {"Folder", "folder"}};
+
+/* The refusal of a found object of another kind (a folder, dataset, form,
+** context): it takes none of the line's item cells. */
+static int refuse_values_of_other_kind(const QOR_UPL_object_data_t *podFound,
+                                       const char *pszLabel) {
+  const char *pszWhat = "object";
+  for (const auto &kind : saOtherKinds)
+    if (podFound->lIsWSOM && QOR_UPL_is_descended_from(podFound->tObject, kind.pszClass)) {
+      pszWhat = kind.pszWhat;
+      break;
+    }
+  return QOR_UPL_ITEMS_refuse_values_of_other_object(podFound->tObject, pszWhat, podFound->szName,
+                                                     pszLabel);
+}
+
 /* The item or revision a search found by other means than the line's item
 ** id (its PUID, its type and name) as an item record of that one object:
-** false for an object of another kind. */
-static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem) {
+** false for an object of another kind, which *piRefused tells whether it
+** does not hold the line's item cells. */
+static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem, const char *pszLabel,
+                                 int *piRefused) {
   QOR_UPL_object_data_t odFound;
   odFound.tObject = tObject;
   QOR_UPL_get_object_data(&odFound, 0);
-  if (!odFound.lIsItem && !odFound.lIsRev) return false;
+  if (!odFound.lIsItem && !odFound.lIsRev) {
+    *piRefused = refuse_values_of_other_kind(&odFound, pszLabel) != 0;
+    return false;
+  }
   init_item_data(pidItem);
   qor_copy_text(pidItem->ItemID, sizeof pidItem->ItemID, odFound.szItemID);
   if (odFound.lIsItem) {
@@ -114,8 +140,10 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
     const QOR_UPL_items_made_t madeNone = {NULLTAG, NULLTAG, 0, 0, 0};
     for (int i = 0; i < iUsed && pgen->ptObjects != nullptr; i++) {
       QOR_UPL_item_data_t idFound;
-      if (found_object_as_item(pgen->ptObjects[i], &idFound))
+      int iOtherRefused = 0;
+      if (found_object_as_item(pgen->ptObjects[i], &idFound, pszLabel, &iOtherRefused))
         iRefused |= QOR_UPL_ITEMS_refuse_values_left_as_is(&idFound, &madeNone, pszLabel);
+      iRefused |= iOtherRefused;
     }
   }
   if (iRefused == 0) return 0;

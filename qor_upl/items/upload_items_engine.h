@@ -219,6 +219,14 @@ void QOR_UPL_ITEMS_note_made(const QOR_UPL_item_data_t *pidItem, QOR_UPL_items_m
 int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
                                            const QOR_UPL_items_made_t *pMade,
                                            const char *pszLabel);
+/* The same for an object of another kind (a folder, dataset, form,
+** context; pszWhat names its kind, pszName the object) that a mode's
+** search found and uses as it is: the line's item and revision cells are
+** not its, so each cell it does not hold under the property the item's or
+** revision's update would write is refused; the note is "VALUES IGNORED
+** (<label> FOUND)". 0 when it holds them all, else -1. */
+int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
+                                               const char *pszName, const char *pszLabel);
 /* Deletes what the line made (QOR_UPL_ITEMS_note_made), with what was made
 ** with it (QOR_UPL_remove_new_item; a copy with what its deep copy made,
 ** QOR_UPL_ITEMS_remove_copy), after a later step of the line

@@ -415,6 +415,23 @@ int QOR_UPL_ITEMS_refuse_values_left_as_is(const QOR_UPL_item_data_t *pidItem,
          (bRevRefused ? QOR_UPL_ITEMS_REFUSED_REV : 0);
 }
 
+int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWhat,
+                                               const char *pszName, const char *pszLabel) {
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_other_object");
+  /* every column the item's or the revision's update would write */
+  std::vector<int> viNotHeld =
+      positions_not_held(tObject, HELD_BY_ITEM, 0, QOR_UPL_ITEMS_HELD_ALL, false);
+  std::vector<int> viRev = positions_not_held(tObject, HELD_BY_REV, 0, QOR_UPL_ITEMS_HELD_ALL, false);
+  viNotHeld.insert(viNotHeld.end(), viRev.begin(), viRev.end());
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viNotHeld));
+  if (!sColumns.empty()) {
+    refuse_left_as_is(pszWhat, pszName, false, sColumns);
+    note_left_as_is(pszLabel, true, false);
+  }
+  QOR_TRACE_LEAVE();
+  return sColumns.empty() ? 0 : -1;
+}
+
 std::string QOR_UPL_ITEMS_columns_not_held_as_they_stand(const QOR_UPL_item_data_t *pidItem) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_columns_not_held_as_they_stand");
   std::vector<int> viNotHeld;

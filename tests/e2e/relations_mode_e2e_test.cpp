@@ -698,6 +698,52 @@ TEST_F(RelationsUpload, AnItemFoundByPuidOrTypeAndNameRefusesCellsItDoesNotHold)
   EXPECT_EQ(ids_of_related(related_to_latest_rev("H-1", "ZANO_specification")), "K-2");
 }
 
+/* A folder (or any object that is no item or revision) found as parent or
+** child takes none of the line's item cells: one that does not hold them
+** under the same property refuses the line, naming the columns, and
+** nothing is pasted; one that holds them is used. */
+TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nC-1~A~Kid~x\nP-1~A~Holder~x\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  read_store();
+  tag_t box = NULLTAG, held = NULLTAG;
+  ASSERT_EQ(FL_create("Box", "", &box), 0);
+  ASSERT_EQ(AOM_save(box), 0);
+  ASSERT_EQ(FL_create("Held", "x", &held), 0);
+  ASSERT_EQ(AOM_save(held), 0);
+  const std::string box_puid = puid_of(box);
+  ITK_exit_module(TRUE);
+
+  const std::string by_name = "!~ParentType~ParentName~Desc~ChildID\n";
+  write("rel.txt", by_name + "Folder~Box~x~C-1\nFolder~Held~x~C-1\n");
+  ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("rel.rep"), by_name + "Folder~Box~x~C-1\n") << out;
+  EXPECT_EQ(count_of(read("rel.log"),
+                     "] The folder [Box] is found and left as it is: the values of Desc are ignored!"),
+            1u)
+      << read("rel.log");
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (PARENT FOUND)"), 1u) << out;
+  EXPECT_TRUE(contains(summary_line("Relations", "PASTED"), "[1]")) << out;
+
+  /* a folder child by PUID under an item parent that holds the cell */
+  const std::string by_puid = "!~ItemID~Desc~ChildPUID\n";
+  write("puid.txt", by_puid + "P-1~x~" + box_puid + "\n");
+  ASSERT_EQ(run("-i=puid.txt -m=RELATIONS"), 0) << out << err;
+  EXPECT_EQ(read("puid.rep"), by_puid + "P-1~x~" + box_puid + "\n") << out;
+  EXPECT_EQ(count_of(read("puid.log"),
+                     "] The folder [Box] is found and left as it is: the values of Desc are ignored!"),
+            1u)
+      << read("puid.log");
+  EXPECT_EQ(count_of(out, "VALUES IGNORED (CHILD FOUND)"), 1u) << out;
+  EXPECT_EQ(summary_line("Relations", "PASTED"), "") << out;
+
+  read_store();
+  EXPECT_EQ(contents(box), "");
+  EXPECT_EQ(contents(held), "C-1");
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "");
+  EXPECT_EQ(text_value(box, "object_desc"), "");
+}
+
 /* A cut whose child search fails (its row says why) names no text that an
 ** earlier line's link left behind. */
 TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
