@@ -552,6 +552,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"PRIV MEMBER SAVE Failed", NOT_DONE},
     {"* ASSIGN Failed", NOT_DONE},
     {"* ALREADY ASSIGNED", DONE}, /* in the project before the line: not counted again */
+    {"* ASSIGNED", DONE}, /* ITEM, REV or any other text of PROJECT ASSIGN TO TYPE as written */
     {"NO * TO ASSIGN", NOT_DONE},
     {"CLASS NOT FOUND", NOT_DONE},
     {"ICO CREATED", DONE},

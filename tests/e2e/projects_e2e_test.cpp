@@ -657,4 +657,37 @@ TEST_F(ProjectsUpload, AProjectOfAnObjectLeftAsItIsIsRefusedInOtherModes) {
     EXPECT_EQ(qor_test::related_to_latest_rev(id, "ZANO_specification").size(), 1u) << id;
 }
 
+/* PROJECT ASSIGN TO TYPE names the item only as ITEM: any other text (rev
+** in lower case) assigns the revision, in the items mode as in the
+** projects mode, its row word written with the text as it stands; a
+** revision such a line leaves as it is in another mode is held to the
+** project the same way. */
+TEST_F(ProjectsUpload, AnyAssignToTypeButItemAssignsTheRevision) {
+  const std::string items =
+      "CREATE PROJECTS = ON\nPROJECT ASSIGN TO TYPE = rev\n!~ItemID~RevID~ProjID\nQ-1~A~PRJ-1\n";
+  write("items.txt", items);
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  EXPECT_EQ(read("items.rep"), "") << out;
+  EXPECT_EQ(qor_test::count_of(out, ", rev ASSIGNED"), 1u) << out;
+  EXPECT_TRUE(contains(out, "Projects         OBJS ASSIGNED    - Successfully: [1], \tFailed: [0]"))
+      << out;
+  const std::string header = "!~ItemID~RevID~ProjID~DsetName\n";
+  write("data.txt",
+        "CREATE PROJECTS = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+        "PROJECT ASSIGN TO TYPE = rev\n" +
+            header + "Q-1~A~PRJ-2~D1\n");
+  ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), header + "Q-1~A~PRJ-2~D1\n") << out;
+  EXPECT_EQ(qor_test::count_of(read("data.log"),
+                               "The revision [Q-1 / A] is found and UPDATE REVS is off: the values "
+                               "of ProjID are ignored!"),
+            1u)
+      << read("data.log");
+  read_store();
+  EXPECT_EQ(projects_of(rev("Q-1")), "PRJ-1");
+  EXPECT_EQ(projects_of(item("Q-1")), "");
+  EXPECT_EQ(project("PRJ-2"), NULLTAG);
+  EXPECT_TRUE(qor_test::related_to_latest_rev("Q-1", "ZANO_specification").empty());
+}
+
 }  // namespace
