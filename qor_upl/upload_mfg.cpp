@@ -212,7 +212,7 @@ typedef struct mfg_kind_columns_s {
 
 /* The colon columns of an activity: its code, class and type. */
 static const QOR_UPL_mfg_codes_t skActivityCodes = {
-    {"ACT", "MEActivity", nullptr}, &mfg_pos.ActType, &gpszMEActivityType};
+    {"ACT", "MEActivity", nullptr}, &mfg_pos.ActType, &gpszMEActivityType, "MEActivity"};
 
 static const mfg_kind_columns_t saKindColumns[] = {
     {"ProcID",
@@ -220,15 +220,15 @@ static const mfg_kind_columns_t saKindColumns[] = {
      {&mfg_pos.ProcRevID, &mfg_pos.ProcType, &mfg_pos.ProcName, &mfg_pos.ProcDesc},
      {&mfg_pos.ProductTargetID, &mfg_pos.ProductTargetRevID, &mfg_pos.PlantTargetID,
       &mfg_pos.PlantTargetRevID},
-     {{{"MEPR", "MEProcess", nullptr}, &mfg_pos.ProcType, &gpszMEProcessType},
-      {{"MEPRREV", "MEProcessRevision", nullptr}, nullptr, nullptr}}},
+     {{{"MEPR", "MEProcess", nullptr}, &mfg_pos.ProcType, &gpszMEProcessType, "MEProcess"},
+      {{"MEPRREV", "MEProcessRevision", nullptr}, nullptr, nullptr, "MEProcessRevision"}}},
     {"OpID",
      &mfg_pos.OpID,
      {&mfg_pos.OpRevID, &mfg_pos.OpType, &mfg_pos.OpName, &mfg_pos.OpDesc, &mfg_pos.ActName,
       &mfg_pos.ActType, &mfg_pos.ActDesc, &mfg_pos.ActTime, &mfg_pos.ActPreds},
      {},
-     {{{"MEOP", nullptr, nullptr}, &mfg_pos.OpType, &gpszMEOpType},
-      {{"MEOPREV", "MEOPRevision", nullptr}, nullptr, nullptr},
+     {{{"MEOP", nullptr, nullptr}, &mfg_pos.OpType, &gpszMEOpType, "MEOP"},
+      {{"MEOPREV", "MEOPRevision", nullptr}, nullptr, nullptr, "MEOPRevision"},
       skActivityCodes}},
     {"WorkID",
      &mfg_pos.WorkID,
@@ -245,8 +245,8 @@ static const mfg_kind_columns_t saKindColumns[] = {
       &mfg_pos.SCSOSName,     &mfg_pos.SCSOSDesc,    &mfg_pos.SCSOSOptSet,  &mfg_pos.CfgContextType,
       &mfg_pos.SCAttObjClass, &mfg_pos.SCAttObjType, &item_pos.ID,          &rev_pos.ID},
      {},
-     {{{"CC", nullptr, nullptr}, &mfg_pos.CCType, &gpszCCDefaultType},
-      {{"SC", nullptr, nullptr}, &mfg_pos.SCType, &gpszSCDefaultType}}},
+     {{{"CC", nullptr, nullptr}, &mfg_pos.CCType, &gpszCCDefaultType, "CCObject"},
+      {{"SC", nullptr, nullptr}, &mfg_pos.SCType, &gpszSCDefaultType, "StructureContext"}}},
 };
 
 /* Appends the header names of the given columns among the positions. */
@@ -1175,6 +1175,29 @@ void process_fld_mfg(const char *pszFieldName, int iPosition, int *piClaimed) {
 
 /* Every MFG run loads with bypass. The header parser takes TargetChildID
 ** for the BOM columns; the consumption step reads it from here. */
+/* The classes of a work area and of its revision: their details are the
+** name, description and owner alone, no property column. */
+static const char *const sapszWorkAreaClasses[] = {"MEWorkarea", "MEWorkareaRevision"};
+
+/* A colon column that names only work areas or their revisions (by their
+** class, a class below it, a type stored in them, or such a class in
+** brackets) is used by no step of this mode: its values would be ignored
+** on every line, so the header stops the run, naming the first of them. */
+static void stop_at_work_area_property_columns(void) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    for (const char *pszClass : sapszWorkAreaClasses) {
+      if (!QOR_UPL_mfg_code_only_of_class(pacfFields[i].obj_type_code, pszClass)) continue;
+      int iPosition = pacfFields[i].pos;
+      write_msgf("\n** ERROR: The column '%s' at position %d is not used in the MFG mode: its "
+                 "values would be ignored (a work area and its revision take no property "
+                 "columns).  Exiting! **\n\n",
+                 gaszFieldNames[iPosition], iPosition);
+      QOR_UPL_logout_and_exit();
+    }
+  }
+}
+
 int check_fields_mfg(void) {
   QOR_TRACE_ENTER("check_fields_mfg");
   QOR_TRACE("MFG Load requires bypass.\n");
@@ -1183,6 +1206,7 @@ int check_fields_mfg(void) {
     mfg_pos.TargetChildID = fld_pos.TargetChildID;
     QOR_TRACE("        Target Child ID at position: \t\t[%d]\n", mfg_pos.TargetChildID);
   }
+  stop_at_work_area_property_columns();
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -188,7 +188,7 @@ static void refuse_content_without_sc(void) {
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   for (int *piPosition : sapiSCColumns)
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, *piPosition);
-  const QOR_UPL_mfg_codes_t scCodes = {{"SC", nullptr, nullptr}, &mfg_pos.SCType, &gpszSCDefaultType};
+  const QOR_UPL_mfg_codes_t scCodes = {{"SC", nullptr, nullptr}, &mfg_pos.SCType, &gpszSCDefaultType, "StructureContext"};
   QOR_UPL_mfg_add_given_code_columns(szIgnored, sizeof szIgnored, &scCodes);
   if (szIgnored[0] != '\0') {
     std::snprintf(gszErrorText, sizeof gszErrorText,

@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_field_props.h"
@@ -30,6 +32,7 @@
 #include "velmora/aom.h"
 #include "velmora/emh.h"
 #include "velmora/mem.h"
+#include "velmora/vxtype.h"
 
 #define COUNT_OF(table) ((int)(sizeof(table) / sizeof((table)[0])))
 
@@ -96,6 +99,26 @@ void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition) {
                 gaszFieldNames[iPosition]);
 }
 
+bool QOR_UPL_mfg_code_only_of_class(const char *pszCode, const char *pszClass) {
+  std::string sName = pszCode;
+  if (pszCode[0] == '(') {
+    char *pszPrefix = nullptr, *pszBracketed = nullptr;
+    QOR_STR_ITK_extract_bracket_value(pszCode, &pszPrefix, &pszBracketed);
+    sName = pszBracketed != nullptr ? pszBracketed : "";
+    QOR_FREE(pszPrefix);
+    QOR_FREE(pszBracketed);
+    /* "(class)" names the objects of that class and below it */
+    return !sName.empty() && QOR_UPL_is_descended_from_class(sName.c_str(), pszClass);
+  }
+  if (sName.empty()) return false;
+  if (QOR_UPL_is_descended_from_class(sName.c_str(), pszClass)) return true;
+  tag_t tType = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(VXTYPE_find_type(sName.c_str(), pszClass, &tType)) != 0) tType = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tType != NULLTAG;
+}
+
 void QOR_UPL_mfg_add_given_code_columns(char *pszNames, size_t iSize,
                                         const QOR_UPL_mfg_codes_t *pCodes) {
   std::vector<const char *> vpszCodes;
@@ -106,12 +129,13 @@ void QOR_UPL_mfg_add_given_code_columns(char *pszNames, size_t iSize,
   else if (pCodes->ppszTypeOption != nullptr && *pCodes->ppszTypeOption != nullptr)
     vpszCodes.push_back(*pCodes->ppszTypeOption);
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
-  for (int i = 0; i < gplColonFieldsList.count; i++)
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    bool bOfKind = pCodes->pszClass != nullptr &&
+                   QOR_UPL_mfg_code_only_of_class(pacfFields[i].obj_type_code, pCodes->pszClass);
     for (const char *pszCode : vpszCodes)
-      if (pszCode[0] != '\0' && std::strcmp(pacfFields[i].obj_type_code, pszCode) == 0) {
-        QOR_UPL_mfg_add_given_column(pszNames, iSize, pacfFields[i].pos);
-        break;
-      }
+      if (pszCode[0] != '\0' && std::strcmp(pacfFields[i].obj_type_code, pszCode) == 0) bOfKind = true;
+    if (bOfKind) QOR_UPL_mfg_add_given_column(pszNames, iSize, pacfFields[i].pos);
+  }
 }
 
 int QOR_UPL_mfg_read_time(const char *pszValue, double *pdTime) {

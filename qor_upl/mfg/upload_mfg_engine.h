@@ -58,12 +58,20 @@ void QOR_UPL_mfg_add_given_column(char *pszNames, size_t iSize, int iPosition);
 #define QOR_UPL_MFG_IGNORED_SIZE 1024
 /* A kind of object's colon columns: its own code ("MEPR", "ACT" ...) or
 ** class name, and its type, the line's type column or else the type option
-** (nulls: none). */
+** (nulls: none); and the class its objects are stored in, whose name, the
+** names of the classes below it and of the types stored in them, each
+** alone or in brackets ("(MEProcess)"), name only objects of the kind. */
 typedef struct QOR_UPL_mfg_codes_s {
   const char *apszCodes[3];
   int *piTypePos;
   char **ppszTypeOption;
+  const char *pszClass;
 } QOR_UPL_mfg_codes_t;
+/* Whether a colon column's code names only objects stored in the class or
+** below it: the name of that class or of a class below it, or of a type
+** stored in them, or such a class in brackets. A class or type the store
+** does not know names nothing. */
+bool QOR_UPL_mfg_code_only_of_class(const char *pszCode, const char *pszClass);
 /* Adds the header names of the colon columns the line gives whose code is
 ** one of the kind's, as QOR_UPL_mfg_add_given_column does. */
 void QOR_UPL_mfg_add_given_code_columns(char *pszNames, size_t iSize,

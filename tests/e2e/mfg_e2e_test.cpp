@@ -13,6 +13,7 @@
 #include "store_fixture.h"
 #include "test_support.h"
 #include "upload_run.h"
+#include "velmora/admin.h"
 #include "velmora/aom.h"
 #include "velmora/grm.h"
 #include "velmora/item.h"
@@ -1511,4 +1512,77 @@ TEST_F(MfgUpload, AProcessTakenAwayLeavesNoLockBehind) {
     ASSERT_EQ(occs.size(), 1u) << process;
     EXPECT_EQ(item_id_of(tag_value(occs[0], "child_item")), std::string("OP-") + (process + 3));
   }
+}
+
+/* The colon columns of a process, operation, activity or context the line
+** does not name are refused by every name that reaches only that kind of
+** object: a class in brackets, a class below it, or a type stored in it
+** (a revision type named otherwise than its class); a bracketed class that
+** the line's own operation descends from is the operation's and is set. */
+TEST_F(MfgUpload, ColonColumnsOfAnObjectTheLineDoesNotNameByAnyOfItsNames) {
+  ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+  ASSERT_EQ(VELMORA_load_schema_text(
+                "object BusinessType | name=PlantProcessRev | kind=revision | "
+                "storage_class=MEProcessRevision | "
+                "parent_type=@BusinessType:name=MEProcessRevision\n"
+                "object BusinessType | name=PlantProcess | kind=item | storage_class=MEProcess | "
+                "parent_type=@BusinessType:name=MEProcess | revision_type=PlantProcessRev | "
+                "master_form_type=MEProcessMaster | rev_master_form_type=MEProcessRevisionMaster\n"),
+            0);
+  VELMORA_close_store();
+  const struct {
+    const char *text, *error;
+  } cases[] = {
+      {"!~OpID~OpRevID~(MEProcess):object_desc~PlantProcessRev:object_desc\nOP-1~A~d~e\n",
+       "No ProcID given: the values of (MEProcess):object_desc, PlantProcessRev:object_desc are "
+       "ignored!"},
+      {"!~ProcID~ProcRevID~(MEOPRevision):object_desc\nPR-1~A~d\n",
+       "No OpID given: the values of (MEOPRevision):object_desc are ignored!"},
+      {"!~OpID~OpRevID~ActName~(MEActivity):object_desc\nOP-2~A~~d\n",
+       "No ActName given: the values of (MEActivity):object_desc are ignored!"},
+      {"!~OpID~OpRevID~CCName~(CCObject):object_desc\nOP-3~A~~d\n",
+       "No CCName given: the values of (CCObject):object_desc are ignored!"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    write("data.txt", c.text);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    EXPECT_EQ(read("data.rep"), c.text) << out;
+    EXPECT_EQ(count_of(read("data.log"), c.error), 1u) << read("data.log");
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  }
+  write("item.txt", "!~OpID~OpRevID~(Item):object_desc\nOP-9~A~whole\n");
+  ASSERT_EQ(run_mfg("item.txt"), 0) << out << err;
+  EXPECT_EQ(read("item.rep"), "") << out;
+  read_store();
+  for (const char *id : {"PR-1", "OP-1", "OP-2", "OP-3"}) EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+  ASSERT_NE(item_of_id("OP-9"), NULLTAG);
+  EXPECT_EQ(text_of(item_of_id("OP-9"), "object_desc"), "whole");
+}
+
+/* A work area and its revision take no property columns: a colon column
+** that names only them (their class or type, a class in brackets) would be
+** ignored on every line, so the header stops the run naming it, before
+** any line is read; a bracketed class other objects descend from is no
+** such column. */
+TEST_F(MfgUpload, AColonColumnOfWorkAreasOnlyStopsTheRunAtTheHeader) {
+  for (const char *column : {"MEWorkarea:object_desc", "(MEWorkareaRevision):object_desc"}) {
+    SCOPED_TRACE(column);
+    write("data.txt", std::string("!~WorkID~WorkRevID~") + column + "\nWA-1~A~d\n");
+    EXPECT_EQ(run_mfg("data.txt"), 2) << out << err;
+    EXPECT_EQ(count_of(out, std::string("** ERROR: The column '") + column +
+                                "' at position 3 is not used in the MFG mode: its values would "
+                                "be ignored (a work area and its revision take no property "
+                                "columns).  Exiting! **"),
+              1u)
+        << out;
+    EXPECT_FALSE(contains(out, "WA-1")) << out;
+  }
+  write("item.txt", "!~WorkID~WorkRevID~OpID~OpRevID~(Item):object_desc\nWA-2~A~OP-1~A~d\n");
+  ASSERT_EQ(run_mfg("item.txt"), 0) << out << err;
+  EXPECT_EQ(read("item.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(item_of_id("WA-1"), NULLTAG);
+  EXPECT_NE(item_of_id("WA-2"), NULLTAG);
+  EXPECT_EQ(text_of(item_of_id("OP-1"), "object_desc"), "d");
 }
