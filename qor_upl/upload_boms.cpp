@@ -42,10 +42,10 @@
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
 ** child that fails keeps nothing of its variant option and rule: an option
-** it made, changed or deleted is as it was; nor, outside REPLACE ALL
-** OCCURRENCES, of the parent it found and updated, nor of the view it found
-** (a precision switch, a pre-delete), each taken back in a row "UPDATE
-** UNDONE" (sEarlyMark). A line whose
+** it made, changed or deleted is as it was; nor of the parent it found and
+** updated, nor of the view it found (a precision switch, a pre-delete),
+** each taken back in a row "UPDATE UNDONE", nor the view it made, in a row
+** "BVR REMOVED" (sEarlyMark). A line whose
 ** occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
@@ -444,18 +444,22 @@ void qor_upl_bom_end_last_parent(void) {
 /* The early mark of a line without a child that makes an option or rule:
 ** the mark of its option and rule (qor_upl_bom_start_variant_line) placed
 ** before the work the line does to its found parent, so that a line that
-** fails keeps none of it either: the parent's update (outside REPLACE ALL
-** OCCURRENCES, whose group places a mark of its own before the view) and
-** the view's work (a precision switch, in the update modes the
-** pre-delete). A parent or view the line makes ends it there: what is
-** made goes as a whole when the line fails (remove_items_made_by_line,
-** remove_bvr_made_by_line). Reset at every line; written by the parent and
-** view steps, parent_only_line and end_early_mark_of_line only. */
+** fails keeps none of it either: the parent's update, and the view's work
+** (a precision switch, in the update modes the pre-delete) or the view the
+** line made, which goes with it (its row "BVR REMOVED"). Under REPLACE ALL
+** OCCURRENCES the group's mark is placed just before it (place_line_marks):
+** marks nest, so the group's goes first and ends last. A parent the line
+** makes, or a parent or view step that fails, ends it there, keeping the
+** store: a made parent goes as a whole when the line fails
+** (remove_items_made_by_line). Reset at every line; written by the parent
+** and view steps, end_option_mark and end_early_mark_of_line only. */
 static struct {
   bool bPlaced;        /* the line's mark is the early one */
   bool bRolledBack;    /* the store went back to it */
+  bool bWorkUndone;    /* and going back undid work */
   bool bParentUpdated; /* the parent was updated since */
-  bool bViewGot;       /* the parent's view was got since */
+  bool bViewGot;       /* the parent's found view was got since */
+  bool bViewMade;      /* the parent's view was made since */
   int iUpdatesAtMark;  /* the items and revisions updated at the mark */
 } sEarlyMark;
 
@@ -470,18 +474,44 @@ static int place_early_mark(void) {
   return 0;
 }
 
+static int place_group_mark(void);
+
+/* The marks of an option line before its parent step: the group's (where
+** its structure is made whole), then the early one. 0, or the status of
+** a mark that could not be placed (recorded for the line). */
+static int place_line_marks(void) {
+  int iStatus = place_group_mark();
+  return iStatus != 0 ? iStatus : place_early_mark();
+}
+
 /* After a step of the parent under the early mark: a step that made what
 ** it works on, or failed, ends the mark, keeping the store; else an update
 ** it made is noted for a line that fails. */
 static void settle_early_mark(bool bKeep) {
   if (!sEarlyMark.bPlaced) return;
   if (!bKeep) {
-    qor_upl_bom_end_variant_line(&gBomState.idParent, false);
+    qor_upl_bom_end_variant_line(&gBomState.idParent, false, nullptr);
     sEarlyMark = {};
     return;
   }
   if (giItemsUpdated + giRevsUpdated > sEarlyMark.iUpdatesAtMark) sEarlyMark.bParentUpdated = true;
 }
+
+/* Ends the mark of the line's option and rule; a failed line goes back to
+** it. A view the line made under the early mark goes with that: the
+** window on it is closed first, so that it is not opened again on a view
+** the store no longer holds. */
+static void end_option_mark(bool bFailed) {
+  if (bFailed && sEarlyMark.bViewMade) qor_upl_bom_close_window();
+  bool bWorkUndone = false;
+  if (qor_upl_bom_end_variant_line(&gBomState.idParent, bFailed, &bWorkUndone) &&
+      sEarlyMark.bPlaced) {
+    sEarlyMark.bRolledBack = true;
+    sEarlyMark.bWorkUndone = bWorkUndone;
+  }
+}
+
+static void settle_group_mark(bool bReady, int iDeletedBefore);
 
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
@@ -507,7 +537,7 @@ static void start_new_parent(bool bOptionLine) {
   giNewBvr = 0;
 
   /* the update of a found parent goes with an option line that fails */
-  int iStatus = bOptionLine && geBomUpdateMode != 1 ? place_early_mark() : 0;
+  int iStatus = bOptionLine ? place_line_marks() : 0;
   giCheckSameItem = 0;
   giOutputDisabled = 1;
   if (iStatus == 0)
@@ -515,8 +545,12 @@ static void start_new_parent(bool bOptionLine) {
         qor_upl_bom_get_parent(&ps->idParent, ps->iParentKeyFieldsCount, ps->piParentKeyFields);
   giOutputDisabled = 0;
   giCheckSameItem = 1;
-  settle_early_mark(iStatus == 0 && ps->idParent.ItemTag != NULLTAG &&
-                    ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG);
+  bool bFound = iStatus == 0 && ps->idParent.ItemTag != NULLTAG &&
+                ps->madeParent.tItem == NULLTAG && ps->madeParent.tRev == NULLTAG;
+  settle_early_mark(bFound);
+  /* a made parent goes whole by its own removal: the group's mark is
+  ** placed again at its view */
+  if (!bFound) settle_group_mark(false, 0);
   if (iStatus == 0 && ps->idParent.ItemTag != NULLTAG) {
     ps->sgiBadParent = 0;
   } else {
@@ -597,13 +631,11 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
     }
     int iDeletedBefore = giOccsDeleted;
     int iNewBvrBefore = giNewBvr;
-    int iStatus = place_group_mark();
-    if (iStatus == 0 && !bChild) {
-      iStatus = place_early_mark();
-      sEarlyMark.bViewGot = sEarlyMark.bPlaced;
-    }
+    int iStatus = bChild ? place_group_mark() : place_line_marks();
     if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent);
-    settle_early_mark(iStatus == 0 && giNewBvr == iNewBvrBefore);
+    if (iStatus != 0) settle_early_mark(false);
+    if (giNewBvr != iNewBvrBefore) sEarlyMark.bViewMade = sEarlyMark.bPlaced;
+    else sEarlyMark.bViewGot = sEarlyMark.bPlaced;
     settle_group_mark(iStatus == 0, iDeletedBefore);
     if (iStatus != 0) ps->sgiBadParent = 1;
     else QOR_UPL_get_or_set_site(pidParent->BvrTag, 1);
@@ -1092,9 +1124,7 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
   }
   /* a line that failed keeps nothing of its option and rule: an option it
   ** made, changed or deleted is as it was */
-  if (qor_upl_bom_end_variant_line(&ps->idParent,
-                                   giErrorCount != iErrorsBefore || pending_row_not_done()))
-    sEarlyMark.bRolledBack = sEarlyMark.bPlaced;
+  end_option_mark(giErrorCount != iErrorsBefore || pending_row_not_done());
   QOR_UPL_write_line();
   return iStatus;
 }
@@ -1353,7 +1383,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   }
   if (ps->sgiBadParent) return reject_bad_parent_line(bChild);
   if (!bChild && bSameParent && refuse_parent_values_not_held(true)) return -1;
-  if (bOptionLine && bSameParent && geBomUpdateMode != 1 && place_early_mark() != 0) return -1;
+  if (bOptionLine && bSameParent && place_line_marks() != 0) return -1;
   bool bParentEnded =
       bOptionLine && bSameParent && update_parent_of_later_line(uClasses, bMayMakeView);
   settle_early_mark(true);
@@ -1381,28 +1411,17 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   return child_line(bChange);
 }
 
-/* The end of a line without a child whose mark was placed early
-** (sEarlyMark): a line that failed goes back to it, also where it ended
-** before its option. What it did to its parent is then taken back with
-** the line, each in a row of its own: the parent's update, and the view's
-** work; the view is let go (its window closed), so that the group's next
-** line gets it afresh, as it would alone. */
-static void end_early_mark_of_line(bool bFailed) {
-  QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
-  if (!sEarlyMark.bPlaced) return;
-  bool bRolledBack = qor_upl_bom_end_variant_line(pidParent, bFailed) || sEarlyMark.bRolledBack;
-  bool bParentUpdated = sEarlyMark.bParentUpdated, bViewGot = sEarlyMark.bViewGot;
-  sEarlyMark = {};
-  if (!bRolledBack) return;
-  if (bParentUpdated) write_parent_row("UPDATE UNDONE", nullptr);
-  if (!bViewGot) return;
-  bool bSwitchUndone = qor_upl_bom_precision_taken_back(pidParent);
-  qor_upl_bom_close_window();
-  if (bSwitchUndone)
-    write_parent_row("UPDATE UNDONE",
-                     pidParent->BvrIsPrecise ? "BVR NOW PRECISE" : "BVR NOW IMPRECISE");
-  pidParent->BvrTag = NULLTAG;
-  pidParent->BvTag = NULLTAG;
+/* The row of the parent's new BOM view revision that a failed line took
+** away: the group has no view revision of its own again, and its next
+** line gets it as a first line would. */
+static void write_bvr_removed_row(void) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  ps->sgiLastLineHadChild = 0;
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", ps->idParent.ItemID,
+                ps->idParent.RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR REMOVED", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
 }
 
 /* Takes away the parent's new BOM view revision that the failed line
@@ -1410,19 +1429,50 @@ static void end_early_mark_of_line(bool bFailed) {
 ** first, unless it holds an occurrence; its row "BVR REMOVED" and the
 ** counts of a view revision not made follow the row "BVR CREATED". */
 static void drop_bvr_made_by_line(void) {
-  QOR_UPL_bom_state_t *ps = &gBomState;
-  QOR_UPL_item_data_t *pidParent = &ps->idParent;
+  QOR_UPL_item_data_t *pidParent = &gBomState.idParent;
   bool bBvMade = giParentBvrsCreated > 0;
   qor_upl_bom_close_window();
   qor_upl_bom_drop_empty_new_bvr(pidParent);
   if (giNewBvr) return; /* kept */
   giBvrsCreatedFailed++;
   if (bBvMade) giBvsCreatedFailed++;
-  ps->sgiLastLineHadChild = 0;
-  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", pidParent->ItemID, pidParent->RevID);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR REMOVED", QOR_UPL_STORE_LIST);
-  QOR_UPL_write_line();
+  write_bvr_removed_row();
+}
+
+/* The end of a line without a child whose mark was placed early
+** (sEarlyMark): a line that failed goes back to it, also where it ended
+** before its option. What it did to its parent is then taken back with
+** the line, each in a row of its own: the parent's update, and the view's
+** work or the view it made (gone with the store's going back, its counts
+** moved to failed with the line's); the view is let go (its window
+** closed), so that the group's next line gets it afresh, as it would
+** alone. A line that only tried, whose going back undid no work, keeps
+** the rows of its failure. */
+static void end_early_mark_of_line(bool bFailed) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  QOR_UPL_item_data_t *pidParent = &ps->idParent;
+  if (!sEarlyMark.bPlaced) return;
+  end_option_mark(bFailed);
+  const auto mark = sEarlyMark;
+  sEarlyMark = {};
+  if (!mark.bRolledBack) return;
+  if (mark.bViewMade) {
+    /* as if the group had never made it */
+    pidParent->BvrTag = pidParent->BvTag = NULLTAG;
+    giNewBvr = giParentBvrsCreated = giParentBvrErrors = giParentBvrChanges = 0;
+    ps->iBvrMadeByLine = 0;
+  }
+  if (!mark.bWorkUndone) return;
+  if (mark.bParentUpdated) write_parent_row("UPDATE UNDONE", nullptr);
+  if (mark.bViewMade) write_bvr_removed_row();
+  if (!mark.bViewGot) return;
+  bool bSwitchUndone = qor_upl_bom_precision_taken_back(pidParent);
+  qor_upl_bom_close_window();
+  if (bSwitchUndone)
+    write_parent_row("UPDATE UNDONE",
+                     pidParent->BvrIsPrecise ? "BVR NOW PRECISE" : "BVR NOW IMPRECISE");
+  pidParent->BvrTag = NULLTAG;
+  pidParent->BvTag = NULLTAG;
 }
 
 /* A line that failed takes away the child and the parent its lookups

@@ -191,7 +191,9 @@ int qor_upl_bom_start_variant_line(void) {
   return QOR_UPL_mark_line_work(&sVariantLine);
 }
 
-int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
+int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed,
+                                 bool *pbWorkUndone) {
+  if (pbWorkUndone != nullptr) *pbWorkUndone = false;
   if (sVariantLine.iMark == 0) return 0;
   if (!bFailed) {
     QOR_UPL_end_line_work(&sVariantLine, FALSE);
@@ -203,6 +205,7 @@ int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed) {
   bool bWindow = gBomState.sgtBOMWindow != NULLTAG;
   if (bWindow) qor_upl_bom_close_window();
   const int iRolledBack = QOR_UPL_end_line_work(&sVariantLine, TRUE);
+  if (pbWorkUndone != nullptr) *pbWorkUndone = sVariantLine.bWorkUndone != 0;
   if (bWindow) qor_upl_bom_create_window_main(pidParent);
   if (iRolledBack) {
     qor_upl_bom_line_modular_option_rolled_back();

@@ -147,12 +147,14 @@ int QOR_UPL_bom_set_variant_option(QOR_UPL_item_data_t *pidParent);
 ** the line went well; when it failed, the store goes back to it, the
 ** shared window is opened afresh (which drops its pending edits), the
 ** counts taken since move from done to failed, and the row says which
-** option change was taken back; 1 when the store went back. A line that
-** gets its parent's view places the mark before it, so that it takes
-** back what getting the view did too: the start keeps a mark already
-** placed. */
+** option change was taken back; 1 when the store went back, and then, in
+** *pbWorkUndone (may be null), whether going back undid work (a change of
+** the store, or something counted as done). A line that gets its
+** parent's view places the mark before it, so that it takes back what
+** getting the view did too: the start keeps a mark already placed. */
 int qor_upl_bom_start_variant_line(void);
-int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed);
+int qor_upl_bom_end_variant_line(QOR_UPL_item_data_t *pidParent, bool bFailed,
+                                 bool *pbWorkUndone);
 /* Saves the parent's BOM view revision, BOM view and the shared window (in
 ** UPDATE OCCURRENCES mode then opened afresh); the first failure's status,
 ** recorded for the line, else 0. */

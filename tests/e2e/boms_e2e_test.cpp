@@ -1356,42 +1356,83 @@ TEST_F(BomUpload, ARefusedOptionLineKeepsNoPrecisionSwitch) {
 }
 /* An option line whose rule fails keeps nothing of what it did to its
 ** parent: the update of the parent it found, on the group's first line as
-** on a later one, is taken back with its option, in a row of its own, and
-** counts as failed. The line fed back with a rule that holds goes through
-** once. */
+** on a later one, in BOM_ADD as under REPLACE ALL OCCURRENCES (whose group
+** puts back the structure it emptied), and also where the line made the
+** parent's view (taken away in a row of its own), is taken back with its
+** option, in a row of its own, and counts as failed. The line fed back with
+** a rule that holds goes through once. An option line that a later line of
+** its group takes back under REPLACE ALL OCCURRENCES keeps nothing either. */
 TEST_F(BomUpload, AFailedOptionLineKeepsNoUpdateOfItsParent) {
-  make("P-2~A\nP-3~A\nC-2~A\n", "P-2~A~C-2~A~\nP-3~A~C-2~A~\n");
+  make("P-2~A\nP-3~A\nP-4~A\nP-5~A\nP-6~A\nP-7~A\nC-2~A\n",
+       "P-2~A~C-2~A~\nP-3~A~C-2~A~\nP-5~A~C-2~A~\nP-6~A~C-2~A~\nP-7~A~C-2~A~\n");
   const std::string header = "!~ParentID~ParentRev~ChildID~ChildRev~Owner~LVarOptName~LVarOptVal~"
                              "LVarRuleName~LVarRuleOptSet\n";
   const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string replace = "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n";
+  const std::vector<std::string> undone = {"UPDATE UNDONE -"};
+  /* each undone in the order the line did it */
+  const std::vector<std::string> restored = {"UPDATE UNDONE -",
+                                             "OCCS DELETE UNDONE - [1] Occs Restored"};
   struct Case {
     const char *name, *parent;
-    std::string before, failed, items_updated;
+    std::string options;
+    bool later; /* a line naming only the parent comes first */
+    std::vector<std::string> last_rows; /* the parent's rows, after "ItemRevision P-n / A " */
+    const char *fixed_state;
   } cases[] = {
-      {"first line of its parent", "P-2", "", "P-2~A~~~alice~Color~red~R1~[P-2]Color = blue\n",
-       "Items UPDATED - Successfully: [0], Failed: [1]"},
-      {"later line of its parent", "P-3", "P-3~A~~~~~~~\n",
-       "P-3~A~~~alice~Color~red~R1~[P-3]Color = blue\n",
-       "Items UPDATED - Successfully: [1], Failed: [1]"},
+      {"first line of its parent", "P-2", "", false, undone, "alice/alice/imprecise/C-2/option"},
+      {"later line of its parent", "P-3", "", true, undone, "alice/alice/imprecise/C-2/option"},
+      {"replacing, first line of its parent", "P-5", replace, false, restored,
+       "alice/alice/imprecise//option"},
+      {"replacing, later line of its parent", "P-6", replace, true, restored,
+       "alice/alice/imprecise//option"},
+      {"view made by the line", "P-4", "", false, {"UPDATE UNDONE -", "BVR REMOVED -"},
+       "alice/alice/imprecise//option"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    write("opt.txt", updates + header + c.before + c.failed);
-    ASSERT_EQ(run(std::string("-i=opt.txt ") + kBomAddArgs), 0) << out << err;
-    EXPECT_EQ(read("opt.rep"), header + c.failed) << out;
+    const std::string p = c.parent;
+    const std::string before = c.later ? p + "~A~~~~~~~\n" : "";
+    const std::string failed = p + "~A~~~alice~Color~red~R1~[" + p + "]Color = blue\n";
+    const char *args = c.options.empty() ? kBomAddArgs : kBomArgs;
+    write("opt.txt", updates + c.options + header + before + failed);
+    ASSERT_EQ(run(std::string("-i=opt.txt ") + args), 0) << out << err;
+    EXPECT_EQ(read("opt.rep"), header + failed) << out;
     EXPECT_TRUE(contains(read("opt.log"), "Value 'blue' not found for option 'Color'"))
         << read("opt.log");
     std::vector<std::string> rows = result_rows(out);
-    ASSERT_FALSE(rows.empty()) << out;
-    EXPECT_EQ(rows.back(), "ItemRevision " + std::string(c.parent) + " / A UPDATE UNDONE -") << out;
-    EXPECT_EQ(summary_row(out, "Items", "UPDATED"), c.items_updated) << out;
-    EXPECT_EQ(parent_state(c.parent), "admin/admin/imprecise/C-2/none") << out;
+    ASSERT_GE(rows.size(), c.last_rows.size()) << out;
+    for (size_t i = 0; i < c.last_rows.size(); i++) {
+      const std::string &row = rows[rows.size() - c.last_rows.size() + i];
+      const std::string &word = c.last_rows[i];
+      /* the view's own row names it without its type */
+      EXPECT_EQ(row, (word == "BVR REMOVED -" ? "" : "ItemRevision ") + p + " / A " + word) << out;
+    }
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"),
+              std::string("Items UPDATED - Successfully: [") + (c.later ? "1" : "0") +
+                  "], Failed: [1]")
+        << out;
+    EXPECT_EQ(parent_state(c.parent),
+              p == "P-4" ? "admin/no view/none" : "admin/admin/imprecise/C-2/none")
+        << out;
 
-    std::string fixed = c.failed;
+    std::string fixed = failed;
     fixed.replace(fixed.find("= blue"), 6, "= red");
-    write("again.txt", updates + header + fixed);
-    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomAddArgs), 0) << out << err;
+    write("again.txt", updates + c.options + header + fixed);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + args), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
-    EXPECT_EQ(parent_state(c.parent), "alice/alice/imprecise/C-2/option") << out;
+    EXPECT_EQ(parent_state(c.parent), c.fixed_state) << out;
   }
+
+  /* a later line of the group that fails under REPLACE ALL OCCURRENCES
+  ** takes back the option line done before it whole, its parent's update
+  ** with it */
+  const std::string group = "P-7~A~~~alice~Color~red~~\nP-7~A~C-9~A~~~~~\n";
+  write("group.txt", updates + replace + header + group);
+  ASSERT_EQ(run(std::string("-i=group.txt ") + kBomArgs), 0) << out << err;
+  EXPECT_EQ(read("group.rep"), header + group) << out;
+  EXPECT_TRUE(contains(out, "LINE UNDONE")) << out;
+  EXPECT_EQ(summary_row(out, "Items", "UPDATED"), "Items UPDATED - Successfully: [0], Failed: [1]")
+      << out;
+  EXPECT_EQ(parent_state("P-7"), "admin/admin/imprecise/C-2/none") << out;
 }
