@@ -66,6 +66,22 @@ static void set_descent_flag(tag_t tAncestor, tag_t tClass, int *piFlag) {
 
 /* A failed call leaves its text empty and the run goes on: the record
 ** describes as much of the object as could be read. */
+void QOR_UPL_store_object_columns(const QOR_UPL_object_data_t *podData) {
+  if (!podData->lIsWSOM) {
+    std::snprintf(gszMsg, sizeof gszMsg, "(%s)", podData->szClassName);
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, gszMsg, QOR_UPL_STORE_REPLACE);
+    return;
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, podData->szType, QOR_UPL_STORE_REPLACE);
+  if (podData->lIsRev) {
+    qor_join_texts(gszMsg, sizeof gszMsg, {podData->szItemID, " / ", podData->szRevID});
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  } else {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, podData->lIsItem ? podData->szItemID : podData->szName,
+                         QOR_UPL_STORE_REPLACE);
+  }
+}
+
 int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
   QOR_TRACE_ENTER("QOR_UPL_get_object_data");
   find_object_classes();
@@ -89,17 +105,12 @@ int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
   if (podData->lIsWSOM) {
     QOR_CALL(WSOM_ask_object_type(podData->tObject, podData->szType));
     QOR_TRACE("Type    = [%s]\n", podData->szType);
-    if (iStoreColumns)
-      QOR_UPL_store_column(QOR_UPL_COL_TYPE, podData->szType, QOR_UPL_STORE_REPLACE);
     QOR_CALL(WSOM_ask_name(podData->tObject, podData->szName));
     QOR_TRACE("Name    = [%s]\n", podData->szName);
     set_descent_flag(stItemClassTag, tClass, &podData->lIsItem);
     QOR_TRACE("Is Item = [%d]\n", podData->lIsItem);
     if (podData->lIsItem) {
       QOR_CALL(ITEM_ask_id(podData->tObject, podData->szItemID));
-      if (iStoreColumns) {
-        QOR_UPL_store_column(QOR_UPL_COL_NAME, podData->szItemID, QOR_UPL_STORE_REPLACE);
-      }
     } else {
       set_descent_flag(stRevClassTag, tClass, &podData->lIsRev);
       QOR_TRACE("Is Rev  = [%d]\n", podData->lIsRev);
@@ -108,18 +119,10 @@ int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
           QOR_CALL(ITEM_ask_id(podData->tItem, podData->szItemID));
         }
         QOR_CALL(ITEM_ask_rev_id(podData->tObject, podData->szRevID));
-        if (iStoreColumns) {
-          qor_join_texts(gszMsg, sizeof gszMsg, {podData->szItemID, " / ", podData->szRevID});
-          QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
-        }
-      } else if (iStoreColumns) {
-        QOR_UPL_store_column(QOR_UPL_COL_NAME, podData->szName, QOR_UPL_STORE_REPLACE);
       }
     }
-  } else if (iStoreColumns) {
-    std::snprintf(gszMsg, sizeof gszMsg, "(%s)", podData->szClassName);
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, gszMsg, QOR_UPL_STORE_REPLACE);
   }
+  if (iStoreColumns) QOR_UPL_store_object_columns(podData);
 
   QOR_UPL_get_access_data(podData->tObject, &podData->adAccessData);
   QOR_TRACE_LEAVE();

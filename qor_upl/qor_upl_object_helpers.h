@@ -63,6 +63,10 @@ void QOR_UPL_init_object_data(QOR_UPL_object_data_t *podData);
 ** current output line. A failed platform call leaves its text empty and its
 ** status in giLastRetCode; the result is always 0. */
 int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns);
+/* The object's type and name (or ids) of a filled record into columns 0
+** and 1 of the current output line, as QOR_UPL_get_object_data stores
+** them: a row of an object read earlier, without reading it again. */
+void QOR_UPL_store_object_columns(const QOR_UPL_object_data_t *podData);
 
 /* True when the object's class is the named class or descends from it. A
 ** class the platform does not know is an error of the current data line,

@@ -250,7 +250,10 @@ static int attach_item(QOR_UPL_WF_data_t *pwfData) {
   int iIndent = gpolOutputLine->iIndent;
   int iRepeatedBefore = giLineRepeated;
   giOutputDisabled = 1;
+  /* the object step's mark is the item step's too (end_object_work) */
+  QOR_UPL_ITEMS_hold_found_work(1);
   qor_upl_get_item_data(&idItem, &coOptions, szMessage);
+  QOR_UPL_ITEMS_hold_found_work(0);
   bool bItemStepFailed = giLineRepeated != 0 && iRepeatedBefore == 0;
   QOR_UPL_items_made_t made;
   QOR_UPL_ITEMS_note_made(&idItem, &made);

@@ -255,18 +255,25 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
                                            QOR_UPL_items_made_t *pMade,
                                            const QOR_UPL_held_line_t *pHeldLine);
 
-/* The work of an items-mode line on what existed before it. The line's
-** work starts after a mark of the store (QOR_UPL_ITEMS_start_found_work;
-** 0, or the failure to place it, an error of the line), and the item code
-** notes every found item or revision (not one the line made or copied)
-** that the line changes. QOR_UPL_ITEMS_end_found_work ends the mark: a
-** failed line (bFailed) that changed any of them goes back to it, so that
-** the line fed back finds them as they were; each whose update counted as
-** done gets a row "UPDATE UNDONE" and its update counts as failed. Any
-** other line keeps its work. Outside such a line nothing is noted. */
+/* The work of a line on what existed before it. The line's work starts
+** after a mark of the store (QOR_UPL_ITEMS_start_found_work; 0, or the
+** failure to place it, an error of the line), and the item code notes
+** every found item or revision (not one the line made or copied) that the
+** line changes. QOR_UPL_ITEMS_end_found_work ends the mark: a failed line
+** (bFailed) that changed any of them goes back to it, so that the line fed
+** back finds them as they were; each whose update counted as done gets a
+** row "UPDATE UNDONE" and its update counts as failed. Any other line
+** keeps its work. Outside such a line nothing is noted.
+** The items mode places it for its whole line. For any other caller, the
+** item step (qor_upl_get_item_data) of a line that may update what it
+** finds places it itself, and goes back to it when the step fails the
+** line; a caller that places a mark of its own around the item step and
+** reports what going back to it undid holds the step's mark off
+** (QOR_UPL_ITEMS_hold_found_work(1) before the step, (0) after). */
 int QOR_UPL_ITEMS_start_found_work(void);
 void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone);
 void QOR_UPL_ITEMS_end_found_work(int bFailed);
+void QOR_UPL_ITEMS_hold_found_work(int bHeld);
 
 /* ---- item lookup and same-item tests ---- */
 

@@ -969,9 +969,10 @@ static int refuse_values_of_found_item(item_line_t *pil) {
 }
 
 
-int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
-                          char *pszStatus) {
-  QOR_TRACE_ENTER("qor_upl_get_item_data");
+/* The item step's own steps (qor_upl_get_item_data without its mark). */
+static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                           char *pszStatus) {
+  QOR_TRACE_ENTER("item_data_steps");
   giNewItem = 0;
   giNewRev = 0;
   const int iLastCopyMode = sItemLogic.iCopyMode;
@@ -998,13 +999,13 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   bool bBlankCell = pcoOptions->ItemIDField > 0 && gaszFields[pcoOptions->ItemIDField][0] == '\0';
   if (pidItem->ItemID[0] == '\0' || bBlankCell) {
     if (fill_from_line(pidItem, pcoOptions) != 0) {
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( bad cells )");
+      QOR_TRACE_LEAVE("item_data_steps( bad cells )");
       return refuse_line(&il);
     }
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
   }
   if (pidItem->ItemID[0] == '\0' && handle_missing_id(&il, &iResult)) {
-    QOR_TRACE_LEAVE("qor_upl_get_item_data( no item id )");
+    QOR_TRACE_LEAVE("item_data_steps( no item id )");
     return iResult;
   }
 
@@ -1016,7 +1017,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
       iSameRev = QOR_UPL_is_same_field_value(pcoOptions->RevIDField);
     if (!il.iSameItem || !iSameRev) {
       if (fill_from_line(pidItem, pcoOptions) != 0) {
-        QOR_TRACE_LEAVE("qor_upl_get_item_data( bad cells )");
+        QOR_TRACE_LEAVE("item_data_steps( bad cells )");
         return refuse_line(&il);
       }
     }
@@ -1033,7 +1034,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     QOR_UPL_store_error("SAME BAD OBJECT");
     line_status(&il, "SAME BAD OBJECT");
     QOR_UPL_write_line();
-    QOR_TRACE_LEAVE("qor_upl_get_item_data( same bad item )");
+    QOR_TRACE_LEAVE("item_data_steps( same bad item )");
     return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
   }
   /* a line of the same item that names no revision is about the item
@@ -1050,7 +1051,7 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     gpolOutputLine->iIndent++;
     if (refuse_values_of_found_item(&il)) {
       iResult = refused_line_result(&il);
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( values not held )");
+      QOR_TRACE_LEAVE("item_data_steps( values not held )");
       return iResult;
     }
   } else {
@@ -1064,13 +1065,13 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
       sItemLogic.tLastItem = NULLTAG;
       sItemLogic.tLastRev = NULLTAG;
       QOR_UPL_write_line();
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( no item )");
+      QOR_TRACE_LEAVE("item_data_steps( no item )");
       return sItemLogic.iLineErrorCount;
     }
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
     if (refuse_values_of_found_item(&il)) {
       iResult = refused_line_result(&il);
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( values not held )");
+      QOR_TRACE_LEAVE("item_data_steps( values not held )");
       return iResult;
     }
     il.rowItem.set_aside();
@@ -1097,19 +1098,19 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
       sItemLogic.iLineErrorCount++;
       QOR_UPL_write_line();
       sItemLogic.tLastRev = pidItem->RevTag;
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( no revision )");
+      QOR_TRACE_LEAVE("item_data_steps( no revision )");
       return sItemLogic.iLineErrorCount;
     }
     qor_copy_text(sItemLogic.szLastActualRevID, sizeof sItemLogic.szLastActualRevID,
                   pidItem->RevID);
     if (refuse_values_of_found_objects(&il)) {
       iResult = refused_line_result(&il);
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( values not held )");
+      QOR_TRACE_LEAVE("item_data_steps( values not held )");
       return iResult;
     }
     if (follow_rev_seq(&il) != 0) {
       write_rows_of_failed_sequence(&il);
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");
+      QOR_TRACE_LEAVE("item_data_steps( no sequence )");
       return fail_sequence_step(&il);
     }
     il.rowRev.set_aside();
@@ -1119,12 +1120,53 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
     ** sequence too: the column is not left unread */
     if (follow_rev_seq(&il) != 0) {
       write_rows_of_failed_sequence(&il);
-      QOR_TRACE_LEAVE("qor_upl_get_item_data( no sequence )");
+      QOR_TRACE_LEAVE("item_data_steps( no sequence )");
       return fail_sequence_step(&il);
     }
     il.rowRev.set_aside();
   }
   iResult = process_item_and_rev(&il);
+  QOR_TRACE_LEAVE();
+  return iResult;
+}
+
+/* Whether the line may change the item or revision it finds: an update
+** of either, or a revision sequence it names. */
+static bool line_may_change_found(const QOR_UPL_create_options_t *pco) {
+  return pco->UpdateItems || pco->UpdateRevs ||
+         (pco->RevSeqIDField > 0 && gaszFields[pco->RevSeqIDField][0] != '\0');
+}
+
+/* Ends the item step's own mark. A step that failed the line goes back to
+** it (what it made went by its own removal already), with a row UPDATE
+** UNDONE for each found object whose update counted as done; the row the
+** caller still builds is set aside meanwhile. */
+static void end_step_found_work(bool bFailed) {
+  row_aside_t row;
+  row.set_aside();
+  int iIndent = gpolOutputLine->iIndent;
+  QOR_UPL_ITEMS_end_found_work(bFailed);
+  gpolOutputLine->iIndent = iIndent;
+  row.bring_back();
+}
+
+int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
+                          char *pszStatus) {
+  QOR_TRACE_ENTER("qor_upl_get_item_data");
+  /* a line that may change what it finds starts its item step after a
+  ** mark of the store, unless its mode placed one for the whole line or
+  ** holds its own (a mark that cannot be placed is the line's error:
+  ** nothing is looked up then) */
+  const bool bOwnMark = !QOR_UPL_ITEMS_found_work_held() && line_may_change_found(pcoOptions);
+  if (bOwnMark && QOR_UPL_ITEMS_start_found_work() != 0) {
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("item_data_steps( no mark )");
+    return 1;
+  }
+  const int iRepeatedBefore = giLineRepeated;
+  int iResult = item_data_steps(pidItem, pcoOptions, pszStatus);
+  /* the step failed the line, or a line failed before it */
+  if (bOwnMark) end_step_found_work(giLineRepeated && (!iRepeatedBefore || iResult != 0));
   QOR_TRACE_LEAVE();
   return iResult;
 }

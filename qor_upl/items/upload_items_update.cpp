@@ -12,8 +12,10 @@
 ** State written here: the summary counters of item and revision updates,
 ** the attachment records' system data (filled once per run from the
 ** header) and, for the length of a details step, VERBOSE OUTPUT while
-** result rows are switched off; for an items-mode line, its mark and the
-** found items and revisions it changed (sFoundWork).
+** result rows are switched off; for a line, or an item step, that may
+** change what it finds, its mark and the found items and revisions it
+** changed (sFoundWork), and whether the caller of the item step holds a
+** mark of its own.
 */
 #include <cstdio>
 #include <cstring>
@@ -395,7 +397,7 @@ int QOR_UPL_ITEMS_update_rev(QOR_UPL_item_data_t *pidItem, char *pszStatus) {
   return iFailed;
 }
 
-/* ---- the work of an items-mode line on what existed before it ---- */
+/* ---- the work of a line on what existed before it ---- */
 
 /* A found item or revision the line changed; bDone: its update counted
 ** as done. */
@@ -405,7 +407,8 @@ typedef struct {
 } found_change_t;
 
 static struct {
-  bool bOn; /* a line's work is under way */
+  bool bOn;   /* a line's work is under way */
+  bool bHeld; /* the caller of the item step holds a mark of its own */
   QOR_UPL_line_mark_t mark;
   std::vector<found_change_t> changes;
 } sFoundWork;
@@ -418,6 +421,10 @@ int QOR_UPL_ITEMS_start_found_work(void) {
   return iStatus;
 }
 
+void QOR_UPL_ITEMS_hold_found_work(int bHeld) { sFoundWork.bHeld = bHeld != 0; }
+
+bool QOR_UPL_ITEMS_found_work_held(void) { return sFoundWork.bOn || sFoundWork.bHeld; }
+
 void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone) {
   if (!sFoundWork.bOn || tObject == NULLTAG) return;
   for (found_change_t &change : sFoundWork.changes) {
@@ -429,11 +436,11 @@ void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone) {
 }
 
 /* The row of a found object whose update went back with its line: its
-** type and name as the store holds them again, an item at the line's
-** first level, a revision one deeper. */
-static void write_update_undone_row(QOR_UPL_object_data_t *podObject) {
+** type and name as the store holds them again (read once, into the
+** record), an item at the line's first level, a revision one deeper. */
+static void write_update_undone_row(const QOR_UPL_object_data_t *podObject) {
   QOR_UPL_clear_line();
-  QOR_UPL_get_object_data(podObject, 1);
+  QOR_UPL_store_object_columns(podObject);
   gpolOutputLine->iIndent = podObject->lIsRev ? 1 : 0;
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
@@ -445,17 +452,21 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   std::vector<found_change_t> changes;
   changes.swap(sFoundWork.changes);
   if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && !changes.empty())) return;
+  /* each object whose update counted as done is read once, as the store
+  ** holds it again */
+  std::vector<QOR_UPL_object_data_t> undone;
+  for (const found_change_t &change : changes) {
+    if (!change.bDone) continue;
+    undone.emplace_back();
+    QOR_UPL_object_data_t &odObject = undone.back();
+    odObject.tObject = change.tObject;
+    QOR_UPL_init_object_data(&odObject);
+    QOR_UPL_get_object_data(&odObject, 0);
+  }
   int iIndent = gpolOutputLine->iIndent;
   /* the items' rows first, then the revisions' */
-  for (int iRevs = 0; iRevs <= 1; iRevs++) {
-    for (const found_change_t &change : changes) {
-      if (!change.bDone) continue;
-      QOR_UPL_object_data_t odObject;
-      odObject.tObject = change.tObject;
-      QOR_UPL_init_object_data(&odObject);
-      QOR_UPL_get_object_data(&odObject, 0);
+  for (int iRevs = 0; iRevs <= 1; iRevs++)
+    for (const QOR_UPL_object_data_t &odObject : undone)
       if (odObject.lIsRev == iRevs) write_update_undone_row(&odObject);
-    }
-  }
   gpolOutputLine->iIndent = iIndent;
 }

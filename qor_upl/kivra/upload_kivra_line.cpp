@@ -390,7 +390,10 @@ static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   const int iUpdatesBefore = giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed;
   giOutputDisabled = 1;
   set_default_item_create_options();
+  /* the mark above is the step's: end_item_work goes back to it */
+  QOR_UPL_ITEMS_hold_found_work(1);
   iStatus = qor_upl_get_item_data(picsdKivra->pidItem, &coOptions, szMsg);
+  QOR_UPL_ITEMS_hold_found_work(0);
   QOR_UPL_ITEMS_note_made(picsdKivra->pidItem, &picsdKivra->made);
   picsdKivra->bFoundUpdated =
       giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed != iUpdatesBefore;
