@@ -227,9 +227,11 @@ static int attach_collaboration_context(QOR_UPL_WF_data_t *pwfData) {
   }
   /* a context made now goes again with a line held for a process that is
   ** then not made (with the configuration context made with it) */
-  if (ccData.iCreated)
-    QOR_UPL_WF_note_line_object(&sModeDriver, ccData.tCC, ccData.cfgData.tCfgContext,
-                                QOR_UPL_CC_remove_made_earlier);
+  if (ccData.iCreated) {
+    tag_t atWith[QOR_UPL_WF_MADE_WITH] = {};
+    QOR_UPL_CC_made_with(&ccData, atWith);
+    QOR_UPL_WF_note_line_object(&sModeDriver, ccData.tCC, atWith, QOR_UPL_CC_remove_made_earlier);
+  }
   pwfData->tAttachObject = ccData.tCC;
   iStatus = QOR_UPL_WF_attach_object(pwfData);
   QOR_UPL_write_line();

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "items/upload_items_engine.h"
+#include "qor_upl_errors.h"
 #include "velmora/types.h"
 
 /* Appends a note (formatted, cut at the message buffer) to the row's notes
@@ -109,6 +110,9 @@ int QOR_UPL_legacy_vrule_get_vrule(QOR_UPL_legacy_vrule_data_t *pcdVRData);
 ** errors are taken back; one that stays keeps its counts. 0, or the status
 ** of the failed delete (recorded). */
 int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors);
+/* The same for a rule that an earlier line a mode held made, found failed
+** only now: a failed delete is an error of that line (pHeldLine). */
+int QOR_UPL_legacy_vrule_remove_made_earlier(tag_t tVRule, const QOR_UPL_held_line_t *pHeldLine);
 /* The number of failed steps among lock, description, option values,
 ** properties and save. */
 int QOR_UPL_legacy_vrule_set_details(QOR_UPL_legacy_vrule_data_t *pcdVRData);

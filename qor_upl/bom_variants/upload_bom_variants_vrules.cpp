@@ -283,11 +283,18 @@ static int find_related_vrule(tag_t tRev, const char *pszName, tag_t tRelType, t
   return iStatus;
 }
 
+/* The counts of new rules. */
+static const QOR_UPL_made_counts_t kVRuleCounts = {&giLVRulesCreated, &giLVRulesCreatedFailed,
+                                                   &giLVRulesCreatedErrors};
+
 int QOR_UPL_legacy_vrule_remove_new(tag_t tVRule, int iErrors) {
-  static const QOR_UPL_made_counts_t kVRuleCounts = {&giLVRulesCreated, &giLVRulesCreatedFailed,
-                                                     &giLVRulesCreatedErrors};
   return QOR_UPL_remove_new_object(tVRule, "Removing the new variant rule failed!", &kVRuleCounts,
                                    iErrors);
+}
+
+int QOR_UPL_legacy_vrule_remove_made_earlier(tag_t tVRule, const QOR_UPL_held_line_t *pHeldLine) {
+  return QOR_UPL_remove_new_objects_for(pHeldLine, 1, &tVRule,
+                                        "Removing the new variant rule failed!", &kVRuleCounts, 0);
 }
 
 /* A new rule that could not be related is removed again: not counted as

@@ -80,7 +80,12 @@ void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors) {
     QOR_UPL_CC_remove_new_cfg_context(&pccData->cfgData);
 }
 
-int QOR_UPL_CC_remove_made_earlier(tag_t tCC, tag_t tCfgContext,
+void QOR_UPL_CC_made_with(const QOR_UPL_CC_cc_data_t *pccData, tag_t atWith[2]) {
+  atWith[0] = pccData->cfgData.tCfgContext;
+  atWith[1] = atWith[0] != NULLTAG ? pccData->cfgData.tSos : NULLTAG;
+}
+
+int QOR_UPL_CC_remove_made_earlier(tag_t tCC, const tag_t *ptWith,
                                    const QOR_UPL_held_line_t *pHeldLine) {
   int iStatus = QOR_UPL_remove_new_objects_for(pHeldLine, 1, &tCC,
                                                "The new CC could not be removed!", &kCCCounts, 0);
@@ -89,7 +94,8 @@ int QOR_UPL_CC_remove_made_earlier(tag_t tCC, tag_t tCfgContext,
     QOR_UPL_unload_object(tCC);
     return iStatus;
   }
-  if (tCfgContext != NULLTAG) iStatus = QOR_UPL_CC_remove_cfg_context_earlier(tCfgContext, pHeldLine);
+  if (ptWith[0] != NULLTAG)
+    iStatus = QOR_UPL_CC_remove_cfg_context_earlier(ptWith[0], ptWith[1], pHeldLine);
   return iStatus;
 }
 

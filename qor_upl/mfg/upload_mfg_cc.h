@@ -118,14 +118,19 @@ void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData);
 ** "REMOVE Failed" with the error when it stays. Either way the line goes
 ** on without it (tCC emptied). */
 void QOR_UPL_CC_remove_new_cc(QOR_UPL_CC_cc_data_t *pccData, int iErrors);
-/* The same for the collaboration context (tCC) and the configuration
-** context made with it (tCfgContext, NULLTAG for none) that an earlier
-** line made, found failed only now: their words ("CC REMOVED", "CFG
-** REMOVED" or "REMOVE Failed") in the current row, which is that line's;
-** a failed delete is an error of that line (pHeldLine), the context then
-** staying counted as made. 0, or the failed delete's status. */
-int QOR_UPL_CC_remove_made_earlier(tag_t tCC, tag_t tCfgContext,
+/* The same for the collaboration context (tCC) that an earlier line made,
+** found failed only now, with what was made with it: ptWith[0] the
+** configuration context and ptWith[1] the saved option set made on that
+** (QOR_UPL_CC_made_with; NULLTAG for none). Their words ("CC REMOVED",
+** "CFG REMOVED", "VRULE REMOVED" or "REMOVE Failed") in the current row,
+** which is that line's; a failed delete is an error of that line
+** (pHeldLine), the object then staying counted as made, with what was
+** made with it. 0, or the failed delete's status. */
+int QOR_UPL_CC_remove_made_earlier(tag_t tCC, const tag_t *ptWith,
                                    const QOR_UPL_held_line_t *pHeldLine);
+/* What was made with a new collaboration context, in the order
+** QOR_UPL_CC_remove_made_earlier takes it. */
+void QOR_UPL_CC_made_with(const QOR_UPL_CC_cc_data_t *pccData, tag_t atWith[2]);
 
 /* Refills the record from the line and finds its collaboration context
 ** and, when the line names one, its structure context; with iOutput 0 no

@@ -150,8 +150,10 @@ int QOR_UPL_CC_set_sc_cfg_context(QOR_UPL_CC_sc_data_t *pscData);
 void QOR_UPL_CC_remove_new_cfg_context(QOR_UPL_CC_cfg_data_t *pCfgData);
 /* The same for the configuration context an earlier line made with its
 ** collaboration context, found failed only now (QOR_UPL_CC_remove_made_earlier):
-** "CFG REMOVED", or "REMOVE Failed" with an error of that line. 0, or the
-** failed delete's status. */
-int QOR_UPL_CC_remove_cfg_context_earlier(tag_t tCfgContext, const QOR_UPL_held_line_t *pHeldLine);
+** "CFG REMOVED", then the saved option set made with it (tSos, NULLTAG
+** for none: "VRULE REMOVED"), or "REMOVE Failed" with an error of that
+** line for the one that stays. 0, or the failed delete's status. */
+int QOR_UPL_CC_remove_cfg_context_earlier(tag_t tCfgContext, tag_t tSos,
+                                          const QOR_UPL_held_line_t *pHeldLine);
 
 #endif

@@ -401,10 +401,15 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
 static const QOR_UPL_made_counts_t kCfgCounts = {&giCfgContextCreated, &giCfgContextCreatedFailed,
                                                  &giCfgContextCreatedErrors};
 
-int QOR_UPL_CC_remove_cfg_context_earlier(tag_t tCfgContext, const QOR_UPL_held_line_t *pHeldLine) {
+int QOR_UPL_CC_remove_cfg_context_earlier(tag_t tCfgContext, tag_t tSos,
+                                          const QOR_UPL_held_line_t *pHeldLine) {
   int iStatus = QOR_UPL_remove_new_objects_for(
       pHeldLine, 1, &tCfgContext, "The new Cfg Context could not be removed!", &kCfgCounts, 0);
   QOR_UPL_CC_status(iStatus == 0 ? "CFG REMOVED" : "REMOVE Failed");
+  if (iStatus != 0 || tSos == NULLTAG) return iStatus;
+  /* held by nothing else once its configuration context is gone */
+  iStatus = QOR_UPL_legacy_vrule_remove_made_earlier(tSos, pHeldLine);
+  QOR_UPL_CC_status(iStatus == 0 ? "VRULE REMOVED" : "REMOVE Failed");
   return iStatus;
 }
 

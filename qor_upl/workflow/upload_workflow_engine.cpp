@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "qor_lib_lists.h"
@@ -596,7 +597,7 @@ static wf_driver_t sItemsDriver;
 
 /* The current line made no object other than an item (yet). */
 static void forget_line_object(wf_driver_t *pDriver) {
-  QOR_UPL_WF_note_line_object(pDriver, NULLTAG, NULLTAG, nullptr);
+  QOR_UPL_WF_note_line_object(pDriver, NULLTAG, nullptr, nullptr);
 }
 
 /* The held lines of the driver join its dropped ones: their process will
@@ -669,10 +670,11 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->iTargetsAtLineStart = pDriver->iRefsAtLineStart = 0;
 }
 
-void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, tag_t tWith,
+void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_t *ptWith,
                                  QOR_UPL_WF_remove_object_t pfnRemove) {
   pDriver->tLineObject = tObject;
-  pDriver->tLineObjectWith = tWith;
+  for (int i = 0; i < QOR_UPL_WF_MADE_WITH; i++)
+    pDriver->atLineObjectWith[i] = ptWith != nullptr ? ptWith[i] : NULLTAG;
   pDriver->pfnRemoveObject = pfnRemove;
 }
 
@@ -727,11 +729,14 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
   if (pwfData->iProcessPending != 0) {
     /* a line already in the repeat file is not held a second time */
     if (giLineRepeated == 0) {
-      pDriver->vHeld.push_back({gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
-                                giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
-                                pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade,
-                                pDriver->tLineObject, pDriver->tLineObjectWith,
-                                pDriver->pfnRemoveObject});
+      wf_held_line_t held = {gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine,
+                             giLineCount, pwfData->szWFProcessName, pwfData->szWFProcessTpl,
+                             pDriver->lineMade, pDriver->idLineItem, pDriver->pfnRemoveMade};
+      held.tMadeObject = pDriver->tLineObject;
+      std::copy(std::begin(pDriver->atLineObjectWith), std::end(pDriver->atLineObjectWith),
+                held.atMadeWith);
+      held.pfnRemoveObject = pDriver->pfnRemoveObject;
+      pDriver->vHeld.push_back(held);
       hold_until_end(pDriver);
       QOR_UPL_keep_counted_links(); /* its objects may go on a later line */
     }
@@ -768,8 +773,9 @@ static void repeat_held_line(wf_held_line_t &held) {
 static void remove_made_of_dropped_line(wf_held_line_t &held) {
   const QOR_UPL_held_line_t line = {held.iLineNumber, held.iRepeatLine};
   if (held.pfnRemoveObject != nullptr && held.tMadeObject != NULLTAG)
-    held.pfnRemoveObject(held.tMadeObject, held.tMadeWith, &line);
-  held.tMadeObject = held.tMadeWith = NULLTAG;
+    held.pfnRemoveObject(held.tMadeObject, held.atMadeWith, &line);
+  held.tMadeObject = NULLTAG;
+  std::fill(std::begin(held.atMadeWith), std::end(held.atMadeWith), NULLTAG);
   if (held.pfnRemoveMade == nullptr) return;
   held.pfnRemoveMade(&held.idItem, &held.made, &line);
 }

@@ -112,12 +112,16 @@ tag_t QOR_UPL_WF_item_object(const QOR_UPL_WF_data_t *pwfData, tag_t tItem, tag_
 ** the other modes (workflow/upload_workflow_engine.cpp). One of them serves
 ** a run. */
 
-/* A step that takes away an object other than an item (tObject, with
-** tWith made with it, NULLTAG for none) that an earlier line made for its
-** process, found failed only now: its word in the row the caller writes
-** for that line, a failure an error of that line (pHeldLine). Handed over
-** by the code that made the object. */
-typedef int (*QOR_UPL_WF_remove_object_t)(tag_t tObject, tag_t tWith,
+/* The objects made with a line's other object that go with it, in the
+** order the code that made them gives (NULLTAG for none). */
+#define QOR_UPL_WF_MADE_WITH 2
+
+/* A step that takes away an object other than an item (tObject, with the
+** QOR_UPL_WF_MADE_WITH objects of ptWith made with it) that an earlier
+** line made for its process, found failed only now: its word in the row
+** the caller writes for that line, a failure an error of that line
+** (pHeldLine). Handed over by the code that made the object. */
+typedef int (*QOR_UPL_WF_remove_object_t)(tag_t tObject, const tag_t *ptWith,
                                           const QOR_UPL_held_line_t *pHeldLine);
 
 /* A data line whose objects wait for a process still to be created: when
@@ -135,7 +139,7 @@ typedef struct wf_held_line_s {
   /* the other object the line made for the process (a collaboration
   ** context), what was made with it, and the step that takes them away */
   tag_t tMadeObject = NULLTAG;
-  tag_t tMadeWith = NULLTAG;
+  tag_t atMadeWith[QOR_UPL_WF_MADE_WITH] = {};
   QOR_UPL_WF_remove_object_t pfnRemoveObject = nullptr;
   /* copied into the repeat file, with its error, before the line whose
   ** process creation failed */
@@ -170,7 +174,7 @@ typedef struct wf_driver_s {
   /* the other object the current line made for its object step
   ** (QOR_UPL_WF_note_line_object), kept with the line when it is held */
   tag_t tLineObject;
-  tag_t tLineObjectWith;
+  tag_t atLineObjectWith[QOR_UPL_WF_MADE_WITH];
   QOR_UPL_WF_remove_object_t pfnRemoveObject;
   /* the entries of the pending lists when the current line started: what
   ** lies beyond them is the current line's */
@@ -194,9 +198,10 @@ void QOR_UPL_WF_note_line_made(wf_driver_t *pDriver, const QOR_UPL_item_data_t *
                                const QOR_UPL_items_made_t *pMade,
                                QOR_UPL_items_remove_made_t pfnRemove);
 /* Notes the object other than an item that the current line made for its
-** process (tObject, with tWith made with it), so that the line, when it
-** is held and its process is not made, takes them away through pfnRemove. */
-void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, tag_t tWith,
+** process (tObject, with the QOR_UPL_WF_MADE_WITH objects of ptWith made
+** with it; null: none), so that the line, when it is held and its process
+** is not made, takes them away through pfnRemove. */
+void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_t *ptWith,
                                  QOR_UPL_WF_remove_object_t pfnRemove);
 /* The line's process name into the driver: a repeated name refreshes the
 ** record, a new one refills it. */

@@ -553,6 +553,45 @@ TEST_F(WorkflowUpload, AHeldLineTakesAwayTheContextItMade) {
   }
 }
 
+/* A held line whose process is not made takes away its collaboration
+** context with the configuration context and the saved option set made
+** on it, each word in the held line's row; a rule the store will not
+** delete stays, counted as made, an error of the held line. */
+TEST_F(WorkflowUpload, AHeldLineTakesAwayTheOptionSetMadeWithItsContext) {
+  const std::string header =
+      "!~WFProcessName~WFProcessTpl~CCName~CCCfgContext~CCSOSName~WFInitiate\n";
+  const std::string held = "Held~Review~Hub-S~Cfg-S~Sport~NO\n";
+  const struct {
+    const char *fail_call, *last_word, *rule_counts;
+    size_t rules_left;
+  } cases[] = {
+      {"", "VRULE REMOVED", "Successfully: [0], \tFailed: [1]", 0},
+      {"VELMORA_FAIL_CALL=POM_delete_instances#3", "REMOVE Failed",
+       "Successfully: [1], \tFailed: [0]", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.last_word);
+    write("data.txt", header + held);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt", c.fail_call), 0) << out << err;
+    EXPECT_TRUE(contains(out, "VRULE CREATED")) << out;
+    for (const char *word : {"WF PROCESS NOT CREATED", "CC REMOVED", "CFG REMOVED", c.last_word})
+      EXPECT_EQ(row_line_numbers(out, word), (std::vector<int>{2})) << word << "\n" << out;
+    EXPECT_TRUE(contains(out, "L VRules         CREATED          - " + std::string(c.rule_counts)))
+        << out;
+    EXPECT_TRUE(contains(out, "CFG CONTXT       CREATED          - Successfully: [0]")) << out;
+    EXPECT_EQ(read("data.rep"), header + held) << out;
+    if (c.rules_left != 0) {
+      EXPECT_TRUE(contains(read("data.log"), "[2, 2] Removing the new variant rule failed!"))
+          << read("data.log");
+    }
+    read_store();
+    for (const char *name : {"Hub-S", "Cfg-S"}) EXPECT_TRUE(objects_named(name, "").empty()) << name;
+    EXPECT_EQ(objects_named("Sport", "").size(), c.rules_left);
+    EXPECT_TRUE(jobs_named("Held").jobs.empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line that updated the collaboration context or the item it found
 ** (UPDATE CC, UPDATE ITEMS) and then failed (its template is not there)
 ** leaves it as it was: a row of its own says UPDATE UNDONE and the update
