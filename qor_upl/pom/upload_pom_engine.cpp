@@ -24,7 +24,9 @@
 ** again takes the nested objects made for it along, and a failed line's
 ** roll back shows in rows of their own). The PomObjs summary counters are
 ** counted here, and kept at the line's mark so that a failed line's counts
-** follow the store back; rows and errors go through run control.
+** follow the store back (an update with nothing to set, which writes
+** nothing, is counted after the mark ends); rows and errors go through run
+** control.
 **
 ** QOR_UPL_POM_process_line is the line of create_pom, the pom module's
 ** line entry in upload_pom_objects.cpp; this file includes no driver
@@ -33,6 +35,7 @@
 ** relation objects of a class through the class records here, and the
 ** engine pastes new objects under their parents through the paste.
 */
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -122,21 +125,27 @@ static std::vector<pom_new_object_t> s_vecNewObjects;
 ** Emptied at the start of each line. */
 static std::vector<pom_new_object_t> s_vecRemoveFailed;
 
-/* An object the current line updated and saved, what its row showed, and
-** whether the line then pasted it under the parent: a line that fails
-** takes its updates, and the relations it pasted, back. */
+/* An object the current line updated, what its row showed, whether the
+** update wrote it (an update with nothing to set does not) and whether the
+** line then pasted it under the parent: a line that fails takes what it
+** wrote, and the relations it pasted, back. */
 typedef struct pom_updated_object_s {
   int iRow;
   std::string sType, sName;
   bool bPasted;
+  bool bWritten;
 } pom_updated_object_t;
 
-/* The updates the current line saved, the mark placed before its work on
+/* The updates the current line made, the mark placed before its work on
 ** its objects (0: none), to which a failed line goes back, and the summary
 ** counts kept at that mark, which follow the store back with it. Emptied
 ** at the start of each line. */
 static std::vector<pom_updated_object_t> s_vecUpdated;
 static QOR_UPL_line_mark_t s_lineMark = {0, 0, 0};
+/* The updates of the current line that found nothing to set: counted as
+** updated once the line's mark has ended, since no roll back undoes them
+** (the object holds what the line asked of it whatever the line's end). */
+static int s_iNothingSetUpdates = 0;
 
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
@@ -976,8 +985,11 @@ static bool update_sets_system_and_props(const QOR_UPL_POM_class_data_t *ppom) {
 }
 
 /* Locks, fills, saves and unlocks the object in pomPomObjectData; the lock
-** (and a site taken off the object) goes back on every way out. */
-static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
+** (and a site taken off the object) goes back on every way out.
+** *pbNothingSet: whether the line gave the object nothing to set (its row
+** reads NO FIELDS TO SET and nothing of it was written). */
+static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom, bool *pbNothingSet) {
+  *pbNothingSet = false;
   QOR_TRACE_ENTER("QOR_UPL_POM_update_object");
   const bool bSystemAndProps = update_sets_system_and_props(ppom);
   /* a nested object the line cannot have, or an owner or group that is not
@@ -1031,6 +1043,7 @@ static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
   int iResult = 0;
   if (iCount == 0 && !bSystemAndProps) {
     store_status("NO FIELDS TO SET");
+    *pbNothingSet = true;
   } else if (iFailed != 0) {
     store_status("UPDATE FAILED");
     store_note("ATTR Errors");
@@ -1042,14 +1055,20 @@ static int QOR_UPL_POM_update_object(QOR_UPL_POM_class_data_t *ppom) {
   return iResult;
 }
 
-/* Updates the record's object and counts the outcome. */
+/* Updates the record's object and counts the outcome (an update with
+** nothing to set once the line's mark has ended). */
 static int update_and_count(QOR_UPL_POM_class_data_t *ppom) {
-  int iStatus = QOR_UPL_POM_update_object(ppom);
-  (iStatus == 0 ? giPomObjsUpdated : giPomObjsUpdatedFailed)++;
-  if (iStatus == 0)
-    s_vecUpdated.push_back({ppom->iObjectLevel, qor_text_or_empty(ppom->pszClassName),
-                            row_name(ppom), false});
-  return iStatus;
+  bool bNothingSet = false;
+  int iStatus = QOR_UPL_POM_update_object(ppom, &bNothingSet);
+  if (iStatus != 0) {
+    giPomObjsUpdatedFailed++;
+    return iStatus;
+  }
+  if (bNothingSet) s_iNothingSetUpdates++;
+  else giPomObjsUpdated++;
+  s_vecUpdated.push_back({ppom->iObjectLevel, qor_text_or_empty(ppom->pszClassName),
+                          row_name(ppom), false, !bNothingSet});
+  return 0;
 }
 
 /* The texts a paste leaves when it made the link (a relation, or a place
@@ -1482,11 +1501,17 @@ static void remove_what_a_failed_line_made(void) {
   }
 }
 
+/* Whether the roll back of a failed line undid something of an object it
+** updated: what the update wrote, or the relation it was pasted under. */
+static bool update_taken_back(const pom_updated_object_t &updated) {
+  return updated.bWritten || updated.bPasted;
+}
+
 /* After the roll back of a failed line the store holds nothing of its
 ** work: each object it made (also one whose delete the store refused)
-** reads removed, and each object it updated reads undone, with the
-** relation the line pasted it under, in a row of its own after the line's
-** rows. */
+** reads removed, and each object it updated reads undone (an update that
+** wrote nothing does not), with the relation the line pasted it under, in
+** a row of its own after the line's rows. */
 static void report_rolled_back_work(void) {
   while (!s_vecNewObjects.empty()) {
     pom_new_object_t made = s_vecNewObjects.back();
@@ -1495,9 +1520,12 @@ static void report_rolled_back_work(void) {
   }
   for (const pom_new_object_t &made : s_vecRemoveFailed)
     write_taken_back_row(made.iRow, made.sType, made.sName, "OBJECT REMOVED");
-  for (const pom_updated_object_t &updated : s_vecUpdated)
-    write_taken_back_row(updated.iRow, updated.sType, updated.sName, "UPDATE UNDONE",
-                         updated.bPasted ? "RELATION REMOVED" : nullptr);
+  for (const pom_updated_object_t &updated : s_vecUpdated) {
+    if (!update_taken_back(updated)) continue;
+    write_taken_back_row(updated.iRow, updated.sType, updated.sName,
+                         updated.bWritten ? "UPDATE UNDONE" : "RELATION REMOVED",
+                         updated.bWritten && updated.bPasted ? "RELATION REMOVED" : nullptr);
+  }
 }
 
 /* The end of the line's work. A line that did not fail keeps it. A line
@@ -1509,10 +1537,14 @@ static void report_rolled_back_work(void) {
 ** updates stay. */
 static void end_line_work(void) {
   const bool bRolledBack = QOR_UPL_end_line_work(&s_lineMark, giLineRepeated) != 0;
+  giPomObjsUpdated += s_iNothingSetUpdates;
+  s_iNothingSetUpdates = 0;
   if (!giLineRepeated) return;
   if (bRolledBack) s_mapKeySearches.clear(); /* the searches made since the mark went with it */
-  const bool bRows = !s_vecNewObjects.empty() ||
-                     (bRolledBack && (!s_vecRemoveFailed.empty() || !s_vecUpdated.empty()));
+  const bool bRows =
+      !s_vecNewObjects.empty() ||
+      (bRolledBack && (!s_vecRemoveFailed.empty() ||
+                       std::any_of(s_vecUpdated.begin(), s_vecUpdated.end(), update_taken_back)));
   QOR_UPL_write_stored_lines();
   if (!bRows) return;
   if (bRolledBack)
@@ -1528,6 +1560,7 @@ int QOR_UPL_POM_process_line(void) {
   s_vecNewObjects.clear();
   s_vecRemoveFailed.clear();
   s_vecUpdated.clear();
+  s_iNothingSetUpdates = 0;
   s_lineMark.iMark = s_lineMark.iKeptCounts = 0;
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;

@@ -1191,3 +1191,61 @@ TEST_F(PomUpload, APasteOfAFailedLineIsTakenBackWithIt) {
   for (tag_t doc : docs) EXPECT_EQ(number(doc, "doc_pages"), 2);
   EXPECT_EQ(related_objects(item_of_id("H-1"), "ZANO_specification"), docs);
 }
+
+/* A found object the line gives nothing to set (its keys alone: "NO
+** FIELDS TO SET", counted as updated) is not written: when the line then
+** fails, nothing of it is taken back. Its update stays counted and no row
+** says UPDATE UNDONE; only a relation the line pasted it under goes, in a
+** row of its own. */
+TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
+  write("mine.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
+  ASSERT_EQ(run_as("alice", "-i=mine.txt"), 0) << out;
+  write("theirs.txt", "!~ItemID~RevID~Name\nH-2~A~Other\n");
+  ASSERT_EQ(run("-i=theirs.txt"), 0) << out;
+  const std::string header = "CREATE POM OBJECTS ALWAYS = PomDoc\n!~PomDoc:doc_code.KEY~PomDoc:doc_pages\n";
+  ASSERT_EQ(pom(header + "D-N~1\nD-P~1\n", "alice"), 0) << out;
+  ASSERT_EQ(pom(header + "D-P~1\n"), 0) << out;
+  const std::string options =
+      "FIND POM OBJECTS IF NOT IN PARENT = ON\nUPDATE POM OBJECTS = PomDoc\n"
+      "UPDATE MULTI POM OBJECTS OPTION = ALL\n";
+  const struct {
+    const char *line;        /* parent name and key */
+    const char *parent_item; /* the parent, which holds no document afterwards */
+    const char *row;         /* the objects' row */
+    std::vector<std::string> taken_back; /* the rows after it */
+    const char *updated, *pasted;        /* the two summary rows */
+  } cases[] = {
+      /* another user's item takes no relation */
+      {"Other~D-N", "H-2", "PomDoc D-N FOUND, NO FIELDS TO SET, ATTACH Failed", {},
+       "PomObjs UPDATED - Successfully: [1], Failed: [0]",
+       "Relations PASTED - Successfully: [0], Failed: [1]"},
+      /* the first object is pasted, the second (another user's) is not
+      ** updated: the relation goes */
+      {"Holder~D-P", "H-1",
+       "PomDoc D-P FOUND, NO FIELDS TO SET, RELATION PASTED, UPDATE FAILED",
+       {"PomDoc D-P RELATION REMOVED -"},
+       "PomObjs UPDATED - Successfully: [1], Failed: [1]",
+       "Relations PASTED - Successfully: [0], Failed: [1]"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = "!~ParentType~ParentName~PomDoc:doc_code.KEY\nItem~" +
+                             std::string(c.line) + "\n";
+    ASSERT_EQ(pom(options + data, "alice"), 0) << out << err;
+    EXPECT_EQ(read("pom.rep"), data) << out;
+    EXPECT_TRUE(row_has(c.row)) << out;
+    std::vector<std::string> rows = result_rows(out);
+    std::vector<std::string> after;
+    for (size_t i = 0; i < rows.size(); i++)
+      if (contains(rows[i], c.row)) after.assign(rows.begin() + (long)i + 1, rows.end());
+    EXPECT_EQ(after, c.taken_back) << out;
+    EXPECT_FALSE(contains(out, "UPDATE UNDONE")) << out;
+    EXPECT_EQ(summary_row(out, "PomObjs", "UPDATED"), c.updated) << out;
+    EXPECT_EQ(summary_row(out, "Relations", "PASTED"), c.pasted) << out;
+    read_store();
+    EXPECT_TRUE(related_objects(item_of_id(c.parent_item), "ZANO_specification").empty());
+    for (const char *code : {"D-N", "D-P"})
+      for (tag_t doc : find("PomDoc", "doc_code", code)) EXPECT_EQ(number(doc, "doc_pages"), 1);
+    ITK_exit_module(TRUE);
+  }
+}
