@@ -345,12 +345,16 @@ static int begin_project_line_work(project_line_work_t *pWork) {
   return QOR_UPL_mark_line_work(&pWork->mark);
 }
 
+/* A found project the failed line wrote (its update or team counted as
+** done, or saved by a step that then failed) gets its row UPDATE UNDONE
+** once the store went back; what else the line wrote (its item) is no
+** change of the project. */
 static void end_project_line_work(project_line_work_t *pWork,
                                   const QOR_UPL_project_data_t *ppdProject) {
-  bool bChanged = changed_count() > pWork->iChangedBefore;
+  bool bChanged = changed_count() > pWork->iChangedBefore || QOR_UPL_project_found_written();
   if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated)) return;
   QOR_UPL_project_line_taken_back(bChanged);
-  if (!bChanged) return;
+  if (!bChanged || !pWork->mark.bWorkUndone) return;
   QOR_UPL_clear_line();
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;

@@ -52,7 +52,8 @@ static int iLastProjectBad = 0;
 
 /* What the current data line did with projects, taken at its end: the
 ** project it made (NULLTAG: none) with its ID and the team count before
-** it was made, and each object it assigned with its project. */
+** it was made, each object it assigned with its project, and whether it
+** wrote a project it found (saved it, or set its team). */
 typedef struct project_assignment_s {
   tag_t tProject;
   tag_t tObject;
@@ -62,7 +63,14 @@ static struct {
   char szMadeId[QOR_UPL_PROJ_ID_MAX + 1];
   int iTeamsBefore;
   std::vector<project_assignment_t> vAssigned;
-} sLineProjects = {NULLTAG, "", 0, {}};
+  int bFoundWritten;
+} sLineProjects = {NULLTAG, "", 0, {}, 0};
+
+void QOR_UPL_project_note_written(tag_t tProject) {
+  if (tProject != NULLTAG && tProject != sLineProjects.tMade) sLineProjects.bFoundWritten = 1;
+}
+
+int QOR_UPL_project_found_written(void) { return sLineProjects.bFoundWritten; }
 
 void QOR_UPL_project_status(const char *pszWord) {
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
@@ -182,6 +190,8 @@ int QOR_UPL_project_set_details(QOR_UPL_project_data_t *ppdProject) {
     if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "AOM_save failed!", __FILE__, __LINE__);
       iFailedSteps++;
+    } else {
+      QOR_UPL_project_note_written(tProject);
     }
   }
   if (iFailedSteps != 0) {
@@ -376,6 +386,7 @@ void QOR_UPL_project_line_taken_back(int bProjectChanged) {
   sLineProjects.tMade = NULLTAG;
   sLineProjects.szMadeId[0] = '\0';
   sLineProjects.vAssigned.clear();
+  sLineProjects.bFoundWritten = 0;
 }
 
 /* Writes the row of the project a failed line made, taken away again at
@@ -389,6 +400,7 @@ static void write_removed_project_row(const char *pszId, int iStatus) {
 }
 
 void QOR_UPL_project_end_line(int iLineFailed) {
+  sLineProjects.bFoundWritten = 0;
   if (sLineProjects.tMade == NULLTAG && sLineProjects.vAssigned.empty()) return;
   QOR_TRACE_ENTER("QOR_UPL_project_end_line");
   /* the line's own unwritten row, if any, stays as it was */

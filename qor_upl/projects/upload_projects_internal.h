@@ -55,6 +55,12 @@ void QOR_UPL_project_team_not_held(const QOR_UPL_project_data_t *ppdProject,
 ** (recorded; the project stays with its objects). */
 int QOR_UPL_project_remove_new(QOR_UPL_project_data_t *ppdProject, int iTeamsBefore);
 
+/* The current line wrote the project (saved it, or set its team): noted
+** when the line found it, so that the roll back of a failed line that
+** undoes it says so even when no count of it rose. */
+void QOR_UPL_project_note_written(tag_t tProject);
+/* 1 when the current line wrote a project it found, else 0. */
+int QOR_UPL_project_found_written(void);
 /* The status word of a project step, appended to the row's status. */
 void QOR_UPL_project_status(const char *pszWord);
 

@@ -294,6 +294,7 @@ int QOR_UPL_project_assign_users(QOR_UPL_project_data_t *ppdProject) {
                                       td.tAdminUser, (int)td.pUser.size(), td.pUser.data()));
   if (iStatus == 0) {
     giProjectsTeamAssigned++;
+    QOR_UPL_project_note_written(ppdProject->t_project_tag);
     QOR_UPL_project_status("TEAM ASSIGNED");
   } else {
     QOR_UPL_store_itk_errors(iStatus, "PROJ_assign_team failed!", __FILE__, __LINE__);
@@ -323,6 +324,7 @@ static bool add_and_save(tag_t tProject, int (*pfnAdd)(tag_t, int, const tag_t *
     QOR_UPL_project_status(pszSaveWord);
     return false;
   }
+  QOR_UPL_project_note_written(tProject);
   QOR_UPL_project_status(pszDoneWord);
   return true;
 }

@@ -406,6 +406,39 @@ TEST_F(ProjectsUpload, AFailedLineKeepsNoneOfItsProjectWork) {
   EXPECT_EQ(projects_of(item("N-1")), "PRJ-4");
 }
 
+/* A found project that a failed line saved with a step whose outcome then
+** counted as failed (members added and saved, then the privileged members
+** not added) is as it was after the line: a row of its own says UPDATE
+** UNDONE, the team counts as failed, and the line is repeated; fed back
+** without the fault, it adds both. */
+TEST_F(ProjectsUpload, AFailedAppendTakesBackTheMembersItSaved) {
+  admin("add-group Sales");
+  write("make.txt", "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup\nPRJ-5~Engineering\n");
+  ASSERT_EQ(run("-i=make.txt -m=PROJECTS"), 0) << out << err;
+  const std::string options = "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n";
+  const std::string data = "!~ProjID~ProjMemberGroup~ProjPrivUser\nPRJ-5~Sales~alice\n";
+  write("append.txt", options + data);
+  ASSERT_EQ(run("-i=append.txt -m=PROJECTS", "VELMORA_FAIL_CALL='PROJ_add_author_members'"), 0)
+      << out << err;
+  std::vector<std::string> rows = result_rows(out);
+  ASSERT_EQ(rows.size(), 2u) << out;
+  EXPECT_TRUE(contains(rows[0], "Project PRJ-5 PROJECT FOUND, MEMBERS ADDED, PRIV MEMBER ADD Failed"))
+      << out;
+  EXPECT_EQ(rows[1], "Project PRJ-5 UPDATE UNDONE -") << out;
+  EXPECT_EQ(read("append.rep"), data);
+  EXPECT_EQ(qor_test::summary_row(out, "Projects", "TEAM ASSIGNED"),
+            "Projects TEAM ASSIGNED - Successfully: [0], Failed: [1]");
+  read_store();
+  EXPECT_EQ(team(project("PRJ-5")), "Engineering | - |");
+  ITK_exit_module(TRUE);
+
+  write("append.txt", options + read("append.rep"));
+  ASSERT_EQ(run("-i=append.txt -m=PROJECTS"), 0) << out << err;
+  EXPECT_EQ(read("append.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(team(project("PRJ-5")), "Engineering Sales | - | alice");
+}
+
 /* A line that repeats the project of the line before takes none of its
 ** own team values while UPDATE PROJECTS is off: the values other than
 ** that line's are named in its error and the line is repeated, doing
