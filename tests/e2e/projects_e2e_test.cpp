@@ -406,37 +406,61 @@ TEST_F(ProjectsUpload, AFailedLineKeepsNoneOfItsProjectWork) {
   EXPECT_EQ(projects_of(item("N-1")), "PRJ-4");
 }
 
-/* A found project that a failed line saved with a step whose outcome then
-** counted as failed (members added and saved, then the privileged members
-** not added) is as it was after the line: a row of its own says UPDATE
-** UNDONE, the team counts as failed, and the line is repeated; fed back
-** without the fault, it adds both. */
-TEST_F(ProjectsUpload, AFailedAppendTakesBackTheMembersItSaved) {
+/* A found project that a failed line saved with a step whose outcome
+** then counted as failed, or with no count of its own, is as it was after
+** the line: a row of its own says UPDATE UNDONE and the line is repeated;
+** fed back without the fault, it does its work. Cases: members added and
+** saved, then the privileged members not added; a property column saved,
+** then the team refused. */
+TEST_F(ProjectsUpload, AFailedLineTakesBackWhatItSavedOfAFoundProject) {
   admin("add-group Sales");
-  write("make.txt", "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup\nPRJ-5~Engineering\n");
+  write("make.txt",
+        "CREATE PROJECTS = ON\n!~ProjID~ProjMemberGroup\nPRJ-5~Engineering\nPRJ-6~Engineering\n");
   ASSERT_EQ(run("-i=make.txt -m=PROJECTS"), 0) << out << err;
-  const std::string options = "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n";
-  const std::string data = "!~ProjID~ProjMemberGroup~ProjPrivUser\nPRJ-5~Sales~alice\n";
-  write("append.txt", options + data);
-  ASSERT_EQ(run("-i=append.txt -m=PROJECTS", "VELMORA_FAIL_CALL='PROJ_add_author_members'"), 0)
-      << out << err;
-  std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 2u) << out;
-  EXPECT_TRUE(contains(rows[0], "Project PRJ-5 PROJECT FOUND, MEMBERS ADDED, PRIV MEMBER ADD Failed"))
-      << out;
-  EXPECT_EQ(rows[1], "Project PRJ-5 UPDATE UNDONE -") << out;
-  EXPECT_EQ(read("append.rep"), data);
-  EXPECT_EQ(qor_test::summary_row(out, "Projects", "TEAM ASSIGNED"),
-            "Projects TEAM ASSIGNED - Successfully: [0], Failed: [1]");
-  read_store();
-  EXPECT_EQ(team(project("PRJ-5")), "Engineering | - |");
-  ITK_exit_module(TRUE);
+  const struct {
+    const char *id, *data;
+    const char *fed_back; /* "": the line as it was, without the fault */
+    const char *fail_call, *first_row, *team_after;
+  } cases[] = {
+      {"PRJ-5", "UPDATE PROJECTS = ON\nPROJECT APPEND MEMBERS = ON\n"
+       "!~ProjID~ProjMemberGroup~ProjPrivUser\nPRJ-5~Sales~alice\n",
+       "", "PROJ_add_author_members",
+       "Project PRJ-5 PROJECT FOUND, MEMBERS ADDED, PRIV MEMBER ADD Failed",
+       "Engineering Sales | - | alice"},
+      {"PRJ-6",
+       "UPDATE PROJECTS = ON\n!~ProjID~PROJECT:project_desc~ProjMemberUser\nPRJ-6~changed~nobody\n",
+       "UPDATE PROJECTS = ON\n!~ProjID~PROJECT:project_desc~ProjMemberUser\nPRJ-6~changed~alice\n",
+       "", "Project PRJ-6 PROJECT FOUND, TEAM ASSIGN Failed", "alice@Engineering | - |"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.first_row);
+    write("line.txt", c.data);
+    ASSERT_EQ(run("-i=line.txt -m=PROJECTS",
+                  *c.fail_call ? "VELMORA_FAIL_CALL='" + std::string(c.fail_call) + "'" : ""),
+              0)
+        << out << err;
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_EQ(rows.size(), 2u) << out;
+    EXPECT_TRUE(contains(rows[0], c.first_row)) << out;
+    EXPECT_EQ(rows[1], "Project " + std::string(c.id) + " UPDATE UNDONE -") << out;
+    std::string data = c.data;
+    EXPECT_EQ(read("line.rep"), data.substr(data.find('!'))) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "Projects", "TEAM ASSIGNED"),
+              "Projects TEAM ASSIGNED - Successfully: [0], Failed: [1]")
+        << out;
+    read_store();
+    EXPECT_EQ(team(project(c.id)), "Engineering | - |");
+    EXPECT_EQ(qor_test::text_value(project(c.id), "project_desc"), "");
+    ITK_exit_module(TRUE);
 
-  write("append.txt", options + read("append.rep"));
-  ASSERT_EQ(run("-i=append.txt -m=PROJECTS"), 0) << out << err;
-  EXPECT_EQ(read("append.rep"), "") << out;
-  read_store();
-  EXPECT_EQ(team(project("PRJ-5")), "Engineering Sales | - | alice");
+    write("line.txt", *c.fed_back ? c.fed_back : c.data);
+    ASSERT_EQ(run("-i=line.txt -m=PROJECTS"), 0) << out << err;
+    EXPECT_EQ(read("line.rep"), "") << out;
+    read_store();
+    EXPECT_EQ(team(project(c.id)), c.team_after);
+    EXPECT_EQ(qor_test::text_value(project(c.id), "project_desc"), *c.fed_back ? "changed" : "");
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A line that repeats the project of the line before takes none of its
