@@ -22,14 +22,17 @@
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_internal.h"
+#include "velmora/vxtype.h"
 
 /* The start texts, each in an array of its own. */
 static char sszParentWsomType[] = "";
@@ -286,9 +289,41 @@ int set_defaults_rel(void) {
   return 0;
 }
 
+/* Whether a colon column's code can name an object of a line of this
+** mode: the item's or revision's ("I", "R"), whose found objects are held
+** to them, or a class, a type (a relation's too) or a bracketed class,
+** which the objects found, or the relation pasted, may have. A code of
+** another mode's own objects ("DSET", "FL" ...) names none of them. */
+static bool code_names_relations_object(const char *pszCode) {
+  if (std::strcmp(pszCode, "I") == 0 || std::strcmp(pszCode, "R") == 0 || pszCode[0] == '(')
+    return true;
+  if (QOR_UPL_is_descended_from_class(pszCode, pszCode)) return true;
+  tag_t tType = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(VXTYPE_find_type(pszCode, nullptr, &tType)) != 0) tType = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tType != NULLTAG;
+}
+
+/* A colon column whose code names no object of this mode would be ignored
+** on every line: the header stops the run, naming the first of them. */
+static void stop_at_colon_columns_of_no_object(void) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    if (code_names_relations_object(pacfFields[i].obj_type_code)) continue;
+    int iPosition = pacfFields[i].pos;
+    write_msgf("\n** ERROR: The column '%s' at position %d is not used in the RELATIONS mode: "
+               "its values would be ignored (its code names no item, revision, found object or "
+               "relation).  Exiting! **\n\n",
+               gaszFieldNames[iPosition], iPosition);
+    QOR_UPL_logout_and_exit();
+  }
+}
+
 int check_fields_rel(void) {
   QOR_TRACE_ENTER("check_fields_rel");
   QOR_UPL_REL_set_attachment_types();
+  stop_at_colon_columns_of_no_object();
   /* a relation takes no plain column: every one is the items' */
   QOR_UPL_ITEMS_plain_columns_taken_by_mode(nullptr, 0);
   QOR_TRACE_LEAVE();

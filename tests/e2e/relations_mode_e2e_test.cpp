@@ -744,6 +744,27 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
   EXPECT_EQ(text_value(box, "object_desc"), "");
 }
 
+/* A colon column of another mode's own objects (a dataset's, a folder's
+** code) names nothing a relations line finds or pastes: its values would
+** be ignored on every line, so the header stops the run naming it, and
+** nothing is pasted. */
+TEST_F(RelationsUpload, AColonColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
+  make_items({"P-1", "C-1"});
+  for (const char *column : {"DSET:object_desc", "FL:object_desc"}) {
+    SCOPED_TRACE(column);
+    write("rel.txt", std::string("!~ItemID~ChildID~") + column + "\nP-1~C-1~d\n");
+    EXPECT_EQ(run("-i=rel.txt -m=RELATIONS"), 2) << out << err;
+    EXPECT_EQ(count_of(out, std::string("** ERROR: The column '") + column +
+                                "' at position 3 is not used in the RELATIONS mode: its values "
+                                "would be ignored (its code names no item, revision, found "
+                                "object or relation).  Exiting! **"),
+              1u)
+        << out;
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "");
+}
+
 /* A cut whose child search fails (its row says why) names no text that an
 ** earlier line's link left behind. */
 TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
