@@ -449,9 +449,10 @@ void qor_upl_bom_end_last_parent(void) {
 ** line made, which goes with it (its row "BVR REMOVED"). Under REPLACE ALL
 ** OCCURRENCES the group's mark is placed just before it (place_line_marks):
 ** marks nest, so the group's goes first and ends last. A parent the line
-** makes, or a parent or view step that fails, ends it there, keeping the
-** store: a made parent goes as a whole when the line fails
-** (remove_items_made_by_line). Reset at every line; written by the parent
+** makes, or a parent step that fails, ends it there, keeping the store: a
+** made parent goes as a whole when the line fails
+** (remove_items_made_by_line); a view step that fails goes back to it
+** there. Reset at every line; written by the parent
 ** and view steps, end_option_mark and end_early_mark_of_line only. */
 static struct {
   bool bPlaced;        /* the line's mark is the early one */
@@ -633,8 +634,10 @@ static bool prepare_parent_bvr(unsigned uClasses, bool bSameParent) {
     int iNewBvrBefore = giNewBvr;
     int iStatus = bChild ? place_group_mark() : place_line_marks();
     if (iStatus == 0) iStatus = qor_upl_bom_get_bvr(pidParent);
-    if (iStatus != 0) settle_early_mark(false);
-    if (giNewBvr != iNewBvrBefore) sEarlyMark.bViewMade = sEarlyMark.bPlaced;
+    /* a view that cannot be had fails the line: what it did to its parent
+    ** goes back now, before the group's mark is let go */
+    if (iStatus != 0) end_option_mark(true);
+    else if (giNewBvr != iNewBvrBefore) sEarlyMark.bViewMade = sEarlyMark.bPlaced;
     else sEarlyMark.bViewGot = sEarlyMark.bPlaced;
     settle_group_mark(iStatus == 0, iDeletedBefore);
     if (iStatus != 0) ps->sgiBadParent = 1;

@@ -1412,6 +1412,10 @@ TEST_F(BomUpload, AFailedOptionLineKeepsNoUpdateOfItsParent) {
               std::string("Items UPDATED - Successfully: [") + (c.later ? "1" : "0") +
                   "], Failed: [1]")
         << out;
+    if (p == "P-4") {
+      EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), "BVRs CREATED - Successfully: [0], Failed: [1]")
+          << out;
+    }
     EXPECT_EQ(parent_state(c.parent),
               p == "P-4" ? "admin/no view/none" : "admin/admin/imprecise/C-2/none")
         << out;
@@ -1435,4 +1439,42 @@ TEST_F(BomUpload, AFailedOptionLineKeepsNoUpdateOfItsParent) {
   EXPECT_EQ(summary_row(out, "Items", "UPDATED"), "Items UPDATED - Successfully: [0], Failed: [1]")
       << out;
   EXPECT_EQ(parent_state("P-7"), "admin/admin/imprecise/C-2/none") << out;
+}
+
+/* An option line whose parent's view cannot be had (there already in BOM
+** mode, missing where views are not made) is refused with the view's
+** error, and keeps no update of the parent it found: taken back in a row of
+** its own, counted as failed. */
+TEST_F(BomUpload, AnOptionLineRefusedAtItsViewKeepsNoUpdateOfItsParent) {
+  make("P-2~A\nP-4~A\nC-2~A\n", "P-2~A~C-2~A~\n");
+  const std::string header = "!~ParentID~ParentRev~ChildID~ChildRev~Owner~LVarOptName~LVarOptVal\n";
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  struct Case {
+    const char *parent, *args;
+    std::string options;
+    const char *word, *error, *state;
+  } cases[] = {
+      {"P-2", kBomArgs, "", "BVR EXISTS",
+       "The Item Rev \"P-2/A\" already has a Bom View Revision of type \"view\"",
+       "admin/admin/imprecise/C-2/none"},
+      {"P-4", kBomAddArgs, "CREATE BOMS = OFF\n", "BVR NOT FOUND",
+       "The Item Rev \"P-4/A\" does not have a Bom View Revision of type \"view\"",
+       "admin/no view/none"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.parent);
+    const std::string line = std::string(c.parent) + "~A~~~alice~Color~red\n";
+    write("opt.txt", updates + c.options + header + line);
+    ASSERT_EQ(run(std::string("-i=opt.txt ") + c.args), 0) << out << err;
+    EXPECT_EQ(read("opt.rep"), header + line) << out;
+    EXPECT_TRUE(contains(read("opt.log"), c.error)) << read("opt.log");
+    std::vector<std::string> rows = result_rows(out);
+    EXPECT_EQ(rows.size(), 2u) << out;
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_TRUE(contains(rows.front(), c.word)) << out;
+    EXPECT_EQ(rows.back(), "ItemRevision " + std::string(c.parent) + " / A UPDATE UNDONE -") << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"), "Items UPDATED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(parent_state(c.parent), c.state) << out;
+  }
 }
