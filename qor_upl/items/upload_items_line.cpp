@@ -615,6 +615,25 @@ static int fail_sequence_step(item_line_t *pil) {
   return -1;
 }
 
+/* The item step's own mark of its work on what it finds: wanted for a
+** line that may change what it finds when no mark is in force already,
+** placed once the step holds an item that was there before the line (a
+** line that makes its item places none). */
+static struct {
+  bool bWanted;
+  bool bPlaced;
+} sStepMark;
+
+/* Places the step's mark when wanted and not placed yet: from here the
+** step may change the item in hand, its revisions and their objects. 0,
+** or the failure to place it (an error of the line). */
+static int mark_before_found_changes(void) {
+  if (!sStepMark.bWanted || sStepMark.bPlaced) return 0;
+  int iStatus = QOR_UPL_ITEMS_start_found_work();
+  sStepMark.bPlaced = iStatus == 0;
+  return iStatus;
+}
+
 static int refuse_values_of_repeated_line(item_line_t *pil);
 static int refuse_values_of_skipped_line(item_line_t *pil);
 static int refused_line_result(item_line_t *pil);
@@ -655,6 +674,10 @@ static int same_item_and_rev(item_line_t *pil) {
     line_status(pil, "SAME BAD OBJECT");
     QOR_UPL_write_line();
     return sItemLogic.iLineErrorCount != 0 ? sItemLogic.iLineErrorCount : 1;
+  }
+  if (mark_before_found_changes() != 0) {
+    QOR_UPL_write_line();
+    return 1;
   }
   /* the line alone would find the item and say that it has another type */
   if (giAllowRepeatedItemAndRevLines || geMode == QOR_UPL_MODE_ITEMS)
@@ -1082,6 +1105,13 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
     qor_copy_text(sItemLogic.szLastItemID, sizeof sItemLogic.szLastItemID, pidItem->ItemID);
   }
 
+  /* an item that was there before the line: what follows may change it */
+  if (!giNewItem && mark_before_found_changes() != 0) {
+    il.rowItem.bring_back();
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("item_data_steps( no mark )");
+    return 1;
+  }
   if (pidItem->RevTag == NULLTAG) {
     int iStatus = qor_upl_find_rev(pidItem, pcoOptions, pszStatus, &il.iUpdateRev);
     if (iStatus != 0) {
@@ -1139,13 +1169,17 @@ static bool line_may_change_found(const QOR_UPL_create_options_t *pco) {
 
 /* Ends the item step's own mark. A step that failed the line goes back to
 ** it (what it made went by its own removal already), with a row UPDATE
-** UNDONE for each found object whose update counted as done; the row the
-** caller still builds is set aside meanwhile. */
+** UNDONE for each found object whose update counted as done: written also
+** for a caller that switched the step's rows off, whose own row says what
+** the step did and not that the store went back. The row the caller still
+** builds is set aside meanwhile. */
 static void end_step_found_work(bool bFailed) {
   row_aside_t row;
   row.set_aside();
-  int iIndent = gpolOutputLine->iIndent;
+  const int iIndent = gpolOutputLine->iIndent, iDisabled = giOutputDisabled;
+  giOutputDisabled = 0;
   QOR_UPL_ITEMS_end_found_work(bFailed);
+  giOutputDisabled = iDisabled;
   gpolOutputLine->iIndent = iIndent;
   row.bring_back();
 }
@@ -1153,20 +1187,16 @@ static void end_step_found_work(bool bFailed) {
 int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions,
                           char *pszStatus) {
   QOR_TRACE_ENTER("qor_upl_get_item_data");
-  /* a line that may change what it finds starts its item step after a
-  ** mark of the store, unless its mode placed one for the whole line or
-  ** holds its own (a mark that cannot be placed is the line's error:
-  ** nothing is looked up then) */
-  const bool bOwnMark = !QOR_UPL_ITEMS_found_work_held() && line_may_change_found(pcoOptions);
-  if (bOwnMark && QOR_UPL_ITEMS_start_found_work() != 0) {
-    QOR_UPL_write_line();
-    QOR_TRACE_LEAVE("item_data_steps( no mark )");
-    return 1;
-  }
+  /* a line that may change what it finds does so after a mark of the
+  ** store, unless its mode placed one for the whole line or holds its own
+  ** (a mark that cannot be placed is the line's error) */
+  sStepMark.bWanted = !QOR_UPL_ITEMS_found_work_held() && line_may_change_found(pcoOptions);
+  sStepMark.bPlaced = false;
   const int iRepeatedBefore = giLineRepeated;
   int iResult = item_data_steps(pidItem, pcoOptions, pszStatus);
   /* the step failed the line, or a line failed before it */
-  if (bOwnMark) end_step_found_work(giLineRepeated && (!iRepeatedBefore || iResult != 0));
+  if (sStepMark.bPlaced) end_step_found_work(giLineRepeated && (!iRepeatedBefore || iResult != 0));
+  sStepMark.bWanted = sStepMark.bPlaced = false;
   QOR_TRACE_LEAVE();
   return iResult;
 }

@@ -119,6 +119,9 @@ int QOR_UPL_update_object_name(tag_t tObject, const char *szName) {
     iStatus = rename_step(QOR_CALL(AE_save_myself(tObject)), "AE_save_myself failed!");
   else iStatus = rename_step(QOR_CALL(AOM_save(tObject)), "AOM_save failed!");
   if (iStatus != 0) return iStatus;
+  /* the store holds the new name: a line that fails goes back on a found
+  ** object's (what a new item holds goes with the item) */
+  if (!giNewItem) QOR_UPL_ITEMS_note_found_change(tObject, true);
   lock.lLocked = FALSE;
   if ((iStatus = rename_step(QOR_CALL(AOM_refresh(tObject, FALSE)), "AOM_refresh failed!")) != 0)
     return iStatus;

@@ -437,13 +437,19 @@ void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone) {
 
 /* The row of a found object whose update went back with its line: its
 ** type and name as the store holds them again (read once, into the
-** record), an item at the line's first level, a revision one deeper. */
+** record), an item at the line's first level, anything else one deeper. */
 static void write_update_undone_row(const QOR_UPL_object_data_t *podObject) {
   QOR_UPL_clear_line();
   QOR_UPL_store_object_columns(podObject);
-  gpolOutputLine->iIndent = podObject->lIsRev ? 1 : 0;
+  gpolOutputLine->iIndent = podObject->lIsItem ? 0 : 1;
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
+}
+
+/* The order of the rows: the items, then the revisions, then the objects
+** of either whose names the line changed. */
+static int undone_row_rank(const QOR_UPL_object_data_t *podObject) {
+  return podObject->lIsItem ? 0 : podObject->lIsRev ? 1 : 2;
 }
 
 void QOR_UPL_ITEMS_end_found_work(int bFailed) {
@@ -452,21 +458,21 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   std::vector<found_change_t> changes;
   changes.swap(sFoundWork.changes);
   if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && !changes.empty())) return;
-  /* each object whose update counted as done is read once, as the store
-  ** holds it again */
+  /* each object whose change counted as done is read once, as the store
+  ** holds it again; one the store no longer holds (made by the line after
+  ** the mark) has no row */
   std::vector<QOR_UPL_object_data_t> undone;
   for (const found_change_t &change : changes) {
     if (!change.bDone) continue;
     undone.emplace_back();
     QOR_UPL_object_data_t &odObject = undone.back();
     odObject.tObject = change.tObject;
-    QOR_UPL_init_object_data(&odObject);
     QOR_UPL_get_object_data(&odObject, 0);
+    if (odObject.szClassName[0] == '\0') undone.pop_back();
   }
   int iIndent = gpolOutputLine->iIndent;
-  /* the items' rows first, then the revisions' */
-  for (int iRevs = 0; iRevs <= 1; iRevs++)
+  for (int iRank = 0; iRank <= 2; iRank++)
     for (const QOR_UPL_object_data_t &odObject : undone)
-      if (odObject.lIsRev == iRevs) write_update_undone_row(&odObject);
+      if (undone_row_rank(&odObject) == iRank) write_update_undone_row(&odObject);
   gpolOutputLine->iIndent = iIndent;
 }

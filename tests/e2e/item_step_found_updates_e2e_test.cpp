@@ -6,11 +6,14 @@
 ** fed back with its fault mended it updates them once. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "store_fixture.h"
 #include "upload_run.h"
+#include "velmora/admin.h"
 #include "velmora/velmora.h"
 
 namespace {
@@ -72,4 +75,102 @@ TEST_F(ItemStepFoundUpdates, DatasetsLineWhoseRevisionFailsLeavesTheItemAsItWas)
   EXPECT_EQ(qor_test::text_value(item("P-1"), "object_name"), "NewName");
   EXPECT_EQ(status_count(qor_test::latest_rev_of(item("P-1"))), 1);
   EXPECT_EQ(qor_test::objects_named("D1", "TextDoc").size(), 1u);
+}
+
+/* Every other mode whose line runs the item step, UPDATE ITEMS and
+** UPDATE REVS on: the found item's name is updated, then the revision's
+** update fails (a status date that is no date, or its save refused). The
+** item keeps its old name, one row says UPDATE UNDONE, the item's update
+** counts as failed, and the line is repeated. The workflow mode goes back
+** to a mark of its own around its object step: still one such row. */
+TEST_F(ItemStepFoundUpdates, EveryModesLineWhoseRevisionFailsLeavesTheItemAsItWas) {
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string bom = "BOM -bf=parent_child -vt=view";
+  struct Case {
+    std::string mode, options, header, line, fail_call;
+  } cases[] = {
+      {"FORMS", "CREATE FORMS = ON\n", "!~ItemID~RevID~Name~Status~ReleaseDate~FormName~FormType\n",
+       "P-1~A~NewName~Approved~not a date~F1~TestForm\n", ""},
+      {"IDENTIFIERS", "",
+       "!~ItemID~RevID~Name~Status~ReleaseDate~AlternateID~AlternateRevID~AlternateIDContext\n",
+       "P-1~A~NewName~Approved~not a date~Z-1~01~ERP\n", ""},
+      {"PROJECTS", "CREATE PROJECTS = ON\n",
+       "!~ProjID~ProjName~ItemID~RevID~Name~Status~ReleaseDate\n",
+       "PRJ-1~Wing~P-1~A~NewName~Approved~not a date\n", ""},
+      {"WORKFLOW", "", "!~WFProcessName~WFProcessTpl~ItemID~RevID~Name~Status~ReleaseDate\n",
+       "Release 1~Quick Release~P-1~A~NewName~Approved~not a date\n", ""},
+      /* the parent of a line that names no child, then a child */
+      {bom, "", "!~ItemID~RevID~ItemName~RevName~ChildID~ChildRev~Qty~SeqNo\n",
+       "P-1~A~NewName~NewRev~~~~\n", "AOM_save#1"},
+      {bom, "", "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName~Qty~SeqNo\n",
+       "X-1~A~P-1~A~NewName~NewRev~1~10\n", "AOM_save#5"},
+  };
+  for (const Case &c : cases) {
+    const std::string what = c.mode + " " + c.line;
+    /* each case on a fresh store */
+    for (const char *companion : {"", "-journal", "-wal", "-shm"})
+      std::remove((store.path + companion).c_str());
+    store = qor_test::make_e2e_store(dir);
+    ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
+    ASSERT_EQ(VELMORA_load_schema_text("object IdContext | name=ERP\n"), 0);
+    VELMORA_close_store();
+    write("seed.txt", "!~ItemID~RevID~Name\nP-1~A~OldName\nX-1~A~Parent\n");
+    ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+    write("data.txt", updates + c.options + c.header + c.line);
+    std::string environment =
+        c.fail_call.empty() ? "" : "VELMORA_FAIL_CALL='" + c.fail_call + "'";
+    ASSERT_EQ(run("-m=" + c.mode + " -i=data.txt", environment), 0) << what << out << err;
+    EXPECT_EQ(count_of(out, "UPDATE UNDONE"), 1u) << what << out;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string &row) {
+                              return row.rfind("Item P-1 UPDATE UNDONE -", 0) == 0;
+                            }),
+              1)
+        << what << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"),
+              "Items UPDATED - Successfully: [0], Failed: [1]")
+        << what << out;
+    EXPECT_EQ(read("data.rep"), c.header + c.line) << what << out;
+    read_store();
+    EXPECT_EQ(qor_test::text_value(item("P-1"), "object_name"), "OldName") << what;
+    EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("P-1")), "object_name"), "OldName")
+        << what;
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* An OldItemID line carries the item id R-3 into the names that still hold
+** OLD-3 (UPDATE REVS on, verbose): the item's master form is renamed, then
+** the revision's rename is refused. The line fails and goes back to its
+** mark, so the master form is named OLD-3 again: besides the revision's
+** row, a row UPDATE UNDONE says so. Fed back, the line renames both. */
+TEST_F(ItemStepFoundUpdates, AFailedRenameLineTakesBackEveryNameItChanged) {
+  write("seed.txt", "!~ItemID~RevID~ItemName\nR-3~A~OLD-3\n");
+  ASSERT_EQ(run("-i=seed.txt"), 0) << out << err;
+  const std::string data = "UPDATE REVS = ON\n!~ItemID~RevID~OldItemID\nR-3~A~OLD-3\n";
+  write("data.txt", data);
+  ASSERT_EQ(run("-i=data.txt -v", "VELMORA_FAIL_CALL='WSOM_set_name#2'"), 0) << out << err;
+  const std::vector<std::string> rows = qor_test::result_rows(out);
+  ASSERT_GE(rows.size(), 3u) << out;
+  EXPECT_TRUE(contains(out, "REV NAME -> FAILED")) << out;
+  EXPECT_EQ(rows[rows.size() - 2], "ItemRevision R-3 / A UPDATE UNDONE -") << out;
+  EXPECT_EQ(rows.back(), "ItemMaster OLD-3 UPDATE UNDONE -") << out;
+  EXPECT_TRUE(contains(read("data.log"), "Failed to update revision name with new Item ID"))
+      << read("data.log");
+  EXPECT_EQ(summary_row(out, "Revs", "UPDATED"), "Revs UPDATED - Successfully: [0], Failed: [1]")
+      << out;
+  EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~OldItemID\nR-3~A~OLD-3\n");
+  read_store();
+  const std::vector<tag_t> masters = qor_test::objects_named("OLD-3", "ItemMaster");
+  EXPECT_EQ(masters.size(), 1u);
+  EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("R-3")), "object_name"), "OLD-3");
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(run("-i=data.txt -v"), 0) << out << err;
+  EXPECT_EQ(read("data.rep"), "") << out;
+  EXPECT_FALSE(contains(out, "UNDONE")) << out;
+  read_store();
+  EXPECT_TRUE(qor_test::objects_named("OLD-3", "ItemMaster").empty());
+  EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("R-3")), "object_name"), "R-3");
 }
