@@ -145,9 +145,19 @@ static int find_suppl(QOR_UPL_identifier_data_t *ppd) {
 ** 0 good, 1 bad. */
 typedef int (*idfr_step_fn_t)(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd);
 
-static int update_altid(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+/* An update step's details: whether they saved the found identifier is
+** kept for the line's end, whatever their outcome. The details' result. */
+static int update_details(int (*pfnDetails)(QOR_UPL_item_data_t, tag_t),
+                          const QOR_UPL_item_data_t *pidItem, tag_t tFound) {
   gIdfrLine.iNewSupplResult = 0;
-  if (QOR_UPL_identifier_set_details(*pidItem, ppd->t_altid_tag) != 0) {
+  const int iSavesBefore = gIdfrLine.iSaves;
+  int iResult = pfnDetails(*pidItem, tFound);
+  if (gIdfrLine.iSaves > iSavesBefore) gIdfrLine.bFoundWritten = 1;
+  return iResult;
+}
+
+static int update_altid(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
+  if (update_details(QOR_UPL_identifier_set_details, pidItem, ppd->t_altid_tag) != 0) {
     status_word("FAILED UPDATE IDENTIFIER", QOR_UPL_STORE_LIST);
     giIdentifiersUpdatedFailed++;
     return 1;
@@ -158,8 +168,7 @@ static int update_altid(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_d
 }
 
 static int update_suppl(const QOR_UPL_item_data_t *pidItem, QOR_UPL_identifier_data_t *ppd) {
-  gIdfrLine.iNewSupplResult = 0;
-  if (QOR_UPL_identifier_rev_set_details(*pidItem, ppd->t_suppl_altid_tag) != 0) {
+  if (update_details(QOR_UPL_identifier_rev_set_details, pidItem, ppd->t_suppl_altid_tag) != 0) {
     status_word("FAILED UPDATE IDFR REV", QOR_UPL_STORE_LIST);
     giIdentifierRevsUpdatedFailed++;
     return 1;

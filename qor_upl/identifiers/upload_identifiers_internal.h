@@ -47,6 +47,9 @@ typedef struct QOR_UPL_idfr_line_s {
   int iMark;           /* -1 no deciding step ran, 0 the last one succeeded, 1 it failed */
   int iNewSupplResult; /* details result on a supplemental identifier just made; 0 after an update
                         */
+  int iSaves;          /* identifier saves the details steps of the line made */
+  int bFoundWritten;   /* 1: an update step saved an identifier the line found, whatever its
+                       ** outcome */
 } QOR_UPL_idfr_line_t;
 
 extern QOR_UPL_idfr_line_t gIdfrLine;

@@ -35,7 +35,7 @@
 #include "upload_identifiers.h"
 #include "upload_identifiers_internal.h"
 
-QOR_UPL_idfr_line_t gIdfrLine = {-1, 0};
+QOR_UPL_idfr_line_t gIdfrLine = {-1, 0, 0, 0};
 
 /* The cells of the last line that failed and took away the item or
 ** revision it made; empty when the last such line was followed by another.
@@ -46,6 +46,8 @@ static std::vector<std::string> svRemovedLineCells;
 static void reset_line_state(void) {
   gIdfrLine.iMark = -1;
   gIdfrLine.iNewSupplResult = 0;
+  gIdfrLine.iSaves = 0;
+  gIdfrLine.bFoundWritten = 0;
 }
 
 /* The line's value of a column when the header has it and it is not
@@ -230,11 +232,13 @@ static int begin_identifier_work(idfr_work_t *pWork) {
 
 /* Ends the work: taken back when the line failed (the counts of it move
 ** to failed). When that undid work (a change of the store, or something
-** counted as done), the row says what went; a line that only tried keeps
-** the words of its failure. */
+** counted as done), the row says what went: an identifier made, or one
+** found and written (its update counted as done, or saved before a later
+** step of it failed); a line that only tried keeps the words of its
+** failure. */
 static void end_identifier_work(idfr_work_t *pWork) {
   bool bMade = made_count() > pWork->iMadeBefore;
-  bool bUpdated = updated_count() > pWork->iUpdatedBefore;
+  bool bUpdated = updated_count() > pWork->iUpdatedBefore || gIdfrLine.bFoundWritten;
   if (!QOR_UPL_end_line_work(&pWork->mark, giLineRepeated)) return;
   QOR_UPL_identifier_mark_last_bad();
   if (!pWork->mark.bWorkUndone) return;

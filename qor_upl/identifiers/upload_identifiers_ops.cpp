@@ -7,7 +7,8 @@
 **
 ** State written here: the two system-data records, filled on the first call
 ** of their details operation and then kept for the run (the header and the
-** options no longer change once data lines are read).
+** options no longer change once data lines are read), and the line's count
+** of identifier saves in gIdfrLine.
 */
 #include <cstdio>
 #include <cstring>
@@ -234,6 +235,12 @@ static int count_failure(int iStatus, const char *pszText, int *piFailures) {
   return iStatus;
 }
 
+/* Saves the identifier: a failure is recorded and counted, a save kept
+** in the line's count of identifier saves. */
+static void save_counted(tag_t tIdentifier, const char *pszText, int *piFailures) {
+  if (count_failure(QOR_UPL_save(tIdentifier), pszText, piFailures) == 0) gIdfrLine.iSaves++;
+}
+
 /* Description, then name, each only when the line gives one, and a save
 ** when either was set. */
 static void set_name_and_desc(const idfr_details_kind_t *pKind, tag_t tIdentifier,
@@ -248,8 +255,7 @@ static void set_name_and_desc(const idfr_details_kind_t *pKind, tag_t tIdentifie
                                                  "WSOM_set_name failed!", piFailures) == 0)
     iSet++;
   if (iSet > 0)
-    count_failure(QOR_UPL_save(tIdentifier), "QOR_UPL_save failed after name and desc!",
-                  piFailures);
+    save_counted(tIdentifier, "QOR_UPL_save failed after name and desc!", piFailures);
 }
 
 /* The details of one identifier of the kind: 0, 1 when it is no
@@ -289,11 +295,11 @@ static int set_identifier_details(const idfr_details_kind_t *pKind,
   if (psd->OwnerFld == 0 && psd->GroupFld == 0 && tOwnerSource != NULLTAG)
     set_owner_by_object(tOwnerSource, tIdentifier);
   if (iFieldsSet > 0)
-    count_failure(QOR_UPL_save(tIdentifier), "QOR_UPL_save failed on other sys props!", &iFailures);
+    save_counted(tIdentifier, "QOR_UPL_save failed on other sys props!", &iFailures);
 
   iFailures +=
       QOR_UPL_process_general_properties(pKind->pszColonCode, tIdentifier, tOwnerSource, 0);
-  count_failure(QOR_UPL_save(tIdentifier), "QOR_UPL_save failed on general props!", &iFailures);
+  save_counted(tIdentifier, "QOR_UPL_save failed on general props!", &iFailures);
   QOR_TRACE("Failures = [%d]\n", iFailures);
   QOR_TRACE_LEAVE();
   return iFailures; /* the lock goes with the scope */

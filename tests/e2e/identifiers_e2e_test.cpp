@@ -475,6 +475,45 @@ TEST_F(IdentifiersUpload, AFailedLineKeepsNoUpdateOfItsIdentifier) {
   EXPECT_EQ(held[2].rev, "A");
 }
 
+/* An update of a found identifier that fails after its first save (the
+** name saved, then its owner refused), on a line whose revision identifier
+** is not there, is taken back with its line: the store holds the
+** identifier as before, and the row, besides the failed update, says the
+** update was undone; fed back without the fault and with revision
+** identifiers made, the line updates it. */
+TEST_F(IdentifiersUpload, AnUpdateFailedAfterItsFirstSaveIsUndone) {
+  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltIDOwner\n";
+  write("seed.txt", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n" + header +
+                        "D-4~A~X-5~01~First~admin\n");
+  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+  const std::string options = "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n";
+  const std::string line = "D-4~A~X-5~02~Second~alice\n";
+  write("update.txt", options + "CREATE IDFR REVS = OFF\n" + header + line);
+  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS", "VELMORA_FAIL_CALL='AOM_set_ownership'"), 0)
+      << out << err;
+  EXPECT_TRUE(has(squeezed(out),
+                  "X-5 - 02 IDENTIFIER REV NOT FOUND, FAILED UPDATE IDENTIFIER, UPDATE UNDONE"))
+      << out;
+  EXPECT_TRUE(has(out, "Identifiers      UPDATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
+  EXPECT_EQ(read("update.rep"), header + line);
+  read_store();
+  std::vector<Seen> held = identifiers("D-4", "X-5");
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].name, "First");
+  EXPECT_EQ(held[0].owner, "admin");
+  ITK_exit_module(TRUE);
+
+  write("update.txt", options + read("update.rep"));
+  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
+  EXPECT_EQ(read("update.rep"), "") << out;
+  read_store();
+  held = identifiers("D-4", "X-5");
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].name, "Second");
+  EXPECT_EQ(held[0].owner, "alice");
+}
+
 /* A line that repeats the previous line's item and revision says so in its
 ** item row, with the revision it repeats, and its identifier is revised. */
 TEST_F(IdentifiersUpload, ARepeatedItemRowNamesItsRevision) {
