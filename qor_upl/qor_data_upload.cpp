@@ -335,12 +335,7 @@ static void stop_at_column_not_read(void) {
     for (const char *pszReader : column.apszModes)
       bRead = bRead || (pszReader != nullptr && std::strcmp(pszReader, pszMode) == 0);
     if (bRead) continue;
-    std::snprintf(gszMsg, sizeof gszMsg,
-                  "\n** ERROR: The column '%s' at position %d is not used in the %s mode: its "
-                  "values would be ignored.  Exiting! **\n\n",
-                  column.pszName, *column.piPosition, pszMode);
-    write_msg();
-    QOR_UPL_logout_and_exit();
+    QOR_UPL_stop_at_unused_column(column.pszName, *column.piPosition, pszMode, nullptr);
   }
 }
 

@@ -133,3 +133,14 @@ void QOR_UPL_logout(void) {
 void QOR_UPL_logout_and_exit(void) { logout_and_exit_with(2); }
 
 void QOR_UPL_logout_and_exit_unopened(void) { logout_and_exit_with(1); }
+
+void QOR_UPL_stop_at_unused_column(const char *pszColumn, int iPosition, const char *pszMode,
+                                   const char *pszWhy) {
+  std::snprintf(gszMsg, sizeof gszMsg,
+                "\n** ERROR: The column '%.200s' at position %d is not used in the %.64s mode: its "
+                "values would be ignored%s%.300s%s.  Exiting! **\n\n",
+                pszColumn, iPosition, pszMode, pszWhy != nullptr ? " (" : "",
+                pszWhy != nullptr ? pszWhy : "", pszWhy != nullptr ? ")" : "");
+  write_msg();
+  QOR_UPL_logout_and_exit();
+}

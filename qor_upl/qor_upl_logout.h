@@ -43,6 +43,11 @@ void QOR_UPL_logout(void);
 ** and ends the process with exit code 2 (1 when an output file lost
 ** writes): the end of every fatal stop after the login. */
 [[noreturn]] void QOR_UPL_logout_and_exit(void);
+/* Stops the run at the header for a column its mode never reads (the
+** column's name and position, the mode): its values would be ignored on
+** every line. pszWhy, when not null, says why, in brackets. */
+[[noreturn]] void QOR_UPL_stop_at_unused_column(const char *pszColumn, int iPosition,
+                                                const char *pszMode, const char *pszWhy);
 /* The same stop for a file of the run that cannot be opened once the run
 ** is logged in (an include file): exit code 1. */
 [[noreturn]] void QOR_UPL_logout_and_exit_unopened(void);

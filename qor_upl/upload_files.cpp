@@ -264,11 +264,8 @@ static void stop_at_form_attribute_columns(void) {
   int iFirst = iCount > 0 ? piPositions[0] : 0;
   MEM_free(piPositions);
   if (iFirst == 0) return;
-  write_msgf("\n** ERROR: The column '%s' at position %d is not used in the DATASETS mode: its "
-             "values would be ignored (a form held by a dataset takes FORM: columns).  "
-             "Exiting! **\n\n",
-             gaszFieldNames[iFirst], iFirst);
-  QOR_UPL_logout_and_exit();
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iFirst], iFirst, "DATASETS",
+                                "a form held by a dataset takes FORM: columns");
 }
 
 /* The line's dataset takes some of the plain item columns for itself; the

@@ -1188,12 +1188,8 @@ static void stop_at_work_area_property_columns(void) {
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     for (const char *pszClass : sapszWorkAreaClasses) {
       if (!QOR_UPL_mfg_code_only_of_class(pacfFields[i].obj_type_code, pszClass)) continue;
-      int iPosition = pacfFields[i].pos;
-      write_msgf("\n** ERROR: The column '%s' at position %d is not used in the MFG mode: its "
-                 "values would be ignored (a work area and its revision take no property "
-                 "columns).  Exiting! **\n\n",
-                 gaszFieldNames[iPosition], iPosition);
-      QOR_UPL_logout_and_exit();
+      QOR_UPL_stop_at_unused_column(gaszFieldNames[pacfFields[i].pos], pacfFields[i].pos, "MFG",
+                                    "a work area and its revision take no property columns");
     }
   }
 }

@@ -311,12 +311,9 @@ static void stop_at_colon_columns_of_no_object(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     if (code_names_relations_object(pacfFields[i].obj_type_code)) continue;
-    int iPosition = pacfFields[i].pos;
-    write_msgf("\n** ERROR: The column '%s' at position %d is not used in the RELATIONS mode: "
-               "its values would be ignored (its code names no item, revision, found object or "
-               "relation).  Exiting! **\n\n",
-               gaszFieldNames[iPosition], iPosition);
-    QOR_UPL_logout_and_exit();
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[pacfFields[i].pos], pacfFields[i].pos,
+                                  "RELATIONS",
+                                  "its code names no item, revision, found object or relation");
   }
 }
 
