@@ -3,6 +3,7 @@
 */
 #include "qor_upl_object_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -234,6 +235,75 @@ void QOR_UPL_unload_object(tag_t tObject) {
   QOR_TRACE_LEAVE();
 }
 
+/* ---- removals refused within a line's mark ---- */
+
+/* An object the current line made whose delete the store refused, as it
+** was read then (its row is written once it is gone). */
+typedef struct refused_removal_s {
+  tag_t tObject;
+  QOR_UPL_object_data_t odObject;
+} refused_removal_t;
+
+/* The refused removals of the line since its outermost mark; those that
+** the last end of a mark took away by going back; the line marks open,
+** outermost first, each with the number of refused removals before it. */
+static std::vector<refused_removal_t> svRefusedRemovals;
+static std::vector<refused_removal_t> svRemovalsUndone;
+typedef struct open_line_mark_s {
+  int iMark;
+  size_t iRefusedAt;
+} open_line_mark_t;
+static std::vector<open_line_mark_t> svOpenLineMarks;
+
+/* The refused removals noted before the open line mark; none open: all. */
+static size_t refused_before(int iMark) {
+  for (const open_line_mark_t &open : svOpenLineMarks)
+    if (open.iMark == iMark) return std::min(open.iRefusedAt, svRefusedRemovals.size());
+  return svRefusedRemovals.size();
+}
+
+/* Notes a refused delete of the current line's object (the first of a
+** delete of several: the others were made with it). */
+static void note_refused_removal(tag_t tObject) {
+  for (const refused_removal_t &noted : svRefusedRemovals)
+    if (noted.tObject == tObject) return; /* a second try of the same delete */
+  refused_removal_t refused;
+  refused.tObject = refused.odObject.tObject = tObject;
+  QOR_UPL_get_object_data(&refused.odObject, 0);
+  svRefusedRemovals.push_back(refused);
+}
+
+/* After the store went back to the mark: the refused removals since the
+** mark whose object is gone move to the undone ones (an object made
+** before the mark stays, and so does its note). */
+static void take_removals_undone(size_t iRefusedAt) {
+  size_t iKept = iRefusedAt;
+  for (size_t i = iRefusedAt; i < svRefusedRemovals.size(); i++) {
+    logical lValid = TRUE;
+    if (QOR_CALL(POM_is_tag_valid(svRefusedRemovals[i].tObject, &lValid)) == 0 && !lValid)
+      svRemovalsUndone.push_back(svRefusedRemovals[i]);
+    else
+      svRefusedRemovals[iKept++] = svRefusedRemovals[i];
+  }
+  svRefusedRemovals.resize(iKept);
+}
+
+int QOR_UPL_removals_refused_since(const QOR_UPL_line_mark_t *pMark) {
+  if (pMark->iMark == 0) return 0;
+  return (int)(svRefusedRemovals.size() - refused_before(pMark->iMark));
+}
+
+int QOR_UPL_write_rows_of_removals_undone(void) {
+  std::vector<refused_removal_t> undone;
+  undone.swap(svRemovalsUndone);
+  for (const refused_removal_t &removal : undone) {
+    QOR_UPL_store_object_columns(&removal.odObject);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  return (int)undone.size();
+}
+
 /* The counts of an object the line made and then removed: from made to
 ** failed, its errors as made with errors taken back. */
 static void count_as_not_made(const QOR_UPL_made_counts_t *pCounts, int iErrors) {
@@ -247,6 +317,7 @@ int QOR_UPL_remove_new_object(tag_t tObject, const char *pszFailText,
   int iStatus = QOR_CALL(AOM_delete(tObject));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, pszFailText, __FILE__, __LINE__);
+    note_refused_removal(tObject);
     return iStatus;
   }
   count_as_not_made(pCounts, iErrors);
@@ -281,13 +352,21 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark) {
     return iStatus;
   }
   pMark->iKeptCounts = QOR_UPL_keep_summary_counts();
+  /* a line's outermost mark starts its notes of refused removals afresh */
+  if (svOpenLineMarks.empty()) svRefusedRemovals.clear();
+  svOpenLineMarks.push_back({pMark->iMark, svRefusedRemovals.size()});
   return 0;
 }
 
 int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
   const int iMark = pMark->iMark, iKept = pMark->iKeptCounts;
   pMark->iMark = pMark->iKeptCounts = pMark->bWorkUndone = 0;
+  svRemovalsUndone.clear();
   if (iMark == 0) return 0;
+  const size_t iRefusedAt = refused_before(iMark);
+  /* the mark ends with those placed after it */
+  for (size_t i = 0; i < svOpenLineMarks.size(); i++)
+    if (svOpenLineMarks[i].iMark == iMark) svOpenLineMarks.resize(i);
   int iRolledBack = 0;
   if (!bTakeBack) {
     QOR_CALL(POM_forget_markpoint(iMark));
@@ -298,6 +377,7 @@ int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
       QOR_UPL_store_itk_errors(iRoll, "POM_roll_to_markpoint failed!", __FILE__, __LINE__);
     iRolledBack = iRoll == 0 ? 1 : 0;
     pMark->bWorkUndone = iRolledBack && lChanged ? 1 : 0;
+    if (iRolledBack) take_removals_undone(iRefusedAt);
   }
   if (QOR_UPL_end_summary_counts(iKept, iRolledBack) > 0) pMark->bWorkUndone = 1;
   return iRolledBack;
@@ -541,6 +621,7 @@ int QOR_UPL_remove_new_objects_for(const QOR_UPL_held_line_t *pHeldLine, int iCo
   if (iStatus == 0) iStatus = delete_new_objects(pHeldLine, deleting, folders);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors_for(pHeldLine, iStatus, pszFailText, __FILE__, __LINE__);
+    if (pHeldLine == nullptr && iCount > 0) note_refused_removal(ptObjects[0]);
     QOR_TRACE_LEAVE("QOR_UPL_remove_new_objects( failed )");
     return iStatus;
   }

@@ -134,6 +134,15 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark);
 ** changed nothing and counted nothing as done, has nothing to report as
 ** taken back. */
 int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack);
+/* The objects the current line made since the mark whose delete the store
+** refused (QOR_UPL_remove_new_object and the calls below): they stay,
+** counted as made, until the store goes back to the mark. */
+int QOR_UPL_removals_refused_since(const QOR_UPL_line_mark_t *pMark);
+/* Those of them that the last QOR_UPL_end_line_work took away by going
+** back (their rows said REMOVE Failed): a row each, the object's type and
+** name as they were with "OBJECT REMOVED", at the current indent; their
+** creation counts as failed already. The number of rows. */
+int QOR_UPL_write_rows_of_removals_undone(void);
 
 /* Deletes an item the current line made (with every revision and sequence
 ** of it), or a revision it made of an item that stays, after a later step

@@ -474,5 +474,7 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   for (int iRank = 0; iRank <= 2; iRank++)
     for (const QOR_UPL_object_data_t &odObject : undone)
       if (undone_row_rank(&odObject) == iRank) write_update_undone_row(&odObject);
+  /* an object the line made whose delete was refused went with it */
+  QOR_UPL_write_rows_of_removals_undone();
   gpolOutputLine->iIndent = iIndent;
 }

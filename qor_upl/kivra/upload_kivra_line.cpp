@@ -100,23 +100,24 @@ static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 ** the item or revision it found goes back to the mark placed before that
 ** step, so that the line fed back finds them as they were: a row of the
 ** item's own says so, and the update counts as failed. A revision the
-** step made of that item goes first, by its own removal and row (the roll
-** back then keeps it gone); when that removal failed, the line keeps the
-** step's work. A new item goes by its own removal with all it holds; any
-** other line keeps the work. */
+** step made of that item goes first, by its own removal and row; when the
+** store refused that delete, going back takes it all the same, and a row
+** of its own says so (OBJECT REMOVED). A new item goes by its own removal
+** with all it holds; any other line keeps the work. */
 static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_UPL_items_made_t &made = picsdKivra->made;
   bool bFoundChanged = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
                        made.iCopyMode == 0;
-  if (bFoundChanged && made.tRev != NULLTAG &&
-      QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made) != 0)
-    bFoundChanged = false;
-  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bFoundChanged)) return;
+  if (bFoundChanged && made.tRev != NULLTAG) QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made);
+  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bFoundChanged) ||
+      !picsdKivra->itemMark.bWorkUndone)
+    return;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  Item", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->pidItem->ItemID, QOR_UPL_STORE_APPEND);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
+  QOR_UPL_write_rows_of_removals_undone();
 }
 
 int create_kivra2(QOR_UPL_item_data_t *pidItem) {

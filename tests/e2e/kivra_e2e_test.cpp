@@ -403,14 +403,16 @@ TEST_F(KivraUpload, AFoundItemLeftAsItIsRefusesValuesItDoesNotHold) {
 /* A found item that the line updates (UPDATE ITEMS on) and whose
 ** classification then fails is as it was: the line goes back, a row of the
 ** item's own says UPDATE UNDONE and the update counts as failed. A new
-** revision the line made of it goes, in a row of its own. Fed back
-** without the fault, the line updates and classifies the item once. */
+** revision the line made of it goes, in a row of its own, also when the
+** store refuses its delete (going back takes it: OBJECT REMOVED). Fed
+** back without the fault, the line updates and classifies the item once. */
 TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
   const struct {
-    const char *item, *rev, *made_row, *revs_created;
+    const char *item, *rev, *fail_calls, *made_row, *revs_created;
   } cases[] = {
-      {"U-1", "A", "", ""},
-      {"U-2", "B", "REV REMOVED", "Successfully: [0], \tFailed: [1]"},
+      {"U-1", "A", "", "", ""},
+      {"U-2", "B", "", "REV REMOVED", "Successfully: [0], \tFailed: [1]"},
+      {"U-3", "B", ",POM_delete_instances", "OBJECT REMOVED", "Successfully: [0], \tFailed: [1]"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.item);
@@ -419,7 +421,9 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
     const std::string header = "!~ItemID~RevID~Name~Desc~IcsClassID~IcsAttr:1000\n";
     const std::string line = std::string(c.item) + "~" + c.rev + "~New~dd~C100~x\n";
     write("fail.txt", "CREATE ITEMS = ON\nCREATE REVS = ON\nUPDATE ITEMS = ON\n" + header + line);
-    ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject"), 0)
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA",
+                  std::string("VELMORA_FAIL_CALL=ICS_classify_wsobject") + c.fail_calls),
+              0)
         << out << err;
     EXPECT_TRUE(contains(out, "CLASSIFY ITEM Failed")) << out;
     EXPECT_TRUE(contains(out, "UPDATE UNDONE")) << out;
