@@ -498,17 +498,36 @@ static bool holds_back_empty_process(const QOR_UPL_WF_data_t *pwfData) {
   return true;
 }
 
+/* What the summary counted when the line's work started: the updates of
+** the process and of found items, revisions and collaboration contexts
+** (done or failed: a step that moves them changed, or tried to change, an
+** object that was there before the line), and the processes made and the
+** objects attached (something of the line a process holds). */
+typedef struct wf_line_counts_s {
+  int iProcessUpdates;
+  int iFoundUpdates;
+  int iHeldByProcess;
+} wf_line_counts_t;
+
+static wf_line_counts_t line_counts(void) {
+  return {giWFProcessUpdated + giWFProcessUpdatedFailed,
+          giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed +
+              giCCUpdated + giCCUpdatedFailed,
+          giWFProcessCreated + giWFProcessAttachments};
+}
+
 /* A line that failed (its process was not made, not found or not
 ** updated, or its item step failed while a process waits, which then
-** takes nothing of it) and whose objects no process holds: the item or
-** revision its item step made goes again, in a row of its own, so that
-** the line fed back makes it instead of finding it. */
-static int remove_made_of_failed_line(wf_driver_t *pDriver) {
-  const QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+** takes nothing of it) and whose objects no process holds (bHeld false:
+** no process made, no object attached since the line's work started): the
+** item or revision its item step made goes again, in a row of its own, so
+** that the line fed back makes it instead of finding it. */
+static void remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld) {
   QOR_UPL_items_made_t *pMade = &pDriver->lineMade;
+  if (bHeld) return;
   /* so does the collaboration context it made (with the configuration
   ** context made with it) */
-  if (pwfData->tWFProcess == NULLTAG && sLineCC.iCreated && sLineCC.tCC != NULLTAG) {
+  if (sLineCC.iCreated && sLineCC.tCC != NULLTAG) {
     const std::string sType = qor_text_or_empty(sLineCC.pszCCType);
     const std::string sName = qor_text_or_empty(sLineCC.pszCCName);
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, sType.c_str(), QOR_UPL_STORE_REPLACE);
@@ -517,30 +536,13 @@ static int remove_made_of_failed_line(wf_driver_t *pDriver) {
     QOR_UPL_CC_remove_new_cc(&sLineCC, 0);
     QOR_UPL_write_line();
   }
-  if (pwfData->tWFProcess != NULLTAG || (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG)) return 0;
-  int iStatus = QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
+  if (pMade->tItem == NULLTAG && pMade->tRev == NULLTAG) return;
+  QOR_UPL_ITEMS_remove_made(&pDriver->idLineItem, pMade);
   *pMade = QOR_UPL_items_made_t{};
-  return iStatus;
 }
 
-/* The updates of found items, revisions and collaboration contexts
-** counted so far, done or failed: an object step that moves them changed
-** an object that was there before the line. */
-static int found_updates_counted(void) {
-  return giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed +
-         giCCUpdated + giCCUpdatedFailed;
-}
-
-/* The end of the line's object step. A line that failed while no process
-** holds anything of it, after the step changed the collaboration context
-** or the item it found (UPDATE CC, UPDATE ITEMS), goes back to the mark
-** placed before the step, so that the line fed back finds them as they
-** were: a row of the object's own says so, and the update counts as
-** failed. What the step made has gone by its own removal first; when that
-** removal failed, or the line is done, the work stays. */
-static void end_object_work(QOR_UPL_line_mark_t *pMark, bool bFoundChanged) {
-  bool bTakeBack = bFoundChanged && sModeDriver.wfData.tWFProcess == NULLTAG;
-  if (!QOR_UPL_end_line_work(pMark, bTakeBack)) return;
+/* The row of the line's object whose update went back with the line. */
+static void write_object_undone_row(void) {
   const wf_source_t *pSource = line_source();
   if (pSource != nullptr && pSource->pfnColumn == cc_column) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(sLineCC.pszCCType), QOR_UPL_STORE_REPLACE);
@@ -551,6 +553,42 @@ static void end_object_work(QOR_UPL_line_mark_t *pMark, bool bFoundChanged) {
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
+}
+
+/* The row of the found process whose update went back with the line, at
+** the level of the process row. */
+static void write_process_undone_row(const QOR_UPL_WF_data_t *pwfData) {
+  int iIndent = gpolOutputLine->iIndent;
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_WF_process_row_head(pwfData);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
+}
+
+/* The end of the line's work, begun after a mark of the store. A line
+** that failed and left nothing a process holds (no process made, no
+** object attached) takes away what it made (its own removal, its own
+** row), and goes back to the mark when its work changed the process it
+** found (UPDATE WF PROCESS), the context or item it found (UPDATE CC,
+** UPDATE ITEMS), or still holds an object it made whose delete the store
+** refused: the line fed back finds them as they were and makes its
+** objects once. What the work counted as done counts as failed; when
+** going back undid work, each object says so in a row of its own (UPDATE
+** UNDONE, OBJECT REMOVED). Any other line keeps its work. */
+static void end_line_work(QOR_UPL_line_mark_t *pMark, const wf_line_counts_t *pAtStart,
+                          bool bFailed) {
+  const wf_line_counts_t now = line_counts();
+  bool bProcessChanged = now.iProcessUpdates != pAtStart->iProcessUpdates;
+  bool bFoundChanged = now.iFoundUpdates != pAtStart->iFoundUpdates;
+  bool bHeld = now.iHeldByProcess != pAtStart->iHeldByProcess;
+  if (bFailed) remove_made_of_failed_line(&sModeDriver, bHeld);
+  bool bMadeLeft = QOR_UPL_removals_refused_since(pMark) > 0;
+  bool bTakeBack = bFailed && !bHeld && (bProcessChanged || bFoundChanged || bMadeLeft);
+  if (!QOR_UPL_end_line_work(pMark, bTakeBack) || !pMark->bWorkUndone) return;
+  if (bProcessChanged) write_process_undone_row(&sModeDriver.wfData);
+  if (bFoundChanged) write_object_undone_row();
+  QOR_UPL_write_rows_of_removals_undone();
 }
 
 /* The rows of a line start at indent 0, its object rows one level under
@@ -586,7 +624,16 @@ int create_workflow(void) {
   bool bUpdate = !bSearch && !bLeftAlone && QOR_UPL_WF_repeated_line_updates(pwfData);
   if (!sModeDriver.iSameName || bSearch || bLeftAlone || bNoObjects || bUpdate)
     QOR_UPL_WF_process_row_head(pwfData);
-  if (bSearch) {
+  /* the line's work starts after a mark of the store: before the process
+  ** step when that may update the process it finds, else before the object
+  ** step (a mark that cannot be placed is the line's error: no step then) */
+  QOR_UPL_line_mark_t lineMark = {};
+  const wf_line_counts_t countsAtStart = line_counts();
+  bool bMayUpdate = (bSearch && pwfData->iUpdateWFProcess != 0 && giCreateWFProcessAlways == 0) ||
+                    bUpdate;
+  if (bMayUpdate && QOR_UPL_mark_line_work(&lineMark) != 0) {
+    bSearch = bUpdate = false;
+  } else if (bSearch) {
     QOR_UPL_WF_get_wf_process(pwfData);
     left_out_of_process(pwfData);
   } else if (bLeftAlone) {
@@ -605,23 +652,15 @@ int create_workflow(void) {
   ** line is repeated, and fed back it attaches them after the update; the
   ** object step starts after a mark of the store (a mark that cannot be
   ** placed is the line's error: no object step then) */
-  QOR_UPL_line_mark_t objectMark = {};
-  const int iFoundUpdates = found_updates_counted();
   if (QOR_UPL_WF_takes_objects(pwfData) && pwfData->iUpdateFailed == 0 &&
-      QOR_UPL_mark_line_work(&objectMark) == 0) {
+      (lineMark.iMark != 0 || QOR_UPL_mark_line_work(&lineMark) == 0)) {
     gpolOutputLine->iIndent++;
     QOR_UPL_WF_get_attach_object(pwfData);
     if (!holds_back_empty_process(pwfData) && !QOR_UPL_WF_hold_back_failed_line(&sModeDriver))
       QOR_UPL_WF_initiate_wf(pwfData);
     QOR_UPL_write_line();
   }
-  bool bFoundChanged = found_updates_counted() != iFoundUpdates;
-  if (giLineRepeated != 0 && iRepeatedBefore == 0) {
-    bFoundChanged = remove_made_of_failed_line(&sModeDriver) == 0 && bFoundChanged;
-  } else {
-    bFoundChanged = false;
-  }
-  end_object_work(&objectMark, bFoundChanged);
+  end_line_work(&lineMark, &countsAtStart, giLineRepeated != 0 && iRepeatedBefore == 0);
   QOR_UPL_WF_settle_line(&sModeDriver);
   QOR_UPL_WF_report_dropped_lines(&sModeDriver);
   QOR_UPL_WF_unload_line_objects(pwfData);

@@ -645,6 +645,80 @@ TEST_F(WorkflowUpload, AFailedLineLeavesTheObjectItUpdatedAsItWas) {
   }
 }
 
+/* A line that updated the process it found (UPDATE WF PROCESS) and then
+** failed (its item is not there, or its template is not the process's
+** and the item step makes a revision of a found item it updates) leaves
+** the process as it was: a row of the process's own says UPDATE UNDONE,
+** the update counts as failed. When the store refuses to delete the
+** revision the line made, going back takes it all the same, and a row of
+** its own says so: the store holds nothing of the line. */
+TEST_F(WorkflowUpload, AFailedLineLeavesTheProcessItUpdatedAsItWas) {
+  const struct {
+    const char *process, *options, *header, *line, *fail_call, *extra_word;
+    size_t undone_rows;
+  } cases[] = {
+      {"Existing", "CREATE ITEMS = OFF\n",
+       "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n",
+       "Existing~Review~newdesc~NOPE~A\n", "", "ITEM NOT FOUND", 1},
+      {"Existing-2", "CREATE REVS = ON\nUPDATE ITEMS = ON\n",
+       "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID~Name\n",
+       "Existing-2~Review~newdesc~P-2~B~newname\n",
+       "VELMORA_FAIL_CALL=EPM_add_attachments,POM_delete_instances", "OBJECT REMOVED", 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write("seed.txt", std::string("!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n") +
+                          c.process + "~Review~olddesc~P-1~A\n");
+    ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+    write("data.txt", std::string("UPDATE WF PROCESS = ON\n") + c.options + c.header + c.line);
+    ASSERT_EQ(run("-m=WORKFLOW -i=data.txt", c.fail_call), 0) << out << err;
+    EXPECT_TRUE(contains(out, "WF UPDATED")) << out;
+    EXPECT_TRUE(contains(out, c.extra_word)) << out;
+    EXPECT_EQ(row_line_numbers(out, "UPDATE UNDONE").size(), c.undone_rows) << out;
+    EXPECT_TRUE(contains(out, "WFProcess        UPDATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    EXPECT_EQ(read("data.rep"), std::string(c.header) + c.line);
+    read_store();
+    Jobs found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(text_value(found.jobs[0], "object_desc"), "olddesc");
+    EXPECT_EQ(found.targets, Labels{"P-1/A"});
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item("P-2", &item), 0);
+    EXPECT_EQ(text_value(item, "object_name"), "P-2");
+    EXPECT_EQ(rev_id_of(latest_rev_of(item)), "A");
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* An items line that updated the item it found and made a revision of it,
+** whose process then cannot be made (its template is not there), goes back
+** whole also when the store refuses to delete that revision: the row that
+** said REMOVE Failed is followed by one saying OBJECT REMOVED, the revision
+** counts as not made and the store holds nothing of the line. */
+TEST_F(WorkflowUpload, AnItemsLineWhoseRevisionCannotBeDeletedGoesBackWhole) {
+  const std::string header = "!~ItemID~RevID~Name~WFProcessName\n";
+  const std::string line = "P-3~B~newname~W-9\n";
+  write("data.txt", "UPDATE ITEMS = ON\nCREATE REVS = ON\nWORKFLOW TEMPLATE = Nope\n" + header +
+                        line);
+  ASSERT_EQ(run("-i=data.txt", "VELMORA_FAIL_CALL=POM_delete_instances"), 0) << out << err;
+  EXPECT_TRUE(contains(out, "WF TEMPLATE NOT FOUND")) << out;
+  EXPECT_TRUE(contains(out, "REMOVE Failed")) << out;
+  EXPECT_EQ(row_line_numbers(out, "OBJECT REMOVED").size(), 1u) << out;
+  EXPECT_TRUE(contains(out, "Revs             CREATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
+  EXPECT_TRUE(contains(out, "Items            UPDATED          - Successfully: [0], \tFailed: [1]"))
+      << out;
+  EXPECT_EQ(read("data.rep"), header + line);
+  read_store();
+  tag_t item = NULLTAG;
+  EXPECT_EQ(ITEM_find_item("P-3", &item), 0);
+  EXPECT_EQ(text_value(item, "object_name"), "P-3");
+  EXPECT_EQ(rev_id_of(latest_rev_of(item)), "A");
+  EXPECT_TRUE(jobs_named("W-9").jobs.empty());
+}
+
 /* Lines that did no work still say so: a line without a process name, a
 ** line naming a process that may not be updated, and a line naming a
 ** revision without its item. The objects of a line that such a process

@@ -222,6 +222,7 @@ static int change_task(tag_t task, const std::map<std::string, StoreValues> &cha
 int EPM_add_attachments(tag_t task, int n, const tag_t *attachments, const int *attachment_types) {
   if (int status = need_store()) return status;
   if (store_session().user == NULLTAG) return store_fail(VM_not_logged_in);
+  if (int status = injected_failure("EPM_add_attachments")) return status;
   if (n < 0 || (n > 0 && (attachments == nullptr || attachment_types == nullptr)))
     return store_fail(VM_invalid_argument);
   tag_t job = NULLTAG;
