@@ -56,9 +56,10 @@ static struct {
   ** and the updates of it counted as done, which its removal takes back */
   int iCopyMode;
   int iCopyItemUpdated, iCopyRevUpdated;
-  /* the new item or revision of the current line that a failed step took
-  ** away already (NULLTAG: none) */
-  tag_t tMadeRemoved;
+  /* the new item or revision of the current line whose removal a failed
+  ** step tried already, taken away or refused (NULLTAG: none): it is not
+  ** tried again, nor its refusal reported twice */
+  tag_t tRemovalTried;
   /* the found objects whose values the current call refused (a mask) */
   int iValuesRefused;
   /* the workflow process, the old item id and the project (assigned by
@@ -342,21 +343,21 @@ static int remove_failed_new_object(item_line_t *pil) {
     /* the errors of the item's first revision are counted apart: the
     ** revision is no revision made of its own */
     giRevsCreatedErrors -= pil->iNewRevErrors;
+    sItemLogic.tRemovalTried = pidItem->ItemTag;
     if (QOR_UPL_remove_new_item(pidItem->ItemTag, "The new item could not be removed again!",
                                 &gmcItemsMade, pil->iNewItemErrors) != 0) {
       giRevsCreatedErrors += pil->iNewRevErrors;
       return 0;
     }
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ITEM REMOVED", QOR_UPL_STORE_LIST);
-    sItemLogic.tMadeRemoved = pidItem->ItemTag;
     pidItem->ItemTag = NULLTAG;
     sItemLogic.tLastItem = NULLTAG;
   } else {
+    sItemLogic.tRemovalTried = pidItem->RevTag;
     if (QOR_UPL_remove_new_item(pidItem->RevTag, "The new revision could not be removed again!",
                                 &gmcRevsMade, pil->iNewRevErrors) != 0)
       return 0;
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV REMOVED", QOR_UPL_STORE_LIST);
-    sItemLogic.tMadeRemoved = pidItem->RevTag;
   }
   pidItem->RevTag = NULLTAG;
   pidItem->MadeAndRemoved = 1;
@@ -578,12 +579,12 @@ static int process_item_and_rev_steps(item_line_t *pil) {
 
 /* Deletes the new item or revision the line's item step made (pMade, as
 ** noted with the record pidSource then), after a later step failed the
-** line, unless a step took it away already or a copy made from it stays:
+** line, unless a step tried that already or a copy made from it stays:
 ** the line fed back makes it whole instead of finding it. */
 static void remove_made_of_failed_line(item_line_t *pil, QOR_UPL_item_data_t *pidSource,
                                        QOR_UPL_items_made_t *pMade) {
   tag_t tMade = pMade->tItem != NULLTAG ? pMade->tItem : pMade->tRev;
-  if (tMade == NULLTAG || tMade == sItemLogic.tMadeRemoved || sItemLogic.iCopyMode != 0) return;
+  if (tMade == NULLTAG || tMade == sItemLogic.tRemovalTried || sItemLogic.iCopyMode != 0) return;
   QOR_UPL_item_data_t *pidItem = pil->pidItem;
   /* the line's own record names it still: it is emptied with it */
   bool bInRecord = pMade->tItem != NULLTAG ? pidItem->ItemTag == pMade->tItem
@@ -1001,7 +1002,7 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   const int iLastCopyMode = sItemLogic.iCopyMode;
   sItemLogic.iCopyMode = 0;
   sItemLogic.iCopyItemUpdated = sItemLogic.iCopyRevUpdated = 0;
-  sItemLogic.tMadeRemoved = NULLTAG;
+  sItemLogic.tRemovalTried = NULLTAG;
   sItemLogic.iValuesRefused = 0;
   item_line_t il;
   il.pidItem = pidItem;
@@ -1237,6 +1238,7 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
     }
     return 0;
   }
+  if (pHeldLine == nullptr) sItemLogic.tRemovalTried = bItem ? pMade->tItem : pMade->tRev;
   int iStatus = 0;
   if (bItem)
     iStatus = QOR_UPL_remove_new_objects_for(pHeldLine, 1, &pMade->tItem,
@@ -1249,7 +1251,6 @@ static int delete_made(QOR_UPL_item_data_t *pidItem, const QOR_UPL_items_made_t 
   if (iStatus == 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, bItem ? "ITEM REMOVED" : "REV REMOVED",
                          QOR_UPL_STORE_LIST);
-    if (pHeldLine == nullptr) sItemLogic.tMadeRemoved = bItem ? pMade->tItem : pMade->tRev;
   }
   return iStatus;
 }

@@ -704,7 +704,10 @@ TEST_F(WorkflowUpload, AnItemsLineWhoseRevisionCannotBeDeletedGoesBackWhole) {
                         line);
   ASSERT_EQ(run("-i=data.txt", "VELMORA_FAIL_CALL=POM_delete_instances"), 0) << out << err;
   EXPECT_TRUE(contains(out, "WF TEMPLATE NOT FOUND")) << out;
-  EXPECT_TRUE(contains(out, "REMOVE Failed")) << out;
+  /* one refused delete: one word and one error, not one per way out */
+  EXPECT_EQ(count_of(out, "REMOVE Failed"), 1u) << out;
+  EXPECT_EQ(count_of(read("data.log"), "could not be removed again"), 1u)
+      << read("data.log");
   EXPECT_EQ(row_line_numbers(out, "OBJECT REMOVED").size(), 1u) << out;
   EXPECT_TRUE(contains(out, "Revs             CREATED          - Successfully: [0], \tFailed: [1]"))
       << out;
