@@ -39,6 +39,8 @@
 ** them once, and the next line naming its child looks it up afresh as it
 ** would alone; one that updates a stored occurrence keeps none of its
 ** changes, nor anything its in-context and change steps stored after them;
+** nor, where the options update the child it finds, that child's update,
+** taken back in a row "UPDATE UNDONE" (child_line);
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
 ** child that fails keeps nothing of its variant option and rule: an option
@@ -1241,7 +1243,7 @@ static void remove_line_additions(void) {
 
 /* A line with a child: the parent's row, the child added (or, in the
 ** update modes, matched), the in-context step and the change. */
-static int child_line(bool bChange) {
+static int child_line_steps(bool bChange) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   QOR_UPL_write_line();
   giIndentResetOnNewLine = 0;
@@ -1296,6 +1298,34 @@ static int child_line(bool bChange) {
   ** failed child or change step) takes away what it added, so that its
   ** repeat line does not add it a second time */
   if (bFailed && (gfnCreate == nullptr || geBomUpdateMode <= 1)) remove_line_additions();
+  return iStatus;
+}
+
+/* A child line whose options update the child it finds (UPDATE ITEMS or
+** UPDATE REVS) does its work on that child after a mark of the store that
+** lasts to the end of the line's child steps, not only to the end of its
+** item step: a line that fails later (its occurrence, its match, its
+** in-context id or its change) leaves the child it found as it was, each
+** update taken back in a row "UPDATE UNDONE" and counted as failed. What
+** the line made after the mark goes by its own removal first, in its own
+** rows (its occurrences, a child item or revision its lookup made); what
+** it made before the mark (the parent's view, the parent) goes after the
+** store went back, so that going back does not bring it again. The
+** manufacturing mode's structure step leaves the item step its own mark. */
+static int child_line(bool bChange) {
+  QOR_UPL_bom_state_t *ps = &gBomState;
+  const bool bMark = gfnCreate == nullptr && (giUpdateItems || giUpdateRevs);
+  if (bMark && QOR_UPL_ITEMS_start_found_work() != 0) {
+    /* a line whose work could not be marked changes nothing (the
+    ** failure is its error) */
+    QOR_UPL_write_line();
+    return -1;
+  }
+  int iStatus = child_line_steps(bChange);
+  if (!bMark) return iStatus;
+  bool bFailed = giErrorCount > ps->iErrorsAtLineStart;
+  if (bFailed) QOR_UPL_ITEMS_remove_made(&ps->idChild, &ps->madeChild);
+  QOR_UPL_ITEMS_end_found_work(bFailed);
   return iStatus;
 }
 

@@ -4,6 +4,7 @@
 ** repeat file, the totals and the structures read back from the store. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1476,5 +1477,98 @@ TEST_F(BomUpload, AnOptionLineRefusedAtItsViewKeepsNoUpdateOfItsParent) {
     EXPECT_EQ(summary_row(out, "Items", "UPDATED"), "Items UPDATED - Successfully: [0], Failed: [1]")
         << out;
     EXPECT_EQ(parent_state(c.parent), c.state) << out;
+  }
+}
+
+/* A child line that updates the child it finds (UPDATE ITEMS and UPDATE
+** REVS on) and then fails in a later step of the line: the new structure's
+** save refused after the occurrence was made, a predecessor of the match
+** that is not there, a change of an unknown type after a new revision of
+** the child was made, the same as the second line of a replaced structure.
+** The child's item and revision keep their names, each update taken back
+** in a row UPDATE UNDONE and counted as failed, the structure is as it
+** was, and the line is repeated. Fed back without the fault, the line
+** updates the child and adds it once. */
+TEST_F(BomUpload, AFailedChildLineKeepsNoUpdateOfItsChild) {
+  make("X-1~A\nX-2~A\nX-3~A\nX-4~A\nP-1~A\nP-2~A\nP-3~A\nP-4~A\nC-2~A\n",
+       "X-2~A~P-2~A~10\nX-4~A~C-2~A~20\n");
+  const std::string header =
+      "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName~Qty~SeqNo~Predecessor~ECID~ECRev~ECType\n";
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\nCREATE EC ITEMS = ON\n";
+  struct Case {
+    const char *name, *parent, *child;
+    std::string options, before; /* a line of the parent done first */
+    const char *failed, *fail_call, *wrong, *right;
+    std::vector<std::string> undone; /* the rows that take the update back */
+    Structure structure_before, structure_fixed;
+    int updates_failed = 1; /* the found children updated, the earlier line's too */
+  } cases[] = {
+      {"structure's save refused", "X-1", "P-1", "", "", "X-1~A~P-1~A~NewName~NewRev~1~10~~~~",
+       "AOM_save#6", "", "", {"Item P-1 UPDATE UNDONE -", "ItemRevision P-1 / A UPDATE UNDONE -"},
+       {"none"}, {"P-1:10"}},
+      {"match's predecessor not there", "X-2", "P-2",
+       "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n", "",
+       "X-2~A~P-2~A~NewName~NewRev~1~10~NOPE~~~", "", "NOPE", "",
+       {"Item P-2 UPDATE UNDONE -", "ItemRevision P-2 / A UPDATE UNDONE -"}, {"P-2:10"},
+       {"P-2:10"}},
+      {"change of an unknown type after a new revision", "X-3", "P-3", "CREATE REVS = ON\n", "",
+       "X-3~A~P-3~B~NewName~NewRev~1~10~~EC-3~A~NoSuchType", "", "NoSuchType", "StdChange",
+       {"Item P-3 UPDATE UNDONE -"}, {"none"}, {"P-3:10"}},
+      {"second line of a replaced structure", "X-4", "P-4",
+       "UPDATE BOMS = ON\nBOM UPDATE OPTION = REPLACE ALL OCCURRENCES\n",
+       "X-4~A~C-2~A~~~1~20~~~~\n", "X-4~A~P-4~A~NewName~NewRev~1~10~~EC-4~A~NoSuchType", "",
+       "NoSuchType", "StdChange",
+       {"Item P-4 UPDATE UNDONE -", "ItemRevision P-4 / A UPDATE UNDONE -"}, {"C-2:20"},
+       {"C-2:20", "P-4:10"}, 2},
+  };
+  /* the names of the child's item and latest revision, as "item/revision" */
+  auto names_of = [this](const char *item_id) {
+    read_store();
+    tag_t item = item_of_id(item_id);
+    std::string names =
+        text_value(item, "object_name") + "/" + text_value(latest_rev_of(item), "object_name");
+    ITK_exit_module(TRUE);
+    return names;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string names_before = names_of(c.child);
+    const std::string data = updates + c.options + header + c.before + c.failed + "\n";
+    write("child.txt", data);
+    std::string fault = *c.fail_call ? std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'" : "";
+    ASSERT_EQ(run(std::string("-i=child.txt ") + kBomArgs, fault), 0) << out << err;
+    /* the lines of a replaced structure are repeated together */
+    EXPECT_EQ(read("child.rep"), header + c.before + c.failed + "\n") << out;
+    std::vector<std::string> lines = {c.failed};
+    if (!c.before.empty()) lines.insert(lines.begin(), c.before.substr(0, c.before.size() - 1));
+    std::vector<std::string> faults =
+        line_accounting_faults("BOM", data, out, read("child.log"), read("child.rep"), lines);
+    EXPECT_TRUE(faults.empty()) << joined(faults) << out;
+    std::vector<std::string> rows = result_rows(out);
+    for (const std::string &row : c.undone)
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), row), 1) << row << "\n" << out;
+    EXPECT_EQ(count_of(out, "UPDATE UNDONE"), c.undone.size()) << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"),
+              "Items UPDATED - Successfully: [0], Failed: [" + std::to_string(c.updates_failed) +
+                  "]")
+        << out;
+    if (*c.fail_call) {
+      /* the occurrence the save dropped is one not created */
+      EXPECT_TRUE(contains(out, "ADD OCCURRENCE,  Failed")) << out;
+      EXPECT_EQ(summary_row(out, "Occs", "CREATED"),
+                "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+          << out;
+    }
+    EXPECT_EQ(names_of(c.child), names_before) << out;
+    EXPECT_EQ(structure_of(c.parent), c.structure_before) << out;
+
+    std::string fixed = read("child.rep");
+    if (*c.wrong) fixed.replace(fixed.find(c.wrong), std::strlen(c.wrong), c.right);
+    write("again.txt", updates + c.options + fixed);
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_FALSE(contains(out, "UNDONE")) << out;
+    EXPECT_EQ(names_of(c.child), "NewName/NewRev") << out;
+    EXPECT_EQ(structure_of(c.parent), c.structure_fixed) << out;
   }
 }
