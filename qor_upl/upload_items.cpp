@@ -66,14 +66,65 @@ void usage_items(void) {
 
 /* ================= the search for items by name: the line ================= */
 
-/* The mode's work on each object that the search found or created: only
-** the datasets mode has one, its datasets under the item or revision. */
+/* Whether the line's mode has a step of its own on each object that the
+** search found or created: only the datasets mode has one, its datasets
+** under the item or revision. */
+static bool mode_has_object_step(void) {
+  return gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0;
+}
+
 int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind) {
   QOR_TRACE("Per-object step of mode [%s] on [%s], kind %d\n", gpszMode != nullptr ? gpszMode : "",
             pidItem->ItemID, iKind);
-  if (gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0)
-    QOR_UPL_FILES_process_dataset(pidItem, iKind);
+  if (mode_has_object_step()) QOR_UPL_FILES_process_dataset(pidItem, iKind);
   return 0;
+}
+
+/* Whether the mode's step works under an object of the kind (1 the item,
+** 2 its revision). */
+static bool mode_works_under(int iKind) {
+  return mode_has_object_step() && QOR_UPL_FILES_works_under(iKind);
+}
+
+/* The mark of a found item's own work, for a line that may change what it
+** finds and whose mode placed no mark for the whole line: placed before
+** the item's update, and ended before the mode's step works under the item
+** or its revision, so that what that step makes and the line keeps (a
+** dataset) never goes back with the item; when the mark ended before the
+** step under the item, the revision's steps start after a mark of their
+** own. A mark goes back when a step since it failed: the found objects
+** whose update counted as done get a row UPDATE UNDONE, their updates
+** count as failed. */
+typedef struct {
+  bool bWanted;
+  bool bPlaced;
+  int iFailuresAt; /* the item's failures when the mark was placed */
+} found_item_mark_t;
+
+/* Places the mark when wanted and not in force. 0, or the failure to
+** place it (an error of the line). */
+static int place_found_item_mark(found_item_mark_t *pMark, int iFailures) {
+  if (!pMark->bWanted || pMark->bPlaced) return 0;
+  int iStatus = QOR_UPL_ITEMS_start_found_work();
+  pMark->bPlaced = iStatus == 0;
+  pMark->iFailuresAt = iFailures;
+  return iStatus;
+}
+
+/* Ends the mark, going back to it when the item's failures grew since. A
+** revision the steps made goes first by its own removal (its row says
+** so), so that the record names no object the store no longer holds. */
+static void end_found_item_mark(found_item_mark_t *pMark, QOR_UPL_item_data_t *pidItem,
+                                int iFailures) {
+  if (!pMark->bPlaced) return;
+  pMark->bPlaced = false;
+  const bool bFailed = iFailures > pMark->iFailuresAt;
+  if (bFailed && giNewRev) {
+    QOR_UPL_items_made_t made;
+    QOR_UPL_ITEMS_note_made(pidItem, &made);
+    QOR_UPL_ITEMS_remove_made(pidItem, &made);
+  }
+  QOR_UPL_ITEMS_end_step_found_work(bFailed);
 }
 
 /* One failed step of the line: counted, and an error of the line when the
@@ -226,9 +277,10 @@ static int refuse_values_of_found_rev(const QOR_UPL_item_data_t *pidItem, int iU
 }
 
 /* One item the search found: its row, then its revision's row one level
-** deeper. *piUpdateRev is the line's revision update switch, which the
-** revision lookup may change; *pbMatched is set when the item's id is its
-** name and MATCH ITEM BY NAME AND ID is on. The failures of its steps. */
+** deeper, its own steps after its mark (found_item_mark_t). *piUpdateRev
+** is the line's revision update switch, which the revision lookup may
+** change; *pbMatched is set when the item's id is its name and MATCH ITEM
+** BY NAME AND ID is on. The failures of its steps. */
 static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pco,
                               char *pszMsg, int *piUpdateRev, bool *pbMatched) {
   int iFailures = 0;
@@ -240,6 +292,12 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   std::snprintf(pidItem->ItemType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odItem.szType);
   if (giMatchItemByNameAndId && std::strcmp(odItem.szItemID, odItem.szName) == 0) *pbMatched = true;
 
+  found_item_mark_t mark = {
+      !QOR_UPL_ITEMS_found_work_held() && QOR_UPL_ITEMS_line_may_change_found(pco), false, 0};
+  if (place_found_item_mark(&mark, iFailures) != 0) {
+    QOR_UPL_write_line(); /* the line's error: the item is left as it is */
+    return 1;
+  }
   if (pco->UpdateItems) {
     if (QOR_UPL_ITEMS_update_item(pidItem, pszMsg) != 0)
       count_failure(&iFailures, "ITEM UPDATE Failed");
@@ -248,9 +306,17 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE ITEMS is OFF", QOR_UPL_STORE_LIST);
   }
   QOR_UPL_write_line();
+  if (mode_works_under(1)) end_found_item_mark(&mark, pidItem, iFailures);
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 1);
 
   gpolOutputLine->iIndent++;
+  if (place_found_item_mark(&mark, iFailures) != 0) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Revision", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pidItem->ItemID, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line(); /* the line's error: the revision is not looked up */
+    gpolOutputLine->iIndent--;
+    return iFailures + 1;
+  }
   qor_upl_find_rev(pidItem, pco, pszMsg, piUpdateRev); /* a missing revision is its error */
   std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
@@ -264,6 +330,7 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
     count_failure(&iFailures, "REV UPDATE Failed");
   iFailures += refuse_values_of_found_rev(pidItem, *piUpdateRev, pco);
   QOR_UPL_write_line();
+  end_found_item_mark(&mark, pidItem, iFailures);
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 2);
   gpolOutputLine->iIndent--;
   return iFailures;

@@ -1027,9 +1027,11 @@ void QOR_UPL_FILES_remove_made_parents(void) {
   sDatasetsLine.vMadeParents.clear();
 }
 
+bool QOR_UPL_FILES_works_under(int iKind) { return iKind == rel_pos.otParentType; }
+
 int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   made_parent_t *pMade = note_made_parent(pidItem);
-  if (iKind != rel_pos.otParentType) return 0;
+  if (!QOR_UPL_FILES_works_under(iKind)) return 0;
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
   request.iMarkWork = 1;

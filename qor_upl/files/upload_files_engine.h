@@ -123,6 +123,9 @@ int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
 ** handles for SEARCH FOR ITEMS BY: the driver under it when it is of the
 ** line's parent kind, else 0. */
 int QOR_UPL_FILES_process_dataset(struct QOR_UPL_item_data_s *pidItem, int iKind);
+/* Whether that hook works under an object of the kind: the line's parent
+** kind. */
+bool QOR_UPL_FILES_works_under(int iKind);
 /* The hook above notes what the items layer made for the line (a new item,
 ** a new revision of an item found). A failed line takes each away again
 ** (QOR_UPL_ITEMS_remove_made) unless the new dataset under it stayed, so

@@ -29,6 +29,19 @@ int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszW
 ** the item step then places none. */
 bool QOR_UPL_ITEMS_found_work_held(void);
 
+/* Whether the line may change the item or revision it finds: an update
+** of either, or a revision sequence it names (upload_items_line.cpp). */
+bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco);
+
+/* Ends an item step's own mark of its work on what it finds (placed by
+** QOR_UPL_ITEMS_start_found_work). A step that failed the line goes back
+** to it (what it made went by its own removal already), with a row UPDATE
+** UNDONE for each found object whose update counted as done: written also
+** for a caller that switched the step's rows off, whose own row says what
+** the step did and not that the store went back. The row the caller still
+** builds is set aside meanwhile. */
+void QOR_UPL_ITEMS_end_step_found_work(bool bFailed);
+
 /* ---- item lookup ---- */
 
 /* The key searches: by the id and the .KEY columns (pcObjectTypeFlag set

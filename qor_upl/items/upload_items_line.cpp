@@ -1161,20 +1161,12 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
   return iResult;
 }
 
-/* Whether the line may change the item or revision it finds: an update
-** of either, or a revision sequence it names. */
-static bool line_may_change_found(const QOR_UPL_create_options_t *pco) {
+bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco) {
   return pco->UpdateItems || pco->UpdateRevs ||
          (pco->RevSeqIDField > 0 && gaszFields[pco->RevSeqIDField][0] != '\0');
 }
 
-/* Ends the item step's own mark. A step that failed the line goes back to
-** it (what it made went by its own removal already), with a row UPDATE
-** UNDONE for each found object whose update counted as done: written also
-** for a caller that switched the step's rows off, whose own row says what
-** the step did and not that the store went back. The row the caller still
-** builds is set aside meanwhile. */
-static void end_step_found_work(bool bFailed) {
+void QOR_UPL_ITEMS_end_step_found_work(bool bFailed) {
   row_aside_t row;
   row.set_aside();
   const int iIndent = gpolOutputLine->iIndent, iDisabled = giOutputDisabled;
@@ -1191,12 +1183,12 @@ int qor_upl_get_item_data(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
   /* a line that may change what it finds does so after a mark of the
   ** store, unless its mode placed one for the whole line or holds its own
   ** (a mark that cannot be placed is the line's error) */
-  sStepMark.bWanted = !QOR_UPL_ITEMS_found_work_held() && line_may_change_found(pcoOptions);
+  sStepMark.bWanted = !QOR_UPL_ITEMS_found_work_held() && QOR_UPL_ITEMS_line_may_change_found(pcoOptions);
   sStepMark.bPlaced = false;
   const int iRepeatedBefore = giLineRepeated;
   int iResult = item_data_steps(pidItem, pcoOptions, pszStatus);
   /* the step failed the line, or a line failed before it */
-  if (sStepMark.bPlaced) end_step_found_work(giLineRepeated && (!iRepeatedBefore || iResult != 0));
+  if (sStepMark.bPlaced) QOR_UPL_ITEMS_end_step_found_work(giLineRepeated && (!iRepeatedBefore || iResult != 0));
   sStepMark.bWanted = sStepMark.bPlaced = false;
   QOR_TRACE_LEAVE();
   return iResult;

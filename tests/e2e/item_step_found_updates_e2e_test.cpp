@@ -174,3 +174,101 @@ TEST_F(ItemStepFoundUpdates, AFailedRenameLineTakesBackEveryNameItChanged) {
   EXPECT_TRUE(qor_test::objects_named("OLD-3", "ItemMaster").empty());
   EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item("R-3")), "object_name"), "R-3");
 }
+
+/* SEARCH FOR ITEMS BY finds two items named Gear, UPDATE ITEMS and UPDATE
+** REVS on; the line updates each item's and revision's description. In the
+** datasets mode each found item's update and its revision's go back
+** together when one of them fails, before the dataset step under the
+** revision: a found item whose steps all went through keeps its update and
+** its dataset, one whose revision failed is as it was, with a row UPDATE
+** UNDONE for the item and its update counted as failed. The items mode
+** goes back to its mark for the whole line. Fed back without the fault,
+** the line updates both and each revision holds one dataset. */
+TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFailed) {
+  const std::string datasets = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  struct Case {
+    std::string what, mode, options, header, line, fail_call;
+    std::vector<std::string> undone; /* the rows UPDATE UNDONE, in order */
+    std::string items_updated, revs_updated;
+    std::vector<std::string> desc_after; /* P-1's and P-2's item description */
+    size_t p1_datasets;                  /* D1 under P-1/A after the failed line */
+    std::string mended = "";             /* the line fed back, when it is mended */
+  } cases[] = {
+      {"datasets, the second revision's save refused", "DATASETS", datasets,
+       "!~ItemID~RevID~Name~Desc~RevDesc~DsetName\n", "~~Gear~newdesc~newrd~D1\n", "AOM_save#5",
+       {"Item P-2 UPDATE UNDONE -"},
+       "Items UPDATED - Successfully: [1], Failed: [1]",
+       "Revs UPDATED - Successfully: [1], Failed: [1]",
+       {"newdesc", ""},
+       1},
+      {"datasets, a status date that is no date", "DATASETS", datasets,
+       "!~ItemID~RevID~Name~Desc~Status~ReleaseDate~DsetName\n",
+       "~~Gear~newdesc~Approved~not a date~D1\n", "",
+       {"Item P-1 UPDATE UNDONE -", "Item P-2 UPDATE UNDONE -"},
+       "Items UPDATED - Successfully: [0], Failed: [2]",
+       "Revs UPDATED - Successfully: [0], Failed: [2]",
+       {"", ""},
+       0,
+       "~~Gear~newdesc~Approved~01-Jan-2026 10:00~D1\n"},
+      {"items, the second revision's save refused", "ITEMS", "",
+       "!~ItemID~RevID~Name~Desc~RevDesc\n", "~~Gear~newdesc~newrd\n", "AOM_save#2",
+       {"Item P-1 UPDATE UNDONE -", "Item P-2 UPDATE UNDONE -",
+        "ItemRevision P-1 / A UPDATE UNDONE -"},
+       "Items UPDATED - Successfully: [0], Failed: [2]",
+       "Revs UPDATED - Successfully: [0], Failed: [2]",
+       {"", ""},
+       0},
+  };
+  const std::string updates =
+      "UPDATE ITEMS = ON\nUPDATE REVS = ON\nSEARCH FOR ITEMS BY = NAME:Name\n";
+  for (const Case &c : cases) {
+    /* each case on a fresh store */
+    for (const char *companion : {"", "-journal", "-wal", "-shm"})
+      std::remove((store.path + companion).c_str());
+    store = qor_test::make_e2e_store(dir);
+    write("seed.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\nP-2~A~Gear\n");
+    ASSERT_EQ(run("-i=seed.txt"), 0) << c.what << out << err;
+    write("data.txt", updates + c.options + c.header + c.line);
+    const std::string arguments = "-m=" + c.mode + " -i=data.txt -update_latest";
+    std::string environment =
+        c.fail_call.empty() ? "" : "VELMORA_FAIL_CALL='" + c.fail_call + "'";
+    ASSERT_EQ(run(arguments, environment), 0) << c.what << out << err;
+    std::vector<std::string> undone;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (contains(row, "UPDATE UNDONE")) undone.push_back(row);
+    EXPECT_EQ(undone, c.undone) << c.what << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"), c.items_updated) << c.what << out;
+    EXPECT_EQ(summary_row(out, "Revs", "UPDATED"), c.revs_updated) << c.what << out;
+    EXPECT_EQ(read("data.rep"), c.header + c.line) << c.what << out;
+    read_store();
+    const char *ids[] = {"P-1", "P-2"};
+    for (int i = 0; i < 2; i++) {
+      EXPECT_EQ(qor_test::text_value(item(ids[i]), "object_desc"), c.desc_after[i])
+          << c.what << " " << ids[i];
+      /* an item's revision keeps its description with the item's */
+      EXPECT_EQ(qor_test::text_value(qor_test::latest_rev_of(item(ids[i])), "object_desc"),
+                c.desc_after[i].empty() ? "" : "newrd")
+          << c.what << " " << ids[i];
+    }
+    if (c.mode == "DATASETS") {
+      EXPECT_EQ(qor_test::related_to_latest_rev("P-1", "ZANO_specification").size(),
+                c.p1_datasets)
+          << c.what;
+      EXPECT_TRUE(qor_test::related_to_latest_rev("P-2", "ZANO_specification").empty())
+          << c.what;
+    }
+    ITK_exit_module(TRUE);
+
+    if (!c.mended.empty()) write("data.txt", updates + c.options + c.header + c.mended);
+    ASSERT_EQ(run(arguments), 0) << c.what << out << err;
+    EXPECT_EQ(read("data.rep"), "") << c.what << out;
+    read_store();
+    for (const char *id : ids) {
+      EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "newdesc") << c.what << " " << id;
+      if (c.mode != "DATASETS") continue;
+      EXPECT_EQ(qor_test::related_to_latest_rev(id, "ZANO_specification").size(), 1u)
+          << c.what << " " << id;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
