@@ -65,8 +65,8 @@ static void set_descent_flag(tag_t tAncestor, tag_t tClass, int *piFlag) {
   if (QOR_CALL(POM_is_descendant(tAncestor, tClass, &lAnswer)) == 0) *piFlag = lAnswer ? 1 : 0;
 }
 
-/* A failed call leaves its text empty and the run goes on: the record
-** describes as much of the object as could be read. */
+/* A record that is no workspace object shows its class in brackets, with
+** no name. */
 void QOR_UPL_store_object_columns(const QOR_UPL_object_data_t *podData) {
   if (!podData->lIsWSOM) {
     std::snprintf(gszMsg, sizeof gszMsg, "(%s)", podData->szClassName);
@@ -83,6 +83,8 @@ void QOR_UPL_store_object_columns(const QOR_UPL_object_data_t *podData) {
   }
 }
 
+/* A failed call leaves its text empty and the run goes on: the record
+** describes as much of the object as could be read. */
 int QOR_UPL_get_object_data(QOR_UPL_object_data_t *podData, int iStoreColumns) {
   QOR_TRACE_ENTER("QOR_UPL_get_object_data");
   find_object_classes();
@@ -265,6 +267,8 @@ static size_t refused_before(int iMark) {
 /* Notes a refused delete of the current line's object (the first of a
 ** delete of several: the others were made with it). */
 static void note_refused_removal(tag_t tObject) {
+  /* only a roll back to a line mark can take the object away after all */
+  if (svOpenLineMarks.empty()) return;
   for (const refused_removal_t &noted : svRefusedRemovals)
     if (noted.tObject == tObject) return; /* a second try of the same delete */
   refused_removal_t refused;

@@ -441,77 +441,60 @@ TEST_F(IdentifiersUpload, TheOptionsDecideWhatHappensToWhatWasFound) {
 
 /* A line that fails after its found identifier was updated (the revision
 ** identifier it names is not there and may not be made) keeps nothing of
-** the update: the store holds the identifier as before, the row says the
-** update was undone and it counts as failed; fed back once the revision
-** identifier may be made, the line does its work once. */
+** the update, also where the update itself failed after its first save
+** (the name saved, then its owner refused): the store holds the identifier
+** as before, the row says the update was undone and it counts as failed;
+** fed back without the fault and with revision identifiers made, the line
+** does its work once. */
 TEST_F(IdentifiersUpload, AFailedLineKeepsNoUpdateOfItsIdentifier) {
-  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName\n";
-  write("seed.txt",
-        "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n" + header + "D-2~A~X-7~01~First\n");
-  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
-  const std::string line = "D-2~A~X-7~02~Second\n";
+  struct Case {
+    const char *header, *seed, *line, *fail_call, *row, *owner_after, *owner_fed_back;
+  } cases[] = {
+      {"!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName\n", "D-2~A~X-7~01~First\n",
+       "D-2~A~X-7~02~Second\n", nullptr,
+       "X-7 - 02 IDENTIFIER REV NOT FOUND, UPDATED IDENTIFIER, UPDATE UNDONE", nullptr, nullptr},
+      {"!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltIDOwner\n",
+       "D-4~A~X-5~01~First~admin\n", "D-4~A~X-5~02~Second~alice\n",
+       "VELMORA_FAIL_CALL='AOM_set_ownership'",
+       "X-5 - 02 IDENTIFIER REV NOT FOUND, FAILED UPDATE IDENTIFIER, UPDATE UNDONE", "admin",
+       "alice"},
+  };
   const std::string options = "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n";
-  write("update.txt", "CREATE IDFR REVS = OFF\n" + options + header + line);
-  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
-  EXPECT_TRUE(
-      has(squeezed(out), "X-7 - 02 IDENTIFIER REV NOT FOUND, UPDATED IDENTIFIER, UPDATE UNDONE"))
-      << out;
-  EXPECT_TRUE(has(out, "Identifiers      UPDATED          - Successfully: [0], \tFailed: [1]"))
-      << out;
-  EXPECT_EQ(read("update.rep"), header + line);
-  read_store();
-  std::vector<Seen> held = identifiers("D-2", "X-7");
-  ASSERT_EQ(held.size(), 2u);
-  EXPECT_EQ(held[0].name, "First");
-  ITK_exit_module(TRUE);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string header = c.header, line = c.line;
+    const std::string item = line.substr(0, 3), alternate = line.substr(6, 3);
+    write("seed.txt", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n" + header + c.seed);
+    ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
+    write("update.txt", "CREATE IDFR REVS = OFF\n" + options + header + line);
+    ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS", c.fail_call != nullptr ? c.fail_call : ""), 0)
+        << out << err;
+    EXPECT_TRUE(has(squeezed(out), c.row)) << out;
+    EXPECT_TRUE(has(out, "Identifiers      UPDATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    EXPECT_EQ(read("update.rep"), header + line);
+    read_store();
+    std::vector<Seen> held = identifiers(item.c_str(), alternate.c_str());
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].name, "First");
+    if (c.owner_after != nullptr) {
+      EXPECT_EQ(held[0].owner, c.owner_after);
+    }
+    ITK_exit_module(TRUE);
 
-  write("update.txt", options + read("update.rep"));
-  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
-  EXPECT_EQ(read("update.rep"), "") << out;
-  read_store();
-  held = identifiers("D-2", "X-7");
-  ASSERT_EQ(held.size(), 3u);
-  EXPECT_EQ(held[0].name, "Second");
-  EXPECT_EQ(held[2].rev, "A");
-}
-
-/* An update of a found identifier that fails after its first save (the
-** name saved, then its owner refused), on a line whose revision identifier
-** is not there, is taken back with its line: the store holds the
-** identifier as before, and the row, besides the failed update, says the
-** update was undone; fed back without the fault and with revision
-** identifiers made, the line updates it. */
-TEST_F(IdentifiersUpload, AnUpdateFailedAfterItsFirstSaveIsUndone) {
-  const std::string header = "!~ItemID~RevID~AlternateID~AlternateRevID~AltIDName~AltIDOwner\n";
-  write("seed.txt", "CREATE ITEMS = ON\nALTERNATE ID CONTEXT = ERP\n" + header +
-                        "D-4~A~X-5~01~First~admin\n");
-  ASSERT_EQ(run("-i=seed.txt -m=IDENTIFIERS"), 0) << out << err;
-  const std::string options = "UPDATE IDENTIFIERS = ON\nALTERNATE ID CONTEXT = ERP\n";
-  const std::string line = "D-4~A~X-5~02~Second~alice\n";
-  write("update.txt", options + "CREATE IDFR REVS = OFF\n" + header + line);
-  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS", "VELMORA_FAIL_CALL='AOM_set_ownership'"), 0)
-      << out << err;
-  EXPECT_TRUE(has(squeezed(out),
-                  "X-5 - 02 IDENTIFIER REV NOT FOUND, FAILED UPDATE IDENTIFIER, UPDATE UNDONE"))
-      << out;
-  EXPECT_TRUE(has(out, "Identifiers      UPDATED          - Successfully: [0], \tFailed: [1]"))
-      << out;
-  EXPECT_EQ(read("update.rep"), header + line);
-  read_store();
-  std::vector<Seen> held = identifiers("D-4", "X-5");
-  ASSERT_EQ(held.size(), 2u);
-  EXPECT_EQ(held[0].name, "First");
-  EXPECT_EQ(held[0].owner, "admin");
-  ITK_exit_module(TRUE);
-
-  write("update.txt", options + read("update.rep"));
-  ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
-  EXPECT_EQ(read("update.rep"), "") << out;
-  read_store();
-  held = identifiers("D-4", "X-5");
-  ASSERT_EQ(held.size(), 3u);
-  EXPECT_EQ(held[0].name, "Second");
-  EXPECT_EQ(held[0].owner, "alice");
+    write("update.txt", options + read("update.rep"));
+    ASSERT_EQ(run("-i=update.txt -m=IDENTIFIERS"), 0) << out << err;
+    EXPECT_EQ(read("update.rep"), "") << out;
+    read_store();
+    held = identifiers(item.c_str(), alternate.c_str());
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].name, "Second");
+    EXPECT_EQ(held[2].rev, "A");
+    if (c.owner_fed_back != nullptr) {
+      EXPECT_EQ(held[0].owner, c.owner_fed_back);
+    }
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A line that repeats the previous line's item and revision says so in its
