@@ -64,6 +64,11 @@ bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszPr
 ** status of a failed lock; 0 when the header has no colon column. */
 int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
                                        int iLockAndSave);
+/* The same for an object the caller takes as of the class pszKindClass,
+** which its own class is or is below: a column named by that class alone
+** ("MEProcess:") belongs to it too, as its own class's name would. */
+int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
+                                    tag_t tObject, tag_t tParent, int iLockAndSave);
 /* How many colon columns of the header belong to the object by the same
 ** rules (NULLTAG: by the code alone); nothing is read from the line or
 ** written. */
@@ -75,6 +80,10 @@ int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 ** most iMax) and their number. */
 int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObject,
                                          int *paiPositions, int iMax);
+/* The same with the class of the caller's kind, as
+** QOR_UPL_process_kind_properties takes it. */
+int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
+                                      tag_t tObject, int *paiPositions, int iMax);
 
 /* Adds the object to the projects of the comma-separated IDs, or takes it
 ** out of all its projects for "NULL"; the number of errors recorded. */

@@ -1,7 +1,9 @@
 /*
 ** Details of a manufacturing object: what a line gives a process,
 ** operation, work area, one of their revisions or an activity that a
-** getter found or created, by the exact name of the object's class.
+** getter found or created, by the object's class: an object of a class
+** below one of the manufacturing classes gets what that class gets, and
+** the colon columns named by that class take it too.
 **
 ** The caller holds the object locked; the objects that belong to it
 ** (master forms, BOM views or view revisions, the line's root activity)
@@ -53,7 +55,9 @@ static const mfg_details_t saMfgDetails[] = {
 /* Any other class: only the owner of the object itself. */
 static const mfg_details_t skOtherClass = {"", MFG_NONE, MFG_NONE, 0, nullptr, nullptr, 0, nullptr};
 
-/* The row of the object's class, asked from the platform. */
+/* The row of the object's class, asked from the platform: the row of that
+** class, else of the class it is below (the classes of the table are
+** below none of each other, so one row at most fits). */
 static const mfg_details_t *details_of(tag_t tObject) {
   tag_t tClass = NULLTAG;
   char *pszClass = nullptr;
@@ -63,6 +67,10 @@ static const mfg_details_t *details_of(tag_t tObject) {
                                                                 pszClass != nullptr) {
     for (const mfg_details_t &row : saMfgDetails) {
       if (std::strcmp(row.pszClass, pszClass) == 0) pDetails = &row;
+    }
+    for (const mfg_details_t &row : saMfgDetails) {
+      if (pDetails == &skOtherClass && QOR_UPL_is_descended_from_class(pszClass, row.pszClass))
+        pDetails = &row;
     }
   }
   QOR_TRACE("Class of object: [%s]\n", pszClass != nullptr ? pszClass : "NULL");
@@ -233,7 +241,8 @@ int QOR_UPL_mfg_set_details(tag_t tObject, QOR_UPL_mfg_data_t *ppdMfg) {
   if (pDetails->iTime) iFailures += set_time(tObject);
   iFailures += own_object(tObject);
   if (pDetails->pszColonCode != nullptr) {
-    iFailures += QOR_UPL_process_general_properties(pDetails->pszColonCode, tObject, NULLTAG, 1);
+    iFailures += QOR_UPL_process_kind_properties(pDetails->pszColonCode, pDetails->pszClass,
+                                                 tObject, NULLTAG, 1);
   }
   QOR_TRACE("Details failures: [%d]\n", iFailures);
   QOR_TRACE_LEAVE();
@@ -249,11 +258,12 @@ void QOR_UPL_mfg_add_differing_details(tag_t tObject, char *pszNames, size_t iSi
   };
   QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tObject, aColumns,
                                     (int)(sizeof aColumns / sizeof aColumns[0]),
-                                    pDetails->pszColonCode);
+                                    pDetails->pszColonCode, pDetails->pszClass);
 }
 
 void QOR_UPL_mfg_add_differing_colon_columns(tag_t tObject, char *pszNames, size_t iSize) {
   if (tObject == NULLTAG) return;
-  QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tObject, nullptr, 0,
-                                    details_of(tObject)->pszColonCode);
+  const mfg_details_t *pDetails = details_of(tObject);
+  QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tObject, nullptr, 0, pDetails->pszColonCode,
+                                    pDetails->pszClass);
 }

@@ -195,7 +195,7 @@ bool QOR_UPL_mfg_holds_named(tag_t tObject, const char *pszProperty, const char 
 
 void QOR_UPL_mfg_add_differing_columns(char *pszNames, size_t iSize, tag_t tObject,
                                        const QOR_UPL_mfg_compared_t *paColumns, int iCount,
-                                       const char *pszColonCode) {
+                                       const char *pszColonCode, const char *pszKindClass) {
   for (int i = 0; i < iCount; i++) {
     if (paColumns[i].piPosition == nullptr) continue;
     int iPosition = *paColumns[i].piPosition;
@@ -206,7 +206,8 @@ void QOR_UPL_mfg_add_differing_columns(char *pszNames, size_t iSize, tag_t tObje
   if (pszColonCode == nullptr) return;
   int aiDiffering[QOR_UPL_MAX_FIELDS];
   int iDiffering =
-      QOR_UPL_differing_general_properties(pszColonCode, tObject, aiDiffering, QOR_UPL_MAX_FIELDS);
+      QOR_UPL_differing_kind_properties(pszColonCode, pszKindClass, tObject, aiDiffering,
+                                        QOR_UPL_MAX_FIELDS);
   for (int i = 0; i < iDiffering; i++)
     QOR_UPL_mfg_add_given_column(pszNames, iSize, aiDiffering[i]);
 }

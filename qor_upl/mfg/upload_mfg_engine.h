@@ -111,12 +111,14 @@ typedef struct QOR_UPL_mfg_compared_s {
 
 /* Adds to the list of names each column of the table whose cell the line
 ** gives and the object does not hold, and each colon column of the
-** object's code (pszColonCode; null for none) whose value it does not
-** hold: the values an update would have given it. Empty cells ask for
-** nothing. */
+** object's code (pszColonCode; null for none), or of the class of its
+** kind (pszKindClass, as QOR_UPL_differing_kind_properties takes it),
+** whose value it does not hold: the values an update would have given it.
+** Empty cells ask for nothing. */
 void QOR_UPL_mfg_add_differing_columns(char *pszNames, size_t iSize, tag_t tObject,
                                        const QOR_UPL_mfg_compared_t *paColumns, int iCount,
-                                       const char *pszColonCode);
+                                       const char *pszColonCode,
+                                       const char *pszKindClass = nullptr);
 
 /* A found object that its UPDATE option (pszOption) leaves as it is does
 ** not take the values of the columns named (pszIgnored, "" for none): the

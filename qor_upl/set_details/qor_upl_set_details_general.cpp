@@ -5,7 +5,9 @@
 **
 ** A column belongs to the object by the caller's code ("I:", "R:", "DSET:"
 ** ...), by the object's type name, by its class name, or, written as
-** "(Class):", by the class and every class below it. Each column is tried
+** "(Class):", by the class and every class below it. A caller that takes
+** objects of a class and of the classes below it as one kind names that
+** class too, so that its name alone also names an object below it. Each column is tried
 ** once; a failure is counted once, whichever step it came from.
 */
 #include <cstring>
@@ -82,9 +84,10 @@ static int save_and_unlock(const QOR_UPL_object_data_t *podData, tag_t tSite) {
 }
 
 /* The code to hand the setter when the colon column belongs to the object;
-** null when it does not. */
+** null when it does not. pszKindClass (null: none) is the class of the
+** caller's kind, which the object's class is or is below. */
 static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const char *pszObjTypeCode,
-                                 const QOR_UPL_object_data_t *podData) {
+                                 const char *pszKindClass, const QOR_UPL_object_data_t *podData) {
   const char *pszCode = pcfField->obj_type_code;
   if (pszCode[0] == '(') {
     char *pszPrefix = nullptr, *pszClass = nullptr;
@@ -112,11 +115,21 @@ static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const ch
     QOR_TRACE("Set prop by Class\n");
     return podData->szClassName;
   }
+  if (pszKindClass != nullptr && std::strcmp(pszCode, pszKindClass) == 0 &&
+      QOR_UPL_is_descended_from_class(podData->szClassName, pszKindClass)) {
+    QOR_TRACE("Set prop by the class of the kind\n");
+    return podData->szClassName;
+  }
   return nullptr;
 }
 
 int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject, tag_t tParent,
                                        int iLockAndSave) {
+  return QOR_UPL_process_kind_properties(pszObjTypeCode, nullptr, tObject, tParent, iLockAndSave);
+}
+
+int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
+                                    tag_t tObject, tag_t tParent, int iLockAndSave) {
   QOR_TRACE_ENTER("QOR_UPL_process_general_properties");
   if (gplColonFieldsList.count == 0) {
     QOR_TRACE_LEAVE("QOR_UPL_process_general_properties(No colon fields)!");
@@ -154,7 +167,7 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
         static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
     QOR_TRACE("Field [%d] = [%s][%s] at pos [%d]\n", i + 1, cfField.obj_type_code,
               cfField.prop_name, cfField.pos);
-    const char *pszCode = matching_code(&cfField, pszObjTypeCode, &odData);
+    const char *pszCode = matching_code(&cfField, pszObjTypeCode, pszKindClass, &odData);
     if (pszCode == nullptr) continue;
     iLastCounted =
         QOR_UPL_set_object_property(tObject, tParent, cfField.prop_name, pszCode, cfField.pos) != 0;
@@ -177,8 +190,8 @@ int QOR_UPL_process_general_properties(const char *pszObjTypeCode, tag_t tObject
 /* The colon columns that belong to the object; with paiPositions only
 ** those whose value, modifiers applied, it does not hold, their positions
 ** recorded (at most iMax). */
-static int belonging_columns(const char *pszObjTypeCode, tag_t tObject, int *paiPositions,
-                             int iMax) {
+static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClass, tag_t tObject,
+                             int *paiPositions, int iMax) {
   if (gplColonFieldsList.count == 0) return 0;
   QOR_UPL_object_data_t odData;
   std::memset(&odData, 0, sizeof odData);
@@ -188,7 +201,7 @@ static int belonging_columns(const char *pszObjTypeCode, tag_t tObject, int *pai
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     const QOR_UPL_colon_field_t *pcfField =
         &static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
-    const char *pszCode = matching_code(pcfField, pszObjTypeCode, &odData);
+    const char *pszCode = matching_code(pcfField, pszObjTypeCode, pszKindClass, &odData);
     if (pszCode == nullptr) continue;
     if (paiPositions != nullptr) {
       if (iCount >= iMax ||
@@ -202,10 +215,15 @@ static int belonging_columns(const char *pszObjTypeCode, tag_t tObject, int *pai
 }
 
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject) {
-  return belonging_columns(pszObjTypeCode, tObject, nullptr, 0);
+  return belonging_columns(pszObjTypeCode, nullptr, tObject, nullptr, 0);
 }
 
 int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObject,
                                          int *paiPositions, int iMax) {
-  return belonging_columns(pszObjTypeCode, tObject, paiPositions, iMax);
+  return belonging_columns(pszObjTypeCode, nullptr, tObject, paiPositions, iMax);
+}
+
+int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
+                                      tag_t tObject, int *paiPositions, int iMax) {
+  return belonging_columns(pszObjTypeCode, pszKindClass, tObject, paiPositions, iMax);
 }
