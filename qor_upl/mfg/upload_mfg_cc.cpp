@@ -224,7 +224,8 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData) {
       QOR_UPL_store_error("Set CC owner failed");
       iFailed++;
     }
-    if (QOR_UPL_process_general_properties("CC", tCC, NULLTAG, 0) != 0) iFailed++;
+    if (QOR_UPL_process_kind_properties("CC", gCCColumns.pszClass, tCC, NULLTAG, 0) != 0)
+      iFailed++;
     iStatus = QOR_CALL(AOM_save(tCC));
     if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "Save CC failed", __FILE__, __LINE__);

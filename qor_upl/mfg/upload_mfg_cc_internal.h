@@ -47,9 +47,12 @@ int QOR_UPL_CC_rename(tag_t tContext, const char **ppszName, const char *pszNewN
 int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *pszFailure);
 
 /* The columns of a context's details: new name, description, owner and
-** group (without them the line's Owner and Group), release status. */
+** group (without them the line's Owner and Group), release status; and the
+** class of the kind, whose name alone names the colon columns of a context
+** of that class or of a class below it. */
 typedef struct QOR_UPL_CC_columns_s {
   const int *piNewName, *piDesc, *piOwner, *piGroup, *piStatus;
+  const char *pszClass;
 } QOR_UPL_CC_columns_t;
 extern const QOR_UPL_CC_columns_t gCCColumns, gSCColumns;
 

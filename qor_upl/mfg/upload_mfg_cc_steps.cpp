@@ -74,9 +74,9 @@ int QOR_UPL_CC_release_status(tag_t tContext, int iStatusColumn, const char *psz
 }
 
 const QOR_UPL_CC_columns_t gCCColumns = {&mfg_pos.NewCCName, &mfg_pos.CCDesc, &mfg_pos.CCOwner,
-                                          &mfg_pos.CCGroup, &mfg_pos.CCStatus};
+                                          &mfg_pos.CCGroup,   &mfg_pos.CCStatus, "CCObject"};
 const QOR_UPL_CC_columns_t gSCColumns = {&mfg_pos.NewSCName, &mfg_pos.SCDesc, &mfg_pos.SCOwner,
-                                          &mfg_pos.SCGroup, &mfg_pos.SCStatus};
+                                          &mfg_pos.SCGroup,   &mfg_pos.SCStatus, "StructureContext"};
 
 void QOR_UPL_CC_add_differing_holdings(tag_t tContext, const char *pszWhat,
                                        const QOR_UPL_CC_columns_t *pColumns, char *pszNames,
@@ -89,7 +89,8 @@ void QOR_UPL_CC_add_differing_holdings(tag_t tContext, const char *pszWhat,
       {pColumns->piStatus, QOR_UPL_mfg_holds_status, "release_status_list"},
   };
   QOR_UPL_mfg_add_differing_columns(pszNames, iSize, tContext, aColumns,
-                                    (int)(sizeof aColumns / sizeof aColumns[0]), pszWhat);
+                                    (int)(sizeof aColumns / sizeof aColumns[0]), pszWhat,
+                                    pColumns->pszClass);
 }
 
 void QOR_UPL_CC_refuse_values_not_updated(tag_t tContext, const char *pszWhat, const char *pszName,

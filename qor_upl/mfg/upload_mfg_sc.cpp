@@ -209,7 +209,8 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
       QOR_UPL_store_error("Set SC owner failed");
       iFailed++;
     }
-    if (QOR_UPL_process_general_properties("SC", tSC, pccData->tCC, 0) != 0) iFailed++;
+    if (QOR_UPL_process_kind_properties("SC", gSCColumns.pszClass, tSC, pccData->tCC, 0) != 0)
+      iFailed++;
     iStatus = QOR_CALL(AOM_save(tSC));
     if (iStatus != 0) {
       QOR_UPL_store_itk_errors(iStatus, "Save CC failed", __FILE__, __LINE__);

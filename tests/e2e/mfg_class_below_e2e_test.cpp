@@ -24,9 +24,9 @@ class MfgClassBelow : public UploadRun {
  protected:
   void SetUp() override {
     UploadRun::SetUp();
-    /* a class below each of process, process revision, operation and
-    ** activity, each with two properties of its own, and a type stored in
-    ** each */
+    /* a class below each of process, process revision, operation,
+    ** activity and collaboration context, each with two properties of its
+    ** own, and a type stored in each */
     write("below.txt",
           "class ZProcess MEProcess\n"
           "attr ZProcess zone string max=32\n"
@@ -49,7 +49,12 @@ class MfgClassBelow : public UploadRun {
           "parent_type=@BusinessType:name=MEOP | revision_type=MEOPRevision | "
           "master_form_type=MEOPMaster | rev_master_form_type=MEOPRevisionMaster\n"
           "object BusinessType | name=ZAct | kind=other | storage_class=ZActivity | "
-          "parent_type=@BusinessType:name=MEActivity\n");
+          "parent_type=@BusinessType:name=MEActivity\n"
+          "class ZContext CCObject\n"
+          "attr ZContext zone string max=32\n"
+          "attr ZContext shift string max=32\n"
+          "object BusinessType | name=ZCtx | kind=other | storage_class=ZContext | "
+          "parent_type=@BusinessType:name=CCObject\n");
     load_schema("below.txt");
   }
   void TearDown() override { ITK_exit_module(TRUE); }
@@ -58,8 +63,12 @@ class MfgClassBelow : public UploadRun {
 
   /* The object a check names: "ID" an item, "ID/REV" its latest revision
   ** when that has the id REV, "OPID:Name" a child activity of the
-  ** operation. */
+  ** operation, "=Name" the only context of that name. */
   static tag_t object_at(const std::string &where) {
+    if (where[0] == '=') {
+      std::vector<tag_t> contexts = objects_named(where.c_str() + 1, "ZCtx");
+      return contexts.size() == 1 ? contexts[0] : NULLTAG;
+    }
     std::size_t colon = where.find(':'), slash = where.find('/');
     if (colon != std::string::npos)
       return operation_activity(where.substr(0, colon).c_str(), where.substr(colon + 1));
@@ -148,6 +157,18 @@ TEST_F(MfgClassBelow, ObjectsOfAClassBelowTakeTheirLinesValues) {
         {"OP-2:Cut", "time", {"1.5", "2.5"}},
         {"OP-2:Cut", "zone", {"north", "south"}},
         {"OP-2:Cut", "shift", {"early", "late"}}}},
+      {"context",
+       "!~CCName~CCType~CCDesc~CC:zone~CCObject:shift\n",
+       {"Hub~ZCtx~Press line~north~early\n", "Hub~ZCtx~Drill line~south~late\n",
+        "Hub~ZCtx~~~early\n"},
+       "UPDATE CC = ON\n",
+       {"ZCtx Hub CC CREATED -"},
+       {"ZCtx Hub CC FOUND, CC UPDATED -"},
+       {"VALUES IGNORED (UPDATE CC is OFF)"},
+       {"CCObject:shift"},
+       {{"=Hub", "object_desc", {"Press line", "Drill line"}},
+        {"=Hub", "zone", {"north", "south"}},
+        {"=Hub", "shift", {"early", "late"}}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.kind);
