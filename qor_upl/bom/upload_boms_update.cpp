@@ -405,9 +405,10 @@ static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
   return iStatus;
 }
 
-/* A child line whose values could not be read to match (the error is
-** recorded): the occurrence the data line means may be that one, so the
-** line neither updates nor adds, and its row says the match failed. */
+/* A child line whose values could not be read to match, or whose
+** parent's structure could not be listed (the error is recorded): the
+** occurrence the data line means may be there, so the line neither
+** updates nor adds, and its row says the match failed. */
 static void match_failed(QOR_UPL_item_data_t *pidChild) {
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_REPLACE);
   if (pidChild->RevID[0] != '\0') {
@@ -503,6 +504,8 @@ int qor_upl_bom_update_child(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t
   iStatus = qor_upl_bom_get_children(pidParent);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "qor_upl_bom_get_children failed!", __FILE__, __LINE__);
+    /* without the structure's lines nothing can be matched */
+    match_failed(pidChild);
     QOR_TRACE_LEAVE("qor_upl_bom_update_child(Listing failed)");
     return iStatus;
   }

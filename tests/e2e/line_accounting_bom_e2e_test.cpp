@@ -576,6 +576,13 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "S-1~A~S-2~A~X\nS-1~A~S-3~A~\nS-1~A~S-3~A~X\nS-1~A~~~X\nS-2~A~~~X\n",
      {"S-1~A~S-2~A~X", "S-1~A~S-3~A~X", "S-1~A~~~X", "S-2~A~~~X"},
      {"VALUES IGNORED (UPDATE ITEMS is OFF)", "NOT ADDING", "NOTHING DONE"}},
+    /* a child line whose parent's structure cannot be listed is neither
+    ** matched nor added */
+    {"BOM", "-bf=parent_child", kSeedS1, "BOM",
+     "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n"
+     "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~5\n",
+     {"S-1~A~S-2~A~5"},
+     {"OCC MATCH Failed"}, "", "admin", "", "", "BOM_line_ask_child_lines"},
 };
 
 /* The family's "not done" words that no case shows yet. */
