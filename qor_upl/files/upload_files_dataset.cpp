@@ -42,6 +42,7 @@
 #include "velmora/ae.h"
 #include "velmora/aom.h"
 #include "velmora/emh.h"
+#include "velmora/grm.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
 
@@ -655,19 +656,20 @@ static int form_reference_step(QOR_DS_dataset_data_t *pdd) {
 }
 
 /* Deletes a dataset the line created and could not finish, with what the
-** line gave it: its relation to the parent (*pbUnrelated says whether
-** there was one), then its references and the files and forms they hold
-** (their volume files with them), then the dataset, out of the folder the
-** line filed it in and with the check-out the line gave it. 0, or the
-** first failing status (recorded). */
-static int delete_new_dataset(tag_t tParent, tag_t tDataset, bool *pbUnrelated) {
+** line gave it: its relation to the parent (*ptUnrelated names the
+** relation that went, NULLTAG when there was none), then its references
+** and the files and forms they hold (their volume files with them), then
+** the dataset, out of the folder the line filed it in and with the
+** check-out the line gave it. 0, or the first failing status (recorded). */
+static int delete_new_dataset(tag_t tParent, tag_t tDataset, tag_t *ptUnrelated) {
   int iStatus = 0;
-  *pbUnrelated = false;
+  *ptUnrelated = NULLTAG;
   if (tParent != NULLTAG) {
-    tag_t tRelType = NULLTAG;
+    tag_t tRelType = NULLTAG, tRelation = NULLTAG;
     iStatus = get_rel_type("", &tRelType);
+    if (iStatus == 0) iStatus = QOR_CALL(GRM_find_relation(tParent, tDataset, tRelType, &tRelation));
     if (iStatus == 0) iStatus = QOR_REL_delete_relation(tParent, tDataset, tRelType);
-    *pbUnrelated = iStatus == 0;
+    if (iStatus == 0) *ptUnrelated = tRelation;
     if (iStatus == -1) iStatus = 0; /* it was never related */
     if (iStatus != 0)
       QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation failed!", __FILE__, __LINE__);
@@ -689,12 +691,11 @@ static int delete_new_dataset(tag_t tParent, tag_t tDataset, bool *pbUnrelated) 
 }
 
 int QOR_UPL_FILES_remove_new_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
-  bool bUnrelated = false;
-  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset, &bUnrelated);
-  if (bUnrelated) { /* the relation the line pasted is gone again */
-    giRelationsPasted--;
-    giRelationsPastedFailed++;
-  }
+  tag_t tUnrelated = NULLTAG;
+  int iStatus = delete_new_dataset(pRequest->tParent, pRequest->tDataset, &tUnrelated);
+  /* the relation the line pasted is gone again: counted as pasted, it
+  ** counts as failed now (one whose paste failed counted so already) */
+  if (tUnrelated != NULLTAG) QOR_UPL_take_back_counted_link(tUnrelated, NULLTAG);
   if (iStatus != 0) { /* it stays, as a created dataset with errors */
     giDatasetsCreatedErrors++;
     return iStatus;

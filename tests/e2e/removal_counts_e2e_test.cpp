@@ -104,6 +104,18 @@ TEST_F(RemovalCounts, LinksOfARemovedObjectAreNotCounted) {
        "", {"S-1~A~fr1~f.txt~TextData~FormData~NoSuchForm"}, "Files", "IMPORTED",
        "Files IMPORTED - Successfully: [1], Failed: [1], Errors: [0]",
        [] { return objects_named("fr1", "TextDoc").size() + objects_named("fr2", "TextDoc").size(); }},
+      /* a new dataset whose relation was saved and its parent's save then
+      ** refused: the paste counted as failed once, the relation goes with
+      ** the dataset; the next line's relation counts as pasted */
+      {"relation of a new dataset whose parent's save failed", "DATASETS",
+       "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n!~ItemID~RevID~DsetName\n"
+       "S-2~A~rp1\nS-3~A~rp2\n",
+       "AOM_save#3", {"S-2~A~rp1"}, "Relations", "PASTED",
+       "Relations PASTED - Successfully: [1], Failed: [1]",
+       [] {
+         return related_to_latest_rev("S-2", "ZANO_specification").size() +
+                related_to_latest_rev("S-3", "ZANO_specification").size();
+       }},
       /* a new parent related to three children, one of which fails */
       {"relations of a new parent", "RELATIONS",
        "CREATE ITEMS = ON\nRELATION MULTI CHILD OPTION = ALL\n!~ItemID~ChildType~ChildName\n"
