@@ -38,6 +38,7 @@
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/wsom.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* The help text of the items modes, line by line. */
 static const char *const sapszItemsUsage[] = {
@@ -516,11 +517,11 @@ int create_item_no_bom(void) {
   int iResult = 0;
   char szStatus[QOR_UPL_ITEM_STATUS_SIZE] = "";
   /* a line that may change what it finds (an update, a revision's
-  ** sequences) starts after a mark of the store, to which it goes back when
-  ** it fails (a mark that cannot be placed is the line's error: nothing is
-  ** looked up then) */
-  const bool bMayUpdate =
-      pifd->coOptions.UpdateItems || pifd->coOptions.UpdateRevs || rev_pos.RevSeqID != 0;
+  ** sequences, the workflow process it names) starts after a mark of the
+  ** store, to which it goes back when it fails (a mark that cannot be
+  ** placed is the line's error: nothing is looked up then) */
+  const bool bMayUpdate = pifd->coOptions.UpdateItems || pifd->coOptions.UpdateRevs ||
+                          rev_pos.RevSeqID != 0 || QOR_UPL_WF_line_may_change_process();
   if (bMayUpdate && QOR_UPL_ITEMS_start_found_work() != 0) {
     QOR_UPL_write_line();
     QOR_TRACE_LEAVE("create_item_no_bom( no mark )");

@@ -272,6 +272,10 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
 ** (QOR_UPL_ITEMS_hold_found_work(1) before the step, (0) after). */
 int QOR_UPL_ITEMS_start_found_work(void);
 void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone);
+/* The line's process service changed the workflow process it found
+** (QOR_UPL_WF_found_process_changed_since): a failed line goes back for it
+** too, and the process gets a row UPDATE UNDONE of its own. */
+void QOR_UPL_ITEMS_note_found_process_change(void);
 void QOR_UPL_ITEMS_end_found_work(int bFailed);
 void QOR_UPL_ITEMS_hold_found_work(int bHeld);
 

@@ -29,8 +29,9 @@ int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszW
 ** the item step then places none. */
 bool QOR_UPL_ITEMS_found_work_held(void);
 
-/* Whether the line may change the item or revision it finds: an update
-** of either, or a revision sequence it names (upload_items_line.cpp). */
+/* Whether the line may change the item or revision it finds (an update
+** of either, or a revision sequence it names) or the workflow process it
+** finds (upload_items_line.cpp). */
 bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco);
 
 /* Ends an item step's own mark of its work on what it finds (placed by

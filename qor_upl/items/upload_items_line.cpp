@@ -557,7 +557,10 @@ static int process_item_and_rev_steps(item_line_t *pil) {
     QOR_UPL_items_made_t made;
     QOR_UPL_ITEMS_note_made(pidItem, &made);
     QOR_UPL_WF_hand_over_item_made(&made, QOR_UPL_ITEMS_remove_made_earlier);
+    const QOR_UPL_WF_process_counts_t processCounts = QOR_UPL_WF_process_counts();
     QOR_UPL_WF_create_wf_for_object(pidItem, NULLTAG);
+    if (QOR_UPL_WF_found_process_changed_since(&processCounts))
+      QOR_UPL_ITEMS_note_found_process_change();
     if (giVerboseOutput) gpolOutputLine->iIndent--;
     /* the process the line's objects went to, for a repeat of the line */
     if (giLineRepeated == iRepeatedBefore) sItemLogic.sLastProcess = gaszFields[iWfField];
@@ -1163,7 +1166,8 @@ static int item_data_steps(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_
 
 bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco) {
   return pco->UpdateItems || pco->UpdateRevs ||
-         (pco->RevSeqIDField > 0 && gaszFields[pco->RevSeqIDField][0] != '\0');
+         (pco->RevSeqIDField > 0 && gaszFields[pco->RevSeqIDField][0] != '\0') ||
+         QOR_UPL_WF_line_may_change_process();
 }
 
 void QOR_UPL_ITEMS_end_step_found_work(bool bFailed) {

@@ -13,9 +13,10 @@
 ** the attachment records' system data (filled once per run from the
 ** header) and, for the length of a details step, VERBOSE OUTPUT while
 ** result rows are switched off; for a line, or an item step, that may
-** change what it finds, its mark and the found items and revisions it
-** changed (sFoundWork), and whether the caller of the item step holds a
-** mark of its own.
+** change what it finds, its mark, the found items and revisions it
+** changed and whether it changed the workflow process it found
+** (sFoundWork), and whether the caller of the item step holds a mark of
+** its own.
 */
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include "qor_upl_summary.h"
 #include "upload_items_internal.h"
 #include "velmora/item.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* The verbose switch of a details step: off while result rows are off,
 ** given back on every way out. */
@@ -411,10 +413,12 @@ static struct {
   bool bHeld; /* the caller of the item step holds a mark of its own */
   QOR_UPL_line_mark_t mark;
   std::vector<found_change_t> changes;
+  bool bProcessChanged; /* the workflow process the line found */
 } sFoundWork;
 
 int QOR_UPL_ITEMS_start_found_work(void) {
   sFoundWork.changes.clear();
+  sFoundWork.bProcessChanged = false;
   sFoundWork.bOn = false;
   int iStatus = QOR_UPL_mark_line_work(&sFoundWork.mark);
   sFoundWork.bOn = iStatus == 0;
@@ -433,6 +437,10 @@ void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone) {
     return;
   }
   sFoundWork.changes.push_back({tObject, bDone});
+}
+
+void QOR_UPL_ITEMS_note_found_process_change(void) {
+  if (sFoundWork.bOn) sFoundWork.bProcessChanged = true;
 }
 
 /* The row of a found object whose update went back with its line: its
@@ -457,7 +465,10 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   sFoundWork.bOn = false;
   std::vector<found_change_t> changes;
   changes.swap(sFoundWork.changes);
-  if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && !changes.empty())) return;
+  const bool bProcessChanged = sFoundWork.bProcessChanged;
+  sFoundWork.bProcessChanged = false;
+  if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && (!changes.empty() || bProcessChanged)))
+    return;
   /* each object whose change counted as done is read once, as the store
   ** holds it again; one the store no longer holds (made by the line after
   ** the mark) has no row */
@@ -474,6 +485,12 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   for (int iRank = 0; iRank <= 2; iRank++)
     for (const QOR_UPL_object_data_t &odObject : undone)
       if (undone_row_rank(&odObject) == iRank) write_update_undone_row(&odObject);
+  /* the process, at the level of the row that updated it */
+  if (bProcessChanged) {
+    QOR_UPL_clear_line();
+    gpolOutputLine->iIndent = 1;
+    QOR_UPL_WF_write_found_process_undone_row("");
+  }
   /* an object the line made whose delete was refused went with it */
   QOR_UPL_write_rows_of_removals_undone();
   gpolOutputLine->iIndent = iIndent;

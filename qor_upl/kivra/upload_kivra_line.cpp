@@ -20,6 +20,7 @@
 #include "velmora/emh.h"
 #include "velmora/ics.h"
 #include "velmora/mem.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* The class cache: the last class id looked up (a MEM copy), the class it
 ** found and whether that lookup failed. */
@@ -97,26 +98,32 @@ static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 }
 
 /* The end of the line's item step. A failed line whose item step changed
-** the item or revision it found goes back to the mark placed before that
-** step, so that the line fed back finds them as they were: a row of the
-** item's own says so, and the update counts as failed. A revision the
-** step made of that item goes first, by its own removal and row; when the
-** store refused that delete, going back takes it all the same, and a row
-** of its own says so (OBJECT REMOVED). A new item goes by its own removal
-** with all it holds; any other line keeps the work. */
+** the item or revision it found, or the workflow process it found (its
+** details, the line's object attached: UPDATE WF PROCESS), goes back to
+** the mark placed before that step, so that the line fed back finds them
+** as they were: a row of each object's own says so, and the update counts
+** as failed. What the step made goes first, by its own removal and row;
+** when the store refused that delete, going back takes it all the same,
+** and a row of its own says so (OBJECT REMOVED). Without such a change a
+** new item goes by its own removal with all it holds; any other line
+** keeps the work. */
 static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_UPL_items_made_t &made = picsdKivra->made;
   bool bFoundChanged = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
                        made.iCopyMode == 0;
-  if (bFoundChanged && made.tRev != NULLTAG) QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made);
-  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bFoundChanged) ||
-      !picsdKivra->itemMark.bWorkUndone)
+  bool bProcessChanged = giLineRepeated && picsdKivra->bProcessChanged;
+  bool bTakeBack = bFoundChanged || bProcessChanged;
+  if (bTakeBack) QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made);
+  if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bTakeBack) || !picsdKivra->itemMark.bWorkUndone)
     return;
-  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  Item", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->pidItem->ItemID, QOR_UPL_STORE_APPEND);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
+  if (bFoundChanged) {
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  Item", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->pidItem->ItemID, QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+  if (bProcessChanged) QOR_UPL_WF_write_found_process_undone_row("  ");
   QOR_UPL_write_rows_of_removals_undone();
 }
 
@@ -137,7 +144,7 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.made.tItem = icsdKivra.made.tRev = NULLTAG;
   icsdKivra.mark.iMark = icsdKivra.mark.iKeptCounts = 0;
   icsdKivra.itemMark.iMark = icsdKivra.itemMark.iKeptCounts = 0;
-  icsdKivra.bFoundUpdated = false;
+  icsdKivra.bFoundUpdated = icsdKivra.bProcessChanged = false;
   icsdKivra.t_made_ico = NULLTAG;
   icsdKivra.bIcoChanged = false;
 
@@ -389,6 +396,7 @@ static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   int iStatus = QOR_UPL_mark_line_work(&picsdKivra->itemMark);
   if (iStatus != 0) return iStatus;
   const int iUpdatesBefore = giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed;
+  const QOR_UPL_WF_process_counts_t processCounts = QOR_UPL_WF_process_counts();
   giOutputDisabled = 1;
   set_default_item_create_options();
   /* the mark above is the step's: end_item_work goes back to it */
@@ -398,6 +406,7 @@ static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_UPL_ITEMS_note_made(picsdKivra->pidItem, &picsdKivra->made);
   picsdKivra->bFoundUpdated =
       giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed != iUpdatesBefore;
+  picsdKivra->bProcessChanged = QOR_UPL_WF_found_process_changed_since(&processCounts);
   gpolOutputLine->iIndent = iIndent;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_INSERT);

@@ -23,6 +23,7 @@
 #include "qor_upl_batch.h"
 #include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
+#include "qor_upl_fields.h"
 #include "qor_upl_header.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
@@ -1044,4 +1045,28 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
   QOR_UPL_WF_unload_line_objects(pwfData);
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void) {
+  return {giWFProcessUpdated + giWFProcessAttachments,
+          giWFProcessCreated + giWFProcessCreatedFailed};
+}
+
+bool QOR_UPL_WF_line_may_change_process(void) {
+  int iWfField = QOR_UPL_find_field("WFProcessName");
+  return geMode != QOR_UPL_MODE_WORKFLOW && giUpdateWFProcess != 0 && iWfField != 0 &&
+         gaszFields[iWfField][0] != '\0';
+}
+
+bool QOR_UPL_WF_found_process_changed_since(const QOR_UPL_WF_process_counts_t *pAtStart) {
+  const QOR_UPL_WF_process_counts_t now = QOR_UPL_WF_process_counts();
+  return now.iMade == pAtStart->iMade && now.iChanges != pAtStart->iChanges;
+}
+
+void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent) {
+  QOR_UPL_WF_process_row_head(&sItemsDriver.wfData);
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszIndent, QOR_UPL_STORE_INSERT);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pszIndent, QOR_UPL_STORE_INSERT);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
 }

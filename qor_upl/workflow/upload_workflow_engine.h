@@ -68,4 +68,31 @@ void QOR_UPL_WF_hand_over_item_made(const QOR_UPL_items_made_t *pMade,
 ** when a process name or template is too long (an error of the line). */
 int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject);
 
+/* ---- a failed line and the process it found ----
+** The process service may change a process that was there before the
+** line (UPDATE WF PROCESS: its details, an object attached) before a later
+** step fails the line. The caller that placed a mark before the service
+** compares the counts then and after, goes back to the mark, and writes
+** the process's row of its own. */
+
+/* What the summary counted of the processes' work so far: the updates and
+** attachments done, and the processes made or tried. */
+typedef struct QOR_UPL_WF_process_counts_s {
+  int iChanges; /* processes updated, objects attached */
+  int iMade;    /* processes made or tried */
+} QOR_UPL_WF_process_counts_t;
+
+QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void);
+/* Whether the current line may change a process it finds: outside the
+** workflow mode (whose lines mark their own work) it names one in its
+** WFProcessName cell and UPDATE WF PROCESS is on. */
+bool QOR_UPL_WF_line_may_change_process(void);
+/* Whether the work since pAtStart changed a process it found and made
+** none: a process made stays with what the lines held for it took. */
+bool QOR_UPL_WF_found_process_changed_since(const QOR_UPL_WF_process_counts_t *pAtStart);
+/* The row of the process the service found for the current line, whose
+** change went back with the line: its template as type, its name as name
+** (each after pszIndent), "UPDATE UNDONE". */
+void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent);
+
 #endif

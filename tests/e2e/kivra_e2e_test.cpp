@@ -13,6 +13,7 @@
 #include "upload_run.h"
 #include "velmora/admin.h"
 #include "velmora/aom.h"
+#include "velmora/epm.h"
 #include "velmora/grm.h"
 #include "velmora/ics.h"
 #include "velmora/item.h"
@@ -448,6 +449,109 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
     EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_name"), "New");
     EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_desc"), "dd");
     EXPECT_EQ(qor_test::rev_id_of(latest_rev_of(c.item)), c.rev);
+    EXPECT_EQ(icos_of(item_of(c.item)).size(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line whose item step changed the workflow process it found (UPDATE WF
+** PROCESS: its description, the line's revision attached) and whose
+** classification then failed leaves the process as it was: a row of the
+** process's own says UPDATE UNDONE, its update and the attachment count as
+** failed, and the line fed back from the repeat file changes it once. So
+** also with the item it found updated (a row of its own), and with an item
+** the line made, whose delete the store refuses while the process holds
+** it: going back takes it all the same (OBJECT REMOVED). */
+TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
+  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
+  std::string output, error;
+  ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir,
+                                  &output, &error),
+            0)
+      << output << error;
+  write("items.txt", "!~ItemID~RevID~Name\nQ-0~A~Old\nQ-1~A~Old\nQ-2~A~Old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const struct {
+    const char *process, *item, *name, *options;
+    size_t undone_rows;
+    const char *made_row;
+    const char *item_action, *item_counts; /* the item's summary row; "": none */
+  } cases[] = {
+      {"W-1", "Q-1", "Old", "", 1, "", "", ""},
+      {"W-2", "Q-2", "New", "UPDATE ITEMS = ON\n", 2, "", "UPDATED",
+       "Successfully: [0], Failed: [1]"},
+      {"W-3", "Q-9", "New", "", 1, "OBJECT REMOVED", "CREATED",
+       "Successfully: [0], Failed: [1], Errors: [0]"},
+  };
+  /* the process of the name as the store holds it: its description and
+  ** its targets, as "id/rev" */
+  auto process_of = [](const char *name, std::vector<std::string> *targets) {
+    std::vector<tag_t> jobs = qor_test::objects_named(name, "Job");
+    EXPECT_EQ(jobs.size(), 1u) << name;
+    if (jobs.empty()) return std::string();
+    tag_t task = NULLTAG, *found = nullptr;
+    int n = 0;
+    EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
+    EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
+    for (int i = 0; i < n; i++)
+      targets->push_back(qor_test::item_id_of(qor_test::tag_value(found[i], "items_tag")) + "/" +
+                         qor_test::rev_id_of(found[i]));
+    MEM_free(found);
+    return qor_test::text_value(jobs[0], "object_desc");
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.process);
+    write("seed.txt", std::string("!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n") +
+                          c.process + "~Review~olddesc~Q-0~A\n");
+    ASSERT_EQ(run("-i=seed.txt -m=WORKFLOW"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+    const std::string options = std::string("UPDATE WF PROCESS = ON\n") + c.options;
+    const std::string header =
+        "!~ItemID~RevID~Name~WFProcessName~WFProcessDesc~IcsClassID~IcsAttr:1000\n";
+    const std::string line =
+        std::string(c.item) + "~A~" + c.name + "~" + c.process + "~newdesc~C100~x\n";
+    write("fail.txt", "CREATE ITEMS = ON\n" + options + header + line);
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject"), 0)
+        << out << err;
+    EXPECT_TRUE(contains(out, "WF UPDATED")) << out;
+    EXPECT_TRUE(contains(out, "CLASSIFY ITEM Failed")) << out;
+    EXPECT_EQ(count_of(out, "UPDATE UNDONE"), c.undone_rows) << out;
+    bool process_row = false;
+    for (const std::string &row : qor_test::result_rows(out))
+      process_row = process_row || contains(row, std::string(c.process) + " UPDATE UNDONE");
+    EXPECT_TRUE(process_row) << out;
+    EXPECT_TRUE(contains(out, c.made_row)) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "UPDATED"),
+              "WFProcess UPDATED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "ATTACHMENTS"),
+              "WFProcess ATTACHMENTS - Successfully: [0], Failed: [1]")
+        << out;
+    if (c.item_action[0] != '\0') {
+      EXPECT_EQ(qor_test::summary_row(out, "Items", c.item_action),
+                std::string("Items ") + c.item_action + " - " + c.item_counts)
+          << out;
+    }
+    EXPECT_EQ(read("fail.rep"), header + line);
+    read_store();
+    std::vector<std::string> targets;
+    EXPECT_EQ(process_of(c.process, &targets), "olddesc");
+    EXPECT_EQ(targets, std::vector<std::string>{"Q-0/A"});
+    tag_t item = qor_test::item_of_id(c.item);
+    if (item != NULLTAG) {
+      EXPECT_EQ(qor_test::text_value(item, "object_name"), "Old");
+      EXPECT_TRUE(icos_of(item).empty());
+    }
+    EXPECT_EQ(item != NULLTAG, c.made_row[0] == '\0');
+    ITK_exit_module(TRUE);
+
+    ASSERT_EQ(kivra("again.txt", options + read("fail.rep")), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    targets.clear();
+    EXPECT_EQ(process_of(c.process, &targets), "newdesc");
+    EXPECT_EQ(targets, (std::vector<std::string>{"Q-0/A", std::string(c.item) + "/A"}));
+    EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_name"), c.name);
     EXPECT_EQ(icos_of(item_of(c.item)).size(), 1u);
     ITK_exit_module(TRUE);
   }

@@ -692,6 +692,69 @@ TEST_F(WorkflowUpload, AFailedLineLeavesTheProcessItUpdatedAsItWas) {
   }
 }
 
+/* The items code's process service: an items line that updated the
+** process it found (UPDATE WF PROCESS) and then failed (the store refuses
+** to attach its revision) leaves the process as it was, with a row of the
+** process's own saying UPDATE UNDONE and the update counted as failed:
+** whether the line left its item as it was, updated it (a row of its own)
+** or made it (it goes by its own removal). Fed back, the line updates the
+** process once. */
+TEST_F(WorkflowUpload, AnItemsLineThatFailsLeavesTheProcessItFoundAsItWas) {
+  const struct {
+    const char *process, *options, *item, *name, *item_word;
+    size_t undone_rows;
+  } cases[] = {
+      {"Found-1", "", "P-1", "P-1", "ITEM EXISTS", 1},
+      {"Found-2", "UPDATE ITEMS = ON\n", "P-2", "newname", "ITEM UPDATED", 2},
+      {"Found-3", "", "P-8", "newname", "ITEM REMOVED", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.process);
+    write("seed.txt", std::string("!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n") +
+                          c.process + "~Review~olddesc~P-3~A\n");
+    ASSERT_EQ(run("-m=WORKFLOW -i=seed.txt"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+    const std::string options = std::string("UPDATE WF PROCESS = ON\n") + c.options;
+    const std::string header = "!~ItemID~RevID~Name~WFProcessName~WFProcessDesc\n";
+    const std::string line = std::string(c.item) + "~A~" + c.name + "~" + c.process + "~newdesc\n";
+    write("data.txt", options + header + line);
+    ASSERT_EQ(run("-i=data.txt", "VELMORA_FAIL_CALL=EPM_add_attachments"), 0) << out << err;
+    EXPECT_TRUE(contains(out, "WF UPDATED, ADD TARGET FAILED")) << out;
+    EXPECT_TRUE(contains(out, c.item_word)) << out;
+    EXPECT_EQ(row_line_numbers(out, "UPDATE UNDONE").size(), c.undone_rows) << out;
+    bool process_row = false;
+    for (const std::string &row : result_rows(out))
+      process_row = process_row || row.rfind(std::string(c.process) + " UPDATE UNDONE", 0) == 0;
+    EXPECT_TRUE(process_row) << out;
+    EXPECT_TRUE(
+        contains(out, "WFProcess        UPDATED          - Successfully: [0], \tFailed: [1]"))
+        << out;
+    EXPECT_EQ(read("data.rep"), header + line);
+    read_store();
+    Jobs found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(text_value(found.jobs[0], "object_desc"), "olddesc");
+    EXPECT_EQ(found.targets, Labels{"P-3/A"});
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item(c.item, &item), 0);
+    if (item != NULLTAG) {
+      EXPECT_EQ(text_value(item, "object_name"), c.item);
+    }
+    EXPECT_EQ(item == NULLTAG, std::string(c.item_word) == "ITEM REMOVED");
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + read("data.rep"));
+    ASSERT_EQ(run("-i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    found = jobs_named(c.process);
+    ASSERT_EQ(found.jobs.size(), 1u);
+    EXPECT_EQ(text_value(found.jobs[0], "object_desc"), "newdesc");
+    EXPECT_EQ(found.targets, (Labels{"P-3/A", std::string(c.item) + "/A"}));
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* An items line that updated the item it found and made a revision of it,
 ** whose process then cannot be made (its template is not there), goes back
 ** whole also when the store refuses to delete that revision: the row that
