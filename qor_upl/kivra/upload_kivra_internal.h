@@ -45,6 +45,7 @@ typedef struct QOR_UPL_kivra_data_s {
   QOR_UPL_line_mark_t itemMark; /* placed before the line's item step */
   bool bFoundUpdated;           /* the item step changed the item or revision it found */
   bool bProcessChanged;         /* the item step changed the workflow process it found */
+  bool bProcessMade;            /* the item step made the workflow process */
   tag_t t_made_ico;             /* the ICO the line made and holds; NULLTAG when none */
   bool bIcoChanged;             /* the line removed a classification or an ICO it found */
   std::string sIcoRowType;      /* the type and name of the ICO row, as the row shows them */

@@ -102,11 +102,12 @@ static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 ** details, the line's object attached: UPDATE WF PROCESS), goes back to
 ** the mark placed before that step, so that the line fed back finds them
 ** as they were: a row of each object's own says so, and the update counts
-** as failed. What the step made goes first, by its own removal and row;
-** when the store refused that delete, going back takes it all the same,
-** and a row of its own says so (OBJECT REMOVED). Without such a change a
-** new item goes by its own removal with all it holds; any other line
-** keeps the work. */
+** as failed; a workflow process the step made for the item goes with it
+** (a row of its own: OBJECT REMOVED). What the step made goes first, by
+** its own removal and row; when the store refused that delete, going back
+** takes it all the same, and a row of its own says so (OBJECT REMOVED).
+** Without such a change a new item goes by its own removal with all it
+** holds; any other line keeps the work. */
 static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
   QOR_UPL_items_made_t &made = picsdKivra->made;
   bool bFoundChanged = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
@@ -124,6 +125,8 @@ static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
     QOR_UPL_write_line();
   }
   if (bProcessChanged) QOR_UPL_WF_write_found_process_undone_row("  ");
+  /* a process the step made for the item went with it */
+  if (picsdKivra->bProcessMade) QOR_UPL_WF_forget_process_undone("  ");
   QOR_UPL_write_rows_of_removals_undone();
 }
 
@@ -144,7 +147,7 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
   icsdKivra.made.tItem = icsdKivra.made.tRev = NULLTAG;
   icsdKivra.mark.iMark = icsdKivra.mark.iKeptCounts = 0;
   icsdKivra.itemMark.iMark = icsdKivra.itemMark.iKeptCounts = 0;
-  icsdKivra.bFoundUpdated = icsdKivra.bProcessChanged = false;
+  icsdKivra.bFoundUpdated = icsdKivra.bProcessChanged = icsdKivra.bProcessMade = false;
   icsdKivra.t_made_ico = NULLTAG;
   icsdKivra.bIcoChanged = false;
 
@@ -407,6 +410,7 @@ static int item_step(QOR_UPL_kivra_data_t *picsdKivra) {
   picsdKivra->bFoundUpdated =
       giItemsUpdated + giItemsUpdatedFailed + giRevsUpdated + giRevsUpdatedFailed != iUpdatesBefore;
   picsdKivra->bProcessChanged = QOR_UPL_WF_found_process_changed_since(&processCounts);
+  picsdKivra->bProcessMade = QOR_UPL_WF_process_made_since(&processCounts);
   gpolOutputLine->iIndent = iIndent;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  ", QOR_UPL_STORE_INSERT);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_INSERT);

@@ -1048,8 +1048,8 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
 }
 
 QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void) {
-  return {giWFProcessUpdated + giWFProcessAttachments,
-          giWFProcessCreated + giWFProcessCreatedFailed};
+  return {giWFProcessUpdated + giWFProcessAttachments, giWFProcessCreated,
+          giWFProcessCreatedFailed};
 }
 
 bool QOR_UPL_WF_line_may_change_process(void) {
@@ -1060,13 +1060,30 @@ bool QOR_UPL_WF_line_may_change_process(void) {
 
 bool QOR_UPL_WF_found_process_changed_since(const QOR_UPL_WF_process_counts_t *pAtStart) {
   const QOR_UPL_WF_process_counts_t now = QOR_UPL_WF_process_counts();
-  return now.iMade == pAtStart->iMade && now.iChanges != pAtStart->iChanges;
+  return now.iMade == pAtStart->iMade && now.iMadeFailed == pAtStart->iMadeFailed &&
+         now.iChanges != pAtStart->iChanges;
 }
 
-void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent) {
+bool QOR_UPL_WF_process_made_since(const QOR_UPL_WF_process_counts_t *pAtStart) {
+  return giWFProcessCreated > pAtStart->iMade;
+}
+
+/* The row of the items code's process whose work went back with its line. */
+static void write_process_row_undone(const char *pszIndent, const char *pszWord) {
   QOR_UPL_WF_process_row_head(&sItemsDriver.wfData);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszIndent, QOR_UPL_STORE_INSERT);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, pszIndent, QOR_UPL_STORE_INSERT);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
+}
+
+void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
+  write_process_row_undone(pszIndent, "OBJECT REMOVED");
+  QOR_UPL_WF_forget_process(&sItemsDriver.wfData);
+  sItemsDriver.wfData.iInitiated = 0;
+  sItemsDriver.szLastName[0] = '\0';
+}
+
+void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent) {
+  write_process_row_undone(pszIndent, "UPDATE UNDONE");
 }

@@ -78,8 +78,9 @@ int QOR_UPL_WF_create_wf_for_object(QOR_UPL_item_data_t *pidItem, tag_t tObject)
 /* What the summary counted of the processes' work so far: the updates and
 ** attachments done, and the processes made or tried. */
 typedef struct QOR_UPL_WF_process_counts_s {
-  int iChanges; /* processes updated, objects attached */
-  int iMade;    /* processes made or tried */
+  int iChanges;    /* processes updated, objects attached */
+  int iMade;       /* processes made */
+  int iMadeFailed; /* processes that could not be made */
 } QOR_UPL_WF_process_counts_t;
 
 QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void);
@@ -90,6 +91,14 @@ bool QOR_UPL_WF_line_may_change_process(void);
 /* Whether the work since pAtStart changed a process it found and made
 ** none: a process made stays with what the lines held for it took. */
 bool QOR_UPL_WF_found_process_changed_since(const QOR_UPL_WF_process_counts_t *pAtStart);
+/* Whether the work since pAtStart made a process. */
+bool QOR_UPL_WF_process_made_since(const QOR_UPL_WF_process_counts_t *pAtStart);
+/* The line went back to a mark placed before the service, and so took
+** away the process the service made for it: the process's row says so
+** (its template and name after pszIndent, "OBJECT REMOVED"), and the
+** service forgets it, so that the next line of its name looks for it
+** anew. */
+void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
 /* The row of the process the service found for the current line, whose
 ** change went back with the line: its template as type, its name as name
 ** (each after pszIndent), "UPDATE UNDONE". */

@@ -557,6 +557,61 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
   }
 }
 
+/* A failed line that goes back to its mark for the item it updated takes
+** the workflow process its item step made back with it: a row of the
+** process's own says OBJECT REMOVED, the process counts as not made, and
+** the next line of the name makes it anew for its own item. */
+TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
+  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
+  std::string output, error;
+  ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir,
+                                  &output, &error),
+            0)
+      << output << error;
+  write("items.txt", "!~ItemID~RevID~Name\nQ-1~A~Old\nQ-2~A~Old\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
+  const std::string header =
+      "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~IcsClassID~IcsAttr:1000\n";
+  const std::string first = "Q-1~A~New~W-5~Review~C100~x\n";
+  write("fail.txt", options + header + first + "Q-2~A~New~W-5~Review~C100~y\n");
+  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject#1"), 0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "WF PROCESS CREATED"), 2u) << out;
+  EXPECT_EQ(count_of(out, "UPDATE UNDONE"), 1u) << out;
+  std::vector<std::string> rows = qor_test::result_rows(out);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                          [](const std::string &row) {
+                            return row.rfind("Review W-5 OBJECT REMOVED", 0) == 0;
+                          }),
+            1)
+      << out;
+  EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
+            "WFProcess CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("fail.rep"), header + first);
+  read_store();
+  std::vector<tag_t> jobs = qor_test::objects_named("W-5", "Job");
+  ASSERT_EQ(jobs.size(), 1u);
+  tag_t task = NULLTAG, *found = nullptr;
+  int n = 0;
+  EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
+  EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
+  std::vector<tag_t> targets(found, found + n);
+  MEM_free(found);
+  EXPECT_EQ(targets, std::vector<tag_t>{latest_rev_of("Q-2")});
+  EXPECT_EQ(qor_test::text_value(item_of("Q-1"), "object_name"), "Old");
+  EXPECT_TRUE(icos_of(item_of("Q-1")).empty());
+  EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "New");
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(kivra("again.txt", options + read("fail.rep")), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  EXPECT_EQ(qor_test::text_value(item_of("Q-1"), "object_name"), "New");
+  EXPECT_EQ(icos_of(item_of("Q-1")).size(), 1u);
+}
+
 /* A line that removed a classification that was there before it and then
 ** failed part way leaves it as it was: an unclassify whose second removal
 ** fails, a delete by PUID whose ICO stays after its link went. A row of the
