@@ -160,6 +160,8 @@ int create_kivra2(QOR_UPL_item_data_t *pidItem) {
     ** revision takes it away again, so that the line fed back makes it
     ** together with the classification */
     if (giLineRepeated) QOR_UPL_ITEMS_remove_made(pidItem, &icsdKivra.made);
+    /* nor does a process still to be made take its object */
+    if (giLineRepeated) QOR_UPL_WF_release_failed_line();
     QOR_FREE(icsdKivra.psz_ics_class_name);
     /* Done with the line's object, which the listing of its ICOs reloaded:
     ** a long run keeps no copy of it. */

@@ -1087,3 +1087,12 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
 void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent) {
   write_process_row_undone(pszIndent, "UPDATE UNDONE");
 }
+
+void QOR_UPL_WF_release_failed_line(void) {
+  wf_driver_t *pDriver = &sItemsDriver;
+  if (pDriver->vHeld.empty() || pDriver->vHeld.back().iLineNumber != giLineCount) return;
+  pDriver->vHeld.pop_back();
+  QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iTargetsAtLineStart);
+  keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iRefsAtLineStart);
+}

@@ -99,6 +99,12 @@ bool QOR_UPL_WF_process_made_since(const QOR_UPL_WF_process_counts_t *pAtStart);
 ** service forgets it, so that the next line of its name looks for it
 ** anew. */
 void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
+/* The current line failed after the service held it for a process still
+** to be made (a later step of the line failed): it waits for it no more.
+** It leaves the held lines and its objects leave the process's pending
+** lists, so that the process, made on a later line, takes nothing of it;
+** what it made goes by the line's own removal. */
+void QOR_UPL_WF_release_failed_line(void);
 /* The row of the process the service found for the current line, whose
 ** change went back with the line: its template as type, its name as name
 ** (each after pszIndent), "UPDATE UNDONE". */

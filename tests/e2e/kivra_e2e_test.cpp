@@ -612,6 +612,46 @@ TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
   EXPECT_EQ(icos_of(item_of("Q-1")).size(), 1u);
 }
 
+/* A line held for a workflow process still to be made (WORKFLOW INITIATE
+** PROCESS off) that then fails at its classification waits for it no
+** more: the line that makes the process gives it only its own item, the
+** failed line's new item goes by its own removal, and the failed line is
+** in the repeat file once. */
+TEST_F(KivraUpload, AFailedLineGivesAPendingProcessNothing) {
+  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
+  std::string output, error;
+  ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir,
+                                  &output, &error),
+            0)
+      << output << error;
+  write("items.txt", "!~ItemID~RevID\nQ-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header =
+      "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate~IcsClassID~IcsAttr:1000\n";
+  const std::string first = "Q-7~A~Pend~Review~~C100~x\n";
+  write("fail.txt", "WORKFLOW INITIATE PROCESS = OFF\nCREATE ITEMS = ON\n" + header + first +
+                        "Q-1~A~Pend~Review~YES~C100~y\n");
+  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject#1"), 0)
+      << out << err;
+  EXPECT_EQ(count_of(out, "ITEM REMOVED"), 1u) << out;
+  EXPECT_TRUE(contains(out, "WF PROCESS CREATED")) << out;
+  EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
+            "WFProcess CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("fail.rep"), header + first);
+  read_store();
+  EXPECT_EQ(qor_test::item_of_id("Q-7"), NULLTAG);
+  std::vector<tag_t> jobs = qor_test::objects_named("Pend", "Job");
+  ASSERT_EQ(jobs.size(), 1u);
+  tag_t task = NULLTAG, *found = nullptr;
+  int n = 0;
+  EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
+  EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
+  std::vector<tag_t> targets(found, found + n);
+  MEM_free(found);
+  EXPECT_EQ(targets, std::vector<tag_t>{latest_rev_of("Q-1")});
+}
+
 /* A line that removed a classification that was there before it and then
 ** failed part way leaves it as it was: an unclassify whose second removal
 ** fails, a delete by PUID whose ICO stays after its link went. A row of the
