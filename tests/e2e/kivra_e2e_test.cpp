@@ -99,6 +99,37 @@ class KivraUpload : public qor_test::UploadRun {
       if (ico.rfind(std::string("ico_id=\"") + ico_id + "\"", 0) == 0) n++;
     return n;
   }
+  /* Loads the workflow template "Review" and makes the items of the data
+  ** text (header and lines of the items mode), for the lines that name a
+  ** workflow process. */
+  void load_template_and_items(const std::string &items) {
+    write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
+    std::string output, error;
+    ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store,
+                                    dir, &output, &error),
+              0)
+        << output << error;
+    write("items.txt", items);
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  }
+  /* After read_store: the description of the one process of the name, and
+  ** its targets as "id/rev", oldest first ("" and none when the store holds
+  ** no such process: a test failure). */
+  static std::string process_of(const char *name, std::vector<std::string> *targets) {
+    targets->clear();
+    std::vector<tag_t> jobs = qor_test::objects_named(name, "Job");
+    EXPECT_EQ(jobs.size(), 1u) << name;
+    if (jobs.empty()) return std::string();
+    tag_t task = NULLTAG, *found = nullptr;
+    int n = 0;
+    EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
+    EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
+    for (int i = 0; i < n; i++)
+      targets->push_back(qor_test::item_id_of(qor_test::tag_value(found[i], "items_tag")) + "/" +
+                         qor_test::rev_id_of(found[i]));
+    MEM_free(found);
+    return qor_test::text_value(jobs[0], "object_desc");
+  }
   /* The value of the attribute 1000 of an ICO. */
   static std::string value_of(tag_t ico) {
     int n_ids = 0, n_values = 0;
@@ -463,14 +494,7 @@ TEST_F(KivraUpload, AFailedLineLeavesTheItemItUpdatedAsItWas) {
 ** the line made, whose delete the store refuses while the process holds
 ** it: going back takes it all the same (OBJECT REMOVED). */
 TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
-  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
-  std::string output, error;
-  ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir,
-                                  &output, &error),
-            0)
-      << output << error;
-  write("items.txt", "!~ItemID~RevID~Name\nQ-0~A~Old\nQ-1~A~Old\nQ-2~A~Old\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  load_template_and_items("!~ItemID~RevID~Name\nQ-0~A~Old\nQ-1~A~Old\nQ-2~A~Old\n");
   const struct {
     const char *process, *item, *name, *options;
     size_t undone_rows;
@@ -482,22 +506,6 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
        "Successfully: [0], Failed: [1]"},
       {"W-3", "Q-9", "New", "", 1, "OBJECT REMOVED", "CREATED",
        "Successfully: [0], Failed: [1], Errors: [0]"},
-  };
-  /* the process of the name as the store holds it: its description and
-  ** its targets, as "id/rev" */
-  auto process_of = [](const char *name, std::vector<std::string> *targets) {
-    std::vector<tag_t> jobs = qor_test::objects_named(name, "Job");
-    EXPECT_EQ(jobs.size(), 1u) << name;
-    if (jobs.empty()) return std::string();
-    tag_t task = NULLTAG, *found = nullptr;
-    int n = 0;
-    EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
-    EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
-    for (int i = 0; i < n; i++)
-      targets->push_back(qor_test::item_id_of(qor_test::tag_value(found[i], "items_tag")) + "/" +
-                         qor_test::rev_id_of(found[i]));
-    MEM_free(found);
-    return qor_test::text_value(jobs[0], "object_desc");
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.process);
@@ -548,7 +556,6 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
     ASSERT_EQ(kivra("again.txt", options + read("fail.rep")), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
     read_store();
-    targets.clear();
     EXPECT_EQ(process_of(c.process, &targets), "newdesc");
     EXPECT_EQ(targets, (std::vector<std::string>{"Q-0/A", std::string(c.item) + "/A"}));
     EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_name"), c.name);
@@ -562,14 +569,7 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
 ** process's own says OBJECT REMOVED, the process counts as not made, and
 ** the next line of the name makes it anew for its own item. */
 TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
-  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
-  std::string output, error;
-  ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir,
-                                  &output, &error),
-            0)
-      << output << error;
-  write("items.txt", "!~ItemID~RevID~Name\nQ-1~A~Old\nQ-2~A~Old\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  load_template_and_items("!~ItemID~RevID~Name\nQ-1~A~Old\nQ-2~A~Old\n");
   const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
   const std::string header =
       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~IcsClassID~IcsAttr:1000\n";
@@ -591,15 +591,9 @@ TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
       << out;
   EXPECT_EQ(read("fail.rep"), header + first);
   read_store();
-  std::vector<tag_t> jobs = qor_test::objects_named("W-5", "Job");
-  ASSERT_EQ(jobs.size(), 1u);
-  tag_t task = NULLTAG, *found = nullptr;
-  int n = 0;
-  EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
-  EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
-  std::vector<tag_t> targets(found, found + n);
-  MEM_free(found);
-  EXPECT_EQ(targets, std::vector<tag_t>{latest_rev_of("Q-2")});
+  std::vector<std::string> targets;
+  process_of("W-5", &targets);
+  EXPECT_EQ(targets, std::vector<std::string>{"Q-2/A"});
   EXPECT_EQ(qor_test::text_value(item_of("Q-1"), "object_name"), "Old");
   EXPECT_TRUE(icos_of(item_of("Q-1")).empty());
   EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "New");
@@ -618,14 +612,7 @@ TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
 ** failed line's new item goes by its own removal, and the failed line is
 ** in the repeat file once. */
 TEST_F(KivraUpload, AFailedLineGivesAPendingProcessNothing) {
-  write("templates.txt", "object WorkflowTemplate | template_name=Review\n");
-  std::string output, error;
-  ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", "load-schema templates.txt", store, dir,
-                                  &output, &error),
-            0)
-      << output << error;
-  write("items.txt", "!~ItemID~RevID\nQ-1~A\n");
-  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  load_template_and_items("!~ItemID~RevID\nQ-1~A\n");
   const std::string header =
       "!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate~IcsClassID~IcsAttr:1000\n";
   const std::string first = "Q-7~A~Pend~Review~~C100~x\n";
@@ -641,15 +628,9 @@ TEST_F(KivraUpload, AFailedLineGivesAPendingProcessNothing) {
   EXPECT_EQ(read("fail.rep"), header + first);
   read_store();
   EXPECT_EQ(qor_test::item_of_id("Q-7"), NULLTAG);
-  std::vector<tag_t> jobs = qor_test::objects_named("Pend", "Job");
-  ASSERT_EQ(jobs.size(), 1u);
-  tag_t task = NULLTAG, *found = nullptr;
-  int n = 0;
-  EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
-  EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
-  std::vector<tag_t> targets(found, found + n);
-  MEM_free(found);
-  EXPECT_EQ(targets, std::vector<tag_t>{latest_rev_of("Q-1")});
+  std::vector<std::string> targets;
+  process_of("Pend", &targets);
+  EXPECT_EQ(targets, std::vector<std::string>{"Q-1/A"});
 }
 
 /* A line that removed a classification that was there before it and then
