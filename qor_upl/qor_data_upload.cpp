@@ -54,6 +54,7 @@
 #include "qor_upl_summary.h"
 #include "upload_boms.h"
 #include "upload_items.h"
+#include "workflow/upload_workflow_engine.h"
 #include "velmora/batch.h"
 #include "velmora/emh.h"
 #include "velmora/error_codes.h"
@@ -622,6 +623,10 @@ void process_line(void) {
     gpolOutputLine->iIndent = 0;
     create_item_no_bom();
   }
+  /* a line held for a workflow process still to be made that failed after
+  ** its item step, in whichever mode, waits for the process no more: it is
+  ** in the repeat file already, and its objects are not the process's */
+  if (giLineRepeated) QOR_UPL_WF_release_failed_line();
   QOR_TRACE_LEAVE();
 }
 

@@ -755,6 +755,43 @@ TEST_F(WorkflowUpload, AnItemsLineThatFailsLeavesTheProcessItFoundAsItWas) {
   }
 }
 
+/* A line held for a workflow process still to be made (WORKFLOW INITIATE
+** PROCESS off) that then fails at its mode's own step, after its item
+** step, waits for the process no more, whatever the mode: its new item goes
+** by its own removal, the line that makes the process gives it only its own
+** revision, and the failed line is in the repeat file once. */
+TEST_F(WorkflowUpload, AHeldLineThatFailsAfterItsItemStepGivesThePendingProcessNothing) {
+  const struct {
+    const char *mode, *options, *columns, *failing, *passing;
+  } cases[] = {
+      {"FORMS", "", "FormName~FormType", "F1~Nope", "F2~ItemRevisionMaster"},
+      {"DATASETS", "CREATE DATASET = ON\n", "DsetName~DsetType", "D1~Nope", "D2~TextDoc"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string process = std::string("Pend-") + c.mode;
+    const std::string header =
+        std::string("!~ItemID~RevID~WFProcessName~WFProcessTpl~WFInitiate~") + c.columns + "\n";
+    const std::string first = "Q-7~A~" + process + "~Review~~" + c.failing + "\n";
+    const std::string second = "P-1~A~" + process + "~Review~YES~" + c.passing + "\n";
+    write("held.txt", std::string("WORKFLOW INITIATE PROCESS = OFF\nCREATE ITEMS = ON\n") +
+                          c.options + header + first + second);
+    ASSERT_EQ(run(std::string("-i=held.txt -m=") + c.mode), 0) << out << err;
+    EXPECT_EQ(read("held.rep"), header + first) << out;
+    EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
+              "WFProcess CREATED - Successfully: [1], Failed: [0], Errors: [0]")
+        << out;
+    read_store();
+    tag_t item = NULLTAG;
+    EXPECT_EQ(ITEM_find_item("Q-7", &item), 0);
+    EXPECT_EQ(item, NULLTAG);
+    Jobs found = jobs_named(process.c_str());
+    ASSERT_EQ(found.jobs.size(), 1u) << out;
+    EXPECT_EQ(found.targets, Labels{"P-1/A"});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* An items line that updated the item it found and made a revision of it,
 ** whose process then cannot be made (its template is not there), goes back
 ** whole also when the store refuses to delete that revision: the row that
