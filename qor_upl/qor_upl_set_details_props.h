@@ -74,6 +74,11 @@ int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszK
 ** written. */
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject);
 
+/* The colon columns that belong to the object by the same rules, whatever
+** their cells: their positions into paiPositions (at most iMax) and their
+** number. */
+int QOR_UPL_belonging_general_properties(const char *pszObjTypeCode, tag_t tObject,
+                                         int *paiPositions, int iMax);
 /* The colon columns that belong to the object by the same rules whose
 ** value, modifiers applied, the object does not hold
 ** (QOR_UPL_property_holds_cell): their positions into paiPositions (at

@@ -21,6 +21,8 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "finder/upload_finder_internal.h"
 #include "qor_lib_strings.h"
@@ -32,6 +34,8 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -128,17 +132,29 @@ static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem, co
   return true;
 }
 
+/* Whether the record's item search found (or made) the line's item by the
+** item id cell: the line then uses that item and its revision. */
+static bool found_by_item_id(const QOR_UPL_OBJ_gen_obj_data_t *pgen) {
+  return pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
+         pgen->idItem.ItemTag != NULLTAG;
+}
+
+/* How many of the record's found objects the line uses: the first, or
+** every one under ALL (iMultiOption 2). */
+static int used_count(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption) {
+  if (pgen->ptObjects == nullptr) return 0;
+  return iMultiOption == 2 ? pgen->iObjectCount : (pgen->iObjectCount > 0 ? 1 : 0);
+}
+
 int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption) {
   const char *pszLabel = pgen->ifdItemFieldsData.osfItem.szKind;
   int iRefused = 0;
-  if (pgen->iItemIDField > 0 && gaszFields[pgen->iItemIDField][0] != '\0' &&
-      pgen->idItem.ItemTag != NULLTAG) {
+  if (found_by_item_id(pgen)) {
     iRefused = QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem, pszLabel);
   } else {
-    /* the objects the line uses: the first, or every one under ALL */
-    int iUsed = iMultiOption == 2 ? pgen->iObjectCount : (pgen->iObjectCount > 0 ? 1 : 0);
+    int iUsed = used_count(pgen, iMultiOption);
     const QOR_UPL_items_made_t madeNone = {NULLTAG, NULLTAG, 0, 0, 0};
-    for (int i = 0; i < iUsed && pgen->ptObjects != nullptr; i++) {
+    for (int i = 0; i < iUsed; i++) {
       QOR_UPL_item_data_t idFound;
       int iOtherRefused = 0;
       if (found_object_as_item(pgen->ptObjects[i], &idFound, pszLabel, &iOtherRefused))
@@ -147,6 +163,111 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
     }
   }
   if (iRefused == 0) return 0;
+  QOR_UPL_write_line();
+  return -1;
+}
+
+/* ---- colon columns no object of the line takes ---- */
+
+/* The class every relation is an instance of, or of a class below it. */
+static const char kszRelationClass[] = "ZanoRelation";
+
+/* Marks, by position, the colon columns that belong to the object under
+** the code (by the code, the object's type or class, or a class above). */
+static void mark_columns_of(const char *pszCode, tag_t tObject, std::vector<bool> *pvTaken) {
+  if (tObject == NULLTAG) return;
+  int aiColumns[QOR_UPL_MAX_FIELDS];
+  int iColumns =
+      QOR_UPL_belonging_general_properties(pszCode, tObject, aiColumns, QOR_UPL_MAX_FIELDS);
+  for (int i = 0; i < iColumns; i++) (*pvTaken)[aiColumns[i]] = true;
+}
+
+/* Marks the colon columns that the objects the line uses of a record are
+** held to (QOR_UPL_REL_refuse_values_not_held): the item found by the item
+** id and its revision, else each used object, an item under "I", a
+** revision under "R", an object of another kind under both. Tells whether
+** a used object is no folder: the line then links by a relation. */
+static bool mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption,
+                                   std::vector<bool> *pvTaken) {
+  if (found_by_item_id(pgen)) {
+    mark_columns_of("I", pgen->idItem.ItemTag, pvTaken);
+    mark_columns_of("R", pgen->idItem.RevTag, pvTaken);
+    return true;
+  }
+  bool bNoFolder = false;
+  for (int i = 0; i < used_count(pgen, iMultiOption); i++) {
+    QOR_UPL_object_data_t odUsed;
+    odUsed.tObject = pgen->ptObjects[i];
+    QOR_UPL_get_object_data(&odUsed, 0);
+    if (!odUsed.lIsRev) mark_columns_of("I", odUsed.tObject, pvTaken);
+    if (!odUsed.lIsItem) mark_columns_of("R", odUsed.tObject, pvTaken);
+    bNoFolder |= !QOR_UPL_is_descended_from_class(odUsed.szClassName, "Folder");
+  }
+  return bNoFolder;
+}
+
+/* Whether a colon column's code may name the relation a line makes or
+** finds: the name of one of its relation types, a relation class (the
+** standard one or one below it), or in brackets a class above one. */
+static bool code_names_relation(const char *pszCode, const std::vector<std::string> &vsNames) {
+  for (const std::string &sName : vsNames)
+    if (!sName.empty() && sName == pszCode) return true;
+  size_t iLength = std::strlen(pszCode);
+  if (pszCode[0] == '(' && iLength > 2) {
+    std::string sClass(pszCode + 1, iLength - 2);
+    return QOR_UPL_is_descended_from_class(kszRelationClass, sClass.c_str()) ||
+           QOR_UPL_is_descended_from_class(sClass.c_str(), kszRelationClass);
+  }
+  return QOR_UPL_is_descended_from_class(pszCode, kszRelationClass) != 0;
+}
+
+/* The relation types whose relation the line's paste, or its move, writes
+** the colon columns of: the line's relation, and a move's new one (the
+** NewRelation cell, else NEW RELATION NAME). A cut alone writes none. */
+static std::vector<std::string> written_relation_names(const char *pszRelName) {
+  if (giCutRelations == 1 && giNewRelation != 1) return {};
+  std::vector<std::string> vsNames = {pszRelName};
+  if (giNewRelation == 1) {
+    if (rel_pos.NewRelation != 0 && gaszFields[rel_pos.NewRelation][0] != '\0')
+      vsNames.emplace_back(gaszFields[rel_pos.NewRelation]);
+    else if (!qor_is_empty(gpszNewRelName))
+      vsNames.emplace_back(gpszNewRelName);
+  }
+  return vsNames;
+}
+
+/* A colon column whose cell the line gives and that belongs to none of
+** the line's objects (the parents and children it uses, the relation it
+** writes) would be ignored: the line is refused, naming the columns, and
+** the row written. Key columns are the searches'. 0, or -1 when refused. */
+static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                                       const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
+                                       const char *pszRelName) {
+  if (gplColonFieldsList.count == 0) return 0;
+  std::vector<bool> vTaken(QOR_UPL_MAX_FIELDS, false);
+  bool bRelation = mark_columns_of_record(pgenParent, giRelMultiParentOption, &vTaken);
+  mark_columns_of_record(pgenChild, giRelMultiChildOption, &vTaken);
+  std::vector<std::string> vsRelations;
+  if (bRelation) vsRelations = written_relation_names(pszRelName);
+  std::vector<int> viIgnored;
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_colon_field_t &field = pacfFields[i];
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
+    if (vTaken[field.pos] || gaszFields[field.pos][0] == '\0' ||
+        (pfp != nullptr && pfp->iKeyField != 0))
+      continue;
+    if (!vsRelations.empty() && code_names_relation(field.obj_type_code, vsRelations)) continue;
+    viIgnored.push_back(field.pos);
+  }
+  if (viIgnored.empty()) return 0;
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viIgnored));
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No object of the line is of their kind: the values of %.900s are ignored!",
+                sColumns.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
+                       QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
   return -1;
 }
@@ -363,6 +484,7 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
         return 0;
       }
     }
+    if (refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0) return -1;
     *pbStop = false;
   }
   int iCount = pgenChild->iObjectCount;
@@ -457,7 +579,6 @@ static void fail_cut_row(const QOR_UPL_OBJ_gen_obj_data_t *pgenChild, const char
 ** related to it through the line's relation (or in it, for a folder). */
 static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                   const char *pszRelName, tag_t tRelType, bool *pbStop) {
-  (void)iParent;
   QOR_UPL_OBJ_gen_obj_data_t *pgenChild =
       child_record(&s_relMode.genCutChildObjects, &s_relMode.bCutChildrenReady);
   QOR_UPL_REL_empty_found_list(pgenChild);
@@ -492,6 +613,11 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
       *pbStop = true;
       return -1;
     }
+  }
+  /* the columns are held to the first parent's children, before any cut */
+  if (iParent == 0 && refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0) {
+    *pbStop = true;
+    return -1;
   }
   int iCount = pgenChild->iObjectCount;
   if (iCount > 1 && giRelMultiChildOption == 0) {

@@ -187,11 +187,11 @@ int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszK
   return iFailures;
 }
 
-/* The colon columns that belong to the object; with paiPositions only
-** those whose value, modifiers applied, it does not hold, their positions
-** recorded (at most iMax). */
+/* The colon columns that belong to the object, their positions recorded
+** in paiPositions when given (at most iMax); with bDifferingOnly only
+** those whose value, modifiers applied, it does not hold. */
 static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClass, tag_t tObject,
-                             int *paiPositions, int iMax) {
+                             int *paiPositions, int iMax, bool bDifferingOnly) {
   if (gplColonFieldsList.count == 0) return 0;
   QOR_UPL_object_data_t odData;
   std::memset(&odData, 0, sizeof odData);
@@ -205,7 +205,8 @@ static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClas
     if (pszCode == nullptr) continue;
     if (paiPositions != nullptr) {
       if (iCount >= iMax ||
-          QOR_UPL_property_holds_cell(tObject, NULLTAG, pcfField->prop_name, pszCode, pcfField->pos))
+          (bDifferingOnly && QOR_UPL_property_holds_cell(tObject, NULLTAG, pcfField->prop_name,
+                                                         pszCode, pcfField->pos)))
         continue;
       paiPositions[iCount] = pcfField->pos;
     }
@@ -215,15 +216,20 @@ static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClas
 }
 
 int QOR_UPL_count_general_properties(const char *pszObjTypeCode, tag_t tObject) {
-  return belonging_columns(pszObjTypeCode, nullptr, tObject, nullptr, 0);
+  return belonging_columns(pszObjTypeCode, nullptr, tObject, nullptr, 0, false);
+}
+
+int QOR_UPL_belonging_general_properties(const char *pszObjTypeCode, tag_t tObject,
+                                         int *paiPositions, int iMax) {
+  return belonging_columns(pszObjTypeCode, nullptr, tObject, paiPositions, iMax, false);
 }
 
 int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObject,
                                          int *paiPositions, int iMax) {
-  return belonging_columns(pszObjTypeCode, nullptr, tObject, paiPositions, iMax);
+  return belonging_columns(pszObjTypeCode, nullptr, tObject, paiPositions, iMax, true);
 }
 
 int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
                                       tag_t tObject, int *paiPositions, int iMax) {
-  return belonging_columns(pszObjTypeCode, pszKindClass, tObject, paiPositions, iMax);
+  return belonging_columns(pszObjTypeCode, pszKindClass, tObject, paiPositions, iMax, true);
 }

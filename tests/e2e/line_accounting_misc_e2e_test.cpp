@@ -199,6 +199,12 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      {"~~N-2~Nd~S-1", "Item~Holder~~Nd~N-3", "Item~Part~~Nd~S-2"},
      {"VALUES IGNORED (PARENT MADE)", "VALUES IGNORED (CHILD MADE)",
       "VALUES IGNORED (PARENT FOUND)"}},
+    /* a colon column of a kind no object of the line is (an empty cell asks
+    ** for nothing) */
+    {"RELATIONS", "", "", "",
+     "!~ItemID~ChildID~Folder:object_desc\nS-1~S-2~x\nS-1~S-3~\n",
+     {"S-1~S-2~x"},
+     {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"}},
     {"RELATIONS", "", "", "",
      "RELATION MULTI PARENT OPTION = NONE\n!~ParentType~ParentName~ChildID\nItem~Part~S-1\n",
      {"Item~Part~S-1"},

@@ -765,6 +765,51 @@ TEST_F(RelationsUpload, AColonColumnOfAnotherModesObjectsStopsTheRunAtTheHeader)
   EXPECT_EQ(related("P-1", "ZANO_specification"), "");
 }
 
+/* A colon column whose code (a type, a class, a class in brackets, the
+** relation's type) fits none of the objects a line uses, parent, child or
+** the relation it pastes (a folder parent has none), would be ignored: the
+** line is refused naming it, and nothing is pasted. An empty cell asks for
+** nothing, and a column of an object the line has is held to it. */
+TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
+  make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6"});
+  read_store();
+  tag_t box = NULLTAG;
+  ASSERT_EQ(FL_create("Box", "x", &box), 0);
+  ASSERT_EQ(AOM_save(box), 0);
+  ITK_exit_module(TRUE);
+  const struct {
+    const char *header, *line, *ignored; /* ignored: "" when the line pastes */
+  } cases[] = {
+      {"!~ItemID~ChildID~Folder:object_desc", "P-1~C-1~x", "Folder:object_desc"},
+      {"!~ItemID~ChildID~Folder:object_desc", "P-1~C-2~", ""},
+      {"!~ItemID~ChildID~(Dataset):object_desc~I:object_name", "P-1~C-3~d~Part",
+       "(Dataset):object_desc"},
+      {"!~ItemID~ChildID~Item:object_name", "P-1~C-4~Part", ""},
+      {"!~ParentType~ParentName~ChildID~ZANO_specification:object_desc", "Folder~Box~C-5~d",
+       "ZANO_specification:object_desc"},
+      {"!~ParentType~ParentName~ChildID~Folder:object_desc", "Folder~Box~C-6~x", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
+    write("rel.txt", data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const bool refused = c.ignored[0] != '\0';
+    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
+    EXPECT_EQ(count_of(read("rel.log"), std::string("] No object of the line is of their kind: "
+                                                    "the values of ") +
+                                            c.ignored + " are ignored!"),
+              refused ? 1u : 0u)
+        << read("rel.log");
+    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused ? 1u : 0u) << out;
+    EXPECT_EQ(summary_line("Relations", "PASTED").empty(), refused) << out;
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4");
+  EXPECT_EQ(contents(box), "C-6");
+  EXPECT_EQ(text_value(box, "object_desc"), "x");
+}
+
 /* A cut whose child search fails (its row says why) names no text that an
 ** earlier line's link left behind. */
 TEST_F(RelationsUpload, AFailedChildSearchNamesItsOwnCause) {
