@@ -177,13 +177,16 @@ int QOR_UPL_is_descended_from_class(const char *pszChildClass, const char *pszPa
   QOR_TRACE_ENTER("QOR_UPL_is_descended_from_class");
   tag_t tChildClass = NULLTAG, tParentClass = NULLTAG;
   logical lAnswer = FALSE;
+  /* a class the platform does not know is an answer, not a failure: it
+  ** is neither printed nor left on the error stack */
   giLastRetCode = POM_class_id_of_class(pszChildClass, &tChildClass);
+  forget_failure(giLastRetCode);
   QOR_TRACE("QOR_UPL_is_descended_from_class: Child class = [%s]\n",
             pszChildClass != nullptr ? pszChildClass : "");
-  if (QOR_CALL(POM_class_id_of_class(pszParentClass, &tParentClass)) == 0 &&
-                                     tParentClass != NULLTAG) {
-    POM_is_descendant(tParentClass, tChildClass, &lAnswer);
-  }
+  int iParentStatus = POM_class_id_of_class(pszParentClass, &tParentClass);
+  forget_failure(iParentStatus);
+  if (iParentStatus == 0 && tParentClass != NULLTAG && tChildClass != NULLTAG)
+    forget_failure(POM_is_descendant(tParentClass, tChildClass, &lAnswer));
   QOR_TRACE("QOR_UPL_is_descended_from_class: Is Descended from [%s] = [%d]\n",
             pszParentClass != nullptr ? pszParentClass : "", (int)lAnswer);
   QOR_TRACE_LEAVE();

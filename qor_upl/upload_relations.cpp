@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "finder/upload_finder_internal.h"
 #include "forms/upload_forms_engine.h"
@@ -289,20 +290,29 @@ int set_defaults_rel(void) {
   return 0;
 }
 
-/* Whether a colon column's code can name an object of a line of this
-** mode: the item's or revision's ("I", "R"), whose found objects are held
-** to them, or a class, a type (a relation's too) or a bracketed class,
-** which the objects found, or the relation pasted, may have. A code of
-** another mode's own objects ("DSET", "FL" ...) names none of them. */
-static bool code_names_relations_object(const char *pszCode) {
-  if (std::strcmp(pszCode, "I") == 0 || std::strcmp(pszCode, "R") == 0 || pszCode[0] == '(')
-    return true;
-  if (QOR_UPL_is_descended_from_class(pszCode, pszCode)) return true;
+/* Why a colon column's code can name no object of a line of this mode;
+** null when it can: the item's or revision's ("I", "R"), whose found
+** objects are held to them, or a class, a type (a relation's too) or a
+** class in brackets (it and the classes below it), which the objects
+** found, or the relation pasted, may have. A code of another mode's own
+** objects ("DSET", "FL" ...), or a class in brackets the platform does not
+** know, names none of them. The look-ups are quiet: a code that is a type
+** and no class is no failure. */
+static const char *why_code_names_no_object(const char *pszCode) {
+  if (std::strcmp(pszCode, "I") == 0 || std::strcmp(pszCode, "R") == 0) return nullptr;
+  size_t iLength = std::strlen(pszCode);
+  if (pszCode[0] == '(') {
+    std::string sClass = iLength > 2 ? std::string(pszCode + 1, iLength - 2) : std::string();
+    if (!sClass.empty() && QOR_UPL_is_descended_from_class(sClass.c_str(), sClass.c_str()))
+      return nullptr;
+    return "the class in its brackets is not known";
+  }
+  if (QOR_UPL_is_descended_from_class(pszCode, pszCode)) return nullptr;
   tag_t tType = NULLTAG;
   int iMark = QOR_error_mark();
   if (QOR_CALL(VXTYPE_find_type(pszCode, nullptr, &tType)) != 0) tType = NULLTAG;
   QOR_drop_errors_since(iMark);
-  return tType != NULLTAG;
+  return tType != NULLTAG ? nullptr : "its code names no item, revision, found object or relation";
 }
 
 /* A colon column whose code names no object of this mode would be ignored
@@ -310,10 +320,10 @@ static bool code_names_relations_object(const char *pszCode) {
 static void stop_at_colon_columns_of_no_object(void) {
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   for (int i = 0; i < gplColonFieldsList.count; i++) {
-    if (code_names_relations_object(pacfFields[i].obj_type_code)) continue;
+    const char *pszWhy = why_code_names_no_object(pacfFields[i].obj_type_code);
+    if (pszWhy == nullptr) continue;
     QOR_UPL_stop_at_unused_column(gaszFieldNames[pacfFields[i].pos], pacfFields[i].pos,
-                                  "RELATIONS",
-                                  "its code names no item, revision, found object or relation");
+                                  "RELATIONS", pszWhy);
   }
 }
 

@@ -745,21 +745,30 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 }
 
 /* A colon column of another mode's own objects (a dataset's, a folder's
-** code) names nothing a relations line finds or pastes: its values would
-** be ignored on every line, so the header stops the run naming it, and
+** code), or of a class in brackets the platform does not know, names
+** nothing a relations line finds or pastes: its values would be ignored on
+** every line, so the header stops the run naming it and why, quietly, and
 ** nothing is pasted. */
 TEST_F(RelationsUpload, AColonColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
-  for (const char *column : {"DSET:object_desc", "FL:object_desc"}) {
-    SCOPED_TRACE(column);
-    write("rel.txt", std::string("!~ItemID~ChildID~") + column + "\nP-1~C-1~d\n");
+  const char *no_object = "its code names no item, revision, found object or relation";
+  const char *unknown_class = "the class in its brackets is not known";
+  const struct {
+    const char *column, *why;
+  } cases[] = {{"DSET:object_desc", no_object},
+               {"FL:object_desc", no_object},
+               {"(Bogus):object_desc", unknown_class},
+               {"(ZANO_specification):object_desc", unknown_class}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.column);
+    write("rel.txt", std::string("!~ItemID~ChildID~") + c.column + "\nP-1~C-1~d\n");
     EXPECT_EQ(run("-i=rel.txt -m=RELATIONS"), 2) << out << err;
-    EXPECT_EQ(count_of(out, std::string("** ERROR: The column '") + column +
+    EXPECT_EQ(count_of(out, std::string("** ERROR: The column '") + c.column +
                                 "' at position 3 is not used in the RELATIONS mode: its values "
-                                "would be ignored (its code names no item, revision, found "
-                                "object or relation).  Exiting! **"),
+                                "would be ignored (" + c.why + ").  Exiting! **"),
               1u)
         << out;
+    EXPECT_EQ(err, "");
   }
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "");
