@@ -182,28 +182,39 @@ static void mark_columns_of(const char *pszCode, tag_t tObject, std::vector<bool
   for (int i = 0; i < iColumns; i++) (*pvTaken)[aiColumns[i]] = true;
 }
 
+/* The kinds of the objects a line uses, for the item and revision columns
+** that only one kind takes. */
+typedef struct line_kinds_s {
+  bool bItem, bRev;
+  bool bNoFolder; /* an object is no folder: the line links by a relation */
+} line_kinds_t;
+
 /* Marks the colon columns that the objects the line uses of a record are
 ** held to (QOR_UPL_REL_refuse_values_not_held): the item found by the item
 ** id and its revision, else each used object, an item under "I", a
-** revision under "R", an object of another kind under both. Tells whether
-** a used object is no folder: the line then links by a relation. */
-static bool mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption,
-                                   std::vector<bool> *pvTaken) {
+** revision under "R", an object of another kind under both; and notes
+** their kinds (an object of another kind is held to the columns of
+** both). */
+static void mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption,
+                                   std::vector<bool> *pvTaken, line_kinds_t *pKinds) {
   if (found_by_item_id(pgen)) {
     mark_columns_of("I", pgen->idItem.ItemTag, pvTaken);
     mark_columns_of("R", pgen->idItem.RevTag, pvTaken);
-    return true;
+    pKinds->bItem = true;
+    pKinds->bRev |= pgen->idItem.RevTag != NULLTAG;
+    pKinds->bNoFolder = true;
+    return;
   }
-  bool bNoFolder = false;
   for (int i = 0; i < used_count(pgen, iMultiOption); i++) {
     QOR_UPL_object_data_t odUsed;
     odUsed.tObject = pgen->ptObjects[i];
     QOR_UPL_get_object_data(&odUsed, 0);
     if (!odUsed.lIsRev) mark_columns_of("I", odUsed.tObject, pvTaken);
     if (!odUsed.lIsItem) mark_columns_of("R", odUsed.tObject, pvTaken);
-    bNoFolder |= !QOR_UPL_is_descended_from_class(odUsed.szClassName, "Folder");
+    pKinds->bItem |= !odUsed.lIsRev;
+    pKinds->bRev |= !odUsed.lIsItem;
+    pKinds->bNoFolder |= !QOR_UPL_is_descended_from_class(odUsed.szClassName, "Folder");
   }
-  return bNoFolder;
 }
 
 /* Whether a colon column's code may name the relation a line makes or
@@ -243,13 +254,22 @@ static std::vector<std::string> written_relation_names(const char *pszRelName) {
 static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                        const char *pszRelName) {
-  if (gplColonFieldsList.count == 0) return 0;
   std::vector<bool> vTaken(QOR_UPL_MAX_FIELDS, false);
-  bool bRelation = mark_columns_of_record(pgenParent, giRelMultiParentOption, &vTaken);
-  mark_columns_of_record(pgenChild, giRelMultiChildOption, &vTaken);
+  line_kinds_t parentKinds = {false, false, false}, childKinds = {false, false, false};
+  mark_columns_of_record(pgenParent, giRelMultiParentOption, &vTaken, &parentKinds);
+  mark_columns_of_record(pgenChild, giRelMultiChildOption, &vTaken, &childKinds);
   std::vector<std::string> vsRelations;
-  if (bRelation) vsRelations = written_relation_names(pszRelName);
+  if (parentKinds.bNoFolder) vsRelations = written_relation_names(pszRelName);
+  /* the item and revision columns of a kind no object of the line has */
+  int aiPlain[QOR_UPL_MAX_FIELDS];
+  int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(parentKinds.bItem || childKinds.bItem,
+                                                     parentKinds.bRev || childKinds.bRev, aiPlain,
+                                                     QOR_UPL_MAX_FIELDS);
   std::vector<int> viIgnored;
+  for (int i = 0; i < iPlain; i++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[aiPlain[i]];
+    if (pfp == nullptr || pfp->iKeyField == 0) viIgnored.push_back(aiPlain[i]);
+  }
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     const QOR_UPL_colon_field_t &field = pacfFields[i];

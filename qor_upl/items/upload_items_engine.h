@@ -178,6 +178,14 @@ bool QOR_UPL_ITEMS_item_is_stored(const QOR_UPL_item_data_t *pidItem,
 ** descriptions, owner, group, dates, status, unit, new ids), as in the
 ** items mode. */
 void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCount);
+/* The item and revision columns whose cell the line gives (names,
+** descriptions, owner, group, dates, new ids, status, project, unit,
+** master-form columns) that only an object of a kind the line has none of
+** would take: an item (bItem false) or a revision (bRev false). A mode
+** whose line uses, say, an item without its revision refuses them instead
+** of dropping them. Their positions (at most iMax, in no order) into
+** paiPositions, and their count; nothing is read from the store. */
+int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositions, int iMax);
 /* Whether the item and revision a caller holds already hold every cell
 ** of the line's item and revision columns (nothing to update). */
 bool QOR_UPL_ITEMS_record_holds_line(const QOR_UPL_item_data_t *pidItem);

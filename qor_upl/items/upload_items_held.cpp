@@ -347,6 +347,31 @@ bool QOR_UPL_ITEMS_line_gives_values(void) {
   return false;
 }
 
+int QOR_UPL_ITEMS_columns_of_missing_kind(bool bItem, bool bRev, int *paiPositions, int iMax) {
+  const int iPresent = (bItem ? HELD_BY_ITEM : 0) | (bRev ? HELD_BY_REV : 0);
+  std::vector<int> viColumns;
+  auto add_when_missing = [&](int iPosition, int iWriters) {
+    if (cell_of(iPosition) != nullptr && plain_column_of_item(iPosition) &&
+        (iWriters & iPresent) == 0)
+      viColumns.push_back(iPosition);
+  };
+  for (const items_held_column_t &column : detail_columns())
+    add_when_missing(column.iPosition, column.iWriters);
+  add_when_missing(fld_pos.Status, status_writers());
+  if (geMode != QOR_UPL_MODE_PROJECTS) add_when_missing(project_pos.ProjID, project_writers());
+  add_when_missing(item_pos.Uom, HELD_BY_ITEM);
+  /* master-form columns are their one object's, whatever the mode */
+  for (int i = 0; i < giItemMasterAttCount; i++)
+    if (!bItem && cell_of(gaItemMasterAtt[i].pos) != nullptr)
+      viColumns.push_back(gaItemMasterAtt[i].pos);
+  for (int i = 0; i < giRevMasterAttCount; i++)
+    if (!bRev && cell_of(gaRevMasterAtt[i].pos) != nullptr)
+      viColumns.push_back(gaRevMasterAtt[i].pos);
+  int iCount = std::min((int)viColumns.size(), iMax);
+  std::copy(viColumns.begin(), viColumns.begin() + iCount, paiPositions);
+  return iCount;
+}
+
 int QOR_UPL_ITEMS_refuse_values_of_record(const QOR_UPL_item_data_t *pidItem,
                                           const QOR_UPL_create_options_t *pcoOptions) {
   QOR_TRACE_ENTER("QOR_UPL_ITEMS_refuse_values_of_record");

@@ -777,10 +777,13 @@ TEST_F(RelationsUpload, AColonColumnOfAnotherModesObjectsStopsTheRunAtTheHeader)
 /* A colon column whose code (a type, a class, a class in brackets, the
 ** relation's type) fits none of the objects a line uses, parent, child or
 ** the relation it pastes (a folder parent has none), would be ignored: the
-** line is refused naming it, and nothing is pasted. An empty cell asks for
-** nothing, and a column of an object the line has is held to it. */
+** line is refused naming it, and nothing is pasted. So is a revision's
+** column (its description, name, status, master form) on a line that uses
+** items and no revision. An empty cell asks for nothing, and a column of
+** an object the line has is held to it. No look-up of a code that is a
+** relation's type and no class prints a failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
-  make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6"});
+  make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
   read_store();
   tag_t box = NULLTAG;
   ASSERT_EQ(FL_create("Box", "x", &box), 0);
@@ -797,6 +800,12 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       {"!~ParentType~ParentName~ChildID~ZANO_specification:object_desc", "Folder~Box~C-5~d",
        "ZANO_specification:object_desc"},
       {"!~ParentType~ParentName~ChildID~Folder:object_desc", "Folder~Box~C-6~x", ""},
+      {"!~ItemID~ChildID~RevDesc", "P-1~C-7~zz", "RevDesc"},
+      {"!~ItemID~ChildID~RevName~RM:user_data_1~Status", "P-1~C-7~zz~u~Released",
+       "RevName, RM:user_data_1, Status"},
+      {"!~ItemID~ChildID~RevDesc~RM:user_data_1", "P-1~C-8~~", ""},
+      {"!~ItemID~ChildID~ChildRev~RevName", "P-1~C-9~A~Part", ""},
+      {"!~ItemID~ChildID~ZANO_specification:object_desc", "P-1~C-7~", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -812,9 +821,10 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
         << read("rel.log");
     EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused ? 1u : 0u) << out;
     EXPECT_EQ(summary_line("Relations", "PASTED").empty(), refused) << out;
+    EXPECT_EQ(err, "");
   }
   read_store();
-  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4");
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4,C-8,C-9/A,C-7");
   EXPECT_EQ(contents(box), "C-6");
   EXPECT_EQ(text_value(box, "object_desc"), "x");
 }
