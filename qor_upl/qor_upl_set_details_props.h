@@ -57,8 +57,10 @@ bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszPr
                                  const char *pszObjTypeCode, int iColumn);
 
 /* Writes every colon column that belongs to the object: by the caller's
-** code, by the object's type name, by its class name, or by "(Class)" for
-** the class and those below it. With iLockAndSave the object is locked
+** code, by the object's type name, by its class name, by "(Class)" for
+** the class and those below it, or by the class of the code's kind alone
+** ("Item:" for an item under "I", "ItemRevision:", "Dataset:", "Form:")
+** when the object's class is below it. With iLockAndSave the object is locked
 ** first (refused without write access) and saved and unlocked after. The
 ** number of failures (each failed column, save or unlock once), or the
 ** status of a failed lock; 0 when the header has no colon column. */

@@ -5,9 +5,10 @@
 **
 ** A column belongs to the object by the caller's code ("I:", "R:", "DSET:"
 ** ...), by the object's type name, by its class name, or, written as
-** "(Class):", by the class and every class below it. A caller that takes
-** objects of a class and of the classes below it as one kind names that
-** class too, so that its name alone also names an object below it. Each column is tried
+** "(Class):", by the class and every class below it. The class of the
+** caller's kind ("Item" for "I:", "Dataset" for "DSET:", the one a
+** manufacturing caller names) also names, alone, an object of a class below
+** it, as an object of that class is one of the kind. Each column is tried
 ** once; a failure is counted once, whichever step it came from.
 */
 #include <cstring>
@@ -83,9 +84,23 @@ static int save_and_unlock(const QOR_UPL_object_data_t *podData, tag_t tSite) {
   return iFailures;
 }
 
+/* The class an object of the caller's code is of, or is below: an item is
+** an "Item", a dataset a "Dataset" and so on, whatever class below it the
+** store keeps it in; null for the other codes. */
+static const char *kind_class_of_code(const char *pszObjTypeCode) {
+  static const struct {
+    const char *pszCode, *pszClass;
+  } saCodeKinds[] = {{"I", "Item"}, {"R", "ItemRevision"}, {"DSET", "Dataset"}, {"FORM", "Form"}};
+  if (pszObjTypeCode == nullptr) return nullptr;
+  for (const auto &kind : saCodeKinds)
+    if (std::strcmp(kind.pszCode, pszObjTypeCode) == 0) return kind.pszClass;
+  return nullptr;
+}
+
 /* The code to hand the setter when the colon column belongs to the object;
-** null when it does not. pszKindClass (null: none) is the class of the
-** caller's kind, which the object's class is or is below. */
+** null when it does not. pszKindClass is the class of the caller's kind,
+** which the object's class is or is below; null: the class of the code's
+** kind, if it has one. */
 static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const char *pszObjTypeCode,
                                  const char *pszKindClass, const QOR_UPL_object_data_t *podData) {
   const char *pszCode = pcfField->obj_type_code;
@@ -115,6 +130,7 @@ static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const ch
     QOR_TRACE("Set prop by Class\n");
     return podData->szClassName;
   }
+  if (pszKindClass == nullptr) pszKindClass = kind_class_of_code(pszObjTypeCode);
   if (pszKindClass != nullptr && std::strcmp(pszCode, pszKindClass) == 0 &&
       QOR_UPL_is_descended_from_class(podData->szClassName, pszKindClass)) {
     QOR_TRACE("Set prop by the class of the kind\n");

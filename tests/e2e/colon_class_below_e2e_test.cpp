@@ -1,0 +1,157 @@
+/* Colon columns named by a class ("Item:", "ItemRevision:", "Dataset:")
+** on the objects of a class below it, which a store's schema may add: such
+** an object is one of that class, so the column's value is written to it
+** when the line makes or updates it, and a found object left as it is
+** refuses the value it does not hold, in every mode that makes the line's
+** item, revision or dataset. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "test_support.h"
+#include "upload_run.h"
+
+using namespace qor_test;
+
+namespace {
+
+class ColonClassBelow : public UploadRun {
+ protected:
+  void SetUp() override {
+    UploadRun::SetUp();
+    /* an item type, its revision type and a dataset type, each stored in a
+    ** class of its own below the class of its kind */
+    write("below.txt",
+          "class ZItem Item\n"
+          "class ZItemRevision ItemRevision\n"
+          "class ZDataset Dataset\n"
+          "object BusinessType | name=ZItemRevision | kind=revision | "
+          "storage_class=ZItemRevision | parent_type=@BusinessType:name=ItemRevision\n"
+          "object BusinessType | name=ZItem | kind=item | storage_class=ZItem | "
+          "parent_type=@BusinessType:name=Item | revision_type=ZItemRevision | "
+          "master_form_type=ItemMaster | rev_master_form_type=ItemRevisionMaster\n"
+          "object DatasetType | name=ZDoc | kind=dataset | storage_class=ZDataset | "
+          "parent_type=@DatasetType:name=TextDoc | default_tool=@DatasetTool:name=TextEditor | "
+          "tools=[@DatasetTool:name=TextEditor] | ref_names=[TextData,FormData] | "
+          "ref_templates=[*.txt,*] | ref_formats=[TEXT,OBJECT]\n");
+    load_schema(dir.file("below.txt"));
+  }
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* The object a check names: "ID" an item, "ID/" its latest revision,
+  ** "=NAME" the only dataset of that name. */
+  static tag_t object_at(const std::string &where) {
+    if (where[0] == '=') {
+      std::vector<tag_t> datasets = objects_named(where.c_str() + 1, "ZDoc");
+      return datasets.size() == 1 ? datasets[0] : NULLTAG;
+    }
+    tag_t item = item_of_id(where.substr(0, where.find('/')).c_str());
+    return where.back() == '/' && item != NULLTAG ? latest_rev_of(item) : item;
+  }
+};
+
+}  // namespace
+
+/* Each mode's line made by one run, updated by the next, and found by a
+** third with its UPDATE options off. The first two end with no error and
+** no repeat line, counted as made and updated, and the store holds each
+** column's value of the run; the third line's values are not taken, an
+** error of the line naming the columns, noted in its row and repeated. */
+TEST_F(ColonClassBelow, ObjectsOfAClassBelowTakeTheColumnsOfTheirClass) {
+  const struct {
+    const char *mode;
+    std::string arguments, options, header, lines[3], update_options;
+    std::vector<std::string> counts[2];
+    std::vector<std::string> ignored_notes, ignored_errors;
+    struct {
+      const char *where, *values[2];
+    } checks[3];
+  } cases[] = {
+      {"items",
+       "",
+       "",
+       "!~ItemID~RevID~ItemType~Item:object_desc~ItemRevision:object_desc\n",
+       {"Z-1~A~ZItem~x~rx\n", "Z-1~A~ZItem~y~ry\n", "Z-1~A~ZItem~z~rz\n"},
+       "UPDATE ITEMS = ON\nUPDATE REVS = ON\n",
+       {{"Items CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+        {"Items UPDATED - Successfully: [1], Failed: [0]",
+         "Revs UPDATED - Successfully: [1], Failed: [0]"}},
+       {"VALUES IGNORED (UPDATE ITEMS is OFF)", "VALUES IGNORED (UPDATE REVS is OFF)"},
+       {"The item [Z-1] is found and UPDATE ITEMS is off: the values of Item:object_desc are "
+        "ignored!",
+        "The revision [Z-1 / A] is found and UPDATE REVS is off: the values of "
+        "ItemRevision:object_desc are ignored!"},
+       {{"Z-1", {"x", "y"}}, {"Z-1/", {"rx", "ry"}}}},
+      {"datasets",
+       "-m=DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\nFILE REF NAME = TextData\n",
+       "!~ItemID~RevID~ItemType~Item:object_desc~ItemRevision:object_desc~DsetName~DsetType~"
+       "Dataset:object_desc\n",
+       {"Z-2~A~ZItem~x~rx~D1~ZDoc~dx\n", "Z-2~A~ZItem~y~ry~D1~ZDoc~dy\n",
+        "Z-2~A~ZItem~y~ry~D1~ZDoc~dz\n"},
+       "UPDATE ITEMS = ON\nUPDATE REVS = ON\nUPDATE DATASET = ON\n",
+       {{"Items CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+         "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+        {"Items UPDATED - Successfully: [1], Failed: [0]",
+         "Datasets UPDATED - Successfully: [1], Failed: [0]"}},
+       {"VALUES IGNORED (UPDATE DATASET is OFF)"},
+       {"The dataset [D1] is found and UPDATE DATASET is off: the values of Dataset:object_desc "
+        "are ignored!"},
+       {{"Z-2", {"x", "y"}}, {"Z-2/", {"rx", "ry"}}, {"=D1", {"dx", "dy"}}}},
+      {"forms",
+       "-m=CREATE_FORMS",
+       "CREATE ITEMS = ON\n",
+       "!~ItemID~RevID~ItemType~Item:object_desc~ItemRevision:object_desc~FormName~FormType\n",
+       {"Z-3~A~ZItem~x~rx~F1~Form\n", "Z-3~A~ZItem~y~ry~F1~Form\n", "Z-3~A~ZItem~z~rz~F1~Form\n"},
+       "UPDATE ITEMS = ON\nUPDATE REVS = ON\n",
+       {{"Items CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+         "Forms CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+        {"Items UPDATED - Successfully: [1], Failed: [0]",
+         "Revs UPDATED - Successfully: [1], Failed: [0]"}},
+       {"VALUES IGNORED (UPDATE ITEMS is OFF)", "VALUES IGNORED (UPDATE REVS is OFF)"},
+       {"The item [Z-3] is found and UPDATE ITEMS is off: the values of Item:object_desc are "
+        "ignored!",
+        "The revision [Z-3 / A] is found and UPDATE REVS is off: the values of "
+        "ItemRevision:object_desc are ignored!"},
+       {{"Z-3", {"x", "y"}}, {"Z-3/", {"rx", "ry"}}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string files[3] = {c.options + c.header + c.lines[0],
+                                  c.options + c.update_options + c.header + c.lines[1],
+                                  c.options + c.header + c.lines[2]};
+    for (int run_no = 0; run_no < 3; run_no++) {
+      SCOPED_TRACE(files[run_no]);
+      const std::string name = std::string(c.mode) + std::to_string(run_no);
+      write(name + ".txt", files[run_no]);
+      ASSERT_EQ(run("-i=" + name + ".txt " + c.arguments), 0) << out << err;
+      if (run_no < 2) {
+        for (const std::string &count : c.counts[run_no]) {
+          std::string label = count.substr(0, count.find(' '));
+          std::string action = count.substr(label.size() + 1, count.find(" - ") - label.size() - 1);
+          EXPECT_EQ(summary_row(out, label, action), count) << out;
+        }
+        EXPECT_EQ(read(name + ".rep"), "") << out;
+        EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+      } else {
+        for (const std::string &note : c.ignored_notes)
+          EXPECT_EQ(count_of(out, note), 1u) << note << "\n" << out;
+        for (const std::string &error : c.ignored_errors)
+          EXPECT_EQ(count_of(read(name + ".log"), error), 1u) << error << "\n" << read(name + ".log");
+        EXPECT_EQ(read(name + ".rep"), c.header + c.lines[run_no]) << out;
+        EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+      }
+      read_store();
+      for (const auto &check : c.checks) {
+        if (check.where == nullptr) break;
+        tag_t object = object_at(check.where);
+        ASSERT_NE(object, NULLTAG) << check.where;
+        EXPECT_EQ(text_value(object, "object_desc"), check.values[run_no == 0 ? 0 : 1])
+            << check.where;
+      }
+      ITK_exit_module(TRUE);
+    }
+  }
+}
