@@ -136,12 +136,7 @@ TEST_F(ColonClassBelow, ObjectsOfAClassBelowTakeTheColumnsOfTheirClass) {
         EXPECT_EQ(read(name + ".rep"), "") << out;
         EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
       } else {
-        for (const std::string &note : c.ignored_notes)
-          EXPECT_EQ(count_of(out, note), 1u) << note << "\n" << out;
-        for (const std::string &error : c.ignored_errors)
-          EXPECT_EQ(count_of(read(name + ".log"), error), 1u) << error << "\n" << read(name + ".log");
-        EXPECT_EQ(read(name + ".rep"), c.header + c.lines[run_no]) << out;
-        EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+        expect_values_refused(name, c.ignored_notes, c.ignored_errors, c.header + c.lines[run_no]);
       }
       read_store();
       for (const auto &check : c.checks) {

@@ -184,13 +184,10 @@ TEST_F(MfgClassBelow, ObjectsOfAClassBelowTakeTheirLinesValues) {
         EXPECT_EQ(read(name + ".rep"), "") << out;
         EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
       } else {
-        for (const std::string &note : c.ignored_notes)
-          EXPECT_EQ(count_of(out, note), 1u) << note << "\n" << out;
+        std::vector<std::string> errors;
         for (const std::string &columns : c.ignored_columns)
-          EXPECT_EQ(count_of(read(name + ".log"), "the values of " + columns + " are ignored!"), 1u)
-              << columns << "\n" << read(name + ".log");
-        EXPECT_EQ(read(name + ".rep"), files[run]) << out;
-        EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+          errors.push_back("the values of " + columns + " are ignored!");
+        expect_values_refused(name, c.ignored_notes, errors, files[run]);
       }
       read_store();
       for (const auto &check : c.checks) {

@@ -144,6 +144,19 @@ class UploadRun : public ::testing::Test {
               0)
         << path << output << error;
   }
+  /* The last run, of the data file NAME.txt, refused its values: each
+  ** note once in its rows, each text once in its log, its repeat file
+  ** holding the lines repeated, and no successful end. */
+  void expect_values_refused(const std::string &name, const std::vector<std::string> &notes,
+                             const std::vector<std::string> &log_texts,
+                             const std::string &repeated) {
+    for (const std::string &note : notes) EXPECT_EQ(count_of(out, note), 1u) << note << "\n" << out;
+    const std::string log = read(name + ".log");
+    for (const std::string &text : log_texts)
+      EXPECT_EQ(count_of(log, text), 1u) << text << "\n" << log;
+    EXPECT_EQ(read(name + ".rep"), repeated) << out;
+    EXPECT_FALSE(contains(out, "Finished Successfully.")) << out;
+  }
   /* Writes and reads files of the run's folder. */
   void write(const std::string &name, const std::string &text) { write_file(dir.file(name), text); }
   std::string read(const std::string &name) const { return read_file(dir.file(name)); }
