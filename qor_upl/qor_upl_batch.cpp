@@ -66,6 +66,7 @@ static struct {
   bool bHolding = false;
   bool bGroupGoesOn = false;         /* the last line's store transaction goes on into this one */
   bool bCommitBetweenGroups = false; /* commits only where a new group starts */
+  bool bLineMarked = false;          /* the current line has a mark of the store open */
   int iGroupFirstLine = 0;           /* the lines of the open line group */
   std::vector<batch_line_t> vLines;
   long lOpenedMs = 0;
@@ -410,6 +411,7 @@ int QOR_UPL_batch_begin_line(void) {
   blLine.iLastRowLine = QOR_UPL_last_row_line();
   blLine.sText = gszDataLineAsRead[0] != '\0' ? gszDataLineAsRead : gszLine;
   sBatch.iLineInProgress = giLineCount;
+  sBatch.bLineMarked = false;
   sBatch.sLineMessages.clear();
   sBatch.sLastMessage.clear();
   /* without a batch, the lines of a line group that goes on stay held */
@@ -490,7 +492,13 @@ void QOR_UPL_batch_end_line(bool bGroupOpen) {
 
 void QOR_UPL_batch_commit_between_groups(void) { sBatch.bCommitBetweenGroups = true; }
 
+void QOR_UPL_batch_line_marked(bool bMarked) { sBatch.bLineMarked = bMarked; }
+
 void QOR_UPL_batch_group_starts(void) {
+  /* ending the line's transaction would end the marks it holds open, to
+  ** which a failed step could then not go back: the group starts within
+  ** the batch */
+  if (sBatch.bLineMarked) return;
   if (!sBatch.bCommitBetweenGroups || !sBatch.bOpen || !batch_is_due()) return;
   int iStatus = VELMORA_end_line(); /* the line's work so far stays in the batch */
   if (iStatus != 0) {

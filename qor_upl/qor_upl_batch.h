@@ -68,6 +68,10 @@ void QOR_UPL_batch_commit_between_groups(void);
 ** and a new transaction opened for the rest of the line. A killed run then
 ** leaves whole groups, and its re-run completes them. */
 void QOR_UPL_batch_group_starts(void);
+/* Whether the current line holds a mark of the store open (set by the
+** line marks, cleared at each line's start): no group starts a new
+** transaction meanwhile, as that would end the mark. */
+void QOR_UPL_batch_line_marked(bool bMarked);
 /* Commits the batch now and writes out every held output: the end of the
 ** input and every stop of the run. A line still open in the store is
 ** ended first, keeping what it saved. A batch that cannot be committed

@@ -13,6 +13,7 @@
 #include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_batch.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
@@ -362,6 +363,7 @@ int QOR_UPL_mark_line_work(QOR_UPL_line_mark_t *pMark) {
   /* a line's outermost mark starts its notes of refused removals afresh */
   if (svOpenLineMarks.empty()) svRefusedRemovals.clear();
   svOpenLineMarks.push_back({pMark->iMark, svRefusedRemovals.size()});
+  QOR_UPL_batch_line_marked(true);
   return 0;
 }
 
@@ -374,6 +376,7 @@ int QOR_UPL_end_line_work(QOR_UPL_line_mark_t *pMark, int bTakeBack) {
   /* the mark ends with those placed after it */
   for (size_t i = 0; i < svOpenLineMarks.size(); i++)
     if (svOpenLineMarks[i].iMark == iMark) svOpenLineMarks.resize(i);
+  QOR_UPL_batch_line_marked(!svOpenLineMarks.empty());
   int iRolledBack = 0;
   if (!bTakeBack) {
     QOR_CALL(POM_forget_markpoint(iMark));

@@ -81,21 +81,17 @@ int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iK
   return 0;
 }
 
-/* Whether the mode's step works under an object of the kind (1 the item,
-** 2 its revision). */
-static bool mode_works_under(int iKind) {
-  return mode_has_object_step() && QOR_UPL_FILES_works_under(iKind);
-}
-
 /* The mark of a found item's own work, for a line that may change what it
 ** finds and whose mode placed no mark for the whole line: placed before
-** the item's update, and ended before the mode's step works under the item
-** or its revision, so that what that step makes and the line keeps (a
-** dataset) never goes back with the item; when the mark ended before the
-** step under the item, the revision's steps start after a mark of their
-** own. A mark goes back when a step since it failed: the found objects
-** whose update counted as done get a row UPDATE UNDONE, their updates
-** count as failed. */
+** the item's update, and ended after the revision's steps, before the
+** mode's step works under the revision, so that what that step makes and
+** the line keeps (a dataset) never goes back with the item. The mode's
+** step under the item itself runs within the mark: what it makes there
+** goes back with the item whose revision then fails, as the line fed back
+** makes it again. A mark goes back when a step since it failed: the found
+** objects whose update counted as done get a row UPDATE UNDONE, their
+** updates count as failed, and what the mode's step made under the item
+** a row OBJECT REMOVED. */
 typedef struct {
   bool bWanted;
   bool bPlaced;
@@ -126,6 +122,7 @@ static void end_found_item_mark(found_item_mark_t *pMark, QOR_UPL_item_data_t *p
     QOR_UPL_ITEMS_remove_made(pidItem, &made);
   }
   QOR_UPL_ITEMS_end_step_found_work(bFailed);
+  if (mode_has_object_step()) QOR_UPL_FILES_end_work_under_mark(bFailed);
 }
 
 /* One failed step of the line: counted, and an error of the line when the
@@ -307,17 +304,12 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "UPDATE ITEMS is OFF", QOR_UPL_STORE_LIST);
   }
   QOR_UPL_write_line();
-  if (mode_works_under(1)) end_found_item_mark(&mark, pidItem, iFailures);
+  const int iItemIndent = gpolOutputLine->iIndent;
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 1);
 
-  gpolOutputLine->iIndent++;
-  if (place_found_item_mark(&mark, iFailures) != 0) {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Revision", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, pidItem->ItemID, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_write_line(); /* the line's error: the revision is not looked up */
-    gpolOutputLine->iIndent--;
-    return iFailures + 1;
-  }
+  /* the revision's rows one level below the item's, whatever the mode's
+  ** step under the item left */
+  gpolOutputLine->iIndent = iItemIndent + 1;
   qor_upl_find_rev(pidItem, pco, pszMsg, piUpdateRev); /* a missing revision is its error */
   std::snprintf(gszMsg, sizeof gszMsg, "%s / %s", pidItem->ItemID, pidItem->RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
@@ -333,7 +325,7 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   QOR_UPL_write_line();
   end_found_item_mark(&mark, pidItem, iFailures);
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 2);
-  gpolOutputLine->iIndent--;
+  gpolOutputLine->iIndent = iItemIndent;
   return iFailures;
 }
 

@@ -44,6 +44,7 @@
 #include "velmora/emh.h"
 #include "velmora/grm.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
 #include "velmora/wsom.h"
 
 QOR_UPL_file_pos_t file_pos;
@@ -995,10 +996,19 @@ typedef struct made_parent_s {
   bool bDatasetKept;
 } made_parent_t;
 
+/* A dataset the hook made while the mark of the found item above it was
+** open: it goes back with the item when the item's steps fail. */
+typedef struct dataset_under_mark_s {
+  tag_t tDataset;
+  char szType[WSO_name_size_c + 1];
+  char szName[WSO_name_size_c + 1];
+} dataset_under_mark_t;
+
 /* The datasets mode's state of its current line, emptied first by the
 ** mode's line entry (QOR_UPL_FILES_forget_made_parents). */
 typedef struct datasets_line_state_s {
   std::vector<made_parent_t> vMadeParents; /* what the search for items made */
+  std::vector<dataset_under_mark_t> vMadeUnderMark;
 } datasets_line_state_t;
 
 static datasets_line_state_t sDatasetsLine;
@@ -1018,7 +1028,10 @@ static made_parent_t *note_made_parent(const QOR_UPL_item_data_t *pidItem) {
   return &sDatasetsLine.vMadeParents.back();
 }
 
-void QOR_UPL_FILES_forget_made_parents(void) { sDatasetsLine.vMadeParents.clear(); }
+void QOR_UPL_FILES_forget_made_parents(void) {
+  sDatasetsLine.vMadeParents.clear();
+  sDatasetsLine.vMadeUnderMark.clear();
+}
 
 void QOR_UPL_FILES_remove_made_parents(void) {
   if (giLineRepeated) {
@@ -1030,6 +1043,50 @@ void QOR_UPL_FILES_remove_made_parents(void) {
 
 bool QOR_UPL_FILES_works_under(int iKind) { return iKind == rel_pos.otParentType; }
 
+/* The work a request counted as done on a dataset: what moves when a found
+** dataset is changed (its details, a version, a file or reference, its
+** relation). */
+static int counted_dataset_work(void) {
+  return giDatasetsUpdated + giDatasetsRevised + giFilesImported + giRefsCreated +
+         giRelationsPasted + giFormsCreated + giFormsUpdated;
+}
+
+/* While the mark of the found object the request worked under is open,
+** the request's dataset goes back with that object when the object's steps
+** fail: noted as a change of the object's work (a found dataset whose
+** change counted as done gets the row UPDATE UNDONE then), and a new one
+** kept for its row. */
+static void note_work_under_mark(const QOR_UPL_FILES_dataset_data_t *pRequest, bool bCounted) {
+  if (pRequest->tDataset == NULLTAG || !QOR_UPL_ITEMS_found_work_held()) return;
+  QOR_UPL_ITEMS_note_found_change(pRequest->tDataset, !pRequest->DatasetCreated && bCounted);
+  if (!pRequest->DatasetCreated) return;
+  dataset_under_mark_t made;
+  made.tDataset = pRequest->tDataset;
+  if (QOR_CALL(WSOM_ask_object_type(made.tDataset, made.szType)) != 0) made.szType[0] = '\0';
+  if (QOR_CALL(WSOM_ask_name(made.tDataset, made.szName)) != 0) made.szName[0] = '\0';
+  sDatasetsLine.vMadeUnderMark.push_back(made);
+}
+
+void QOR_UPL_FILES_end_work_under_mark(bool bWentBack) {
+  std::vector<dataset_under_mark_t> made;
+  made.swap(sDatasetsLine.vMadeUnderMark);
+  if (!bWentBack) return;
+  for (const dataset_under_mark_t &dataset : made) {
+    logical lValid = TRUE;
+    if (QOR_CALL(POM_is_tag_valid(dataset.tDataset, &lValid)) != 0 || lValid) continue;
+    /* later lines of the name find none */
+    if (sReuse.tLastDataset == dataset.tDataset) {
+      sReuse.tLastDataset = NULLTAG;
+      sReuse.iLastFindFailed = 1;
+    }
+    QOR_UPL_clear_line();
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, dataset.szType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, dataset.szName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+  }
+}
+
 int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   made_parent_t *pMade = note_made_parent(pidItem);
   if (!QOR_UPL_FILES_works_under(iKind)) return 0;
@@ -1040,7 +1097,9 @@ int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;
   if (request.tParent != NULLTAG) gpolOutputLine->iIndent++;
   giIndentResetOnNewLine = 0;
+  const int iCountedBefore = counted_dataset_work();
   int iStatus = QOR_UPL_FILES_get_dataset(&request);
+  note_work_under_mark(&request, counted_dataset_work() != iCountedBefore);
   if (pMade != nullptr && request.DatasetCreated && request.tDataset != NULLTAG)
     pMade->bDatasetKept = true;
   return iStatus;

@@ -286,6 +286,10 @@ void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone);
 void QOR_UPL_ITEMS_note_found_process_change(void);
 void QOR_UPL_ITEMS_end_found_work(int bFailed);
 void QOR_UPL_ITEMS_hold_found_work(int bHeld);
+/* Whether a line's mark of its work on what it finds, or the item step
+** caller's hold of its own, is in force already: the item step then
+** places none, and what a mode's step does meanwhile goes back with it. */
+bool QOR_UPL_ITEMS_found_work_held(void);
 
 /* ---- item lookup and same-item tests ---- */
 

@@ -24,11 +24,6 @@
 ** field left empty), never cut. */
 int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszWhat);
 
-/* Whether a line's mark of its work on what it finds, or the item step
-** caller's hold of its own, is in force already (upload_items_update.cpp):
-** the item step then places none. */
-bool QOR_UPL_ITEMS_found_work_held(void);
-
 /* Whether the line may change the item or revision it finds (an update
 ** of either, or a revision sequence it names) or the workflow process it
 ** finds (upload_items_line.cpp). */

@@ -181,9 +181,13 @@ TEST_F(ItemStepFoundUpdates, AFailedRenameLineTakesBackEveryNameItChanged) {
 ** together when one of them fails, before the dataset step under the
 ** revision: a found item whose steps all went through keeps its update and
 ** its dataset, one whose revision failed is as it was, with a row UPDATE
-** UNDONE for the item and its update counted as failed. The items mode
-** goes back to its mark for the whole line. Fed back without the fault,
-** the line updates both and each revision holds one dataset. */
+** UNDONE for the item and its update counted as failed. With the datasets
+** under the items (RELATION PARENT TYPE = ITEM) the dataset made under an
+** item whose revision then fails goes back with the item, in a row OBJECT
+** REMOVED. The items mode goes back to its mark for the whole line. Each
+** revision row stands one level below its item's row; the datasets and
+** relations counted as made are those the store holds. Fed back without
+** the fault, the line updates both and each parent holds one dataset. */
 TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFailed) {
   const std::string datasets = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   struct Case {
@@ -191,8 +195,9 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
     std::vector<std::string> undone; /* the rows UPDATE UNDONE, in order */
     std::string items_updated, revs_updated;
     std::vector<std::string> desc_after; /* P-1's and P-2's item description */
-    size_t p1_datasets;                  /* D1 under P-1/A after the failed line */
+    size_t p1_datasets;                  /* D1 under P-1's parent after the failed line */
     std::string mended = "";             /* the line fed back, when it is mended */
+    bool under_item = false;             /* the datasets stand under the items */
   } cases[] = {
       {"datasets, the second revision's save refused", "DATASETS", datasets,
        "!~ItemID~RevID~Name~Desc~RevDesc~DsetName\n", "~~Gear~newdesc~newrd~D1\n", "AOM_save#5",
@@ -210,6 +215,17 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
        {"", ""},
        0,
        "~~Gear~newdesc~Approved~01-Jan-2026 10:00~D1\n"},
+      /* the saves: P-1, its dataset, the dataset's relation, P-1/A */
+      {"datasets under the items, the first revision's save refused", "DATASETS",
+       datasets + "RELATION PARENT TYPE = ITEM\n", "!~ItemID~RevID~Name~Desc~RevDesc~DsetName\n",
+       "~~Gear~newdesc~newrd~D1\n", "AOM_save#4",
+       {"Item P-1 UPDATE UNDONE -"},
+       "Items UPDATED - Successfully: [1], Failed: [1]",
+       "Revs UPDATED - Successfully: [1], Failed: [1]",
+       {"", "newdesc"},
+       0,
+       "",
+       true},
       {"items, the second revision's save refused", "ITEMS", "",
        "!~ItemID~RevID~Name~Desc~RevDesc\n", "~~Gear~newdesc~newrd\n", "AOM_save#2",
        {"Item P-1 UPDATE UNDONE -", "Item P-2 UPDATE UNDONE -",
@@ -233,10 +249,16 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
     std::string environment =
         c.fail_call.empty() ? "" : "VELMORA_FAIL_CALL='" + c.fail_call + "'";
     ASSERT_EQ(run(arguments, environment), 0) << c.what << out << err;
-    std::vector<std::string> undone;
+    std::vector<std::string> undone, rev_rows;
     for (const std::string &row : qor_test::result_rows(out))
       if (contains(row, "UPDATE UNDONE")) undone.push_back(row);
     EXPECT_EQ(undone, c.undone) << c.what << out;
+    /* each revision's row one level below its item's */
+    for (const std::string &row : qor_test::result_rows(out, true))
+      if (contains(row, "ItemRevision P-") && !contains(row, "UNDONE")) rev_rows.push_back(row);
+    ASSERT_FALSE(rev_rows.empty()) << c.what << out;
+    for (const std::string &row : rev_rows)
+      EXPECT_TRUE(row.rfind("..ItemRevision P-", 0) == 0) << c.what << ": " << row << out;
     EXPECT_EQ(summary_row(out, "Items", "UPDATED"), c.items_updated) << c.what << out;
     EXPECT_EQ(summary_row(out, "Revs", "UPDATED"), c.revs_updated) << c.what << out;
     EXPECT_EQ(read("data.rep"), c.header + c.line) << c.what << out;
@@ -250,12 +272,22 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
                 c.desc_after[i].empty() ? "" : "newrd")
           << c.what << " " << ids[i];
     }
+    /* the datasets under an item's parent object of the case's kind */
+    auto datasets_of = [&](const char *id) {
+      tag_t parent = c.under_item ? item(id) : qor_test::latest_rev_of(item(id));
+      return qor_test::related_objects(parent, "ZANO_specification").size();
+    };
     if (c.mode == "DATASETS") {
-      EXPECT_EQ(qor_test::related_to_latest_rev("P-1", "ZANO_specification").size(),
-                c.p1_datasets)
-          << c.what;
-      EXPECT_TRUE(qor_test::related_to_latest_rev("P-2", "ZANO_specification").empty())
-          << c.what;
+      EXPECT_EQ(datasets_of("P-1"), c.p1_datasets) << c.what;
+      EXPECT_EQ(datasets_of("P-2"), 0u) << c.what;
+      /* counted as made: what the store holds */
+      const std::string held = "[" + std::to_string(c.p1_datasets) + "]";
+      EXPECT_TRUE(contains(summary_row(out, "Datasets", "CREATED"), "Successfully: " + held))
+          << c.what << out;
+      EXPECT_EQ(qor_test::objects_named("D1", "TextDoc").size(), c.p1_datasets) << c.what;
+      const std::string pasted = summary_row(out, "Relations", "PASTED"); /* none: no row */
+      EXPECT_TRUE(pasted.empty() ? c.p1_datasets == 0 : contains(pasted, "Successfully: " + held))
+          << c.what << out;
     }
     ITK_exit_module(TRUE);
 
@@ -266,8 +298,7 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
     for (const char *id : ids) {
       EXPECT_EQ(qor_test::text_value(item(id), "object_desc"), "newdesc") << c.what << " " << id;
       if (c.mode != "DATASETS") continue;
-      EXPECT_EQ(qor_test::related_to_latest_rev(id, "ZANO_specification").size(), 1u)
-          << c.what << " " << id;
+      EXPECT_EQ(datasets_of(id), 1u) << c.what << " " << id;
     }
     ITK_exit_module(TRUE);
   }
