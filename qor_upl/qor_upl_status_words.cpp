@@ -80,6 +80,7 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"REV NOT FOUND", MISSED},
     {"NO REV FOUND", MISSED},
     {"LATEST REV NOT FOUND", MISSED},
+    {"REV SEARCH FAILED", NOT_DONE}, /* the revision search itself failed */
     {"REV CREATE Failed", NOT_DONE},
     {"REV UPDATE FAILED", NOT_DONE},
     {"REV UPDATE Failed", NOT_DONE},

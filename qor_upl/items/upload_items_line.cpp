@@ -35,6 +35,7 @@
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_update.h"
+#include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
@@ -86,6 +87,7 @@ struct row_aside_t {
     drop();
     QOR_UPL_write_line_store(&ppszColumns, 1);
   }
+  bool held() const { return ppszColumns != nullptr; }
   void bring_back() {
     if (ppszColumns == nullptr) return;
     QOR_UPL_write_line_store(&ppszColumns, 0);
@@ -515,8 +517,16 @@ static int process_item_and_rev_steps(item_line_t *pil) {
 
   if (pidItem->RevTag != NULLTAG) {
     gpolOutputLine->iIndent = 1;
+    /* with rows switched off the item's row is not written: the revision's
+    ** row, which the caller writes, says what of the item failed */
+    char szItemFailed[QOR_UPL_MESSAGE_SIZE / 2] = "";
+    if (giOutputDisabled && pil->rowRev.held())
+      QOR_UPL_row_not_done_word(qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_STATUS]), "",
+                                szItemFailed, sizeof szItemFailed);
     pil->rowRev.bring_back();
     label_revision_row(pidItem);
+    if (szItemFailed[0] != '\0')
+      QOR_UPL_store_column(QOR_UPL_COL_STATUS, szItemFailed, QOR_UPL_STORE_LIST);
   }
   iResult = qor_upl_revise_item(pidItem, pco);
   if (iResult > 0) {

@@ -4,7 +4,8 @@
 ** that the line names is created when the create options allow it, on the
 ** item locked for the purpose; one that can be neither found nor created is
 ** an error of the line, except for the find-only entries, whose callers
-** report it. A lookup that only asks which revision the line would take
+** report it. A search that fails says so in the row ("REV SEARCH FAILED"),
+** never "not found". A lookup that only asks which revision the line would take
 ** (QOR_UPL_ITEMS_find_rev_only) writes nothing.
 */
 #include <cstdio>
@@ -112,6 +113,7 @@ static int find_rev_by_rule(QOR_UPL_item_data_t *pidItem) {
   int iStatus = QOR_CALL(CFM_item_ask_configured(gtItemRevRule, pidItem->ItemTag, &pidItem->RevTag, &pszHowCfgd));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "CFM_item_ask_configured failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV SEARCH FAILED", QOR_UPL_STORE_REPLACE);
     MEM_free(pszHowCfgd);
     return iStatus;
   }
@@ -178,6 +180,7 @@ static int find_rev_by_id(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t
       QOR_CALL(QOR_PSRCH_find_revision(pidItem->ItemTag, pidItem->RevID, &pidItem->RevTag));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "QOR_PSRCH_find_revision failed!", __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "REV SEARCH FAILED", QOR_UPL_STORE_REPLACE);
     return iStatus;
   }
   if (pidItem->RevTag != NULLTAG) {

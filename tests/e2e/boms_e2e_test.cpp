@@ -1572,3 +1572,77 @@ TEST_F(BomUpload, AFailedChildLineKeepsNoUpdateOfItsChild) {
     EXPECT_EQ(structure_of(c.parent), c.structure_fixed) << out;
   }
 }
+
+/* A step of a line refused by the store: the row of the object whose
+** step failed says so with the step's own word, and names its object.
+** The item's update of a found child or parent (the row is the
+** revision's: the item's word goes with it), the revision search of a
+** child and of an items line. The line is
+** repeated with its error, the store keeps nothing of it, and fed back
+** without the fault it goes through. */
+TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
+  make("X-1~A\nX-2~A\nX-3~A\nP-1~A\nP-3~A\nP-4~A\n", "");
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string names = "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName\n";
+  const std::string plain = "!~ItemID~RevID~ChildID~ChildRev\n";
+  struct Case {
+    const char *name, *arguments;
+    std::string options, header, line;
+    const char *fail_call;
+    const char *row;    /* the row that says what failed, up to its notes */
+    const char *named;  /* the item whose names the line leaves; "" none */
+    const char *parent; /* the structure the line leaves as it was; "" none */
+  } cases[] = {
+      {"child's item update", kBomAddArgs, updates, names, "X-1~A~P-1~A~NewName~NewRev",
+       "ITEM_save_item#1",
+       "ItemRevision P-1 / A REV FOUND, ITEM UPDATE Failed, REV UPDATED, ADD OCCURRENCE -", "P-1",
+       "X-1"},
+      {"parent's item update", kBomAddArgs, updates, names, "X-2~A~~~NewName~NewRev",
+       "ITEM_save_item#1", "ItemRevision X-2 / A REV FOUND, ITEM UPDATE Failed, REV UPDATED -",
+       "X-2", "X-2"},
+      {"child's revision search", kBomAddArgs, "", plain, "X-3~A~P-3~A", "POM_execute_enquiry#2",
+       "(...Revision) P-3 / A REV SEARCH FAILED -", "", "X-3"},
+      {"items line's revision search", "", updates, "!~ItemID~RevID~ItemName\n", "P-4~A~NewName",
+       "POM_execute_enquiry#2", "(...Revision) P-4 / A REV SEARCH FAILED -", "P-4", ""},
+  };
+  /* the names of the item and its latest revision, as "item/revision" */
+  auto names_of = [this](const char *item_id) {
+    read_store();
+    tag_t item = item_of_id(item_id);
+    std::string both =
+        text_value(item, "object_name") + "/" + text_value(latest_rev_of(item), "object_name");
+    ITK_exit_module(TRUE);
+    return both;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string names_before = *c.named ? names_of(c.named) : "";
+    const Structure structure_before = *c.parent ? structure_of(c.parent) : Structure{};
+    const std::string data = c.options + c.header + c.line + "\n";
+    write("step.txt", data);
+    ASSERT_EQ(run(std::string("-i=step.txt ") + c.arguments,
+                  std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'"),
+              0)
+        << out << err;
+    EXPECT_EQ(read("step.rep"), c.header + c.line + "\n") << out;
+    std::vector<std::string> faults = line_accounting_faults(
+        *c.arguments ? "BOM" : "ITEMS", data, out, read("step.log"), read("step.rep"), {c.line});
+    EXPECT_TRUE(faults.empty()) << joined(faults) << out;
+    std::vector<std::string> rows = result_rows(out);
+    const std::string row = c.row;
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [&row](const std::string &r) { return r.rfind(row, 0) == 0; }),
+              1)
+        << row << "\n" << out;
+    if (*c.named) {
+      EXPECT_EQ(names_of(c.named), names_before) << out;
+    }
+    if (*c.parent) {
+      EXPECT_EQ(structure_of(c.parent), structure_before) << out;
+    }
+
+    write("again.txt", c.options + read("step.rep"));
+    ASSERT_EQ(run(std::string("-i=again.txt ") + c.arguments), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+  }
+}

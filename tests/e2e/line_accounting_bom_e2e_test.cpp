@@ -583,6 +583,10 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev~Qty\nS-1~A~S-2~A~5\n",
      {"S-1~A~S-2~A~5"},
      {"OCC MATCH Failed"}, "", "admin", "", "", "BOM_line_ask_child_lines"},
+    /* a child whose revision search the store refuses */
+    {"BOM_ADD", "-bf=parent_child", "", "", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n",
+     {"S-1~A~S-2~A"},
+     {"REV SEARCH FAILED"}, "", "admin", "", "", "POM_execute_enquiry#2"},
 };
 
 /* The family's "not done" words that no case shows yet. */
