@@ -129,6 +129,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"BVR UPDATED", DONE},
     {"BVR NOT FOUND", MISSED},
     {"BVR UPDATE Failed", NOT_DONE},
+    {"BVR PRECISE CHECK Failed", NOT_DONE}, /* whether it is precise cannot be read */
+    {"OPEN BOM WINDOW Failed", NOT_DONE},   /* the parent's shared window */
     {"CREATE BV Failed", NOT_DONE},
     {"CREATE BVR Failed", NOT_DONE},
     {"SAVE BVR Failed", NOT_DONE},

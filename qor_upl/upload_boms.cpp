@@ -698,6 +698,15 @@ static int open_shared_window(unsigned uClasses) {
 
 /* ---------- the line's work ---------- */
 
+/* The parent's row says which step of its own failed: the word, after the
+** parent's ids where the row names nothing yet (a later line of the
+** group, whose parent was looked up before). */
+static void parent_step_failed(const char *pszWord) {
+  if (qor_is_empty(gpszOutputColumns[QOR_UPL_COL_NAME]))
+    QOR_UPL_ITEMS_store_values_for_rev(&gBomState.idParent);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, pszWord, QOR_UPL_STORE_LIST);
+}
+
 /* Counts a child line refused whole before its parent is looked up as
 ** the occurrence work it asked for, and gives its row's status word: in
 ** the add and replace modes (and on a view revision made in this run) an
@@ -1435,10 +1444,13 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
     return -1;
   /* a child line whose structure cannot be opened is refused before its
   ** child is added: a failed line keeps nothing of it */
-  if (open_shared_window(uClasses) != 0 && bChild) {
-    QOR_UPL_write_line();
-    reject_child(bChild);
-    return -1;
+  if (open_shared_window(uClasses) != 0) {
+    parent_step_failed("OPEN BOM WINDOW Failed");
+    if (bChild) {
+      QOR_UPL_write_line();
+      reject_child(bChild);
+      return -1;
+    }
   }
   if (!bChild) return parent_only_line(uClasses, bSameParent);
   return child_line(bChange);

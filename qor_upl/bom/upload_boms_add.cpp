@@ -116,7 +116,7 @@ static void save_after_alternates(QOR_UPL_item_data_t *pidParent, int iAdded) {
     return;
   }
   QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
-  qor_upl_bom_alternates_not_saved(iAdded);
+  qor_upl_bom_alternates_not_saved(pidParent, iAdded);
   giParentBvrErrors++;
   /* the substitutes not stored are not left for a later save */
   QOR_CALL(AOM_refresh(pidParent->BvrTag, FALSE));

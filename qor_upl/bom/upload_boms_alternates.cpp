@@ -127,10 +127,13 @@ int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded) {
   return 0;
 }
 
-void qor_upl_bom_alternates_not_saved(int iAdded) {
+void qor_upl_bom_alternates_not_saved(const QOR_UPL_item_data_t *pidParent, int iAdded) {
   giAltsAdded -= iAdded;
   giAltsAddedFailed += iAdded;
   if (iAdded == 0) return;
+  /* the row names the structure that was not saved */
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", pidParent->ItemID, pidParent->RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "SAVE BVR Failed", QOR_UPL_STORE_REPLACE);
   QOR_UPL_write_line();
 }

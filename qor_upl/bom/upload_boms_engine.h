@@ -96,8 +96,9 @@ int qor_upl_bom_get_child(QOR_UPL_item_data_t *pidChild);
 ** which the parent's next save stores. */
 int add_alternates(QOR_UPL_item_data_t *idParent, tag_t tOcc, int *piAdded = nullptr);
 /* After that save failed: the iAdded substitutes were not stored, so they
-** count as failed, not added, and a row says so. */
-void qor_upl_bom_alternates_not_saved(int iAdded);
+** count as failed, not added, and a row naming the parent's structure
+** says so. */
+void qor_upl_bom_alternates_not_saved(const QOR_UPL_item_data_t *pidParent, int iAdded);
 /* Removes every substitute of the line in the shared window; the number of
 ** failures (a failed listing is one). */
 int remove_alternates(tag_t tBOMLine);

@@ -157,6 +157,16 @@ static tag_t line_of_occurrence(QOR_UPL_item_data_t *pidParent, tag_t tOcc) {
   return tFound;
 }
 
+/* The row names the line's child as the line gives it: its ChildID, and
+** " / " and its ChildRev where the line names a revision. */
+static void name_line_child(const QOR_UPL_item_data_t *pidChild) {
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_REPLACE);
+  if (pidChild->RevID[0] != '\0') {
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);
+  }
+}
+
 /* The Alternates cell replaces the matched occurrence's substitutes ("NULL"
 ** removes them all); the number of failed steps. */
 static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChild) {
@@ -164,6 +174,7 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
   tag_t tLine = line_of_occurrence(pidParent, pidChild->tOccTag);
   if (tLine == NULLTAG) {
     QOR_UPL_store_error("Could not find the BOM line of the occurrence to replace its alternates!");
+    name_line_child(pidChild);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "ALT REMOVE Failed", QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();
     return 1;
@@ -176,7 +187,7 @@ static int replace_alternates(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_
   int iStatus = QOR_CALL(AOM_save(pidParent->BvrTag));
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "AOM_save on BVR failed!", __FILE__, __LINE__);
-    qor_upl_bom_alternates_not_saved(iAdded);
+    qor_upl_bom_alternates_not_saved(pidParent, iAdded);
     giParentBvrErrors++;
     iFailed++;
   } else {
@@ -352,11 +363,7 @@ static void no_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidChi
   if (!bAdding) {
     /* an added child's lookup names it; a lookup of the child that found
     ** it stored gives way to the line's own name */
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_REPLACE);
-    if (pidChild->RevID[0] != '\0') {
-      QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
-      QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);
-    }
+    name_line_child(pidChild);
   }
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC NOT FOUND", QOR_UPL_STORE_REPLACE);
   if (line_asks_delete()) {
@@ -410,11 +417,7 @@ static int take_match(QOR_UPL_item_data_t *pidParent, QOR_UPL_item_data_t *pidCh
 ** occurrence the data line means may be there, so the line neither
 ** updates nor adds, and its row says the match failed. */
 static void match_failed(QOR_UPL_item_data_t *pidChild) {
-  QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildID], QOR_UPL_STORE_REPLACE);
-  if (pidChild->RevID[0] != '\0') {
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, " / ", QOR_UPL_STORE_APPEND);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, gaszFields[fld_pos.ChildRev], QOR_UPL_STORE_APPEND);
-  }
+  name_line_child(pidChild);
   QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OCC MATCH Failed", QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
 }

@@ -398,6 +398,7 @@ static void switch_precision(QOR_UPL_item_data_t *pidItem, const precise_switch_
     std::snprintf(gszMsg, sizeof gszMsg, "Could not refresh BVR for '%s / %s' to set %s",
                   pidItem->ItemID, pidItem->RevID, pSwitch->pszWord);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR UPDATE Failed", QOR_UPL_STORE_LIST);
     return;
   }
   iStatus = QOR_CALL(pSwitch->pfnSet(pidItem->BvrTag));
@@ -406,6 +407,7 @@ static void switch_precision(QOR_UPL_item_data_t *pidItem, const precise_switch_
     std::snprintf(gszMsg, sizeof gszMsg, "Could not toggle BVR for '%s / %s' to %s",
                   pidItem->ItemID, pidItem->RevID, pSwitch->pszWord);
     QOR_UPL_store_itk_errors(iStatus, gszMsg, __FILE__, __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR UPDATE Failed", QOR_UPL_STORE_LIST);
     release(pidItem->BvrTag);
     return;
   }
@@ -429,6 +431,7 @@ int qor_upl_bom_check_if_bvr_is_precise(QOR_UPL_item_data_t *pidItem) {
     ** its new occurrences could name the wrong kind of child */
     QOR_UPL_store_itk_errors(iStatus, "Could not read whether the BVR is precise!", __FILE__,
                              __LINE__);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "BVR PRECISE CHECK Failed", QOR_UPL_STORE_LIST);
     QOR_TRACE_LEAVE();
     return iStatus;
   }

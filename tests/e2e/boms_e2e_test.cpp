@@ -1577,11 +1577,15 @@ TEST_F(BomUpload, AFailedChildLineKeepsNoUpdateOfItsChild) {
 ** step failed says so with the step's own word, and names its object.
 ** The item's update of a found child or parent (the row is the
 ** revision's: the item's word goes with it), the revision search of a
-** child and of an items line. The line is
+** child and of an items line, the parent's shared window, the parent's
+** precision read, the save after an occurrence's alternates, the line of
+** a matched occurrence whose substitutes it replaces. The line is
 ** repeated with its error, the store keeps nothing of it, and fed back
 ** without the fault it goes through. */
 TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
-  make("X-1~A\nX-2~A\nX-3~A\nP-1~A\nP-3~A\nP-4~A\n", "");
+  make("X-1~A\nX-2~A\nX-3~A\nX-5~A\nX-6~A\nX-7~A\nX-8~A\nP-1~A\nP-3~A\nP-4~A\nP-5~A\nP-6~A\n"
+       "P-7~A\nP-8~A\nC-5~A\nC-6~A\nC-7~A\nC-8~A\n",
+       "X-5~A~C-5~A~10\nX-6~A~C-6~A~10\nX-7~A~C-7~A~10\nX-8~A~C-8~A~10\n");
   const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
   const std::string names = "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName\n";
   const std::string plain = "!~ItemID~RevID~ChildID~ChildRev\n";
@@ -1604,6 +1608,17 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
        "(...Revision) P-3 / A REV SEARCH FAILED -", "", "X-3"},
       {"items line's revision search", "", updates, "!~ItemID~RevID~ItemName\n", "P-4~A~NewName",
        "POM_execute_enquiry#2", "(...Revision) P-4 / A REV SEARCH FAILED -", "P-4", ""},
+      {"parent's window", kBomAddArgs, "", plain, "X-5~A~P-5~A", "BOM_create_window#1",
+       "ItemRevision X-5 / A REV FOUND, OPEN BOM WINDOW Failed -", "", "X-5"},
+      {"parent's precision", kBomAddArgs, "", plain, "X-6~A~P-6~A", "PS_ask_is_bvr_precise#1",
+       "ItemRevision X-6 / A REV FOUND, BVR PRECISE CHECK Failed -", "", "X-6"},
+      {"save after the alternates", kBomAddArgs, "",
+       "!~ItemID~RevID~ChildID~ChildRev~OccQty~Alternates\n", "X-7~A~P-7~A~2~P-8", "AOM_save#3",
+       "X-7 / A SAVE BVR Failed -", "", "X-7"},
+      {"matched line's substitutes", kBomArgs,
+       "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~Alternates\n", "X-8~A~C-8~A~3~P-8",
+       "BOM_line_ask_child_lines#2", "C-8 / A ALT REMOVE Failed -", "", "X-8"},
   };
   /* the names of the item and its latest revision, as "item/revision" */
   auto names_of = [this](const char *item_id) {

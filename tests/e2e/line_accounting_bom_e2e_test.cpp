@@ -587,6 +587,20 @@ const std::vector<AccountingCase> gBomAccountingCases = {
     {"BOM_ADD", "-bf=parent_child", "", "", "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-2~A\n",
      {"S-1~A~S-2~A"},
      {"REV SEARCH FAILED"}, "", "admin", "", "", "POM_execute_enquiry#2"},
+    /* a parent whose structure cannot be opened, or read for its precision */
+    {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"OPEN BOM WINDOW Failed", "BAD PARENT"}, "", "admin", "", "", "BOM_create_window#1"},
+    {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
+     "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"BVR PRECISE CHECK Failed", "BAD PARENT"}, "", "admin", "", "", "PS_ask_is_bvr_precise#1"},
+    /* a structure of admin's that alice may not switch precise, nor open */
+    {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
+     "SET BOMS PRECISE = ON\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"BVR UPDATE Failed", "OPEN BOM WINDOW Failed", "BAD PARENT"}, "", "alice"},
 };
 
 /* The family's "not done" words that no case shows yet. */
