@@ -155,6 +155,17 @@ class BomUpload : public UploadRun {
     ASSERT_EQ(read("seed.rep"), "") << out;
   }
 
+  /* The names of the item and its latest revision after a run, as
+  ** "item/revision". */
+  std::string names_of(const char *item_id) {
+    read_store();
+    tag_t item = item_of_id(item_id);
+    std::string names =
+        text_value(item, "object_name") + "/" + text_value(latest_rev_of(item), "object_name");
+    ITK_exit_module(TRUE);
+    return names;
+  }
+
   /* The structure of the item as the store holds it after a run. */
   Structure structure_of(const char *item_id) {
     read_store();
@@ -1521,15 +1532,6 @@ TEST_F(BomUpload, AFailedChildLineKeepsNoUpdateOfItsChild) {
        {"Item P-4 UPDATE UNDONE -", "ItemRevision P-4 / A UPDATE UNDONE -"}, {"C-2:20"},
        {"C-2:20", "P-4:10"}, 2},
   };
-  /* the names of the child's item and latest revision, as "item/revision" */
-  auto names_of = [this](const char *item_id) {
-    read_store();
-    tag_t item = item_of_id(item_id);
-    std::string names =
-        text_value(item, "object_name") + "/" + text_value(latest_rev_of(item), "object_name");
-    ITK_exit_module(TRUE);
-    return names;
-  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const std::string names_before = names_of(c.child);
@@ -1619,15 +1621,6 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
        "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n",
        "!~ItemID~RevID~ChildID~ChildRev~Qty~Alternates\n", "X-8~A~C-8~A~3~P-8",
        "BOM_line_ask_child_lines#2", "C-8 / A ALT REMOVE Failed -", "", "X-8"},
-  };
-  /* the names of the item and its latest revision, as "item/revision" */
-  auto names_of = [this](const char *item_id) {
-    read_store();
-    tag_t item = item_of_id(item_id);
-    std::string both =
-        text_value(item, "object_name") + "/" + text_value(latest_rev_of(item), "object_name");
-    ITK_exit_module(TRUE);
-    return both;
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
