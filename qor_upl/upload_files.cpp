@@ -356,11 +356,28 @@ int create_files(void) {
   request.iMarkWork = 1;
   QOR_UPL_items_made_t made = {};
   bool bParentMissing = false;
+  bool bFoundWork = false;
   if (item_pos.ID != 0 && (gaszFields[item_pos.ID][0] != '\0' || giAutoGenerateItemId)) {
+    /* a line that may change the parent it finds (or the workflow process
+    ** the parent step names) does so after a mark that lasts to the line's
+    ** end, so that a failed dataset step takes that work back too; a line
+    ** that starts another dataset's group starts it first, as the batch
+    ** commits only outside a mark (a mark that cannot be placed is the
+    ** line's error: no parent is looked up then) */
+    if (QOR_UPL_ITEMS_line_may_change_found(&coOptions)) {
+      if (!QOR_UPL_FILES_line_may_reuse_last_dataset()) QOR_UPL_batch_group_starts();
+      if (QOR_UPL_ITEMS_start_found_work() != 0) {
+        QOR_UPL_write_line();
+        QOR_TRACE_LEAVE("create_files( No mark )");
+        return 0;
+      }
+      bFoundWork = true;
+    }
     init_item_data(&sidItem);
     initialise_item_data_values(&sidItem, item_pos.ID, rev_pos.ID);
     QOR_UPL_ITEMS_look_for_status_field();
     if (qor_upl_get_item_data(&sidItem, &coOptions, szResult) != 0) {
+      if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
       QOR_TRACE_LEAVE("create_files( No parent )");
       return 0;
     }
@@ -379,6 +396,9 @@ int create_files(void) {
   QOR_UPL_write_line();
   if (giLineRepeated && !(request.DatasetCreated && request.tDataset != NULLTAG))
     QOR_UPL_ITEMS_remove_made(&sidItem, &made);
+  /* a failed line leaves the parent and process it found as they were,
+  ** each update taken back in a row of its own */
+  if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   QOR_TRACE_LEAVE();
   return 0;
 }

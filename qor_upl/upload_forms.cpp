@@ -197,6 +197,7 @@ typedef struct form_line_state_s {
   QOR_UPL_items_made_t made; /* the parent item or revision the line made */
   QOR_UPL_form_data_t fdForm;
   QOR_UPL_line_mark_t mark; /* placed before the line's form work */
+  bool bFoundWork;          /* the items' mark placed before the parent step */
 } form_line_state_t;
 
 static form_line_state_t sFormLine;
@@ -280,6 +281,15 @@ int create_form2(void) {
     return -1;
   }
   if (rel_pos.otParentType != QOR_UPL_REL_NONE) {
+    /* a line that may change the parent it finds (or the workflow process
+    ** the parent step names) does so after a mark that lasts to the line's
+    ** end: a failed form step takes that work back too (a mark that
+    ** cannot be placed is the line's error: no parent is looked up then) */
+    QOR_UPL_ITEMS_set_line_create_options();
+    if (QOR_UPL_ITEMS_line_may_change_found(&coOptions)) {
+      if (QOR_UPL_ITEMS_start_found_work() != 0) return -1;
+      sFormLine.bFoundWork = true;
+    }
     int iStatus = take_form_parent(pformData);
     if (iStatus != 0) return iStatus;
     if (pformData->szFormName[0] == '\0') {
@@ -328,6 +338,7 @@ int create_form(void) {
   QOR_TRACE_ENTER("create_form");
   QOR_TRACE("\nF O R M   U P L O A D...\n");
   sFormLine.mark.iMark = sFormLine.mark.iKeptCounts = 0;
+  sFormLine.bFoundWork = false;
   int iStatus = create_form2();
   QOR_UPL_write_line();
   QOR_UPL_form_data_t *pformData = &sFormLine.fdForm;
@@ -337,6 +348,10 @@ int create_form(void) {
   ** back makes both */
   if (giLineRepeated && !(pformData->iFormCreated && pformData->tForm != NULLTAG))
     QOR_UPL_ITEMS_remove_made(&sFormLine.idParent, &sFormLine.made);
+  /* a failed line leaves the parent and process it found as they were,
+  ** each update taken back in a row of its own */
+  if (sFormLine.bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
+  sFormLine.bFoundWork = false;
   QOR_TRACE_LEAVE();
   return iStatus;
 }

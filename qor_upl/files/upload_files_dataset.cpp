@@ -18,6 +18,7 @@
 */
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,7 @@ typedef struct dataset_reuse_s {
   int iLastFindFailed;
   int iNotFiled;
   int iMoveFound; /* found under the line's relation by a line that moves it */
+  char szLastItemCell[QOR_UPL_REL_NAME_MAX + 1]; /* its line's ItemID cell */
 } dataset_reuse_t;
 
 static dataset_reuse_t sReuse;
@@ -894,6 +896,8 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   qor_copy_text(sReuse.szLastDatasetType, sizeof sReuse.szLastDatasetType, dd.DatasetType);
   qor_copy_text(sReuse.szLastRelType, sizeof sReuse.szLastRelType, szRelType);
   sReuse.tLastParent = pRequest->tParent;
+  qor_copy_text(sReuse.szLastItemCell, sizeof sReuse.szLastItemCell,
+                item_pos.ID > 0 ? gaszFields[item_pos.ID] : "");
   giImportFiles = 1;
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, dd.DatasetType, QOR_UPL_STORE_REPLACE);
 
@@ -962,6 +966,15 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   QOR_UPL_unload_objects((int)(sizeof atLoaded / sizeof atLoaded[0]), atLoaded);
   QOR_TRACE_LEAVE();
   return iResult;
+}
+
+bool QOR_UPL_FILES_line_may_reuse_last_dataset(void) {
+  const char *pszName = file_pos.DsetName > 0 ? gaszFields[file_pos.DsetName] : "";
+  const char *pszItem = item_pos.ID > 0 ? gaszFields[item_pos.ID] : "";
+  /* an id kept cut, or one the lookup may match in another case, may name
+  ** the same item: only another id names another one */
+  return std::strcmp(pszName, sReuse.szLastDatasetName) == 0 &&
+         strncasecmp(pszItem, sReuse.szLastItemCell, sizeof sReuse.szLastItemCell - 1) == 0;
 }
 
 void QOR_UPL_FILES_get_parent_object(QOR_UPL_item_data_t *pidItem,

@@ -113,6 +113,11 @@ struct QOR_UPL_item_data_s;
 ** attach, the import or the check-in/out failed; else the failing status
 ** of the type lookup or the find. */
 int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest);
+/* Whether the current line may go on with the dataset of the last request
+** (the driver then adds the line to that dataset's group, else a new group
+** starts): false only when the line's DsetName cell or ItemID cell names
+** another dataset or item than the line of that request did. */
+bool QOR_UPL_FILES_line_may_reuse_last_dataset(void);
 /* Deletes the dataset the driver created for the request (tDataset), with
 ** its relation to the request's parent and its references, when the caller
 ** cannot keep it: it no longer counts as created, tDataset is emptied and

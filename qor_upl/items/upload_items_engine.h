@@ -270,15 +270,25 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
 ** line changes. QOR_UPL_ITEMS_end_found_work ends the mark: a failed line
 ** (bFailed) that changed any of them goes back to it, so that the line fed
 ** back finds them as they were; each whose update counted as done gets a
-** row "UPDATE UNDONE" and its update counts as failed. Any other line
-** keeps its work. Outside such a line nothing is noted.
-** The items mode places it for its whole line. For any other caller, the
+** row "UPDATE UNDONE" and its update counts as failed; a workflow process
+** the line made since the mark goes with it (a row "OBJECT REMOVED", and
+** the process service forgets it). Any other line keeps its work. Outside
+** such a line nothing is noted.
+** The items mode places it for its whole line, and so do the modes whose
+** line runs the item step before a step of its own (forms, datasets) when
+** the line may change what it finds (QOR_UPL_ITEMS_line_may_change_found),
+** so that a failure of their own step takes back the item step's work on
+** what it found. For any other caller, the
 ** item step (qor_upl_get_item_data) of a line that may update what it
 ** finds places it itself, and goes back to it when the step fails the
 ** line; a caller that places a mark of its own around the item step and
 ** reports what going back to it undid holds the step's mark off
 ** (QOR_UPL_ITEMS_hold_found_work(1) before the step, (0) after). */
 int QOR_UPL_ITEMS_start_found_work(void);
+/* Whether the line may change the item or revision it finds (an update
+** of either, or a revision sequence it names) or the workflow process it
+** finds (upload_items_line.cpp). */
+bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco);
 void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone);
 /* The line's process service changed the workflow process it found
 ** (QOR_UPL_WF_found_process_changed_since): a failed line goes back for it

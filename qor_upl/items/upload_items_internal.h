@@ -24,10 +24,6 @@
 ** field left empty), never cut. */
 int QOR_UPL_ITEMS_copy_id(char *pszField, const char *pszValue, const char *pszWhat);
 
-/* Whether the line may change the item or revision it finds (an update
-** of either, or a revision sequence it names) or the workflow process it
-** finds (upload_items_line.cpp). */
-bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco);
 
 /* Ends an item step's own mark of its work on what it finds (placed by
 ** QOR_UPL_ITEMS_start_found_work). A step that failed the line goes back

@@ -414,12 +414,14 @@ static struct {
   QOR_UPL_line_mark_t mark;
   std::vector<found_change_t> changes;
   bool bProcessChanged; /* the workflow process the line found */
+  QOR_UPL_WF_process_counts_t processCounts; /* the processes' counts at the mark */
 } sFoundWork;
 
 int QOR_UPL_ITEMS_start_found_work(void) {
   sFoundWork.changes.clear();
   sFoundWork.bProcessChanged = false;
   sFoundWork.bOn = false;
+  sFoundWork.processCounts = QOR_UPL_WF_process_counts();
   int iStatus = QOR_UPL_mark_line_work(&sFoundWork.mark);
   sFoundWork.bOn = iStatus == 0;
   return iStatus;
@@ -467,6 +469,7 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   changes.swap(sFoundWork.changes);
   const bool bProcessChanged = sFoundWork.bProcessChanged;
   sFoundWork.bProcessChanged = false;
+  const bool bProcessMade = QOR_UPL_WF_process_made_since(&sFoundWork.processCounts);
   if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && (!changes.empty() || bProcessChanged)))
     return;
   /* each object whose change counted as done is read once, as the store
@@ -490,6 +493,13 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
     QOR_UPL_clear_line();
     gpolOutputLine->iIndent = 1;
     QOR_UPL_WF_write_found_process_undone_row("");
+  }
+  /* a process the line made since the mark went with it: the process
+  ** service forgets it, so that the next line of its name makes it anew */
+  if (bProcessMade) {
+    QOR_UPL_clear_line();
+    gpolOutputLine->iIndent = 1;
+    QOR_UPL_WF_forget_process_undone("");
   }
   /* an object the line made whose delete was refused went with it */
   QOR_UPL_write_rows_of_removals_undone();

@@ -112,24 +112,6 @@ class KivraUpload : public qor_test::UploadRun {
     write("items.txt", items);
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   }
-  /* After read_store: the description of the one process of the name, and
-  ** its targets as "id/rev", oldest first ("" and none when the store holds
-  ** no such process: a test failure). */
-  static std::string process_of(const char *name, std::vector<std::string> *targets) {
-    targets->clear();
-    std::vector<tag_t> jobs = qor_test::objects_named(name, "Job");
-    EXPECT_EQ(jobs.size(), 1u) << name;
-    if (jobs.empty()) return std::string();
-    tag_t task = NULLTAG, *found = nullptr;
-    int n = 0;
-    EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
-    EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
-    for (int i = 0; i < n; i++)
-      targets->push_back(qor_test::item_id_of(qor_test::tag_value(found[i], "items_tag")) + "/" +
-                         qor_test::rev_id_of(found[i]));
-    MEM_free(found);
-    return qor_test::text_value(jobs[0], "object_desc");
-  }
   /* The value of the attribute 1000 of an ICO. */
   static std::string value_of(tag_t ico) {
     int n_ids = 0, n_values = 0;
@@ -543,7 +525,7 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
     EXPECT_EQ(read("fail.rep"), header + line);
     read_store();
     std::vector<std::string> targets;
-    EXPECT_EQ(process_of(c.process, &targets), "olddesc");
+    EXPECT_EQ(qor_test::process_of(c.process, &targets), "olddesc");
     EXPECT_EQ(targets, std::vector<std::string>{"Q-0/A"});
     tag_t item = qor_test::item_of_id(c.item);
     if (item != NULLTAG) {
@@ -556,7 +538,7 @@ TEST_F(KivraUpload, AFailedLineLeavesTheProcessItFoundAsItWas) {
     ASSERT_EQ(kivra("again.txt", options + read("fail.rep")), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
     read_store();
-    EXPECT_EQ(process_of(c.process, &targets), "newdesc");
+    EXPECT_EQ(qor_test::process_of(c.process, &targets), "newdesc");
     EXPECT_EQ(targets, (std::vector<std::string>{"Q-0/A", std::string(c.item) + "/A"}));
     EXPECT_EQ(qor_test::text_value(item_of(c.item), "object_name"), c.name);
     EXPECT_EQ(icos_of(item_of(c.item)).size(), 1u);
@@ -592,7 +574,7 @@ TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
   EXPECT_EQ(read("fail.rep"), header + first);
   read_store();
   std::vector<std::string> targets;
-  process_of("W-5", &targets);
+  qor_test::process_of("W-5", &targets);
   EXPECT_EQ(targets, std::vector<std::string>{"Q-2/A"});
   EXPECT_EQ(qor_test::text_value(item_of("Q-1"), "object_name"), "Old");
   EXPECT_TRUE(icos_of(item_of("Q-1")).empty());
@@ -629,7 +611,7 @@ TEST_F(KivraUpload, AFailedLineGivesAPendingProcessNothing) {
   read_store();
   EXPECT_EQ(qor_test::item_of_id("Q-7"), NULLTAG);
   std::vector<std::string> targets;
-  process_of("Pend", &targets);
+  qor_test::process_of("Pend", &targets);
   EXPECT_EQ(targets, std::vector<std::string>{"Q-1/A"});
 }
 

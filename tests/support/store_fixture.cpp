@@ -8,6 +8,7 @@
 #include "velmora/admin.h"
 #include "velmora/aom.h"
 #include "velmora/bom.h"
+#include "velmora/epm.h"
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
@@ -425,6 +426,21 @@ BomViewSet StoreBuilder::bom_view(const char *maker, const ItemSet &parent, cons
     ok(AOM_save(set.view_rev), "AOM_save view revision");
   logout();
   return set;
+}
+
+std::string process_of(const char *name, std::vector<std::string> *targets) {
+  targets->clear();
+  std::vector<tag_t> jobs = objects_named(name, "Job");
+  EXPECT_EQ(jobs.size(), 1u) << name;
+  if (jobs.size() != 1) return std::string();
+  tag_t task = NULLTAG, *found = nullptr;
+  int n = 0;
+  EXPECT_EQ(EPM_ask_root_task(jobs[0], &task), 0);
+  EXPECT_EQ(EPM_ask_attachments(task, EPM_target_attachment, &n, &found), 0);
+  for (int i = 0; i < n; i++)
+    targets->push_back(item_id_of(tag_value(found[i], "items_tag")) + "/" + rev_id_of(found[i]));
+  MEM_free(found);
+  return text_value(jobs[0], "object_desc");
 }
 
 }  // namespace qor_test

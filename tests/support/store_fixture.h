@@ -128,6 +128,10 @@ std::vector<tag_t> related_to_latest_rev(const char *item_id, const char *relati
 /* The workspace objects of the name and type, as the session's workspace
 ** search gives them; a failed search is a test failure. */
 std::vector<tag_t> objects_named(const char *name, const char *type);
+/* The description of the one workflow process of the name, and its targets
+** as "id/rev", oldest first ("" and none when the store holds no such
+** process, or several: a test failure). */
+std::string process_of(const char *name, std::vector<std::string> *targets);
 /* The item ids of an occurrence's substitutes, each after a "+". */
 std::string substitute_ids(tag_t occurrence);
 /* The occurrences, in creation order, of the item's latest revision's BOM

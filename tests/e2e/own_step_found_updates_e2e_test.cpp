@@ -1,0 +1,201 @@
+/* The modes whose line runs the item step before a step of its own (the
+** forms and the datasets mode, one parent item per line): a line whose own
+** step fails after its item step changed what it found (the item, its
+** revision, the workflow process it names) leaves them as they were, with
+** a row UPDATE UNDONE for each and its update counted as failed, and a
+** process the line made goes with it; the line lands in the repeat file and,
+** fed back mended, does its work once. */
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+#include "upload_run.h"
+#include "velmora/itk.h"
+
+namespace {
+
+using qor_test::contains;
+using qor_test::summary_row;
+
+class OwnStepFoundUpdates : public qor_test::UploadRun {
+ protected:
+  void TearDown() override { ITK_exit_module(TRUE); }
+
+  /* A workflow template Review, a form type TestForm, a volume for the
+  ** datasets, the items P-1 and Q-2 (item and revision named Old), and the
+  ** process Existing on P-1/A with the description olddesc. */
+  void seed() {
+    /* a fresh store each time */
+    for (const char *companion : {"", "-journal", "-wal", "-shm"})
+      std::remove((store.path + companion).c_str());
+    store = qor_test::make_e2e_store(dir);
+    write("schema.txt",
+          "object WorkflowTemplate | template_name=Review\n"
+          "class TestForm Form\n"
+          "object BusinessType | name=TestForm | kind=form | storage_class=TestForm\n");
+    ASSERT_NO_FATAL_FAILURE(load_schema(dir.file("schema.txt")));
+    /* the volume's folder stays from case to case, the store names it anew */
+    mkdir(dir.file("vol").c_str(), 0700);
+    for (std::string command :
+         {"add-volume vol '" + dir.file("vol") + "'", std::string("default-volume user admin vol")}) {
+      std::string output, error;
+      ASSERT_EQ(qor_test::run_program("velmora/velmora_admin", command, store, dir, &output, &error),
+                0)
+          << command << error;
+    }
+    write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Old\nQ-2~A~Old\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("wf.txt",
+          "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n"
+          "Existing~Review~olddesc~P-1~A\n");
+    ASSERT_EQ(run("-i=wf.txt -m=WORKFLOW"), 0) << out << err;
+    ASSERT_EQ(read("wf.rep"), "") << out;
+  }
+  static tag_t item(const char *id) { return qor_test::item_of_id(id); }
+  static std::string item_name(const char *id) {
+    return qor_test::text_value(item(id), "object_name");
+  }
+  static std::string rev_name(const char *id) {
+    return qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_name");
+  }
+  /* The forms or datasets under the latest revision of P-1. */
+  static size_t own_objects_of_p1() {
+    return qor_test::related_to_latest_rev("P-1", "ZANO_specification").size();
+  }
+  /* The rows of the run that say what went back, in order. */
+  std::vector<std::string> undone_rows() const {
+    std::vector<std::string> rows;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (contains(row, "UPDATE UNDONE") || contains(row, "OBJECT REMOVED")) rows.push_back(row);
+    return rows;
+  }
+};
+
+}  // namespace
+
+/* The line updates the found item, its revision or the found process, then
+** its own step fails: on a bad cell (a form or dataset type that does not
+** exist) or a refused call of that step (the form's save, the dataset's
+** creation). What the line found is as it was, one row UPDATE UNDONE says
+** so for each change, the change counts as failed, nothing of the line's own
+** stays, and the line is repeated. Fed back mended, the line changes each
+** once and makes its form or dataset once. */
+TEST_F(OwnStepFoundUpdates, AFailedOwnStepLeavesWhatTheLineFoundAsItWas) {
+  const std::string datasets = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  struct Case {
+    std::string what, mode, options, header, line, fail_call;
+    std::vector<std::string> undone;
+    std::string label, counts; /* the summary row of the change taken back */
+    std::string error;         /* a part of the line's error in the log */
+    std::string mended;        /* the line fed back */
+    std::string item_after, rev_after, desc_after;
+  } cases[] = {
+      {"forms, item, unknown form type", "FORMS", "UPDATE ITEMS = ON\n",
+       "!~ItemID~RevID~Name~FormName~FormType\n", "P-1~A~New~F1~Bad Type\n", "",
+       {"Item P-1 UPDATE UNDONE -"}, "Items UPDATED", "Successfully: [0], Failed: [1]",
+       "The Form Type [Bad Type] does not exist!", "P-1~A~New~F1~TestForm\n", "New", "Old",
+       "olddesc"},
+      {"forms, revision, the form's save refused", "FORMS", "UPDATE REVS = ON\n",
+       "!~ItemID~RevID~RevName~FormName~FormType\n", "P-1~A~New~F1~TestForm\n", "AOM_save#2",
+       {"ItemRevision P-1 / A UPDATE UNDONE -"}, "Revs UPDATED", "Successfully: [0], Failed: [1]",
+       "AOM_save", "P-1~A~New~F1~TestForm\n", "Old", "New", "olddesc"},
+      {"forms, found process, unknown form type", "FORMS", "UPDATE WF PROCESS = ON\n",
+       "!~ItemID~RevID~WFProcessName~WFProcessDesc~FormName~FormType\n",
+       "P-1~A~Existing~newdesc~F1~Bad Type\n", "", {"Existing UPDATE UNDONE -"},
+       "WFProcess UPDATED", "Successfully: [0], Failed: [1]",
+       "The Form Type [Bad Type] does not exist!", "P-1~A~Existing~newdesc~F1~TestForm\n", "Old",
+       "Old", "newdesc"},
+      {"datasets, item, the dataset's creation refused", "DATASETS", "UPDATE ITEMS = ON\n" + datasets,
+       "!~ItemID~RevID~Name~DsetName\n", "P-1~A~New~D1\n", "AE_create_dataset_with_id",
+       {"Item P-1 UPDATE UNDONE -"}, "Items UPDATED", "Successfully: [0], Failed: [1]",
+       "AE_create_dataset_with_id", "P-1~A~New~D1\n", "New", "Old", "olddesc"},
+      {"datasets, revision, unknown dataset type", "DATASETS",
+       "UPDATE REVS = ON\nCREATE DATASET = ON\n", "!~ItemID~RevID~RevName~DsetName~DsetType\n",
+       "P-1~A~New~D1~NoSuchType\n", "", {"ItemRevision P-1 / A UPDATE UNDONE -"}, "Revs UPDATED",
+       "Successfully: [0], Failed: [1]", "NoSuchType", "P-1~A~New~D1~TextDoc\n", "Old", "New",
+       "olddesc"},
+      {"datasets, found process, the dataset's creation refused", "DATASETS",
+       "UPDATE WF PROCESS = ON\n" + datasets, "!~ItemID~RevID~WFProcessName~WFProcessDesc~DsetName\n",
+       "P-1~A~Existing~newdesc~D1\n", "AE_create_dataset_with_id", {"Existing UPDATE UNDONE -"},
+       "WFProcess UPDATED", "Successfully: [0], Failed: [1]", "AE_create_dataset_with_id",
+       "P-1~A~Existing~newdesc~D1\n", "Old", "Old", "newdesc"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(seed());
+    write("data.txt", c.options + c.header + c.line);
+    const std::string environment =
+        c.fail_call.empty() ? "" : "VELMORA_FAIL_CALL='" + c.fail_call + "'";
+    ASSERT_EQ(run("-m=" + c.mode + " -i=data.txt", environment), 0) << out << err;
+    EXPECT_EQ(undone_rows(), c.undone) << out;
+    EXPECT_EQ(summary_row(out, c.label.substr(0, c.label.find(' ')),
+                          c.label.substr(c.label.find(' ') + 1)),
+              c.label + " - " + c.counts)
+        << out;
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
+    EXPECT_EQ(read("data.rep"), c.header + c.line) << out;
+    read_store();
+    EXPECT_EQ(item_name("P-1"), "Old");
+    EXPECT_EQ(rev_name("P-1"), "Old");
+    std::vector<std::string> targets;
+    EXPECT_EQ(qor_test::process_of("Existing", &targets), "olddesc");
+    EXPECT_EQ(targets, std::vector<std::string>{"P-1/A"});
+    EXPECT_EQ(own_objects_of_p1(), 0u);
+    ITK_exit_module(TRUE);
+
+    write("again.txt", c.options + c.header + c.mended);
+    ASSERT_EQ(run("-m=" + c.mode + " -i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_FALSE(contains(out, "UNDONE")) << out;
+    read_store();
+    EXPECT_EQ(item_name("P-1"), c.item_after);
+    EXPECT_EQ(rev_name("P-1"), c.rev_after);
+    EXPECT_EQ(qor_test::process_of("Existing", &targets), c.desc_after);
+    EXPECT_EQ(own_objects_of_p1(), 1u);
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A line that updates the item it found and makes the workflow process it
+** names, then fails at its own step, takes the process back with it: a row
+** of the process's own says OBJECT REMOVED, the process counts as not made,
+** and the next line of the name makes it anew for its own item only. */
+TEST_F(OwnStepFoundUpdates, AFailedOwnStepTakesTheProcessItMadeBackWithIt) {
+  struct Case {
+    std::string mode, options, header, failing, next;
+  } cases[] = {
+      {"FORMS", "", "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~FormName~FormType\n",
+       "P-1~A~New~W-5~Review~F1~Bad Type\n", "Q-2~A~New~W-5~Review~F2~TestForm\n"},
+      {"DATASETS", "CREATE DATASET = ON\n",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~DsetName~DsetType\n",
+       "P-1~A~New~W-5~Review~D1~NoSuchType\n", "Q-2~A~New~W-5~Review~D2~TextDoc\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_NO_FATAL_FAILURE(seed());
+    const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n" + c.options;
+    write("data.txt", options + c.header + c.failing + c.next);
+    ASSERT_EQ(run("-m=" + c.mode + " -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(undone_rows(),
+              (std::vector<std::string>{"Item P-1 UPDATE UNDONE -", "Review W-5 OBJECT REMOVED -"}))
+        << out;
+    EXPECT_EQ(summary_row(out, "WFProcess", "CREATED"),
+              "WFProcess CREATED - Successfully: [1], Failed: [1], Errors: [0]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"),
+              "Items UPDATED - Successfully: [1], Failed: [1]")
+        << out;
+    EXPECT_EQ(read("data.rep"), c.header + c.failing) << out;
+    read_store();
+    std::vector<std::string> targets;
+    qor_test::process_of("W-5", &targets);
+    EXPECT_EQ(targets, std::vector<std::string>{"Q-2/A"});
+    EXPECT_EQ(item_name("P-1"), "Old");
+    EXPECT_EQ(item_name("Q-2"), "New");
+    ITK_exit_module(TRUE);
+  }
+}
