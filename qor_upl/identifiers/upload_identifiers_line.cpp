@@ -255,12 +255,26 @@ int create_identifiers(void) {
     return 0;
   }
   idfr_indent_t indent = current_indent();
+  /* a line that may change the item it finds (or the workflow process the
+  ** item step names) does so after a mark that lasts to the line's end: a
+  ** failed identifier step takes that work back too (a mark that cannot be
+  ** placed is the line's error: no item is looked up then) */
+  QOR_UPL_ITEMS_set_line_create_options();
+  const bool bFoundWork = QOR_UPL_ITEMS_line_may_change_found(&coOptions);
+  if (bFoundWork && QOR_UPL_ITEMS_start_found_work() != 0) {
+    QOR_UPL_write_line();
+    QOR_TRACE_LEAVE("create_identifiers( no mark )");
+    return 0;
+  }
   QOR_UPL_item_data_t idItem;
   QOR_UPL_items_made_t made;
   int iItemStatus = get_line_item(&idItem, &made);
   if (idItem.ItemID[0] != '\0' && idItem.ItemTag != NULLTAG && iItemStatus == 0)
     process_identifier(&idItem, &request);
   remove_made_of_failed_line(&idItem, &made);
+  /* a failed line leaves the item and process it found as they were, each
+  ** update taken back in a row of its own */
+  if (bFoundWork) QOR_UPL_ITEMS_end_found_work(giLineRepeated);
   restore_indent(&indent);
   QOR_TRACE_LEAVE();
   return 0;

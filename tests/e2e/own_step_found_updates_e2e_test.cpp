@@ -1,5 +1,6 @@
 /* The modes whose line runs the item step before a step of its own (the
-** forms and the datasets mode, one parent item per line): a line whose own
+** forms and the datasets mode with one parent item per line, and the
+** identifiers mode): a line whose own
 ** step fails after its item step changed what it found (the item, its
 ** revision, the workflow process it names) leaves them as they were, with
 ** a row UPDATE UNDONE for each and its update counted as failed, and a
@@ -14,7 +15,9 @@
 
 #include "store_fixture.h"
 #include "upload_run.h"
+#include "velmora/idfr.h"
 #include "velmora/itk.h"
+#include "velmora/mem.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
     store = qor_test::make_e2e_store(dir);
     write("schema.txt",
           "object WorkflowTemplate | template_name=Review\n"
+          "object IdContext | name=ERP\n"
           "class TestForm Form\n"
           "object BusinessType | name=TestForm | kind=form | storage_class=TestForm\n");
     ASSERT_NO_FATAL_FAILURE(load_schema(dir.file("schema.txt")));
@@ -62,9 +66,16 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
   static std::string rev_name(const char *id) {
     return qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_name");
   }
-  /* The forms or datasets under the latest revision of P-1. */
-  static size_t own_objects_of_p1() {
-    return qor_test::related_to_latest_rev("P-1", "ZANO_specification").size();
+  /* What the line's own step makes for P-1: the forms or datasets under
+  ** its latest revision, or its identifiers Z-1. */
+  static size_t own_objects_of_p1(const std::string &mode) {
+    if (mode != "IDENTIFIERS")
+      return qor_test::related_to_latest_rev("P-1", "ZANO_specification").size();
+    int n = 0;
+    tag_t *identifiers = nullptr;
+    EXPECT_EQ(IDFR_idfbl_find_altids(item("P-1"), "Z-1", NULLTAG, &n, &identifiers), 0);
+    MEM_free(identifiers);
+    return (size_t)n;
   }
   /* The rows of the run that say what went back, in order. */
   std::vector<std::string> undone_rows() const {
@@ -79,11 +90,12 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
 
 /* The line updates the found item, its revision or the found process, then
 ** its own step fails: on a bad cell (a form or dataset type that does not
-** exist) or a refused call of that step (the form's save, the dataset's
-** creation). What the line found is as it was, one row UPDATE UNDONE says
-** so for each change, the change counts as failed, nothing of the line's own
-** stays, and the line is repeated. Fed back mended, the line changes each
-** once and makes its form or dataset once. */
+** exist, an identifier context that does not exist) or a refused call of
+** that step (the form's save, the dataset's creation). What the line found
+** is as it was, one row UPDATE UNDONE says so for each change, the change
+** counts as failed, nothing of the line's own stays, and the line is
+** repeated. Fed back mended, the line changes each once and makes its
+** form, dataset or identifier once. */
 TEST_F(OwnStepFoundUpdates, AFailedOwnStepLeavesWhatTheLineFoundAsItWas) {
   const std::string datasets = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   struct Case {
@@ -123,6 +135,16 @@ TEST_F(OwnStepFoundUpdates, AFailedOwnStepLeavesWhatTheLineFoundAsItWas) {
        "P-1~A~Existing~newdesc~D1\n", "AE_create_dataset_with_id", {"Existing UPDATE UNDONE -"},
        "WFProcess UPDATED", "Successfully: [0], Failed: [1]", "AE_create_dataset_with_id",
        "P-1~A~Existing~newdesc~D1\n", "Old", "Old", "newdesc"},
+      {"identifiers, item, unknown context", "IDENTIFIERS", "UPDATE ITEMS = ON\n",
+       "!~ItemID~RevID~Name~AlternateID~AlternateRevID~AlternateIDContext\n",
+       "P-1~A~New~Z-1~01~NOPE\n", "", {"Item P-1 UPDATE UNDONE -"}, "Items UPDATED",
+       "Successfully: [0], Failed: [1]", "ID CONTEXT NOT FOUND", "P-1~A~New~Z-1~01~ERP\n", "New",
+       "Old", "olddesc"},
+      {"identifiers, found process, unknown context", "IDENTIFIERS", "UPDATE WF PROCESS = ON\n",
+       "!~ItemID~RevID~WFProcessName~WFProcessDesc~AlternateID~AlternateRevID~AlternateIDContext\n",
+       "P-1~A~Existing~newdesc~Z-1~01~NOPE\n", "", {"Existing UPDATE UNDONE -"},
+       "WFProcess UPDATED", "Successfully: [0], Failed: [1]", "ID CONTEXT NOT FOUND",
+       "P-1~A~Existing~newdesc~Z-1~01~ERP\n", "Old", "Old", "newdesc"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,7 +166,7 @@ TEST_F(OwnStepFoundUpdates, AFailedOwnStepLeavesWhatTheLineFoundAsItWas) {
     std::vector<std::string> targets;
     EXPECT_EQ(qor_test::process_of("Existing", &targets), "olddesc");
     EXPECT_EQ(targets, std::vector<std::string>{"P-1/A"});
-    EXPECT_EQ(own_objects_of_p1(), 0u);
+    EXPECT_EQ(own_objects_of_p1(c.mode), 0u);
     ITK_exit_module(TRUE);
 
     write("again.txt", c.options + c.header + c.mended);
@@ -155,7 +177,7 @@ TEST_F(OwnStepFoundUpdates, AFailedOwnStepLeavesWhatTheLineFoundAsItWas) {
     EXPECT_EQ(item_name("P-1"), c.item_after);
     EXPECT_EQ(rev_name("P-1"), c.rev_after);
     EXPECT_EQ(qor_test::process_of("Existing", &targets), c.desc_after);
-    EXPECT_EQ(own_objects_of_p1(), 1u);
+    EXPECT_EQ(own_objects_of_p1(c.mode), 1u);
     ITK_exit_module(TRUE);
   }
 }
