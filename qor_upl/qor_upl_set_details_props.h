@@ -56,6 +56,12 @@ int QOR_UPL_set_object_property(tag_t tObject, tag_t tParent, const char *pszPro
 bool QOR_UPL_property_holds_cell(tag_t tObject, tag_t tParent, const char *pszProp,
                                  const char *pszObjTypeCode, int iColumn);
 
+/* The class an object of the caller's code is of, or is below: an item
+** ("I") is an "Item", a revision ("R") an "ItemRevision", a dataset
+** ("DSET") a "Dataset", a form ("FORM") a "Form", whatever class below it
+** the store keeps it in; null for the other codes. */
+const char *QOR_UPL_kind_class_of_code(const char *pszObjTypeCode);
+
 /* Writes every colon column that belongs to the object: by the caller's
 ** code, by the object's type name, by its class name, by "(Class)" for
 ** the class and those below it, or by the class of the code's kind alone

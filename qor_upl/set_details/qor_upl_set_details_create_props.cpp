@@ -13,9 +13,23 @@
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_update.h"
 #include "velmora/mem.h"
+#include "velmora/pom.h"
+#include "velmora/vxtype.h"
+
+/* Whether the new object, named by its class, or by its type when the
+** store keeps that type in a class of another name, is of the class or of
+** a class below it. */
+static bool of_class_or_below(const char *pszClassOrType, const char *pszClass) {
+  logical lIsClass = FALSE;
+  if (POM_does_class_exist(pszClassOrType, &lIsClass) == 0 && lIsClass)
+    return QOR_UPL_is_descended_from_class(pszClassOrType, pszClass) != 0;
+  tag_t tType = NULLTAG;
+  return VXTYPE_find_type(pszClassOrType, pszClass, &tType) == 0 && tType != NULLTAG;
+}
 
 /* The code a mandatory colon column is written with when it applies to the
-** object (code, type or class; "(Class)" by descent), else null. */
+** object (code, type or class; "(Class)" by descent; the class of the
+** code's kind alone for an object below it), else null. */
 static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField,
                                     const char *pszObjTypeCode, const char *pszClassName,
                                     const char *pszTypeName) {
@@ -27,7 +41,7 @@ static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField,
     if (pszClass == nullptr || *pszClass == '\0') {
       QOR_TRACE("Bracket value is blank.\n");
     } else {
-      bMatch = QOR_UPL_is_descended_from_class(pszClassName, pszClass) != 0;
+      bMatch = of_class_or_below(pszClassName, pszClass);
       if (bMatch) QOR_TRACE("Set prop by Class\n");
     }
     QOR_FREE(pszPrefix);
@@ -45,6 +59,12 @@ static const char *mand_column_code(const QOR_UPL_colon_field_t *pcfField,
   }
   if (std::strcmp(pszCode, pszClassName) == 0) {
     QOR_TRACE("Set prop by Class\n");
+    return pszClassName;
+  }
+  const char *pszKindClass = QOR_UPL_kind_class_of_code(pszObjTypeCode);
+  if (pszKindClass != nullptr && std::strcmp(pszCode, pszKindClass) == 0 &&
+      of_class_or_below(pszClassName, pszKindClass)) {
+    QOR_TRACE("Set prop by the class of the kind\n");
     return pszClassName;
   }
   return nullptr;

@@ -84,10 +84,7 @@ static int save_and_unlock(const QOR_UPL_object_data_t *podData, tag_t tSite) {
   return iFailures;
 }
 
-/* The class an object of the caller's code is of, or is below: an item is
-** an "Item", a dataset a "Dataset" and so on, whatever class below it the
-** store keeps it in; null for the other codes. */
-static const char *kind_class_of_code(const char *pszObjTypeCode) {
+const char *QOR_UPL_kind_class_of_code(const char *pszObjTypeCode) {
   static const struct {
     const char *pszCode, *pszClass;
   } saCodeKinds[] = {{"I", "Item"}, {"R", "ItemRevision"}, {"DSET", "Dataset"}, {"FORM", "Form"}};
@@ -130,7 +127,7 @@ static const char *matching_code(const QOR_UPL_colon_field_t *pcfField, const ch
     QOR_TRACE("Set prop by Class\n");
     return podData->szClassName;
   }
-  if (pszKindClass == nullptr) pszKindClass = kind_class_of_code(pszObjTypeCode);
+  if (pszKindClass == nullptr) pszKindClass = QOR_UPL_kind_class_of_code(pszObjTypeCode);
   if (pszKindClass != nullptr && std::strcmp(pszCode, pszKindClass) == 0 &&
       QOR_UPL_is_descended_from_class(podData->szClassName, pszKindClass)) {
     QOR_TRACE("Set prop by the class of the kind\n");

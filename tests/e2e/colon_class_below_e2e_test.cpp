@@ -150,3 +150,39 @@ TEST_F(ColonClassBelow, ObjectsOfAClassBelowTakeTheColumnsOfTheirClass) {
     }
   }
 }
+
+/* Mandatory columns go into the create inputs of a new item and revision
+** of a type kept in a class below Item or ItemRevision, or in the class
+** itself under another name: named by the class of their kind alone or in
+** brackets, the values are in the store, the line made with no error. */
+TEST_F(ColonClassBelow, MandatoryColumnsOfTheirClassGoIntoANewItem) {
+  const struct {
+    const char *line, *item_value, *rev_value;
+  } cases[] = {
+      {"M-1~A~ZItem~a~ra~~", "a", "ra"},
+      {"M-2~A~ZItem~~~b~rb", "b", "rb"},
+      {"M-3~A~Design~c~rc~~", "c", "rc"},
+      {"M-4~A~Design~~~d~rd", "d", "rd"},
+  };
+  const std::string header =
+      "!~ItemID~RevID~ItemType~Item:object_desc.MAND~ItemRevision:object_desc.MAND~"
+      "(Item):object_desc.MAND~(ItemRevision):object_desc.MAND\n";
+  std::string data = header;
+  for (const auto &c : cases) data += std::string(c.line) + "\n";
+  write("mand.txt", data);
+  ASSERT_EQ(run("-i=mand.txt"), 0) << out << err;
+  EXPECT_EQ(summary_row(out, "Items", "CREATED"),
+            "Items CREATED - Successfully: [4], Failed: [0], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("mand.rep"), "") << out;
+  EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+  read_store();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string id = std::string(c.line).substr(0, 3);
+    tag_t item = item_of_id(id.c_str());
+    ASSERT_NE(item, NULLTAG);
+    EXPECT_EQ(text_value(item, "object_desc"), c.item_value);
+    EXPECT_EQ(text_value(latest_rev_of(item), "object_desc"), c.rev_value);
+  }
+}
