@@ -306,6 +306,7 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   QOR_UPL_write_line();
   const int iItemIndent = gpolOutputLine->iIndent;
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 1);
+  QOR_UPL_clear_line(); /* what the step left unwritten is no word of the revision */
 
   /* the revision's rows one level below the item's, whatever the mode's
   ** step under the item left */
@@ -346,9 +347,20 @@ static int remove_failed_new_item(QOR_UPL_item_data_t *pidNew, int iItemErrors, 
   return 1;
 }
 
+/* Whether the search handled the item on this line already. */
+static bool found_on_line(tag_t tItem, int iCount, const tag_t *ptItems) {
+  for (int i = 0; i < iCount; i++)
+    if (ptItems[i] == tItem) return true;
+  return false;
+}
+
 /* The line's new item, when the search found none to use: created from the
-** ItemID column, then updated with its first revision. Its failures. */
-static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg) {
+** ItemID column, then updated with its first revision. The item that holds
+** the id in another letter case is used as one the search found, unless
+** it is one of them (iFound, ptFound): that one has its rows already.
+** *piUpdateRev is the line's revision update switch. Its failures. */
+static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg, int *piUpdateRev,
+                            int iFound, const tag_t *ptFound) {
   QOR_UPL_item_data_t idNew;
   init_item_data(&idNew);
   if (initialise_item_data_values(&idNew, item_pos.ID, rev_pos.ID) != 0) {
@@ -378,13 +390,12 @@ static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg) {
     ** back makes it whole instead of finding it without them; the mode's
     ** step has nothing to act on then */
     if (iFailures > 0 && remove_failed_new_item(&idNew, iItemErrors, iRevErrors)) return iFailures;
+    QOR_UPL_write_line(); /* what the updates wrote, before the rows of the mode's step */
     QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
     QOR_UPL_ITEMS_process_module_for_object(&idNew, 2);
-  } else if (idNew.DuplicateItem && pco->UpdateItems) {
-    /* the item that holds the id in another letter case: updated as found */
-    if (QOR_UPL_ITEMS_update_item(&idNew, pszMsg) != 0)
-      count_failure(&iFailures, "ITEM UPDATE Failed");
-    QOR_UPL_ITEMS_process_module_for_object(&idNew, 1);
+  } else if (idNew.DuplicateItem && !found_on_line(idNew.ItemTag, iFound, ptFound)) {
+    bool bMatched = false;
+    iFailures += process_found_item(&idNew, pco, pszMsg, piUpdateRev, &bMatched);
   }
   return iFailures;
 }
@@ -440,7 +451,7 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   bool bCreate = pco->CreateItems && (*piCount == 0 || (giMatchItemByNameAndId && !bMatched));
   if (bCreate) {
     gpolOutputLine->iIndent = iBaseIndent;
-    iFailures += create_line_item(pco, pszMsg);
+    iFailures += create_line_item(pco, pszMsg, &iUpdateRev, *piCount, *pptItems);
   } else if (*piCount == 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEMS FOUND", QOR_UPL_STORE_LIST);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "CREATE ITEMS is OFF", QOR_UPL_STORE_LIST);

@@ -1003,6 +1003,62 @@ TEST_F(DatasetsUpload, SearchForItemsByName) {
   EXPECT_EQ(volume_files(), 2u);
 }
 
+/* SEARCH FOR ITEMS BY with UPDATE ITEMS on and item P-1 named Gear: the
+** line's ItemID p-1 names P-1 in another letter case, which the line's
+** item creation uses (USE ITEMS WITH DIFF CASE). That item is handled as
+** one the search found: its update in a row of its own, before the rows
+** of the dataset under it, and the dataset under the item or its revision
+** as the parent kind asks. Found by the search already (MATCH ITEM BY NAME
+** AND ID, its id not its name), it is not handled twice. Each case: one
+** update of P-1 counted and stored, one dataset D1 under its parent, no
+** repeat line. */
+TEST_F(DatasetsUpload, SearchByNameUsesTheItemOfTheIdInAnotherCaseAsFound) {
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  struct Case {
+    std::string what, options, name;
+    bool under_item;
+  } cases[] = {
+      {"found by name, then by its id", "MATCH ITEM BY NAME AND ID = ON\nRELATION PARENT TYPE = ITEM\n",
+       "Gear", true},
+      {"by its id only, datasets under the item", "RELATION PARENT TYPE = ITEM\n", "Wheel", true},
+      {"by its id only, datasets under the revision", "RELATION PARENT TYPE = REV\n", "Wheel", false},
+  };
+  const std::string options =
+      "UPDATE ITEMS = ON\nCREATE ITEMS = ON\nUPDATE LATEST REV = ON\nCREATE DATASET = ON\n"
+      "DATASET TYPE = TextDoc\nSEARCH FOR ITEMS BY = NAME:Name\n";
+  int run_number = 0;
+  for (const Case &c : cases) {
+    const std::string desc = "desc " + std::to_string(++run_number);
+    const std::string dataset = "D" + std::to_string(run_number);
+    ASSERT_EQ(upload(options + c.options + "!~ItemID~RevID~Name~Desc~DsetName\np-1~~" + c.name +
+                     "~" + desc + "~" + dataset + "\n"),
+              0)
+        << c.what << out;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    size_t own_rows = 0;
+    for (const std::string &row : rows) {
+      /* the item's update word stands in no row of the dataset's */
+      EXPECT_FALSE(row.rfind("TextDoc", 0) == 0 && contains(row, "ITEM UPDATED"))
+          << c.what << ": " << row << out;
+      own_rows += row.rfind("Item P-1 ITEM UPDATED -", 0) == 0;
+    }
+    EXPECT_EQ(own_rows, 1u) << c.what << out;
+    EXPECT_EQ(summary_row(out, "Items", "UPDATED"), "Items UPDATED - Successfully: [1], Failed: [0]")
+        << c.what << out;
+    EXPECT_EQ(repeat_file(), "") << c.what << out;
+    read_store();
+    const tag_t item = qor_test::item_of_id("P-1");
+    EXPECT_EQ(qor_test::text_value(item, "object_desc"), desc) << c.what;
+    const tag_t parent = c.under_item ? item : qor_test::latest_rev_of(item);
+    const std::vector<tag_t> held = qor_test::related_objects(parent, "ZANO_specification");
+    const std::vector<tag_t> named = datasets_named(dataset.c_str());
+    ASSERT_EQ(named.size(), 1u) << c.what << out;
+    EXPECT_NE(std::find(held.begin(), held.end(), named[0]), held.end()) << c.what << out;
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
 
 namespace {
