@@ -16,10 +16,12 @@
 #include <cstring>
 #include <string>
 
+#include "files/upload_files_engine.h"
 #include "finder/upload_finder_internal.h"
 #include "forms/upload_forms_engine.h"
 #include "items/upload_items_engine.h"
 #include "mfg/upload_mfg_engine.h"
+#include "projects/upload_projects_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -327,10 +329,57 @@ static void stop_at_colon_columns_of_no_object(void) {
   }
 }
 
+/* The plain columns a line of this mode reads: the mode's own, the
+** parent's and the child's item and revision ids, the child search's
+** dataset, form and context columns, and the item and revision columns
+** that the items the searches find or make are held to (or made with). */
+static int *const sapiReadPlainColumns[] = {
+    &rel_pos.RelationName, &rel_pos.NewRelation, &rel_pos.ChildType,    &rel_pos.ChildName,
+    &rel_pos.ChildRelation, &rel_pos.ParentType, &rel_pos.ParentName,   &rel_pos.ParentRelation,
+    &rel_pos.ChildOwner,   &rel_pos.ChildGroup,  &rel_pos.ChildPUID,    &rel_pos.ChildClass,
+    &rel_pos.ParentOwner,  &rel_pos.ParentGroup, &rel_pos.ParentPUID,   &rel_pos.ParentClass,
+    &item_pos.ID,          &item_pos.Name,       &item_pos.Desc,        &item_pos.Uom,
+    &item_pos.Owner,       &item_pos.Group,      &item_pos.CrtDate,     &item_pos.ModDate,
+    &item_pos.LastModBy,   &item_pos.Type,       &item_pos.NewID,       &item_pos.Site,
+    &item_pos.OldID,       &rev_pos.ID,          &rev_pos.Name,         &rev_pos.Desc,
+    &rev_pos.NewID,        &rev_pos.RevSeqID,    &fld_pos.ChildID,      &fld_pos.ChildRev,
+    &fld_pos.Status,       &fld_pos.ReleaseDate, &project_pos.ProjID,   &file_pos.DsetType,
+    &file_pos.DsetName,    &form_pos.FormType,   &form_pos.FormName,    &mfg_pos.CCType,
+    &mfg_pos.SCType,       &mfg_pos.CCName,      &mfg_pos.SCName,
+};
+
+/* Whether the column at the position is a master-form column. */
+static bool is_master_column(int iPosition) {
+  for (int i = 0; i < giItemMasterAttCount; i++)
+    if (gaItemMasterAtt[i].pos == iPosition) return true;
+  for (int i = 0; i < giRevMasterAttCount; i++)
+    if (gaRevMasterAtt[i].pos == iPosition) return true;
+  return false;
+}
+
+/* A plain column of another mode's objects (a BOM line's, a folder's, a
+** dataset's file ...) would be ignored on every line: the header stops the
+** run, naming the first of them. Colon, master-form and dotted columns
+** have checks of their own; a column marked to be ignored is not read. */
+static void stop_at_plain_columns_not_read(void) {
+  for (int iPosition = 1; iPosition <= iFieldCount; iPosition++) {
+    const QOR_UPL_field_data_t &field = gfdFieldData[iPosition];
+    if (field.iIgnored != 0 || field.patColonField != nullptr || field.pfpFieldProps != nullptr ||
+        is_master_column(iPosition))
+      continue;
+    bool bRead = false;
+    for (int *piColumn : sapiReadPlainColumns) bRead = bRead || *piColumn == iPosition;
+    if (!bRead)
+      QOR_UPL_stop_at_unused_column(gaszFieldNames[iPosition], iPosition, "RELATIONS",
+                                    "no object of the mode takes it");
+  }
+}
+
 int check_fields_rel(void) {
   QOR_TRACE_ENTER("check_fields_rel");
   QOR_UPL_REL_set_attachment_types();
   stop_at_colon_columns_of_no_object();
+  stop_at_plain_columns_not_read();
   /* a relation takes no plain column: every one is the items' */
   QOR_UPL_ITEMS_plain_columns_taken_by_mode(nullptr, 0);
   QOR_TRACE_LEAVE();

@@ -746,19 +746,27 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 
 /* A colon column of another mode's own objects (a dataset's, a folder's
 ** code), or of a class in brackets the platform does not know, names
-** nothing a relations line finds or pastes: its values would be ignored on
-** every line, so the header stops the run naming it and why, quietly, and
-** nothing is pasted. */
-TEST_F(RelationsUpload, AColonColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
+** nothing a relations line finds or pastes, and a plain column of another
+** mode's objects (a BOM line's quantity, a folder, a dataset's file) is
+** read by no step of the mode: its values would be ignored on every line,
+** so the header stops the run naming it and why, quietly, and nothing is
+** pasted. */
+TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
   const char *no_object = "its code names no item, revision, found object or relation";
   const char *unknown_class = "the class in its brackets is not known";
+  const char *no_plain = "no object of the mode takes it";
   const struct {
     const char *column, *why;
   } cases[] = {{"DSET:object_desc", no_object},
                {"FL:object_desc", no_object},
                {"(Bogus):object_desc", unknown_class},
-               {"(ZANO_specification):object_desc", unknown_class}};
+               {"(ZANO_specification):object_desc", unknown_class},
+               {"OccQty", no_plain},
+               {"Folder", no_plain},
+               {"FolderPath", no_plain},
+               {"File", no_plain},
+               {"SeqNo", no_plain}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.column);
     write("rel.txt", std::string("!~ItemID~ChildID~") + c.column + "\nP-1~C-1~d\n");
