@@ -109,18 +109,21 @@ static int refuse_values_of_other_kind(const QOR_UPL_object_data_t *podFound,
 }
 
 /* The item or revision a search found by other means than the line's item
-** id (its PUID, its type and name) as an item record of that one object:
-** false for an object of another kind, which *piRefused tells whether it
-** does not hold the line's item cells. */
-static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem, const char *pszLabel,
-                                 int *piRefused) {
+** id (its PUID, its type and name) as an item record of that one object,
+** with the item it is or belongs to in *ptItemOf: false for an object of
+** another kind, which *piRefused tells whether it does not hold the line's
+** item cells. */
+static bool found_object_as_item(tag_t tObject, QOR_UPL_item_data_t *pidItem, tag_t *ptItemOf,
+                                 const char *pszLabel, int *piRefused) {
   QOR_UPL_object_data_t odFound;
+  QOR_UPL_init_object_data(&odFound);
   odFound.tObject = tObject;
   QOR_UPL_get_object_data(&odFound, 0);
   if (!odFound.lIsItem && !odFound.lIsRev) {
     *piRefused = refuse_values_of_other_kind(&odFound, pszLabel) != 0;
     return false;
   }
+  *ptItemOf = odFound.lIsItem ? tObject : odFound.tItem;
   init_item_data(pidItem);
   qor_copy_text(pidItem->ItemID, sizeof pidItem->ItemID, odFound.szItemID);
   if (odFound.lIsItem) {
@@ -151,14 +154,19 @@ int QOR_UPL_REL_refuse_values_not_held(const QOR_UPL_OBJ_gen_obj_data_t *pgen, i
   int iRefused = 0;
   if (found_by_item_id(pgen)) {
     iRefused = QOR_UPL_ITEMS_refuse_values_left_as_is(&pgen->idItem, &pgen->madeItem, pszLabel);
+    iRefused |=
+        QOR_UPL_ITEMS_refuse_other_item_type(pgen->idItem.ItemTag, pgen->idItem.ItemID) != 0;
   } else {
     int iUsed = used_count(pgen, iMultiOption);
     const QOR_UPL_items_made_t madeNone = {NULLTAG, NULLTAG, 0, 0, 0};
     for (int i = 0; i < iUsed; i++) {
       QOR_UPL_item_data_t idFound;
+      tag_t tItemOf = NULLTAG;
       int iOtherRefused = 0;
-      if (found_object_as_item(pgen->ptObjects[i], &idFound, pszLabel, &iOtherRefused))
+      if (found_object_as_item(pgen->ptObjects[i], &idFound, &tItemOf, pszLabel, &iOtherRefused)) {
         iRefused |= QOR_UPL_ITEMS_refuse_values_left_as_is(&idFound, &madeNone, pszLabel);
+        iRefused |= QOR_UPL_ITEMS_refuse_other_item_type(tItemOf, idFound.ItemID) != 0;
+      }
       iRefused |= iOtherRefused;
     }
   }

@@ -164,6 +164,13 @@ bool QOR_UPL_ITEMS_line_gives_values(void);
 ** too). Nothing when the line's ItemType cell is empty or CREATE ITEMS is
 ** off; a note, not an error. */
 void QOR_UPL_ITEMS_note_other_item_type(tag_t tItem, const char *pszLineType, bool bShowType);
+/* A found item (tItem) that a mode uses as it is, whose type is not the
+** one the line's ItemType cell names: the line cannot have it as the type
+** it names, so it is refused with the error "The item [..] already exists
+** as a [..] item" and the note above in the current row (once: the search
+** may have written it). 0 when the cell is empty or names its type, else
+** -1. */
+int QOR_UPL_ITEMS_refuse_other_item_type(tag_t tItem, const char *pszItemID);
 /* Whether the item the line's lookup would take (the record's ItemID and
 ** the options' key columns) is stored: only looked at, nothing made,
 ** written or counted. */

@@ -217,6 +217,22 @@ void QOR_UPL_ITEMS_note_other_item_type(tag_t tItem, const char *pszLineType, bo
   }
 }
 
+int QOR_UPL_ITEMS_refuse_other_item_type(tag_t tItem, const char *pszItemID) {
+  if (tItem == NULLTAG || item_pos.Type == 0 || gaszFields[item_pos.Type][0] == '\0') return 0;
+  char szType[WSO_name_size_c + 1];
+  if (ask_item_type(tItem, szType) != 0 || std::strcmp(szType, gaszFields[item_pos.Type]) == 0)
+    return 0;
+  /* the search that found it may have noted it already */
+  std::snprintf(gszMsg, sizeof gszMsg, "Item already exists as type '%s'!", szType);
+  const char *pszNotes = gpszOutputColumns[QOR_UPL_COL_NOTES];
+  if (pszNotes == nullptr || std::strstr(pszNotes, gszMsg) == nullptr)
+    QOR_UPL_store_column(QOR_UPL_COL_NOTES, gszMsg, QOR_UPL_STORE_LIST);
+  std::snprintf(gszMsg, sizeof gszMsg, "The item [%.128s] already exists as a [%s] item",
+                pszItemID, szType);
+  QOR_UPL_store_error(gszMsg);
+  return -1;
+}
+
 /* Found: "ITEM EXISTS" or "ITEM FOUND", and a note when the line names
 ** another type than the item has. */
 static void note_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_options_t *pcoOptions) {

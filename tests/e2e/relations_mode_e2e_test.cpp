@@ -782,6 +782,51 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   EXPECT_EQ(related("P-1", "ZANO_specification"), "");
 }
 
+/* An ItemType cell names the type of the line's items: an item found, as
+** parent or child, by its id or its PUID, of another type is not the item
+** the line asks for, so the line is refused with the error the items mode
+** gives a revision it cannot make under it, and its note once (the search
+** notes it while items may be made); nothing is pasted. */
+TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
+  make_items({"P-1", "C-1", "C-2", "C-3"});
+  write("change.txt", "!~ItemID~RevID~ItemType\nK-1~A~ChangeItem\n");
+  ASSERT_EQ(run("-i=change.txt"), 0) << out;
+  read_store();
+  const std::string k1 = puid_of(item_of_id("K-1"));
+  ITK_exit_module(TRUE);
+  const struct {
+    const char *options, *header;
+    std::string line;
+    const char *refused; /* the item refused, "" when the line pastes */
+  } cases[] = {
+      {"", "!~ItemID~ChildID~ItemType", "P-1~C-1~ChangeItem", "P-1"},
+      {"CREATE ITEMS = ON\n", "!~ItemID~ChildID~ItemType", "P-1~C-1~ChangeItem", "P-1"},
+      {"", "!~ItemID~ItemType~ChildPUID", "P-1~Item~" + k1, "K-1"},
+      {"", "!~ItemID~ChildID~ItemType", "P-1~C-2~Item", ""},
+      {"", "!~ItemID~ChildID~ItemType", "P-1~C-3~", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string data = std::string(c.header) + "\n" + c.line + "\n";
+    write("rel.txt", c.options + data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    const bool refused = c.refused[0] != '\0';
+    EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
+    const std::string log = read("rel.log");
+    EXPECT_EQ(count_of(log, "ERROR ("), refused ? 1u : 0u) << log;
+    EXPECT_EQ(count_of(log, std::string("] The item [") + c.refused +
+                                "] already exists as a [" +
+                                (std::string(c.refused) == "K-1" ? "ChangeItem" : "Item") +
+                                "] item"),
+              refused ? 1u : 0u)
+        << log;
+    EXPECT_EQ(count_of(out, "Item already exists as type '"), refused ? 1u : 0u) << out;
+    EXPECT_EQ(summary_line("Relations", "PASTED").empty(), refused) << out;
+  }
+  read_store();
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-3");
+}
+
 /* A colon column whose code (a type, a class, a class in brackets, the
 ** relation's type) fits none of the objects a line uses, parent, child or
 ** the relation it pastes (a folder parent has none), would be ignored: the
