@@ -500,9 +500,6 @@ void QOR_UPL_batch_group_starts(void) {
   ** the batch */
   if (sBatch.bLineMarked) return;
   if (!sBatch.bCommitBetweenGroups || !sBatch.bOpen || !batch_is_due()) return;
-  /* a line that may still go back to a mark of its own keeps its
-  ** transaction: the batch commits at a later group's start */
-  if (VELMORA_line_marked()) return;
   int iStatus = VELMORA_end_line(); /* the line's work so far stays in the batch */
   if (iStatus != 0) {
     /* nothing of the line is kept: the lines before it are stored, and it

@@ -66,10 +66,7 @@ void QOR_UPL_batch_commit_between_groups(void);
 ** anything of the group: when the batch is due, the line's transaction is
 ** ended there, the batch committed (the current line's output stays held)
 ** and a new transaction opened for the rest of the line. A killed run then
-** leaves whole groups, and its re-run completes them. Not while the line
-** holds a mark of the store (its end would end the mark): a line that
-** marks its work before its group starts says so first, where it has
-** marked nothing yet. */
+** leaves whole groups, and its re-run completes them. */
 void QOR_UPL_batch_group_starts(void);
 /* Whether the current line holds a mark of the store open (set by the
 ** line marks, cleared at each line's start): no group starts a new

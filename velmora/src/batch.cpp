@@ -35,8 +35,6 @@ int VELMORA_undo_line(void) {
   return 0;
 }
 
-int VELMORA_line_marked(void) { return store_mark_is_open() ? 1 : 0; }
-
 int VELMORA_begin_batch(void) {
   if (int status = injected_failure("VELMORA_begin_batch")) return status;
   int status = store_begin_batch();

@@ -38,10 +38,6 @@ int VELMORA_end_line(void);
 ** saves made meanwhile each committed alone. A program that stops within
 ** a line uses it, so that the line leaves nothing half made. */
 int VELMORA_undo_line(void);
-/* 1 while a mark point of the session is open (POM_place_markpoint), else
-** 0. Ending the line ends its marks: a program that may still go back to
-** one keeps the line open until it has ended it. */
-int VELMORA_line_marked(void);
 /* Opens a batch; fails (and pushes the error) when the store is not open
 ** or is inside another transaction. Opening an open batch does nothing. */
 int VELMORA_begin_batch(void);
