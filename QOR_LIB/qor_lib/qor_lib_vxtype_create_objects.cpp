@@ -174,9 +174,9 @@ static int add_description(CREATE_INPUT_object_data_t *pciodCreateData, const ch
   return QOR_VXO_add_property_string(pciodCreateData, "object_desc", pszDesc);
 }
 
-int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID, const char *pszRevID,
-                        const char *pszName, const char *pszDesc) {
-  QOR_TRACE_ENTER("QOR_VXO_create_item");
+int QOR_VXO_fill_item_inputs(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID,
+                             const char *pszRevID, const char *pszName, const char *pszDesc) {
+  QOR_TRACE_ENTER("QOR_VXO_fill_item_inputs");
   QOR_TRACE("Item ID = [%s]\n", qor_text_or_empty(pszItemID));
   QOR_TRACE("Rev ID  = [%s]\n", qor_text_or_empty(pszRevID));
   QOR_TRACE("Name    = [%s]\n", qor_text_or_empty(pszName));
@@ -214,7 +214,15 @@ int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *p
     std::string sRevMasterName = rev_master_name(qor_text_or_empty(pszItemID), pszRevID);
     if (iStatus == 0) iStatus = QOR_VXO_add_property_string(pciodRevMaster, "object_name", sRevMasterName.c_str());
   }
-  if (iStatus == 0) iStatus = QOR_VXO_create_object(pciodItem);
+  QOR_TRACE_LEAVE();
+  return iStatus;
+}
+
+int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID, const char *pszRevID,
+                        const char *pszName, const char *pszDesc) {
+  QOR_TRACE_ENTER("QOR_VXO_create_item");
+  int iStatus = QOR_VXO_fill_item_inputs(pciidItemData, pszItemID, pszRevID, pszName, pszDesc);
+  if (iStatus == 0) iStatus = QOR_VXO_create_object(&pciidItemData->ciodItemData);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

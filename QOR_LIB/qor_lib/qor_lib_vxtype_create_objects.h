@@ -57,9 +57,13 @@ int QOR_VXO_create_item_init(QOR_VXO_item_create_data_t *pciidItemData, const ch
 ** master forms when they take part; stops at the first failure. */
 int QOR_VXO_create_item_input_objects(QOR_VXO_item_create_data_t *pciidItemData);
 /* Links and fills the create inputs (constructing them first when the
-** item's is missing) and creates the item with its revision and master
-** forms in one call; the new item is ciodItemData.tNewObject. An empty
-** description leaves what the create inputs already hold. */
+** item's is missing): ids, names and descriptions. An empty description
+** leaves what the create inputs already hold; a value written into an
+** input after this call replaces the one it wrote. */
+int QOR_VXO_fill_item_inputs(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID,
+                             const char *pszRevID, const char *pszName, const char *pszDesc);
+/* QOR_VXO_fill_item_inputs, then creates the item with its revision and
+** master forms in one call; the new item is ciodItemData.tNewObject. */
 int QOR_VXO_create_item(QOR_VXO_item_create_data_t *pciidItemData, const char *pszItemID, const char *pszRevID,
                         const char *pszName, const char *pszDesc);
 /* Creates a further revision of an existing item, with its master form when

@@ -298,15 +298,19 @@ int QOR_UPL_ITEMS_create_new_item_object(QOR_UPL_item_data_t *pidItem) {
   QOR_VXO_item_create_data_t ciidData;
   std::memset(&ciidData, 0, sizeof ciidData);
   QOR_VXO_create_item_init(&ciidData, pidItem->ItemType); /* the type was checked before */
+  /* the ids and the name (the Name cell, else the item id) go in first, so
+  ** that a mandatory column of the name (or of another property) puts its
+  ** own value in their place */
+  const char *pszName = item_pos.Name != 0 ? gaszFields[item_pos.Name] : pidItem->ItemID;
   int iStatus = QOR_VXO_create_item_input_objects(&ciidData);
+  if (iStatus == 0)
+    iStatus = QOR_VXO_fill_item_inputs(&ciidData, pidItem->ItemID, pidItem->RevID, pszName, "");
   if (iStatus == 0) iStatus = write_mandatory_properties(&ciidData);
   if (iStatus != 0) {
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_create_new_item_object( inputs )");
     return iStatus;
   }
-
-  const char *pszName = item_pos.Name != 0 ? gaszFields[item_pos.Name] : pidItem->ItemID;
-  iStatus = QOR_VXO_create_item(&ciidData, pidItem->ItemID, pidItem->RevID, pszName, "");
+  iStatus = QOR_VXO_create_object(&ciidData.ciodItemData);
   if (iStatus == ITEMS_UNKNOWN_TYPE || iStatus == ITEMS_ID_TAKEN ||
       iStatus == ITEMS_ID_HELD_BY_IDENTIFIER) {
     /* refusals the caller reports in its own words */

@@ -136,14 +136,18 @@ TEST_F(ItemLines, EveryRepeatOfTheItemAndRevisionGetsItsRow) {
   EXPECT_EQ(read("data.rep"), "!~ItemID~RevID~Desc\nS-1~A~b\nS-1~A~c\nS-1~A~d\n");
 }
 
-/* Descriptions given as create-input columns (.MAND, and .KEY, which
-** implies it) are what the new item and revision hold; a second run finds
-** the item by its key column. */
-TEST_F(ItemLines, CreateInputDescriptionsAreStored) {
+/* Descriptions and names given as create-input columns (.MAND, and .KEY,
+** which implies it) are what the new item and revision hold, the name in
+** place of the item id a line without a Name column gives; an empty cell
+** writes nothing and is no failure, the item id naming both. A second run
+** finds the item by its key column. */
+TEST_F(ItemLines, CreateInputDescriptionsAndNamesAreStored) {
   write("mand.txt",
-        "!~ItemID~RevID~I:object_desc.MAND~R:object_desc.MAND\nMD1~A~item desc~rev desc\n");
+        "!~ItemID~RevID~I:object_desc.MAND~R:object_desc.MAND~I:object_name.MAND~"
+        "R:object_name.MAND\nMD1~A~item desc~rev desc~item name~rev name\nMD2~A~~~~\n");
   ASSERT_EQ(run("-i=mand.txt -m=CREATE"), 0) << out << err;
-  EXPECT_TRUE(contains(out, "ITEM CREATED")) << out;
+  EXPECT_TRUE(contains(out, "Items            CREATED          - Successfully: [2]")) << out;
+  EXPECT_EQ(read("mand.rep"), "") << out;
   write("key.txt", "!~ItemID~RevID~I:object_desc.KEY\nMK1~A~key desc\n");
   ASSERT_EQ(run("-i=key.txt -m=CREATE"), 0) << out << err;
   EXPECT_TRUE(contains(out, "ITEM CREATED")) << out;
@@ -156,6 +160,11 @@ TEST_F(ItemLines, CreateInputDescriptionsAreStored) {
   read_store();
   EXPECT_EQ(text(item("MD1"), "object_desc"), "item desc");
   EXPECT_EQ(text(rev("MD1", "A"), "object_desc"), "rev desc");
+  EXPECT_EQ(text(item("MD1"), "object_name"), "item name");
+  EXPECT_EQ(text(rev("MD1", "A"), "object_name"), "rev name");
+  EXPECT_EQ(text(item("MD2"), "object_name"), "MD2");
+  EXPECT_EQ(text(rev("MD2", "A"), "object_name"), "MD2");
+  EXPECT_EQ(text(item("MD2"), "object_desc"), "");
   EXPECT_EQ(text(item("MK1"), "object_desc"), "key desc");
 }
 
