@@ -627,6 +627,7 @@ void process_line(void) {
   ** its item step, in whichever mode, waits for the process no more: it is
   ** in the repeat file already, and its objects are not the process's */
   if (giLineRepeated) QOR_UPL_WF_release_failed_line();
+  QOR_UPL_WF_end_line();
   QOR_TRACE_LEAVE();
 }
 

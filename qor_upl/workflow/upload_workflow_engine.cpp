@@ -669,6 +669,8 @@ void QOR_UPL_WF_reset_driver(wf_driver_t *pDriver) {
   pDriver->pfnRemoveMade = nullptr;
   forget_line_object(pDriver);
   pDriver->iTargetsAtLineStart = pDriver->iRefsAtLineStart = 0;
+  pDriver->bSettleAtLineEnd = false;
+  pDriver->iReleasedOnLine = 0;
 }
 
 void QOR_UPL_WF_note_line_object(wf_driver_t *pDriver, tag_t tObject, const tag_t *ptWith,
@@ -696,6 +698,7 @@ void QOR_UPL_WF_hand_over_item_made(const QOR_UPL_items_made_t *pMade,
 void QOR_UPL_WF_reset_run_state(void) {
   siNoteRow = 0;
   QOR_UPL_WF_reset_driver(&sItemsDriver);
+  sItemsDriver.bSettleAtLineEnd = true;
   svHoldingDrivers.clear();
 }
 
@@ -719,6 +722,14 @@ static void hold_until_end(wf_driver_t *pDriver) {
   if (!bKnown) svHoldingDrivers.push_back(pDriver);
   QOR_UPL_hold_lines_until_end(end_held_lines);
   QOR_UPL_set_first_unsettled_line_query(first_unsettled_line);
+}
+
+/* The held lines are stored with the process made on line iLine: nothing
+** of theirs goes any more. */
+static void release_held_lines(wf_driver_t *pDriver, int iLine) {
+  pDriver->vHeld.clear();
+  pDriver->iReleasedOnLine = 0;
+  QOR_UPL_release_kept_links_before(iLine);
 }
 
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
@@ -750,9 +761,8 @@ void QOR_UPL_WF_settle_line(wf_driver_t *pDriver) {
   if (pwfData->iInitiated == 0) {
     move_held_to_dropped(pDriver);
   } else if (!pDriver->vHeld.empty()) {
-    /* stored with the process: nothing of the held lines goes any more */
-    pDriver->vHeld.clear();
-    QOR_UPL_release_kept_links_before(giLineCount);
+    if (pDriver->bSettleAtLineEnd) pDriver->iReleasedOnLine = giLineCount;
+    else release_held_lines(pDriver, giLineCount);
   }
 }
 
@@ -1079,9 +1089,30 @@ static void write_process_row_undone(const char *pszIndent, const char *pszWord)
 
 void QOR_UPL_WF_forget_process_undone(const char *pszIndent) {
   write_process_row_undone(pszIndent, "OBJECT REMOVED");
-  QOR_UPL_WF_forget_process(&sItemsDriver.wfData);
-  sItemsDriver.wfData.iInitiated = 0;
-  sItemsDriver.szLastName[0] = '\0';
+  wf_driver_t *pDriver = &sItemsDriver;
+  QOR_UPL_WF_data_t *pwfData = &pDriver->wfData;
+  pwfData->iInitiated = 0;
+  if (pDriver->iReleasedOnLine == giLineCount) {
+    /* the process carried the objects of lines held for it: they wait for
+    ** it again, without this line's, and a later line of the name makes it
+    ** (or, when none does, they fail at the end of the run) */
+    pDriver->iReleasedOnLine = 0;
+    pwfData->tWFProcess = pwfData->tRootTask = NULLTAG;
+    pwfData->iProcessPending = 1;
+    keep_first_entries(&pwfData->ptTargets, &pwfData->iTargetsAdded, pDriver->iTargetsAtLineStart);
+    keep_first_entries(&pwfData->ptReferences, &pwfData->iRefsAdded, pDriver->iRefsAtLineStart);
+    return;
+  }
+  QOR_UPL_WF_forget_process(pwfData);
+  pDriver->szLastName[0] = '\0';
+}
+
+void QOR_UPL_WF_end_line(void) {
+  wf_driver_t *pDriver = &sItemsDriver;
+  if (pDriver->iReleasedOnLine == 0) return;
+  release_held_lines(pDriver, pDriver->iReleasedOnLine);
+  /* the copies of lines that waited for them follow them */
+  QOR_UPL_write_waiting_copies();
 }
 
 void QOR_UPL_WF_write_found_process_undone_row(const char *pszIndent) {

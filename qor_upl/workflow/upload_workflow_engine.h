@@ -97,7 +97,9 @@ bool QOR_UPL_WF_process_made_since(const QOR_UPL_WF_process_counts_t *pAtStart);
 ** away the process the service made for it: the process's row says so
 ** (its template and name after pszIndent, "OBJECT REMOVED"), and the
 ** service forgets it, so that the next line of its name looks for it
-** anew. */
+** anew. When earlier lines were held for that process, it is pending
+** again with their objects (not the line's): they wait for a later line
+** of the name to make it, and fail at the end of the run when none does. */
 void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
 /* The current line failed after the service held it for a process still
 ** to be made (a later step of the line failed): it waits for it no more.
@@ -105,6 +107,9 @@ void QOR_UPL_WF_forget_process_undone(const char *pszIndent);
 ** lists, so that the process, made on a later line, takes nothing of it;
 ** what it made goes by the line's own removal. */
 void QOR_UPL_WF_release_failed_line(void);
+/* The end of every data line: the lines held for the process that the
+** line made, and that stayed with it, are settled (stored with it). */
+void QOR_UPL_WF_end_line(void);
 /* The row of the process the service found for the current line, whose
 ** change went back with the line: its template as type, its name as name
 ** (each after pszIndent), "UPDATE UNDONE". */

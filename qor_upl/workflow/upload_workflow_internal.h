@@ -180,6 +180,12 @@ typedef struct wf_driver_s {
   ** lies beyond them is the current line's */
   int iTargetsAtLineStart;
   int iRefsAtLineStart;
+  /* true for a driver whose line goes on after the process step (the items
+  ** code's): the lines held for a process made on the line are settled at
+  ** the line's end (QOR_UPL_WF_end_line), as the line may still fail and
+  ** take the process back with it */
+  bool bSettleAtLineEnd;
+  int iReleasedOnLine; /* the line that made the process its held lines wait for; 0: none */
 } wf_driver_t;
 
 /* A driver as at the start of a run: no process, no last name, no held or
@@ -214,8 +220,9 @@ void QOR_UPL_WF_take_process_name(wf_driver_t *pDriver);
 bool QOR_UPL_WF_line_failed_for_pending(const QOR_UPL_WF_data_t *pwfData);
 bool QOR_UPL_WF_hold_back_failed_line(wf_driver_t *pDriver);
 /* After the line's rows: a line whose objects wait for the pending process
-** is held; a process created on the line releases the held lines, one
-** whose creation failed drops them. A driver that holds a line has its
+** is held; a process created on the line releases the held lines (at the
+** line's end for a driver that settles there), one whose creation failed
+** drops them. A driver that holds a line has its
 ** held lines end with the run (run control ends them, also at a stop):
 ** each then fails as a dropped line. */
 void QOR_UPL_WF_settle_line(wf_driver_t *pDriver);

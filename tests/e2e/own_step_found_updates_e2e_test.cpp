@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
   void TearDown() override { ITK_exit_module(TRUE); }
 
   /* A workflow template Review, a form type TestForm, a volume for the
-  ** datasets, the items P-1 and Q-2 (item and revision named Old), and the
+  ** datasets, the items P-1, Q-2 and R-3 (item and revision named Old), and the
   ** process Existing on P-1/A with the description olddesc. */
   void seed() {
     /* a fresh store each time */
@@ -51,7 +52,7 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
                 0)
           << command << error;
     }
-    write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Old\nQ-2~A~Old\n");
+    write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Old\nQ-2~A~Old\nR-3~A~Old\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     write("wf.txt",
           "!~WFProcessName~WFProcessTpl~WFProcessDesc~ItemID~RevID\n"
@@ -218,6 +219,113 @@ TEST_F(OwnStepFoundUpdates, AFailedOwnStepTakesTheProcessItMadeBackWithIt) {
     EXPECT_EQ(targets, std::vector<std::string>{"Q-2/A"});
     EXPECT_EQ(item_name("P-1"), "Old");
     EXPECT_EQ(item_name("Q-2"), "New");
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* An earlier line held for the process (WFInitiate NO) puts its object in
+** the process's pending list; the line that makes the process (YES) then
+** fails at its own step. The process goes with that line and waits again
+** with the held line's object only: a later line of the name makes it,
+** and when none does the held line fails at the end of the run (its row
+** says the process was not made) and goes to the repeat file before the
+** failed line. Fed back mended, the process holds each line's object once. */
+TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForItWaiting) {
+  struct Case {
+    std::string what, mode, options, header, held, failing, later, bad, good;
+    std::string repeated;                      /* the lines in the repeat file */
+    std::vector<std::string> targets_after;    /* of W-5 after the run */
+    std::vector<std::string> targets_fed_back; /* and after the run of the mended repeat file */
+    std::string created, attachments;          /* the counts of W-5's creation and attachments */
+  } cases[] = {
+      {"forms, no later line",
+       "FORMS",
+       "",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~FormName~FormType\n",
+       "Q-2~A~New~W-5~Review~NO~F2~TestForm\n",
+       "P-1~A~New~W-5~Review~YES~F1~Bad Type\n",
+       "",
+       "Bad Type",
+       "TestForm",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]"},
+      {"forms, a later line makes the process",
+       "FORMS",
+       "",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~FormName~FormType\n",
+       "Q-2~A~New~W-5~Review~NO~F2~TestForm\n",
+       "P-1~A~New~W-5~Review~YES~F1~Bad Type\n",
+       "R-3~A~New~W-5~Review~YES~F3~TestForm\n",
+       "Bad Type",
+       "TestForm",
+       "failing",
+       {"Q-2/A", "R-3/A"},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [1], Failed: [1], Errors: [0]",
+       "Successfully: [2], Failed: [2]"},
+      {"datasets, no later line",
+       "DATASETS",
+       "CREATE DATASET = ON\n",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~DsetName~DsetType\n",
+       "Q-2~A~New~W-5~Review~NO~D2~TextDoc\n",
+       "P-1~A~New~W-5~Review~YES~D1~NoSuchType\n",
+       "",
+       "NoSuchType",
+       "TextDoc",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(seed());
+    const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n" + c.options;
+    write("data.txt", options + c.header + c.held + c.failing + c.later);
+    ASSERT_EQ(run("-m=" + c.mode + " -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(undone_rows(),
+              (std::vector<std::string>{"Item P-1 UPDATE UNDONE -", "Review W-5 OBJECT REMOVED -"}))
+        << out;
+    const bool held_fails = c.repeated == "held,failing";
+    const std::string not_made =
+        "WF process 'W-5' was not created: the objects of this line are not attached!";
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string &row) {
+                              return row.rfind("Review W-5 WF PROCESS NOT CREATED", 0) == 0;
+                            }),
+              held_fails ? 1 : 0)
+        << out;
+    EXPECT_EQ(contains(read("data.log"), not_made), held_fails) << read("data.log");
+    EXPECT_EQ(read("data.rep"), c.header + (held_fails ? c.held : "") + c.failing) << out;
+    EXPECT_EQ(summary_row(out, "WFProcess", "CREATED"), "WFProcess CREATED - " + c.created) << out;
+    EXPECT_EQ(summary_row(out, "WFProcess", "ATTACHMENTS"),
+              "WFProcess ATTACHMENTS - " + c.attachments)
+        << out;
+    read_store();
+    std::vector<std::string> targets;
+    if (!c.targets_after.empty()) qor_test::process_of("W-5", &targets);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, c.targets_after);
+    EXPECT_EQ(item_name("P-1"), "Old");
+    EXPECT_EQ(own_objects_of_p1(c.mode), 0u);
+    ITK_exit_module(TRUE);
+
+    std::string mended = read("data.rep");
+    mended.replace(mended.find(c.bad), c.bad.size(), c.good);
+    write("again.txt", options + mended);
+    ASSERT_EQ(run("-m=" + c.mode + " -i=again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    qor_test::process_of("W-5", &targets);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, c.targets_fed_back);
+    EXPECT_EQ(item_name("P-1"), "New");
+    EXPECT_EQ(own_objects_of_p1(c.mode), 1u);
     ITK_exit_module(TRUE);
   }
 }

@@ -192,6 +192,7 @@ TEST_F(WorkflowEngine, HeldLinesLeaveNothingKeptOnceSettled) {
     giInitiateWF = line.initiate;
     QOR_UPL_note_counted_link(b, a, &done, &failed);
     QOR_UPL_WF_create_wf_for_object(nullptr, a);
+    QOR_UPL_WF_end_line(); /* the line's end, as run control calls it */
     EXPECT_EQ(QOR_UPL_WF_held_line_records(), line.records);
     EXPECT_EQ(QOR_UPL_kept_links_count(), line.links);
   }
