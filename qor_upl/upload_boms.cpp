@@ -47,7 +47,9 @@
 ** it made, changed or deleted is as it was; nor of the parent it found and
 ** updated, nor of the view it found (a precision switch, a pre-delete),
 ** each taken back in a row "UPDATE UNDONE", nor the view it made, in a row
-** "BVR REMOVED" (sEarlyMark). A line whose
+** "BVR REMOVED" (sEarlyMark). A line without a child, option or rule that
+** fails after updating the parent it found takes that update back at its
+** end, in rows "UPDATE UNDONE" after its own (sbParentFoundWork). A line whose
 ** occurrence needs its BOM line (line properties,
 ** links, absolute occurrence ids) opens the shared window also where
 ** occurrences are otherwise made without one.
@@ -68,7 +70,7 @@
 ** companions; sWholeGroup, the mark and the lines done of a group whose
 ** lines make its structure whole, sCallerLine, what the child step of a
 ** mode's own line callback left open for that line's end, and
-** sbGroupLineDone and sEarlyMark, written here only; gszReleaseStatus,
+** sbGroupLineDone, sEarlyMark and sbParentFoundWork, written here only; gszReleaseStatus,
 ** emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
@@ -516,9 +518,37 @@ static void end_option_mark(bool bFailed) {
 
 static void settle_group_mark(bool bReady, int iDeletedBefore);
 
+/* Whether the line's work on the parent it finds started after the items
+** layer's mark (start_parent_found_work); reset at every line, ended by
+** end_parent_found_work. */
+static bool sbParentFoundWork;
+
+/* A line without a child whose options update the parent it finds (UPDATE
+** ITEMS or UPDATE REVS) and that makes no option or rule (whose early mark
+** covers its parent) does that work after a mark of the store lasting to
+** the line's end, not only to the end of its item step: a failed update
+** is taken back there, its rows "UPDATE UNDONE" after the row of the
+** parent that says what the line did. 0, or the status of a mark that
+** could not be placed (recorded for the line). */
+static int start_parent_found_work(bool bChild, bool bOptionLine) {
+  if (bChild || bOptionLine || gfnCreate != nullptr || (!giUpdateItems && !giUpdateRevs))
+    return 0;
+  int iStatus = QOR_UPL_ITEMS_start_found_work();
+  sbParentFoundWork = iStatus == 0;
+  return iStatus;
+}
+
+/* Ends the mark of start_parent_found_work: a failed line goes back to it,
+** each update of the found parent taken back in a row of its own. */
+static void end_parent_found_work(bool bFailed) {
+  if (!sbParentFoundWork) return;
+  sbParentFoundWork = false;
+  QOR_UPL_ITEMS_end_found_work(bFailed);
+}
+
 /* Ends the previous group and looks the new parent up; its columns stay
 ** pending for the line's next row. */
-static void start_new_parent(bool bOptionLine) {
+static void start_new_parent(bool bChild, bool bOptionLine) {
   QOR_UPL_bom_state_t *ps = &gBomState;
   start_whole_group(geBomUpdateMode == 1);
   ps->sgiSameParentCount = 0;
@@ -540,12 +570,17 @@ static void start_new_parent(bool bOptionLine) {
   giNewBvr = 0;
 
   /* the update of a found parent goes with an option line that fails */
-  int iStatus = bOptionLine ? place_line_marks() : 0;
+  int iStatus = bOptionLine ? place_line_marks() : start_parent_found_work(bChild, bOptionLine);
   giCheckSameItem = 0;
   giOutputDisabled = 1;
+  /* under an option line's early mark the item step places no mark of its
+  ** own: a failed update goes back with the line, after the line's rows */
+  const bool bHeld = sEarlyMark.bPlaced;
+  if (bHeld) QOR_UPL_ITEMS_hold_found_work(1);
   if (iStatus == 0)
     iStatus =
         qor_upl_bom_get_parent(&ps->idParent, ps->iParentKeyFieldsCount, ps->piParentKeyFields);
+  if (bHeld) QOR_UPL_ITEMS_hold_found_work(0);
   giOutputDisabled = 0;
   giCheckSameItem = 1;
   bool bFound = iStatus == 0 && ps->idParent.ItemTag != NULLTAG &&
@@ -1373,6 +1408,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   ps->madeParent = ps->madeChild = QOR_UPL_items_made_t{};
   ps->iBvrMadeByLine = 0;
   sEarlyMark = {};
+  sbParentFoundWork = false;
   qor_upl_bom_forget_line_occs();
   qor_upl_bom_forget_line_attachments();
   qor_upl_bom_forget_line_details();
@@ -1416,7 +1452,7 @@ static int handle_line(bool *pbChild, bool *pbOfGroup) {
   say_columns_taken_by_line(bMayMakeView);
   bool bOptionLine = !bChild && (uClasses & (LINE_VARIANT_OPTION | LINE_VARIANT_RULE)) != 0;
   if (bSameParent) ps->sgiSameParentCount++;
-  else start_new_parent(bOptionLine);
+  else start_new_parent(bChild, bOptionLine);
   remember_parent_cells();
 
   if (ps->sgiBadParent && ps->iParentRefused) {
@@ -1605,6 +1641,7 @@ int create_bom_parent_child(void) {
   remove_bvr_made_by_line();
   remove_items_made_by_line();
   bool bFailed = giErrorCount > gBomState.iErrorsAtLineStart;
+  end_parent_found_work(bFailed);
   if (gfnCreate != nullptr) {
     /* the manufacturing mode's line failed before its structure step:
     ** the structure keeps nothing of it either */

@@ -1578,15 +1578,16 @@ TEST_F(BomUpload, AFailedChildLineKeepsNoUpdateOfItsChild) {
 /* A step of a line refused by the store: the row of the object whose
 ** step failed says so with the step's own word, and names its object.
 ** The item's update of a found child or parent (the row is the
-** revision's: the item's word goes with it), the revision search of a
+** revision's: the item's word goes with it; a parent's update taken back
+** says so in the row that follows it), the revision search of a
 ** child and of an items line, the parent's shared window, the parent's
 ** precision read, the save after an occurrence's alternates, the line of
 ** a matched occurrence whose substitutes it replaces. The line is
 ** repeated with its error, the store keeps nothing of it, and fed back
 ** without the fault it goes through. */
 TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
-  make("X-1~A\nX-2~A\nX-3~A\nX-5~A\nX-6~A\nX-7~A\nX-8~A\nP-1~A\nP-3~A\nP-4~A\nP-5~A\nP-6~A\n"
-       "P-7~A\nP-8~A\nC-5~A\nC-6~A\nC-7~A\nC-8~A\n",
+  make("X-1~A\nX-2~A\nX-3~A\nX-5~A\nX-6~A\nX-7~A\nX-8~A\nX-9~A\nX-10~A\nP-1~A\nP-3~A\nP-4~A\n"
+       "P-5~A\nP-6~A\nP-7~A\nP-8~A\nC-5~A\nC-6~A\nC-7~A\nC-8~A\n",
        "X-5~A~C-5~A~10\nX-6~A~C-6~A~10\nX-7~A~C-7~A~10\nX-8~A~C-8~A~10\n");
   const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
   const std::string names = "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName\n";
@@ -1598,6 +1599,7 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
     const char *row;    /* the row that says what failed, up to its notes */
     const char *named;  /* the item whose names the line leaves; "" none */
     const char *parent; /* the structure the line leaves as it was; "" none */
+    const char *undone = ""; /* the row right after it that takes an update back; "" none */
   } cases[] = {
       {"child's item update", kBomAddArgs, updates, names, "X-1~A~P-1~A~NewName~NewRev",
        "ITEM_save_item#1",
@@ -1605,7 +1607,15 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
        "X-1"},
       {"parent's item update", kBomAddArgs, updates, names, "X-2~A~~~NewName~NewRev",
        "ITEM_save_item#1", "ItemRevision X-2 / A REV FOUND, ITEM UPDATE Failed, REV UPDATED -",
-       "X-2", "X-2"},
+       "X-2", "X-2", "ItemRevision X-2 / A UPDATE UNDONE -"},
+      {"parent's revision update", kBomAddArgs, updates, names, "X-9~A~~~NewName~NewRev",
+       "AOM_save#1", "ItemRevision X-9 / A REV FOUND, REV UPDATE Failed -", "X-9", "X-9",
+       "Item X-9 UPDATE UNDONE -"},
+      {"option line's parent update", kBomAddArgs, updates,
+       "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName~LVarOptName~LVarOptVal\n",
+       "X-10~A~~~NewName~NewRev~Color~red", "ITEM_save_item#1",
+       "ItemRevision X-10 / A REV FOUND, ITEM UPDATE Failed, REV UPDATED, BVR CREATED -", "X-10",
+       "X-10", "ItemRevision X-10 / A UPDATE UNDONE -"},
       {"child's revision search", kBomAddArgs, "", plain, "X-3~A~P-3~A", "POM_execute_enquiry#2",
        "(...Revision) P-3 / A REV SEARCH FAILED -", "", "X-3"},
       {"items line's revision search", "", updates, "!~ItemID~RevID~ItemName\n", "P-4~A~NewName",
@@ -1638,10 +1648,15 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
     EXPECT_TRUE(faults.empty()) << joined(faults) << out;
     std::vector<std::string> rows = result_rows(out);
     const std::string row = c.row;
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
-                            [&row](const std::string &r) { return r.rfind(row, 0) == 0; }),
-              1)
-        << row << "\n" << out;
+    auto starts_row = [&row](const std::string &r) { return r.rfind(row, 0) == 0; };
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), starts_row), 1) << row << "\n" << out;
+    auto failed_row = std::find_if(rows.begin(), rows.end(), starts_row);
+    if (*c.undone) {
+      EXPECT_TRUE(failed_row != rows.end() && failed_row + 1 != rows.end() &&
+                  failed_row[1] == c.undone)
+          << out;
+      EXPECT_EQ(count_of(out, "UPDATE UNDONE"), 1u) << out;
+    }
     if (*c.named) {
       EXPECT_EQ(names_of(c.named), names_before) << out;
     }
