@@ -596,6 +596,18 @@ const std::vector<AccountingCase> gBomAccountingCases = {
      "!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
      {"S-1~A~S-3~A"},
      {"BVR PRECISE CHECK Failed", "BAD PARENT"}, "", "admin", "", "", "PS_ask_is_bvr_precise#1"},
+    /* a structure whose switch to precise, or to imprecise, the store
+    ** refuses: the line's occurrence is not kept */
+    {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
+     "SET BOMS PRECISE = ON\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"BVR UPDATE Failed", "OCCURRENCE REMOVED"}, "", "admin", "", "", "PS_set_bvr_precise#1"},
+    {"BOM_ADD", "-bf=parent_child",
+     "SET BOMS PRECISE = ON\nBOM FORMAT = parent_child\n!~ItemID~RevID~ChildID~ChildRev\n"
+     "S-1~A~S-2~A\n",
+     "BOM", "SET BOMS PRECISE = OFF\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",
+     {"S-1~A~S-3~A"},
+     {"BVR UPDATE Failed", "OCCURRENCE REMOVED"}, "", "admin", "", "", "PS_set_bvr_imprecise#1"},
     /* a structure of admin's that alice may not switch precise, nor open */
     {"BOM_ADD", "-bf=parent_child", kSeedS1, "BOM",
      "SET BOMS PRECISE = ON\n!~ItemID~RevID~ChildID~ChildRev\nS-1~A~S-3~A\n",

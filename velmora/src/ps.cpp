@@ -183,9 +183,15 @@ static int set_precise(tag_t bvr, bool precise) {
   return status == 0 ? 0 : store_fail(status);
 }
 
-int PS_set_bvr_precise(tag_t bvr) { return set_precise(bvr, true); }
+int PS_set_bvr_precise(tag_t bvr) {
+  if (int status = injected_failure("PS_set_bvr_precise")) return status;
+  return set_precise(bvr, true);
+}
 
-int PS_set_bvr_imprecise(tag_t bvr) { return set_precise(bvr, false); }
+int PS_set_bvr_imprecise(tag_t bvr) {
+  if (int status = injected_failure("PS_set_bvr_imprecise")) return status;
+  return set_precise(bvr, false);
+}
 
 int PS_list_occurrences_of_bvr(tag_t bvr, int *n, tag_t **occurrences) {
   if (n) *n = 0;
