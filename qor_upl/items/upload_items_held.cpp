@@ -335,10 +335,12 @@ bool QOR_UPL_ITEMS_line_gives_values(void) {
     if (plain_column_of_item(iPosition) && cell_of(iPosition) != nullptr) return true;
   for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
     const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
-    if (pcfField != nullptr && cell_of(iColumn) != nullptr &&
-        (std::strcmp(pcfField->obj_type_code, "I") == 0 ||
-         std::strcmp(pcfField->obj_type_code, "R") == 0))
-      return true;
+    if (pcfField == nullptr || cell_of(iColumn) == nullptr) continue;
+    /* by the kind's code ("I:", "R:") or by its class ("Item:", "ItemRevision:") */
+    for (const char *pszCode : {"I", "R"})
+      if (std::strcmp(pcfField->obj_type_code, pszCode) == 0 ||
+          std::strcmp(pcfField->obj_type_code, QOR_UPL_kind_class_of_code(pszCode)) == 0)
+        return true;
   }
   for (int i = 0; i < giItemMasterAttCount; i++)
     if (cell_of(gaItemMasterAtt[i].pos) != nullptr) return true;

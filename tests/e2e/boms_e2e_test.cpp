@@ -1026,10 +1026,8 @@ TEST_F(BomUpload, AFoundChildLeftAsItIsRefusesOwnerAndDatesItDoesNotHold) {
 TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
   write("items.txt",
         "!~ItemID~RevID~I:gov_classification\n"
-        "P-1~A~\nP-2~A~\nC-1~A~\nC-2~A~\n");
+        "P-1~A~\nP-2~A~\nP-3~A~\nC-1~A~\nC-2~A~\nC-3~A~\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
-  const std::string header =
-      "!~ParentID~ParentRev~ChildID~ChildRev~I:gov_classification~LVarOptName~LVarOptVal\n";
   const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
   const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
   struct Case {
@@ -1037,9 +1035,12 @@ TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
     std::string options, child_line, option_line;
     bool refused;
     const char *parent;
+    std::string column = "I:gov_classification"; /* the item's column, by code or class */
   } cases[] = {
       {"updates on", on, "P-1~A~C-1~A~~~\n", "P-1~A~~~X~Color~red\n", false, "P-1"},
       {"left as it is", off, "P-2~A~C-2~A~~~\n", "P-2~A~~~X~Color~red\n", true, "P-2"},
+      {"updates on, the column named by the item's class", on, "P-3~A~C-3~A~~~\n",
+       "P-3~A~~~X~Color~red\n", false, "P-3", "Item:gov_classification"},
   };
   /* the parent's value and whether its option is there */
   auto parent_of = [this](const char *item_id) {
@@ -1053,13 +1054,15 @@ TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string header =
+        "!~ParentID~ParentRev~ChildID~ChildRev~" + c.column + "~LVarOptName~LVarOptVal\n";
     write("later.txt", c.options + header + c.child_line + c.option_line);
     ASSERT_EQ(run(std::string("-i=later.txt ") + kBomAddArgs), 0) << out << err;
     std::string log = read("later.log");
     EXPECT_EQ(read("later.rep"), c.refused ? header + c.option_line : "") << out;
     EXPECT_EQ(contains(log, "The item [" + std::string(c.parent) +
-                                "] is found and UPDATE ITEMS is off: the values of "
-                                "I:gov_classification are ignored!"),
+                                "] is found and UPDATE ITEMS is off: the values of " +
+                                c.column + " are ignored!"),
               c.refused)
         << log;
     EXPECT_EQ(parent_of(c.parent), std::make_pair(std::string(c.refused ? "" : "X"), !c.refused))
@@ -1287,6 +1290,61 @@ TEST_F(BomUpload, UpdateLinesRefusedBeforeTheirParentSayWhatTheyAsked) {
     EXPECT_FALSE(contains(rows.back(), "NOT ADDING")) << out;
     EXPECT_EQ(occs_rows(), c.counted) << out;
     EXPECT_EQ(parent_state("P-1"), "admin/admin/imprecise/C-1/none") << out;
+  }
+}
+
+/* In the update modes a line whose only values for its child are in
+** colon columns named by the class of the child's item or revision
+** ("Item:", "ItemRevision:") gives its child values as one with "I:" or
+** "R:" does: left as it is, the child refuses the line (the note and the
+** error name the column), and fed back with the updates on the child takes
+** the value; the match is updated once. */
+TEST_F(BomUpload, AnUpdateLineGivesItsChildTheValuesOfItsKindsClassColumns) {
+  make("P-1~A\nC-1~A\n", "P-1~A~C-1~A~10\n");
+  const std::string update = "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n";
+  const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
+  const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
+  const std::string line = "P-1~A~C-1~A~10~newdesc\n";
+  struct Case {
+    const char *column;
+    bool rev; /* the column is the revision's */
+    const char *note, *error;
+  } cases[] = {
+      {"Item:object_desc", false, "VALUES IGNORED (UPDATE ITEMS is OFF)",
+       "The item [C-1] is found and UPDATE ITEMS is off: the values of Item:object_desc are "
+       "ignored!"},
+      {"ItemRevision:object_desc", true, "VALUES IGNORED (UPDATE REVS is OFF)",
+       "The revision [C-1 / A] is found and UPDATE REVS is off: the values of "
+       "ItemRevision:object_desc are ignored!"},
+  };
+  auto desc_of = [this](bool rev) {
+    read_store();
+    tag_t item = item_of_id("C-1");
+    std::string desc = text_value(rev ? latest_rev_of(item) : item, "object_desc");
+    ITK_exit_module(TRUE);
+    return desc;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.column);
+    const std::string header =
+        "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo~" + std::string(c.column) + "\n";
+    write("upd.txt", update + off + header + line);
+    ASSERT_EQ(run(std::string("-i=upd.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("upd.rep"), header + line) << out;
+    EXPECT_EQ(count_of(read("upd.log"), c.error), 1u) << read("upd.log");
+    std::vector<std::string> rows = result_rows(out);
+    ASSERT_FALSE(rows.empty()) << out;
+    EXPECT_TRUE(contains(rows.back(), "OCCURRENCE UPDATE Failed") && contains(rows.back(), c.note))
+        << out;
+    EXPECT_EQ(occs_rows(), "|Occs UPDATED - Successfully: [0], Failed: [1]") << out;
+    EXPECT_EQ(desc_of(c.rev), "") << out;
+
+    write("again.txt", update + on + read("upd.rep"));
+    ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_EQ(occs_rows(), "|Occs UPDATED - Successfully: [1], Failed: [0]") << out;
+    EXPECT_EQ(desc_of(c.rev), "newdesc") << out;
+    EXPECT_EQ(structure_of("P-1"), Structure{"C-1:10"}) << out;
   }
 }
 
