@@ -196,6 +196,39 @@ static void unload_parent_loaded_by_step(tag_t tParent, logical lWasLoaded) {
   if (!lWasLoaded) QOR_UPL_unload_object(tParent);
 }
 
+/* The relation made last through the relation class's record, when it is
+** that one: the record forgets it, as it is deleted. */
+static void forget_class_relation(tag_t tRelation);
+
+/* A relation the paste made and whose colon fields could not be set is
+** deleted again, so that the line fed back makes it whole: the row so far
+** is written, and a row of its own names the child and the relation with
+** "RELATION REMOVED"; its paste counts as failed. One that cannot be
+** deleted stays, counted as pasted, its row says why. 0 when deleted. */
+static int remove_pasted_relation(tag_t tParent, tag_t tChild, tag_t tRelType, tag_t tRelation) {
+  remote_guard_t guard;
+  int iStatus = remote_guard_on(&guard, tParent);
+  if (iStatus == 0) iStatus = QOR_REL_delete_relation(tParent, tChild, tRelType);
+  remote_guard_off(&guard);
+  if (iStatus == 0) {
+    forget_class_relation(tRelation);
+    QOR_UPL_take_back_counted_link(tRelation, NULLTAG);
+  } else {
+    QOR_UPL_store_itk_errors(iStatus, "QOR_REL_delete_relation Failed!", __FILE__, __LINE__);
+  }
+  QOR_UPL_write_line();
+  QOR_UPL_object_data_t odChild;
+  QOR_UPL_init_object_data(&odChild);
+  odChild.tObject = tChild;
+  QOR_UPL_get_object_data(&odChild, 1);
+  char szTypeName[VXTYPE_name_size_c + 1] = "";
+  QOR_CALL(VXTYPE_ask_name(tRelType, szTypeName));
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, iStatus == 0 ? "RELATION REMOVED" : "REMOVE Failed",
+                       QOR_UPL_STORE_LIST);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, szTypeName, QOR_UPL_STORE_LIST);
+  return iStatus;
+}
+
 int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, char *pszStatus) {
   QOR_TRACE_ENTER("QOR_UPL_REL_paste_grm_object");
   logical lParentWasLoaded = is_loaded(tParent);
@@ -207,11 +240,19 @@ int QOR_UPL_REL_paste_grm_object(tag_t tParent, tag_t tChild, tag_t tRelType, ch
   remote_guard_off(&guard);
   int iResult = store_link_outcome(&saPasteGrm, eOutcome, pszStatus);
   if (eOutcome == LINK_CHANGED) note_pasted(&saPasteGrm, tRelation, NULLTAG);
-  if (eOutcome != LINK_FAILED) QOR_REL_set_relation_attrs(tRelation, NULLTAG, NULLTAG, NULLTAG, "");
+  int iAttrs = 0;
+  if (eOutcome != LINK_FAILED)
+    iAttrs = QOR_REL_set_relation_attrs(tRelation, NULLTAG, NULLTAG, NULLTAG, "");
+  /* a relation made without its values is not pasted: it goes again */
+  if (eOutcome == LINK_CHANGED && iAttrs != 0) {
+    if (remove_pasted_relation(tParent, tChild, tRelType, tRelation) == 0) tRelation = NULLTAG;
+    iResult = -1;
+  }
   /* Nobody uses the relation after this: unloading it keeps a long run's
   ** memory flat. One made through the relation class's own record stays
   ** with that record, which unloads it itself. */
-  if (eOutcome != LINK_FAILED && !giRelOrvenOverride) QOR_UPL_unload_object(tRelation);
+  if (eOutcome != LINK_FAILED && tRelation != NULLTAG && !giRelOrvenOverride)
+    QOR_UPL_unload_object(tRelation);
   unload_parent_loaded_by_step(tParent, lParentWasLoaded);
   QOR_TRACE_LEAVE();
   return iResult;
@@ -388,6 +429,11 @@ static void prepare_relation_class(tag_t tRelType) {
   srcRelClass.alDefaults.iAttrCount = ppom->lstDefFieldAttrs.count;
   srcRelClass.alDefaults.pszDateFormat = gpszDateInFormat;
   srcRelClass.tPrevRelType = tRelType;
+}
+
+static void forget_class_relation(tag_t tRelation) {
+  QOR_POM_object_data_t *pod = &srcRelClass.pomClassData.pomPomObjectData;
+  if (tRelation != NULLTAG && pod->tObject == tRelation) pod->tObject = NULLTAG;
 }
 
 int QOR_UPL_REL_create_grm_with_pom(tag_t tParent, tag_t tChild, tag_t tRelType,

@@ -266,6 +266,76 @@ TEST_F(RelationsUpload, RelationColonColumnsOnNewAndExistingRelations) {
   }
 }
 
+/* A relation the paste makes and whose colon values cannot be set (an
+** attribute its class lacks, a value longer than its attribute takes) is
+** not kept: a row of its own names the child and the relation with
+** "RELATION REMOVED", the paste counts as failed and the line is
+** repeated; fed back corrected, the line pastes it with its value. A
+** relation that was there before the line stays, with what it held. */
+TEST_F(RelationsUpload, ARelationMadeWithoutItsValuesIsTakenAway) {
+  write("approval.txt",
+        "class Approval ZanoRelation\n"
+        "attr Approval approver string max=32\n"
+        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+  load_schema(dir.file("approval.txt"));
+  make_items({"P-1", "P-2", "P-3", "C-1"});
+  const std::string too_long(40, 'x');
+  const std::string approval = "RELATION NAME = Approval\n";
+  const struct {
+    std::string options;
+    const char *header, *parent, *relation;
+    std::string value;
+  } cases[] = {
+      {"", "!~ItemID~ChildID~ZANO_specification:object_desc", "P-1", "ZANO_specification", "zz"},
+      {approval, "!~ItemID~ChildID~Approval:approver", "P-2", "Approval", too_long},
+      {approval + "RELATION ORVEN OVERRIDE = ON\n", "!~ItemID~ChildID~Approval:approver", "P-3",
+       "Approval", too_long},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.parent);
+    const std::string data = std::string(c.header) + "\n" + c.parent + "~C-1~" + c.value + "\n";
+    write("rel.txt", c.options + data);
+    ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
+    EXPECT_EQ(read("rel.rep"), data) << out;
+    EXPECT_EQ(count_of(out, "RELATION REMOVED"), 1u) << out;
+    bool removed_row = false;
+    for (const std::string &row : result_rows(out))
+      removed_row = removed_row || (contains(row, " C-1 ") && contains(row, "RELATION REMOVED") &&
+                                    contains(row, std::string("- ") + c.relation));
+    EXPECT_TRUE(removed_row) << out;
+    EXPECT_TRUE(contains(summary_line("Relations", "PASTED"), "Successfully: [0], \tFailed: [1]"))
+        << out;
+    read_store();
+    EXPECT_EQ(related(c.parent, c.relation), "");
+    ITK_exit_module(TRUE);
+  }
+  /* the Approval lines fed back with a value the relation takes, then
+  ** again with the value too long for the relation now there */
+  for (const char *parent : {"P-2", "P-3"}) {
+    SCOPED_TRACE(parent);
+    const std::string options =
+        approval + (std::string(parent) == "P-3" ? "RELATION ORVEN OVERRIDE = ON\n" : "");
+    write("again.txt", options + "!~ItemID~ChildID~Approval:approver\n" + parent + "~C-1~erin\n");
+    ASSERT_EQ(run("-i=again.txt -m=RELATIONS"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_TRUE(contains(summary_line("Relations", "PASTED"), "Successfully: [1], \tFailed: [0]"))
+        << out;
+    const std::string data =
+        std::string("!~ItemID~ChildID~Approval:approver\n") + parent + "~C-1~" + too_long + "\n";
+    write("held.txt", options + data);
+    ASSERT_EQ(run("-i=held.txt -m=RELATIONS"), 0) << out << err;
+    EXPECT_EQ(read("held.rep"), data) << out;
+    EXPECT_TRUE(contains(out, "RELATION EXISTS, RELATION UPDATE FAILED")) << out;
+    EXPECT_FALSE(contains(out, "RELATION REMOVED")) << out;
+    read_store();
+    tag_t type = NULLTAG, relation = NULLTAG;
+    ASSERT_EQ(GRM_find_relation_type("Approval", &type), 0);
+    ASSERT_EQ(GRM_find_relation(item_of_id(parent), item_of_id("C-1"), type, &relation), 0);
+    EXPECT_EQ(text_value(relation, "approver"), "erin");
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* Cuts and moves of the link P-n -> C-1 under the default relation: a
 ** cut of an unrelated child finds nothing (Rel Types counts it); a move to
 ** a known relation replaces the link; a move to an unknown or an empty new
