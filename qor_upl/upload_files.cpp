@@ -330,6 +330,28 @@ static int QOR_UPL_FILES_process_multi_items(char *pszResult) {
   return iStatus;
 }
 
+/* A line that searches its items by name: all that it does on the items
+** found (their updates, the datasets under them and their revisions, the
+** files imported) starts after one mark of the store, to which the line
+** goes back when any of its steps failed, so that its repeat copy, which
+** finds every item of the name again, does the work once. Each found
+** object whose update counted as done then gets a row UPDATE UNDONE, each
+** new dataset a row OBJECT REMOVED, and what the line made (a new item, a
+** new revision) goes too. A line that starts another dataset's group
+** starts it first, as the batch commits only outside a mark (a mark that
+** cannot be placed is the line's error: no item is looked up then). */
+static void create_files_of_found_items(char *pszResult) {
+  if (!QOR_UPL_FILES_line_may_reuse_last_dataset()) QOR_UPL_batch_group_starts();
+  if (QOR_UPL_ITEMS_start_found_work() != 0) {
+    QOR_UPL_write_line();
+    return;
+  }
+  QOR_UPL_FILES_process_multi_items(pszResult);
+  QOR_UPL_FILES_remove_made_parents();
+  QOR_UPL_ITEMS_end_found_work(giLineRepeated);
+  QOR_UPL_FILES_end_work_under_mark(giLineRepeated != 0);
+}
+
 int create_files(void) {
   QOR_TRACE_ENTER("create_files");
   QOR_UPL_REL_set_attachment_types();
@@ -345,8 +367,7 @@ int create_files(void) {
   QOR_UPL_ITEMS_set_line_create_options();
   char szResult[QOR_UPL_ITEM_STATUS_SIZE] = "";
   if (!qor_is_empty(gpszSearchForItemsBy)) {
-    QOR_UPL_FILES_process_multi_items(szResult);
-    QOR_UPL_FILES_remove_made_parents();
+    create_files_of_found_items(szResult);
     QOR_TRACE_LEAVE("create_files( Multi items )");
     return 0;
   }

@@ -81,50 +81,6 @@ int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iK
   return 0;
 }
 
-/* The mark of a found item's own work, for a line that may change what it
-** finds and whose mode placed no mark for the whole line: placed before
-** the item's update, and ended after the revision's steps, before the
-** mode's step works under the revision, so that what that step makes and
-** the line keeps (a dataset) never goes back with the item. The mode's
-** step under the item itself runs within the mark: what it makes there
-** goes back with the item whose revision then fails, as the line fed back
-** makes it again. A mark goes back when a step since it failed: the found
-** objects whose update counted as done get a row UPDATE UNDONE, their
-** updates count as failed, and what the mode's step made under the item
-** a row OBJECT REMOVED. */
-typedef struct {
-  bool bWanted;
-  bool bPlaced;
-  int iFailuresAt; /* the item's failures when the mark was placed */
-} found_item_mark_t;
-
-/* Places the mark when wanted and not in force. 0, or the failure to
-** place it (an error of the line). */
-static int place_found_item_mark(found_item_mark_t *pMark, int iFailures) {
-  if (!pMark->bWanted || pMark->bPlaced) return 0;
-  int iStatus = QOR_UPL_ITEMS_start_found_work();
-  pMark->bPlaced = iStatus == 0;
-  pMark->iFailuresAt = iFailures;
-  return iStatus;
-}
-
-/* Ends the mark, going back to it when the item's failures grew since. A
-** revision the steps made goes first by its own removal (its row says
-** so), so that the record names no object the store no longer holds. */
-static void end_found_item_mark(found_item_mark_t *pMark, QOR_UPL_item_data_t *pidItem,
-                                int iFailures) {
-  if (!pMark->bPlaced) return;
-  pMark->bPlaced = false;
-  const bool bFailed = iFailures > pMark->iFailuresAt;
-  if (bFailed && giNewRev) {
-    QOR_UPL_items_made_t made;
-    QOR_UPL_ITEMS_note_made(pidItem, &made);
-    QOR_UPL_ITEMS_remove_made(pidItem, &made);
-  }
-  QOR_UPL_ITEMS_end_step_found_work(bFailed);
-  if (mode_has_object_step()) QOR_UPL_FILES_end_work_under_mark(bFailed);
-}
-
 /* One failed step of the line: counted, and an error of the line when the
 ** step recorded none, so that the line lands in the repeat file. */
 static void count_failure(int *piFailures, const char *pszWord) {
@@ -275,7 +231,9 @@ static int refuse_values_of_found_rev(const QOR_UPL_item_data_t *pidItem, int iU
 }
 
 /* One item the search found: its row, then its revision's row one level
-** deeper, its own steps after its mark (found_item_mark_t). *piUpdateRev
+** deeper. What its steps change goes back with the line that failed: the
+** mode's line entry holds a mark for the whole line when the line may
+** change what it finds. *piUpdateRev
 ** is the line's revision update switch, which the revision lookup may
 ** change; *pbMatched is set when the item's id is its name and MATCH ITEM
 ** BY NAME AND ID is on. The failures of its steps. */
@@ -290,12 +248,6 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   std::snprintf(pidItem->ItemType, QOR_UPL_ITEM_TEXT_SIZE, "%s", odItem.szType);
   if (giMatchItemByNameAndId && std::strcmp(odItem.szItemID, odItem.szName) == 0) *pbMatched = true;
 
-  found_item_mark_t mark = {
-      !QOR_UPL_ITEMS_found_work_held() && QOR_UPL_ITEMS_line_may_change_found(pco), false, 0};
-  if (place_found_item_mark(&mark, iFailures) != 0) {
-    QOR_UPL_write_line(); /* the line's error: the item is left as it is */
-    return 1;
-  }
   if (pco->UpdateItems) {
     if (QOR_UPL_ITEMS_update_item(pidItem, pszMsg) != 0)
       count_failure(&iFailures, "ITEM UPDATE Failed");
@@ -324,7 +276,6 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
     count_failure(&iFailures, "REV UPDATE Failed");
   iFailures += refuse_values_of_found_rev(pidItem, *piUpdateRev, pco);
   QOR_UPL_write_line();
-  end_found_item_mark(&mark, pidItem, iFailures);
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 2);
   gpolOutputLine->iIndent = iItemIndent;
   return iFailures;

@@ -1009,8 +1009,8 @@ typedef struct made_parent_s {
   bool bDatasetKept;
 } made_parent_t;
 
-/* A dataset the hook made while the mark of the found item above it was
-** open: it goes back with the item when the item's steps fail. */
+/* A dataset the hook made while the search line's mark was open: it goes
+** back with the line when any of the line's steps fails. */
 typedef struct dataset_under_mark_s {
   tag_t tDataset;
   char szType[WSO_name_size_c + 1];
@@ -1064,11 +1064,10 @@ static int counted_dataset_work(void) {
          giRelationsPasted + giFormsCreated + giFormsUpdated;
 }
 
-/* While the mark of the found object the request worked under is open,
-** the request's dataset goes back with that object when the object's steps
-** fail: noted as a change of the object's work (a found dataset whose
-** change counted as done gets the row UPDATE UNDONE then), and a new one
-** kept for its row. */
+/* While the search line's mark is open, the request's dataset goes back
+** with the line when any of its steps fails: noted as a change of the
+** line's work on what it found (a found dataset whose change counted as
+** done gets the row UPDATE UNDONE then), and a new one kept for its row. */
 static void note_work_under_mark(const QOR_UPL_FILES_dataset_data_t *pRequest, bool bCounted) {
   if (pRequest->tDataset == NULLTAG || !QOR_UPL_ITEMS_found_work_held()) return;
   QOR_UPL_ITEMS_note_found_change(pRequest->tDataset, !pRequest->DatasetCreated && bCounted);

@@ -131,12 +131,12 @@ int QOR_UPL_FILES_process_dataset(struct QOR_UPL_item_data_s *pidItem, int iKind
 /* Whether that hook works under an object of the kind: the line's parent
 ** kind. */
 bool QOR_UPL_FILES_works_under(int iKind);
-/* The hook's work under a found object whose mark of its own work is still
-** open (the items layer's, QOR_UPL_ITEMS_start_found_work) goes back with
-** that object when the object's steps fail. The mark has ended: after
-** going back (bWentBack), each new dataset the store no longer holds gets
-** a row OBJECT REMOVED, at the current indent, and later lines of its name
-** find none. */
+/* The hook's work while the search line's mark of its work is open (the
+** items layer's, QOR_UPL_ITEMS_start_found_work) goes back with the line
+** when any of its steps fails. The mark has ended: after going back
+** (bWentBack), each new dataset the store no longer holds gets a row
+** OBJECT REMOVED, at the current indent, and later lines of its name find
+** none. */
 void QOR_UPL_FILES_end_work_under_mark(bool bWentBack);
 /* The hook above notes what the items layer made for the line (a new item,
 ** a new revision of an item found). A failed line takes each away again

@@ -285,7 +285,8 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
 ** line runs the item step before a step of its own (forms, datasets) when
 ** the line may change what it finds (QOR_UPL_ITEMS_line_may_change_found),
 ** so that a failure of their own step takes back the item step's work on
-** what it found. For any other caller, the
+** what it found; a datasets line that searches its items by name places it
+** always, as its dataset steps change what it found too. For any other caller, the
 ** item step (qor_upl_get_item_data) of a line that may update what it
 ** finds places it itself, and goes back to it when the step fails the
 ** line; a caller that places a mark of its own around the item step and

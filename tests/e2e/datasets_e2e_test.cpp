@@ -1059,6 +1059,116 @@ TEST_F(DatasetsUpload, SearchByNameUsesTheItemOfTheIdInAnotherCaseAsFound) {
   }
 }
 
+/* A line that searches its items by name and fails for one of them goes
+** back whole: every item it found, their revisions and the files it added
+** to their datasets are as they were, each change in a row UPDATE UNDONE
+** and counted as failed. Its repeat copy, which finds every item of the
+** name again, adds each file once: fed back, the store holds what one good
+** run makes. Each case seeds two items named as the case and a dataset D1
+** under each, holding a.txt, under the parent kind of the case. */
+TEST_F(DatasetsUpload, SearchByNameLineThatFailsForOneItemGoesBackForAll) {
+  struct Case {
+    std::string what, name, kind, options, header, line, fail_call;
+    std::vector<std::string> undone; /* the rows UPDATE UNDONE, in order */
+    std::vector<std::string> counts; /* summary rows of the failed run */
+    std::string desc_after_feed_back;
+  } cases[] = {
+      /* saves: P-1's file, P-1/A, P-2's file, P-2/A */
+      {"datasets under the items, the second revision's save refused", "Gear", "ITEM",
+       "UPDATE ITEMS = ON\nUPDATE REVS = ON\n", "!~ItemID~RevID~Name~Desc~RevDesc~DsetName~File~FileRef\n",
+       "~~Gear~d1~r1~D1~b.txt~TextData\n", "AOM_save#4",
+       {"Item G-1 UPDATE UNDONE -", "Item G-2 UPDATE UNDONE -", "ItemRevision G-1 / A UPDATE UNDONE -",
+        "TextDoc D1 UPDATE UNDONE -", "TextDoc D1 UPDATE UNDONE -"},
+       {"Items UPDATED - Successfully: [0], Failed: [2]", "Revs UPDATED - Successfully: [0], Failed: [2]",
+        "Files IMPORTED - Successfully: [0], Failed: [2], Errors: [0]"},
+       "d1"},
+      /* saves: W-1/A, W-1's file, W-2/A; W-2's dataset step then goes
+      ** back at once, as its line has failed */
+      {"datasets under the revisions, the second revision's save refused", "Wheel", "REV",
+       "UPDATE ITEMS = ON\nUPDATE REVS = ON\n", "!~ItemID~RevID~Name~Desc~RevDesc~DsetName~File~FileRef\n",
+       "~~Wheel~d1~r1~D1~b.txt~TextData\n", "AOM_save#3",
+       {"TextDoc D1 UPDATE UNDONE -", "Item W-1 UPDATE UNDONE -", "Item W-2 UPDATE UNDONE -",
+        "ItemRevision W-1 / A UPDATE UNDONE -", "TextDoc D1 UPDATE UNDONE -"},
+       {"Items UPDATED - Successfully: [0], Failed: [2]", "Revs UPDATED - Successfully: [0], Failed: [2]",
+        "Files IMPORTED - Successfully: [0], Failed: [2], Errors: [0]"},
+       "d1"},
+      /* no update: only the files change; saves: S-1's file, S-2's file */
+      {"no updates, the second file's save refused", "Shaft", "ITEM", "",
+       "!~ItemID~RevID~Name~DsetName~File~FileRef\n", "~~Shaft~D1~b.txt~TextData\n", "AOM_save#2",
+       {"TextDoc D1 UPDATE UNDONE -"},
+       {"Files IMPORTED - Successfully: [0], Failed: [2], Errors: [0]"},
+       ""},
+  };
+  for (const Case &c : cases) {
+    const std::string first = c.name.substr(0, 1);
+    const std::string ids[] = {first + "-1", first + "-2"};
+    const std::string kind = "RELATION PARENT TYPE = " + c.kind + "\n";
+    write("items.txt", "!~ItemID~RevID~Name\n" + ids[0] + "~A~" + c.name + "\n" + ids[1] + "~A~" +
+                           c.name + "\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << c.what << out;
+    ASSERT_EQ(upload("CREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + kind +
+                     "!~ItemID~RevID~DsetName~File~FileRef\n" + ids[0] + "~A~D1~a.txt~TextData\n" +
+                     ids[1] + "~A~D1~a.txt~TextData\n"),
+              0)
+        << c.what << out;
+    const size_t seeded_files = volume_files();
+    const std::string options = "UPDATE DATASET = ON\nUPDATE LATEST REV = ON\nDATASET TYPE = TextDoc\n"
+                                "SEARCH FOR ITEMS BY = NAME:Name\n" +
+                                kind + c.options;
+    write("data.txt", options + c.header + c.line);
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt", "VELMORA_FAIL_CALL='" + c.fail_call + "'"), 0)
+        << c.what << out << err;
+    std::vector<std::string> undone;
+    for (const std::string &row : qor_test::result_rows(out))
+      if (contains(row, "UPDATE UNDONE")) undone.push_back(row);
+    EXPECT_EQ(undone, c.undone) << c.what << out;
+    EXPECT_TRUE(contains(read("data.log"), "The call AOM_save was made to fail")) << c.what << out;
+    for (const std::string &count : c.counts) {
+      const size_t space = count.find(' '), action = count.find(' ', space + 1);
+      EXPECT_EQ(summary_row(out, count.substr(0, space), count.substr(space + 1, action - space - 1)),
+                count)
+          << c.what << out;
+    }
+    EXPECT_EQ(repeat_file(), c.header + c.line) << c.what << out;
+    /* each item and each dataset as the seed left them */
+    auto datasets_under = [&](const std::string &id) {
+      const tag_t item = qor_test::item_of_id(id.c_str());
+      const tag_t parent = c.kind == "ITEM" ? item : qor_test::latest_rev_of(item);
+      return qor_test::related_objects(parent, "ZANO_specification");
+    };
+    read_store();
+    for (const std::string &id : ids) {
+      EXPECT_EQ(qor_test::text_value(qor_test::item_of_id(id.c_str()), "object_desc"), "")
+          << c.what << " " << id;
+      const std::vector<tag_t> held = datasets_under(id);
+      ASSERT_EQ(held.size(), 1u) << c.what << " " << id;
+      EXPECT_EQ(refs(held[0]), std::vector<std::string>{"TextData:a.txt"}) << c.what << " " << id;
+    }
+    EXPECT_EQ(volume_files(), seeded_files) << c.what;
+    ITK_exit_module(TRUE);
+
+    /* fed back: each file added once */
+    write("data.txt", options + repeat_file());
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << c.what << out << err;
+    EXPECT_EQ(repeat_file(), "") << c.what << out;
+    EXPECT_EQ(summary_row(out, "Files", "IMPORTED"),
+              "Files IMPORTED - Successfully: [2], Failed: [0], Errors: [0]")
+        << c.what << out;
+    read_store();
+    for (const std::string &id : ids) {
+      EXPECT_EQ(qor_test::text_value(qor_test::item_of_id(id.c_str()), "object_desc"),
+                c.desc_after_feed_back)
+          << c.what << " " << id;
+      const std::vector<tag_t> held = datasets_under(id);
+      ASSERT_EQ(held.size(), 1u) << c.what << " " << id;
+      EXPECT_EQ(refs(held[0]), (std::vector<std::string>{"TextData:a.txt", "TextData:b.txt"}))
+          << c.what << " " << id;
+    }
+    EXPECT_EQ(volume_files(), seeded_files + 2) << c.what;
+    ITK_exit_module(TRUE);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -176,19 +176,18 @@ TEST_F(ItemStepFoundUpdates, AFailedRenameLineTakesBackEveryNameItChanged) {
 }
 
 /* SEARCH FOR ITEMS BY finds two items named Gear, UPDATE ITEMS and UPDATE
-** REVS on; the line updates each item's and revision's description. In the
-** datasets mode each found item's update and its revision's go back
-** together when one of them fails, before the dataset step under the
-** revision: a found item whose steps all went through keeps its update and
-** its dataset, one whose revision failed is as it was, with a row UPDATE
-** UNDONE for the item and its update counted as failed. With the datasets
-** under the items (RELATION PARENT TYPE = ITEM) the dataset made under an
-** item whose revision then fails goes back with the item, in a row OBJECT
-** REMOVED. The items mode goes back to its mark for the whole line. Each
-** revision row stands one level below its item's row; the datasets and
-** relations counted as made are those the store holds. Fed back without
-** the fault, the line updates both and each parent holds one dataset. */
-TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFailed) {
+** REVS on; the line updates each item's and revision's description. When
+** a step fails for one of them, the line goes back to its mark for the
+** whole line, in the datasets mode as in the items mode: both items and
+** their revisions are as they were, each update that went through in a row
+** UPDATE UNDONE and counted as failed, and each dataset the line made (under
+** the revisions, or under the items with RELATION PARENT TYPE = ITEM) goes
+** too, so that the line fed back, which finds both items again, does its
+** work once. Each revision row stands one level below its item's row; the
+** datasets and relations counted as made are those the store holds. Fed
+** back without the fault, the line updates both and each parent holds one
+** dataset. */
+TEST_F(ItemStepFoundUpdates, SearchByNameLineThatFailsTakesBackEveryFoundItem) {
   const std::string datasets = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   struct Case {
     std::string what, mode, options, header, line, fail_call;
@@ -201,11 +200,12 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
   } cases[] = {
       {"datasets, the second revision's save refused", "DATASETS", datasets,
        "!~ItemID~RevID~Name~Desc~RevDesc~DsetName\n", "~~Gear~newdesc~newrd~D1\n", "AOM_save#5",
-       {"Item P-2 UPDATE UNDONE -"},
-       "Items UPDATED - Successfully: [1], Failed: [1]",
-       "Revs UPDATED - Successfully: [1], Failed: [1]",
-       {"newdesc", ""},
-       1},
+       {"Item P-1 UPDATE UNDONE -", "Item P-2 UPDATE UNDONE -",
+        "ItemRevision P-1 / A UPDATE UNDONE -"},
+       "Items UPDATED - Successfully: [0], Failed: [2]",
+       "Revs UPDATED - Successfully: [0], Failed: [2]",
+       {"", ""},
+       0},
       {"datasets, a status date that is no date", "DATASETS", datasets,
        "!~ItemID~RevID~Name~Desc~Status~ReleaseDate~DsetName\n",
        "~~Gear~newdesc~Approved~not a date~D1\n", "",
@@ -219,10 +219,11 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineTakesBackTheFoundItemsWhoseStepsFai
       {"datasets under the items, the first revision's save refused", "DATASETS",
        datasets + "RELATION PARENT TYPE = ITEM\n", "!~ItemID~RevID~Name~Desc~RevDesc~DsetName\n",
        "~~Gear~newdesc~newrd~D1\n", "AOM_save#4",
-       {"Item P-1 UPDATE UNDONE -"},
-       "Items UPDATED - Successfully: [1], Failed: [1]",
-       "Revs UPDATED - Successfully: [1], Failed: [1]",
-       {"", "newdesc"},
+       {"Item P-1 UPDATE UNDONE -", "Item P-2 UPDATE UNDONE -",
+        "ItemRevision P-2 / A UPDATE UNDONE -"},
+       "Items UPDATED - Successfully: [0], Failed: [2]",
+       "Revs UPDATED - Successfully: [0], Failed: [2]",
+       {"", ""},
        0,
        "",
        true},
