@@ -74,10 +74,16 @@ static bool mode_has_object_step(void) {
   return gpszMode != nullptr && std::strcmp(gpszMode, "DATASETS") == 0;
 }
 
+/* The mode's step on one object. What the step leaves unwritten in the
+** current row (the words of a dataset's relation, which have a row of
+** their own only in verbose output) is no row of the line, and no word of
+** the row written next. */
 int QOR_UPL_ITEMS_process_module_for_object(QOR_UPL_item_data_t *pidItem, int iKind) {
   QOR_TRACE("Per-object step of mode [%s] on [%s], kind %d\n", gpszMode != nullptr ? gpszMode : "",
             pidItem->ItemID, iKind);
-  if (mode_has_object_step()) QOR_UPL_FILES_process_dataset(pidItem, iKind);
+  if (!mode_has_object_step()) return 0;
+  QOR_UPL_FILES_process_dataset(pidItem, iKind);
+  QOR_UPL_clear_line();
   return 0;
 }
 
@@ -258,7 +264,6 @@ static int process_found_item(QOR_UPL_item_data_t *pidItem, QOR_UPL_create_optio
   QOR_UPL_write_line();
   const int iItemIndent = gpolOutputLine->iIndent;
   QOR_UPL_ITEMS_process_module_for_object(pidItem, 1);
-  QOR_UPL_clear_line(); /* what the step left unwritten is no word of the revision */
 
   /* the revision's rows one level below the item's, whatever the mode's
   ** step under the item left */

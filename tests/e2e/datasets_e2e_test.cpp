@@ -1059,6 +1059,50 @@ TEST_F(DatasetsUpload, SearchByNameUsesTheItemOfTheIdInAnotherCaseAsFound) {
   }
 }
 
+/* A search line's dataset made under an item it creates or finds, with no
+** file: a row CREATED; its relation to the parent has no row of its own
+** outside verbose output, and no row is left over at the line's end. Each
+** case a dataset of its own. */
+TEST_F(DatasetsUpload, SearchByNameDatasetRelationLeavesNoRowOver) {
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  struct Case {
+    std::string what, options, line;
+    const char *kind; /* the parent: the item or its revision */
+  } cases[] = {
+      {"a new item, the dataset under it", "RELATION PARENT TYPE = ITEM\n", "N-1~~Wheel~D1\n", "Item"},
+      {"a new item, the dataset under its revision", "RELATION PARENT TYPE = REV\n", "N-2~~Axle~D2\n",
+       "Rev"},
+      {"a found item, the dataset under its revision", "RELATION PARENT TYPE = REV\n", "~~Gear~D3\n",
+       "Rev"},
+  };
+  const std::string options =
+      "CREATE ITEMS = ON\nUPDATE LATEST REV = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
+      "SEARCH FOR ITEMS BY = NAME:Name\n";
+  for (const Case &c : cases) {
+    ASSERT_EQ(upload(options + c.options + "!~ItemID~RevID~Name~DsetName\n" + c.line), 0)
+        << c.what << out;
+    const std::string dataset = c.line.substr(c.line.rfind('~') + 1, 2);
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_FALSE(rows.empty()) << c.what << out;
+    /* the dataset's row ends the line */
+    EXPECT_EQ(rows.back(), "TextDoc " + dataset + " CREATED -") << c.what << out;
+    EXPECT_EQ(count_of(out, "RELATION PASTED"), 0u) << c.what << out;
+    EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+              "Relations PASTED - Successfully: [1], Failed: [0]")
+        << c.what << out;
+    EXPECT_EQ(repeat_file(), "") << c.what << out;
+    read_store();
+    const std::vector<tag_t> named = datasets_named(dataset.c_str());
+    ASSERT_EQ(named.size(), 1u) << c.what << out;
+    const std::string id = c.line.substr(0, c.line.find('~'));
+    const tag_t item = qor_test::item_of_id(id.empty() ? "P-1" : id.c_str());
+    const tag_t parent = std::string(c.kind) == "Item" ? item : qor_test::latest_rev_of(item);
+    EXPECT_EQ(qor_test::related_objects(parent, "ZANO_specification"), named) << c.what;
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A line that searches its items by name and fails for one of them goes
 ** back whole: every item it found, their revisions and the files it added
 ** to their datasets are as they were, each change in a row UPDATE UNDONE
