@@ -70,8 +70,8 @@
 ** companions; sWholeGroup, the mark and the lines done of a group whose
 ** lines make its structure whole, sCallerLine, what the child step of a
 ** mode's own line callback left open for that line's end, and
-** sbGroupLineDone, sEarlyMark and sbParentFoundWork, written here only; gszReleaseStatus,
-** emptied at the start of every line so that
+** sbGroupLineDone, sEarlyMark and sbParentFoundWork, written here only;
+** gszReleaseStatus, emptied at the start of every line so that
 ** no line's items are released with another line's change status; the per-parent counts giParentBvrsCreated, giParentBvrErrors
 ** and giParentBvrChanges, folded into the summary row "BVRs" / "UPDATED" at
 ** each parent change and, by run control, after the last line.
@@ -502,6 +502,14 @@ static void settle_early_mark(bool bKeep) {
   if (giItemsUpdated + giRevsUpdated > sEarlyMark.iUpdatesAtMark) sEarlyMark.bParentUpdated = true;
 }
 
+/* Under the early mark the item step of the parent places no mark of its
+** own (bHold, then released after the step): a failed update of the parent
+** goes back with the line at its end, after the line's rows, instead of
+** at once, before them. */
+static void hold_parent_step_mark(bool bHold) {
+  if (sEarlyMark.bPlaced) QOR_UPL_ITEMS_hold_found_work(bHold ? 1 : 0);
+}
+
 /* Ends the mark of the line's option and rule; a failed line goes back to
 ** it. A view the line made under the early mark goes with that: the
 ** window on it is closed first, so that it is not opened again on a view
@@ -573,14 +581,11 @@ static void start_new_parent(bool bChild, bool bOptionLine) {
   int iStatus = bOptionLine ? place_line_marks() : start_parent_found_work(bChild, bOptionLine);
   giCheckSameItem = 0;
   giOutputDisabled = 1;
-  /* under an option line's early mark the item step places no mark of its
-  ** own: a failed update goes back with the line, after the line's rows */
-  const bool bHeld = sEarlyMark.bPlaced;
-  if (bHeld) QOR_UPL_ITEMS_hold_found_work(1);
+  hold_parent_step_mark(true);
   if (iStatus == 0)
     iStatus =
         qor_upl_bom_get_parent(&ps->idParent, ps->iParentKeyFieldsCount, ps->piParentKeyFields);
-  if (bHeld) QOR_UPL_ITEMS_hold_found_work(0);
+  hold_parent_step_mark(false);
   giOutputDisabled = 0;
   giCheckSameItem = 1;
   bool bFound = iStatus == 0 && ps->idParent.ItemTag != NULLTAG &&
@@ -1131,7 +1136,9 @@ static bool update_parent_of_later_line(unsigned uClasses, bool bMayMakeView) {
   int iErrorsBefore = giErrorCount;
   giCheckSameItem = 0;
   giOutputDisabled = 1;
+  hold_parent_step_mark(true);
   int iStatus = qor_upl_get_item_data(&idAgain, &coParent, szStatus);
+  hold_parent_step_mark(false);
   giOutputDisabled = 0;
   giCheckSameItem = 1;
   if (iStatus == 0 && giErrorCount == iErrorsBefore) return false;

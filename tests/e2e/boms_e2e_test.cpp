@@ -1644,8 +1644,8 @@ TEST_F(BomUpload, AFailedChildLineKeepsNoUpdateOfItsChild) {
 ** repeated with its error, the store keeps nothing of it, and fed back
 ** without the fault it goes through. */
 TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
-  make("X-1~A\nX-2~A\nX-3~A\nX-5~A\nX-6~A\nX-7~A\nX-8~A\nX-9~A\nX-10~A\nP-1~A\nP-3~A\nP-4~A\n"
-       "P-5~A\nP-6~A\nP-7~A\nP-8~A\nC-5~A\nC-6~A\nC-7~A\nC-8~A\n",
+  make("X-1~A\nX-2~A\nX-3~A\nX-5~A\nX-6~A\nX-7~A\nX-8~A\nX-9~A\nX-10~A\nX-11~A\n"
+       "P-1~A\nP-3~A\nP-4~A\nP-5~A\nP-6~A\nP-7~A\nP-8~A\nC-5~A\nC-6~A\nC-7~A\nC-8~A\n",
        "X-5~A~C-5~A~10\nX-6~A~C-6~A~10\nX-7~A~C-7~A~10\nX-8~A~C-8~A~10\n");
   const std::string updates = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
   const std::string names = "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName\n";
@@ -1658,6 +1658,7 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
     const char *named;  /* the item whose names the line leaves; "" none */
     const char *parent; /* the structure the line leaves as it was; "" none */
     const char *undone = ""; /* the row right after it that takes an update back; "" none */
+    std::string before = ""; /* a line of the same parent done first; "" none */
   } cases[] = {
       {"child's item update", kBomAddArgs, updates, names, "X-1~A~P-1~A~NewName~NewRev",
        "ITEM_save_item#1",
@@ -1674,6 +1675,11 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
        "X-10~A~~~NewName~NewRev~Color~red", "ITEM_save_item#1",
        "ItemRevision X-10 / A REV FOUND, ITEM UPDATE Failed, REV UPDATED, BVR CREATED -", "X-10",
        "X-10", "ItemRevision X-10 / A UPDATE UNDONE -"},
+      {"later option line's parent update", kBomAddArgs, updates,
+       "!~ItemID~RevID~ChildID~ChildRev~ItemName~RevName~LVarOptName~LVarOptVal\n",
+       "X-11~A~~~NewName~NewRev~Color~red", "ITEM_save_item#2",
+       "ItemRevision X-11 / A REV FOUND, ITEM UPDATE Failed, REV UPDATED -", "X-11", "",
+       "ItemRevision X-11 / A UPDATE UNDONE -", "X-11~A~C-5~A~~~~\n"},
       {"child's revision search", kBomAddArgs, "", plain, "X-3~A~P-3~A", "POM_execute_enquiry#2",
        "(...Revision) P-3 / A REV SEARCH FAILED -", "", "X-3"},
       {"items line's revision search", "", updates, "!~ItemID~RevID~ItemName\n", "P-4~A~NewName",
@@ -1694,7 +1700,7 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
     SCOPED_TRACE(c.name);
     const std::string names_before = *c.named ? names_of(c.named) : "";
     const Structure structure_before = *c.parent ? structure_of(c.parent) : Structure{};
-    const std::string data = c.options + c.header + c.line + "\n";
+    const std::string data = c.options + c.header + c.before + c.line + "\n";
     write("step.txt", data);
     ASSERT_EQ(run(std::string("-i=step.txt ") + c.arguments,
                   std::string("VELMORA_FAIL_CALL='") + c.fail_call + "'"),
