@@ -588,6 +588,56 @@ TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
   EXPECT_EQ(icos_of(item_of("Q-1")).size(), 1u);
 }
 
+/* An earlier line waits for the process (WFInitiate NO); the line that
+** makes it updates its found item and then fails at its classification.
+** The process goes back with that line, and the earlier line, whose object
+** only that process held, waits for it again: no later line makes it, so
+** at the end of the run it fails ("WF PROCESS NOT CREATED") and reaches the
+** repeat file before the failed line. Fed back mended, both lines run once:
+** one process holding both revisions. */
+TEST_F(KivraUpload, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForItWaiting) {
+  load_template_and_items("!~ItemID~RevID~Name\nQ-1~A~Old\nQ-2~A~Old\n");
+  const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
+  const std::string header =
+      "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~IcsClassID~IcsAttr:1000\n";
+  const std::string held = "Q-1~A~New~W-5~Review~NO~C100~x\n";
+  const std::string failing = "Q-2~A~New~W-5~Review~YES~C100~y\n";
+  write("fail.txt", options + header + held + failing);
+  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject#2"), 0)
+      << out << err;
+  std::vector<std::string> rows = qor_test::result_rows(out);
+  for (const char *word : {"Review W-5 OBJECT REMOVED", "Review W-5 WF PROCESS NOT CREATED"})
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [word](const std::string &row) { return row.rfind(word, 0) == 0; }),
+              1)
+        << word << "\n"
+        << out;
+  EXPECT_TRUE(contains(read("fail.log"),
+                       "WF process 'W-5' was not created: the objects of this "
+                       "line are not attached!"))
+      << read("fail.log");
+  EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
+            "WFProcess CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+      << out;
+  EXPECT_EQ(read("fail.rep"), header + held + failing);
+  read_store();
+  std::vector<std::string> targets;
+  EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+  EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "Old");
+  EXPECT_TRUE(icos_of(item_of("Q-2")).empty());
+  ITK_exit_module(TRUE);
+
+  ASSERT_EQ(kivra("again.txt", options + read("fail.rep")), 0) << out << err;
+  EXPECT_EQ(read("again.rep"), "") << out;
+  read_store();
+  qor_test::process_of("W-5", &targets);
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(targets, (std::vector<std::string>{"Q-1/A", "Q-2/A"}));
+  EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "New");
+  EXPECT_EQ(icos_of(item_of("Q-1")).size(), 1u);
+  EXPECT_EQ(icos_of(item_of("Q-2")).size(), 1u);
+}
+
 /* A line held for a workflow process still to be made (WORKFLOW INITIATE
 ** PROCESS off) that then fails at its classification waits for it no
 ** more: the line that makes the process gives it only its own item, the

@@ -308,7 +308,8 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
         << out;
     read_store();
     std::vector<std::string> targets;
-    if (!c.targets_after.empty()) qor_test::process_of("W-5", &targets);
+    if (c.targets_after.empty()) EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+    else qor_test::process_of("W-5", &targets);
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, c.targets_after);
     EXPECT_EQ(item_name("P-1"), "Old");
