@@ -453,6 +453,59 @@ static void write_row_of_failed_line(void) {
 
 QOR_UPL_mfg_line_state_t gMfgLineState;
 
+/* The current row names the found object whose update it counts as done:
+** kept once per kind, for the row that says the update went back. */
+void QOR_UPL_mfg_note_found_update(int iKind) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  const char *pszType = gpszOutputColumns[QOR_UPL_COL_TYPE];
+  const char *pszName = gpszOutputColumns[QOR_UPL_COL_NAME];
+  for (int i = 0; i < pState->iFoundUpdateCount; i++)
+    if (pState->aFoundUpdates[i].iKind == iKind) return;
+  if (pState->iFoundUpdateCount >= QOR_UPL_MFG_FOUND_UPDATES_MAX) return;
+  QOR_UPL_mfg_found_update_t *pUpdate = &pState->aFoundUpdates[pState->iFoundUpdateCount++];
+  qor_copy_text(pUpdate->szType, sizeof pUpdate->szType, pszType);
+  qor_copy_text(pUpdate->szName, sizeof pUpdate->szName, pszName);
+  pUpdate->iIndent = gpolOutputLine->iIndent;
+  pUpdate->iKind = iKind;
+}
+
+/* Whether the line may update an object it finds: the update switches of
+** the process, operation and work-area steps and of the activity. */
+static bool line_may_update_found(void) {
+  return giUpdateProcesses || giUpdateProcessRevs || giUpdateOperations || giUpdateOperationRevs ||
+         giUpdateWorkAreas || giUpdateWorkAreaRevs || giUpdateActivities;
+}
+
+/* The end of the line's work on what it found. A failed line that updated
+** a process, operation, work area or activity it found goes back to the
+** mark placed before its steps, after what it made went by its own
+** removals: each such object is as it was, in a row of its own UPDATE
+** UNDONE (its update counted as failed), and a later line naming it looks
+** it up afresh. Any other line keeps its work, and so does a line that put
+** a content it could not attach into Newstuff (PUT FAILS IN NEWSTUFF keeps
+** it there, for the line fed back to find). */
+static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNewstuffBefore) {
+  const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  const bool bTakeBack =
+      bLineFailed && pState->iFoundUpdateCount > 0 && giAddedToNewstuff == iNewstuffBefore;
+  if (!QOR_UPL_end_line_work(pMark, bTakeBack) || !pMark->bWorkUndone) return;
+  const int iIndent = gpolOutputLine->iIndent;
+  for (int i = 0; i < pState->iFoundUpdateCount; i++) {
+    const QOR_UPL_mfg_found_update_t *pUpdate = &pState->aFoundUpdates[i];
+    QOR_UPL_clear_line();
+    gpolOutputLine->iIndent = pUpdate->iIndent;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pUpdate->szType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pUpdate->szName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
+    if (pUpdate->iKind == QOR_UPL_MFG_KIND_ACTIVITY) QOR_UPL_mfg_forget_found_activity();
+    else QOR_UPL_mfg_forget_found_object(pUpdate->iKind);
+  }
+  /* an object the line made whose delete was refused went with it */
+  QOR_UPL_write_rows_of_removals_undone();
+  gpolOutputLine->iIndent = iIndent;
+}
+
 /* 1 until the first data line reaches the driver. */
 static int siFirstLine = 1;
 
@@ -479,6 +532,16 @@ int create_mfg(void) {
   refuse_dataset_values_without_name();
   refuse_consumption_columns_unused();
   refuse_structure_values_unused();
+
+  /* A line that may update what it finds works after a mark of the store
+  ** (a mark that cannot be placed is the line's error: no step then). */
+  QOR_UPL_line_mark_t lineMark = {};
+  const int iNewstuffBefore = giAddedToNewstuff;
+  if (line_may_update_found() && QOR_UPL_mark_line_work(&lineMark) != 0) {
+    write_row_of_failed_line();
+    QOR_TRACE_LEAVE("create_mfg( no mark point )");
+    return -1;
+  }
 
   /* 2. The process. */
   if (QOR_UPL_mfg_is_given(mfg_pos.ProcID)) {
@@ -573,6 +636,7 @@ int create_mfg(void) {
     QOR_UPL_mfg_remove_made_links();
     QOR_UPL_mfg_remove_made_objects(&mfgData);
   }
+  end_found_work(&lineMark, bLineFailed, iNewstuffBefore);
   write_row_of_failed_line();
 
   /* 13. */

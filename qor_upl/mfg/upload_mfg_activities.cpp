@@ -385,6 +385,7 @@ static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   }
   store_status("UPDATED", QOR_UPL_STORE_LIST);
   giActivitiesUpdated++;
+  QOR_UPL_mfg_note_found_update(QOR_UPL_MFG_KIND_ACTIVITY);
   QOR_UPL_write_line();
   return run_contents(ppdMfg);
 }
@@ -643,3 +644,5 @@ int QOR_UPL_mfg_activity_get(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_LEAVE();
   return iResult;
 }
+
+void QOR_UPL_mfg_forget_found_activity(void) { ssLastActivity.szActName[0] = '\0'; }

@@ -81,8 +81,21 @@ typedef struct QOR_UPL_mfg_made_link_s {
   int iRootMode;
 } QOR_UPL_mfg_made_link_t;
 
+/* A found object the line updated, as its row named it (type, name and
+** level), and its kind (QOR_UPL_MFG_KIND_ACTIVITY for the activity, else
+** the process, operation or work-area kind): when the line fails, the
+** store goes back to the line's mark and the row says UPDATE UNDONE. */
+#define QOR_UPL_MFG_KIND_ACTIVITY 3
+typedef struct QOR_UPL_mfg_found_update_s {
+  char szType[QOR_UPL_MFG_TEXT_SIZE];
+  char szName[2 * QOR_UPL_MFG_TEXT_SIZE + 4];
+  int iIndent;
+  int iKind;
+} QOR_UPL_mfg_found_update_t;
+
 /* At most one item or revision per kind, one structure, two root links
-** and two consumptions per line. */
+** and two consumptions per line; one found update per kind. */
+#define QOR_UPL_MFG_FOUND_UPDATES_MAX 4
 #define QOR_UPL_MFG_MADE_MAX 3
 #define QOR_UPL_MFG_MADE_BOM_MAX 1
 #define QOR_UPL_MFG_LINKS_MAX 2
@@ -106,6 +119,8 @@ typedef struct QOR_UPL_mfg_line_state_s {
   QOR_UPL_mfg_made_consumption_t aConsumed[QOR_UPL_MFG_CONSUMED_MAX];
   int iConsumedCount;
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
+  QOR_UPL_mfg_found_update_t aFoundUpdates[QOR_UPL_MFG_FOUND_UPDATES_MAX];
+  int iFoundUpdateCount;
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -137,6 +152,12 @@ void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs);
 ** made under it; "REMOVE Failed" with the error when it stays). A later
 ** line naming one of them looks it up afresh. */
 void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg);
+/* Notes the found object of the current row (its type, name and level)
+** whose update the row counts as done, once, with its kind. */
+void QOR_UPL_mfg_note_found_update(int iKind);
+/* The found process, operation or work area (iKind) whose update went back
+** with its line: a later line naming it looks it up afresh. */
+void QOR_UPL_mfg_forget_found_object(int iKind);
 
 /* ---- details (mfg/upload_mfg_details.cpp) ---- */
 
@@ -187,6 +208,9 @@ int QOR_UPL_mfg_add_activity_flow(const char *pszPredName, tag_t tMEOpRootActivi
 ** it, in a row of its own ("ACTIVITY REMOVED"); a later line naming it
 ** looks it up afresh. Nothing when the line made none, or it is gone. */
 void QOR_UPL_mfg_remove_made_activity(QOR_UPL_mfg_data_t *ppdMfg);
+/* The found activity whose update went back with its line: a later line
+** naming it looks it up afresh. */
+void QOR_UPL_mfg_forget_found_activity(void);
 
 /* ---- structure and root links (upload_mfg.cpp) ---- */
 

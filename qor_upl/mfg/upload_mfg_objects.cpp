@@ -244,13 +244,25 @@ static const mfg_kind_t *const skKinds[] = {&skProcess, &skOperation, &skWorkAre
 static mfg_last_t *const spLasts[] = {&ssLastProcess, &ssLastOperation, &ssLastWorkArea};
 #define MFG_KIND_COUNT ((int)(sizeof skKinds / sizeof skKinds[0]))
 
+/* The kind's place in skKinds. */
+static int kind_index(const mfg_kind_t *pKind) {
+  int iKind = 0;
+  while (iKind < MFG_KIND_COUNT - 1 && skKinds[iKind] != pKind) iKind++;
+  return iKind;
+}
+
 /* Notes the item (bItem) or revision the kind made on this line. */
 static void note_made(const mfg_kind_t *pKind, bool bItem, tag_t tObject) {
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
-  for (int iKind = 0; iKind < MFG_KIND_COUNT; iKind++) {
-    if (skKinds[iKind] != pKind || pState->iMadeCount >= QOR_UPL_MFG_MADE_MAX) continue;
-    pState->aMade[pState->iMadeCount++] = {iKind, bItem ? 1 : 0, tObject};
-  }
+  if (pState->iMadeCount >= QOR_UPL_MFG_MADE_MAX) return;
+  pState->aMade[pState->iMadeCount++] = {kind_index(pKind), bItem ? 1 : 0, tObject};
+}
+
+void QOR_UPL_mfg_forget_found_object(int iKind) {
+  if (iKind < 0 || iKind >= MFG_KIND_COUNT) return;
+  mfg_last_t *pLast = spLasts[iKind];
+  pLast->szId[0] = pLast->szRevId[0] = '\0';
+  pLast->iBad = 0;
 }
 
 /* The column of a kind's value that a repeated key cannot take, in the
@@ -475,6 +487,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     *piDetails = iDetails;
     store_status(iDetails > 0 ? "UPDATE FAILED" : pKind->pszItemUpdated, QOR_UPL_STORE_LIST);
     (*(iDetails > 0 ? pKind->items.piUpdatedFailed : pKind->items.piUpdated))++;
+    if (iDetails == 0) QOR_UPL_mfg_note_found_update(kind_index(pKind));
   } else {
     store_status(pKind->pszItemFound, QOR_UPL_STORE_LIST);
     refuse_details_not_updated(pKind, ppdMfg, tItem, pKind->pszUpdateItems);
@@ -493,6 +506,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     *piDetails = iDetails;
     store_status(iDetails > 0 ? "REV UPDATE FAILED" : pKind->pszRevUpdated, QOR_UPL_STORE_LIST);
     (*(iDetails > 0 ? pKind->revs.piUpdatedFailed : pKind->revs.piUpdated))++;
+    if (iDetails == 0) QOR_UPL_mfg_note_found_update(kind_index(pKind));
     pLast->iBad = 0;
   } else if (*ptRev != NULLTAG) {
     store_status(pKind->pszRevFound, QOR_UPL_STORE_LIST);

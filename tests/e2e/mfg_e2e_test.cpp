@@ -1135,6 +1135,90 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
   }
 }
 
+/* A line that updates a process, operation, work area or activity it
+** found and then fails at a later step (its product root is not there)
+** leaves each as it was: a row of the object's own says UPDATE UNDONE, the
+** update counts as failed, and the line is repeated. Fed back mended, the
+** line updates each once and links its root. */
+TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
+  const struct Case {
+    const char *options, *columns, *cells;
+    std::vector<std::string> undone; /* the rows of what went back */
+    std::vector<std::string> counts; /* the summary rows of the updates taken back */
+  } cases[] = {
+      {"UPDATE PROCESSES = ON\nUPDATE OPERATIONS = ON\n",
+       "~ProcDesc~OpID~OpRevID~OpDesc",
+       "~new~OP-1~A~new",
+       {"MEProcess PR-1 / A UPDATE UNDONE -", "MEOP OP-1 / A UPDATE UNDONE -"},
+       {"Processes UPDATED - Successfully: [0], Failed: [1]",
+        "MEOPs UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE WORKAREAS = ON\n",
+       "~WorkID~WorkRevID~WorkDesc",
+       "~WA-1~A~new",
+       {"MEWorkarea WA-1 / A UPDATE UNDONE -"},
+       {"WorkAreas UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE ACTIVITIES = ON\n",
+       "~OpID~OpRevID~ActName~ActDesc",
+       "~OP-1~A~Cut~new",
+       {"MEActivity Cut UPDATE UNDONE -"},
+       {"Activities UPDATED - Successfully: [0], Failed: [1]"}},
+  };
+  auto descriptions = [] {
+    std::vector<std::string> texts;
+    for (const char *id : {"PR-1", "OP-1", "WA-1"}) {
+      tag_t item = NULLTAG;
+      EXPECT_EQ(ITEM_find_item(id, &item), 0);
+      texts.push_back(text_of(item, "object_desc"));
+    }
+    texts.push_back(text_of(operation_activity("OP-1", "Cut"), "object_desc"));
+    return texts;
+  };
+  const std::string options = "LINK PRODUCT TO PROCESS = ON\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.columns);
+    /* a fresh store: the root FRAME-1, and each object described "old" */
+    for (const char *companion : {"", "-journal", "-wal", "-shm"})
+      std::remove((store.path + companion).c_str());
+    store = make_e2e_store(dir);
+    write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
+    ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+    write("seed.txt",
+          "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~ActName~ActDesc~WorkID~WorkRevID~"
+          "WorkDesc\nPR-1~A~old~OP-1~A~old~Cut~old~WA-1~A~old\n");
+    ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
+    ASSERT_EQ(read("seed.rep"), "") << out;
+    const std::string lines = std::string("!~ProcID~ProcRevID") + c.columns +
+                              "~ProductTargetID~ProductTargetRevID\nPR-1~A" + c.cells + "~NOPE~A\n";
+    write("data.txt", options + c.options + lines);
+    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    std::vector<std::string> undone;
+    for (const std::string &row : result_rows(out))
+      if (contains(row, "UNDONE")) undone.push_back(row);
+    EXPECT_EQ(undone, c.undone) << out;
+    for (const std::string &count : c.counts)
+      EXPECT_EQ(summary_row(out, count.substr(0, count.find(' ')), "UPDATED"), count) << out;
+    EXPECT_TRUE(contains(read("data.log"), "NOPE")) << read("data.log");
+    EXPECT_EQ(read("data.rep"), lines) << out;
+    read_store();
+    EXPECT_EQ(descriptions(), (std::vector<std::string>{"old", "old", "old", "old"}));
+    EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
+    ITK_exit_module(TRUE);
+
+    std::string mended = read("data.rep");
+    mended.replace(mended.find("NOPE"), 4, "FRAME-1");
+    write("again.txt", options + c.options + mended);
+    ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    EXPECT_FALSE(contains(out, "UNDONE")) << out;
+    read_store();
+    std::vector<std::string> after = descriptions();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "new"), (long)c.undone.size());
+    EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"),
+              std::vector<std::string>{"FRAME-1"});
+    ITK_exit_module(TRUE);
+  }
+}
+
 /* A root id over 128 characters is refused whole, never cut, and a root
 ** id two stored items share is not taken as missing: each is an error of
 ** the line, which goes to the repeat file, and links nothing. A root id
