@@ -108,9 +108,7 @@ TEST_F(ItemStepFoundUpdates, EveryModesLineWhoseRevisionFailsLeavesTheItemAsItWa
   for (const Case &c : cases) {
     const std::string what = c.mode + " " + c.line;
     /* each case on a fresh store */
-    for (const char *companion : {"", "-journal", "-wal", "-shm"})
-      std::remove((store.path + companion).c_str());
-    store = qor_test::make_e2e_store(dir);
+    fresh_store();
     ASSERT_EQ(VELMORA_open_store(store.path.c_str()), 0);
     ASSERT_EQ(VELMORA_load_schema_text("object IdContext | name=ERP\n"), 0);
     VELMORA_close_store();
@@ -240,9 +238,7 @@ TEST_F(ItemStepFoundUpdates, SearchByNameLineThatFailsTakesBackEveryFoundItem) {
       "UPDATE ITEMS = ON\nUPDATE REVS = ON\nSEARCH FOR ITEMS BY = NAME:Name\n";
   for (const Case &c : cases) {
     /* each case on a fresh store */
-    for (const char *companion : {"", "-journal", "-wal", "-shm"})
-      std::remove((store.path + companion).c_str());
-    store = qor_test::make_e2e_store(dir);
+    fresh_store();
     write("seed.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\nP-2~A~Gear\n");
     ASSERT_EQ(run("-i=seed.txt"), 0) << c.what << out << err;
     write("data.txt", updates + c.options + c.header + c.line);

@@ -1177,9 +1177,7 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.columns);
     /* a fresh store: the root FRAME-1, and each object described "old" */
-    for (const char *companion : {"", "-journal", "-wal", "-shm"})
-      std::remove((store.path + companion).c_str());
-    store = make_e2e_store(dir);
+    fresh_store();
     write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     write("seed.txt",

@@ -34,9 +34,7 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
   ** process Existing on P-1/A with the description olddesc. */
   void seed() {
     /* a fresh store each time */
-    for (const char *companion : {"", "-journal", "-wal", "-shm"})
-      std::remove((store.path + companion).c_str());
-    store = qor_test::make_e2e_store(dir);
+    fresh_store();
     write("schema.txt",
           "object WorkflowTemplate | template_name=Review\n"
           "object IdContext | name=ERP\n"

@@ -102,6 +102,13 @@ class UploadRun : public ::testing::Test {
   std::string out, err; /* standard output and standard error of the last run */
 
   void SetUp() override { store = make_e2e_store(dir); }
+  /* Replaces the store by a fresh one, as SetUp makes it: for a table whose
+  ** cases each start from an empty store. */
+  void fresh_store() {
+    for (const char *companion : {"", "-journal", "-wal", "-shm"})
+      std::remove((store.path + companion).c_str());
+    store = make_e2e_store(dir);
+  }
 
   /* Runs the program as admin with the arguments; extra environment
   ** variables as shell words ("NAME='value' ..."). Gives the exit code. */
