@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "files/upload_files_engine.h"
 #include "finder/upload_finder_internal.h"
@@ -332,20 +333,21 @@ static void stop_at_colon_columns_of_no_object(void) {
 /* The plain columns a line of this mode reads: the mode's own, the
 ** parent's and the child's item and revision ids, the child search's
 ** dataset, form and context columns, and the item and revision columns
-** that the items the searches find or make are held to (or made with). */
+** that the items the searches find or make are held to (or made with).
+** An old item id (an items line's rename), an owning site and a release
+** date go to no object the searches find or make. */
 static int *const sapiReadPlainColumns[] = {
-    &rel_pos.RelationName, &rel_pos.NewRelation, &rel_pos.ChildType,    &rel_pos.ChildName,
-    &rel_pos.ChildRelation, &rel_pos.ParentType, &rel_pos.ParentName,   &rel_pos.ParentRelation,
-    &rel_pos.ChildOwner,   &rel_pos.ChildGroup,  &rel_pos.ChildPUID,    &rel_pos.ChildClass,
-    &rel_pos.ParentOwner,  &rel_pos.ParentGroup, &rel_pos.ParentPUID,   &rel_pos.ParentClass,
-    &item_pos.ID,          &item_pos.Name,       &item_pos.Desc,        &item_pos.Uom,
-    &item_pos.Owner,       &item_pos.Group,      &item_pos.CrtDate,     &item_pos.ModDate,
-    &item_pos.LastModBy,   &item_pos.Type,       &item_pos.NewID,       &item_pos.Site,
-    &item_pos.OldID,       &rev_pos.ID,          &rev_pos.Name,         &rev_pos.Desc,
-    &rev_pos.NewID,        &rev_pos.RevSeqID,    &fld_pos.ChildID,      &fld_pos.ChildRev,
-    &fld_pos.Status,       &fld_pos.ReleaseDate, &project_pos.ProjID,   &file_pos.DsetType,
-    &file_pos.DsetName,    &form_pos.FormType,   &form_pos.FormName,    &mfg_pos.CCType,
-    &mfg_pos.SCType,       &mfg_pos.CCName,      &mfg_pos.SCName,
+    &rel_pos.RelationName, &rel_pos.NewRelation, &rel_pos.ChildType,  &rel_pos.ChildName,
+    &rel_pos.ChildRelation, &rel_pos.ParentType, &rel_pos.ParentName, &rel_pos.ParentRelation,
+    &rel_pos.ChildOwner,   &rel_pos.ChildGroup,  &rel_pos.ChildPUID,  &rel_pos.ChildClass,
+    &rel_pos.ParentOwner,  &rel_pos.ParentGroup, &rel_pos.ParentPUID, &rel_pos.ParentClass,
+    &item_pos.ID,          &item_pos.Name,       &item_pos.Desc,      &item_pos.Uom,
+    &item_pos.Owner,       &item_pos.Group,      &item_pos.CrtDate,   &item_pos.ModDate,
+    &item_pos.LastModBy,   &item_pos.Type,       &item_pos.NewID,     &rev_pos.ID,
+    &rev_pos.Name,         &rev_pos.Desc,        &rev_pos.NewID,      &rev_pos.RevSeqID,
+    &fld_pos.ChildID,      &fld_pos.ChildRev,    &fld_pos.Status,     &project_pos.ProjID,
+    &file_pos.DsetType,    &file_pos.DsetName,   &form_pos.FormType,  &form_pos.FormName,
+    &mfg_pos.CCType,       &mfg_pos.SCType,      &mfg_pos.CCName,     &mfg_pos.SCName,
 };
 
 /* Whether the column at the position is a master-form column. */
@@ -375,11 +377,127 @@ static void stop_at_plain_columns_not_read(void) {
   }
 }
 
+/* ---- search columns the header leaves without use ---- */
+
+/* A search column and the default type it brings (null: none). */
+typedef struct search_column_s {
+  const int *piColumn;
+  char *const *ppszDefaultType;
+} search_column_t;
+
+/* The columns of the parent's or the child's search by their part: a
+** search by type and name (in the workspace, or among the objects related
+** to the item the line's id names) takes a type and a name, and only a
+** search of the workspace takes an owner and a group. A search with no
+** type to find by uses the object of the line's id alone. */
+typedef struct search_columns_s {
+  const char *pszWhose;
+  const search_column_t *paTypes;
+  int iTypes;
+  const search_column_t *paNames;
+  int iNames;
+  const int *const *papiWorkspace; /* owner, group */
+  char *const *ppszWsomType;       /* RELATION PARENT (CHILD) WSOM TYPE */
+} search_columns_t;
+
+static const search_column_t saParentTypes[] = {{&rel_pos.ParentType, nullptr}};
+static const search_column_t saParentNames[] = {{&rel_pos.ParentName, nullptr}};
+static const int *const sapiParentWorkspace[] = {&rel_pos.ParentOwner, &rel_pos.ParentGroup};
+static const search_column_t saChildTypes[] = {{&rel_pos.ChildType, nullptr},
+                                               {&mfg_pos.SCType, nullptr},
+                                               {&mfg_pos.CCType, nullptr},
+                                               {&file_pos.DsetType, nullptr},
+                                               {&form_pos.FormType, nullptr}};
+static const search_column_t saChildNames[] = {{&rel_pos.ChildName, nullptr},
+                                               {&file_pos.DsetName, &gpszDatasetType},
+                                               {&form_pos.FormName, &gpszFormType},
+                                               {&mfg_pos.CCName, &gpszCCDefaultType},
+                                               {&mfg_pos.SCName, &gpszSCDefaultType}};
+static const int *const sapiChildWorkspace[] = {&rel_pos.ChildOwner, &rel_pos.ChildGroup};
+
+static const search_columns_t sscParent = {"parent",
+                                           saParentTypes,
+                                           COUNT_OF(saParentTypes),
+                                           saParentNames,
+                                           COUNT_OF(saParentNames),
+                                           sapiParentWorkspace,
+                                           &gpszRelParentWsomType};
+static const search_columns_t sscChild = {"child",
+                                          saChildTypes,
+                                          COUNT_OF(saChildTypes),
+                                          saChildNames,
+                                          COUNT_OF(saChildNames),
+                                          sapiChildWorkspace,
+                                          &gpszRelChildWsomType};
+
+/* The first column of the list the header has; 0 for none. */
+static int first_present(const search_column_t *paColumns, int iCount) {
+  for (int i = 0; i < iCount; i++)
+    if (*paColumns[i].piColumn != 0) return *paColumns[i].piColumn;
+  return 0;
+}
+
+/* Whether any search of the lines can have a type: a type column, the
+** WSOM TYPE option, or the default type a name column brings. */
+static bool search_has_type(const search_columns_t *pColumns) {
+  if (first_present(pColumns->paTypes, pColumns->iTypes) != 0) return true;
+  if (!qor_is_empty(*pColumns->ppszWsomType)) return true;
+  for (int i = 0; i < pColumns->iNames; i++) {
+    const search_column_t &name = pColumns->paNames[i];
+    if (*name.piColumn != 0 && name.ppszDefaultType != nullptr &&
+        !qor_is_empty(*name.ppszDefaultType))
+      return true;
+  }
+  return false;
+}
+
+/* Stops the run at the search column. */
+static void stop_at_search_column(int iPosition, const std::string &sWhy) {
+  QOR_UPL_stop_at_unused_column(gaszFieldNames[iPosition], iPosition, "RELATIONS", sWhy.c_str());
+}
+
+/* A search column that no line's search can use would be ignored on every
+** line: a name with no type to search it by, a type with no name, an owner
+** or a group where the workspace is never searched (the cut lists the
+** children related to each parent). The header stops the run, naming the
+** first of them. Whether a line's search uses them, when the header leaves
+** it open, is the line's own check. */
+static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bool bListedOnly) {
+  int iName = first_present(pColumns->paNames, pColumns->iNames);
+  int iType = first_present(pColumns->paTypes, pColumns->iTypes);
+  bool bType = search_has_type(pColumns);
+  /* a collaboration context and its structure context are found by their
+  ** names alone */
+  bool bContexts = pColumns == &sscChild && mfg_pos.CCName >= 2 && mfg_pos.SCName >= 2;
+  const std::string sWhose = pColumns->pszWhose;
+  if (iName != 0 && !bType && !bContexts)
+    stop_at_search_column(iName, "the " + sWhose + " search has no type to find the name by");
+  if (iType != 0 && iName == 0)
+    stop_at_search_column(iType, "the " + sWhose + " search has no name to find the type by");
+  for (int i = 0; i < 2; i++) {
+    int iPosition = *pColumns->papiWorkspace[i];
+    if (iPosition != 0 && (iName == 0 || !bType || bListedOnly))
+      stop_at_search_column(iPosition,
+                            "no search of the workspace for the " + sWhose + " takes it");
+  }
+}
+
 int check_fields_rel(void) {
   QOR_TRACE_ENTER("check_fields_rel");
   QOR_UPL_REL_set_attachment_types();
   stop_at_colon_columns_of_no_object();
   stop_at_plain_columns_not_read();
+  /* only an object found by its PUID is held to a class column */
+  for (const auto &puid : {std::make_pair(rel_pos.ParentPUID, rel_pos.ParentClass),
+                           std::make_pair(rel_pos.ChildPUID, rel_pos.ChildClass)}) {
+    if (puid.first == 0 && puid.second != 0)
+      stop_at_search_column(puid.second, "no object found by its PUID is held to it");
+  }
+  /* a parent named by its PUID is not searched for at all */
+  if (rel_pos.ParentPUID == 0) stop_at_search_columns_not_used(&sscParent, false);
+  /* the cut lists each parent's related children, never the workspace */
+  if (rel_pos.ChildPUID == 0)
+    stop_at_search_columns_not_used(&sscChild, giCutRelations == 1 || giNewRelation == 1);
   /* a relation takes no plain column: every one is the items' */
   QOR_UPL_ITEMS_plain_columns_taken_by_mode(nullptr, 0);
   QOR_TRACE_LEAVE();

@@ -300,6 +300,61 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
   return -1;
 }
 
+/* ---- search cells the line's searches did not use ---- */
+
+/* A non-empty cell of the column; null for none. */
+static const char *given_cell(int iColumn) {
+  return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? gaszFields[iColumn] : nullptr;
+}
+
+/* Notes the cells of the record's columns that its search of this line
+** did not use: the names (its own, a structure context's) when it had no
+** type to find them by, and the owner and group when it did not search the
+** workspace (it found the object of the line's id, or listed the objects
+** related to one). A collaboration context and its structure context are
+** found by their names alone. */
+static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
+                                       std::vector<int> *pviNames, std::vector<int> *pviOwners) {
+  bool bContexts = pgen->iCCNameField >= 2 && pgen->iSCNameField >= 2 &&
+                   given_cell(pgen->iCCNameField) != nullptr &&
+                   given_cell(pgen->iSCNameField) != nullptr;
+  bool bTyped = pgen->szType[0] != '\0';
+  if (!bContexts && !bTyped) {
+    for (int iColumn : {pgen->iNameField, pgen->iSCNameField})
+      if (given_cell(iColumn) != nullptr) pviNames->push_back(iColumn);
+  }
+  bool bWorkspace = !bContexts && bTyped && pgen->tOwningObject == NULLTAG;
+  if (!bWorkspace) {
+    for (int iColumn : {pgen->iOwnerField, pgen->iGroupField})
+      if (given_cell(iColumn) != nullptr) pviOwners->push_back(iColumn);
+  }
+}
+
+/* The line's parent and child search cells that their searches did not
+** use would be ignored: the line is refused before any link, naming them,
+** and the row written. 0, or -1 when refused. */
+static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
+                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
+  std::vector<int> viNames, viOwners;
+  note_search_cells_not_used(pgenParent, &viNames, &viOwners);
+  note_search_cells_not_used(pgenChild, &viNames, &viOwners);
+  if (viNames.empty() && viOwners.empty()) return 0;
+  const struct {
+    std::vector<int> *pviColumns;
+    const char *pszWhy;
+  } reasons[] = {{&viNames, "No type to search by"}, {&viOwners, "No search of the workspace"}};
+  for (const auto &reason : reasons) {
+    if (reason.pviColumns->empty()) continue;
+    std::string sColumns = QOR_UPL_held_column_names(std::move(*reason.pviColumns));
+    std::snprintf(gszErrorText, sizeof gszErrorText, "%s: the values of %.900s are ignored!",
+                  reason.pszWhy, sColumns.c_str());
+    QOR_UPL_store_error(gszErrorText);
+  }
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT SEARCHED BY)", QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  return -1;
+}
+
 void QOR_UPL_REL_end_line_made_items(QOR_UPL_OBJ_gen_obj_data_t *pgenParent) {
   QOR_UPL_OBJ_gen_obj_data_t *const apgenRecords[] = {
       &s_relMode.genPasteChildObjects, &s_relMode.genCutChildObjects, pgenParent};
@@ -512,7 +567,9 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
         return 0;
       }
     }
-    if (refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0) return -1;
+    if (refuse_search_cells_not_used(pgenParent, pgenChild) != 0 ||
+        refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0)
+      return -1;
     *pbStop = false;
   }
   int iCount = pgenChild->iObjectCount;
@@ -643,7 +700,8 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
     }
   }
   /* the columns are held to the first parent's children, before any cut */
-  if (iParent == 0 && refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0) {
+  if (iParent == 0 && (refuse_search_cells_not_used(pgenParent, pgenChild) != 0 ||
+                       refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0)) {
     *pbStop = true;
     return -1;
   }

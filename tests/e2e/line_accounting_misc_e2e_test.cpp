@@ -205,6 +205,12 @@ const std::vector<AccountingCase> gMiscAccountingCases = {
      "!~ItemID~ChildID~Folder:object_desc\nS-1~S-2~x\nS-1~S-3~\n",
      {"S-1~S-2~x"},
      {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"}},
+    /* a name with no type to search it by, and an owner where no workspace
+    ** is searched */
+    {"RELATIONS", "", "", "",
+     "!~ItemID~ChildID~ChildType~ChildName~ChildOwner\nS-1~S-2~~Part~\nS-1~S-3~~~admin\n",
+     {"S-1~S-2~~Part~", "S-1~S-3~~~admin"},
+     {"VALUES IGNORED (NOT SEARCHED BY)"}},
     {"RELATIONS", "", "", "",
      "RELATION MULTI PARENT OPTION = NONE\n!~ParentType~ParentName~ChildID\nItem~Part~S-1\n",
      {"Item~Part~S-1"},

@@ -836,7 +836,18 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                {"Folder", no_plain},
                {"FolderPath", no_plain},
                {"File", no_plain},
-               {"SeqNo", no_plain}};
+               {"SeqNo", no_plain},
+               {"OldItemID", no_plain},
+               {"OwningSite", no_plain},
+               {"ReleaseDate", no_plain},
+               {"ParentClass", "no object found by its PUID is held to it"},
+               {"ChildClass", "no object found by its PUID is held to it"},
+               {"ChildName", "the child search has no type to find the name by"},
+               {"DsetName", "the child search has no type to find the name by"},
+               {"ParentName", "the parent search has no type to find the name by"},
+               {"ChildType", "the child search has no name to find the type by"},
+               {"ChildOwner", "no search of the workspace for the child takes it"},
+               {"ParentGroup", "no search of the workspace for the parent takes it"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.column);
     write("rel.txt", std::string("!~ItemID~ChildID~") + c.column + "\nP-1~C-1~d\n");
@@ -902,9 +913,12 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** the relation it pastes (a folder parent has none), would be ignored: the
 ** line is refused naming it, and nothing is pasted. So is a revision's
 ** column (its description, name, status, master form) on a line that uses
-** items and no revision. An empty cell asks for nothing, and a column of
-** an object the line has is held to it. No look-up of a code that is a
-** relation's type and no class prints a failure. */
+** items and no revision, and a search cell the line's search does not use:
+** a name when the line gives no type to search it by, an owner or a group
+** when the parent or child is not searched in the workspace. An empty cell
+** asks for nothing, and a column of an object the line has is held to it.
+** No look-up of a code that is a relation's type and no class prints a
+** failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
   read_store();
@@ -912,8 +926,10 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   ASSERT_EQ(FL_create("Box", "x", &box), 0);
   ASSERT_EQ(AOM_save(box), 0);
   ITK_exit_module(TRUE);
+  const char *not_searched = "No search of the workspace";
   const struct {
     const char *header, *line, *ignored; /* ignored: "" when the line pastes */
+    const char *why = nullptr;           /* null: no object of their kind */
   } cases[] = {
       {"!~ItemID~ChildID~Folder:object_desc", "P-1~C-1~x", "Folder:object_desc"},
       {"!~ItemID~ChildID~Folder:object_desc", "P-1~C-2~", ""},
@@ -929,6 +945,13 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       {"!~ItemID~ChildID~RevDesc~RM:user_data_1", "P-1~C-8~~", ""},
       {"!~ItemID~ChildID~ChildRev~RevName", "P-1~C-9~A~Part", ""},
       {"!~ItemID~ChildID~ZANO_specification:object_desc", "P-1~C-7~", ""},
+      {"!~ItemID~ChildID~ChildType~ChildName", "P-1~C-1~~Part", "ChildName",
+       "No type to search by"},
+      {"!~ItemID~ParentType~ParentName~ParentOwner~ChildID", "P-1~~~admin~C-1", "ParentOwner",
+       not_searched},
+      {"!~ItemID~ChildID~ChildType~ChildName~ChildGroup", "P-1~C-1~~~dba", "ChildGroup",
+       not_searched},
+      {"!~ItemID~ChildID~ChildType~ChildName~ChildOwner", "P-1~C-6~~~", ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -937,17 +960,20 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
     ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
     const bool refused = c.ignored[0] != '\0';
     EXPECT_EQ(read("rel.rep"), refused ? data : "") << out;
-    EXPECT_EQ(count_of(read("rel.log"), std::string("] No object of the line is of their kind: "
-                                                    "the values of ") +
-                                            c.ignored + " are ignored!"),
+    const std::string why = c.why != nullptr ? c.why : "No object of the line is of their kind";
+    EXPECT_EQ(count_of(read("rel.log"),
+                       "] " + why + ": the values of " + c.ignored + " are ignored!"),
               refused ? 1u : 0u)
         << read("rel.log");
-    EXPECT_EQ(count_of(out, "VALUES IGNORED (NO OBJECT OF THEIR KIND)"), refused ? 1u : 0u) << out;
+    EXPECT_EQ(count_of(out, c.why != nullptr ? "VALUES IGNORED (NOT SEARCHED BY)"
+                                             : "VALUES IGNORED (NO OBJECT OF THEIR KIND)"),
+              refused ? 1u : 0u)
+        << out;
     EXPECT_EQ(summary_line("Relations", "PASTED").empty(), refused) << out;
     EXPECT_EQ(err, "");
   }
   read_store();
-  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4,C-8,C-9/A,C-7");
+  EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4,C-8,C-9/A,C-7,C-6");
   EXPECT_EQ(contents(box), "C-6");
   EXPECT_EQ(text_value(box, "object_desc"), "x");
 }
