@@ -498,6 +498,7 @@ int check_fields_rel(void) {
   /* the cut lists each parent's related children, never the workspace */
   if (rel_pos.ChildPUID == 0)
     stop_at_search_columns_not_used(&sscChild, giCutRelations == 1 || giNewRelation == 1);
+  QOR_UPL_REL_settle_held_columns();
   /* a relation takes no plain column: every one is the items' */
   QOR_UPL_ITEMS_plain_columns_taken_by_mode(nullptr, 0);
   QOR_TRACE_LEAVE();

@@ -11,6 +11,9 @@
 /* Forgets the RELATIONS mode's records of the paste and the cut and their
 ** set-up (start of a run). */
 void QOR_UPL_REL_reset_mode_state(void);
+/* Settles at the header which colon columns the objects of a line are held
+** to: all but the key columns, which the searches take. */
+void QOR_UPL_REL_settle_held_columns(void);
 
 /* ---- the records of the RELATIONS mode (finder/upload_finder_paste.cpp) ---- */
 

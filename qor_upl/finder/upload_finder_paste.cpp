@@ -15,7 +15,8 @@
 ** below: the paste's and the cut's child records,
 ** each set up on its first use and emptied before every search (its list
 ** and what it searched under and for), so that what an earlier line (or
-** parent) found is never used again. init_relations
+** parent) found is never used again, and the colon columns a line's
+** objects are held to, settled by the header check. init_relations
 ** resets it at the start of a run. Rows, errors and counters go through run
 ** control and the link primitives.
 */
@@ -46,6 +47,10 @@ typedef struct rel_mode_state_s {
   bool bPasteChildrenReady, bCutChildrenReady;
   QOR_UPL_OBJ_gen_obj_data_t genPasteChildObjects;
   QOR_UPL_OBJ_gen_obj_data_t genCutChildObjects;
+  /* the colon columns a line's objects are held to (all but the key
+  ** columns, which are the searches'), settled at the header */
+  int aiHeldColon[QOR_UPL_MAX_FIELDS]; /* indexes in gplColonFieldsList */
+  int iHeldColon;
 } rel_mode_state_t;
 
 static rel_mode_state_t s_relMode;
@@ -183,7 +188,7 @@ static const char kszRelationClass[] = "ZanoRelation";
 /* Marks, by position, the colon columns that belong to the object under
 ** the code (by the code, the object's type or class, or a class above). */
 static void mark_columns_of(const char *pszCode, tag_t tObject, std::vector<bool> *pvTaken) {
-  if (tObject == NULLTAG) return;
+  if (tObject == NULLTAG || pvTaken == nullptr) return;
   int aiColumns[QOR_UPL_MAX_FIELDS];
   int iColumns =
       QOR_UPL_belonging_general_properties(pszCode, tObject, aiColumns, QOR_UPL_MAX_FIELDS);
@@ -202,7 +207,7 @@ typedef struct line_kinds_s {
 ** id and its revision, else each used object, an item under "I", a
 ** revision under "R", an object of another kind under both; and notes
 ** their kinds (an object of another kind is held to the columns of
-** both). */
+** both). Without pvTaken only the kinds are noted. */
 static void mark_columns_of_record(const QOR_UPL_OBJ_gen_obj_data_t *pgen, int iMultiOption,
                                    std::vector<bool> *pvTaken, line_kinds_t *pKinds) {
   if (found_by_item_id(pgen)) {
@@ -262,12 +267,18 @@ static std::vector<std::string> written_relation_names(const char *pszRelName) {
 static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                        const char *pszRelName) {
-  std::vector<bool> vTaken(QOR_UPL_MAX_FIELDS, false);
+  /* the colon columns are looked at only when the line fills one */
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  bool bColonGiven = false;
+  for (int i = 0; i < s_relMode.iHeldColon && !bColonGiven; i++)
+    bColonGiven = gaszFields[pacfFields[s_relMode.aiHeldColon[i]].pos][0] != '\0';
+  std::vector<bool> vTaken(bColonGiven ? QOR_UPL_MAX_FIELDS : 0, false);
+  std::vector<bool> *pvTaken = bColonGiven ? &vTaken : nullptr;
   line_kinds_t parentKinds = {false, false, false}, childKinds = {false, false, false};
-  mark_columns_of_record(pgenParent, giRelMultiParentOption, &vTaken, &parentKinds);
-  mark_columns_of_record(pgenChild, giRelMultiChildOption, &vTaken, &childKinds);
+  mark_columns_of_record(pgenParent, giRelMultiParentOption, pvTaken, &parentKinds);
+  mark_columns_of_record(pgenChild, giRelMultiChildOption, pvTaken, &childKinds);
   std::vector<std::string> vsRelations;
-  if (parentKinds.bNoFolder) vsRelations = written_relation_names(pszRelName);
+  if (bColonGiven && parentKinds.bNoFolder) vsRelations = written_relation_names(pszRelName);
   /* the item and revision columns of a kind no object of the line has */
   int aiPlain[QOR_UPL_MAX_FIELDS];
   int iPlain = QOR_UPL_ITEMS_columns_of_missing_kind(parentKinds.bItem || childKinds.bItem,
@@ -278,13 +289,9 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[aiPlain[i]];
     if (pfp == nullptr || pfp->iKeyField == 0) viIgnored.push_back(aiPlain[i]);
   }
-  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
-  for (int i = 0; i < gplColonFieldsList.count; i++) {
-    const QOR_UPL_colon_field_t &field = pacfFields[i];
-    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
-    if (vTaken[field.pos] || gaszFields[field.pos][0] == '\0' ||
-        (pfp != nullptr && pfp->iKeyField != 0))
-      continue;
+  for (int i = 0; bColonGiven && i < s_relMode.iHeldColon; i++) {
+    const QOR_UPL_colon_field_t &field = pacfFields[s_relMode.aiHeldColon[i]];
+    if (vTaken[field.pos] || gaszFields[field.pos][0] == '\0') continue;
     if (!vsRelations.empty() && code_names_relation(field.obj_type_code, vsRelations)) continue;
     viIgnored.push_back(field.pos);
   }
@@ -373,6 +380,16 @@ void QOR_UPL_REL_reset_mode_state(void) {
   QOR_UPL_REL_empty_found_list(&s_relMode.genPasteChildObjects);
   QOR_UPL_REL_empty_found_list(&s_relMode.genCutChildObjects);
   s_relMode.bPasteChildrenReady = s_relMode.bCutChildrenReady = false;
+  s_relMode.iHeldColon = 0;
+}
+
+void QOR_UPL_REL_settle_held_columns(void) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  s_relMode.iHeldColon = 0;
+  for (int i = 0; i < gplColonFieldsList.count && s_relMode.iHeldColon < QOR_UPL_MAX_FIELDS; i++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pacfFields[i].pos];
+    if (pfp == nullptr || pfp->iKeyField == 0) s_relMode.aiHeldColon[s_relMode.iHeldColon++] = i;
+  }
 }
 
 /* Status word, error and the row of a step that ends the line or the
