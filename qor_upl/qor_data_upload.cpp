@@ -46,6 +46,7 @@
 #include "qor_upl_module_calls.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_paths.h"
 #include "qor_upl_result_files.h"
 #include "qor_upl_set_details.h"
@@ -363,6 +364,9 @@ static void handle_header_line(void) {
     QOR_TRACE_LEAVE("handle_header_line(No ItemID)");
     QOR_UPL_logout_and_exit();
   }
+  /* the items mode's objects take colon columns by code, class or type */
+  if (gfnCheckFields == nullptr && giBomLikeMode != 1)
+    QOR_UPL_stop_at_colon_codes_of_nothing(gpszMode != nullptr ? gpszMode : "ITEMS", nullptr);
   if (giBomLikeMode == 1 && (gpszMode == nullptr || std::strcmp(gpszMode, "MFG") != 0) &&
       fld_pos.ChildID == 0) {
     std::snprintf(gszMsg, sizeof gszMsg, "%s",

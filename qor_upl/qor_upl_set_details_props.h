@@ -23,6 +23,8 @@
 #ifndef QOR_UPL_SET_DETAILS_PROPS_H
 #define QOR_UPL_SET_DETAILS_PROPS_H
 
+#include <vector>
+
 #include "velmora/types.h"
 
 /* The setter's result for a value it refused after recording why: a
@@ -97,6 +99,28 @@ int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObje
 ** QOR_UPL_process_kind_properties takes it. */
 int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
                                       tag_t tObject, int *paiPositions, int iMax);
+
+/* Notes that an object of the current data line took the colon column at
+** the position (it belongs to the object); the general properties note
+** every column they match, a mode notes those it writes itself. */
+void QOR_UPL_note_colon_column_taken(int iPosition);
+/* Whether a colon column's code names a class or a type the store knows,
+** or in brackets a class it knows. The look-ups are quiet. */
+bool QOR_UPL_code_names_class_or_type(const char *pszCode);
+/* Stops the run at the header, naming the first colon column whose code
+** names nothing: no kind of object of the general properties ("I", "R",
+** "DSET" ...), none of the mode's own codes (papszOwnCodes, ended by null;
+** may be null), no class or type, no known class in brackets. */
+void QOR_UPL_stop_at_colon_codes_of_nothing(const char *pszMode, const char *const *papszOwnCodes);
+/* The error "No object of the line is of their kind: the values of <the
+** columns> are ignored!" and the note "VALUES IGNORED (NO OBJECT OF THEIR
+** KIND)" in the current row. */
+void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions);
+/* Refuses the colon columns no object of the current data line took: a
+** given cell of a column that is no key column and not of one of the
+** mode's own codes (which it writes its own way), named as
+** QOR_UPL_refuse_values_of_no_object names them. 0, or -1 when refused. */
+int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes);
 
 /* Adds the object to the projects of the comma-separated IDs, or takes it
 ** out of all its projects for "NULL"; the number of errors recorded. */

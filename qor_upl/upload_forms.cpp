@@ -23,6 +23,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_prefs.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "velmora/vxtype.h"
@@ -145,9 +146,14 @@ int set_defaults_form(void) {
   return 0;
 }
 
+/* The colon codes of the form's attribute columns, which the form's
+** details write their own way. */
+static const char *const sapszFormCodes[] = {"F", "FD", nullptr};
+
 /* Forms without name and description columns take the item's; a forms run
 ** needs a form type; without ItemID and RevID the forms have no parent; a
-** form attribute column whose name is too long is a header error. */
+** colon column whose code names nothing and a form attribute column whose
+** name is too long are header errors. */
 int check_fields_form(void) {
   QOR_TRACE_ENTER("check_fields_form");
   if (form_pos.FormName == 0) form_pos.FormName = item_pos.Name;
@@ -161,6 +167,7 @@ int check_fields_form(void) {
     QOR_UPL_logout_and_exit();
   }
   if (item_pos.ID == 0 && rev_pos.ID == 0) rel_pos.otParentType = QOR_UPL_REL_NONE;
+  QOR_UPL_stop_at_colon_codes_of_nothing(gpszMode != nullptr ? gpszMode : "FORMS", sapszFormCodes);
   if (QOR_UPL_FORM_find_form_fields() != 0) {
     write_msgf("%s", "\n** ERROR: Exiting due to problems in header line!\n\n");
     QOR_TRACE_LEAVE("check_fields_form( Form attribute columns )");
@@ -306,6 +313,15 @@ int create_form2(void) {
   ** placed is the line's error: no form work then) */
   if (QOR_UPL_mark_line_work(&sFormLine.mark) != 0) return -1;
   QOR_UPL_FORM_get_form(pformData);
+  /* a colon column that neither the form nor the parent took is refused,
+  ** and the line's work goes back with it (F: and FD: are the form's own) */
+  if (!giLineRepeated && QOR_UPL_refuse_colon_columns_not_taken(sapszFormCodes) != 0) {
+    gpolOutputLine->iIndent = 0;
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(pformData->pszFormType),
+                         QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pformData->szFormName, QOR_UPL_STORE_REPLACE);
+    return -1;
+  }
   return 0;
 }
 

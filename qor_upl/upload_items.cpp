@@ -31,6 +31,7 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details_update.h"
 #include "qor_upl_status_functions.h"
@@ -445,6 +446,19 @@ static int refuse_revision_values_without_revision(const QOR_UPL_item_data_t *pi
   return 1;
 }
 
+/* Colon values that no object of the line took (their code names a kind,
+** class or type that none of the line's item, revision, views ... is of)
+** on a line that has not failed: the line is refused in a row of the
+** item's naming them. 1 then, else 0. */
+static int refuse_colon_values_of_no_object(const QOR_UPL_item_data_t *pidItem) {
+  if (giLineRepeated || QOR_UPL_refuse_colon_columns_not_taken(nullptr) == 0) return 0;
+  gpolOutputLine->iIndent = 0;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, pidItem->ItemID, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+  return 1;
+}
+
 /* The items mode's own state: its item-fields record, kept for the run. */
 static struct {
   int iFirstLineDone;
@@ -489,7 +503,8 @@ int create_item_no_bom(void) {
   if (gpszSearchForItemsBy == nullptr || *gpszSearchForItemsBy == '\0') {
     QOR_UPL_create_options_t *pco = &pifd->coOptions;
     iResult = qor_upl_get_item_data(pifd->pidItem, pco, szStatus);
-    if (iResult == 0 && refuse_revision_values_without_revision(pifd->pidItem)) {
+    if (iResult == 0 && (refuse_revision_values_without_revision(pifd->pidItem) ||
+                         refuse_colon_values_of_no_object(pifd->pidItem))) {
       /* a new item the line made goes with the refused line */
       QOR_UPL_items_made_t made;
       QOR_UPL_ITEMS_note_made(pifd->pidItem, &made);

@@ -34,9 +34,9 @@
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_internal.h"
-#include "velmora/vxtype.h"
 
 /* The start texts, each in an array of its own. */
 static char sszParentWsomType[] = "";
@@ -303,19 +303,9 @@ int set_defaults_rel(void) {
 ** and no class is no failure. */
 static const char *why_code_names_no_object(const char *pszCode) {
   if (std::strcmp(pszCode, "I") == 0 || std::strcmp(pszCode, "R") == 0) return nullptr;
-  size_t iLength = std::strlen(pszCode);
-  if (pszCode[0] == '(') {
-    std::string sClass = iLength > 2 ? std::string(pszCode + 1, iLength - 2) : std::string();
-    if (!sClass.empty() && QOR_UPL_is_descended_from_class(sClass.c_str(), sClass.c_str()))
-      return nullptr;
-    return "the class in its brackets is not known";
-  }
-  if (QOR_UPL_is_descended_from_class(pszCode, pszCode)) return nullptr;
-  tag_t tType = NULLTAG;
-  int iMark = QOR_error_mark();
-  if (QOR_CALL(VXTYPE_find_type(pszCode, nullptr, &tType)) != 0) tType = NULLTAG;
-  QOR_drop_errors_since(iMark);
-  return tType != NULLTAG ? nullptr : "its code names no item, revision, found object or relation";
+  if (QOR_UPL_code_names_class_or_type(pszCode)) return nullptr;
+  return pszCode[0] == '(' ? "the class in its brackets is not known"
+                           : "its code names no item, revision, found object or relation";
 }
 
 /* A colon column whose code names no object of this mode would be ignored

@@ -296,13 +296,7 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
     viIgnored.push_back(field.pos);
   }
   if (viIgnored.empty()) return 0;
-  std::string sColumns = QOR_UPL_held_column_names(std::move(viIgnored));
-  std::snprintf(gszErrorText, sizeof gszErrorText,
-                "No object of the line is of their kind: the values of %.900s are ignored!",
-                sColumns.c_str());
-  QOR_UPL_store_error(gszErrorText);
-  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
-                       QOR_UPL_STORE_LIST);
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
   QOR_UPL_write_line();
   return -1;
 }

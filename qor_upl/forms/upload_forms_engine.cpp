@@ -147,6 +147,8 @@ int QOR_UPL_FORM_set_details(tag_t tForm, tag_t tParent) {
       QOR_UPL_set_object_property(tForm, NULLTAG, "object_desc", "", form_pos.FormDesc) != 0)
     iFailed++; /* the setter recorded its failure */
   if (qor_upload_form_fill_form(tForm, nullptr) != 0) iFailed++;
+  /* the colon columns of the form's kind, type or class ("FORM:", "Form:") */
+  if (QOR_UPL_process_general_properties("FORM", tForm, tParent, 0) > 0) iFailed++;
   if (QOR_UPL_save_form(tForm, NULLTAG) != 0) iFailed++;
   giOwnerSet = 0;
   int iSysFailed = set_form_system_data(tForm) != 0 ? 1 : 0;
@@ -306,7 +308,8 @@ static int create_missing_form(QOR_UPL_form_data_t *pformData, int *piAttach) {
 
 /* A found form left as it is takes no value of the line: each column the
 ** details step would write (description, owner, group, last modifier,
-** dates, status, F: and FD: attributes) whose cell the form does not hold
+** dates, status, F: and FD: attributes, the colon columns of its kind,
+** type or class) whose cell the form does not hold
 ** is an error naming the columns in header order, with the note in the
 ** row (an empty or equal cell asks for nothing). 0, or -1 when refused. */
 static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
@@ -328,6 +331,10 @@ static int refuse_values_of_found_form(const QOR_UPL_form_data_t *pformData) {
   if (pszStatus != nullptr && !QOR_UPL_holds_status(tForm, pszStatus))
     aiNotHeld.push_back(form_or_general(form_pos.FormStatus, fld_pos.Status));
   qor_upload_form_add_not_held(tForm, &aiNotHeld);
+  int aiDiffering[QOR_UPL_MAX_FIELDS];
+  int iDiffering =
+      QOR_UPL_differing_general_properties("FORM", tForm, aiDiffering, QOR_UPL_MAX_FIELDS);
+  aiNotHeld.insert(aiNotHeld.end(), aiDiffering, aiDiffering + iDiffering);
   if (aiNotHeld.empty()) return 0;
   std::string sIgnored = QOR_UPL_held_column_names(std::move(aiNotHeld));
   QOR_UPL_refuse_values_of_found("form", pformData->szFormName, pformData->pszUpdateOption,

@@ -94,6 +94,7 @@ int QOR_UPL_process_new_obj_mand_properties(const char *pszObjTypeCode, const ch
     }
     const char *pszCode = mand_column_code(&cfField, pszObjTypeCode, pszClassName, pszTypeName);
     if (pszCode == nullptr) continue;
+    QOR_UPL_note_colon_column_taken(cfField.pos);
     if (QOR_UPL_set_object_property_inc_create_input(NULLTAG, tCreateInput, tParent,
                                                      cfField.prop_name, pszCode, cfField.pos) != 0)
       iFailures++;

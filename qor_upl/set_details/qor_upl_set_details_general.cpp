@@ -10,18 +10,32 @@
 ** manufacturing caller names) also names, alone, an object of a class below
 ** it, as an object of that class is one of the kind. Each column is tried
 ** once; a failure is counted once, whichever step it came from.
+**
+** The one state kept: the colon columns an object of the current data line
+** took (belonged to it, written or held), noted by every lookup below and
+** by the create inputs, and forgotten when the next data line starts. A
+** mode whose objects all pass through here refuses, at the line's end, the
+** columns of no object of the line, whose values would otherwise be
+** dropped; its header refuses codes that name nothing at all.
 */
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings_itk.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_field_props.h"
 #include "qor_upl_header.h"
+#include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
 #include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
+#include "qor_upl_output.h"
+#include "qor_upl_set_details_held.h"
 #include "qor_upl_set_details.h"
 #include "qor_upl_set_details_props.h"
 #include "qor_upl_set_details_internal.h"
@@ -29,6 +43,27 @@
 #include "velmora/emh.h"
 #include "velmora/mem.h"
 #include "velmora/pom.h"
+#include "velmora/vxtype.h"
+
+/* The colon columns that an object of the data line iLine took. */
+static struct {
+  int iLine;
+  bool abTaken[QOR_UPL_MAX_FIELDS];
+} sTakenColumns = {-1, {}};
+
+void QOR_UPL_note_colon_column_taken(int iPosition) {
+  if (sTakenColumns.iLine != giDataLineCount) {
+    std::memset(sTakenColumns.abTaken, 0, sizeof sTakenColumns.abTaken);
+    sTakenColumns.iLine = giDataLineCount;
+  }
+  if (iPosition > 0 && iPosition < QOR_UPL_MAX_FIELDS) sTakenColumns.abTaken[iPosition] = true;
+}
+
+/* Whether an object of the current data line took the column. */
+static bool colon_column_taken(int iPosition) {
+  return sTakenColumns.iLine == giDataLineCount && iPosition > 0 &&
+         iPosition < QOR_UPL_MAX_FIELDS && sTakenColumns.abTaken[iPosition];
+}
 
 /* Locks the object for the writes; 0, or the failure (recorded). */
 static int lock_for_properties(const QOR_UPL_object_data_t *podData, tag_t *ptSite) {
@@ -182,6 +217,7 @@ int QOR_UPL_process_kind_properties(const char *pszObjTypeCode, const char *pszK
               cfField.prop_name, cfField.pos);
     const char *pszCode = matching_code(&cfField, pszObjTypeCode, pszKindClass, &odData);
     if (pszCode == nullptr) continue;
+    QOR_UPL_note_colon_column_taken(cfField.pos);
     iLastCounted =
         QOR_UPL_set_object_property(tObject, tParent, cfField.prop_name, pszCode, cfField.pos) != 0;
     iFailures += iLastCounted;
@@ -216,6 +252,7 @@ static int belonging_columns(const char *pszObjTypeCode, const char *pszKindClas
         &static_cast<QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[i];
     const char *pszCode = matching_code(pcfField, pszObjTypeCode, pszKindClass, &odData);
     if (pszCode == nullptr) continue;
+    QOR_UPL_note_colon_column_taken(pcfField->pos);
     if (paiPositions != nullptr) {
       if (iCount >= iMax ||
           (bDifferingOnly && QOR_UPL_property_holds_cell(tObject, NULLTAG, pcfField->prop_name,
@@ -245,4 +282,73 @@ int QOR_UPL_differing_general_properties(const char *pszObjTypeCode, tag_t tObje
 int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *pszKindClass,
                                       tag_t tObject, int *paiPositions, int iMax) {
   return belonging_columns(pszObjTypeCode, pszKindClass, tObject, paiPositions, iMax, true);
+}
+
+bool QOR_UPL_code_names_class_or_type(const char *pszCode) {
+  size_t iLength = std::strlen(pszCode);
+  if (pszCode[0] == '(') {
+    std::string sClass = iLength > 2 ? std::string(pszCode + 1, iLength - 2) : std::string();
+    return !sClass.empty() && QOR_UPL_is_descended_from_class(sClass.c_str(), sClass.c_str());
+  }
+  if (QOR_UPL_is_descended_from_class(pszCode, pszCode)) return true;
+  tag_t tType = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(VXTYPE_find_type(pszCode, nullptr, &tType)) != 0) tType = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tType != NULLTAG;
+}
+
+/* The codes the modes hand the general properties for their objects. */
+static const char *const sapszObjectCodes[] = {
+    "I",  "R",     "DSET",   "FORM",       "BV",   "BVR",       "BL",   "BLCTXT",
+    "VRULE", "FL", "IDENTIFIER", "IDENTIFIER_REV", "PROJECT", "WFPROC", "CC", "SC",
+    "MEOP", "MEPR", "MEOPREV", "MEPRREV", "ACT", "ATTACHMENT",
+};
+
+/* Whether the code is one of the names, a null-ended list (may be null). */
+static bool code_among(const char *pszCode, const char *const *papszNames) {
+  for (; papszNames != nullptr && *papszNames != nullptr; papszNames++)
+    if (std::strcmp(pszCode, *papszNames) == 0) return true;
+  return false;
+}
+
+void QOR_UPL_stop_at_colon_codes_of_nothing(const char *pszMode, const char *const *papszOwnCodes) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const char *pszCode = pacfFields[i].obj_type_code;
+    bool bKnown = code_among(pszCode, papszOwnCodes);
+    for (const char *pszObjectCode : sapszObjectCodes)
+      bKnown = bKnown || std::strcmp(pszCode, pszObjectCode) == 0;
+    if (bKnown || QOR_UPL_code_names_class_or_type(pszCode)) continue;
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[pacfFields[i].pos], pacfFields[i].pos, pszMode,
+                                  pszCode[0] == '('
+                                      ? "the class in its brackets is not known"
+                                      : "its code names no kind of object, class or type");
+  }
+}
+
+void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions) {
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viPositions));
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No object of the line is of their kind: the values of %.900s are ignored!",
+                sColumns.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NO OBJECT OF THEIR KIND)",
+                       QOR_UPL_STORE_LIST);
+}
+
+int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes) {
+  std::vector<int> viIgnored;
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_colon_field_t &field = pacfFields[i];
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
+    if (gaszFields[field.pos][0] == '\0' || (pfp != nullptr && pfp->iKeyField != 0) ||
+        colon_column_taken(field.pos) || code_among(field.obj_type_code, papszOwnCodes))
+      continue;
+    viIgnored.push_back(field.pos);
+  }
+  if (viIgnored.empty()) return 0;
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  return -1;
 }

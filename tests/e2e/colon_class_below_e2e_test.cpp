@@ -186,3 +186,98 @@ TEST_F(ColonClassBelow, MandatoryColumnsOfTheirClassGoIntoANewItem) {
     EXPECT_EQ(text_value(latest_rev_of(item), "object_desc"), c.rev_value);
   }
 }
+
+/* A colon column whose code names a kind, class or type that none of the
+** line's objects is of (a class above the item's, named alone; a dataset's
+** class in a mode that makes none; an item's class on a form without a
+** parent) would be ignored: the line is refused naming the columns, noted
+** in its row and repeated, and what it made goes with it. A class above
+** in brackets names the objects below it; the form takes the columns of
+** its code, class and type; an empty cell asks for nothing. */
+TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
+  const struct {
+    const char *name, *arguments, *header, *line, *ignored; /* ignored: "" when taken */
+    struct {
+      const char *where, *property, *value; /* value null: the object is not there */
+    } checks[3];
+  } cases[] = {
+      {"above", "", "!~ItemID~RevID~WorkspaceObject:object_desc\n", "W-1~A~x\n",
+       "WorkspaceObject:object_desc", {{"W-1", "object_desc", nullptr}}},
+      {"dataset", "", "!~ItemID~RevID~Dataset:object_desc~I:object_desc\n", "W-2~A~d~x\n",
+       "Dataset:object_desc", {{"W-2", "object_desc", nullptr}}},
+      {"bracket", "",
+       "!~ItemID~RevID~(WorkspaceObject):object_desc~ItemRevision:object_name~"
+       "Dataset:object_desc\n",
+       "W-3~A~x~rn~\n", "",
+       {{"W-3", "object_desc", "x"}, {"W-3/", "object_desc", "x"}, {"W-3/", "object_name", "rn"}}},
+      {"form", "-m=CREATE_FORMS", "!~FormName~FormType~Form:object_desc~FORM:object_desc\n",
+       "Fm1~Form~fx~fx\n", "", {{"#Fm1", "object_desc", "fx"}}},
+      {"formitem", "-m=CREATE_FORMS", "!~FormName~FormType~Item:object_desc\n", "Fm2~Form~ix\n",
+       "Item:object_desc", {{"#Fm2", "object_desc", nullptr}}},
+      {"parent", "-m=FORMS",
+       "CREATE ITEMS = ON\n!~ItemID~RevID~FormName~FormType~I:object_desc~(Form):object_desc~"
+       "Dataset:object_desc\n",
+       "W-5~A~Fm4~Form~ix~fx~dx\n", "Dataset:object_desc",
+       {{"W-5", "object_desc", nullptr}, {"#Fm4", "object_desc", nullptr}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = std::string(c.header) + c.line;
+    write(std::string(c.name) + ".txt", data);
+    ASSERT_EQ(run("-i=" + std::string(c.name) + ".txt " + c.arguments), 0) << out << err;
+    if (c.ignored[0] != '\0') {
+      const std::string header = std::string(c.header).substr(std::string(c.header).find('!'));
+      expect_values_refused(c.name, {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+                            {std::string("] No object of the line is of their kind: the values "
+                                         "of ") +
+                             c.ignored + " are ignored!"},
+                            header + c.line);
+    } else {
+      EXPECT_EQ(read(std::string(c.name) + ".rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
+    read_store();
+    for (const auto &check : c.checks) {
+      if (check.where == nullptr) break;
+      tag_t object = NULLTAG;
+      if (check.where[0] == '#') {
+        std::vector<tag_t> forms = objects_named(check.where + 1, "Form");
+        object = forms.size() == 1 ? forms[0] : NULLTAG;
+      } else {
+        object = object_at(check.where);
+      }
+      if (check.value == nullptr) {
+        EXPECT_EQ(object, NULLTAG) << check.where;
+        continue;
+      }
+      ASSERT_NE(object, NULLTAG) << check.where;
+      EXPECT_EQ(text_value(object, check.property), check.value) << check.where;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A colon column whose code names no kind of object, no class and no type
+** (nor, in brackets, a known class) could never be written: the header
+** stops the run, naming it, and nothing is made. */
+TEST_F(ColonClassBelow, AColonCodeOfNothingStopsTheRunAtTheHeader) {
+  const struct {
+    const char *arguments, *mode, *data, *column;
+  } cases[] = {
+      {"", "ITEMS", "!~ItemID~RevID~Zz:object_name\nH-1~A~y\n", "'Zz:object_name' at position 3"},
+      {"-m=CREATE_FORMS", "CREATE_FORMS", "!~FormName~FormType~(Zz):object_desc\nHf1~Form~y\n",
+       "'(Zz):object_desc' at position 3"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.data);
+    write("stop.txt", c.data);
+    EXPECT_EQ(run(std::string("-i=stop.txt ") + c.arguments), 2) << out << err;
+    EXPECT_TRUE(contains(out + read("stop.log"), std::string("The column ") + c.column +
+                                                     " is not used in the " + c.mode + " mode"))
+        << out;
+    read_store();
+    EXPECT_EQ(item_of_id("H-1"), NULLTAG);
+    EXPECT_TRUE(objects_named("Hf1", "Form").empty());
+    ITK_exit_module(TRUE);
+  }
+}
