@@ -453,22 +453,6 @@ static void write_row_of_failed_line(void) {
 
 QOR_UPL_mfg_line_state_t gMfgLineState;
 
-/* The current row names the found object whose update it counts as done:
-** kept once per kind, for the row that says the update went back. */
-void QOR_UPL_mfg_note_found_update(int iKind) {
-  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
-  const char *pszType = gpszOutputColumns[QOR_UPL_COL_TYPE];
-  const char *pszName = gpszOutputColumns[QOR_UPL_COL_NAME];
-  for (int i = 0; i < pState->iFoundUpdateCount; i++)
-    if (pState->aFoundUpdates[i].iKind == iKind) return;
-  if (pState->iFoundUpdateCount >= QOR_UPL_MFG_FOUND_UPDATES_MAX) return;
-  QOR_UPL_mfg_found_update_t *pUpdate = &pState->aFoundUpdates[pState->iFoundUpdateCount++];
-  qor_copy_text(pUpdate->szType, sizeof pUpdate->szType, pszType);
-  qor_copy_text(pUpdate->szName, sizeof pUpdate->szName, pszName);
-  pUpdate->iIndent = gpolOutputLine->iIndent;
-  pUpdate->iKind = iKind;
-}
-
 /* Whether the line may update an object it finds: the update switches of
 ** the process, operation and work-area steps and of the activity. */
 static bool line_may_update_found(void) {

@@ -265,6 +265,22 @@ void QOR_UPL_mfg_forget_found_object(int iKind) {
   pLast->iBad = 0;
 }
 
+/* The current row names the found object whose update it counts as done:
+** kept once per kind, for the row that says the update went back. */
+void QOR_UPL_mfg_note_found_update(int iKind) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  const char *pszType = gpszOutputColumns[QOR_UPL_COL_TYPE];
+  const char *pszName = gpszOutputColumns[QOR_UPL_COL_NAME];
+  for (int i = 0; i < pState->iFoundUpdateCount; i++)
+    if (pState->aFoundUpdates[i].iKind == iKind) return;
+  if (pState->iFoundUpdateCount >= QOR_UPL_MFG_FOUND_UPDATES_MAX) return;
+  QOR_UPL_mfg_found_update_t *pUpdate = &pState->aFoundUpdates[pState->iFoundUpdateCount++];
+  qor_copy_text(pUpdate->szType, sizeof pUpdate->szType, pszType);
+  qor_copy_text(pUpdate->szName, sizeof pUpdate->szName, pszName);
+  pUpdate->iIndent = gpolOutputLine->iIndent;
+  pUpdate->iKind = iKind;
+}
+
 /* The column of a kind's value that a repeated key cannot take, in the
 ** order of mfg_last_t's asValues. */
 static int kind_value_position(const mfg_kind_t *pKind, int i) {
