@@ -116,9 +116,11 @@ void QOR_UPL_stop_at_colon_codes_of_nothing(const char *pszMode, const char *con
 ** columns> are ignored!" and the note "VALUES IGNORED (NO OBJECT OF THEIR
 ** KIND)" in the current row. */
 void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions);
-/* Refuses the colon columns no object of the current data line took: a
-** given cell of a column that is no key column and not of one of the
-** mode's own codes (which it writes its own way), named as
+/* The colon columns no object of the current data line took, in header
+** order: a given cell of a column that is no key column and not of one of
+** the mode's own codes (which it writes its own way). */
+std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes);
+/* Refuses those columns in the current row, named as
 ** QOR_UPL_refuse_values_of_no_object names them. 0, or -1 when refused. */
 int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes);
 

@@ -30,6 +30,7 @@
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "upload_items.h"
@@ -287,6 +288,9 @@ int check_fields_files(void) {
     QOR_UPL_logout_and_exit();
   }
   stop_at_form_attribute_columns();
+  /* the line's item, revision, dataset and form take colon columns by
+  ** code, class or type: a code naming none of these stops the run */
+  QOR_UPL_stop_at_colon_codes_of_nothing("DATASETS", nullptr);
   tell_items_the_dataset_columns();
   QOR_TRACE_LEAVE();
   return 0;
@@ -375,6 +379,7 @@ int create_files(void) {
   QOR_UPL_FILES_init_dataset_data(&request);
   request.pszUpdateOption = "UPDATE DATASET";
   request.iMarkWork = 1;
+  request.iLastObjectOfLine = 1;
   QOR_UPL_items_made_t made = {};
   bool bParentMissing = false;
   bool bFoundWork = false;

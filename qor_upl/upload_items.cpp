@@ -315,10 +315,11 @@ static bool found_on_line(tag_t tItem, int iCount, const tag_t *ptItems) {
 ** ItemID column, then updated with its first revision. The item that holds
 ** the id in another letter case is used as one the search found, unless
 ** it is one of them (iFound, ptFound): that one has its rows already.
-** *piUpdateRev is the line's revision update switch. Its failures. */
+** *piUpdateRev is the line's revision update switch; *pidMade the new item
+** when it stays (its ItemTag NULLTAG when none was made). Its failures. */
 static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg, int *piUpdateRev,
-                            int iFound, const tag_t *ptFound) {
-  QOR_UPL_item_data_t idNew;
+                            int iFound, const tag_t *ptFound, QOR_UPL_item_data_t *pidMade) {
+  QOR_UPL_item_data_t &idNew = *pidMade;
   init_item_data(&idNew);
   if (initialise_item_data_values(&idNew, item_pos.ID, rev_pos.ID) != 0) {
     QOR_UPL_write_line(); /* the cell's error is recorded; nothing made */
@@ -331,6 +332,7 @@ static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg, int *pi
   int iFailures = 0;
   if (iStatus != 0) {
     count_failure(&iFailures, "ITEM CREATE FAILED");
+    idNew.ItemTag = idNew.RevTag = NULLTAG;
     return iFailures;
   }
   if (giNewItem) {
@@ -354,7 +356,29 @@ static int create_line_item(QOR_UPL_create_options_t *pco, char *pszMsg, int *pi
     bool bMatched = false;
     iFailures += process_found_item(&idNew, pco, pszMsg, piUpdateRev, &bMatched);
   }
+  if (!giNewItem) idNew.ItemTag = idNew.RevTag = NULLTAG; /* found: none the line made */
   return iFailures;
+}
+
+/* Colon values that no object of the search line took (their code names a
+** kind, class or type that none of the items found, their revisions, the
+** new item or the mode's objects under them is of), once all of them are
+** done and the line has not failed: the line is refused in a row of its
+** search naming them, and the items mode takes its new item away again (a
+** mode with a step of its own takes back what the line made at its end).
+** 1 then, else 0. */
+static int refuse_colon_values_of_search_line(int iBaseIndent, QOR_UPL_item_data_t *pidMade) {
+  QOR_UPL_write_line(); /* what the last step left in the row, whose word may fail the line */
+  if (giLineRepeated) return 0;
+  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(nullptr);
+  if (viIgnored.empty()) return 0;
+  gpolOutputLine->iIndent = iBaseIndent;
+  QOR_UPL_store_column(QOR_UPL_COL_TYPE, "Item", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, QOR_UPL_ITEMS_search_value(), QOR_UPL_STORE_REPLACE);
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  QOR_UPL_write_line();
+  if (!mode_has_object_step() && pidMade->ItemTag != NULLTAG) remove_failed_new_item(pidMade, 0, 0);
+  return 1;
 }
 
 int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount, tag_t **pptItems,
@@ -406,13 +430,16 @@ int QOR_UPL_ITEMS_process_multi_items(QOR_LST_ptr_list_t *pplItems, int *piCount
   }
 
   bool bCreate = pco->CreateItems && (*piCount == 0 || (giMatchItemByNameAndId && !bMatched));
+  QOR_UPL_item_data_t idMade;
+  init_item_data(&idMade);
   if (bCreate) {
     gpolOutputLine->iIndent = iBaseIndent;
-    iFailures += create_line_item(pco, pszMsg, &iUpdateRev, *piCount, *pptItems);
+    iFailures += create_line_item(pco, pszMsg, &iUpdateRev, *piCount, *pptItems, &idMade);
   } else if (*piCount == 0) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "NO ITEMS FOUND", QOR_UPL_STORE_LIST);
     QOR_UPL_store_column(QOR_UPL_COL_NOTES, "CREATE ITEMS is OFF", QOR_UPL_STORE_LIST);
   }
+  if (iFailures == 0) iFailures = refuse_colon_values_of_search_line(iBaseIndent, &idMade);
   QOR_UPL_write_line();
   QOR_TRACE_LEAVE();
   return iFailures;

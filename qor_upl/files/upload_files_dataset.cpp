@@ -38,6 +38,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "relations/upload_relations_engine.h"
 #include "velmora/ae.h"
@@ -81,6 +82,7 @@ void QOR_UPL_FILES_init_dataset_data(QOR_UPL_FILES_dataset_data_t *pRequest) {
   pRequest->tParent = NULLTAG;
   pRequest->pszUpdateOption = nullptr;
   pRequest->iMarkWork = 0;
+  pRequest->iLastObjectOfLine = 0;
 }
 
 /* ---- reference actions ---- */
@@ -781,6 +783,22 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
   return iFailed ? -1 : 0;
 }
 
+/* Colon values that no object of the line took, once the request's
+** dataset is the line's last object and the line has not failed: the line
+** is refused in a row of the dataset naming them, and the dataset work
+** then goes back with it. -1 then, else 0. */
+static int refuse_colon_values_of_no_object(const QOR_UPL_FILES_dataset_data_t *pRequest,
+                                            const QOR_DS_dataset_data_t *pdd) {
+  if (!pRequest->iLastObjectOfLine || giLineRepeated) return 0;
+  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(nullptr);
+  if (viIgnored.empty()) return 0;
+  QOR_UPL_write_line(); /* what the dataset's steps left in the row */
+  show_dataset(pdd);
+  QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
+  QOR_UPL_write_line();
+  return -1;
+}
+
 /* A request's dataset work: the mark placed before it (none when the
 ** request asks for none) and the versions made until then. */
 typedef struct dataset_work_s {
@@ -961,6 +979,7 @@ int QOR_UPL_FILES_get_dataset(QOR_UPL_FILES_dataset_data_t *pRequest) {
   int iResult = finish_dataset(pRequest, &dd);
   /* a reused dataset's row is still unwritten when the line had no file */
   if (bReuse) QOR_UPL_write_line();
+  if (iResult == 0) iResult = refuse_colon_values_of_no_object(pRequest, &dd);
   end_dataset_work(&work, pRequest, &dd);
   const tag_t atLoaded[] = {dd.FormTag, dd.DSTag, dd.FileTag, dd.ParentTag};
   QOR_UPL_unload_objects((int)(sizeof atLoaded / sizeof atLoaded[0]), atLoaded);

@@ -70,6 +70,11 @@ typedef struct QOR_UPL_FILES_dataset_data_s {
   ** that failed while holding the dataset the request made goes back (a
   ** caller that takes a failed line's dataset away itself leaves it 0) */
   int iMarkWork;
+  /* 1: the request's dataset is the line's last object, so a given colon
+  ** value that no object of the line took (the parent's, the dataset's,
+  ** its form's) refuses the line with its dataset work, naming the columns
+  ** (a caller with more objects to come leaves it 0 and refuses them itself) */
+  int iLastObjectOfLine;
 } QOR_UPL_FILES_dataset_data_t;
 
 extern QOR_UPL_file_pos_t file_pos;

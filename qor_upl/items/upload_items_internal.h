@@ -233,6 +233,9 @@ int QOR_UPL_ITEMS_SEQ_set_prev_seq_immune(tag_t tRev, int iSeqID);
 ** and parameters at the first call of the run): the search's status; an
 ** unknown type stops the run. */
 int QOR_UPL_ITEMS_find_items(int *piCount, tag_t **pptItems);
+/* The line's cell that the last search looked items up by ("" before the
+** first search of the run). */
+const char *QOR_UPL_ITEMS_search_value(void);
 /* Every item named as the line's cell of the column pszFieldName (looked
 ** up at the first call of the run; missing, it stops the run); the cell
 ** and "Item" go into the row's name and type columns. An empty cell is an

@@ -82,6 +82,10 @@ int QOR_UPL_ITEMS_find_items_by_name(int *piCount, tag_t **pptItems, const char 
   return iStatus;
 }
 
+const char *QOR_UPL_ITEMS_search_value(void) {
+  return sSearch.iNameField > 0 ? gaszFields[sSearch.iNameField] : "";
+}
+
 /* The searches by type; the only one is by name. */
 typedef int (*item_search_t)(int *piCount, tag_t **pptItems, const char *pszParams);
 static const struct {

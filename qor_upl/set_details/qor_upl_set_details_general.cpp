@@ -337,7 +337,7 @@ void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions) {
                        QOR_UPL_STORE_LIST);
 }
 
-int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes) {
+std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes) {
   std::vector<int> viIgnored;
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   for (int i = 0; i < gplColonFieldsList.count; i++) {
@@ -348,6 +348,11 @@ int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes) {
       continue;
     viIgnored.push_back(field.pos);
   }
+  return viIgnored;
+}
+
+int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes) {
+  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(papszOwnCodes);
   if (viIgnored.empty()) return 0;
   QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
   return -1;

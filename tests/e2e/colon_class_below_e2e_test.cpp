@@ -190,35 +190,73 @@ TEST_F(ColonClassBelow, MandatoryColumnsOfTheirClassGoIntoANewItem) {
 /* A colon column whose code names a kind, class or type that none of the
 ** line's objects is of (a class above the item's, named alone; a dataset's
 ** class in a mode that makes none; an item's class on a form without a
-** parent) would be ignored: the line is refused naming the columns, noted
-** in its row and repeated, and what it made goes with it. A class above
-** in brackets names the objects below it; the form takes the columns of
-** its code, class and type; an empty cell asks for nothing. */
+** parent; a form's class on a datasets line without a form) would be
+** ignored: the line is refused naming the columns, noted in its row and
+** repeated, and what it made goes with it, also on a line that searches
+** its items by name. A class above in brackets names the objects below
+** it; the form takes the columns of its code, class and type, the dataset
+** those of its class and type; an empty cell asks for nothing. */
 TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
   const struct {
     const char *name, *arguments, *header, *line, *ignored; /* ignored: "" when taken */
+    std::vector<std::string> counts; /* summary rows, when the case checks them */
     struct {
       const char *where, *property, *value; /* value null: the object is not there */
     } checks[3];
   } cases[] = {
       {"above", "", "!~ItemID~RevID~WorkspaceObject:object_desc\n", "W-1~A~x\n",
-       "WorkspaceObject:object_desc", {{"W-1", "object_desc", nullptr}}},
+       "WorkspaceObject:object_desc", {}, {{"W-1", "object_desc", nullptr}}},
       {"dataset", "", "!~ItemID~RevID~Dataset:object_desc~I:object_desc\n", "W-2~A~d~x\n",
-       "Dataset:object_desc", {{"W-2", "object_desc", nullptr}}},
+       "Dataset:object_desc", {}, {{"W-2", "object_desc", nullptr}}},
       {"bracket", "",
        "!~ItemID~RevID~(WorkspaceObject):object_desc~ItemRevision:object_name~"
        "Dataset:object_desc\n",
-       "W-3~A~x~rn~\n", "",
+       "W-3~A~x~rn~\n", "", {},
        {{"W-3", "object_desc", "x"}, {"W-3/", "object_desc", "x"}, {"W-3/", "object_name", "rn"}}},
       {"form", "-m=CREATE_FORMS", "!~FormName~FormType~Form:object_desc~FORM:object_desc\n",
-       "Fm1~Form~fx~fx\n", "", {{"#Fm1", "object_desc", "fx"}}},
+       "Fm1~Form~fx~fx\n", "", {}, {{"#Fm1", "object_desc", "fx"}}},
       {"formitem", "-m=CREATE_FORMS", "!~FormName~FormType~Item:object_desc\n", "Fm2~Form~ix\n",
-       "Item:object_desc", {{"#Fm2", "object_desc", nullptr}}},
+       "Item:object_desc", {}, {{"#Fm2", "object_desc", nullptr}}},
       {"parent", "-m=FORMS",
        "CREATE ITEMS = ON\n!~ItemID~RevID~FormName~FormType~I:object_desc~(Form):object_desc~"
        "Dataset:object_desc\n",
-       "W-5~A~Fm4~Form~ix~fx~dx\n", "Dataset:object_desc",
+       "W-5~A~Fm4~Form~ix~fx~dx\n", "Dataset:object_desc", {},
        {{"W-5", "object_desc", nullptr}, {"#Fm4", "object_desc", nullptr}}},
+      {"dsabove", "-m=DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~"
+       "WorkspaceObject:object_desc~Form:object_desc\n",
+       "W-6~A~Ds6~ZDoc~x~y\n", "WorkspaceObject:object_desc, Form:object_desc",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       {{"W-6", "object_desc", nullptr}, {"=Ds6", "object_desc", nullptr}}},
+      {"dsbracket", "-m=DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~"
+       "(WorkspaceObject):object_desc~Dataset:object_name~ItemRevision:object_name~"
+       "Form:object_desc\n",
+       "W-7~A~Ds7~ZDoc~x~Ds7~rn~\n", "",
+       {"Items CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+        "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+       {{"W-7", "object_desc", "x"}, {"W-7/", "object_name", "rn"}, {"=Ds7", "object_desc", "x"}}},
+      {"search", "",
+       "SEARCH FOR ITEMS BY = NAME:Name\n!~ItemID~RevID~Name~WorkspaceObject:object_desc~"
+       "Dataset:object_desc\n",
+       "W-8~A~nm8~x~dx\n", "WorkspaceObject:object_desc, Dataset:object_desc",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       {{"W-8", "object_desc", nullptr}}},
+      {"dssearch", "-m=DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\nSEARCH FOR ITEMS BY = NAME:Name\n"
+       "!~ItemID~RevID~Name~DsetName~DsetType~WorkspaceObject:object_desc\n",
+       "W-9~A~nm9~Ds9~ZDoc~x\n", "WorkspaceObject:object_desc",
+       {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+        "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
+       {{"W-9", "object_desc", nullptr}, {"=Ds9", "object_desc", nullptr}}},
+      {"dssearchtaken", "-m=DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\nSEARCH FOR ITEMS BY = NAME:Name\n"
+       "!~ItemID~RevID~Name~DsetName~DsetType~(WorkspaceObject):object_desc~ZDoc:object_name\n",
+       "W-10~A~nm10~Ds10~ZDoc~x~Ds10\n", "",
+       {"Items CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+        "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+       {{"W-10", "object_desc", "x"}, {"W-10/", "object_desc", "x"}, {"=Ds10", "object_desc", "x"}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,6 +273,11 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     } else {
       EXPECT_EQ(read(std::string(c.name) + ".rep"), "") << out;
       EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
+    for (const std::string &count : c.counts) {
+      std::string label = count.substr(0, count.find(' '));
+      std::string action = count.substr(label.size() + 1, count.find(" - ") - label.size() - 1);
+      EXPECT_EQ(summary_row(out, label, action), count) << out;
     }
     read_store();
     for (const auto &check : c.checks) {
@@ -267,6 +310,10 @@ TEST_F(ColonClassBelow, AColonCodeOfNothingStopsTheRunAtTheHeader) {
       {"", "ITEMS", "!~ItemID~RevID~Zz:object_name\nH-1~A~y\n", "'Zz:object_name' at position 3"},
       {"-m=CREATE_FORMS", "CREATE_FORMS", "!~FormName~FormType~(Zz):object_desc\nHf1~Form~y\n",
        "'(Zz):object_desc' at position 3"},
+      {"-m=DATASETS", "DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~"
+       "WorkspaceObject:object_desc~Form:object_desc~Zz:object_desc\nH-1~A~Hd1~ZDoc~x~y~z\n",
+       "'Zz:object_desc' at position 7"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.data);
@@ -278,6 +325,7 @@ TEST_F(ColonClassBelow, AColonCodeOfNothingStopsTheRunAtTheHeader) {
     read_store();
     EXPECT_EQ(item_of_id("H-1"), NULLTAG);
     EXPECT_TRUE(objects_named("Hf1", "Form").empty());
+    EXPECT_TRUE(objects_named("Hd1", "ZDoc").empty());
     ITK_exit_module(TRUE);
   }
 }
