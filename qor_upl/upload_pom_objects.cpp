@@ -25,10 +25,12 @@
 #include "qor_upl_header.h"
 #include "qor_upl_logout.h"
 #include "qor_upl_messages.h"
+#include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_summary.h"
 #include "qor_upl_usage.h"
 #include "relations/upload_relations_engine.h"
@@ -107,7 +109,12 @@ int init_pom(void) {
 
 int check_args_pom(void) { return 0; }
 int pom_read_preferences(void) { return 0; }
-int check_fields_pom(void) { return 0; }
+/* A colon column whose code names no class (nor type, nor known class in
+** brackets) could be written to no object: the header stops the run. */
+int check_fields_pom(void) {
+  QOR_UPL_stop_at_colon_codes_of_nothing(gpszMode != nullptr ? gpszMode : "POM", nullptr);
+  return 0;
+}
 int print_summary_pom(void) { return 0; }
 
 /* The class:attribute columns are run control's colon fields. */

@@ -222,6 +222,15 @@ static void store_itk_error_at(int iStatus, int iLine, const char *pszFormat, ..
 }
 #define store_itk_error_f(iStatus, ...) store_itk_error_at((iStatus), __LINE__, __VA_ARGS__)
 
+/* The record's object, found, made or left as it is, is the one of the
+** line that the columns of its class belong to. */
+static void note_columns_of_record(const QOR_UPL_POM_class_data_t *ppom) {
+  for (const QOR_LST_ptr_list_t *ppl : {&ppom->lstKeyFields, &ppom->lstStdFields}) {
+    const auto *pfFields = static_cast<const QOR_UPL_POM_field_t *>(ppl->list);
+    for (int i = 0; i < ppl->count; i++) QOR_UPL_note_colon_column_taken(pfFields[i].pos);
+  }
+}
+
 /* Makes the record's row current with the record's indent. */
 static void use_record_row(const QOR_UPL_POM_class_data_t *ppom) {
   QOR_UPL_set_output_line(ppom->iObjectLevel);
@@ -1323,6 +1332,7 @@ static int QOR_UPL_POM_get_pom_objects(QOR_UPL_POM_class_data_t *ppom) {
 static int QOR_UPL_POM_process_class(QOR_UPL_POM_class_data_t *ppom, const char *pszClassName) {
   QOR_TRACE_ENTER("QOR_UPL_POM_process_class");
   prepare_record(ppom, pszClassName);
+  note_columns_of_record(ppom);
   QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(ppom->pszClassName),
                        QOR_UPL_STORE_REPLACE);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, row_name(ppom).c_str(), QOR_UPL_STORE_REPLACE);
@@ -1351,6 +1361,17 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMar
   if (bListed) s_vecNewObjects.pop_back();
   ppom->pomPomObjectData.tObject = NULLTAG;
   remove_new_objects_since(iMark, ppom);
+}
+
+/* A given value of a colon column that no object of the line took (its
+** class is none of the line's objects', nor of the relation it is pasted
+** under) would be dropped: the line is refused naming the columns, in the
+** row of the record's object, and what it did goes back with it at the
+** line's end. A line that failed before is not refused twice. */
+static void refuse_columns_of_no_object(const QOR_UPL_POM_class_data_t *ppom) {
+  if (giLineRepeated) return;
+  use_record_row(ppom);
+  QOR_UPL_refuse_colon_columns_not_taken(nullptr);
 }
 
 /* The mark the line's work starts from: what the line changes (a found
@@ -1402,6 +1423,7 @@ static int QOR_UPL_POM_process_class_for_parents(QOR_UPL_POM_class_data_t *ppom)
     if (ppom->iNewObject == 1 && ppom->pomPomObjectData.tObject != NULLTAG &&
         paste_under_parent(ppom, ppom->pomPomObjectData.tObject) != 0)
       discard_unrelated_object(ppom, iMark);
+    refuse_columns_of_no_object(ppom);
     if (bFirstOnly) break;
     QOR_UPL_write_stored_lines();
     QOR_UPL_new_output_line();
@@ -1573,7 +1595,10 @@ int QOR_UPL_POM_process_line(void) {
   if (iStatus == -2) {
     pgen->iObjectCount = 0;
     ppom->iObjectLevel = 0;
-    if (mark_line_work() == 0) QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
+    if (mark_line_work() == 0) {
+      QOR_UPL_POM_process_class(ppom, gpszPomPrimaryClass);
+      refuse_columns_of_no_object(ppom);
+    }
   } else {
     process_with_parents(ppom, pgen, iStatus);
   }

@@ -1249,3 +1249,105 @@ TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* A colon column belongs to the objects of the class its code names, by
+** that name exactly: a given value of a column whose class none of the
+** line's objects is of (a class above the object's, alone or in brackets;
+** a nested class whose .CLASS cell the line leaves empty) would be
+** dropped. The line is refused naming the columns, noted in its row and
+** repeated, and what it made or updated goes back with it. A nested
+** object of the class takes its columns; an empty cell asks for nothing. */
+TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
+  write("holder.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
+  ASSERT_EQ(run("-i=holder.txt"), 0) << out;
+  const std::string part = "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n";
+  const std::string doc = "CREATE POM OBJECTS = PomDoc\n";
+  const struct {
+    std::string options, header, seed, line;
+    const char *ignored; /* null: the line is loaded */
+    const char *summary_word, *summary;
+    struct {
+      const char *class_name, *attr, *value;
+      size_t count;
+    } checks[2];
+  } cases[] = {
+      {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
+       "C-1~one~d", "WorkspaceObject:object_desc", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomPart", "part_code", "C-1", 0}}},
+      {doc, "!~PomDoc:doc_code.KEY~PomDoc:doc_pages~WorkspaceObject:object_desc\n", "", "C-2~3~d",
+       "WorkspaceObject:object_desc", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-2", 0}}},
+      {doc, "!~PomDoc:doc_code.KEY~PomDoc:doc_pages~(WorkspaceObject):object_desc\n", "",
+       "C-3~3~d", "(WorkspaceObject):object_desc", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-3", 0}}},
+      {part,
+       "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~PomGrade:grade_note\n",
+       "", "C-4~~~n4", "PomGrade:grade_note", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomPart", "part_code", "C-4", 0}, {"PomGrade", "grade_note", "n4", 0}}},
+      {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n",
+       "C-5~one~\n", "C-5~two~d", "WorkspaceObject:object_desc", "UPDATED",
+       "PomObjs UPDATED - Successfully: [0], Failed: [1]",
+       {{"PomPart", "part_code", "C-5", 1}, {"PomPart", "part_label", "two", 0}}},
+      {doc, "!~ParentType~ParentName~PomDoc:doc_code.KEY~WorkspaceObject:object_desc\n", "",
+       "Item~Holder~C-6~d", "WorkspaceObject:object_desc", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-6", 0}}},
+      {part,
+       "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~PomGrade:grade_note\n",
+       "", "C-7~PomGrade~G-7~n7", nullptr, "CREATED",
+       "PomObjs CREATED - Successfully: [2], Failed: [0], Errors: [0]",
+       {{"PomPart", "part_code", "C-7", 1}, {"PomGrade", "grade_note", "n7", 1}}},
+      {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
+       "C-8~one~", nullptr, "CREATED",
+       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       {{"PomPart", "part_code", "C-8", 1}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.header + c.line);
+    if (!c.seed.empty()) {
+      ASSERT_EQ(pom(c.options + c.header + c.seed), 0) << out << err;
+    }
+    ASSERT_EQ(pom(c.options + c.header + c.line + "\n"), 0) << out << err;
+    EXPECT_EQ(summary_row(out, "PomObjs", c.summary_word), c.summary) << out;
+    if (c.ignored != nullptr) {
+      expect_values_refused("pom", {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+                            {std::string("No object of the line is of their kind: the values of ") +
+                             c.ignored + " are ignored!"},
+                            c.header + c.line + "\n");
+    } else {
+      EXPECT_EQ(read("pom.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
+    read_store();
+    for (const auto &check : c.checks) {
+      if (check.class_name == nullptr) break;
+      EXPECT_EQ(find(check.class_name, check.attr, check.value).size(), check.count)
+          << check.class_name << " " << check.value;
+    }
+    EXPECT_TRUE(related_objects(item_of_id("H-1"), "ZANO_specification").empty());
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A colon column whose code names no class (nor, in brackets, a known
+** class) could be written to no object: the header stops the run, naming
+** it, and nothing is made. */
+TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
+  for (const char *column : {"Zz:x", "(Zz):x"}) {
+    SCOPED_TRACE(column);
+    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~") + column +
+                  "~WorkspaceObject:object_desc\nP-1~a~b\n"),
+              2)
+        << out << err;
+    EXPECT_TRUE(contains(out + read("pom.log"), std::string("The column '") + column +
+                                                    "' at position 2 is not used in the POM mode"))
+        << out;
+    read_store();
+    EXPECT_TRUE(find("PomPart", "part_code", "P-1").empty());
+    ITK_exit_module(TRUE);
+  }
+}
