@@ -107,6 +107,12 @@ void QOR_UPL_note_colon_column_taken(int iPosition);
 /* Whether a colon column's code names a class or a type the store knows,
 ** or in brackets a class it knows. The look-ups are quiet. */
 bool QOR_UPL_code_names_class_or_type(const char *pszCode);
+/* Whether a colon column's code may name an object of the kind of the
+** caller's code ("I", "R", "DSET", "FORM") before the object is in hand:
+** the code itself, the class of the kind or a class below it, a type of
+** such objects, or in brackets a class the kind's class is or is below, or
+** one below it. The look-ups are quiet. */
+bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode);
 /* Stops the run at the header, naming the first colon column whose code
 ** names nothing: no kind of object of the general properties ("I", "R",
 ** "DSET" ...), none of the mode's own codes (papszOwnCodes, ended by null;

@@ -336,11 +336,10 @@ bool QOR_UPL_ITEMS_line_gives_values(void) {
   for (int iColumn = 1; iColumn <= iFieldCount; iColumn++) {
     const QOR_UPL_colon_field_t *pcfField = gfdFieldData[iColumn].patColonField;
     if (pcfField == nullptr || cell_of(iColumn) == nullptr) continue;
-    /* by the kind's code ("I:", "R:") or by its class ("Item:", "ItemRevision:") */
+    /* by the kind's code ("I:", "R:"), its class or one below ("Item:",
+    ** "ZItem:"), a type of it, or a class in brackets ("(Item):") */
     for (const char *pszCode : {"I", "R"})
-      if (std::strcmp(pcfField->obj_type_code, pszCode) == 0 ||
-          std::strcmp(pcfField->obj_type_code, QOR_UPL_kind_class_of_code(pszCode)) == 0)
-        return true;
+      if (QOR_UPL_code_may_name_kind(pcfField->obj_type_code, pszCode)) return true;
   }
   for (int i = 0; i < giItemMasterAttCount; i++)
     if (cell_of(gaItemMasterAtt[i].pos) != nullptr) return true;

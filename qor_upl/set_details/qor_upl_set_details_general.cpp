@@ -298,6 +298,26 @@ bool QOR_UPL_code_names_class_or_type(const char *pszCode) {
   return tType != NULLTAG;
 }
 
+bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode) {
+  if (std::strcmp(pszCode, pszObjTypeCode) == 0) return true;
+  const char *pszKindClass = QOR_UPL_kind_class_of_code(pszObjTypeCode);
+  if (pszKindClass == nullptr) return false;
+  size_t iLength = std::strlen(pszCode);
+  if (pszCode[0] == '(') {
+    /* the class in brackets and those below it: every object of the kind
+    ** when the kind's class is below it, some when it is below the kind's */
+    std::string sClass = iLength > 2 ? std::string(pszCode + 1, iLength - 2) : std::string();
+    return !sClass.empty() && (QOR_UPL_is_descended_from_class(pszKindClass, sClass.c_str()) ||
+                               QOR_UPL_is_descended_from_class(sClass.c_str(), pszKindClass));
+  }
+  if (QOR_UPL_is_descended_from_class(pszCode, pszKindClass)) return true;
+  tag_t tType = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(VXTYPE_find_type(pszCode, pszKindClass, &tType)) != 0) tType = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tType != NULLTAG;
+}
+
 /* The codes the modes hand the general properties for their objects. */
 static const char *const sapszObjectCodes[] = {
     "I",  "R",     "DSET",   "FORM",       "BV",   "BVR",       "BL",   "BLCTXT",

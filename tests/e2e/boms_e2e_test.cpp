@@ -1026,7 +1026,7 @@ TEST_F(BomUpload, AFoundChildLeftAsItIsRefusesOwnerAndDatesItDoesNotHold) {
 TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
   write("items.txt",
         "!~ItemID~RevID~I:gov_classification\n"
-        "P-1~A~\nP-2~A~\nP-3~A~\nC-1~A~\nC-2~A~\nC-3~A~\n");
+        "P-1~A~\nP-2~A~\nP-3~A~\nP-4~A~\nC-1~A~\nC-2~A~\nC-3~A~\nC-4~A~\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
   const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
   const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
@@ -1041,6 +1041,8 @@ TEST_F(BomUpload, ALaterOptionLineOfAParentGivesTheParentItsValues) {
       {"left as it is", off, "P-2~A~C-2~A~~~\n", "P-2~A~~~X~Color~red\n", true, "P-2"},
       {"updates on, the column named by the item's class", on, "P-3~A~C-3~A~~~\n",
        "P-3~A~~~X~Color~red\n", false, "P-3", "Item:gov_classification"},
+      {"updates on, the column named by a class in brackets", on, "P-4~A~C-4~A~~~\n",
+       "P-4~A~~~X~Color~red\n", false, "P-4", "(Item):gov_classification"},
   };
   /* the parent's value and whether its option is there */
   auto parent_of = [this](const char *item_id) {
@@ -1295,31 +1297,43 @@ TEST_F(BomUpload, UpdateLinesRefusedBeforeTheirParentSayWhatTheyAsked) {
 
 /* In the update modes a line whose only values for its child are in
 ** colon columns named by the class of the child's item or revision
-** ("Item:", "ItemRevision:") gives its child values as one with "I:" or
-** "R:" does: left as it is, the child refuses the line (the note and the
-** error name the column), and fed back with the updates on the child takes
-** the value; the match is updated once. */
+** ("Item:", "ItemRevision:") or by a class below it that the child is of
+** ("ZItem:") gives its child values
+** as one with "I:" or "R:" does: left as it is, the child refuses the line
+** (the note and the error name the column), and fed back with the updates
+** on the child takes the value; the match is updated once. */
 TEST_F(BomUpload, AnUpdateLineGivesItsChildTheValuesOfItsKindsClassColumns) {
-  make("P-1~A\nC-1~A\n", "P-1~A~C-1~A~10\n");
+  load_schema(fixture_path("bom/item_class_below.txt"));
+  write("items.txt", "!~ItemID~RevID~ItemType\nP-1~A~Item\nC-1~A~Item\nC-2~A~ZItem\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  write("seed.txt",
+        "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo\nP-1~A~C-1~A~10\nP-1~A~C-2~A~20\n");
+  ASSERT_EQ(run(std::string("-i=seed.txt ") + kBomArgs), 0) << out << err;
+  ASSERT_EQ(read("seed.rep"), "") << out;
   const std::string update = "UPDATE BOMS = ON\nBOM UPDATE OPTION = UPDATE OCCURRENCES\n";
   const std::string off = "UPDATE ITEMS = OFF\nUPDATE REVS = OFF\n";
   const std::string on = "UPDATE ITEMS = ON\nUPDATE REVS = ON\n";
-  const std::string line = "P-1~A~C-1~A~10~newdesc\n";
   struct Case {
-    const char *column;
+    const char *column, *line;
     bool rev; /* the column is the revision's */
     const char *note, *error;
   } cases[] = {
-      {"Item:object_desc", false, "VALUES IGNORED (UPDATE ITEMS is OFF)",
+      {"Item:object_desc", "P-1~A~C-1~A~10~newdesc\n", false,
+       "VALUES IGNORED (UPDATE ITEMS is OFF)",
        "The item [C-1] is found and UPDATE ITEMS is off: the values of Item:object_desc are "
        "ignored!"},
-      {"ItemRevision:object_desc", true, "VALUES IGNORED (UPDATE REVS is OFF)",
+      {"ItemRevision:object_desc", "P-1~A~C-1~A~10~newdesc\n", true,
+       "VALUES IGNORED (UPDATE REVS is OFF)",
        "The revision [C-1 / A] is found and UPDATE REVS is off: the values of "
        "ItemRevision:object_desc are ignored!"},
+      {"ZItem:object_desc", "P-1~A~C-2~A~20~newdesc\n", false,
+       "VALUES IGNORED (UPDATE ITEMS is OFF)",
+       "The item [C-2] is found and UPDATE ITEMS is off: the values of ZItem:object_desc are "
+       "ignored!"},
   };
-  auto desc_of = [this](bool rev) {
+  auto desc_of = [this](const std::string &line, bool rev) {
     read_store();
-    tag_t item = item_of_id("C-1");
+    tag_t item = item_of_id(line.substr(6, 3).c_str());
     std::string desc = text_value(rev ? latest_rev_of(item) : item, "object_desc");
     ITK_exit_module(TRUE);
     return desc;
@@ -1328,23 +1342,23 @@ TEST_F(BomUpload, AnUpdateLineGivesItsChildTheValuesOfItsKindsClassColumns) {
     SCOPED_TRACE(c.column);
     const std::string header =
         "!~ParentID~ParentRev~ChildID~ChildRev~SeqNo~" + std::string(c.column) + "\n";
-    write("upd.txt", update + off + header + line);
+    write("upd.txt", update + off + header + c.line);
     ASSERT_EQ(run(std::string("-i=upd.txt ") + kBomArgs), 0) << out << err;
-    EXPECT_EQ(read("upd.rep"), header + line) << out;
+    EXPECT_EQ(read("upd.rep"), header + c.line) << out;
     EXPECT_EQ(count_of(read("upd.log"), c.error), 1u) << read("upd.log");
     std::vector<std::string> rows = result_rows(out);
     ASSERT_FALSE(rows.empty()) << out;
     EXPECT_TRUE(contains(rows.back(), "OCCURRENCE UPDATE Failed") && contains(rows.back(), c.note))
         << out;
     EXPECT_EQ(occs_rows(), "|Occs UPDATED - Successfully: [0], Failed: [1]") << out;
-    EXPECT_EQ(desc_of(c.rev), "") << out;
+    EXPECT_EQ(desc_of(c.line, c.rev), "") << out;
 
     write("again.txt", update + on + read("upd.rep"));
     ASSERT_EQ(run(std::string("-i=again.txt ") + kBomArgs), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
     EXPECT_EQ(occs_rows(), "|Occs UPDATED - Successfully: [1], Failed: [0]") << out;
-    EXPECT_EQ(desc_of(c.rev), "newdesc") << out;
-    EXPECT_EQ(structure_of("P-1"), Structure{"C-1:10"}) << out;
+    EXPECT_EQ(desc_of(c.line, c.rev), "newdesc") << out;
+    EXPECT_EQ(structure_of("P-1"), (Structure{"C-1:10", "C-2:20"})) << out;
   }
 }
 
