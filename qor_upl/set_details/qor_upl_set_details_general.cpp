@@ -284,6 +284,16 @@ int QOR_UPL_differing_kind_properties(const char *pszObjTypeCode, const char *ps
   return belonging_columns(pszObjTypeCode, pszKindClass, tObject, paiPositions, iMax, true);
 }
 
+/* Whether the code names a type whose objects are of the class or below
+** it (null: of any class); the look-up is quiet. */
+static bool names_type_of_class(const char *pszCode, const char *pszClass) {
+  tag_t tType = NULLTAG;
+  int iMark = QOR_error_mark();
+  if (QOR_CALL(VXTYPE_find_type(pszCode, pszClass, &tType)) != 0) tType = NULLTAG;
+  QOR_drop_errors_since(iMark);
+  return tType != NULLTAG;
+}
+
 bool QOR_UPL_code_names_class_or_type(const char *pszCode) {
   size_t iLength = std::strlen(pszCode);
   if (pszCode[0] == '(') {
@@ -291,11 +301,7 @@ bool QOR_UPL_code_names_class_or_type(const char *pszCode) {
     return !sClass.empty() && QOR_UPL_is_descended_from_class(sClass.c_str(), sClass.c_str());
   }
   if (QOR_UPL_is_descended_from_class(pszCode, pszCode)) return true;
-  tag_t tType = NULLTAG;
-  int iMark = QOR_error_mark();
-  if (QOR_CALL(VXTYPE_find_type(pszCode, nullptr, &tType)) != 0) tType = NULLTAG;
-  QOR_drop_errors_since(iMark);
-  return tType != NULLTAG;
+  return names_type_of_class(pszCode, nullptr);
 }
 
 bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode) {
@@ -310,12 +316,8 @@ bool QOR_UPL_code_may_name_kind(const char *pszCode, const char *pszObjTypeCode)
     return !sClass.empty() && (QOR_UPL_is_descended_from_class(pszKindClass, sClass.c_str()) ||
                                QOR_UPL_is_descended_from_class(sClass.c_str(), pszKindClass));
   }
-  if (QOR_UPL_is_descended_from_class(pszCode, pszKindClass)) return true;
-  tag_t tType = NULLTAG;
-  int iMark = QOR_error_mark();
-  if (QOR_CALL(VXTYPE_find_type(pszCode, pszKindClass, &tType)) != 0) tType = NULLTAG;
-  QOR_drop_errors_since(iMark);
-  return tType != NULLTAG;
+  return QOR_UPL_is_descended_from_class(pszCode, pszKindClass) ||
+         names_type_of_class(pszCode, pszKindClass);
 }
 
 /* The codes the modes hand the general properties for their objects. */
