@@ -371,6 +371,9 @@ static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
       return update_failed(iStatus);
     }
     lock.lLocked = TRUE;
+    /* noted as it starts: details saved before a failed one, or before a
+    ** failed predecessor, go back with a failed line */
+    QOR_UPL_mfg_note_found_update(QOR_UPL_MFG_KIND_ACTIVITY);
     int iDetails = QOR_UPL_mfg_set_details(tActivity, ppdMfg);
     if (iDetails != 0) {
       /* the details recorded each failed step with its platform status */
@@ -385,7 +388,6 @@ static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   }
   store_status("UPDATED", QOR_UPL_STORE_LIST);
   giActivitiesUpdated++;
-  QOR_UPL_mfg_note_found_update(QOR_UPL_MFG_KIND_ACTIVITY);
   QOR_UPL_write_line();
   return run_contents(ppdMfg);
 }

@@ -153,7 +153,8 @@ void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs);
 ** line naming one of them looks it up afresh. */
 void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg);
 /* Notes the found object of the current row (its type, name and level)
-** whose update the row counts as done, once, with its kind. */
+** whose update has started, once, with its kind: what it saved goes back
+** with a failed line, whether the update then counted as done or failed. */
 void QOR_UPL_mfg_note_found_update(int iKind);
 /* The found process, operation or work area (iKind) whose update went back
 ** with its line: a later line naming it looks it up afresh. */

@@ -500,10 +500,12 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
       (*pKind->items.piUpdatedFailed)++;
       return fail_with_row(iStatus, pKind->pszLockItem);
     }
+    /* noted whether or not every detail held: a failed one after others
+    ** were saved goes back with the line too */
+    QOR_UPL_mfg_note_found_update(kind_index(pKind));
     *piDetails = iDetails;
     store_status(iDetails > 0 ? "UPDATE FAILED" : pKind->pszItemUpdated, QOR_UPL_STORE_LIST);
     (*(iDetails > 0 ? pKind->items.piUpdatedFailed : pKind->items.piUpdated))++;
-    if (iDetails == 0) QOR_UPL_mfg_note_found_update(kind_index(pKind));
   } else {
     store_status(pKind->pszItemFound, QOR_UPL_STORE_LIST);
     refuse_details_not_updated(pKind, ppdMfg, tItem, pKind->pszUpdateItems);
@@ -519,10 +521,10 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
       (*pKind->revs.piUpdatedFailed)++;
       return fail_with_row(iStatus, pKind->pszLockRev);
     }
+    QOR_UPL_mfg_note_found_update(kind_index(pKind));
     *piDetails = iDetails;
     store_status(iDetails > 0 ? "REV UPDATE FAILED" : pKind->pszRevUpdated, QOR_UPL_STORE_LIST);
     (*(iDetails > 0 ? pKind->revs.piUpdatedFailed : pKind->revs.piUpdated))++;
-    if (iDetails == 0) QOR_UPL_mfg_note_found_update(kind_index(pKind));
     pLast->iBad = 0;
   } else if (*ptRev != NULLTAG) {
     store_status(pKind->pszRevFound, QOR_UPL_STORE_LIST);

@@ -1136,30 +1136,52 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
 }
 
 /* A line that updates a process, operation, work area or activity it
-** found and then fails at a later step (its product root is not there)
-** leaves each as it was: a row of the object's own says UPDATE UNDONE, the
-** update counts as failed, and the line is repeated. Fed back mended, the
-** line updates each once and links its root. */
+** found and then fails, at a later step (its product root is not there)
+** or within the update itself after a first detail was saved (a later
+** detail refused by the store), leaves each as it was: a row of the
+** object's own says UPDATE UNDONE, the update counts as failed, and the
+** line is repeated. Fed back mended, the line updates each once and links
+** its root. */
 TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
   const struct Case {
     const char *options, *columns, *cells;
+    const char *root;      /* the line's product root: NOPE is not there */
+    const char *fail_call; /* the store call refused on the failing run */
+    const char *error;     /* what the log says of the failure */
     std::vector<std::string> undone; /* the rows of what went back */
     std::vector<std::string> counts; /* the summary rows of the updates taken back */
   } cases[] = {
       {"UPDATE PROCESSES = ON\nUPDATE OPERATIONS = ON\n",
        "~ProcDesc~OpID~OpRevID~OpDesc",
-       "~new~OP-1~A~new",
+       "~new~OP-1~A~new", "NOPE", "", "NOPE",
        {"MEProcess PR-1 / A UPDATE UNDONE -", "MEOP OP-1 / A UPDATE UNDONE -"},
        {"Processes UPDATED - Successfully: [0], Failed: [1]",
         "MEOPs UPDATED - Successfully: [0], Failed: [1]"}},
       {"UPDATE WORKAREAS = ON\n",
        "~WorkID~WorkRevID~WorkDesc",
-       "~WA-1~A~new",
+       "~WA-1~A~new", "NOPE", "", "NOPE",
        {"MEWorkarea WA-1 / A UPDATE UNDONE -"},
        {"WorkAreas UPDATED - Successfully: [0], Failed: [1]"}},
       {"UPDATE ACTIVITIES = ON\n",
        "~OpID~OpRevID~ActName~ActDesc",
-       "~OP-1~A~Cut~new",
+       "~OP-1~A~Cut~new", "NOPE", "", "NOPE",
+       {"MEActivity Cut UPDATE UNDONE -"},
+       {"Activities UPDATED - Successfully: [0], Failed: [1]"}},
+      /* the description saved (and a process's master form before it), the
+      ** save of the name or of the time refused */
+      {"UPDATE PROCESSES = ON\n",
+       "~ProcDesc~ProcName",
+       "~new~Renamed", "FRAME-1", "AOM_save#3", "on setting input object Name",
+       {"MEProcess PR-1 / A UPDATE UNDONE -"},
+       {"Processes UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE WORKAREAS = ON\n",
+       "~WorkID~WorkRevID~WorkDesc~WorkName",
+       "~WA-1~A~new~Renamed", "FRAME-1", "AOM_save#2", "on setting input object Name",
+       {"MEWorkarea WA-1 / A UPDATE UNDONE -"},
+       {"WorkAreas UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE ACTIVITIES = ON\n",
+       "~OpID~OpRevID~ActName~ActDesc~ActTime",
+       "~OP-1~A~Cut~new~2.5", "FRAME-1", "AOM_save#2", "on setting Activity Time",
        {"MEActivity Cut UPDATE UNDONE -"},
        {"Activities UPDATED - Successfully: [0], Failed: [1]"}},
   };
@@ -1186,16 +1208,18 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
     ASSERT_EQ(read("seed.rep"), "") << out;
     const std::string lines = std::string("!~ProcID~ProcRevID") + c.columns +
-                              "~ProductTargetID~ProductTargetRevID\nPR-1~A" + c.cells + "~NOPE~A\n";
+                              "~ProductTargetID~ProductTargetRevID\nPR-1~A" + c.cells + "~" +
+                              c.root + "~A\n";
     write("data.txt", options + c.options + lines);
-    ASSERT_EQ(run_mfg("data.txt"), 0) << out << err;
+    std::string environment = c.fail_call[0] ? std::string("VELMORA_FAIL_CALL=") + c.fail_call : "";
+    ASSERT_EQ(run("-i=data.txt -m=MFG -bf=parent_child", environment), 0) << out << err;
     std::vector<std::string> undone;
     for (const std::string &row : result_rows(out))
       if (contains(row, "UNDONE")) undone.push_back(row);
     EXPECT_EQ(undone, c.undone) << out;
     for (const std::string &count : c.counts)
       EXPECT_EQ(summary_row(out, count.substr(0, count.find(' ')), "UPDATED"), count) << out;
-    EXPECT_TRUE(contains(read("data.log"), "NOPE")) << read("data.log");
+    EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
     EXPECT_EQ(read("data.rep"), lines) << out;
     read_store();
     EXPECT_EQ(descriptions(), (std::vector<std::string>{"old", "old", "old", "old"}));
@@ -1203,7 +1227,7 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     ITK_exit_module(TRUE);
 
     std::string mended = read("data.rep");
-    mended.replace(mended.find("NOPE"), 4, "FRAME-1");
+    if (mended.find("NOPE") != std::string::npos) mended.replace(mended.find("NOPE"), 4, "FRAME-1");
     write("again.txt", options + c.options + mended);
     ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
