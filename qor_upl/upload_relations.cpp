@@ -388,6 +388,12 @@ typedef struct search_columns_s {
   int iNames;
   const int *const *papiWorkspace; /* owner, group */
   char *const *ppszWsomType;       /* RELATION PARENT (CHILD) WSOM TYPE */
+  const int *piItemID;             /* the item whose related objects are listed */
+  const int *piRelation;           /* the relation they are listed through */
+  const int *piPUID;               /* the PUID that names the object instead */
+  int *const *papiSearchOnly;      /* every column that only the search reads */
+  int iSearchOnly;
+  int QOR_UPL_field_props_t::*piKeyOf; /* its key columns: PARENT or CHILD */
 } search_columns_t;
 
 static const search_column_t saParentTypes[] = {{&rel_pos.ParentType, nullptr}};
@@ -405,20 +411,41 @@ static const search_column_t saChildNames[] = {{&rel_pos.ChildName, nullptr},
                                                {&mfg_pos.SCName, &gpszSCDefaultType}};
 static const int *const sapiChildWorkspace[] = {&rel_pos.ChildOwner, &rel_pos.ChildGroup};
 
+static int *const sapiParentSearchOnly[] = {
+    &item_pos.ID,         &rev_pos.ID,          &rel_pos.ParentType,    &rel_pos.ParentName,
+    &rel_pos.ParentOwner, &rel_pos.ParentGroup, &rel_pos.ParentRelation};
+static int *const sapiChildSearchOnly[] = {
+    &fld_pos.ChildID,   &fld_pos.ChildRev,   &rel_pos.ChildType,  &rel_pos.ChildName,
+    &rel_pos.ChildOwner, &rel_pos.ChildGroup, &rel_pos.ChildRelation, &file_pos.DsetType,
+    &file_pos.DsetName, &form_pos.FormType,  &form_pos.FormName,  &mfg_pos.CCType,
+    &mfg_pos.SCType,    &mfg_pos.CCName,     &mfg_pos.SCName};
+
 static const search_columns_t sscParent = {"parent",
                                            saParentTypes,
                                            COUNT_OF(saParentTypes),
                                            saParentNames,
                                            COUNT_OF(saParentNames),
                                            sapiParentWorkspace,
-                                           &gpszRelParentWsomType};
+                                           &gpszRelParentWsomType,
+                                           &item_pos.ID,
+                                           &rel_pos.ParentRelation,
+                                           &rel_pos.ParentPUID,
+                                           sapiParentSearchOnly,
+                                           COUNT_OF(sapiParentSearchOnly),
+                                           &QOR_UPL_field_props_t::iParentField};
 static const search_columns_t sscChild = {"child",
                                           saChildTypes,
                                           COUNT_OF(saChildTypes),
                                           saChildNames,
                                           COUNT_OF(saChildNames),
                                           sapiChildWorkspace,
-                                          &gpszRelChildWsomType};
+                                          &gpszRelChildWsomType,
+                                          &fld_pos.ChildID,
+                                          &rel_pos.ChildRelation,
+                                          &rel_pos.ChildPUID,
+                                          sapiChildSearchOnly,
+                                          COUNT_OF(sapiChildSearchOnly),
+                                          &QOR_UPL_field_props_t::iChildField};
 
 /* The first column of the list the header has; 0 for none. */
 static int first_present(const search_column_t *paColumns, int iCount) {
@@ -449,9 +476,11 @@ static void stop_at_search_column(int iPosition, const std::string &sWhy) {
 /* A search column that no line's search can use would be ignored on every
 ** line: a name with no type to search it by, a type with no name, an owner
 ** or a group where the workspace is never searched (the cut lists the
-** children related to each parent). The header stops the run, naming the
-** first of them. Whether a line's search uses them, when the header leaves
-** it open, is the line's own check. */
+** children related to each parent), a relation where no objects related to
+** the item of the line's id are listed (no id, type or name to list them
+** by; the cut lists them under the line's relation). The header stops the
+** run, naming the first of them. Whether a line's search uses them, when
+** the header leaves it open, is the line's own check. */
 static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bool bListedOnly) {
   int iName = first_present(pColumns->paNames, pColumns->iNames);
   int iType = first_present(pColumns->paTypes, pColumns->iTypes);
@@ -470,6 +499,30 @@ static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bo
       stop_at_search_column(iPosition,
                             "no search of the workspace for the " + sWhose + " takes it");
   }
+  int iRelation = *pColumns->piRelation;
+  if (iRelation != 0 && (*pColumns->piItemID == 0 || iName == 0 || !bType || bListedOnly))
+    stop_at_search_column(iRelation, "no search of the " + sWhose +
+                                         " lists the objects related to the item of its id");
+}
+
+/* An object named by its PUID is found by it alone: a column that only its
+** search reads (its item's id and key columns, its type, name, owner,
+** group, relation, the child's dataset, form and context columns) would be
+** ignored on every line. The header stops the run, naming the first. */
+static void stop_at_search_columns_past_puid(const search_columns_t *pColumns) {
+  if (*pColumns->piPUID == 0) return;
+  int iFirst = 0;
+  for (int i = 0; i < pColumns->iSearchOnly; i++) {
+    int iPosition = *pColumns->papiSearchOnly[i];
+    if (iPosition != 0 && (iFirst == 0 || iPosition < iFirst)) iFirst = iPosition;
+  }
+  for (int iPosition = 1; iPosition <= iFieldCount && iFirst == 0; iPosition++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[iPosition];
+    if (pfp != nullptr && pfp->iKeyField != 0 && pfp->*pColumns->piKeyOf != 0) iFirst = iPosition;
+  }
+  if (iFirst != 0)
+    stop_at_search_column(iFirst, "the " + std::string(pColumns->pszWhose) +
+                                      " is found by its PUID alone");
 }
 
 int check_fields_rel(void) {
@@ -483,7 +536,9 @@ int check_fields_rel(void) {
     if (puid.first == 0 && puid.second != 0)
       stop_at_search_column(puid.second, "no object found by its PUID is held to it");
   }
-  /* a parent named by its PUID is not searched for at all */
+  /* a parent or child named by its PUID is not searched for at all */
+  stop_at_search_columns_past_puid(&sscParent);
+  stop_at_search_columns_past_puid(&sscChild);
   if (rel_pos.ParentPUID == 0) stop_at_search_columns_not_used(&sscParent, false);
   /* the cut lists each parent's related children, never the workspace */
   if (rel_pos.ChildPUID == 0)

@@ -308,49 +308,69 @@ static const char *given_cell(int iColumn) {
   return iColumn > 0 && gaszFields[iColumn][0] != '\0' ? gaszFields[iColumn] : nullptr;
 }
 
+/* The cells of a record's columns that its search of this line did not
+** use, by why. */
+typedef struct unused_search_cells_s {
+  std::vector<int> viNames;     /* no type to find them by */
+  std::vector<int> viOwners;    /* the workspace was not searched */
+  std::vector<int> viRelations; /* no objects related to an item were listed */
+} unused_search_cells_t;
+
 /* Notes the cells of the record's columns that its search of this line
 ** did not use: the names (its own, a structure context's) when it had no
-** type to find them by, and the owner and group when it did not search the
+** type to find them by, the owner and group when it did not search the
 ** workspace (it found the object of the line's id, or listed the objects
-** related to one). A collaboration context and its structure context are
-** found by their names alone. */
+** related to one), and the cell of the relation (iRelationColumn) when it
+** listed no objects related to the item of the line's id. A collaboration
+** context and its structure context are found by their names alone. */
 static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
-                                       std::vector<int> *pviNames, std::vector<int> *pviOwners) {
+                                       int iRelationColumn, unused_search_cells_t *pUnused) {
   bool bContexts = pgen->iCCNameField >= 2 && pgen->iSCNameField >= 2 &&
                    given_cell(pgen->iCCNameField) != nullptr &&
                    given_cell(pgen->iSCNameField) != nullptr;
   bool bTyped = pgen->szType[0] != '\0';
   if (!bContexts && !bTyped) {
     for (int iColumn : {pgen->iNameField, pgen->iSCNameField})
-      if (given_cell(iColumn) != nullptr) pviNames->push_back(iColumn);
+      if (given_cell(iColumn) != nullptr) pUnused->viNames.push_back(iColumn);
   }
   bool bWorkspace = !bContexts && bTyped && pgen->tOwningObject == NULLTAG;
   if (!bWorkspace) {
     for (int iColumn : {pgen->iOwnerField, pgen->iGroupField})
-      if (given_cell(iColumn) != nullptr) pviOwners->push_back(iColumn);
+      if (given_cell(iColumn) != nullptr) pUnused->viOwners.push_back(iColumn);
   }
+  bool bListedRelated = !bContexts && bTyped && pgen->tOwningObject != NULLTAG &&
+                        pgen->otParentType != QOR_UPL_REL_FOLDER;
+  if (!bListedRelated && given_cell(iRelationColumn) != nullptr)
+    pUnused->viRelations.push_back(iRelationColumn);
 }
 
 /* The line's parent and child search cells that their searches did not
 ** use would be ignored: the line is refused before any link, naming them,
-** and the row written. 0, or -1 when refused. */
+** and the row written. The child's relation cell is that of the paste
+** (the cut lists the children under the line's relation). 0, or -1 when
+** refused. */
 static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
-                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild) {
-  std::vector<int> viNames, viOwners;
-  note_search_cells_not_used(pgenParent, &viNames, &viOwners);
-  note_search_cells_not_used(pgenChild, &viNames, &viOwners);
-  if (viNames.empty() && viOwners.empty()) return 0;
+                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
+                                        int iChildRelationColumn) {
+  unused_search_cells_t unused;
+  note_search_cells_not_used(pgenParent, rel_pos.ParentRelation, &unused);
+  note_search_cells_not_used(pgenChild, iChildRelationColumn, &unused);
   const struct {
     std::vector<int> *pviColumns;
     const char *pszWhy;
-  } reasons[] = {{&viNames, "No type to search by"}, {&viOwners, "No search of the workspace"}};
+  } reasons[] = {{&unused.viNames, "No type to search by"},
+                 {&unused.viOwners, "No search of the workspace"},
+                 {&unused.viRelations, "No search of the objects related to the item"}};
+  bool bRefused = false;
   for (const auto &reason : reasons) {
     if (reason.pviColumns->empty()) continue;
     std::string sColumns = QOR_UPL_held_column_names(std::move(*reason.pviColumns));
     std::snprintf(gszErrorText, sizeof gszErrorText, "%s: the values of %.900s are ignored!",
                   reason.pszWhy, sColumns.c_str());
     QOR_UPL_store_error(gszErrorText);
+    bRefused = true;
   }
+  if (!bRefused) return 0;
   QOR_UPL_store_column(QOR_UPL_COL_NOTES, "VALUES IGNORED (NOT SEARCHED BY)", QOR_UPL_STORE_LIST);
   QOR_UPL_write_line();
   return -1;
@@ -578,7 +598,7 @@ static int paste_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pge
         return 0;
       }
     }
-    if (refuse_search_cells_not_used(pgenParent, pgenChild) != 0 ||
+    if (refuse_search_cells_not_used(pgenParent, pgenChild, rel_pos.ChildRelation) != 0 ||
         refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0)
       return -1;
     *pbStop = false;
@@ -711,7 +731,7 @@ static int cut_children_of_parent(int iParent, QOR_UPL_OBJ_gen_obj_data_t *pgenP
     }
   }
   /* the columns are held to the first parent's children, before any cut */
-  if (iParent == 0 && (refuse_search_cells_not_used(pgenParent, pgenChild) != 0 ||
+  if (iParent == 0 && (refuse_search_cells_not_used(pgenParent, pgenChild, 0) != 0 ||
                        refuse_columns_of_no_object(pgenParent, pgenChild, pszRelName) != 0)) {
     *pbStop = true;
     return -1;

@@ -4,6 +4,7 @@
 ** result rows, the repeat file and the summary counters. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -442,9 +443,9 @@ TEST_F(RelationsUpload, AMoveWhosePasteFailsKeepsTheLinkItCut) {
   EXPECT_EQ(related("P-6", "ZANO_reference"), "C-6");
 }
 
-/* A ParentPUID column finds the parent by its PUID only: a valid one
-** links, an unknown one fails its line, which gets nothing of the line
-** before. */
+/* A ParentPUID column finds the parent by its PUID only (the header holds
+** no other column of the parent): a valid one links, an unknown one fails
+** its line, which gets nothing of the line before. */
 TEST_F(RelationsUpload, ParentPuidLinesUseTheirOwnParentOnly) {
   make_items({"P-1", "C-1", "C-2"});
   read_store();
@@ -453,10 +454,10 @@ TEST_F(RelationsUpload, ParentPuidLinesUseTheirOwnParentOnly) {
   const std::string parent = puid;
   MEM_free(puid);
   ITK_exit_module(TRUE);
-  write("rel.txt", "!~ParentPUID~ItemID~ChildID\n" + parent + "~P-1~C-1\nNoSuchPuid~P-1~C-2\n");
+  write("rel.txt", "!~ParentPUID~ChildID\n" + parent + "~C-1\nNoSuchPuid~C-2\n");
   ASSERT_EQ(run("-i=rel.txt -m=RELATIONS"), 0) << out << err;
   EXPECT_TRUE(contains(out, "PARENT NOT FOUND")) << out;
-  EXPECT_EQ(read("rel.rep"), "!~ParentPUID~ItemID~ChildID\nNoSuchPuid~P-1~C-2\n");
+  EXPECT_EQ(read("rel.rep"), "!~ParentPUID~ChildID\nNoSuchPuid~C-2\n");
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "C-1");
 }
@@ -826,8 +827,13 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   const char *no_object = "its code names no item, revision, found object or relation";
   const char *unknown_class = "the class in its brackets is not known";
   const char *no_plain = "no object of the mode takes it";
+  const char *past_parent_puid = "the parent is found by its PUID alone";
+  const char *past_child_puid = "the child is found by its PUID alone";
+  const char *cut = "CUT RELATIONS = ON\n";
   const struct {
     const char *column, *why;
+    const char *before = "!~ItemID~ChildID~"; /* the header's columns before it */
+    const char *options = "";
   } cases[] = {{"DSET:object_desc", no_object},
                {"FL:object_desc", no_object},
                {"(Bogus):object_desc", unknown_class},
@@ -847,13 +853,33 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                {"ParentName", "the parent search has no type to find the name by"},
                {"ChildType", "the child search has no name to find the type by"},
                {"ChildOwner", "no search of the workspace for the child takes it"},
-               {"ParentGroup", "no search of the workspace for the parent takes it"}};
+               {"ParentGroup", "no search of the workspace for the parent takes it"},
+               {"ParentRelation",
+                "no search of the parent lists the objects related to the item of its id"},
+               {"ChildRelation",
+                "no search of the child lists the objects related to the item of its id"},
+               {"ChildRelation",
+                "no search of the child lists the objects related to the item of its id",
+                "!~ItemID~ChildType~ChildName~", cut},
+               {"ChildRelation",
+                "no search of the child lists the objects related to the item of its id",
+                "!~ItemID~ChildID~ChildType~ChildName~NewRelation~"},
+               {"ItemID", past_parent_puid, "!~ParentPUID~ChildID~"},
+               {"ParentName", past_parent_puid, "!~ParentPUID~ChildID~"},
+               {"ParentRelation", past_parent_puid, "!~ParentPUID~ChildID~"},
+               {"I:item_id.KEY.PARENT", past_parent_puid, "!~ParentPUID~ChildID~"},
+               {"ChildID", past_child_puid, "!~ItemID~ChildPUID~"},
+               {"ChildRelation", past_child_puid, "!~ItemID~ChildPUID~"},
+               {"DsetName", past_child_puid, "!~ItemID~ChildPUID~"}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.column);
-    write("rel.txt", std::string("!~ItemID~ChildID~") + c.column + "\nP-1~C-1~d\n");
+    SCOPED_TRACE(std::string(c.before) + c.column);
+    write("rel.txt", c.options + std::string(c.before) + c.column + "\nP-1~C-1~d\n");
     EXPECT_EQ(run("-i=rel.txt -m=RELATIONS"), 2) << out << err;
-    EXPECT_EQ(count_of(out, std::string("** ERROR: The column '") + c.column +
-                                "' at position 3 is not used in the RELATIONS mode: its values "
+    const std::string before = c.before;
+    const std::string position = std::to_string(std::count(before.begin(), before.end(), '~'));
+    EXPECT_EQ(count_of(out, std::string("** ERROR: The column '") + c.column + "' at position " +
+                                position +
+                                " is not used in the RELATIONS mode: its values "
                                 "would be ignored (" + c.why + ").  Exiting! **"),
               1u)
         << out;
@@ -915,8 +941,10 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** column (its description, name, status, master form) on a line that uses
 ** items and no revision, and a search cell the line's search does not use:
 ** a name when the line gives no type to search it by, an owner or a group
-** when the parent or child is not searched in the workspace. An empty cell
-** asks for nothing, and a column of an object the line has is held to it.
+** when the parent or child is not searched in the workspace, a relation
+** when no objects related to the item of the line's id are listed through
+** it (no type, or no id). An empty cell asks for nothing, and a column of an
+** object the line has is held to it, a relation to the listing it names.
 ** No look-up of a code that is a relation's type and no class prints a
 ** failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
@@ -927,6 +955,7 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   ASSERT_EQ(AOM_save(box), 0);
   ITK_exit_module(TRUE);
   const char *not_searched = "No search of the workspace";
+  const char *not_related = "No search of the objects related to the item";
   const struct {
     const char *header, *line, *ignored; /* ignored: "" when the line pastes */
     const char *why = nullptr;           /* null: no object of their kind */
@@ -952,6 +981,17 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
       {"!~ItemID~ChildID~ChildType~ChildName~ChildGroup", "P-1~C-1~~~dba", "ChildGroup",
        not_searched},
       {"!~ItemID~ChildID~ChildType~ChildName~ChildOwner", "P-1~C-6~~~", ""},
+      {"!~ItemID~ParentType~ParentName~ParentRelation~ChildID", "P-1~~~ZANO_reference~C-1",
+       "ParentRelation", not_related},
+      {"!~ItemID~ParentType~ParentName~ParentRelation~ChildID", "~Item~Part~ZANO_reference~C-1",
+       "ParentRelation", not_related},
+      {"!~ItemID~ChildID~ChildType~ChildName~ChildRelation", "P-1~C-1~~~ZANO_reference",
+       "ChildRelation", not_related},
+      /* the parent, and the child, among the objects related to P-1 */
+      {"!~ItemID~ParentType~ParentName~ParentRelation~ChildID",
+       "P-1~Item~Part~ZANO_specification~C-5", ""},
+      {"!~ItemID~ChildID~ChildType~ChildName~ChildRelation", "C-3~P-1~Item~Part~ZANO_specification",
+       ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
@@ -974,6 +1014,9 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   }
   read_store();
   EXPECT_EQ(related("P-1", "ZANO_specification"), "C-2,C-4,C-8,C-9/A,C-7,C-6");
+  EXPECT_EQ(related("P-1", "ZANO_reference"), "");
+  EXPECT_EQ(related("C-2", "ZANO_specification"), "C-5");
+  EXPECT_EQ(related("C-3", "ZANO_specification"), "C-2");
   EXPECT_EQ(contents(box), "C-6");
   EXPECT_EQ(text_value(box, "object_desc"), "x");
 }
