@@ -416,6 +416,9 @@ int create_files(void) {
     giIndentResetOnNewLine = 0;
     int iStatus = QOR_UPL_FILES_get_dataset(&request);
     QOR_TRACE("QOR_UPL_FILES_get_dataset returned [%d]\n", iStatus);
+    /* what the dataset step leaves unwritten (the words of the dataset's
+    ** relation, a row of its own only in verbose output) is no row */
+    QOR_UPL_clear_line();
   }
   /* a failed line leaves no parent it made, unless its new dataset stayed
   ** (it could not be removed): the line fed back makes both */

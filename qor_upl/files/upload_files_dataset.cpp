@@ -778,6 +778,10 @@ static int finish_dataset(QOR_UPL_FILES_dataset_data_t *pRequest, QOR_DS_dataset
       discard_new_dataset(pRequest, pdd);
       return -1;
     }
+    /* a found or reused dataset keeps its row of the failure */
+    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pdd->DatasetType, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_store_column(QOR_UPL_COL_NAME, pdd->DatasetName, QOR_UPL_STORE_REPLACE);
+    QOR_UPL_write_line();
     iFailed = 1;
   }
   return iFailed ? -1 : 0;

@@ -1059,26 +1059,34 @@ TEST_F(DatasetsUpload, SearchByNameUsesTheItemOfTheIdInAnotherCaseAsFound) {
   }
 }
 
-/* A search line's dataset made under an item it creates or finds, with no
-** file: a row CREATED; its relation to the parent has no row of its own
-** outside verbose output, and no row is left over at the line's end. Each
-** case a dataset of its own. */
-TEST_F(DatasetsUpload, SearchByNameDatasetRelationLeavesNoRowOver) {
+/* A line's dataset made under an item it creates or finds, with no file,
+** by a line of one item or one that searches its items by name: a row
+** CREATED; its relation to the parent has no row of its own outside
+** verbose output, and no row is left over at the line's end. Each case a
+** dataset of its own. */
+TEST_F(DatasetsUpload, DatasetRelationLeavesNoRowOver) {
   write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\n");
   ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string search = "SEARCH FOR ITEMS BY = NAME:Name\n";
   struct Case {
     std::string what, options, line;
     const char *kind; /* the parent: the item or its revision */
   } cases[] = {
-      {"a new item, the dataset under it", "RELATION PARENT TYPE = ITEM\n", "N-1~~Wheel~D1\n", "Item"},
-      {"a new item, the dataset under its revision", "RELATION PARENT TYPE = REV\n", "N-2~~Axle~D2\n",
-       "Rev"},
-      {"a found item, the dataset under its revision", "RELATION PARENT TYPE = REV\n", "~~Gear~D3\n",
-       "Rev"},
+      {"search, a new item, the dataset under it", search + "RELATION PARENT TYPE = ITEM\n",
+       "N-1~~Wheel~D1\n", "Item"},
+      {"search, a new item, the dataset under its revision",
+       search + "RELATION PARENT TYPE = REV\n", "N-2~~Axle~D2\n", "Rev"},
+      {"search, a found item, the dataset under its revision",
+       search + "RELATION PARENT TYPE = REV\n", "~~Gear~D3\n", "Rev"},
+      {"one item, a new item, the dataset under it", "RELATION PARENT TYPE = ITEM\n",
+       "N-4~A~Hub~D4\n", "Item"},
+      {"one item, a new item, the dataset under its revision", "", "N-5~A~Rim~D5\n", "Rev"},
+      {"one item, a found item, the dataset under it", "RELATION PARENT TYPE = ITEM\n",
+       "P-1~A~Gear~D6\n", "Item"},
+      {"one item, a found item, the dataset under its revision", "", "P-1~A~Gear~D7\n", "Rev"},
   };
   const std::string options =
-      "CREATE ITEMS = ON\nUPDATE LATEST REV = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n"
-      "SEARCH FOR ITEMS BY = NAME:Name\n";
+      "CREATE ITEMS = ON\nUPDATE LATEST REV = ON\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
   for (const Case &c : cases) {
     ASSERT_EQ(upload(options + c.options + "!~ItemID~RevID~Name~DsetName\n" + c.line), 0)
         << c.what << out;
@@ -1098,7 +1106,46 @@ TEST_F(DatasetsUpload, SearchByNameDatasetRelationLeavesNoRowOver) {
     const std::string id = c.line.substr(0, c.line.find('~'));
     const tag_t item = qor_test::item_of_id(id.empty() ? "P-1" : id.c_str());
     const tag_t parent = std::string(c.kind) == "Item" ? item : qor_test::latest_rev_of(item);
-    EXPECT_EQ(qor_test::related_objects(parent, "ZANO_specification"), named) << c.what;
+    const std::vector<tag_t> held = qor_test::related_objects(parent, "ZANO_specification");
+    EXPECT_EQ(std::count(held.begin(), held.end(), named[0]), 1) << c.what;
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A found dataset whose check-out the store refuses: a row of the
+** dataset's own says so, by a line of one item or one that searches its
+** items by name; the line has its error and its repeat copy, and the
+** dataset stays as it was, not checked out. */
+TEST_F(DatasetsUpload, AFoundDatasetWhoseCheckOutIsRefusedHasItsRow) {
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ItemID~RevID~Name~DsetName\n";
+  const std::string options = "CREATE DATASET = ON\nDATASET TYPE = TextDoc\n";
+  ASSERT_EQ(upload(options + header + "P-1~A~Gear~D1\n"), 0) << out;
+  struct Case {
+    std::string what, options, line;
+  } cases[] = {
+      {"one item", "", "P-1~A~Gear~D1\n"},
+      {"search", "SEARCH FOR ITEMS BY = NAME:Name\nUPDATE LATEST REV = ON\n", "~~Gear~D1\n"},
+  };
+  for (const Case &c : cases) {
+    write("data.txt", options + "CREATE CICO = ON\nUPDATE DATASET = ON\n" + c.options + header +
+                          c.line);
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt", "VELMORA_FAIL_CALL=RES_checkout#1"), 0)
+        << c.what << out << err;
+    const std::vector<std::string> rows = qor_test::result_rows(out);
+    ASSERT_FALSE(rows.empty()) << c.what << out;
+    EXPECT_EQ(rows.back().rfind("TextDoc D1 CICO FAILED -", 0), 0u) << c.what << out;
+    EXPECT_EQ(count_of(out, "(Line)"), 0u) << c.what << out;
+    EXPECT_TRUE(contains(read("data.log"), "RES_checkout failed!")) << c.what << read("data.log");
+    EXPECT_EQ(repeat_file(), header + c.line) << c.what << out;
+    read_store();
+    const std::vector<tag_t> held = qor_test::related_to_latest_rev("P-1", "ZANO_specification");
+    ASSERT_EQ(held.size(), 1u) << c.what;
+    EXPECT_EQ(datasets_named("D1"), held) << c.what;
+    logical checked_out = TRUE;
+    EXPECT_EQ(RES_is_checked_out(held[0], &checked_out), 0);
+    EXPECT_FALSE(checked_out) << c.what;
     ITK_exit_module(TRUE);
   }
 }
