@@ -275,8 +275,8 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
 ** failure to place it, an error of the line), and the item code notes
 ** every found item or revision (not one the line made or copied) that the
 ** line changes. QOR_UPL_ITEMS_end_found_work ends the mark: a failed line
-** (bFailed) that changed any of them goes back to it, so that the line fed
-** back finds them as they were; each whose update counted as done gets a
+** (bFailed) that changed any of them, or made a workflow process, goes
+** back to it, so that the line fed back finds them as they were; each whose update counted as done gets a
 ** row "UPDATE UNDONE" and its update counts as failed; a workflow process
 ** the line made since the mark goes with it (a row "OBJECT REMOVED", and
 ** the process service forgets it). Any other line keeps its work. Outside
@@ -294,8 +294,8 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
 ** (QOR_UPL_ITEMS_hold_found_work(1) before the step, (0) after). */
 int QOR_UPL_ITEMS_start_found_work(void);
 /* Whether the line may change the item or revision it finds (an update
-** of either, or a revision sequence it names) or the workflow process it
-** finds (upload_items_line.cpp). */
+** of either, or a revision sequence it names) or a workflow process (one
+** it names, to make or to update: upload_items_line.cpp). */
 bool QOR_UPL_ITEMS_line_may_change_found(const QOR_UPL_create_options_t *pco);
 void QOR_UPL_ITEMS_note_found_change(tag_t tObject, bool bDone);
 /* The line's process service changed the workflow process it found

@@ -470,7 +470,8 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   const bool bProcessChanged = sFoundWork.bProcessChanged;
   sFoundWork.bProcessChanged = false;
   const bool bProcessMade = QOR_UPL_WF_process_made_since(&sFoundWork.processCounts);
-  if (!QOR_UPL_end_line_work(&sFoundWork.mark, bFailed && (!changes.empty() || bProcessChanged)))
+  if (!QOR_UPL_end_line_work(&sFoundWork.mark,
+                             bFailed && (!changes.empty() || bProcessChanged || bProcessMade)))
     return;
   /* each object whose change counted as done is read once, as the store
   ** holds it again; one the store no longer holds (made by the line after

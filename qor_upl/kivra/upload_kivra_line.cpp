@@ -99,11 +99,11 @@ static void end_ico_work(QOR_UPL_kivra_data_t *picsdKivra) {
 
 /* The end of the line's item step. A failed line whose item step changed
 ** the item or revision it found, or the workflow process it found (its
-** details, the line's object attached: UPDATE WF PROCESS), goes back to
-** the mark placed before that step, so that the line fed back finds them
-** as they were: a row of each object's own says so, and the update counts
-** as failed; a workflow process the step made for the item goes with it
-** (a row of its own: OBJECT REMOVED). What the step made goes first, by
+** details, the line's object attached: UPDATE WF PROCESS), or that made a
+** workflow process for the item, goes back to the mark placed before that
+** step, so that the line fed back finds them as they were: a row of each
+** object's own says so, and the update counts as failed; the process the
+** step made goes with it (a row of its own: OBJECT REMOVED). What the step made goes first, by
 ** its own removal and row; when the store refused that delete, going back
 ** takes it all the same, and a row of its own says so (OBJECT REMOVED).
 ** Without such a change a new item goes by its own removal with all it
@@ -113,7 +113,7 @@ static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
   bool bFoundChanged = giLineRepeated && picsdKivra->bFoundUpdated && made.tItem == NULLTAG &&
                        made.iCopyMode == 0;
   bool bProcessChanged = giLineRepeated && picsdKivra->bProcessChanged;
-  bool bTakeBack = bFoundChanged || bProcessChanged;
+  bool bTakeBack = bFoundChanged || bProcessChanged || (giLineRepeated && picsdKivra->bProcessMade);
   if (bTakeBack) QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made);
   if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bTakeBack) || !picsdKivra->itemMark.bWorkUndone)
     return;

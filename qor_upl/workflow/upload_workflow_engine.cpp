@@ -1064,8 +1064,7 @@ QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void) {
 
 bool QOR_UPL_WF_line_may_change_process(void) {
   int iWfField = QOR_UPL_find_field("WFProcessName");
-  return geMode != QOR_UPL_MODE_WORKFLOW && giUpdateWFProcess != 0 && iWfField != 0 &&
-         gaszFields[iWfField][0] != '\0';
+  return geMode != QOR_UPL_MODE_WORKFLOW && iWfField != 0 && gaszFields[iWfField][0] != '\0';
 }
 
 bool QOR_UPL_WF_found_process_changed_since(const QOR_UPL_WF_process_counts_t *pAtStart) {

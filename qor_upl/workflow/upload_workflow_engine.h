@@ -84,9 +84,10 @@ typedef struct QOR_UPL_WF_process_counts_s {
 } QOR_UPL_WF_process_counts_t;
 
 QOR_UPL_WF_process_counts_t QOR_UPL_WF_process_counts(void);
-/* Whether the current line may change a process it finds: outside the
-** workflow mode (whose lines mark their own work) it names one in its
-** WFProcessName cell and UPDATE WF PROCESS is on. */
+/* Whether the current line may change a process: outside the workflow
+** mode (whose lines mark their own work) it names one in its
+** WFProcessName cell, which it may make, or update when UPDATE WF PROCESS
+** is on. */
 bool QOR_UPL_WF_line_may_change_process(void);
 /* Whether the work since pAtStart changed a process it found and made
 ** none: a process made stays with what the lines held for it took. */

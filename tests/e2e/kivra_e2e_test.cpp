@@ -38,6 +38,10 @@ class KivraUpload : public qor_test::UploadRun {
  protected:
   void SetUp() override {
     UploadRun::SetUp();
+    ASSERT_NO_FATAL_FAILURE(load_classes());
+  }
+  /* The classes of the fixture, loaded into the store. */
+  void load_classes() {
     std::string output, error;
     ASSERT_EQ(
         qor_test::run_program("velmora/velmora_admin",
@@ -596,46 +600,59 @@ TEST_F(KivraUpload, AFailedLineTakesTheProcessItMadeBackWithIt) {
 ** repeat file before the failed line. Fed back mended, both lines run once:
 ** one process holding both revisions. */
 TEST_F(KivraUpload, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForItWaiting) {
-  load_template_and_items("!~ItemID~RevID~Name\nQ-1~A~Old\nQ-2~A~Old\n");
-  const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
-  const std::string header =
-      "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~IcsClassID~IcsAttr:1000\n";
-  const std::string held = "Q-1~A~New~W-5~Review~NO~C100~x\n";
-  const std::string failing = "Q-2~A~New~W-5~Review~YES~C100~y\n";
-  write("fail.txt", options + header + held + failing);
-  ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject#2"), 0)
-      << out << err;
-  std::vector<std::string> rows = qor_test::result_rows(out);
-  for (const char *word : {"Review W-5 OBJECT REMOVED", "Review W-5 WF PROCESS NOT CREATED"})
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
-                            [word](const std::string &row) { return row.rfind(word, 0) == 0; }),
-              1)
-        << word << "\n"
+  /* with the updates on, the item update goes back too; with them off the
+  ** line changes nothing it found, and its process goes all the same */
+  struct Case {
+    std::string what, options, name;
+  } cases[] = {
+      {"updates on", "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n", "New"},
+      {"updates off", "", "Old"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_store();
+    ASSERT_NO_FATAL_FAILURE(load_classes());
+    load_template_and_items("!~ItemID~RevID~Name\nQ-1~A~Old\nQ-2~A~Old\n");
+    const std::string header =
+        "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~IcsClassID~IcsAttr:1000\n";
+    const std::string held = "Q-1~A~" + c.name + "~W-5~Review~NO~C100~x\n";
+    const std::string failing = "Q-2~A~" + c.name + "~W-5~Review~YES~C100~y\n";
+    write("fail.txt", c.options + header + held + failing);
+    ASSERT_EQ(run("-i=fail.txt -m=KIVRA", "VELMORA_FAIL_CALL=ICS_classify_wsobject#2"), 0)
+        << out << err;
+    std::vector<std::string> rows = qor_test::result_rows(out);
+    for (const char *word : {"Review W-5 OBJECT REMOVED", "Review W-5 WF PROCESS NOT CREATED"})
+      EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                              [word](const std::string &row) { return row.rfind(word, 0) == 0; }),
+                1)
+          << word << "\n"
+          << out;
+    EXPECT_TRUE(contains(read("fail.log"),
+                         "WF process 'W-5' was not created: the objects of this "
+                         "line are not attached!"))
+        << read("fail.log");
+    EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
+              "WFProcess CREATED - Successfully: [0], Failed: [1], Errors: [0]")
         << out;
-  EXPECT_TRUE(contains(read("fail.log"),
-                       "WF process 'W-5' was not created: the objects of this "
-                       "line are not attached!"))
-      << read("fail.log");
-  EXPECT_EQ(qor_test::summary_row(out, "WFProcess", "CREATED"),
-            "WFProcess CREATED - Successfully: [0], Failed: [1], Errors: [0]")
-      << out;
-  EXPECT_EQ(read("fail.rep"), header + held + failing);
-  read_store();
-  std::vector<std::string> targets;
-  EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
-  EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "Old");
-  EXPECT_TRUE(icos_of(item_of("Q-2")).empty());
-  ITK_exit_module(TRUE);
+    EXPECT_EQ(read("fail.rep"), header + held + failing);
+    read_store();
+    std::vector<std::string> targets;
+    EXPECT_TRUE(qor_test::objects_named("W-5", "Job").empty());
+    EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "Old");
+    EXPECT_TRUE(icos_of(item_of("Q-2")).empty());
+    ITK_exit_module(TRUE);
 
-  ASSERT_EQ(kivra("again.txt", options + read("fail.rep")), 0) << out << err;
-  EXPECT_EQ(read("again.rep"), "") << out;
-  read_store();
-  qor_test::process_of("W-5", &targets);
-  std::sort(targets.begin(), targets.end());
-  EXPECT_EQ(targets, (std::vector<std::string>{"Q-1/A", "Q-2/A"}));
-  EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), "New");
-  EXPECT_EQ(icos_of(item_of("Q-1")).size(), 1u);
-  EXPECT_EQ(icos_of(item_of("Q-2")).size(), 1u);
+    ASSERT_EQ(kivra("again.txt", c.options + read("fail.rep")), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    qor_test::process_of("W-5", &targets);
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"Q-1/A", "Q-2/A"}));
+    EXPECT_EQ(qor_test::text_value(item_of("Q-2"), "object_name"), c.name);
+    EXPECT_EQ(icos_of(item_of("Q-1")).size(), 1u);
+    EXPECT_EQ(icos_of(item_of("Q-2")).size(), 1u);
+    ITK_exit_module(TRUE);
+  }
 }
 
 /* A line held for a workflow process still to be made (WORKFLOW INITIATE

@@ -229,6 +229,10 @@ TEST_F(OwnStepFoundUpdates, AFailedOwnStepTakesTheProcessItMadeBackWithIt) {
 ** says the process was not made) and goes to the repeat file before the
 ** failed line. Fed back mended, the process holds each line's object once. */
 TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForItWaiting) {
+  /* with the updates on, the line's item update goes back too; with them
+  ** off the line changes nothing it found, and its process goes all the
+  ** same */
+  const std::string updates = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n";
   struct Case {
     std::string what, mode, options, header, held, failing, later, bad, good;
     std::string repeated;                      /* the lines in the repeat file */
@@ -238,7 +242,7 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
   } cases[] = {
       {"forms, no later line",
        "FORMS",
-       "",
+       updates,
        "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~FormName~FormType\n",
        "Q-2~A~New~W-5~Review~NO~F2~TestForm\n",
        "P-1~A~New~W-5~Review~YES~F1~Bad Type\n",
@@ -252,7 +256,7 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        "Successfully: [0], Failed: [2]"},
       {"forms, a later line makes the process",
        "FORMS",
-       "",
+       updates,
        "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~FormName~FormType\n",
        "Q-2~A~New~W-5~Review~NO~F2~TestForm\n",
        "P-1~A~New~W-5~Review~YES~F1~Bad Type\n",
@@ -266,10 +270,38 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        "Successfully: [2], Failed: [2]"},
       {"datasets, no later line",
        "DATASETS",
-       "CREATE DATASET = ON\n",
+       updates + "CREATE DATASET = ON\n",
        "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~DsetName~DsetType\n",
        "Q-2~A~New~W-5~Review~NO~D2~TextDoc\n",
        "P-1~A~New~W-5~Review~YES~D1~NoSuchType\n",
+       "",
+       "NoSuchType",
+       "TextDoc",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]"},
+      {"forms, no updates, no later line",
+       "FORMS",
+       "",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~FormName~FormType\n",
+       "Q-2~A~Old~W-5~Review~NO~F2~TestForm\n",
+       "P-1~A~Old~W-5~Review~YES~F1~Bad Type\n",
+       "",
+       "Bad Type",
+       "TestForm",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]"},
+      {"datasets, no updates, no later line",
+       "DATASETS",
+       "CREATE DATASET = ON\n",
+       "!~ItemID~RevID~Name~WFProcessName~WFProcessTpl~WFInitiate~DsetName~DsetType\n",
+       "Q-2~A~Old~W-5~Review~NO~D2~TextDoc\n",
+       "P-1~A~Old~W-5~Review~YES~D1~NoSuchType\n",
        "",
        "NoSuchType",
        "TextDoc",
@@ -282,12 +314,13 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(seed());
-    const std::string options = "UPDATE ITEMS = ON\nUPDATE WF PROCESS = ON\n" + c.options;
+    const std::string &options = c.options;
+    const bool updated = contains(options, "UPDATE ITEMS = ON");
     write("data.txt", options + c.header + c.held + c.failing + c.later);
     ASSERT_EQ(run("-m=" + c.mode + " -i=data.txt"), 0) << out << err;
-    EXPECT_EQ(undone_rows(),
-              (std::vector<std::string>{"Item P-1 UPDATE UNDONE -", "Review W-5 OBJECT REMOVED -"}))
-        << out;
+    std::vector<std::string> undone{"Review W-5 OBJECT REMOVED -"};
+    if (updated) undone.insert(undone.begin(), "Item P-1 UPDATE UNDONE -");
+    EXPECT_EQ(undone_rows(), undone) << out;
     const bool held_fails = c.repeated == "held,failing";
     const std::string not_made =
         "WF process 'W-5' was not created: the objects of this line are not attached!";
@@ -323,7 +356,7 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
     qor_test::process_of("W-5", &targets);
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets, c.targets_fed_back);
-    EXPECT_EQ(item_name("P-1"), "New");
+    EXPECT_EQ(item_name("P-1"), updated ? "New" : "Old");
     EXPECT_EQ(own_objects_of_p1(c.mode), 1u);
     ITK_exit_module(TRUE);
   }
