@@ -1127,6 +1127,7 @@ int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {
   if (!QOR_UPL_FILES_works_under(iKind)) return 0;
   QOR_UPL_FILES_dataset_data_t request;
   QOR_UPL_FILES_init_dataset_data(&request);
+  request.pszUpdateOption = "UPDATE DATASET";
   request.iMarkWork = 1;
   QOR_UPL_FILES_get_parent_object(pidItem, &request);
   if (QOR_UPL_FILES_refuse_missing_parent(&request)) return -1;

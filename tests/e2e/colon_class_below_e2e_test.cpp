@@ -55,10 +55,12 @@ class ColonClassBelow : public UploadRun {
 }  // namespace
 
 /* Each mode's line made by one run, updated by the next, and found by a
-** third with its UPDATE options off. The first two end with no error and
-** no repeat line, counted as made and updated, and the store holds each
-** column's value of the run; the third line's values are not taken, an
-** error of the line naming the columns, noted in its row and repeated. */
+** third with its UPDATE options off; the datasets mode's line also on a
+** search for items by name, whose first run names it twice (the second
+** line asks for nothing new). The first two end with no error and no repeat
+** line, counted as made and updated, and the store holds each column's
+** value of the run; the third line's values are not taken, an error of the
+** line naming the columns, noted in its row and repeated. */
 TEST_F(ColonClassBelow, ObjectsOfAClassBelowTakeTheColumnsOfTheirClass) {
   const struct {
     const char *mode;
@@ -100,6 +102,23 @@ TEST_F(ColonClassBelow, ObjectsOfAClassBelowTakeTheColumnsOfTheirClass) {
        {"The dataset [D1] is found and UPDATE DATASET is off: the values of Dataset:object_desc "
         "are ignored!"},
        {{"Z-2", {"x", "y"}}, {"Z-2/", {"rx", "ry"}}, {"=D1", {"dx", "dy"}}}},
+      {"dssearch",
+       "-m=DATASETS",
+       "CREATE ITEMS = ON\nCREATE DATASET = ON\nFILE REF NAME = TextData\n"
+       "SEARCH FOR ITEMS BY = NAME:Name\n",
+       "!~ItemID~RevID~Name~ItemType~Item:object_desc~ItemRevision:object_desc~DsetName~DsetType~"
+       "Dataset:object_desc\n",
+       {"Z-4~A~zn~ZItem~x~rx~D4~ZDoc~dx\nZ-4~A~zn~ZItem~x~rx~D4~ZDoc~dx\n",
+        "Z-4~A~zn~ZItem~y~ry~D4~ZDoc~dy\n", "Z-4~A~zn~ZItem~y~ry~D4~ZDoc~dz\n"},
+       "UPDATE ITEMS = ON\nUPDATE REVS = ON\nUPDATE DATASET = ON\n",
+       {{"Items CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+         "Datasets CREATED - Successfully: [1], Failed: [0], Errors: [0]"},
+        {"Items UPDATED - Successfully: [1], Failed: [0]",
+         "Datasets UPDATED - Successfully: [1], Failed: [0]"}},
+       {"VALUES IGNORED (UPDATE DATASET is OFF)"},
+       {"The dataset [D4] is found and UPDATE DATASET is off: the values of Dataset:object_desc "
+        "are ignored!"},
+       {{"Z-4", {"x", "y"}}, {"Z-4/", {"rx", "ry"}}, {"=D4", {"dx", "dy"}}}},
       {"forms",
        "-m=CREATE_FORMS",
        "CREATE ITEMS = ON\n",
