@@ -364,8 +364,9 @@ static void handle_header_line(void) {
     QOR_TRACE_LEAVE("handle_header_line(No ItemID)");
     QOR_UPL_logout_and_exit();
   }
-  /* the items mode's objects take colon columns by code, class or type */
-  if (gfnCheckFields == nullptr && giBomLikeMode != 1)
+  /* the objects of the items and BOM modes take colon columns by code,
+  ** class or type */
+  if (gfnCheckFields == nullptr)
     QOR_UPL_stop_at_colon_codes_of_nothing(gpszMode != nullptr ? gpszMode : "ITEMS", nullptr);
   if (giBomLikeMode == 1 && (gpszMode == nullptr || std::strcmp(gpszMode, "MFG") != 0) &&
       fld_pos.ChildID == 0) {

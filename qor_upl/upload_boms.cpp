@@ -41,6 +41,9 @@
 ** changes, nor anything its in-context and change steps stored after them;
 ** nor, where the options update the child it finds, that child's update,
 ** taken back in a row "UPDATE UNDONE" (child_line);
+** a child line given a colon value that none of its objects took (the
+** parent, the child, their views, the BOM line) is refused naming the
+** columns, and goes back as a failed line does;
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
 ** child that fails keeps nothing of its variant option and rule: an option
@@ -101,6 +104,7 @@
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
+#include "qor_upl_set_details_props.h"
 #include "qor_upl_status_functions.h"
 #include "qor_upl_status_words.h"
 #include "qor_upl_summary.h"
@@ -1282,6 +1286,21 @@ static int end_change_and_matches(bool bChange, bool bDropChange, bool bDropMatc
   return iRolledBack;
 }
 
+/* A given colon value that no object of the line took (its code names a
+** class or type that none of the parent, the child, their views and the
+** BOM line is of) on a line of the BOM modes that has not failed: the line
+** is refused in a row of the child's naming the columns, and what it made
+** goes with it. True then. */
+static bool refuse_colon_values_of_no_object(void) {
+  if (gfnCreate != nullptr || giLineRepeated || QOR_UPL_refuse_colon_columns_not_taken(nullptr) == 0)
+    return false;
+  std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gBomState.idChild.ItemID,
+                gBomState.idChild.RevID);
+  QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+  return true;
+}
+
 /* Takes away what the line's child step added: the attachments, the
 ** occurrences (each in a row "OCCURRENCE REMOVED") and the effectivities
 ** and conditions made for them. */
@@ -1329,6 +1348,8 @@ static int child_line_steps(bool bChange) {
   ps->sgtOccTag = NULLTAG;
   QOR_UPL_clear_line();
   if (bChange) iStatus = change_step();
+  if (iStatus == 0 && giErrorCount == iErrorsBefore && refuse_colon_values_of_no_object())
+    iStatus = -1;
   /* the matches an update line changed stay only when the whole line went
   ** well: else the store goes back to before them, and what the line's
   ** later steps stored (its in-context id, its change) goes with them */

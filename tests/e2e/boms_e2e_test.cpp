@@ -1747,3 +1747,74 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
     EXPECT_EQ(read("again.rep"), "") << out;
   }
 }
+
+/* A colon column whose code names a class none of the line's objects (the
+** parent, the child, their views, the BOM line) is of, such as a class
+** above the item's named alone, would be ignored: the line is refused
+** naming the columns, noted in its row and repeated, and what it made (the
+** child, the occurrence, a parent it made with its view) goes with it; a
+** later line of the group leaves the group's earlier work as it is. */
+TEST_F(BomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
+  const std::string header =
+      "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~SeqNo~WorkspaceObject:object_desc\n";
+  const struct {
+    const char *name, *lines, *repeated, *items, *occs;
+    const char *stored[3], *gone[2];
+    Structure structure; /* of W-1 */
+  } cases[] = {
+      {"first line", "W-1~A~W-2~A~10~y\n", "W-1~A~W-2~A~10~y\n",
+       "Items CREATED - Successfully: [0], Failed: [2], Errors: [0]",
+       "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {},
+       {"W-1", "W-2"},
+       {}},
+      {"later line", "W-1~A~W-2~A~10~\nW-1~A~W-3~A~20~y\n", "W-1~A~W-3~A~20~y\n",
+       "Items CREATED - Successfully: [2], Failed: [1], Errors: [0]",
+       "Occs CREATED - Successfully: [1], Failed: [1], Errors: [0]",
+       {"W-1", "W-2"},
+       {"W-3"},
+       {"W-2:10"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_store();
+    write("bom.txt", header + c.lines);
+    ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomAddArgs), 0) << out << err;
+    expect_values_refused("bom", {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+                          {"No object of the line is of their kind: the values of "
+                           "WorkspaceObject:object_desc are ignored!"},
+                          header.substr(header.find('!')) + c.repeated);
+    EXPECT_EQ(summary_row(out, "Items", "CREATED"), c.items) << out;
+    EXPECT_EQ(summary_row(out, "Occs", "CREATED"), c.occs) << out;
+    read_store();
+    for (const char *id : c.stored) {
+      if (id != nullptr) {
+        EXPECT_NE(item_of_id(id), NULLTAG) << id;
+      }
+    }
+    for (const char *id : c.gone) {
+      if (id != nullptr) {
+        EXPECT_EQ(item_of_id(id), NULLTAG) << id;
+      }
+    }
+    if (!c.structure.empty()) {
+      EXPECT_EQ(structure("W-1"), c.structure) << out;
+    }
+    ITK_exit_module(TRUE);
+  }
+}
+
+/* A colon column whose code names no kind of object, class or type stops
+** the run at the header, naming it, and nothing is made. */
+TEST_F(BomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
+  write("bom.txt",
+        "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~Zz:object_desc~"
+        "WorkspaceObject:object_desc\nZ-1~A~Z-2~A~x~y\n");
+  ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomArgs), 2) << out << err;
+  EXPECT_TRUE(contains(out + read("bom.log"),
+                       "The column 'Zz:object_desc' at position 5 is not used in the BOM mode"))
+      << out;
+  read_store();
+  EXPECT_EQ(item_of_id("Z-1"), NULLTAG);
+  EXPECT_EQ(item_of_id("Z-2"), NULLTAG);
+}
