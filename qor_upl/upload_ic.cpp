@@ -553,9 +553,16 @@ static int create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *
     return 1;
   }
   char szText[QOR_UPL_EC_ATTACH_TEXT_SIZE] = "";
-  if (giPasteRelations && pRelation->tType != NULLTAG)
-    QOR_UPL_REL_paste_grm_object(pidECItem->RevTag, tForm, pRelation->tType, szText);
-  if (std::strcmp(szText, "RELATION PASTED") == 0) {
+  int iPaste = -1;
+  if (giPasteRelations && pRelation->tType != NULLTAG) {
+    /* the rows the relating would write are no rows of the change */
+    const int iOutputDisabled = giOutputDisabled;
+    giOutputDisabled = 1;
+    iPaste = QOR_UPL_REL_paste_grm_object(pidECItem->RevTag, tForm, pRelation->tType, szText);
+    giOutputDisabled = iOutputDisabled;
+  }
+  const bool bPasted = std::strcmp(szText, "RELATION PASTED") == 0;
+  if (iPaste == 0 && bPasted) {
     giFormsCreated++;
     sChangeStep.forms.push_back(tForm);
     note_made(pszFormType, pszFormName, "FORM REMOVED");
@@ -564,6 +571,8 @@ static int create_change_form(const QOR_UPL_item_data_t *pidECItem, const char *
     return 0;
   }
   QOR_UPL_clear_line();
+  /* a relation made without its values went again */
+  if (bPasted) ec_status_append(",RELATION REMOVED");
   remove_unrelated_form(tForm);
   return 1;
 }

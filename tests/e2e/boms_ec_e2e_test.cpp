@@ -773,3 +773,70 @@ TEST_F(BomChange, ReleaseOfALineWithoutAChangeIsRefused) {
   EXPECT_TRUE(tag_values(latest_rev("C2"), "release_status_list").empty());
   EXPECT_EQ(occurrences_in_view_of("P1"), 2);
 }
+
+/* A change form whose relation to the change revision is made without its
+** values (a value longer than the relation's attribute takes) is not kept:
+** the relation is taken away again, the change row says RELATION REMOVED
+** with the form's removal, and no row of the relating stands apart; a
+** change the line made goes too, a change found stays without the form.
+** The paste and the form count as failed, the line is repeated, and fed
+** back with a value the relation takes, it relates one form to the change. */
+TEST_F(BomChange, AChangeFormRelationMadeWithoutItsValuesGoesWithTheLine) {
+  add_form_change();
+  write("approval.txt",
+        "class Approval ZanoRelation\n"
+        "attr Approval approver string max=32\n"
+        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+  load_schema(dir.file("approval.txt"));
+  set_pref("ECM_form_relation Approval");
+  const std::string options =
+      "EC TYPE = FormChange\nCREATE EC ITEMS = ON\nEC FORMS LIST TO ADD = EcoForm\n";
+  ASSERT_EQ(load("seed.txt", "EC TYPE = FormChange\nCREATE EC ITEMS = ON\n"
+                             "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev\nP1~A~C3~A~EC41~A\n"),
+            0)
+      << out << err;
+  const std::string header = "!~ItemID~RevID~ChildID~ChildRev~ECID~ECRev~Approval:approver\n";
+  const std::string too_long(40, 'x');
+  struct Case {
+    const char *line, *change, *word; /* the line without its value */
+  } cases[] = {
+      {"P1~A~C1~A~EC40~A~", "EC40", "EC ITEM CREATED,RELATION REMOVED,FORM ATTACH ERROR,FORM REMOVED"},
+      {"P1~A~C2~A~EC41~A~", "EC41", "EC FOUND,RELATION REMOVED,FORM ATTACH ERROR,FORM REMOVED"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::string data = header + c.line + too_long + "\n";
+    ASSERT_EQ(load("ec.txt", options + data), 0) << out << err;
+    EXPECT_TRUE(contains(out, c.word)) << out;
+    EXPECT_EQ(count_of(out, "RELATION REMOVED"), 1u) << out;
+    for (const std::string &row : result_rows(out))
+      EXPECT_NE(row.rfind("RELATION", 0), 0u) << "a row of the relating alone: " << row;
+    EXPECT_TRUE(contains(read("ec.log"), "is too long")) << read("ec.log");
+    EXPECT_EQ(read("ec.rep"), data) << out;
+    EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+              "Relations PASTED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    const std::string form = std::string(c.change) + "/A-EcoForm";
+    EXPECT_TRUE(objects_named(form.c_str(), "EcoForm").empty());
+    if (std::string(c.change) == "EC40") {
+      EXPECT_EQ(change_rev(c.change, "A"), NULLTAG);
+    } else {
+      EXPECT_TRUE(related_objects(change_rev(c.change, "A"), "Approval").empty());
+    }
+    ITK_exit_module(TRUE);
+
+    ASSERT_EQ(load("again.txt", options + header + c.line + "erin\n"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    const std::vector<tag_t> forms = related_objects(change_rev(c.change, "A"), "Approval");
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(objects_named(form.c_str(), "EcoForm"), forms);
+    EXPECT_EQ(relation_text_value(change_rev(c.change, "A"), forms[0], "Approval", "approver"),
+              "erin");
+    ITK_exit_module(TRUE);
+  }
+}

@@ -1342,3 +1342,80 @@ TEST_F(DatasetsUpload, AnEmptyRevIdTakesTheLatestRevisionOnlyWithUpdateLatestRev
 }
 
 }  // namespace
+
+/* A new dataset's relation to its parent made without its values (a value
+** longer than the relation's attribute takes) is taken away again in a
+** row of its own, RELATION REMOVED naming the relation, and the dataset
+** and a parent the line made go with it: the line of one item and the line
+** that searches its items by name. The paste and the creation count as
+** failed, the line is repeated, and fed back with a value the relation
+** takes, it makes the dataset under its relation once. */
+TEST_F(DatasetsUpload, ADatasetRelationMadeWithoutItsValuesGoesWithTheLine) {
+  write("approval.txt",
+        "class Approval ZanoRelation\n"
+        "attr Approval approver string max=32\n"
+        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+  load_schema(dir.file("approval.txt"));
+  write("items.txt", "!~ItemID~RevID~Name\nP-1~A~Gear\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out;
+  const std::string header = "!~ItemID~RevID~Name~DsetName~Approval:approver\n";
+  const std::string too_long(40, 'x');
+  struct Case {
+    std::string what, options, line; /* the line without its value */
+    const char *made;                /* the item the line makes, or none */
+  } cases[] = {
+      {"one item, found", "", "P-1~A~Gear~D1~", ""},
+      {"one item, made", "CREATE ITEMS = ON\n", "N-1~A~Wheel~D2~", "N-1"},
+      {"search, found", "SEARCH FOR ITEMS BY = NAME:Name\nUPDATE LATEST REV = ON\n", "~~Gear~D3~",
+       ""},
+      {"search, made", "SEARCH FOR ITEMS BY = NAME:Name\nUPDATE LATEST REV = ON\nCREATE ITEMS = ON\n",
+       "N-4~~Axle~D4~",
+       "N-4"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string options =
+        "RELATION NAME = Approval\nCREATE DATASET = ON\nDATASET TYPE = TextDoc\n" + c.options;
+    const std::string dataset = c.line.substr(c.line.size() - 3, 2);
+    const std::string data = header + c.line + too_long + "\n";
+    read_store();
+    const size_t relations_before = qor_test::related_to_latest_rev("P-1", "Approval").size();
+    ITK_exit_module(TRUE);
+    ASSERT_EQ(upload(options + data), 0) << out << err;
+    size_t removed_rows = 0;
+    for (const std::string &row : qor_test::result_rows(out))
+      removed_rows += row == "TextDoc " + dataset + " RELATION REMOVED - Approval";
+    EXPECT_EQ(removed_rows, 1u) << out;
+    EXPECT_EQ(count_of(out, "RELATION REMOVED"), 1u) << out;
+    EXPECT_EQ(count_of(out, "DATASET REMOVED"), 1u) << out;
+    EXPECT_EQ(count_of(out, "ITEM REMOVED"), c.made[0] != '\0' ? 1u : 0u) << out;
+    EXPECT_TRUE(contains(read("data.log"), "is too long")) << read("data.log");
+    EXPECT_EQ(repeat_file(), data) << out;
+    EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+              "Relations PASTED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Datasets", "CREATED"),
+              "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    EXPECT_TRUE(datasets_named(dataset.c_str()).empty());
+    EXPECT_EQ(qor_test::related_to_latest_rev("P-1", "Approval").size(), relations_before);
+    if (c.made[0] != '\0') {
+      EXPECT_EQ(qor_test::item_of_id(c.made), NULLTAG);
+    }
+    ITK_exit_module(TRUE);
+
+    write("data.txt", options + header + c.line + "erin\n");
+    ASSERT_EQ(run("-m=DATASETS -i=data.txt"), 0) << out << err;
+    EXPECT_EQ(repeat_file(), "") << out;
+    read_store();
+    const std::vector<tag_t> named = datasets_named(dataset.c_str());
+    ASSERT_EQ(named.size(), 1u);
+    const char *parent = c.made[0] != '\0' ? c.made : "P-1";
+    const std::vector<tag_t> held = qor_test::related_to_latest_rev(parent, "Approval");
+    ASSERT_EQ(std::count(held.begin(), held.end(), named[0]), 1);
+    const tag_t rev = qor_test::latest_rev_of(qor_test::item_of_id(parent));
+    EXPECT_EQ(qor_test::relation_text_value(rev, named[0], "Approval", "approver"), "erin");
+    ITK_exit_module(TRUE);
+  }
+}

@@ -736,3 +736,70 @@ TEST_F(FormsUpload, ReportModeChangesNothing) {
 }
 
 }  // namespace
+
+/* A new form's relation to its parent made without its values (a value
+** longer than the relation's attribute takes) is taken away again, its
+** row naming the relation with RELATION REMOVED, and the form and a
+** parent item the line made go with it. The paste and the creation count
+** as failed, the line is repeated, and fed back with a value the relation
+** takes, it makes the form under its relation once. */
+TEST_F(FormsUpload, AFormRelationMadeWithoutItsValuesGoesWithTheLine) {
+  write("approval.txt",
+        "class Approval ZanoRelation\n"
+        "attr Approval approver string max=32\n"
+        "object BusinessType | name=Approval | kind=relation | storage_class=Approval\n");
+  load_schema(dir.file("approval.txt"));
+  write("items.txt", "!~ItemID~RevID\nP-1~A\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string header = "!~ItemID~RevID~FormName~FormType~Approval:approver\n";
+  const std::string too_long(40, 'x');
+  struct Case {
+    const char *line; /* without its value */
+    const char *item, *form;
+    bool made; /* the line makes its item */
+  } cases[] = {
+      {"P-1~A~F1~TestForm~", "P-1", "F1", false},
+      {"N-2~A~F2~TestForm~", "N-2", "F2", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.form);
+    const std::string options = "RELATION NAME = Approval\nCREATE ITEMS = ON\n";
+    const std::string data = header + c.line + too_long + "\n";
+    write("fail.txt", options + data);
+    ASSERT_EQ(run("-i=fail.txt -m=FORMS"), 0) << out << err;
+    size_t removed_rows = 0;
+    for (const std::string &row : qor_test::result_rows(out))
+      removed_rows += row.rfind(std::string("TestForm ") + c.form + " RELATION REMOVED", 0) == 0 &&
+                      has(row, "- Approval");
+    EXPECT_EQ(removed_rows, 1u) << out;
+    EXPECT_TRUE(has(out, "FORM REMOVED")) << out;
+    EXPECT_EQ(has(out, "ITEM REMOVED"), c.made) << out;
+    EXPECT_TRUE(has(read("fail.log"), "is too long")) << read("fail.log");
+    EXPECT_EQ(read("fail.rep"), data) << out;
+    EXPECT_EQ(summary_row(out, "Relations", "PASTED"),
+              "Relations PASTED - Successfully: [0], Failed: [1]")
+        << out;
+    EXPECT_EQ(summary_row(out, "Forms", "CREATED"),
+              "Forms CREATED - Successfully: [0], Failed: [1], Errors: [0]")
+        << out;
+    read_store();
+    EXPECT_TRUE(forms_named(c.form).empty());
+    if (c.made) {
+      EXPECT_EQ(qor_test::item_of_id(c.item), NULLTAG);
+    } else {
+      EXPECT_TRUE(qor_test::related_to_latest_rev(c.item, "Approval").empty());
+    }
+    ITK_exit_module(TRUE);
+
+    write("again.txt", options + header + c.line + "erin\n");
+    ASSERT_EQ(run("-i=again.txt -m=FORMS"), 0) << out << err;
+    EXPECT_EQ(read("again.rep"), "") << out;
+    read_store();
+    ASSERT_EQ(forms_named(c.form).size(), 1u);
+    EXPECT_EQ(qor_test::related_to_latest_rev(c.item, "Approval"), forms_named(c.form));
+    EXPECT_EQ(qor_test::relation_text_value(qor_test::latest_rev_of(qor_test::item_of_id(c.item)),
+                                            forms_named(c.form)[0], "Approval", "approver"),
+              "erin");
+    ITK_exit_module(TRUE);
+  }
+}

@@ -70,6 +70,15 @@ std::string text_value(tag_t object, const char *property) {
   return text;
 }
 
+std::string relation_text_value(tag_t primary, tag_t secondary, const char *relation,
+                                const char *property) {
+  tag_t type = NULLTAG, found = NULLTAG;
+  EXPECT_EQ(GRM_find_relation_type(relation, &type), 0) << relation;
+  EXPECT_EQ(GRM_find_relation(primary, secondary, type, &found), 0) << relation;
+  EXPECT_NE(found, NULLTAG) << relation;
+  return found != NULLTAG ? text_value(found, property) : "";
+}
+
 std::string shown_value(tag_t object, const char *property) {
   char *value = nullptr;
   EXPECT_EQ(AOM_UIF_ask_value(object, property, &value), 0) << property;

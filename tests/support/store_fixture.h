@@ -107,6 +107,10 @@ class StoreBuilder {
 /* A property of an object as the session reads it: a text ("" for none)
 ** or a reference (NULLTAG for none); a failed read is a test failure. */
 std::string text_value(tag_t object, const char *property);
+/* The string property of the relation of that type from the primary to
+** the secondary object; "" (with a failure) when there is none. */
+std::string relation_text_value(tag_t primary, tag_t secondary, const char *relation,
+                                const char *property);
 /* A property as the platform shows it to a user (a user by its id, a list
 ** of statuses by their names); a failed read is a test failure. */
 std::string shown_value(tag_t object, const char *property);
