@@ -334,6 +334,18 @@ static int QOR_UPL_FILES_process_multi_items(char *pszResult) {
   return iStatus;
 }
 
+/* Places the mark after which the line works on what it finds, lasting to
+** the line's end. A line that starts another dataset's group starts it
+** first, as the batch commits only outside a mark. A mark that cannot be
+** placed is the line's error, in the row written here: false then, and
+** the line looks nothing up. */
+static bool start_line_found_work(void) {
+  if (!QOR_UPL_FILES_line_may_reuse_last_dataset()) QOR_UPL_batch_group_starts();
+  if (QOR_UPL_ITEMS_start_found_work() == 0) return true;
+  QOR_UPL_write_line();
+  return false;
+}
+
 /* A line that searches its items by name: all that it does on the items
 ** found (their updates, the datasets under them and their revisions, the
 ** files imported) starts after one mark of the store, to which the line
@@ -345,11 +357,7 @@ static int QOR_UPL_FILES_process_multi_items(char *pszResult) {
 ** starts it first, as the batch commits only outside a mark (a mark that
 ** cannot be placed is the line's error: no item is looked up then). */
 static void create_files_of_found_items(char *pszResult) {
-  if (!QOR_UPL_FILES_line_may_reuse_last_dataset()) QOR_UPL_batch_group_starts();
-  if (QOR_UPL_ITEMS_start_found_work() != 0) {
-    QOR_UPL_write_line();
-    return;
-  }
+  if (!start_line_found_work()) return;
   QOR_UPL_FILES_process_multi_items(pszResult);
   QOR_UPL_FILES_remove_made_parents();
   QOR_UPL_ITEMS_end_found_work(giLineRepeated);
@@ -391,9 +399,7 @@ int create_files(void) {
     ** commits only outside a mark (a mark that cannot be placed is the
     ** line's error: no parent is looked up then) */
     if (QOR_UPL_ITEMS_line_may_change_found(&coOptions)) {
-      if (!QOR_UPL_FILES_line_may_reuse_last_dataset()) QOR_UPL_batch_group_starts();
-      if (QOR_UPL_ITEMS_start_found_work() != 0) {
-        QOR_UPL_write_line();
+      if (!start_line_found_work()) {
         QOR_TRACE_LEAVE("create_files( No mark )");
         return 0;
       }
