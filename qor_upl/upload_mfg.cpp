@@ -454,15 +454,25 @@ static void write_row_of_failed_line(void) {
 QOR_UPL_mfg_line_state_t gMfgLineState;
 
 /* Whether the line may update an object it finds: the update switches of
-** the process, operation and work-area steps and of the activity. */
+** the process, operation and work-area steps, of the activity and of the
+** collaboration, structure and configuration contexts. */
 static bool line_may_update_found(void) {
   return giUpdateProcesses || giUpdateProcessRevs || giUpdateOperations || giUpdateOperationRevs ||
-         giUpdateWorkAreas || giUpdateWorkAreaRevs || giUpdateActivities;
+         giUpdateWorkAreas || giUpdateWorkAreaRevs || giUpdateActivities || giUpdateCC ||
+         giUpdateSC || giUpdateCfgContext;
+}
+
+/* A found object whose update went back: a later line naming it looks it
+** up afresh, not from the memory of its step. */
+static void forget_found(int iKind) {
+  if (iKind == QOR_UPL_MFG_KIND_ACTIVITY) QOR_UPL_mfg_forget_found_activity();
+  else if (iKind == QOR_UPL_MFG_KIND_CONTEXT) QOR_UPL_CC_forget_line_contexts();
+  else QOR_UPL_mfg_forget_found_object(iKind);
 }
 
 /* The end of the line's work on what it found. A failed line that updated
-** a process, operation, work area or activity it found goes back to the
-** mark placed before its steps, after what it made went by its own
+** a process, operation, work area, activity or context it found goes back
+** to the mark placed before its steps, after what it made went by its own
 ** removals: each such object is as it was, in a row of its own UPDATE
 ** UNDONE (its update counted as failed), and a later line naming it looks
 ** it up afresh. Any other line keeps its work, and so does a line that put
@@ -471,19 +481,18 @@ static bool line_may_update_found(void) {
 static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNewstuffBefore) {
   const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   const bool bTakeBack =
-      bLineFailed && pState->iFoundUpdateCount > 0 && giAddedToNewstuff == iNewstuffBefore;
+      bLineFailed && !pState->vFoundUpdates.empty() && giAddedToNewstuff == iNewstuffBefore;
   if (!QOR_UPL_end_line_work(pMark, bTakeBack) || !pMark->bWorkUndone) return;
   const int iIndent = gpolOutputLine->iIndent;
-  for (int i = 0; i < pState->iFoundUpdateCount; i++) {
-    const QOR_UPL_mfg_found_update_t *pUpdate = &pState->aFoundUpdates[i];
+  for (const QOR_UPL_mfg_found_update_t &update : pState->vFoundUpdates) {
+    const QOR_UPL_mfg_found_update_t *pUpdate = &update;
     QOR_UPL_clear_line();
     gpolOutputLine->iIndent = pUpdate->iIndent;
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pUpdate->szType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, pUpdate->szName, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();
-    if (pUpdate->iKind == QOR_UPL_MFG_KIND_ACTIVITY) QOR_UPL_mfg_forget_found_activity();
-    else QOR_UPL_mfg_forget_found_object(pUpdate->iKind);
+    forget_found(pUpdate->iKind);
   }
   /* an object the line made whose delete was refused went with it */
   QOR_UPL_write_rows_of_removals_undone();
@@ -499,7 +508,8 @@ int create_mfg(void) {
   std::memset(&mfgData, 0, sizeof mfgData);
   int iGotMEProcess = 0, iGotMEOP = 0, iGotMEWorkArea = 0;
   int iResult = 0;
-  std::memset(&gMfgLineState, 0, sizeof gMfgLineState);
+  gMfgLineState = QOR_UPL_mfg_line_state_t();
+  gMfgLineState.iLineOpen = 1;
   const int iRunErrors = giErrorCount;
 
   /* 1. A new line: its rows start at indent 0 until a process or an
@@ -523,6 +533,7 @@ int create_mfg(void) {
   const int iNewstuffBefore = giAddedToNewstuff;
   if (line_may_update_found() && QOR_UPL_mark_line_work(&lineMark) != 0) {
     write_row_of_failed_line();
+    gMfgLineState.iLineOpen = 0;
     QOR_TRACE_LEAVE("create_mfg( no mark point )");
     return -1;
   }
@@ -622,6 +633,7 @@ int create_mfg(void) {
   }
   end_found_work(&lineMark, bLineFailed, iNewstuffBefore);
   write_row_of_failed_line();
+  gMfgLineState.iLineOpen = 0;
 
   /* 13. */
   QOR_TRACE_LEAVE();

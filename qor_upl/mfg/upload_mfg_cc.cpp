@@ -212,6 +212,7 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData) {
       return 1;
     }
     lock.lLocked = TRUE;
+    if (pccData->iCreated == 0) QOR_UPL_CC_note_found_update(pccData->pszCCType, pccData->pszCCName);
     if (pccData->iCreated == 0 && pccData->pszCCDesc != nullptr &&
         QOR_UPL_set_object_property(tCC, NULLTAG, "object_desc", "", mfg_pos.CCDesc) != 0) {
       QOR_UPL_store_error("Set CC description failed");

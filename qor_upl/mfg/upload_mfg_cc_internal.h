@@ -29,6 +29,13 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);
 ** engine's result. */
 int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData);
 
+/* A found context (not made on this line) whose details the step begins
+** to change, by its type and name as found, at the current level: a line
+** of the MFG mode that fails takes the change back in a row of its own
+** (the context line driver keeps the note; other modes' lookups keep
+** none). */
+void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName);
+
 /* ---- the shared detail steps (upload_mfg_cc_steps.cpp) ---- */
 
 /* Appends a word to the status column or a note to the notes column. */

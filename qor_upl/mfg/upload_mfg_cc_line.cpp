@@ -414,6 +414,12 @@ void QOR_UPL_CC_remove_made_contexts(void) {
   if (pccData->iCreated) remove_new_cc_in_own_row(pccData);
 }
 
+void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName) {
+  QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_CONTEXT, pszType, pszName);
+}
+
+void QOR_UPL_CC_forget_line_contexts(void) { ssiNamesLine = -1; }
+
 void QOR_UPL_CC_end_run(void) {
   QOR_UPL_CC_free_cc_data(&ssCCData);
   sszLastCCName[0] = sszLastSCName[0] = '\0';
@@ -444,6 +450,7 @@ static int visit_sc(QOR_UPL_CC_cc_data_t *pccData, tag_t tSC, int iNumber) {
   odData.tObject = tSC;
   QOR_UPL_get_object_data(&odData, 1);
   scVisited.pszSCName = odData.szName;
+  scVisited.pszSCType = odData.szType; /* its own, as its row shows it */
   char szText[64];
   if (giUpdateSC) {
     int iFailed = QOR_UPL_CC_set_sc_details(pccData, &scVisited);

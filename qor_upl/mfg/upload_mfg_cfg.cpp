@@ -59,6 +59,8 @@ int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfg
     return 1;
   }
   lock.lLocked = TRUE;
+  if (!pCfgData->iCreated)
+    QOR_UPL_CC_note_found_update(pCfgData->pszCfgContextType, pCfgData->pszCfgContextName);
   int iFailed = QOR_UPL_CC_rename(tCfg, &pCfgData->pszCfgContextName,
                                   pCfgData->pszCfgContextNewName, "Set Cfg Context name failed");
   if (set_owner_by_object(tOwner, tCfg) != 0) {

@@ -13,6 +13,7 @@
 #define UPLOAD_MFG_INTERNAL_H
 
 #include <cstddef>
+#include <vector>
 
 #include "mfg/upload_mfg_cc.h"
 #include "qor_upl_header.h"
@@ -82,10 +83,13 @@ typedef struct QOR_UPL_mfg_made_link_s {
 } QOR_UPL_mfg_made_link_t;
 
 /* A found object the line updated, as its row named it (type, name and
-** level), and its kind (QOR_UPL_MFG_KIND_ACTIVITY for the activity, else
-** the process, operation or work-area kind): when the line fails, the
-** store goes back to the line's mark and the row says UPDATE UNDONE. */
+** level), and its kind (QOR_UPL_MFG_KIND_ACTIVITY for the activity,
+** QOR_UPL_MFG_KIND_CONTEXT for a collaboration, structure or configuration
+** context, else the process, operation or work-area kind): when the line
+** fails, the store goes back to the line's mark and the row says UPDATE
+** UNDONE. */
 #define QOR_UPL_MFG_KIND_ACTIVITY 3
+#define QOR_UPL_MFG_KIND_CONTEXT 4
 typedef struct QOR_UPL_mfg_found_update_s {
   char szType[QOR_UPL_MFG_TEXT_SIZE];
   char szName[2 * QOR_UPL_MFG_TEXT_SIZE + 4];
@@ -94,8 +98,9 @@ typedef struct QOR_UPL_mfg_found_update_s {
 } QOR_UPL_mfg_found_update_t;
 
 /* At most one item or revision per kind, one structure, two root links
-** and two consumptions per line; one found update per kind. */
-#define QOR_UPL_MFG_FOUND_UPDATES_MAX 4
+** and two consumptions per line. The found updates are one per object
+** (every structure context of a context may be one): as many as the line
+** updated. */
 #define QOR_UPL_MFG_MADE_MAX 3
 #define QOR_UPL_MFG_MADE_BOM_MAX 1
 #define QOR_UPL_MFG_LINKS_MAX 2
@@ -119,8 +124,8 @@ typedef struct QOR_UPL_mfg_line_state_s {
   QOR_UPL_mfg_made_consumption_t aConsumed[QOR_UPL_MFG_CONSUMED_MAX];
   int iConsumedCount;
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
-  QOR_UPL_mfg_found_update_t aFoundUpdates[QOR_UPL_MFG_FOUND_UPDATES_MAX];
-  int iFoundUpdateCount;
+  int iLineOpen; /* 1 while create_mfg runs a line: only its steps note found updates */
+  std::vector<QOR_UPL_mfg_found_update_t> vFoundUpdates;
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -156,6 +161,9 @@ void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg);
 ** whose update has started, once, with its kind: what it saved goes back
 ** with a failed line, whether the update then counted as done or failed. */
 void QOR_UPL_mfg_note_found_update(int iKind);
+/* The same for the object of the type and name given, at the current
+** level; nothing outside a line of the mode. */
+void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName);
 /* The found process, operation or work area (iKind) whose update went back
 ** with its line: a later line naming it looks it up afresh. */
 void QOR_UPL_mfg_forget_found_object(int iKind);
@@ -360,6 +368,10 @@ void QOR_UPL_CC_end_run(void);
 ** with the configuration context made for it; a later line looks them up
 ** afresh. */
 void QOR_UPL_CC_remove_made_contexts(void);
+/* After a failed line's update of a found context went back: the next
+** line looks its collaboration context, structure context and
+** configuration contexts up afresh, as it would alone. */
+void QOR_UPL_CC_forget_line_contexts(void);
 /* The driver's structure-context steps, one indent level below the
 ** collaboration context: every structure context for the name "*", else
 ** the named one (iSameSC: named by the last line too, so not added again).

@@ -265,20 +265,27 @@ void QOR_UPL_mfg_forget_found_object(int iKind) {
   pLast->iBad = 0;
 }
 
-/* The current row names the found object whose update it counts as done:
-** kept once per kind, for the row that says the update went back. */
+/* The current row names the found object whose update has started. */
 void QOR_UPL_mfg_note_found_update(int iKind) {
+  QOR_UPL_mfg_note_found_update_of(iKind, gpszOutputColumns[QOR_UPL_COL_TYPE],
+                                   gpszOutputColumns[QOR_UPL_COL_NAME]);
+}
+
+/* Kept once per object (an item and its revision share their row), for
+** the row that says the update went back. */
+void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName) {
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
-  const char *pszType = gpszOutputColumns[QOR_UPL_COL_TYPE];
-  const char *pszName = gpszOutputColumns[QOR_UPL_COL_NAME];
-  for (int i = 0; i < pState->iFoundUpdateCount; i++)
-    if (pState->aFoundUpdates[i].iKind == iKind) return;
-  if (pState->iFoundUpdateCount >= QOR_UPL_MFG_FOUND_UPDATES_MAX) return;
-  QOR_UPL_mfg_found_update_t *pUpdate = &pState->aFoundUpdates[pState->iFoundUpdateCount++];
-  qor_copy_text(pUpdate->szType, sizeof pUpdate->szType, pszType);
-  qor_copy_text(pUpdate->szName, sizeof pUpdate->szName, pszName);
-  pUpdate->iIndent = gpolOutputLine->iIndent;
-  pUpdate->iKind = iKind;
+  if (!pState->iLineOpen) return;
+  QOR_UPL_mfg_found_update_t update = {};
+  qor_copy_text(update.szType, sizeof update.szType, qor_text_or_empty(pszType));
+  qor_copy_text(update.szName, sizeof update.szName, qor_text_or_empty(pszName));
+  update.iIndent = gpolOutputLine->iIndent;
+  update.iKind = iKind;
+  for (const QOR_UPL_mfg_found_update_t &noted : pState->vFoundUpdates)
+    if (noted.iKind == iKind && std::strcmp(noted.szType, update.szType) == 0 &&
+        std::strcmp(noted.szName, update.szName) == 0)
+      return;
+  pState->vFoundUpdates.push_back(update);
 }
 
 /* The column of a kind's value that a repeated key cannot take, in the

@@ -197,6 +197,7 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
       return iStatus;
     }
     lock.lLocked = TRUE;
+    if (pscData->iCreated == 0) QOR_UPL_CC_note_found_update(pscData->pszSCType, pscData->pszSCName);
     if (pscData->iCreated == 0 && pscData->pszSCDesc != nullptr &&
         QOR_UPL_set_object_property(tSC, NULLTAG, "object_desc", "", mfg_pos.SCDesc) != 0) {
       QOR_UPL_store_error("Set SC description failed");

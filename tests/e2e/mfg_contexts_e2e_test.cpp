@@ -807,10 +807,14 @@ TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
   const std::string line = "Press~Cfg-East~Sport~CAR~A~" + std::string(241, 'd') + "\n";
   ASSERT_EQ(run_mfg("UPDATE CFG CONTEXT = ON\n" + head + line, "-vt=view"), 0) << out << err;
   std::vector<std::string> rows = result_rows(out);
-  ASSERT_EQ(rows.size(), 1u) << out;
+  ASSERT_EQ(rows.size(), 2u) << out;
   EXPECT_TRUE(starts_with(rows[0],
                           "CCObject Press CC FOUND, CFG UPDATED, VRULE CREATED, VRULE REMOVED -"))
       << rows[0];
+  /* the failed line's update of the configuration context goes back too */
+  EXPECT_EQ(rows[1], "ConfigurationContext Cfg-East UPDATE UNDONE -");
+  EXPECT_EQ(summary_row(out, "CFG CONTXT", "UPDATED"),
+            "CFG CONTXT UPDATED - Successfully: [0], Failed: [1]");
   EXPECT_EQ(read("data.rep"), head + line);
   EXPECT_EQ(summary_row(out, "L VRules", "CREATED"),
             "L VRules CREATED - Successfully: [0], Failed: [1], Errors: [0]");

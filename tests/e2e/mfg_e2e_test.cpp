@@ -15,6 +15,7 @@
 #include "upload_run.h"
 #include "velmora/admin.h"
 #include "velmora/aom.h"
+#include "velmora/collabctx.h"
 #include "velmora/grm.h"
 #include "velmora/item.h"
 #include "velmora/me.h"
@@ -1135,8 +1136,10 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
   }
 }
 
-/* A line that updates a process, operation, work area or activity it
-** found and then fails, at a later step (its product root is not there)
+/* A line that updates a process, operation, work area, activity,
+** collaboration context, structure context (named, or each for "*") or
+** configuration context it found and then fails, at a later step (its
+** product root is not there)
 ** or within the update itself after a first detail was saved (a later
 ** detail refused by the store), leaves each as it was: a row of the
 ** object's own says UPDATE UNDONE, the update counts as failed, and the
@@ -1167,6 +1170,27 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
        "~OP-1~A~Cut~new", "NOPE", "", "NOPE",
        {"MEActivity Cut UPDATE UNDONE -"},
        {"Activities UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE CC = ON\n",
+       "~CCName~CCDesc",
+       "~Hub~new", "NOPE", "", "NOPE",
+       {"CCObject Hub UPDATE UNDONE -"},
+       {"CC UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE SC = ON\n",
+       "~CCName~SCName~SCDesc",
+       "~Hub~Drive~new", "NOPE", "", "NOPE",
+       {"StructureContext Drive UPDATE UNDONE -"},
+       {"SC UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE SC = ON\n",
+       "~CCName~SCName~SCDesc",
+       "~Hub~*~new", "NOPE", "", "NOPE",
+       {"StructureContext Drive UPDATE UNDONE -"},
+       {"SC UPDATED - Successfully: [0], Failed: [1]"}},
+      /* the context's configuration context renamed */
+      {"UPDATE CFG CONTEXT = ON\n",
+       "~CCName~CCCfgContext",
+       "~Hub~new", "NOPE", "", "NOPE",
+       {"ConfigurationContext old UPDATE UNDONE -"},
+       {"CFG CONTXT UPDATED - Successfully: [0], Failed: [1]"}},
       /* the description saved (and a process's master form before it), the
       ** save of the name or of the time refused */
       {"UPDATE PROCESSES = ON\n",
@@ -1193,18 +1217,29 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
       texts.push_back(text_of(item, "object_desc"));
     }
     texts.push_back(text_of(operation_activity("OP-1", "Cut"), "object_desc"));
+    const std::vector<tag_t> hubs = objects_named("Hub", "CCObject");
+    const std::vector<tag_t> drives = objects_named("Drive", "StructureContext");
+    tag_t cfg = NULLTAG;
+    if (hubs.size() == 1u) {
+      EXPECT_EQ(COLLABCTX_ccobj_ask_config_context(hubs[0], &cfg), 0);
+    }
+    texts.push_back(hubs.size() == 1u ? text_of(hubs[0], "object_desc") : "no single Hub");
+    texts.push_back(drives.size() == 1u ? text_of(drives[0], "object_desc") : "no single Drive");
+    texts.push_back(cfg != NULLTAG ? text_of(cfg, "object_name") : "no configuration");
     return texts;
   };
   const std::string options = "LINK PRODUCT TO PROCESS = ON\n";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.columns);
-    /* a fresh store: the root FRAME-1, and each object described "old" */
+    /* a fresh store: the root FRAME-1, and each object described "old"
+    ** (the configuration context named so) */
     fresh_store();
     write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     write("seed.txt",
           "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~ActName~ActDesc~WorkID~WorkRevID~"
-          "WorkDesc\nPR-1~A~old~OP-1~A~old~Cut~old~WA-1~A~old\n");
+          "WorkDesc~CCName~CCDesc~SCName~SCDesc~CCCfgContext\n"
+          "PR-1~A~old~OP-1~A~old~Cut~old~WA-1~A~old~Hub~old~Drive~old~old\n");
     ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
     ASSERT_EQ(read("seed.rep"), "") << out;
     const std::string lines = std::string("!~ProcID~ProcRevID") + c.columns +
@@ -1218,11 +1253,12 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
       if (contains(row, "UNDONE")) undone.push_back(row);
     EXPECT_EQ(undone, c.undone) << out;
     for (const std::string &count : c.counts)
-      EXPECT_EQ(summary_row(out, count.substr(0, count.find(' ')), "UPDATED"), count) << out;
+      EXPECT_EQ(summary_row(out, count.substr(0, count.find(" UPDATED")), "UPDATED"), count)
+          << out;
     EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
     EXPECT_EQ(read("data.rep"), lines) << out;
     read_store();
-    EXPECT_EQ(descriptions(), (std::vector<std::string>{"old", "old", "old", "old"}));
+    EXPECT_EQ(descriptions(), std::vector<std::string>(7, "old"));
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
     ITK_exit_module(TRUE);
 
