@@ -398,22 +398,24 @@ static int lookup_failed(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *pp
   return write_row(iStatus);
 }
 
-/* A found form that UPDATE ACTIVITY FORMS leaves as it is: its description
-** and attribute columns (F:, and FD: read as dates) that it does not hold
-** are an error of the line naming them in header order, with the note in
-** its row. */
+/* A found form that UPDATE ACTIVITY FORMS leaves as it is: its description,
+** attribute columns (F:, and FD: read as dates) and the colon columns of
+** its kind (FORM:), type or class that it does not hold are an error of the
+** line naming each once in header order, with the note in its row. */
 static void refuse_form_values_not_updated(tag_t tForm, const char *pszName) {
   std::vector<int> vPositions;
   if (QOR_UPL_mfg_is_given(form_pos.FormDesc) &&
       !QOR_UPL_mfg_holds_text(tForm, "object_desc", gaszFields[form_pos.FormDesc]))
     vPositions.push_back(form_pos.FormDesc);
-  for (const char *pszCode : {"F", "FD"}) {
+  /* a column of the form's type or class belongs to it under every code */
+  for (const char *pszCode : {"F", "FD", "FORM"}) {
     int aiDiffering[QOR_UPL_MAX_FIELDS];
     int iDiffering =
         QOR_UPL_differing_general_properties(pszCode, tForm, aiDiffering, QOR_UPL_MAX_FIELDS);
     vPositions.insert(vPositions.end(), aiDiffering, aiDiffering + iDiffering);
   }
   std::sort(vPositions.begin(), vPositions.end());
+  vPositions.erase(std::unique(vPositions.begin(), vPositions.end()), vPositions.end());
   char szIgnored[QOR_UPL_MFG_IGNORED_SIZE] = "";
   for (int iPosition : vPositions)
     QOR_UPL_mfg_add_given_column(szIgnored, sizeof szIgnored, iPosition);

@@ -401,6 +401,55 @@ TEST_F(MfgActivityContents, ValuesAFoundFormDoesNotHoldAreAnErrorOfTheLine) {
   EXPECT_EQ(due.day, 1);
 }
 
+/* The form of an activity and the form of a collaboration context take
+** the colon columns of the form's kind (FORM:) and of its type when made,
+** and when updated under UPDATE ACTIVITY FORMS; a found one left as it is
+** takes none of them: each it does not hold is named once in the line's
+** error, and the line is repeated. */
+TEST_F(MfgActivityContents, AFormTakesTheColonColumnsOfItsKindAndType) {
+  const std::string head = "!~OpID~OpRevID~ActName~FormName~FormType~FORM:object_desc~StepSheet:note\n";
+  const struct {
+    const char *cfg, *data, *error; /* error: "" for a line that runs clean */
+    const char *desc, *note;        /* the activity form's values after the run */
+  } runs[] = {
+      {"none.cfg", "OP-1~A~Cut~Sheet 1~StepSheet~fd~sharp\n", "", "fd", "sharp"},
+      {"activities.cfg", "OP-1~A~Cut~Sheet 1~StepSheet~fd~sharp\n", "", "fd", "sharp"},
+      {"activities.cfg", "OP-1~A~Cut~Sheet 1~StepSheet~d2~blunt\n",
+       "The Form [Sheet 1] is found and UPDATE ACTIVITY FORMS is off: the values of "
+       "FORM:object_desc, StepSheet:note are ignored!",
+       "fd", "sharp"},
+      {"forms.cfg", "OP-1~A~Cut~Sheet 1~StepSheet~d2~blunt\n", "", "d2", "blunt"},
+  };
+  write("none.cfg", "\n");
+  write("activities.cfg", "UPDATE ACTIVITIES = ON\n");
+  write("forms.cfg", "UPDATE ACTIVITIES = ON\nUPDATE ACTIVITY FORMS = ON\n");
+  for (const auto &r : runs) {
+    SCOPED_TRACE(std::string(r.cfg) + " " + r.data);
+    write("data.txt", head + r.data);
+    ASSERT_EQ(run(std::string("-i=data.txt -cfg=") + r.cfg + " -m=MFG -bf=parent_child"), 0)
+        << out << err;
+    const std::string log = read("data.log");
+    EXPECT_EQ(read("data.rep"), r.error[0] == '\0' ? "" : head + r.data) << log;
+    if (r.error[0] != '\0') {
+      EXPECT_TRUE(contains(log, r.error)) << log;
+    }
+    read_store();
+    tag_t form = content_of(operation_activity("OP-1", "Cut"), "Sheet 1");
+    EXPECT_EQ(property_text(form, "object_desc"), r.desc);
+    EXPECT_EQ(property_text(form, "note"), r.note);
+    ITK_exit_module(TRUE);
+  }
+
+  write("cc.txt", "!~CCName~FormName~FormType~FORM:object_desc~StepSheet:note\nHub~Sheet 2~StepSheet~cd~dull\n");
+  ASSERT_EQ(run_mfg("cc.txt"), 0) << out << err;
+  EXPECT_EQ(read("cc.rep"), "") << read("cc.log");
+  read_store();
+  const std::vector<tag_t> forms = objects_named("Sheet 2", "StepSheet");
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(property_text(forms[0], "object_desc"), "cd");
+  EXPECT_EQ(property_text(forms[0], "note"), "dull");
+}
+
 /* The dataset in its activity, found or named again by the next line,
 ** takes the line's values as a found dataset of the datasets mode does:
 ** with UPDATE ACTIVITY DATASETS off a value it does not hold is an error
