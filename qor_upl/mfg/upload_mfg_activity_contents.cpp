@@ -422,6 +422,16 @@ static void refuse_form_values_not_updated(tag_t tForm, const char *pszName) {
   QOR_UPL_mfg_refuse_values_not_updated("Form", pszName, "UPDATE ACTIVITY FORMS", szIgnored);
 }
 
+/* A content the line found and whose UPDATE ACTIVITY option let its
+** engine change it: noted with the activity's, so that a failed line
+** takes the change back in a row of the content's own. */
+static void note_found_content_update(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
+                                      tag_t tContent, bool bNew, int iUpdate) {
+  if (bNew || tContent == NULLTAG || !iUpdate) return;
+  QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_ACTIVITY, ppdMfg->*pKind->pType,
+                                   ppdMfg->*pKind->pName);
+}
+
 int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   QOR_TRACE_ENTER("QOR_UPL_mfg_add_form_to_activity");
   int iResult = 0;
@@ -457,6 +467,7 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   bool bNew = formData.iFormCreated == 1 && formData.tForm != NULLTAG;
   if (!bNew && formData.tForm != NULLTAG && !giUpdateActivityForms)
     refuse_form_values_not_updated(formData.tForm, ppdMfg->sz_activity_form_name);
+  note_found_content_update(&skForm, ppdMfg, formData.tForm, bNew, giUpdateActivityForms);
   iResult = attach_content(&skForm, ppdMfg, &ppdMfg->tActivityFormTag, tInActivity, iStatus,
                            giErrorCount - iErrorsBefore, bNew ? remove_new_form : nullptr,
                            &formData);
@@ -534,6 +545,7 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
     QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdMfg->sz_activity_dataset_name, QOR_UPL_STORE_REPLACE);
   }
   bool bNew = request.DatasetCreated != 0 && request.tDataset != NULLTAG;
+  note_found_content_update(&skDataset, ppdMfg, request.tDataset, bNew, giUpdateActivityDatasets);
   iResult = attach_content(&skDataset, ppdMfg, &ppdMfg->tActivityDatasetTag, tInActivity, iStatus,
                            giErrorCount - iErrorsBefore, bNew ? remove_new_dataset : nullptr,
                            &request);

@@ -1136,8 +1136,8 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
   }
 }
 
-/* A line that updates a process, operation, work area, activity,
-** collaboration context, structure context (named, or each for "*") or
+/* A line that updates a process, operation, work area, activity (its
+** form too), collaboration context, structure context (named, or each for "*") or
 ** configuration context it found and then fails, at a later step (its
 ** product root is not there)
 ** or within the update itself after a first detail was saved (a later
@@ -1170,6 +1170,12 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
        "~OP-1~A~Cut~new", "NOPE", "", "NOPE",
        {"MEActivity Cut UPDATE UNDONE -"},
        {"Activities UPDATED - Successfully: [0], Failed: [1]"}},
+      {"UPDATE ACTIVITIES = ON\nUPDATE ACTIVITY FORMS = ON\n",
+       "~OpID~OpRevID~ActName~ActDesc~FormName~FormType~FormDesc",
+       "~OP-1~A~Cut~new~Sheet 1~Form~new", "NOPE", "", "NOPE",
+       {"MEActivity Cut UPDATE UNDONE -", "Form Sheet 1 UPDATE UNDONE -"},
+       {"Activities UPDATED - Successfully: [0], Failed: [1]",
+        "Forms UPDATED - Successfully: [0], Failed: [1]"}},
       {"UPDATE CC = ON\n",
        "~CCName~CCDesc",
        "~Hub~new", "NOPE", "", "NOPE",
@@ -1217,6 +1223,8 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
       texts.push_back(text_of(item, "object_desc"));
     }
     texts.push_back(text_of(operation_activity("OP-1", "Cut"), "object_desc"));
+    const std::vector<tag_t> sheets = objects_named("Sheet 1", "Form");
+    texts.push_back(sheets.size() == 1u ? text_of(sheets[0], "object_desc") : "no single Sheet 1");
     const std::vector<tag_t> hubs = objects_named("Hub", "CCObject");
     const std::vector<tag_t> drives = objects_named("Drive", "StructureContext");
     tag_t cfg = NULLTAG;
@@ -1232,14 +1240,16 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.columns);
     /* a fresh store: the root FRAME-1, and each object described "old"
-    ** (the configuration context named so) */
+    ** (the configuration context named so); the contexts on a line of their
+    ** own, whose CC would take the activity's form name for a form too */
     fresh_store();
     write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
     write("seed.txt",
           "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~ActName~ActDesc~WorkID~WorkRevID~"
-          "WorkDesc~CCName~CCDesc~SCName~SCDesc~CCCfgContext\n"
-          "PR-1~A~old~OP-1~A~old~Cut~old~WA-1~A~old~Hub~old~Drive~old~old\n");
+          "WorkDesc~FormName~FormType~FormDesc~CCName~CCDesc~SCName~SCDesc~CCCfgContext\n"
+          "PR-1~A~old~OP-1~A~old~Cut~old~WA-1~A~old~Sheet 1~Form~old~~~~~\n"
+          "~~~~~~~~~~~~~~Hub~old~Drive~old~old\n");
     ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
     ASSERT_EQ(read("seed.rep"), "") << out;
     const std::string lines = std::string("!~ProcID~ProcRevID") + c.columns +
@@ -1258,7 +1268,7 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
     EXPECT_EQ(read("data.rep"), lines) << out;
     read_store();
-    EXPECT_EQ(descriptions(), std::vector<std::string>(7, "old"));
+    EXPECT_EQ(descriptions(), std::vector<std::string>(8, "old"));
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
     ITK_exit_module(TRUE);
 
