@@ -389,6 +389,7 @@ typedef struct search_columns_s {
   const int *const *papiWorkspace; /* owner, group */
   char *const *ppszWsomType;       /* RELATION PARENT (CHILD) WSOM TYPE */
   const int *piItemID;             /* the item whose related objects are listed */
+  const int *piRevID;              /* its revision, found through it */
   const int *piRelation;           /* the relation they are listed through */
   const int *piPUID;               /* the PUID that names the object instead */
   int *const *papiSearchOnly;      /* every column that only the search reads */
@@ -428,6 +429,7 @@ static const search_columns_t sscParent = {"parent",
                                            sapiParentWorkspace,
                                            &gpszRelParentWsomType,
                                            &item_pos.ID,
+                                           &rev_pos.ID,
                                            &rel_pos.ParentRelation,
                                            &rel_pos.ParentPUID,
                                            sapiParentSearchOnly,
@@ -441,6 +443,7 @@ static const search_columns_t sscChild = {"child",
                                           sapiChildWorkspace,
                                           &gpszRelChildWsomType,
                                           &fld_pos.ChildID,
+                                          &fld_pos.ChildRev,
                                           &rel_pos.ChildRelation,
                                           &rel_pos.ChildPUID,
                                           sapiChildSearchOnly,
@@ -505,6 +508,71 @@ static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bo
                                          " lists the objects related to the item of its id");
 }
 
+/* The first key column of the side (its modifier PARENT or CHILD); 0 for
+** none. */
+static int first_key_column(const search_columns_t *pColumns) {
+  for (int iPosition = 1; iPosition <= iFieldCount; iPosition++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[iPosition];
+    if (pfp != nullptr && pfp->iKeyField != 0 && pfp->*pColumns->piKeyOf != 0) return iPosition;
+  }
+  return 0;
+}
+
+/* The revision and the key columns go to the item search, which runs only
+** on the line's item id: without an item id column they would be ignored
+** on every line. The header stops the run, naming the first. */
+static void stop_at_item_columns_without_id(const search_columns_t *pColumns) {
+  if (*pColumns->piItemID != 0) return;
+  int iFirst = *pColumns->piRevID;
+  if (iFirst == 0) iFirst = first_key_column(pColumns);
+  if (iFirst != 0)
+    stop_at_search_column(iFirst, "the " + std::string(pColumns->pszWhose) +
+                                      " search has no item id to find the item by");
+}
+
+/* A column of the child search's type or name, in the order in which the
+** later one present overrides the earlier (a dataset's column over the
+** child's own, a form's over a dataset's, a collaboration context's name
+** over all), and whether it is read by nothing else: the context look-up
+** reads the context type columns itself. */
+typedef struct child_order_column_s {
+  const int *piColumn;
+  bool bSearchOnly;
+} child_order_column_t;
+
+static const child_order_column_t saChildTypeOrder[] = {{&rel_pos.ChildType, true},
+                                                        {&mfg_pos.SCType, false},
+                                                        {&mfg_pos.CCType, false},
+                                                        {&file_pos.DsetType, true},
+                                                        {&form_pos.FormType, true}};
+static const child_order_column_t saChildNameOrder[] = {{&rel_pos.ChildName, true},
+                                                        {&file_pos.DsetName, true},
+                                                        {&form_pos.FormName, true},
+                                                        {&mfg_pos.CCName, true}};
+
+/* The child search takes its type, and its name, from the last column of
+** its order the header has: a column before it that nothing else reads
+** would be ignored on every line. The header stops the run at the first. */
+static void stop_at_child_columns_overridden(void) {
+  const struct {
+    const child_order_column_t *paOrder;
+    int iCount;
+    const char *pszWhat;
+  } orders[] = {{saChildTypeOrder, COUNT_OF(saChildTypeOrder), "type"},
+                {saChildNameOrder, COUNT_OF(saChildNameOrder), "name"}};
+  for (const auto &order : orders) {
+    int iLast = order.iCount - 1;
+    while (iLast > 0 && *order.paOrder[iLast].piColumn == 0) iLast--;
+    for (int i = 0; i < iLast; i++) {
+      int iPosition = *order.paOrder[i].piColumn;
+      if (iPosition == 0 || !order.paOrder[i].bSearchOnly) continue;
+      stop_at_search_column(iPosition, std::string("the child search reads its ") +
+                                           order.pszWhat + " from the column '" +
+                                           gaszFieldNames[*order.paOrder[iLast].piColumn] + "'");
+    }
+  }
+}
+
 /* An object named by its PUID is found by it alone: a column that only its
 ** search reads (its item's id and key columns, its type, name, owner,
 ** group, relation, the child's dataset, form and context columns) would be
@@ -516,10 +584,7 @@ static void stop_at_search_columns_past_puid(const search_columns_t *pColumns) {
     int iPosition = *pColumns->papiSearchOnly[i];
     if (iPosition != 0 && (iFirst == 0 || iPosition < iFirst)) iFirst = iPosition;
   }
-  for (int iPosition = 1; iPosition <= iFieldCount && iFirst == 0; iPosition++) {
-    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[iPosition];
-    if (pfp != nullptr && pfp->iKeyField != 0 && pfp->*pColumns->piKeyOf != 0) iFirst = iPosition;
-  }
+  if (iFirst == 0) iFirst = first_key_column(pColumns);
   if (iFirst != 0)
     stop_at_search_column(iFirst, "the " + std::string(pColumns->pszWhose) +
                                       " is found by its PUID alone");
@@ -539,10 +604,16 @@ int check_fields_rel(void) {
   /* a parent or child named by its PUID is not searched for at all */
   stop_at_search_columns_past_puid(&sscParent);
   stop_at_search_columns_past_puid(&sscChild);
-  if (rel_pos.ParentPUID == 0) stop_at_search_columns_not_used(&sscParent, false);
+  if (rel_pos.ParentPUID == 0) {
+    stop_at_item_columns_without_id(&sscParent);
+    stop_at_search_columns_not_used(&sscParent, false);
+  }
   /* the cut lists each parent's related children, never the workspace */
-  if (rel_pos.ChildPUID == 0)
+  if (rel_pos.ChildPUID == 0) {
+    stop_at_item_columns_without_id(&sscChild);
+    stop_at_child_columns_overridden();
     stop_at_search_columns_not_used(&sscChild, giCutRelations == 1 || giNewRelation == 1);
+  }
   QOR_UPL_REL_settle_held_columns();
   /* a relation takes no plain column: every one is the items' */
   QOR_UPL_ITEMS_plain_columns_taken_by_mode(nullptr, 0);

@@ -262,7 +262,8 @@ static std::vector<std::string> written_relation_names(const char *pszRelName) {
 
 /* A colon column whose cell the line gives and that belongs to none of
 ** the line's objects (the parents and children it uses, the relation it
-** writes) would be ignored: the line is refused, naming the columns, and
+** writes) would be ignored, and so would the line's relation cell when
+** every parent is a folder: the line is refused, naming the columns, and
 ** the row written. Key columns are the searches'. 0, or -1 when refused. */
 static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
@@ -285,6 +286,11 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
                                                      parentKinds.bRev || childKinds.bRev, aiPlain,
                                                      QOR_UPL_MAX_FIELDS);
   std::vector<int> viIgnored;
+  /* a folder takes its children in, or gives them out, by no relation: only
+  ** a move pastes one again */
+  if (!parentKinds.bNoFolder && giNewRelation != 1 && rel_pos.RelationName > 0 &&
+      gaszFields[rel_pos.RelationName][0] != '\0')
+    viIgnored.push_back(rel_pos.RelationName);
   for (int i = 0; i < iPlain; i++) {
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[aiPlain[i]];
     if (pfp == nullptr || pfp->iKeyField == 0) viIgnored.push_back(aiPlain[i]);
@@ -314,6 +320,7 @@ typedef struct unused_search_cells_s {
   std::vector<int> viNames;     /* no type to find them by */
   std::vector<int> viOwners;    /* the workspace was not searched */
   std::vector<int> viRelations; /* no objects related to an item were listed */
+  std::vector<int> viItem;      /* no item id to find the item by */
 } unused_search_cells_t;
 
 /* Notes the cells of the record's columns that its search of this line
@@ -321,10 +328,22 @@ typedef struct unused_search_cells_s {
 ** type to find them by, the owner and group when it did not search the
 ** workspace (it found the object of the line's id, or listed the objects
 ** related to one), and the cell of the relation (iRelationColumn) when it
-** listed no objects related to the item of the line's id. A collaboration
-** context and its structure context are found by their names alone. */
+** listed no objects related to the item of the line's id, and the
+** revision and key cells when the line gives no item id for the item
+** search they refine. A collaboration context and its structure context
+** are found by their names alone. */
 static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
                                        int iRelationColumn, unused_search_cells_t *pUnused) {
+  if (given_cell(pgen->iItemIDField) == nullptr) {
+    const QOR_UPL_create_options_t &co = pgen->ifdItemFieldsData.coOptions;
+    if (given_cell(co.RevIDField) != nullptr) pUnused->viItem.push_back(co.RevIDField);
+    for (int i = 0; i < co.iKeyFieldsCount && co.piKeyFieldIDs != nullptr; i++) {
+      int iColumn = co.piKeyFieldIDs[i];
+      const QOR_UPL_field_props_t *pfp = iColumn > 0 ? gapfpFieldProps[iColumn] : nullptr;
+      if (pfp != nullptr && pfp->iKeyField != 0 && given_cell(iColumn) != nullptr)
+        pUnused->viItem.push_back(iColumn);
+    }
+  }
   bool bContexts = pgen->iCCNameField >= 2 && pgen->iSCNameField >= 2 &&
                    given_cell(pgen->iCCNameField) != nullptr &&
                    given_cell(pgen->iSCNameField) != nullptr;
@@ -360,7 +379,8 @@ static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenPa
     const char *pszWhy;
   } reasons[] = {{&unused.viNames, "No type to search by"},
                  {&unused.viOwners, "No search of the workspace"},
-                 {&unused.viRelations, "No search of the objects related to the item"}};
+                 {&unused.viRelations, "No search of the objects related to the item"},
+                 {&unused.viItem, "No item id to search by"}};
   bool bRefused = false;
   for (const auto &reason : reasons) {
     if (reason.pviColumns->empty()) continue;

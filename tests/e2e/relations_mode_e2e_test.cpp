@@ -819,9 +819,12 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 ** code), or of a class in brackets the platform does not know, names
 ** nothing a relations line finds or pastes, and a plain column of another
 ** mode's objects (a BOM line's quantity, a folder, a dataset's file) is
-** read by no step of the mode: its values would be ignored on every line,
-** so the header stops the run naming it and why, quietly, and nothing is
-** pasted. */
+** read by no step of the mode; nor is a search column that no search of
+** the header's can read (a relation with no listing of an item's related
+** objects, a column of a side named by its PUID, a revision or key column
+** without the side's item id, a child type or name column that a later one
+** overrides): its values would be ignored on every line, so the header
+** stops the run naming it and why, quietly, and nothing is pasted. */
 TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
   const char *no_object = "its code names no item, revision, found object or relation";
@@ -870,7 +873,19 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                {"I:item_id.KEY.PARENT", past_parent_puid, "!~ParentPUID~ChildID~"},
                {"ChildID", past_child_puid, "!~ItemID~ChildPUID~"},
                {"ChildRelation", past_child_puid, "!~ItemID~ChildPUID~"},
-               {"DsetName", past_child_puid, "!~ItemID~ChildPUID~"}};
+               {"DsetName", past_child_puid, "!~ItemID~ChildPUID~"},
+               {"ChildName", "the child search reads its name from the column 'FormName'",
+                "!~ItemID~ChildID~FormName~"},
+               {"DsetName", "the child search reads its name from the column 'CCName'",
+                "!~ItemID~ChildID~CCName~"},
+               {"ChildType", "the child search reads its type from the column 'DsetType'",
+                "!~ItemID~ChildID~ChildName~DsetType~"},
+               {"RevID", "the parent search has no item id to find the item by",
+                "!~ParentType~ParentName~ChildID~"},
+               {"ChildRev", "the child search has no item id to find the item by",
+                "!~ItemID~ChildType~ChildName~"},
+               {"I:object_name.KEY.CHILD", "the child search has no item id to find the item by",
+                "!~ItemID~ChildType~ChildName~"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + c.column);
     write("rel.txt", c.options + std::string(c.before) + c.column + "\nP-1~C-1~d\n");
@@ -936,8 +951,9 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 
 /* A colon column whose code (a type, a class, a class in brackets, the
 ** relation's type) fits none of the objects a line uses, parent, child or
-** the relation it pastes (a folder parent has none), would be ignored: the
-** line is refused naming it, and nothing is pasted. So is a revision's
+** the relation it pastes (a folder parent has none, nor takes the line's
+** RelationName), would be ignored: the line is refused naming it, and
+** nothing is pasted. So is a revision's
 ** column (its description, name, status, master form) on a line that uses
 ** items and no revision, and a search cell the line's search does not use:
 ** a name when the line gives no type to search it by, an owner or a group
@@ -987,6 +1003,12 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
        "ParentRelation", not_related},
       {"!~ItemID~ChildID~ChildType~ChildName~ChildRelation", "P-1~C-1~~~ZANO_reference",
        "ChildRelation", not_related},
+      {"!~ParentType~ParentName~ChildID~RelationName", "Folder~Box~C-1~ZANO_reference",
+       "RelationName"},
+      {"!~ItemID~ChildID~ChildRev~ChildType~ChildName", "P-1~~A~Item~Part", "ChildRev",
+       "No item id to search by"},
+      {"!~ItemID~RevID~ParentType~ParentName~ChildID", "~A~Folder~Box~C-1", "RevID",
+       "No item id to search by"},
       /* the parent, and the child, among the objects related to P-1 */
       {"!~ItemID~ParentType~ParentName~ParentRelation~ChildID",
        "P-1~Item~Part~ZANO_specification~C-5", ""},
