@@ -276,8 +276,9 @@ typedef int (*QOR_UPL_items_remove_made_t)(QOR_UPL_item_data_t *pidItem,
 ** every found item or revision (not one the line made or copied) that the
 ** line changes. QOR_UPL_ITEMS_end_found_work ends the mark: a failed line
 ** (bFailed) that changed any of them, or made a workflow process, goes
-** back to it, so that the line fed back finds them as they were; each whose update counted as done gets a
-** row "UPDATE UNDONE" and its update counts as failed; a workflow process
+** back to it, so that the line fed back finds them as they were; each
+** whose update counted as done gets a row "UPDATE UNDONE" and its update
+** counts as failed; a workflow process
 ** the line made since the mark goes with it (a row "OBJECT REMOVED", and
 ** the process service forgets it). Any other line keeps its work. Outside
 ** such a line nothing is noted.
