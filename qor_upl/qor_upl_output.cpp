@@ -456,6 +456,13 @@ void QOR_UPL_write_line(void) {
   QOR_TRACE_LEAVE();
 }
 
+void QOR_UPL_write_update_undone_row(const char *pszType, const char *pszName) {
+  if (pszType != nullptr) QOR_UPL_store_column(QOR_UPL_COL_TYPE, pszType, QOR_UPL_STORE_REPLACE);
+  if (pszName != nullptr) QOR_UPL_store_column(QOR_UPL_COL_NAME, pszName, QOR_UPL_STORE_REPLACE);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
+  QOR_UPL_write_line();
+}
+
 int QOR_UPL_last_row_line(void) { return siLastRowLineNumber; }
 
 void QOR_UPL_set_last_row_line(int iLineNumber) { siLastRowLineNumber = iLineNumber; }

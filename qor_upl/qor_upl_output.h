@@ -102,6 +102,11 @@ void QOR_UPL_write_line_store(char ***ppszValues, int iStore);
 ** before the first row of the run), empties its columns and writes its
 ** messages. */
 void QOR_UPL_write_line(void);
+/* Writes the row of a found object whose update went back with its failed
+** line: the object's type and name (each, when not null, in place of what
+** the row holds), the status UPDATE UNDONE, at the current indent. Every
+** mode writes that row through here. */
+void QOR_UPL_write_update_undone_row(const char *pszType, const char *pszName);
 /* The data line of the last result row written; 0 before the first row,
 ** whose table heading comes with it. The batch sets it back with the rows
 ** it drops of lines that were not stored, so that the next row is headed

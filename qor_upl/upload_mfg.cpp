@@ -488,10 +488,7 @@ static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNew
     const QOR_UPL_mfg_found_update_t *pUpdate = &update;
     QOR_UPL_clear_line();
     gpolOutputLine->iIndent = pUpdate->iIndent;
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, pUpdate->szType, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, pUpdate->szName, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_write_line();
+    QOR_UPL_write_update_undone_row(pUpdate->szType, pUpdate->szName);
     forget_found(pUpdate->iKind);
   }
   /* an object the line made whose delete was refused went with it */

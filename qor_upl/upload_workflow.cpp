@@ -544,15 +544,11 @@ static void remove_made_of_failed_line(wf_driver_t *pDriver, bool bHeld) {
 /* The row of the line's object whose update went back with the line. */
 static void write_object_undone_row(void) {
   const wf_source_t *pSource = line_source();
-  if (pSource != nullptr && pSource->pfnColumn == cc_column) {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, qor_text_or_empty(sLineCC.pszCCType), QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, qor_text_or_empty(sLineCC.pszCCName), QOR_UPL_STORE_REPLACE);
-  } else {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, sModeDriver.idLineItem.ItemType, QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, sModeDriver.idLineItem.ItemID, QOR_UPL_STORE_REPLACE);
-  }
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
+  if (pSource != nullptr && pSource->pfnColumn == cc_column)
+    QOR_UPL_write_update_undone_row(qor_text_or_empty(sLineCC.pszCCType),
+                                    qor_text_or_empty(sLineCC.pszCCName));
+  else
+    QOR_UPL_write_update_undone_row(sModeDriver.idLineItem.ItemType, sModeDriver.idLineItem.ItemID);
 }
 
 /* The row of the found process whose update went back with the line, at
@@ -560,9 +556,7 @@ static void write_object_undone_row(void) {
 static void write_process_undone_row(const QOR_UPL_WF_data_t *pwfData) {
   int iIndent = gpolOutputLine->iIndent;
   gpolOutputLine->iIndent = 0;
-  QOR_UPL_WF_process_row_head(pwfData);
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
+  QOR_UPL_write_update_undone_row(pwfData->szWFProcessTpl, pwfData->szWFProcessName);
   gpolOutputLine->iIndent = iIndent;
 }
 

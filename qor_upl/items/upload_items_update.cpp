@@ -452,8 +452,7 @@ static void write_update_undone_row(const QOR_UPL_object_data_t *podObject) {
   QOR_UPL_clear_line();
   QOR_UPL_store_object_columns(podObject);
   gpolOutputLine->iIndent = podObject->lIsItem ? 0 : 1;
-  QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
-  QOR_UPL_write_line();
+  QOR_UPL_write_update_undone_row(nullptr, nullptr);
 }
 
 /* The order of the rows: the items, then the revisions, then the objects

@@ -117,13 +117,8 @@ static void end_item_work(QOR_UPL_kivra_data_t *picsdKivra) {
   if (bTakeBack) QOR_UPL_ITEMS_remove_made(picsdKivra->pidItem, &made);
   if (!QOR_UPL_end_line_work(&picsdKivra->itemMark, bTakeBack) || !picsdKivra->itemMark.bWorkUndone)
     return;
-  if (bFoundChanged) {
-    QOR_UPL_store_column(QOR_UPL_COL_TYPE, "  Item", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, "  ", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_store_column(QOR_UPL_COL_NAME, picsdKivra->pidItem->ItemID, QOR_UPL_STORE_APPEND);
-    QOR_UPL_store_column(QOR_UPL_COL_STATUS, "UPDATE UNDONE", QOR_UPL_STORE_REPLACE);
-    QOR_UPL_write_line();
-  }
+  if (bFoundChanged)
+    QOR_UPL_write_update_undone_row("  Item", (std::string("  ") + picsdKivra->pidItem->ItemID).c_str());
   if (bProcessChanged) QOR_UPL_WF_write_found_process_undone_row("  ");
   /* a process the step made for the item went with it */
   if (picsdKivra->bProcessMade) QOR_UPL_WF_forget_process_undone("  ");
