@@ -455,11 +455,12 @@ QOR_UPL_mfg_line_state_t gMfgLineState;
 
 /* Whether the line may update an object it finds: the update switches of
 ** the process, operation and work-area steps, of the activity and of the
-** collaboration, structure and configuration contexts. */
+** collaboration, structure and configuration contexts, and what else its
+** context step may change in a context it finds. */
 static bool line_may_update_found(void) {
   return giUpdateProcesses || giUpdateProcessRevs || giUpdateOperations || giUpdateOperationRevs ||
          giUpdateWorkAreas || giUpdateWorkAreaRevs || giUpdateActivities || giUpdateCC ||
-         giUpdateSC || giUpdateCfgContext;
+         giUpdateSC || giUpdateCfgContext || QOR_UPL_CC_line_may_change_found();
 }
 
 /* A found object whose update went back: a later line naming it looks it

@@ -251,6 +251,9 @@ int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData) {
   ** refuses a longer name instead of using a cut one */
   qor_copy_text(formData.szFormName, sizeof formData.szFormName, gaszFields[form_pos.FormName]);
   int iStatus = QOR_UPL_FORM_get_form(&formData);
+  /* a found form the line changed goes back with a failed line */
+  if (formData.iFoundChanged)
+    QOR_UPL_CC_note_found_update(formData.pszFormType, formData.szFormName);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

@@ -414,6 +414,14 @@ void QOR_UPL_CC_remove_made_contexts(void) {
   if (pccData->iCreated) remove_new_cc_in_own_row(pccData);
 }
 
+bool QOR_UPL_CC_line_may_change_found(void) {
+  if (!QOR_UPL_mfg_is_given(mfg_pos.CCName)) return false;
+  bool bContent = (giCreateSCStructure || giUpdateSCStructure) && line_names_sc() &&
+                  !line_names_every_sc() && line_gives_content();
+  bool bForm = giUpdateForms && QOR_UPL_mfg_is_given(form_pos.FormName);
+  return bContent || bForm;
+}
+
 void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName) {
   QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_CONTEXT, pszType, pszName);
 }
@@ -504,11 +512,15 @@ static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
   ** already it is done, else the line is refused for it */
   if (line_gives_content()) {
     gpolOutputLine->iIndent++;
-    int iRunErrors = giErrorCount;
+    int iRunErrors = giErrorCount, iAttached = giSCToObjAttach;
     iResult = QOR_UPL_CC_add_product_to_sc(pccData, giCreateSCStructure || giUpdateSCStructure);
     bool bFailed = giErrorCount > iRunErrors;
     QOR_UPL_write_line();
     gpolOutputLine->iIndent--;
+    /* content put into one that was there goes back with a failed line,
+    ** in a row of the structure context's own at its level */
+    if (!pscData->iCreated && giSCToObjAttach > iAttached)
+      QOR_UPL_CC_note_found_update(pscData->pszSCType, pscData->pszSCName);
     if (pscData->iCreated && bFailed && remove_sc_without_content(pscData)) {
       unload_sc_objects(pscData);
       *piStop = 1;

@@ -40,6 +40,7 @@
 #include "velmora/pom.h"
 #include "velmora/ps.h"
 #include "velmora/vxtype.h"
+#include "velmora/wsom.h"
 
 /* The name that stands for the structure context's own name. */
 static const char kSCNameRule[] = "$SC_NAME";
@@ -216,6 +217,15 @@ static void remove_new_sos(QOR_UPL_CC_cfg_data_t *pCfgData, int iErrors) {
   pCfgData->tSos = NULLTAG;
 }
 
+/* A saved option set that was there and that UPDATE LEGACY VRULE let the
+** line change: a failed line takes the change back, in a row of the set's
+** own under its type and name. */
+static void note_sos_update(const QOR_UPL_CC_cfg_data_t *pCfgData) {
+  char szType[WSO_name_size_c + 1] = "";
+  if (QOR_CALL(WSOM_ask_object_type(pCfgData->tSos, szType)) != 0) EMH_clear_errors();
+  QOR_UPL_CC_note_found_update(szType, pCfgData->pszSOSName);
+}
+
 int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   if (pCfgData->pszSOSName == nullptr) return 0;
   QOR_TRACE_ENTER("QOR_UPL_CC_set_cfg_context_sos");
@@ -274,6 +284,7 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     }
   } else if (pCfgData->tSos != NULLTAG) {
     QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
+    if (vrData.iUpdateVRule) note_sos_update(pCfgData);
   } else if (iResult == 0 && !vrData.iCreateVRule) {
     /* the option set the line names is neither there nor made */
     std::snprintf(gszErrorText, sizeof gszErrorText,

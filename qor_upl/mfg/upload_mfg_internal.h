@@ -368,6 +368,12 @@ void QOR_UPL_CC_end_run(void);
 ** with the configuration context made for it; a later line looks them up
 ** afresh. */
 void QOR_UPL_CC_remove_made_contexts(void);
+/* Whether the line's context step may change a context it finds other
+** than by the contexts' own update switches: put its product into the one
+** structure context it names (CREATE SC STRUCTURE or UPDATE SC STRUCTURE),
+** or update the form it names under its collaboration context (UPDATE
+** FORMS). */
+bool QOR_UPL_CC_line_may_change_found(void);
 /* After a failed line's update of a found context went back: the next
 ** line looks its collaboration context, structure context and
 ** configuration contexts up afresh, as it would alone. */

@@ -839,6 +839,26 @@ TEST_F(MfgContexts, ASavedOptionSetMadeWithErrorsIsRemovedAgain) {
   ASSERT_NE(vrule, NULLTAG);
   EXPECT_EQ(text_value(vrule, "object_name"), "Sport");
   EXPECT_EQ(text_value(vrule, "object_desc"), "fits");
+  ITK_exit_module(TRUE);
+
+  /* the set that is there now, updated by a line that then fails at its
+  ** structure context, goes back with it in a row of its own */
+  const std::string update = "UPDATE CFG CONTEXT = ON\nUPDATE LEGACY VRULE = ON\n";
+  const std::string failing = "!~CCName~CCCfgContext~CCSOSName~ItemID~RevID~VRULE:object_desc~"
+                              "SCName~SCType\nPress~Cfg-East~Sport~CAR~A~new~Drive~Bogus\n";
+  ASSERT_EQ(run_mfg(update + failing, "-vt=view"), 0) << out << err;
+  rows = result_rows(out);
+  ASSERT_GE(rows.size(), 2u) << out;
+  EXPECT_EQ(std::vector<std::string>(rows.end() - 2, rows.end()),
+            (std::vector<std::string>{"ConfigurationContext Cfg-East UPDATE UNDONE -",
+                                      "VariantRule Sport UPDATE UNDONE -"}))
+      << out;
+  EXPECT_EQ(summary_row(out, "L VRules", "UPDATED"),
+            "L VRules UPDATED - Successfully: [0], Failed: [1]");
+  EXPECT_NE(read("data.log").find("Invalid SC type 'Bogus'!"), std::string::npos);
+  EXPECT_EQ(read("data.rep"), failing);
+  read_store();
+  EXPECT_EQ(text_value(vrule, "object_desc"), "fits");
 }
 
 /* A line naming the collaboration context of the line before reuses it

@@ -22,6 +22,7 @@
 #include "velmora/mem.h"
 #include "velmora/ps.h"
 #include "velmora/sa.h"
+#include "velmora/wsom.h"
 
 using namespace qor_test;
 
@@ -1137,7 +1138,8 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
 }
 
 /* A line that updates a process, operation, work area, activity (its
-** form too), collaboration context, structure context (named, or each for "*") or
+** form too), collaboration context, structure context (named, or each for "*"; or
+** the content it put into one) or
 ** configuration context it found and then fails, at a later step (its
 ** product root is not there)
 ** or within the update itself after a first detail was saved (a later
@@ -1153,6 +1155,7 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     const char *error;     /* what the log says of the failure */
     std::vector<std::string> undone; /* the rows of what went back */
     std::vector<std::string> counts; /* the summary rows of the updates taken back */
+    const char *content = "";        /* what the line puts into Drive ("": nothing) */
   } cases[] = {
       {"UPDATE PROCESSES = ON\nUPDATE OPERATIONS = ON\n",
        "~ProcDesc~OpID~OpRevID~OpDesc",
@@ -1191,6 +1194,23 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
        "~Hub~*~new", "NOPE", "", "NOPE",
        {"StructureContext Drive UPDATE UNDONE -"},
        {"SC UPDATED - Successfully: [0], Failed: [1]"}},
+      /* the structure context's content, put in with or without a relation */
+      {"CREATE SC STRUCTURE = ON\n",
+       "~CCName~SCName~ItemID~RevID~SCAttObjClass",
+       "~Hub~Drive~FRAME-1~A~REV", "NOPE", "", "NOPE",
+       {"StructureContext Drive UPDATE UNDONE -"},
+       {"SC->OBJ ATTACH - Successfully: [0], Failed: [1]"}, "FRAME-1/A"},
+      {"UPDATE SC STRUCTURE = ON\n",
+       "~CCName~SCName~ItemID~SCAttObjClass~RelationName",
+       "~Hub~Drive~FRAME-1~ITEM~ZANO_reference", "NOPE", "", "NOPE",
+       {"StructureContext Drive UPDATE UNDONE -"},
+       {"SC->OBJ ATTACH - Successfully: [0], Failed: [1]"}, "FRAME-1"},
+      /* the context's form */
+      {"UPDATE FORMS = ON\n",
+       "~CCName~FormName~FormType~FormDesc",
+       "~Hub~Spec 1~Form~new", "NOPE", "", "NOPE",
+       {"Form Spec 1 UPDATE UNDONE -"},
+       {"Forms UPDATED - Successfully: [0], Failed: [1]"}},
       /* the context's configuration context renamed */
       {"UPDATE CFG CONTEXT = ON\n",
        "~CCName~CCCfgContext",
@@ -1234,14 +1254,37 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     texts.push_back(hubs.size() == 1u ? text_of(hubs[0], "object_desc") : "no single Hub");
     texts.push_back(drives.size() == 1u ? text_of(drives[0], "object_desc") : "no single Drive");
     texts.push_back(cfg != NULLTAG ? text_of(cfg, "object_name") : "no configuration");
+    const std::vector<tag_t> specs = objects_named("Spec 1", "Form");
+    texts.push_back(specs.size() == 1u ? text_of(specs[0], "object_desc") : "no single Spec 1");
     return texts;
+  };
+  /* what Drive holds, as ids, with or without a relation */
+  auto drive_contents = [] {
+    std::vector<std::string> ids;
+    const std::vector<tag_t> drives = objects_named("Drive", "StructureContext");
+    if (drives.size() != 1u) return std::vector<std::string>{"no single Drive"};
+    int count = 0;
+    tag_t *listed = nullptr;
+    EXPECT_EQ(COLLABCTX_context_ask_contents(drives[0], &count, &listed,
+                                             COLLABCTX_content_rel_any_stype), 0);
+    std::vector<tag_t> contents(listed, listed + count);
+    MEM_free(listed);
+    for (tag_t related : related_objects(drives[0], "ZANO_reference")) contents.push_back(related);
+    for (tag_t content : contents) {
+      char *id = nullptr;
+      EXPECT_EQ(WSOM_ask_object_id_string(content, &id), 0);
+      ids.push_back(id != nullptr ? id : "");
+      MEM_free(id);
+    }
+    return ids;
   };
   const std::string options = "LINK PRODUCT TO PROCESS = ON\n";
   for (const Case &c : cases) {
     SCOPED_TRACE(c.columns);
     /* a fresh store: the root FRAME-1, and each object described "old"
     ** (the configuration context named so); the contexts on a line of their
-    ** own, whose CC would take the activity's form name for a form too */
+    ** own, whose CC would take the activity's form name for a form too,
+    ** and its form on the next */
     fresh_store();
     write("items.txt", "!~ItemID~RevID\nFRAME-1~A\n");
     ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
@@ -1249,7 +1292,8 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
           "!~ProcID~ProcRevID~ProcDesc~OpID~OpRevID~OpDesc~ActName~ActDesc~WorkID~WorkRevID~"
           "WorkDesc~FormName~FormType~FormDesc~CCName~CCDesc~SCName~SCDesc~CCCfgContext\n"
           "PR-1~A~old~OP-1~A~old~Cut~old~WA-1~A~old~Sheet 1~Form~old~~~~~\n"
-          "~~~~~~~~~~~~~~Hub~old~Drive~old~old\n");
+          "~~~~~~~~~~~~~~Hub~old~Drive~old~old\n"
+          "~~~~~~~~~~~Spec 1~Form~old~Hub~~~~\n");
     ASSERT_EQ(run_mfg("seed.txt"), 0) << out << err;
     ASSERT_EQ(read("seed.rep"), "") << out;
     const std::string lines = std::string("!~ProcID~ProcRevID") + c.columns +
@@ -1262,13 +1306,16 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     for (const std::string &row : result_rows(out))
       if (contains(row, "UNDONE")) undone.push_back(row);
     EXPECT_EQ(undone, c.undone) << out;
-    for (const std::string &count : c.counts)
-      EXPECT_EQ(summary_row(out, count.substr(0, count.find(" UPDATED")), "UPDATED"), count)
-          << out;
+    for (const std::string &count : c.counts) {
+      const std::string head = count.substr(0, count.find(" - "));
+      const size_t verb = head.rfind(' ');
+      EXPECT_EQ(summary_row(out, head.substr(0, verb), head.substr(verb + 1)), count) << out;
+    }
     EXPECT_TRUE(contains(read("data.log"), c.error)) << read("data.log");
     EXPECT_EQ(read("data.rep"), lines) << out;
     read_store();
-    EXPECT_EQ(descriptions(), std::vector<std::string>(8, "old"));
+    EXPECT_EQ(descriptions(), std::vector<std::string>(9, "old"));
+    EXPECT_EQ(drive_contents(), std::vector<std::string>{});
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"), std::vector<std::string>{});
     ITK_exit_module(TRUE);
 
@@ -1280,7 +1327,10 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
     EXPECT_FALSE(contains(out, "UNDONE")) << out;
     read_store();
     std::vector<std::string> after = descriptions();
-    EXPECT_EQ(std::count(after.begin(), after.end(), "new"), (long)c.undone.size());
+    const bool content = c.content[0] != '\0';
+    EXPECT_EQ(std::count(after.begin(), after.end(), "new"), (long)c.undone.size() - content);
+    EXPECT_EQ(drive_contents(), content ? std::vector<std::string>{c.content}
+                                        : std::vector<std::string>{});
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"),
               std::vector<std::string>{"FRAME-1"});
     ITK_exit_module(TRUE);
