@@ -41,9 +41,11 @@
 ** changes, nor anything its in-context and change steps stored after them;
 ** nor, where the options update the child it finds, that child's update,
 ** taken back in a row "UPDATE UNDONE" (child_line);
-** a child line given a colon value that none of its objects took (the
-** parent, the child, their views, the BOM line) is refused naming the
-** columns, and goes back as a failed line does;
+** a line given a colon value that none of its objects took (the parent,
+** the child, their views, the BOM line) is refused naming the columns, in
+** its child's row or, without a child, its parent's, and goes back as a
+** failed line does (the option or rule it made, the parent and view it
+** made with them);
 ** in every mode a failed line keeps nothing of its change step (the change,
 ** its forms and process, a release of a change found). A line without a
 ** child that fails keeps nothing of its variant option and rule: an option
@@ -997,6 +999,18 @@ static bool refuse_change_values_without_change(bool bChild, bool bChange) {
   return true;
 }
 
+/* A given colon value that no object of the line took (its code names a
+** class or type that none of the parent, the child, their views and the
+** BOM line is of) on a line of the BOM modes that has not failed: the
+** line is refused, its pending row noting the columns, and what it made
+** goes with it at the line's end. The manufacturing mode's columns are
+** its own. True when refused. */
+static bool refuse_values_taken_by_no_object(void) {
+  return gfnCreate == nullptr && !giLineRepeated &&
+         giErrorCount == gBomState.iErrorsAtLineStart &&
+         QOR_UPL_refuse_colon_columns_not_taken(nullptr) != 0;
+}
+
 /* A later line of the group that names no child, option or rule: the
 ** parent was handled by an earlier line, so the line does nothing, and its
 ** row says so. Work the line asks for that is not done (a variant
@@ -1016,6 +1030,8 @@ static int idle_parent_line(unsigned uClasses) {
                   "Parent '%.128s / %.128s' is only updated by the first line of its group!",
                   ps->idParent.ItemID, ps->idParent.RevID);
     QOR_UPL_store_error(gszMsg);
+    iStatus = -1;
+  } else if (refuse_values_taken_by_no_object()) {
     iStatus = -1;
   }
   QOR_UPL_write_line();
@@ -1182,9 +1198,14 @@ static int parent_only_line(unsigned uClasses, bool bSameParent) {
     iStatus = QOR_UPL_bom_set_legacy_vrule(&ps->idParent, ps->sgtBOMWindow);
     gpolOutputLine->iIndent--;
   }
+  bool bFailed = giErrorCount != iErrorsBefore || pending_row_not_done();
+  if (iStatus == 0 && !bFailed && refuse_values_taken_by_no_object()) {
+    iStatus = -1;
+    bFailed = true;
+  }
   /* a line that failed keeps nothing of its option and rule: an option it
   ** made, changed or deleted is as it was */
-  end_option_mark(giErrorCount != iErrorsBefore || pending_row_not_done());
+  end_option_mark(bFailed);
   QOR_UPL_write_line();
   return iStatus;
 }
@@ -1286,14 +1307,11 @@ static int end_change_and_matches(bool bChange, bool bDropChange, bool bDropMatc
   return iRolledBack;
 }
 
-/* A given colon value that no object of the line took (its code names a
-** class or type that none of the parent, the child, their views and the
-** BOM line is of) on a line of the BOM modes that has not failed: the line
-** is refused in a row of the child's naming the columns, and what it made
-** goes with it. True then. */
+/* A child line given a colon value that none of its objects took: the
+** line is refused in a row of the child's naming the columns, and what it
+** made goes with it. True then. */
 static bool refuse_colon_values_of_no_object(void) {
-  if (gfnCreate != nullptr || giLineRepeated || QOR_UPL_refuse_colon_columns_not_taken(nullptr) == 0)
-    return false;
+  if (!refuse_values_taken_by_no_object()) return false;
   std::snprintf(gszMsg, sizeof gszMsg, "%.128s / %.128s", gBomState.idChild.ItemID,
                 gBomState.idChild.RevID);
   QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);

@@ -1752,40 +1752,85 @@ TEST_F(BomUpload, AStepTheStoreRefusesIsNamedInItsRow) {
 ** parent, the child, their views, the BOM line) is of, such as a class
 ** above the item's named alone, would be ignored: the line is refused
 ** naming the columns, noted in its row and repeated, and what it made (the
-** child, the occurrence, a parent it made with its view) goes with it; a
-** later line of the group leaves the group's earlier work as it is. */
+** child, the occurrence, a parent it made with its view, the option it
+** made) goes with it; a later line of the group leaves the group's earlier
+** work as it is. So on a line without a child too: its option goes, and
+** the parent and view it made. A column of the parent's own class is
+** taken there. */
 TEST_F(BomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
-  const std::string header =
-      "CREATE ITEMS = ON\n!~ItemID~RevID~ChildID~ChildRev~SeqNo~WorkspaceObject:object_desc\n";
   const struct {
-    const char *name, *lines, *repeated, *items, *occs;
+    const char *name, *lines, *repeated, *items, *occs, *bvrs;
     const char *stored[3], *gone[2];
     Structure structure; /* of W-1 */
+    const char *column = "WorkspaceObject:object_desc";
   } cases[] = {
-      {"first line", "W-1~A~W-2~A~10~y\n", "W-1~A~W-2~A~10~y\n",
+      {"first line", "W-1~A~W-2~A~10~y~~\n", "W-1~A~W-2~A~10~y~~\n",
        "Items CREATED - Successfully: [0], Failed: [2], Errors: [0]",
        "Occs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       "BVRs CREATED - Successfully: [0], Failed: [1]",
        {},
        {"W-1", "W-2"},
        {}},
-      {"later line", "W-1~A~W-2~A~10~\nW-1~A~W-3~A~20~y\n", "W-1~A~W-3~A~20~y\n",
+      {"later line", "W-1~A~W-2~A~10~~~\nW-1~A~W-3~A~20~y~~\n", "W-1~A~W-3~A~20~y~~\n",
        "Items CREATED - Successfully: [2], Failed: [1], Errors: [0]",
        "Occs CREATED - Successfully: [1], Failed: [1], Errors: [0]",
+       "BVRs CREATED - Successfully: [1], Failed: [0]",
        {"W-1", "W-2"},
        {"W-3"},
        {"W-2:10"}},
+      {"option line making its parent", "W-1~A~~~~y~Color~red\n", "W-1~A~~~~y~Color~red\n",
+       "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]", "",
+       "BVRs CREATED - Successfully: [0], Failed: [1]",
+       {},
+       {"W-1"},
+       {}},
+      {"line naming only the parent it makes", "W-1~A~~~~y~~\n", "W-1~A~~~~y~~\n",
+       "Items CREATED - Successfully: [0], Failed: [1], Errors: [0]", "", "",
+       {},
+       {"W-1"},
+       {}},
+      {"later option line", "W-1~A~W-2~A~10~~~\nW-1~A~~~~y~Color~red\n",
+       "W-1~A~~~~y~Color~red\n", "Items CREATED - Successfully: [2], Failed: [0], Errors: [0]",
+       "Occs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "BVRs CREATED - Successfully: [1], Failed: [0]",
+       {"W-1", "W-2"},
+       {},
+       {"W-2:10"}},
+      {"later line naming only the parent", "W-1~A~W-2~A~10~~~\nW-1~A~~~~y~~\n",
+       "W-1~A~~~~y~~\n", "Items CREATED - Successfully: [2], Failed: [0], Errors: [0]",
+       "Occs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       "BVRs CREATED - Successfully: [1], Failed: [0]",
+       {"W-1", "W-2"},
+       {},
+       {"W-2:10"}},
+      {"option line, the column of the parent's class", "W-1~A~~~~y~Color~red\n", "",
+       "Items CREATED - Successfully: [1], Failed: [0], Errors: [0]", "",
+       "BVRs CREATED - Successfully: [1], Failed: [0]",
+       {"W-1"},
+       {},
+       {},
+       "Item:object_desc"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     fresh_store();
-    write("bom.txt", header + c.lines);
+    const std::string header = std::string("!~ItemID~RevID~ChildID~ChildRev~SeqNo~") + c.column +
+                               "~LVarOptName~LVarOptVal\n";
+    write("bom.txt", "CREATE ITEMS = ON\n" + header + c.lines);
     ASSERT_EQ(run(std::string("-i=bom.txt ") + kBomAddArgs), 0) << out << err;
-    expect_values_refused("bom", {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
-                          {"No object of the line is of their kind: the values of "
-                           "WorkspaceObject:object_desc are ignored!"},
-                          header.substr(header.find('!')) + c.repeated);
+    const bool refused = *c.repeated != '\0';
+    if (refused) {
+      expect_values_refused("bom", {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
+                            {"No object of the line is of their kind: the values of " +
+                             std::string(c.column) + " are ignored!"},
+                            header + c.repeated);
+    } else {
+      EXPECT_EQ(read("bom.rep"), "") << out;
+      EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
     EXPECT_EQ(summary_row(out, "Items", "CREATED"), c.items) << out;
     EXPECT_EQ(summary_row(out, "Occs", "CREATED"), c.occs) << out;
+    EXPECT_EQ(summary_row(out, "BVRs", "CREATED"), c.bvrs) << out;
     read_store();
     for (const char *id : c.stored) {
       if (id != nullptr) {
@@ -1799,6 +1844,12 @@ TEST_F(BomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     }
     if (!c.structure.empty()) {
       EXPECT_EQ(structure("W-1"), c.structure) << out;
+    }
+    if (item_of_id("W-1") != NULLTAG) {
+      /* the option only where the line was taken whole, the parent's value
+      ** with it */
+      EXPECT_EQ(find_legacy_option("W-1", "Color") == 0, !refused) << out;
+      EXPECT_EQ(text_value(item_of_id("W-1"), "object_desc"), refused ? "" : "y") << out;
     }
     ITK_exit_module(TRUE);
   }
