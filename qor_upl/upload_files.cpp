@@ -269,15 +269,6 @@ static void stop_at_form_attribute_columns(void) {
                                 "a form held by a dataset takes FORM: columns");
 }
 
-/* The line's dataset takes some of the plain item columns for itself; the
-** others (names, descriptions beside DsetDesc, unit, new ids ...) are the
-** parent item's or revision's, which a found one left as it is must hold. */
-static void tell_items_the_dataset_columns(void) {
-  std::vector<int> viTaken;
-  qor_upl_files_item_columns_of_dataset(&viTaken);
-  QOR_UPL_ITEMS_plain_columns_taken_by_mode(viTaken.data(), (int)viTaken.size());
-}
-
 int check_fields_files(void) {
   QOR_TRACE_ENTER("check_fields_files");
   if (file_pos.DsetName == 0) {
@@ -291,7 +282,7 @@ int check_fields_files(void) {
   /* the line's item, revision, dataset and form take colon columns by
   ** code, class or type: a code naming none of these stops the run */
   QOR_UPL_stop_at_colon_codes_of_nothing("DATASETS", nullptr);
-  tell_items_the_dataset_columns();
+  qor_upl_files_tell_items_dataset_columns();
   QOR_TRACE_LEAVE();
   return 0;
 }

@@ -150,6 +150,20 @@ int set_defaults_form(void) {
 ** details write their own way. */
 static const char *const sapszFormCodes[] = {"F", "FD", nullptr};
 
+/* The form reads the item's plain columns in place of its own that the
+** header lacks (the Name and Desc columns when there is no FormName or
+** FormDesc column); the line's other plain columns are its parent item's
+** or revision's, which a found one left as it is must hold. */
+static void tell_items_the_form_columns(void) {
+  const int aaiPairs[][2] = {
+      {form_pos.FormName, item_pos.Name},       {form_pos.FormDesc, item_pos.Desc},
+      {form_pos.FormOwner, item_pos.Owner},     {form_pos.FormGroup, item_pos.Group},
+      {form_pos.FormCrtDate, item_pos.CrtDate}, {form_pos.FormModDate, item_pos.ModDate},
+      {form_pos.FormModBy, item_pos.LastModBy}, {form_pos.FormStatus, fld_pos.Status},
+  };
+  QOR_UPL_ITEMS_plain_columns_taken_in_place(aaiPairs, COUNT_OF(aaiPairs));
+}
+
 /* Forms without name and description columns take the item's; a forms run
 ** needs a form type; without ItemID and RevID the forms have no parent; a
 ** colon column whose code names nothing and a form attribute column whose
@@ -168,6 +182,7 @@ int check_fields_form(void) {
   }
   if (item_pos.ID == 0 && rev_pos.ID == 0) rel_pos.otParentType = QOR_UPL_REL_NONE;
   QOR_UPL_stop_at_colon_codes_of_nothing(gpszMode != nullptr ? gpszMode : "FORMS", sapszFormCodes);
+  tell_items_the_form_columns();
   if (QOR_UPL_FORM_find_form_fields() != 0) {
     write_msgf("%s", "\n** ERROR: Exiting due to problems in header line!\n\n");
     QOR_TRACE_LEAVE("check_fields_form( Form attribute columns )");

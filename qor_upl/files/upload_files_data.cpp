@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "forms/upload_forms_engine.h"
-#include "qor_upl_data_file.h"
+#include "items/upload_items_engine.h"
 #include "qor_lib_lock_scope.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
+#include "qor_upl_data_file.h"
 #include "qor_upl_errors.h"
 #include "qor_upl_header.h"
 #include "qor_upl_options.h"
@@ -201,17 +202,19 @@ static int dataset_or_item(int iDatasetPosition, int iItemPosition) {
 }
 
 /* Each pair: the dataset's own column, and the item column the details
-** step reads when the header lacks it. */
-void qor_upl_files_item_columns_of_dataset(std::vector<int> *pviPositions) {
+** step reads when the header lacks it (the dataset has no Status column
+** of its own). */
+void qor_upl_files_tell_items_dataset_columns(void) {
   const int aaiPairs[][2] = {
-      {file_pos.DsetDesc, item_pos.Desc},       {file_pos.DsetOwner, item_pos.Owner},
-      {file_pos.DsetGroup, item_pos.Group},     {file_pos.DsetModBy, item_pos.LastModBy},
-      {file_pos.DsetCrtDate, item_pos.CrtDate}, {file_pos.DsetModDate, item_pos.ModDate},
+      {file_pos.DsetDesc, item_pos.Desc},
+      {file_pos.DsetOwner, item_pos.Owner},
+      {file_pos.DsetGroup, item_pos.Group},
+      {file_pos.DsetModBy, item_pos.LastModBy},
+      {file_pos.DsetCrtDate, item_pos.CrtDate},
+      {file_pos.DsetModDate, item_pos.ModDate},
+      {0, fld_pos.Status},
   };
-  pviPositions->clear();
-  for (const auto &aiPair : aaiPairs)
-    if (aiPair[0] == 0 && aiPair[1] != 0) pviPositions->push_back(aiPair[1]);
-  if (fld_pos.Status != 0) pviPositions->push_back(fld_pos.Status);
+  QOR_UPL_ITEMS_plain_columns_taken_in_place(aaiPairs, (int)(sizeof aaiPairs / sizeof aaiPairs[0]));
 }
 
 /* A dataset saves in place, a form by its own save. */

@@ -60,11 +60,13 @@ int qor_upl_files_set_sys_details(tag_t tParent, tag_t tDataset, tag_t tForm, in
 ** the dataset does not hold, appended to *psNames in header order as
 ** "Col1, Col2"; empty cells ask for nothing. Nothing is changed. */
 void qor_upl_files_details_not_held(tag_t tDataset, std::string *psNames);
-/* The item columns the details step takes for the dataset (Desc, Owner,
-** Group, LastModBy, CrtDate, ModDate, each while the header has no dataset
-** column of its own for it) and the Status column, as the header gives
-** them, into *pviPositions. */
-void qor_upl_files_item_columns_of_dataset(std::vector<int> *pviPositions);
+/* Tells the items layer the item columns the details step takes for the
+** dataset (Desc, Owner, Group, LastModBy, CrtDate, ModDate, each while the
+** header has no dataset column of its own for it, and the Status column):
+** the line's other plain columns are its parent item's or revision's,
+** which a found one left as it is must hold. Said once the header is
+** read. */
+void qor_upl_files_tell_items_dataset_columns(void);
 
 /* ---- the dataset of a request ---- */
 

@@ -185,6 +185,11 @@ bool QOR_UPL_ITEMS_item_is_stored(const QOR_UPL_item_data_t *pidItem,
 ** descriptions, owner, group, dates, status, unit, new ids), as in the
 ** items mode. */
 void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCount);
+/* The same, said by a mode whose own object reads a plain item column in
+** place of a column of its own that the header lacks: each pair is the
+** object's own column (0 when the header lacks it, or the item column
+** itself when the header gave it that one) and the item column. */
+void QOR_UPL_ITEMS_plain_columns_taken_in_place(const int (*paaiPairs)[2], int iPairs);
 /* The item and revision columns whose cell the line gives (names,
 ** descriptions, owner, group, dates, new ids, status, project, unit,
 ** master-form columns) that only an object of a kind the line has none of

@@ -161,6 +161,15 @@ void QOR_UPL_ITEMS_plain_columns_taken_by_mode(const int *piPositions, int iCoun
     if (piPositions[i] > 0) sModeObjectColumns.viTaken.push_back(piPositions[i]);
 }
 
+void QOR_UPL_ITEMS_plain_columns_taken_in_place(const int (*paaiPairs)[2], int iPairs) {
+  std::vector<int> viTaken;
+  for (int i = 0; i < iPairs; i++) {
+    int iOwn = paaiPairs[i][0], iItem = paaiPairs[i][1];
+    if (iItem > 0 && (iOwn == 0 || iOwn == iItem)) viTaken.push_back(iItem);
+  }
+  QOR_UPL_ITEMS_plain_columns_taken_by_mode(viTaken.data(), (int)viTaken.size());
+}
+
 /* Whether a plain column (no I:, R: or master prefix) is the line's item's
 ** or revision's: every one in the items mode, in the kivra mode, whose
 ** classification objects take no plain column, and in the projects mode,

@@ -803,3 +803,72 @@ TEST_F(FormsUpload, AFormRelationMadeWithoutItsValuesGoesWithTheLine) {
     ITK_exit_module(TRUE);
   }
 }
+
+/* The plain item columns of a forms line that no form column stands in
+** for (a Name or Desc beside FormName or FormDesc) go to the found parent
+** only through its update: with UPDATE ITEMS off, a value the item and
+** its revision do not hold is refused, naming the column, before the form
+** is made. A Name or Desc that the form reads for want of its own column,
+** and an equal cell, are no refusal. Fed back with the update on, the
+** item takes the value and the form is made once. */
+TEST_F(FormsUpload, PlainColumnsOfAParentLeftAsItIsAreRefused) {
+  write("items.txt", "!~ItemID~RevID~Name~Desc\nQ-2~A~Old~d\nQ-3~A~Old~d\nQ-4~A~Old~d\n");
+  ASSERT_EQ(run("-i=items.txt"), 0) << out << err;
+  const std::string options =
+      "RELATION PARENT TYPE = REV\nRELATION NAME = ZANO_reference\nUPDATE ITEMS = OFF\n";
+  struct Case {
+    const char *what, *header, *line, *column;  /* column: refused, null: the line is done */
+    const char *id, *property, *before, *value; /* what the item holds before and after */
+    const char *form;
+  } cases[] = {
+      {"name beside FormName", "!~ItemID~RevID~Name~FormName~FormType\n", "Q-2~A~New~F2~TestForm",
+       "Name", "Q-2", "object_name", "Old", "New", "F2"},
+      {"description beside FormDesc", "!~ItemID~RevID~Desc~FormDesc~FormName~FormType\n",
+       "Q-3~A~nd~fd~F3~TestForm", "Desc", "Q-3", "object_desc", "d", "nd", "F3"},
+      {"name the form takes", "!~ItemID~RevID~Name~FormType\n", "Q-4~A~F4~TestForm", nullptr, "Q-4",
+       "object_name", "Old", "Old", "F4"},
+      {"description the form takes", "!~ItemID~RevID~Desc~FormName~FormType\n",
+       "Q-4~A~fx~F5~TestForm", nullptr, "Q-4", "object_desc", "d", "d", "F5"},
+      {"equal name", "!~ItemID~RevID~Name~FormName~FormType\n", "Q-4~A~Old~F6~TestForm", nullptr,
+       "Q-4", "object_name", "Old", "Old", "F6"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = std::string(c.header) + c.line + "\n";
+    write("line.txt", options + data);
+    ASSERT_EQ(run("-i=line.txt -m=FORMS"), 0) << out << err;
+    const std::string log = read("line.log");
+    if (c.column == nullptr) {
+      EXPECT_EQ(read("line.rep"), "") << out;
+      EXPECT_FALSE(has(out, "VALUES IGNORED")) << out;
+    } else {
+      const std::string values = std::string(": the values of ") + c.column + " are ignored!";
+      EXPECT_TRUE(has(
+          log, std::string("The item [") + c.id + "] is found and UPDATE ITEMS is off" + values))
+          << log;
+      EXPECT_TRUE(has(log, std::string("The revision [") + c.id +
+                               " / A] is found and UPDATE REVS is off" + values))
+          << log;
+      EXPECT_TRUE(has(out, "VALUES IGNORED (UPDATE ITEMS is OFF)")) << out;
+      EXPECT_EQ(read("line.rep"), data) << out;
+      EXPECT_EQ(summary_row(out, "Forms", "CREATED"), "") << out;
+      EXPECT_EQ(summary_row(out, "Relations", "PASTED"), "") << out;
+      read_store();
+      EXPECT_TRUE(forms_named(c.form).empty());
+      EXPECT_EQ(qor_test::text_value(qor_test::item_of_id(c.id), c.property), c.before);
+      ITK_exit_module(TRUE);
+      write("line.txt", options + "UPDATE ITEMS = ON\n" + data);
+      ASSERT_EQ(run("-i=line.txt -m=FORMS"), 0) << out << err;
+      EXPECT_EQ(read("line.rep"), "") << out;
+    }
+    read_store();
+    tag_t item = qor_test::item_of_id(c.id);
+    EXPECT_EQ(qor_test::text_value(item, c.property), c.value);
+    std::vector<tag_t> form = forms_named(c.form);
+    ASSERT_EQ(form.size(), 1u);
+    std::vector<tag_t> attached =
+        qor_test::related_objects(qor_test::latest_rev_of(item), "ZANO_reference");
+    EXPECT_NE(std::find(attached.begin(), attached.end(), form[0]), attached.end());
+    ITK_exit_module(TRUE);
+  }
+}
