@@ -123,12 +123,17 @@ void QOR_UPL_stop_at_colon_codes_of_nothing(const char *pszMode, const char *con
 ** KIND)" in the current row. */
 void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions);
 /* The colon columns no object of the current data line took, in header
-** order: a given cell of a column that is no key column and not of one of
-** the mode's own codes (which it writes its own way). */
-std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes);
+** order: a given cell of a column that is not of one of the mode's own
+** codes (which it writes its own way), nor a key column unless
+** bKeyColumnsToo (a mode whose search reads every key column, whatever its
+** code, leaves them out; one that searches only by the columns of the
+** object's class asks for them too). */
+std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes,
+                                                 bool bKeyColumnsToo = false);
 /* Refuses those columns in the current row, named as
 ** QOR_UPL_refuse_values_of_no_object names them. 0, or -1 when refused. */
-int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes);
+int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes,
+                                           bool bKeyColumnsToo = false);
 
 /* Adds the object to the projects of the comma-separated IDs, or takes it
 ** out of all its projects for "NULL"; the number of errors recorded. */

@@ -222,8 +222,8 @@ static void store_itk_error_at(int iStatus, int iLine, const char *pszFormat, ..
 }
 #define store_itk_error_f(iStatus, ...) store_itk_error_at((iStatus), __LINE__, __VA_ARGS__)
 
-/* The record's object, found, made or left as it is, is the one of the
-** line that the columns of its class belong to. */
+/* The record's object, found, made, held or left as it is, is the one of
+** the line that the columns of its class belong to. */
 static void note_columns_of_record(const QOR_UPL_POM_class_data_t *ppom) {
   for (const QOR_LST_ptr_list_t *ppl : {&ppom->lstKeyFields, &ppom->lstStdFields}) {
     const auto *pfFields = static_cast<const QOR_UPL_POM_field_t *>(ppl->list);
@@ -442,6 +442,7 @@ static void add_nested_not_held(const QOR_UPL_POM_class_data_t *ppom, tag_t tObj
     QOR_UPL_POM_class_data_t nested;
     init_nested_record(&nested, pszClass, ppom->iObjectLevel + 1, tObject);
     prepare_record(&nested, pszClass);
+    note_columns_of_record(&nested);
     for (int i = 0; i < iHeld; i++)
       add_columns_not_held(&nested, ptHeld[i], true, iDepth + 1, pvPositions);
   }
@@ -1365,13 +1366,15 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMar
 
 /* A given value of a colon column that no object of the line took (its
 ** class is none of the line's objects', nor of the relation it is pasted
-** under) would be dropped: the line is refused naming the columns, in the
-** row of the record's object, and what it did goes back with it at the
-** line's end. A line that failed before is not refused twice. */
+** under) would be dropped, a key column's too, since a search reads only
+** the key columns of its own class: the line is refused naming the
+** columns, in the row of the record's object, and what it did goes back
+** with it at the line's end. A line that failed before is not refused
+** twice. */
 static void refuse_columns_of_no_object(const QOR_UPL_POM_class_data_t *ppom) {
   if (giLineRepeated) return;
   use_record_row(ppom);
-  QOR_UPL_refuse_colon_columns_not_taken(nullptr);
+  QOR_UPL_refuse_colon_columns_not_taken(nullptr, true);
 }
 
 /* The mark the line's work starts from: what the line changes (a found

@@ -359,13 +359,15 @@ void QOR_UPL_refuse_values_of_no_object(std::vector<int> viPositions) {
                        QOR_UPL_STORE_LIST);
 }
 
-std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes) {
+std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCodes,
+                                                 bool bKeyColumnsToo) {
   std::vector<int> viIgnored;
   const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
   for (int i = 0; i < gplColonFieldsList.count; i++) {
     const QOR_UPL_colon_field_t &field = pacfFields[i];
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
-    if (gaszFields[field.pos][0] == '\0' || (pfp != nullptr && pfp->iKeyField != 0) ||
+    bool bKey = pfp != nullptr && pfp->iKeyField != 0;
+    if (gaszFields[field.pos][0] == '\0' || (bKey && !bKeyColumnsToo) ||
         colon_column_taken(field.pos) || code_among(field.obj_type_code, papszOwnCodes))
       continue;
     viIgnored.push_back(field.pos);
@@ -373,8 +375,8 @@ std::vector<int> QOR_UPL_colon_columns_not_taken(const char *const *papszOwnCode
   return viIgnored;
 }
 
-int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes) {
-  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(papszOwnCodes);
+int QOR_UPL_refuse_colon_columns_not_taken(const char *const *papszOwnCodes, bool bKeyColumnsToo) {
+  std::vector<int> viIgnored = QOR_UPL_colon_columns_not_taken(papszOwnCodes, bKeyColumnsToo);
   if (viIgnored.empty()) return 0;
   QOR_UPL_refuse_values_of_no_object(std::move(viIgnored));
   return -1;

@@ -1253,8 +1253,8 @@ TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
 /* A colon column belongs to the objects of the class its code names, by
 ** that name exactly: a given value of a column whose class none of the
 ** line's objects is of (a class above the object's, alone or in brackets;
-** a nested class whose .CLASS cell the line leaves empty) would be
-** dropped. The line is refused naming the columns, noted in its row and
+** a nested class whose .CLASS cell the line leaves empty), a key column's
+** too, would be dropped. The line is refused naming the columns, noted in its row and
 ** repeated, and what it made or updated goes back with it. A nested
 ** object of the class takes its columns; an empty cell asks for nothing. */
 TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
@@ -1305,6 +1305,25 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
        "C-8~one~", nullptr, "CREATED",
        "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
        {{"PomPart", "part_code", "C-8", 1}}},
+      /* key columns: of a class above the object's, of a class no object of
+      ** the line is of, of a nested class whose .CLASS cell is empty */
+      {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc.KEY\n", "",
+       "C-9~one~d", "WorkspaceObject:object_desc.KEY", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomPart", "part_code", "C-9", 0}}},
+      {part, "!~PomPart:part_code.KEY~PomPart:part_label~PomGrade:grade_code.KEY\n", "",
+       "C-10~one~G-10", "PomGrade:grade_code.KEY", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomPart", "part_code", "C-10", 0}, {"PomGrade", "grade_code", "G-10", 0}}},
+      {part,
+       "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~PomGrade:grade_note\n",
+       "", "C-11~~G-11~", "PomGrade:grade_code.KEY", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomPart", "part_code", "C-11", 0}, {"PomGrade", "grade_code", "G-11", 0}}},
+      {part, "!~PomPart:part_code.KEY~PomPart:part_label~PomGrade:grade_code.KEY\n",
+       "C-12~twelve~\n", "C-12~two12~G-12", "PomGrade:grade_code.KEY", "UPDATED",
+       "PomObjs UPDATED - Successfully: [0], Failed: [1]",
+       {{"PomPart", "part_label", "twelve", 1}, {"PomPart", "part_label", "two12", 0}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.header + c.line);
