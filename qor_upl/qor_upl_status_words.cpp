@@ -453,6 +453,8 @@ const QOR_UPL_status_word_t gaStatusWords[] = {
     {"VALUES IGNORED (CHILD MADE)", NOT_DONE},   /* item values a child a relation made lacks */
     /* colon columns no object of a relations line belongs to */
     {"VALUES IGNORED (NO OBJECT OF THEIR KIND)", NOT_DONE},
+    /* system columns of a POM line none of whose objects is a workspace object */
+    {"VALUES IGNORED (NO WORKSPACE OBJECT)", NOT_DONE},
     /* search cells of a relations line that its searches did not use */
     {"VALUES IGNORED (NOT SEARCHED BY)", NOT_DONE},
     {"FORM NOT ADDED (UPDATE DATASET is OFF)", NOT_DONE},

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "pom/pom_internal.h"
 #include "qor_lib_strings.h"
@@ -27,6 +28,7 @@
 #include "qor_upl_messages.h"
 #include "qor_upl_mode.h"
 #include "qor_upl_module_settings.h"
+#include "qor_upl_object_helpers.h"
 #include "qor_upl_options.h"
 #include "qor_upl_output.h"
 #include "qor_upl_set_details.h"
@@ -109,10 +111,77 @@ int init_pom(void) {
 
 int check_args_pom(void) { return 0; }
 int pom_read_preferences(void) { return 0; }
+
+/* Whether the code names a class the store knows that is not below
+** WorkspaceObject: its objects take no property and no system data. */
+static bool class_of_no_workspace_object(const char *pszCode) {
+  return pszCode[0] != '(' && QOR_UPL_is_descended_from_class(pszCode, pszCode) != 0 &&
+         QOR_UPL_is_descended_from_class(pszCode, "WorkspaceObject") == 0;
+}
+
+/* Whether the property and system step is the one that writes the colon
+** column: a .PROP column, or one a system keyword names (Name and Desc
+** without .PROP are attributes of the class). */
+static bool property_or_system_column(const QOR_UPL_colon_field_t &field) {
+  const QOR_UPL_field_props_t *pfp = gapfpFieldProps[field.pos];
+  if (pfp != nullptr && pfp->iPropField == 1) return true;
+  if (std::strcmp(field.prop_name, "Name") == 0 || std::strcmp(field.prop_name, "Desc") == 0)
+    return false;
+  return QOR_UPL_is_system_keyword_field(field.prop_name, field.pos, nullptr) != 0;
+}
+
+/* The class of the line's main object: POM PRIMARY CLASS, else the code
+** of the first colon column; null without either. */
+static const char *primary_class_of_header(void) {
+  if (gpszPomPrimaryClass != nullptr) return gpszPomPrimaryClass;
+  if (gplColonFieldsList.count == 0) return nullptr;
+  return static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list)[0].obj_type_code;
+}
+
+/* Whether a .CLASS column may bring an object of another class into a line. */
+static bool header_nests_objects(void) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_field_props_t *pfp = gapfpFieldProps[pacfFields[i].pos];
+    if (pfp != nullptr && pfp->iClassField == 1) return true;
+  }
+  return false;
+}
+
+/* Only a workspace object takes property and system columns. A colon
+** column of them whose class is no workspace object could be written on no
+** line; nor could a plain system column (Owner, Group, the dates, last
+** modifier, Name, Desc, Status) when the main class is none and no .CLASS
+** column nests an object of another class. The header stops the run. */
+static void stop_at_system_columns_of_no_workspace_object(const char *pszMode) {
+  const auto *pacfFields = static_cast<const QOR_UPL_colon_field_t *>(gplColonFieldsList.list);
+  for (int i = 0; i < gplColonFieldsList.count; i++) {
+    const QOR_UPL_colon_field_t &field = pacfFields[i];
+    if (!property_or_system_column(field) || !class_of_no_workspace_object(field.obj_type_code))
+      continue;
+    std::string sWhy = std::string("the class ") + field.obj_type_code +
+                       " is no workspace object: only a workspace object's properties and "
+                       "system data are written";
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[field.pos], field.pos, pszMode, sWhy.c_str());
+  }
+  const char *pszPrimary = primary_class_of_header();
+  if (pszPrimary == nullptr || !class_of_no_workspace_object(pszPrimary) || header_nests_objects())
+    return;
+  for (int iColumn : QOR_UPL_POM_plain_system_columns()) {
+    std::string sWhy = std::string("the class ") + pszPrimary +
+                       " is no workspace object and no .CLASS column nests another: only a "
+                       "workspace object's system data are written";
+    QOR_UPL_stop_at_unused_column(gaszFieldNames[iColumn], iColumn, pszMode, sWhy.c_str());
+  }
+}
+
 /* A colon column whose code names no class (nor type, nor known class in
-** brackets) could be written to no object: the header stops the run. */
+** brackets) could be written to no object, nor could a property or system
+** column of no workspace object: the header stops the run. */
 int check_fields_pom(void) {
-  QOR_UPL_stop_at_colon_codes_of_nothing(gpszMode != nullptr ? gpszMode : "POM", nullptr);
+  const char *pszMode = gpszMode != nullptr ? gpszMode : "POM";
+  QOR_UPL_stop_at_colon_codes_of_nothing(pszMode, nullptr);
+  stop_at_system_columns_of_no_workspace_object(pszMode);
   return 0;
 }
 int print_summary_pom(void) { return 0; }

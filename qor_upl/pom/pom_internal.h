@@ -5,6 +5,8 @@
 #ifndef POM_INTERNAL_H
 #define POM_INTERNAL_H
 
+#include <vector>
+
 /* Back to the start of a run: the primary record, the line's parents, the
 ** class lists, the classes met and the remembered key searches forgotten
 ** (init_pom calls it). */
@@ -15,5 +17,10 @@ void QOR_UPL_POM_reset_engine(void);
 ** updated (with its nested objects) under each parent, or once without
 ** parents; the stored rows written and the parents unloaded. 0. */
 int QOR_UPL_POM_process_line(void);
+
+/* The header's plain system columns that every record of a line reads and
+** only a workspace object writes (Owner, Group, CreateDate, ModifyDate,
+** LastModBy, Name, Desc, Status): their positions, those absent left out. */
+std::vector<int> QOR_UPL_POM_plain_system_columns(void);
 
 #endif

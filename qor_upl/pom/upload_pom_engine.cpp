@@ -22,7 +22,8 @@
 ** searches built per class and per pattern of wildcard keys, and the
 ** objects the current line made and updated (so that a new object removed
 ** again takes the nested objects made for it along, and a failed line's
-** roll back shows in rows of their own). The PomObjs summary counters are
+** roll back shows in rows of their own), and whether a workspace object of
+** the line took the plain system columns. The PomObjs summary counters are
 ** counted here, and kept at the line's mark so that a failed line's counts
 ** follow the store back (an update with nothing to set, which writes
 ** nothing, is counted after the mark ends); rows and errors go through run
@@ -146,6 +147,10 @@ static QOR_UPL_line_mark_t s_lineMark = {0, 0, 0};
 ** updated once the line's mark has ended, since no roll back undoes them
 ** (the object holds what the line asked of it whatever the line's end). */
 static int s_iNothingSetUpdates = 0;
+/* Whether a workspace object of the current line took the plain system
+** columns (it writes them; an object of another class does not). Cleared
+** at the start of each line. */
+static bool s_bPlainSystemColumnsTaken = false;
 
 /* The key searches built so far, by class and by the pattern of the keys
 ** that held a "*" (compared with like) when the search was built. Each
@@ -223,12 +228,22 @@ static void store_itk_error_at(int iStatus, int iLine, const char *pszFormat, ..
 #define store_itk_error_f(iStatus, ...) store_itk_error_at((iStatus), __LINE__, __VA_ARGS__)
 
 /* The record's object, found, made, held or left as it is, is the one of
-** the line that the columns of its class belong to. */
+** the line that the columns of its class belong to, and, when it is a
+** workspace object, the plain system columns. */
 static void note_columns_of_record(const QOR_UPL_POM_class_data_t *ppom) {
   for (const QOR_LST_ptr_list_t *ppl : {&ppom->lstKeyFields, &ppom->lstStdFields}) {
     const auto *pfFields = static_cast<const QOR_UPL_POM_field_t *>(ppl->list);
     for (int i = 0; i < ppl->count; i++) QOR_UPL_note_colon_column_taken(pfFields[i].pos);
   }
+  if (ppom->lIsWsom) s_bPlainSystemColumnsTaken = true;
+}
+
+std::vector<int> QOR_UPL_POM_plain_system_columns(void) {
+  std::vector<int> viColumns;
+  for (int iColumn : {item_pos.Owner, item_pos.Group, item_pos.CrtDate, item_pos.ModDate,
+                      item_pos.LastModBy, item_pos.Name, item_pos.Desc, fld_pos.Status})
+    if (iColumn > 0) viColumns.push_back(iColumn);
+  return viColumns;
 }
 
 /* Makes the record's row current with the record's indent. */
@@ -1364,6 +1379,23 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMar
   remove_new_objects_since(iMark, ppom);
 }
 
+/* Given cells of the plain system columns on a line none of whose objects
+** is a workspace object (the .CLASS cells named none) would be dropped: the
+** line is refused naming the columns, in the current row. */
+static void refuse_system_values_of_no_workspace_object(void) {
+  if (s_bPlainSystemColumnsTaken) return;
+  std::vector<int> viGiven;
+  for (int iColumn : QOR_UPL_POM_plain_system_columns())
+    if (gaszFields[iColumn][0] != '\0') viGiven.push_back(iColumn);
+  if (viGiven.empty()) return;
+  std::string sColumns = QOR_UPL_held_column_names(std::move(viGiven));
+  std::snprintf(gszErrorText, sizeof gszErrorText,
+                "No object of the line is a workspace object: the values of %.900s are ignored!",
+                sColumns.c_str());
+  QOR_UPL_store_error(gszErrorText);
+  store_note("VALUES IGNORED (NO WORKSPACE OBJECT)");
+}
+
 /* A given value of a colon column that no object of the line took (its
 ** class is none of the line's objects', nor of the relation it is pasted
 ** under) would be dropped, a key column's too, since a search reads only
@@ -1374,7 +1406,8 @@ static void discard_unrelated_object(QOR_UPL_POM_class_data_t *ppom, size_t iMar
 static void refuse_columns_of_no_object(const QOR_UPL_POM_class_data_t *ppom) {
   if (giLineRepeated) return;
   use_record_row(ppom);
-  QOR_UPL_refuse_colon_columns_not_taken(nullptr, true);
+  if (QOR_UPL_refuse_colon_columns_not_taken(nullptr, true) != 0) return;
+  refuse_system_values_of_no_workspace_object();
 }
 
 /* The mark the line's work starts from: what the line changes (a found
@@ -1586,6 +1619,7 @@ int QOR_UPL_POM_process_line(void) {
   s_vecRemoveFailed.clear();
   s_vecUpdated.clear();
   s_iNothingSetUpdates = 0;
+  s_bPlainSystemColumnsTaken = false;
   s_lineMark.iMark = s_lineMark.iKeptCounts = 0;
 
   QOR_UPL_OBJ_gen_obj_data_t *pgen = &s_pom.genParentObjects;

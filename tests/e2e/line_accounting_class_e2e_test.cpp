@@ -227,6 +227,14 @@ const std::vector<AccountingCase> gClassAccountingCases = {
      "P-1~Two\n",
      {"P-1~Two"},
      {"VALUES IGNORED (UPDATE POM OBJECTS is OFF)"}},
+    /* An owner given on a persistent-object line: refused when no object
+    ** of the line is a workspace object, done when a nested one is. */
+    {"POM", "", "", "",
+     "CREATE POM OBJECTS = PomBinder,PomDoc\n"
+     "!~PomBinder:binder_code.KEY~PomBinder:doc.CLASS~PomDoc:doc_code.KEY~Owner\n"
+     "B-1~~~alice\nB-2~PomDoc~D-2~alice\n",
+     {"B-1~~~alice"},
+     {"VALUES IGNORED (NO WORKSPACE OBJECT)"}},
     /* A description longer than an attachment holds. */
     {"UPDATE_FULL", "-v", "", "",
      "!~ItemID~RevID~ATTACHMENT:object_desc\nS-1~A~short\nS-2~A~" + std::string(241, 'd') + "\n",

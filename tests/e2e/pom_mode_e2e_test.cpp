@@ -1254,14 +1254,18 @@ TEST_F(PomUpload, AnObjectGivenNothingToSetIsNotTakenBackWithItsLine) {
 ** that name exactly: a given value of a column whose class none of the
 ** line's objects is of (a class above the object's, alone or in brackets;
 ** a nested class whose .CLASS cell the line leaves empty), a key column's
-** too, would be dropped. The line is refused naming the columns, noted in its row and
-** repeated, and what it made or updated goes back with it. A nested
-** object of the class takes its columns; an empty cell asks for nothing. */
+** too, would be dropped; so would the plain system columns (Owner ...) on
+** a line none of whose objects is a workspace object. The line is refused
+** naming the columns, noted in its row and repeated, and what it made or
+** updated goes back with it. A nested object of the class takes its
+** columns, a workspace object the plain system columns; an empty cell asks
+** for nothing. */
 TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
   write("holder.txt", "!~ItemID~RevID~Name\nH-1~A~Holder\n");
   ASSERT_EQ(run("-i=holder.txt"), 0) << out;
   const std::string part = "CREATE POM OBJECTS = PomPart,PomGrade\nUPDATE POM OBJECTS = PomPart\n";
   const std::string doc = "CREATE POM OBJECTS = PomDoc\n";
+  const std::string binder = "CREATE POM OBJECTS = PomBinder,PomDoc\n";
   const struct {
     std::string options, header, seed, line;
     const char *ignored; /* null: the line is loaded */
@@ -1270,6 +1274,7 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
       const char *class_name, *attr, *value;
       size_t count;
     } checks[2];
+    bool no_workspace_object = false; /* refused as plain system values */
   } cases[] = {
       {part, "!~PomPart:part_code.KEY~PomPart:part_label~WorkspaceObject:object_desc\n", "",
        "C-1~one~d", "WorkspaceObject:object_desc", "CREATED",
@@ -1324,6 +1329,26 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
        "C-12~twelve~\n", "C-12~two12~G-12", "PomGrade:grade_code.KEY", "UPDATED",
        "PomObjs UPDATED - Successfully: [0], Failed: [1]",
        {{"PomPart", "part_label", "twelve", 1}, {"PomPart", "part_label", "two12", 0}}},
+      /* plain system columns: no object of the line is a workspace object
+      ** (the .CLASS cell is empty, or names a class that is none) */
+      {binder, "!~PomBinder:binder_code.KEY~PomBinder:doc.CLASS~PomDoc:doc_code.KEY~Owner\n", "",
+       "C-13~~~alice", "Owner", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [1], Errors: [0]",
+       {{"PomBinder", "binder_code", "C-13", 0}},
+       true},
+      {part, "!~PomPart:part_code.KEY~PomPart:grade.CLASS~PomGrade:grade_code.KEY~Owner~Desc\n",
+       "", "C-14~PomGrade~G-14~alice~d", "Owner, Desc", "CREATED",
+       "PomObjs CREATED - Successfully: [0], Failed: [2], Errors: [0]",
+       {{"PomPart", "part_code", "C-14", 0}, {"PomGrade", "grade_code", "G-14", 0}},
+       true},
+      /* a workspace object takes them, nested or the line's own */
+      {binder, "!~PomBinder:binder_code.KEY~PomBinder:doc.CLASS~PomDoc:doc_code.KEY~Owner\n", "",
+       "C-15~PomDoc~D-15~alice", nullptr, "CREATED",
+       "PomObjs CREATED - Successfully: [2], Failed: [0], Errors: [0]",
+       {{"PomBinder", "binder_code", "C-15", 1}, {"PomDoc", "doc_code", "D-15", 1}}},
+      {doc, "!~PomDoc:doc_code.KEY~Owner~Desc\n", "", "C-16~alice~d16", nullptr, "CREATED",
+       "PomObjs CREATED - Successfully: [1], Failed: [0], Errors: [0]",
+       {{"PomDoc", "doc_code", "C-16", 1}, {"PomDoc", "object_desc", "d16", 1}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.header + c.line);
@@ -1332,7 +1357,13 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     }
     ASSERT_EQ(pom(c.options + c.header + c.line + "\n"), 0) << out << err;
     EXPECT_EQ(summary_row(out, "PomObjs", c.summary_word), c.summary) << out;
-    if (c.ignored != nullptr) {
+    if (c.ignored != nullptr && c.no_workspace_object) {
+      expect_values_refused("pom", {"VALUES IGNORED (NO WORKSPACE OBJECT)"},
+                            {std::string("No object of the line is a workspace object: the "
+                                         "values of ") +
+                             c.ignored + " are ignored!"},
+                            c.header + c.line + "\n");
+    } else if (c.ignored != nullptr) {
       expect_values_refused("pom", {"VALUES IGNORED (NO OBJECT OF THEIR KIND)"},
                             {std::string("No object of the line is of their kind: the values of ") +
                              c.ignored + " are ignored!"},
@@ -1353,17 +1384,43 @@ TEST_F(PomUpload, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
 }
 
 /* A colon column whose code names no class (nor, in brackets, a known
-** class) could be written to no object: the header stops the run, naming
-** it, and nothing is made. */
+** class) could be written to no object; a property or system column of a
+** class that is no workspace object could be written on no line, nor could
+** a plain system column when the line's class is none and no .CLASS column
+** may nest another: the header stops the run, naming it and why, and
+** nothing is made. */
 TEST_F(PomUpload, AColonCodeOfNothingStopsTheRunAtTheHeader) {
-  for (const char *column : {"Zz:x", "(Zz):x"}) {
-    SCOPED_TRACE(column);
-    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~") + column +
+  const char kNoWorkspaceClass[] =
+      "(the class PomPart is no workspace object: only a workspace object's properties and "
+      "system data are written)";
+  const char kNoWorkspaceLine[] =
+      "(the class PomPart is no workspace object and no .CLASS column nests another: only a "
+      "workspace object's system data are written)";
+  const struct {
+    const char *column, *why;
+  } cases[] = {
+      {"Zz:x", "(its code names no kind of object, class or type)"},
+      {"(Zz):x", "(the class in its brackets is not known)"},
+      {"PomPart:part_label.PROP", kNoWorkspaceClass},
+      {"PomPart:Owner", kNoWorkspaceClass},
+      {"PomPart:ModifyDate", kNoWorkspaceClass},
+      {"PomGrade:Group",
+       "(the class PomGrade is no workspace object: only a workspace object's properties and "
+       "system data are written)"},
+      {"Owner", kNoWorkspaceLine},
+      {"Desc", kNoWorkspaceLine},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.column);
+    ASSERT_EQ(pom(std::string("CREATE POM OBJECTS = PomPart\n!~PomPart:part_code.KEY~") + c.column +
                   "~WorkspaceObject:object_desc\nP-1~a~b\n"),
               2)
         << out << err;
-    EXPECT_TRUE(contains(out + read("pom.log"), std::string("The column '") + column +
-                                                    "' at position 2 is not used in the POM mode"))
+    EXPECT_TRUE(contains(out + read("pom.log"),
+                         std::string("The column '") + c.column +
+                             "' at position 2 is not used in the POM mode: its values would be "
+                             "ignored " +
+                             c.why))
         << out;
     read_store();
     EXPECT_TRUE(find("PomPart", "part_code", "P-1").empty());
