@@ -530,6 +530,15 @@ static void stop_at_item_columns_without_id(const search_columns_t *pColumns) {
                                       " search has no item id to find the item by");
 }
 
+/* A parent of the item kind (RELATION PARENT TYPE = ITEM) is the item of
+** the line's id, as its row notes: a revision column would have the
+** search take the revision instead. The header stops the run at it. */
+static void stop_at_revision_of_item_parent(void) {
+  if (rel_pos.otParentType == QOR_UPL_REL_ITEM && rev_pos.ID != 0)
+    stop_at_search_column(rev_pos.ID, "the parent is the item by RELATION PARENT TYPE, "
+                                      "never one of its revisions");
+}
+
 /* A column of the child search's type or name, in the order in which the
 ** later one present overrides the earlier (a dataset's column over the
 ** child's own, a form's over a dataset's, a collaboration context's name
@@ -606,6 +615,7 @@ int check_fields_rel(void) {
   stop_at_search_columns_past_puid(&sscChild);
   if (rel_pos.ParentPUID == 0) {
     stop_at_item_columns_without_id(&sscParent);
+    stop_at_revision_of_item_parent();
     stop_at_search_columns_not_used(&sscParent, false);
   }
   /* the cut lists each parent's related children, never the workspace */

@@ -823,8 +823,9 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 ** the header's can read (a relation with no listing of an item's related
 ** objects, a column of a side named by its PUID, a revision or key column
 ** without the side's item id, a child type or name column that a later one
-** overrides): its values would be ignored on every line, so the header
-** stops the run naming it and why, quietly, and nothing is pasted. */
+** overrides, a revision column of a parent that RELATION PARENT TYPE makes
+** the item): its values would be ignored on every line, so the header stops
+** the run naming it and why, quietly, and nothing is pasted. */
 TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
   const char *no_object = "its code names no item, revision, found object or relation";
@@ -885,7 +886,9 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                {"ChildRev", "the child search has no item id to find the item by",
                 "!~ItemID~ChildType~ChildName~"},
                {"I:object_name.KEY.CHILD", "the child search has no item id to find the item by",
-                "!~ItemID~ChildType~ChildName~"}};
+                "!~ItemID~ChildType~ChildName~"},
+               {"RevID", "the parent is the item by RELATION PARENT TYPE, never one of its revisions",
+                "!~ItemID~ChildID~", "RELATION PARENT TYPE = ITEM\n"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.before) + c.column);
     write("rel.txt", c.options + std::string(c.before) + c.column + "\nP-1~C-1~d\n");
