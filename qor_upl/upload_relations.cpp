@@ -471,6 +471,13 @@ static bool search_has_type(const search_columns_t *pColumns) {
   return false;
 }
 
+/* Whether a line of the header can have its child found as a
+** collaboration context and its structure context: both name columns,
+** from position 2 on. */
+static bool contexts_searchable(void) {
+  return mfg_pos.CCName >= 2 && mfg_pos.SCName >= 2;
+}
+
 /* Stops the run at the search column. */
 static void stop_at_search_column(int iPosition, const std::string &sWhy) {
   QOR_UPL_stop_at_unused_column(gaszFieldNames[iPosition], iPosition, "RELATIONS", sWhy.c_str());
@@ -490,7 +497,7 @@ static void stop_at_search_columns_not_used(const search_columns_t *pColumns, bo
   bool bType = search_has_type(pColumns);
   /* a collaboration context and its structure context are found by their
   ** names alone */
-  bool bContexts = pColumns == &sscChild && mfg_pos.CCName >= 2 && mfg_pos.SCName >= 2;
+  bool bContexts = pColumns == &sscChild && contexts_searchable();
   const std::string sWhose = pColumns->pszWhose;
   if (iName != 0 && !bType && !bContexts)
     stop_at_search_column(iName, "the " + sWhose + " search has no type to find the name by");
@@ -542,26 +549,27 @@ static void stop_at_revision_of_item_parent(void) {
 /* A column of the child search's type or name, in the order in which the
 ** later one present overrides the earlier (a dataset's column over the
 ** child's own, a form's over a dataset's, a collaboration context's name
-** over all), and whether it is read by nothing else: the context look-up
-** reads the context type columns itself. */
+** over all), and whether the context look-up reads it too (the context
+** type columns). */
 typedef struct child_order_column_s {
   const int *piColumn;
-  bool bSearchOnly;
+  bool bContextType;
 } child_order_column_t;
 
-static const child_order_column_t saChildTypeOrder[] = {{&rel_pos.ChildType, true},
-                                                        {&mfg_pos.SCType, false},
-                                                        {&mfg_pos.CCType, false},
-                                                        {&file_pos.DsetType, true},
-                                                        {&form_pos.FormType, true}};
-static const child_order_column_t saChildNameOrder[] = {{&rel_pos.ChildName, true},
-                                                        {&file_pos.DsetName, true},
-                                                        {&form_pos.FormName, true},
-                                                        {&mfg_pos.CCName, true}};
+static const child_order_column_t saChildTypeOrder[] = {{&rel_pos.ChildType, false},
+                                                        {&mfg_pos.SCType, true},
+                                                        {&mfg_pos.CCType, true},
+                                                        {&file_pos.DsetType, false},
+                                                        {&form_pos.FormType, false}};
+static const child_order_column_t saChildNameOrder[] = {{&rel_pos.ChildName, false},
+                                                        {&file_pos.DsetName, false},
+                                                        {&form_pos.FormName, false},
+                                                        {&mfg_pos.CCName, false}};
 
 /* The child search takes its type, and its name, from the last column of
 ** its order the header has: a column before it that nothing else reads
-** would be ignored on every line. The header stops the run at the first. */
+** would be ignored on every line (a context type column too, when no line
+** can look the contexts up). The header stops the run at the first. */
 static void stop_at_child_columns_overridden(void) {
   const struct {
     const child_order_column_t *paOrder;
@@ -574,7 +582,7 @@ static void stop_at_child_columns_overridden(void) {
     while (iLast > 0 && *order.paOrder[iLast].piColumn == 0) iLast--;
     for (int i = 0; i < iLast; i++) {
       int iPosition = *order.paOrder[i].piColumn;
-      if (iPosition == 0 || !order.paOrder[i].bSearchOnly) continue;
+      if (iPosition == 0 || (order.paOrder[i].bContextType && contexts_searchable())) continue;
       stop_at_search_column(iPosition, std::string("the child search reads its ") +
                                            order.pszWhat + " from the column '" +
                                            gaszFieldNames[*order.paOrder[iLast].piColumn] + "'");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "finder/upload_finder_internal.h"
+#include "mfg/upload_mfg_engine.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -321,7 +322,12 @@ typedef struct unused_search_cells_s {
   std::vector<int> viOwners;    /* the workspace was not searched */
   std::vector<int> viRelations; /* no objects related to an item were listed */
   std::vector<int> viItem;      /* no item id to find the item by */
+  std::vector<int> viContexts;  /* the contexts were not looked up */
 } unused_search_cells_t;
+
+/* The context type columns: the context look-up reads them, and the
+** child search one of them as its type. */
+static const int *const sapiContextTypes[] = {&mfg_pos.CCType, &mfg_pos.SCType};
 
 /* Notes the cells of the record's columns that its search of this line
 ** did not use: the names (its own, a structure context's) when it had no
@@ -330,10 +336,13 @@ typedef struct unused_search_cells_s {
 ** related to one), and the cell of the relation (iRelationColumn) when it
 ** listed no objects related to the item of the line's id, and the
 ** revision and key cells when the line gives no item id for the item
-** search they refine. A collaboration context and its structure context
-** are found by their names alone. */
+** search they refine, and (bContextTypes, the child's) a context type
+** cell when the contexts were not looked up and the search did not take it
+** as its type. A collaboration context and its structure context are found
+** by their names alone. */
 static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
-                                       int iRelationColumn, unused_search_cells_t *pUnused) {
+                                       int iRelationColumn, bool bContextTypes,
+                                       unused_search_cells_t *pUnused) {
   if (given_cell(pgen->iItemIDField) == nullptr) {
     const QOR_UPL_create_options_t &co = pgen->ifdItemFieldsData.coOptions;
     if (given_cell(co.RevIDField) != nullptr) pUnused->viItem.push_back(co.RevIDField);
@@ -361,6 +370,11 @@ static void note_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgen,
                         pgen->otParentType != QOR_UPL_REL_FOLDER;
   if (!bListedRelated && given_cell(iRelationColumn) != nullptr)
     pUnused->viRelations.push_back(iRelationColumn);
+  for (const int *piColumn : sapiContextTypes) {
+    if (bContextTypes && !bContexts && *piColumn != pgen->iTypeField &&
+        given_cell(*piColumn) != nullptr)
+      pUnused->viContexts.push_back(*piColumn);
+  }
 }
 
 /* The line's parent and child search cells that their searches did not
@@ -372,15 +386,16 @@ static int refuse_search_cells_not_used(const QOR_UPL_OBJ_gen_obj_data_t *pgenPa
                                         const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                         int iChildRelationColumn) {
   unused_search_cells_t unused;
-  note_search_cells_not_used(pgenParent, rel_pos.ParentRelation, &unused);
-  note_search_cells_not_used(pgenChild, iChildRelationColumn, &unused);
+  note_search_cells_not_used(pgenParent, rel_pos.ParentRelation, false, &unused);
+  note_search_cells_not_used(pgenChild, iChildRelationColumn, true, &unused);
   const struct {
     std::vector<int> *pviColumns;
     const char *pszWhy;
   } reasons[] = {{&unused.viNames, "No type to search by"},
                  {&unused.viOwners, "No search of the workspace"},
                  {&unused.viRelations, "No search of the objects related to the item"},
-                 {&unused.viItem, "No item id to search by"}};
+                 {&unused.viItem, "No item id to search by"},
+                 {&unused.viContexts, "No search of the collaboration and structure contexts"}};
   bool bRefused = false;
   for (const auto &reason : reasons) {
     if (reason.pviColumns->empty()) continue;

@@ -823,9 +823,10 @@ TEST_F(RelationsUpload, AFoundFolderRefusesItemCellsItDoesNotHold) {
 ** the header's can read (a relation with no listing of an item's related
 ** objects, a column of a side named by its PUID, a revision or key column
 ** without the side's item id, a child type or name column that a later one
-** overrides, a revision column of a parent that RELATION PARENT TYPE makes
-** the item): its values would be ignored on every line, so the header stops
-** the run naming it and why, quietly, and nothing is pasted. */
+** overrides, a context type column too when no line can look the contexts
+** up, a revision column of a parent that RELATION PARENT TYPE makes the
+** item): its values would be ignored on every line, so the header stops the
+** run naming it and why, quietly, and nothing is pasted. */
 TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
   make_items({"P-1", "C-1"});
   const char *no_object = "its code names no item, revision, found object or relation";
@@ -887,6 +888,8 @@ TEST_F(RelationsUpload, AColumnOfAnotherModesObjectsStopsTheRunAtTheHeader) {
                 "!~ItemID~ChildType~ChildName~"},
                {"I:object_name.KEY.CHILD", "the child search has no item id to find the item by",
                 "!~ItemID~ChildType~ChildName~"},
+               {"SCType", "the child search reads its type from the column 'CCType'",
+                "!~ItemID~ChildID~CCType~CCName~"},
                {"RevID", "the parent is the item by RELATION PARENT TYPE, never one of its revisions",
                 "!~ItemID~ChildID~", "RELATION PARENT TYPE = ITEM\n"}};
   for (const auto &c : cases) {
@@ -956,16 +959,17 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 ** relation's type) fits none of the objects a line uses, parent, child or
 ** the relation it pastes (a folder parent has none, nor takes the line's
 ** RelationName), would be ignored: the line is refused naming it, and
-** nothing is pasted. So is a revision's
-** column (its description, name, status, master form) on a line that uses
-** items and no revision, and a search cell the line's search does not use:
-** a name when the line gives no type to search it by, an owner or a group
-** when the parent or child is not searched in the workspace, a relation
-** when no objects related to the item of the line's id are listed through
-** it (no type, or no id). An empty cell asks for nothing, and a column of an
-** object the line has is held to it, a relation to the listing it names.
-** No look-up of a code that is a relation's type and no class prints a
-** failure. */
+** nothing is pasted. So is a revision's column (its description, name,
+** status, master form) on a line that uses items and no revision, and a
+** search cell the line's search does not use: a name when the line gives
+** no type to search it by, an owner or a group when the parent or child is
+** not searched in the workspace, a relation when no objects related to the
+** item of the line's id are listed through it (no type, or no id), a
+** context type that neither the search nor a context look-up (a context
+** name left empty) takes. An empty cell asks for nothing, and a column of
+** an object the line has is held to it, a relation to the listing it
+** names. No look-up of a code that is a relation's type and no class
+** prints a failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
   read_store();
@@ -1008,6 +1012,8 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
        "ChildRelation", not_related},
       {"!~ParentType~ParentName~ChildID~RelationName", "Folder~Box~C-1~ZANO_reference",
        "RelationName"},
+      {"!~ItemID~CCType~SCType~CCName~SCName", "P-1~Folder~MfgX~Box~", "SCType",
+       "No search of the collaboration and structure contexts"},
       {"!~ItemID~ChildID~ChildRev~ChildType~ChildName", "P-1~~A~Item~Part", "ChildRev",
        "No item id to search by"},
       {"!~ItemID~RevID~ParentType~ParentName~ChildID", "~A~Folder~Box~C-1", "RevID",
