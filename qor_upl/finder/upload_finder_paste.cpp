@@ -27,6 +27,7 @@
 
 #include "finder/upload_finder_internal.h"
 #include "mfg/upload_mfg_engine.h"
+#include "qor_lib_relation_functions.h"
 #include "qor_lib_strings.h"
 #include "qor_trace.h"
 #include "qor_upl_errors.h"
@@ -261,11 +262,25 @@ static std::vector<std::string> written_relation_names(const char *pszRelName) {
   return vsNames;
 }
 
+/* Whether the line's move pastes its children again under a relation
+** the platform knows (the NewRelation cell, else NEW RELATION NAME): only
+** a move that does not puts them back under the line's relation. The
+** look-up is quiet: the re-paste reports an unknown name. */
+static bool move_relation_known(void) {
+  if (rel_pos.NewRelation > 0 && gaszFields[rel_pos.NewRelation][0] != '\0') {
+    tag_t tNewType = NULLTAG;
+    return QOR_REL_find_relation_type(gaszFields[rel_pos.NewRelation], &tNewType) == 0 &&
+           tNewType != NULLTAG;
+  }
+  return !qor_is_empty(gpszNewRelName) && gtNewRelType != NULLTAG;
+}
+
 /* A colon column whose cell the line gives and that belongs to none of
 ** the line's objects (the parents and children it uses, the relation it
 ** writes) would be ignored, and so would the line's relation cell when
-** every parent is a folder: the line is refused, naming the columns, and
-** the row written. Key columns are the searches'. 0, or -1 when refused. */
+** every parent is a folder and no relation puts a child back: the line is
+** refused, naming the columns, and the row written. Key columns are the
+** searches'. 0, or -1 when refused. */
 static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenParent,
                                        const QOR_UPL_OBJ_gen_obj_data_t *pgenChild,
                                        const char *pszRelName) {
@@ -288,9 +303,9 @@ static int refuse_columns_of_no_object(const QOR_UPL_OBJ_gen_obj_data_t *pgenPar
                                                      QOR_UPL_MAX_FIELDS);
   std::vector<int> viIgnored;
   /* a folder takes its children in, or gives them out, by no relation: only
-  ** a move pastes one again */
-  if (!parentKinds.bNoFolder && giNewRelation != 1 && rel_pos.RelationName > 0 &&
-      gaszFields[rel_pos.RelationName][0] != '\0')
+  ** a move whose new relation is not known puts one back under it */
+  if (!parentKinds.bNoFolder && (giNewRelation != 1 || move_relation_known()) &&
+      rel_pos.RelationName > 0 && gaszFields[rel_pos.RelationName][0] != '\0')
     viIgnored.push_back(rel_pos.RelationName);
   for (int i = 0; i < iPlain; i++) {
     const QOR_UPL_field_props_t *pfp = gapfpFieldProps[aiPlain[i]];

@@ -958,18 +958,18 @@ TEST_F(RelationsUpload, AFoundItemOfAnotherTypeThanTheLineNamesRefusesTheLine) {
 /* A colon column whose code (a type, a class, a class in brackets, the
 ** relation's type) fits none of the objects a line uses, parent, child or
 ** the relation it pastes (a folder parent has none, nor takes the line's
-** RelationName), would be ignored: the line is refused naming it, and
-** nothing is pasted. So is a revision's column (its description, name,
-** status, master form) on a line that uses items and no revision, and a
-** search cell the line's search does not use: a name when the line gives
-** no type to search it by, an owner or a group when the parent or child is
-** not searched in the workspace, a relation when no objects related to the
-** item of the line's id are listed through it (no type, or no id), a
-** context type that neither the search nor a context look-up (a context
-** name left empty) takes. An empty cell asks for nothing, and a column of
-** an object the line has is held to it, a relation to the listing it
-** names. No look-up of a code that is a relation's type and no class
-** prints a failure. */
+** RelationName, also in a move to a known new relation), would be ignored:
+** the line is refused naming it, and nothing is pasted or cut. So is a
+** revision's column (its description, name, status, master form) on a line
+** that uses items and no revision, and a search cell the line's search does
+** not use: a name when the line gives no type to search it by, an owner or
+** a group when the parent or child is not searched in the workspace, a
+** relation when no objects related to the item of the line's id are listed
+** through it (no type, or no id), a context type that neither the search
+** nor a context look-up (a context name left empty) takes. An empty cell
+** asks for nothing, and a column of an object the line has is held to it, a
+** relation to the listing it names. No look-up of a code that is a
+** relation's type and no class prints a failure. */
 TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
   make_items({"P-1", "C-1", "C-2", "C-3", "C-4", "C-5", "C-6", "C-7", "C-8", "C-9"});
   read_store();
@@ -1012,6 +1012,8 @@ TEST_F(RelationsUpload, AColonColumnOfNoObjectOfTheLineRefusesTheLine) {
        "ChildRelation", not_related},
       {"!~ParentType~ParentName~ChildID~RelationName", "Folder~Box~C-1~ZANO_reference",
        "RelationName"},
+      {"!~ParentType~ParentName~ChildID~RelationName~NewRelation",
+       "Folder~Box~C-6~ZANO_reference~ZANO_specification", "RelationName"},
       {"!~ItemID~CCType~SCType~CCName~SCName", "P-1~Folder~MfgX~Box~", "SCType",
        "No search of the collaboration and structure contexts"},
       {"!~ItemID~ChildID~ChildRev~ChildType~ChildName", "P-1~~A~Item~Part", "ChildRev",
