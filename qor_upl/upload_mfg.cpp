@@ -474,23 +474,28 @@ static void forget_found(int iKind) {
 /* The end of the line's work on what it found. A failed line that updated
 ** a process, operation, work area, activity or context it found goes back
 ** to the mark placed before its steps, after what it made went by its own
-** removals: each such object is as it was, in a row of its own UPDATE
-** UNDONE (its update counted as failed), and a later line naming it looks
-** it up afresh. Any other line keeps its work, and so does a line that put
-** a content it could not attach into Newstuff (PUT FAILS IN NEWSTUFF keeps
-** it there, for the line fed back to find). */
+** removals: each such object is as it was, and one whose update counted as
+** done or saved something before it failed has a row of its own UPDATE
+** UNDONE (its update counted as failed); a later line naming it looks it
+** up afresh. An update that failed before it saved anything has nothing to
+** take back and no such row. Any other line keeps its work, and so does a
+** line that put a content it could not attach into Newstuff (PUT FAILS IN
+** NEWSTUFF keeps it there, for the line fed back to find). */
 static void end_found_work(QOR_UPL_line_mark_t *pMark, int bLineFailed, int iNewstuffBefore) {
   const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   const bool bTakeBack =
       bLineFailed && !pState->vFoundUpdates.empty() && giAddedToNewstuff == iNewstuffBefore;
-  if (!QOR_UPL_end_line_work(pMark, bTakeBack) || !pMark->bWorkUndone) return;
+  if (bTakeBack) QOR_UPL_mfg_tell_failed_updates_apart();
+  gMfgLineState.iLineMarked = 0;
+  if (!QOR_UPL_end_line_work(pMark, bTakeBack)) return;
   const int iIndent = gpolOutputLine->iIndent;
   for (const QOR_UPL_mfg_found_update_t &update : pState->vFoundUpdates) {
     const QOR_UPL_mfg_found_update_t *pUpdate = &update;
+    forget_found(pUpdate->iKind);
+    if (!pUpdate->bDone && !pUpdate->bChanged) continue;
     QOR_UPL_clear_line();
     gpolOutputLine->iIndent = pUpdate->iIndent;
     QOR_UPL_write_update_undone_row(pUpdate->szType, pUpdate->szName);
-    forget_found(pUpdate->iKind);
   }
   /* an object the line made whose delete was refused went with it */
   QOR_UPL_write_rows_of_removals_undone();
@@ -529,11 +534,14 @@ int create_mfg(void) {
   ** (a mark that cannot be placed is the line's error: no step then). */
   QOR_UPL_line_mark_t lineMark = {};
   const int iNewstuffBefore = giAddedToNewstuff;
-  if (line_may_update_found() && QOR_UPL_mark_line_work(&lineMark) != 0) {
-    write_row_of_failed_line();
-    gMfgLineState.iLineOpen = 0;
-    QOR_TRACE_LEAVE("create_mfg( no mark point )");
-    return -1;
+  if (line_may_update_found()) {
+    if (QOR_UPL_mark_line_work(&lineMark) != 0) {
+      write_row_of_failed_line();
+      gMfgLineState.iLineOpen = 0;
+      QOR_TRACE_LEAVE("create_mfg( no mark point )");
+      return -1;
+    }
+    gMfgLineState.iLineMarked = 1;
   }
 
   /* 2. The process. */

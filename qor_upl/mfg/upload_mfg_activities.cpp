@@ -363,6 +363,10 @@ static int update_failed(int iResult) {
 ** then its predecessor; then its form and dataset. */
 static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
   tag_t tActivity = ppdMfg->tActivityTag;
+  /* the activity as its row names it, for the note of its update */
+  const std::string sType = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_TYPE]),
+                    sName = qor_text_or_empty(gpszOutputColumns[QOR_UPL_COL_NAME]);
+  int iStart = 0;
   {
     QOR_lock_scope_t lock(tActivity);
     int iStatus = QOR_CALL(AOM_refresh(tActivity, TRUE));
@@ -371,17 +375,21 @@ static int update_activity(QOR_UPL_mfg_data_t *ppdMfg, tag_t tRoot) {
       return update_failed(iStatus);
     }
     lock.lLocked = TRUE;
-    /* noted as it starts: details saved before a failed one, or before a
+    /* its span starts here: details saved before a failed one, or before a
     ** failed predecessor, go back with a failed line */
-    QOR_UPL_mfg_note_found_update(QOR_UPL_MFG_KIND_ACTIVITY);
+    iStart = QOR_UPL_mfg_found_update_starts();
     int iDetails = QOR_UPL_mfg_set_details(tActivity, ppdMfg);
     if (iDetails != 0) {
       /* the details recorded each failed step with its platform status */
       QOR_UPL_store_error("QOR_UPL_mfg_set_details (Activity) failed!");
+      QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_ACTIVITY, sType.c_str(), sName.c_str(),
+                                       iStart, false);
       return update_failed(iDetails);
     }
   }
   int iStatus = QOR_UPL_mfg_add_activity_flow(line_predecessor(), tRoot, ppdMfg);
+  QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_ACTIVITY, sType.c_str(), sName.c_str(), iStart,
+                                   iStatus == 0);
   if (iStatus != 0) {
     QOR_UPL_store_itk_errors(iStatus, "QOR_UPL_mfg_add_activity_flow failed!", __FILE__, __LINE__);
     return update_failed(iStatus);

@@ -424,12 +424,14 @@ static void refuse_form_values_not_updated(tag_t tForm, const char *pszName) {
 
 /* A content the line found and whose UPDATE ACTIVITY option let its
 ** engine change it: noted with the activity's, so that a failed line
-** takes the change back in a row of the content's own. */
+** takes the change back in a row of the content's own (iStartMark: placed
+** before the engine ran; bDone: the engine's work counted as done). */
 static void note_found_content_update(const mfg_content_kind_t *pKind, QOR_UPL_mfg_data_t *ppdMfg,
-                                      tag_t tContent, bool bNew, int iUpdate) {
+                                      tag_t tContent, bool bNew, int iUpdate, int iStartMark,
+                                      bool bDone) {
   if (bNew || tContent == NULLTAG || !iUpdate) return;
   QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_ACTIVITY, ppdMfg->*pKind->pType,
-                                   ppdMfg->*pKind->pName);
+                                   ppdMfg->*pKind->pName, iStartMark, bDone);
 }
 
 int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
@@ -460,6 +462,7 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   int iWasDisabled = giOutputDisabled;
   giOutputDisabled = 1;
   int iErrorsBefore = giErrorCount;
+  int iStart = giUpdateActivityForms ? QOR_UPL_mfg_found_update_starts() : 0;
   iStatus = QOR_UPL_FORM_get_form(&formData);
   giOutputDisabled = iWasDisabled;
   ppdMfg->tActivityFormTag = formData.tForm;
@@ -467,7 +470,8 @@ int QOR_UPL_mfg_add_form_to_activity(QOR_UPL_mfg_data_t *ppdMfg) {
   bool bNew = formData.iFormCreated == 1 && formData.tForm != NULLTAG;
   if (!bNew && formData.tForm != NULLTAG && !giUpdateActivityForms)
     refuse_form_values_not_updated(formData.tForm, ppdMfg->sz_activity_form_name);
-  note_found_content_update(&skForm, ppdMfg, formData.tForm, bNew, giUpdateActivityForms);
+  note_found_content_update(&skForm, ppdMfg, formData.tForm, bNew, giUpdateActivityForms, iStart,
+                            iStatus == 0);
   iResult = attach_content(&skForm, ppdMfg, &ppdMfg->tActivityFormTag, tInActivity, iStatus,
                            giErrorCount - iErrorsBefore, bNew ? remove_new_form : nullptr,
                            &formData);
@@ -531,6 +535,7 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
   if (!giVerboseOutput) giOutputDisabled = 1;
   int iErrorsBefore = giErrorCount;
   tag_t tAsked = request.tDataset;
+  int iStart = giUpdateActivityDatasets ? QOR_UPL_mfg_found_update_starts() : 0;
   iStatus = QOR_UPL_FILES_get_dataset(&request);
   giOutputDisabled = iWasDisabled;
   if (giSameDataset && request.DatasetCreated == 0 && request.tDataset != tAsked) {
@@ -545,7 +550,8 @@ int QOR_UPL_mfg_activity_add_dataset(QOR_UPL_mfg_data_t *ppdMfg) {
     QOR_UPL_store_column(QOR_UPL_COL_NAME, ppdMfg->sz_activity_dataset_name, QOR_UPL_STORE_REPLACE);
   }
   bool bNew = request.DatasetCreated != 0 && request.tDataset != NULLTAG;
-  note_found_content_update(&skDataset, ppdMfg, request.tDataset, bNew, giUpdateActivityDatasets);
+  note_found_content_update(&skDataset, ppdMfg, request.tDataset, bNew, giUpdateActivityDatasets,
+                            iStart, iStatus == 0);
   iResult = attach_content(&skDataset, ppdMfg, &ppdMfg->tActivityDatasetTag, tInActivity, iStatus,
                            giErrorCount - iErrorsBefore, bNew ? remove_new_dataset : nullptr,
                            &request);

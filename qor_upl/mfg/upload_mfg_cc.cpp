@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "folders/upload_folders_engine.h"
 #include "forms/upload_forms_engine.h"
@@ -202,7 +203,9 @@ void QOR_UPL_CC_not_found_error(const QOR_UPL_CC_cc_data_t *pccData) {
 int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData) {
   QOR_TRACE_ENTER("QOR_UPL_CC_set_cc_details");
   tag_t tCC = pccData->tCC;
-  int iFailed = 0;
+  int iFailed = 0, iStart = 0;
+  /* the context as found, for the note of its update */
+  const std::string sName = qor_text_or_empty(pccData->pszCCName);
   {
     QOR_lock_scope_t lock(tCC);
     int iStatus = QOR_CALL(AOM_refresh(tCC, TRUE));
@@ -212,7 +215,7 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData) {
       return 1;
     }
     lock.lLocked = TRUE;
-    if (pccData->iCreated == 0) QOR_UPL_CC_note_found_update(pccData->pszCCType, pccData->pszCCName);
+    if (pccData->iCreated == 0) iStart = QOR_UPL_CC_found_update_starts();
     if (pccData->iCreated == 0 && pccData->pszCCDesc != nullptr &&
         QOR_UPL_set_object_property(tCC, NULLTAG, "object_desc", "", mfg_pos.CCDesc) != 0) {
       QOR_UPL_store_error("Set CC description failed");
@@ -234,6 +237,8 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData) {
     }
   } /* unlocked here: an unsaved change is thrown away */
   iFailed += QOR_UPL_CC_release_status(tCC, mfg_pos.CCStatus, "Set CC status failed");
+  if (pccData->iCreated == 0)
+    QOR_UPL_CC_note_found_update(pccData->pszCCType, sName.c_str(), iStart, iFailed == 0);
   QOR_TRACE_LEAVE();
   return iFailed;
 }
@@ -250,10 +255,11 @@ int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData) {
   /* the record holds a few characters more than a form name: the engine
   ** refuses a longer name instead of using a cut one */
   qor_copy_text(formData.szFormName, sizeof formData.szFormName, gaszFields[form_pos.FormName]);
+  int iStart = formData.iUpdateForm ? QOR_UPL_CC_found_update_starts() : 0;
   int iStatus = QOR_UPL_FORM_get_form(&formData);
   /* a found form the line changed goes back with a failed line */
   if (formData.iFoundChanged)
-    QOR_UPL_CC_note_found_update(formData.pszFormType, formData.szFormName);
+    QOR_UPL_CC_note_found_update(formData.pszFormType, formData.szFormName, iStart, iStatus == 0);
   QOR_TRACE_LEAVE();
   return iStatus;
 }

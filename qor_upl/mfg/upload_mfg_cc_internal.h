@@ -29,12 +29,18 @@ int QOR_UPL_CC_set_cc_details(QOR_UPL_CC_cc_data_t *pccData);
 ** engine's result. */
 int QOR_UPL_CC_attach_cc_form(QOR_UPL_CC_cc_data_t *pccData);
 
-/* A found context (not made on this line) whose details the step begins
-** to change, by its type and name as found, at the current level: a line
-** of the MFG mode that fails takes the change back in a row of its own
-** (the context line driver keeps the note; other modes' lookups keep
-** none). */
-void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName);
+/* A found context (not made on this line) whose details the step changed,
+** by its type and name as found, at the current level, once its update
+** ended (iStartMark: from QOR_UPL_mfg_found_update_starts as it began;
+** bDone: it counted as done): a line of the MFG mode that fails takes the
+** change back in a row of its own, a failed update only when it saved
+** something (the context line driver keeps the note; other modes' lookups
+** keep none). */
+void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int iStartMark,
+                                  bool bDone);
+/* The start of such an update: the mark its note takes (0: none, as in
+** other modes' lookups). */
+int QOR_UPL_CC_found_update_starts(void);
 
 /* ---- the shared detail steps (upload_mfg_cc_steps.cpp) ---- */
 

@@ -422,8 +422,11 @@ bool QOR_UPL_CC_line_may_change_found(void) {
   return bContent || bForm;
 }
 
-void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName) {
-  QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_CONTEXT, pszType, pszName);
+int QOR_UPL_CC_found_update_starts(void) { return QOR_UPL_mfg_found_update_starts(); }
+
+void QOR_UPL_CC_note_found_update(const char *pszType, const char *pszName, int iStartMark,
+                                  bool bDone) {
+  QOR_UPL_mfg_note_found_update_of(QOR_UPL_MFG_KIND_CONTEXT, pszType, pszName, iStartMark, bDone);
 }
 
 void QOR_UPL_CC_forget_line_contexts(void) { ssiNamesLine = -1; }
@@ -520,7 +523,7 @@ static int named_sc(QOR_UPL_CC_cc_data_t *pccData, int iSameSC, int *piStop) {
     /* content put into one that was there goes back with a failed line,
     ** in a row of the structure context's own at its level */
     if (!pscData->iCreated && giSCToObjAttach > iAttached)
-      QOR_UPL_CC_note_found_update(pscData->pszSCType, pscData->pszSCName);
+      QOR_UPL_CC_note_found_update(pscData->pszSCType, pscData->pszSCName, 0, true);
     if (pscData->iCreated && bFailed && remove_sc_without_content(pscData)) {
       unload_sc_objects(pscData);
       *piStop = 1;

@@ -60,8 +60,7 @@ int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfg
     return 1;
   }
   lock.lLocked = TRUE;
-  if (!pCfgData->iCreated)
-    QOR_UPL_CC_note_found_update(pCfgData->pszCfgContextType, pCfgData->pszCfgContextName);
+  int iStart = pCfgData->iCreated ? 0 : QOR_UPL_CC_found_update_starts();
   int iFailed = QOR_UPL_CC_rename(tCfg, &pCfgData->pszCfgContextName,
                                   pCfgData->pszCfgContextNewName, "Set Cfg Context name failed");
   if (set_owner_by_object(tOwner, tCfg) != 0) {
@@ -73,8 +72,20 @@ int QOR_UPL_CC_set_cfg_context_details(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfg
     QOR_UPL_store_itk_errors(iStatus, "Save Cfg Context failed", __FILE__, __LINE__);
     iFailed++;
   }
+  if (!pCfgData->iCreated)
+    QOR_UPL_CC_note_found_update(pCfgData->pszCfgContextType, pCfgData->sFoundName.c_str(), iStart,
+                                 iFailed == 0);
   QOR_TRACE_LEAVE();
   return iFailed; /* unlocked by the scope */
+}
+
+/* A rule step's change of a configuration context that was there (one
+** made on this line goes whole): noted as its update is, under the name
+** it was found by. */
+static void note_cfg_change(const QOR_UPL_CC_cfg_data_t *pCfgData, int iStartMark, bool bDone) {
+  if (pCfgData->iCreated) return;
+  QOR_UPL_CC_note_found_update(pCfgData->pszCfgContextType, pCfgData->sFoundName.c_str(),
+                               iStartMark, bDone);
 }
 
 /* A failure of a rule step: its message with the platform's errors and
@@ -123,6 +134,7 @@ static void set_rev_rule(QOR_UPL_CC_cfg_data_t *pCfgData, int *piRaised) {
   }
   lock.lLocked = TRUE;
   bool bFailed = false;
+  int iStart = pCfgData->iCreated ? 0 : QOR_UPL_CC_found_update_starts();
   iStatus = QOR_CALL(COLLABCTX_configuration_set_revisionrule(tCfg, pCfgData->tRevRule));
   if (iStatus != 0) {
     rule_failure(iStatus, "Set Cfg Context Rev Rule failed!");
@@ -132,6 +144,7 @@ static void set_rev_rule(QOR_UPL_CC_cfg_data_t *pCfgData, int *piRaised) {
     bFailed = true;
   }
   if (lock.release() != 0) bFailed = true;
+  note_cfg_change(pCfgData, iStart, !bFailed);
   QOR_UPL_CC_status(bFailed ? "SET REV RULE FAILED" : "SET REV RULE");
 }
 
@@ -189,6 +202,7 @@ static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     return iStatus;
   }
   lock.lLocked = TRUE;
+  int iStart = pCfgData->iCreated ? 0 : QOR_UPL_CC_found_update_starts();
   iStatus = QOR_CALL(COLLABCTX_configuration_set_variantrule(tCfg, pCfgData->tSos));
   if (iStatus != 0) {
     std::snprintf(gszErrorText, sizeof gszErrorText,
@@ -196,14 +210,17 @@ static int attach_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
                   pCfgData->pszSOSName, qor_text_or_empty(pCfgData->pszCfgContextName));
     QOR_UPL_store_itk_errors(iStatus, gszErrorText, __FILE__, __LINE__);
     QOR_UPL_CC_status("VRULE ATTACH FAILED");
+    note_cfg_change(pCfgData, iStart, false);
     return iStatus;
   }
   iStatus = QOR_CALL(AOM_save(tCfg));
   if (iStatus != 0) {
     rule_failure(iStatus, "Save Cfg Context failed!");
     QOR_UPL_CC_status("VRULE ATTACH FAILED");
+    note_cfg_change(pCfgData, iStart, false);
     return iStatus;
   }
+  note_cfg_change(pCfgData, iStart, true);
   QOR_UPL_CC_status("VRULE ATTACHED");
   return 0;
 }
@@ -220,10 +237,10 @@ static void remove_new_sos(QOR_UPL_CC_cfg_data_t *pCfgData, int iErrors) {
 /* A saved option set that was there and that UPDATE LEGACY VRULE let the
 ** line change: a failed line takes the change back, in a row of the set's
 ** own under its type and name. */
-static void note_sos_update(const QOR_UPL_CC_cfg_data_t *pCfgData) {
+static void note_sos_update(const QOR_UPL_CC_cfg_data_t *pCfgData, int iStartMark, bool bDone) {
   char szType[WSO_name_size_c + 1] = "";
   if (QOR_CALL(WSOM_ask_object_type(pCfgData->tSos, szType)) != 0) EMH_clear_errors();
-  QOR_UPL_CC_note_found_update(szType, pCfgData->pszSOSName);
+  QOR_UPL_CC_note_found_update(szType, pCfgData->pszSOSName, iStartMark, bDone);
 }
 
 int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
@@ -269,6 +286,8 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
   }
   vrData.pidParent = &idItem;
   int iErrorsMark = giLVRulesCreatedErrors;
+  const bool bUpdate = vrData.tVRule != NULLTAG && vrData.iUpdateVRule;
+  int iStart = bUpdate ? QOR_UPL_CC_found_update_starts() : 0;
   int iResult = QOR_UPL_legacy_vrule_get_vrule(&vrData);
   close_product_window(&idItem, vrData.tBOMWindow);
   pCfgData->tSos = vrData.tVRule;
@@ -284,7 +303,7 @@ int QOR_UPL_CC_set_cfg_context_sos(QOR_UPL_CC_cfg_data_t *pCfgData) {
     }
   } else if (pCfgData->tSos != NULLTAG) {
     QOR_UPL_CC_status("VRULE ALREADY ATTACHED");
-    if (vrData.iUpdateVRule) note_sos_update(pCfgData);
+    if (bUpdate) note_sos_update(pCfgData, iStart, iResult == 0);
   } else if (iResult == 0 && !vrData.iCreateVRule) {
     /* the option set the line names is neither there nor made */
     std::snprintf(gszErrorText, sizeof gszErrorText,
@@ -378,6 +397,7 @@ int QOR_UPL_CC_set_cfg_context(tag_t tOwner, QOR_UPL_CC_cfg_data_t *pCfgData) {
   int iResult = 0;
   bool bCreated = false;
   int iRunErrors = giErrorCount;
+  pCfgData->sFoundName = qor_text_or_empty(pCfgData->pszCfgContextName);
   if (pCfgData->tCfgContext != NULLTAG && giUpdateCfgContext) {
     iResult = QOR_UPL_CC_set_cfg_context_details(tOwner, pCfgData);
     QOR_UPL_CC_status(iResult != 0 ? "CFG UPDATE FAILED" : "CFG UPDATED");

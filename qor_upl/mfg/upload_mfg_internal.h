@@ -87,7 +87,9 @@ typedef struct QOR_UPL_mfg_made_link_s {
 ** QOR_UPL_MFG_KIND_CONTEXT for a collaboration, structure or configuration
 ** context, else the process, operation or work-area kind): when the line
 ** fails, the store goes back to the line's mark and the row says UPDATE
-** UNDONE. */
+** UNDONE, for an update that counted as done (bDone) or that saved
+** something before it failed (bChanged, told by its spans once the line
+** failed). */
 #define QOR_UPL_MFG_KIND_ACTIVITY 3
 #define QOR_UPL_MFG_KIND_CONTEXT 4
 typedef struct QOR_UPL_mfg_found_update_s {
@@ -95,7 +97,17 @@ typedef struct QOR_UPL_mfg_found_update_s {
   char szName[2 * QOR_UPL_MFG_TEXT_SIZE + 4];
   int iIndent;
   int iKind;
+  int bDone;
+  int bChanged;
 } QOR_UPL_mfg_found_update_t;
+
+/* The span of the store's work of a found object's update that failed:
+** the marks placed as it started and as it ended (its vFoundUpdates entry
+** iUpdate). Going back over it tells whether it saved anything. */
+typedef struct QOR_UPL_mfg_update_span_s {
+  size_t iUpdate;
+  int iStartMark, iEndMark;
+} QOR_UPL_mfg_update_span_t;
 
 /* At most one item or revision per kind, one structure, two root links
 ** and two consumptions per line. The found updates are one per object
@@ -125,7 +137,9 @@ typedef struct QOR_UPL_mfg_line_state_s {
   int iConsumedCount;
   int iStructureBuilt; /* 1: the structure step ran the BOM driver on this line */
   int iLineOpen; /* 1 while create_mfg runs a line: only its steps note found updates */
+  int iLineMarked; /* 1 while the line's mark is placed: spans of found updates may be marked */
   std::vector<QOR_UPL_mfg_found_update_t> vFoundUpdates;
+  std::vector<QOR_UPL_mfg_update_span_t> vUpdateSpans;
 } QOR_UPL_mfg_line_state_t;
 extern QOR_UPL_mfg_line_state_t gMfgLineState;
 
@@ -157,13 +171,25 @@ void QOR_UPL_mfg_note_made_bom(tag_t tRev, int iBvs, int iBvrs, int iOccs);
 ** made under it; "REMOVE Failed" with the error when it stays). A later
 ** line naming one of them looks it up afresh. */
 void QOR_UPL_mfg_remove_made_objects(QOR_UPL_mfg_data_t *ppdMfg);
+/* The start of a found object's update: a mark of the store within the
+** line's, which the note of the update takes (0: none, outside a marked
+** line or when it cannot be placed). */
+int QOR_UPL_mfg_found_update_starts(void);
 /* Notes the found object of the current row (its type, name and level)
-** whose update has started, once, with its kind: what it saved goes back
-** with a failed line, whether the update then counted as done or failed. */
-void QOR_UPL_mfg_note_found_update(int iKind);
+** whose update has ended, once, with its kind: what it saved goes back with
+** a failed line. bDone: the update counted as done, and has its row UPDATE
+** UNDONE then. Else it failed, and has that row only when it saved
+** something since iStartMark (without a start mark it is taken as having
+** saved). */
+void QOR_UPL_mfg_note_found_update(int iKind, int iStartMark, bool bDone);
 /* The same for the object of the type and name given, at the current
 ** level; nothing outside a line of the mode. */
-void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName);
+void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName,
+                                      int iStartMark, bool bDone);
+/* On a failed line whose found updates go back: goes back over the spans
+** of the updates that failed, last first, and marks those that saved
+** something. The store then stands at the first span's start. */
+void QOR_UPL_mfg_tell_failed_updates_apart(void);
 /* The found process, operation or work area (iKind) whose update went back
 ** with its line: a later line naming it looks it up afresh. */
 void QOR_UPL_mfg_forget_found_object(int iKind);

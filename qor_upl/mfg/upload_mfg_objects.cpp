@@ -43,8 +43,10 @@
 #include "qor_upl_summary.h"
 #include "upload_mfg_internal.h"
 #include "velmora/aom.h"
+#include "velmora/emh.h"
 #include "velmora/item.h"
 #include "velmora/me.h"
+#include "velmora/pom.h"
 #include "velmora/vxtype.h"
 #include "velmora/wsom.h"
 
@@ -265,15 +267,30 @@ void QOR_UPL_mfg_forget_found_object(int iKind) {
   pLast->iBad = 0;
 }
 
-/* The current row names the found object whose update has started. */
-void QOR_UPL_mfg_note_found_update(int iKind) {
+/* A mark of its own within the line's, so that a failed update can be
+** told apart from one that saved nothing. */
+int QOR_UPL_mfg_found_update_starts(void) {
+  const QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  if (!pState->iLineOpen || !pState->iLineMarked) return 0;
+  int iMark = 0;
+  if (QOR_CALL(POM_place_markpoint(&iMark)) != 0) {
+    EMH_clear_errors(); /* traced: the update counts as having saved */
+    return 0;
+  }
+  return iMark;
+}
+
+/* The current row names the found object whose update has ended. */
+void QOR_UPL_mfg_note_found_update(int iKind, int iStartMark, bool bDone) {
   QOR_UPL_mfg_note_found_update_of(iKind, gpszOutputColumns[QOR_UPL_COL_TYPE],
-                                   gpszOutputColumns[QOR_UPL_COL_NAME]);
+                                   gpszOutputColumns[QOR_UPL_COL_NAME], iStartMark, bDone);
 }
 
 /* Kept once per object (an item and its revision share their row), for
-** the row that says the update went back. */
-void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName) {
+** the row that says the update went back; a failed update keeps the span
+** of its work, closed by a mark here. */
+void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char *pszName,
+                                      int iStartMark, bool bDone) {
   QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
   if (!pState->iLineOpen) return;
   QOR_UPL_mfg_found_update_t update = {};
@@ -281,11 +298,43 @@ void QOR_UPL_mfg_note_found_update_of(int iKind, const char *pszType, const char
   qor_copy_text(update.szName, sizeof update.szName, qor_text_or_empty(pszName));
   update.iIndent = gpolOutputLine->iIndent;
   update.iKind = iKind;
-  for (const QOR_UPL_mfg_found_update_t &noted : pState->vFoundUpdates)
+  size_t iUpdate = 0;
+  while (iUpdate < pState->vFoundUpdates.size()) {
+    const QOR_UPL_mfg_found_update_t &noted = pState->vFoundUpdates[iUpdate];
     if (noted.iKind == iKind && std::strcmp(noted.szType, update.szType) == 0 &&
         std::strcmp(noted.szName, update.szName) == 0)
-      return;
-  pState->vFoundUpdates.push_back(update);
+      break;
+    iUpdate++;
+  }
+  if (iUpdate == pState->vFoundUpdates.size()) pState->vFoundUpdates.push_back(update);
+  QOR_UPL_mfg_found_update_t *pUpdate = &pState->vFoundUpdates[iUpdate];
+  if (bDone) {
+    pUpdate->bDone = 1;
+    return;
+  }
+  int iEndMark = 0;
+  if (iStartMark == 0 || QOR_CALL(POM_place_markpoint(&iEndMark)) != 0) {
+    EMH_clear_errors();
+    pUpdate->bChanged = 1; /* no span to go back over: taken as saved */
+    return;
+  }
+  pState->vUpdateSpans.push_back({iUpdate, iStartMark, iEndMark});
+}
+
+void QOR_UPL_mfg_tell_failed_updates_apart(void) {
+  QOR_UPL_mfg_line_state_t *pState = &gMfgLineState;
+  for (size_t i = pState->vUpdateSpans.size(); i-- > 0;) {
+    const QOR_UPL_mfg_update_span_t &span = pState->vUpdateSpans[i];
+    logical lAfter = FALSE, lWithin = FALSE;
+    /* a mark a step's own roll back took away: that step undid the span */
+    if (QOR_CALL(POM_roll_to_markpoint(span.iEndMark, &lAfter)) != 0 ||
+        QOR_CALL(POM_roll_to_markpoint(span.iStartMark, &lWithin)) != 0) {
+      EMH_clear_errors();
+      continue;
+    }
+    if (lWithin) pState->vFoundUpdates[span.iUpdate].bChanged = 1;
+  }
+  pState->vUpdateSpans.clear();
 }
 
 /* The column of a kind's value that a repeated key cannot take, in the
@@ -500,6 +549,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
   tag_t tItem = ppdMfg->*pKind->pItem, *ptRev = &(ppdMfg->*pKind->pRev);
   if (*pKind->piUpdateItems) {
     int iDetails = 0;
+    int iStart = QOR_UPL_mfg_found_update_starts();
     int iStatus = update_locked(tItem, ppdMfg, &iDetails);
     if (iStatus != 0) {
       pLast->iBad = 1;
@@ -509,7 +559,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
     }
     /* noted whether or not every detail held: a failed one after others
     ** were saved goes back with the line too */
-    QOR_UPL_mfg_note_found_update(kind_index(pKind));
+    QOR_UPL_mfg_note_found_update(kind_index(pKind), iStart, iDetails == 0);
     *piDetails = iDetails;
     store_status(iDetails > 0 ? "UPDATE FAILED" : pKind->pszItemUpdated, QOR_UPL_STORE_LIST);
     (*(iDetails > 0 ? pKind->items.piUpdatedFailed : pKind->items.piUpdated))++;
@@ -521,6 +571,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
 
   if (*ptRev != NULLTAG && *pKind->piUpdateRevs) {
     int iDetails = 0;
+    int iStart = QOR_UPL_mfg_found_update_starts();
     int iStatus = update_locked(*ptRev, ppdMfg, &iDetails);
     if (iStatus != 0) {
       pLast->iBad = 1;
@@ -528,7 +579,7 @@ static int item_found(const mfg_kind_t *pKind, mfg_last_t *pLast, QOR_UPL_mfg_da
       (*pKind->revs.piUpdatedFailed)++;
       return fail_with_row(iStatus, pKind->pszLockRev);
     }
-    QOR_UPL_mfg_note_found_update(kind_index(pKind));
+    QOR_UPL_mfg_note_found_update(kind_index(pKind), iStart, iDetails == 0);
     *piDetails = iDetails;
     store_status(iDetails > 0 ? "REV UPDATE FAILED" : pKind->pszRevUpdated, QOR_UPL_STORE_LIST);
     (*(iDetails > 0 ? pKind->revs.piUpdatedFailed : pKind->revs.piUpdated))++;

@@ -187,7 +187,9 @@ int QOR_UPL_CC_get_sc(QOR_UPL_CC_cc_data_t *pccData) {
 int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_t *pscData) {
   QOR_TRACE_ENTER("QOR_UPL_CC_set_sc_details");
   tag_t tSC = pscData->tSC;
-  int iFailed = 0;
+  int iFailed = 0, iStart = 0;
+  /* the structure context as found, for the note of its update */
+  const std::string sName = qor_text_or_empty(pscData->pszSCName);
   {
     QOR_lock_scope_t lock(tSC);
     int iStatus = QOR_UPL_refresh_object(tSC, TRUE, &lock.tSite);
@@ -197,7 +199,7 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
       return iStatus;
     }
     lock.lLocked = TRUE;
-    if (pscData->iCreated == 0) QOR_UPL_CC_note_found_update(pscData->pszSCType, pscData->pszSCName);
+    if (pscData->iCreated == 0) iStart = QOR_UPL_CC_found_update_starts();
     if (pscData->iCreated == 0 && pscData->pszSCDesc != nullptr &&
         QOR_UPL_set_object_property(tSC, NULLTAG, "object_desc", "", mfg_pos.SCDesc) != 0) {
       QOR_UPL_store_error("Set SC description failed");
@@ -219,6 +221,8 @@ int QOR_UPL_CC_set_sc_details(QOR_UPL_CC_cc_data_t *pccData, QOR_UPL_CC_sc_data_
     }
   } /* the owning site goes back, then the lock */
   iFailed += QOR_UPL_CC_release_status(tSC, mfg_pos.SCStatus, "Set SC status failed");
+  if (pscData->iCreated == 0)
+    QOR_UPL_CC_note_found_update(pscData->pszSCType, sName.c_str(), iStart, iFailed == 0);
   QOR_TRACE_LEAVE();
   return iFailed;
 }

@@ -1145,9 +1145,11 @@ TEST_F(MfgUpload, ALineThatFailsAfterItsRootLinkKeepsNone) {
 ** or within the update itself after a first detail was saved (a later
 ** detail refused by the store), leaves each as it was: a row of the
 ** object's own says UPDATE UNDONE, the update counts as failed, and the
-** line is repeated. Fed back mended, the line updates each once and links
-** its root. */
+** line is repeated; an update refused before it saved anything has no such
+** row. Fed back mended, the line updates each once and links its root. */
 TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
+  /* a description longer than the store holds, mended to "new" */
+  const std::string too_long(241, 'd'), refused_first = "~" + too_long + "~Hub~new";
   const struct Case {
     const char *options, *columns, *cells;
     const char *root;      /* the line's product root: NOPE is not there */
@@ -1234,6 +1236,14 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
        "~OP-1~A~Cut~new~2.5", "FRAME-1", "AOM_save#2", "on setting Activity Time",
        {"MEActivity Cut UPDATE UNDONE -"},
        {"Activities UPDATED - Successfully: [0], Failed: [1]"}},
+      /* a found object whose update failed before it saved anything has
+      ** nothing taken back: only the context the line updated has the row */
+      {"UPDATE PROCESSES = ON\nUPDATE CC = ON\n",
+       "~ProcDesc~CCName~CCDesc",
+       refused_first.c_str(), "FRAME-1", "", "for object_desc failed",
+       {"CCObject Hub UPDATE UNDONE -"},
+       {"Processes UPDATED - Successfully: [0], Failed: [1]",
+        "CC UPDATED - Successfully: [0], Failed: [1]"}},
   };
   auto descriptions = [] {
     std::vector<std::string> texts;
@@ -1321,16 +1331,20 @@ TEST_F(MfgUpload, AFailedLineLeavesTheObjectsItFoundAsItFoundThem) {
 
     std::string mended = read("data.rep");
     if (mended.find("NOPE") != std::string::npos) mended.replace(mended.find("NOPE"), 4, "FRAME-1");
+    if (mended.find(too_long) != std::string::npos)
+      mended.replace(mended.find(too_long), too_long.size(), "new");
     write("again.txt", options + c.options + mended);
     ASSERT_EQ(run_mfg("again.txt"), 0) << out << err;
     EXPECT_EQ(read("again.rep"), "") << out;
     EXPECT_FALSE(contains(out, "UNDONE")) << out;
     read_store();
+    /* each "new" cell of the mended line is one object's description or name */
+    long renewed = 0;
+    for (size_t at = 0; (at = mended.find("~new", at)) != std::string::npos; at++) renewed++;
     std::vector<std::string> after = descriptions();
-    const bool content = c.content[0] != '\0';
-    EXPECT_EQ(std::count(after.begin(), after.end(), "new"), (long)c.undone.size() - content);
-    EXPECT_EQ(drive_contents(), content ? std::vector<std::string>{c.content}
-                                        : std::vector<std::string>{});
+    EXPECT_EQ(std::count(after.begin(), after.end(), "new"), renewed);
+    EXPECT_EQ(drive_contents(), c.content[0] != '\0' ? std::vector<std::string>{c.content}
+                                                     : std::vector<std::string>{});
     EXPECT_EQ(roots_of(find_rev("PR-1", "A"), "ZANO_METarget"),
               std::vector<std::string>{"FRAME-1"});
     ITK_exit_module(TRUE);
