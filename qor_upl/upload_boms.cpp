@@ -113,6 +113,7 @@
 #include "upload_ic.h"
 #include "velmora/itk.h"
 #include "velmora/pom.h"
+#include "workflow/upload_workflow_engine.h"
 
 /* ---------- help and arguments ---------- */
 
@@ -542,11 +543,19 @@ static bool sbParentFoundWork;
 ** covers its parent) does that work after a mark of the store lasting to
 ** the line's end, not only to the end of its item step: a failed update
 ** is taken back there, its rows "UPDATE UNDONE" after the row of the
-** parent that says what the line did. 0, or the status of a mark that
-** could not be placed (recorded for the line). */
+** parent that says what the line did. So does a line that names a
+** workflow process its parent step may make or change, also with a child
+** (its child step then works under the same mark), so that a line failing
+** later keeps no process it made ("OBJECT REMOVED"; the lines held for it
+** wait again); not where the group's structure is replaced whole, whose
+** own mark comes later, at the parent's view. 0, or the status of a mark
+** that could not be placed (recorded for the line). */
 static int start_parent_found_work(bool bChild, bool bOptionLine) {
-  if (bChild || bOptionLine || gfnCreate != nullptr || (!giUpdateItems && !giUpdateRevs))
-    return 0;
+  if (bOptionLine || gfnCreate != nullptr) return 0;
+  const bool bProcess = QOR_UPL_WF_line_may_change_process();
+  const bool bMark = bChild ? bProcess && !sWholeGroup.bWhole
+                            : giUpdateItems || giUpdateRevs || bProcess;
+  if (!bMark) return 0;
   int iStatus = QOR_UPL_ITEMS_start_found_work();
   sbParentFoundWork = iStatus == 0;
   return iStatus;
@@ -1392,11 +1401,14 @@ static int child_line_steps(bool bChange) {
 }
 
 /* A child line whose options update the child it finds (UPDATE ITEMS or
-** UPDATE REVS) does its work on that child after a mark of the store that
+** UPDATE REVS), or that names a workflow process its child step may make
+** or change, does its work on that child after a mark of the store that
 ** lasts to the end of the line's child steps, not only to the end of its
 ** item step: a line that fails later (its occurrence, its match, its
 ** in-context id or its change) leaves the child it found as it was, each
-** update taken back in a row "UPDATE UNDONE" and counted as failed. What
+** update taken back in a row "UPDATE UNDONE" and counted as failed, and
+** keeps no process it made (a row "OBJECT REMOVED"; the lines held for
+** that process wait for it again). What
 ** the line made after the mark goes by its own removal first, in its own
 ** rows (its occurrences, a child item or revision its lookup made); what
 ** it made before the mark (the parent's view, the parent) goes after the
@@ -1404,7 +1416,9 @@ static int child_line_steps(bool bChange) {
 ** manufacturing mode's structure step leaves the item step its own mark. */
 static int child_line(bool bChange) {
   QOR_UPL_bom_state_t *ps = &gBomState;
-  const bool bMark = gfnCreate == nullptr && (giUpdateItems || giUpdateRevs);
+  /* the line's mark may be placed already, before its parent step */
+  const bool bMark = gfnCreate == nullptr && !sbParentFoundWork &&
+                     (giUpdateItems || giUpdateRevs || QOR_UPL_WF_line_may_change_process());
   if (bMark && QOR_UPL_ITEMS_start_found_work() != 0) {
     /* a line whose work could not be marked changes nothing (the
     ** failure is its error) */

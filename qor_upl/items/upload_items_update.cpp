@@ -488,8 +488,10 @@ void QOR_UPL_ITEMS_end_found_work(int bFailed) {
   for (int iRank = 0; iRank <= 2; iRank++)
     for (const QOR_UPL_object_data_t &odObject : undone)
       if (undone_row_rank(&odObject) == iRank) write_update_undone_row(&odObject);
-  /* the process, at the level of the row that updated it */
-  if (bProcessChanged) {
+  /* the process, at the level of the row that updated it; one the line
+  ** made (a BOM line's parent step made it, its child step attached to
+  ** it) goes whole below */
+  if (bProcessChanged && !bProcessMade) {
     QOR_UPL_clear_line();
     gpolOutputLine->iIndent = 1;
     QOR_UPL_WF_write_found_process_undone_row("");

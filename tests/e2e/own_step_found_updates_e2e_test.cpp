@@ -1,6 +1,6 @@
 /* The modes whose line runs the item step before a step of its own (the
-** forms and the datasets mode with one parent item per line, and the
-** identifiers mode): a line whose own
+** forms and the datasets mode with one parent item per line, the
+** identifiers mode, and a BOM child line's occurrence): a line whose own
 ** step fails after its item step changed what it found (the item, its
 ** revision, the workflow process it names) leaves them as they were, with
 ** a row UPDATE UNDONE for each and its update counted as failed, and a
@@ -66,8 +66,15 @@ class OwnStepFoundUpdates : public qor_test::UploadRun {
     return qor_test::text_value(qor_test::latest_rev_of(item(id)), "object_name");
   }
   /* What the line's own step makes for P-1: the forms or datasets under
-  ** its latest revision, or its identifiers Z-1. */
+  ** its latest revision, its identifiers Z-1, or its occurrences below
+  ** Q-2. */
   static size_t own_objects_of_p1(const std::string &mode) {
+    if (mode.rfind("BOM", 0) == 0) {
+      size_t n = 0;
+      for (tag_t occurrence : qor_test::structure_occurrences("Q-2", "view"))
+        n += qor_test::tag_value(occurrence, "child_item") == item("P-1") ? 1 : 0;
+      return n;
+    }
     if (mode != "IDENTIFIERS")
       return qor_test::related_to_latest_rev("P-1", "ZANO_specification").size();
     int n = 0;
@@ -310,6 +317,36 @@ TEST_F(OwnStepFoundUpdates, AFailedLineThatMadeTheProcessLeavesTheLinesHeldForIt
        {"P-1/A", "Q-2/A"},
        "Successfully: [0], Failed: [1], Errors: [0]",
        "Successfully: [0], Failed: [2]"},
+      /* the child's item step makes the process; its occurrence fails */
+      {"BOM child line, no updates, no later line",
+       "BOM -bf=parent_child",
+       "",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "Q-2~A~~~~W-5~Review~NO\n",
+       "Q-2~A~P-1~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [2]"},
+      /* the parent's item step makes it, the child's attaches to it */
+      {"BOM first line of a parent, no later line",
+       "BOM -bf=parent_child",
+       "UPDATE WF PROCESS = ON\n",
+       "!~ItemID~RevID~ChildID~ChildRev~Qty~WFProcessName~WFProcessTpl~WFInitiate\n",
+       "R-3~A~~~~W-5~Review~NO\n",
+       "Q-2~A~P-1~A~abc~W-5~Review~YES\n",
+       "",
+       "abc",
+       "1",
+       "held,failing",
+       {},
+       {"P-1/A", "Q-2/A", "R-3/A"},
+       "Successfully: [0], Failed: [1], Errors: [0]",
+       "Successfully: [0], Failed: [3]"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
