@@ -16,9 +16,10 @@
 ** state (sDatasetsLine): what the search for items by name made for the
 ** line's datasets, taken away again when the line fails.
 */
+#include <strings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -1070,11 +1071,18 @@ void QOR_UPL_FILES_forget_made_parents(void) {
 }
 
 void QOR_UPL_FILES_remove_made_parents(void) {
-  if (giLineRepeated) {
-    for (made_parent_t &entry : sDatasetsLine.vMadeParents)
-      if (!entry.bDatasetKept) QOR_UPL_ITEMS_remove_made(&entry.idItem, &entry.made);
+  std::vector<made_parent_t> &vMade = sDatasetsLine.vMadeParents;
+  if (!giLineRepeated) {
+    vMade.clear();
+    return;
   }
-  sDatasetsLine.vMadeParents.clear();
+  for (made_parent_t &entry : vMade)
+    if (!entry.bDatasetKept) QOR_UPL_ITEMS_remove_made(&entry.idItem, &entry.made);
+  /* those under a new dataset stay noted: going back to the line's mark
+  ** takes them with it */
+  vMade.erase(std::remove_if(vMade.begin(), vMade.end(),
+                             [](const made_parent_t &entry) { return !entry.bDatasetKept; }),
+              vMade.end());
 }
 
 bool QOR_UPL_FILES_works_under(int iKind) { return iKind == rel_pos.otParentType; }
@@ -1105,7 +1113,10 @@ static void note_work_under_mark(const QOR_UPL_FILES_dataset_data_t *pRequest, b
 void QOR_UPL_FILES_end_work_under_mark(bool bWentBack) {
   std::vector<dataset_under_mark_t> made;
   made.swap(sDatasetsLine.vMadeUnderMark);
-  if (!bWentBack) return;
+  if (!bWentBack) {
+    sDatasetsLine.vMadeParents.clear();
+    return;
+  }
   for (const dataset_under_mark_t &dataset : made) {
     logical lValid = TRUE;
     if (QOR_CALL(POM_is_tag_valid(dataset.tDataset, &lValid)) != 0 || lValid) continue;
@@ -1120,6 +1131,11 @@ void QOR_UPL_FILES_end_work_under_mark(bool bWentBack) {
     QOR_UPL_store_column(QOR_UPL_COL_STATUS, "OBJECT REMOVED", QOR_UPL_STORE_REPLACE);
     QOR_UPL_write_line();
   }
+  /* a new item or revision under a new dataset went back with it: its row
+  ** after the dataset's, as a line of one item writes them */
+  for (made_parent_t &entry : sDatasetsLine.vMadeParents)
+    QOR_UPL_ITEMS_write_made_gone(&entry.idItem, &entry.made);
+  sDatasetsLine.vMadeParents.clear();
 }
 
 int QOR_UPL_FILES_process_dataset(QOR_UPL_item_data_t *pidItem, int iKind) {

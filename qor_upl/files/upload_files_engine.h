@@ -141,13 +141,16 @@ bool QOR_UPL_FILES_works_under(int iKind);
 ** when any of its steps fails. The mark has ended: after going back
 ** (bWentBack), each new dataset the store no longer holds gets a row
 ** OBJECT REMOVED, at the current indent, and later lines of its name find
-** none. */
+** none; then each new item or revision under a new dataset that went back
+** with it gets its row ITEM REMOVED or REV REMOVED. It ends the line's
+** notes of what the search made. */
 void QOR_UPL_FILES_end_work_under_mark(bool bWentBack);
 /* The hook above notes what the items layer made for the line (a new item,
 ** a new revision of an item found). A failed line takes each away again
-** (QOR_UPL_ITEMS_remove_made) unless the new dataset under it stayed, so
-** that the line fed back makes the item with its dataset instead of finding
-** it without; both calls end the line's notes. */
+** (QOR_UPL_ITEMS_remove_made) unless a new dataset stands under it, which
+** the line's mark takes back with it (QOR_UPL_FILES_end_work_under_mark),
+** so that the line fed back makes the item with its dataset instead of
+** finding it without. */
 void QOR_UPL_FILES_forget_made_parents(void);
 void QOR_UPL_FILES_remove_made_parents(void);
 /* A parent item or revision of the line's parent kind that the line does

@@ -259,6 +259,12 @@ int QOR_UPL_ITEMS_refuse_values_of_other_object(tag_t tObject, const char *pszWh
 ** same item and revision is a line of a bad object. Nothing made: 0, no
 ** row. 0, or the failed delete's status. */
 int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
+/* What the line made (QOR_UPL_ITEMS_note_made, not a copy) that went back
+** with a mark of the line's work, the store no longer holding it: the same
+** row as QOR_UPL_ITEMS_remove_made writes ("ITEM REMOVED" or "REV
+** REMOVED"), and the record and the item logic forget it as there (going
+** back moved its count). 1 when it was gone, else 0 and nothing done. */
+int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade);
 /* The same for what an earlier line made (the record as that line left
 ** it), found failed only now, on the current line or at the end of the run:
 ** no row of its own, but its word in the status column of the row the

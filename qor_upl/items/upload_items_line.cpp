@@ -40,6 +40,7 @@
 #include "velmora/item.h"
 #include "velmora/mem.h"
 #include "velmora/nr.h"
+#include "velmora/pom.h"
 #include "velmora/wsom.h"
 #include "workflow/upload_workflow_engine.h"
 
@@ -1277,11 +1278,9 @@ static int delete_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_
   return 0;
 }
 
-/* The row and the delete of what the current line made
-** (QOR_UPL_ITEMS_remove_made). */
-static int remove_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
-  bool bItem = pMade->tItem != NULLTAG;
-  int iIndent = gpolOutputLine->iIndent;
+/* The type and name columns of the row of what the current line made, at
+** its indent: the item's at the line's first, a revision's one deeper. */
+static void store_made_columns(const QOR_UPL_item_data_t *pidItem, bool bItem) {
   gpolOutputLine->iIndent = bItem ? 0 : 1;
   if (bItem) {
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->ItemType, QOR_UPL_STORE_REPLACE);
@@ -1291,10 +1290,25 @@ static int remove_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_
     QOR_UPL_store_column(QOR_UPL_COL_TYPE, pidItem->RevType, QOR_UPL_STORE_REPLACE);
     QOR_UPL_store_column(QOR_UPL_COL_NAME, gszMsg, QOR_UPL_STORE_REPLACE);
   }
+}
+
+/* The row and the delete of what the current line made
+** (QOR_UPL_ITEMS_remove_made). */
+static int remove_made_of_line(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  int iIndent = gpolOutputLine->iIndent;
+  store_made_columns(pidItem, pMade->tItem != NULLTAG);
   int iStatus = delete_made_of_line(pidItem, pMade, nullptr);
   QOR_UPL_write_line();
   gpolOutputLine->iIndent = iIndent;
   return iStatus;
+}
+
+/* What the line made is gone: the item logic forgets it, so that a later
+** line of the same item and revision is a line of a bad object. */
+static void forget_made_of_line(bool bItem) {
+  if (bItem) sItemLogic.tLastItem = NULLTAG;
+  sItemLogic.tLastRev = NULLTAG;
+  sItemLogic.iLineErrorCount = 1;
 }
 
 int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
@@ -1306,11 +1320,33 @@ int QOR_UPL_ITEMS_remove_made(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t
     QOR_TRACE_LEAVE("QOR_UPL_ITEMS_remove_made( failed )");
     return iStatus;
   }
-  if (bItem) sItemLogic.tLastItem = NULLTAG;
-  sItemLogic.tLastRev = NULLTAG;
-  sItemLogic.iLineErrorCount = 1;
+  forget_made_of_line(bItem);
   QOR_TRACE_LEAVE();
   return 0;
+}
+
+int QOR_UPL_ITEMS_write_made_gone(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade) {
+  bool bItem = pMade->tItem != NULLTAG;
+  tag_t tMade = bItem ? pMade->tItem : pMade->tRev;
+  logical lValid = TRUE;
+  if (tMade == NULLTAG || pMade->iCopyMode != 0 ||
+      QOR_CALL(POM_is_tag_valid(tMade, &lValid)) != 0 || lValid)
+    return 0;
+  QOR_TRACE_ENTER("QOR_UPL_ITEMS_write_made_gone");
+  int iIndent = gpolOutputLine->iIndent;
+  QOR_UPL_clear_line();
+  store_made_columns(pidItem, bItem);
+  QOR_UPL_store_column(QOR_UPL_COL_STATUS, bItem ? "ITEM REMOVED" : "REV REMOVED",
+                       QOR_UPL_STORE_LIST);
+  QOR_UPL_write_line();
+  gpolOutputLine->iIndent = iIndent;
+  pMade->tItem = pMade->tRev = NULLTAG;
+  if (bItem) pidItem->ItemTag = NULLTAG;
+  pidItem->RevTag = NULLTAG;
+  pidItem->MadeAndRemoved = 1;
+  forget_made_of_line(bItem);
+  QOR_TRACE_LEAVE();
+  return 1;
 }
 
 int QOR_UPL_ITEMS_remove_made_earlier(QOR_UPL_item_data_t *pidItem, QOR_UPL_items_made_t *pMade,

@@ -211,8 +211,9 @@ TEST_F(ColonClassBelow, MandatoryColumnsOfTheirClassGoIntoANewItem) {
 ** class in a mode that makes none; an item's class on a form without a
 ** parent; a form's class on a datasets line without a form) would be
 ** ignored: the line is refused naming the columns, noted in its row and
-** repeated, and what it made goes with it, also on a line that searches
-** its items by name. A class above in brackets names the objects below
+** repeated, and what it made goes with it, each in a row of its own (the
+** dataset's before its new item's), also on a line that searches its items
+** by name. A class above in brackets names the objects below
 ** it; the form takes the columns of its code, class and type, the dataset
 ** those of its class and type; an empty cell asks for nothing. */
 TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
@@ -222,6 +223,7 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     struct {
       const char *where, *property, *value; /* value null: the object is not there */
     } checks[3];
+    std::vector<std::string> removed = {}; /* the last rows, those of what went back */
   } cases[] = {
       {"above", "", "!~ItemID~RevID~WorkspaceObject:object_desc\n", "W-1~A~x\n",
        "WorkspaceObject:object_desc", {}, {{"W-1", "object_desc", nullptr}}},
@@ -247,7 +249,8 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
        "W-6~A~Ds6~ZDoc~x~y\n", "WorkspaceObject:object_desc, Form:object_desc",
        {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
         "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
-       {{"W-6", "object_desc", nullptr}, {"=Ds6", "object_desc", nullptr}}},
+       {{"W-6", "object_desc", nullptr}, {"=Ds6", "object_desc", nullptr}},
+       {"ZDoc Ds6 OBJECT REMOVED", "Item W-6 ITEM REMOVED"}},
       {"dsbracket", "-m=DATASETS",
        "CREATE ITEMS = ON\nCREATE DATASET = ON\n!~ItemID~RevID~DsetName~DsetType~"
        "(WorkspaceObject):object_desc~Dataset:object_name~ItemRevision:object_name~"
@@ -261,14 +264,16 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
        "Dataset:object_desc\n",
        "W-8~A~nm8~x~dx\n", "WorkspaceObject:object_desc, Dataset:object_desc",
        {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
-       {{"W-8", "object_desc", nullptr}}},
+       {{"W-8", "object_desc", nullptr}},
+       {"Item W-8 ITEM REMOVED"}},
       {"dssearch", "-m=DATASETS",
        "CREATE ITEMS = ON\nCREATE DATASET = ON\nSEARCH FOR ITEMS BY = NAME:Name\n"
        "!~ItemID~RevID~Name~DsetName~DsetType~WorkspaceObject:object_desc\n",
        "W-9~A~nm9~Ds9~ZDoc~x\n", "WorkspaceObject:object_desc",
        {"Items CREATED - Successfully: [0], Failed: [1], Errors: [0]",
         "Datasets CREATED - Successfully: [0], Failed: [1], Errors: [0]"},
-       {{"W-9", "object_desc", nullptr}, {"=Ds9", "object_desc", nullptr}}},
+       {{"W-9", "object_desc", nullptr}, {"=Ds9", "object_desc", nullptr}},
+       {"ZDoc Ds9 OBJECT REMOVED", "Item W-9 ITEM REMOVED"}},
       {"dssearchtaken", "-m=DATASETS",
        "CREATE ITEMS = ON\nCREATE DATASET = ON\nSEARCH FOR ITEMS BY = NAME:Name\n"
        "!~ItemID~RevID~Name~DsetName~DsetType~(WorkspaceObject):object_desc~ZDoc:object_name\n",
@@ -292,6 +297,12 @@ TEST_F(ColonClassBelow, ColumnsOfNoObjectOfTheLineRefuseTheLine) {
     } else {
       EXPECT_EQ(read(std::string(c.name) + ".rep"), "") << out;
       EXPECT_TRUE(contains(out, "Finished Successfully.")) << out;
+    }
+    const std::vector<std::string> rows = result_rows(out);
+    ASSERT_GE(rows.size(), c.removed.size()) << out;
+    for (size_t i = 0; i < c.removed.size(); i++) {
+      const std::string &row = rows[rows.size() - c.removed.size() + i];
+      EXPECT_EQ(row.substr(0, c.removed[i].size()), c.removed[i]) << out;
     }
     for (const std::string &count : c.counts) {
       std::string label = count.substr(0, count.find(' '));
